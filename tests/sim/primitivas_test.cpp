@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "sim/src/arredondar.h"
+#include "sim/src/primitivas.h"
+
+namespace sim {
+namespace {
+
+TEST(Sorteio, SequenciasFixasPorSemente) {
+  struct Caso {
+    std::int64_t semente;
+    std::uint32_t inicial;
+    std::uint32_t valores[3];
+  };
+  const Caso casos[] = {
+      {0, 0x9E3779B9u, {1359758873u, 3761132862u, 2075758394u}},
+      {1, 1u, {270369u, 67634689u, 2647435461u}},
+      {42, 42u, {11355432u, 2836018348u, 476557059u}},
+      {4294967297LL, 1u, {270369u, 67634689u, 2647435461u}},  // only the low 32 bits count
+      {-1, 0xFFFFFFFFu, {0, 0, 0}},                           // negative seeds keep their low bits
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.semente);
+    Sorteio s(c.semente);
+    EXPECT_EQ(s.atual, c.inicial);
+    if (c.valores[0] == 0) continue;
+    for (auto v : c.valores) EXPECT_EQ(s.proximo(), v);
+  }
+  // 2^32 cuts to 0 but is not the zero seed: xorshift then stays at 0 for ever.
+  Sorteio cortado(4294967296LL);
+  EXPECT_EQ(cortado.atual, 0u);
+  EXPECT_EQ(cortado.proximo(), 0u);
+}
+
+TEST(Sorteio, CadaSorteioConsomeUmPassoEInteiroSemNNaoConsome) {
+  Sorteio a(42), b(42);
+  EXPECT_EQ(a.inteiro(0), 0);
+  EXPECT_EQ(a.inteiro(-5), 0);
+  EXPECT_EQ(a.atual, 42u);
+  EXPECT_EQ(a.inteiro(1000), static_cast<int>(11355432u % 1000));
+  EXPECT_DOUBLE_EQ(a.real(), 2836018348.0 / 4294967296.0);
+  EXPECT_DOUBLE_EQ(a.entre(10, 20), 10 + 10 * (476557059.0 / 4294967296.0));
+  b.proximo(); b.proximo(); b.proximo();
+  EXPECT_EQ(a.atual, b.atual);
+}
+
+// Undoes x ^= x << k (or >> k for a logical right shift) by repeated substitution.
+std::uint32_t desfazer(std::uint32_t y, int k, bool esquerda) {
+  std::uint32_t x = y;
+  for (int i = 0; i < 32; ++i) x = y ^ (esquerda ? x << k : x >> k);
+  return x;
+}
+
+TEST(Sorteio, RealNuncaChegaAUm) {
+  // The state whose next value is 2^32 - 1 gives the largest real.
+  Sorteio s(1);
+  s.atual = desfazer(desfazer(desfazer(0xFFFFFFFFu, 5, true), 17, false), 13, true);
+  EXPECT_EQ(s.real(), 4294967295.0 / 4294967296.0);
+  EXPECT_LT(4294967295.0 / 4294967296.0, 1.0);
+}
+
+TEST(V2, OperacoesUnitEDistancias) {
+  const V2 a(3, 4);
+  EXPECT_EQ(a + V2(1, 1), V2(4, 5));
+  EXPECT_EQ(a - V2(1, 1), V2(2, 3));
+  EXPECT_EQ(a * 2, V2(6, 8));
+  EXPECT_EQ(a.unit(), V2(0.6, 0.8));
+  EXPECT_EQ(V2(0, 0).unit(), V2(1, 0));
+  EXPECT_EQ(V2(1e-10, 0).unit(), V2(1, 0));
+  EXPECT_TRUE(std::isnan(V2(std::nan(""), 1).unit().x));
+  EXPECT_DOUBLE_EQ(dist2(0, 0, 3, 4), 25);
+  EXPECT_DOUBLE_EQ(distancia(V2(1, 1), V2(4, 5)), 5);
+  EXPECT_EQ(V2(1200.4, -35.0).toString(), "(1200,-35)");
+  EXPECT_EQ(V2(0.5, -0.2).toString(), "(1,0)");
+}
+
+TEST(TextoL, EscolheALinguaComPortuguesPorOmissao) {
+  const TextoL t{"Assalto", "Assault", "強襲"};
+  EXPECT_EQ(t.em("en"), "Assault");
+  EXPECT_EQ(t.em("ja"), "強襲");
+  EXPECT_EQ(t.em("pt"), "Assalto");
+  EXPECT_EQ(t.em("de"), "Assalto");
+  EXPECT_EQ(t.em(""), "Assalto");
+}
+
+TEST(Arredondar, MetadesParaLongeDoZeroESaturacao) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(arredondar(2.5), 3);
+  EXPECT_EQ(arredondar(-2.5), -3);
+  EXPECT_EQ(arredondarInt(0.49999999999999994), 0);
+  struct Caso {
+    double v;
+    std::int64_t i64;
+    int i32;
+  };
+  const Caso casos[] = {
+      {std::nan(""), 0, 0},
+      {inf, INT64_MAX, INT32_MAX},
+      {-inf, INT64_MIN, INT32_MIN},
+      {9.3e18, INT64_MAX, INT32_MAX},
+      {9223372036854775808.0, INT64_MAX, INT32_MAX},  // 2^63: one past the top
+      {-9223372036854775808.0, INT64_MIN, INT32_MIN},
+      {3e9, 3000000000LL, INT32_MAX},
+      {-2147483648.0, -2147483648LL, INT32_MIN},
+      {-7.9, -7, -7},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(paraInt64(c.v), c.i64);
+    EXPECT_EQ(paraInt(c.v), c.i32);
+  }
+  EXPECT_EQ(arredondarInt64(-7.5), -8);
+  EXPECT_EQ(limitar(std::nan(""), 0, 5), 0);
+  EXPECT_EQ(limitar(9, 0, 5), 5);
+  EXPECT_EQ(restanteMs(10.0, 9.9995), 1);  // 0.5 ms rounds up
+  EXPECT_EQ(restanteMs(10.0, 10.0), 0);
+  EXPECT_EQ(restanteMs(10.0, 11.0), 0);
+}
+
+TEST(Arredondar, TextoComCasasUsaOValorDecimalExato) {
+  struct Caso {
+    double v;
+    int casas;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {4.25, 1, "4.3"},     {4.35, 1, "4.3"},  // 4.35 is stored as 4.3499999...
+      {4.45, 1, "4.5"},     {-4.25, 1, "-4.3"}, {0.05, 1, "0.1"},  // 0.05 is stored just above
+      {9.95, 1, "9.9"},     {9.96, 1, "10.0"},  {99.95000000000002, 1, "100.0"},
+      {-0.04, 1, "0.0"},    {-0.0, 1, "0.0"},   {0, 1, "0.0"},
+      {1.005, 2, "1.00"},   {2.5, 0, "3"},      {-2.5, 0, "-3"},
+      {1e20, 1, "100000000000000000000.0"},     {std::nan(""), 1, "0.0"},
+      {7, 3, "7.000"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.v);
+    EXPECT_EQ(comCasas(c.v, c.casas), c.texto);
+  }
+  EXPECT_EQ(umaDecimal(4.25), "4.3");
+}
+
+}  // namespace
+}  // namespace sim
