@@ -1,0 +1,35 @@
+# The README's two commands. Everything else is CMake.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_DIR ?= $(HOME)/.cache/ccache
+export CCACHE_COMPILERCHECK := content
+
+.PHONY: run test build deps configure clean
+
+deps:
+	@bash scripts/dependencias.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# Starts the client (under Xvfb when there is no display).
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/host/Tarvix; \
+	else \
+	  $(BUILD)/host/Tarvix; \
+	fi
+
+# Every suite through CTest, then the simulation again under ASan and UBSan.
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	@cmake -S . -B $(BUILD)-san -G Ninja -DTARVIX_SO_SIM=ON -DTARVIX_SANITIZE_SIM=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)-san -j $(JOBS)
+	@ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300
+
+clean:
+	@rm -rf $(BUILD) $(BUILD)-san

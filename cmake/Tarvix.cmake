@@ -1,0 +1,59 @@
+# Shared helpers for the module and test targets.
+
+set(TARVIX_AVISOS -Wall -Wextra -Wno-unused-parameter)
+
+# tarvix_modulo(<target> [STATIC|SHARED] DIRS <dir>... [LIBS <lib>...])
+# A library made of every .cpp/.h under the given folders (not recursive).
+function(tarvix_modulo alvo)
+  cmake_parse_arguments(M "STATIC;SHARED" "" "DIRS;LIBS;PUBLIC_INCLUDE" ${ARGN})
+  set(fontes "")
+  foreach(d IN LISTS M_DIRS)
+    file(GLOB f CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.h ${d}/*.qrc)
+    list(APPEND fontes ${f})
+  endforeach()
+  if(NOT fontes)
+    # A module whose first files have not landed yet still gives a target.
+    set(vazio ${CMAKE_CURRENT_BINARY_DIR}/${alvo}_vazio.cpp)
+    file(WRITE ${vazio} "")
+    set(fontes ${vazio})
+  endif()
+  if(M_SHARED)
+    add_library(${alvo} SHARED ${fontes})
+  else()
+    add_library(${alvo} STATIC ${fontes})
+  endif()
+  target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS})
+  target_link_libraries(${alvo} PUBLIC ${M_LIBS})
+  foreach(inc IN LISTS M_PUBLIC_INCLUDE)
+    target_include_directories(${alvo} PUBLIC ${inc})
+  endforeach()
+endfunction()
+
+# tarvix_teste(<target> SOURCES <src>... LIBS <lib>... LABELS <label>... [SEM_QT] [ENV <VAR=value>...] [EMULADOR <cmd>...])
+# One GoogleTest executable; every case becomes a CTest test carrying the labels.
+# Qt suites get a main that makes a QApplication on the offscreen platform.
+function(tarvix_teste alvo)
+  cmake_parse_arguments(T "SEM_QT" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;EMULADOR" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${alvo} ${T_SOURCES})
+  target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS})
+  if(T_SEM_QT)
+    target_link_libraries(${alvo} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  else()
+    target_link_libraries(${alvo} PRIVATE ${T_LIBS} tarvix_apoio_main)
+  endif()
+  if(T_EMULADOR)
+    set_target_properties(${alvo} PROPERTIES CROSSCOMPILING_EMULATOR "${T_EMULADOR}")
+  endif()
+  set(ambiente
+      QT_QPA_PLATFORM=offscreen
+      SDL_AUDIODRIVER=dummy
+      TARVIX_SAIDA_TESTES=${CMAKE_BINARY_DIR}/saida-testes
+      ${T_ENV})
+  gtest_discover_tests(${alvo}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ambiente}")
+endfunction()

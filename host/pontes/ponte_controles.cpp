@@ -1,0 +1,140 @@
+#include "host/pontes/pontes.h"
+
+#include "plataforma/canais.h"
+#include "plataforma/nomes_canais.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QTimer>
+
+#include <SDL.h>
+
+// Game controllers through SDL: connection, buttons and axes as events, and rumble.
+namespace {
+
+class Controles : public QObject {
+public:
+    Controles()
+        : QObject(qApp)
+    {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        iniciado_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        // Poll at frame rate only while someone listens; look for listeners twice a second.
+        rapido_.setInterval(16);
+        connect(&rapido_, &QTimer::timeout, this, &Controles::bombear);
+        lento_.setInterval(500);
+        connect(&lento_, &QTimer::timeout, this, [this] {
+            const bool ouvindo = CanalEventos(canais::controlesEventos).ouvintes() > 0;
+            if (ouvindo && !rapido_.isActive())
+                rapido_.start();
+            else if (!ouvindo && rapido_.isActive())
+                rapido_.stop();
+        });
+        if (iniciado_)
+            lento_.start();
+    }
+
+    ~Controles() override
+    {
+        for (auto* c : abertos_)
+            SDL_GameControllerClose(c);
+        if (iniciado_)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+
+    QVariantList listar()
+    {
+        if (!iniciado_)
+            throw ErroCanal(QStringLiteral("unavailable"), QString::fromUtf8(SDL_GetError()));
+        SDL_GameControllerUpdate();
+        abrirNovos();
+        QVariantList l;
+        for (auto it = abertos_.cbegin(); it != abertos_.cend(); ++it)
+            l.append(QVariantMap { { QStringLiteral("id"), it.key() }, { QStringLiteral("nome"), QString::fromUtf8(SDL_GameControllerName(it.value())) } });
+        return l;
+    }
+
+    bool vibrar(int id, double forte, double fraco, int ms)
+    {
+        auto* c = abertos_.value(id);
+        if (!c)
+            return false;
+        auto nivel = [](double v) { return Uint16(qBound(0.0, v, 1.0) * 0xFFFF); };
+        return SDL_GameControllerRumble(c, nivel(forte), nivel(fraco), Uint32(qBound(0, ms, 10000))) == 0;
+    }
+
+private:
+    void abrirNovos()
+    {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (!SDL_IsGameController(i))
+                continue;
+            const int id = SDL_JoystickGetDeviceInstanceID(i);
+            if (!abertos_.contains(id))
+                if (auto* c = SDL_GameControllerOpen(i))
+                    abertos_.insert(id, c);
+        }
+    }
+
+    void emitir(QVariantMap m) { CanalEventos(canais::controlesEventos).emitir(m); }
+
+    void bombear()
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_CONTROLLERDEVICEADDED: {
+                if (auto* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                    abertos_.insert(id, c);
+                    emitir({ { QStringLiteral("tipo"), QStringLiteral("conectado") }, { QStringLiteral("id"), id }, { QStringLiteral("nome"), QString::fromUtf8(SDL_GameControllerName(c)) } });
+                }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                const int id = e.cdevice.which;
+                if (auto* c = abertos_.take(id))
+                    SDL_GameControllerClose(c);
+                emitir({ { QStringLiteral("tipo"), QStringLiteral("desconectado") }, { QStringLiteral("id"), id } });
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                emitir({ { QStringLiteral("tipo"), QStringLiteral("botao") },
+                    { QStringLiteral("id"), int(e.cbutton.which) },
+                    { QStringLiteral("botao"), QString::fromUtf8(SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))) },
+                    { QStringLiteral("pressionado"), e.type == SDL_CONTROLLERBUTTONDOWN } });
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                emitir({ { QStringLiteral("tipo"), QStringLiteral("eixo") },
+                    { QStringLiteral("id"), int(e.caxis.which) },
+                    { QStringLiteral("eixo"), QString::fromUtf8(SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis))) },
+                    { QStringLiteral("valor"), qBound(-1.0, e.caxis.value / 32767.0, 1.0) } });
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    bool iniciado_ = false;
+    QHash<int, SDL_GameController*> abertos_;
+    QTimer rapido_;
+    QTimer lento_;
+};
+
+} // namespace
+
+void registrarPonteControles()
+{
+    auto* controles = new Controles; // owned by the application
+    CanalMetodo(canais::controles).definirManipulador([controles](QString metodo, QVariant args) -> QCoro::Task<QVariant> {
+        const QVariantMap a = args.toMap();
+        if (metodo == QLatin1String("listar"))
+            co_return controles->listar();
+        if (metodo == QLatin1String("vibrar"))
+            co_return controles->vibrar(a.value(QStringLiteral("id")).toInt(), a.value(QStringLiteral("forte")).toDouble(),
+                a.value(QStringLiteral("fraco")).toDouble(), a.value(QStringLiteral("ms")).toInt());
+        throw CanalNaoImplementado(canais::controles, metodo);
+    });
+}

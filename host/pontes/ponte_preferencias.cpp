@@ -1,0 +1,95 @@
+#include "host/pontes/pontes.h"
+
+#include "plataforma/caminhos.h"
+#include "plataforma/canais.h"
+#include "plataforma/nomes_canais.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QSettings>
+
+#include <memory>
+
+// Values are kept as JSON texts in an INI file so that a restart gives back the same types
+// (an INI file alone would hand every number back as text).
+namespace {
+
+QString paraTexto(const QVariant& v)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray { QJsonValue::fromVariant(v) }).toJson(QJsonDocument::Compact));
+}
+
+QVariant deTexto(const QString& s)
+{
+    const QJsonDocument d = QJsonDocument::fromJson(s.toUtf8());
+    if (!d.isArray() || d.array().size() != 1)
+        return {};
+    const QJsonValue v = d.array().at(0);
+    if (v.isDouble()) {
+        // Keep 5 and 5.0 apart: an integer was written without a point.
+        const QString n = s.mid(1, s.size() - 2);
+        if (!n.contains(QLatin1Char('.')) && !n.contains(QLatin1Char('e')) && !n.contains(QLatin1Char('E')))
+            return QVariant(qint64(v.toDouble()));
+        return QVariant(v.toDouble());
+    }
+    if (v.isArray()) {
+        QStringList l;
+        for (const QJsonValue& x : v.toArray())
+            l.append(x.toString());
+        return l;
+    }
+    return v.toVariant();
+}
+
+// '/' would open a group in QSettings: keep keys flat.
+QString chaveIni(const QString& k)
+{
+    QString s = k;
+    s.replace(QLatin1Char('%'), QStringLiteral("%25")).replace(QLatin1Char('/'), QStringLiteral("%2F"));
+    return s;
+}
+
+QString chaveDeIni(const QString& k)
+{
+    QString s = k;
+    s.replace(QStringLiteral("%2F"), QStringLiteral("/")).replace(QStringLiteral("%25"), QStringLiteral("%"));
+    return s;
+}
+
+} // namespace
+
+void registrarPontePreferencias(const QString& arquivoIni)
+{
+    const QString arquivo = arquivoIni.isEmpty() ? QDir(diretorioSuporte()).filePath(QStringLiteral("preferencias.ini")) : arquivoIni;
+    auto ajustes = std::make_shared<QSettings>(arquivo, QSettings::IniFormat);
+    CanalMetodo(canais::preferencias).definirManipulador([ajustes](QString metodo, QVariant args) -> QCoro::Task<QVariant> {
+        const QVariantMap a = args.toMap();
+        const QString chave = a.value(QStringLiteral("chave")).toString();
+        if (metodo == QLatin1String("lerTudo")) {
+            QVariantMap tudo;
+            for (const QString& k : ajustes->childKeys())
+                tudo.insert(chaveDeIni(k), deTexto(ajustes->value(k).toString()));
+            co_return tudo;
+        }
+        if (metodo == QLatin1String("ler"))
+            co_return deTexto(ajustes->value(chaveIni(chave)).toString());
+        if (metodo == QLatin1String("gravar")) {
+            ajustes->setValue(chaveIni(chave), paraTexto(a.value(QStringLiteral("valor"))));
+            ajustes->sync();
+            co_return ajustes->status() == QSettings::NoError;
+        }
+        if (metodo == QLatin1String("remover")) {
+            ajustes->remove(chaveIni(chave));
+            ajustes->sync();
+            co_return true;
+        }
+        if (metodo == QLatin1String("limpar")) {
+            ajustes->clear();
+            ajustes->sync();
+            co_return true;
+        }
+        throw CanalNaoImplementado(canais::preferencias, metodo);
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+// One JSON type for the whole client: keeps the key order of a reply, tells 7 from 7.0.
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+using Json = nlohmann::ordered_json;
+
+// Lenient getters: outside JSON is read as it comes, never trusted to have a shape.
+namespace json {
+
+// The object under k, or null when `j` is not an object or has no such key.
+const Json& em(const Json& j, std::string_view k);
+
+// The text under k, or empty when it is not a text.
+std::string texto(const Json& j, std::string_view k);
+QString qtexto(const Json& j, std::string_view k);
+// An integer when it is one (a whole-valued float counts); otherwise none.
+std::optional<std::int64_t> inteiro(const Json& j, std::string_view k);
+// The integer under k, or `padrao`.
+std::int64_t inteiroOu(const Json& j, std::string_view k, std::int64_t padrao);
+// A number (integer or real) when it is one.
+std::optional<double> numero(const Json& j, std::string_view k);
+double numeroOu(const Json& j, std::string_view k, double padrao);
+// true only for a JSON true.
+bool verdade(const Json& j, std::string_view k);
+std::optional<bool> booleano(const Json& j, std::string_view k);
+// The map / list under k, or an empty one when it is not that.
+Json mapa(const Json& j, std::string_view k);
+Json lista(const Json& j, std::string_view k);
+
+// Parses without throwing: nullopt on malformed input.
+std::optional<Json> ler(std::string_view texto);
+std::optional<Json> ler(const QByteArray& bytes);
+
+} // namespace json
+
+// std::string <-> QString at the UI edge.
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+inline std::string ss(const QString& s) { return s.toStdString(); }

@@ -1,0 +1,268 @@
+#include "plataforma/navegador.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <coroutine>
+#include <vector>
+
+struct Rota::Conclusao {
+    bool pronta = false;
+    QVariant valor;
+    std::vector<std::coroutine_handle<>> esperando;
+};
+
+namespace {
+
+// The dimmed layer under a modal route; a tap on it outside the content dismisses the route.
+class Barreira : public QWidget {
+public:
+    Barreira(Rota* rota, QWidget* pai)
+        : QWidget(pai)
+        , rota_(rota)
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("barreira-modal"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), rota_->corBarreira);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        e->accept();
+        if (rota_->dispensavel) {
+            if (auto* nav = Navegador::de(this))
+                nav->remover(rota_);
+        }
+    }
+
+private:
+    Rota* rota_;
+};
+
+
+} // namespace
+
+Rota::Rota(QString nome, QWidget* conteudo, Tipo tipo)
+    : nome_(std::move(nome))
+    , conteudo_(conteudo)
+    , tipo_(tipo)
+    , conclusao_(std::make_shared<Conclusao>())
+{
+}
+
+Rota::~Rota()
+{
+    // A route destroyed while still awaited completes with no result.
+    concluir({});
+    delete barreira_;
+    delete conteudo_.data();
+}
+
+bool Rota::concluida() const { return conclusao_->pronta; }
+QVariant Rota::resultado() const { return conclusao_->valor; }
+
+void Rota::concluir(const QVariant& resultado)
+{
+    if (conclusao_->pronta)
+        return;
+    conclusao_->pronta = true;
+    conclusao_->valor = resultado;
+    auto esperando = std::move(conclusao_->esperando);
+    // Awaiters resume on a later turn, never inside the navigator's own bookkeeping.
+    for (auto h : esperando)
+        QTimer::singleShot(0, [h] { h.resume(); });
+    emit concluiu(resultado);
+}
+
+namespace {
+struct AguardaConclusao {
+    std::shared_ptr<Rota::Conclusao> c;
+    bool await_ready() const noexcept { return c->pronta; }
+    void await_suspend(std::coroutine_handle<> h) { c->esperando.push_back(h); }
+    QVariant await_resume() const { return c->valor; }
+};
+} // namespace
+
+QCoro::Task<QVariant> Rota::aguardar() const
+{
+    auto c = conclusao_; // outlives the route
+    co_return co_await AguardaConclusao { c };
+}
+
+Navegador::Navegador(QWidget* pai)
+    : QWidget(pai)
+{
+    setObjectName(QStringLiteral("navegador"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+Navegador::~Navegador()
+{
+    const auto rotas = rotas_;
+    rotas_.clear();
+    for (auto it = rotas.rbegin(); it != rotas.rend(); ++it)
+        delete *it;
+}
+
+Navegador* Navegador::de(const QWidget* w)
+{
+    for (auto* p = const_cast<QWidget*>(w); p; p = p->parentWidget())
+        if (auto* n = qobject_cast<Navegador*>(p))
+            return n;
+    return nullptr;
+}
+
+void Navegador::montar(Rota* rota)
+{
+    rota->setParent(this);
+    QWidget* c = rota->conteudo();
+    if (rota->modal()) {
+        rota->barreira_ = new Barreira(rota, this);
+        if (c)
+            c->setParent(rota->barreira_);
+        rota->barreira_->show();
+    } else if (c) {
+        c->setParent(this);
+    }
+    if (c)
+        c->show();
+    arrumar();
+}
+
+void Navegador::desmontar(Rota* rota, const QVariant& resultado)
+{
+    rota->concluir(resultado);
+    if (rota->conteudo())
+        rota->conteudo()->hide();
+    if (rota->barreira_)
+        rota->barreira_->hide();
+    rota->deleteLater();
+}
+
+Rota* Navegador::empilhar(Rota* rota)
+{
+    Rota* anterior = topo();
+    rotas_.append(rota);
+    montar(rota);
+    for (auto* o : observadores_)
+        o->aoEmpilhar(rota, anterior);
+    return rota;
+}
+
+QCoro::Task<QVariant> Navegador::empilharEsperar(Rota* rota)
+{
+    empilhar(rota);
+    co_return co_await rota->aguardar();
+}
+
+bool Navegador::desempilhar(const QVariant& resultado)
+{
+    if (!podeDesempilhar())
+        return false;
+    return remover(topo(), resultado);
+}
+
+bool Navegador::remover(Rota* rota, const QVariant& resultado)
+{
+    const int i = int(rotas_.indexOf(rota));
+    if (i < 0 || rotas_.size() <= 1)
+        return false;
+    const bool eraTopo = i == rotas_.size() - 1;
+    rotas_.removeAt(i);
+    Rota* anterior = i > 0 ? rotas_.at(i - 1) : nullptr;
+    for (auto* o : observadores_) {
+        if (eraTopo)
+            o->aoDesempilhar(rota, anterior);
+        else
+            o->aoRemover(rota, anterior);
+    }
+    desmontar(rota, resultado);
+    arrumar();
+    return true;
+}
+
+Rota* Navegador::substituir(Rota* nova, const QVariant& resultado)
+{
+    Rota* velha = topo();
+    if (velha)
+        rotas_.removeLast();
+    rotas_.append(nova);
+    montar(nova);
+    for (auto* o : observadores_)
+        o->aoSubstituir(nova, velha);
+    if (velha)
+        desmontar(velha, resultado);
+    arrumar();
+    return nova;
+}
+
+void Navegador::desempilharAte(const std::function<bool(Rota*)>& parar)
+{
+    while (podeDesempilhar() && !parar(topo()))
+        desempilhar();
+}
+
+void Navegador::adicionarObservador(ObservadorRotas* o)
+{
+    if (!observadores_.contains(o))
+        observadores_.append(o);
+}
+
+void Navegador::removerObservador(ObservadorRotas* o) { observadores_.removeAll(o); }
+
+void Navegador::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    arrumar();
+}
+
+void Navegador::keyPressEvent(QKeyEvent* e)
+{
+    Rota* r = topo();
+    if (e->key() == Qt::Key_Escape && r && r->modal() && r->dispensavel) {
+        remover(r);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void Navegador::arrumar()
+{
+    const QRect area = rect();
+    // The topmost page and every modal above it are visible; pages under it are hidden.
+    int primeiroVisivel = 0;
+    for (int i = int(rotas_.size()) - 1; i >= 0; --i) {
+        if (!rotas_[i]->modal()) {
+            primeiroVisivel = i;
+            break;
+        }
+    }
+    for (int i = 0; i < rotas_.size(); ++i) {
+        Rota* r = rotas_[i];
+        QWidget* c = r->conteudo();
+        const bool visivel = i >= primeiroVisivel;
+        if (r->modal()) {
+            r->barreira_->setGeometry(area);
+            r->barreira_->setVisible(visivel);
+            r->barreira_->raise();
+            if (c) {
+                const QRect g = r->posicionar ? r->posicionar(area, c)
+                                              : QRect(QPoint(0, 0), c->sizeHint().boundedTo(area.size()))
+                                                    .translated(area.center() - QRect(QPoint(0, 0), c->sizeHint().boundedTo(area.size())).center());
+                c->setGeometry(g);
+            }
+        } else if (c) {
+            c->setGeometry(area);
+            c->setVisible(visivel);
+            if (visivel)
+                c->raise();
+        }
+    }
+}
