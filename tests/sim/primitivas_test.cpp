@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "sim/src/arredondar.h"
 #include "sim/src/primitivas.h"
@@ -61,6 +62,27 @@ TEST(Sorteio, RealNuncaChegaAUm) {
   s.atual = desfazer(desfazer(desfazer(0xFFFFFFFFu, 5, true), 17, false), 13, true);
   EXPECT_EQ(s.real(), 4294967295.0 / 4294967296.0);
   EXPECT_LT(4294967295.0 / 4294967296.0, 1.0);
+}
+
+// The match shuffles its sentinel variants with a private copy of the generator:
+// for j = 3, 2, 1 swap j with the next value mod (j + 1).
+TEST(Sorteio, OrdemDasSentinelasComUmaCopia) {
+  struct Caso {
+    std::int64_t semente;
+    int ordem[4];
+  };
+  const Caso casos[] = {{0, {3, 2, 0, 1}}, {0x9E3779B9LL, {3, 2, 0, 1}}, {1, {0, 2, 3, 1}},
+                        {4294967297LL, {0, 2, 3, 1}}, {42, {3, 2, 1, 0}}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.semente);
+    const Sorteio partida(c.semente);
+    Sorteio copia(1);
+    copia.atual = partida.atual;
+    int ordem[4] = {0, 1, 2, 3};
+    for (int j = 3; j >= 1; --j) std::swap(ordem[j], ordem[copia.proximo() % (j + 1)]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ordem[i], c.ordem[i]);
+    EXPECT_EQ(partida.atual, Sorteio(c.semente).atual);
+  }
 }
 
 TEST(V2, OperacoesUnitEDistancias) {
