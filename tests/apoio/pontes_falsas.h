@@ -1,0 +1,36 @@
+#pragma once
+// In-memory stand-ins for the host's bridges. Each registers itself on the real channel name
+// for its lifetime and removes the handler when destroyed.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Key-value preferences (same protocol as the host: lerTudo, ler, gravar, remover, limpar).
+class PreferenciasFalsas {
+public:
+    PreferenciasFalsas();
+    ~PreferenciasFalsas();
+    QHash<QString, QVariant> valores;
+    QStringList gravacoes; // keys in the order written
+};
+
+// The keychain (ler, gravar, remover). `disponivel = false` answers "unavailable" like a
+// machine without a Secret Service.
+class ChaveiroFalso {
+public:
+    ChaveiroFalso();
+    ~ChaveiroFalso();
+    QHash<QString, QString> itens;
+    bool disponivel = true;
+};
+
+// Displays: `listar` answers `telas`; `mudar` replaces them and emits a change event.
+class TelasFalsas {
+public:
+    TelasFalsas();
+    ~TelasFalsas();
+    QVariantList telas;
+    void mudar(const QVariantList& novas);
+    static QVariantMap tela(const QString& id, int largura, int altura, double escala = 1.0, bool principal = true);
+};
