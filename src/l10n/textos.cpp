@@ -1,0 +1,222 @@
+#include "src/l10n/textos.h"
+
+#include "plataforma/json.h"
+#include "src/l10n/i18n_central.h"
+
+#include <QFile>
+#include <QSet>
+#include <QWidget>
+
+#include <cmath>
+
+// Resources of a static library need an explicit start.
+static void iniciarRecursosL10n() { Q_INIT_RESOURCE(l10n_dados); }
+
+I18nCentral* Textos::central = nullptr;
+
+namespace {
+
+const QString kPt = QStringLiteral("pt");
+const QString kEn = QStringLiteral("en");
+const QString kJa = QStringLiteral("ja");
+
+Json lerRecurso(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return Json::object();
+    auto j = json::ler(f.readAll());
+    return j && j->is_object() ? *j : Json::object();
+}
+
+// Three texts from {"pt": ..., "en": ..., "ja": ...}; none unless it is an object of texts.
+std::optional<EntradaTexto> entradaDe(const Json& j)
+{
+    if (!j.is_object())
+        return std::nullopt;
+    EntradaTexto e { json::qtexto(j, "pt"), json::qtexto(j, "en"), json::qtexto(j, "ja") };
+    if (e.pt.isEmpty() && e.en.isEmpty() && e.ja.isEmpty())
+        return std::nullopt;
+    return e;
+}
+
+// The given rows win; the written texts fill the keys they lack, in table order.
+TabelaTextos montarTabela()
+{
+    iniciarRecursosL10n();
+    const Json dados = lerRecurso(QStringLiteral(":/l10n/dados/textos_dados.json"));
+    const Json escritos[] = {
+        lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_1.json")),
+        lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_2.json")),
+    };
+    const Json outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
+    const Json& dados_textos = json::em(dados, "textos");
+
+    TabelaTextos tab;
+    auto incluir = [&](const std::string& chave) {
+        const QString q = QString::fromStdString(chave);
+        if (tab.textos.contains(q))
+            return;
+        std::optional<EntradaTexto> e = entradaDe(json::em(dados_textos, chave));
+        for (const Json& esc : escritos) {
+            if (e)
+                break;
+            e = entradaDe(json::em(esc, chave));
+        }
+        if (!e)
+            return; // no text yet: lookups fall back to the key
+        tab.chaves.append(q);
+        tab.textos.insert(q, *e);
+    };
+    for (const Json& c : json::lista(dados, "ordem"))
+        if (c.is_string())
+            incluir(c.get<std::string>());
+    for (const Json& c : json::lista(outras, "chaves"))
+        if (c.is_string())
+            incluir(c.get<std::string>());
+    if (dados_textos.is_object())
+        for (const auto& [k, v] : dados_textos.items())
+            incluir(k);
+    for (const Json& esc : escritos)
+        for (const auto& [k, v] : esc.items())
+            incluir(k);
+
+    for (const QString& k : Textos::chavesComGemea()) {
+        const EntradaTexto* e = tab.entrada(k);
+        if (!e)
+            continue;
+        const QString gemea = k + QStringLiteral("_online");
+        if (tab.textos.contains(gemea))
+            continue;
+        const EntradaTexto copia = *e;
+        tab.chaves.append(gemea);
+        tab.textos.insert(gemea, copia);
+    }
+    return tab;
+}
+
+} // namespace
+
+const QString* EntradaTexto::em(const QString& lingua) const
+{
+    if (lingua == kPt)
+        return &pt;
+    if (lingua == kEn)
+        return &en;
+    if (lingua == kJa)
+        return &ja;
+    return nullptr;
+}
+
+const EntradaTexto* TabelaTextos::entrada(const QString& chave) const
+{
+    auto it = textos.constFind(chave);
+    return it == textos.cend() ? nullptr : &*it;
+}
+
+Textos::Textos(QString lingua)
+    : lingua(std::move(lingua))
+{
+}
+
+const TabelaTextos& Textos::tabela()
+{
+    static const TabelaTextos t = montarTabela();
+    return t;
+}
+
+const QStringList& Textos::chavesComGemea()
+{
+    static const QStringList c {
+        QStringLiteral("cp_conexao_local"),
+        QStringLiteral("e_servidor_indisponivel"),
+        QStringLiteral("dica_5"),
+        QStringLiteral("sem_rede_treino"),
+        QStringLiteral("servidores_cheios_modos"),
+        QStringLiteral("treino_explica"),
+        QStringLiteral("mobile_treino"),
+        QStringLiteral("wk_sem_recompensa"),
+        QStringLiteral("wk_f3_r"),
+    };
+    return c;
+}
+
+QString Textos::chaveNaCentral(const QString& chave)
+{
+    static const QSet<QString> gemeas(chavesComGemea().cbegin(), chavesComGemea().cend());
+    return gemeas.contains(chave) ? chave + QStringLiteral("_online") : chave;
+}
+
+bool Textos::tem(const QString& chave) { return tabela().textos.contains(chave); }
+
+Textos Textos::de(const QWidget* contexto)
+{
+    if (!contexto)
+        return Textos(kEn);
+    const QString tag = contexto->locale().bcp47Name();
+    return Textos(tag.isEmpty() ? kEn : I18nCentral::normalizar(tag));
+}
+
+QString Textos::t(const QString& chave, const ValoresTexto& vars) const
+{
+    QString r;
+    if (central) {
+        const QString k = chaveNaCentral(chave);
+        QString s = central->texto(k, lingua);
+        if (s != k && !s.isEmpty())
+            r = std::move(s);
+    }
+    if (r.isNull()) {
+        if (const EntradaTexto* e = tabela().entrada(chave)) {
+            const QString* p = e->em(lingua);
+            if (p && !p->isEmpty())
+                r = *p;
+            else if (!e->en.isEmpty())
+                r = e->en;
+        }
+    }
+    if (r.isNull())
+        r = chave;
+    for (const auto& [nome, valor] : vars)
+        r.replace(QLatin1Char('{') + nome + QLatin1Char('}'), valor);
+    return r;
+}
+
+QString Textos::erro(const QString& codigo) const
+{
+    const QString chave = QStringLiteral("e_") + codigo;
+    return t(tem(chave) ? chave : QStringLiteral("e_generico"));
+}
+
+QString Textos::n(double valor) const
+{
+    // Any finite number; out-of-range values saturate instead of overflowing the cast.
+    if (!std::isfinite(valor))
+        valor = std::isnan(valor) ? 0.0 : std::copysign(9.0e18, valor);
+    valor = std::clamp(valor, -9.0e18, 9.0e18);
+    const long long inteiro = std::llround(valor);
+    const QString digitos = QString::number(inteiro < 0 ? -inteiro : inteiro);
+    const QChar sep = lingua == kPt ? QLatin1Char('.') : QLatin1Char(',');
+    QString r;
+    r.reserve(digitos.size() + digitos.size() / 3 + 1);
+    // A value that rounds to zero carries no sign ("-0" would be wrong).
+    if (inteiro < 0)
+        r.append(QLatin1Char('-'));
+    for (qsizetype i = 0; i < digitos.size(); ++i) {
+        const qsizetype aDireita = digitos.size() - i;
+        if (i > 0 && aDireita % 3 == 0)
+            r.append(sep);
+        r.append(digitos.at(i));
+    }
+    return r;
+}
+
+QString Textos::duracao(double segundos) const
+{
+    if (std::isnan(segundos))
+        segundos = 0;
+    const double arredondado = std::clamp(std::round(segundos), 0.0, 359999.0);
+    const int total = static_cast<int>(arredondado);
+    return QString::number(total / 60) + QLatin1Char(':')
+        + QStringLiteral("%1").arg(total % 60, 2, 10, QLatin1Char('0'));
+}
