@@ -18,6 +18,13 @@ namespace {
 
 QString paraTexto(const QVariant& v)
 {
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        // A real keeps its point, so 7.0 comes back as a real and not as the integer 7.
+        QString n = QString::number(v.toDouble(), 'g', 17);
+        if (!n.contains(QLatin1Char('.')) && !n.contains(QLatin1Char('e')) && !n.contains(QLatin1Char('n')) && !n.contains(QLatin1Char('i')))
+            n += QStringLiteral(".0");
+        return QLatin1Char('[') + n + QLatin1Char(']');
+    }
     return QString::fromUtf8(QJsonDocument(QJsonArray { QJsonValue::fromVariant(v) }).toJson(QJsonDocument::Compact));
 }
 
