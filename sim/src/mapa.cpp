@@ -1,0 +1,292 @@
+#include "sim/src/mapa.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "sim/src/arredondar.h"
+
+namespace sim {
+
+namespace {
+
+constexpr double kCelulaIa = 80;
+constexpr double kRaioIa = 30;
+constexpr double kDiagonal = 1.4142;
+constexpr int kMaxRetiradas = 20000;
+constexpr std::size_t kMaxCache = 4000;
+
+int celulasPara(double comprimento, double lado) {
+  return std::max(0, paraInt(std::ceil(comprimento / lado)));
+}
+
+}  // namespace
+
+void Heap::push(int celula, double prioridade) {
+  celulas_.push_back(celula);
+  prioridades_.push_back(prioridade);
+  std::size_t i = celulas_.size() - 1;
+  while (i > 0) {
+    const std::size_t pai = (i - 1) / 2;
+    if (!(prioridades_[pai] > prioridades_[i])) break;
+    std::swap(celulas_[pai], celulas_[i]);
+    std::swap(prioridades_[pai], prioridades_[i]);
+    i = pai;
+  }
+}
+
+int Heap::pop() {
+  const int topo = celulas_.front();
+  const int cel = celulas_.back();
+  const double pri = prioridades_.back();
+  celulas_.pop_back();
+  prioridades_.pop_back();
+  const std::size_t n = celulas_.size();
+  if (n == 0) return topo;
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t esq = 2 * i + 1, dir = esq + 1;
+    std::size_t alvo = i;
+    double menor = pri;
+    if (esq < n && prioridades_[esq] < menor) {
+      alvo = esq;
+      menor = prioridades_[esq];
+    }
+    if (dir < n && prioridades_[dir] < menor) alvo = dir;
+    if (alvo == i) break;
+    celulas_[i] = celulas_[alvo];
+    prioridades_[i] = prioridades_[alvo];
+    i = alvo;
+  }
+  celulas_[i] = cel;
+  prioridades_[i] = pri;
+  return topo;
+}
+
+Mapa::Mapa(ArenaPtr a)
+    : arena(std::move(a)),
+      colunas(celulasPara(arena->largura, 40)),
+      linhas(celulasPara(arena->altura, 40)),
+      colIa(celulasPara(arena->largura, kCelulaIa)),
+      linIa(celulasPara(arena->altura, kCelulaIa)) {
+  grade_.assign(static_cast<std::size_t>(colunas) * linhas, 0);
+  for (int i = 0; i < linhas; ++i)
+    for (int j = 0; j < colunas; ++j)
+      if (andavelGeo((j + 0.5) * celula, (i + 0.5) * celula)) grade_[static_cast<std::size_t>(i) * colunas + j] = 1;
+
+  const std::size_t n = static_cast<std::size_t>(colIa) * linIa;
+  gradeIa_.assign(n, 0);
+  for (int i = 0; i < linIa; ++i)
+    for (int j = 0; j < colIa; ++j)
+      if (cabe((j + 0.5) * kCelulaIa, (i + 0.5) * kCelulaIa, kRaioIa)) gradeIa_[static_cast<std::size_t>(i) * colIa + j] = 1;
+
+  custo_.assign(n, 0);
+  anterior_.assign(n, -2);
+  visto_.assign(n, 0);
+  fechado_.assign(n, 0);
+}
+
+bool Mapa::andavelGeo(double x, double y) const {
+  for (const Caminho& c : arena->caminhos) {
+    const double meia = c.largura / 2;
+    const double lim = meia * meia;
+    for (std::size_t k = 0; k + 1 < c.pontos.size(); ++k) {
+      const V2& p = c.pontos[k];
+      const V2& q = c.pontos[k + 1];
+      const double dx = q.x - p.x, dy = q.y - p.y;
+      const double l = dx * dx + dy * dy;
+      double t = l < 1e-9 ? 0 : ((x - p.x) * dx + (y - p.y) * dy) / l;
+      t = std::clamp(t, 0.0, 1.0);
+      if (dist2(x, y, p.x + t * dx, p.y + t * dy) <= lim) return true;
+    }
+  }
+  for (const Clareira& c : arena->clareiras)
+    if (dist2(x, y, c.x, c.y) <= c.raio * c.raio) return true;
+  for (const auto& r : arena->retangulos)
+    if (r[0] <= x && x <= r[0] + r[2] && r[1] <= y && y <= r[1] + r[3]) return true;
+  return false;
+}
+
+bool Mapa::andavel(double x, double y) const {
+  // Written so that a NaN fails too: it is outside, never cast to an index.
+  if (!(x >= 0) || !(y >= 0) || !(x < arena->largura) || !(y < arena->altura)) return false;
+  const int col = std::min(static_cast<int>(x / celula), colunas - 1);
+  const int lin = std::min(static_cast<int>(y / celula), linhas - 1);
+  return grade_[static_cast<std::size_t>(lin) * colunas + col] != 0;
+}
+
+bool Mapa::cabe(double x, double y, double raio) const {
+  const double o = 0.6 * raio;
+  return andavel(x, y) && andavel(x + o, y) && andavel(x - o, y) && andavel(x, y + o) && andavel(x, y - o);
+}
+
+V2 Mapa::mover(double x, double y, double dx, double dy, double raio) const {
+  if (cabe(x + dx, y + dy, raio)) return {x + dx, y + dy};
+  if (std::fabs(dx) > 1e-6 && cabe(x + dx, y, raio)) return {x + dx, y};
+  if (std::fabs(dy) > 1e-6 && cabe(x, y + dy, raio)) return {x, y + dy};
+  if (std::sqrt(dx * dx + dy * dy) > 1e-6) {
+    const V2 a{x + (dx - dy) * 0.7071 * 0.6, y + (dx + dy) * 0.7071 * 0.6};
+    if (cabe(a.x, a.y, raio)) return a;
+    const V2 b{x + (dx + dy) * 0.7071 * 0.6, y + (dy - dx) * 0.7071 * 0.6};
+    if (cabe(b.x, b.y, raio)) return b;
+  }
+  return {x, y};
+}
+
+bool Mapa::linhaLivre(double x1, double y1, double x2, double y2) const {
+  const double d = distancia(x1, y1, x2, y2);
+  const int n = paraInt(std::ceil(d / 30));
+  for (int i = 1; i < n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    if (!andavel(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)) return false;
+  }
+  return true;
+}
+
+V2 Mapa::ateParede(double x1, double y1, double x2, double y2, double raio, bool atravessa) const {
+  const double d = distancia(x1, y1, x2, y2);
+  if (!(d >= 1)) return {x1, y1};
+  const int n = paraInt(std::ceil(d / 20));
+  V2 res{x1, y1};
+  for (int i = 1; i <= n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    const V2 p{x1 + (x2 - x1) * t, y1 + (y2 - y1) * t};
+    if (cabe(p.x, p.y, raio)) res = p;
+    else if (!atravessa) break;
+  }
+  return res;
+}
+
+V2 Mapa::maisProximoAndavel(double x, double y, double raio) const {
+  if (cabe(x, y, raio)) return {x, y};
+  for (double d = 40; d < 800; d += 40) {
+    for (int i = 0; i < 16; ++i) {
+      const double a = i * std::numbers::pi / 8;
+      const V2 p{x + std::cos(a) * d, y + std::sin(a) * d};
+      if (cabe(p.x, p.y, raio)) return p;
+    }
+  }
+  return {x, y};
+}
+
+bool Mapa::abertaIa(int coluna, int linha) const {
+  if (coluna < 0 || linha < 0 || coluna >= colIa || linha >= linIa) return false;
+  return gradeIa_[static_cast<std::size_t>(linha) * colIa + coluna] != 0;
+}
+
+V2 Mapa::centroIa(int indice) const {
+  return {(indice % colIa + 0.5) * kCelulaIa, (indice / colIa + 0.5) * kCelulaIa};
+}
+
+std::optional<int> Mapa::celulaIa(double x, double y) const {
+  if (colIa <= 0 || linIa <= 0) return std::nullopt;
+  const int col = std::clamp(paraInt(std::floor(x / kCelulaIa)), 0, colIa - 1);
+  const int lin = std::clamp(paraInt(std::floor(y / kCelulaIa)), 0, linIa - 1);
+  if (abertaIa(col, lin)) return col + lin * colIa;
+  for (int s = 1; s <= 3; ++s)
+    for (int dr = -s; dr <= s; ++dr)
+      for (int dc = -s; dc <= s; ++dc)
+        if (abertaIa(col + dc, lin + dr)) return col + dc + (lin + dr) * colIa;
+  return std::nullopt;
+}
+
+double Mapa::heuristica(int cel, int fimCol, int fimLin) const {
+  const double dc = std::abs(cel % colIa - fimCol);
+  const double dr = std::abs(cel / colIa - fimLin);
+  return dc + dr + (kDiagonal - 2) * std::min(dc, dr);
+}
+
+std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
+  // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
+  if (++busca_ == 0) {
+    std::fill(visto_.begin(), visto_.end(), 0);
+    std::fill(fechado_.begin(), fechado_.end(), 0);
+    busca_ = 1;
+  }
+  const std::uint32_t b = busca_;
+  const auto custo = [&](int c) { return visto_[c] == b ? custo_[c] : std::numeric_limits<double>::infinity(); };
+  const int fimCol = fim % colIa, fimLin = fim / colIa;
+
+  heap_.limpar();
+  custo_[inicio] = 0;
+  anterior_[inicio] = -2;
+  visto_[inicio] = b;
+  heap_.push(inicio, heuristica(inicio, fimCol, fimLin));
+  retiradas_ = 0;
+  while (retiradas_ < kMaxRetiradas && !heap_.vazio()) {
+    const int p = heap_.pop();
+    ++retiradas_;
+    if (p == fim) {
+      std::vector<int> celulas;
+      for (int c = fim; c != inicio; c = anterior_[c]) celulas.push_back(c);
+      std::reverse(celulas.begin(), celulas.end());
+      return celulas;
+    }
+    if (fechado_[p] == b) continue;
+    fechado_[p] = b;
+    const int col = p % colIa, lin = p / colIa;
+    const double base = custo_[p];
+    for (int dr = -1; dr <= 1; ++dr) {
+      for (int dc = -1; dc <= 1; ++dc) {
+        if (dc == 0 && dr == 0) continue;
+        const int nc = col + dc, nl = lin + dr;
+        if (!abertaIa(nc, nl)) continue;
+        const int v = nc + nl * colIa;
+        if (fechado_[v] == b) continue;
+        const bool diagonal = dc != 0 && dr != 0;
+        // No corner cutting: both cells beside a diagonal step must be open.
+        if (diagonal && (!abertaIa(col + dc, lin) || !abertaIa(col, lin + dr))) continue;
+        const double novo = base + (diagonal ? kDiagonal : 1.0);
+        if (novo < custo(v)) {
+          custo_[v] = novo;
+          visto_[v] = b;
+          anterior_[v] = p;
+          heap_.push(v, novo + heuristica(v, fimCol, fimLin));
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::vector<V2> Mapa::caminho(double x1, double y1, double x2, double y2) {
+  const V2 alvo{x2, y2};
+  if (linhaLivre(x1, y1, x2, y2)) return {alvo};
+  const auto s = celulaIa(x1, y1);
+  const auto g = celulaIa(x2, y2);
+  if (!s || !g) return {alvo};
+  const std::int64_t chave = static_cast<std::int64_t>(*s) * 100000 + *g;
+  if (const auto it = cache_.find(chave); it != cache_.end()) {
+    std::vector<V2> res = it->second;
+    res.push_back(alvo);
+    return res;
+  }
+  const auto celulas = buscarCelulas(*s, *g);
+  if (!celulas) return {alvo};
+
+  std::vector<V2> pontos;
+  pontos.reserve(celulas->size());
+  for (int c : *celulas) pontos.push_back(centroIa(c));
+  // Line-of-sight smoothing: from the current point jump to the farthest visible waypoint.
+  std::vector<V2> suave;
+  V2 atual{x1, y1};
+  const std::size_t n = pontos.size();
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t k = n - 1; k > j; --k) {
+      if (linhaLivre(atual.x, atual.y, pontos[k].x, pontos[k].y)) {
+        j = k;
+        break;
+      }
+    }
+    suave.push_back(pontos[j]);
+    atual = pontos[j];
+  }
+  if (cache_.size() > kMaxCache) cache_.clear();
+  std::vector<V2> res = suave;
+  cache_[chave] = std::move(suave);
+  res.push_back(alvo);
+  return res;
+}
+
+}  // namespace sim

@@ -1,0 +1,102 @@
+#pragma once
+// Walkability and paths of one arena. Two fixed grids: the 40-unit walk grid is the
+// ground truth for every step; the 80-unit path grid (cells where a radius-30 circle
+// fits) is the graph that `caminho` searches. Only the path cache changes after
+// construction.
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "sim/src/dados/arenas.h"
+#include "sim/src/primitivas.h"
+
+namespace sim {
+
+// Binary min-heap of path-grid cells. Pop order among equal priorities is part of the
+// path rules (it decides which of two equally short paths is taken), so the sift rules
+// are fixed: a parent moves down only when strictly greater, and a child moves up only
+// when strictly smaller, the left child winning a tie with the right.
+class Heap {
+ public:
+  void push(int celula, double prioridade);
+  int pop();  // the heap must not be empty
+  bool vazio() const { return celulas_.empty(); }
+  void limpar() {
+    celulas_.clear();
+    prioridades_.clear();
+  }
+
+ private:
+  std::vector<int> celulas_;
+  std::vector<double> prioridades_;
+};
+
+class Mapa {
+ public:
+  explicit Mapa(ArenaPtr arena);
+
+  const ArenaPtr arena;
+  const double celula = 40;
+  const int colunas;
+  const int linhas;
+  const int colIa;
+  const int linIa;
+
+  // Inside the arena and on a walkable walk-grid cell.
+  bool andavel(double x, double y) const;
+  // The centre and four points at 0.6 of the radius are walkable (not the whole rim).
+  bool cabe(double x, double y, double raio) const;
+  // One step of a circle, sliding along walls: full step, x alone, y alone, then two
+  // 45-degree slides at 0.6 of the step; the circle stays put when none fits.
+  V2 mover(double x, double y, double dx, double dy, double raio) const;
+  // Points every 30 units or less between the ends (ends excluded) are walkable.
+  bool linhaLivre(double x1, double y1, double x2, double y2) const;
+  // The farthest fitting point towards (x2, y2) in 20-unit steps; without `atravessa`
+  // it stops at the first step that does not fit.
+  V2 ateParede(double x1, double y1, double x2, double y2, double raio, bool atravessa = false) const;
+  // The point itself when the circle fits, else the first fitting point on rings of
+  // 40..760 units (16 angles each, from +x towards +y), else the point itself.
+  V2 maisProximoAndavel(double x, double y, double raio) const;
+  // Waypoints from (x1, y1) to (x2, y2); never empty, always ends with (x2, y2).
+  std::vector<V2> caminho(double x1, double y1, double x2, double y2);
+
+  // The open path-grid cell for a point: its own, else the first open one in the
+  // squares of 1, 2 and 3 cells around it.
+  std::optional<int> celulaIa(double x, double y) const;
+  // The A* search of `caminho` between two path-grid cells, without cache or smoothing:
+  // the cells after `inicio` up to `fim`, or nothing when `fim` is not reached.
+  std::optional<std::vector<int>> buscarCelulas(int inicio, int fim);
+
+  // The two grids, row-major, 1 = walkable / open (for drawing and checks).
+  const std::vector<std::uint8_t>& grade() const { return grade_; }
+  const std::vector<std::uint8_t>& gradeIa() const { return gradeIa_; }
+  bool abertaIa(int coluna, int linha) const;
+  V2 centroIa(int indice) const;
+
+  std::size_t tamanhoCache() const { return cache_.size(); }
+  // Pops taken by the last search (bounded by 20,000).
+  int retiradasUltimaBusca() const { return retiradas_; }
+  // Forgets every cached path; for measurements only, since a match never does this.
+  void limparCache() { cache_.clear(); }
+
+ private:
+  bool andavelGeo(double x, double y) const;
+  double heuristica(int celula, int fimCol, int fimLin) const;
+
+  std::vector<std::uint8_t> grade_;
+  std::vector<std::uint8_t> gradeIa_;
+  std::unordered_map<std::int64_t, std::vector<V2>> cache_;
+
+  // Search buffers, reused: an entry counts only when stamped with the current search.
+  std::vector<double> custo_;
+  std::vector<std::int32_t> anterior_;
+  std::vector<std::uint32_t> visto_;
+  std::vector<std::uint32_t> fechado_;
+  std::uint32_t busca_ = 0;
+  Heap heap_;
+  int retiradas_ = 0;
+};
+
+}  // namespace sim
