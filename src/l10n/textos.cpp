@@ -29,18 +29,20 @@ Json lerRecurso(const QString& caminho)
     return j && j->is_object() ? *j : Json::object();
 }
 
-// Three texts from {"pt": ..., "en": ..., "ja": ...}; none unless it is an object of texts.
-std::optional<EntradaTexto> entradaDe(const Json& j)
+// Fills each language that `e` still lacks from {"pt": ..., "en": ..., "ja": ...}.
+void completar(EntradaTexto& e, const Json& j)
 {
     if (!j.is_object())
-        return std::nullopt;
-    EntradaTexto e { json::qtexto(j, "pt"), json::qtexto(j, "en"), json::qtexto(j, "ja") };
-    if (e.pt.isEmpty() && e.en.isEmpty() && e.ja.isEmpty())
-        return std::nullopt;
-    return e;
+        return;
+    if (e.pt.isEmpty())
+        e.pt = json::qtexto(j, "pt");
+    if (e.en.isEmpty())
+        e.en = json::qtexto(j, "en");
+    if (e.ja.isEmpty())
+        e.ja = json::qtexto(j, "ja");
 }
 
-// The given rows win; the written texts fill the keys they lack, in table order.
+// The given rows win; the written texts fill what they lack, in table order.
 TabelaTextos montarTabela()
 {
     iniciarRecursosL10n();
@@ -57,16 +59,14 @@ TabelaTextos montarTabela()
         const QString q = QString::fromStdString(chave);
         if (tab.textos.contains(q))
             return;
-        std::optional<EntradaTexto> e = entradaDe(json::em(dados_textos, chave));
-        for (const Json& esc : escritos) {
-            if (e)
-                break;
-            e = entradaDe(json::em(esc, chave));
-        }
-        if (!e)
+        EntradaTexto e;
+        completar(e, json::em(dados_textos, chave));
+        for (const Json& esc : escritos)
+            completar(e, json::em(esc, chave));
+        if (e.pt.isEmpty() && e.en.isEmpty() && e.ja.isEmpty())
             return; // no text yet: lookups fall back to the key
         tab.chaves.append(q);
-        tab.textos.insert(q, *e);
+        tab.textos.insert(q, e);
     };
     for (const Json& c : json::lista(dados, "ordem"))
         if (c.is_string())
