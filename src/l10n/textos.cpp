@@ -77,9 +77,6 @@ TabelaTextos montarTabela()
     if (dados_textos.is_object())
         for (const auto& [k, v] : dados_textos.items())
             incluir(k);
-    for (const Json& esc : escritos)
-        for (const auto& [k, v] : esc.items())
-            incluir(k);
 
     for (const QString& k : Textos::chavesComGemea()) {
         const EntradaTexto* e = tab.entrada(k);
