@@ -1,9 +1,6 @@
 #pragma once
-// The simulation's JSON type. Ordered, so that what the match writes keeps the key order
-// its readers expect, and it tells 7 from 7.0.
+// The simulation's JSON type, complete (see json_fwd.h).
 
 #include <nlohmann/json.hpp>
 
-namespace sim {
-using Json = nlohmann::ordered_json;
-}  // namespace sim
+#include "sim/src/json_fwd.h"

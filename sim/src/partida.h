@@ -1,0 +1,176 @@
+#pragma once
+// One match of the deterministic simulation. Built once from its `ConfigPartida`, it then
+// changes only through its inputs (`entrada`) and its tick (`passo`); the same
+// construction and the same inputs at the same ticks give the same match on every
+// machine.
+//
+// The match owns every unit it creates, from construction until it is destroyed: units
+// leave `unidades` and the per-kind lists when they are cleaned up, but their storage
+// stays, so targets, projectile owners and burn sources never dangle. Unit ids are 1, 2,
+// 3 ... in creation order and are never reused.
+//
+// Code outside the simulation reaches a match through `Simulacao` (simulacao.h), which
+// lets it build, step, feed inputs, hash and read, but never write.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sim/src/balanceamento.h"
+#include "sim/src/captura.h"
+#include "sim/src/config_partida.h"
+#include "sim/src/json.h"
+#include "sim/src/mapa.h"
+#include "sim/src/ordenado.h"
+#include "sim/src/primitivas.h"
+#include "sim/src/unidades.h"
+
+namespace sim {
+
+class Partida {
+ public:
+  explicit Partida(ConfigPartida cfg);
+  ~Partida();
+  Partida(const Partida&) = delete;
+  Partida& operator=(const Partida&) = delete;
+
+  // --- Construction arguments (constant for the whole match) ---
+  ArenaPtr arena;
+  Mapa mapa;
+  Sorteio sorteio;
+  std::string modo;
+  bool treino;
+  bool laboratorioTreino;
+  bool evolucao;
+  bool arvore_itens;
+  bool regras_191;
+  bool regras_200;
+  bool regras_205;
+  bool taticas;
+  Balanceamento balanceamento;
+
+  // --- State ---
+  Captura captura;
+  double tempo = 0;
+  int tick = 0;
+  int proximoId = 1;
+  std::vector<Unidade*> unidades;
+  std::vector<Heroi*> herois;
+  std::vector<Torre*> torres;
+  std::vector<Torre*> nucleos;
+  std::vector<Torre*> inibidores;
+  std::vector<int> ordemSentinelas;
+  int sentinelasNascidas = 0;
+  std::array<std::array<int, 4>, 2> acumulosSentinela{};
+  std::array<int, 2> sentinelasAbatidas{0, 0};
+  std::array<int, 2> almaSentinela{-1, -1};
+  std::vector<Projetil> projeteis;
+  std::vector<Zona> zonas;
+  std::vector<Acampamento> acampamentos;
+  std::vector<Fx> fx;            // this tick's effects
+  std::vector<Json> eventos;     // this tick's events, each a list led by its name
+  double proximaOnda = 0;
+  int numeroOnda = 0;
+  std::optional<int> vencedor;
+  std::string motivoFim;  // "tempo", "captura", "nucleo", "rendicao" or "abandono_total"
+  std::array<int, 2> abatesTime{0, 0};
+  std::array<int, 2> torresTime{0, 0};
+  bool primeiroSangue = false;
+  MapaOrdenado<int, bool> votosRendicao;
+  std::vector<Vigia> vigias;
+  std::vector<std::pair<int, Json>> filaEntradas;  // (slot, message) for the next tick
+  std::array<double, 2> colossoAte{0.0, 0.0};
+  std::array<double, 4> curasProntas{75.0, 75.0, 75.0, 75.0};
+  double ultimoPulso = 0;
+
+  // --- Units ---
+  // Hands out the next unit id.
+  int novoId();
+  // Makes a unit with the next id; the match keeps it until it is destroyed. The caller
+  // adds it to the lists it belongs to.
+  template <typename U, typename... Args>
+  U* criar(Args&&... args) {
+    auto u = std::make_unique<U>(novoId(), std::forward<Args>(args)...);
+    U* p = u.get();
+    registro_.push_back(std::move(u));
+    return p;
+  }
+  // Any unit ever created, by id (also after it left `unidades`); null for other ids.
+  Unidade* unidadePorId(int id) const;
+  // The first hero of that slot, or null.
+  Heroi* heroiDoSlot(int slot) const;
+
+  // --- Tick and end of match ---
+  // One tick of 1/15 s; does nothing once the match has a winner.
+  void passo();
+  // The time limit in seconds.
+  double tempoMax() const;
+  // Sets `vencedor` from the score: towers, then kills, then gold; a tie goes to team 0.
+  // The caller sets `motivoFim`.
+  void decidirPorPlacar_();
+  void votarRendicao(int slot, bool voto);
+
+  // --- Inputs ---
+  // Movement ("in") applies at once; every other input waits for the next tick.
+  void entrada(int slot, const Json& msg);
+
+  // --- Structure rules ---
+  bool podeAtacarEstrutura(const Torre& t) const;
+  // Whether a team's lane is open: its innermost tower has fallen.
+  bool rotaAberta_(int time, std::string_view rota) const;
+
+  // Every simulated value, bit for bit, in one number.
+  std::uint64_t hashEstado() const;
+
+  // --- Steps of construction and of the tick ---
+  // Those whose rules are not built yet do nothing (etapas.cpp).
+  void montarEstruturas_();
+  void criarHeroi_(const JogadorCfg& j, int n);
+  void checarFim_();
+  void processarEntradas_();
+  void renascerInibidores_();
+  void ondas_();
+  void acampamentosRenascer_();
+  void evoluirSozinho_(Heroi& h);
+  void heroi_(Heroi& h);
+  void renascer_(Heroi& h);
+  void tropa_(Tropa& t);
+  void torre_(Torre& t);
+  void fera_(Fera& f);
+  void projeteis_();
+  void zonas_();
+  void estados_();
+  void curasPonte_();
+  void limparMortos_();
+  void vigias_();
+  void visao_();
+  void stats_(Heroi& h);
+  void subirSkill_(Heroi& h);
+
+  // --- What the inputs reach ---
+  void lancar(Heroi& h, const std::string& k, std::optional<double> ax, std::optional<double> ay,
+              std::optional<int> alvo);
+  void comprar(Heroi& h, const std::string& item);
+  void vender(Heroi& h, int slot);
+  void usarFrasco(Heroi& h);
+  void escolherBeneficio(Heroi& h, const Json& k);
+  void iniciarRetorno(Heroi& h);
+  void evoluir(Heroi& h, const std::string& k);
+  void colocarVigia(Heroi& h, std::optional<double> x, std::optional<double> y);
+  void ajustarTreino_(Heroi& h, const Json& msg);
+
+ private:
+  // Every unit ever created, in creation order (so by rising id).
+  std::vector<std::unique_ptr<Unidade>> registro_;
+  // Reused each tick: the unit list as it stood when the unit walk began, and the
+  // inputs being applied.
+  std::vector<Unidade*> copiaUnidades_;
+  std::vector<std::pair<int, Json>> entradasDoTick_;
+};
+
+}  // namespace sim

@@ -1,0 +1,139 @@
+// The tick and the end of the match.
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/src/ia.h"
+#include "sim/src/partida.h"
+
+namespace sim {
+
+namespace {
+constexpr double dt = 1.0 / 15.0;
+}  // namespace
+
+void Partida::passo() {
+  // A finished match is frozen: not even the clock moves.
+  if (vencedor) return;
+  tempo += dt;
+  tick += 1;
+  fx.clear();
+  eventos.clear();
+
+  processarEntradas_();
+  if (regras_205) renascerInibidores_();
+  if (modo != "captura") {
+    ondas_();
+    acampamentosRenascer_();
+  }
+
+  for (Heroi* h : herois) {
+    if (h->vivo) {
+      if (h->bot || h->autoPiloto) {
+        if (h->pontosEvolucao > 0) evoluirSozinho_(*h);
+        pensarIa(*this, *h);
+      }
+      heroi_(*h);
+    } else if (tempo >= h->renasceEm) {
+      if (modo == "ponte_caos" && (h->bot || h->autoPiloto)) comprarIa(*this, *h);
+      renascer_(*h);
+    }
+  }
+
+  // Units made during the walk act from the next tick on; one killed earlier in the
+  // walk does not act.
+  copiaUnidades_.assign(unidades.begin(), unidades.end());
+  for (Unidade* u : copiaUnidades_) {
+    if (!u->vivo) continue;
+    if (u->ehTropa()) {
+      if (auto* t = dynamic_cast<Tropa*>(u)) tropa_(*t);
+    } else if (u->tipo == tipo_unidade::torre || u->tipo == tipo_unidade::nucleo) {
+      if (auto* t = dynamic_cast<Torre*>(u)) torre_(*t);
+    } else if (u->tipo >= tipo_unidade::feraPequena && u->tipo <= tipo_unidade::reliquia) {
+      if (auto* f = dynamic_cast<Fera*>(u)) fera_(*f);
+    }
+  }
+
+  projeteis_();
+  zonas_();
+  estados_();
+
+  if (modo == "ponte_caos") {
+    curasPonte_();
+    if (tempo >= 720 && tempo - dt < 720) eventos.push_back(Json::array({"ponte_selos_abertos"}));
+  }
+
+  limparMortos_();
+  if (regras_200) vigias_();
+  visao_();
+  if (modo == "captura") captura.passo(herois);
+  checarFim_();
+}
+
+double Partida::tempoMax() const {
+  if (regras_200 && modo != "ponte_caos") return std::min(arena->tempoLimite, 1080.0);
+  return arena->tempoLimite;
+}
+
+void Partida::checarFim_() {
+  if (vencedor) return;
+  if (modo != "captura") {
+    if (tempo >= tempoMax()) {
+      decidirPorPlacar_();
+      motivoFim = "tempo";
+    }
+    return;
+  }
+  const double p0 = captura.pontos[0];
+  const double p1 = captura.pontos[1];
+  const double alvo = balanceamento.captura_alvo;
+  const double limite = balanceamento.captura_tempo;
+  if (p0 < alvo && p1 < alvo && tempo < limite) return;
+  if (std::abs(p0 - p1) >= 0.001) {
+    vencedor = p0 > p1 ? 0 : 1;
+    motivoFim = "captura";
+  } else if (tempo >= limite + 60) {
+    decidirPorPlacar_();
+    motivoFim = "captura";
+  }
+}
+
+void Partida::decidirPorPlacar_() {
+  double placar[2];
+  for (int t = 0; t < 2; ++t) {
+    double ouro = 0;
+    for (const Heroi* h : herois)
+      if (h->time == t) ouro += h->ouroTotal;
+    placar[t] = torresTime[static_cast<std::size_t>(t)] * 1000000.0 +
+                abatesTime[static_cast<std::size_t>(t)] * 1000.0 + ouro / 100;
+  }
+  vencedor = placar[0] >= placar[1] ? 0 : 1;
+}
+
+void Partida::votarRendicao(int slot, bool voto) {
+  Heroi* eleitor = heroiDoSlot(slot);
+  if (!eleitor) return;
+  double inicio = arena->tempoRendicao;
+  if (regras_200 && arena->tempoRendicao < 480 && arena->tempoLimite > 1080) inicio = 480;
+  // Too early: the vote is forgotten, not kept for later.
+  if (tempo < inicio) return;
+  votosRendicao[slot] = voto;
+
+  int aFavor = 0;
+  int n = 0;
+  for (const Heroi* h : herois) {
+    if (h->time != eleitor->time || h->bot) continue;
+    ++n;
+    if (votosRendicao.ou(h->slot, false)) ++aFavor;
+  }
+  if (n == 0) return;
+  eventos.push_back(Json::array({"render", eleitor->time, aFavor, n}));
+  // A match ends once: when both teams pass a surrender in the same tick, the first
+  // decides it.
+  if (!vencedor && (aFavor == n || (n > 2 && aFavor >= n - 1))) {
+    vencedor = 1 - eleitor->time;
+    motivoFim = "rendicao";
+  }
+}
+
+}  // namespace sim

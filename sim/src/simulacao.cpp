@@ -1,0 +1,17 @@
+#include "sim/src/simulacao.h"
+
+#include "sim/src/partida.h"
+
+namespace sim {
+
+Simulacao::Simulacao(ConfigPartida cfg) : partida_(std::make_unique<Partida>(std::move(cfg))) {}
+Simulacao::~Simulacao() = default;
+Simulacao::Simulacao(Simulacao&&) noexcept = default;
+Simulacao& Simulacao::operator=(Simulacao&&) noexcept = default;
+
+void Simulacao::passo() { partida_->passo(); }
+void Simulacao::entrada(int slot, const Json& msg) { partida_->entrada(slot, msg); }
+std::uint64_t Simulacao::hashEstado() const { return partida_->hashEstado(); }
+bool Simulacao::terminou() const { return partida_->vencedor.has_value(); }
+
+}  // namespace sim

@@ -1,0 +1,39 @@
+#pragma once
+// What code outside the simulation may do with a match: build it, step it, feed it the
+// players' inputs, hash it and read it. Nothing outside the simulation writes match
+// state; the screens send inputs and the match applies them on its tick.
+
+#include <cstdint>
+#include <memory>
+
+#include "sim/src/config_partida.h"
+#include "sim/src/json_fwd.h"
+
+namespace sim {
+
+class Partida;
+
+class Simulacao {
+ public:
+  // Throws std::invalid_argument for a roster with a team other than 0 or 1.
+  explicit Simulacao(ConfigPartida cfg);
+  ~Simulacao();
+  Simulacao(Simulacao&&) noexcept;
+  Simulacao& operator=(Simulacao&&) noexcept;
+
+  // One tick of 1/15 s; nothing happens once the match has ended.
+  void passo();
+  // A player's input message for the hero of that slot.
+  void entrada(int slot, const Json& msg);
+  // The whole simulated state in one number: equal runs give equal hashes every tick.
+  std::uint64_t hashEstado() const;
+  bool terminou() const;
+
+  // Read-only view, for the message writers and the tests.
+  const Partida& partida() const { return *partida_; }
+
+ private:
+  std::unique_ptr<Partida> partida_;
+};
+
+}  // namespace sim

@@ -1,0 +1,100 @@
+#include "sim/src/unidades.h"
+
+#include "sim/src/resumo.h"
+
+namespace sim {
+
+namespace {
+
+int idDe(const Unidade* u) { return u ? u->id : -1; }
+
+void resumirSkill(Resumo& r, const SkillDef* s) { r << (s ? std::string_view(s->id) : "-"); }
+
+}  // namespace
+
+Heroi::Heroi(int id, const HeroiDef& def, int slot, int time, int nivelMax, double x, double y)
+    : Unidade(id, tipo_unidade::heroi, time, x, y, def.raio),
+      def(&def),
+      slot(slot),
+      nivelMax(nivelMax),
+      ressonancia(&ressonanciaPorId("assalto")) {
+  velProjetil = def.velProjetil;
+}
+
+bool Acampamento::vivo() const {
+  for (const Fera* f : feras)
+    if (f->vivo) return true;
+  return false;
+}
+
+void Unidade::resumir(Resumo& r) const {
+  r << id << tipo << time << x << y << raio << lado << direcao << mortoEm << vida << vidaMax
+    << ataque << poder << armadura << resistencia << velAtaque << alcance << velocidade << regen
+    << critico << reducaoRecarga << rouboVida << vampSkill << penArmadura << penResistencia
+    << poderCura << danoFeras << escudo << escudoAte << atingidoEm << golpeDx << golpeDy
+    << feridaAte << ferida << atordoadoAte << presoAte << lentoAte << lentidao << empurradoAte
+    << empurraoVx << empurraoVy << invulneravelAte;
+  r << queimaduras.size();
+  for (const Queimadura& q : queimaduras)
+    r << idDe(q.fonte) << q.dps << q.ate << static_cast<int>(q.tipo);
+  r << proximoGolpe << golpeEm << ultimoMovimento << idDe(alvo) << vivo << combateAte
+    << agressaoAte << arbusto << visivel[0] << visivel[1] << velProjetil;
+  r << golpesDeHerois.size();
+  for (const auto& [slot, t] : golpesDeHerois) r << slot << t;
+}
+
+void Heroi::resumir(Resumo& r) const {
+  Unidade::resumir(r);
+  r << def->id << slot << nivelMax << nome << rota << anciaAte << bot << dificuldade << skin
+    << autoPiloto << recargaInstantanea << nivel << xp << ouro << ouroTotal;
+  r << itens.size();
+  for (const std::string& i : itens) r << i;
+  r << ranks.size();
+  for (const auto& [k, v] : ranks) r << k << v;
+  r << recargas.size();
+  for (const auto& [k, v] : recargas) r << k << v;
+  r << pontosEvolucao << autoEvoluir << cargasVigia << proximaCargaVigia << centelha
+    << quarta.has_value() << quarta.value_or("") << frasco.has_value()
+    << static_cast<int>(frasco.value_or(Frasco::vigor)) << frascoPronto << beneficioAte
+    << ressonancia->id << talento << movX << movY << ultimaEntrada << atacarAte
+    << alvoId.has_value() << alvoId.value_or(0) << avancoAte << avancoVx << avancoVy << avancoX
+    << avancoY;
+  resumirSkill(r, avancoSkill);
+  r << avancoRank << avancoAtingidos.size();
+  for (int i : avancoAtingidos) r << i;
+  r << retornoAte << renasceEm << buffs.size();
+  for (const Buff& b : buffs)
+    r << b.id << b.ate << b.ataque << b.armadura << b.velAtaque << b.velocidade << b.recarga
+      << b.auraDano << b.auraRaio << b.regen;
+  r << feridaAoGolpear << quebraEscudo << tenacidade << memoria << memoriaAte << contaGolpes
+    << contaAcertos << escudoPassivaPronto << ultimoAlvo << acumulos << acumulosAte
+    << golpeForte << cargasEstatica << danoEstatica << contaLamina << egidePronta
+    << botasAtivas << brasaPronta.size();
+  for (const auto& [id, t] : brasaPronta) r << id << t;
+  r << abates << mortes << assistencias << abatesTropas << sequencia << multiAbate
+    << ultimoAbateEm << danoHerois << danoTorres << danoRecebido << cura << abandonou
+    << ultimoLancamentoEm << ultimaSkill << mente.has_value();
+  if (mente)
+    r << mente->rota << mente->reacao << mente->erroMira << mente->agressividade
+      << mente->limiarFuga << mente->proximoPensar << mente->fugindo;
+}
+
+void Torre::resumir(Resumo& r) const {
+  Unidade::resumir(r);
+  r << rota << nivel << renasceEm << acumulos << ultimoAlvo;
+}
+
+void Tropa::resumir(Resumo& r) const {
+  Unidade::resumir(r);
+  r << rota << (pontos ? pontos->size() : 0);
+  if (pontos)
+    for (double v : *pontos) r << v;
+  r << proximoPonto << ouroRecompensa << xpRecompensa;
+}
+
+void Fera::resumir(Resumo& r) const {
+  Unidade::resumir(r);
+  r << acampamento << variante << casaX << casaY << voltando << ouroRecompensa << xpRecompensa;
+}
+
+}  // namespace sim
