@@ -51,19 +51,23 @@ std::string comCasas(double v, int casas) {
   std::string d(buf, r.ptr);
   const std::size_t ponto = d.find('.');
   const bool sobe = d[ponto + 1 + casas] >= '5';
-  std::string inteira = d.substr(0, ponto);
-  std::string frac = d.substr(ponto + 1, casas);
-  std::string num = inteira + frac;
+  // The kept digits without the point, rounded up in place when needed.
+  std::string num(d, 0, ponto);
+  num.append(d, ponto + 1, casas);
   if (sobe) {
     int i = static_cast<int>(num.size()) - 1;
     while (i >= 0 && num[i] == '9') num[i--] = '0';
     if (i < 0) num.insert(num.begin(), '1');
     else ++num[i];
   }
-  std::string res = num.substr(0, num.size() - casas);
-  if (casas > 0) res += "." + num.substr(num.size() - casas);
   const bool zero = num.find_first_not_of('0') == std::string::npos;
-  if (negativo && !zero) res.insert(res.begin(), '-');
+  std::string res;
+  if (negativo && !zero) res += '-';
+  res.append(num, 0, num.size() - casas);
+  if (casas > 0) {
+    res += '.';
+    res.append(num, num.size() - casas, casas);
+  }
   return res;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/src/mapa.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -23,46 +24,13 @@ int celulasPara(double comprimento, double lado) {
 
 }  // namespace
 
-void Heap::push(int celula, double prioridade) {
-  celulas_.push_back(celula);
-  prioridades_.push_back(prioridade);
-  std::size_t i = celulas_.size() - 1;
-  while (i > 0) {
-    const std::size_t pai = (i - 1) / 2;
-    if (!(prioridades_[pai] > prioridades_[i])) break;
-    std::swap(celulas_[pai], celulas_[i]);
-    std::swap(prioridades_[pai], prioridades_[i]);
-    i = pai;
-  }
-}
+namespace {
 
-int Heap::pop() {
-  const int topo = celulas_.front();
-  const int cel = celulas_.back();
-  const double pri = prioridades_.back();
-  celulas_.pop_back();
-  prioridades_.pop_back();
-  const std::size_t n = celulas_.size();
-  if (n == 0) return topo;
-  std::size_t i = 0;
-  for (;;) {
-    const std::size_t esq = 2 * i + 1, dir = esq + 1;
-    std::size_t alvo = i;
-    double menor = pri;
-    if (esq < n && prioridades_[esq] < menor) {
-      alvo = esq;
-      menor = prioridades_[esq];
-    }
-    if (dir < n && prioridades_[dir] < menor) alvo = dir;
-    if (alvo == i) break;
-    celulas_[i] = celulas_[alvo];
-    prioridades_[i] = prioridades_[alvo];
-    i = alvo;
-  }
-  celulas_[i] = cel;
-  prioridades_[i] = pri;
-  return topo;
-}
+// The neighbour order of the search: rows -1, 0, 1 and, inside each, columns -1, 0, 1.
+constexpr int kPassoCol[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int kPassoLin[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+}  // namespace
 
 Mapa::Mapa(ArenaPtr a)
     : arena(std::move(a)),
@@ -81,10 +49,21 @@ Mapa::Mapa(ArenaPtr a)
     for (int j = 0; j < colIa; ++j)
       if (cabe((j + 0.5) * kCelulaIa, (i + 0.5) * kCelulaIa, kRaioIa)) gradeIa_[static_cast<std::size_t>(i) * colIa + j] = 1;
 
-  custo_.assign(n, 0);
-  anterior_.assign(n, -2);
-  visto_.assign(n, 0);
-  fechado_.assign(n, 0);
+  passos_.assign(n, 0);
+  for (int i = 0; i < linIa; ++i)
+    for (int j = 0; j < colIa; ++j) {
+      if (!abertaIa(j, i)) continue;
+      std::uint8_t bits = 0;
+      for (int k = 0; k < 8; ++k) {
+        const int dc = kPassoCol[k], dr = kPassoLin[k];
+        if (!abertaIa(j + dc, i + dr)) continue;
+        // No corner cutting: both cells beside a diagonal step must be open.
+        if (dc != 0 && dr != 0 && (!abertaIa(j + dc, i) || !abertaIa(j, i + dr))) continue;
+        bits |= static_cast<std::uint8_t>(1u << k);
+      }
+      passos_[static_cast<std::size_t>(i) * colIa + j] = bits;
+    }
+  estado_.assign(n, Estado{0, -2, 0, 0});
 }
 
 bool Mapa::andavelGeo(double x, double y) const {
@@ -191,59 +170,54 @@ std::optional<int> Mapa::celulaIa(double x, double y) const {
   return std::nullopt;
 }
 
-double Mapa::heuristica(int cel, int fimCol, int fimLin) const {
-  const double dc = std::abs(cel % colIa - fimCol);
-  const double dr = std::abs(cel / colIa - fimLin);
-  return dc + dr + (kDiagonal - 2) * std::min(dc, dr);
-}
-
 std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
   if (++busca_ == 0) {
-    std::fill(visto_.begin(), visto_.end(), 0);
-    std::fill(fechado_.begin(), fechado_.end(), 0);
+    for (Estado& e : estado_) e.visto = e.fechado = 0;
     busca_ = 1;
   }
   const std::uint32_t b = busca_;
-  const auto custo = [&](int c) { return visto_[c] == b ? custo_[c] : std::numeric_limits<double>::infinity(); };
   const int fimCol = fim % colIa, fimLin = fim / colIa;
+  // Octile distance in cells; the coefficient is the double 1.4142 - 2, as in the step cost.
+  const auto heuristica = [&](int col, int lin) {
+    const double dc = std::abs(col - fimCol);
+    const double dr = std::abs(lin - fimLin);
+    return dc + dr + (kDiagonal - 2) * std::min(dc, dr);
+  };
+  int delta[8];
+  for (int k = 0; k < 8; ++k) delta[k] = kPassoCol[k] + kPassoLin[k] * colIa;
 
   heap_.limpar();
-  custo_[inicio] = 0;
-  anterior_[inicio] = -2;
-  visto_[inicio] = b;
-  heap_.push(inicio, heuristica(inicio, fimCol, fimLin));
+  estado_[inicio] = Estado{0, -2, b, 0};
+  heap_.push(inicio, heuristica(inicio % colIa, inicio / colIa));
   retiradas_ = 0;
   while (retiradas_ < kMaxRetiradas && !heap_.vazio()) {
     const int p = heap_.pop();
     ++retiradas_;
     if (p == fim) {
       std::vector<int> celulas;
-      for (int c = fim; c != inicio; c = anterior_[c]) celulas.push_back(c);
+      for (int c = fim; c != inicio; c = estado_[c].anterior) celulas.push_back(c);
       std::reverse(celulas.begin(), celulas.end());
       return celulas;
     }
-    if (fechado_[p] == b) continue;
-    fechado_[p] = b;
+    Estado& ep = estado_[p];
+    if (ep.fechado == b) continue;
+    ep.fechado = b;
     const int col = p % colIa, lin = p / colIa;
-    const double base = custo_[p];
-    for (int dr = -1; dr <= 1; ++dr) {
-      for (int dc = -1; dc <= 1; ++dc) {
-        if (dc == 0 && dr == 0) continue;
-        const int nc = col + dc, nl = lin + dr;
-        if (!abertaIa(nc, nl)) continue;
-        const int v = nc + nl * colIa;
-        if (fechado_[v] == b) continue;
-        const bool diagonal = dc != 0 && dr != 0;
-        // No corner cutting: both cells beside a diagonal step must be open.
-        if (diagonal && (!abertaIa(col + dc, lin) || !abertaIa(col, lin + dr))) continue;
-        const double novo = base + (diagonal ? kDiagonal : 1.0);
-        if (novo < custo(v)) {
-          custo_[v] = novo;
-          visto_[v] = b;
-          anterior_[v] = p;
-          heap_.push(v, novo + heuristica(v, fimCol, fimLin));
-        }
+    const double base = ep.custo;
+    // Set bits in ascending order keep the neighbour order.
+    for (unsigned bits = passos_[p]; bits != 0; bits &= bits - 1) {
+      const int k = std::countr_zero(bits);
+      const int v = p + delta[k];
+      Estado& ev = estado_[v];
+      if (ev.fechado == b) continue;
+      const bool diagonal = kPassoCol[k] != 0 && kPassoLin[k] != 0;
+      const double novo = base + (diagonal ? kDiagonal : 1.0);
+      if (ev.visto != b || novo < ev.custo) {
+        ev.custo = novo;
+        ev.anterior = p;
+        ev.visto = b;
+        heap_.push(v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
       }
     }
   }

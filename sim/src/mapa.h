@@ -22,16 +22,53 @@ class Heap {
  public:
   void push(int celula, double prioridade);
   int pop();  // the heap must not be empty
-  bool vazio() const { return celulas_.empty(); }
-  void limpar() {
-    celulas_.clear();
-    prioridades_.clear();
-  }
+  bool vazio() const { return itens_.empty(); }
+  void limpar() { itens_.clear(); }
 
  private:
-  std::vector<int> celulas_;
-  std::vector<double> prioridades_;
+  struct Item {
+    double prioridade;
+    int celula;
+  };
+  std::vector<Item> itens_;
 };
+
+inline void Heap::push(int celula, double prioridade) {
+  itens_.push_back({prioridade, celula});
+  std::size_t i = itens_.size() - 1;
+  const Item novo = itens_[i];
+  while (i > 0) {
+    const std::size_t pai = (i - 1) / 2;
+    if (!(itens_[pai].prioridade > novo.prioridade)) break;
+    itens_[i] = itens_[pai];
+    i = pai;
+  }
+  itens_[i] = novo;
+}
+
+inline int Heap::pop() {
+  const int topo = itens_.front().celula;
+  const Item ultimo = itens_.back();
+  itens_.pop_back();
+  const std::size_t n = itens_.size();
+  if (n == 0) return topo;
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t esq = 2 * i + 1, dir = esq + 1;
+    std::size_t alvo = i;
+    double menor = ultimo.prioridade;
+    if (esq < n && itens_[esq].prioridade < menor) {
+      alvo = esq;
+      menor = itens_[esq].prioridade;
+    }
+    if (dir < n && itens_[dir].prioridade < menor) alvo = dir;
+    if (alvo == i) break;
+    itens_[i] = itens_[alvo];
+    i = alvo;
+  }
+  itens_[i] = ultimo;
+  return topo;
+}
 
 class Mapa {
  public:
@@ -83,17 +120,23 @@ class Mapa {
 
  private:
   bool andavelGeo(double x, double y) const;
-  double heuristica(int celula, int fimCol, int fimLin) const;
+
+  // Per path-grid cell, bit k set when step k of the fixed neighbour order is allowed
+  // (inside the grid, onto an open cell, and for a diagonal both cells beside it open).
+  std::vector<std::uint8_t> passos_;
 
   std::vector<std::uint8_t> grade_;
   std::vector<std::uint8_t> gradeIa_;
   std::unordered_map<std::int64_t, std::vector<V2>> cache_;
 
   // Search buffers, reused: an entry counts only when stamped with the current search.
-  std::vector<double> custo_;
-  std::vector<std::int32_t> anterior_;
-  std::vector<std::uint32_t> visto_;
-  std::vector<std::uint32_t> fechado_;
+  struct Estado {
+    double custo;
+    std::int32_t anterior;
+    std::uint32_t visto;    // stamp: custo and anterior are set
+    std::uint32_t fechado;  // stamp: closed
+  };
+  std::vector<Estado> estado_;
   std::uint32_t busca_ = 0;
   Heap heap_;
   int retiradas_ = 0;

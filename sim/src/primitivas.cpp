@@ -14,7 +14,12 @@ V2 V2::unit() const {
 }
 
 std::string V2::toString() const {
-  return "(" + comCasas(x, 0) + "," + comCasas(y, 0) + ")";
+  std::string s(1, '(');
+  s += comCasas(x, 0);
+  s += ',';
+  s += comCasas(y, 0);
+  s += ')';
+  return s;
 }
 
 double dist2(double x1, double y1, double x2, double y2) {
