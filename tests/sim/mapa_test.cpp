@@ -123,7 +123,6 @@ TEST(Mapa, CabeTestaSoCentroEQuatroPontos) {
 TEST(Mapa, MoverTentaOsCandidatosPorOrdem) {
   const Mapa parede(arenaDe(400, 400, {{0, 0, 200, 400}}));  // walkable for x < 200
   const Mapa canto(arenaDe(400, 400, {{0, 0, 120, 120}}));   // walk cells (0..2, 0..2)
-  const double k = 0.7071 * 0.6;
   struct Caso {
     const char* nome;
     const Mapa& m;
@@ -143,7 +142,6 @@ TEST(Mapa, MoverTentaOsCandidatosPorOrdem) {
       {"passo nulo fora", canto, 200, 200, 0, 0, 0, {200, 200}},
       {"sai da parede", parede, 210, 100, -20, 0, 0, {190, 100}},
   };
-  (void)k;
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     const V2 r = c.m.mover(c.x, c.y, c.dx, c.dy, c.r);
