@@ -29,7 +29,7 @@ function(tarvix_modulo alvo)
   endforeach()
 endfunction()
 
-# tarvix_teste(<target> SOURCES <src>... LIBS <lib>... LABELS <label>... [SEM_QT] [ENV <VAR=value>...] [EMULADOR <cmd>...])
+# tarvix_teste(<target> SOURCES <src>... LIBS <lib>... LABELS <label> [SEM_QT] [ENV <VAR=value>] [EMULADOR <cmd>...])
 # One GoogleTest executable; every case becomes a CTest test carrying the labels.
 # Qt suites get a main that makes a QApplication on the offscreen platform.
 function(tarvix_teste alvo)
@@ -40,20 +40,26 @@ function(tarvix_teste alvo)
   add_executable(${alvo} ${T_SOURCES})
   target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS})
   if(T_SEM_QT)
-    target_link_libraries(${alvo} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+    target_sources(${alvo} PRIVATE ${PROJECT_SOURCE_DIR}/tests/apoio/main_puro.cpp)
+    target_link_libraries(${alvo} PRIVATE ${T_LIBS} GTest::gmock)
   else()
     target_link_libraries(${alvo} PRIVATE ${T_LIBS} tarvix_apoio_main)
   endif()
   if(T_EMULADOR)
     set_target_properties(${alvo} PROPERTIES CROSSCOMPILING_EMULATOR "${T_EMULADOR}")
   endif()
-  set(ambiente
-      QT_QPA_PLATFORM=offscreen
-      SDL_AUDIODRIVER=dummy
-      TARVIX_SAIDA_TESTES=${CMAKE_BINARY_DIR}/saida-testes
-      ${T_ENV})
+  # The test mains set these when the environment does not (lists do not survive the
+  # discovery script's PROPERTIES, so only single values go there).
+  target_compile_definitions(${alvo} PRIVATE TARVIX_SAIDA_TESTES_PADRAO="${CMAKE_BINARY_DIR}/saida-testes")
+  set(ambiente "")
+  if(T_ENV)
+    list(GET T_ENV 0 ambiente)
+  endif()
+  # One label per test, e.g. "sim" or "sim-lento": `ctest -L sim` and `ctest -LE lento` both
+  # select as expected (labels are regular expressions).
+  list(JOIN T_LABELS "-" rotulo)
   gtest_discover_tests(${alvo}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ambiente}")
+    PROPERTIES LABELS "${rotulo}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ambiente}")
 endfunction()
