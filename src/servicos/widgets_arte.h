@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <optional>
 
 class QPainter;
@@ -65,7 +67,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    static QCoro::Task<> ler(QPointer<ImagemArte> eu, QString chave, int geracao);
     void reconstruir();
+    void construirConteudo();
     void mostrarReserva(bool sim);
 
     QString caminho_;
