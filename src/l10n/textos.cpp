@@ -50,6 +50,7 @@ TabelaTextos montarTabela()
     const Json escritos[] = {
         lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_1.json")),
         lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_2.json")),
+        lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_l10n.json")),
     };
     const Json outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
     const Json& dados_textos = json::em(dados, "textos");
