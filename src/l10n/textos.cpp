@@ -53,7 +53,7 @@ TabelaTextos montarTabela()
         lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_l10n.json")),
     };
     const Json outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
-    const Json& dados_textos = json::em(dados, "textos");
+    const Json& textosDados = json::em(dados, "textos");
 
     TabelaTextos tab;
     auto incluir = [&](const std::string& chave) {
@@ -61,7 +61,7 @@ TabelaTextos montarTabela()
         if (tab.textos.contains(q))
             return;
         EntradaTexto e;
-        completar(e, json::em(dados_textos, chave));
+        completar(e, json::em(textosDados, chave));
         for (const Json& esc : escritos)
             completar(e, json::em(esc, chave));
         if (e.pt.isEmpty() && e.en.isEmpty() && e.ja.isEmpty())
@@ -75,8 +75,8 @@ TabelaTextos montarTabela()
     for (const Json& c : json::lista(outras, "chaves"))
         if (c.is_string())
             incluir(c.get<std::string>());
-    if (dados_textos.is_object())
-        for (const auto& [k, v] : dados_textos.items())
+    if (textosDados.is_object())
+        for (const auto& [k, v] : textosDados.items())
             incluir(k);
 
     for (const QString& k : Textos::chavesComGemea()) {
