@@ -185,6 +185,18 @@ void ServidorHttpFalso::liberarUma()
     }
 }
 
+void ServidorHttpFalso::responderRetida(Resposta r)
+{
+    while (!retidas_.isEmpty()) {
+        auto h = retidas_.takeFirst();
+        if (!h->socket)
+            continue;
+        r.retida = false;
+        enviar(h->socket, r);
+        return;
+    }
+}
+
 void ServidorHttpFalso::derrubarConexoes()
 {
     retidas_.clear();

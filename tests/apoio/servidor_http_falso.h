@@ -17,7 +17,9 @@
 // (`responder`); then the handler (`aoPedir`); else 404 with an empty body.
 //
 // Time: nothing here waits for wall time. A reply made with `reter()` is held until the test
-// calls `liberar()`; `queda()` closes the connection without a reply (a transport failure).
+// calls `liberar()` (or answers it with `responderRetida`); `queda()` closes the connection
+// without a reply (a transport failure). Qt's client resends a request once when a reused
+// connection drops before any reply, so script a drop as a standing reply, not a one-shot.
 #include "plataforma/json.h"
 
 #include <QByteArray>
@@ -93,6 +95,9 @@ public:
     // Sends every held reply (or only the oldest one).
     void liberar();
     void liberarUma();
+    // Answers the oldest held request with `r` instead of its scripted reply: the test picks
+    // the reply when it releases it.
+    void responderRetida(Resposta r);
     // Closes every open connection at once (held replies are dropped).
     void derrubarConexoes();
 

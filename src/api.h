@@ -1,0 +1,113 @@
+#pragma once
+// The one client of the game's HTTP JSON API: fixed headers, the bearer token, session
+// generations, one error type, the queue-entry gate and the chunked photo upload.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QNetworkAccessManager;
+class QUrl;
+
+// The error of every API call: a code, the HTTP status (0 when no reply came) and the body.
+class ApiErro : public std::exception {
+public:
+    ApiErro(QString codigo, int status, Json corpo = Json::object());
+    QString codigo;
+    int status;
+    Json corpo;
+    // "ApiErro(<status> <codigo>)"
+    QString texto() const;
+    const char* what() const noexcept override { return texto_.c_str(); }
+
+private:
+    std::string texto_;
+};
+
+// The outcome of a raw call: never an exception.
+struct RespostaApi {
+    int status = 0;
+    Json corpo = Json::object();
+};
+
+using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
+
+class Api : public QObject {
+    Q_OBJECT
+public:
+    using ms = std::chrono::milliseconds;
+    static constexpr ms prazoPadrao { 20'000 };
+
+    explicit Api(QObject* pai = nullptr);
+    ~Api() override;
+
+    QNetworkAccessManager* cliente() const { return cliente_; }
+    // Prefix of every request URL: an origin followed by "/tarvix/api/v1".
+    QString base;
+
+    const std::optional<QString>& token() const { return token_; }
+    // A different value bumps `geracao`; the same value does nothing.
+    void definirToken(std::optional<QString> valor);
+    // Session generation: bumped on every token change, never goes back.
+    Observavel<qint64> geracao;
+
+    QString dispositivo;
+    QString lingua = QStringLiteral("pt");
+    QString versaoApp;
+    std::optional<QString> ticketFila;
+
+    // Installed by the central state.
+    std::function<void(const Json& corpo)> aoPerderSessao;
+    std::function<void(const Json& corpo)> aoBloquear;
+    std::function<void(const QString& metodo, const QString& caminho, int status)> aoResponder;
+
+    // Reads the stored token (keychain) and the device id (made and stored once when missing).
+    QCoro::Task<> carregar();
+    // Sets the token, then stores it in the keychain (or removes it for none).
+    QCoro::Task<> salvarToken(std::optional<QString> valor);
+
+    // Raw call: GET, DELETE, PUT, anything else is a POST. Status 0 when no reply came; 409
+    // "sessao_alterada" when the token changed while the request was under way.
+    QCoro::Task<RespostaApi> cru(QString metodo, QString caminho, std::optional<Json> corpo = std::nullopt, ms prazo = prazoPadrao);
+
+    // Mapped requests: the body on success, otherwise ApiErro.
+    QCoro::Task<Json> get(QString caminho, ms prazo = prazoPadrao);
+    // Queue entries first check "/modos" (the queue-entry gate).
+    QCoro::Task<Json> post(QString caminho, std::optional<Json> corpo = std::nullopt, ms prazo = prazoPadrao);
+    QCoro::Task<Json> put(QString caminho, Json corpo);
+    // The DELETE method (`delete` is a C++ keyword).
+    QCoro::Task<Json> deletar(QString caminho);
+
+    // Uploads a profile picture to "/perfil/foto" in 64 KiB chunks; `progresso` gets the
+    // fraction sent after each chunk.
+    QCoro::Task<Json> enviarFoto(QByteArray bytes, std::function<void(double)> progresso);
+
+    // 10 characters of [0-9a-z] from the secure random source.
+    static QString novoRequestId();
+    // Headers for fetching a player photo at `url`; empty unless `url` is on the API's own
+    // origin (a relative URL resolves against `base`), so the session never leaks elsewhere.
+    CabecalhosHttp cabecalhosFoto(const QUrl& url) const;
+
+    // The request headers in wire order, for a request to `url`.
+    CabecalhosHttp cabecalhos(const QUrl& url) const;
+
+private:
+    QCoro::Task<Json> mapeado(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo);
+    QCoro::Task<> portaoFila(const QString& caminho, const Json& corpo, ms prazo);
+    bool mesmaOrigem(const QUrl& url) const;
+
+    QNetworkAccessManager* cliente_;
+    std::optional<QString> token_;
+};

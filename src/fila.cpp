@@ -1,0 +1,383 @@
+#include "src/fila.h"
+
+#include "plataforma/relogio.h"
+#include "src/api.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int maxConcluidas = 12;
+constexpr int falhasAteDesistir = 6;
+
+qint64 agoraMs() { return Relogio::atual().agoraMs(); }
+
+// A JSON number truncated to an integer (clamped first: NaN and huge values are not integers).
+std::optional<qint64> truncado(const Json& j, std::string_view k)
+{
+    const auto v = json::numero(j, k);
+    if (!v || std::isnan(*v))
+        return std::nullopt;
+    return qint64(std::trunc(std::clamp(*v, -1e15, 1e15)));
+}
+
+int truncadoInt(const Json& j, std::string_view k, int padrao)
+{
+    const auto v = truncado(j, k);
+    return v ? int(std::clamp<qint64>(*v, INT32_MIN, INT32_MAX)) : padrao;
+}
+
+// The text form of a member: a text as it is, anything else as JSON, "null" when missing.
+QString textoDe(const Json& j, std::string_view k)
+{
+    const Json& v = json::em(j, k);
+    return v.is_string() ? qs(v.get<std::string>()) : qs(v.dump());
+}
+
+Json corpoEntrada(const QString& modo, const std::optional<TreinoConfig>& treino, const std::optional<Json>& dificuldade)
+{
+    Json c = Json::object();
+    c["modo"] = ss(modo);
+    if (dificuldade && !dificuldade->is_null())
+        c["dificuldade"] = *dificuldade;
+    if (modo == QLatin1String("treino") && treino)
+        c["treino"] = treino->paraServidor();
+    return c;
+}
+
+Json corpoAceitar(bool valor)
+{
+    Json c = Json::object();
+    c["aceitar"] = valor;
+    return c;
+}
+
+} // namespace
+
+// ---- AceiteFila
+
+int AceiteFila::restanteS() const
+{
+    const qint64 resto = std::clamp<qint64>(limiteMs - agoraMs(), 0, qint64(totalS) * 1000);
+    return int((resto + 999) / 1000);
+}
+
+double AceiteFila::fracao() const
+{
+    if (totalS < 1)
+        return 0;
+    return std::clamp(double(limiteMs - agoraMs()) / (double(totalS) * 1000.0), 0.0, 1.0);
+}
+
+// ---- Fila
+
+Fila::Fila(Api& api, QObject* pai)
+    : Notificador(pai)
+    , api_(api)
+    , esperaDesdeMs_(agoraMs())
+{
+}
+
+Fila::~Fila() { ++geracao_; }
+
+int Fila::esperaS() const { return int(esperaSServidor_ + std::max<qint64>(0, agoraMs() - esperaDesdeMs_) / 1000); }
+
+bool Fila::respondendoAceite() const { return respondendo_ && aceite && *respondendo_ == aceite->id; }
+
+bool Fila::buscando() const
+{
+    return estado == EstadoFila::procurando || estado == EstadoFila::aceitar || estado == EstadoFila::aguardandoServidor;
+}
+
+bool Fila::servicoDeTreinoIndisponivel(const QString& codigo, std::optional<int> status)
+{
+    if (status.value_or(0) >= 500)
+        return true;
+    return codigo == QLatin1String("desktop_fila_atualizando") || codigo == QLatin1String("sem_rede")
+        || codigo == QLatin1String("servidor_indisponivel") || codigo == QLatin1String("treino_atualizando");
+}
+
+void Fila::parar(std::optional<QString> codigo, Json corpo)
+{
+    ++geracao_;
+    aceite.reset();
+    voltouTopo = false;
+    estado = EstadoFila::parada;
+    erro = std::move(codigo);
+    erroCorpo = corpo.is_object() ? std::move(corpo) : Json::object();
+    notificar();
+}
+
+void Fila::tomarPronta(const Json& partida)
+{
+    if (concluidas_.contains(textoDe(partida, "id"))) {
+        // A match this client already finished is never offered again.
+        parar(std::nullopt, Json::object());
+        return;
+    }
+    ++geracao_;
+    pronta = PartidaPronta::deJson(partida);
+    estado = EstadoFila::pronta;
+    notificar();
+}
+
+QCoro::Task<> Fila::falhar(QString codigo, Json corpo, std::optional<Recuo> recuo)
+{
+    if (recuo && servicoDeTreinoIndisponivel(codigo, erroStatus)) {
+        parar(std::nullopt, Json::object());
+        // Never start training for an account other than the one that asked.
+        if (api_.geracao.valor() == recuo->geracaoApi && recuo->continuar)
+            co_await recuo->continuar();
+        co_return;
+    }
+    parar(std::move(codigo), std::move(corpo));
+}
+
+QCoro::Task<> Fila::entrar(QString novoModo, std::optional<TreinoConfig> treino, std::optional<Json> dificuldade, TreinoLocal continuarEmTreinoLocal)
+{
+    if (estado != EstadoFila::parada && estado != EstadoFila::pronta)
+        co_return;
+    const bool treinoOuIa = novoModo == QLatin1String("treino") || novoModo == QLatin1String("ia");
+    if ((treinoOuIa && !api_.token()) || (novoModo == QLatin1String("treino") && !treino)) {
+        parar(QStringLiteral("treino_exige_conta"), Json::object());
+        co_return;
+    }
+    modo = novoModo;
+    erro.reset();
+    erroStatus.reset();
+    pronta.reset();
+    aceite.reset();
+    voltouTopo = false;
+    saindo_ = false;
+    estado = EstadoFila::entrando;
+    esperaDesdeMs_ = agoraMs();
+    esperaSServidor_ = 0;
+    notificar();
+
+    const qint64 g = ++geracao_;
+    std::optional<Recuo> recuo;
+    if (novoModo == QLatin1String("ia") && continuarEmTreinoLocal)
+        recuo = Recuo { std::move(continuarEmTreinoLocal), api_.geracao.valor() };
+
+    QPointer<Fila> eu(this);
+    const Json corpo = corpoEntrada(novoModo, treino, dificuldade);
+    const ms prazo = treino ? ms { 5'000 } : ms { 20'000 };
+    std::optional<ApiErro> falha;
+    try {
+        co_await api_.post(QStringLiteral("/fila/entrar"), corpo, prazo);
+    } catch (const ApiErro& e) {
+        falha = e;
+    }
+    if (!eu || geracao_ != g)
+        co_return;
+    if (falha) {
+        const Json& partida = json::em(falha->corpo, "partida");
+        if (falha->codigo == QLatin1String("em_partida") && partida.is_object()) {
+            tomarPronta(partida);
+            co_return;
+        }
+        if (falha->codigo != QLatin1String("ja_na_fila")) {
+            erroStatus = falha->status;
+            co_await falhar(falha->codigo, falha->corpo, std::move(recuo));
+            co_return;
+        }
+    }
+    estado = EstadoFila::procurando;
+    notificar();
+    laco(g, std::move(recuo));
+}
+
+void Fila::acompanhar(QString novoModo)
+{
+    if (estado != EstadoFila::parada)
+        return;
+    modo = std::move(novoModo);
+    aceite.reset();
+    voltouTopo = false;
+    erro.reset();
+    erroStatus.reset();
+    erroCorpo = Json::object();
+    pronta.reset();
+    saindo_ = false;
+    esperaDesdeMs_ = agoraMs();
+    esperaSServidor_ = 0;
+    estado = EstadoFila::procurando;
+    const qint64 g = ++geracao_;
+    notificar();
+    laco(g, std::nullopt);
+}
+
+QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
+{
+    QPointer<Fila> eu(this);
+    try {
+        int falhas = 0;
+        std::optional<qint64> ultimoSemEspera;
+        while (eu && geracao_ == g && buscando()) {
+            const bool semEspera = (aceite && aceite->euAceitei) || estado == EstadoFila::aguardandoServidor;
+            if (semEspera && ultimoSemEspera) {
+                const qint64 falta = *ultimoSemEspera + intervaloMinimo.count() - Relogio::atual().monotonoMs();
+                if (falta > 0) {
+                    co_await Relogio::atual().esperar(ms { falta });
+                    continue;
+                }
+            }
+            ultimoSemEspera = semEspera ? std::optional(Relogio::atual().monotonoMs()) : std::nullopt;
+
+            const RespostaApi r = co_await api_.cru(QStringLiteral("GET"),
+                semEspera ? QStringLiteral("/fila/estado") : QStringLiteral("/fila/estado?esperar_ms=2500"), std::nullopt, ms { 30'000 });
+            if (!eu || geracao_ != g)
+                co_return;
+
+            if (r.status == 200 && json::booleano(r.corpo, "ok") != false) {
+                switch (lerEstado(r.corpo)) {
+                case Leitura::fim:
+                    co_return;
+                case Leitura::nenhuma:
+                    if (saindo_)
+                        parar(std::nullopt, r.corpo);
+                    else {
+                        const bool temMotivo = r.corpo.contains("motivo") && !r.corpo["motivo"].is_null();
+                        co_await falhar(temMotivo ? textoDe(r.corpo, "motivo") : QStringLiteral("fila_cancelada"), r.corpo, std::move(recuo));
+                    }
+                    co_return;
+                case Leitura::seguir:
+                    break;
+                }
+                notificar();
+                falhas = 0;
+                continue;
+            }
+            if (r.status == 401) {
+                parar(QStringLiteral("sessao_invalida"), r.corpo);
+                co_return;
+            }
+            if (++falhas < falhasAteDesistir) {
+                co_await Relogio::atual().esperar(ms { falhas * 2'000 });
+                continue;
+            }
+            co_await falhar(QStringLiteral("sem_rede"), Json::object(), std::move(recuo));
+            co_return;
+        }
+    } catch (...) {
+        // Nothing escapes into the event loop; a failed local fallback only ends the loop.
+    }
+}
+
+Fila::Leitura Fila::lerEstado(const Json& r)
+{
+    const std::string est = json::texto(r, "estado");
+    const Json& a = json::em(r, "aceitar");
+    if (est == "aceitar" && a.is_object()) {
+        estado = EstadoFila::aceitar;
+        AceiteFila novo;
+        novo.id = textoDe(a, "id");
+        const bool mesmo = aceite && aceite->id == novo.id;
+        if (!mesmo) {
+            respondendo_.reset();
+            erroAceite.reset();
+        }
+        novo.limiteMs = agoraMs() + truncado(a, "restante_ms").value_or(0);
+        novo.totalS = truncadoInt(a, "total_s", 10);
+        novo.humanos = truncadoInt(a, "humanos", 1);
+        novo.aceitos = std::max(mesmo ? aceite->aceitos : 0, truncadoInt(a, "aceitos", 0));
+        novo.euAceitei = mesmo ? (aceite->euAceitei || json::verdade(a, "eu_aceitei")) : json::verdade(a, "eu_aceitei");
+        aceite = novo;
+        return Leitura::seguir;
+    }
+    aceite.reset();
+    if (json::verdade(r, "voltou_topo"))
+        voltouTopo = true;
+    if (const auto e = truncado(r, "estimada_s"))
+        estimadaS = int(std::clamp<qint64>(*e, INT32_MIN, INT32_MAX));
+    const Json& partida = json::em(r, "partida");
+    if (est == "pronta" && partida.is_object()) {
+        tomarPronta(partida);
+        return Leitura::fim;
+    }
+    if (est == "nenhuma")
+        return Leitura::nenhuma;
+    estado = est == "aguardando_servidor" ? EstadoFila::aguardandoServidor : EstadoFila::procurando;
+    encontrados = truncadoInt(r, "encontrados", encontrados);
+    precisa = truncadoInt(r, "precisa", precisa);
+    if (const auto e = truncado(r, "espera_s")) {
+        esperaSServidor_ = *e;
+        esperaDesdeMs_ = agoraMs();
+    }
+    return Leitura::seguir;
+}
+
+QCoro::Task<> Fila::aceitar(bool valor)
+{
+    if (estado != EstadoFila::aceitar || !aceite || aceite->euAceitei || respondendoAceite())
+        co_return;
+    QPointer<Fila> eu(this);
+    const qint64 g = geracao_;
+    const QString id = aceite->id;
+    respondendo_ = id;
+    erroAceite.reset();
+    notificar();
+
+    std::optional<ApiErro> falha;
+    try {
+        co_await api_.post(QStringLiteral("/fila/aceitar"), corpoAceitar(valor), ms { 4'000 });
+    } catch (const ApiErro& e) {
+        falha = e;
+    }
+    if (!eu || geracao_ != g || !aceite || aceite->id != id || estado != EstadoFila::aceitar)
+        co_return;
+    if (falha) {
+        // The prompt stays open for another try.
+        respondendo_.reset();
+        erroAceite = falha->codigo;
+        notificar();
+        co_return;
+    }
+    if (valor && !aceite->euAceitei) {
+        AceiteFila novo = *aceite;
+        novo.euAceitei = true;
+        novo.aceitos = std::clamp(novo.aceitos + 1, 0, std::max(0, novo.humanos));
+        aceite = novo;
+        notificar();
+    }
+}
+
+QCoro::Task<> Fila::sair(ms prazo)
+{
+    saindo_ = true;
+    ++geracao_;
+    aceite.reset();
+    estado = EstadoFila::parada;
+    erro.reset();
+    erroStatus.reset();
+    notificar();
+    try {
+        co_await api_.post(QStringLiteral("/fila/sair"), Json::object(), prazo);
+    } catch (...) {
+        // The local state has already changed; the server drops the entry on its own.
+    }
+}
+
+void Fila::concluir(const QString& id)
+{
+    if (!concluidas_.contains(id))
+        concluidas_.append(id);
+    while (concluidas_.size() > maxConcluidas)
+        concluidas_.removeFirst();
+    descartarLocal();
+}
+
+void Fila::descartarLocal()
+{
+    pronta.reset();
+    parar(std::nullopt, Json::object());
+}
+
+void Fila::dispose()
+{
+    ++geracao_;
+    QObject::disconnect(this, &Notificador::mudou, nullptr, nullptr);
+}

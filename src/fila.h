@@ -1,0 +1,105 @@
+#pragma once
+// The client side of matchmaking: enters or follows a queue, long-polls its status, keeps the
+// accept prompt and hands over the ready match. It opens no screen: listeners act on its state.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+#include "src/partida/partida_pronta.h"
+#include "src/partida/treino_config.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class Api;
+
+enum class EstadoFila { parada, entrando, procurando, aceitar, aguardandoServidor, pronta };
+
+// One accept prompt; a change makes a new one.
+struct AceiteFila {
+    QString id;
+    qint64 limiteMs = 0; // deadline, wall-clock milliseconds since the epoch
+    int totalS = 10;
+    int humanos = 1;
+    int aceitos = 0;
+    bool euAceitei = false;
+
+    // Whole seconds left, rounded up, within 0..totalS.
+    int restanteS() const;
+    // Share of the accept time left, 0..1.
+    double fracao() const;
+};
+
+class Fila : public Notificador {
+    Q_OBJECT
+public:
+    using ms = std::chrono::milliseconds;
+    // Local training started instead when the service is down (mode "ia").
+    using TreinoLocal = std::function<QCoro::Task<>()>;
+
+    explicit Fila(Api& api, QObject* pai = nullptr);
+    ~Fila() override;
+
+    EstadoFila estado = EstadoFila::parada;
+    QString modo = QStringLiteral("classica");
+    int encontrados = 0;
+    int precisa = 10;
+    std::optional<PartidaPronta> pronta;
+    std::optional<AceiteFila> aceite;
+    std::optional<QString> erroAceite;
+    std::optional<int> estimadaS;
+    // Written back by the screens after they present it (no notification).
+    bool voltouTopo = false;
+    std::optional<QString> erro;
+    std::optional<int> erroStatus;
+    Json erroCorpo = Json::object();
+
+    // Waiting seconds: the server's last figure plus the time since it came.
+    int esperaS() const;
+    bool respondendoAceite() const;
+
+    QCoro::Task<> entrar(QString modo, std::optional<TreinoConfig> treino = std::nullopt,
+        std::optional<Json> dificuldade = std::nullopt, TreinoLocal continuarEmTreinoLocal = {});
+    // Follows the queue the party leader entered; sends nothing.
+    void acompanhar(QString modo);
+    QCoro::Task<> aceitar(bool valor);
+    QCoro::Task<> sair(ms prazo = ms { 20'000 });
+    // A match opened from `pronta` ended with a result: it is never offered again.
+    void concluir(const QString& id);
+    void descartarLocal();
+    // Ends every running poll and releases the listeners.
+    void dispose();
+
+    // A down training service (as opposed to a refusal).
+    static bool servicoDeTreinoIndisponivel(const QString& codigo, std::optional<int> status);
+
+    // Back-to-back polls (after the own acceptance, while the server prepares the match) are
+    // spaced by at least this much, so a fast server is not flooded.
+    static constexpr ms intervaloMinimo { 250 };
+
+private:
+    // The local fallback of an entry, bound to the session it was asked in.
+    struct Recuo {
+        TreinoLocal continuar;
+        qint64 geracaoApi;
+    };
+    enum class Leitura { seguir, fim, nenhuma };
+    QCoro::Task<> laco(qint64 g, std::optional<Recuo> recuo);
+    Leitura lerEstado(const Json& r);
+    QCoro::Task<> falhar(QString codigo, Json corpo, std::optional<Recuo> recuo);
+    void parar(std::optional<QString> codigo, Json corpo);
+    void tomarPronta(const Json& partida);
+    bool buscando() const;
+
+    Api& api_;
+    qint64 esperaSServidor_ = 0;
+    qint64 esperaDesdeMs_;
+    std::optional<QString> respondendo_;
+    qint64 geracao_ = 0;
+    bool saindo_ = false;
+    QStringList concluidas_;
+};

@@ -1,0 +1,426 @@
+// The API client on the wire: headers, error mapping, session generations, callbacks, the
+// queue-entry gate and the photo upload, all against the fake server.
+#include "tests/core/ambiente.h"
+
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
+
+// Headers the transport adds on its own; everything else must be exactly ours.
+Cabecalhos semTransporte(const ServidorHttpFalso::Pedido& p)
+{
+    static const QSet<QByteArray> transporte { "host", "connection", "accept-encoding", "accept-language", "user-agent", "content-length" };
+    Cabecalhos c;
+    for (const auto& h : p.cabecalhos)
+        if (!transporte.contains(h.first.toLower()))
+            c.append({ h.first.toLower(), h.second });
+    return c;
+}
+
+QString comoTexto(const Cabecalhos& c)
+{
+    QStringList l;
+    for (const auto& h : c)
+        l << QString::fromUtf8(h.first + ": " + h.second);
+    return l.join(QLatin1Char('\n'));
+}
+
+class ApiTeste : public ::testing::Test, public AmbienteApi { };
+
+TEST_F(ApiTeste, CabecalhosNaOrdemExataEAusentesQuandoNaoHaValor)
+{
+    struct Caso {
+        const char* metodo;
+        QString versao;
+        std::optional<QString> ticket;
+        std::optional<QString> token;
+    };
+    const Caso casos[] = {
+        { "GET", {}, std::nullopt, std::nullopt },
+        { "POST", QStringLiteral("2.4.1"), QStringLiteral("tk-9"), QStringLiteral("abc") },
+        { "PUT", {}, std::nullopt, QStringLiteral("abc") },
+        { "DELETE", QStringLiteral("2.4.1"), std::nullopt, std::nullopt },
+    };
+    srv.aoPedir([](const auto&) { return ServidorHttpFalso::json(200, { { "ok", true } }); });
+    api.lingua = QStringLiteral("ja");
+    for (const Caso& c : casos) {
+        srv.esquecerPedidos();
+        api.versaoApp = c.versao;
+        api.ticketFila = c.ticket;
+        api.definirToken(c.token);
+        esperar(api.cru(QString::fromLatin1(c.metodo), QStringLiteral("/perfil?x=1")));
+        ASSERT_EQ(srv.pedidos().size(), 1);
+        const auto& p = srv.pedidos()[0];
+
+        Cabecalhos esperado {
+            { "content-type", "application/json" }, { "accept", "application/json" }, { "x-device-id", "txteste00001" },
+            { "x-session-protocol", "1" }, { "x-device-platform", "macos" }, { "x-canal", "desktop" }, { "x-lingua", "ja" },
+            { "x-tarvix-j6", "1" }, { "x-tarvix-j11", "1" }, { "x-tarvix-j9", "1" },
+        };
+        if (!c.versao.isEmpty())
+            esperado.append({ "x-app-versao", c.versao.toUtf8() });
+        if (c.ticket)
+            esperado.append({ "x-fila-ticket", c.ticket->toUtf8() });
+        if (c.token)
+            esperado.append({ "authorization", "Bearer " + c.token->toUtf8() });
+        EXPECT_EQ(comoTexto(semTransporte(p)), comoTexto(esperado)) << c.metodo;
+        EXPECT_EQ(p.metodo, QByteArray(c.metodo));
+        EXPECT_EQ(p.caminho, prefixoApi + QStringLiteral("/perfil"));
+        EXPECT_EQ(p.consulta, QStringLiteral("x=1"));
+        // GET and DELETE carry no body; PUT and POST an empty object when none is given.
+        const bool comCorpo = QByteArray(c.metodo) == "POST" || QByteArray(c.metodo) == "PUT";
+        EXPECT_EQ(p.corpo, comCorpo ? QByteArray("{}") : QByteArray()) << c.metodo;
+    }
+}
+
+TEST_F(ApiTeste, ErrosMapeadosPelaTabela)
+{
+    struct Caso {
+        int status;
+        QByteArray corpo; // raw reply body
+        const char* codigo; // nullptr: success
+        Json corpoEsperado;
+    };
+    const Caso casos[] = {
+        { 200, "", nullptr, Json::object() },
+        { 200, "[1,2]", nullptr, Json::object() },
+        { 200, "\"texto\"", nullptr, Json::object() },
+        { 201, R"({"ok":true,"n":1})", nullptr, lerJson(R"({"ok":true,"n":1})") },
+        { 500, "", "erro_500", Json::object() },
+        { 200, R"({"ok":false,"codigo":"sem_saldo"})", "sem_saldo", lerJson(R"({"ok":false,"codigo":"sem_saldo"})") },
+        { 400, R"({"code":"b","codigo":"a","error":"c"})", "a", lerJson(R"({"code":"b","codigo":"a","error":"c"})") },
+        { 400, R"({"error":"c","code":"b"})", "b", lerJson(R"({"error":"c","code":"b"})") },
+        { 400, R"({"status":"d","error":"c"})", "c", lerJson(R"({"status":"d","error":"c"})") },
+        { 429, R"({"status":"devagar"})", "devagar", lerJson(R"({"status":"devagar"})") },
+        { 404, R"({"codigo":12})", "12", lerJson(R"({"codigo":12})") },
+        { 403, R"({"codigo":null,"code":"x"})", "x", lerJson(R"({"codigo":null,"code":"x"})") },
+        { 422, "{oops", "erro_422", Json::object() },
+        { 409, "{\"codigo\":\"\xff\xfe\"}", "erro_409", Json::object() },
+    };
+    QList<int> respondidos;
+    api.aoResponder = [&](const QString& metodo, const QString& caminho, int status) {
+        EXPECT_EQ(metodo, QStringLiteral("GET"));
+        EXPECT_EQ(caminho, QStringLiteral("/x"));
+        respondidos << status;
+    };
+    for (const Caso& c : casos) {
+        srv.enfileirar("GET", QStringLiteral("/x"), ServidorHttpFalso::bruta(c.status, c.corpo, "application/json"));
+        Json obtido;
+        std::optional<ApiErro> erro;
+        try {
+            obtido = esperar(api.get(QStringLiteral("/x")));
+        } catch (const ApiErro& e) {
+            erro = e;
+        }
+        const std::string rotulo = std::to_string(c.status) + " " + c.corpo.toStdString();
+        if (!c.codigo) {
+            EXPECT_FALSE(erro) << rotulo << " -> " << (erro ? erro->what() : "");
+            EXPECT_EQ(obtido, c.corpoEsperado) << rotulo;
+            continue;
+        }
+        ASSERT_TRUE(erro) << rotulo;
+        EXPECT_EQ(erro->codigo, QString::fromLatin1(c.codigo)) << rotulo;
+        EXPECT_EQ(erro->status, c.status) << rotulo;
+        EXPECT_EQ(erro->corpo, c.corpoEsperado) << rotulo;
+        EXPECT_EQ(QString::fromUtf8(erro->what()), QStringLiteral("ApiErro(%1 %2)").arg(c.status).arg(QString::fromLatin1(c.codigo)));
+    }
+    EXPECT_EQ(respondidos.size(), qsizetype(std::size(casos)));
+
+    // No reply at all (the transport retries once on a reused connection: drop every time).
+    srv.responder("GET", QStringLiteral("/x"), ServidorHttpFalso::queda());
+    const auto semRede = erroDe(api.get(QStringLiteral("/x")));
+    ASSERT_TRUE(semRede);
+    EXPECT_EQ(semRede->codigo, QStringLiteral("sem_rede"));
+    EXPECT_EQ(semRede->status, 0);
+    EXPECT_EQ(respondidos.last(), 0);
+    const RespostaApi cru = esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/nada")));
+    EXPECT_EQ(cru.status, 404);
+}
+
+TEST_F(ApiTeste, TempoEsgotadoViraSemRede)
+{
+    srv.responder("GET", QStringLiteral("/lenta"), ServidorHttpFalso::json(200, { { "ok", true } }).reter());
+    const RespostaApi r = esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/lenta"), std::nullopt, std::chrono::milliseconds(30)));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.corpo, Json::object());
+}
+
+TEST_F(ApiTeste, TrocaDeTokenDuranteOPedidoDaSessaoAlterada)
+{
+    api.definirToken(QStringLiteral("velho"));
+    srv.responder("GET", QStringLiteral("/estado"), ServidorHttpFalso::json(200, { { "ok", true } }).reter());
+    int respondeu = 0;
+    api.aoResponder = [&](auto&&...) { ++respondeu; };
+
+    auto mapeado = api.get(QStringLiteral("/estado"));
+    auto cru = api.cru(QStringLiteral("GET"), QStringLiteral("/estado"));
+    ASSERT_TRUE(srv.esperarRetidas(2));
+    const qint64 antes = api.geracao.valor();
+    api.definirToken(QStringLiteral("novo"));
+    EXPECT_EQ(api.geracao.valor(), antes + 1);
+    srv.liberar();
+
+    const RespostaApi r = esperar(std::move(cru));
+    EXPECT_EQ(r.status, 409);
+    EXPECT_EQ(r.corpo, lerJson(R"({"ok":false,"codigo":"sessao_alterada"})"));
+    try {
+        esperar(std::move(mapeado));
+        FAIL() << "no error";
+    } catch (const ApiErro& e) {
+        EXPECT_EQ(e.codigo, QStringLiteral("sessao_alterada"));
+        EXPECT_EQ(e.status, 409);
+        EXPECT_EQ(e.corpo, Json::object());
+    }
+    // The stale reply is not reported as an outcome.
+    EXPECT_EQ(respondeu, 0);
+}
+
+TEST_F(ApiTeste, GeracaoSoMudaComTokenDiferente)
+{
+    int avisos = 0;
+    api.geracao.observar(&api, [&] { ++avisos; });
+    api.definirToken(std::nullopt);
+    EXPECT_EQ(api.geracao.valor(), 0);
+    api.definirToken(QStringLiteral("a"));
+    api.definirToken(QStringLiteral("a"));
+    EXPECT_EQ(api.geracao.valor(), 1);
+    api.definirToken(std::nullopt);
+    EXPECT_EQ(api.geracao.valor(), 2);
+    EXPECT_EQ(avisos, 2);
+}
+
+TEST_F(ApiTeste, SessaoPerdidaEBloqueioChamamOsRetornos)
+{
+    struct Caso {
+        bool comToken;
+        int status;
+        const char* corpo;
+        int perdas;
+        int bloqueios;
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        { true, 401, R"({"code":"session_ended"})", 1, 0, "session_ended" },
+        { true, 401, R"({"code":"session_replaced"})", 1, 0, "session_replaced" },
+        { true, 401, R"({"codigo":"sessao_invalida"})", 1, 0, "sessao_invalida" },
+        { true, 401, R"({"codigo":"senha_errada"})", 0, 0, "senha_errada" },
+        { false, 401, R"({"code":"session_ended"})", 0, 0, "session_ended" },
+        { true, 423, R"({"codigo":"conduta_auto","ate":"x"})", 0, 1, "conduta_auto" },
+        { false, 423, "", 0, 1, "erro_423" },
+    };
+    for (const Caso& c : casos) {
+        api.definirToken(c.comToken ? std::optional(QStringLiteral("tok")) : std::nullopt);
+        QList<Json> perdas, bloqueios;
+        api.aoPerderSessao = [&](const Json& corpo) { perdas << corpo; };
+        api.aoBloquear = [&](const Json& corpo) { bloqueios << corpo; };
+        srv.enfileirar("POST", QStringLiteral("/algo"), ServidorHttpFalso::bruta(c.status, c.corpo, "application/json"));
+        const auto erro = erroDe(api.post(QStringLiteral("/algo")));
+        const std::string rotulo = std::to_string(c.status) + c.corpo;
+        ASSERT_TRUE(erro) << rotulo;
+        EXPECT_EQ(erro->codigo, QString::fromLatin1(c.codigo)) << rotulo;
+        EXPECT_EQ(erro->status, c.status);
+        EXPECT_EQ(perdas.size(), c.perdas) << rotulo;
+        EXPECT_EQ(bloqueios.size(), c.bloqueios) << rotulo;
+        const Json corpo = QByteArray(c.corpo).isEmpty() ? Json::object() : lerJson(c.corpo);
+        for (const Json& j : perdas + bloqueios)
+            EXPECT_EQ(j, corpo);
+    }
+}
+
+TEST_F(ApiTeste, PortaoDaEntradaNaFila)
+{
+    struct Caso {
+        const char* caminho;
+        const char* corpo;
+        const char* modos; // nullptr: "/modos" must not be asked
+        const char* codigo; // nullptr: the POST goes through
+    };
+    const char* ligada = R"({"fila_por_entrada":true})";
+    const char* comLab = R"({"fila_por_entrada":true,"servidores":{"laboratorio_treino":true}})";
+    const char* treinoLab = R"({"modo":"treino","treino":{"arena":"vale","laboratorio":true}})";
+    const Caso casos[] = {
+        { "/fila/entrar", R"({"modo":"classica"})", ligada, nullptr },
+        { "/fila/entrar", R"({"modo":"classica"})", R"({"fila_por_entrada":false})", "desktop_fila_atualizando" },
+        { "/fila/entrar", R"({"modo":"classica"})", "{}", "desktop_fila_atualizando" },
+        { "/grupo/jogar", "{}", R"({"fila_por_entrada":"sim"})", "desktop_fila_atualizando" },
+        { "/arena-tatica/fila", "{}", ligada, nullptr },
+        { "/fila/entrar", treinoLab, ligada, "treino_atualizando" },
+        { "/fila/entrar", treinoLab, R"({"fila_por_entrada":true,"servidores":{"laboratorio_treino":"true"}})", "treino_atualizando" },
+        { "/fila/entrar", treinoLab, R"({"fila_por_entrada":false,"servidores":{"laboratorio_treino":true}})", "treino_atualizando" },
+        { "/fila/entrar", treinoLab, comLab, nullptr },
+        { "/fila/entrar", R"({"modo":"treino","treino":{"bots":false}})", ligada, "treino_atualizando" },
+        { "/fila/entrar", R"({"modo":"treino","treino":{"bots":true}})", ligada, nullptr },
+        { "/fila/sair", "{}", nullptr, nullptr },
+        { "/fila/entrar/", "{}", nullptr, nullptr },
+    };
+    srv.aoPedir([](const auto&) { return ServidorHttpFalso::json(200, { { "ok", true } }); });
+    for (const Caso& c : casos) {
+        srv.esquecerPedidos();
+        if (c.modos)
+            srv.enfileirar("GET", QStringLiteral("/modos"), ServidorHttpFalso::bruta(200, c.modos, "application/json"));
+        const auto erro = erroDe(api.post(QString::fromLatin1(c.caminho), lerJson(c.corpo)));
+        const std::string rotulo = std::string(c.caminho) + " " + c.corpo + " / " + (c.modos ? c.modos : "-");
+        EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/modos")).size(), c.modos ? 1 : 0) << rotulo;
+        const auto posts = srv.pedidosPara("POST", QString::fromLatin1(c.caminho));
+        if (c.codigo) {
+            ASSERT_TRUE(erro) << rotulo;
+            EXPECT_EQ(erro->codigo, QString::fromLatin1(c.codigo)) << rotulo;
+            EXPECT_EQ(erro->status, 503);
+            EXPECT_TRUE(posts.isEmpty()) << rotulo;
+        } else {
+            EXPECT_FALSE(erro) << rotulo;
+            ASSERT_EQ(posts.size(), 1) << rotulo;
+            EXPECT_EQ(posts[0].json(), lerJson(c.corpo));
+        }
+    }
+
+    // A failing "/modos" is thrown as it is.
+    srv.enfileirar("GET", QStringLiteral("/modos"), ServidorHttpFalso::json(502, { { "codigo", "gateway" } }));
+    const auto erro = erroDe(api.post(QStringLiteral("/fila/entrar"), lerJson(R"({"modo":"classica"})")));
+    ASSERT_TRUE(erro);
+    EXPECT_EQ(erro->codigo, QStringLiteral("gateway"));
+    EXPECT_EQ(erro->status, 502);
+}
+
+TEST_F(ApiTeste, TokenFicaNoChaveiroENuncaNasPreferencias)
+{
+    Preferencias::instancia().esquecer();
+    chaveiro.itens.insert(QStringLiteral("tx_token"), QStringLiteral("guardado"));
+    Api outra;
+    esperar(outra.carregar());
+    EXPECT_EQ(outra.token(), QStringLiteral("guardado"));
+    EXPECT_EQ(outra.geracao.valor(), 1);
+    // The device id is made once, kept in the preferences and reused.
+    ASSERT_TRUE(outra.dispositivo.startsWith(QStringLiteral("tx")));
+    EXPECT_EQ(outra.dispositivo.size(), 12);
+    EXPECT_EQ(prefs.valores.value(QStringLiteral("tx_device")).toString(), outra.dispositivo);
+    Api terceira;
+    esperar(terceira.carregar());
+    EXPECT_EQ(terceira.dispositivo, outra.dispositivo);
+
+    esperar(outra.salvarToken(QStringLiteral("novo")));
+    EXPECT_EQ(chaveiro.itens.value(QStringLiteral("tx_token")), QStringLiteral("novo"));
+    esperar(outra.salvarToken(std::nullopt));
+    EXPECT_FALSE(chaveiro.itens.contains(QStringLiteral("tx_token")));
+    EXPECT_FALSE(outra.token());
+
+    // Without a keychain the session lives only in memory.
+    chaveiro.disponivel = false;
+    esperar(outra.salvarToken(QStringLiteral("sem-chaveiro")));
+    EXPECT_EQ(outra.token(), QStringLiteral("sem-chaveiro"));
+    EXPECT_FALSE(prefs.valores.contains(QStringLiteral("tx_token")));
+    EXPECT_FALSE(prefs.gravacoes.contains(QStringLiteral("tx_token")));
+    Api depois;
+    esperar(depois.carregar());
+    EXPECT_FALSE(depois.token());
+}
+
+TEST_F(ApiTeste, SessaoSoVaiParaAOrigemDaApi)
+{
+    api.definirToken(QStringLiteral("segredo"));
+    const auto temSessao = [](const Cabecalhos& c) {
+        for (const auto& h : c)
+            if (h.first == "authorization" || h.first == "x-device-id")
+                return true;
+        return false;
+    };
+    // Photo headers: only for photos on the API's own origin.
+    const auto propria = api.cabecalhosFoto(QUrl(srv.base() + QStringLiteral("/fotos/1.png")));
+    EXPECT_EQ(comoTexto(propria), QStringLiteral("authorization: Bearer segredo\nx-device-id: txteste00001\nx-session-protocol: 1"));
+    EXPECT_EQ(api.cabecalhosFoto(QUrl(QStringLiteral("/tarvix/api/v1/foto/9"))), propria);
+    EXPECT_TRUE(api.cabecalhosFoto(QUrl(QStringLiteral("https://cdn.exemplo.net/f.png"))).isEmpty());
+    EXPECT_TRUE(api.cabecalhosFoto(QUrl(QStringLiteral("http://127.0.0.1:1/f.png"))).isEmpty());
+
+    // A path that would move the request to another host carries no session.
+    Api semCaminho;
+    semCaminho.base = srv.base();
+    semCaminho.definirToken(QStringLiteral("segredo"));
+    EXPECT_FALSE(temSessao(semCaminho.cabecalhos(QUrl(srv.base() + QStringLiteral("@outro.exemplo/x")))));
+    EXPECT_TRUE(temSessao(semCaminho.cabecalhos(QUrl(srv.base() + QStringLiteral("/x")))));
+
+    // A redirect to another origin is not followed.
+    ServidorHttpFalso outro;
+    srv.responder("GET", QStringLiteral("/desvio"), ServidorHttpFalso::bruta(302, {}, {}).com("Location", (outro.base() + QStringLiteral("/pega")).toUtf8()));
+    const RespostaApi r = esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/desvio")));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(outro.pedidos().isEmpty());
+}
+
+TEST_F(ApiTeste, IdsDePedidoDoAlfabetoSeguro)
+{
+    QSet<QString> ids;
+    QSet<QChar> vistos;
+    for (int i = 0; i < 2000; ++i) {
+        const QString id = Api::novoRequestId();
+        ASSERT_EQ(id.size(), 10);
+        for (QChar ch : id) {
+            ASSERT_TRUE((ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z')) << id.toStdString();
+            vistos.insert(ch);
+        }
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 2000);
+    EXPECT_EQ(vistos.size(), 36);
+}
+
+TEST_F(ApiTeste, FotoEmPedacosComProgresso)
+{
+    api.definirToken(QStringLiteral("t"));
+    QByteArray foto(150'000, Qt::Uninitialized);
+    for (int i = 0; i < foto.size(); ++i)
+        foto[i] = char((i * 7 + 3) & 0xff);
+    srv.enfileirar("POST", QStringLiteral("/perfil/foto"), ServidorHttpFalso::json(200, { { "ok", true }, { "url", "/f/1.png" } }));
+    int chamadas = 0;
+    api.aoResponder = [&](auto&&...) { ++chamadas; };
+    QList<double> progresso;
+    const Json r = esperar(api.enviarFoto(foto, [&](double f) { progresso << f; }));
+
+    EXPECT_EQ(r, lerJson(R"({"ok":true,"url":"/f/1.png"})"));
+    ASSERT_EQ(srv.pedidos().size(), 1);
+    const auto& p = srv.pedidos()[0];
+    const QByteArray esperado = "{\"imagem\":\"" + foto.toBase64() + "\"}";
+    EXPECT_EQ(p.corpo.size(), esperado.size());
+    EXPECT_TRUE(p.corpo == esperado);
+    EXPECT_GT(p.corpo.size(), 200'000);
+    EXPECT_EQ(p.cabecalho("content-length"), QByteArray::number(esperado.size()));
+    EXPECT_EQ(p.cabecalho("authorization"), QByteArray("Bearer t"));
+    EXPECT_EQ(p.cabecalho("x-canal"), QByteArray("desktop"));
+    ASSERT_EQ(progresso.size(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(progresso[i], double((i + 1) * 65'536) / double(esperado.size()));
+    EXPECT_DOUBLE_EQ(progresso.last(), 1.0);
+    EXPECT_EQ(chamadas, 0);
+}
+
+TEST_F(ApiTeste, FotoRecusadaOuIlegivel)
+{
+    struct Caso {
+        ServidorHttpFalso::Resposta resposta;
+        const char* codigo;
+        int status;
+    };
+    const Caso casos[] = {
+        { ServidorHttpFalso::json(413, { { "codigo", "foto_grande" } }), "foto_grande", 413 },
+        { ServidorHttpFalso::json(500, { { "code", "x" } }), "erro_interno", 500 },
+        { ServidorHttpFalso::json(200, { { "ok", false } }), "erro_interno", 200 },
+        { ServidorHttpFalso::json(423, { { "codigo", "bloqueada" } }), "bloqueada", 423 },
+        { ServidorHttpFalso::bruta(200, "nao json"), "sem_rede", 0 },
+        { ServidorHttpFalso::bruta(200, "[]", "application/json"), "sem_rede", 0 },
+        { ServidorHttpFalso::queda(), "sem_rede", 0 },
+    };
+    int bloqueios = 0;
+    api.aoBloquear = [&](const Json&) { ++bloqueios; };
+    for (const Caso& c : casos) {
+        srv.enfileirar("POST", QStringLiteral("/perfil/foto"), c.resposta);
+        const auto erro = erroDe(api.enviarFoto(QByteArray(10, 'x'), {}));
+        ASSERT_TRUE(erro) << c.codigo;
+        EXPECT_EQ(erro->codigo, QString::fromLatin1(c.codigo));
+        EXPECT_EQ(erro->status, c.status) << c.codigo;
+    }
+    EXPECT_EQ(bloqueios, 0);
+}
+
+} // namespace
