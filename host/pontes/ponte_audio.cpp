@@ -129,6 +129,8 @@ private:
     {
         if (aberto_)
             return;
+        // SIGINT/SIGTERM stay Qt's: SDL must not turn them into an SDL_QUIT nobody reads.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A low-latency buffer (512 frames, ~12 ms); no device at all means the dummy driver,
         // which keeps every call working in silence.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
