@@ -1,8 +1,9 @@
 #pragma once
 // Music, the ambient loop and interface effects outside the match world.
 //
-// Audio channel "tarvix/audio" (canais::audio). The client owns numbered players (0..31);
-// the host decodes sounds handed to it as bytes and plays them with low latency.
+// Audio channel "tarvix/audio" (canais::audio). The client owns numbered players (0..31: 0 music,
+// 1 ambient, 2..7 effects, 8..9 alerts); the host decodes sounds handed to it as bytes and plays
+// them with low latency.
 //   "carregar"    {chave: text, bytes: bytes (OGG or WAV)} -> true. Decodes and keeps the
 //                 sound under `chave` (replacing one already there). Error "formato" when the
 //                 bytes do not decode.
@@ -16,17 +17,16 @@
 //   "parar"       {tocador} -> true.
 //   "volumeGeral" {volume: 0..1} -> true. Scales every player.
 //   "pararTudo"   -> true.
-// Event channel "tarvix/audio/eventos": {evento: "fim", tocador: int, reproducao: int} when a
+// Events on the same channel name (CanalEventos): {evento: "fim", tocador, reproducao} when a
 // play ends by itself or is stopped; `reproducao` tells a late notice from the current play.
-// Volumes outside 0..1 are clamped; a bad player number is error "argumento".
+// Volumes outside 0..1 are clamped; a player outside 0..31 or a missing key is error "argumento";
+// no device at all is "unavailable". Every failure on the client side is silence.
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
-
-inline const QString canalAudioEventos = QStringLiteral("tarvix/audio/eventos");
 
 enum class ContextoSom { lobby, historia, herois, competitivo, escolha, loja, vitoria, derrota, partidaTatica };
 
