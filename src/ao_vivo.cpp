@@ -171,8 +171,10 @@ QCoro::Task<> AoVivo::laco()
             AoVivoHttpResult r;
             bool falhou = !enviar_;
             if (enviar_) {
+                const ms prazo = curto ? prazoCurto : prazoLongo;
+                Json corpo = corpoEspera(cursor_, curto);
                 try {
-                    r = co_await enviar_(caminhoEspera, corpoEspera(cursor_, curto), token, curto ? prazoCurto : prazoLongo);
+                    r = co_await enviar_(caminhoEspera, std::move(corpo), token, prazo);
                 } catch (...) {
                     falhou = true;
                 }
@@ -193,7 +195,7 @@ QCoro::Task<> AoVivo::laco()
             if (falhou || r.status != 200) {
                 ++falhas;
                 if (falhas <= 2) {
-                    co_await Relogio::atual().esperar(ms { 2'000 * falhas });
+                    co_await Relogio::atual().esperar(ms(2'000 * falhas));
                 } else {
                     definirEstado(AoVivoEstado::consultaCurta);
                     co_await Relogio::atual().esperar(esperaModoCurto);
@@ -245,7 +247,7 @@ QCoro::Task<> AoVivo::laco()
 
             const std::int64_t passou = Relogio::atual().monotonoMs() - t0;
             if (!entregou && passou < intervaloMinimoMs)
-                co_await Relogio::atual().esperar(ms { intervaloMinimoMs - passou });
+                co_await Relogio::atual().esperar(ms(intervaloMinimoMs - passou));
         }
     } catch (...) {
         // Nothing escapes into the event loop.

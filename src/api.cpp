@@ -68,7 +68,7 @@ struct CederAoLaco {
     void await_resume() const noexcept { }
 };
 
-// An upload body written piece by piece while the request is already under way.
+// An upload body written chunk by chunk while the request is already under way.
 class CorpoEmPedacos : public QIODevice {
 public:
     explicit CorpoEmPedacos(QObject* pai)
@@ -155,7 +155,13 @@ Api::Api(QObject* pai)
 {
 }
 
-Api::~Api() = default;
+Api::~Api()
+{
+    // Outstanding calls end now, while this object is whole, instead of during its teardown.
+    const auto abertos = cliente_->findChildren<QNetworkReply*>();
+    for (QNetworkReply* r : abertos)
+        r->abort();
+}
 
 void Api::definirToken(std::optional<QString> valor)
 {
@@ -388,7 +394,7 @@ QCoro::Task<Json> Api::enviarFoto(QByteArray bytes, std::function<void(double)> 
         enviado += n;
         if (progresso)
             progresso(double(enviado) / double(corpo.size()));
-        // Lets the progress be drawn and the bytes leave before the next piece.
+        // Lets the progress be drawn and the bytes leave before the next chunk.
         co_await CederAoLaco {};
     }
     if (r) {

@@ -335,8 +335,11 @@ QCoro::Task<> AvaliacaoLoja::abrirFichaParaAvaliar()
     if (!temBotao())
         co_return;
     QPointer<AvaliacaoLoja> eu(this);
+    std::optional<QString> id;
+    if (canal == CanalLoja::appStore)
+        id = idLoja;
     try {
-        co_await janela.abrirFicha(canal == CanalLoja::appStore ? std::optional(idLoja) : std::nullopt);
+        co_await janela.abrirFicha(std::move(id));
     } catch (...) {
         co_return;
     }

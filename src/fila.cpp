@@ -164,7 +164,7 @@ QCoro::Task<> Fila::entrar(QString novoModo, std::optional<TreinoConfig> treino,
 
     QPointer<Fila> eu(this);
     const Json corpo = corpoEntrada(novoModo, treino, dificuldade);
-    const ms prazo = treino ? ms { 5'000 } : ms { 20'000 };
+    const ms prazo = treino ? ms(5'000) : ms(20'000);
     std::optional<ApiErro> falha;
     try {
         co_await api_.post(QStringLiteral("/fila/entrar"), corpo, prazo);
@@ -221,14 +221,16 @@ QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
             if (semEspera && ultimoSemEspera) {
                 const qint64 falta = *ultimoSemEspera + intervaloMinimo.count() - Relogio::atual().monotonoMs();
                 if (falta > 0) {
-                    co_await Relogio::atual().esperar(ms { falta });
+                    co_await Relogio::atual().esperar(ms(falta));
                     continue;
                 }
             }
             ultimoSemEspera = semEspera ? std::optional(Relogio::atual().monotonoMs()) : std::nullopt;
 
-            const RespostaApi r = co_await api_.cru(QStringLiteral("GET"),
-                semEspera ? QStringLiteral("/fila/estado") : QStringLiteral("/fila/estado?esperar_ms=2500"), std::nullopt, ms { 30'000 });
+            QString caminho = QStringLiteral("/fila/estado?esperar_ms=2500");
+            if (semEspera)
+                caminho = QStringLiteral("/fila/estado");
+            const RespostaApi r = co_await api_.cru(QStringLiteral("GET"), std::move(caminho), std::nullopt, ms(30'000));
             if (!eu || geracao_ != g)
                 co_return;
 
@@ -240,8 +242,11 @@ QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
                     if (saindo_)
                         parar(std::nullopt, r.corpo);
                     else {
-                        const bool temMotivo = r.corpo.contains("motivo") && !r.corpo["motivo"].is_null();
-                        co_await falhar(temMotivo ? textoDe(r.corpo, "motivo") : QStringLiteral("fila_cancelada"), r.corpo, std::move(recuo));
+                        // Built apart: g++ 12 mishandles temporaries of a conditional inside co_await.
+                        QString motivo = QStringLiteral("fila_cancelada");
+                        if (r.corpo.contains("motivo") && !r.corpo["motivo"].is_null())
+                            motivo = textoDe(r.corpo, "motivo");
+                        co_await falhar(std::move(motivo), r.corpo, std::move(recuo));
                     }
                     co_return;
                 case Leitura::seguir:
@@ -256,7 +261,7 @@ QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
                 co_return;
             }
             if (++falhas < falhasAteDesistir) {
-                co_await Relogio::atual().esperar(ms { falhas * 2'000 });
+                co_await Relogio::atual().esperar(ms(falhas * 2'000));
                 continue;
             }
             co_await falhar(QStringLiteral("sem_rede"), Json::object(), std::move(recuo));
@@ -323,7 +328,7 @@ QCoro::Task<> Fila::aceitar(bool valor)
 
     std::optional<ApiErro> falha;
     try {
-        co_await api_.post(QStringLiteral("/fila/aceitar"), corpoAceitar(valor), ms { 4'000 });
+        co_await api_.post(QStringLiteral("/fila/aceitar"), corpoAceitar(valor), ms(4'000));
     } catch (const ApiErro& e) {
         falha = e;
     }
