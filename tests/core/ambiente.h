@@ -5,10 +5,14 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <qcoro/qcorotask.h>
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <optional>
 
 inline const QString prefixoApi = QStringLiteral("/tarvix/api/v1");
@@ -79,6 +83,16 @@ inline std::optional<ApiErro> erroDe(QCoro::Task<Json> t)
         return e;
     }
     return std::nullopt;
+}
+
+// Runs the event loop until `cond` holds. It waits for I/O only: the manual clock never moves
+// here, and the limit is a safety net, not a timer of the code under test.
+inline bool ate(const std::function<bool()>& cond, int limiteMs = 5000)
+{
+    QDeadlineTimer prazo(limiteMs);
+    while (!cond() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return cond();
 }
 
 inline Json lerJson(const char* texto) { return Json::parse(texto); }

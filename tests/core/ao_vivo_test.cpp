@@ -17,14 +17,6 @@ using ms = std::chrono::milliseconds;
 
 const QString caminhoEspera = QStringLiteral("/aovivo/espera");
 
-bool ate(const std::function<bool()>& cond, int limiteMs = 5000)
-{
-    QDeadlineTimer prazo(limiteMs);
-    while (!cond() && !prazo.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return cond();
-}
-
 AoVivoHttpResult resultado(const RespostaApi& r) { return AoVivoHttpResult { r.status, r.corpo }; }
 
 QCoro::Task<AoVivoHttpResult> viaApi(Api* api, QString caminho, Json corpo, ms prazo)

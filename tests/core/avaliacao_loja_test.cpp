@@ -16,14 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using ms = std::chrono::milliseconds;
 
-bool ate(const std::function<bool()>& cond, int limiteMs = 5000)
-{
-    QDeadlineTimer prazo(limiteMs);
-    while (!cond() && !prazo.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return cond();
-}
-
 QCoro::Task<std::optional<Json>> responderDepois(std::optional<Json> r, ms atraso)
 {
     if (atraso.count() > 0)

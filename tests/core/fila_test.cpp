@@ -16,15 +16,6 @@ using namespace std::chrono_literals;
 
 const QString caminhoEstado = QStringLiteral("/fila/estado");
 
-// Runs the event loop until `cond` holds (network I/O only; the manual clock never moves here).
-bool ate(const std::function<bool()>& cond, int limiteMs = 5000)
-{
-    QDeadlineTimer prazo(limiteMs);
-    while (!cond() && !prazo.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-    return cond();
-}
-
 class FilaTeste : public ::testing::Test, public AmbienteApi {
 protected:
     RelogioManualEscopo tempo;
