@@ -1,0 +1,221 @@
+// Tap targets: the tap sound plays before the action; nothing happens while disabled or busy;
+// what assistive technology is told.
+#include "apoio_kit.h"
+
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/texto.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool acessivelDesligado(QWidget* w)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    return i && i->state().disabled;
+}
+
+QString nomeAcessivel(QWidget* w)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    return i ? i->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+TEST(ToqueKit, BotaoTocaOSomEDepoisAge)
+{
+    JanelaKit j;
+    SonsGravados sons;
+    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [&] { sons.eventos << QStringLiteral("acao"); } }, j.pagina);
+    b->show();
+    processar();
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(sons.eventos, QStringList({ QStringLiteral("toque"), QStringLiteral("acao") }));
+    EXPECT_EQ(b->rotuloMostrado(), QStringLiteral("JOGAR"));
+    EXPECT_EQ(nomeAcessivel(b), QStringLiteral("Jogar"));
+}
+
+TEST(ToqueKit, BotaoDesligadoOuOcupadoNaoFazNada)
+{
+    struct Caso {
+        const char* nome;
+        bool comAcao;
+        bool carregando;
+        double opacidade;
+    };
+    const Caso casos[] = {
+        { "sem acao", false, false, 0.45 },
+        { "carregando", true, true, 1.0 },
+        { "sem acao e carregando", false, true, 1.0 },
+    };
+    JanelaKit j;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        SonsGravados sons;
+        std::function<void()> acao;
+        if (c.comAcao)
+            acao = [&] { sons.eventos << QStringLiteral("acao"); };
+        auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = acao, .carregando = c.carregando }, j.pagina);
+        b->show();
+        processar();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_TRUE(sons.eventos.isEmpty());
+        EXPECT_FALSE(b->habilitado());
+        EXPECT_TRUE(acessivelDesligado(b));
+        EXPECT_DOUBLE_EQ(b->opacidade(), c.opacidade);
+        delete b;
+    }
+}
+
+TEST(ToqueKit, BotaoQueVoltaASerUtilAgeDeNovo)
+{
+    JanelaKit j;
+    SonsGravados sons;
+    int vezes = 0;
+    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [&] { ++vezes; }, .carregando = true }, j.pagina);
+    b->show();
+    processar();
+    QTest::mouseClick(b, Qt::LeftButton);
+    b->definirCarregando(false);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(vezes, 1);
+    EXPECT_EQ(sons.eventos, QStringList { QStringLiteral("toque") });
+}
+
+TEST(ToqueKit, ArrastarParaForaCancelaOToque)
+{
+    JanelaKit j;
+    SonsGravados sons;
+    int vezes = 0;
+    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = [&] { ++vezes; } }, j.pagina);
+    b->show();
+    processar();
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(b->pressionado());
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(b->width() + 40, 10));
+    EXPECT_FALSE(b->pressionado());
+    EXPECT_EQ(vezes, 0);
+    EXPECT_TRUE(sons.eventos.isEmpty());
+}
+
+TEST(ToqueKit, BotaoPressionadoEncolheEVolta)
+{
+    JanelaKit j;
+    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = [] { } }, j.pagina);
+    b->show();
+    processar();
+    QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
+    j.quadros(std::chrono::milliseconds(120));
+    EXPECT_NEAR(b->escala(), 0.96, 1e-9);
+    QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(10, 10));
+    j.quadros(std::chrono::milliseconds(120));
+    EXPECT_NEAR(b->escala(), 1.0, 1e-9);
+}
+
+TEST(ToqueKit, RotuloLongoEncolheEmBotaoEstreito)
+{
+    JanelaKit j;
+    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Um rótulo muito comprido que não cabe"), .aoTocar = [] { } }, j.pagina);
+    b->setFixedWidth(120);
+    b->show();
+    processar();
+    auto* r = b->findChild<RotuloTarvix*>(QStringLiteral("botao-rotulo"));
+    ASSERT_TRUE(r);
+    EXPECT_LE(r->geometry().right(), b->width());
+    EXPECT_EQ(b->height(), 48); // one line, never wrapped
+    EXPECT_TRUE(r->opcoes().encolher);
+}
+
+TEST(ToqueKit, IconeToqueSemAcaoFicaApagadoEDesligado)
+{
+    JanelaKit j;
+    SonsGravados sons;
+    auto* sem = new IconeToque({ .icone = Gx::fechar, .rotulo = QStringLiteral("Fechar") }, j.pagina);
+    int vezes = 0;
+    auto* com = new IconeToque({ .icone = Gx::fechar, .rotulo = QStringLiteral("Fechar"), .aoTocar = [&] { ++vezes; } }, j.pagina);
+    sem->show();
+    com->show();
+    processar();
+    EXPECT_DOUBLE_EQ(sem->iconeTarvix()->opacidade(), 0.5);
+    EXPECT_EQ(sem->iconeTarvix()->cor(), paleta().apagado);
+    EXPECT_TRUE(acessivelDesligado(sem));
+    EXPECT_FALSE(acessivelDesligado(com));
+    EXPECT_GE(sem->width(), 48);
+    EXPECT_GE(sem->height(), 48);
+    QTest::mouseClick(sem, Qt::LeftButton);
+    QTest::mouseClick(com, Qt::LeftButton);
+    EXPECT_EQ(vezes, 1);
+    EXPECT_EQ(sons.eventos, QStringList { QStringLiteral("toque") });
+    // The tooltip is the label, as plain text.
+    auto* estranho = new IconeToque({ .icone = Gx::info, .rotulo = QStringLiteral("<b>x</b>") }, j.pagina);
+    EXPECT_TRUE(estranho->toolTip().contains(QStringLiteral("&lt;b&gt;")));
+}
+
+TEST(ToqueKit, ChipDeMoedaAgeEmSilencio)
+{
+    JanelaKit j;
+    SonsGravados sons;
+    int vezes = 0;
+    auto* chip = new ChipMoeda({ .moeda = QStringLiteral("prismas"), .valor = 1234, .aoTocar = [&] { ++vezes; } }, j.pagina);
+    chip->show();
+    processar();
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_EQ(vezes, 1);
+    EXPECT_TRUE(sons.eventos.isEmpty());
+    EXPECT_GE(chip->height(), 48);
+}
+
+TEST(ToqueKit, AbasChamamAoMudarTambemNaSelecionada)
+{
+    JanelaKit j;
+    SonsGravados sons;
+    QList<int> tocadas;
+    auto* abas = new Abas({ .rotulos = { QStringLiteral("Heróis"), QStringLiteral("Itens") }, .atual = 0, .aoMudar = [&](int i) { tocadas << i; }, .selos = { { 1, 3 } } }, j.pagina);
+    abas->resize(600, 60);
+    abas->show();
+    processar();
+    QTest::mouseClick(abas->celulas()[0], Qt::LeftButton);
+    QTest::mouseClick(abas->celulas()[1], Qt::LeftButton);
+    EXPECT_EQ(tocadas, QList<int>({ 0, 1 }));
+    EXPECT_EQ(sons.eventos.size(), 2);
+    auto* fora = new Abas({ .rotulos = { QStringLiteral("A"), QStringLiteral("B") }, .atual = 5 }, j.pagina);
+    for (auto* c : fora->celulas())
+        EXPECT_FALSE(c->selecionado().value_or(false));
+}
+
+TEST(ToqueKit, AlternadorSoAvisaEDependeDoChamador)
+{
+    JanelaKit j;
+    SonsGravados sons;
+    auto* inerte = new AlternadorTarvix(false, nullptr, QStringLiteral("Som"), j.pagina);
+    QList<bool> pedidos;
+    auto* vivo = new AlternadorTarvix(false, [&](bool v) { pedidos << v; }, QStringLiteral("Música"), j.pagina);
+    inerte->show();
+    vivo->move(0, 60);
+    vivo->show();
+    processar();
+    QTest::mouseClick(inerte, Qt::LeftButton);
+    EXPECT_TRUE(sons.eventos.isEmpty());
+    QTest::mouseClick(vivo, Qt::LeftButton);
+    EXPECT_EQ(pedidos, QList<bool> { true });
+    EXPECT_EQ(sons.eventos, QStringList { QStringLiteral("toque") });
+    EXPECT_FALSE(vivo->valor()); // the caller passes the new value back
+    vivo->definirValor(true);
+    j.quadros(std::chrono::milliseconds(200));
+    EXPECT_DOUBLE_EQ(vivo->posicao(), 1.0);
+}
+
+TEST(ToqueKit, BotaoIconeAnunciaOSelo)
+{
+    JanelaKit j;
+    auto* b = new BotaoIcone({ .icone = Gx::correio, .rotulo = QStringLiteral("Correio"), .aoTocar = [] { }, .selo = 3 }, j.pagina);
+    EXPECT_EQ(nomeAcessivel(b), QStringLiteral("Correio (3)"));
+    b->definirSelo(0);
+    EXPECT_EQ(nomeAcessivel(b), QStringLiteral("Correio"));
+    EXPECT_FALSE(b->selo()->isVisible());
+}

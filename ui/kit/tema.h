@@ -1,0 +1,188 @@
+#pragma once
+// The kit's look as data: the palette, the two text styles and the application theme. Paint
+// code reads every colour and size from here (or from estilos.h), never from literals.
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+class QWidget;
+
+struct Paleta {
+    QColor fundo = QColor::fromRgba(0xFF060D16); // page background
+    QColor superficie = QColor::fromRgba(0xFF0F2133); // dialogs, sheets, menus, panels
+    QColor painel = QColor::fromRgba(0xFF16304A); // raised fills
+    QColor linha = QColor::fromRgba(0xFF2A4A68); // borders, dividers, tracks
+    QColor ciano = QColor::fromRgba(0xFF27E8D2);
+    QColor sobreCiano = QColor::fromRgba(0xFF04201D);
+    QColor ouro = QColor::fromRgba(0xFFFFC65C);
+    QColor sobreOuro = QColor::fromRgba(0xFF2A1A00);
+    QColor teal = QColor::fromRgba(0xFF128A86);
+    QColor erro = QColor::fromRgba(0xFFFF5D5D);
+    QColor sobreErro = QColor::fromRgba(0xFF000000);
+    QColor texto = QColor::fromRgba(0xFFEAF6FF);
+    QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+    QColor violeta = QColor::fromRgba(0xFFB68CFF);
+    QColor rosa = QColor::fromRgba(0xFFFF4FA3);
+    QColor campo = QColor::fromRgba(0xFF0B1724); // text-field fill
+    QColor branco = QColor::fromRgba(0xFFFFFFFF);
+    QColor preto = QColor::fromRgba(0xFF000000);
+};
+const Paleta& paleta();
+
+// `cor` with its alpha multiplied by `opacidade` (0..1).
+QColor comOpacidade(QColor cor, double opacidade);
+// `cor` with its alpha replaced by `opacidade` (0..1).
+QColor comAlfa(QColor cor, double opacidade);
+// Linear mix of two colours (t = 0 gives `a`).
+QColor misturar(const QColor& a, const QColor& b, double t);
+
+// The font families of every kit text: the Latin family first, then the Japanese fallback.
+struct FamiliasTexto {
+    QString principal = QStringLiteral("Inter");
+    QString japones = QStringLiteral("TarvixJapones");
+};
+const FamiliasTexto& familiasTexto();
+
+// Registers the Japanese fallback font under its family name (once; later calls do nothing).
+// Returns whether a Japanese face is available.
+bool instalarFontes();
+
+// A text style: sizes in logical pixels, weight on the 100..900 scale, line height as a
+// multiple of the size, letter spacing in pixels.
+struct EstiloTexto {
+    double tamanho = 14;
+    QColor cor = paleta().texto;
+    int peso = 500;
+    double espaco = 0;
+    double altura = 1.3;
+
+    QFont fonte() const;
+    // The same style at another size/colour/weight.
+    EstiloTexto comTamanho(double t) const;
+    EstiloTexto comCor(QColor c) const;
+    EstiloTexto comPeso(int p) const;
+    bool operator==(const EstiloTexto&) const = default;
+};
+
+struct OpcoesTitulo {
+    QColor cor = paleta().texto;
+    double espaco = 0.45;
+    int peso = 700;
+};
+struct OpcoesCorpo {
+    double altura = 1.3;
+    QColor cor = paleta().texto;
+    int peso = 500;
+};
+
+// Titles (callers upper-case the text themselves): line height 1.12.
+EstiloTexto tituloEstilo(double tamanho, const OpcoesTitulo& o = {});
+// Body text.
+EstiloTexto corpoEstilo(double tamanho, const OpcoesCorpo& o = {});
+
+// Font sizes are logical pixels; Qt fonts take points at 96 logical dpi.
+double pontosDePixels(double px);
+
+// ---- The application theme ----
+
+struct EsquemaCores {
+    QColor primaria, sobrePrimaria, secundaria, sobreSecundaria, erro, sobreErro, superficie, sobreSuperficie;
+};
+
+struct TemaDialogo {
+    QColor fundo;
+    double opacidade;
+    double chanfro;
+    double borda;
+    QColor corBorda;
+    EstiloTexto titulo;
+    EstiloTexto conteudo;
+};
+
+struct TemaBotao {
+    QColor fundo; // transparent: none
+    double opacidadeFundo;
+    QColor texto;
+    QColor corBorda; // transparent: no edge
+    double borda;
+    double larguraMinima, alturaMinima;
+    double chanfro;
+    EstiloTexto estiloTexto;
+};
+
+struct TemaMenu {
+    QColor fundo;
+    QColor corBorda;
+    double borda;
+    double chanfro;
+    EstiloTexto texto;
+};
+
+struct TemaCampo {
+    QColor preenchimento;
+    QColor borda;
+    double larguraBorda;
+    QColor bordaFoco;
+    double larguraBordaFoco;
+    double raio;
+    double intervalo;
+};
+
+struct TemaTarvix {
+    bool escuro = true;
+    bool componentesAtuais = true;
+    QString familia;
+    QColor fundoPagina;
+    EsquemaCores cores;
+    EstiloTexto textoCorpo; // body and display text
+    TemaDialogo dialogo;
+    TemaBotao botaoCheio, botaoElevado, botaoContorno, botaoTexto, botaoIcone;
+    struct {
+        double chanfro;
+        QColor icone;
+        EstiloTexto titulo, subtitulo;
+        QColor fundo;
+        double opacidadeFundo;
+    } linhaLista;
+    struct {
+        QColor polegarLigado, polegarDesligado, trilhoLigado, trilhoDesligado, contorno;
+    } alternador;
+    struct {
+        QColor marcado, desmarcado, visto, borda;
+        double chanfro, larguraBorda;
+    } marcador;
+    QColor radio;
+    TemaMenu dica, menuPopup, menuSuspenso;
+    TemaCampo campo;
+    struct {
+        QColor cor;
+        double espessura, espaco;
+    } divisor;
+    struct {
+        QColor fundo, borda, alca;
+        double chanfroTopo, larguraBorda;
+        bool mostrarAlca;
+    } folhaInferior;
+    struct {
+        QColor cor, trilhoLinear, trilhoCircular;
+    } progresso;
+    struct {
+        double alturaTrilho;
+        QColor ativo, inativo, polegar, sobreposicao;
+        double raioPolegar;
+    } deslizante;
+    struct {
+        QColor fundo, texto, borda;
+        double larguraBorda, chanfro;
+        bool flutuante;
+    } aviso;
+};
+
+// A fresh theme on every call; the root widget calls it once when it builds.
+TemaTarvix temaTarvix();
+
+// Puts the theme on the application: palette, default font and the look of the toolkit's own
+// widgets (menus, tool tips, scroll bars, text fields). Registers the fonts first.
+void instalarTema(QApplication& app, const TemaTarvix& tema);

@@ -1,0 +1,241 @@
+#include "ui/kit/texto.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Linha {
+    QString texto;
+    double largura;
+};
+
+double alturaDaLinha(const EstiloTexto& e) { return e.tamanho * e.altura; }
+
+// Breaks the text into lines of at most `largura` (unbounded when <= 0), honouring newlines;
+// with a line limit the last kept line takes the rest of the text, cut with an ellipsis.
+QList<Linha> quebrar(const QString& texto, const QFont& fonte, double largura, const OpcoesTexto& o)
+{
+    QList<Linha> linhas;
+    const QFontMetricsF fm(fonte);
+    const bool umaLinha = o.encolher || o.maxLinhas == 1;
+    QString fonteTexto = texto;
+    if (umaLinha)
+        fonteTexto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    fonteTexto.replace(QChar::LineSeparator, QLatin1Char('\n'));
+
+    QTextLayout layout(fonteTexto, fonte);
+    QTextOption opcao;
+    opcao.setWrapMode(umaLinha || largura <= 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcao);
+    layout.beginLayout();
+    struct Trecho {
+        int inicio, tamanho;
+    };
+    QList<Trecho> trechos;
+    for (;;) {
+        QTextLine l = layout.createLine();
+        if (!l.isValid())
+            break;
+        if (largura > 0 && !umaLinha)
+            l.setLineWidth(largura);
+        else
+            l.setLineWidth(1e7);
+        trechos.append({ l.textStart(), l.textLength() });
+    }
+    layout.endLayout();
+
+    const int limite = o.maxLinhas > 0 ? o.maxLinhas : int(trechos.size());
+    for (int i = 0; i < trechos.size() && i < limite; ++i) {
+        const bool ultimaPermitida = i == limite - 1 && trechos.size() > limite;
+        QString t = ultimaPermitida ? fonteTexto.mid(trechos[i].inicio) : fonteTexto.mid(trechos[i].inicio, trechos[i].tamanho);
+        while (!t.isEmpty() && (t.back() == QLatin1Char('\n') || t.back() == QChar::LineSeparator))
+            t.chop(1);
+        if (ultimaPermitida)
+            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const bool cortar = o.reticencias && largura > 0 && !o.encolher && (ultimaPermitida || umaLinha);
+        if (cortar && fm.horizontalAdvance(t) > largura)
+            t = fm.elidedText(t, Qt::ElideRight, largura);
+        // Trailing blanks take no room at a line break.
+        QString medido = t;
+        while (!medido.isEmpty() && medido.back().isSpace())
+            medido.chop(1);
+        linhas.append({ t, fm.horizontalAdvance(medido) });
+    }
+    if (linhas.isEmpty())
+        linhas.append({ QString(), 0 });
+    return linhas;
+}
+
+} // namespace
+
+QString maiusculas(const QString& texto) { return texto.toUpper(); }
+
+double alturaLinhas(const EstiloTexto& estilo, int linhas) { return alturaDaLinha(estilo) * std::max(1, linhas); }
+
+double larguraTexto(const QString& texto, const EstiloTexto& estilo)
+{
+    double maior = 0;
+    const QFontMetricsF fm(estilo.fonte());
+    for (const QString& parte : texto.split(QLatin1Char('\n')))
+        maior = std::max(maior, fm.horizontalAdvance(parte));
+    return maior;
+}
+
+QSizeF medirTexto(const QString& texto, const EstiloTexto& estilo, double largura, const OpcoesTexto& o)
+{
+    const QFont fonte = estilo.fonte();
+    if (o.encolher) {
+        const double natural = QFontMetricsF(fonte).horizontalAdvance(QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        const double w = largura > 0 ? std::min(natural, largura) : natural;
+        return { std::ceil(w), alturaDaLinha(estilo) };
+    }
+    const auto linhas = quebrar(texto, fonte, largura, o);
+    double w = 0;
+    for (const auto& l : linhas)
+        w = std::max(w, l.largura);
+    if (largura > 0)
+        w = std::min(w, largura);
+    return { std::ceil(w), alturaDaLinha(estilo) * double(linhas.size()) };
+}
+
+void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const EstiloTexto& estilo, const OpcoesTexto& o)
+{
+    if (texto.isEmpty() || r.width() <= 0)
+        return;
+    const QFont fonte = estilo.fonte();
+    const double alturaLinha = alturaDaLinha(estilo);
+    const QFontMetricsF fm(fonte);
+    p.save();
+    p.setFont(fonte);
+    p.setPen(estilo.cor);
+
+    // Each line box is `alturaLinha` high with the glyphs centred in it.
+    const auto baseDaLinha = [&](double topo) { return topo + (alturaLinha - (fm.ascent() + fm.descent())) / 2 + fm.ascent(); };
+
+    if (o.encolher) {
+        const QString t = QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const double natural = fm.horizontalAdvance(t);
+        const double escala = natural > r.width() ? r.width() / natural : 1.0;
+        const double w = natural * escala, h = alturaLinha * escala;
+        double x = r.left(), y = r.top();
+        if (o.alinhamento & Qt::AlignHCenter)
+            x = r.left() + (r.width() - w) / 2;
+        else if (o.alinhamento & Qt::AlignRight)
+            x = r.right() - w;
+        if (o.alinhamento & Qt::AlignVCenter)
+            y = r.top() + (r.height() - h) / 2;
+        else if (o.alinhamento & Qt::AlignBottom)
+            y = r.bottom() - h;
+        p.translate(x, y);
+        p.scale(escala, escala);
+        p.drawText(QPointF(0, baseDaLinha(0)), t);
+        p.restore();
+        return;
+    }
+
+    const auto linhas = quebrar(texto, fonte, r.width(), o);
+    const double altura = alturaLinha * double(linhas.size());
+    double y = r.top();
+    if (o.alinhamento & Qt::AlignVCenter)
+        y = r.top() + (r.height() - altura) / 2;
+    else if (o.alinhamento & Qt::AlignBottom)
+        y = r.bottom() - altura;
+    p.setClipRect(r.adjusted(-2, -alturaLinha, 2, alturaLinha), Qt::IntersectClip);
+    for (const auto& l : linhas) {
+        double x = r.left();
+        if (o.alinhamento & Qt::AlignHCenter)
+            x = r.left() + (r.width() - l.largura) / 2;
+        else if (o.alinhamento & Qt::AlignRight)
+            x = r.right() - l.largura;
+        p.drawText(QPointF(x, baseDaLinha(y)), l.texto);
+        y += alturaLinha;
+    }
+    p.restore();
+}
+
+RotuloTarvix::RotuloTarvix(QString texto, EstiloTexto estilo, OpcoesTexto opcoes, QWidget* pai)
+    : QWidget(pai)
+    , texto_(std::move(texto))
+    , estilo_(std::move(estilo))
+    , opcoes_(opcoes)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(texto_);
+    QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    sp.setHeightForWidth(hasHeightForWidth());
+    setSizePolicy(sp);
+}
+
+void RotuloTarvix::definirTexto(const QString& texto)
+{
+    if (texto == texto_)
+        return;
+    texto_ = texto;
+    setAccessibleName(texto_);
+    updateGeometry();
+    update();
+}
+
+void RotuloTarvix::definirEstilo(const EstiloTexto& estilo)
+{
+    if (estilo == estilo_)
+        return;
+    estilo_ = estilo;
+    updateGeometry();
+    update();
+}
+
+void RotuloTarvix::definirOpcoes(const OpcoesTexto& opcoes)
+{
+    opcoes_ = opcoes;
+    QSizePolicy sp = sizePolicy();
+    sp.setHeightForWidth(hasHeightForWidth());
+    setSizePolicy(sp);
+    updateGeometry();
+    update();
+}
+
+void RotuloTarvix::definirLarguraMaxima(double largura)
+{
+    larguraMaxima_ = largura;
+    updateGeometry();
+}
+
+void RotuloTarvix::definirOpacidade(double o)
+{
+    opacidade_ = o;
+    update();
+}
+
+QSize RotuloTarvix::sizeHint() const
+{
+    const QSizeF s = medirTexto(texto_, estilo_, larguraMaxima_, opcoes_);
+    return { int(std::ceil(s.width())), int(std::ceil(s.height())) };
+}
+
+QSize RotuloTarvix::minimumSizeHint() const
+{
+    // One-line labels may shrink or be cut; wrapped ones take their height from the width.
+    return { 0, int(std::ceil(alturaLinhas(estilo_))) };
+}
+
+bool RotuloTarvix::hasHeightForWidth() const { return !(opcoes_.encolher || opcoes_.maxLinhas == 1); }
+
+int RotuloTarvix::heightForWidth(int largura) const
+{
+    return int(std::ceil(medirTexto(texto_, estilo_, largura, opcoes_).height()));
+}
+
+void RotuloTarvix::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setOpacity(opacidade_);
+    pintarTexto(p, QRectF(rect()), texto_, estilo_, opcoes_);
+}
