@@ -17,6 +17,8 @@ public:
     Controles()
         : QObject(qApp)
     {
+        // Qt owns SIGINT/SIGTERM: SDL must not swallow them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         iniciado_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         // Poll at frame rate only while someone listens; look for listeners twice a second.
