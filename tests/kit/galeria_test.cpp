@@ -17,6 +17,7 @@
 #include "ui/kit/tela.h"
 #include "ui/kit/texto.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -119,6 +120,9 @@ private:
 
 class Galeria : public ::testing::Test {
 protected:
+    // The root widget installs the theme once; the gallery does the same.
+    static void SetUpTestSuite() { instalarTema(*qApp, temaTarvix()); }
+
     void mostrar(QWidget* folha)
     {
         j.nav->empilhar(rota(folha, { .animar = false }));

@@ -58,6 +58,20 @@ TEST(PintoresKit, EstilosDeTexto)
     EXPECT_EQ(f.weight(), QFont::Bold);
 }
 
+TEST(PintoresKit, TemaTarvix)
+{
+    const TemaTarvix t = temaTarvix();
+    EXPECT_EQ(t.familia, QStringLiteral("Inter"));
+    EXPECT_EQ(t.fundoPagina, QColor::fromRgba(0xFF060D16));
+    EXPECT_EQ(t.cores.primaria, QColor::fromRgba(0xFF27E8D2));
+    EXPECT_EQ(t.campo.preenchimento, QColor::fromRgba(0x9916304A));
+    EXPECT_EQ(t.deslizante.sobreposicao, QColor::fromRgba(0x3327E8D2));
+    // A new theme on every call.
+    TemaTarvix outro = temaTarvix();
+    outro.dialogo.opacidade = 0;
+    EXPECT_DOUBLE_EQ(temaTarvix().dialogo.opacidade, 0.97);
+}
+
 TEST(PintoresKit, TextoJaponesTemFonteDeVerdade)
 {
     ASSERT_TRUE(instalarFontes());

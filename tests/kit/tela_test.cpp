@@ -4,6 +4,7 @@
 
 #include "plataforma/preferencias.h"
 #include "src/estado.h"
+#include "src/partida/politica_grafica.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"

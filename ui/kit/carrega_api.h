@@ -8,8 +8,6 @@
 // The widget keeps its request: asking for a reload while one runs waits for that one instead
 // of sending another. A change of language starts a new load whose answer wins over any older
 // one still on its way.
-#include "plataforma/json.h"
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>

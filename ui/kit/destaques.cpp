@@ -180,7 +180,8 @@ QCoro::Task<> voarMoedas(QWidget* contexto, AlvosMoedas alvos, QPointF origem)
 {
     if (alvos.isEmpty() || animacoesDesligadas() || !contexto)
         co_return;
-    QWidget* sobre = navegadorRaiz(contexto);
+    // The nearest overlay; points are global, so any layer over the screen draws them right.
+    QWidget* sobre = Navegador::de(contexto);
     if (!sobre)
         sobre = contexto->window();
     auto fim = std::make_shared<Conclusao>();

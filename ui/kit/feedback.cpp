@@ -15,6 +15,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/texto.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -291,6 +292,8 @@ public:
         posicionar();
         raise();
         show();
+        QAccessibleEvent aviso(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&aviso);
     }
     const QString& texto() const { return rotulo_->texto(); }
 

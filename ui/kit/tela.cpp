@@ -3,6 +3,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "src/estado.h"
+#include "src/partida/politica_grafica.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/desempenho_aparelho.h"
@@ -63,6 +64,7 @@ FundoArena::FundoArena(Campos c, QWidget* pai)
     , c_(std::move(c))
     , caminho_(arteDoFundo(c_.imagem))
     , a_(new Animacao(this, estilos().fundoArena.periodo))
+    , politica_(std::make_unique<PoliticaGrafica>())
 {
     setObjectName(QStringLiteral("fundo-arena"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,8 +78,8 @@ FundoArena::FundoArena(Campos c, QWidget* pai)
     });
     a_->aoMudar = [this](double) { aoQuadro(); };
 
-    politica_.automatico = true;
-    politica_.nivelManual = 1;
+    politica_->automatico = true;
+    politica_->nivelManual = 1;
     DesempenhoAparelho::estado().observar(this, [this] { capacidadeMudou(); });
     PoliticaGrafica::preferencias().observar(this, [this] { lerPreferencia(); });
     avisoMovimento().observar(this, [this] { atualizarAnimacao(); });
@@ -90,13 +92,13 @@ FundoArena::~FundoArena() = default;
 
 bool FundoArena::rodando() const { return a_->rodando(); }
 
-bool FundoArena::baixo() { return politica_.qualidade(DesempenhoAparelho::estado().valor()) == 0; }
+bool FundoArena::baixo() { return politica_->qualidade(DesempenhoAparelho::estado().valor()) == 0; }
 
 void FundoArena::lerPreferencia()
 {
     const auto& prefs = Preferencias::instancia();
-    politica_.automatico = prefs.booleano(QStringLiteral("tx_qualidade_auto")).value_or(true);
-    politica_.nivelManual = int(prefs.inteiro(QStringLiteral("tx_qualidade")).value_or(1));
+    politica_->automatico = prefs.booleano(QStringLiteral("tx_qualidade_auto")).value_or(true);
+    politica_->nivelManual = int(prefs.inteiro(QStringLiteral("tx_qualidade")).value_or(1));
     capacidadeMudou();
 }
 

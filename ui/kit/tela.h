@@ -2,7 +2,6 @@
 // The screen frame of the meta game (top bar with back button, title, actions and currency
 // chips, a cyan rule, the body) and the animated arena backdrop behind it.
 #include "ui/kit/estilos.h"
-#include "src/partida/politica_grafica.h"
 
 #include <QList>
 #include <QMap>
@@ -13,12 +12,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Animacao;
 class ChipMoeda;
 class ImagemArte;
 class Jogo;
+class PoliticaGrafica;
 class RotuloTarvix;
 
 // One frame of the backdrop into `r`: background, the art (or the fallback sky when `arte` is
@@ -46,7 +47,7 @@ public:
     bool rodando() const;
     bool baixo(); // the graphics quality is the lowest
     bool emPrimeiroPlano() const { return emPrimeiroPlano_; }
-    const PoliticaGrafica& politica() const { return politica_; }
+    const PoliticaGrafica& politica() const { return *politica_; }
 
     // Re-reads "tx_qualidade_auto" and "tx_qualidade", then re-evaluates the loop.
     void lerPreferencia();
@@ -73,7 +74,7 @@ private:
     double fase_ = 0;
     std::chrono::microseconds ultimaPublicacao_ { 0 };
     bool emPrimeiroPlano_ = true;
-    PoliticaGrafica politica_;
+    std::unique_ptr<PoliticaGrafica> politica_;
     QPixmap arte_; // scaled to cover the box
     qint64 chaveArte_ = 0;
 };
