@@ -82,7 +82,12 @@ void Rota::concluir(const QVariant& resultado)
 }
 
 namespace {
+// g++ 12 mishandles brace-built temporaries in co_await: the awaiter is a named local.
 struct AguardaConclusao {
+    explicit AguardaConclusao(std::shared_ptr<Rota::Conclusao> conclusao)
+        : c(std::move(conclusao))
+    {
+    }
     std::shared_ptr<Rota::Conclusao> c;
     bool await_ready() const noexcept { return c->pronta; }
     void await_suspend(std::coroutine_handle<> h) { c->esperando.push_back(h); }
@@ -92,8 +97,9 @@ struct AguardaConclusao {
 
 QCoro::Task<QVariant> Rota::aguardar() const
 {
-    auto c = conclusao_; // outlives the route
-    co_return co_await AguardaConclusao { c };
+    AguardaConclusao espera(conclusao_); // holds the outcome past the route's death
+    QVariant valor = co_await espera;
+    co_return valor;
 }
 
 Navegador::Navegador(QWidget* pai)

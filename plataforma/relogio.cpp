@@ -108,7 +108,13 @@ void RelogioManual::agendar(std::int64_t quando, std::int64_t periodo, std::func
     itens_->push_back({ quando, seq_++, periodo, std::move(f), std::move(e) });
 }
 
+// g++ 12 mishandles brace-built temporaries in co_await: the awaiter is a named local.
 struct EsperaManual {
+    EsperaManual(RelogioManual* r, std::int64_t q)
+        : relogio(r)
+        , quando(q)
+    {
+    }
     RelogioManual* relogio;
     std::int64_t quando;
     bool await_ready() const noexcept { return false; }
@@ -121,7 +127,8 @@ struct EsperaManual {
 
 QCoro::Task<> RelogioManual::esperar(ms duracao)
 {
-    co_await EsperaManual { this, agora_ + std::max<std::int64_t>(0, duracao.count()) };
+    EsperaManual espera(this, agora_ + std::max<std::int64_t>(0, duracao.count()));
+    co_await espera;
 }
 
 Temporizador RelogioManual::depois(QObject* dono, ms duracao, std::function<void()> f)
