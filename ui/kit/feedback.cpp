@@ -423,27 +423,6 @@ Rota* montarPainel(QWidget* contexto, QWidget* conteudo, const OpcoesPainel& o)
 
 namespace {
 
-struct EsperaRota {
-    std::shared_ptr<Conclusao> fim;
-    std::shared_ptr<QVariant> valor;
-};
-
-EsperaRota esperarRota(Rota* r)
-{
-    EsperaRota e { std::make_shared<Conclusao>(), std::make_shared<QVariant>() };
-    auto fim = e.fim;
-    auto valor = e.valor;
-    QObject::connect(r, &Rota::concluiu, [fim, valor](const QVariant& v) {
-        *valor = v;
-        fim->concluir();
-    });
-    if (r->concluida()) {
-        *valor = r->resultado();
-        fim->concluir();
-    }
-    return e;
-}
-
 Rota* empilharPainel(QWidget* contexto, const std::function<QWidget*()>& construtor, const OpcoesPainel& o)
 {
     Navegador* nav = navegadorRaiz(contexto);
@@ -462,10 +441,8 @@ Rota* empilharPainel(QWidget* contexto, const std::function<QWidget*()>& constru
 
 QCoro::Task<QVariant> aguardarRota(Rota* rota)
 {
-    // Our own wait on the route's signal: the shared state survives the route.
-    const EsperaRota e = esperarRota(rota);
-    co_await e.fim->aguardar();
-    co_return *e.valor;
+    QVariant valor = co_await rota->aguardar();
+    co_return valor;
 }
 
 QCoro::Task<std::optional<QVariant>> desembrulhar(QCoro::Task<QVariant> resultado)
