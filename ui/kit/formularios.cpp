@@ -822,6 +822,19 @@ AlternadorTarvix::AlternadorTarvix(bool valor, std::function<void(bool)> aoMudar
         definirAoTocar([this, aoMudar] { aoMudar(!valor_); });
 }
 
+namespace {
+// A two-state control's animation runs to its new end; at once when hidden or motion is off.
+void animarEstado(Animacao* a, bool ligado, const QWidget* w)
+{
+    if (animacoesDesligadas() || !w->isVisible())
+        a->definirValor(ligado ? 1 : 0);
+    else if (ligado)
+        a->avancar();
+    else
+        a->recuar();
+}
+} // namespace
+
 double AlternadorTarvix::posicao() const { return a_->valor(); }
 
 void AlternadorTarvix::definirValor(bool v)
@@ -830,12 +843,7 @@ void AlternadorTarvix::definirValor(bool v)
         return;
     valor_ = v;
     definirMarcado(v);
-    if (animacoesDesligadas() || !isVisible())
-        a_->definirValor(v ? 1 : 0);
-    else if (v)
-        a_->avancar();
-    else
-        a_->recuar();
+    animarEstado(a_, v, this);
     update();
 }
 
@@ -887,12 +895,7 @@ void MarcadorTarvix::definirValor(bool v)
         return;
     valor_ = v;
     definirMarcado(v);
-    if (animacoesDesligadas() || !isVisible())
-        a_->definirValor(v ? 1 : 0);
-    else if (v)
-        a_->avancar();
-    else
-        a_->recuar();
+    animarEstado(a_, v, this);
 }
 
 void MarcadorTarvix::paintEvent(QPaintEvent*)
