@@ -1,6 +1,7 @@
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
+#include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 
 #include <QCoreApplication>
@@ -57,21 +58,10 @@ TEST(Canais, IdaEVoltaPeloCodecPreservaTiposAninhados)
     }
 }
 
-// QCoro::waitFor never returns when the awaited task throws: catch inside a coroutine.
-QCoro::Task<bool> lancaNaoImplementado(CanalMetodo canal)
-{
-    try {
-        co_await canal.invocar(QStringLiteral("falar"));
-    } catch (const CanalNaoImplementado&) {
-        co_return true;
-    }
-    co_return false;
-}
-
 TEST(Canais, CanalSemManipuladorEhIndisponivel)
 {
     const CanalMetodo canal(canais::vozSistema);
-    EXPECT_TRUE(QCoro::waitFor(lancaNaoImplementado(canal)));
+    EXPECT_THROW(esperar(canal.invocar(QStringLiteral("falar"))), CanalNaoImplementado);
     const RespostaCanal r = QCoro::waitFor(canal.chamar(QStringLiteral("falar")));
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.indisponivel());
