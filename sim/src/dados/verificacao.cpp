@@ -105,6 +105,13 @@ constexpr ModoFixo modosFixos[] = {
 constexpr std::array<std::string_view, 5> outrosModos{"caos", "ponte", "ia", "treino",
                                                       "personalizada"};
 
+// A text field, or empty when it is absent or not a text.
+std::string txt(const Json& o, const char* k) {
+  if (!o.is_object()) return {};
+  auto it = o.find(k);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 template <std::size_t N>
 bool contem(const std::array<std::string_view, N>& a, std::string_view v) {
   return std::find(a.begin(), a.end(), v) != a.end();
@@ -299,7 +306,7 @@ std::vector<std::string> verificarHerois(const Json& doc) {
     auto dif = h.find("dificuldade");
     if (dif == h.end() || !dif->is_number_integer() || dif->get<int>() < 1 || dif->get<int>() > 3)
       v.erro(onde + ".dificuldade", "must be 1, 2 or 3");
-    const std::string cor = h.value("cor", std::string());
+    const std::string cor = txt(h, "cor");
     if (cor.size() != 10 || cor.rfind("0x", 0) != 0 ||
         cor.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
       v.erro(onde + ".cor", "not an ARGB value 0xAARRGGBB");
@@ -315,7 +322,7 @@ std::vector<std::string> verificarHerois(const Json& doc) {
 
     if (const Json* pa = v.obj(h, onde, "passiva")) {
       const std::string po = onde + ".passiva";
-      if (pa->value("id", std::string()) != id + "_p") v.erro(po + ".id", "must be '" + id + "_p'");
+      if (txt(*pa, "id") != id + "_p") v.erro(po + ".id", "must be '" + id + "_p'");
       v.textoL(*pa, po, "nome");
       v.textoL(*pa, po, "descricao");
       v.enumeracao(*pa, po, "tipo", nomesTipoPassiva);
@@ -326,7 +333,7 @@ std::vector<std::string> verificarHerois(const Json& doc) {
       if (!s) continue;
       const std::string so = onde + "." + k;
       const std::string esperado = id + "_" + k;
-      if (s->value("id", std::string()) != esperado) v.erro(so + ".id", "must be '" + esperado + "'");
+      if (txt(*s, "id") != esperado) v.erro(so + ".id", "must be '" + esperado + "'");
       verificarSkill(v, *s, so);
     }
     const Json& build = v.lista(h, onde, "build");
@@ -336,9 +343,9 @@ std::vector<std::string> verificarHerois(const Json& doc) {
       if (!itemPorId(item))
         v.erro(onde + ".build[" + std::to_string(b) + "]", "unknown item '" + item + "'");
     }
-    const std::string centelha = h.value("centelha", std::string());
+    const std::string centelha = txt(h, "centelha");
     if (!existeId(centelha, centelhas())) v.erro(onde + ".centelha", "unknown spell '" + centelha + "'");
-    const std::string res = h.value("ressonancia", std::string());
+    const std::string res = txt(h, "ressonancia");
     if (!existeId(res, ressonancias()))
       v.erro(onde + ".ressonancia", "unknown resonance '" + res + "'");
   }
@@ -391,7 +398,7 @@ std::vector<std::string> verificarItens(const Json& doc) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Json& it = rows[i];
     if (!it.is_object()) continue;
-    const std::string id = it.value("id", std::string());
+    const std::string id = txt(it, "id");
     const std::string onde = linha("itens", i, it);
     const Json& rec = it.contains("receita") ? v.lista(it, onde, "receita") : Json::array();
     for (std::size_t c = 0; c < rec.size(); ++c) {
@@ -524,8 +531,8 @@ std::vector<std::string> verificarModos(const Json& doc) {
                    (!f.escolha || (rec != m.end() && *rec == true));
       const char* linguas[] = {"pt", "en", "ja"};
       for (int l = 0; igual && l < 3; ++l)
-        igual = nome->value(linguas[l], std::string()) == f.nome[l] &&
-                desc->value(linguas[l], std::string()) == f.descricao[l];
+        igual = txt(*nome, linguas[l]) == f.nome[l] &&
+                txt(*desc, linguas[l]) == f.descricao[l];
       if (!igual) v.erro(onde, "a fixed row was changed");
     } else if (!contem(outrosModos, id)) {
       v.erro(onde + ".id", "unknown mode '" + id + "'");
