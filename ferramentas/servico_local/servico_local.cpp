@@ -467,6 +467,10 @@ ServicoLocal::Resultado ServicoLocal::aoVivoEspera(Pedido& p)
         desde = json::inteiro(p.corpo, "desde");
         if (!desde)
             return erro(400, "pedido_invalido");
+        // A cursor from before a restart of this service: start over, or the client would
+        // skip every event until the numbers caught up with its stored cursor.
+        if (*desde > estado_.cursor())
+            desde.reset();
     }
     const Json& holdJ = json::em(p.corpo, "hold");
     if (!holdJ.is_null() && !holdJ.is_boolean())

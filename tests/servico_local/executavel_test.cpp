@@ -79,16 +79,22 @@ class ClienteReal : public ::testing::Test {
 protected:
     PreferenciasFalsas prefs;
     ChaveiroFalso chaveiro;
-    ProcessoServico servico { { QStringLiteral("--espera-max-ms"), QStringLiteral("40") } };
+    std::unique_ptr<ProcessoServico> servicoP;
     Api api;
 
     ClienteReal()
     {
         Preferencias::instancia().esquecer();
-        api.base = servico.base();
         api.dispositivo = QStringLiteral("txteste00001");
     }
     ~ClienteReal() override { Preferencias::instancia().esquecer(); }
+
+    ProcessoServico& ligar(int esperaMaxMs)
+    {
+        servicoP = std::make_unique<ProcessoServico>(QStringList { QStringLiteral("--espera-max-ms"), QString::number(esperaMaxMs) });
+        api.base = servicoP->base();
+        return *servicoP;
+    }
 
     void entrarComoConvidado()
     {
@@ -101,6 +107,7 @@ protected:
 
 TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
 {
+    ProcessoServico& servico = ligar(40);
     ASSERT_FALSE(servico.base().isEmpty());
     entrarComoConvidado();
     Fila fila(api);
@@ -115,7 +122,8 @@ TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
     esperar(fila.sair());
     EXPECT_EQ(fila.estado, EstadoFila::parada);
     EXPECT_FALSE(fila.erro);
-    EXPECT_EQ(linhasCom(servico, "POST /tarvix/api/v1/fila/sair -> 200"), 1);
+    // The log reaches us through a pipe: wait for the line, then count.
+    EXPECT_TRUE(ate([&] { return linhasCom(servico, "POST /tarvix/api/v1/fila/sair -> 200") == 1; }));
     const RespostaApi depois = esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/fila/estado")));
     EXPECT_EQ(json::texto(depois.corpo, "estado"), "nenhuma");
 
@@ -128,11 +136,13 @@ TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
     EXPECT_EQ(treinos, 1);
     EXPECT_EQ(fila.estado, EstadoFila::parada);
     EXPECT_FALSE(fila.erro);
-    EXPECT_EQ(linhasCom(servico, "POST /tarvix/api/v1/fila/entrar -> 503"), 1);
+    EXPECT_TRUE(ate([&] { return linhasCom(servico, "POST /tarvix/api/v1/fila/entrar -> 503") == 1; }));
 }
 
-TEST_F(ClienteReal, CanalAoVivoRecebeEventoEmpurradoUmaVez)
+TEST_F(ClienteReal, CanalAoVivoRetidoESoltoPorEventoEmpurrado)
 {
+    // Holds far longer than the wait below: only a pushed event can end them in time.
+    ProcessoServico& servico = ligar(60'000);
     ASSERT_FALSE(servico.base().isEmpty());
     entrarComoConvidado();
     std::vector<AoVivoEvento> recebidos;
@@ -149,19 +159,20 @@ TEST_F(ClienteReal, CanalAoVivoRecebeEventoEmpurradoUmaVez)
         [this] { return api.token(); },
     };
     esperar(canal.iniciar(QStringLiteral("convidado-1")));
-    ASSERT_TRUE(ate([&] { return canal.estado() == AoVivoEstado::conectado; }));
 
     ClienteHttp cli(servico.base());
-    const Json evento = { { "tipo", "correio" }, { "dados", { { "titulo", "Carta" }, { "mailId", "m7" } } }, { "jogador", "convidado-1" } };
-    ASSERT_EQ(cli.post(QStringLiteral("/_local/aovivo"), evento).status, 200);
-    ASSERT_TRUE(ate([&] { return !recebidos.empty(); }));
-    ASSERT_EQ(recebidos.size(), 1u);
-    EXPECT_EQ(recebidos[0].tipo, QStringLiteral("correio"));
+    for (const char* titulo : { "Carta", "Presente" }) {
+        const Json evento = { { "tipo", "correio" }, { "dados", { { "titulo", titulo } } }, { "jogador", "convidado-1" } };
+        const std::size_t antes = recebidos.size();
+        ASSERT_EQ(cli.post(QStringLiteral("/_local/aovivo"), evento).status, 200);
+        ASSERT_TRUE(ate([&] { return recebidos.size() > antes; })) << titulo;
+        EXPECT_EQ(canal.estado(), AoVivoEstado::conectado);
+    }
+    ASSERT_EQ(recebidos.size(), 2u);
     EXPECT_EQ(recebidos[0].texto(QStringLiteral("pt")), QStringLiteral("Carta"));
-    // Later polls carry the cursor, so the event is not given again.
-    const int antes = linhasCom(servico, "/aovivo/espera -> 200");
-    ASSERT_TRUE(ate([&] { return linhasCom(servico, "/aovivo/espera -> 200") >= antes + 1; }));
-    EXPECT_EQ(recebidos.size(), 1u);
+    EXPECT_EQ(recebidos[1].texto(QStringLiteral("pt")), QStringLiteral("Presente"));
+    EXPECT_EQ(recebidos[1].id, 2);
+    EXPECT_TRUE(ate([&] { return linhasCom(servico, "POST /tarvix/api/v1/aovivo/espera -> 200") == 2; }));
     canal.parar();
 }
 

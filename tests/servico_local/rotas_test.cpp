@@ -376,6 +376,11 @@ TEST_F(ServicoTeste, EsperaAoVivoRetidaSoltaPorEventoEmpurrado)
     EXPECT_EQ(vazia.corpo["eventos"], Json::array());
     EXPECT_EQ(vazia.corpo["cursor"], 1);
 
+    // A cursor ahead of the service (kept from an earlier run of it) starts over.
+    const RespostaHttp adiante = cli->post(QStringLiteral("/aovivo/espera"), { { "desde", 57 }, { "hold", true } }, b);
+    EXPECT_EQ(adiante.corpo["eventos"].size(), 1u);
+    EXPECT_EQ(adiante.corpo["cursor"], 1);
+
     // An event for everyone reaches a; the hold otherwise ends after its longest length.
     ASSERT_EQ(cli->post(QStringLiteral("/_local/aovivo"), { { "tipo", "novidade" } }).status, 200);
     const RespostaHttp ja = ClienteHttp::concluir(ra);
