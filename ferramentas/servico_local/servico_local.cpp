@@ -371,7 +371,7 @@ ServicoLocal::Resposta ServicoLocal::respostaFila(const QString& token)
     if (!c->modoFila)
         return ok({ { "estado", "nenhuma" }, { "motivo", "fila_cancelada" } });
     const std::int64_t esperaS = std::max<std::int64_t>(0, (Relogio::atual().agoraMs() - c->filaDesdeMs) / 1000);
-    return ok({ { "estado", "procurando" }, { "modo", ss(*c->modoFila) }, { "encontrados", 1 }, { "precisa", 10 }, { "espera_s", esperaS }, { "estimada_s", 60 } });
+    return ok({ { "estado", "procurando" }, { "encontrados", 1 }, { "precisa", 10 }, { "espera_s", esperaS }, { "estimada_s", 60 } });
 }
 
 ServicoLocal::Resposta ServicoLocal::respostaAoVivo(const QString& token, std::optional<std::int64_t> desde)

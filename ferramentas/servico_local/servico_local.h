@@ -39,6 +39,13 @@ public:
     static inline const QString prefixo = QStringLiteral("/tarvix/api/v1");
     static constexpr qsizetype maxCorpo = 1024 * 1024;
 
+    // One answer: a status and a JSON body, plus extra headers.
+    struct Resposta {
+        int status = 200;
+        Json corpo = Json::object();
+        QList<QPair<QByteArray, QByteArray>> cabecalhos;
+    };
+
     explicit ServicoLocal(OpcoesServico opcoes = {}, QObject* pai = nullptr);
     ~ServicoLocal() override;
 
@@ -59,18 +66,10 @@ protected:
     bool handleRequest(const QHttpServerRequest& pedido, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& pedido, QTcpSocket* socket) override;
 
-public:
-    struct Resposta {
-        int status = 200;
-        Json corpo = Json::object();
-        QList<QPair<QByteArray, QByteArray>> cabecalhos;
-    };
-    struct Retida;
-
 private:
     struct Pedido;
     struct Rota;
-    using Cabecalhos = QList<QPair<QByteArray, QByteArray>>;
+    struct Retida;
     enum class Espera { fila, aoVivo };
 
     // Either an answer now, or the request is held (the route has registered it).
@@ -80,7 +79,7 @@ private:
     void enviar(QHttpServerResponder& r, const Resposta& resp);
     void registrar(const QByteArray& metodo, const QByteArray& alvo, int status, qint64 ms);
     void reter(Pedido& p, Espera tipo, std::chrono::milliseconds duracao, std::optional<std::int64_t> desde = std::nullopt);
-    // Answers the held polls that have something new (or all of them, for `tudo`).
+    // Answers now the held polls of that kind that `quais` picks.
     void liberar(Espera tipo, const std::function<bool(const Retida&)>& quais);
     void responderRetida(const std::shared_ptr<Retida>& r);
     Resposta respostaFila(const QString& token);
