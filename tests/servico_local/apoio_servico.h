@@ -1,6 +1,8 @@
 #pragma once
 // Test support for the local game service: a bare HTTP client that sends exactly what a test
-// gives it, and the service's executable started as a child process.
+// gives it, and the service's executable started as a child process. A suite using
+// ProcessoServico defines TARVIX_SERVICO_LOCAL_EXE and depends on the executable, as
+// tests/servico_local/CMakeLists.txt does.
 #include "plataforma/json.h"
 #include "tests/apoio/esperar.h"
 

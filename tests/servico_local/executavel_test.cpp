@@ -65,6 +65,7 @@ TEST(ServicoExecutavel, OpcoesRuinsEPortaOcupadaTerminamComErro)
         { QStringLiteral("--porta"), QStringLiteral("70000") },
         { QStringLiteral("--espera-max-ms"), QStringLiteral("-1") },
         { QStringLiteral("--senha"), QString() },
+        { QStringLiteral("--base-em"), QStringLiteral("/nao/existe/base.env") },
     };
     for (const QStringList& args : casos) {
         ProcessoServico s(args);
