@@ -463,3 +463,28 @@ TEST_F(ServicoTeste, UmaLinhaDeRegistroPorPedidoSemOToken)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ServicoLocalVida, DestruirComEsperasRetidasFechaAsConexoes)
+{
+    RelogioManualEscopo tempo;
+    auto servico = std::make_unique<ServicoLocal>();
+    servico->registrarEm(nullptr);
+    ASSERT_TRUE(servico->ouvir());
+    ClienteHttp cli(servico->base());
+    const QString token = cli.convidado();
+    ASSERT_EQ(cli.post(QStringLiteral("/fila/entrar"), { { "modo", "classica" } }, token).status, 200);
+    QNetworkReply* fila = cli.iniciar("GET", QStringLiteral("/fila/estado?esperar_ms=2500"), {}, token);
+    QNetworkReply* vivo = cli.iniciar("POST", QStringLiteral("/aovivo/espera"), R"({"hold":true})", token);
+    ASSERT_TRUE(ate([&] { return servico->retidas() == 2; }));
+    servico.reset();
+    for (QNetworkReply* r : { fila, vivo }) {
+        const RespostaHttp resp = ClienteHttp::concluir(r);
+        EXPECT_EQ(resp.status, 0);
+        EXPECT_NE(r->error(), QNetworkReply::NoError);
+    }
+    tempo.relogio.avancar(30s);
+}
+
+} // namespace
