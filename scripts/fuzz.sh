@@ -9,7 +9,7 @@ raiz=$(cd "$(dirname "$0")/.." && pwd)
 falhas=0
 printf '%-18s %12s %8s %8s  %s\n' alvo execucoes cov ft resultado
 for exe in "$build"/fuzz/fuzz_*; do
-  [ -x "$exe" ] || continue
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
   nome=$(basename "$exe"); nome=${nome#fuzz_}
   trabalho="$build/fuzz-corpus/$nome"
   achados="$raiz/fuzz/achados/$nome"
