@@ -144,7 +144,11 @@ TEST_F(NavTeste, TelaSemContextoMantemOContextoDeBaixo)
     EXPECT_EQ(Som::contexto(), ContextoSom::loja);
     const QString pasta = qEnvironmentVariable("TARVIX_SAIDA_TESTES") + QStringLiteral("/core");
     QDir().mkpath(pasta);
-    nav.grab().save(pasta + QStringLiteral("/tela-provisoria.png"));
+    // The screen itself: the page transition's overlay waits for frames that tests do not run.
+    auto* correio = new TelaProvisoria(QStringLiteral("TelaCorreio"), { { QStringLiteral("mailId"), QStringLiteral("m9") } });
+    correio->resize(1280, 720);
+    correio->grab().save(pasta + QStringLiteral("/tela-provisoria.png"));
+    delete correio;
 }
 
 TEST_F(NavTeste, SubstituirNaoDeixaVolta)
