@@ -108,6 +108,82 @@ TEST_F(JogoTeste, EntradaDeConvidadoGuardaOTokenLeOEstadoELigaOsCanais)
     EXPECT_EQ(quantos("GET", "/grupo"), 0);
 }
 
+TEST_F(JogoTeste, CadaEntradaEnviaSeuCorpoEAbreASessao)
+{
+    esperar(jogo->iniciar());
+    struct Caso {
+        const char* caminho;
+        std::function<QCoro::Task<Json>()> chamar;
+        Json corpo;
+    };
+    const Caso casos[] = {
+        { "/auth/login", [&] { return jogo->entrar(QStringLiteral("a@b.c"), QStringLiteral("s1")); }, { { "email", "a@b.c" }, { "senha", "s1" } } },
+        { "/auth/cadastro", [&] { return jogo->cadastrar(QStringLiteral("a@b.c"), QStringLiteral("s1"), QStringLiteral("Ana")); },
+            { { "email", "a@b.c" }, { "senha", "s1" }, { "nome", "Ana" }, { "aceite", true } } },
+        { "/auth/cadastro", [&] { return jogo->cadastrar(QStringLiteral("a@b.c"), QStringLiteral("s1"), QStringLiteral("Ana"), Json { { "termos", 3 } }); },
+            { { "email", "a@b.c" }, { "senha", "s1" }, { "nome", "Ana" }, { "aceite", true }, { "documentos_aceitos", { { "termos", 3 } } } } },
+        { "/auth/social/confirmar", [&] { return jogo->confirmarSocial(QStringLiteral("v1"), QStringLiteral("123"), std::nullopt); },
+            { { "vale", "v1" }, { "codigo", "123" } } },
+        { "/auth/redefinir", [&] { return jogo->redefinirSenha(QStringLiteral("a@b.c"), QStringLiteral("9"), QStringLiteral("s2")); },
+            { { "email", "a@b.c" }, { "codigo", "9" }, { "senha", "s2" } } },
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        const QString token = QStringLiteral("tok-e%1").arg(++n);
+        srv.enfileirar("POST", c.caminho, R::json(200, { { "token", ss(token) }, { "confirmar_email", true } }));
+        esperar(c.chamar());
+        const auto pedidos = srv.pedidosPara("POST", c.caminho);
+        EXPECT_EQ(pedidos.last().json(), c.corpo);
+        EXPECT_EQ(api.token(), token);
+        EXPECT_TRUE(jogo->logado());
+        if (QLatin1String(c.caminho) == QLatin1String("/auth/cadastro"))
+            EXPECT_TRUE(jogo->confirmarEmail());
+        esperar(jogo->sair());
+        srv.liberar();
+    }
+    // A credential attached to the signed-in account opens no other session.
+    entrarComo(estadoDe());
+    srv.enfileirar("POST", "/auth/cadastro", R::json(200, { { "vinculada", true } }));
+    const int estados = quantos("GET", "/estado");
+    esperar(jogo->cadastrar(QStringLiteral("a@b.c"), QStringLiteral("s1"), QStringLiteral("Ana")));
+    EXPECT_EQ(api.token(), QStringLiteral("tok-1"));
+    EXPECT_EQ(quantos("GET", "/estado"), estados + 1);
+    esperar(jogo->concluirEntradaSocial({ { "vinculada", true } }));
+    EXPECT_EQ(quantos("GET", "/estado"), estados + 2);
+    // Any request meeting a lost session signs out with the reply's code.
+    srv.enfileirar("GET", "/estado", R::json(401, { { "codigo", "sessao_invalida" } }));
+    EXPECT_THROW(esperar(jogo->atualizar()), ApiErro);
+    ASSERT_TRUE(ate([&] { return !api.token(); }));
+    girar();
+    EXPECT_EQ(jogo->sessaoPerdida(), QStringLiteral("sessao_invalida"));
+}
+
+TEST_F(JogoTeste, TrocarLinguaAvisaOServidorEAtualiza)
+{
+    entrarComo(estadoDe());
+    srv.responder("POST", "/conta/prefs", R::json(200, { { "ok", true } }));
+    const int estados = quantos("GET", "/estado");
+    esperar(jogo->trocarLingua(QStringLiteral("ja")));
+    EXPECT_EQ(jogo->lingua(), QStringLiteral("ja"));
+    EXPECT_EQ(api.lingua, QStringLiteral("ja"));
+    ASSERT_TRUE(ate([&] { return quantos("POST", "/conta/prefs") == 1 && quantos("GET", "/estado") == estados + 1; }));
+    EXPECT_EQ(srv.pedidosPara("POST", "/conta/prefs")[0].json(), Json({ { "idioma", "ja" } }));
+    EXPECT_EQ(srv.pedidosPara("GET", "/estado").last().cabecalho("x-lingua"), QByteArray("ja"));
+}
+
+TEST_F(JogoTeste, ContaExcluidaSaiSemPedirNada)
+{
+    entrarComo(estadoDe());
+    const int antes = int(srv.pedidos().size());
+    esperar(jogo->contaExcluida());
+    EXPECT_FALSE(jogo->logado());
+    EXPECT_FALSE(api.token());
+    EXPECT_EQ(jogo->sessaoPerdida(), std::nullopt);
+    passar(10s);
+    EXPECT_EQ(int(srv.pedidos().size()), antes);
+}
+
 TEST_F(JogoTeste, PulsoACadaDoisSegundosSoEmPrimeiroPlano)
 {
     entrarComo(estadoDe());
