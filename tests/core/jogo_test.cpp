@@ -137,8 +137,9 @@ TEST_F(JogoTeste, CadaEntradaEnviaSeuCorpoEAbreASessao)
         EXPECT_EQ(pedidos.last().json(), c.corpo);
         EXPECT_EQ(api.token(), token);
         EXPECT_TRUE(jogo->logado());
-        if (QLatin1String(c.caminho) == QLatin1String("/auth/cadastro"))
+        if (QLatin1String(c.caminho) == QLatin1String("/auth/cadastro")) {
             EXPECT_TRUE(jogo->confirmarEmail());
+        }
         esperar(jogo->sair());
         srv.liberar();
     }
@@ -175,6 +176,7 @@ TEST_F(JogoTeste, TrocarLinguaAvisaOServidorEAtualiza)
 TEST_F(JogoTeste, ContaExcluidaSaiSemPedirNada)
 {
     entrarComo(estadoDe());
+    ASSERT_TRUE(ate([&] { return quantos("GET", "/grupo") == 1 && quantos("POST", "/aovivo/espera") == 1; }));
     const int antes = int(srv.pedidos().size());
     esperar(jogo->contaExcluida());
     EXPECT_FALSE(jogo->logado());
@@ -242,6 +244,7 @@ TEST_F(JogoTeste, SairNaFilaNaoDeixaNenhumCanalPedirDepois)
     ASSERT_TRUE(ate([&] { return quantos("GET", "/fila/estado") == 1; }));
     passar(2s);
     respondidos("POST", "/session/pulse", 1);
+    ASSERT_TRUE(ate([&] { return quantos("GET", "/grupo") == 1 && quantos("POST", "/aovivo/espera") == 1; }));
 
     esperar(jogo->sair());
     const int fim = int(srv.pedidos().size());
@@ -343,13 +346,16 @@ TEST_F(JogoTeste, CadaCorpo423DaSeuBloqueioOuNenhum)
         ASSERT_TRUE(e);
         EXPECT_EQ(e->status, 423);
         EXPECT_EQ(!jogo->bloqueioConduta().is_null(), c.conduta);
-        if (c.conduta)
+        if (c.conduta) {
             EXPECT_EQ(jogo->bloqueioConduta(), Json::parse(c.corpo));
+        }
         ASSERT_EQ(jogo->bloqueioJogoLimpo().has_value(), c.acao != nullptr);
-        if (c.acao)
+        if (c.acao) {
             EXPECT_EQ(jogo->bloqueioJogoLimpo()->acao, QString::fromLatin1(c.acao));
-        if (c.acao && QLatin1String(c.acao) == QLatin1String("suspensa"))
+        }
+        if (c.acao && QLatin1String(c.acao) == QLatin1String("suspensa")) {
             EXPECT_EQ(jogo->bloqueioJogoLimpo()->suspensoAte, QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC));
+        }
         // A block stops the pulse; no block leaves it running. The token stays either way.
         passar(2s);
         const bool bloqueado = c.conduta || c.acao;
@@ -495,11 +501,13 @@ TEST_F(JogoTeste, EsperarTroca)
         EXPECT_EQ(*fim, c.aberta);
         EXPECT_EQ(quantos("POST", "/session/handoff/poll"), c.pedidos);
         EXPECT_EQ(srv.pedidosPara("POST", "/session/handoff/poll").first().json(), troca);
-        if (c.pedidos == 12)
+        if (c.pedidos == 12) {
             EXPECT_GE(relogio.monotonoMs() - inicio, 22'000);
+        }
         EXPECT_EQ(jogo->logado(), c.aberta);
-        if (c.aberta)
+        if (c.aberta) {
             EXPECT_EQ(api.token(), QStringLiteral("tok-9"));
+        }
     }
 }
 
