@@ -1,8 +1,12 @@
 // Every screen opens by name with its sound context and route kind.
 #include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
+#include "tests/apoio/pontes_falsas.h"
 #include "src/estado.h"
 #include "src/navegacao.h"
 #include "src/servicos/contexto_sonoro.h"
+#include "src/servicos/graficos.h"
+#include "src/widgets/rota_cenario.h"
 #include "src/servicos/som.h"
 #include "src/widgets/tela_provisoria.h"
 #include "tests/apoio/esperar.h"
@@ -47,7 +51,12 @@ protected:
     }
 
     QWidget* topo() const { return nav.topo() ? nav.topo()->conteudo() : nullptr; }
-    QWidget* tela(const QString& nome) const { return topo() ? topo()->findChild<QWidget*>(nome) : nullptr; }
+    QWidget* tela(const QString& nome) const
+    {
+        if (!topo())
+            return nullptr;
+        return topo()->objectName() == nome ? topo() : topo()->findChild<QWidget*>(nome);
+    }
     QString argumentos(const QString& nome) const
     {
         auto* t = tela(nome);
@@ -217,6 +226,22 @@ TEST_F(NavTeste, ResultadoConsomeOUltimoResultado)
     EXPECT_EQ(jogo.ultimoResultado(), std::nullopt);
 }
 
+TEST_F(NavTeste, RelatosAbremOAssistenteUmaVezSo)
+{
+    std::optional<bool> fechou;
+    auto t = [](QCoro::Task<> op, std::optional<bool>* f) -> QCoro::Task<> {
+        co_await std::move(op);
+        *f = true;
+    }(Nav::relatos(raiz, jogo, true), &fechou);
+    girar();
+    ASSERT_EQ(nav.profundidade(), 2);
+    EXPECT_EQ(argumentos(QStringLiteral("ZyrTarvix")), QStringLiteral("conta: convidado\nhistorico: true"));
+    esperar(Nav::relatos(raiz, jogo)); // one is open: the second ends at once
+    EXPECT_EQ(nav.profundidade(), 2);
+    nav.desempilhar();
+    ASSERT_TRUE(ate([&] { return fechou.has_value(); }));
+}
+
 TEST_F(NavTeste, TelaRegistradaSubstituiAProvisoria)
 {
     registroTelas::registrar(QStringLiteral("TelaMissoes"), [](const PedidoTela& p) {
@@ -234,6 +259,28 @@ TEST_F(NavTeste, TelaRegistradaSubstituiAProvisoria)
     EXPECT_FALSE(tela(QStringLiteral("TelaMissoes")));
     nav.desempilhar();
     girar();
+}
+
+} // namespace
+
+namespace {
+
+TEST(RotaCenario, AnimaSoQuandoOCenarioAnima)
+{
+    PreferenciasFalsas prefs;
+    Preferencias::instancia().esquecer();
+    PreferenciasGraficos::esquecer();
+    for (const auto& [perfil, anima] : { std::pair(GraphicsPreset::low, false), std::pair(GraphicsPreset::high, true) }) {
+        esperar(PreferenciasGraficos::local().salvar(PreferenciasGraficos::local().atual().alterar(perfil)));
+        QWidget contexto;
+        std::unique_ptr<Rota> r(rotaCenario(&contexto, new QWidget, true));
+        EXPECT_TRUE(r->property("rotaCenario").toBool());
+        EXPECT_TRUE(r->property("fullscreenDialog").toBool());
+        // The kit's page route marks the routes it animates.
+        EXPECT_EQ(r->property("kitTransicao").isValid(), anima) << nomeDe(perfil).toStdString();
+    }
+    PreferenciasGraficos::esquecer();
+    Preferencias::instancia().esquecer();
 }
 
 } // namespace
