@@ -13,6 +13,7 @@
 #include "src/servicos/som.h"
 #include "zyr/zyr_textos.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QSet>
@@ -357,8 +358,10 @@ QCoro::Task<> Jogo::passosIniciar()
 
     if (!observandoApp_) {
         observandoApp_ = true;
-        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             connect(app, &QGuiApplication::applicationStateChanged, this, &Jogo::didChangeAppLifecycleState);
+            app->installEventFilter(this); // the device's locale changes
+        }
     }
 
     if (api_.token()) {
@@ -694,6 +697,13 @@ void Jogo::didChangeAppLifecycleState(Qt::ApplicationState estado)
     } else {
         soltar(atualizarBalanceamento());
     }
+}
+
+bool Jogo::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::LocaleChange && o == QCoreApplication::instance())
+        didChangeLocales();
+    return Notificador::eventFilter(o, e);
 }
 
 void Jogo::didChangeLocales()

@@ -186,6 +186,9 @@ public:
 
     QCoro::Task<> atualizarBalanceamento();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     friend struct AcessoTesteJogo; // test support only (tests/apoio/jogo_teste.h)
     struct Foto;
