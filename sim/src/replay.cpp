@@ -71,14 +71,15 @@ std::optional<I> inteiroExato(const Json& v) {
   return std::nullopt;
 }
 
-// A required whole number: the wrong type is a type error, a bad value a format error,
-// both with the field's code.
+// A required whole number: the wrong type is a type error, a value that is not a whole
+// number in range is `seTorto` (a format error unless said otherwise), both with the
+// field's code.
 template <typename I>
-I inteiroObrigatorio(const Json& obj, const char* chave, const char* codigo) {
+I inteiroObrigatorio(const Json& obj, const char* chave, const char* codigo, Tipo seTorto = Tipo::formato) {
   auto it = obj.find(chave);
   if (it == obj.end() || !it->is_number()) falhar(Tipo::tipo, codigo);
   auto v = inteiroExato<I>(*it);
-  if (!v) falhar(Tipo::formato, codigo);
+  if (!v) falhar(seTorto, codigo);
   return *v;
 }
 
@@ -191,7 +192,8 @@ ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>
   }
 
   // 4. Arena, from the seed.
-  cfg.seed = inteiroObrigatorio<std::int64_t>(r, "seed", "replay_seed");
+  // The seed has no rule of its own: anything but a whole number is of the wrong type.
+  cfg.seed = inteiroObrigatorio<std::int64_t>(r, "seed", "replay_seed", Tipo::tipo);
   cfg.arena = arenaDaPartida(textoDe(r, "arena", "null"), verdade(r, "base_ampla"), verdade(r, "mapa_vivo"),
                              verdade(r, "regras_201"), cfg.seed);
 
