@@ -16,6 +16,7 @@
 #include "sim/src/dados/itens.h"
 #include "sim/src/dados/modos.h"
 #include "sim/src/partida.h"
+#include "sim/src/placar.h"
 #include "sim/src/replay.h"
 #include "sim/src/variacao_arena.h"
 
@@ -231,6 +232,15 @@ std::optional<Argumentos> lerArgumentos(const std::vector<std::string>& args) {
   return a;
 }
 
+Rodada fimDe(const Partida& p) {
+  Rodada r;
+  r.fim = p.motivoFim;
+  r.hash = p.hashEstado();
+  r.ticks = p.tick;
+  if (p.vencedor) r.resultado = resultado(p);
+  return r;
+}
+
 }  // namespace
 
 int jogadoresPorTime(const std::string& arena) { return arena == "gelo" || arena == "ponte" ? 3 : 5; }
@@ -288,10 +298,7 @@ Rodada rodar(const OpcoesRodada& o, const std::function<void(const Partida&)>& a
     if (aposTick) aposTick(p);
   }
 
-  Rodada res;
-  res.fim = p.motivoFim;
-  res.hash = p.hashEstado();
-  res.ticks = p.tick;
+  Rodada res = fimDe(p);
   res.replay = Json{{"formato", 2},
                     {"versao_sim", "2.0.5"},
                     {"total_ticks", std::max(p.tick, 1)},
@@ -319,11 +326,7 @@ Rodada reproduzir(const Json& replay, const std::function<void(const Partida&)>&
     r.avancar();
     if (aposTick) aposTick(r.partida());
   }
-  Rodada res;
-  res.fim = r.partida().motivoFim;
-  res.hash = r.partida().hashEstado();
-  res.ticks = r.partida().tick;
-  return res;
+  return fimDe(r.partida());
 }
 
 std::string linhaFinal(const Rodada& r) {
@@ -342,8 +345,11 @@ int executarRodada(const std::vector<std::string>& args, std::ostream& saida, st
       erro << "rodar_partida: cannot read " << a->reproduzir << "\n";
       return 1;
     }
-    // Never more than the cap plus one byte: a larger file is refused without reading it whole.
-    std::string texto(tamanhoMaximoReplay + 1, '\0');
+    // A file over the cap is refused by its size, without reading it.
+    f.seekg(0, std::ios::end);
+    const auto tamanho = static_cast<std::size_t>(std::max<std::streamoff>(f.tellg(), 0));
+    f.seekg(0);
+    std::string texto(std::min(tamanho, tamanhoMaximoReplay + 1), '\0');
     f.read(texto.data(), static_cast<std::streamsize>(texto.size()));
     texto.resize(static_cast<std::size_t>(f.gcount()));
     try {

@@ -41,7 +41,8 @@ struct Rodada {
   std::string fim;  // how the match ended; empty when it was cut at the limit
   std::uint64_t hash = 0;
   int ticks = 0;
-  Json replay;  // the recording; null for a re-simulated replay
+  Json resultado;  // the result object once there is a winner, else null
+  Json replay;     // the recording; null for a re-simulated replay
 };
 
 // Players per team on an arena: 3 on the two 3 v 3 arenas, else 5.
