@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "sim/src/partida.h"
@@ -17,6 +18,13 @@
 namespace {
 
 using Relogio = std::chrono::steady_clock;
+
+// This thread's CPU time: on a shared machine the wall clock also counts other work.
+double cpuSegundos() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Recorded once: ten bots, the newest rules, the whole match.
 const sim::Json& replayVale() {
@@ -32,24 +40,29 @@ const sim::Json& replayVale() {
 
 void BM_ReplayInteiro(benchmark::State& st) {
   const sim::Json& replay = replayVale();
-  double pior = 0;
+  double pior = 0, piorCpu = 0, segundos = 0, cpu = 0;
   std::int64_t ticks = 0;
-  double segundos = 0;
   for (auto _ : st) {
     sim::ReprodutorReplay rep(replay, {});
     while (!rep.terminou()) {
       const auto t0 = Relogio::now();
+      const double c0 = cpuSegundos();
       rep.avancar();
+      const double c = cpuSegundos() - c0;
       const double s = std::chrono::duration<double>(Relogio::now() - t0).count();
       segundos += s;
+      cpu += c;
       pior = std::max(pior, s);
+      piorCpu = std::max(piorCpu, c);
       ++ticks;
     }
     benchmark::DoNotOptimize(rep.partida().hashEstado());
   }
   st.counters["ticks"] = static_cast<double>(ticks) / static_cast<double>(st.iterations());
   st.counters["ticks_por_s"] = static_cast<double>(ticks) / segundos;
+  st.counters["ticks_por_s_cpu"] = static_cast<double>(ticks) / cpu;
   st.counters["pior_tick_us"] = pior * 1e6;
+  st.counters["pior_tick_cpu_us"] = piorCpu * 1e6;
 }
 BENCHMARK(BM_ReplayInteiro)->Iterations(3)->Unit(benchmark::kMillisecond);
 
