@@ -33,7 +33,11 @@ double distancia(double x1, double y1, double x2, double y2) {
 }
 
 Sorteio::Sorteio(std::int64_t seed)
-    : atual(seed == 0 ? 0x9E3779B9u : static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed))) {}
+    : atual(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed))) {
+  // xorshift never leaves the zero state, so any seed whose low 32 bits are zero (0 among
+  // them) starts from the same fixed value.
+  if (atual == 0) atual = 0x9E3779B9u;
+}
 
 std::uint32_t Sorteio::proximo() {
   std::uint32_t x = atual;

@@ -37,8 +37,8 @@ inline double distancia(const V2& a, const V2& b) { return distancia(a.x, a.y, b
 // re-simulates the match from its seed, so every step here must stay bit-exact.
 class Sorteio {
  public:
-  // Any integer; only its low 32 bits are kept. A seed of exactly 0 (tested before
-  // the cut) starts from 0x9E3779B9, since xorshift never leaves the zero state.
+  // Any integer; only its low 32 bits are kept. When those are all zero the state
+  // starts from 0x9E3779B9 instead, since xorshift never leaves the zero state.
   explicit Sorteio(std::int64_t seed);
 
   std::uint32_t proximo();

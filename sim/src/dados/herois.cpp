@@ -5,14 +5,11 @@
 #include <string>
 
 #include "sim/src/dados/leitura_dados.h"
+#include "sim/src/dados/verificacao.h"
 
 namespace sim {
 
 namespace {
-
-const char* const herois_json =
-#include "sim/src/dados/herois_json.inc"
-    ;
 
 constexpr std::array<std::string_view, 6> nomesPapel{"guardiao", "vanguarda", "duelista",
                                                     "arcanista", "atirador",  "tecela"};
@@ -153,7 +150,8 @@ HeroiDef lerHeroi(const Json& o, int indice) {
 }
 
 std::vector<HeroiDef> carregar() {
-  const Json raiz = analisar("herois", herois_json);
+  const Json& raiz = documentoHerois();
+  exigirSemProblemas("herois", verificarHerois(raiz));
   std::vector<HeroiDef> t;
   for (const Json& o : lista(raiz, "herois")) {
     if (!o.is_object()) throw erroDados("herois", "a row is not an object");

@@ -4,14 +4,11 @@
 #include <string>
 
 #include "sim/src/dados/leitura_dados.h"
+#include "sim/src/dados/verificacao.h"
 
 namespace sim {
 
 namespace {
-
-const char* const itens_json =
-#include "sim/src/dados/itens_json.inc"
-    ;
 
 constexpr std::array<std::string_view, 5> nomesCategoria{"movimento", "ataque", "magia", "defesa",
                                                         "suporte"};
@@ -113,7 +110,8 @@ struct Tabelas {
   Indice centelhaPorId;
 
   Tabelas() {
-    const Json raiz = analisar("itens", itens_json);
+    const Json& raiz = documentoItens();
+    exigirSemProblemas("itens", verificarItens(raiz));
     lerTabela(raiz, "itens", lerItem, itens, itemPorId);
     lerTabela(raiz, "ressonancias", lerRessonancia, ressonancias, ressPorId);
     lerTabela(raiz, "centelhas", lerCentelha, centelhas, centelhaPorId);

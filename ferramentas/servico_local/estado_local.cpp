@@ -1,0 +1,146 @@
+#include "ferramentas/servico_local/estado_local.h"
+
+#include "sim/src/balanceamento.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <QByteArray>
+
+namespace {
+
+bool mesmoTexto(const QString& a, const QString& b)
+{
+    const QByteArray x = a.toUtf8();
+    const QByteArray y = b.toUtf8();
+    // Same length first: CRYPTO_memcmp compares a fixed number of bytes.
+    return x.size() == y.size() && CRYPTO_memcmp(x.constData(), y.constData(), size_t(x.size())) == 0;
+}
+
+Json listaDe(std::initializer_list<const char*> itens)
+{
+    Json l = Json::array();
+    for (const char* i : itens)
+        l.push_back(i);
+    return l;
+}
+
+} // namespace
+
+EstadoLocal::EstadoLocal(QString email, QString senha)
+{
+    Conta c;
+    c.id = QStringLiteral("jogador-1");
+    c.nome = QStringLiteral("Piloto");
+    c.email = email.trimmed().toLower();
+    c.senha = std::move(senha);
+    c.prefs = { { "notificacoes", true }, { "push_categorias", { { "novidades", true } } } };
+    contas_.emplace(c.id, std::move(c));
+}
+
+Conta* EstadoLocal::conta(const QString& id)
+{
+    auto it = contas_.find(id);
+    return it == contas_.end() ? nullptr : &it->second;
+}
+
+Conta* EstadoLocal::contaDoToken(const QString& token)
+{
+    auto it = sessoes_.find(token);
+    return it == sessoes_.end() ? nullptr : conta(it->second);
+}
+
+Conta* EstadoLocal::contaDe(const QString& email, const QString& senha)
+{
+    const QString chave = email.trimmed().toLower();
+    for (auto& [id, c] : contas_) {
+        if (!c.convidado && !c.email.isEmpty() && c.email == chave)
+            return mesmoTexto(c.senha, senha) ? &c : nullptr;
+    }
+    return nullptr;
+}
+
+Conta& EstadoLocal::novoConvidado()
+{
+    ++convidados_;
+    Conta c;
+    c.id = QStringLiteral("convidado-%1").arg(convidados_);
+    c.nome = QStringLiteral("Convidado %1").arg(convidados_);
+    c.convidado = true;
+    c.prefs = { { "notificacoes", true }, { "push_categorias", { { "novidades", true } } } };
+    return contas_.insert_or_assign(c.id, std::move(c)).first->second;
+}
+
+std::optional<QString> EstadoLocal::abrirSessao(const Conta& c)
+{
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return std::nullopt;
+    const QString token = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes).toHex());
+    sessoes_[token] = c.id;
+    return token;
+}
+
+void EstadoLocal::fecharSessao(const QString& token) { sessoes_.erase(token); }
+
+const Json& EstadoLocal::balanceamento()
+{
+    static const Json b = [] {
+        sim::Balanceamento padrao;
+        padrao.revisao = 1;
+        return padrao.paraJson();
+    }();
+    return b;
+}
+
+Json EstadoLocal::snapshot(const Conta& c) const
+{
+    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "nivel", c.convidado ? 1 : 12 }, { "convidado", c.convidado } };
+    return {
+        { "ok", true },
+        { "perfil", perfil },
+        { "moedas", { { "prismas", c.convidado ? 0 : 250 }, { "lumens", c.convidado ? 300 : 4200 } } },
+        { "herois", listaDe({ "aegis", "kiro", "nyra" }) },
+        { "rotacao", listaDe({ "brannoc", "elowen", "vex" }) },
+        { "centelhas", listaDe({ "salto" }) },
+        { "ressonancias", listaDe({ "assalto" }) },
+        { "pre", { { "heroi", "aegis" } } },
+        { "skin_equipada", Json::object() },
+        { "liga", Json::object() },
+        { "badges", { { "correio", 0 } } },
+        { "conduta", Json::object() },
+        { "requisitos", Json::object() },
+        { "convidado_limite", nullptr },
+        { "vincular_bonus_prismas", c.convidado ? 100 : 0 },
+        { "jogo_limpo", { { "justificativa_pendente", nullptr } } },
+        { "nome", { { "precisa_escolher", false }, { "troca", { { "preco", 100 } } } } },
+        { "social_bloqueado_menor", false },
+        { "balanceamento_partida", balanceamento() },
+    };
+}
+
+std::int64_t EstadoLocal::publicar(QString tipo, Json dados, QString para)
+{
+    EventoLocal e;
+    e.id = ++ultimoEvento_;
+    e.tipo = std::move(tipo);
+    e.dados = dados.is_object() ? std::move(dados) : Json::object();
+    e.para = std::move(para);
+    eventos_.push_back(std::move(e));
+    while (eventos_.size() > maxEventos)
+        eventos_.pop_front();
+    return ultimoEvento_;
+}
+
+Json EstadoLocal::eventosPara(const Conta& c, std::optional<std::int64_t> desde) const
+{
+    Json l = Json::array();
+    for (const EventoLocal& e : eventos_) {
+        if (desde && e.id <= *desde)
+            continue;
+        if (!e.para.isEmpty() && e.para != c.id)
+            continue;
+        l.push_back({ { "id", e.id }, { "tipo", ss(e.tipo) }, { "dados", e.dados } });
+    }
+    return l;
+}

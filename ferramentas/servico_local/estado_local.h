@@ -1,0 +1,70 @@
+#pragma once
+// The local game service's memory: accounts, sessions, the queue and the live-event log. No
+// networking here; the server (servico_local.h) turns requests into calls on this.
+#include "plataforma/json.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+
+struct Conta {
+    QString id;
+    QString nome;
+    bool convidado = false;
+    QString email;  // empty for guests
+    QString senha;  // empty for guests
+    Json prefs = Json::object();
+    // The mode being searched for, and since when (ms since the epoch).
+    std::optional<QString> modoFila;
+    std::int64_t filaDesdeMs = 0;
+};
+
+struct EventoLocal {
+    std::int64_t id = 0;
+    QString tipo;
+    Json dados = Json::object();
+    QString para;  // a player id, or empty for every player
+};
+
+class EstadoLocal {
+public:
+    // Starts with one e-mail account under these credentials.
+    EstadoLocal(QString email, QString senha);
+
+    // The account of a live token, or none.
+    Conta* contaDoToken(const QString& token);
+    Conta* conta(const QString& id);
+    // The account of these credentials (the address ignores case), or none.
+    Conta* contaDe(const QString& email, const QString& senha);
+    // A new guest account: "convidado-1", "convidado-2", ...
+    Conta& novoConvidado();
+
+    // A fresh random token bound to the account; none when the random source fails.
+    std::optional<QString> abrirSessao(const Conta& c);
+    void fecharSessao(const QString& token);
+
+    // The account snapshot of GET "/estado".
+    Json snapshot(const Conta& c) const;
+    // The default match balance at revision 1.
+    static const Json& balanceamento();
+
+    // Live events, oldest first; at most `maxEventos` are kept.
+    static constexpr std::size_t maxEventos = 1000;
+    std::int64_t publicar(QString tipo, Json dados, QString para);
+    // Events for this player after `desde` (every kept one when none).
+    Json eventosPara(const Conta& c, std::optional<std::int64_t> desde) const;
+    std::int64_t cursor() const { return ultimoEvento_; }
+
+    // Prefs keys an account may hold at most.
+    static constexpr std::size_t maxPrefs = 64;
+
+private:
+    std::map<QString, Conta> contas_;
+    std::map<QString, QString> sessoes_;  // token -> account id
+    int convidados_ = 0;
+    std::deque<EventoLocal> eventos_;
+    std::int64_t ultimoEvento_ = 0;
+};

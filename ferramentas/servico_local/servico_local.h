@@ -1,0 +1,111 @@
+#pragma once
+// The local game service: the game API's main road on 127.0.0.1, state in memory, for running
+// and testing the client without the real servers. A development tool, never linked into the
+// client.
+//
+// Every route lives under `prefixo`. Routes that need a session read "authorization: Bearer
+// <token>"; routes under "/_local/" let a test push live events and script replies. Polls that
+// ask for it ("esperar_ms" on the queue status, "hold" on the live poll) are held for up to
+// `esperaMax`, or until something they wait for happens. Holds run on `Relogio::atual()`.
+#include "ferramentas/servico_local/estado_local.h"
+
+#include <QtHttpServer/QAbstractHttpServer>
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QHttpServerRequest;
+class QTcpSocket;
+
+struct OpcoesServico {
+    quint16 porta = 0;  // 0: a free port
+    // The longest a poll is held.
+    std::chrono::milliseconds esperaMax { 25'000 };
+    // The starter e-mail account.
+    QString email = QStringLiteral("piloto@tarvix.local");
+    QString senha = QStringLiteral("tarvix-local");
+};
+
+class ServicoLocal : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    static inline const QString prefixo = QStringLiteral("/tarvix/api/v1");
+    static constexpr qsizetype maxCorpo = 1024 * 1024;
+
+    // One answer: a status and a JSON body, plus extra headers.
+    struct Resposta {
+        int status = 200;
+        Json corpo = Json::object();
+        QList<QPair<QByteArray, QByteArray>> cabecalhos;
+    };
+
+    explicit ServicoLocal(OpcoesServico opcoes = {}, QObject* pai = nullptr);
+    ~ServicoLocal() override;
+
+    // Listens on 127.0.0.1; false when the port is taken.
+    bool ouvir();
+    quint16 porta() const { return porta_; }
+    // "http://127.0.0.1:<port>/tarvix/api/v1": the value of TARVIX_API_BASE.
+    QString base() const;
+
+    // Where the one line per request goes (stderr by default; null for none).
+    void registrarEm(std::FILE* f) { log_ = f; }
+    // Replies held right now.
+    int retidas() const;
+
+    EstadoLocal& estado() { return estado_; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& pedido, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& pedido, QTcpSocket* socket) override;
+
+private:
+    struct Pedido;
+    struct Rota;
+    struct Retida;
+    enum class Espera { fila, aoVivo };
+
+    // Either an answer now, or the request is held (the route has registered it).
+    using Resultado = std::optional<Resposta>;
+
+    void montarRotas();
+    void enviar(QHttpServerResponder& r, const Resposta& resp);
+    void registrar(const QByteArray& metodo, const QByteArray& alvo, int status, qint64 ms);
+    void reter(Pedido& p, Espera tipo, std::chrono::milliseconds duracao, std::optional<std::int64_t> desde = std::nullopt);
+    // Answers now the held polls of that kind that `quais` picks.
+    void liberar(Espera tipo, const std::function<bool(const Retida&)>& quais);
+    void responderRetida(const std::shared_ptr<Retida>& r);
+    Resposta respostaFila(const QString& token);
+    Resposta respostaAoVivo(const QString& token, std::optional<std::int64_t> desde);
+
+    Resultado authConvidado(Pedido& p);
+    Resultado authLogin(Pedido& p);
+    Resultado filaEntrar(Pedido& p);
+    Resultado filaEstado(Pedido& p);
+    Resultado filaAceitar(Pedido& p);
+    Resultado filaSair(Pedido& p);
+    Resultado aoVivoEspera(Pedido& p);
+    Resultado contaPrefs(Pedido& p);
+    Resultado localAoVivo(Pedido& p);
+    Resultado localRoteiro(Pedido& p);
+
+    OpcoesServico opcoes_;
+    EstadoLocal estado_;
+    quint16 porta_ = 0;
+    std::FILE* log_ = stderr;
+    QList<Rota> rotas_;
+    struct Roteiro {
+        QByteArray metodo;  // empty: any
+        QString caminho;
+        Resposta resposta;
+    };
+    QList<Roteiro> roteiro_;
+    QList<std::shared_ptr<Retida>> retidas_;
+};
