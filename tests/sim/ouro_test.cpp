@@ -51,8 +51,9 @@ TEST(Ouro, Replay2v2NoVale) {
   }
   const Json ref = Json::parse(ler(esperado), nullptr, false);
   ASSERT_FALSE(ref.is_discarded()) << "missing or broken " << esperado;
-  for (const auto& [chave, valor] : ref.items()) EXPECT_EQ(obtido[chave], valor) << chave;
-  EXPECT_EQ(obtido, ref);
+  // The difference as a patch from the record to what came out, short enough to read.
+  const Json diferenca = Json::diff(ref, obtido);
+  EXPECT_TRUE(diferenca.empty()) << diferenca.dump(1).substr(0, 4000);
 }
 
 }  // namespace
