@@ -130,8 +130,9 @@ struct ConfigControles {
     QCoro::Task<> salvar() const
     {
         auto& prefs = Preferencias::instancia();
-        const Json j = paraJson(jsonSalvo(prefs));
-        co_await prefs.definirTexto(chave, QString::fromStdString(j.dump()));
+        const QString texto = QString::fromStdString(paraJson(jsonSalvo(prefs)).dump());
+        auto gravar = prefs.definirTexto(chave, texto); // stored in the table before it returns
+        co_await std::move(gravar);
     }
 
 private:

@@ -1193,3 +1193,184 @@ std::vector<QString> EstadoCliente::itens() const
         r.push_back(comoTexto(v));
     return r;
 }
+
+// ---- Views that never raise ----
+
+namespace {
+
+int inteiroOu(const Json& eu, const char* k, int padrao)
+{
+    const Json* v = campo(eu, k);
+    return v && v->is_number() ? saturar(std::trunc(v->get<double>())) : padrao;
+}
+
+std::vector<QString> textos(const Json& eu, const char* k)
+{
+    std::vector<QString> r;
+    const Json* v = campo(eu, k);
+    if (v && v->is_array())
+        for (const Json& e : *v)
+            r.push_back(comoTexto(e));
+    return r;
+}
+
+// A price factor counts only inside 0.75..1.25; anything else is 1.
+double fator(const Json* v)
+{
+    if (!v || !v->is_number())
+        return 1;
+    const double f = v->get<double>();
+    return std::isfinite(f) && f >= 0.75 && f <= 1.25 ? f : 1;
+}
+
+} // namespace
+
+int EstadoCliente::ouro() const { return inteiroOu(eu, "ouro", 0); }
+
+std::vector<int> EstadoCliente::kda() const
+{
+    std::vector<int> r { 0, 0, 0 };
+    const Json* v = campo(eu, "kda");
+    if (v && v->is_array())
+        for (std::size_t i = 0; i < 3 && i < v->size(); ++i)
+            if ((*v)[i].is_number())
+                r[i] = saturar(std::trunc((*v)[i].get<double>()));
+    return r;
+}
+
+std::vector<QString> EstadoCliente::inventario() const { return textos(eu, "it"); }
+
+std::vector<EstadoCliente::Ativo> EstadoCliente::ativos() const
+{
+    std::vector<Ativo> r;
+    const Json* v = campo(eu, "atv");
+    if (!v || !v->is_array())
+        return r;
+    for (const Json& a : *v) {
+        if (!a.is_array() || a.size() < 3 || !a[0].is_number() || !a[1].is_number() || !a[2].is_number())
+            continue;
+        r.push_back({ saturar(std::trunc(a[0].get<double>())), saturar(std::trunc(a[1].get<double>())), saturar(std::trunc(a[2].get<double>())) });
+    }
+    return r;
+}
+
+int EstadoCliente::cdMs(const QString& chave) const
+{
+    const Json* cd = campo(eu, "cd");
+    return cd ? inteiroOu(*cd, chave.toStdString().c_str(), 0) : 0;
+}
+
+int EstadoCliente::cdTotalMs(const QString& chave) const
+{
+    const Json* cd = campo(eu, "cdt");
+    return cd ? inteiroOu(*cd, chave.toStdString().c_str(), 1) : 1;
+}
+
+std::vector<QString> EstadoCliente::podeEvoluir() const { return textos(eu, "evo"); }
+
+QString EstadoCliente::spell() const
+{
+    const Json* v = campo(eu, "spell");
+    return v ? comoTexto(*v) : QStringLiteral("salto");
+}
+
+bool EstadoCliente::centelhaAtiva() const
+{
+    const Json* v = campo(eu, "quarta");
+    return !(v && v->is_string() && v->get<std::string>() == "s3");
+}
+
+bool EstadoCliente::taticas() const
+{
+    const Json* v = campo(eu, "quarta");
+    return v && v->is_string();
+}
+
+std::optional<sim::Frasco> EstadoCliente::frasco() const
+{
+    const Json* v = campo(eu, "frasco");
+    if (!v || !v->is_string())
+        return std::nullopt;
+    for (const sim::Frasco f : { sim::Frasco::vigor, sim::Frasco::guarda })
+        if (sim::idFrasco(f) == v->get<std::string>())
+            return f;
+    return std::nullopt;
+}
+
+int EstadoCliente::frascoMs() const { return inteiroOu(eu, "frasco_ms", 0); }
+bool EstadoCliente::beneficioTatico() const { return inteiroOu(eu, "beneficio_ms", 0) > 0; }
+int EstadoCliente::vigiaMs() const { return inteiroOu(eu, "vg_ms", 0); }
+int EstadoCliente::vigiaCargas() const { return inteiroOu(eu, "vg_c", 0); }
+int EstadoCliente::retornoMs() const { return inteiroOu(eu, "retorno_ms", 0); }
+bool EstadoCliente::automatico() const { return json::verdade(eu, "auto"); }
+
+bool EstadoCliente::lojaAqui() const
+{
+    const Json* v = campo(eu, "loja_aqui");
+    return !(v && v->is_boolean() && !v->get<bool>());
+}
+
+int EstadoCliente::restanteEstado(int ms) const
+{
+    const int passados = arredondar((relogio - chegadaRetrato) * 1000);
+    return std::max(0, saturar(double(ms) - passados));
+}
+
+int EstadoCliente::memoriaMs() const { return restanteEstado(inteiroOu(eu, "memoria_ms", 0)); }
+
+std::vector<std::pair<QString, int>> EstadoCliente::buffsRestantes() const
+{
+    std::vector<std::pair<QString, int>> r;
+    const Json* v = campo(eu, "buf");
+    if (!v || !v->is_array())
+        return r;
+    const int passados = arredondar((relogio - chegadaRetrato) * 1000);
+    for (const Json& b : *v) {
+        if (!b.is_array() || b.size() < 2 || !b[0].is_string() || !b[1].is_number())
+            continue;
+        const int resta = saturar(double(saturar(std::trunc(b[1].get<double>()))) - passados);
+        if (resta >= 1)
+            r.emplace_back(qs(b[0].get<std::string>()), resta);
+    }
+    return r;
+}
+
+double EstadoCliente::tempoPartidaS() const { return quadros.empty() ? 0 : quadros.back().tm / 1000; }
+
+int EstadoCliente::precoItem(const sim::ItemDef& item) const
+{
+    const double f = fator(campo(eu, "custo_itens"));
+    const Json* armas = campo(eu, "custos_armas");
+    const double p = armas && armas->is_object() ? fator(campo(*armas, item.id.c_str())) : 1;
+    return arredondar(item.preco * (f * p));
+}
+
+std::vector<int> EstadoCliente::pecasUsadas(const sim::ItemDef& item) const
+{
+    std::vector<int> r;
+    if (!arvore())
+        return r;
+    const std::vector<QString> inv = inventario();
+    std::vector<bool> usada(inv.size(), false);
+    for (const std::string& parte : item.receita) {
+        const QString id = qs(parte);
+        for (std::size_t i = 0; i < inv.size(); ++i) {
+            if (!usada[i] && inv[i] == id) {
+                usada[i] = true;
+                r.push_back(int(i));
+                break;
+            }
+        }
+    }
+    return r;
+}
+
+int EstadoCliente::precoCompra(const sim::ItemDef& item) const
+{
+    const std::vector<QString> inv = inventario();
+    double preco = precoItem(item);
+    for (int i : pecasUsadas(item))
+        if (const sim::ItemDef* parte = sim::itemPorId(inv[std::size_t(i)].toStdString()))
+            preco -= precoItem(*parte);
+    return std::max(0, saturar(preco));
+}

@@ -26,6 +26,7 @@
 
 namespace sim {
 struct ItemDef;
+enum class Frasco;
 }
 
 // A message, event or effect entry whose fields have the wrong kind. Nothing of it was applied.
@@ -289,6 +290,42 @@ public:
     std::vector<const sim::ItemDef*> catalogoItens() const;
     std::vector<QString> itens() const;
     bool arvore() const;
+
+    // Views the HUD, the shop and the death banner read every frame. They never raise: a
+    // missing or mistyped value reads as its default.
+    int ouro() const;
+    std::vector<int> kda() const;
+    std::vector<QString> inventario() const;
+    struct Ativo {
+        int posicao;
+        int restanteMs;
+        int totalMs;
+        bool operator==(const Ativo&) const = default;
+    };
+    std::vector<Ativo> ativos() const;
+    int cdMs(const QString& chave) const;
+    int cdTotalMs(const QString& chave) const;
+    std::vector<QString> podeEvoluir() const;
+    QString spell() const;
+    bool centelhaAtiva() const;
+    bool taticas() const;
+    std::optional<sim::Frasco> frasco() const;
+    int frascoMs() const;
+    bool beneficioTatico() const;
+    int vigiaMs() const;
+    int vigiaCargas() const;
+    int retornoMs() const;
+    bool automatico() const;
+    bool lojaAqui() const;
+    // A time left in the newest snapshot, counted down by the client clock since it arrived.
+    int restanteEstado(int ms) const;
+    int memoriaMs() const;
+    std::vector<std::pair<QString, int>> buffsRestantes() const;
+    double tempoPartidaS() const;
+    double perda() const { return metricas.perda(); }
+    int precoItem(const sim::ItemDef& item) const;
+    std::vector<int> pecasUsadas(const sim::ItemDef& item) const;
+    int precoCompra(const sim::ItemDef& item) const;
 
 private:
     struct Retrato;

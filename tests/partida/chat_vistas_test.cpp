@@ -151,3 +151,74 @@ TEST_F(EstadoTeste, VfxPingsEPong)
     receber(Json { { "t", "pong" } });
     EXPECT_EQ(e->metricas.pingMs, 80);
 }
+
+TEST_F(EstadoTeste, VistasDaLojaEDoHud)
+{
+    // Defaults before any snapshot.
+    EXPECT_EQ(e->spell(), QStringLiteral("salto"));
+    EXPECT_TRUE(e->lojaAqui());
+    EXPECT_TRUE(e->centelhaAtiva());
+    EXPECT_FALSE(e->taticas());
+    EXPECT_EQ(e->cdTotalMs(QStringLiteral("s1")), 1);
+    EXPECT_EQ(e->kda(), (std::vector<int> { 0, 0, 0 }));
+    EXPECT_FALSE(e->frasco());
+
+    sim::ItemDef quinhentos;
+    quinhentos.id = "teste";
+    quinhentos.preco = 500;
+    const struct {
+        Json eu;
+        int preco;
+    } precos[] = {
+        { Json { { "custo_itens", 1.3 } }, 500 }, // outside the window: ignored, not clamped
+        { Json { { "custo_itens", 1.1 }, { "custos_armas", { { "teste", 0.8 } } } }, 440 },
+        { Json { { "custo_itens", 0.75 } }, 375 },
+        { Json { { "custo_itens", "barato" }, { "custos_armas", Json::array({ 0.8 }) } }, 500 },
+        { Json { { "custos_armas", { { "teste", 1.25 } } } }, 625 },
+    };
+    for (const auto& c : precos) {
+        receber(retrato(1000, Json::array(), c.eu));
+        EXPECT_EQ(e->precoItem(quinhentos), c.preco) << c.eu.dump();
+    }
+
+    const sim::ItemDef& passos = *sim::itemPorId("passos_eter");
+    sim::ItemDef dupla;
+    dupla.id = "dupla";
+    dupla.preco = 1000;
+    dupla.receita = { "adaga_vento", "adaga_vento" };
+    sim::ItemDef barata = dupla;
+    barata.preco = 100;
+    barata.receita = { "adaga_vento" };
+    receber(retrato(1000, Json::array(), Json { { "it", Json::array({ "adaga_vento", "x", "sapatilha_leve" }) } }));
+    EXPECT_TRUE(e->pecasUsadas(passos).empty());
+    EXPECT_EQ(e->precoCompra(passos), e->precoItem(passos));
+    receber(retrato(1000, Json::array(), Json { { "arvore", true }, { "it", Json::array({ "adaga_vento", "x", "sapatilha_leve" }) } }));
+    EXPECT_EQ(e->pecasUsadas(passos), (std::vector<int> { 2, 0 }));
+    EXPECT_EQ(e->precoCompra(passos), 650 - 300 - 300);
+    EXPECT_EQ(e->pecasUsadas(dupla), (std::vector<int> { 0 })); // one position counts once
+    EXPECT_EQ(e->precoCompra(dupla), 700);
+    EXPECT_EQ(e->precoCompra(barata), 0);
+
+    // Times left count down with the client clock between snapshots.
+    receber(retrato(1000, Json::array(),
+        Json { { "memoria_ms", 3000 }, { "buf", Json::array({ Json::array({ "furia", 400 }), Json::array({ 3, 900 }), Json::array({ "x" }) }) },
+            { "quarta", "s3" }, { "kda", Json::array({ 3, 1, 7 }) }, { "atv", Json::array({ Json::array({ 2, 500, 9000 }), Json::array({ 1 }) }) },
+            { "cd", { { "s1", 1200 } } }, { "frasco", "frasco_guarda" }, { "loja_aqui", false }, { "spell", 5 } }));
+    EXPECT_EQ(e->buffsRestantes(), (std::vector<std::pair<QString, int>> { { "furia", 400 } }));
+    e->quadro(0.4, 0, 0);
+    EXPECT_TRUE(e->buffsRestantes().empty());
+    e->quadro(0.8, 0, 0);
+    EXPECT_EQ(e->memoriaMs(), 1800);
+    e->quadro(2.3, 0, 0);
+    EXPECT_EQ(e->memoriaMs(), 0);
+    EXPECT_FALSE(e->centelhaAtiva());
+    EXPECT_TRUE(e->taticas());
+    EXPECT_EQ(e->kda(), (std::vector<int> { 3, 1, 7 }));
+    EXPECT_EQ(e->ativos(), (std::vector<EstadoCliente::Ativo> { { 2, 500, 9000 } }));
+    EXPECT_EQ(e->cdMs(QStringLiteral("s1")), 1200);
+    EXPECT_EQ(e->cdMs(QStringLiteral("ult")), 0);
+    EXPECT_EQ(e->frasco(), sim::Frasco::guarda);
+    EXPECT_FALSE(e->lojaAqui());
+    EXPECT_EQ(e->spell(), QStringLiteral("5"));
+    EXPECT_EQ(e->tempoPartidaS(), 1);
+}
