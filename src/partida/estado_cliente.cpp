@@ -123,7 +123,7 @@ std::string_view tipoDe(const Json& e)
     return e.empty() || !e[0].is_string() ? std::string_view {} : std::string_view(e[0].get_ref<const std::string&>());
 }
 
-const std::vector<UnidadeR> nenhumaUnidade;
+const auto nenhumaUnidade = std::make_shared<const std::vector<UnidadeR>>();
 
 } // namespace
 
@@ -431,14 +431,16 @@ void EstadoCliente::retrato(const Retrato& r)
     notificar();
 }
 
-const std::vector<UnidadeR>& EstadoCliente::unidadesAgora()
+const std::vector<UnidadeR>& EstadoCliente::unidadesAgora() { return *unidadesAgoraPtr(); }
+
+std::shared_ptr<const std::vector<UnidadeR>> EstadoCliente::unidadesAgoraPtr()
 {
     if (pausaVisual() && unidadesCongeladas)
-        return *unidadesCongeladas;
+        return unidadesCongeladas;
     if (quadros.empty())
         return nenhumaUnidade;
     if (cacheEm && *cacheEm == relogio && cacheUnidades)
-        return *cacheUnidades;
+        return cacheUnidades;
     const double agora = relogio * 1000 + desvioServidor;
     const double alvo = agora - 110;
     const Quadro* a = &quadros.front();
@@ -482,7 +484,7 @@ const std::vector<UnidadeR>& EstadoCliente::unidadesAgora()
     }
     cacheEm = relogio;
     cacheUnidades = std::move(lista);
-    return *cacheUnidades;
+    return cacheUnidades;
 }
 
 const UnidadeR* EstadoCliente::ultimoMeu() const
@@ -727,8 +729,7 @@ void EstadoCliente::evento(const Json& e)
             fx.valor = ouro;
             meuAbateEm = agora;
             if (controles.tremor && !semAnimacoes) {
-                unidadesAgora();
-                unidadesCongeladas = cacheUnidades;
+                unidadesCongeladas = unidadesAgoraPtr();
                 pausaAte = agora + 0.07;
             }
         }

@@ -262,6 +262,7 @@ public:
 
     // The units to draw now; shared, valid until the next snapshot or frame.
     const std::vector<UnidadeR>& unidadesAgora();
+    std::shared_ptr<const std::vector<UnidadeR>> unidadesAgoraPtr();
     const UnidadeR* ultimoMeu() const;
     bool pausaVisual() const;
     sim::V2 passoMov(double x, double y, double mx, double my, double dt) const;

@@ -96,8 +96,10 @@ TEST_F(EstadoTeste, CongelamentoSoComTremor)
         EXPECT_EQ(e->pausaVisual(), tremor);
         EXPECT_EQ(e->meuAbateEm, e->relogio);
         receber(retrato(1066, Json::array({ heroi(8, 6, 9000, 1000, 0, 500, 1) })));
-        const auto& us = e->unidadesAgora();
-        EXPECT_EQ(us.size(), tremor ? 3u : 1u) << tremor;
+        EXPECT_EQ(e->unidadesAgora().size(), tremor ? 3u : 1u) << tremor;
+        // A second kill inside the freeze keeps the picture of the first.
+        receber(eventos(Json::array({ abate(2, 7) })));
+        EXPECT_EQ(e->unidadesAgora().size(), tremor ? 3u : 1u) << tremor;
         e->quadro(0.08, 0, 0);
         EXPECT_FALSE(e->pausaVisual());
         EXPECT_FALSE(e->unidadesCongeladas);
