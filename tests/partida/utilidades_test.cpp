@@ -235,7 +235,7 @@ TEST(SinalPintor, BarrasCoresEImagem)
         { 79, 0.02, 3, 0xFF58E08F },
         { 20, 0.11, 1, 0xFFFF5D5D },
     };
-    QImage img(4 * 48, 48, QImage::Format_ARGB32_Premultiplied);
+    QImage img(4 * 96, 96, QImage::Format_ARGB32_Premultiplied);
     img.fill(0xFF10161E);
     QPainter p(&img);
     int i = 0;
@@ -245,16 +245,16 @@ TEST(SinalPintor, BarrasCoresEImagem)
         EXPECT_EQ(s.cor().rgba(), c.cor);
         if (i < 4) {
             p.save();
-            p.translate(i * 48 + 8, 8);
-            s.pintar(p, QSizeF(32, 32));
+            p.translate(i * 96 + 16, 16);
+            s.pintar(p, QSizeF(64, 64));
             p.restore();
         }
         ++i;
     }
     p.end();
     // The tallest bar of the green icon is lit; the grey icon's is faded.
-    EXPECT_EQ(QColor(img.pixel(3 * 48 + 8 + 24, 38)).green(), 0xE0);
-    EXPECT_NE(img.pixel(8 + 24, 38), 0xFF9DB3C6u);
+    EXPECT_EQ(QColor(img.pixel(3 * 96 + 16 + 54, 76)).green(), 0xE0);
+    EXPECT_NE(img.pixel(16 + 54, 76), 0xFF9DB3C6u);
     EXPECT_TRUE(img.save(pastaSaida() + QStringLiteral("/sinal-quatro-estados.png")));
 
     const SinalPintor a(80, 0.01), b(80, 0.01), c(80, 0.02), d(std::nullopt, 0.01);
