@@ -6,10 +6,13 @@
 #include "src/partida/metricas.h"
 #include "src/partida/politica_grafica.h"
 #include "src/partida/sinal_pintor.h"
+#include "src/partida/som_partida.h"
+#include "src/servicos/som.h"
 #include "src/partida/textos_partida.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -261,4 +264,17 @@ TEST(SinalPintor, BarrasCoresEImagem)
     EXPECT_FALSE(a.deveRepintar(b));
     EXPECT_TRUE(a.deveRepintar(c));
     EXPECT_TRUE(a.deveRepintar(d));
+}
+
+TEST(SomPartida, PrimeiroPlanoChegaAoServicoDeSom)
+{
+    Som::reiniciar();
+    SomPartida::primeiroPlano(false);
+    EXPECT_FALSE(SomPartida::emPrimeiroPlano());
+    EXPECT_FALSE(Som::emPrimeiroPlano());
+    SomPartida::primeiroPlano(true);
+    EXPECT_TRUE(Som::emPrimeiroPlano());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    Som::reiniciar();
 }
