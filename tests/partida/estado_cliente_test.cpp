@@ -181,3 +181,59 @@ TEST_F(EstadoTeste, IdadesDoProprioHeroiEHeroiSemSlot)
     EXPECT_EQ(us[0].x, 100); // anchored: drawn at the shown position
     EXPECT_TRUE(e->ancorado);
 }
+
+TEST(UnidadeR, LeituraPorTipoEPadroes)
+{
+    // A hero array of 22 elements gives 13 extras; a tower of 18 gives 9; vidaMax 0 reads as 1.
+    const UnidadeR h = UnidadeR::de(Json::array({ 1, 0, 0, 10.5, 20, 0, 0, -1, 0x3, 4, 7, 30, 2, 1, 3, 0, 100, 0, 50, -500, 250, 0 }));
+    EXPECT_EQ(h.extras->size(), 13u);
+    EXPECT_EQ(h.vidaMax, 1);
+    EXPECT_EQ(h.x, 10.5);
+    EXPECT_EQ(h.heroiIdx(), 4);
+    EXPECT_EQ(h.nivel(), 7);
+    EXPECT_EQ(h.escudo(), 30);
+    EXPECT_EQ(h.slot(), 2);
+    EXPECT_EQ(h.skin(), 1);
+    EXPECT_EQ(h.direcao8(), 3);
+    EXPECT_EQ(h.animacao(), 0);
+    EXPECT_EQ(h.duracaoAnimacao(), 600); // length 0: the default of its state
+    EXPECT_EQ(h.idadeAnimacao(), 100);
+    EXPECT_EQ(h.impactoIdade(), 50);
+    EXPECT_EQ(h.impactoDx(), -0.5);
+    EXPECT_EQ(h.impactoDy(), 0.25);
+
+    const UnidadeR t = UnidadeR::de(Json::array({ 2, 4, 1, 0, 0, 900, 1000, 1, 0, 2, 5, 3, 40, 0, 10, 0, 0, 0 }));
+    EXPECT_EQ(t.extras->size(), 9u);
+    EXPECT_EQ(t.slot(), -1);
+    EXPECT_EQ(t.nivel(), 1);
+    EXPECT_EQ(t.direcao8(), 5);
+    EXPECT_EQ(t.animacao(), 3);
+    EXPECT_EQ(t.duracaoAnimacao(), 700);
+    EXPECT_EQ(t.impactoIdade(), 10);
+
+    // A short array: every getter falls back, by health and status bits.
+    const struct {
+        int vida;
+        int bits;
+        int face;
+        int animacao;
+        int duracao;
+        int direcao;
+    } curtos[] = {
+        { 0, 0x3, 1, 6, 1200, 0 },
+        { 5, 0x3, -1, 2, 600, 4 },
+        { 5, 0x1, 1, 1, 600, 0 },
+        { 5, 0, 1, 0, 600, 0 },
+    };
+    for (const auto& c : curtos) {
+        const UnidadeR u = UnidadeR::de(Json::array({ 3, 1, 0, 0, 0, c.vida, 10, c.face, c.bits }));
+        EXPECT_EQ(u.animacao(), c.animacao) << c.vida << " " << c.bits;
+        EXPECT_EQ(u.duracaoAnimacao(), c.duracao);
+        EXPECT_EQ(u.direcao8(), c.direcao);
+        EXPECT_EQ(u.impactoIdade(), 999999);
+        EXPECT_EQ(u.idadeAnimacao(), 0);
+        EXPECT_EQ(u.heroiIdx(), 0);
+    }
+    EXPECT_THROW(UnidadeR::de(Json::array({ 1, 0, 0, 1, 1, 1, 1, 1 })), ErroMensagem);
+    EXPECT_THROW(UnidadeR::de(Json::array({ 1, 0, 0, 1, 1, 1, 1, 1, 0, "x" })), ErroMensagem);
+}
