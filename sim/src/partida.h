@@ -250,6 +250,7 @@ class Partida {
   std::vector<std::pair<int, Json>> entradasDoTick_;
   // Scratch lists reused by the tick's walks.
   std::vector<Unidade*> copiaZona_;
+  std::vector<const Heroi*> aliadosNoAlcance_;
 };
 
 }  // namespace sim

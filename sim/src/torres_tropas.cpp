@@ -19,17 +19,23 @@ void Partida::torre_(Torre& s) {
   const auto noAlcance = [&](const Unidade& u) { return distanciaBorda(s, u) <= s.alcance; };
   Unidade* alvo = nullptr;
 
-  for (Heroi* H : herois) {
-    if (!H->vivo || H->time == s.time || !noAlcance(*H)) continue;
-    for (const Heroi* A : herois) {
-      if (A->time != s.time || !A->vivo || !noAlcance(*A)) continue;
-      const double* t = A->golpesDeHerois.achar(H->slot);
-      if (t && tempo - *t < 1.5) {
-        alvo = H;
-        break;
+  // Allied heroes in range first: the defence needs both heroes inside it.
+  aliadosNoAlcance_.clear();
+  for (const Heroi* A : herois)
+    if (A->time == s.time && A->vivo && !A->golpesDeHerois.empty() && noAlcance(*A))
+      aliadosNoAlcance_.push_back(A);
+  if (!aliadosNoAlcance_.empty()) {
+    for (Heroi* H : herois) {
+      if (!H->vivo || H->time == s.time || !noAlcance(*H)) continue;
+      for (const Heroi* A : aliadosNoAlcance_) {
+        const double* t = A->golpesDeHerois.achar(H->slot);
+        if (t && tempo - *t < 1.5) {
+          alvo = H;
+          break;
+        }
       }
+      if (alvo) break;
     }
-    if (alvo) break;
   }
   if (!alvo && s.alvo && s.alvo->vivo && s.alvo->time != s.time && noAlcance(*s.alvo)) alvo = s.alvo;
   if (!alvo) {
