@@ -135,8 +135,11 @@ TEST(Ondas, RotaCurtaNaoMandaTropas) {
   auto p = duelo(o);
   p->tempo = p->proximaOnda;
   p->ondas_();
-  for (const Unidade* u : p->unidades)
-    if (u->ehTropa()) EXPECT_NE(static_cast<const Tropa*>(u)->rota, "meio");
+  for (const Unidade* u : p->unidades) {
+    if (u->ehTropa()) {
+      EXPECT_NE(static_cast<const Tropa*>(u)->rota, "meio");
+    }
+  }
   EXPECT_EQ(p->numeroOnda, 1);
 }
 
