@@ -105,7 +105,6 @@ void Partida::fera_(Fera& f) {
       }
     if (!h) return;
     curaPropria_(*h, 0.2 * h->vidaMax);
-    std::erase_if(h->buffs, [](const Buff& b) { return b.id == "reliquia"; });
     Buff b;
     b.id = "reliquia";
     b.ate = tempo + 3;
