@@ -16,7 +16,12 @@ double distanciaBorda(const Unidade& de, const Unidade& ate) {
 }  // namespace
 
 void Partida::torre_(Torre& s) {
-  const auto noAlcance = [&](const Unidade& u) { return distanciaBorda(s, u) <= s.alcance; };
+  // The squared test only rules out what is clearly far; the edge distance decides.
+  const auto noAlcance = [&](const Unidade& u) {
+    const double r = s.alcance + u.raio + 1;
+    if (dist2(s.x, s.y, u.x, u.y) > r * r) return false;
+    return distanciaBorda(s, u) <= s.alcance;
+  };
   Unidade* alvo = nullptr;
 
   // Allied heroes in range first: the defence needs both heroes inside it.
