@@ -22,15 +22,6 @@ std::string V2::toString() const {
   return s;
 }
 
-double dist2(double x1, double y1, double x2, double y2) {
-  const double dx = x1 - x2;
-  const double dy = y1 - y2;
-  return dx * dx + dy * dy;
-}
-
-double distancia(double x1, double y1, double x2, double y2) {
-  return std::sqrt(dist2(x1, y1, x2, y2));
-}
 
 Sorteio::Sorteio(std::int64_t seed)
     : atual(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed))) {
