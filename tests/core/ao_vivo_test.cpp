@@ -79,6 +79,12 @@ protected:
     // The reply just sent has been read by the client.
     void lida(int antes) { ASSERT_TRUE(ate([&] { return terminados > antes; })); }
     void esperandoRelogio() { ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock"; }
+    // A reply that delivered events: the next request waits for the floor between requests.
+    void passarPiso()
+    {
+        esperandoRelogio();
+        relogio.avancar(AoVivo::intervaloMinimo);
+    }
     int pedidos() const { return int(srv.pedidosPara("POST", caminhoEspera).size()); }
 };
 
@@ -96,6 +102,7 @@ TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoDepoisDaEntreg
     EXPECT_EQ(canal.estado(), AoVivoEstado::desligado);
 
     responder(R"({"cursor":7,"eventos":[{"id":6,"tipo":"correio"},{"id":7,"tipo":"x"},{"id":0},{"tipo":"sem_id"},"texto",{"id":6,"tipo":"repetido"}]})");
+    passarPiso();
     proximo();
     EXPECT_EQ(entregues, (QList<qint64> { 6, 7 }));
     EXPECT_EQ(cursorAoEntregar, (QList<QVariant> { 5 }));
@@ -119,6 +126,7 @@ TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoDepoisDaEntreg
     proximo();
     EXPECT_EQ(srv.pedidosPara("POST", caminhoEspera).last().corpo, QByteArray(R"({"desde":7,"hold":true})"));
     responder(R"({"cursor":8,"eventos":[{"id":7},{"id":8,"tipo":"presente"}]})");
+    passarPiso();
     proximo();
     EXPECT_EQ(entregues, (QList<qint64> { 6, 7, 8 }));
 

@@ -46,8 +46,15 @@ protected:
         ASSERT_TRUE(srv.esperarRetidas(1)) << "no poll waiting";
         srv.responderRetida(ServidorHttpFalso::bruta(status, corpo, "application/json"));
     }
-    // The queue has read the last reply and its next poll is held.
-    void proximoPoll() { ASSERT_TRUE(srv.esperarRetidas(1)) << "no next poll"; }
+    // The queue has read the last reply and its next poll is held (past the floor between polls
+    // when the reply came at once).
+    void proximoPoll()
+    {
+        ASSERT_TRUE(ate([&] { return srv.retidas() > 0 || relogio.pendentes() > 0; })) << "no next poll";
+        if (srv.retidas() == 0)
+            relogio.avancar(Fila::intervaloMinimo);
+        ASSERT_TRUE(srv.esperarRetidas(1)) << "no next poll";
+    }
     // The queue waits on the clock (a back-off or the spacing of back-to-back polls).
     void esperandoRelogio() { ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock"; }
 
