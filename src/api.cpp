@@ -245,9 +245,12 @@ QNetworkRequest montarPedido(const QUrl& url, const CabecalhosHttp& cabecalhos)
     QNetworkRequest req(url);
     for (const auto& [nome, valor] : cabecalhos)
         req.setRawHeader(nome, valor);
-    // Qt fills an absent Accept-Language from the OS locale; the API reads the language from
-    // "x-lingua", so this one names none.
+    // Qt fills these two when absent: Accept-Language from the OS locale (the API reads the
+    // language from "x-lingua", so this one names none), and Accept-Encoding with every codec it
+    // has. Replies come as sent, so the size cap counts what arrives and no decompressor reads
+    // hostile bytes.
     req.setRawHeader("accept-language", "*");
+    req.setRawHeader("accept-encoding", "identity");
     // A redirect must never carry the session to another origin.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // HTTP/1.1 only: its re-send rules are the ones the single-send body above rules out.
