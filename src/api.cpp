@@ -205,7 +205,7 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
             r->abort();
     };
     const auto ler = [r, l, cortar] {
-        if (!r || l->cortada)
+        if (!r || l->cortada || !r->isOpen())
             return;
         l->corpo += r->readAll();
         if (l->corpo.size() > tamanhoMaximoResposta)

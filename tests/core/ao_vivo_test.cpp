@@ -249,6 +249,35 @@ TEST_F(AoVivoTeste, ServicoForaSemTokenESessaoPerdida)
     EXPECT_EQ(srv.retidas(), 0);
 }
 
+TEST_F(AoVivoTeste, ServidorQueRespondeNaHoraNaoViraLacoCerrado)
+{
+    struct Caso {
+        bool comEventos;
+        int pedidos; // in one second of clock
+    };
+    for (const Caso c : { Caso { true, 4 }, Caso { false, 2 } }) {
+        canal.parar();
+        srv.limparRoteiro();
+        srv.esquecerPedidos();
+        // Every request is answered at once, ignoring the hold; with a new event each time or none.
+        qint64 id = 1'000 * (c.comEventos ? 1 : 2);
+        srv.aoPedir([&, c](const auto&) {
+            Json corpo = lerJson(R"({"cursor":1,"eventos":[]})");
+            if (c.comEventos)
+                corpo["eventos"].push_back(Json { { "id", ++id } });
+            return ServidorHttpFalso::json(200, corpo);
+        });
+        esperar(canal.iniciar(QStringLiteral("p1")));
+        for (int passo = 0; passo < 20; ++passo) {
+            esperandoRelogio();
+            relogio.avancar(50ms);
+        }
+        esperandoRelogio();
+        EXPECT_EQ(pedidos(), c.pedidos) << c.comEventos;
+    }
+    EXPECT_EQ(entregues.size(), 4);
+}
+
 TEST(AoVivoEvento, LeituraETituloPorLingua)
 {
     const auto ev = AoVivoEvento::fromJson(lerJson(R"({"id":12.7,"tipo":"aviso","dados":{"titulo":"Base",
