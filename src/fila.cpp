@@ -55,7 +55,7 @@ Json corpoAceitar(bool valor)
 
 int AceiteFila::restanteS() const
 {
-    // A negative total leaves nothing (and an empty range would be no range for clamp).
+    // A negative total leaves nothing (clamp needs its upper bound at or above the lower one).
     const qint64 resto = std::clamp<qint64>(limiteMs - agoraMs(), 0, std::max<qint64>(0, qint64(totalS) * 1000));
     return int((resto + 999) / 1000);
 }
