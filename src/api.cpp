@@ -34,16 +34,6 @@ const QString codigoRecusado = QStringLiteral("cabecalho_invalido");
 // The text form of a JSON value: a text as it is, anything else as JSON.
 QString textoDe(const Json& v) { return v.is_string() ? qs(v.get<std::string>()) : qs(v.dump()); }
 
-// A reply body: a JSON object, or an empty map for anything else (a body nested too deep
-// included).
-Json lerCorpo(const QByteArray& bytes)
-{
-    if (bytes.isEmpty())
-        return Json::object();
-    auto j = json::lerExterno(bytes);
-    return j && j->is_object() ? std::move(*j) : Json::object();
-}
-
 bool okFalso(const Json& corpo)
 {
     const auto it = corpo.find("ok");
@@ -275,6 +265,24 @@ QNetworkReply* enviarUmaVez(QNetworkAccessManager& nam, QNetworkRequest req, con
 
 } // namespace
 
+// A body nested too deep counts as not JSON.
+Json corpoDaResposta(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return Json::object();
+    auto j = json::lerExterno(bytes);
+    return j && j->is_object() ? std::move(*j) : Json::object();
+}
+
+std::optional<ApiErro> erroDaResposta(const RespostaApi& r)
+{
+    if (r.status == 0)
+        return ApiErro(QStringLiteral("sem_rede"), 0);
+    if (r.status < 400 && !okFalso(r.corpo))
+        return std::nullopt;
+    return ApiErro(codigoDe(r.corpo, r.status), r.status, r.corpo);
+}
+
 // ---- ApiErro
 
 ApiErro::ApiErro(QString codigo_, int status_, Json corpo_)
@@ -432,7 +440,7 @@ QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::option
     const Troca t = co_await concluir(resposta, prazo);
     if (!eu || eu->geracao.valor() != g)
         co_return Saida { RespostaApi { 409, erroSessaoAlterada() } };
-    co_return Saida { RespostaApi { t.status, t.status != 0 ? lerCorpo(t.corpo) : Json::object() } };
+    co_return Saida { RespostaApi { t.status, t.status != 0 ? corpoDaResposta(t.corpo) : Json::object() } };
 }
 
 QCoro::Task<RespostaApi> Api::cru(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
@@ -463,9 +471,9 @@ QCoro::Task<Json> Api::mapeado(QString metodo, QString caminho, std::optional<Js
     }
     if (r.status == 423 && eu && aoBloquear)
         aoBloquear(r.corpo);
-    if (r.status < 400 && !okFalso(r.corpo))
-        co_return r.corpo;
-    throw ApiErro(codigoDe(r.corpo, r.status), r.status, r.corpo);
+    if (auto erro = erroDaResposta(r))
+        throw *erro;
+    co_return r.corpo;
 }
 
 QCoro::Task<Json> Api::get(QString caminho, ms prazo)

@@ -42,6 +42,11 @@ struct RespostaApi {
     Json corpo = Json::object();
 };
 
+// A reply body as the client reads it: a JSON object, or an empty map for anything else.
+Json corpoDaResposta(const QByteArray& bytes);
+// The error a mapped call raises for a reply, or none when the reply is a success.
+std::optional<ApiErro> erroDaResposta(const RespostaApi& r);
+
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
 
 class Api : public QObject {

@@ -322,7 +322,7 @@ QCoro::Task<> Jogo::passosIniciar()
     modo_ = prefs.texto(chaveModo).value_or(QStringLiteral("classica"));
     dificuldade_ = int(std::clamp<qint64>(prefs.inteiro(chaveDificuldade).value_or(2), 0, 1000));
     if (const auto salvo = prefs.texto(chaveBalanceamentoTreino)) {
-        const auto j = json::ler(ss(*salvo));
+        const auto j = json::lerExterno(ss(*salvo));
         if (j && j->is_object()) {
             try {
                 balanceamento_ = sim::Balanceamento::deJson(*j);

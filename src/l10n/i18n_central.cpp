@@ -103,7 +103,7 @@ std::optional<I18nCentral::Tabela> lerPacote(const QString& produto, const QStri
     const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
     if (!entrada.is_object() || json::texto(entrada, "hash") != hash.toStdString())
         return std::nullopt;
-    const std::optional<Json> doc = json::ler(bytes);
+    const std::optional<Json> doc = json::lerExterno(bytes);
     if (!doc || !doc->is_object())
         return std::nullopt;
     if (json::texto(*doc, "produto") != produto.toStdString() || json::texto(*doc, "idioma") != codigo.toStdString())
@@ -305,7 +305,7 @@ bool I18nCentral::aceitarLista(const QByteArray& bytes, const QString& assinatur
 {
     if (!verificarEd25519(base64Estrito(opcoes_.chavePublica), base64Estrito(assinatura), bytes))
         return false;
-    const std::optional<Json> doc = json::ler(bytes);
+    const std::optional<Json> doc = json::lerExterno(bytes);
     if (!doc || !doc->is_object())
         return false;
     const Json& nucleo = json::em(*doc, "nucleo");
