@@ -3,6 +3,7 @@
 // frame clock, recorded kit sounds and PNG output.
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
+#include "src/ligacao_kit.h"
 #include "ui/kit/toque.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
+
+// The kit as the app plugs it: its art, errors and graphics quality (sounds are recorded below).
+class AmbienteKit : public ::testing::Environment {
+public:
+    void SetUp() override { ligarKitAoApp(); }
+};
+inline ::testing::Environment* const ambienteKit = ::testing::AddGlobalTestEnvironment(new AmbienteKit);
 
 // The kit's sounds, recorded in the order played (also interleaved with the test's own marks).
 struct SonsGravados {

@@ -9,7 +9,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/estados.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include "src/api.h"
 #include "src/estado.h"
+#include "src/ligacao_kit.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -13,9 +14,9 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/painel.h"
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 #include "ui/kit/tela.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -479,7 +480,7 @@ TEST_F(Galeria, TelaEFundoArena)
     cl->addLayout(linha);
     cl->addStretch(1);
     cl->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Ver coleção"), .aoTocar = [] { }, .estilo = EstiloBotao::ouro, .grande = true }), 0, Qt::AlignRight);
-    auto* tela = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = corpo, .jogo = &jogo,
+    auto* tela = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = corpo, .moedas = fonteMoedas(jogo),
         .acoes = { new IconeToque({ .icone = Gx::presente, .rotulo = QStringLiteral("Presentes"), .aoTocar = [] { }, .cor = paleta().ouro }) }, .aoTocarMoeda = [] { } });
     j.nav->empilhar(rota(tela, { .animar = false }));
     processar();

@@ -5,8 +5,8 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/destaques.h"
 #include "ui/kit/painel.h"
-#include "ui/kit/pintores.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
 #include <QGlyphRun>
 #include <QRawFont>

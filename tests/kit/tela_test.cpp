@@ -4,13 +4,14 @@
 
 #include "plataforma/preferencias.h"
 #include "src/estado.h"
+#include "src/ligacao_kit.h"
 #include "src/partida/politica_grafica.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/tela.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QPainter>
 #include <QTest>
@@ -27,7 +28,7 @@ TEST(TelaKit, ChipsSeguemOJogo)
     JanelaKit j;
     Jogo jogo;
     jogo.estado = estadoCom(1200, 35);
-    auto* t = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = new QWidget, .jogo = &jogo,
+    auto* t = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = new QWidget, .moedas = fonteMoedas(jogo),
                                   .chavesMoedas = { { QStringLiteral("prismas"), QStringLiteral("loja-chip-prismas") } } });
     j.nav->empilhar(rota(t, { .animar = false }));
     processar();
@@ -46,7 +47,7 @@ TEST(TelaKit, ChipsSeguemOJogo)
     processar();
     jogo.notificar();
 
-    auto* sem = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .jogo = &jogo, .semMoedas = true });
+    auto* sem = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .moedas = fonteMoedas(jogo), .semMoedas = true });
     EXPECT_FALSE(sem->chipLumens());
     delete sem;
     auto* semJogo = new TelaTarvix({ .titulo = QStringLiteral("Guia") });

@@ -2,8 +2,8 @@
 
 #include "src/l10n/textos.h"
 #include "ui/kit/animacao.h"
-#include "ui/kit/pintores.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 // The kit button in five colour styles, and the prism spinner.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 #include "ui/kit/toque.h"
 
 #include <QString>

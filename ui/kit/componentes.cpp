@@ -2,10 +2,10 @@
 
 #include "plataforma/navegador.h"
 #include "src/l10n/textos.h"
-#include "src/servicos/widgets_arte.h"
+#include "ui/kit/ligacao.h"
 #include "ui/kit/painel.h"
-#include "ui/kit/pintores.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
 #include <QEvent>
 #include <QGraphicsProxyWidget>
@@ -108,7 +108,7 @@ ChipMoeda::ChipMoeda(Campos c, QWidget* pai)
     auto* hl = new QHBoxLayout(linha);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(0);
-    auto* moeda = new IconeMoeda(prismas_ ? QStringLiteral("prismas") : QStringLiteral("lumens"), e.icone);
+    QWidget* moeda = novoIconeMoeda(prismas_ ? QStringLiteral("prismas") : QStringLiteral("lumens"), e.icone);
     moeda->setFixedSize(int(e.icone), int(e.icone));
     moeda->setAttribute(Qt::WA_TransparentForMouseEvents);
     hl->addWidget(moeda);

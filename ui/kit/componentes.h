@@ -1,7 +1,7 @@
 #pragma once
 // The basic pieces nearly every screen shows: badge, currency chip, progress bar, tabs, section
 // title, panel header, round icon button, large-screen scaler.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 

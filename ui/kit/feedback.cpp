@@ -3,7 +3,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "src/l10n/textos.h"
-#include "src/servicos/widgets_arte.h"
+#include "ui/kit/ligacao.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -11,9 +11,9 @@
 #include "ui/kit/estados.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 #include "ui/kit/rolagem.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -515,7 +515,7 @@ QWidget* painelGasto(const QString& item, qint64 preco, qint64 saldo, const Text
 {
     const auto& e = estilos().modal;
     const bool curto = saldo < preco;
-    auto* cabecalho = new CabecalhoPainel(tx.t(QStringLiteral("confirmar_compra")), new IconeMoeda(QStringLiteral("prismas"), e.iconeCabecalho));
+    auto* cabecalho = new CabecalhoPainel(tx.t(QStringLiteral("confirmar_compra")), novoIconeMoeda(QStringLiteral("prismas"), e.iconeCabecalho));
 
     auto* descricao = new RotuloTarvix(item, e.item, { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
     descricao->setObjectName(QStringLiteral("gasto-item"));
@@ -524,7 +524,7 @@ QWidget* painelGasto(const QString& item, qint64 preco, qint64 saldo, const Text
     auto* hl = new QHBoxLayout(linhaPreco);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(0);
-    auto* moeda = new IconeMoeda(QStringLiteral("prismas"), e.iconePreco);
+    QWidget* moeda = novoIconeMoeda(QStringLiteral("prismas"), e.iconePreco);
     moeda->setFixedSize(int(e.iconePreco), int(e.iconePreco));
     hl->addWidget(moeda);
     hl->addSpacing(int(e.intervaloIconePreco));
@@ -548,7 +548,7 @@ QWidget* painelGasto(const QString& item, qint64 preco, qint64 saldo, const Text
     cancelar->definirAoTocar([cancelar] { fecharRota(cancelar, QVariant()); });
     BotaoTarvix* acao;
     if (curto) {
-        acao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("pegar_mais")), .estilo = EstiloBotao::prisma, .icone = new IconeMoeda(QStringLiteral("prismas"), e.iconePegarMais) });
+        acao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("pegar_mais")), .estilo = EstiloBotao::prisma, .icone = novoIconeMoeda(QStringLiteral("prismas"), e.iconePegarMais) });
         acao->setObjectName(QStringLiteral("gasto-pegar-mais"));
         acao->definirAoTocar([acao] { fecharRota(acao, QStringLiteral("loja")); });
     } else {

@@ -2,7 +2,7 @@
 // How every screen reports, asks and navigates: the toast, error messages, the modal panel and
 // its ready-made questions, and the page route. Modals are routes of the window's own
 // navigator, drawn over a barrier inside the window.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 
 #include <QList>
 #include <QString>

@@ -6,9 +6,9 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/layout_fluxo.h"
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 #include "ui/kit/rolagem.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QEvent>
 #include <QFocusEvent>

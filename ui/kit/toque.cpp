@@ -1,7 +1,6 @@
 #include "ui/kit/toque.h"
 
-#include "src/servicos/som.h"
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -10,18 +9,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-SonsKit& sonsKit()
-{
-    static SonsKit s { [] { Som::toque(); }, [] { Som::erro(); } };
-    return s;
-}
-
-void restaurarSonsKit()
-{
-    sonsKit().toque = [] { Som::toque(); };
-    sonsKit().erro = [] { Som::erro(); };
-}
 
 void definirDicaTexto(QWidget* w, const QString& texto)
 {

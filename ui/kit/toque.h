@@ -2,7 +2,8 @@
 // Tap targets: every tappable control of the kit rests on `AlvoToque`, which plays the tap
 // sound before the action, keeps the pressed state and tells assistive technology what it is.
 #include "ui/kit/icones.h"
-#include "ui/kit/tema.h"
+#include "ui/kit/ligacao.h"
+#include "ui/tema/tema.h"
 
 #include <QAccessible>
 #include <QColor>
@@ -12,15 +13,6 @@
 #include <functional>
 #include <optional>
 #include <variant>
-
-// The kit's sounds. They go to `Som`; tests may put recorders in their place.
-struct SonsKit {
-    std::function<void()> toque;
-    std::function<void()> erro;
-};
-SonsKit& sonsKit();
-// Back to `Som`.
-void restaurarSonsKit();
 
 // A tooltip for outside text: always shown as plain text.
 void definirDicaTexto(QWidget* w, const QString& texto);

@@ -1,7 +1,7 @@
 #pragma once
 // Every size, colour and duration of the kit's components, once. Painters and widgets take
 // these by const reference; `estilos()` holds the one set the kit uses.
-#include "ui/kit/tema.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "ui/kit/tema.h"
+#include "ui/tema/tema.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 
 namespace {
 

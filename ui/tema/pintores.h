@@ -1,7 +1,7 @@
 #pragma once
 // The kit's painters: plain functions that draw one piece into any QPainter at a given box,
 // so every state can be drawn into a QImage without a window.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 
 #include <QList>
 #include <QPainterPath>
