@@ -188,12 +188,7 @@ void BotaoTarvix::paintEvent(QPaintEvent*)
     }
     const CoresBotao& cor = cores();
     pintarBotao(p, r, cor, c_.grande ? e_.chanfroGrande : e_.chanfro, e_);
-    if (habilitado() && (pressionado() || sobre())) {
-        p.save();
-        p.setClipPath(caminhoChanfro(r, c_.grande ? e_.chanfroGrande : e_.chanfro));
-        p.fillRect(r, pressionado() ? e_.veuPressionado : e_.veuSobre);
-        p.restore();
-    }
+    pintarVeu(p, caminhoChanfro(r, c_.grande ? e_.chanfroGrande : e_.chanfro), e_.veuPressionado, e_.veuSobre);
     if (c_.carregando) {
         // A circular progress arc in the text colour.
         const double l = e_.ladoGiro - e_.tracoGiro;

@@ -7,7 +7,6 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
-#include "ui/kit/conclusao.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"

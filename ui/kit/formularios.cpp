@@ -380,8 +380,7 @@ protected:
     {
         const auto& e = estilos().seletor;
         QPainter p(this);
-        if (pressionado() || sobre())
-            p.fillRect(rect(), e.menuSobre);
+        pintarVeu(p, caminhoRetangulo(QRectF(rect())), e.menuSobre, e.menuSobre);
         pintarTexto(p, QRectF(rect()).adjusted(e.recuoItemMenu.left(), 0, -e.recuoItemMenu.right(), 0), rotulo_,
             e.itemMenu.comCor(atual_ ? e.itemMenuAtual : e.itemMenu.cor), { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 1 });
     }
@@ -544,12 +543,7 @@ void SeletorTarvix::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     pintarPainel(p, painel, e.painel);
-    if (habilitado() && (pressionado() || sobre())) {
-        p.save();
-        p.setClipPath(caminhoChanfro(painel, e.painel.chanfro));
-        p.fillRect(painel, pressionado() ? estilos().toque.tinta : estilos().toque.tintaSobre);
-        p.restore();
-    }
+    pintarVeu(p, caminhoChanfro(painel, e.painel.chanfro));
     const QRectF dentro = painel.marginsRemoved(m);
     const QRectF seta(dentro.right() - e.seta, dentro.center().y() - e.seta / 2, e.seta, e.seta);
     pintarTexto(p, QRectF(dentro.left(), dentro.top(), seta.left() - e.intervaloSeta - dentro.left(), dentro.height()), rotulo(), t,
@@ -580,12 +574,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         pintarPainel(p, r, escolhida ? e.escolhida : e.normal);
-        if (pressionado() || sobre()) {
-            p.save();
-            p.setClipPath(caminhoChanfro(r, e.normal.chanfro));
-            p.fillRect(r, pressionado() ? estilos().toque.tinta : estilos().toque.tintaSobre);
-            p.restore();
-        }
+        pintarVeu(p, caminhoChanfro(r, e.normal.chanfro));
         pintarTexto(p, r.adjusted(e.recuo, 0, -e.recuo, 0), rotulo_, e.rotulo.comCor(escolhida ? e.rotuloEscolhido : e.rotulo.cor),
             { .alinhamento = Qt::AlignCenter, .maxLinhas = 1, .reticencias = false, .encolher = true });
     }
@@ -663,12 +652,7 @@ void OpcaoTarvix::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     pintarPainel(p, painel, sel ? e.selecionada : e.normal);
-    if (habilitado() && (pressionado() || sobre())) {
-        p.save();
-        p.setClipPath(caminhoChanfro(painel, e.normal.chanfro));
-        p.fillRect(painel, pressionado() ? estilos().toque.tinta : estilos().toque.tintaSobre);
-        p.restore();
-    }
+    pintarVeu(p, caminhoChanfro(painel, e.normal.chanfro));
     pintarTexto(p, painel.marginsRemoved(e.recuo), rotulo_, e.rotulo.comCor(sel ? e.rotuloSelecionado : e.rotulo.cor),
         { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
 }
@@ -981,8 +965,7 @@ void LinhaTarvix::paintEvent(QPaintEvent*)
         p.fillRect(rect(), e.selecao);
         p.fillRect(QRectF(0, 0, e.barra, height()), e.corBarra);
     }
-    if (habilitado() && (pressionado() || sobre()))
-        p.fillRect(rect(), pressionado() ? estilos().toque.tinta : estilos().toque.tintaSobre);
+    pintarVeu(p, caminhoRetangulo(QRectF(rect())));
 }
 
 // ---- LinkTarvix ----

@@ -179,12 +179,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (pressionado() || sobre()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(pressionado() ? estilos().toque.tinta : estilos().toque.tintaSobre);
-            const double r = std::min(width(), height()) / 2.0;
-            p.drawEllipse(QRectF(rect()).center(), r, r);
-        }
+        pintarVeu(p, caminhoCirculo(QRectF(rect()).center(), std::min(width(), height()) / 2.0));
         const QRectF icone(QRectF(rect()).center().x() - e.iconeVoltar / 2, QRectF(rect()).center().y() - e.iconeVoltar / 2, e.iconeVoltar, e.iconeVoltar);
         pintarIcone(p, icone, Gx::voltar, e.corVoltar);
     }

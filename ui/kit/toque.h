@@ -6,11 +6,14 @@
 #include "ui/tema/tema.h"
 
 #include <QAccessible>
+#include <QPainterPath>
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 #include <optional>
 #include <variant>
 
@@ -62,6 +65,11 @@ protected:
     virtual void aoPressionar(bool pressionado);
     // The action was set or removed.
     virtual void acaoMudou() { }
+    // The press/hover veil over `forma`: `pressionada` while pressed, `sobre` under the pointer;
+    // nothing otherwise, nor while taps do nothing. Without colours, the platform's ink.
+    void pintarVeu(QPainter& p, const QPainterPath& forma) const;
+    void pintarVeu(QPainter& p, const QPainterPath& forma, const QColor& pressionada, const QColor& sobre) const;
+    bool comVeu() const { return habilitado() && (pressionado() || sobre()); }
     void atualizarCursor();
 
 private:

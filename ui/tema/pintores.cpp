@@ -65,6 +65,20 @@ QPainterPath caminhoOctogono(const QRectF& r, double c)
     return p;
 }
 
+QPainterPath caminhoCirculo(QPointF centro, double raio)
+{
+    QPainterPath p;
+    p.addEllipse(centro, raio, raio);
+    return p;
+}
+
+QPainterPath caminhoRetangulo(const QRectF& r)
+{
+    QPainterPath p;
+    p.addRect(r);
+    return p;
+}
+
 QPainterPath RecorteChanfro::caminho(const QSizeF& tamanho) const { return caminho(QRectF(QPointF(0, 0), tamanho)); }
 
 QPainterPath RecorteChanfro::caminho(const QRectF& caixa) const

@@ -18,6 +18,8 @@ class QPainter;
 QPainterPath caminhoChanfro(const QRectF& r, double c);
 // Outline with all four corners cut by `c`.
 QPainterPath caminhoOctogono(const QRectF& r, double c);
+QPainterPath caminhoCirculo(QPointF centro, double raio);
+QPainterPath caminhoRetangulo(const QRectF& r);
 
 // Clip that cuts the same two corners by a fraction of the shorter side.
 struct RecorteChanfro {
