@@ -122,7 +122,7 @@ private:
 class Galeria : public ::testing::Test {
 protected:
     // The root widget installs the theme once; the gallery does the same.
-    static void SetUpTestSuite() { instalarTema(*qApp, temaTarvix()); }
+    static void SetUpTestSuite() { instalarTema(*qApp); }
 
     void mostrar(QWidget* folha)
     {
@@ -240,22 +240,22 @@ TEST_F(Galeria, Icones)
 TEST_F(Galeria, Botoes)
 {
     auto* f = new Folha;
-    const std::pair<EstiloBotao, QString> estilos[] = { { EstiloBotao::primario, QStringLiteral("Jogar") }, { EstiloBotao::ouro, QStringLiteral("Resgatar") },
-        { EstiloBotao::secundario, QStringLiteral("Cancelar") }, { EstiloBotao::perigo, QStringLiteral("Sair") }, { EstiloBotao::prisma, QStringLiteral("Usar 500") } };
+    const std::pair<VarianteBotao, QString> estilos[] = { { VarianteBotao::primario, QStringLiteral("Jogar") }, { VarianteBotao::ouro, QStringLiteral("Resgatar") },
+        { VarianteBotao::secundario, QStringLiteral("Cancelar") }, { VarianteBotao::perigo, QStringLiteral("Sair") }, { VarianteBotao::prisma, QStringLiteral("Usar 500") } };
     auto* normais = f->secao(QStringLiteral("Estilos"));
     for (const auto& [e, r] : estilos)
-        normais->addWidget(new BotaoTarvix({ .rotulo = r, .aoTocar = [] { }, .estilo = e }));
+        normais->addWidget(new BotaoTarvix({ .rotulo = r, .aoTocar = [] { }, .variante = e }));
     fechar(normais);
     auto* grandes = f->secao(QStringLiteral("Grandes, com ícone e subtítulo"));
     grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [] { }, .grande = true }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Loja"), .aoTocar = [] { }, .estilo = EstiloBotao::ouro, .icone = new IconeTarvix(Gx::loja, 22, paleta().sobreOuro), .grande = true }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Fila ranqueada"), .aoTocar = [] { }, .estilo = EstiloBotao::prisma, .grande = true, .subtitulo = QStringLiteral("Temporada 3 · 2 jogadores") }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("sem maiúsculas"), .aoTocar = [] { }, .estilo = EstiloBotao::secundario, .maiusculas = false }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Loja"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::loja, 22, paleta().sobreOuro), .grande = true }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Fila ranqueada"), .aoTocar = [] { }, .variante = VarianteBotao::prisma, .grande = true, .subtitulo = QStringLiteral("Temporada 3 · 2 jogadores") }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("sem maiúsculas"), .aoTocar = [] { }, .variante = VarianteBotao::secundario, .maiusculas = false }));
     fechar(grandes);
     auto* estados = f->secao(QStringLiteral("Desligado, carregando, pressionado, rótulo longo"));
     estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Desligado") }));
     estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .carregando = true }));
-    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .estilo = EstiloBotao::ouro, .carregando = true }));
+    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .carregando = true }));
     auto* pressionado = new BotaoTarvix({ .rotulo = QStringLiteral("Pressionado"), .aoTocar = [] { } });
     estados->addWidget(pressionado);
     auto* longo = new BotaoTarvix({ .rotulo = QStringLiteral("Um rótulo longo demais para caber"), .aoTocar = [] { } });
@@ -427,7 +427,7 @@ TEST_F(Galeria, ToastsEPaineis)
         { "gasto-curto", [](QWidget* w) { confirmarGastoPrismas(w, [] { }, QStringLiteral("Visual Aurora Boreal — Lyra"), 1200, 350); } },
         { "pergunta", [](QWidget* w) {
              perguntarTarvix(w, QStringLiteral("Revanche?"), QStringLiteral("O outro time quer jogar de novo."),
-                 { { 0, QStringLiteral("Não"), EstiloBotao::secundario }, { 1, QStringLiteral("Sim"), EstiloBotao::ouro } });
+                 { { 0, QStringLiteral("Não"), VarianteBotao::secundario }, { 1, QStringLiteral("Sim"), VarianteBotao::ouro } });
          } },
         { "escolher-opcao", [](QWidget* w) {
              escolherOpcao(w, 1, { { 0, QStringLiteral("Baixa") }, { 1, QStringLiteral("Média") }, { 2, QStringLiteral("Alta") } }, QStringLiteral("Qualidade gráfica"));
@@ -479,7 +479,7 @@ TEST_F(Galeria, TelaEFundoArena)
     }
     cl->addLayout(linha);
     cl->addStretch(1);
-    cl->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Ver coleção"), .aoTocar = [] { }, .estilo = EstiloBotao::ouro, .grande = true }), 0, Qt::AlignRight);
+    cl->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Ver coleção"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .grande = true }), 0, Qt::AlignRight);
     auto* tela = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = corpo, .moedas = fonteMoedas(jogo),
         .acoes = { new IconeToque({ .icone = Gx::presente, .rotulo = QStringLiteral("Presentes"), .aoTocar = [] { }, .cor = paleta().ouro }) }, .aoTocarMoeda = [] { } });
     j.nav->empilhar(rota(tela, { .animar = false }));

@@ -63,7 +63,7 @@ BotaoTarvix::BotaoTarvix(Campos c, QWidget* pai)
 
 BotaoTarvix::~BotaoTarvix() = default;
 
-const CoresBotao& BotaoTarvix::cores() const { return e_.de(c_.estilo); }
+const CoresBotao& BotaoTarvix::cores() const { return e_.de(c_.variante); }
 
 bool BotaoTarvix::habilitado() const { return AlvoToque::habilitado() && !c_.carregando; }
 

@@ -18,7 +18,7 @@ public:
     struct Campos {
         QString rotulo;
         std::function<void()> aoTocar; // none: disabled
-        EstiloBotao estilo = EstiloBotao::primario;
+        VarianteBotao variante = VarianteBotao::primario;
         QWidget* icone = nullptr; // before the label
         bool grande = false;
         bool largo = false; // the full available width
@@ -58,7 +58,7 @@ private:
     QSize tamanhoMinimo() const;
 
     Campos c_;
-    const EstiloBotaoTarvix& e_;
+    const EstiloBotao& e_;
     RotuloTarvix* rotulo_ = nullptr;
     RotuloTarvix* subtitulo_ = nullptr;
     Animacao* pressao_;

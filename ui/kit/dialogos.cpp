@@ -155,10 +155,10 @@ QWidget* coluna(const QList<std::pair<QWidget*, int>>& itens)
 QWidget* painelConfirmar(const QString& texto, const QString& titulo, const OpcoesConfirmar& o, const Textos& tx)
 {
     const auto& e = estilos().modal;
-    auto* cancelar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")), .estilo = EstiloBotao::secundario });
+    auto* cancelar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")), .variante = VarianteBotao::secundario });
     cancelar->setObjectName(QStringLiteral("confirmar-cancelar"));
     cancelar->definirAoTocar([cancelar] { fecharRota(cancelar, false); });
-    auto* sim = new BotaoTarvix({ .rotulo = o.sim.value_or(tx.t(QStringLiteral("confirmar"))), .estilo = o.perigo ? EstiloBotao::perigo : EstiloBotao::primario });
+    auto* sim = new BotaoTarvix({ .rotulo = o.sim.value_or(tx.t(QStringLiteral("confirmar"))), .variante = o.perigo ? VarianteBotao::perigo : VarianteBotao::primario });
     sim->setObjectName(QStringLiteral("confirmar-sim"));
     sim->definirAoTocar([sim] { fecharRota(sim, true); });
     return coluna({ { new CabecalhoPainel(titulo), 0 }, { corpoDeTexto(texto, e.textoConfirmar), int(e.abaixoTexto) }, { linhaBotoes({ cancelar, sim }), 0 } });
@@ -196,16 +196,16 @@ QWidget* painelGasto(const QString& item, qint64 preco, qint64 saldo, const Text
         falta->setObjectName(QStringLiteral("gasto-falta"));
     }
 
-    auto* cancelar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")), .estilo = EstiloBotao::secundario });
+    auto* cancelar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")), .variante = VarianteBotao::secundario });
     cancelar->setObjectName(QStringLiteral("gasto-cancelar"));
     cancelar->definirAoTocar([cancelar] { fecharRota(cancelar, QVariant()); });
     BotaoTarvix* acao;
     if (curto) {
-        acao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("pegar_mais")), .estilo = EstiloBotao::prisma, .icone = novoIconeMoeda(QStringLiteral("prismas"), e.iconePegarMais) });
+        acao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("pegar_mais")), .variante = VarianteBotao::prisma, .icone = novoIconeMoeda(QStringLiteral("prismas"), e.iconePegarMais) });
         acao->setObjectName(QStringLiteral("gasto-pegar-mais"));
         acao->definirAoTocar([acao] { fecharRota(acao, QStringLiteral("loja")); });
     } else {
-        acao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("usar_prismas"), { { QStringLiteral("n"), tx.n(double(preco)) } }), .estilo = EstiloBotao::prisma });
+        acao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("usar_prismas"), { { QStringLiteral("n"), tx.n(double(preco)) } }), .variante = VarianteBotao::prisma });
         acao->setObjectName(QStringLiteral("gasto-usar"));
         acao->definirAoTocar([acao] { fecharRota(acao, QStringLiteral("ok")); });
     }
@@ -218,7 +218,7 @@ QWidget* painelPergunta(const QString& titulo, const QString& texto, const QList
     const auto& e = estilos().modal;
     QList<QWidget*> botoes;
     for (int i = 0; i < opcoes.size(); ++i) {
-        auto* b = new BotaoTarvix({ .rotulo = opcoes[i].rotulo, .estilo = opcoes[i].estilo });
+        auto* b = new BotaoTarvix({ .rotulo = opcoes[i].rotulo, .variante = opcoes[i].variante });
         b->setObjectName(QStringLiteral("pergunta-opcao-%1").arg(i));
         // The value travels wrapped, so a dismissed panel stays apart from an empty value.
         const QVariant valor = opcoes[i].valor;

@@ -58,7 +58,7 @@ Gx EstadoErro::iconeErro(const ErroVisto& e) { return e.api && e.status == 0 ? G
 
 EstadoErro::EstadoErro(const std::exception_ptr& erro, std::function<void()> aoTentar, QWidget* pai)
     : EstadoVazio(textoErro(verErro(erro), pai), iconeErro(verErro(erro)),
-        new BotaoTarvix({ .rotulo = Textos::de(pai).t(QStringLiteral("tentar_de_novo")), .aoTocar = std::move(aoTentar), .estilo = EstiloBotao::secundario }),
+        new BotaoTarvix({ .rotulo = Textos::de(pai).t(QStringLiteral("tentar_de_novo")), .aoTocar = std::move(aoTentar), .variante = VarianteBotao::secundario }),
         pai)
 {
     setObjectName(QStringLiteral("estado-erro"));

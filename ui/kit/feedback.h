@@ -63,7 +63,7 @@ QCoro::Task<bool> confirmarGastoPrismas(QWidget* contexto, std::function<void()>
 struct OpcaoPergunta {
     QVariant valor;
     QString rotulo;
-    EstiloBotao estilo = EstiloBotao::secundario;
+    VarianteBotao variante = VarianteBotao::secundario;
 };
 // The chosen option's value, or none when dismissed.
 QCoro::Task<std::optional<QVariant>> perguntarTarvix(QWidget* contexto, QString titulo, QString texto, QList<OpcaoPergunta> opcoes);

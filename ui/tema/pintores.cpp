@@ -110,7 +110,7 @@ void pintarPainel(QPainter& p, const QRectF& r, const EstiloPainel& e, const Apa
     p.restore();
 }
 
-void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotaoTarvix& e)
+void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotao& e)
 {
     const QPainterPath contorno = caminhoChanfro(r, chanfro);
     p.save();

@@ -32,7 +32,7 @@ struct RecorteChanfro {
 void pintarPainel(QPainter& p, const QRectF& r, const EstiloPainel& e, const AparenciaPainel& a = estilos().painel);
 
 // The button face: gradient, gloss band unless flat, edge.
-void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotaoTarvix& e = estilos().botao);
+void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotao& e = estilos().botao);
 
 // The prism spinner at loop value `fase` (0..1): three shards turning once per loop.
 void pintarGiro(QPainter& p, const QRectF& r, double fase, const EstiloCarregando& e = estilos().carregando);
