@@ -69,7 +69,7 @@ private:
 class Carregando : public QWidget {
     Q_OBJECT
 public:
-    explicit Carregando(double tamanho = 40, std::optional<QString> texto = std::nullopt, QWidget* pai = nullptr);
+    explicit Carregando(double tamanho = estilos().carregando.lado, std::optional<QString> texto = std::nullopt, QWidget* pai = nullptr);
     double tamanho() const { return tamanho_; }
     const std::optional<QString>& texto() const { return texto_; }
     double fase() const;

@@ -139,11 +139,11 @@ class BotaoIcone : public AlvoToque {
 public:
     struct Campos {
         Gx icone = Gx::info;
-        QColor cor = paleta().texto;
+        QColor cor = estilos().botaoIcone.cor;
         QString rotulo; // tooltip and accessibility label
         std::function<void()> aoTocar;
         int selo = 0;
-        double tamanho = 44;
+        double tamanho = estilos().botaoIcone.tamanho;
     };
     explicit BotaoIcone(Campos c, QWidget* pai = nullptr);
     const Campos& campos() const { return c_; }

@@ -293,9 +293,9 @@ public:
     struct Campos {
         QString texto;
         std::function<void()> aoTocar;
-        QColor cor = paleta().ciano;
-        double tamanho = 14;
-        int peso = 600;
+        QColor cor = estilos().link.cor;
+        double tamanho = estilos().link.tamanho;
+        int peso = estilos().link.peso;
     };
     explicit LinkTarvix(Campos c, QWidget* pai = nullptr);
     RotuloTarvix* rotulo() const;

@@ -3,7 +3,7 @@
 // sound before the action, keeps the pressed state and tells assistive technology what it is.
 #include "ui/kit/icones.h"
 #include "ui/kit/ligacao.h"
-#include "ui/tema/tema.h"
+#include "ui/tema/estilos.h"
 
 #include <QAccessible>
 #include <QPainterPath>
@@ -95,7 +95,7 @@ public:
         QString semantica;
         QString dica;
         std::optional<bool> selecionado;
-        double tamanhoMinimo = 44;
+        double tamanhoMinimo = estilos().toque.tamanhoMinimo;
     };
     explicit ToqueTarvix(Campos c, QWidget* pai = nullptr);
     QWidget* filho() const { return filho_; }
@@ -119,8 +119,8 @@ public:
         std::variant<Gx, QWidget*> icone = Gx::info;
         QString rotulo;
         std::function<void()> aoTocar;
-        QColor cor = paleta().texto;
-        double tamanho = 22;
+        QColor cor = estilos().toque.corIcone;
+        double tamanho = estilos().toque.icone;
     };
     explicit IconeToque(Campos c, QWidget* pai = nullptr);
     IconeTarvix* iconeTarvix() const; // null for a widget icon

@@ -107,6 +107,7 @@ struct EstiloBotao {
 };
 
 struct EstiloCarregando {
+    double lado = 40;
     Ms periodo { 1400 };
     std::array<QColor, 3> cores { paleta().ciano, paleta().violeta, paleta().rosa };
     double ponta = 0.62; // the shard's second corner, as a fraction of the radius
@@ -179,6 +180,8 @@ struct EstiloCabecalho {
 };
 
 struct EstiloBotaoIcone {
+    double tamanho = 44;
+    QColor cor = paleta().texto;
     QColor fundo = comAlfa(paleta().painel, 0.8);
     QColor anel = comAlfa(paleta().ouro, 0.45);
     double larguraAnel = 1;
@@ -206,6 +209,8 @@ struct EstiloEscalaTablet {
 
 struct EstiloToque {
     double tamanhoMinimo = 44;
+    double icone = 22;
+    QColor corIcone = paleta().texto;
     double minimoIcone = 48;
     double opacidadeIconeDesligado = 0.5;
     QColor corIconeDesligado = paleta().apagado;
@@ -415,6 +420,9 @@ struct EstiloLinha {
 };
 
 struct EstiloLink {
+    QColor cor = paleta().ciano;
+    double tamanho = 14;
+    int peso = 600;
     QMarginsF recuo { 8, 4, 8, 4 };
     QColor desligado = paleta().apagado;
 };
