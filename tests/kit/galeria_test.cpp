@@ -1,7 +1,5 @@
-// The kit gallery: every component in its states, drawn offscreen at 1280 x 720 into
-// $TARVIX_SAIDA_TESTES/kit/galeria-*.png for people to look at. It asserts only that each sheet
-// was made and that nothing overflowed its window.
-#include "apoio_kit.h"
+// The kit's pictures in the gallery (tests/kit/galeria.h): every component in its states.
+#include "tests/kit/galeria.h"
 
 #include "src/api.h"
 #include "src/estado.h"
@@ -19,8 +17,8 @@
 #include "ui/tema/texto.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -50,7 +48,13 @@ public:
         col_->addLayout(linha);
         return linha;
     }
-    void fim() { col_->addStretch(1); }
+    // Ends the sheet and keys its samples: a component shown twice side by side gets "-2", "-3"
+    // after its name, as a screen would key two of them.
+    void fim()
+    {
+        col_->addStretch(1);
+        chavear(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -60,6 +64,23 @@ protected:
     }
 
 private:
+    static void chavear(QWidget* w)
+    {
+        QHash<QString, int> vistos;
+        for (QObject* o : w->children()) {
+            auto* filho = qobject_cast<QWidget*>(o);
+            if (!filho)
+                continue;
+            if (!filho->objectName().isEmpty()) {
+                const int n = ++vistos[filho->objectName()];
+                if (n > 1)
+                    filho->setObjectName(filho->objectName() + QLatin1Char('-') + QString::number(n));
+            }
+            // Into the sheet's plain containers, never into a component's own children.
+            if (filho->metaObject() == &QWidget::staticMetaObject)
+                chavear(filho);
+        }
+    }
     QVBoxLayout* col_;
 };
 
@@ -119,31 +140,10 @@ private:
     std::function<void(QPainter&, const QRectF&)> f_;
 };
 
-class Galeria : public ::testing::Test {
-protected:
-    // The root widget installs the theme once; the gallery does the same.
-    static void SetUpTestSuite() { instalarTema(*qApp); }
-
-    void mostrar(QWidget* folha)
-    {
-        j.nav->empilhar(rota(folha, { .animar = false }));
-        processar();
-    }
-    void salvar(const QString& nome)
-    {
-        j.quadros(std::chrono::milliseconds(320));
-        processar();
-        const QImage img = j.foto();
-        EXPECT_EQ(img.size(), QSize(1280, 720) * img.devicePixelRatio());
-        const QString caminho = salvarPng(img, QStringLiteral("galeria-") + nome);
-        EXPECT_TRUE(QFileInfo::exists(caminho)) << caminho.toStdString();
-    }
-    JanelaKit j;
-};
 
 } // namespace
 
-TEST_F(Galeria, TemaTextosEPaineis)
+QUADRO_GALERIA(TemaTextosEPaineis)
 {
     auto* f = new Folha;
     const Paleta& c = paleta();
@@ -206,7 +206,7 @@ TEST_F(Galeria, TemaTextosEPaineis)
     salvar(QStringLiteral("tema"));
 }
 
-TEST_F(Galeria, Icones)
+QUADRO_GALERIA(Icones)
 {
     auto* f = new Folha;
     auto* grade = new QGridLayout;
@@ -237,7 +237,7 @@ TEST_F(Galeria, Icones)
     salvar(QStringLiteral("icones"));
 }
 
-TEST_F(Galeria, Botoes)
+QUADRO_GALERIA(Botoes)
 {
     auto* f = new Folha;
     const std::pair<VarianteBotao, QString> estilos[] = { { VarianteBotao::primario, QStringLiteral("Jogar") }, { VarianteBotao::ouro, QStringLiteral("Resgatar") },
@@ -280,7 +280,7 @@ TEST_F(Galeria, Botoes)
     QTest::mouseRelease(pressionado, Qt::LeftButton, {}, QPoint(10, 10));
 }
 
-TEST_F(Galeria, ComponentesBasicos)
+QUADRO_GALERIA(ComponentesBasicos)
 {
     auto* f = new Folha;
     Jogo jogo;
@@ -330,7 +330,7 @@ TEST_F(Galeria, ComponentesBasicos)
     salvar(QStringLiteral("componentes"));
 }
 
-TEST_F(Galeria, Formularios)
+QUADRO_GALERIA(Formularios)
 {
     auto* f = new Folha;
     auto* campos = f->secao(QStringLiteral("Campos"));
@@ -387,7 +387,7 @@ TEST_F(Galeria, Formularios)
     QTest::mouseRelease(d1, Qt::LeftButton, {}, QPoint(120, 22));
 }
 
-TEST_F(Galeria, Destaques)
+QUADRO_GALERIA(Destaques)
 {
     auto* f = new Folha;
     auto* linha = f->secao(QStringLiteral("Marco atual, faixa de brilho, voo de gemas"));
@@ -413,7 +413,7 @@ TEST_F(Galeria, Destaques)
     salvar(QStringLiteral("destaques")); // 320 ms in: the sweep is under way
 }
 
-TEST_F(Galeria, ToastsEPaineis)
+QUADRO_GALERIA(ToastsEPaineis)
 {
     struct Caso {
         const char* nome;
@@ -444,9 +444,7 @@ TEST_F(Galeria, ToastsEPaineis)
         janela.nav->empilhar(rota(fundo, { .animar = false }));
         processar();
         c.abrir(fundo);
-        janela.quadros(std::chrono::milliseconds(320));
-        processar();
-        salvarPng(janela.foto(), QStringLiteral("galeria-") + QString::fromLatin1(c.nome));
+        salvarJanela(janela, QString::fromLatin1(c.nome));
     }
     // The popup menu under its selector.
     JanelaKit janela;
@@ -461,10 +459,10 @@ TEST_F(Galeria, ToastsEPaineis)
     processar();
     QTest::mouseClick(s, Qt::LeftButton);
     processar();
-    salvarPng(janela.foto(), QStringLiteral("galeria-menu-ancorado"));
+    salvarJanela(janela, QStringLiteral("menu-ancorado"));
 }
 
-TEST_F(Galeria, TelaEFundoArena)
+QUADRO_GALERIA(TelaEFundoArena)
 {
     Jogo jogo;
     jogo.estado = Json::parse(R"({"moedas": {"lumens": 48250, "prismas": 1340}})");
@@ -492,6 +490,6 @@ TEST_F(Galeria, TelaEFundoArena)
         QPainter p(&img);
         pintarFundoArena(p, QRectF(img.rect()), nullptr, fase, 0.78, 10);
         p.end();
-        salvarPng(img, QStringLiteral("galeria-fundo-arena-%1").arg(int(fase * 100)));
+        salvarImagem(img, QStringLiteral("fundo-arena-%1").arg(int(fase * 100)));
     }
 }
