@@ -4,6 +4,8 @@
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
 #include "src/ligacao_kit.h"
+#include "tests/apoio/laco.h"
+#include "tests/apoio/saida.h"
 #include "ui/kit/toque.h"
 
 #include <QCoreApplication>
@@ -36,15 +38,6 @@ struct SonsGravados {
     }
     ~SonsGravados() { restaurarSonsKit(); }
 };
-
-// Runs pending events, including deferred deletes (processEvents alone leaves those).
-inline void processar(int voltas = 5)
-{
-    for (int i = 0; i < voltas; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 class JanelaKit {
 public:
@@ -93,11 +86,4 @@ private:
 };
 
 // Where the PNGs for people to look at go: $TARVIX_SAIDA_TESTES/kit/<nome>.png.
-inline QString salvarPng(const QImage& img, const QString& nome)
-{
-    const QString base = qEnvironmentVariable("TARVIX_SAIDA_TESTES", QDir::tempPath() + QStringLiteral("/saida-testes"));
-    QDir().mkpath(base + QStringLiteral("/kit"));
-    const QString caminho = base + QStringLiteral("/kit/") + nome + QStringLiteral(".png");
-    img.save(caminho);
-    return caminho;
-}
+inline QString salvarPng(const QImage& img, const QString& nome) { return salvarPngTeste(img, QStringLiteral("kit"), nome); }
