@@ -28,7 +28,8 @@ struct ProximaVolta {
     void await_resume() const noexcept { }
 };
 
-enum class Retomada { depois, agora };
+enum class Retomada { depois,
+    agora };
 
 template <class T = void>
 class Conclusao {

@@ -10,7 +10,9 @@
 #include <functional>
 #include <optional>
 
-enum class CanalLoja { googlePlay, appStore, site };
+enum class CanalLoja { googlePlay,
+    appStore,
+    site };
 
 // The three server calls over one POST function (reply body, or none on any failure).
 class ApiAvaliacaoLoja {

@@ -48,11 +48,11 @@ struct RegistroGaleria {
     }
 };
 
-#define QUADRO_GALERIA(Nome)                                                                                        \
-    namespace {                                                                                                     \
-    struct Quadro##Nome : MesaGaleria {                                                                             \
-        void montar() override;                                                                                     \
-    };                                                                                                              \
-    const RegistroGaleria registro##Nome(#Nome, [] { return std::unique_ptr<MesaGaleria>(new Quadro##Nome); });     \
-    }                                                                                                               \
+#define QUADRO_GALERIA(Nome)                                                                                    \
+    namespace {                                                                                                 \
+    struct Quadro##Nome : MesaGaleria {                                                                         \
+        void montar() override;                                                                                 \
+    };                                                                                                          \
+    const RegistroGaleria registro##Nome(#Nome, [] { return std::unique_ptr<MesaGaleria>(new Quadro##Nome); }); \
+    }                                                                                                           \
     void Quadro##Nome::montar()

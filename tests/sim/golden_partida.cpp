@@ -64,7 +64,8 @@ Resultado rodar(const sim::Json& gravada) {
   r.marcos.emplace_back(0, s.hashEstado());
   while (r.ticks < limite && !s.terminou()) {
     const auto [de, ate] = entradas.equal_range(r.ticks);
-    for (auto it = de; it != ate; ++it) s.entrada(it->second->at("slot").get<int>(), it->second->at("msg"));
+    for (auto it = de; it != ate; ++it)
+      s.entrada(it->second->at("slot").get<int>(), it->second->at("msg"));
     s.passo();
     ++r.ticks;
     if (r.ticks % intervaloMarcos == 0) r.marcos.emplace_back(r.ticks, s.hashEstado());
@@ -79,11 +80,16 @@ std::string diferenca(const sim::Json& esperado, const Resultado& atual) {
   // The first checkpoint that differs says when the match went another way.
   const sim::Json marcos = esperado.value("marcos", sim::Json::object());
   for (const auto& [t, h] : marcos.items()) {
-    if (!a["marcos"].contains(t)) return "no checkpoint at tick " + t + " (the match ended at " + std::to_string(atual.ticks) + ")";
-    if (a["marcos"][t] != h) return "diverged by tick " + t + ": expected " + h.dump() + ", got " + a["marcos"][t].dump();
+    if (!a["marcos"].contains(t))
+      return "no checkpoint at tick " + t + " (the match ended at " + std::to_string(atual.ticks) +
+             ")";
+    if (a["marcos"][t] != h)
+      return "diverged by tick " + t + ": expected " + h.dump() + ", got " + a["marcos"][t].dump();
   }
   for (const char* k : {"ticks", "terminou", "hash"})
-    if (esperado.value(k, sim::Json()) != a[k]) return std::string(k) + ": expected " + esperado.value(k, sim::Json()).dump() + ", got " + a[k].dump();
+    if (esperado.value(k, sim::Json()) != a[k])
+      return std::string(k) + ": expected " + esperado.value(k, sim::Json()).dump() + ", got " +
+             a[k].dump();
   return {};
 }
 

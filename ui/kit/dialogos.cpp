@@ -237,7 +237,7 @@ namespace {
 QCoro::Task<bool> comoConfirmacao(QCoro::Task<QVariant> t)
 {
     const QVariant r = co_await std::move(t);
-    co_return r.typeId() == QMetaType::Bool && r.toBool();
+    co_return r.typeId() == QMetaType::Bool&& r.toBool();
 }
 
 QCoro::Task<bool> comoGasto(QCoro::Task<QVariant> t, std::function<void()> irParaLoja)

@@ -6,8 +6,8 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/layout_fluxo.h"
-#include "ui/tema/pintores.h"
 #include "ui/kit/rolagem.h"
+#include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>

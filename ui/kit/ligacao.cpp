@@ -19,7 +19,7 @@ QCoro::Task<QByteArray> lerRecurso(QString chave)
 LigacaoKit padrao()
 {
     LigacaoKit l;
-    l.sons = { [] { }, [] { } };
+    l.sons = { [] {}, [] {} };
     l.verErro = [](const std::exception_ptr&) { return ErroVisto {}; };
     l.iconeMoeda = [](const QString&, double tamanho) {
         auto* w = new QWidget;

@@ -7,7 +7,9 @@
 class Navegador;
 class Rota;
 
-enum class Transicao { nenhuma, painel, pagina };
+enum class Transicao { nenhuma,
+    painel,
+    pagina };
 
 // Plays `t` when the route's content first shows, and again when the route leaves.
 void animarRota(Rota* r, QWidget* conteudo, Transicao t);
