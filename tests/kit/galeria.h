@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct QuadroGaleria {
     std::function<std::unique_ptr<MesaGaleria>()> fazer;
 };
 std::vector<QuadroGaleria>& quadrosGaleria();
+inline void PrintTo(const QuadroGaleria& q, std::ostream* os) { *os << q.nome; }
 
 struct RegistroGaleria {
     RegistroGaleria(const char* nome, std::function<std::unique_ptr<MesaGaleria>()> fazer)
