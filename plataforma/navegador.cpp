@@ -8,12 +8,6 @@
 #include <coroutine>
 #include <vector>
 
-struct Rota::Conclusao {
-    bool pronta = false;
-    QVariant valor;
-    std::vector<std::coroutine_handle<>> esperando;
-};
-
 namespace {
 
 // The dimmed layer under a modal route; a tap on it outside the content dismisses the route.
@@ -53,7 +47,6 @@ Rota::Rota(QString nome, QWidget* conteudo, Tipo tipo)
     : nome_(std::move(nome))
     , conteudo_(conteudo)
     , tipo_(tipo)
-    , conclusao_(std::make_shared<Conclusao>())
 {
 }
 
@@ -65,42 +58,17 @@ Rota::~Rota()
     delete conteudo_.data();
 }
 
-bool Rota::concluida() const { return conclusao_->pronta; }
-QVariant Rota::resultado() const { return conclusao_->valor; }
+bool Rota::concluida() const { return conclusao_.concluida(); }
+QVariant Rota::resultado() const { return conclusao_.valor(); }
 
 void Rota::concluir(const QVariant& resultado)
 {
-    if (conclusao_->pronta)
-        return;
-    conclusao_->pronta = true;
-    conclusao_->valor = resultado;
-    auto esperando = std::move(conclusao_->esperando);
-    // Awaiters resume on a later turn, never inside the navigator's own bookkeeping.
-    for (auto h : esperando)
-        QTimer::singleShot(0, [h] { h.resume(); });
-    emit concluiu(resultado);
+    if (conclusao_.concluir(resultado))
+        emit concluiu(resultado);
 }
 
-namespace {
-// g++ 12 mishandles brace-built temporaries in co_await: the awaiter is a named local.
-struct AguardaConclusao {
-    explicit AguardaConclusao(std::shared_ptr<Rota::Conclusao> conclusao)
-        : c(std::move(conclusao))
-    {
-    }
-    std::shared_ptr<Rota::Conclusao> c;
-    bool await_ready() const noexcept { return c->pronta; }
-    void await_suspend(std::coroutine_handle<> h) { c->esperando.push_back(h); }
-    QVariant await_resume() const { return c->valor; }
-};
-} // namespace
-
-QCoro::Task<QVariant> Rota::aguardar() const
-{
-    AguardaConclusao espera(conclusao_); // holds the outcome past the route's death
-    QVariant valor = co_await espera;
-    co_return valor;
-}
+// The task holds the outcome past the route's death.
+QCoro::Task<QVariant> Rota::aguardar() const { return conclusao_.aguardar(); }
 
 Navegador::Navegador(QWidget* pai)
     : QWidget(pai)

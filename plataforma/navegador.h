@@ -1,6 +1,8 @@
 #pragma once
 // The route stack inside the main window: pages, and modal routes (dialogs, sheets, menus)
 // drawn over a barrier inside the same window, so a window grab shows them.
+#include "plataforma/conclusao.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -35,7 +37,6 @@ public:
     bool dispensavel = true;
     std::function<QRect(const QRect& area, QWidget* conteudo)> posicionar;
 
-    struct Conclusao;
     bool concluida() const;
     QVariant resultado() const;
     // Resumes with the route's result once it leaves the stack (immediately when it already has).
@@ -52,7 +53,7 @@ private:
     QPointer<QWidget> conteudo_;
     QWidget* barreira_ = nullptr;
     Tipo tipo_;
-    std::shared_ptr<Conclusao> conclusao_;
+    Conclusao<QVariant> conclusao_; // awaiters resume on a later turn, never inside the bookkeeping
 };
 
 class ObservadorRotas {

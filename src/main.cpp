@@ -1,5 +1,6 @@
 #include "src/app.h"
 
+#include "src/ligacao_kit.h"
 #include "plataforma/navegador.h"
 
 #include <QMainWindow>
@@ -24,6 +25,7 @@ public:
 
 int tarvix_app_iniciar(QMainWindow* janela)
 {
+    ligarKitAoApp();
     auto* nav = new Navegador;
     nav->setAutoFillBackground(true);
     QPalette p = nav->palette();

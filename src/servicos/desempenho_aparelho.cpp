@@ -109,8 +109,10 @@ QCoro::Task<> DesempenhoAparelho::iniciar()
         co_return;
     iniciado = true;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Once per start: `reiniciar` deletes the context with its connections. (Qt refuses
+        // UniqueConnection with a lambda, and the connection would not exist at all.)
         QObject::connect(app, &QGuiApplication::applicationStateChanged, ciclo(),
-            [](Qt::ApplicationState s) { primeiroPlano(s == Qt::ApplicationActive); }, Qt::UniqueConnection);
+            [](Qt::ApplicationState s) { primeiroPlano(s == Qt::ApplicationActive); });
     }
     CanalEventos(canais::desempenhoAparelho).escutar(ciclo(), [](const QVariant& v) {
         const QVariantMap m = v.toMap();

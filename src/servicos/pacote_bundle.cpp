@@ -8,12 +8,6 @@ ErroAtivo::ErroAtivo(const QString& chave)
 {
 }
 
-PacoteBundle& PacoteBundle::instancia()
-{
-    static PacoteBundle b;
-    return b;
-}
-
 QCoro::Task<QByteArray> PacoteBundle::load(QString chave)
 {
     auto bytes = ativosEmbutidos::ler(chave);
@@ -22,6 +16,19 @@ QCoro::Task<QByteArray> PacoteBundle::load(QString chave)
     co_return *bytes;
 }
 
-QCoro::Task<QByteArray> PacoteBundle::loadBuffer(QString chave) { return load(std::move(chave)); }
+namespace {
 
-void PacoteBundle::clear() { }
+std::unique_ptr<LeitorAtivos>& emUso()
+{
+    static std::unique_ptr<LeitorAtivos> l = std::make_unique<PacoteBundle>();
+    return l;
+}
+
+} // namespace
+
+LeitorAtivos& leitorAtivos() { return *emUso(); }
+
+void definirLeitorAtivos(std::unique_ptr<LeitorAtivos> leitor)
+{
+    emUso() = leitor ? std::move(leitor) : std::make_unique<PacoteBundle>();
+}

@@ -5,7 +5,7 @@
 #include "plataforma/notificador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
-#include "src/pacotes/pacote_bundle.h"
+#include "src/pacotes/leitor_ativos.h"
 #include "src/partida/config_controles.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/vez.h"
@@ -102,7 +102,7 @@ QCoro::Task<> garantirCarregado(QString chave)
 {
     if (carregados().contains(chave))
         co_return;
-    const QByteArray bytes = co_await PacoteBundle::instancia().load(chave);
+    const QByteArray bytes = co_await leitorAtivos().load(chave);
     QVariantMap m;
     m.insert(QStringLiteral("chave"), chave);
     m.insert(QStringLiteral("bytes"), bytes);

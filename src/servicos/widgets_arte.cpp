@@ -2,8 +2,9 @@
 
 #include "plataforma/notificador.h"
 #include "sim/src/dados/herois.h"
-#include "src/pacotes/pacote_bundle.h"
+#include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
+#include "ui/tema/pintores.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
@@ -16,20 +17,6 @@
 
 namespace {
 
-constexpr QRgb fundoEscuro = 0xFF060D16;
-
-QColor misturar(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
-QColor comOpacidade(QColor c, double o)
-{
-    c.setAlphaF(float(c.alphaF() * o));
-    return c;
-}
-
 double grau(double g) { return g * M_PI / 180.0; }
 
 QPointF polar(const QPointF& c, double raio, double graus) { return c + QPointF(raio * std::cos(grau(graus)), raio * std::sin(grau(graus))); }
@@ -39,32 +26,6 @@ QPolygonF poligono(const QPointF& c, int lados, double raio, double giro = 0)
     QPolygonF p;
     for (int i = 0; i < lados; ++i)
         p << polar(c, raio, -90 + 360.0 / lados * i + giro);
-    return p;
-}
-
-// The title text style: Inter bold (Japanese falls back to TarvixJapones), spacing 0.45.
-QFont fonteTitulo(double tamanho)
-{
-    QFont f(QStringLiteral("Inter"));
-    f.setFamilies({ QStringLiteral("Inter"), QStringLiteral("TarvixJapones") });
-    f.setWeight(QFont::Bold);
-    f.setPixelSize(std::max(1, int(std::lround(tamanho))));
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.45);
-    return f;
-}
-
-// Top-left and bottom-right corners cut by a fraction of the shorter side.
-QPainterPath caminhoChanfro(const QRectF& r, double fracao)
-{
-    const double c = std::min(r.width(), r.height()) * fracao;
-    QPainterPath p;
-    p.moveTo(r.left() + c, r.top());
-    p.lineTo(r.right(), r.top());
-    p.lineTo(r.right(), r.bottom() - c);
-    p.lineTo(r.right() - c, r.bottom());
-    p.lineTo(r.left(), r.bottom());
-    p.lineTo(r.left(), r.top() + c);
-    p.closeSubpath();
     return p;
 }
 
@@ -103,7 +64,7 @@ protected:
             const QRectF area = sourceBoundingRect(Qt::LogicalCoordinates).translated(-deslocamento);
             QPainterPath caminho;
             if (forma_ == Forma::chanfro)
-                caminho = caminhoChanfro(area, fracao_);
+                caminho = RecorteChanfro { fracao_ }.caminho(area);
             else
                 caminho.addEllipse(area);
             // Keep only what lies inside the shape: a mask over every pixel, not just the shape's.
@@ -208,7 +169,7 @@ void pintarReservaHeroi(QPainter& p, const QRectF& r0, const QString& heroi, con
     r.setWidth(lado(r.width()));
     r.setHeight(lado(r.height()));
     const QColor c = Arte::corHeroi(heroi);
-    const QColor escuro = QColor::fromRgba(fundoEscuro);
+    const QColor escuro = paleta().fundo;
     const double d = std::min(r.width(), r.height());
 
     p.save();
@@ -226,7 +187,7 @@ void pintarReservaHeroi(QPainter& p, const QRectF& r0, const QString& heroi, con
         const qsizetype fim = f.toNextBoundary();
         inicial = nome.left(fim > 0 ? fim : 1).toUpper();
     }
-    const QPainterPath texto = caminhoTexto(inicial, fonteTitulo(d * 0.5), r.center());
+    const QPainterPath texto = caminhoTexto(inicial, tituloEstilo(d * 0.5).fonte(), r.center());
     // Soft glow of the hero's colour (blur radius 18) under the letter.
     for (int i = 6; i >= 1; --i) {
         QPen pen(comOpacidade(c, 0.12), 18.0 * i / 6.0 * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -241,7 +202,7 @@ void pintarHex(QPainter& p, const QRectF& r, const QColor& k, const QString& tex
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, misturar(k, QColor::fromRgba(fundoEscuro), 0.35));
+    g.setColorAt(0, misturar(k, paleta().fundo, 0.35));
     g.setColorAt(1, QColor::fromRgba(0xFF0B1724));
     p.fillRect(r, g);
     const double s = std::min(r.width(), r.height());
@@ -249,7 +210,7 @@ void pintarHex(QPainter& p, const QRectF& r, const QColor& k, const QString& tex
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(poligono(r.center(), 6, 0.38 * s));
     if (!texto.isEmpty())
-        p.fillPath(caminhoTexto(texto, fonteTitulo(0.34 * s), r.center()), Qt::white);
+        p.fillPath(caminhoTexto(texto, tituloEstilo(0.34 * s).fonte(), r.center()), Qt::white);
     p.restore();
 }
 
@@ -326,7 +287,7 @@ void pintarEmblema(QPainter& p, const QRectF& r, const QString& liga)
     p.drawPolygon(estrela);
     QPolygonF losango;
     losango << c + QPointF(0, -0.38 * R) << c + QPointF(0.3 * R, 0) << c + QPointF(0, 0.38 * R) << c + QPointF(-0.3 * R, 0);
-    p.setBrush(comOpacidade(QColor::fromRgba(fundoEscuro), 0.65));
+    p.setBrush(comOpacidade(paleta().fundo, 0.65));
     p.setPen(QPen(Qt::white, std::max(0.025 * w, 1.0)));
     p.drawPolygon(losango);
     p.restore();
@@ -454,7 +415,7 @@ QCoro::Task<> ImagemArte::ler(QPointer<ImagemArte> eu, QString chave, int geraca
 {
     QImage img;
     try {
-        const QByteArray bytes = co_await PacoteBundle::instancia().loadBuffer(chave);
+        const QByteArray bytes = co_await leitorAtivos().loadBuffer(chave);
         img = QImage::fromData(bytes);
     } catch (const std::exception&) {
         // A read failure is the same as a picture that does not decode: the fallback.

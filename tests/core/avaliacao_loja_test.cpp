@@ -6,6 +6,7 @@
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
 #include "src/avaliacao_loja.h"
+#include "src/avaliacao_loja_widget.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -171,7 +172,7 @@ TEST_F(AvaliacaoTeste, MomentoBomPerguntaAoServidorEPedeAJanela)
 TEST_F(AvaliacaoTeste, MomentoRuimBloqueiaPor180s)
 {
     servidor.resposta = lerJson(R"({"pedir":true})");
-    for (const auto [atraso, pede] : { std::pair(179s, false), std::pair(180s, true) }) {
+    for (const auto& [atraso, pede] : { std::pair(179s, false), std::pair(180s, true) }) {
         servidor.chamadas.clear();
         auto p = politica();
         p->momentoRuim();

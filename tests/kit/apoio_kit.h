@@ -3,6 +3,9 @@
 // frame clock, recorded kit sounds and PNG output.
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
+#include "src/ligacao_kit.h"
+#include "tests/apoio/laco.h"
+#include "tests/apoio/saida.h"
 #include "ui/kit/toque.h"
 
 #include <QCoreApplication>
@@ -13,8 +16,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <memory>
+
+// The kit as the app plugs it: its art, errors and graphics quality (sounds are recorded below).
+class AmbienteKit : public ::testing::Environment {
+public:
+    void SetUp() override { ligarKitAoApp(); }
+};
+inline ::testing::Environment* const ambienteKit = ::testing::AddGlobalTestEnvironment(new AmbienteKit);
 
 // The kit's sounds, recorded in the order played (also interleaved with the test's own marks).
 struct SonsGravados {
@@ -26,15 +38,6 @@ struct SonsGravados {
     }
     ~SonsGravados() { restaurarSonsKit(); }
 };
-
-// Runs pending events, including deferred deletes (processEvents alone leaves those).
-inline void processar(int voltas = 5)
-{
-    for (int i = 0; i < voltas; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 class JanelaKit {
 public:
@@ -83,11 +86,4 @@ private:
 };
 
 // Where the PNGs for people to look at go: $TARVIX_SAIDA_TESTES/kit/<nome>.png.
-inline QString salvarPng(const QImage& img, const QString& nome)
-{
-    const QString base = qEnvironmentVariable("TARVIX_SAIDA_TESTES", QDir::tempPath() + QStringLiteral("/saida-testes"));
-    QDir().mkpath(base + QStringLiteral("/kit"));
-    const QString caminho = base + QStringLiteral("/kit/") + nome + QStringLiteral(".png");
-    img.save(caminho);
-    return caminho;
-}
+inline QString salvarPng(const QImage& img, const QString& nome) { return salvarPngTeste(img, QStringLiteral("kit"), nome); }

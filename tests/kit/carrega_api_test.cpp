@@ -4,45 +4,20 @@
 #include "plataforma/preferencias.h"
 #include "src/api.h"
 #include "src/l10n/textos.h"
-#include "tests/apoio/pontes_falsas.h"
-#include "tests/apoio/servidor_http_falso.h"
+#include "tests/apoio/ambiente_api.h"
+#include "tests/apoio/esperar.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/estados.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString prefixo = QStringLiteral("/tarvix/api/v1");
-
-// Runs the event loop until `f` holds; waits on I/O only (a safety limit of real time).
-template <class F>
-bool esperarAte(F f, int limiteMs = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!f()) {
-        if (t.elapsed() > limiteMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-class CarregaApiTeste : public ::testing::Test {
+class CarregaApiTeste : public ::testing::Test, protected AmbienteApiTeste {
 protected:
-    CarregaApiTeste()
-    {
-        Preferencias::instancia().esquecer();
-        srv.definirPrefixo(prefixo);
-        api.base = srv.base() + prefixo;
-        api.dispositivo = QStringLiteral("txteste00001");
-    }
-    ~CarregaApiTeste() override { Preferencias::instancia().esquecer(); }
 
     // A loader of "/loja" whose content shows the body's "titulo".
     CarregaApi<Json>* novo()
@@ -67,10 +42,6 @@ protected:
         return r ? r->texto() : QString();
     }
 
-    PreferenciasFalsas prefs;
-    ChaveiroFalso chaveiro;
-    ServidorHttpFalso srv;
-    Api api;
     JanelaKit j;
     int construcoes = 0;
 };
@@ -86,7 +57,7 @@ TEST_F(CarregaApiTeste, CarregandoDepoisConteudo)
     EXPECT_TRUE(qobject_cast<Carregando*>(c->atual()));
     salvarPng(j.foto(), QStringLiteral("carrega-api-carregando"));
     srv.liberar();
-    ASSERT_TRUE(esperarAte([&] { return c->fase() == CarregaApiBase::Fase::mostrando; }));
+    ASSERT_TRUE(ate([&] { return c->fase() == CarregaApiBase::Fase::mostrando; }));
     EXPECT_EQ(conteudo(c), QStringLiteral("Ofertas"));
     EXPECT_EQ(srv.pedidos().size(), 1);
 }
@@ -112,11 +83,11 @@ TEST_F(CarregaApiTeste, FalhaMostraOErroETentarDeNovoCarregaOutraVez)
         if (caso.falha)
             srv.enfileirar("GET", QStringLiteral("/loja"), *caso.falha);
         else
-            api.base = QStringLiteral("http://127.0.0.1:1") + prefixo; // refused: no reply at all
+            api.base = QStringLiteral("http://127.0.0.1:1") + prefixoApiTeste; // refused: no reply at all
         srv.responder("GET", QStringLiteral("/loja"), ServidorHttpFalso::json(200, { { "titulo", "Ofertas" } }).reter());
         auto* c = novo();
-        ASSERT_TRUE(esperarAte([&] { return c->fase() == CarregaApiBase::Fase::falhou; }));
-        api.base = srv.base() + prefixo;
+        ASSERT_TRUE(ate([&] { return c->fase() == CarregaApiBase::Fase::falhou; }));
+        api.base = srv.base() + prefixoApiTeste;
         auto* estado = qobject_cast<EstadoErro*>(c->atual());
         ASSERT_TRUE(estado);
         EXPECT_EQ(estado->rotulo()->texto(), caso.texto);
@@ -129,7 +100,7 @@ TEST_F(CarregaApiTeste, FalhaMostraOErroETentarDeNovoCarregaOutraVez)
         EXPECT_EQ(c->fase(), CarregaApiBase::Fase::carregando);
         ASSERT_TRUE(srv.esperarRetidas(1));
         srv.liberar();
-        ASSERT_TRUE(esperarAte([&] { return c->fase() == CarregaApiBase::Fase::mostrando; }));
+        ASSERT_TRUE(ate([&] { return c->fase() == CarregaApiBase::Fase::mostrando; }));
         EXPECT_EQ(conteudo(c), QStringLiteral("Ofertas"));
         EXPECT_EQ(srv.pedidos().size(), caso.falha ? 2 : 1);
         delete c;
@@ -142,7 +113,7 @@ TEST_F(CarregaApiTeste, RecargaQueFalhaMantemOConteudo)
     srv.enfileirar("GET", QStringLiteral("/loja"), ServidorHttpFalso::json(503, Json::object()));
     srv.enfileirar("GET", QStringLiteral("/loja"), ServidorHttpFalso::json(200, { { "titulo", "Novas" } }));
     auto* c = novo();
-    ASSERT_TRUE(esperarAte([&] { return c->fase() == CarregaApiBase::Fase::mostrando; }));
+    ASSERT_TRUE(ate([&] { return c->fase() == CarregaApiBase::Fase::mostrando; }));
     QWidget* antes = c->atual();
     QCoro::waitFor(c->recarregar());
     EXPECT_EQ(c->fase(), CarregaApiBase::Fase::mostrando);
@@ -183,7 +154,7 @@ TEST_F(CarregaApiTeste, TrocaDeIdiomaRecarregaEARespostaVelhaNaoVence)
     processar(20);
     EXPECT_NE(conteudo(c), QStringLiteral("velha"));
     srv.liberarUma();
-    ASSERT_TRUE(esperarAte([&] { return conteudo(c) == QStringLiteral("nova"); }));
+    ASSERT_TRUE(ate([&] { return conteudo(c) == QStringLiteral("nova"); }));
 }
 
 TEST_F(CarregaApiTeste, CarregadorSemValorContinuaCarregando)

@@ -7,7 +7,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -96,14 +96,14 @@ TEST(FeedbackKit, ConfirmarMostraOsRotulosDaTabelaOuOPedido)
     auto* sim = qobject_cast<BotaoTarvix*>(achar(j, QStringLiteral("confirmar-sim")));
     ASSERT_TRUE(sim);
     EXPECT_EQ(sim->rotuloMostrado(), maiusculas(tx.t(QStringLiteral("confirmar"))));
-    EXPECT_EQ(sim->campos().estilo, EstiloBotao::primario);
+    EXPECT_EQ(sim->campos().variante, VarianteBotao::primario);
     j.nav->desempilhar();
     processar();
     auto r2 = iniciar(confirmar(j.pagina, QStringLiteral("Texto"), QStringLiteral("Título"), { .perigo = true, .sim = QStringLiteral("Apagar") }));
     sim = qobject_cast<BotaoTarvix*>(achar(j, QStringLiteral("confirmar-sim")));
     ASSERT_TRUE(sim);
     EXPECT_EQ(sim->rotuloMostrado(), QStringLiteral("APAGAR"));
-    EXPECT_EQ(sim->campos().estilo, EstiloBotao::perigo);
+    EXPECT_EQ(sim->campos().variante, VarianteBotao::perigo);
 }
 
 TEST(FeedbackKit, PainelNaoFechavelIgnoraABarreira)
@@ -132,7 +132,7 @@ TEST(FeedbackKit, PainelNaoFechavelIgnoraABarreira)
 TEST(FeedbackKit, PerguntaDevolveOValorOuNada)
 {
     JanelaKit j;
-    const QList<OpcaoPergunta> opcoes = { { QStringLiteral("sim"), QStringLiteral("Sim"), EstiloBotao::ouro }, { QVariant(), QStringLiteral("Vazio"), EstiloBotao::secundario } };
+    const QList<OpcaoPergunta> opcoes = { { QStringLiteral("sim"), QStringLiteral("Sim"), VarianteBotao::ouro }, { QVariant(), QStringLiteral("Vazio"), VarianteBotao::secundario } };
     auto r = iniciar(perguntarTarvix(j.pagina, QStringLiteral("Revanche?"), QStringLiteral("Jogar de novo?"), opcoes));
     QTest::mouseClick(achar(j, QStringLiteral("pergunta-opcao-0")), Qt::LeftButton);
     processar();

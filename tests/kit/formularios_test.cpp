@@ -4,7 +4,7 @@
 
 #include "src/l10n/textos.h"
 #include "ui/kit/formularios.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QLineEdit>
 #include <QTest>

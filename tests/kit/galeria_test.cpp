@@ -1,11 +1,10 @@
-// The kit gallery: every component in its states, drawn offscreen at 1280 x 720 into
-// $TARVIX_SAIDA_TESTES/kit/galeria-*.png for people to look at. It asserts only that each sheet
-// was made and that nothing overflowed its window.
-#include "apoio_kit.h"
+// The kit's pictures in the gallery (tests/kit/galeria.h): every component in its states.
+#include "tests/kit/galeria.h"
 
 #include "src/api.h"
 #include "src/estado.h"
 #include "tests/apoio/jogo_teste.h"
+#include "src/ligacao_kit.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -14,13 +13,13 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/painel.h"
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 #include "ui/kit/tela.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -50,7 +49,13 @@ public:
         col_->addLayout(linha);
         return linha;
     }
-    void fim() { col_->addStretch(1); }
+    // Ends the sheet and keys its samples: a component shown twice side by side gets "-2", "-3"
+    // after its name, as a screen would key two of them.
+    void fim()
+    {
+        col_->addStretch(1);
+        chavear(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -60,6 +65,23 @@ protected:
     }
 
 private:
+    static void chavear(QWidget* w)
+    {
+        QHash<QString, int> vistos;
+        for (QObject* o : w->children()) {
+            auto* filho = qobject_cast<QWidget*>(o);
+            if (!filho)
+                continue;
+            if (!filho->objectName().isEmpty()) {
+                const int n = ++vistos[filho->objectName()];
+                if (n > 1)
+                    filho->setObjectName(filho->objectName() + QLatin1Char('-') + QString::number(n));
+            }
+            // Into the sheet's plain containers, never into a component's own children.
+            if (filho->metaObject() == &QWidget::staticMetaObject)
+                chavear(filho);
+        }
+    }
     QVBoxLayout* col_;
 };
 
@@ -119,31 +141,10 @@ private:
     std::function<void(QPainter&, const QRectF&)> f_;
 };
 
-class Galeria : public ::testing::Test {
-protected:
-    // The root widget installs the theme once; the gallery does the same.
-    static void SetUpTestSuite() { instalarTema(*qApp, temaTarvix()); }
-
-    void mostrar(QWidget* folha)
-    {
-        j.nav->empilhar(rota(folha, { .animar = false }));
-        processar();
-    }
-    void salvar(const QString& nome)
-    {
-        j.quadros(std::chrono::milliseconds(320));
-        processar();
-        const QImage img = j.foto();
-        EXPECT_EQ(img.size(), QSize(1280, 720) * img.devicePixelRatio());
-        const QString caminho = salvarPng(img, QStringLiteral("galeria-") + nome);
-        EXPECT_TRUE(QFileInfo::exists(caminho)) << caminho.toStdString();
-    }
-    JanelaKit j;
-};
 
 } // namespace
 
-TEST_F(Galeria, TemaTextosEPaineis)
+QUADRO_GALERIA(TemaTextosEPaineis)
 {
     auto* f = new Folha;
     const Paleta& c = paleta();
@@ -206,7 +207,7 @@ TEST_F(Galeria, TemaTextosEPaineis)
     salvar(QStringLiteral("tema"));
 }
 
-TEST_F(Galeria, Icones)
+QUADRO_GALERIA(Icones)
 {
     auto* f = new Folha;
     auto* grade = new QGridLayout;
@@ -237,25 +238,25 @@ TEST_F(Galeria, Icones)
     salvar(QStringLiteral("icones"));
 }
 
-TEST_F(Galeria, Botoes)
+QUADRO_GALERIA(Botoes)
 {
     auto* f = new Folha;
-    const std::pair<EstiloBotao, QString> estilos[] = { { EstiloBotao::primario, QStringLiteral("Jogar") }, { EstiloBotao::ouro, QStringLiteral("Resgatar") },
-        { EstiloBotao::secundario, QStringLiteral("Cancelar") }, { EstiloBotao::perigo, QStringLiteral("Sair") }, { EstiloBotao::prisma, QStringLiteral("Usar 500") } };
+    const std::pair<VarianteBotao, QString> estilos[] = { { VarianteBotao::primario, QStringLiteral("Jogar") }, { VarianteBotao::ouro, QStringLiteral("Resgatar") },
+        { VarianteBotao::secundario, QStringLiteral("Cancelar") }, { VarianteBotao::perigo, QStringLiteral("Sair") }, { VarianteBotao::prisma, QStringLiteral("Usar 500") } };
     auto* normais = f->secao(QStringLiteral("Estilos"));
     for (const auto& [e, r] : estilos)
-        normais->addWidget(new BotaoTarvix({ .rotulo = r, .aoTocar = [] { }, .estilo = e }));
+        normais->addWidget(new BotaoTarvix({ .rotulo = r, .aoTocar = [] { }, .variante = e }));
     fechar(normais);
     auto* grandes = f->secao(QStringLiteral("Grandes, com ícone e subtítulo"));
     grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [] { }, .grande = true }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Loja"), .aoTocar = [] { }, .estilo = EstiloBotao::ouro, .icone = new IconeTarvix(Gx::loja, 22, paleta().sobreOuro), .grande = true }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Fila ranqueada"), .aoTocar = [] { }, .estilo = EstiloBotao::prisma, .grande = true, .subtitulo = QStringLiteral("Temporada 3 · 2 jogadores") }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("sem maiúsculas"), .aoTocar = [] { }, .estilo = EstiloBotao::secundario, .maiusculas = false }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Loja"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::loja, 22, paleta().sobreOuro), .grande = true }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Fila ranqueada"), .aoTocar = [] { }, .variante = VarianteBotao::prisma, .grande = true, .subtitulo = QStringLiteral("Temporada 3 · 2 jogadores") }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("sem maiúsculas"), .aoTocar = [] { }, .variante = VarianteBotao::secundario, .maiusculas = false }));
     fechar(grandes);
     auto* estados = f->secao(QStringLiteral("Desligado, carregando, pressionado, rótulo longo"));
     estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Desligado") }));
     estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .carregando = true }));
-    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .estilo = EstiloBotao::ouro, .carregando = true }));
+    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .carregando = true }));
     auto* pressionado = new BotaoTarvix({ .rotulo = QStringLiteral("Pressionado"), .aoTocar = [] { } });
     estados->addWidget(pressionado);
     auto* longo = new BotaoTarvix({ .rotulo = QStringLiteral("Um rótulo longo demais para caber"), .aoTocar = [] { } });
@@ -280,7 +281,7 @@ TEST_F(Galeria, Botoes)
     QTest::mouseRelease(pressionado, Qt::LeftButton, {}, QPoint(10, 10));
 }
 
-TEST_F(Galeria, ComponentesBasicos)
+QUADRO_GALERIA(ComponentesBasicos)
 {
     auto* f = new Folha;
     JogoDeTeste teste;
@@ -331,7 +332,7 @@ TEST_F(Galeria, ComponentesBasicos)
     salvar(QStringLiteral("componentes"));
 }
 
-TEST_F(Galeria, Formularios)
+QUADRO_GALERIA(Formularios)
 {
     auto* f = new Folha;
     auto* campos = f->secao(QStringLiteral("Campos"));
@@ -388,7 +389,7 @@ TEST_F(Galeria, Formularios)
     QTest::mouseRelease(d1, Qt::LeftButton, {}, QPoint(120, 22));
 }
 
-TEST_F(Galeria, Destaques)
+QUADRO_GALERIA(Destaques)
 {
     auto* f = new Folha;
     auto* linha = f->secao(QStringLiteral("Marco atual, faixa de brilho, voo de gemas"));
@@ -414,7 +415,7 @@ TEST_F(Galeria, Destaques)
     salvar(QStringLiteral("destaques")); // 320 ms in: the sweep is under way
 }
 
-TEST_F(Galeria, ToastsEPaineis)
+QUADRO_GALERIA(ToastsEPaineis)
 {
     struct Caso {
         const char* nome;
@@ -428,7 +429,7 @@ TEST_F(Galeria, ToastsEPaineis)
         { "gasto-curto", [](QWidget* w) { confirmarGastoPrismas(w, [] { }, QStringLiteral("Visual Aurora Boreal — Lyra"), 1200, 350); } },
         { "pergunta", [](QWidget* w) {
              perguntarTarvix(w, QStringLiteral("Revanche?"), QStringLiteral("O outro time quer jogar de novo."),
-                 { { 0, QStringLiteral("Não"), EstiloBotao::secundario }, { 1, QStringLiteral("Sim"), EstiloBotao::ouro } });
+                 { { 0, QStringLiteral("Não"), VarianteBotao::secundario }, { 1, QStringLiteral("Sim"), VarianteBotao::ouro } });
          } },
         { "escolher-opcao", [](QWidget* w) {
              escolherOpcao(w, 1, { { 0, QStringLiteral("Baixa") }, { 1, QStringLiteral("Média") }, { 2, QStringLiteral("Alta") } }, QStringLiteral("Qualidade gráfica"));
@@ -445,9 +446,7 @@ TEST_F(Galeria, ToastsEPaineis)
         janela.nav->empilhar(rota(fundo, { .animar = false }));
         processar();
         c.abrir(fundo);
-        janela.quadros(std::chrono::milliseconds(320));
-        processar();
-        salvarPng(janela.foto(), QStringLiteral("galeria-") + QString::fromLatin1(c.nome));
+        salvarJanela(janela, QString::fromLatin1(c.nome));
     }
     // The popup menu under its selector.
     JanelaKit janela;
@@ -462,10 +461,10 @@ TEST_F(Galeria, ToastsEPaineis)
     processar();
     QTest::mouseClick(s, Qt::LeftButton);
     processar();
-    salvarPng(janela.foto(), QStringLiteral("galeria-menu-ancorado"));
+    salvarJanela(janela, QStringLiteral("menu-ancorado"));
 }
 
-TEST_F(Galeria, TelaEFundoArena)
+QUADRO_GALERIA(TelaEFundoArena)
 {
     JogoDeTeste teste;
     Jogo& jogo = teste.jogo;
@@ -481,8 +480,8 @@ TEST_F(Galeria, TelaEFundoArena)
     }
     cl->addLayout(linha);
     cl->addStretch(1);
-    cl->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Ver coleção"), .aoTocar = [] { }, .estilo = EstiloBotao::ouro, .grande = true }), 0, Qt::AlignRight);
-    auto* tela = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = corpo, .jogo = &jogo,
+    cl->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Ver coleção"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .grande = true }), 0, Qt::AlignRight);
+    auto* tela = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = corpo, .moedas = fonteMoedas(jogo),
         .acoes = { new IconeToque({ .icone = Gx::presente, .rotulo = QStringLiteral("Presentes"), .aoTocar = [] { }, .cor = paleta().ouro }) }, .aoTocarMoeda = [] { } });
     j.nav->empilhar(rota(tela, { .animar = false }));
     processar();
@@ -494,6 +493,6 @@ TEST_F(Galeria, TelaEFundoArena)
         QPainter p(&img);
         pintarFundoArena(p, QRectF(img.rect()), nullptr, fase, 0.78, 10);
         p.end();
-        salvarPng(img, QStringLiteral("galeria-fundo-arena-%1").arg(int(fase * 100)));
+        salvarImagem(img, QStringLiteral("fundo-arena-%1").arg(int(fase * 100)));
     }
 }

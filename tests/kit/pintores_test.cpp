@@ -5,9 +5,10 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/destaques.h"
 #include "ui/kit/painel.h"
-#include "ui/kit/pintores.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
+#include <QApplication>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
@@ -58,18 +59,20 @@ TEST(PintoresKit, EstilosDeTexto)
     EXPECT_EQ(f.weight(), QFont::Bold);
 }
 
-TEST(PintoresKit, TemaTarvix)
+TEST(PintoresKit, TemaNaAplicacao)
 {
-    const TemaTarvix t = temaTarvix();
-    EXPECT_EQ(t.familia, QStringLiteral("Inter"));
-    EXPECT_EQ(t.fundoPagina, QColor::fromRgba(0xFF060D16));
-    EXPECT_EQ(t.cores.primaria, QColor::fromRgba(0xFF27E8D2));
-    EXPECT_EQ(t.campo.preenchimento, QColor::fromRgba(0x9916304A));
-    EXPECT_EQ(t.deslizante.sobreposicao, QColor::fromRgba(0x3327E8D2));
-    // A new theme on every call.
-    TemaTarvix outro = temaTarvix();
-    outro.dialogo.opacidade = 0;
-    EXPECT_DOUBLE_EQ(temaTarvix().dialogo.opacidade, 0.97);
+    const QPalette antes = qApp->palette();
+    const QFont fonteAntes = qApp->font();
+    const QString folhaAntes = qApp->styleSheet();
+    instalarTema(*qApp);
+    EXPECT_EQ(qApp->font().families().value(0), QStringLiteral("Inter"));
+    EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFF060D16));
+    EXPECT_EQ(qApp->palette().color(QPalette::Highlight), QColor::fromRgba(0xFF27E8D2));
+    EXPECT_EQ(qApp->palette().color(QPalette::Base), QColor::fromRgba(0x9916304A));
+    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("QToolTip { background: #ff16304a;")));
+    qApp->setStyleSheet(folhaAntes);
+    qApp->setPalette(antes);
+    qApp->setFont(fonteAntes);
 }
 
 TEST(PintoresKit, TextoJaponesTemFonteDeVerdade)

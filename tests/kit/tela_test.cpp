@@ -5,13 +5,14 @@
 #include "plataforma/preferencias.h"
 #include "src/estado.h"
 #include "tests/apoio/jogo_teste.h"
+#include "src/ligacao_kit.h"
 #include "src/partida/politica_grafica.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/tela.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QPainter>
 #include <QTest>
@@ -29,7 +30,7 @@ TEST(TelaKit, ChipsSeguemOJogo)
     JogoDeTeste teste;
     Jogo& jogo = teste.jogo;
     teste.definirEstado(estadoCom(1200, 35));
-    auto* t = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = new QWidget, .jogo = &jogo,
+    auto* t = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = new QWidget, .moedas = fonteMoedas(jogo),
                                   .chavesMoedas = { { QStringLiteral("prismas"), QStringLiteral("loja-chip-prismas") } } });
     j.nav->empilhar(rota(t, { .animar = false }));
     processar();
@@ -48,7 +49,7 @@ TEST(TelaKit, ChipsSeguemOJogo)
     processar();
     jogo.notificar();
 
-    auto* sem = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .jogo = &jogo, .semMoedas = true });
+    auto* sem = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .moedas = fonteMoedas(jogo), .semMoedas = true });
     EXPECT_FALSE(sem->chipLumens());
     delete sem;
     auto* semJogo = new TelaTarvix({ .titulo = QStringLiteral("Guia") });

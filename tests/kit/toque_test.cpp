@@ -5,7 +5,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/formularios.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,3 +1,4 @@
+#include "tests/apoio/laco.h"
 #include "plataforma/fluxo.h"
 #include "plataforma/notificador.h"
 
@@ -6,11 +7,7 @@
 
 namespace {
 
-void girarLaco()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+void girarLaco() { processar(3); }
 
 TEST(Fluxo, EntregaNumaVoltaPosteriorAosOuvintesPresentesNaEntrega)
 {

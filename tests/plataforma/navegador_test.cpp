@@ -1,3 +1,4 @@
+#include "tests/apoio/laco.h"
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
 
@@ -32,11 +33,7 @@ QWidget* pagina(const QString& nome, QColor cor)
     return w;
 }
 
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
+void girar() { processar(); }
 
 TEST(Navegador, EmpilhaDesempilhaESubstituiContandoObservadores)
 {

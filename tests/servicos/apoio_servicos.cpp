@@ -1,5 +1,6 @@
 #include "tests/servicos/apoio_servicos.h"
 
+#include "tests/apoio/saida.h"
 #include "src/servicos/ativos_embutidos.h"
 
 #include <QBuffer>
@@ -106,11 +107,4 @@ QByteArray wavCurto(int ms)
     return w;
 }
 
-QString pastaSaida()
-{
-    QString p = qEnvironmentVariable("TARVIX_SAIDA_TESTES");
-    if (p.isEmpty())
-        p = QDir::tempPath() + QStringLiteral("/saida-testes");
-    QDir().mkpath(p);
-    return p;
-}
+QString pastaSaida() { return pastaSaidaTestes(); }

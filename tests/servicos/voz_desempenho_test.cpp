@@ -6,6 +6,7 @@
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
 
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -32,6 +33,35 @@ TEST(Desempenho, SemServicoNoHostFicaNoPadraoEAceitaPressaoDeMemoria)
     EXPECT_EQ(aparelhoGraficos().pressure, GraphicsPressure::critical);
     DesempenhoAparelho::primeiroPlano(true);
     EXPECT_FALSE(DesempenhoAparelho::estado().valor().poucaMemoria);
+    DesempenhoAparelho::reiniciar();
+}
+
+TEST(Desempenho, OuveAAplicacaoIrEVoltarDoPrimeiroPlano)
+{
+    DesempenhoAparelho::reiniciar();
+    int pedidos = 0;
+    CanalMetodo(canais::desempenhoAparelho).definirManipulador([&pedidos](QString, QVariant) -> QCoro::Task<QVariant> {
+        ++pedidos;
+        co_return QVariantMap {};
+    });
+    QCoro::waitFor(DesempenhoAparelho::iniciar());
+    ASSERT_EQ(pedidos, 1);
+    DesempenhoAparelho::pressaoDeMemoria();
+
+    // The platform's own notice, as the application object sends it.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationSuspended);
+    EXPECT_EQ(pedidos, 1); // background: nothing asked, the mark stays
+    EXPECT_TRUE(DesempenhoAparelho::estado().valor().poucaMemoria);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(pedidos, 2); // foreground: the local mark goes and the host is asked again
+    EXPECT_FALSE(DesempenhoAparelho::estado().valor().poucaMemoria);
+
+    // A second start after a reset listens once, not twice.
+    DesempenhoAparelho::reiniciar();
+    QCoro::waitFor(DesempenhoAparelho::iniciar());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(pedidos, 4);
+    CanalMetodo(canais::desempenhoAparelho).definirManipulador({});
     DesempenhoAparelho::reiniciar();
 }
 

@@ -2,8 +2,8 @@
 
 #include "src/l10n/textos.h"
 #include "ui/kit/animacao.h"
-#include "ui/kit/pintores.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -63,7 +63,7 @@ BotaoTarvix::BotaoTarvix(Campos c, QWidget* pai)
 
 BotaoTarvix::~BotaoTarvix() = default;
 
-const CoresBotao& BotaoTarvix::cores() const { return e_.de(c_.estilo); }
+const CoresBotao& BotaoTarvix::cores() const { return e_.de(c_.variante); }
 
 bool BotaoTarvix::habilitado() const { return AlvoToque::habilitado() && !c_.carregando; }
 
@@ -188,12 +188,7 @@ void BotaoTarvix::paintEvent(QPaintEvent*)
     }
     const CoresBotao& cor = cores();
     pintarBotao(p, r, cor, c_.grande ? e_.chanfroGrande : e_.chanfro, e_);
-    if (habilitado() && (pressionado() || sobre())) {
-        p.save();
-        p.setClipPath(caminhoChanfro(r, c_.grande ? e_.chanfroGrande : e_.chanfro));
-        p.fillRect(r, pressionado() ? e_.veuPressionado : e_.veuSobre);
-        p.restore();
-    }
+    pintarVeu(p, caminhoChanfro(r, c_.grande ? e_.chanfroGrande : e_.chanfro), e_.veuPressionado, e_.veuSobre);
     if (c_.carregando) {
         // A circular progress arc in the text colour.
         const double l = e_.ladoGiro - e_.tracoGiro;

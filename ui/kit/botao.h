@@ -1,6 +1,6 @@
 #pragma once
 // The kit button in five colour styles, and the prism spinner.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 #include "ui/kit/toque.h"
 
 #include <QString>
@@ -18,7 +18,7 @@ public:
     struct Campos {
         QString rotulo;
         std::function<void()> aoTocar; // none: disabled
-        EstiloBotao estilo = EstiloBotao::primario;
+        VarianteBotao variante = VarianteBotao::primario;
         QWidget* icone = nullptr; // before the label
         bool grande = false;
         bool largo = false; // the full available width
@@ -58,7 +58,7 @@ private:
     QSize tamanhoMinimo() const;
 
     Campos c_;
-    const EstiloBotaoTarvix& e_;
+    const EstiloBotao& e_;
     RotuloTarvix* rotulo_ = nullptr;
     RotuloTarvix* subtitulo_ = nullptr;
     Animacao* pressao_;
@@ -69,7 +69,7 @@ private:
 class Carregando : public QWidget {
     Q_OBJECT
 public:
-    explicit Carregando(double tamanho = 40, std::optional<QString> texto = std::nullopt, QWidget* pai = nullptr);
+    explicit Carregando(double tamanho = estilos().carregando.lado, std::optional<QString> texto = std::nullopt, QWidget* pai = nullptr);
     double tamanho() const { return tamanho_; }
     const std::optional<QString>& texto() const { return texto_; }
     double fase() const;

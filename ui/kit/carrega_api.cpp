@@ -1,7 +1,7 @@
 #include "ui/kit/carrega_api.h"
 
 #include "ui/kit/botao.h"
-#include "ui/kit/conclusao.h"
+#include "plataforma/conclusao.h"
 #include "ui/kit/estados.h"
 
 #include <QEvent>
@@ -53,7 +53,7 @@ QCoro::Task<> CarregaApiBase::carregar()
 {
     QPointer<CarregaApiBase> eu(this);
     const int carga = ++carga_;
-    auto fim = std::make_shared<Conclusao>();
+    auto fim = std::make_shared<Conclusao<>>();
     emCurso_ = fim;
     co_await executar(carga);
     fim->concluir();

@@ -8,6 +8,8 @@
 // The widget keeps its request: asking for a reload while one runs waits for that one instead
 // of sending another. A change of language starts a new load whose answer wins over any older
 // one still on its way.
+#include "plataforma/conclusao.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-class Conclusao;
+
 class QStackedLayout;
 
 class CarregaApiBase : public QWidget {
@@ -61,7 +63,7 @@ private:
     std::exception_ptr erro_;
     QString localidade_;
     int carga_ = 0; // the newest load
-    std::shared_ptr<Conclusao> emCurso_; // while a load runs
+    std::shared_ptr<Conclusao<>> emCurso_; // while a load runs
     QWidget* atual_ = nullptr;
     QStackedLayout* pilha_;
 };

@@ -2,10 +2,10 @@
 
 #include "plataforma/navegador.h"
 #include "src/l10n/textos.h"
-#include "src/servicos/widgets_arte.h"
+#include "ui/kit/ligacao.h"
 #include "ui/kit/painel.h"
-#include "ui/kit/pintores.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
 #include <QEvent>
 #include <QGraphicsProxyWidget>
@@ -108,7 +108,7 @@ ChipMoeda::ChipMoeda(Campos c, QWidget* pai)
     auto* hl = new QHBoxLayout(linha);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(0);
-    auto* moeda = new IconeMoeda(prismas_ ? QStringLiteral("prismas") : QStringLiteral("lumens"), e.icone);
+    QWidget* moeda = novoIconeMoeda(prismas_ ? QStringLiteral("prismas") : QStringLiteral("lumens"), e.icone);
     moeda->setFixedSize(int(e.icone), int(e.icone));
     moeda->setAttribute(Qt::WA_TransparentForMouseEvents);
     hl->addWidget(moeda);
@@ -157,13 +157,11 @@ void ChipMoeda::changeEvent(QEvent* e)
 
 void ChipMoeda::paintEvent(QPaintEvent*)
 {
-    if (!habilitado() || !(pressionado() || sobre()))
+    if (!comVeu())
         return;
-    const auto& t = estilos().toque;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setClipPath(caminhoChanfro(QRectF(rect()), estilos().chip.painel.chanfro));
-    p.fillRect(rect(), pressionado() ? t.tinta : t.tintaSobre);
+    pintarVeu(p, caminhoChanfro(QRectF(rect()), estilos().chip.painel.chanfro));
 }
 
 // ---- BarraProgresso ----
@@ -251,12 +249,7 @@ protected:
         }
         const QRectF painel((width() - w) / 2, (height() - h) / 2, w, h);
         pintarPainel(p, painel, sel ? e.selecionada : e.normal);
-        if (pressionado() || sobre()) {
-            p.save();
-            p.setClipPath(caminhoChanfro(painel, e.normal.chanfro));
-            p.fillRect(painel, pressionado() ? estilos().toque.tinta : estilos().toque.tintaSobre);
-            p.restore();
-        }
+        pintarVeu(p, caminhoChanfro(painel, e.normal.chanfro));
         const QRectF texto = painel.adjusted(e.recuo.left(), e.recuo.top(), -e.recuo.right(), -e.recuo.bottom());
         pintarTexto(p, texto, rotulo_, e.rotulo.comCor(sel ? e.rotuloSelecionado : e.rotulo.cor), { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 1, .reticencias = false });
         if (selo_ > 0)
@@ -449,11 +442,7 @@ void BotaoIcone::paintEvent(QPaintEvent*)
     p.setBrush(e.fundo);
     p.setPen(QPen(e.anel, e.larguraAnel));
     p.drawEllipse(circulo);
-    if (habilitado() && (pressionado() || sobre())) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(pressionado() ? e.tinta : estilos().toque.tintaSobre);
-        p.drawEllipse(QPointF(s / 2, s / 2), std::min(e.raioTinta * s, s / 2), std::min(e.raioTinta * s, s / 2));
-    }
+    pintarVeu(p, caminhoCirculo(QPointF(s / 2, s / 2), std::min(e.raioTinta * s, s / 2)), e.tinta, estilos().toque.tintaSobre);
     const double li = s * e.fracaoIcone;
     pintarIcone(p, QRectF((s - li) / 2, (s - li) / 2, li, li), c_.icone, c_.cor);
 }

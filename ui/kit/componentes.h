@@ -1,7 +1,7 @@
 #pragma once
 // The basic pieces nearly every screen shows: badge, currency chip, progress bar, tabs, section
 // title, panel header, round icon button, large-screen scaler.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 
@@ -139,11 +139,11 @@ class BotaoIcone : public AlvoToque {
 public:
     struct Campos {
         Gx icone = Gx::info;
-        QColor cor = paleta().texto;
+        QColor cor = estilos().botaoIcone.cor;
         QString rotulo; // tooltip and accessibility label
         std::function<void()> aoTocar;
         int selo = 0;
-        double tamanho = 44;
+        double tamanho = estilos().botaoIcone.tamanho;
     };
     explicit BotaoIcone(Campos c, QWidget* pai = nullptr);
     const Campos& campos() const { return c_; }

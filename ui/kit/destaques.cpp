@@ -3,7 +3,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/notificador.h"
 #include "ui/kit/animacao.h"
-#include "ui/kit/conclusao.h"
+#include "plataforma/conclusao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/painel.h"
 
@@ -128,7 +128,7 @@ namespace {
 
 class VooMoedas : public QWidget {
 public:
-    VooMoedas(QWidget* sobre, AlvosMoedas alvos, QPointF origem, std::shared_ptr<Conclusao> fim)
+    VooMoedas(QWidget* sobre, AlvosMoedas alvos, QPointF origem, std::shared_ptr<Conclusao<>> fim)
         : QWidget(sobre)
         , alvos_(std::move(alvos))
         , origem_(origem)
@@ -170,7 +170,7 @@ protected:
 private:
     AlvosMoedas alvos_;
     QPointF origem_;
-    std::shared_ptr<Conclusao> fim_;
+    std::shared_ptr<Conclusao<>> fim_;
     Animacao* a_;
 };
 
@@ -184,7 +184,7 @@ QCoro::Task<> voarMoedas(QWidget* contexto, AlvosMoedas alvos, QPointF origem)
     QWidget* sobre = Navegador::de(contexto);
     if (!sobre)
         sobre = contexto->window();
-    auto fim = std::make_shared<Conclusao>();
+    auto fim = std::make_shared<Conclusao<>>();
     QPointer<QWidget> voo = new VooMoedas(sobre, std::move(alvos), origem, fim);
     // The flight's layer goes away whatever happens to the wait.
     auto limpar = qScopeGuard([voo] {

@@ -2,7 +2,7 @@
 // Three small effects that draw the eye: a pulsing gold ring behind a child, one shine sweep
 // over a panel, and gems flying to the currency counters. All honour the disable-animations
 // setting and repaint only themselves.
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 
 #include <QPointF>
 #include <QWidget>

@@ -1,30 +1,12 @@
 #include "ui/kit/estados.h"
 
-#include "src/api.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
-#include "ui/kit/estilos.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/estilos.h"
+#include "ui/tema/texto.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-ErroVisto verErro(const std::exception_ptr& erro)
-{
-    ErroVisto v;
-    if (!erro)
-        return v;
-    try {
-        std::rethrow_exception(erro);
-    } catch (const ApiErro& e) {
-        v.api = true;
-        v.codigo = e.codigo;
-        v.status = e.status;
-        v.corpo = e.corpo.is_object() ? e.corpo : Json::object();
-    } catch (...) {
-    }
-    return v;
-}
 
 EstadoVazio::EstadoVazio(QString texto, IconeQualquer icone, BotaoTarvix* acao, QWidget* pai)
     : QWidget(pai)
@@ -76,7 +58,7 @@ Gx EstadoErro::iconeErro(const ErroVisto& e) { return e.api && e.status == 0 ? G
 
 EstadoErro::EstadoErro(const std::exception_ptr& erro, std::function<void()> aoTentar, QWidget* pai)
     : EstadoVazio(textoErro(verErro(erro), pai), iconeErro(verErro(erro)),
-        new BotaoTarvix({ .rotulo = Textos::de(pai).t(QStringLiteral("tentar_de_novo")), .aoTocar = std::move(aoTentar), .estilo = EstiloBotao::secundario }),
+        new BotaoTarvix({ .rotulo = Textos::de(pai).t(QStringLiteral("tentar_de_novo")), .aoTocar = std::move(aoTentar), .variante = VarianteBotao::secundario }),
         pai)
 {
     setObjectName(QStringLiteral("estado-erro"));

@@ -1,7 +1,7 @@
 #pragma once
 // Empty and error states: an icon, a centred muted text and an optional action.
-#include "plataforma/json.h"
 #include "ui/kit/icones.h"
+#include "ui/kit/ligacao.h"
 
 #include <QString>
 #include <QWidget>
@@ -12,15 +12,6 @@
 
 class BotaoTarvix;
 class RotuloTarvix;
-
-// What the kit needs to know of a caught error: whether it is an `ApiErro`, and its fields.
-struct ErroVisto {
-    bool api = false;
-    QString codigo;
-    int status = 0;
-    Json corpo = Json::object();
-};
-ErroVisto verErro(const std::exception_ptr& erro);
 
 class EstadoVazio : public QWidget {
     Q_OBJECT

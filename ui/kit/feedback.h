@@ -2,7 +2,7 @@
 // How every screen reports, asks and navigates: the toast, error messages, the modal panel and
 // its ready-made questions, and the page route. Modals are routes of the window's own
 // navigator, drawn over a barrier inside the window.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 
 #include <QList>
 #include <QString>
@@ -63,7 +63,7 @@ QCoro::Task<bool> confirmarGastoPrismas(QWidget* contexto, std::function<void()>
 struct OpcaoPergunta {
     QVariant valor;
     QString rotulo;
-    EstiloBotao estilo = EstiloBotao::secundario;
+    VarianteBotao variante = VarianteBotao::secundario;
 };
 // The chosen option's value, or none when dismissed.
 QCoro::Task<std::optional<QVariant>> perguntarTarvix(QWidget* contexto, QString titulo, QString texto, QList<OpcaoPergunta> opcoes);

@@ -2,7 +2,7 @@
 // The kit's input controls: text fields, selector and its pickers, segmented choice, choice
 // chip, slider, switch, check box, list row and text link. Every tap target is at least 44
 // (48 for icons) and plays the tap sound before it acts, except the slider and the popup menu.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 
@@ -293,9 +293,9 @@ public:
     struct Campos {
         QString texto;
         std::function<void()> aoTocar;
-        QColor cor = paleta().ciano;
-        double tamanho = 14;
-        int peso = 600;
+        QColor cor = estilos().link.cor;
+        double tamanho = estilos().link.tamanho;
+        int peso = estilos().link.peso;
     };
     explicit LinkTarvix(Campos c, QWidget* pai = nullptr);
     RotuloTarvix* rotulo() const;

@@ -1,6 +1,6 @@
 #include "ui/kit/icones.h"
 
-#include "src/pacotes/pacote_bundle.h"
+#include "ui/kit/ligacao.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -127,7 +127,7 @@ QCoro::Task<> CacheIcones::ler(QString chave)
     const int geracao = geracao_;
     QImage img;
     try {
-        const QByteArray bytes = co_await PacoteBundle::instancia().loadBuffer(chave);
+        const QByteArray bytes = co_await ligacaoKit().lerAtivo(chave);
         img = QImage::fromData(bytes);
     } catch (...) {
         // A missing or unreadable icon is an empty box, never an error.

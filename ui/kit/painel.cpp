@@ -1,6 +1,6 @@
 #include "ui/kit/painel.h"
 
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The chamfered panel: the kit's container, a content widget inside a padding over the panel
 // painter (fill, sheen, shade band, border, top light).
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 
 #include <QMarginsF>
 #include <QWidget>

@@ -1,17 +1,11 @@
 #include "ui/kit/tela.h"
 
 #include "plataforma/navegador.h"
-#include "plataforma/preferencias.h"
-#include "src/estado.h"
-#include "src/partida/politica_grafica.h"
 #include "src/l10n/textos.h"
-#include "src/servicos/arte.h"
-#include "src/servicos/desempenho_aparelho.h"
-#include "src/servicos/widgets_arte.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"
-#include "ui/kit/pintores.h"
-#include "ui/kit/texto.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 #include "ui/kit/toque.h"
 
 #include <QGuiApplication>
@@ -47,60 +41,38 @@ void pintarFundoArena(QPainter& p, const QRectF& r, const QPixmap* arte, double 
         pintarParticulas(p, r, fase, particulas, e);
 }
 
-namespace {
-
-QString arteDoFundo(const std::optional<QString>& imagem)
-{
-    if (imagem)
-        return *imagem;
-    const QString lobby = QStringLiteral("assets/art/telas/lobby.webp");
-    return Arte::existe(lobby) ? lobby : Arte::arena(QStringLiteral("vale"));
-}
-
-} // namespace
-
 FundoArena::FundoArena(Campos c, QWidget* pai)
     : QWidget(pai)
     , c_(std::move(c))
-    , caminho_(arteDoFundo(c_.imagem))
     , a_(new Animacao(this, estilos().fundoArena.periodo))
-    , politica_(std::make_unique<PoliticaGrafica>())
 {
     setObjectName(QStringLiteral("fundo-arena"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The art is read by the art widget (with its fallback rules); the backdrop paints it.
-    imagem_ = new ImagemArte(caminho_, nullptr, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, QString(), this);
-    imagem_->hide();
-    connect(imagem_, &ImagemArte::atualizada, this, [this] {
-        chaveArte_ = 0;
-        update();
-    });
+    // The app reads the art (with its fallback rules); the backdrop paints it.
+    imagem_ = ligacaoKit().fundo(c_.imagem, this);
+    if (imagem_) {
+        caminho_ = imagem_->caminho();
+        imagem_->observar(this, [this] {
+            chaveArte_ = 0;
+            update();
+        });
+    }
     a_->aoMudar = [this](double) { aoQuadro(); };
 
-    politica_->automatico = true;
-    politica_->nivelManual = 1;
-    DesempenhoAparelho::estado().observar(this, [this] { capacidadeMudou(); });
-    PoliticaGrafica::preferencias().observar(this, [this] { lerPreferencia(); });
+    if (auto* aviso = ligacaoKit().avisoGraficos.data())
+        aviso->observar(this, [this] { capacidadeMudou(); });
     avisoMovimento().observar(this, [this] { atualizarAnimacao(); });
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState s) { definirPrimeiroPlano(s == Qt::ApplicationActive); });
-    lerPreferencia();
+    atualizarAnimacao();
 }
 
 FundoArena::~FundoArena() = default;
 
 bool FundoArena::rodando() const { return a_->rodando(); }
 
-bool FundoArena::baixo() { return politica_->qualidade(DesempenhoAparelho::estado().valor()) == 0; }
-
-void FundoArena::lerPreferencia()
-{
-    const auto& prefs = Preferencias::instancia();
-    politica_->automatico = prefs.booleano(QStringLiteral("tx_qualidade_auto")).value_or(true);
-    politica_->nivelManual = int(prefs.inteiro(QStringLiteral("tx_qualidade")).value_or(1));
-    capacidadeMudou();
-}
+bool FundoArena::baixo() const { return ligacaoKit().graficosBaixos(); }
 
 void FundoArena::capacidadeMudou()
 {
@@ -153,7 +125,9 @@ void FundoArena::resizeEvent(QResizeEvent*) { chaveArte_ = 0; }
 
 const QPixmap* FundoArena::arte()
 {
-    const QImage& img = imagem_->imagem();
+    if (!imagem_)
+        return nullptr;
+    const QImage img = imagem_->imagem();
     if (img.isNull())
         return nullptr;
     const double dpr = devicePixelRatioF();
@@ -205,12 +179,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (pressionado() || sobre()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(pressionado() ? estilos().toque.tinta : estilos().toque.tintaSobre);
-            const double r = std::min(width(), height()) / 2.0;
-            p.drawEllipse(QRectF(rect()).center(), r, r);
-        }
+        pintarVeu(p, caminhoCirculo(QRectF(rect()).center(), std::min(width(), height()) / 2.0));
         const QRectF icone(QRectF(rect()).center().x() - e.iconeVoltar / 2, QRectF(rect()).center().y() - e.iconeVoltar / 2, e.iconeVoltar, e.iconeVoltar);
         pintarIcone(p, icone, Gx::voltar, e.corVoltar);
     }
@@ -243,7 +212,6 @@ protected:
 TelaTarvix::TelaTarvix(Campos c, QWidget* pai)
     : QWidget(pai)
     , c_(std::move(c))
-    , jogo_(c_.jogo)
 {
     const auto& e = estilos().tela;
     setObjectName(QStringLiteral("tela"));
@@ -269,16 +237,17 @@ TelaTarvix::TelaTarvix(Campos c, QWidget* pai)
     hl->addWidget(titulo_, 1);
     for (QWidget* a : c_.acoes)
         hl->addWidget(a, 0, Qt::AlignVCenter);
-    if (c_.jogo && !c_.semMoedas) {
-        lumens_ = new ChipMoeda({ .moeda = QStringLiteral("lumens"), .valor = c_.jogo->lumens(), .aoTocar = c_.aoTocarMoeda });
-        prismas_ = new ChipMoeda({ .moeda = QStringLiteral("prismas"), .valor = c_.jogo->prismas(), .aoTocar = c_.aoTocarMoeda });
+    if (c_.moedas && !c_.semMoedas) {
+        lumens_ = new ChipMoeda({ .moeda = QStringLiteral("lumens"), .valor = c_.moedas->lumens(), .aoTocar = c_.aoTocarMoeda });
+        prismas_ = new ChipMoeda({ .moeda = QStringLiteral("prismas"), .valor = c_.moedas->prismas(), .aoTocar = c_.aoTocarMoeda });
         lumens_->setObjectName(c_.chavesMoedas.value(QStringLiteral("lumens"), QStringLiteral("tela-chip-lumens")));
         prismas_->setObjectName(c_.chavesMoedas.value(QStringLiteral("prismas"), QStringLiteral("tela-chip-prismas")));
         hl->addWidget(lumens_, 0, Qt::AlignVCenter);
         hl->addSpacing(int(e.intervaloMoedas));
         hl->addWidget(prismas_, 0, Qt::AlignVCenter);
-        // Rebuilt whenever the central state announces a change; ends with this screen.
-        c_.jogo->observar(this, [this] { atualizarMoedas(); });
+        // Rebuilt whenever the source announces a change; ends with this screen.
+        if (c_.moedas->aviso)
+            c_.moedas->aviso->observar(this, [this] { atualizarMoedas(); });
     }
     coluna->addWidget(barra);
 
@@ -307,12 +276,12 @@ TelaTarvix::TelaTarvix(Campos c, QWidget* pai)
 
 void TelaTarvix::atualizarMoedas()
 {
-    if (!jogo_)
-        return;
+    if (!c_.moedas || !c_.moedas->aviso)
+        return; // the source is gone
     if (lumens_)
-        lumens_->definirValor(jogo_->lumens());
+        lumens_->definirValor(c_.moedas->lumens());
     if (prismas_)
-        prismas_->definirValor(jogo_->prismas());
+        prismas_->definirValor(c_.moedas->prismas());
 }
 
 void TelaTarvix::resizeEvent(QResizeEvent*)

@@ -1,7 +1,8 @@
 #pragma once
 // The screen frame of the meta game (top bar with back button, title, actions and currency
 // chips, a cyan rule, the body) and the animated arena backdrop behind it.
-#include "ui/kit/estilos.h"
+#include "ui/kit/ligacao.h"
+#include "ui/tema/estilos.h"
 
 #include <QList>
 #include <QMap>
@@ -17,9 +18,6 @@
 
 class Animacao;
 class ChipMoeda;
-class ImagemArte;
-class Jogo;
-class PoliticaGrafica;
 class RotuloTarvix;
 
 // One frame of the backdrop into `r`: background, the art (or the fallback sky when `arte` is
@@ -33,9 +31,9 @@ class FundoArena : public QWidget {
 public:
     struct Campos {
         std::optional<QString> imagem; // none: the lobby art, else the "vale" arena
-        double escurecer = 0.78;
+        double escurecer = estilos().tela.escurecer;
         bool animar = true;
-        int particulas = 10;
+        int particulas = estilos().tela.particulas;
     };
     explicit FundoArena(Campos c, QWidget* pai = nullptr);
     ~FundoArena() override;
@@ -45,12 +43,9 @@ public:
     // The loop value last published to the layers (0..1) and whether the loop runs.
     double fase() const { return fase_; }
     bool rodando() const;
-    bool baixo(); // the graphics quality is the lowest
+    bool baixo() const; // the graphics quality is the lowest
     bool emPrimeiroPlano() const { return emPrimeiroPlano_; }
-    const PoliticaGrafica& politica() const { return *politica_; }
 
-    // Re-reads "tx_qualidade_auto" and "tx_qualidade", then re-evaluates the loop.
-    void lerPreferencia();
     // Starts or stops the loop as the conditions say.
     void atualizarAnimacao();
     // The application came to (true) or left (false) the foreground.
@@ -69,12 +64,11 @@ private:
 
     Campos c_;
     QString caminho_;
-    ImagemArte* imagem_; // reads the art; the backdrop paints it
+    ImagemKit* imagem_; // reads the art (null: the drawn sky); the backdrop paints it
     Animacao* a_;
     double fase_ = 0;
     std::chrono::microseconds ultimaPublicacao_ { 0 };
     bool emPrimeiroPlano_ = true;
-    std::unique_ptr<PoliticaGrafica> politica_;
     QPixmap arte_; // scaled to cover the box
     qint64 chaveArte_ = 0;
 };
@@ -85,7 +79,7 @@ public:
     struct Campos {
         QString titulo;
         QWidget* corpo = nullptr;
-        Jogo* jogo = nullptr; // source of the currency chips
+        std::optional<FonteMoedas> moedas; // source of the currency chips
         QList<QWidget*> acoes;
         std::optional<QString> fundo;
         // Given the framed column, a widget holding it (a scene of the screen's own), or null
@@ -112,7 +106,6 @@ private:
     Campos c_;
     RotuloTarvix* titulo_;
     QWidget* voltar_;
-    QPointer<Jogo> jogo_;
     ChipMoeda* lumens_ = nullptr;
     ChipMoeda* prismas_ = nullptr;
     FundoArena* fundo_ = nullptr;

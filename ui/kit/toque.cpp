@@ -1,7 +1,7 @@
 #include "ui/kit/toque.h"
 
-#include "src/servicos/som.h"
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
+#include "ui/tema/pintores.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -10,18 +10,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-SonsKit& sonsKit()
-{
-    static SonsKit s { [] { Som::toque(); }, [] { Som::erro(); } };
-    return s;
-}
-
-void restaurarSonsKit()
-{
-    sonsKit().toque = [] { Som::toque(); };
-    sonsKit().erro = [] { Som::erro(); };
-}
 
 void definirDicaTexto(QWidget* w, const QString& texto)
 {
@@ -106,6 +94,17 @@ AlvoToque::AlvoToque(QWidget* pai)
 }
 
 bool AlvoToque::habilitado() const { return bool(acao_) && isEnabled(); }
+
+void AlvoToque::pintarVeu(QPainter& p, const QPainterPath& forma) const
+{
+    pintarVeu(p, forma, estilos().toque.tinta, estilos().toque.tintaSobre);
+}
+
+void AlvoToque::pintarVeu(QPainter& p, const QPainterPath& forma, const QColor& pressionada, const QColor& sobre) const
+{
+    if (comVeu())
+        p.fillPath(forma, pressionado() ? pressionada : sobre);
+}
 
 void AlvoToque::definirAoTocar(std::function<void()> f)
 {
@@ -237,16 +236,11 @@ QSize ToqueTarvix::minimumSizeHint() const
 
 void ToqueTarvix::paintEvent(QPaintEvent*)
 {
-    if (!habilitado() || !(pressionado() || sobre()))
+    if (!comVeu())
         return;
-    // The platform's ink: a veil over the target while pressed or under the pointer.
-    const auto& e = estilos().toque;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(pressionado() ? e.tinta : e.tintaSobre);
-    const double r = std::min(width(), height()) / 2.0;
-    p.drawEllipse(QRectF(rect()).center(), r, r);
+    pintarVeu(p, caminhoCirculo(QRectF(rect()).center(), std::min(width(), height()) / 2.0));
 }
 
 namespace {

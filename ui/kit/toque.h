@@ -2,25 +2,20 @@
 // Tap targets: every tappable control of the kit rests on `AlvoToque`, which plays the tap
 // sound before the action, keeps the pressed state and tells assistive technology what it is.
 #include "ui/kit/icones.h"
-#include "ui/kit/tema.h"
+#include "ui/kit/ligacao.h"
+#include "ui/tema/estilos.h"
 
 #include <QAccessible>
+#include <QPainterPath>
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+
+class QPainter;
 #include <optional>
 #include <variant>
-
-// The kit's sounds. They go to `Som`; tests may put recorders in their place.
-struct SonsKit {
-    std::function<void()> toque;
-    std::function<void()> erro;
-};
-SonsKit& sonsKit();
-// Back to `Som`.
-void restaurarSonsKit();
 
 // A tooltip for outside text: always shown as plain text.
 void definirDicaTexto(QWidget* w, const QString& texto);
@@ -70,6 +65,11 @@ protected:
     virtual void aoPressionar(bool pressionado);
     // The action was set or removed.
     virtual void acaoMudou() { }
+    // The press/hover veil over `forma`: `pressionada` while pressed, `sobre` under the pointer;
+    // nothing otherwise, nor while taps do nothing. Without colours, the platform's ink.
+    void pintarVeu(QPainter& p, const QPainterPath& forma) const;
+    void pintarVeu(QPainter& p, const QPainterPath& forma, const QColor& pressionada, const QColor& sobre) const;
+    bool comVeu() const { return habilitado() && (pressionado() || sobre()); }
     void atualizarCursor();
 
 private:
@@ -95,7 +95,7 @@ public:
         QString semantica;
         QString dica;
         std::optional<bool> selecionado;
-        double tamanhoMinimo = 44;
+        double tamanhoMinimo = estilos().toque.tamanhoMinimo;
     };
     explicit ToqueTarvix(Campos c, QWidget* pai = nullptr);
     QWidget* filho() const { return filho_; }
@@ -119,8 +119,8 @@ public:
         std::variant<Gx, QWidget*> icone = Gx::info;
         QString rotulo;
         std::function<void()> aoTocar;
-        QColor cor = paleta().texto;
-        double tamanho = 22;
+        QColor cor = estilos().toque.corIcone;
+        double tamanho = estilos().toque.icone;
     };
     explicit IconeToque(Campos c, QWidget* pai = nullptr);
     IconeTarvix* iconeTarvix() const; // null for a widget icon

@@ -1,4 +1,4 @@
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ui/kit/pintores.h"
+#include "ui/tema/pintores.h"
 
-#include "ui/kit/texto.h"
+#include "ui/tema/texto.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -65,6 +65,20 @@ QPainterPath caminhoOctogono(const QRectF& r, double c)
     return p;
 }
 
+QPainterPath caminhoCirculo(QPointF centro, double raio)
+{
+    QPainterPath p;
+    p.addEllipse(centro, raio, raio);
+    return p;
+}
+
+QPainterPath caminhoRetangulo(const QRectF& r)
+{
+    QPainterPath p;
+    p.addRect(r);
+    return p;
+}
+
 QPainterPath RecorteChanfro::caminho(const QSizeF& tamanho) const { return caminho(QRectF(QPointF(0, 0), tamanho)); }
 
 QPainterPath RecorteChanfro::caminho(const QRectF& caixa) const
@@ -96,7 +110,7 @@ void pintarPainel(QPainter& p, const QRectF& r, const EstiloPainel& e, const Apa
     p.restore();
 }
 
-void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotaoTarvix& e)
+void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotao& e)
 {
     const QPainterPath contorno = caminhoChanfro(r, chanfro);
     p.save();

@@ -1,7 +1,7 @@
 #pragma once
 // Every size, colour and duration of the kit's components, once. Painters and widgets take
 // these by const reference; `estilos()` holds the one set the kit uses.
-#include "ui/kit/tema.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QList>
@@ -11,7 +11,33 @@
 #include <array>
 #include <chrono>
 
+class QApplication;
+
 using Ms = std::chrono::milliseconds;
+
+// ---- The application ----
+
+// The toolkit's own pieces the kit does not paint itself: the application palette and font,
+// tool tips, menus and scroll bars.
+struct EstiloAplicacao {
+    EstiloTexto texto = corpoEstilo(14);
+    QColor fundo = paleta().fundo;
+    QColor superficie = paleta().superficie;
+    QColor campo = comAlfa(paleta().painel, 0.6);
+    QColor apagado = paleta().apagado;
+    QColor destaque = paleta().ciano;
+    QColor sobreDestaque = paleta().sobreCiano;
+    QColor erro = paleta().erro;
+    struct Caixa {
+        QColor fundo, borda;
+        double larguraBorda;
+        EstiloTexto texto;
+    };
+    Caixa dica { paleta().painel, paleta().linha, 1.2, corpoEstilo(12.5) };
+    Caixa menu { paleta().superficie, paleta().linha, 1.2, corpoEstilo(14) };
+    QColor menuSelecionado = paleta().painel;
+    QColor alcaRolagem = paleta().linha;
+};
 
 // ---- Panel ----
 
@@ -41,7 +67,7 @@ struct AparenciaPainel {
 
 // ---- Buttons and basic components ----
 
-enum class EstiloBotao { primario, ouro, secundario, perigo, prisma };
+enum class VarianteBotao { primario, ouro, secundario, perigo, prisma };
 
 struct CoresBotao {
     QList<QColor> gradiente; // top to bottom
@@ -50,7 +76,7 @@ struct CoresBotao {
     bool plano = false;
 };
 
-struct EstiloBotaoTarvix {
+struct EstiloBotao {
     std::array<CoresBotao, 5> cores;
     double tamanhoTextoGrande = 26, tamanhoTexto = 17;
     double espacoGrande = 3, espaco = 1.4;
@@ -77,10 +103,11 @@ struct EstiloBotaoTarvix {
     QColor veuPressionado = QColor(255, 255, 255, 26);
     QColor veuSobre = QColor(255, 255, 255, 13);
 
-    const CoresBotao& de(EstiloBotao e) const { return cores[size_t(e)]; }
+    const CoresBotao& de(VarianteBotao e) const { return cores[size_t(e)]; }
 };
 
 struct EstiloCarregando {
+    double lado = 40;
     Ms periodo { 1400 };
     std::array<QColor, 3> cores { paleta().ciano, paleta().violeta, paleta().rosa };
     double ponta = 0.62; // the shard's second corner, as a fraction of the radius
@@ -153,6 +180,8 @@ struct EstiloCabecalho {
 };
 
 struct EstiloBotaoIcone {
+    double tamanho = 44;
+    QColor cor = paleta().texto;
     QColor fundo = comAlfa(paleta().painel, 0.8);
     QColor anel = comAlfa(paleta().ouro, 0.45);
     double larguraAnel = 1;
@@ -180,6 +209,8 @@ struct EstiloEscalaTablet {
 
 struct EstiloToque {
     double tamanhoMinimo = 44;
+    double icone = 22;
+    QColor corIcone = paleta().texto;
     double minimoIcone = 48;
     double opacidadeIconeDesligado = 0.5;
     QColor corIconeDesligado = paleta().apagado;
@@ -389,6 +420,9 @@ struct EstiloLinha {
 };
 
 struct EstiloLink {
+    QColor cor = paleta().ciano;
+    double tamanho = 14;
+    int peso = 600;
     QMarginsF recuo { 8, 4, 8, 4 };
     QColor desligado = paleta().apagado;
 };
@@ -430,8 +464,9 @@ struct EstiloFundoArena {
 };
 
 struct Estilos {
+    EstiloAplicacao aplicacao;
     AparenciaPainel painel;
-    EstiloBotaoTarvix botao;
+    EstiloBotao botao;
     EstiloCarregando carregando;
     EstiloSelo selo;
     EstiloChipMoeda chip;
@@ -462,3 +497,7 @@ struct Estilos {
 };
 
 const Estilos& estilos();
+
+// Puts the look on the application: palette, default font and the toolkit's own widgets (menus,
+// tool tips, scroll bars, text fields). Registers the fonts first.
+void instalarTema(QApplication& app, const EstiloAplicacao& e = estilos().aplicacao);

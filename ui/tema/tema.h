@@ -1,12 +1,11 @@
 #pragma once
-// The kit's look as data: the palette, the two text styles and the application theme. Paint
-// code reads every colour and size from here (or from estilos.h), never from literals.
+// The kit's look as data: the palette and the text styles. Paint code reads every colour and
+// size from here or from estilos.h, never from literals.
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QStringList>
 
-class QApplication;
 class QWidget;
 
 struct Paleta {
@@ -84,105 +83,3 @@ EstiloTexto corpoEstilo(double tamanho, const OpcoesCorpo& o = {});
 
 // Font sizes are logical pixels; Qt fonts take points at 96 logical dpi.
 double pontosDePixels(double px);
-
-// ---- The application theme ----
-
-struct EsquemaCores {
-    QColor primaria, sobrePrimaria, secundaria, sobreSecundaria, erro, sobreErro, superficie, sobreSuperficie;
-};
-
-struct TemaDialogo {
-    QColor fundo;
-    double opacidade;
-    double chanfro;
-    double borda;
-    QColor corBorda;
-    EstiloTexto titulo;
-    EstiloTexto conteudo;
-};
-
-struct TemaBotao {
-    QColor fundo; // transparent: none
-    double opacidadeFundo;
-    QColor texto;
-    QColor corBorda; // transparent: no edge
-    double borda;
-    double larguraMinima, alturaMinima;
-    double chanfro;
-    EstiloTexto estiloTexto;
-};
-
-struct TemaMenu {
-    QColor fundo;
-    QColor corBorda;
-    double borda;
-    double chanfro;
-    EstiloTexto texto;
-};
-
-struct TemaCampo {
-    QColor preenchimento;
-    QColor borda;
-    double larguraBorda;
-    QColor bordaFoco;
-    double larguraBordaFoco;
-    double raio;
-    double intervalo;
-};
-
-struct TemaTarvix {
-    bool escuro = true;
-    bool componentesAtuais = true;
-    QString familia;
-    QColor fundoPagina;
-    EsquemaCores cores;
-    EstiloTexto textoCorpo; // body and display text
-    TemaDialogo dialogo;
-    TemaBotao botaoCheio, botaoElevado, botaoContorno, botaoTexto, botaoIcone;
-    struct {
-        double chanfro;
-        QColor icone;
-        EstiloTexto titulo, subtitulo;
-        QColor fundo;
-        double opacidadeFundo;
-    } linhaLista;
-    struct {
-        QColor polegarLigado, polegarDesligado, trilhoLigado, trilhoDesligado, contorno;
-    } alternador;
-    struct {
-        QColor marcado, desmarcado, visto, borda;
-        double chanfro, larguraBorda;
-    } marcador;
-    QColor radio;
-    TemaMenu dica, menuPopup, menuSuspenso;
-    TemaCampo campo;
-    struct {
-        QColor cor;
-        double espessura, espaco;
-    } divisor;
-    struct {
-        QColor fundo, borda, alca;
-        double chanfroTopo, larguraBorda;
-        bool mostrarAlca;
-    } folhaInferior;
-    struct {
-        QColor cor, trilhoLinear, trilhoCircular;
-    } progresso;
-    struct {
-        double alturaTrilho;
-        QColor ativo, inativo, polegar, sobreposicao;
-        double raioPolegar;
-    } deslizante;
-    struct {
-        QColor fundo, texto, borda;
-        double larguraBorda, chanfro;
-        bool flutuante;
-    } aviso;
-};
-
-// A fresh theme on every call; the root widget calls it once when it builds.
-TemaTarvix temaTarvix();
-
-// Puts the theme on the application: palette, default font and the look of the toolkit's own
-// widgets (menus, tool tips, scroll bars, text fields). Registers the fonts first.
-void instalarTema(QApplication& app, const TemaTarvix& tema);

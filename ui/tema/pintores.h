@@ -1,7 +1,7 @@
 #pragma once
 // The kit's painters: plain functions that draw one piece into any QPainter at a given box,
 // so every state can be drawn into a QImage without a window.
-#include "ui/kit/estilos.h"
+#include "ui/tema/estilos.h"
 
 #include <QList>
 #include <QPainterPath>
@@ -18,6 +18,8 @@ class QPainter;
 QPainterPath caminhoChanfro(const QRectF& r, double c);
 // Outline with all four corners cut by `c`.
 QPainterPath caminhoOctogono(const QRectF& r, double c);
+QPainterPath caminhoCirculo(QPointF centro, double raio);
+QPainterPath caminhoRetangulo(const QRectF& r);
 
 // Clip that cuts the same two corners by a fraction of the shorter side.
 struct RecorteChanfro {
@@ -30,7 +32,7 @@ struct RecorteChanfro {
 void pintarPainel(QPainter& p, const QRectF& r, const EstiloPainel& e, const AparenciaPainel& a = estilos().painel);
 
 // The button face: gradient, gloss band unless flat, edge.
-void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotaoTarvix& e = estilos().botao);
+void pintarBotao(QPainter& p, const QRectF& r, const CoresBotao& cores, double chanfro, const EstiloBotao& e = estilos().botao);
 
 // The prism spinner at loop value `fase` (0..1): three shards turning once per loop.
 void pintarGiro(QPainter& p, const QRectF& r, double fase, const EstiloCarregando& e = estilos().carregando);

@@ -1,7 +1,7 @@
 #pragma once
 // Text as the kit draws it: always plain (never markup), in a kit text style, with line height,
 // a line limit with an ellipsis, and shrink-to-fit for one-line labels.
-#include "ui/kit/tema.h"
+#include "ui/tema/tema.h"
 
 #include <QRectF>
 #include <QSizeF>
