@@ -122,10 +122,9 @@ void normalizarRetrato(Json& m, std::vector<std::string>& ajustes)
             ++descartadas;
         }
     }
-    if (descartadas > 0) {
-        u = std::move(mantidas);
+    u = std::move(mantidas);
+    if (descartadas > 0)
         ajustes.push_back(std::to_string(descartadas) + " malformed unit(s) dropped");
-    }
     // Effects are drawn from kind and numeric arguments: anything else empties the list.
     bool fxBom = true;
     if (const auto it = m.find("fx"); it != m.end()) {

@@ -80,6 +80,10 @@ TEST(Protocolo, InteirosSaturamERetratoSeCorrigeAosPoucos)
     EXPECT_EQ((*l.mensagem)["u"][0][3], double(INT_MAX));
     ASSERT_EQ(l.ajustes.size(), 1u);
 
+    // A snapshot without faults comes through unchanged.
+    const std::string limpo = retratoTexto(Json::array({ unidade(8, 1, 1, 10, 20), heroi(9, 0, 5, 6) }));
+    EXPECT_EQ(lerQuadro(limpo).mensagem, Json::parse(limpo));
+
     // The state takes the corrected snapshot whole.
     EstadoCliente e(sim::arenaVale(), ConfigControles {}, 0, 0, Json::array(), TP("en"));
     EXPECT_NO_THROW(e.receber(*l.mensagem));
