@@ -88,8 +88,10 @@ void FonteOnline::tentar()
             aoTexto(t);
     });
     connect(ws, &QWebSocket::binaryMessageReceived, this, [this, g] {
-        if (g == geracao_ && !fechada)
+        if (g == geracao_ && !fechada) {
+            ++descartados;
             descartar(protocolo::nome(protocolo::Descarte::binario));
+        }
     });
     prazo_ = Relogio::atual().depois(ws, std::chrono::milliseconds(prazoConexaoMs), [this, g] {
         if (g == geracao_ && !aberto_)
@@ -186,6 +188,7 @@ void FonteOnline::aoTexto(const QString& texto)
     const QByteArray utf8 = texto.toUtf8();
     protocolo::Leitura l = protocolo::lerQuadro(std::string_view(utf8.constData(), std::size_t(utf8.size())));
     if (l.descarte) {
+        ++descartados;
         QString detalhe;
         for (const auto& a : l.ajustes)
             detalhe += qs(a) + QLatin1Char(' ');
@@ -193,7 +196,7 @@ void FonteOnline::aoTexto(const QString& texto)
         return;
     }
     for (const auto& a : l.ajustes)
-        registro_.registrar(a);
+        registro_.registrar("adjusted frame", qs(a));
     mensagens_.emitir(std::move(*l.mensagem));
 }
 

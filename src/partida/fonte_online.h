@@ -28,6 +28,7 @@ public:
     bool fechada = false;
     int falhas = 0;
     int tentativas = 0; // attempts started, for the settings panel and tests
+    int descartados = 0; // server frames dropped
 
     Fluxo<Json>& mensagens() override { return mensagens_; }
     Observavel<bool>& conectado() override { return conectado_; }

@@ -122,6 +122,7 @@ TEST(FonteOnline, ConectaRecebeQuadrosChecadosEEnvia)
     ASSERT_TRUE(ate([&] { return c.recebidas.size() >= 2; }));
     girar();
     ASSERT_EQ(c.recebidas.size(), 2u);
+    EXPECT_EQ(fonte.descartados, 5);
     EXPECT_EQ(c.recebidas[0]["t"], "pong");
     EXPECT_EQ(c.recebidas[1]["ate_ms"], INT_MAX);
 
