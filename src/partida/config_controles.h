@@ -5,6 +5,9 @@
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
 
+#include <QMarginsF>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -133,6 +136,79 @@ struct ConfigControles {
         const QString texto = QString::fromStdString(paraJson(jsonSalvo(prefs)).dump());
         auto gravar = prefs.definirTexto(chave, texto); // stored in the table before it returns
         co_await std::move(gravar);
+    }
+
+    // Every stored field back to its default, offsets cleared; run-time values stay. Stores nothing.
+    void restaurar()
+    {
+        ConfigControles padrao;
+        padrao.fatorTela = fatorTela;
+        padrao.efeitosPerfil = efeitosPerfil;
+        padrao.comS3 = comS3;
+        *this = std::move(padrao);
+    }
+
+    // The screen factor against an 880 x 470 layout, within 0.8..1.08.
+    void adaptar(QSizeF tamanho, QMarginsF seguro)
+    {
+        const double f = std::min((tamanho.height() - seguro.top() - seguro.bottom()) / 470.0,
+            (tamanho.width() - seguro.left() - seguro.right()) / 880.0);
+        fatorTela = std::isnan(f) ? 1.0 : std::clamp(f, 0.8, 1.08);
+    }
+
+    // The drawn radius of a touch control.
+    double raio(const std::string& id) const
+    {
+        static const std::map<std::string, double> base = { { "atk", 43 }, { "s1", 27 }, { "s2", 27 }, { "s3", 27 },
+            { "ult", 31 }, { "spell", 22 }, { "ativo1", 20 }, { "ativo2", 20 }, { "vigia", 19 }, { "retorno", 20 },
+            { "loja", 22 }, { "alvo_heroi", 16 }, { "alvo_torre", 16 }, { "alvo_tropa", 16 }, { "joystick", 66 } };
+        const auto it = base.find(id);
+        const double b = it == base.end() ? 26 : it->second;
+        const bool joystick = id == "joystick";
+        return std::max(b * (joystick ? escalaJoystick : escalaBotoes) * fatorTela, joystick ? 44.0 : 15.0);
+    }
+
+    // The side of the square that takes touches.
+    double areaToque(const std::string& id) const
+    {
+        static const char* const acao[] = { "s1", "s2", "s3", "ult", "spell", "ativo1", "ativo2", "vigia" };
+        const bool maior = std::find(std::begin(acao), std::end(acao), id) != std::end(acao);
+        return std::max(2 * raio(id) + (maior ? 12 : 0), id == "retorno" ? 48.0 : 44.0);
+    }
+
+    // The screen centre of a control, its offset applied, kept inside the safe area.
+    QPointF centro(const std::string& id, QSizeF tamanho, QMarginsF seguro)
+    {
+        adaptar(tamanho, seguro);
+        const double f = fatorTela;
+        const double a = escalaBotoes * f;
+        const double w = tamanho.width();
+        const double h = tamanho.height();
+        const QPointF A(w - seguro.right() - 80 * a - 8, h - seguro.bottom() - 103 * a - 6);
+        static const std::map<std::string, QPointF> relativos = { { "atk", { 0, 0 } }, { "s1", { -110, 16 } },
+            { "s2", { -112, -58 } }, { "s3", { -70, -132 } }, { "spell", { -192, 16 } }, { "retorno", { -254, 16 } },
+            { "ativo1", { -190, -48 } }, { "ativo2", { -252, -48 } }, { "vigia", { -190, -112 } },
+            { "alvo_heroi", { 0, 80 } }, { "alvo_torre", { 56, 80 } }, { "alvo_tropa", { -56, 80 } } };
+        QPointF p;
+        if (id == "ult") {
+            p = A + (comS3 ? QPointF(10, -148) : QPointF(-46, -128)) * a;
+        } else if (id == "loja") {
+            p = { seguro.left() + 44, 0.42 * h };
+        } else if (id == "joystick") {
+            const double r = 66 * escalaJoystick * f;
+            p = { seguro.left() + 56 + r, h - seguro.bottom() - r - 26 };
+        } else if (const auto it = relativos.find(id); it != relativos.end()) {
+            p = A + it->second * a;
+        }
+        if (const auto it = deslocamentos.find(id); it != deslocamentos.end())
+            p += QPointF(it->second.dx, it->second.dy) * f;
+        const double meia = areaToque(id) / 2;
+        const double x0 = seguro.left() + meia;
+        const double y0 = seguro.top() + meia;
+        // A screen narrower than the control puts it at the lower bound.
+        const double x = std::max(x0, std::min(p.x(), w - seguro.right() - meia));
+        const double y = std::max(y0, std::min(p.y(), std::max(y0, h - seguro.bottom() - meia)));
+        return { x, y };
     }
 
 private:

@@ -11,7 +11,11 @@
 #include "sim/src/replay.h"
 #include "sim/src/retrato.h"
 
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
 #include <cmath>
+#include <exception>
 
 FonteReplay::FonteReplay(Json replay_, int slot_, std::map<int, std::string> nomes_, QObject* pai)
     : Notificador(pai)
@@ -97,6 +101,57 @@ void FonteReplay::acelerar(double v)
         return;
     velocidade = v;
     notificar();
+}
+
+QCoro::Task<> FonteReplay::pular(double segundos)
+{
+    if (fechado)
+        co_return;
+    const int token = ++tokenBusca;
+    const bool pausadoAntes = pausado;
+    buscando = true;
+    notificar();
+    const auto atual = [this, token] { return !fechado && token == tokenBusca; };
+    std::exception_ptr erro;
+    try {
+        auto novo = std::make_unique<sim::ReprodutorReplay>(replay, nomes);
+        const int total = novo->totalTicks();
+        const double t = std::isnan(segundos) ? 0.0 : segundos;
+        const int alvo = int(std::clamp(std::round(15 * t), 0.0, double(total)));
+        const auto chegou = [&] { return novo->partida().tick >= alvo || novo->partida().vencedor || novo->terminou(); };
+        while (!chegou()) {
+            for (int i = 0; i < 250 && !chegou(); ++i)
+                novo->avancar();
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0)); // let the screen draw
+            if (!atual())
+                co_return; // a newer seek or the close owns the source now
+        }
+        if (alvo == total && !novo->terminou())
+            novo->avancar(); // the inputs recorded at the last tick
+        r_ = std::move(novo);
+        acumulado = 0;
+        ++geracao;
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (!atual())
+        co_return;
+    buscando = false;
+    pausado = pausadoAntes;
+    notificar();
+    emitir(true);
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+void FonteReplay::focar(int novoSlot)
+{
+    if (fechado || !r_->partida().heroiDoSlot(novoSlot))
+        return;
+    slot = novoSlot;
+    ++geracao;
+    notificar();
+    emitir(true);
 }
 
 bool FonteReplay::terminou() const { return r_->terminou(); }

@@ -39,6 +39,12 @@ public:
     void pausar(bool p);
     // 0.5, 1, 2 or 4 while open.
     void acelerar(double v);
+    // Jumps to `segundos` by re-simulating from the start in batches, yielding between them; a
+    // newer seek or `fechar` makes an older one drop out silently. A failing seek leaves the
+    // playback as it was and passes the error on.
+    QCoro::Task<> pular(double segundos);
+    // Follows the hero of `slot`; a slot without a hero is ignored.
+    void focar(int novoSlot);
     bool terminou() const;
     double duracao() const;
     double segundos() const;

@@ -3,8 +3,13 @@
 // kit include it without linking the match client.
 #include "plataforma/notificador.h"
 #include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/graficos.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+
+class QWidget;
 
 // Announces that the graphics preferences were just saved; listeners re-read them.
 class PreferenciasGraficas : public Notificador {
@@ -26,6 +31,16 @@ public:
     NivelTermico ultimoTermico = NivelTermico::normal;
     double janelaSoma = 0; // frame-measurement window
     int janelaQuadros = 0;
+
+    // A new policy for the player's choice: on desktop the chosen level holds, elsewhere the
+    // automatic preset measures the device.
+    static PoliticaGrafica para(const EscolhaGraficos& escolha, const GraphicsDevice& aparelho, bool desktop)
+    {
+        PoliticaGrafica p;
+        p.nivelManual = std::clamp(escolha.qualidadeCombate(aparelho), 0, 2);
+        p.automatico = !desktop && escolha.preset == GraphicsPreset::automatic;
+        return p;
+    }
 
     // Starts a new measurement window.
     void reiniciarJanela()
@@ -60,3 +75,26 @@ public:
         return nivel;
     }
 };
+
+// The desktop frame cap worth applying on a display of `hz`: none (0) when the cap is off, the
+// rate is unknown or bad, or the display is no faster than the cap.
+inline int fpsDesktopEfetivo(int cap, double hz)
+{
+    if (cap <= 0 || !std::isfinite(hz) || hz <= 0 || hz <= cap)
+        return 0;
+    return cap;
+}
+
+// The cap for a display of rate `hz`, when known; an unknown rate leaves the cap as asked.
+inline int fpsDesktopComTaxa(int cap, std::optional<double> hz)
+{
+    if (cap <= 0)
+        return 0;
+    if (!hz)
+        return cap;
+    return fpsDesktopEfetivo(cap, *hz);
+}
+
+// The refresh rate of the display showing `vista`, when it is a finite rate above 0.
+std::optional<double> hzDesktopNaVista(const QWidget* vista);
+int fpsDesktopNaVista(int cap, const QWidget* vista);
