@@ -599,7 +599,9 @@ TEST_F(JogoTeste, EventoAoVivoDaUmaFaixaEUmaAtualizacao)
     EXPECT_EQ(json::texto(faixas[0], "tipo"), "correio");
     EXPECT_EQ(json::texto(faixas[0], "mailId"), "m1");
 
-    // A reset in the same batch wins: no banner, one reset counted.
+    // A reset in the same batch wins: no banner, one reset counted. The next poll keeps the
+    // live channel's floor interval.
+    relogio.avancar(std::chrono::milliseconds(300));
     ASSERT_TRUE(srv.esperarRetidas(1));
     srv.responderRetida(R::json(200,
         Json::parse(R"({"cursor": 3, "eventos": [{"id": 2, "tipo": "correio", "titulo": "x"}, {"id": 3, "tipo": "jogo_limpo"}]})")));

@@ -277,7 +277,7 @@ TEST(RotaCenario, AnimaSoQuandoOCenarioAnima)
         EXPECT_TRUE(r->property("rotaCenario").toBool());
         EXPECT_TRUE(r->property("fullscreenDialog").toBool());
         // The kit's page route marks the routes it animates.
-        EXPECT_EQ(r->property("kitTransicao").isValid(), anima) << nomeDe(perfil).toStdString();
+        EXPECT_EQ(r->property("kitTransicao").toInt() != 0, anima) << nomeDe(perfil).toStdString();
     }
     PreferenciasGraficos::esquecer();
     Preferencias::instancia().esquecer();

@@ -3,6 +3,7 @@
 
 #include "plataforma/relogio.h"
 #include "sim/src/dados/itens.h"
+#include <algorithm>
 
 namespace {
 
@@ -194,9 +195,11 @@ TEST_F(EstadoTeste, VistasDaLojaEDoHud)
     EXPECT_EQ(e->precoCompra(passos), e->precoItem(passos));
     receber(retrato(1000, Json::array(), Json { { "arvore", true }, { "it", Json::array({ "adaga_vento", "x", "sapatilha_leve" }) } }));
     EXPECT_EQ(e->pecasUsadas(passos), (std::vector<int> { 2, 0 }));
-    EXPECT_EQ(e->precoCompra(passos), 650 - 300 - 300);
+    const int adaga = sim::itemPorId("adaga_vento")->preco;
+    const int sapatilha = sim::itemPorId("sapatilha_leve")->preco;
+    EXPECT_EQ(e->precoCompra(passos), std::max(0, passos.preco - sapatilha - adaga)); // never below 0
     EXPECT_EQ(e->pecasUsadas(dupla), (std::vector<int> { 0 })); // one position counts once
-    EXPECT_EQ(e->precoCompra(dupla), 700);
+    EXPECT_EQ(e->precoCompra(dupla), 1000 - adaga);
     EXPECT_EQ(e->precoCompra(barata), 0);
 
     // Times left count down with the client clock between snapshots.

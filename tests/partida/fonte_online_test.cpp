@@ -1,6 +1,7 @@
 // The online match source against real sockets on 127.0.0.1, with waits on the manual clock.
 #include "plataforma/relogio.h"
 #include "src/partida/fonte_online.h"
+#include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_ws_falso.h"
 
@@ -103,6 +104,8 @@ TEST(FonteOnline, EnderecoEEsperas)
 
 TEST(FonteOnline, ConectaRecebeQuadrosChecadosEEnvia)
 {
+    // Dropped frames and failed attempts are logged on purpose here.
+    AvisoQtEsperado quadrosDescartados(QStringLiteral("match frame dropped"));
     RelogioManualEscopo relogio;
     ServidorWsFalso servidor;
     FonteOnline fonte(servidor.url(QStringLiteral("/m")).toString(), QStringLiteral("tk 1"));
@@ -192,6 +195,8 @@ TEST(FonteOnline, CodigosDeFechamentoParamComUmErro)
 
 TEST(FonteOnline, UpgradeRecusado)
 {
+    // Dropped frames and failed attempts are logged on purpose here.
+    AvisoQtEsperado quadrosDescartados(QStringLiteral("match frame dropped"));
     struct Caso {
         const char* resposta;
         std::optional<const char*> erro; // none: a plain failure, retried
@@ -227,6 +232,8 @@ TEST(FonteOnline, UpgradeRecusado)
 
 TEST(FonteOnline, DezFalhasEsperamAteQuatroSegundos)
 {
+    // Dropped frames and failed attempts are logged on purpose here.
+    AvisoQtEsperado quadrosDescartados(QStringLiteral("match frame dropped"));
     RelogioManualEscopo relogio;
     FonteOnline fonte(portaFechada(), QStringLiteral("t"));
     const int esperas[] = { 500, 1000, 1500, 2000, 2500, 3000, 3500, 4000, 4000, 4000 };
@@ -244,6 +251,8 @@ TEST(FonteOnline, DezFalhasEsperamAteQuatroSegundos)
 
 TEST(FonteOnline, PrazoDeConexaoEFecharNoMeioDaTentativa)
 {
+    // Dropped frames and failed attempts are logged on purpose here.
+    AvisoQtEsperado quadrosDescartados(QStringLiteral("match frame dropped"));
     RelogioManualEscopo relogio;
     FrenteTcp muda(QByteArray {}); // accepts TCP, never answers the upgrade
     {

@@ -1,4 +1,5 @@
 // Reading server frames as hostile input, the readers' defaults, and the client's messages.
+#include "tests/apoio/avisos_qt.h"
 #include "plataforma/relogio.h"
 #include "src/partida/protocolo_partida.h"
 #include "tests/partida/apoio_partida.h"
@@ -183,6 +184,8 @@ TEST(Protocolo, MensagensDoCliente)
 
 TEST(Protocolo, RegistroLimitadoEscreveUmaLinhaPorIntervalo)
 {
+    // Dropped frames and failed attempts are logged on purpose here.
+    AvisoQtEsperado quadrosDescartados(QStringLiteral("match frame dropped"));
     RelogioManualEscopo relogio;
     RegistroLimitado reg(5000);
     EXPECT_TRUE(reg.registrar("grande"));
