@@ -296,10 +296,18 @@ TEST_F(Cena, OrcamentoDeTilesAoPercorrerVale)
         }
     }
     EXPECT_GE(CenaArena::estadoTiles().tiles, 40);
-    // The tile just drawn is the most recent: it survives further eviction.
-    {
+    // The tile drawn in a frame becomes the most recent: panning away evicts others first.
+    for (int vez = 0; vez < 2; ++vez) {
         QPainter p(&img);
         cena->pintarChao(p, QRectF(0, 0, 10, 10), 3);
+        p.end();
+        ate([] { return CenaArena::estadoTiles().pendentes == 0; });
+    }
+    for (double x = 2048; x < 7200; x += 1024) {
+        QPainter p(&img);
+        cena->pintarChao(p, QRectF(x, 2048, 10, 2000), 3);
+        p.end();
+        ate([] { return CenaArena::estadoTiles().pendentes == 0; });
     }
     EXPECT_FALSE(CenaArena::tile(0, 0).isNull());
     // A quality change drops every tile of the old key; late results are dropped by generation.

@@ -6,6 +6,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+
+bool rasterEmTrabalhadores = false;
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +23,18 @@ void ListaDesenho::reproduzir(QPainter& p) const
     }
 }
 
+namespace {
+// A path caches its converted form lazily inside the shared data; replays on several threads
+// must each draw their own copy.
+QPainterPath propria(const QPainterPath& f)
+{
+    QPainterPath c;
+    c.setFillRule(f.fillRule());
+    c.addPath(f);
+    return c;
+}
+} // namespace
+
 Gravador::Gravador()
     : lista_(std::make_shared<ListaDesenho>())
 {
@@ -31,7 +46,7 @@ void Gravador::preencher(const QPainterPath& forma, const QBrush& pincel, double
 {
     comando([forma, pincel, opacidade](QPainter& p) {
         p.setOpacity(p.opacity() * opacidade);
-        p.fillPath(forma, pincel);
+        p.fillPath(propria(forma), pincel);
     });
 }
 
@@ -39,7 +54,7 @@ void Gravador::tracar(const QPainterPath& forma, const QPen& caneta, double opac
 {
     comando([forma, caneta, opacidade](QPainter& p) {
         p.setOpacity(p.opacity() * opacidade);
-        p.strokePath(forma, caneta);
+        p.strokePath(propria(forma), caneta);
     });
 }
 
@@ -269,6 +284,11 @@ QCoro::Task<QImage> rasterizarAsync(DesenhoPtr lista, QRectF r, double escala)
 {
     if (!lista)
         co_return QImage();
+    if (!rasterEmTrabalhadores) {
+        // Later on the caller's own loop: callers see the same completion order either way.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return rasterizar(*lista, r, escala);
+    }
     co_return co_await QtConcurrent::run([lista, r, escala] { return rasterizar(*lista, r, escala); });
 }
 
