@@ -153,7 +153,8 @@ QCoro::Task<> executarCarga(QString caminho, std::shared_ptr<QPromise<QImage>> p
 {
     QImage resultado;
     try {
-        const QByteArray bytes = co_await ArtePartida::ler(caminho);
+        auto leitura = ArtePartida::ler(caminho);
+        const QByteArray bytes = co_await leitura;
         if (!bytes.isEmpty()) {
             const bool tema = ehImagemTema(caminho);
             const double escala = ArtePartida::escalaTexturas();
@@ -164,7 +165,8 @@ QCoro::Task<> executarCarga(QString caminho, std::shared_ptr<QPromise<QImage>> p
                 else if (ehAtlasHeroi(caminho) || ehMonstroGrande(caminho))
                     largura = ArtePartida::nivel() == 0 ? 384 : ArtePartida::nivel() == 1 ? 576 : 0;
             }
-            const Decodificada d = co_await QtConcurrent::run(decodificar, bytes, largura, tema ? escala : 1.0);
+            QFuture<Decodificada> fd = QtConcurrent::run(decodificar, bytes, largura, tema ? escala : 1.0);
+            const Decodificada d = co_await fd;
             resultado = d.img;
             if (!d.img.isNull() && d.original.isValid())
                 tamanhoOriginal().insert(d.img.cacheKey(), d.original);
@@ -186,7 +188,11 @@ std::function<std::optional<ArtePartida::Croma>(const QString&)> ArtePartida::cr
 QHash<QString, QString> ArtePartida::skinsDaPartida;
 
 namespace {
-QCoro::Task<QByteArray> lerPadrao(QString c) { co_return co_await PacoteBundle::instancia().load(c); }
+QCoro::Task<QByteArray> lerPadrao(QString c)
+{
+    auto t = PacoteBundle::instancia().load(c);
+    co_return co_await t;
+}
 struct IniciarHooks {
     IniciarHooks() { ArtePartida::reiniciar(); }
 } iniciarHooks;
@@ -253,7 +259,8 @@ QImage ArtePartida::img(const QString& caminho) { return cache().mapa.value(cami
 
 QCoro::Task<> ArtePartida::preCarregar(QStringList caminhos, std::function<void(double)> progresso)
 {
-    co_await carregarPivos();
+    auto pivos = carregarPivos();
+    co_await pivos;
     caminhos.removeDuplicates();
     if (caminhos.isEmpty()) {
         if (progresso)
@@ -269,7 +276,8 @@ QCoro::Task<> ArtePartida::preCarregar(QStringList caminhos, std::function<void(
     auto trabalhador = [](std::shared_ptr<Estado> e) -> QCoro::Task<> {
         while (e->proximo < e->lista.size()) {
             const QString c = e->lista.at(e->proximo++);
-            co_await carregar(c);
+            auto carga = carregar(c);
+            co_await carga;
             ++e->feitos;
             if (e->progresso)
                 e->progresso(double(e->feitos) / e->lista.size());
@@ -426,7 +434,8 @@ QCoro::Task<> ArtePartida::carregarPivos()
                     tabela = *j;
             if (!faltando || !faltando(QStringLiteral("dados/pivos.json"))) {
                 try {
-                    const QByteArray b = co_await ler(QStringLiteral("dados/pivos.json"));
+                    auto leitura = ler(QStringLiteral("dados/pivos.json"));
+                    const QByteArray b = co_await leitura;
                     if (auto j = lerJsonLimitado(b); j && j->is_object())
                         for (auto it = j->begin(); it != j->end(); ++it)
                             tabela[it.key()] = it.value();

@@ -401,7 +401,8 @@ std::optional<QImage> CenaArena::miniatura()
         g.comando([arb = desenhoArbustos](QPainter& p) { arb->reproduzir(p); });
         auto destino = miniatura_;
         auto tarefa = [](DesenhoPtr l, QRectF r, std::shared_ptr<std::optional<QImage>> destino) -> QCoro::Task<> {
-            QImage img = co_await rasterizarAsync(l, r, 0.06);
+            auto t = rasterizarAsync(l, r, 0.06);
+            QImage img = co_await t;
             if (!img.isNull())
                 *destino = img;
         };
@@ -430,7 +431,8 @@ QCoro::Task<> CenaArena::gravarTile(QString chaveT, QRectF r, int qualidade, int
 {
     DesenhoPtr des = desenho, arb = desenhoArbustos;
     bool falha = false;
-    QImage img = co_await rasterizarAsync(des, r, escalaQualidade(qualidade));
+    auto tarefa = rasterizarAsync(des, r, escalaQualidade(qualidade));
+    QImage img = co_await tarefa;
     Tiles& t = tl();
     if (img.isNull()) {
         falha = true;
@@ -442,7 +444,8 @@ QCoro::Task<> CenaArena::gravarTile(QString chaveT, QRectF r, int qualidade, int
         t.ordem.append(chaveT);
         t.bytes += qint64(img.width()) * img.height() * 4;
         if (qualidade < 1) {
-            QImage b = co_await rasterizarAsync(arb, r, 0.1875);
+            auto tb = rasterizarAsync(arb, r, 0.1875);
+            QImage b = co_await tb;
             if (g != t.geracao)
                 co_return;
             if (!b.isNull())
@@ -502,7 +505,8 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
         t.reservaPedida = true;
         const QString lembrada = chaveCena;
         auto tarefa = [](DesenhoPtr d, QRectF r, QString lembrada) -> QCoro::Task<> {
-            QImage img = co_await rasterizarAsync(d, r, 0.12);
+            auto t = rasterizarAsync(d, r, 0.12);
+            QImage img = co_await t;
             if (!img.isNull() && tl().chaveReserva == lembrada)
                 tl().reserva = img;
         };
@@ -511,14 +515,24 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QColor chao = paleta().chao;
+    // Tiles land on whole device pixels, edge by edge, so neighbours meet without a seam.
+    const QTransform m = p.transform();
+    const bool alinhar = m.type() <= QTransform::TxScale;
+    if (alinhar)
+        p.resetTransform();
     for (const Plano& pl : plano) {
+        QRectF r = pl.r;
+        if (alinhar) {
+            const QPointF a = m.map(pl.r.topLeft()), b = m.map(pl.r.bottomRight());
+            r = QRectF(QPointF(std::round(a.x()), std::round(a.y())), QPointF(std::round(b.x()), std::round(b.y())));
+        }
         if (!pl.img.isNull()) {
-            p.drawImage(pl.r, pl.img);
+            p.drawImage(r, pl.img);
         } else if (!t.reserva.isNull()) {
             const double sx = t.reserva.width() / def->largura, sy = t.reserva.height() / def->altura;
-            p.drawImage(pl.r, t.reserva, QRectF(pl.r.left() * sx, pl.r.top() * sy, pl.r.width() * sx, pl.r.height() * sy));
+            p.drawImage(r, t.reserva, QRectF(pl.r.left() * sx, pl.r.top() * sy, pl.r.width() * sx, pl.r.height() * sy));
         } else {
-            p.fillRect(pl.r, chao);
+            p.fillRect(r, chao);
         }
     }
     p.restore();
@@ -576,9 +590,11 @@ QCoro::Task<> CenaArena::preaquecer(int qualidade)
                 continue;
             if (!tl().pendentes.contains(k)) {
                 tl().pendentes.insert(k);
-                co_await gravarTile(k, retTile(c, r), q, g);
+                auto tile = gravarTile(k, retTile(c, r), q, g);
+                co_await tile;
             }
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            auto vez = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await vez;
         }
     }
 }

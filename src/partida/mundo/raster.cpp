@@ -6,9 +6,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
-
-bool rasterEmTrabalhadores = false;
 
 #include <algorithm>
 #include <atomic>
@@ -284,12 +281,9 @@ QCoro::Task<QImage> rasterizarAsync(DesenhoPtr lista, QRectF r, double escala)
 {
     if (!lista)
         co_return QImage();
-    if (!rasterEmTrabalhadores) {
-        // Later on the caller's own loop: callers see the same completion order either way.
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        co_return rasterizar(*lista, r, escala);
-    }
-    co_return co_await QtConcurrent::run([lista, r, escala] { return rasterizar(*lista, r, escala); });
+    QFuture<QImage> f = QtConcurrent::run([lista, r, escala] { return rasterizar(*lista, r, escala); });
+    QImage img = co_await f;
+    co_return img;
 }
 
 namespace poolImagens {

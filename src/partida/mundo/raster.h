@@ -69,9 +69,7 @@ QImage tingir(const QImage& img, QColor cor);
 // The list over world rectangle `r` at `escala` pixels a unit: ceil(w·s) × ceil(h·s) pixels,
 // premultiplied; a null image for an empty size or one over 16384 px a side.
 QImage rasterizar(const ListaDesenho& lista, const QRectF& r, double escala);
-// The same, completing on the caller's event loop; on a worker thread when enabled (off until a
-// data race seen while two threads replay one list is found).
-extern bool rasterEmTrabalhadores;
+// The same on a worker thread; completes on the caller's event loop.
 QCoro::Task<QImage> rasterizarAsync(DesenhoPtr lista, QRectF r, double escala);
 
 // Pooled premultiplied images of one size, per thread, for layers.

@@ -100,7 +100,11 @@ bool lerEm(Registro& r, const QByteArray& bytes)
     return true;
 }
 
-QCoro::Task<QByteArray> lerPadrao(QString c) { co_return co_await PacoteBundle::instancia().load(c); }
+QCoro::Task<QByteArray> lerPadrao(QString c)
+{
+    auto t = PacoteBundle::instancia().load(c);
+    co_return co_await t;
+}
 
 } // namespace
 
@@ -347,7 +351,8 @@ QCoro::Task<> TemasMapa::carregar(bool recarregar)
         r.carga = promessa->future();
         auto carga = [](std::shared_ptr<QPromise<void>> promessa) -> QCoro::Task<> {
             try {
-                const QByteArray b = co_await lerDocumento(QStringLiteral("dados/temas_mapa.json"));
+                auto leitura = lerDocumento(QStringLiteral("dados/temas_mapa.json"));
+                const QByteArray b = co_await leitura;
                 lerEm(reg(), b);
             } catch (...) {
             }
@@ -392,11 +397,13 @@ TemaMapa TemasMapa::de(const QString& tema, const QString& arena)
 
 QCoro::Task<TemaMapa> TemasMapa::garantir(QString tema, QString arena)
 {
-    co_await carregar();
+    auto carga = carregar();
+    co_await carga;
     const TemaMapa t = de(tema, arena);
     const QString chao = t.textura(QStringLiteral("chao"));
     if (!chao.isEmpty()) {
-        const QImage img = co_await ArtePartida::carregar(chao);
+        auto carga2 = ArtePartida::carregar(chao);
+        const QImage img = co_await carga2;
         if (img.isNull() || img.width() < 5) {
             reg().semArte.insert(t.id());
             co_return nativo(arena);
