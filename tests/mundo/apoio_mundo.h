@@ -67,6 +67,14 @@ inline QImage vista(const sim::ArenaPtr& arena, const QString& tema, int qualida
     p.scale(zoom, zoom);
     p.translate(-arena->largura / 2, -arena->altura / 2);
     const QRectF visao(arena->largura / 2 - 640 / zoom, arena->altura / 2 - 360 / zoom, 1280 / zoom, 720 / zoom);
+    // Margin tiles render on demand, two at a time: a few frames bring them all in.
+    for (int quadro = 0; quadro < 12; ++quadro) {
+        QImage rascunho(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter r(&rascunho);
+        cena->pintarChao(r, visao, qualidade);
+        r.end();
+        ate([] { return CenaArena::estadoTiles().pendentes == 0; });
+    }
     cena->pintarChao(p, visao, qualidade);
     if (qualidade > 0) {
         BaseDesenhada::viva(p, *arena, cena->tema, 0);

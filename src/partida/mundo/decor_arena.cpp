@@ -141,13 +141,22 @@ void gravarMata(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const T
     g.comando([lista, claro, medio, escuro](QPainter& p) {
         p.setPen(Qt::NoPen);
         const QColor s1 = comAlfa(Qt::black, 0.18), s2 = comAlfa(Qt::black, 0.22);
+        const QRectF vis = areaVisivel(p);
+        auto fora = [&vis](const Arvore& t) {
+            return t.x + 1.4 * t.r < vis.left() || t.x - 1.4 * t.r > vis.right() || t.y + 1.4 * t.r < vis.top()
+                || t.y - 1.4 * t.r > vis.bottom();
+        };
         for (const Arvore& t : *lista) {
+            if (fora(t))
+                continue;
             p.setBrush(s1);
             p.drawEllipse(QPointF(t.x + 10, t.y + 0.45 * t.r), 1.15 * t.r, 0.725 * t.r);
             p.setBrush(s2);
             p.drawEllipse(QPointF(t.x + 8, t.y + 0.42 * t.r), 0.95 * t.r, 0.575 * t.r);
         }
         for (const Arvore& t : *lista) {
+            if (fora(t))
+                continue;
             const QColor f = lerpCor(medio, claro, 0.35 * t.t);
             p.setBrush(escuro);
             p.drawEllipse(QPointF(t.x, t.y), t.r, t.r);
@@ -218,7 +227,10 @@ void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m,
         c.preencher([&] { QPainterPath p; p.addRect(A); return p; }(), fina.pincel(), fina.opacidade());
         c.comando([manchas, marcas, d0, d1, pal](QPainter& p) {
             p.setPen(Qt::NoPen);
+            const QRectF vis = areaVisivel(p).adjusted(-360, -360, 360, 360);
             for (const Mancha& mm : *manchas) {
+                if (!vis.contains(mm.x, mm.y))
+                    continue;
                 QRadialGradient gr(QPointF(mm.x, mm.y), mm.r);
                 gr.setColorAt(0, mm.c);
                 gr.setColorAt(1, comAlfa(mm.c, 0));
@@ -226,6 +238,8 @@ void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m,
                 p.drawEllipse(QPointF(mm.x, mm.y), mm.r, mm.r);
             }
             for (const Marca& mk : *marcas) {
+                if (!vis.contains(mk.x, mk.y))
+                    continue;
                 if (mk.tipo == 0) {
                     p.setPen(QPen(comAlfa(mk.k ? d1 : d0, 0.75), 4, Qt::SolidLine, Qt::RoundCap));
                     const int b = int(mk.a);

@@ -131,6 +131,16 @@ DesenhoPtr Gravador::terminar()
     return r;
 }
 
+QRectF areaVisivel(const QPainter& p)
+{
+    const QPaintDevice* dev = p.device();
+    bool inversivel = false;
+    const QTransform inv = p.transform().inverted(&inversivel);
+    if (!dev || !inversivel)
+        return QRectF(-1e9, -1e9, 2e9, 2e9);
+    return inv.mapRect(QRectF(0, 0, dev->width(), dev->height()));
+}
+
 void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter::CompositionMode modo,
     const ListaDesenho& lista)
 {

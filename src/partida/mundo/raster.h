@@ -61,6 +61,10 @@ private:
 void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter::CompositionMode modo,
     const ListaDesenho& lista);
 
+// The world rectangle the painter's device shows (everything when the transform cannot be inverted),
+// so commands with thousands of shapes can skip those off the target.
+QRectF areaVisivel(const QPainter& p);
+
 // Gaussian blur (three box passes) of a premultiplied image, in place.
 void borrarImagem(QImage& img, double sigmaPx);
 // Every pixel multiplied by `cor` (its alpha included): the modulate colour filter. Cached.
