@@ -46,7 +46,8 @@ struct ArteFalsa {
             auto it = arquivos.find(c);
             if (it == arquivos.end())
                 throw std::runtime_error("missing");
-            co_return it->second;
+            QByteArray copia = it->second; // co_return of an lvalue moves it out
+            co_return copia;
         };
     }
 };
