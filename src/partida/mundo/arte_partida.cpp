@@ -428,21 +428,17 @@ QCoro::Task<> ArtePartida::carregarPivos()
         promessa->start();
         cargaPivos() = promessa->future();
         auto carga = [](std::shared_ptr<QPromise<void>> promessa) -> QCoro::Task<> {
-            Json tabela = Json::object();
+            pivos() = Json::object();
             if (auto b = ativosEmbutidos::ler(QStringLiteral("assets/art/pivos.json")))
-                if (auto j = lerJsonLimitado(*b); j && j->is_object())
-                    tabela = *j;
+                lerPivos(*b, true);
             if (!faltando || !faltando(QStringLiteral("dados/pivos.json"))) {
                 try {
                     auto leitura = ler(QStringLiteral("dados/pivos.json"));
                     const QByteArray b = co_await leitura;
-                    if (auto j = lerJsonLimitado(b); j && j->is_object())
-                        for (auto it = j->begin(); it != j->end(); ++it)
-                            tabela[it.key()] = it.value();
+                    lerPivos(b, false);
                 } catch (...) {
                 }
             }
-            pivos() = std::move(tabela);
             promessa->finish();
         };
         carga(promessa);
@@ -450,6 +446,19 @@ QCoro::Task<> ArtePartida::carregarPivos()
     QFuture<void> f = *cargaPivos();
     if (!f.isFinished())
         co_await f;
+}
+
+void ArtePartida::lerPivos(const QByteArray& bytes, bool substituir)
+{
+    auto j = lerJsonLimitado(bytes);
+    if (!j || !j->is_object())
+        return;
+    if (substituir) {
+        pivos() = std::move(*j);
+        return;
+    }
+    for (auto it = j->begin(); it != j->end(); ++it)
+        pivos()[it.key()] = it.value();
 }
 
 std::pair<double, double> ArtePartida::pivo(const QString& chave, const QString& animacao, int direcao)

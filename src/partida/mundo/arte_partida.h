@@ -59,6 +59,9 @@ public:
     static std::function<QStringList()> arquivosEmotes;
 
     static QCoro::Task<> carregarPivos();
+    // Reads one pivot document: the application's own replaces the table, a pack's puts its
+    // entries over it. Anything but a JSON object changes nothing.
+    static void lerPivos(const QByteArray& bytes, bool substituir);
     static std::pair<double, double> pivo(const QString& chave, const QString& animacao, int direcao);
 
     // Path rules.

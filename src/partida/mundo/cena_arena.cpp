@@ -44,8 +44,13 @@ QString chaveTile(const QString& k, int c, int r) { return k + QLatin1Char(':') 
 QRectF retTile(int c, int r) { return QRectF(c * CenaArena::ladoTile, r * CenaArena::ladoTile, CenaArena::ladoTile, CenaArena::ladoTile); }
 int qualidadeNorm(int q) { return q >= 0 && q <= 2 ? q : 3; }
 
-// Grid index of a coordinate, clamped so a hostile view cannot overflow.
-int indice(double v) { return int(std::clamp(std::floor(v / CenaArena::ladoTile), -1000.0, 1000.0)); }
+// Grid index of a coordinate. The picture reaches 1200 units past the arena, so tiles beyond two
+// of margin hold nothing: clamping there keeps a hostile or far zoomed-out view to a small plan.
+int indice(double v, double extensao)
+{
+    const double n = std::ceil(extensao / CenaArena::ladoTile);
+    return int(std::clamp(std::floor(v / CenaArena::ladoTile), -2.0, std::clamp(n + 1, 0.0, 1000.0)));
+}
 
 void pincelTinta(QPainter& p, const Tinta& t) { p.setOpacity(p.opacity() * t.opacidade()); }
 
@@ -483,8 +488,8 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
     };
     std::vector<Plano> plano;
     bool falta = false;
-    for (int r = indice(v.top()); r <= indice(v.bottom()); ++r) {
-        for (int c = indice(v.left()); c <= indice(v.right()); ++c) {
+    for (int r = indice(v.top(), def->altura); r <= indice(v.bottom(), def->altura); ++r) {
+        for (int c = indice(v.left(), def->largura); c <= indice(v.right(), def->largura); ++c) {
             const QString k = chaveTile(t.chave, c, r);
             auto it = t.tiles.constFind(k);
             if (it != t.tiles.constEnd()) {
@@ -554,8 +559,8 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
         Tiles& t = tl();
         std::vector<std::pair<QRectF, QImage>> plano;
         bool todos = true;
-        for (int r = indice(v.top()); r <= indice(v.bottom()) && todos; ++r)
-            for (int c = indice(v.left()); c <= indice(v.right()); ++c) {
+        for (int r = indice(v.top(), def->altura); r <= indice(v.bottom(), def->altura) && todos; ++r)
+            for (int c = indice(v.left(), def->largura); c <= indice(v.right(), def->largura); ++c) {
                 auto it = t.arbustos.constFind(chaveTile(t.chave, c, r));
                 if (it == t.arbustos.constEnd()) {
                     todos = false;
