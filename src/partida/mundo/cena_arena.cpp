@@ -597,9 +597,9 @@ QCoro::Task<> CenaArena::preaquecer(int qualidade)
                 tl().pendentes.insert(k);
                 auto tile = gravarTile(k, retTile(c, r), q, g);
                 co_await tile;
+                auto vez = QCoro::sleepFor(std::chrono::milliseconds(0));
+                co_await vez;
             }
-            auto vez = QCoro::sleepFor(std::chrono::milliseconds(0));
-            co_await vez;
         }
     }
 }
