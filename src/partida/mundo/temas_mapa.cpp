@@ -1,6 +1,6 @@
 #include "src/partida/mundo/temas_mapa.h"
 
-#include "src/pacotes/pacote_bundle.h"
+#include "src/pacotes/leitor_ativos.h"
 #include "src/partida/mundo/arte_partida.h"
 
 #include <QFile>
@@ -102,7 +102,7 @@ bool lerEm(Registro& r, const QByteArray& bytes)
 
 QCoro::Task<QByteArray> lerPadrao(QString c)
 {
-    auto t = PacoteBundle::instancia().load(c);
+    auto t = leitorAtivos().load(c);
     co_return co_await t;
 }
 
