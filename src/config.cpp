@@ -16,4 +16,6 @@ QString Config::nomeCanal(Canal c)
 
 QString Config::baseApi() { return origemApi + QStringLiteral("/tarvix/api/v1"); }
 
-QString Config::manifestoDesktop() { return origemSite + QStringLiteral("/tarvix/download/update-mac.json"); }
+QString Config::baseSite() { return origemSite; }
+
+QString Config::manifestoDesktop() { return baseSite() + QStringLiteral("/tarvix/download/update-mac.json"); }

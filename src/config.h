@@ -13,6 +13,8 @@ public:
     static QString nomeCanal(Canal c = canal);
     // The game API: its HTTPS origin followed by "/tarvix/api/v1".
     static QString baseApi();
+    // The game site's origin (no trailing slash).
+    static QString baseSite();
     // The update feed's manifest on the game site.
     static QString manifestoDesktop();
 };
