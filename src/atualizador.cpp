@@ -2,6 +2,7 @@
 
 #include "plataforma/caminhos.h"
 #include "plataforma/canais.h"
+#include "plataforma/endereco_seguro.h"
 #include "plataforma/json.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
@@ -37,11 +38,6 @@ constexpr Atualizador::ms prazoDownload { 30'000 };
 constexpr Atualizador::ms intervaloProgresso { 100 };
 // The feed is a small document; anything larger is refused before it is parsed.
 constexpr qint64 limiteManifesto = 1 << 20;
-
-bool loopback(const QString& host)
-{
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-}
 
 QByteArray base64Estrito(const QByteArray& texto)
 {
@@ -201,7 +197,7 @@ std::optional<Atualizador::Oferta> Atualizador::lerOferta(const QByteArray& corp
 bool Atualizador::enderecoAceito(const QUrl& u) const
 {
     const QUrl& site = opcoes_.origemSite;
-    const bool esquemaSeguro = site.scheme() == QLatin1String("https") || (site.scheme() == QLatin1String("http") && loopback(site.host()));
+    const bool esquemaSeguro = site.scheme() == QLatin1String("https") || (site.scheme() == QLatin1String("http") && enderecoSeguro::loopback(site.host()));
     return esquemaSeguro && u.isValid() && u.scheme() == site.scheme() && u.host().compare(site.host(), Qt::CaseInsensitive) == 0
         && u.port(443) == site.port(443) && u.userInfo().isEmpty() && u.path().endsWith(QLatin1String(".dmg"));
 }

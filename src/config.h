@@ -1,6 +1,6 @@
 #pragma once
-// Build configuration: the distribution channel and the fixed service addresses. Nothing here
-// is read from a file or the command line.
+// Build configuration: the distribution channel and the service addresses. Only the API base
+// may be overridden, by the environment (a developer's local game service).
 #include <QString>
 
 // The distribution channel of a build, sent in "x-canal".
@@ -11,9 +11,12 @@ public:
     static constexpr Canal canal = Canal::desktop;
     // The channel's wire name ("desktop").
     static QString nomeCanal(Canal c = canal);
-    // The game API: its HTTPS origin followed by "/tarvix/api/v1".
+    // The game API: its HTTPS origin followed by "/tarvix/api/v1". TARVIX_API_BASE, when set,
+    // replaces the whole prefix (e.g. "http://127.0.0.1:8123/tarvix/api/v1") if it is https, or
+    // http on a loopback host; anything else is refused with one line on stderr.
     static QString baseApi();
-    // The game site's origin (no trailing slash).
+    // The game site's origin (no trailing slash). TARVIX_SITE_BASE overrides it under the same
+    // rule as TARVIX_API_BASE.
     static QString baseSite();
     // The update feed's manifest on the game site.
     static QString manifestoDesktop();

@@ -5,6 +5,7 @@
 
 #include "src/api.h"
 #include "src/estado.h"
+#include "tests/apoio/jogo_teste.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -282,7 +283,8 @@ TEST_F(Galeria, Botoes)
 TEST_F(Galeria, ComponentesBasicos)
 {
     auto* f = new Folha;
-    Jogo jogo;
+    JogoDeTeste teste;
+    Jogo& jogo = teste.jogo;
     auto* selos = f->secao(QStringLiteral("Selos e moedas"));
     for (int n : { 0, 7, 99, 100 })
         selos->addWidget(new Selo(n), 0, Qt::AlignVCenter);
@@ -465,8 +467,9 @@ TEST_F(Galeria, ToastsEPaineis)
 
 TEST_F(Galeria, TelaEFundoArena)
 {
-    Jogo jogo;
-    jogo.estado = Json::parse(R"({"moedas": {"lumens": 48250, "prismas": 1340}})");
+    JogoDeTeste teste;
+    Jogo& jogo = teste.jogo;
+    teste.definirEstado(Json::parse(R"({"moedas": {"lumens": 48250, "prismas": 1340}})"));
     auto* corpo = new QWidget;
     auto* cl = new QVBoxLayout(corpo);
     cl->setContentsMargins(24, 16, 24, 16);

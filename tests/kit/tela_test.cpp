@@ -4,6 +4,7 @@
 
 #include "plataforma/preferencias.h"
 #include "src/estado.h"
+#include "tests/apoio/jogo_teste.h"
 #include "src/partida/politica_grafica.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/animacao.h"
@@ -25,8 +26,9 @@ Json estadoCom(qint64 lumens, qint64 prismas) { return { { "moedas", { { "lumens
 TEST(TelaKit, ChipsSeguemOJogo)
 {
     JanelaKit j;
-    Jogo jogo;
-    jogo.estado = estadoCom(1200, 35);
+    JogoDeTeste teste;
+    Jogo& jogo = teste.jogo;
+    teste.definirEstado(estadoCom(1200, 35));
     auto* t = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = new QWidget, .jogo = &jogo,
                                   .chavesMoedas = { { QStringLiteral("prismas"), QStringLiteral("loja-chip-prismas") } } });
     j.nav->empilhar(rota(t, { .animar = false }));
@@ -36,7 +38,7 @@ TEST(TelaKit, ChipsSeguemOJogo)
     EXPECT_EQ(t->chipPrismas()->valor(), 35);
     EXPECT_EQ(t->chipPrismas()->objectName(), QStringLiteral("loja-chip-prismas"));
     EXPECT_EQ(t->titulo()->texto(), QStringLiteral("LOJA"));
-    jogo.estado = estadoCom(1500, 10);
+    teste.definirEstado(estadoCom(1500, 10));
     jogo.notificar();
     EXPECT_EQ(t->chipLumens()->valor(), 1500);
     EXPECT_EQ(t->chipPrismas()->valor(), 10);
