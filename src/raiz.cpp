@@ -184,6 +184,8 @@ void TarvixApp::reconstruir()
     chaveBase_ = chave;
     base_ = nome;
     qCInfo(lcRaiz).noquote() << "base" << nome;
+    // Screens take their texts' language when they are built.
+    QLocale::setDefault(QLocale(jogo_.lingua()));
     QWidget* tela = construirBase(nome);
     tela->setLocale(locale());
     auto* rota = new Rota(nome, tela);

@@ -61,11 +61,17 @@ iniciar_servico() { # iniciar_servico <log> [port]
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
 }
 janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
+# No window manager runs here: the keyboard focus is given to the window directly.
 tecla() {
   w=$(janela)
-  [ -n "$w" ] && xdotool windowactivate --sync "$w" 2>/dev/null; xdotool key --clearmodifiers "$1"
+  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
+  sleep 0.3
+  xdotool key --clearmodifiers "$1"
 }
-foto() { import -window root "$SAIDA/$1.png" 2>/dev/null; }
+foto() {
+  w=$(janela)
+  import -window "${w:-root}" "$SAIDA/$1.png" 2>/dev/null
+}
 
 # 1. First start: vignette, splash, sign-in; Return plays as a guest.
 iniciar_servico "$TMP/servico1.log"

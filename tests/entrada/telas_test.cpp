@@ -51,8 +51,11 @@ protected:
     std::unique_ptr<Jogo> jogo;
     std::unique_ptr<Navegador> nav;
 
+    QLocale localeAntes;
     TelasEntrada()
     {
+        // Screens take their texts' language when they are built.
+        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
         Preferencias::instancia().esquecer();
         srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
         api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
@@ -72,6 +75,13 @@ protected:
         nav.reset();
         jogo.reset();
         Preferencias::instancia().esquecer();
+        QLocale::setDefault(localeAntes);
+    }
+    void usarLingua(const char* l)
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(l)));
+        nav = std::make_unique<Navegador>();
+        nav->resize(1280, 720);
     }
     template <class T>
     T* mostrar(T* tela, const char* lingua = "pt")
@@ -115,6 +125,7 @@ TEST_F(TelasEntrada, AberturaPassosDicasECena)
 TEST_F(TelasEntrada, FigurasDaAbertura)
 {
     for (const char* l : { "pt", "ja" }) {
+        usarLingua(l);
         api.versaoApp = QStringLiteral("0.1.0");
         auto* a = mostrar(new Abertura(*jogo, false), l);
         a->definirCena({ QString(), QStringLiteral("kael") });
@@ -206,8 +217,7 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
 {
     esperar(jogo->iniciar());
     for (const char* l : { "pt", "ja" }) {
-        nav = std::make_unique<Navegador>();
-        nav->resize(1280, 720);
+        usarLingua(l);
         mostrar(new TelaEntrada(*jogo), l);
         foto(QStringLiteral("entrada_%1").arg(QString::fromLatin1(l)));
     }
@@ -218,8 +228,7 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
         esperar(jogo->perderSessao(QStringLiteral("sessao_substituida")));
     } catch (...) {
     }
-    nav = std::make_unique<Navegador>();
-    nav->resize(1280, 720);
+    usarLingua("pt");
     auto* t = mostrar(new TelaEntrada(*jogo));
     ASSERT_TRUE(achar("entrada-sessao-perdida"));
     foto(QStringLiteral("entrada_sessao_perdida"));
