@@ -27,6 +27,69 @@ QColor misturar(const QColor& a, const QColor& b, double t)
 
 double modulo1(double x) { return x - std::floor(x); }
 
+// The parts that never move (sky, fog, a bloom glow) are painted once per size and palette and
+// then only copied: a full-window gradient costs more than the whole moving scenery.
+struct CacheCena {
+    QSize tamanho;
+    QRgb night = 0, haze = 0, accent = 0;
+    QImage ceu, nevoa, brilho, chao;
+    double horizonte = -1;
+    QRgb ground = 0;
+};
+
+const CacheCena& cache(QSize s, const LivingPalette& c, double hz)
+{
+    static CacheCena k;
+    if (k.tamanho == s && k.night == c.night.rgba() && k.haze == c.haze.rgba() && k.accent == c.accent.rgba() && k.ground == c.ground.rgba()
+        && k.horizonte == hz)
+        return k;
+    k.horizonte = hz;
+    k.ground = c.ground.rgba();
+    const int topoChao = int(hz * s.height());
+    k.chao = QImage(s.width(), std::max(1, s.height() - topoChao), QImage::Format_ARGB32_Premultiplied);
+    {
+        k.chao.fill(Qt::transparent);
+        QPainter g(&k.chao);
+        QLinearGradient chao(0, 0, 0, k.chao.height());
+        chao.setColorAt(0, comAlfa(c.ground, 0.6));
+        chao.setColorAt(1, c.night);
+        g.fillRect(k.chao.rect(), chao);
+    }
+    k.tamanho = s;
+    k.night = c.night.rgba();
+    k.haze = c.haze.rgba();
+    k.accent = c.accent.rgba();
+    k.ceu = QImage(s, QImage::Format_RGB32);
+    {
+        QPainter g(&k.ceu);
+        QLinearGradient ceu(0, 0, 0, s.height());
+        ceu.setColorAt(0, c.night);
+        ceu.setColorAt(1, c.haze);
+        g.fillRect(k.ceu.rect(), ceu);
+    }
+    const int topoNevoa = int(0.55 * s.height());
+    k.nevoa = QImage(s.width(), std::max(1, s.height() - topoNevoa), QImage::Format_ARGB32_Premultiplied);
+    k.nevoa.fill(Qt::transparent);
+    {
+        QPainter g(&k.nevoa);
+        QLinearGradient nevoa(0, 0, 0, k.nevoa.height());
+        nevoa.setColorAt(0, Qt::transparent);
+        nevoa.setColorAt(1, comAlfa(c.night, 0.65));
+        g.fillRect(k.nevoa.rect(), nevoa);
+    }
+    const int raio = std::max(1, int(0.13 * std::min(s.width(), s.height())));
+    k.brilho = QImage(2 * raio, 2 * raio, QImage::Format_ARGB32_Premultiplied);
+    k.brilho.fill(Qt::transparent);
+    {
+        QPainter g(&k.brilho);
+        QRadialGradient brilho(QPointF(raio, raio), raio);
+        brilho.setColorAt(0, comAlfa(c.accent, 0.1));
+        brilho.setColorAt(1, comAlfa(c.accent, 0));
+        g.fillRect(k.brilho.rect(), brilho);
+    }
+    return k;
+}
+
 } // namespace
 
 bool SceneFrameGate::accept(double elapsedUs, double frameRate)
@@ -51,12 +114,10 @@ void pintarCenaViva(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effe
     const int L = std::max(1, e.sceneLayers);
     const double hz = std::clamp(horizonte, 0.1, 0.95);
     g.save();
+    const CacheCena& k = cache(QSize(int(std::ceil(w)), int(std::ceil(h))), c, hz);
+    g.drawImage(QPointF(0, 0), k.ceu);
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(Qt::NoPen);
-    QLinearGradient ceu(0, 0, 0, h);
-    ceu.setColorAt(0, c.night);
-    ceu.setColorAt(1, c.haze);
-    g.fillRect(QRectF(0, 0, w, h), ceu);
 
     double balanco = 0;
     for (int i = 0; i < L; ++i) {
@@ -84,18 +145,17 @@ void pintarCenaViva(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effe
         g.drawLine(QPointF(x + 2, b - 18), QPointF(x + 3, b + 10));
         g.setPen(Qt::NoPen);
     }
-    QLinearGradient chao(0, hz * h, 0, h);
-    chao.setColorAt(0, comAlfa(c.ground, 0.6));
-    chao.setColorAt(1, c.night);
-    g.fillRect(QRectF(0, hz * h, w, h - hz * h), chao);
+    g.drawImage(QPointF(0, int(hz * h)), k.chao);
 
     if (e.effectsEnabled) {
+        g.setRenderHint(QPainter::Antialiasing, false);
         for (int j = 0; j < 12; ++j) {
             const double u = modulo1(0.173 * j + 0.008 * t);
             const double y = hz * h + (j + 1) * (h - hz * h) / 14;
             g.setPen(QPen(comAlfa(c.accent, 0.035 + 0.015 * (j % 3)), 1));
             g.drawLine(QPointF(u * w, y), QPointF(u * w + 0.07 * w, y));
         }
+        // The mist is too faint for its edges to show: no antialiasing.
         g.setPen(Qt::NoPen);
         g.setBrush(comAlfa(c.accent, 0.025));
         for (int k = 0; k < L - 1; ++k) {
@@ -105,6 +165,7 @@ void pintarCenaViva(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effe
             g.drawEllipse(QPointF(x, y), 0.275 * w, 0.03 * h);
         }
     }
+    g.setRenderHint(QPainter::Antialiasing);
     for (int j = 0; j < e.particleCount; ++j) {
         const double x = modulo1(0.6180339887 * j + (0.002 + 0.001 * (j % 3)) * t) * w;
         const double y = (1 - modulo1(0.381966 * j + 0.009 * t)) * h;
@@ -113,20 +174,11 @@ void pintarCenaViva(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effe
         g.drawEllipse(QPointF(x, y), r, r);
     }
     if (e.options.bloom) {
-        const double raio = 0.13 * std::min(w, h);
-        for (int j = 0; j < 3; ++j) {
-            const QPointF centro((0.2 + 0.3 * j) * w, 0.44 * h);
-            QRadialGradient brilho(centro, raio);
-            brilho.setColorAt(0, comAlfa(c.accent, 0.1));
-            brilho.setColorAt(1, comAlfa(c.accent, 0));
-            g.setBrush(brilho);
-            g.drawEllipse(centro, raio, raio);
-        }
+        const double raio = k.brilho.width() / 2.0;
+        for (int j = 0; j < 3; ++j)
+            g.drawImage(QPointF((0.2 + 0.3 * j) * w - raio, 0.44 * h - raio), k.brilho);
     }
-    QLinearGradient nevoa(0, 0.55 * h, 0, h);
-    nevoa.setColorAt(0, Qt::transparent);
-    nevoa.setColorAt(1, comAlfa(c.night, 0.65));
-    g.fillRect(QRectF(0, 0.55 * h, w, 0.45 * h), nevoa);
+    g.drawImage(QPointF(0, int(0.55 * h)), k.nevoa);
     g.restore();
 }
 

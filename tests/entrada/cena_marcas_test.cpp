@@ -50,7 +50,7 @@ TEST(CenaViva, PortaoDeQuadros)
     const std::vector<Caso> casos {
         // 30 fps over a 120-Hz ticker: every fourth frame.
         { 30, { 0, 8.3, 16.7, 25, 33.3, 41.7, 50, 58.3, 66.7 }, 3 },
-        { 60, { 0, 16.7, 33.3, 50 }, 4 },
+        { 60, { 0, 16.667, 33.334, 50.001 }, 4 },
         // No usable rate counts as 60.
         { 0, { 0, 8, 16.7, 20 }, 2 },
         { std::nan(""), { 0, 8, 16.7, 20 }, 2 },
