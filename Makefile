@@ -5,7 +5,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 export CCACHE_COMPILERCHECK := content
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean fuzz
 
 deps:
 	@bash scripts/dependencias.sh
@@ -41,5 +41,14 @@ test: build
 	@cmake --build $(BUILD)-san -j $(JOBS)
 	@ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300
 
+# Every fuzz target for SEGUNDOS seconds each (clang, libFuzzer, ASan + UBSan); a crash is kept
+# in fuzz/achados/ and fails the run.
+SEGUNDOS ?= 60
+fuzz:
+	@bash scripts/dependencias.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVIX_FUZZ=ON -DTARVIX_TESTES=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_todos
+	@bash scripts/fuzz.sh $(BUILD)-fuzz $(SEGUNDOS)
+
 clean:
-	@rm -rf $(BUILD) $(BUILD)-san
+	@rm -rf $(BUILD) $(BUILD)-san $(BUILD)-fuzz

@@ -29,7 +29,14 @@ QVariant decodificar(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return {};
-    return QCborValue::fromCbor(bytes).toVariant();
+    // A value whose decoding failed is not safe to convert: check the parse first.
+    QCborParserError erro;
+    const QCborValue valor = QCborValue::fromCbor(bytes, &erro);
+    if (erro.error != QCborError::NoError)
+        throw ErroCanal(QStringLiteral("cbor_invalido"), erro.errorString());
+    if (erro.offset != bytes.size())
+        throw ErroCanal(QStringLiteral("cbor_invalido"), QStringLiteral("bytes after the value"));
+    return valor.toVariant();
 }
 } // namespace codec
 
@@ -128,7 +135,15 @@ void CanalEventos::emitir(const QVariant& evento) const
 QMetaObject::Connection CanalEventos::escutar(QObject* contexto, std::function<void(const QVariant&)> f) const
 {
     return QObject::connect(Registro::instancia().emissor(nome_), &EmissorEventos::evento, contexto,
-        [f = std::move(f)](const QByteArray& bytes) { f(codec::decodificar(bytes)); });
+        [f = std::move(f)](const QByteArray& bytes) {
+            QVariant evento;
+            try {
+                evento = codec::decodificar(bytes);
+            } catch (const ErroCanal&) {
+                return; // a malformed event from a bridge is dropped, never thrown into the event loop
+            }
+            f(evento);
+        });
 }
 
 int CanalEventos::ouvintes() const

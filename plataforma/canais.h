@@ -40,6 +40,7 @@ private:
 
 namespace codec {
 QByteArray codificar(const QVariant& valor);
+// Throws ErroCanal ("cbor_invalido") for bytes that are not one well-formed CBOR value.
 QVariant decodificar(const QByteArray& bytes);
 } // namespace codec
 

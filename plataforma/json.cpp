@@ -2,8 +2,12 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <system_error>
 
 namespace json {
 
@@ -12,6 +16,120 @@ const Json& nulo()
 {
     static const Json n;
     return n;
+}
+
+bool digito(char c) { return c >= '0' && c <= '9'; }
+
+// A whole JSON number token: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool numeroJson(std::string_view t)
+{
+    size_t i = 0;
+    const auto digitos = [&] {
+        const size_t de = i;
+        while (i < t.size() && digito(t[i]))
+            ++i;
+        return i > de;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digitos())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digitos())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digitos())
+            return false;
+    }
+    return i == t.size();
+}
+
+// A valid number token whose value lies beyond the range of a double (a tiny one is fine: it
+// reads as 0).
+bool estoura(std::string_view t)
+{
+    if (!numeroJson(t))
+        return false;
+    double d = 0;
+    const auto [fim, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (ec != std::errc::result_out_of_range || fim != t.data() + t.size())
+        return false;
+    // Out of range both ways: the decimal order of magnitude tells overflow from underflow.
+    size_t i = t[0] == '-' ? 1 : 0;
+    std::int64_t inteiros = 0, zerosFracao = 0, expoente = 0;
+    bool significativo = false;
+    for (; i < t.size() && digito(t[i]); ++i)
+        if (significativo || t[i] != '0') {
+            significativo = true;
+            ++inteiros;
+        }
+    if (i < t.size() && t[i] == '.') {
+        for (++i; i < t.size() && digito(t[i]); ++i) {
+            if (!significativo && t[i] == '0')
+                ++zerosFracao;
+            else
+                significativo = true;
+        }
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        const bool negativo = i < t.size() && t[i] == '-';
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        for (; i < t.size() && digito(t[i]); ++i)
+            expoente = std::min<std::int64_t>(expoente * 10 + (t[i] - '0'), 1'000'000'000);
+        if (negativo)
+            expoente = -expoente;
+    }
+    return (inteiros > 0 ? inteiros - 1 : -(zerosFracao + 1)) + expoente > 0;
+}
+
+// One pass over the text outside its strings: false when nesting goes beyond `limite`; numbers
+// that overflow a double are written as null into `copia` (`copiou` tells whether it was used).
+bool examinar(std::string_view t, int limite, std::string& copia, bool& copiou)
+{
+    int nivel = 0;
+    size_t copiado = 0;
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == '"') {
+            for (++i; i < t.size() && t[i] != '"';)
+                i += t[i] == '\\' ? 2 : 1;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++nivel > limite)
+                return false;
+            ++i;
+        } else if (c == ']' || c == '}') {
+            --nivel;
+            ++i;
+        } else if (c == '-' || digito(c)) {
+            size_t f = i + 1;
+            while (f < t.size() && (digito(t[f]) || t[f] == '.' || t[f] == 'e' || t[f] == 'E' || t[f] == '+' || t[f] == '-'))
+                ++f;
+            if (estoura(t.substr(i, f - i))) {
+                if (!copiou)
+                    copia.reserve(t.size());
+                copiou = true;
+                copia.append(t.substr(copiado, i - copiado));
+                copia.append("null");
+                copiado = f;
+            }
+            i = f;
+        } else {
+            ++i;
+        }
+    }
+    if (copiou)
+        copia.append(t.substr(copiado));
+    return true;
 }
 } // namespace
 
@@ -45,6 +163,31 @@ std::optional<std::int64_t> inteiro(const Json& j, std::string_view k)
             return static_cast<std::int64_t>(d);
     }
     return std::nullopt;
+}
+
+std::optional<std::int64_t> truncado(const Json& j, std::string_view k, std::int64_t minimo, std::int64_t maximo)
+{
+    maximo = std::max(minimo, maximo);
+    const Json& v = em(j, k);
+    std::int64_t n = 0;
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        n = u > std::uint64_t(std::numeric_limits<std::int64_t>::max()) ? std::numeric_limits<std::int64_t>::max() : std::int64_t(u);
+    } else if (v.is_number_integer()) {
+        n = v.get<std::int64_t>();
+    } else if (v.is_number_float()) {
+        const double d = std::trunc(v.get<double>());
+        if (std::isnan(d))
+            return std::nullopt;
+        if (d <= double(minimo))
+            return minimo;
+        if (d >= double(maximo))
+            return maximo;
+        n = std::int64_t(d);
+    } else {
+        return std::nullopt;
+    }
+    return std::clamp(n, minimo, maximo);
 }
 
 std::int64_t inteiroOu(const Json& j, std::string_view k, std::int64_t padrao) { return inteiro(j, k).value_or(padrao); }
@@ -94,5 +237,19 @@ std::optional<Json> ler(std::string_view texto)
 }
 
 std::optional<Json> ler(const QByteArray& bytes) { return ler(std::string_view(bytes.constData(), size_t(bytes.size()))); }
+
+std::optional<Json> lerExterno(std::string_view texto, int profundidade)
+{
+    std::string copia;
+    bool copiou = false;
+    if (!examinar(texto, profundidade, copia, copiou))
+        return std::nullopt;
+    return ler(copiou ? std::string_view(copia) : texto);
+}
+
+std::optional<Json> lerExterno(const QByteArray& bytes, int profundidade)
+{
+    return lerExterno(std::string_view(bytes.constData(), size_t(bytes.size())), profundidade);
+}
 
 } // namespace json

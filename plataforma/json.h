@@ -34,9 +34,22 @@ std::optional<bool> booleano(const Json& j, std::string_view k);
 Json mapa(const Json& j, std::string_view k);
 Json lista(const Json& j, std::string_view k);
 
+// A number (integer or real) truncated toward zero and clamped to minimo..maximo; none when it
+// is not a number. Outside numbers go through here before any arithmetic: casting NaN or a huge
+// double to an integer is undefined.
+std::optional<std::int64_t> truncado(const Json& j, std::string_view k, std::int64_t minimo, std::int64_t maximo);
+
 // Parses without throwing: nullopt on malformed input.
 std::optional<Json> ler(std::string_view texto);
 std::optional<Json> ler(const QByteArray& bytes);
+
+// Nesting that outside JSON may have; deeper text is refused whole.
+inline constexpr int profundidadeMaxima = 64;
+// Parses JSON from outside (replies, downloads): nesting deeper than `profundidade` counts as
+// malformed (a deep value overflows the stack of every recursive copy, compare or dump), and a
+// number beyond the range of a double reads as null instead of failing the whole text.
+std::optional<Json> lerExterno(std::string_view texto, int profundidade = profundidadeMaxima);
+std::optional<Json> lerExterno(const QByteArray& bytes, int profundidade = profundidadeMaxima);
 
 } // namespace json
 

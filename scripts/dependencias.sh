@@ -24,6 +24,11 @@ PACOTES=(
   fonts-inter fonts-ipafont-gothic
 )
 
+# `make fuzz` alone needs clang and its libFuzzer runtime; `make test` does not.
+if [ "${1:-}" = "fuzz" ]; then
+  PACOTES+=(clang libclang-rt-14-dev)
+fi
+
 faltam=()
 for p in "${PACOTES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam+=("$p")

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,14 +18,14 @@ constexpr ms prazoCurto { 12'000 };
 constexpr ms esperaSemToken { 5'000 };
 constexpr ms esperaServicoDesligado { 60'000 };
 constexpr ms esperaModoCurto { 30'000 };
-constexpr std::int64_t intervaloMinimoMs = 1'000;
+// A reply with nothing new is followed by the next request no sooner than a second after the
+// last one started; one that delivered events, no sooner than the floor of every poll.
+constexpr std::int64_t intervaloSemNovidadeMs = 1'000;
 
-std::optional<qint64> truncado(const Json& j, std::string_view k)
+// Ids and cursors from the server: whole numbers within qint64.
+std::optional<qint64> inteiroDe(const Json& j, std::string_view k)
 {
-    const auto v = json::numero(j, k);
-    if (!v || std::isnan(*v))
-        return std::nullopt;
-    return qint64(std::trunc(std::clamp(*v, -1e15, 1e15)));
+    return json::truncado(j, k, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
 Json corpoEspera(const std::optional<qint64>& cursor, bool curto)
@@ -43,7 +43,7 @@ Json corpoEspera(const std::optional<qint64>& cursor, bool curto)
 AoVivoEvento AoVivoEvento::fromJson(const Json& mapa)
 {
     AoVivoEvento e;
-    e.id = truncado(mapa, "id").value_or(0);
+    e.id = inteiroDe(mapa, "id").value_or(0);
     e.tipo = json::qtexto(mapa, "tipo");
     e.dados = json::mapa(mapa, "dados");
     return e;
@@ -193,7 +193,7 @@ QCoro::Task<> AoVivo::laco()
                 continue;
             }
             if (falhou || r.status != 200) {
-                ++falhas;
+                falhas = std::min(falhas + 1, 3);
                 if (falhas <= 2) {
                     co_await Relogio::atual().esperar(ms(2'000 * falhas));
                 } else {
@@ -208,7 +208,7 @@ QCoro::Task<> AoVivo::laco()
             falhas = 0;
             curto = false;
 
-            const std::optional<qint64> cursor = truncado(r.corpo, "cursor");
+            const std::optional<qint64> cursor = inteiroDe(r.corpo, "cursor");
             std::vector<AoVivoEvento> novos;
             const Json& eventos = json::em(r.corpo, "eventos");
             if (eventos.is_array()) {
@@ -246,8 +246,9 @@ QCoro::Task<> AoVivo::laco()
                 co_return;
 
             const std::int64_t passou = Relogio::atual().monotonoMs() - t0;
-            if (!entregou && passou < intervaloMinimoMs)
-                co_await Relogio::atual().esperar(ms(intervaloMinimoMs - passou));
+            const std::int64_t piso = entregou ? intervaloMinimo.count() : intervaloSemNovidadeMs;
+            if (passou < piso)
+                co_await Relogio::atual().esperar(ms(piso - passou));
         }
     } catch (...) {
         // Nothing escapes into the event loop.

@@ -55,6 +55,8 @@ public:
     void didChangeAppLifecycleState(Qt::ApplicationState estadoDoApp);
 
     static constexpr int maxVistos = 500;
+    // Requests start at least this far apart, even when every reply brings events at once.
+    static constexpr ms intervaloMinimo { 300 };
 
 private:
     QCoro::Task<> laco();

@@ -5,6 +5,8 @@
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -15,7 +17,9 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <coroutine>
+#include <memory>
 
 namespace {
 
@@ -23,23 +27,35 @@ const QString chaveToken = QStringLiteral("tx_token");
 const QString chaveDispositivo = QStringLiteral("tx_device");
 constexpr qint64 tamanhoPedaco = 65'536;
 constexpr std::chrono::milliseconds prazoFoto { 75'000 };
+// A larger reply is cut off and counts as no reply (the photo upload's included).
+constexpr qint64 tamanhoMaximoResposta = 8 * 1024 * 1024;
+const QString codigoRecusado = QStringLiteral("cabecalho_invalido");
 
 // The text form of a JSON value: a text as it is, anything else as JSON.
 QString textoDe(const Json& v) { return v.is_string() ? qs(v.get<std::string>()) : qs(v.dump()); }
 
-// A reply body: a JSON object, or an empty map for anything else.
+// A reply body: a JSON object, or an empty map for anything else (a body nested too deep
+// included).
 Json lerCorpo(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return Json::object();
-    auto j = json::ler(bytes);
-    return j && j->is_object() ? *j : Json::object();
+    auto j = json::lerExterno(bytes);
+    return j && j->is_object() ? std::move(*j) : Json::object();
 }
 
 bool okFalso(const Json& corpo)
 {
     const auto it = corpo.find("ok");
     return it != corpo.end() && it->is_boolean() && !it->get<bool>();
+}
+
+Json corpoRecusado()
+{
+    Json j = Json::object();
+    j["ok"] = false;
+    j["codigo"] = ss(codigoRecusado);
+    return j;
 }
 
 Json erroSessaoAlterada()
@@ -68,7 +84,10 @@ struct CederAoLaco {
     void await_resume() const noexcept { }
 };
 
-// An upload body written chunk by chunk while the request is already under way.
+// A request body that cannot be rewound, written whole or chunk by chunk while the request is
+// already under way. Qt's HTTP layer re-sends a request on its own when a kept-alive connection
+// drops after the server read it, but only after rewinding its body: with this one the re-send
+// fails and the call sees no reply, so a request with side effects leaves at most once.
 class CorpoEmPedacos : public QIODevice {
 public:
     explicit CorpoEmPedacos(QObject* pai)
@@ -87,7 +106,6 @@ public:
         emit readyRead();
     }
     bool isSequential() const override { return true; }
-    // What was sent is gone: a resend cannot rewind it (the upload then fails as "sem_rede").
     bool reset() override { return false; }
     qint64 bytesAvailable() const override { return pendente_.size() + QIODevice::bytesAvailable(); }
     bool atEnd() const override { return fechado_ && bytesAvailable() == 0; }
@@ -109,26 +127,150 @@ private:
     bool fechado_ = false;
 };
 
-// The status of a reply, or 0 when none usable came (time-out, transport, refused redirect).
-int statusDe(QNetworkReply* r)
+// Nothing is stored from "Set-Cookie" and nothing is sent: the API's headers have no cookies,
+// and a kept cookie would reach the next account.
+class SemCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// A header value without control characters (C0, DEL, C1): a CR or LF from outside data would
+// end the header and let that data write headers of its own.
+bool valorSeguro(const QByteArray& v)
 {
-    const auto e = r->error();
-    if ((e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) || e == QNetworkReply::TooManyRedirectsError
-        || e == QNetworkReply::InsecureRedirectError)
-        return 0;
-    const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return s.isValid() ? s.toInt() : 0;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const auto b = uchar(v[i]);
+        if (b < 0x20 || b == 0x7f)
+            return false;
+        if (b == 0xc2 && i + 1 < v.size() && uchar(v[i + 1]) >= 0x80 && uchar(v[i + 1]) <= 0x9f)
+            return false;
+    }
+    return true;
 }
 
-QNetworkRequest montarPedido(const QUrl& url, const CabecalhosHttp& cabecalhos, std::chrono::milliseconds prazo)
+bool cabecalhosSeguros(const CabecalhosHttp& c)
+{
+    return std::all_of(c.begin(), c.end(), [](const auto& h) { return valorSeguro(h.second); });
+}
+
+// Errors that Qt derives from the reply's own HTTP status: a reply came, so its status stands
+// (407 is no proxy's business here).
+bool erroDeStatus(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::NoError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A finished exchange: the reply's status and body, or status 0 when no whole reply came.
+struct Troca {
+    int status = 0;
+    QByteArray corpo;
+};
+
+// Awaits `resposta` to its end. `prazo` bounds the whole exchange from now, however the bytes
+// trickle in (Qt's transfer time-out only measures silence), and a body above the size cap is
+// cut off; either way the exchange counts as no reply. So do transport failures (a body cut
+// short included) and refused redirects.
+QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds prazo)
+{
+    struct Leitura {
+        QByteArray corpo;
+        bool cortada = false;
+    };
+    auto l = std::make_shared<Leitura>();
+    QPointer<QNetworkReply> r(resposta);
+    const auto cortar = [r, l] {
+        l->cortada = true;
+        l->corpo.clear();
+        if (r && !r->isFinished())
+            r->abort();
+    };
+    const auto ler = [r, l, cortar] {
+        if (!r || l->cortada || !r->isOpen())
+            return;
+        l->corpo += r->readAll();
+        if (l->corpo.size() > tamanhoMaximoResposta)
+            cortar();
+    };
+    QObject::connect(resposta, &QNetworkReply::readyRead, resposta, ler);
+    QObject::connect(resposta, &QNetworkReply::metaDataChanged, resposta, [r, cortar] {
+        const QVariant n = r ? r->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (n.isValid() && n.toLongLong() > tamanhoMaximoResposta)
+            cortar();
+    });
+    auto* limite = new QTimer(resposta);
+    limite->setSingleShot(true);
+    limite->setTimerType(Qt::PreciseTimer);
+    QObject::connect(limite, &QTimer::timeout, resposta, cortar);
+    limite->start(prazo);
+
+    if (!resposta->isFinished())
+        co_await resposta;
+
+    Troca t;
+    if (r) {
+        limite->stop();
+        ler();
+        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!l->cortada && erroDeStatus(r->error()) && s.isValid()) {
+            t.status = s.toInt();
+            t.corpo = std::move(l->corpo);
+        }
+        r->deleteLater();
+    }
+    co_return t;
+}
+
+QNetworkRequest montarPedido(const QUrl& url, const CabecalhosHttp& cabecalhos)
 {
     QNetworkRequest req(url);
     for (const auto& [nome, valor] : cabecalhos)
         req.setRawHeader(nome, valor);
-    req.setTransferTimeout(int(prazo.count()));
+    // Qt fills these two when absent: Accept-Language from the OS locale (the API reads the
+    // language from "x-lingua", so this one names none), and Accept-Encoding with every codec it
+    // has. Replies come as sent, so the size cap counts what arrives and no decompressor reads
+    // hostile bytes.
+    req.setRawHeader("accept-language", "*");
+    req.setRawHeader("accept-encoding", "identity");
     // A redirect must never carry the session to another origin.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // HTTP/1.1 only: its re-send rules are the ones the single-send body above rules out.
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     return req;
+}
+
+// A request with a body that cannot be rewound (see CorpoEmPedacos): POST, PUT and DELETE.
+QNetworkReply* enviarUmaVez(QNetworkAccessManager& nam, QNetworkRequest req, const QByteArray& verbo, const QByteArray& dados)
+{
+    req.setHeader(QNetworkRequest::ContentLengthHeader, dados.size());
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* corpo = new CorpoEmPedacos(nullptr);
+    corpo->acrescentar(dados);
+    corpo->encerrar();
+    QNetworkReply* r = nam.sendCustomRequest(req, verbo, corpo);
+    corpo->setParent(r);
+    return r;
 }
 
 } // namespace
@@ -153,6 +295,7 @@ Api::Api(QObject* pai)
     , geracao(0)
     , cliente_(new QNetworkAccessManager(this))
 {
+    cliente_->setCookieJar(new SemCookies(cliente_));
 }
 
 Api::~Api()
@@ -238,6 +381,9 @@ CabecalhosHttp Api::cabecalhosFoto(const QUrl& url) const
 {
     if (!mesmaOrigem(url))
         return {};
+    // A token or device id with control characters is never put on the wire.
+    if (!valorSeguro(dispositivo.toUtf8()) || (token_ && !valorSeguro(token_->toUtf8())))
+        return {};
     CabecalhosHttp c;
     if (token_)
         c.append({ "authorization", "Bearer " + token_->toUtf8() });
@@ -264,46 +410,49 @@ QString Api::novoRequestId()
     return id;
 }
 
-QCoro::Task<RespostaApi> Api::cru(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
+QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
 {
     QPointer<Api> eu(this);
     const qint64 g = geracao.valor();
     const QUrl url(base + caminho);
-    const QNetworkRequest req = montarPedido(url, cabecalhos(url), prazo);
+    const CabecalhosHttp cab = cabecalhos(url);
+    if (!cabecalhosSeguros(cab))
+        co_return Saida { RespostaApi { 0, corpoRecusado() }, true };
+    const QNetworkRequest req = montarPedido(url, cab);
 
     QNetworkReply* resposta = nullptr;
     if (metodo == QLatin1String("GET"))
         resposta = cliente_->get(req);
     else if (metodo == QLatin1String("DELETE"))
-        resposta = cliente_->deleteResource(req);
+        resposta = enviarUmaVez(*cliente_, req, "DELETE", {});
     else {
         const QByteArray dados = QByteArray::fromStdString((corpo ? *corpo : Json::object()).dump());
-        resposta = metodo == QLatin1String("PUT") ? cliente_->put(req, dados) : cliente_->post(req, dados);
+        resposta = enviarUmaVez(*cliente_, req, metodo == QLatin1String("PUT") ? "PUT" : "POST", dados);
     }
-    QPointer<QNetworkReply> r(resposta);
-    co_await resposta;
-
-    RespostaApi saida;
-    if (r) {
-        saida.status = statusDe(r);
-        if (saida.status != 0)
-            saida.corpo = lerCorpo(r->readAll());
-        r->deleteLater();
-    }
+    const Troca t = co_await concluir(resposta, prazo);
     if (!eu || eu->geracao.valor() != g)
-        co_return RespostaApi { 409, erroSessaoAlterada() };
-    co_return saida;
+        co_return Saida { RespostaApi { 409, erroSessaoAlterada() } };
+    co_return Saida { RespostaApi { t.status, t.status != 0 ? lerCorpo(t.corpo) : Json::object() } };
+}
+
+QCoro::Task<RespostaApi> Api::cru(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
+{
+    const Saida s = co_await enviar(std::move(metodo), std::move(caminho), std::move(corpo), prazo);
+    co_return s.resposta;
 }
 
 QCoro::Task<Json> Api::mapeado(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
 {
     QPointer<Api> eu(this);
     const qint64 g = geracao.valor();
-    const RespostaApi r = co_await cru(metodo, caminho, std::move(corpo), prazo);
+    const Saida s = co_await enviar(metodo, caminho, std::move(corpo), prazo);
+    const RespostaApi& r = s.resposta;
     if (!eu || eu->geracao.valor() != g)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
     if (aoResponder)
         aoResponder(metodo, caminho, r.status);
+    if (s.recusado)
+        throw ApiErro(codigoRecusado, 0);
     if (r.status == 0)
         throw ApiErro(QStringLiteral("sem_rede"), 0);
     if (r.status == 401 && token_) {
@@ -378,7 +527,10 @@ QCoro::Task<Json> Api::enviarFoto(QByteArray bytes, std::function<void(double)> 
     bytes = {};
 
     const QUrl url(base + QStringLiteral("/perfil/foto"));
-    QNetworkRequest req = montarPedido(url, cabecalhos(url), prazoFoto);
+    const CabecalhosHttp cab = cabecalhos(url);
+    if (!cabecalhosSeguros(cab))
+        throw ApiErro(codigoRecusado, 0);
+    QNetworkRequest req = montarPedido(url, cab);
     req.setHeader(QNetworkRequest::ContentLengthHeader, corpo.size());
     req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     auto* fluxo = new CorpoEmPedacos(nullptr);
@@ -397,22 +549,17 @@ QCoro::Task<Json> Api::enviarFoto(QByteArray bytes, std::function<void(double)> 
         // Lets the progress be drawn and the bytes leave before the next chunk.
         co_await CederAoLaco {};
     }
+    Troca t;
     if (r) {
         fluxo->encerrar();
-        if (!r->isFinished())
-            co_await resposta;
+        t = co_await concluir(resposta, prazoFoto);
     }
-
-    int status = 0;
+    int status = t.status;
     std::optional<Json> lido;
-    if (r) {
-        status = statusDe(r);
-        if (status != 0) {
-            auto v = json::ler(r->readAll());
-            if (v && v->is_object())
-                lido = std::move(*v);
-        }
-        r->deleteLater();
+    if (status != 0) {
+        auto v = json::lerExterno(t.corpo);
+        if (v && v->is_object())
+            lido = std::move(*v);
     }
     if (alterada())
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);

@@ -78,11 +78,15 @@ public:
     // Sets the token, then stores it in the keychain (or removes it for none).
     QCoro::Task<> salvarToken(std::optional<QString> valor);
 
-    // Raw call: GET, DELETE, PUT, anything else is a POST. Status 0 when no reply came; 409
-    // "sessao_alterada" when the token changed while the request was under way.
+    // Raw call: GET, DELETE, PUT, anything else is a POST. `prazo` bounds the whole exchange.
+    // Status 0 when no reply came: time-out, transport failure, a reply above 8 MiB, or a
+    // request refused before sending because a header value held a control character (its body
+    // then says "cabecalho_invalido"). 409 "sessao_alterada" when the token changed while the
+    // request was under way. POST, PUT and DELETE leave at most once.
     QCoro::Task<RespostaApi> cru(QString metodo, QString caminho, std::optional<Json> corpo = std::nullopt, ms prazo = prazoPadrao);
 
-    // Mapped requests: the body on success, otherwise ApiErro.
+    // Mapped requests: the body on success, otherwise ApiErro ("cabecalho_invalido" with status
+    // 0 when the request was refused before sending).
     QCoro::Task<Json> get(QString caminho, ms prazo = prazoPadrao);
     // Queue entries first check "/modos" (the queue-entry gate).
     QCoro::Task<Json> post(QString caminho, std::optional<Json> corpo = std::nullopt, ms prazo = prazoPadrao);
@@ -91,7 +95,7 @@ public:
     QCoro::Task<Json> deletar(QString caminho);
 
     // Uploads a profile picture to "/perfil/foto" in 64 KiB chunks; `progresso` gets the
-    // fraction sent after each chunk.
+    // fraction sent after each chunk. The reply is awaited for at most 75 s.
     QCoro::Task<Json> enviarFoto(QByteArray bytes, std::function<void(double)> progresso);
 
     // 10 characters of [0-9a-z] from the secure random source.
@@ -104,6 +108,11 @@ public:
     CabecalhosHttp cabecalhos(const QUrl& url) const;
 
 private:
+    struct Saida {
+        RespostaApi resposta;
+        bool recusado = false; // nothing was sent: a header value was unsafe
+    };
+    QCoro::Task<Saida> enviar(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo);
     QCoro::Task<Json> mapeado(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo);
     QCoro::Task<> portaoFila(const QString& caminho, const Json& corpo, ms prazo);
     bool mesmaOrigem(const QUrl& url) const;

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -15,19 +15,13 @@ constexpr int falhasAteDesistir = 6;
 
 qint64 agoraMs() { return Relogio::atual().agoraMs(); }
 
-// A JSON number truncated to an integer (clamped first: NaN and huge values are not integers).
-std::optional<qint64> truncado(const Json& j, std::string_view k)
-{
-    const auto v = json::numero(j, k);
-    if (!v || std::isnan(*v))
-        return std::nullopt;
-    return qint64(std::trunc(std::clamp(*v, -1e15, 1e15)));
-}
+constexpr qint64 minInt = std::numeric_limits<int>::min();
+constexpr qint64 maxInt = std::numeric_limits<int>::max();
 
-int truncadoInt(const Json& j, std::string_view k, int padrao)
+// An integer field of a reply, truncated and held within int.
+int inteiroDe(const Json& j, std::string_view k, int padrao)
 {
-    const auto v = truncado(j, k);
-    return v ? int(std::clamp<qint64>(*v, INT32_MIN, INT32_MAX)) : padrao;
+    return int(json::truncado(j, k, minInt, maxInt).value_or(padrao));
 }
 
 // The text form of a member: a text as it is, anything else as JSON, "null" when missing.
@@ -61,7 +55,8 @@ Json corpoAceitar(bool valor)
 
 int AceiteFila::restanteS() const
 {
-    const qint64 resto = std::clamp<qint64>(limiteMs - agoraMs(), 0, qint64(totalS) * 1000);
+    // A negative total leaves nothing (clamp needs its upper bound at or above the lower one).
+    const qint64 resto = std::clamp<qint64>(limiteMs - agoraMs(), 0, std::max<qint64>(0, qint64(totalS) * 1000));
     return int((resto + 999) / 1000);
 }
 
@@ -83,7 +78,11 @@ Fila::Fila(Api& api, QObject* pai)
 
 Fila::~Fila() { ++geracao_; }
 
-int Fila::esperaS() const { return int(esperaSServidor_ + std::max<qint64>(0, agoraMs() - esperaDesdeMs_) / 1000); }
+int Fila::esperaS() const
+{
+    const qint64 s = esperaSServidor_ + std::max<qint64>(0, agoraMs() - esperaDesdeMs_) / 1000;
+    return int(std::clamp(s, minInt, maxInt));
+}
 
 bool Fila::respondendoAceite() const { return respondendo_ && aceite && *respondendo_ == aceite->id; }
 
@@ -215,17 +214,19 @@ QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
     QPointer<Fila> eu(this);
     try {
         int falhas = 0;
-        std::optional<qint64> ultimoSemEspera;
+        std::optional<qint64> ultimoPoll;
         while (eu && geracao_ == g && buscando()) {
-            const bool semEspera = (aceite && aceite->euAceitei) || estado == EstadoFila::aguardandoServidor;
-            if (semEspera && ultimoSemEspera) {
-                const qint64 falta = *ultimoSemEspera + intervaloMinimo.count() - Relogio::atual().monotonoMs();
+            // Polls start at least intervaloMinimo apart, whatever the reply: a server that
+            // answers at once (ignoring the hold, or asked without one) is not flooded.
+            if (ultimoPoll) {
+                const qint64 falta = *ultimoPoll + intervaloMinimo.count() - Relogio::atual().monotonoMs();
                 if (falta > 0) {
                     co_await Relogio::atual().esperar(ms(falta));
                     continue;
                 }
             }
-            ultimoSemEspera = semEspera ? std::optional(Relogio::atual().monotonoMs()) : std::nullopt;
+            ultimoPoll = Relogio::atual().monotonoMs();
+            const bool semEspera = (aceite && aceite->euAceitei) || estado == EstadoFila::aguardandoServidor;
 
             QString caminho = QStringLiteral("/fila/estado?esperar_ms=2500");
             if (semEspera)
@@ -285,10 +286,10 @@ Fila::Leitura Fila::lerEstado(const Json& r)
             respondendo_.reset();
             erroAceite.reset();
         }
-        novo.limiteMs = agoraMs() + truncado(a, "restante_ms").value_or(0);
-        novo.totalS = truncadoInt(a, "total_s", 10);
-        novo.humanos = truncadoInt(a, "humanos", 1);
-        novo.aceitos = std::max(mesmo ? aceite->aceitos : 0, truncadoInt(a, "aceitos", 0));
+        novo.limiteMs = agoraMs() + json::truncado(a, "restante_ms", minInt * 1000, maxInt * 1000).value_or(0);
+        novo.totalS = inteiroDe(a, "total_s", 10);
+        novo.humanos = inteiroDe(a, "humanos", 1);
+        novo.aceitos = std::max(mesmo ? aceite->aceitos : 0, inteiroDe(a, "aceitos", 0));
         novo.euAceitei = mesmo ? (aceite->euAceitei || json::verdade(a, "eu_aceitei")) : json::verdade(a, "eu_aceitei");
         aceite = novo;
         return Leitura::seguir;
@@ -296,8 +297,8 @@ Fila::Leitura Fila::lerEstado(const Json& r)
     aceite.reset();
     if (json::verdade(r, "voltou_topo"))
         voltouTopo = true;
-    if (const auto e = truncado(r, "estimada_s"))
-        estimadaS = int(std::clamp<qint64>(*e, INT32_MIN, INT32_MAX));
+    if (const auto e = json::truncado(r, "estimada_s", minInt, maxInt))
+        estimadaS = int(*e);
     const Json& partida = json::em(r, "partida");
     if (est == "pronta" && partida.is_object()) {
         tomarPronta(partida);
@@ -306,9 +307,9 @@ Fila::Leitura Fila::lerEstado(const Json& r)
     if (est == "nenhuma")
         return Leitura::nenhuma;
     estado = est == "aguardando_servidor" ? EstadoFila::aguardandoServidor : EstadoFila::procurando;
-    encontrados = truncadoInt(r, "encontrados", encontrados);
-    precisa = truncadoInt(r, "precisa", precisa);
-    if (const auto e = truncado(r, "espera_s")) {
+    encontrados = inteiroDe(r, "encontrados", encontrados);
+    precisa = inteiroDe(r, "precisa", precisa);
+    if (const auto e = json::truncado(r, "espera_s", minInt, maxInt)) {
         esperaSServidor_ = *e;
         esperaDesdeMs_ = agoraMs();
     }
@@ -344,7 +345,7 @@ QCoro::Task<> Fila::aceitar(bool valor)
     if (valor && !aceite->euAceitei) {
         AceiteFila novo = *aceite;
         novo.euAceitei = true;
-        novo.aceitos = std::clamp(novo.aceitos + 1, 0, std::max(0, novo.humanos));
+        novo.aceitos = int(std::clamp<qint64>(qint64(novo.aceitos) + 1, 0, std::max(0, novo.humanos)));
         aceite = novo;
         notificar();
     }

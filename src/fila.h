@@ -77,9 +77,9 @@ public:
     // A down training service (as opposed to a refusal).
     static bool servicoDeTreinoIndisponivel(const QString& codigo, std::optional<int> status);
 
-    // Back-to-back polls (after the own acceptance, while the server prepares the match) are
-    // spaced by at least this much, so a fast server is not flooded.
-    static constexpr ms intervaloMinimo { 250 };
+    // Status polls start at least this far apart, whatever the replies: the server's hold paces
+    // them while searching, this floor when it answers at once or is asked without a hold.
+    static constexpr ms intervaloMinimo { 300 };
 
 private:
     // The local fallback of an entry, bound to the session it was asked in.

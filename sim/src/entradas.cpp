@@ -42,6 +42,57 @@ bool bemFormada(const Json& msg, std::string_view tipo) {
   return true;
 }
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool utf8Valido(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 1;
+    else if (c == 0xE0) n = 2, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) n = 2;
+    else if (c == 0xED) n = 2, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF) n = 2;
+    else if (c == 0xF0) n = 3, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) n = 3;
+    else if (c == 0xF4) n = 3, hi = 0x8F;
+    else return false;
+    if (i + static_cast<std::size_t>(n) >= s.size()) return false;
+    for (int k = 1; k <= n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      const unsigned char min = k == 1 ? lo : 0x80;
+      const unsigned char max = k == 1 ? hi : 0xBF;
+      if (b < min || b > max) return false;
+    }
+    i += static_cast<std::size_t>(n) + 1;
+  }
+  return true;
+}
+
+// An input is kept (queued, hashed, dumped) only when every later step can handle it:
+// nesting within a small depth and every text, keys included, valid UTF-8. Checked
+// before anything of it applies, so a tick never stops halfway through it.
+constexpr int profundidadeMaxima = 8;
+
+bool manejavel(const Json& j, int profundidade) {
+  if (j.is_string()) return utf8Valido(j.get_ref<const std::string&>());
+  if (!j.is_structured()) return true;
+  if (profundidade >= profundidadeMaxima) return false;
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!utf8Valido(it.key()) || !manejavel(it.value(), profundidade + 1)) return false;
+    return true;
+  }
+  for (const Json& v : j)
+    if (!manejavel(v, profundidade + 1)) return false;
+  return true;
+}
+
 std::optional<double> numero(const Json& msg, const char* chave) {
   auto it = msg.find(chave);
   if (it == msg.end() || !it->is_number()) return std::nullopt;
@@ -79,7 +130,7 @@ bool sinalConhecido(std::string_view t) {
 }  // namespace
 
 void Partida::entrada(int slot, const Json& msg) {
-  if (!msg.is_object()) return;
+  if (!msg.is_object() || !manejavel(msg, 0)) return;
   Heroi* h = heroiDoSlot(slot);
   if (!h) return;
   const std::string_view tipo = tipoDe(msg);

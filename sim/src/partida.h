@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,15 @@
 #include "sim/src/unidades.h"
 
 namespace sim {
+
+// How a hit counts: a basic attack (lifesteal, thorns), a critical one (only the number
+// shown), silent (no number), skill damage (skill vamp, ember).
+struct OpcoesDano {
+  bool basico = false;
+  bool critico = false;
+  bool silencioso = false;
+  bool skill = false;
+};
 
 class Partida {
  public:
@@ -160,9 +170,76 @@ class Partida {
   void usarFrasco(Heroi& h);
   void escolherBeneficio(Heroi& h, const Json& k);
   void iniciarRetorno(Heroi& h);
-  void evoluir(Heroi& h, const std::string& k);
-  void colocarVigia(Heroi& h, std::optional<double> x, std::optional<double> y);
+  bool evoluir(Heroi& h, std::string_view k);
+  bool colocarVigia(Heroi& h, std::optional<double> x, std::optional<double> y);
   void ajustarTreino_(Heroi& h, const Json& msg);
+
+  // --- Randomness ---
+  // The one way the rules draw from `sorteio`; `onde` names the call site.
+  double sortear_(const char* onde);
+  // Test hook: told the call site of every draw. Empty in a real match; not part of
+  // the state.
+  std::function<void(std::string_view)> aoSortear;
+
+  // --- Ranks ---
+  int rankMax(const Heroi& h, std::string_view k) const;
+  bool podeEvoluir(const Heroi& h, std::string_view k) const;
+
+  // --- Damage, shields, healing and states ---
+  void causarDano(Unidade& fonte, Unidade& alvo, double dano, TipoDano tipo, OpcoesDano o = {});
+  void escudo_(Heroi& fonte, Heroi& alvo, double valor, double duracao);
+  void cancelarRetorno_(Heroi& h);
+  void efeitosItensDano_(Unidade& fonte, Unidade& alvo, bool basico, bool skill, double dano);
+  void efeitoItem_(const Heroi& h, const Unidade& u, std::string_view item);
+  void curar(Heroi& fonte, Heroi& alvo, double valor);
+  void curaPropria_(Unidade& u, double valor);
+  void efeito_(Heroi& fonte, Unidade& alvo, const SkillDef& skill, double px, double py);
+  void queimar_(Heroi& fonte, Unidade& alvo, TipoDano tipo, double dps, double duracao);
+  void empurrao_(Unidade& u);
+
+  // --- Basic attacks and skill hits ---
+  void golpe_(Unidade& a, Unidade& alvo);
+  void acertoBasico_(Unidade& a, Unidade& alvo, bool critico, double dano);
+  void acertarSkill_(Heroi& h, Unidade& u, const SkillDef& skill, double dano, double ox, double oy);
+  void aoAcertarSkill_(Heroi& h, Unidade& u, double dano);
+  // indice x 10 + the code of the hero's skill (ult for any skill that is not its own).
+  int codigoSkill_(const Heroi& h, const SkillDef& skill) const;
+
+  // --- Death, rewards and respawn ---
+  void morrer_(Unidade& vitima, Unidade& matador);
+  Heroi* creditoHeroi_(const Unidade& vitima, const Unidade& matador) const;
+  std::vector<Heroi*> heroisPerto_(int time, double x, double y, double raio) const;
+  void repartirXp_(int time, double x, double y, double valor, Heroi* garantido = nullptr);
+  void darXp(Heroi& h, double valor);
+  void darOuro(Heroi& h, double valor);
+  double ouroMult_() const;
+  double xpMult_() const;
+  double tempoRenascer_(const Heroi& h) const;
+
+  // --- Movement and targets ---
+  void perseguirEAtacar_(Heroi& h, Unidade& alvo);
+  Unidade* alvoBasico_(Heroi& h);
+  bool alvoValido(const Heroi& h, const Unidade& u) const;
+  void avancar_(Heroi& h);
+  void moverUnidade_(Unidade& u, double dx, double dy);
+  void andarAte(Heroi& h, double x, double y);
+
+  // --- Troops, camps and bosses ---
+  bool superNaRota(int time, std::string_view rota) const;
+  Tropa* criarTropa_(int tipo, int time, const std::string& rota, Tropa::Pontos pontos, double x,
+                     double y);
+  Unidade* alvoTropa_(Tropa& t);
+  void moverTropa_(Tropa& t, double dx, double dy);
+  int poderSentinela(int time, int variante) const;
+  int proximaSentinela() const;
+  bool anciaLiberada() const;
+
+  // --- Vision ---
+  int arbustoDe(double x, double y) const;
+  bool pontoVisivel(int time, double x, double y) const;
+
+  // --- Effects ---
+  void efeitoFx_(const char* tipo, double x, double y, int time, std::initializer_list<double> args);
 
  private:
   // Every unit ever created, in creation order (so by rising id).
@@ -171,6 +248,9 @@ class Partida {
   // inputs being applied.
   std::vector<Unidade*> copiaUnidades_;
   std::vector<std::pair<int, Json>> entradasDoTick_;
+  // Scratch lists reused by the tick's walks.
+  std::vector<Unidade*> copiaZona_;
+  std::vector<const Heroi*> aliadosNoAlcance_;
 };
 
 }  // namespace sim

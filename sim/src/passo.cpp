@@ -41,16 +41,17 @@ void Partida::passo() {
   }
 
   // Units made during the walk act from the next tick on; one killed earlier in the
-  // walk does not act.
+  // walk does not act. The kind decides the class: troops are always `Tropa`, towers and
+  // cores `Torre`, kinds 6 to 10 `Fera`.
   copiaUnidades_.assign(unidades.begin(), unidades.end());
   for (Unidade* u : copiaUnidades_) {
     if (!u->vivo) continue;
     if (u->ehTropa()) {
-      if (auto* t = dynamic_cast<Tropa*>(u)) tropa_(*t);
+      tropa_(static_cast<Tropa&>(*u));
     } else if (u->tipo == tipo_unidade::torre || u->tipo == tipo_unidade::nucleo) {
-      if (auto* t = dynamic_cast<Torre*>(u)) torre_(*t);
+      torre_(static_cast<Torre&>(*u));
     } else if (u->tipo >= tipo_unidade::feraPequena && u->tipo <= tipo_unidade::reliquia) {
-      if (auto* f = dynamic_cast<Fera*>(u)) fera_(*f);
+      fera_(static_cast<Fera&>(*u));
     }
   }
 

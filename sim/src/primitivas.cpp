@@ -22,18 +22,13 @@ std::string V2::toString() const {
   return s;
 }
 
-double dist2(double x1, double y1, double x2, double y2) {
-  const double dx = x1 - x2;
-  const double dy = y1 - y2;
-  return dx * dx + dy * dy;
-}
-
-double distancia(double x1, double y1, double x2, double y2) {
-  return std::sqrt(dist2(x1, y1, x2, y2));
-}
 
 Sorteio::Sorteio(std::int64_t seed)
-    : atual(seed == 0 ? 0x9E3779B9u : static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed))) {}
+    : atual(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed))) {
+  // xorshift never leaves the zero state, so any seed whose low 32 bits are zero (0 among
+  // them) starts from the same fixed value.
+  if (atual == 0) atual = 0x9E3779B9u;
+}
 
 std::uint32_t Sorteio::proximo() {
   std::uint32_t x = atual;

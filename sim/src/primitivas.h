@@ -2,6 +2,7 @@
 // The small value types every part of the match shares: a 2-D vector, distances,
 // the seeded generator that makes a match reproducible, and a three-language text.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,8 +29,17 @@ struct V2 {
   std::string toString() const;
 };
 
-double dist2(double x1, double y1, double x2, double y2);
-double distancia(double x1, double y1, double x2, double y2);
+// Inline: the fight calls them for every pair of units it compares. The build uses ISO
+// C++ (no FMA contraction by default) and the simulation adds -ffp-contract=off, so
+// every copy computes the same bits.
+inline double dist2(double x1, double y1, double x2, double y2) {
+  const double dx = x1 - x2;
+  const double dy = y1 - y2;
+  return dx * dx + dy * dy;
+}
+inline double distancia(double x1, double y1, double x2, double y2) {
+  return std::sqrt(dist2(x1, y1, x2, y2));
+}
 inline double dist2(const V2& a, const V2& b) { return dist2(a.x, a.y, b.x, b.y); }
 inline double distancia(const V2& a, const V2& b) { return distancia(a.x, a.y, b.x, b.y); }
 
@@ -37,8 +47,8 @@ inline double distancia(const V2& a, const V2& b) { return distancia(a.x, a.y, b
 // re-simulates the match from its seed, so every step here must stay bit-exact.
 class Sorteio {
  public:
-  // Any integer; only its low 32 bits are kept. A seed of exactly 0 (tested before
-  // the cut) starts from 0x9E3779B9, since xorshift never leaves the zero state.
+  // Any integer; only its low 32 bits are kept. When those are all zero the state
+  // starts from 0x9E3779B9 instead, since xorshift never leaves the zero state.
   explicit Sorteio(std::int64_t seed);
 
   std::uint32_t proximo();

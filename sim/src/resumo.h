@@ -18,10 +18,12 @@ class Resumo {
       h_ *= 0x100000001b3ull;
     }
   }
+  // The 8 bytes little-endian, straight from the register (the same as `bytes` over them).
   void u64(std::uint64_t v) {
-    unsigned char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
-    bytes(b, 8);
+    for (int i = 0; i < 8; ++i) {
+      h_ ^= (v >> (8 * i)) & 0xffu;
+      h_ *= 0x100000001b3ull;
+    }
   }
   Resumo& operator<<(double v) {
     u64(std::bit_cast<std::uint64_t>(v));

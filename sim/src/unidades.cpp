@@ -1,5 +1,8 @@
 #include "sim/src/unidades.h"
 
+#include <cmath>
+#include <numbers>
+
 #include "sim/src/resumo.h"
 
 namespace sim {
@@ -19,6 +22,25 @@ Heroi::Heroi(int id, const HeroiDef& def, int slot, int time, int nivelMax, doub
       nivelMax(nivelMax),
       ressonancia(&ressonanciaPorId("assalto")) {
   velProjetil = def.velProjetil;
+}
+
+void Unidade::olhar(double dx, double dy) {
+  if (std::abs(dx) + std::abs(dy) < 0.001) return;
+  lado = dx >= 0 ? 1 : -1;
+  const double oitavo = std::round(std::atan2(dy, dx) / (std::numbers::pi / 4));
+  direcao = (static_cast<int>(oitavo) + 8) % 8;
+}
+
+bool Heroi::temBuff(std::string_view id) const {
+  for (const Buff& b : buffs)
+    if (b.id == id) return true;
+  return false;
+}
+
+bool Heroi::possui(std::string_view item) const {
+  for (const std::string& i : itens)
+    if (i == item) return true;
+  return false;
 }
 
 bool Acampamento::vivo() const {

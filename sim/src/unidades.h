@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/src/dados/arenas.h"
@@ -98,6 +99,9 @@ class Unidade {
   // Feeds every field into the state hash; kinds add their own fields after these.
   virtual void resumir(Resumo& r) const;
 
+  // Turns the unit towards (dx, dy); below 0.001 in |dx| + |dy| it keeps its facing.
+  void olhar(double dx, double dy);
+
   int id;
   int tipo;
   int time;
@@ -160,6 +164,11 @@ class Heroi : public Unidade {
   Heroi(int id, const HeroiDef& def, int slot, int time, int nivelMax, double x, double y);
 
   void resumir(Resumo& r) const override;
+
+  bool temBuff(std::string_view id) const;
+  bool possui(std::string_view item) const;
+  // Experience needed for the next level; 0 at the level cap.
+  double xpProximo() const { return nivel < nivelMax ? 80 + 58.0 * nivel : 0; }
 
   const HeroiDef* def;
   int slot;

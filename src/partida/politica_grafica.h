@@ -1,6 +1,6 @@
 #pragma once
-// The match client's graphics-quality policy: what the presentation services need of it until
-// the match client lands (header only, so the real one replaces this file alone).
+// The match client's graphics-quality policy. Header only: the presentation services and the
+// kit include it without linking the match client.
 #include "plataforma/notificador.h"
 #include "src/servicos/desempenho_aparelho.h"
 
@@ -24,6 +24,15 @@ public:
     int penalidade = 0;
     bool ultimaEconomia = false;
     NivelTermico ultimoTermico = NivelTermico::normal;
+    double janelaSoma = 0; // frame-measurement window
+    int janelaQuadros = 0;
+
+    // Starts a new measurement window.
+    void reiniciarJanela()
+    {
+        janelaSoma = 0;
+        janelaQuadros = 0;
+    }
 
     // 0 (low), 1 or 2 for a device-performance snapshot; records its saver and thermal flags.
     int qualidade(const EstadoDesempenho& e)

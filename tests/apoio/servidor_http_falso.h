@@ -18,8 +18,10 @@
 //
 // Time: nothing here waits for wall time. A reply made with `reter()` is held until the test
 // calls `liberar()` (or answers it with `responderRetida`); `queda()` closes the connection
-// without a reply (a transport failure). Qt's client resends a request once when a reused
-// connection drops before any reply, so script a drop as a standing reply, not a one-shot.
+// without a reply (a transport failure). Qt's client resends a GET once when a reused
+// connection drops before any reply, so script a drop as a standing reply, not a one-shot (the
+// API client's POST, PUT and DELETE are never resent). A reply that trickles in needs the raw
+// ServidorTcpFalso.
 #include "plataforma/json.h"
 
 #include <QByteArray>

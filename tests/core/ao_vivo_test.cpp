@@ -79,6 +79,12 @@ protected:
     // The reply just sent has been read by the client.
     void lida(int antes) { ASSERT_TRUE(ate([&] { return terminados > antes; })); }
     void esperandoRelogio() { ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock"; }
+    // A reply that delivered events: the next request waits for the floor between requests.
+    void passarPiso()
+    {
+        esperandoRelogio();
+        relogio.avancar(AoVivo::intervaloMinimo);
+    }
     int pedidos() const { return int(srv.pedidosPara("POST", caminhoEspera).size()); }
 };
 
@@ -96,6 +102,7 @@ TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoDepoisDaEntreg
     EXPECT_EQ(canal.estado(), AoVivoEstado::desligado);
 
     responder(R"({"cursor":7,"eventos":[{"id":6,"tipo":"correio"},{"id":7,"tipo":"x"},{"id":0},{"tipo":"sem_id"},"texto",{"id":6,"tipo":"repetido"}]})");
+    passarPiso();
     proximo();
     EXPECT_EQ(entregues, (QList<qint64> { 6, 7 }));
     EXPECT_EQ(cursorAoEntregar, (QList<QVariant> { 5 }));
@@ -119,6 +126,7 @@ TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoDepoisDaEntreg
     proximo();
     EXPECT_EQ(srv.pedidosPara("POST", caminhoEspera).last().corpo, QByteArray(R"({"desde":7,"hold":true})"));
     responder(R"({"cursor":8,"eventos":[{"id":7},{"id":8,"tipo":"presente"}]})");
+    passarPiso();
     proximo();
     EXPECT_EQ(entregues, (QList<qint64> { 6, 7, 8 }));
 
@@ -239,6 +247,35 @@ TEST_F(AoVivoTeste, ServicoForaSemTokenESessaoPerdida)
     QCoreApplication::processEvents();
     EXPECT_EQ(relogio.pendentes(), 0);
     EXPECT_EQ(srv.retidas(), 0);
+}
+
+TEST_F(AoVivoTeste, ServidorQueRespondeNaHoraNaoViraLacoCerrado)
+{
+    struct Caso {
+        bool comEventos;
+        int pedidos; // in one second of clock
+    };
+    for (const Caso c : { Caso { true, 4 }, Caso { false, 2 } }) {
+        canal.parar();
+        srv.limparRoteiro();
+        srv.esquecerPedidos();
+        // Every request is answered at once, ignoring the hold; with a new event each time or none.
+        qint64 id = 1'000 * (c.comEventos ? 1 : 2);
+        srv.aoPedir([&, c](const auto&) {
+            Json corpo = lerJson(R"({"cursor":1,"eventos":[]})");
+            if (c.comEventos)
+                corpo["eventos"].push_back(Json { { "id", ++id } });
+            return ServidorHttpFalso::json(200, corpo);
+        });
+        esperar(canal.iniciar(QStringLiteral("p1")));
+        for (int passo = 0; passo < 20; ++passo) {
+            esperandoRelogio();
+            relogio.avancar(50ms);
+        }
+        esperandoRelogio();
+        EXPECT_EQ(pedidos(), c.pedidos) << c.comEventos;
+    }
+    EXPECT_EQ(entregues.size(), 4);
 }
 
 TEST(AoVivoEvento, LeituraETituloPorLingua)

@@ -2,8 +2,14 @@
 // queue-entry gate and the photo upload, all against the fake server.
 #include "tests/core/ambiente.h"
 
+#include "tests/apoio/servidor_tcp_falso.h"
+
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTcpSocket>
 #include <QUrl>
+
+#include <limits>
 
 namespace {
 
@@ -421,6 +427,286 @@ TEST_F(ApiTeste, FotoRecusadaOuIlegivel)
         EXPECT_EQ(erro->status, c.status) << c.codigo;
     }
     EXPECT_EQ(bloqueios, 0);
+}
+
+TEST_F(ApiTeste, SoOsCabecalhosDaTabelaEOsDoTransporteSemCookies)
+{
+    // Every reply tries to plant a cookie.
+    srv.aoPedir([](const auto&) {
+        return ServidorHttpFalso::json(200, { { "ok", true } }).com("Set-Cookie", "sid=conta-a; Path=/").com("Set-Cookie", "x=1");
+    });
+    api.definirToken(QStringLiteral("conta-a"));
+    for (const char* metodo : { "GET", "POST", "PUT", "DELETE" })
+        esperar(api.cru(QString::fromLatin1(metodo), QStringLiteral("/x")));
+    esperar(api.enviarFoto(QByteArray(10, 'f'), {}));
+    // Signing out and in as another account sends nothing of the first.
+    api.definirToken(std::nullopt);
+    api.definirToken(QStringLiteral("conta-b"));
+    esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/x")));
+    esperar(api.cru(QStringLiteral("POST"), QStringLiteral("/x")));
+
+    const QSet<QByteArray> tabela { "content-type", "accept", "x-device-id", "x-session-protocol", "x-device-platform", "x-canal",
+        "x-lingua", "x-tarvix-j6", "x-tarvix-j11", "x-tarvix-j9", "x-app-versao", "x-fila-ticket", "authorization" };
+    // What the transport writes on its own, with values that say nothing about the machine.
+    const QMap<QByteArray, QByteArray> transporte { { "connection", "Keep-Alive" }, { "accept-encoding", "identity" },
+        { "user-agent", "Mozilla/5.0" }, { "accept-language", "*" } };
+    ASSERT_EQ(srv.pedidos().size(), 7);
+    for (const auto& p : srv.pedidos()) {
+        const std::string rotulo = p.metodo.toStdString();
+        EXPECT_FALSE(p.temCabecalho("cookie")) << rotulo;
+        EXPECT_EQ(p.cabecalho("host"), srv.base().mid(7).toUtf8()) << rotulo;
+        const bool comCorpo = p.metodo != "GET";
+        EXPECT_EQ(p.temCabecalho("content-length"), comCorpo) << rotulo;
+        for (const auto& [nome, valor] : p.cabecalhos) {
+            const QByteArray n = nome.toLower();
+            if (tabela.contains(n) || n == "host" || (n == "content-length" && comCorpo))
+                continue;
+            EXPECT_TRUE(transporte.contains(n)) << rotulo << " sent " << nome.toStdString();
+            EXPECT_EQ(valor, transporte.value(n)) << rotulo << " " << nome.toStdString();
+        }
+    }
+    EXPECT_EQ(srv.pedidos().last().cabecalho("authorization"), QByteArray("Bearer conta-b"));
+}
+
+TEST_F(ApiTeste, ValorDeCabecalhoComControleNaoSaiDaMaquina)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(Api&)> estragar;
+    };
+    const Caso casos[] = {
+        { "ticket CR LF", [](Api& a) { a.ticketFila = QStringLiteral("tk\r\nx-evil: 1"); } },
+        { "token LF", [](Api& a) { a.definirToken(QStringLiteral("tok\nx")); } },
+        { "version NUL", [](Api& a) { a.versaoApp = QString::fromUtf8("2.0\0", 4); } },
+        { "language CR", [](Api& a) { a.lingua = QStringLiteral("pt\r"); } },
+        { "device DEL", [](Api& a) { a.dispositivo = QStringLiteral("tx\x7f"); } },
+        { "ticket tab", [](Api& a) { a.ticketFila = QStringLiteral("a\tb"); } },
+        { "ticket C1", [](Api& a) { a.ticketFila = QStringLiteral("a\u0085b"); } },
+    };
+    srv.aoPedir([](const auto&) { return ServidorHttpFalso::json(200, { { "ok", true } }); });
+    QList<int> respondidos;
+    api.aoResponder = [&](const QString&, const QString&, int status) { respondidos << status; };
+    for (const Caso& c : casos) {
+        api.ticketFila.reset();
+        api.definirToken(std::nullopt);
+        api.versaoApp.clear();
+        api.lingua = QStringLiteral("pt");
+        api.dispositivo = QStringLiteral("txteste00001");
+        c.estragar(api);
+        respondidos.clear();
+
+        const RespostaApi r = esperar(api.cru(QStringLiteral("POST"), QStringLiteral("/fila/estado")));
+        EXPECT_EQ(r.status, 0) << c.nome;
+        EXPECT_EQ(json::texto(r.corpo, "codigo"), "cabecalho_invalido") << c.nome;
+        const std::function<QCoro::Task<Json>()> chamadas[] = {
+            [&] { return api.get(QStringLiteral("/x")); },
+            [&] { return api.deletar(QStringLiteral("/perfil/foto")); },
+            [&] { return api.enviarFoto(QByteArray(3, 'f'), {}); },
+        };
+        for (const auto& chamar : chamadas) {
+            const auto erro = erroDe(chamar());
+            ASSERT_TRUE(erro) << c.nome;
+            EXPECT_EQ(erro->codigo, QStringLiteral("cabecalho_invalido")) << c.nome;
+            EXPECT_EQ(erro->status, 0) << c.nome;
+        }
+        EXPECT_EQ(respondidos, (QList<int> { 0, 0 })) << c.nome;
+        EXPECT_TRUE(srv.pedidos().isEmpty()) << c.nome;
+    }
+    // Photo headers carry no session rather than an unsafe one.
+    api.dispositivo = QStringLiteral("txteste00001");
+    api.definirToken(QStringLiteral("a\r\nb"));
+    EXPECT_TRUE(api.cabecalhosFoto(QUrl(QStringLiteral("/foto/1"))).isEmpty());
+}
+
+TEST_F(ApiTeste, QuedaDepoisDeLerNaoReenviaPedidoComEfeito)
+{
+    struct Caso {
+        const char* metodo;
+        bool mapeado;
+    };
+    const Caso casos[] = { { "POST", false }, { "PUT", false }, { "DELETE", false }, { "POST", true }, { "PUT", true }, { "FOTO", true } };
+    srv.responder("GET", QStringLiteral("/aquece"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    for (const Caso& c : casos) {
+        const QString caminho = QByteArray(c.metodo) == "FOTO" ? QStringLiteral("/perfil/foto") : QStringLiteral("/compra");
+        const QByteArray verbo = QByteArray(c.metodo) == "FOTO" ? "POST" : c.metodo;
+        srv.responder(verbo, caminho, ServidorHttpFalso::queda());
+        srv.esquecerPedidos();
+        // A kept-alive connection, which the server drops once it has read the request.
+        esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/aquece")));
+        std::optional<ApiErro> erro;
+        if (QByteArray(c.metodo) == "FOTO")
+            erro = erroDe(api.enviarFoto(QByteArray(100'000, 'f'), {}));
+        else if (QByteArray(c.metodo) == "PUT" && c.mapeado)
+            erro = erroDe(api.put(caminho, Json::object()));
+        else if (c.mapeado)
+            erro = erroDe(api.post(caminho));
+        else
+            EXPECT_EQ(esperar(api.cru(QString::fromLatin1(c.metodo), caminho)).status, 0) << c.metodo;
+        if (c.mapeado) {
+            ASSERT_TRUE(erro) << c.metodo;
+            EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede")) << c.metodo;
+            EXPECT_EQ(erro->status, 0) << c.metodo;
+        }
+        // Anything sent twice would have arrived by the time the second request ends.
+        esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/aquece")));
+        EXPECT_EQ(srv.pedidosPara(verbo, caminho).size(), 1) << c.metodo << (c.mapeado ? " mapped" : " raw");
+    }
+}
+
+TEST_F(ApiTeste, StatusQueOQtTomaPorErroDeRedeFicaComOServidor)
+{
+    struct Caso {
+        int status;
+        QByteArray cabecalho; // an extra header, "" for none
+    };
+    const Caso casos[] = {
+        { 407, "" }, { 407, "Proxy-Authenticate: Basic realm=\"x\"" }, { 401, "WWW-Authenticate: Basic realm=\"x\"" },
+        { 401, "WWW-Authenticate: Bearer" }, { 400, "" }, { 405, "" }, { 410, "" }, { 418, "" }, { 501, "" }, { 599, "" },
+    };
+    for (const Caso& c : casos) {
+        const std::string rotulo = std::to_string(c.status) + " " + c.cabecalho.toStdString();
+        auto resposta = [&] {
+            auto r = ServidorHttpFalso::json(c.status, { { "codigo", "recusado" }, { "n", c.status } });
+            if (!c.cabecalho.isEmpty()) {
+                const auto partes = c.cabecalho.split(':');
+                r.com(partes[0], c.cabecalho.mid(partes[0].size() + 1).trimmed());
+            }
+            return r;
+        };
+        srv.enfileirar("GET", QStringLiteral("/x"), resposta());
+        const auto erro = erroDe(api.get(QStringLiteral("/x")));
+        ASSERT_TRUE(erro) << rotulo;
+        EXPECT_EQ(erro->codigo, QStringLiteral("recusado")) << rotulo;
+        EXPECT_EQ(erro->status, c.status) << rotulo;
+        EXPECT_EQ(json::inteiroOu(erro->corpo, "n", 0), c.status) << rotulo;
+
+        srv.enfileirar("POST", QStringLiteral("/perfil/foto"), resposta());
+        const auto foto = erroDe(api.enviarFoto(QByteArray(10, 'f'), {}));
+        ASSERT_TRUE(foto) << rotulo;
+        EXPECT_EQ(foto->codigo, QStringLiteral("recusado")) << rotulo;
+        EXPECT_EQ(foto->status, c.status) << rotulo;
+    }
+}
+
+TEST_F(ApiTeste, RespostaGotejadaAcabaNoPrazoDaTrocaInteira)
+{
+    // Bytes keep coming every 10 ms, so no silence ever passes the time-out.
+    ServidorTcpFalso tcp;
+    tcp.aoPedir([&tcp](QTcpSocket* s, const QByteArray&) {
+        tcp.gotejar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{\"ok\":true,\"a\":\"", 10);
+    });
+    api.base = tcp.base();
+    for (const char* metodo : { "GET", "POST" }) {
+        const qint64 antes = tcp.gotejados();
+        QElapsedTimer t;
+        t.start();
+        const auto erro = erroDe(QByteArray(metodo) == "GET" ? api.get(QStringLiteral("/x"), std::chrono::milliseconds(300))
+                                                            : api.post(QStringLiteral("/x"), Json::object(), std::chrono::milliseconds(300)));
+        const qint64 passou = t.elapsed();
+        ASSERT_TRUE(erro) << metodo;
+        EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede")) << metodo;
+        EXPECT_EQ(erro->status, 0) << metodo;
+        EXPECT_GE(passou, 290) << metodo;
+        EXPECT_LT(passou, 3'000) << metodo;
+        EXPECT_GE(tcp.gotejados() - antes, 5) << metodo << ": the reply was not trickling";
+    }
+    EXPECT_EQ(tcp.pedidos().size(), 2);
+}
+
+TEST_F(ApiTeste, CorposHostisNaoDerrubamNemApagamOResto)
+{
+    const QByteArray fundo = QByteArray(100'000, '[') + QByteArray(100'000, ']');
+    QByteArray objetoFundo = R"({"codigo":"fundo","d":)";
+    objetoFundo += fundo + "}";
+    struct Caso {
+        const char* nome;
+        int status;
+        QByteArray corpo;
+        int statusEsperado;
+        const char* codigo; // nullptr: success with `corpoEsperado`
+        Json corpoEsperado;
+    };
+    const Caso casos[] = {
+        { "200 KB nested 100,000 deep", 200, fundo, 200, nullptr, Json::object() },
+        { "deep value beside a code", 500, objetoFundo, 500, "erro_500", Json::object() },
+        { "1e400 beside a code", 400, R"({"n":1e400,"codigo":"sem_saldo","m":-1e400,"p":1e-400})", 400, "sem_saldo",
+            lerJson(R"({"n":null,"codigo":"sem_saldo","m":null,"p":0.0})") },
+        { "above 8 MiB", 200, "{\"a\":\"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}", 0, "sem_rede", Json::object() },
+    };
+    for (const Caso& c : casos) {
+        srv.enfileirar("GET", QStringLiteral("/x"), ServidorHttpFalso::bruta(c.status, c.corpo, "application/json"));
+        Json obtido;
+        std::optional<ApiErro> erro;
+        try {
+            obtido = esperar(api.get(QStringLiteral("/x")));
+        } catch (const ApiErro& e) {
+            erro = e;
+        }
+        if (!c.codigo) {
+            EXPECT_FALSE(erro) << c.nome;
+            EXPECT_EQ(obtido, c.corpoEsperado) << c.nome;
+            continue;
+        }
+        ASSERT_TRUE(erro) << c.nome;
+        EXPECT_EQ(erro->codigo, QString::fromLatin1(c.codigo)) << c.nome;
+        EXPECT_EQ(erro->status, c.statusEsperado) << c.nome;
+        EXPECT_EQ(erro->corpo, c.corpoEsperado) << c.nome;
+    }
+    // The photo upload's reply is capped too.
+    srv.enfileirar("POST", QStringLiteral("/perfil/foto"), ServidorHttpFalso::bruta(200, casos[3].corpo, "application/json"));
+    const auto foto = erroDe(api.enviarFoto(QByteArray(10, 'f'), {}));
+    ASSERT_TRUE(foto);
+    EXPECT_EQ(foto->codigo, QStringLiteral("sem_rede"));
+}
+
+TEST(JsonExterno, ProfundidadeNumerosForaDoAlcanceEInteirosLimitados)
+{
+    const auto aninhado = [](int n) { return std::string(size_t(n), '[') + std::string(size_t(n), ']'); };
+    struct Caso {
+        std::string texto;
+        const char* esperado; // nullptr: refused
+    };
+    const Caso casos[] = {
+        { R"({"a":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"{{"})", R"({"a":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"{{"})" },
+        { R"({"a":1e400,"b":[-1E+309,2.5e308],"c":"1e400","d":1e-999,"e":123)" + std::string(400, '4') + "}",
+            R"({"a":null,"b":[null,null],"c":"1e400","d":0.0,"e":null})" },
+        { R"({"a":1.7e308,"b":0.0001e320,"c":100e-400})", R"({"a":1.7e308,"b":null,"c":0.0})" },
+        { "[1e400e5]", nullptr },
+        { "[01e400]", nullptr },
+        { "{\"a\":", nullptr },
+    };
+    EXPECT_TRUE(json::lerExterno(aninhado(64)).has_value());
+    EXPECT_FALSE(json::lerExterno(aninhado(65)).has_value());
+    for (const Caso& c : casos) {
+        const auto j = json::lerExterno(c.texto);
+        if (!c.esperado) {
+            EXPECT_FALSE(j.has_value()) << c.texto;
+            continue;
+        }
+        ASSERT_TRUE(j.has_value()) << c.texto;
+        EXPECT_EQ(*j, Json::parse(c.esperado)) << c.texto;
+    }
+
+    constexpr auto max64 = std::numeric_limits<std::int64_t>::max();
+    constexpr auto min64 = std::numeric_limits<std::int64_t>::min();
+    const Json v = lerJson(R"({"f":3.9,"n":-3.9,"grande":5e9,"enorme":1e300,"neg":-1e300,"u":18446744073709551615,
+        "i":-7,"t":"5","b":true,"z":null})");
+    struct Inteiro {
+        const char* chave;
+        std::int64_t minimo, maximo;
+        std::optional<std::int64_t> esperado;
+    };
+    const Inteiro inteiros[] = {
+        { "f", -100, 100, 3 }, { "n", -100, 100, -3 }, { "grande", 0, 2'147'483'647, 2'147'483'647 },
+        { "enorme", min64, max64, max64 }, { "neg", min64, max64, min64 }, { "u", min64, max64, max64 },
+        { "u", 0, 10, 10 }, { "i", 0, 10, 0 }, { "t", min64, max64, std::nullopt }, { "b", min64, max64, std::nullopt },
+        { "z", min64, max64, std::nullopt }, { "falta", min64, max64, std::nullopt },
+    };
+    for (const Inteiro& c : inteiros)
+        EXPECT_EQ(json::truncado(v, c.chave, c.minimo, c.maximo), c.esperado) << c.chave << " " << c.minimo << ".." << c.maximo;
+    Json nan = Json::object();
+    nan["x"] = std::nan("");
+    EXPECT_FALSE(json::truncado(nan, "x", min64, max64));
 }
 
 } // namespace

@@ -46,8 +46,15 @@ protected:
         ASSERT_TRUE(srv.esperarRetidas(1)) << "no poll waiting";
         srv.responderRetida(ServidorHttpFalso::bruta(status, corpo, "application/json"));
     }
-    // The queue has read the last reply and its next poll is held.
-    void proximoPoll() { ASSERT_TRUE(srv.esperarRetidas(1)) << "no next poll"; }
+    // The queue has read the last reply and its next poll is held (past the floor between polls
+    // when the reply came at once).
+    void proximoPoll()
+    {
+        ASSERT_TRUE(ate([&] { return srv.retidas() > 0 || relogio.pendentes() > 0; })) << "no next poll";
+        if (srv.retidas() == 0)
+            relogio.avancar(Fila::intervaloMinimo);
+        ASSERT_TRUE(srv.esperarRetidas(1)) << "no next poll";
+    }
     // The queue waits on the clock (a back-off or the spacing of back-to-back polls).
     void esperandoRelogio() { ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock"; }
 
@@ -415,6 +422,64 @@ TEST_F(FilaTeste, DisposeLargaOPollEOsOuvintes)
     EXPECT_EQ(fila.estado, EstadoFila::procurando);
     EXPECT_FALSE(fila.aceite);
     EXPECT_EQ(avisos, antes);
+}
+
+TEST_F(FilaTeste, NumerosExtremosDoServidorFicamNosLimites)
+{
+    entrarProcurando();
+    struct Caso {
+        const char* aceitar; // the prompt, answered at once by this player
+        int restanteS;
+        double fracao;
+        int aceitosAntes;
+        int aceitosDepois;
+    };
+    const Caso casos[] = {
+        { R"({"id":"a1","restante_ms":3000,"total_s":-5,"humanos":2,"aceitos":0})", 0, 0.0, 0, 1 },
+        { R"({"id":"a2","restante_ms":1e300,"total_s":10,"humanos":2,"aceitos":5e9})", 10, 1.0, 2'147'483'647, 2 },
+        { R"({"id":"a3","restante_ms":5300,"total_s":1e300,"humanos":-3,"aceitos":-1e300})", 5, 0.0, 0, 0 },
+        { R"({"id":"a4","restante_ms":-1e300,"total_s":1e400,"humanos":1e400,"aceitos":1e400,"eu_aceitei":false})", 0, 0.0, 0, 1 },
+    };
+    for (const Caso& c : casos) {
+        responder((std::string(R"({"estado":"aceitar","aceitar":)") + c.aceitar + "}").c_str());
+        proximoPoll();
+        ASSERT_TRUE(fila.aceite) << c.aceitar;
+        EXPECT_EQ(fila.aceite->restanteS(), c.restanteS) << c.aceitar;
+        EXPECT_NEAR(fila.aceite->fracao(), c.fracao, 1e-6) << c.aceitar;
+        EXPECT_EQ(fila.aceite->aceitos, c.aceitosAntes) << c.aceitar;
+        esperar(fila.aceitar(true));
+        EXPECT_TRUE(fila.aceite->euAceitei) << c.aceitar;
+        EXPECT_EQ(fila.aceite->aceitos, c.aceitosDepois) << c.aceitar;
+    }
+
+    // Waiting seconds never wrap, and one number out of range leaves the rest of the reply.
+    responder(R"({"estado":"procurando","espera_s":1e300,"estimada_s":-1e300,"encontrados":1e400,"precisa":6})");
+    proximoPoll();
+    EXPECT_EQ(fila.esperaS(), 2'147'483'647);
+    relogio.avancar(std::chrono::hours(24 * 400));
+    EXPECT_EQ(fila.esperaS(), 2'147'483'647);
+    EXPECT_EQ(fila.estimadaS, -2'147'483'647 - 1);
+    EXPECT_EQ(fila.encontrados, 0);
+    EXPECT_EQ(fila.precisa, 6);
+}
+
+TEST_F(FilaTeste, ServidorQueNaoSeguraOPollNaoViraLacoCerrado)
+{
+    for (const char* estado : { "procurando", "aguardando_servidor" }) {
+        // Every poll is answered at once, the held ones included.
+        srv.responder("GET", caminhoEstado, ServidorHttpFalso::json(200, { { "estado", estado } }));
+        srv.esquecerPedidos();
+        Fila f(api);
+        esperar(f.entrar(QStringLiteral("classica")));
+        for (int passo = 0; passo < 20; ++passo) {
+            esperandoRelogio();
+            relogio.avancar(50ms);
+        }
+        esperandoRelogio();
+        // One second of clock: polls at 0, 300, 600 and 900 ms.
+        EXPECT_EQ(polls(), 4) << estado;
+        esperar(f.sair());
+    }
 }
 
 TEST(AceiteFila, TempoRestanteEFracao)

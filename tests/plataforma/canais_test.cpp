@@ -58,6 +58,20 @@ TEST(Canais, IdaEVoltaPeloCodecPreservaTiposAninhados)
     }
 }
 
+TEST(Canais, CborMalFormadoEhErroTipado)
+{
+    // A text header with no text, a map cut short, a lone break, a value followed by junk.
+    for (const char* hex : { "65", "a161", "ff", "0102" }) {
+        SCOPED_TRACE(hex);
+        try {
+            codec::decodificar(QByteArray::fromHex(hex));
+            ADD_FAILURE() << "accepted";
+        } catch (const ErroCanal& e) {
+            EXPECT_EQ(e.codigo(), QStringLiteral("cbor_invalido"));
+        }
+    }
+}
+
 TEST(Canais, CanalSemManipuladorEhIndisponivel)
 {
     const CanalMetodo canal(canais::vozSistema);

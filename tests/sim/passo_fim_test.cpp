@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,9 @@ TEST(Passo, PartidaOciosaNoValeAteOLimite) {
   EXPECT_GE(p.tempo, 1500);
   EXPECT_LT(p.tempo - 1.0 / 15.0, 1500);
   EXPECT_EQ(p.motivoFim, "tempo");
-  EXPECT_EQ(p.vencedor, 0);
+  // Waves fight on their own, so the score (towers first) picks the winner.
+  ASSERT_TRUE(p.vencedor.has_value());
+  EXPECT_EQ(*p.vencedor, p.torresTime[0] >= p.torresTime[1] ? 0 : 1);
   const auto fim = s.hashEstado();
   s.passo();
   EXPECT_EQ(s.hashEstado(), fim);
@@ -192,8 +195,11 @@ TEST(Rendicao, Eleitorado) {
       EXPECT_EQ(p.vencedor, 1);
       EXPECT_EQ(p.motivoFim, "rendicao");
     }
-    ASSERT_FALSE(p.eventos.empty());
-    EXPECT_EQ(p.eventos.back(), Json::array({"render", 0, k.emFavor, k.eleitores}));
+    // Camps due by then spawn in the same tick; the vote's event is the last "render".
+    Json ultimo;
+    for (const Json& e : p.eventos)
+      if (e[0] == "render") ultimo = e;
+    EXPECT_EQ(ultimo, Json::array({"render", 0, k.emFavor, k.eleitores}));
   }
 }
 
@@ -240,7 +246,9 @@ TEST(Rendicao, SoOPrimeiroFimConta) {
   p.entrada(1, Json{{"t", "render"}, {"voto", true}});
   p.passo();
   EXPECT_EQ(p.vencedor, 1);
-  EXPECT_EQ(p.eventos.size(), 2u);
+  const auto votos = std::count_if(p.eventos.begin(), p.eventos.end(),
+                                   [](const Json& e) { return e[0] == "render"; });
+  EXPECT_EQ(votos, 2);
 }
 
 TEST(Captura, FimPorPontosOuPorPlacar) {

@@ -31,10 +31,13 @@ TEST(Sorteio, SequenciasFixasPorSemente) {
     if (c.valores[0] == 0) continue;
     for (auto v : c.valores) EXPECT_EQ(s.proximo(), v);
   }
-  // 2^32 cuts to 0 but is not the zero seed: xorshift then stays at 0 for ever.
-  Sorteio cortado(4294967296LL);
-  EXPECT_EQ(cortado.atual, 0u);
-  EXPECT_EQ(cortado.proximo(), 0u);
+  // Seeds that cut to 0 would leave xorshift at 0 for ever: they start like seed 0.
+  for (std::int64_t semente : {4294967296LL, -4294967296LL, 1LL << 40}) {
+    SCOPED_TRACE(semente);
+    Sorteio cortado(semente);
+    EXPECT_EQ(cortado.atual, 0x9E3779B9u);
+    EXPECT_EQ(cortado.proximo(), 1359758873u);
+  }
 }
 
 TEST(Sorteio, CadaSorteioConsomeUmPassoEInteiroSemNNaoConsome) {

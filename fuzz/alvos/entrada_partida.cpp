@@ -1,0 +1,51 @@
+// Players' inputs into a running match: each line of the input is one message for the slot its
+// first byte names. Whatever arrives, the match steps on and hashes without fault.
+#include "fuzz/apoio_fuzz.h"
+#include "sim/src/dados/arenas.h"
+#include "sim/src/simulacao.h"
+
+#include <string_view>
+
+namespace {
+
+sim::ConfigPartida config()
+{
+    sim::ConfigPartida c;
+    c.arena = sim::arenaPorId("vale");
+    c.modo = "classica";
+    c.seed = 7;
+    c.regras_191 = c.regras_200 = c.regras_205 = true;
+    for (int s = 0; s < 4; ++s) {
+        sim::JogadorCfg j;
+        j.slot = s;
+        j.time = s % 2;
+        j.nome = "j" + std::to_string(s);
+        j.heroi = "aegis";
+        j.bot = s >= 2;
+        c.jogadores.push_back(j);
+    }
+    return c;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    sim::Simulacao s(config());
+    std::string_view resto = fuzz::texto(dados, tamanho);
+    int passos = 0;
+    while (!resto.empty() && passos < 64) {
+        const auto fim = resto.find('\n');
+        std::string_view linha = resto.substr(0, fim);
+        resto = fim == std::string_view::npos ? std::string_view {} : resto.substr(fim + 1);
+        if (linha.empty())
+            continue;
+        const int slot = static_cast<unsigned char>(linha.front()) % 12 - 1; // -1 and 10 are not slots
+        if (auto msg = fuzz::lerJson(linha.substr(1)))
+            s.entrada(slot, *msg);
+        s.passo();
+        ++passos;
+    }
+    (void)s.hashEstado();
+    return 0;
+}

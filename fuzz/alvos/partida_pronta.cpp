@@ -1,0 +1,13 @@
+// The ready-match record the queue or a room hands over.
+#include "plataforma/json.h"
+#include "src/partida/partida_pronta.h"
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const auto j = json::ler(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    if (j)
+        (void)PartidaPronta::deJson(*j);
+    return 0;
+}

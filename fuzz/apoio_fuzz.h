@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers shared by the fuzz targets.
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace fuzz {
+
+// Parses like the client's readers do: malformed text or nesting past `profundidade` gives none
+// (a deep value would overflow the recursive copy and dump of the JSON library).
+inline std::optional<nlohmann::ordered_json> lerJson(std::string_view texto, int profundidade = 64)
+{
+    struct Funda { };
+    try {
+        return nlohmann::ordered_json::parse(
+            texto.begin(), texto.end(),
+            [profundidade](int d, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json&) {
+                if (d > profundidade)
+                    throw Funda {};
+                return true;
+            });
+    } catch (const Funda&) {
+        return std::nullopt;
+    } catch (const nlohmann::ordered_json::exception&) {
+        return std::nullopt;
+    }
+}
+
+inline std::string_view texto(const std::uint8_t* dados, std::size_t tamanho)
+{
+    return { reinterpret_cast<const char*>(dados), tamanho };
+}
+
+} // namespace fuzz

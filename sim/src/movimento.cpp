@@ -1,0 +1,222 @@
+// A living hero's step (dash, disables, recall, walking, the attack order) and the
+// movement helpers every unit shares.
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/src/arredondar.h"
+#include "sim/src/partida.h"
+
+namespace sim {
+
+namespace {
+
+double distanciaBorda(const Unidade& de, const Unidade& ate) {
+  return distancia(de.x, de.y, ate.x, ate.y) - ate.raio;
+}
+
+}  // namespace
+
+void Partida::heroi_(Heroi& h) {
+  stats_(h);
+  if (tempo < h.avancoAte) {
+    avancar_(h);
+    return;
+  }
+  if (tempo < h.atordoadoAte || tempo < h.empurradoAte) {
+    cancelarRetorno_(h);
+    return;
+  }
+  const bool quer = h.movX * h.movX + h.movY * h.movY > 0.02;
+  if (quer) cancelarRetorno_(h);
+  if (h.retornoAte > 0) {
+    if (tempo < h.retornoAte) return;
+    const V2 base = arena->bases[static_cast<std::size_t>(h.time)];
+    h.x = base.x + (h.time == 0 ? 60 : -60);
+    h.y = base.y;
+    h.retornoAte = 0;
+    efeitoFx_("ret", h.x, h.y, -1, {double(h.id)});
+    return;
+  }
+  if (quer && tempo >= h.presoAte && tempo >= h.invulneravelAte) {
+    const double g = std::clamp(std::sqrt(h.movX * h.movX + h.movY * h.movY), 0.0, 1.0);
+    const double div = g == 0 ? 1 : g;
+    const double passo = h.velocidade * (0.65 * g + 0.35) / 15;
+    moverUnidade_(h, h.movX / div * passo, h.movY / div * passo);
+    h.ultimoMovimento = tempo;
+    h.olhar(h.movX, h.movY);
+    h.alvo = nullptr;
+    return;
+  }
+  if (tempo >= h.atacarAte) {
+    h.alvo = nullptr;
+    return;
+  }
+  if (Unidade* t = alvoBasico_(h)) {
+    h.alvo = t;
+    perseguirEAtacar_(h, *t);
+  }
+}
+
+void Partida::perseguirEAtacar_(Heroi& h, Unidade& t) {
+  const double d = distanciaBorda(h, t);
+  if (d <= h.alcance) {
+    h.olhar(t.x - h.x, t.y - h.y);
+    if (tempo >= h.proximoGolpe) golpe_(h, t);
+    return;
+  }
+  if (tempo < h.presoAte || tempo < h.invulneravelAte) return;
+  const V2 u = V2(t.x - h.x, t.y - h.y).unit();
+  const double passo = std::min(h.velocidade / 15, d - h.alcance + 4);
+  moverUnidade_(h, u.x * passo, u.y * passo);
+  h.ultimoMovimento = tempo;
+  h.olhar(u.x, u.y);
+}
+
+bool Partida::alvoValido(const Heroi& h, const Unidade& u) const {
+  if (!u.vivo || u.time == h.time || u.tipo == tipo_unidade::reliquia) return false;
+  if (u.estrutura()) return podeAtacarEstrutura(static_cast<const Torre&>(u));
+  return u.visivel[static_cast<std::size_t>(h.time)];
+}
+
+Unidade* Partida::alvoBasico_(Heroi& h) {
+  if (h.alvoId) {
+    for (Unidade* u : unidades)
+      if (u->id == *h.alvoId) {
+        if (alvoValido(h, *u) && distanciaBorda(h, *u) < h.alcance + 500) return u;
+        break;
+      }
+  }
+  if (regras_191 && h.alvo && alvoValido(h, *h.alvo) && distanciaBorda(h, *h.alvo) < h.alcance + 120)
+    return h.alvo;
+  Unidade* melhor = nullptr;
+  double nota = 0;
+  for (Unidade* u : unidades) {
+    if (!alvoValido(h, *u)) continue;
+    const double d = distanciaBorda(h, *u);
+    if (d > h.alcance + 260) continue;
+    const double classe = u->tipo == tipo_unidade::heroi ? 0 : u->estrutura() ? 2000 : 1000;
+    const double n = classe + u->vida / u->vidaMax * 300 + d * 0.3;
+    if (!melhor || n < nota) {
+      melhor = u;
+      nota = n;
+    }
+  }
+  return melhor;
+}
+
+void Partida::avancar_(Heroi& h) {
+  const double ox = h.x, oy = h.y;
+  const double D = distancia(h.x, h.y, h.avancoX, h.avancoY);
+  const bool fim = D <= (std::abs(h.avancoVx) + std::abs(h.avancoVy)) / 15 ||
+                   h.avancoAte <= tempo + 1.0 / 15;
+  if (fim) {
+    h.x = h.avancoX;
+    h.y = h.avancoY;
+  } else {
+    h.x = ox + h.avancoVx / 15;
+    h.y = oy + h.avancoVy / 15;
+  }
+  h.ultimoMovimento = tempo;
+  const SkillDef* skill = h.avancoSkill;
+  bool paradoPorHeroi = false;
+  if (skill && skill->largura > 0) {
+    const double dano = skill->danoGolpe(h.avancoRank, h.ataque, h.poder, h.vidaMax);
+    const double mx = h.x - ox, my = h.y - oy;
+    const double m2 = mx * mx + my * my;
+    copiaZona_.assign(unidades.begin(), unidades.end());
+    for (Unidade* u : copiaZona_) {
+      if (h.avancoAtingidos.count(u->id) || !u->vivo || u->time == h.time || u->estrutura() ||
+          u->tipo == tipo_unidade::reliquia)
+        continue;
+      const double t = m2 < 1e-9 ? 0 : std::clamp(((u->x - ox) * mx + (u->y - oy) * my) / m2, 0.0, 1.0);
+      const double r = u->raio + skill->largura / 2;
+      if (dist2(u->x, u->y, ox + t * mx, oy + t * my) > r * r) continue;
+      h.avancoAtingidos.insert(u->id);
+      if (skill->explosao <= 0) acertarSkill_(h, *u, *skill, dano, ox, oy);
+      if (skill->paraNoHeroi && u->tipo == tipo_unidade::heroi) {
+        paradoPorHeroi = true;
+        break;
+      }
+    }
+  }
+  const bool noDestino = h.x == h.avancoX && h.y == h.avancoY;
+  if (!noDestino && !paradoPorHeroi && h.avancoAte > tempo + 1.0 / 15) return;
+
+  h.avancoAte = 0;
+  if (skill) {
+    if (skill->escudo > 0 || skill->escudoVida > 0 || skill->escudoPoder > 0)
+      escudo_(h, h,
+              skill->escudo + skill->escudoPorRank * (h.avancoRank - 1) +
+                  skill->escudoVida * h.vidaMax + skill->escudoPoder * h.poder,
+              skill->duracaoBuff);
+    if (skill->explosao > 0) {
+      const double R = skill->explosao;
+      const double dano = skill->danoGolpe(h.avancoRank, h.ataque, h.poder, h.vidaMax);
+      const double hx = h.x, hy = h.y;
+      copiaZona_.assign(unidades.begin(), unidades.end());
+      for (Unidade* u : copiaZona_) {
+        if (!u->vivo || u->time == h.time || u->estrutura() || u->tipo == tipo_unidade::reliquia)
+          continue;
+        if (distancia(u->x, u->y, hx, hy) - u->raio <= R) acertarSkill_(h, *u, *skill, dano, hx, hy);
+      }
+      efeitoFx_("o", hx, hy, h.time,
+                {arredondar(hx), arredondar(hy), arredondar(R), double(codigoSkill_(h, *skill))});
+    }
+  }
+  const V2 p = mapa.maisProximoAndavel(h.x, h.y, h.raio);
+  h.x = p.x;
+  h.y = p.y;
+}
+
+void Partida::moverUnidade_(Unidade& u, double dx, double dy) {
+  V2 p = mapa.mover(u.x, u.y, dx, dy, u.raio);
+  const auto empurrar = [&](const Torre* s) {
+    const double r = s->raio + 0.8 * u.raio;
+    if (dist2(p.x, p.y, s->x, s->y) >= r * r) return;
+    const V2 dir = V2(p.x - s->x, p.y - s->y).unit();
+    p = V2(s->x + dir.x * r, s->y + dir.y * r);
+    if (!mapa.cabe(p.x, p.y, u.raio)) p = V2(u.x, u.y);
+  };
+  for (const Torre* t : torres)
+    if (t->vivo) empurrar(t);
+  for (const Torre* n : nucleos) empurrar(n);
+  u.x = p.x;
+  u.y = p.y;
+}
+
+void Partida::andarAte(Heroi& h, double x, double y) {
+  const std::vector<V2> c = mapa.caminho(h.x, h.y, x, y);
+  const V2 w = c.front();
+  if (distancia(h.x, h.y, w.x, w.y) >= 8) {
+    const V2 u = V2(w.x - h.x, w.y - h.y).unit();
+    h.movX = u.x;
+    h.movY = u.y;
+  } else {
+    h.movX = h.movY = 0;
+  }
+}
+
+void Partida::iniciarRetorno(Heroi& h) {
+  if (!arena->retornoPermitido || !h.vivo || tempo < h.atordoadoAte || tempo < h.empurradoAte ||
+      tempo < h.avancoAte || h.retornoAte > 0)
+    return;
+  h.retornoAte = tempo + 6;
+  h.movX = h.movY = 0;
+  efeitoFx_("R", h.x, h.y, -1, {double(h.id), 6000});
+}
+
+void Partida::lancar(Heroi& h, const std::string& k, std::optional<double>, std::optional<double>,
+                     std::optional<int> alvo) {
+  if (!h.vivo || tempo < h.avancoAte) return;
+  // Item actives, skills and the spell come with casting; only the attack order is here.
+  if (k == "ativo") return;
+  if (tempo < h.atordoadoAte || tempo < h.empurradoAte || tempo < h.invulneravelAte) return;
+  if (k == "atk") {
+    h.atacarAte = tempo + 0.45;
+    h.alvoId = alvo;
+    cancelarRetorno_(h);
+  }
+}
+
+}  // namespace sim

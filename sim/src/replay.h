@@ -1,0 +1,85 @@
+#pragma once
+// A replay is a match's starting conditions and every input that reached it, with the
+// tick it arrived at; re-simulating them reproduces the match. Replays come from
+// outside: every field is checked before anything is built, and a bad one is refused
+// with a typed error, never a crash.
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/src/json.h"
+
+namespace sim {
+
+class Partida;
+
+class ErroReplay : public std::runtime_error {
+ public:
+  enum class Tipo {
+    formato,  // a value outside its rules
+    estado,   // a format or simulation version this player does not know
+    tipo,     // a required value of the wrong type
+  };
+  ErroReplay(Tipo tipo, std::string codigo)
+      : std::runtime_error(codigo), tipo(tipo), codigo(std::move(codigo)) {}
+
+  Tipo tipo;
+  // "replay_json", "replay_versao", "replay_ticks", "replay_roster", "replay_seed" or
+  // "replay_entrada".
+  std::string codigo;
+};
+
+// Limits on a replay's text, checked before parsing.
+constexpr std::size_t tamanhoMaximoReplay = 64u << 20;
+constexpr int profundidadeMaximaReplay = 32;
+
+// Parses a replay's text. Refuses with "replay_json" a text over the size cap, nested
+// deeper than the depth limit, not JSON, or not an object.
+Json lerReplay(std::string_view texto);
+
+// One recorded input: applied when the match's tick shows `tick`.
+struct EntradaReplay {
+  int tick = 0;
+  int slot = 0;  // -2 only for "fim_abandono"
+  Json mensagem;
+};
+
+// Applies one recorded message as the server applied it: "estado_ia" switches the
+// autopilot, "fim_abandono" ends an unfinished match by the score, anything else is a
+// player input.
+void aplicarEntradaReplay(Partida& p, int slot, const Json& mensagem);
+
+class ReprodutorReplay {
+ public:
+  // Validates the replay in a fixed order and builds its match; throws ErroReplay on the
+  // first failing check. `nomes` gives player names by slot.
+  ReprodutorReplay(Json replay, const std::map<int, std::string>& nomes);
+  ~ReprodutorReplay();
+  ReprodutorReplay(ReprodutorReplay&&) noexcept;
+  ReprodutorReplay& operator=(ReprodutorReplay&&) noexcept;
+
+  // Applies the inputs recorded for the current tick, then steps the match once unless
+  // it is over.
+  void avancar();
+  // The match has a winner, or it reached the recorded length with every input applied.
+  bool terminou() const;
+
+  const Json& replay() const { return replay_; }
+  const Partida& partida() const { return *partida_; }
+  int totalTicks() const { return totalTicks_; }
+  const std::vector<EntradaReplay>& entradas() const { return entradas_; }
+
+ private:
+  Json replay_;
+  std::unique_ptr<Partida> partida_;
+  int totalTicks_ = 0;
+  std::vector<EntradaReplay> entradas_;
+  std::size_t proxima_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,106 @@
+#include "src/partida/fonte_replay.h"
+
+// The replay player and the message codec arrive with the match messages; until they are in
+// the tree this source is declared only.
+#if __has_include("sim/src/replay.h") && __has_include("sim/src/retrato.h")
+
+#include "sim/src/eventos_catalogo.h"
+#include "sim/src/json.h"
+#include "sim/src/partida.h"
+#include "sim/src/placar.h"
+#include "sim/src/replay.h"
+#include "sim/src/retrato.h"
+
+#include <cmath>
+
+FonteReplay::FonteReplay(Json replay_, int slot_, std::map<int, std::string> nomes_, QObject* pai)
+    : Notificador(pai)
+    , replay(std::move(replay_))
+    , nomes(std::move(nomes_))
+    , slot(slot_)
+    , r_(std::make_unique<sim::ReprodutorReplay>(replay, nomes))
+{
+    QMetaObject::invokeMethod(this, [this] { emitir(true); }, Qt::QueuedConnection);
+    inicioMs_ = Relogio::atual().monotonoMs();
+    agendar();
+}
+
+FonteReplay::~FonteReplay() { timer_.cancelar(); }
+
+// Qt timers count whole milliseconds: tick n falls at start + n x 66,667 µs, rounded.
+void FonteReplay::agendar()
+{
+    ++ticksRelogio_;
+    const std::int64_t alvo = inicioMs_ + (ticksRelogio_ * 66'667 + 500) / 1000;
+    const std::int64_t espera = std::max<std::int64_t>(0, alvo - Relogio::atual().monotonoMs());
+    timer_ = Relogio::atual().depois(this, std::chrono::milliseconds(espera), [this] {
+        if (fechado)
+            return;
+        agendar();
+        tick();
+    });
+}
+
+void FonteReplay::tick()
+{
+    if (fechado || pausado || buscando || r_->terminou())
+        return;
+    acumulado += velocidade;
+    while (acumulado >= 1 && !r_->terminou()) {
+        acumulado -= 1;
+        r_->avancar();
+        emitir();
+    }
+    notificar();
+}
+
+void FonteReplay::emitir(bool limparEfeitos)
+{
+    if (fechado)
+        return;
+    const sim::Partida& p = r_->partida();
+    Json retrato = sim::retratoPara(p, slot);
+    if (retrato.is_null())
+        return; // the followed slot has no hero
+    if (limparEfeitos) {
+        retrato["fx"] = Json::array();
+        retrato["fx_time"] = Json::array();
+    }
+    controlador_.emitir(std::move(retrato));
+    controlador_.emitir(sim::placar(p));
+    if (limparEfeitos)
+        return;
+    // Other teams' signals never reach this side.
+    if (std::optional<Json> ev = sim::eventosPara(p, slot))
+        controlador_.emitir(std::move(*ev));
+}
+
+QCoro::Task<> FonteReplay::fechar()
+{
+    fechado = true;
+    ++tokenBusca;
+    timer_.cancelar();
+    co_return;
+}
+
+void FonteReplay::pausar(bool p)
+{
+    if (fechado)
+        return;
+    pausado = p;
+    notificar();
+}
+
+void FonteReplay::acelerar(double v)
+{
+    if (fechado || !(v == 0.5 || v == 1 || v == 2 || v == 4))
+        return;
+    velocidade = v;
+    notificar();
+}
+
+bool FonteReplay::terminou() const { return r_->terminou(); }
+double FonteReplay::duracao() const { return r_->totalTicks() / 15.0; }
+double FonteReplay::segundos() const { return r_->partida().tempo; }
+
+#endif

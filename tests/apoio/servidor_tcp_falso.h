@@ -1,0 +1,43 @@
+#pragma once
+// A raw TCP server on 127.0.0.1 for faults the scripted HTTP server cannot make: a reply that
+// trickles in byte by byte, or anything else written straight to the socket. It reads each
+// request whole (head and Content-Length body), records it and hands the socket to the test.
+//
+//   ServidorTcpFalso srv;
+//   srv.aoPedir([](QTcpSocket* s, const QByteArray&) { ServidorTcpFalso::gotejar(s, cabecalho, 10); });
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+class ServidorTcpFalso : public QObject {
+public:
+    explicit ServidorTcpFalso(QObject* pai = nullptr);
+    ~ServidorTcpFalso() override;
+
+    // "http://127.0.0.1:<port>"
+    QString base() const;
+
+    // Called once per whole request with its bytes as received; by default the connection closes.
+    void aoPedir(std::function<void(QTcpSocket*, const QByteArray& pedido)> f) { manipulador_ = std::move(f); }
+    const QList<QByteArray>& pedidos() const { return pedidos_; }
+    // Bytes written by gotejar() so far, over every connection.
+    qint64 gotejados() const { return gotejados_; }
+
+    // Writes `cabecalho` at once, then one byte of `preenchimento` every `intervaloMs` real
+    // milliseconds until the peer goes away.
+    void gotejar(QTcpSocket* s, const QByteArray& cabecalho, int intervaloMs, char preenchimento = ' ');
+
+private:
+    void lerDe(QTcpSocket* s);
+
+    QTcpServer* servidor_;
+    std::function<void(QTcpSocket*, const QByteArray&)> manipulador_;
+    QList<QByteArray> pedidos_;
+    qint64 gotejados_ = 0;
+};

@@ -1,0 +1,239 @@
+// Message dispatch, malformed input and snapshot interpolation of the client match state.
+#include "tests/partida/apoio_partida.h"
+
+#include <cmath>
+
+namespace {
+
+// What a malformed message must leave exactly as it was.
+std::string marca(const EstadoCliente& e)
+{
+    Json j = Json::object();
+    j["quadros"] = e.quadros.size();
+    j["eu"] = e.eu;
+    j["feed"] = e.feed.size();
+    j["efeitos"] = e.efeitos.size();
+    j["mensagens"] = e.mensagens.size();
+    j["anuncios"] = e.anuncios.size();
+    j["desvio"] = std::isnan(e.desvioServidor) ? -1.0 : e.desvioServidor;
+    j["pendentes"] = e.pendentes.size();
+    j["afk"] = e.paradoS;
+    return j.dump();
+}
+
+} // namespace
+
+TEST_F(EstadoTeste, CadaMensagemAvisaComoDeve)
+{
+    const struct {
+        Json mensagem;
+        int avisos;
+    } sequencia[] = {
+        { Json { { "t", "pong" }, { "c", 1 } }, 0 },
+        { Json { { "t", "erro" }, { "codigo", "sala_cheia" } }, 1 },
+        { retrato(1000, Json::array({ heroi(7, 2, 100, 100) })), 1 },
+        { Json { { "t", "placar" }, { "k", Json::array({ 1, 0 }) } }, 1 },
+        { eventos(Json::array({ Json::array({ "torre", 1 }), Json::array({ "compra", 3 }) })), 2 },
+        { eventos(Json::array()), 0 },
+        { Json { { "t", "chat" }, { "id", "m1" }, { "slot", 4 }, { "txt", "oi" } }, 1 },
+        { Json { { "t", "emote" }, { "slot", 4 }, { "id", "riso" } }, 1 },
+        { Json { { "t", "fase" } }, 0 },
+        { Json { { "t", "fim" }, { "vencedor", 0 } }, 1 },
+    };
+    for (const auto& s : sequencia)
+        EXPECT_EQ(receber(s.mensagem), s.avisos) << s.mensagem.dump();
+    EXPECT_EQ(e->erro, QStringLiteral("sala_cheia"));
+    EXPECT_EQ(e->meuId, 7);
+    EXPECT_TRUE(e->placar && e->fim);
+    EXPECT_EQ(e->anuncios.size(), 1u);
+    receber(Json { { "t", "erro" } });
+    EXPECT_EQ(e->erro, QStringLiteral("null"));
+}
+
+TEST_F(EstadoTeste, OcultoSoAplicaRenderEFiltraEmotes)
+{
+    receber(retrato(1000, Json::array({ heroi(7, 2, 100, 100), heroi(8, 6, 300, 100) })));
+    e->apresentar(false);
+    EXPECT_EQ(receber(eventos(Json::array({ abate(2, 6), Json::array({ "render", 0, 1, 4 }) }))), 1);
+    EXPECT_TRUE(e->feed.empty());
+    EXPECT_EQ(e->votosRender, 1);
+    EXPECT_EQ(e->conviteRenderAte, 20);
+    // Hidden snapshots still move the state, but their effects are skipped.
+    EXPECT_EQ(receber(retrato(1066, Json::array({ heroi(7, 2, 140, 100) }), Json { { "ouro", 5 } }, 0,
+                  Json::array({ Json::array({ "o", 1, 2, 3 }) }))),
+        1);
+    EXPECT_EQ(e->eu["ouro"], 5);
+    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_EQ(receber(Json { { "t", "emote" }, { "slot", 2 }, { "id", "ola" } }), 0);
+    e->apresentar(true);
+
+    const struct {
+        const char* caso;
+        int slot;
+        bool silenciarTodos;
+        bool emotesLigados;
+        bool guardado;
+    } casos[] = {
+        { "other player", 4, false, true, true },
+        { "muted slot", 3, false, true, false },
+        { "mute all, own slot too", 2, true, true, false },
+        { "emotes off, other", 4, false, false, false },
+        { "emotes off, own", 2, false, false, true },
+    };
+    for (const auto& c : casos) {
+        e->emotes.clear();
+        e->silenciados = { 3 };
+        e->silenciarTodos = c.silenciarTodos;
+        e->controles.emotes = c.emotesLigados;
+        EXPECT_EQ(receber(Json { { "t", "emote" }, { "slot", c.slot }, { "id", "ola" } }), c.guardado ? 1 : 0) << c.caso;
+        EXPECT_EQ(e->emotes.count(c.slot), c.guardado ? 1u : 0u) << c.caso;
+    }
+    EXPECT_EQ(receber(Json { { "t", "emote" }, { "slot", "4" }, { "id", "ola" } }), 0);
+}
+
+TEST_F(EstadoTeste, MensagemMalformadaNaoMudaNada)
+{
+    receber(retrato(1000, Json::array({ heroi(7, 2, 100, 100) }), Json { { "ouro", 1 } }));
+    e->quadro(0.05, 0.5, 0);
+    const std::string antes = marca(*e);
+    const int avisosAntes = avisos;
+    const Json ruins[] = {
+        Json::array({ 1, 2 }),
+        retrato(2000, "nao lista"),
+        retrato(2000, Json::array(), Json::array()),
+        Json { { "t", "s" }, { "tm", "agora" }, { "u", Json::array() }, { "eu", Json::object() } },
+        retrato(2000, Json::array({ heroi(7, 2, 100, 100) }), Json::object(), 0, Json::array({ Json::array({ "d", 7, "muito", 0, 7 }) })),
+        retrato(2000, Json::array({ heroi(7, 2, 100, 100) }), Json::object(), 0, Json::array({ Json::array({ "o", 1, 2, 3 }), Json::array({ "p", 1 }) })),
+        Json { { "t", "s" }, { "tm", 2000 }, { "u", Json::array() }, { "eu", Json::object() }, { "a", 1e300 } },
+        eventos(Json::array({ abate(3, 6), Json::array({ "abate", 1e300, 6, 0, 0, 1, 1 }) })),
+        eventos(Json::array({ abate(3, 6), "abate" })),
+        eventos(Json { { "x", 1 } }),
+        Json { { "t", "chat" }, { "id", "m1" }, { "slot", "dois" } },
+        Json { { "t", "chat" }, { "id", "m1" }, { "slot", 1 }, { "txt", 5 } },
+        Json { { "t", "aviso_afk" }, { "parado_s", "dez" } },
+    };
+    for (const Json& m : ruins) {
+        EXPECT_THROW(e->receber(m), ErroMensagem) << m.dump();
+        EXPECT_EQ(marca(*e), antes) << m.dump();
+    }
+    EXPECT_EQ(avisos, avisosAntes);
+
+    // One broken unit is dropped alone; the rest of its snapshot applies.
+    EXPECT_EQ(receber(retrato(1066, Json::array({ heroi(7, 2, 120, 100), Json::array({ 9, 0, 1, 5 }), unidade(10, 4, 1, 900, 900),
+                                        Json::array({ 11, 4, 1, "x", 900, 1, 1, 1, 0 }) }))),
+        1);
+    EXPECT_EQ(e->quadros.back().unidades.size(), 2u);
+    EXPECT_TRUE(e->quadros.back().unidade(10));
+}
+
+TEST_F(EstadoTeste, InterpolacaoEntreRetratos)
+{
+    EXPECT_TRUE(e->unidadesAgora().empty());
+
+    // One snapshot: every unit where it stands.
+    receber(retrato(1000, Json::array({ unidade(20, 1, 1, 100, 100, 300), unidade(21, 1, 1, 100, 200), unidade(22, 1, 1, 100, 300) })));
+    EXPECT_EQ(e->desvioServidor, 1000);
+    EXPECT_EQ(e->unidadesAgora().at(0).x, 100);
+
+    // The second one comes 100 ms later as the server saw it: render time (1160 - 110) lies halfway.
+    e->quadro(0.1, 0, 0);
+    receber(retrato(1100, Json::array({ unidade(20, 1, 1, 200, 100, 300), unidade(21, 1, 1, 600, 200), unidade(22, 1, 1, 599.9, 300) })));
+    EXPECT_EQ(e->desvioServidor, 1000);
+    e->quadro(0.06, 0, 0);
+    const auto& us = e->unidadesAgora();
+    ASSERT_EQ(us.size(), 3u);
+    EXPECT_NEAR(us[0].x, 150, 1e-9);
+    EXPECT_EQ(us[1].x, 600); // moved 500: drawn where it is now
+    EXPECT_NEAR(us[2].x, 349.95, 1e-9);
+    EXPECT_EQ(us[0].impactoIdade(), 250); // 300 + 1050 - 1100
+    EXPECT_EQ(&e->unidadesAgora(), &us); // once per clock value
+
+    // Render time before the oldest kept snapshot: the oldest positions.
+    e->quadro(0.0001, 0, 0);
+    receber(retrato(1500, Json::array({ unidade(20, 1, 1, 300, 100) })));
+    EXPECT_EQ(e->desvioServidor, 1500 - 160.1);
+    e->desvioServidor = 900;
+    EXPECT_EQ(e->unidadesAgora().at(0).x, 100);
+
+    // The clock estimate: up at once, down by 2 % of the difference.
+    e->desvioServidor = 1000;
+    receber(retrato(1000 + 160.1 - 50, Json::array()));
+    EXPECT_NEAR(e->desvioServidor, 999, 1e-9);
+    receber(retrato(1400 + 160.1, Json::array()));
+    EXPECT_NEAR(e->desvioServidor, 1400, 1e-9);
+}
+
+TEST_F(EstadoTeste, IdadesDoProprioHeroiEHeroiSemSlot)
+{
+    // A hero record with only three extras is nobody's hero.
+    receber(retrato(1000, Json::array({ Json::array({ 5, 0, 0, 10, 10, 100, 100, 1, 0, 0, 1, 2 }) })));
+    EXPECT_FALSE(e->meuId);
+    EXPECT_EQ(e->unidadesAgora().at(0).slot(), -1);
+    EXPECT_EQ(e->unidadesAgora().at(0).duracaoAnimacao(), 600);
+
+    receber(retrato(1100, Json::array({ heroi(7, 2, 100, 100, 0, 500, 0, 100, 50), unidade(30, 1, 1, 0, 0, 100) })));
+    EXPECT_EQ(e->meuId, 7);
+    e->quadro(0.2, 0, 0); // now: 1100 + 200 ms; render time 1190
+    const auto& us = e->unidadesAgora();
+    EXPECT_EQ(us[0].impactoIdade(), 300);      // own hero aged to now
+    EXPECT_EQ(us[1].impactoIdade(), 190);      // others to the render time
+    EXPECT_EQ(us[0].idadeVisual(), 250);
+    EXPECT_EQ(us[0].x, 100); // anchored: drawn at the shown position
+    EXPECT_TRUE(e->ancorado);
+}
+
+TEST(UnidadeR, LeituraPorTipoEPadroes)
+{
+    // A hero array of 22 elements gives 13 extras; a tower of 18 gives 9; vidaMax 0 reads as 1.
+    const UnidadeR h = UnidadeR::de(Json::array({ 1, 0, 0, 10.5, 20, 0, 0, -1, 0x3, 4, 7, 30, 2, 1, 3, 0, 100, 0, 50, -500, 250, 0 }));
+    EXPECT_EQ(h.extras->size(), 13u);
+    EXPECT_EQ(h.vidaMax, 1);
+    EXPECT_EQ(h.x, 10.5);
+    EXPECT_EQ(h.heroiIdx(), 4);
+    EXPECT_EQ(h.nivel(), 7);
+    EXPECT_EQ(h.escudo(), 30);
+    EXPECT_EQ(h.slot(), 2);
+    EXPECT_EQ(h.skin(), 1);
+    EXPECT_EQ(h.direcao8(), 3);
+    EXPECT_EQ(h.animacao(), 0);
+    EXPECT_EQ(h.duracaoAnimacao(), 600); // length 0: the default of its state
+    EXPECT_EQ(h.idadeAnimacao(), 100);
+    EXPECT_EQ(h.impactoIdade(), 50);
+    EXPECT_EQ(h.impactoDx(), -0.5);
+    EXPECT_EQ(h.impactoDy(), 0.25);
+
+    const UnidadeR t = UnidadeR::de(Json::array({ 2, 4, 1, 0, 0, 900, 1000, 1, 0, 2, 5, 3, 40, 0, 10, 0, 0, 0 }));
+    EXPECT_EQ(t.extras->size(), 9u);
+    EXPECT_EQ(t.slot(), -1);
+    EXPECT_EQ(t.nivel(), 1);
+    EXPECT_EQ(t.direcao8(), 5);
+    EXPECT_EQ(t.animacao(), 3);
+    EXPECT_EQ(t.duracaoAnimacao(), 700);
+    EXPECT_EQ(t.impactoIdade(), 10);
+
+    // A short array: every getter falls back, by health and status bits.
+    const struct {
+        int vida;
+        int bits;
+        int face;
+        int animacao;
+        int duracao;
+        int direcao;
+    } curtos[] = {
+        { 0, 0x3, 1, 6, 1200, 0 },
+        { 5, 0x3, -1, 2, 600, 4 },
+        { 5, 0x1, 1, 1, 600, 0 },
+        { 5, 0, 1, 0, 600, 0 },
+    };
+    for (const auto& c : curtos) {
+        const UnidadeR u = UnidadeR::de(Json::array({ 3, 1, 0, 0, 0, c.vida, 10, c.face, c.bits }));
+        EXPECT_EQ(u.animacao(), c.animacao) << c.vida << " " << c.bits;
+        EXPECT_EQ(u.duracaoAnimacao(), c.duracao);
+        EXPECT_EQ(u.direcao8(), c.direcao);
+        EXPECT_EQ(u.impactoIdade(), 999999);
+        EXPECT_EQ(u.idadeAnimacao(), 0);
+        EXPECT_EQ(u.heroiIdx(), 0);
+    }
+    EXPECT_THROW(UnidadeR::de(Json::array({ 1, 0, 0, 1, 1, 1, 1, 1 })), ErroMensagem);
+    EXPECT_THROW(UnidadeR::de(Json::array({ 1, 0, 0, 1, 1, 1, 1, 1, 0, "x" })), ErroMensagem);
+}
