@@ -174,7 +174,7 @@ QString Atualizador::sha256De(const QString& caminho)
 
 std::optional<Atualizador::Oferta> Atualizador::lerOferta(const QByteArray& corpo)
 {
-    const auto doc = json::ler(corpo);
+    const auto doc = json::lerExterno(corpo);
     if (!doc || !doc->is_object())
         return std::nullopt;
     Oferta o;
@@ -283,7 +283,7 @@ QCoro::Task<> Atualizador::verificarSemCaptura()
         definirEtapa(EtapaUpdate::atualizado);
         co_return;
     }
-    const Json doc = *json::ler(corpo);
+    const Json doc = *json::lerExterno(corpo);
     static const QRegularExpression hex64(QStringLiteral("^[0-9a-f]{64}$"));
     const bool valida = enderecoAceito(oferta->url) && hex64.match(oferta->sha256).hasMatch() && json::texto(doc, "plataforma") == "macos";
     if (!valida) {

@@ -26,7 +26,7 @@ QUrl ComunidadeDrevik::enderecoPadrao() { return QUrl(Config::baseSite() + QStri
 
 QUrl ComunidadeDrevik::lerConvite(const QByteArray& texto)
 {
-    const auto doc = json::ler(texto);
+    const auto doc = json::lerExterno(texto);
     if (!doc)
         throw ErroComunidade("formato_invalido");
     const Json& versao = json::em(*doc, "schema_version");

@@ -175,7 +175,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar()
     if (carregadas())
         co_return *carregadas();
     if (const auto corpo = co_await obter(endereco, prazoNovidades)) {
-        if (const auto doc = json::ler(*corpo)) {
+        if (const auto doc = json::lerExterno(*corpo)) {
             const auto lista = versoes(*doc);
             if (lista && !lista->empty()) {
                 co_await Preferencias::instancia().definirTexto(prefNovidades, qs(documentoDe(*lista).dump()));
@@ -185,7 +185,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar()
         }
     }
     if (const auto salvo = Preferencias::instancia().texto(prefNovidades)) {
-        if (const auto doc = json::ler(salvo->toUtf8())) {
+        if (const auto doc = json::lerExterno(salvo->toUtf8())) {
             const auto lista = versoes(*doc);
             if (lista && !lista->empty()) {
                 carregadas() = *lista;
@@ -194,7 +194,7 @@ QCoro::Task<std::vector<Json>> Novidades::carregar()
         }
     }
     if (const auto bytes = co_await lerAtivo(ativoNovidades)) {
-        if (const auto doc = json::ler(*bytes)) {
+        if (const auto doc = json::lerExterno(*bytes)) {
             if (const auto lista = versoes(*doc)) {
                 carregadas() = *lista;
                 co_return *lista;
@@ -272,11 +272,11 @@ QCoro::Task<std::optional<Json>> GuiaConteudo::carregar(Api* api)
     if (atual().valor().is_null()) {
         std::optional<Json> salvo;
         if (const auto t = Preferencias::instancia().texto(prefGuia))
-            if (auto d = json::ler(t->toUtf8()); d && valido(*d))
+            if (auto d = json::lerExterno(t->toUtf8()); d && valido(*d))
                 salvo = std::move(*d);
         std::optional<Json> embutido;
         if (const auto bytes = co_await lerAtivo(ativoGuia))
-            if (auto d = json::ler(*bytes); d && valido(*d))
+            if (auto d = json::lerExterno(*bytes); d && valido(*d))
                 embutido = std::move(*d);
         const auto versaoDe = [](const Json& d) {
             const double v = json::numeroOu(d, "versao", 0);
