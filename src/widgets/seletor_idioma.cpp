@@ -1,20 +1,24 @@
 #include "src/widgets/seletor_idioma.h"
 
 #include "src/estado.h"
+#include "src/l10n/i18n_central.h"
+#include "src/l10n/textos.h"
 #include "ui/kit/formularios.h"
 
 #include <QBoxLayout>
 
 namespace {
 
-QList<OpcaoValor> opcoes()
+// "auto" (follow the device) and the languages the service offers, by their own names.
+QList<OpcaoValor> opcoes(const Jogo& jogo, const Textos& t)
 {
-    return {
-        { QStringLiteral("pt"), QStringLiteral("Português") },
-        { QStringLiteral("en"), QStringLiteral("English") },
-        { QStringLiteral("ja"), QStringLiteral("日本語") },
-    };
+    QList<OpcaoValor> r { { QStringLiteral("auto"), t.t(QStringLiteral("idioma_aparelho")) } };
+    for (const IdiomaOferecido& i : jogo.i18n().disponiveis())
+        r.append({ i.codigo, i.nome });
+    return r;
 }
+
+QString escolhido(const Jogo& jogo) { return jogo.i18n().escolhido().value_or(QStringLiteral("auto")); }
 
 } // namespace
 
@@ -23,9 +27,11 @@ SeletorIdioma::SeletorIdioma(Jogo& jogo, QWidget* pai)
 {
     setObjectName(QStringLiteral("seletor-idioma"));
     Jogo* j = &jogo;
-    seletor_ = new SeletorTarvix({ .valor = jogo.lingua(), .opcoes = opcoes(), .aoMudar = [j](const QVariant& v) { j->trocarLingua(v.toString()); }, .compacto = true });
+    const Textos t = Textos::de(this);
+    seletor_ = new SeletorTarvix({ .valor = escolhido(jogo), .opcoes = opcoes(jogo, t), .aoMudar = [j](const QVariant& v) { j->trocarLingua(v.toString()); },
+        .titulo = t.t(QStringLiteral("idioma")), .compacto = true });
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(seletor_);
-    jogo.observar(this, [this, j] { seletor_->definirValor(j->lingua()); });
+    jogo.observar(this, [this, j] { seletor_->definirValor(escolhido(*j)); });
 }

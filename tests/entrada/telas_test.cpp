@@ -2,6 +2,7 @@
 // every screen and panel at 1280 x 720.
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/tela_entrada.h"
+#include "src/widgets/documentos.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
@@ -267,6 +268,28 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
     foto(QStringLiteral("painel_fila_servidor"));
     nav->desempilhar();
     girar();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Documentos, LinksUsaveis)
+{
+    const QString base = QStringLiteral("https://api.tarvix.gg/tarvix/api/v1");
+    const Json bom = { { "terms_url", "https://api.tarvix.gg/termos" }, { "privacy_url", "https://api.tarvix.gg/priv" }, { "terms_version", "3" }, { "privacy_version", "2" } };
+    EXPECT_TRUE(temLinksDosDocumentos(bom, base));
+    struct Caso {
+        const char* chave;
+        Json valor;
+    };
+    for (const Caso& c : { Caso { "terms_url", "http://api.tarvix.gg/termos" }, Caso { "privacy_url", "https://outro.example/priv" },
+             Caso { "terms_url", "https://eu@api.tarvix.gg/termos" }, Caso { "terms_version", 3 }, Caso { "privacy_url", nullptr } }) {
+        Json d = bom;
+        d[c.chave] = c.valor;
+        EXPECT_FALSE(temLinksDosDocumentos(d, base)) << c.chave << " " << c.valor.dump();
+    }
+    EXPECT_EQ(versoesAceitas(bom), (Json { { "accepted", true }, { "terms_version", "3" }, { "privacy_version", "2" } }));
 }
 
 } // namespace

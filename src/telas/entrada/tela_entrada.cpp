@@ -11,6 +11,7 @@
 #include "src/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/telas/entrada/abertura.h"
+#include "src/widgets/documentos.h"
 #include "src/widgets/seletor_idioma.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -303,10 +304,22 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
     // instead of sending the player through the provider a second time.
     const Json corpo = corpoCredencial(*credencial);
     Jogo* jogo = &jogo_;
-    const auto postar = [jogo, corpo, g, eu]() -> QCoro::Task<> {
-        const Json resposta = co_await jogo->api().post(QStringLiteral("/auth/social"), corpo);
-        if (eu && jogo->api().geracao.valor() == g)
-            co_await jogo->concluirEntradaSocial(resposta);
+    const std::function<QCoro::Task<>()> postar = [jogo, corpo, g, eu]() -> QCoro::Task<> {
+        std::optional<Json> resposta;
+        std::optional<ApiErro> erro;
+        try {
+            resposta = co_await jogo->api().post(QStringLiteral("/auth/social"), corpo);
+        } catch (const ApiErro& e) {
+            erro = e;
+        }
+        if (erro) {
+            if (!eu)
+                co_return;
+            // A 428 asks for the current documents first; anything else is raised again.
+            resposta = co_await concluirAceiteSocial(eu, &jogo->api(), *erro, g);
+        }
+        if (resposta && eu && jogo->api().geracao.valor() == g)
+            co_await jogo->concluirEntradaSocial(*resposta);
     };
     std::exception_ptr erro;
     Json fila;
