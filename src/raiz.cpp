@@ -209,11 +209,13 @@ bool TarvixApp::eventFilter(QObject* o, QEvent* e)
     // Escape pops the top route, except in a match.
     if (jogo_.emPartida().valor())
         return true;
-    if (nav_->podeDesempilhar()) {
-        nav_->desempilhar();
+    if (!nav_->podeDesempilhar())
+        return false;
+    // A panel that must not be dismissed (a hand-off wait) stays.
+    if (nav_->topo()->modal() && !nav_->topo()->dispensavel)
         return true;
-    }
-    return false;
+    nav_->desempilhar();
+    return true;
 }
 
 void TarvixApp::rotearToque(const QMap<QString, QString>& d)
