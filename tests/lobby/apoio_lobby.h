@@ -1,0 +1,72 @@
+#pragma once
+// What the lobby suites share: a signed-in player over the fake API under the manual clock, a
+// 1280 x 720 navigator with a base page, and PNG output under saida-testes/lobby.
+#include "plataforma/navegador.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/servidor_http_falso.h"
+#include "ui/kit/feedback.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+inline void girar(int voltas = 8)
+{
+    for (int i = 0; i < voltas; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+inline Json estadoJogador(bool convidado = false)
+{
+    return Json {
+        { "perfil", { { "id", "j1" }, { "nome", "Aurora" }, { "nivel", 12 }, { "convidado", convidado } } },
+        { "moedas", { { "lumens", 4200 }, { "prismas", 350 } } },
+        { "requisitos", { { "ranqueada", { { "nivel", 10 }, { "herois", 8 } } } } },
+    };
+}
+
+class LobbyBase : public ::testing::Test {
+protected:
+    RelogioManualEscopo relogio;
+    ServidorHttpFalso srv;
+    JogoDeTeste teste;
+    Jogo& jogo = teste.jogo;
+    Navegador nav;
+    QWidget* base = new QWidget;
+
+    LobbyBase()
+    {
+        srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
+        teste.api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
+        teste.api.definirToken(QStringLiteral("tok"));
+        teste.definirEstado(estadoJogador());
+        nav.resize(1280, 720);
+        nav.empilhar(rota(base, { .animar = false }, QStringLiteral("base")));
+        nav.show();
+        girar();
+    }
+
+    QWidget* topo() const { return nav.topo() ? nav.topo()->conteudo() : nullptr; }
+    void avancar(std::chrono::milliseconds d)
+    {
+        relogio.relogio.avancar(d);
+        girar();
+    }
+};
+
+inline QString salvarPngLobby(const QImage& img, const QString& nome)
+{
+    const QString base = qEnvironmentVariable("TARVIX_SAIDA_TESTES", QDir::tempPath() + QStringLiteral("/saida-testes"));
+    QDir().mkpath(base + QStringLiteral("/lobby"));
+    const QString caminho = base + QStringLiteral("/lobby/") + nome + QStringLiteral(".png");
+    img.save(caminho);
+    return caminho;
+}
