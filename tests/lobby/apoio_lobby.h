@@ -70,3 +70,18 @@ inline QString salvarPngLobby(const QImage& img, const QString& nome)
     img.save(caminho);
     return caminho;
 }
+
+// Runs `t` in the background and sets `*fim` when it ends (a coroutine lambda's captures die
+// with the lambda, so the flag travels as a parameter).
+inline QCoro::Task<> marcarFim(QCoro::Task<> t, bool* fim)
+{
+    try {
+        co_await std::move(t);
+    } catch (...) {
+    }
+    *fim = true;
+}
+inline QCoro::Task<> guardarBool(QCoro::Task<bool> t, bool* valor)
+{
+    *valor = co_await std::move(t);
+}

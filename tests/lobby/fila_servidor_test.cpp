@@ -56,7 +56,7 @@ TEST_F(FilaServidorTeste, TentaComOBilheteAteEntrarESemPedidoDeSaida)
     srv.enfileirar("POST", "/conta/convidado", cheio("t2", 3, 20));
     srv.responder("POST", "/conta/convidado", ServidorHttpFalso::json(200, { { "token", "novo" } }));
     bool fim = false;
-    auto t = [&]() -> QCoro::Task<> { co_await abrir(FilaInfo { "t1", 9, 5, 10 }); fim = true; }();
+    auto t = marcarFim(abrir(FilaInfo { "t1", 9, 5, 10 }), &fim);
     girar();
     ASSERT_TRUE(aberta());
     avancar(std::chrono::seconds(9));
@@ -80,12 +80,13 @@ TEST_F(FilaServidorTeste, SairAvisaOServidorENenhumPedidoDepoisLevaOBilhete)
     srv.responder("POST", "/fila-servidor/sair", ServidorHttpFalso::json(200, Json::object()));
     srv.responder("GET", "/noticias", ServidorHttpFalso::json(200, Json::object()));
     bool fim = false;
-    auto t = [&]() -> QCoro::Task<> { co_await abrir(FilaInfo { "t1", 9, 5, 10 }); fim = true; }();
+    auto t = marcarFim(abrir(FilaInfo { "t1", 9, 5, 10 }), &fim);
     girar();
     auto* sair = topo()->findChild<BotaoTarvix*>(QStringLiteral("sair_da_fila"));
     ASSERT_TRUE(sair);
     sair->campos().aoTocar();
     ASSERT_TRUE(ate([&] { return fim; }));
+    girar();
     ASSERT_TRUE(srv.esperarPedidos(1));
     const auto saidas = srv.pedidosPara("POST", "/fila-servidor/sair");
     ASSERT_EQ(saidas.size(), 1);
@@ -111,10 +112,11 @@ TEST_F(FilaServidorTeste, OutroErroOuFalhaSemRespostaFechaELimpaOBilhete)
         srv.responder("POST", "/conta/convidado", r);
         srv.esquecerPedidos();
         bool fim = false;
-        auto t = [&]() -> QCoro::Task<> { co_await abrir(FilaInfo { "t1", 2, 1, 5 }); fim = true; }();
+        auto t = marcarFim(abrir(FilaInfo { "t1", 2, 1, 5 }), &fim);
         girar();
         avancar(std::chrono::seconds(5));
         ASSERT_TRUE(ate([&] { return fim; }));
+        girar();
         EXPECT_FALSE(teste.api.ticketFila);
         EXPECT_TRUE(toastAtual()) << "the error is shown";
         ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila-servidor/sair").isEmpty(); }));
@@ -134,14 +136,10 @@ TEST_F(FilaServidorTeste, FalhaQueNaoEDaApiTambemEncerra)
 {
     srv.responder("POST", "/fila-servidor/sair", ServidorHttpFalso::json(200, Json::object()));
     bool fim = false;
-    auto t = [&]() -> QCoro::Task<> {
-        const FilaInfo info { "t1", 2, 1, 5 };
-        co_await abrirFilaServidor(base, jogo, info, []() -> QCoro::Task<> {
-            throw std::runtime_error("armazenamento");
-            co_return;
-        });
-        fim = true;
-    }();
+    auto t = marcarFim(abrirFilaServidor(base, jogo, FilaInfo { "t1", 2, 1, 5 }, []() -> QCoro::Task<> {
+        throw std::runtime_error("armazenamento");
+        co_return;
+    }), &fim);
     girar();
     avancar(std::chrono::seconds(5));
     ASSERT_TRUE(ate([&] { return fim; }));

@@ -118,7 +118,7 @@ TEST_F(LobbyTeste, SemFimOuAbridorQueFalhaAindaLimpa)
 TEST_F(LobbyTeste, LobbyRemovidoDuranteOFlashNaoAbreNada)
 {
     pronta(QStringLiteral("m4"));
-    nav.substituir(rota(new QWidget, { .animar = false }, QStringLiteral("outra")));
+    nav.remover(rotaDe(lobby));
     girar();
     passarFlash();
     ASSERT_TRUE(ate([&] { return leiturasEstado() == 1; }));

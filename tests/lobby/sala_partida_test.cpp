@@ -60,7 +60,7 @@ TEST_F(SalaTeste, AcaoOcupadaRecusaASegundaEOPollPula)
     ASSERT_TRUE(ate([&] { return s->emGrupo(); }));
     bool primeira = false;
     const Json corpo = { { "pronto", true } };
-    auto t = [&]() -> QCoro::Task<> { primeira = co_await s->acaoGrupo(QStringLiteral("pronto"), corpo); }();
+    auto t = guardarBool(s->acaoGrupo(QStringLiteral("pronto"), corpo), &primeira);
     ASSERT_TRUE(srv.esperarRetidas(1));
     const Json modo = { { "modo", "caos" } };
     EXPECT_FALSE(esperar(s->acaoGrupo(QStringLiteral("modo"), modo)));

@@ -78,7 +78,7 @@ TEST_F(TreinoTeste, DozeSegundosDeSilencioSaemDaFilaETreinamLocal)
     srv.responder("POST", "/fila/sair", ServidorHttpFalso::json(200, Json::object()));
     auto* t = abrir();
     bool fim = false;
-    auto tarefa = [&]() -> QCoro::Task<> { co_await t->comecar(); fim = true; }();
+    auto tarefa = marcarFim(t->comecar(), &fim);
     ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila/entrar").isEmpty(); }));
     girar(20);
     EXPECT_TRUE(t->ocupado());
@@ -109,7 +109,7 @@ TEST_F(TreinoTeste, TelaRemovidaAindaSaiDaPartida)
     srv.responder("POST", "/fila/sair", ServidorHttpFalso::json(200, Json::object()));
     auto* t = abrir();
     bool fim = false;
-    auto tarefa = [&]() -> QCoro::Task<> { co_await t->comecar(); fim = true; }();
+    auto tarefa = marcarFim(t->comecar(), &fim);
     ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila/entrar").isEmpty(); }));
     EXPECT_TRUE(jogo.emPartida().valor());
     nav.desempilhar();

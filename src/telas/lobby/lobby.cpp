@@ -381,8 +381,10 @@ QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
         else
             fila->concluir(pronta.id);
     }
-    if (eu && j && (!fim || fim->online))
-        co_await Nav::resultado(eu, *jogo, fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id);
+    if (eu && j && (!fim || fim->online)) {
+        const QString id = fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id;
+        co_await Nav::resultado(eu, *jogo, id);
+    }
 }
 
 void Lobby::agendarPronta()

@@ -253,7 +253,10 @@ QCoro::Task<bool> TelaSalaPartida::acaoGrupo(QString acao, std::optional<Json> c
     bool ok = false;
     std::exception_ptr outra;
     try {
-        co_await jogo_.api().post(QStringLiteral("/grupo/") + acao, corpo ? *corpo : Json::object());
+        // Temporaries of a conditional inside co_await are mishandled by the compiler.
+        Json envio = corpo ? *corpo : Json::object();
+        const QString caminho = QStringLiteral("/grupo/") + acao;
+        co_await jogo_.api().post(caminho, std::move(envio));
         ok = true;
     } catch (const ApiErro&) {
         if (eu)
@@ -295,7 +298,10 @@ QCoro::Task<> TelaSalaPartida::procurar()
                 if (eu)
                     co_await eu->treinarLocal(d);
             };
-        co_await fila_->entrar(m, std::nullopt, ia ? std::optional<Json>(Json(d)) : std::nullopt, recuo);
+        std::optional<Json> dificuldade;
+        if (ia)
+            dificuldade = Json(d);
+        co_await fila_->entrar(m, std::nullopt, dificuldade, recuo);
         if (eu && eu->fila_->erro && eu->rotaAtual()) {
             Navegador* nav = Navegador::de(eu);
             if (nav && !nav->podeDesempilhar())
