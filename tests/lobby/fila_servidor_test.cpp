@@ -45,7 +45,7 @@ protected:
     static ServidorHttpFalso::Resposta cheio(const char* ticket, int pos, int espera)
     {
         return ServidorHttpFalso::json(503,
-            { { "erro", "servidor_cheio" }, { "fila", { { "ticket", ticket }, { "posicao", pos }, { "estimativa_min", 3 }, { "tentar_em_s", espera } } } });
+            { { "codigo", "servidor_cheio" }, { "fila", { { "ticket", ticket }, { "posicao", pos }, { "estimativa_min", 3 }, { "tentar_em_s", espera } } } });
     }
 };
 
@@ -102,9 +102,9 @@ TEST_F(FilaServidorTeste, SairAvisaOServidorENenhumPedidoDepoisLevaOBilhete)
 TEST_F(FilaServidorTeste, OutroErroOuFalhaSemRespostaFechaELimpaOBilhete)
 {
     const ServidorHttpFalso::Resposta respostas[] = {
-        ServidorHttpFalso::json(403, { { "erro", "banido" } }),
+        ServidorHttpFalso::json(403, { { "codigo", "banido" } }),
         // Still full, but the ticket object is unusable.
-        ServidorHttpFalso::json(503, { { "erro", "servidor_cheio" }, { "fila", { { "ticket", "a\nb" } } } }),
+        ServidorHttpFalso::json(503, { { "codigo", "servidor_cheio" }, { "fila", { { "ticket", "a\nb" } } } }),
         ServidorHttpFalso::queda(),
     };
     srv.responder("POST", "/fila-servidor/sair", ServidorHttpFalso::json(200, Json::object()));

@@ -24,7 +24,7 @@ protected:
             eventos << QStringLiteral("abrir:") + p.id + (treino ? QStringLiteral(":treino") : QString());
             co_return co_await partida(p);
         });
-        nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
+        nav.empilhar(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
         girar();
     }
 

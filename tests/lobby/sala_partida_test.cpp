@@ -77,7 +77,7 @@ TEST_F(SalaTeste, AcaoOcupadaRecusaASegundaEOPollPula)
 TEST_F(SalaTeste, LiderComModoRecusadoNaoJoga)
 {
     grupo(grupoCom("j1", { eu, bia }, Json::array(), "caos"));
-    srv.responder("POST", "/grupo/modo", ServidorHttpFalso::json(409, { { "erro", "modo_fechado" } }));
+    srv.responder("POST", "/grupo/modo", ServidorHttpFalso::json(409, { { "codigo", "modo_fechado" } }));
     auto* s = abrir("classica");
     ASSERT_TRUE(ate([&] { return s->modo() == QLatin1String("caos"); })) << "a known party mode is adopted";
     grupo(grupoCom("j1", { eu, bia }, Json::array(), "nao_existe"));

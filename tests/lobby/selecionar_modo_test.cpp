@@ -55,7 +55,7 @@ TEST_F(ModosTeste, AbasCartasEDoisToques)
 
 TEST_F(ModosTeste, FalhaDeCargaFechaOsModosDoServidor)
 {
-    srv.responder("GET", "/modos", ServidorHttpFalso::json(500, { { "erro", "interno" } }));
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(500, { { "codigo", "interno" } }));
     auto* t = abrir(false);
     ASSERT_TRUE(ate([&] { return t->carregado(); }));
     EXPECT_EQ(t->modosDaAba(1), (QStringList { "classica", "alternada", "caos", "ponte", "gelo", "captura" }));

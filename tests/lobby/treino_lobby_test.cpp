@@ -93,7 +93,7 @@ TEST_F(TreinoTeste, DozeSegundosDeSilencioSaemDaFilaETreinamLocal)
 TEST_F(TreinoTeste, ModoFechadoMostraOErro)
 {
     laboratorioAberto();
-    srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(409, { { "erro", "modo_fechado" } }));
+    srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(409, { { "codigo", "modo_fechado" } }));
     auto* t = abrir();
     esperar(t->comecar());
     EXPECT_TRUE(locais.isEmpty());

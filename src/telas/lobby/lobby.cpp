@@ -371,9 +371,12 @@ QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
             if (j)
                 j->saiuDaPartida();
         });
-        if (!eu->abrir_)
+        // A copy: the opener's closure must outlive this lobby while the match runs.
+        const AbrirPartidaOnline abrir = eu->abrir_;
+        if (!abrir)
             co_return;
-        fim = lerResultadoPartida(co_await eu->abrir_(eu, pronta, false));
+        const QVariant r = co_await abrir(eu, pronta, false);
+        fim = lerResultadoPartida(r);
     }
     if (fila) {
         if (!fim || !fim->venceu)
