@@ -127,7 +127,9 @@ TEST_F(FilaServidorTeste, Imagem)
 {
     auto t = abrir({ "t1", 1284, 7, 10 });
     girar();
-    salvarPngLobby(nav.grab().toImage(), QStringLiteral("fila_servidor_pt"));
+    // The page itself: the route's fade-in runs on frames this test does not drive.
+    ASSERT_TRUE(aberta());
+    salvarPngLobby(topo()->grab().toImage(), QStringLiteral("fila_servidor_pt"));
     nav.desempilhar();
     girar();
 }

@@ -74,7 +74,7 @@ TEST_F(TreinoTeste, DozeSegundosDeSilencioSaemDaFilaETreinamLocal)
 {
     laboratorioAberto();
     srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
-    srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }).reter());
+    srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
     srv.responder("POST", "/fila/sair", ServidorHttpFalso::json(200, Json::object()));
     auto* t = abrir();
     bool fim = false;
@@ -105,7 +105,7 @@ TEST_F(TreinoTeste, TelaRemovidaAindaSaiDaPartida)
 {
     laboratorioAberto();
     srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
-    srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }).reter());
+    srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
     srv.responder("POST", "/fila/sair", ServidorHttpFalso::json(200, Json::object()));
     auto* t = abrir();
     bool fim = false;

@@ -160,6 +160,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     bl->addWidget(cancelar, 0, Qt::AlignLeft);
     busca_ = new PainelTarvix(buscaCorpo, QMarginsF(16, 12, 16, 12), { paleta().superficie, paleta().ciano });
     busca_->setObjectName(QStringLiteral("painel-busca"));
+    busca_->setMinimumWidth(360);
     busca_->setMaximumWidth(420);
     home->addWidget(busca_, 0, Qt::AlignLeft);
 

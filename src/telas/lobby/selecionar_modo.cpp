@@ -18,6 +18,8 @@
 #include "ui/kit/toque.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -122,7 +124,16 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     cartas_->setContentsMargins(12, 0, 12, 0);
     cartas_->setSpacing(10);
     giro_ = new Carregando(40);
-    l->addWidget(area_, 1);
+    // The strip scrolls sideways when the cards do not fit.
+    rolagem_ = new QScrollArea;
+    rolagem_->setFrameShape(QFrame::NoFrame);
+    rolagem_->setWidgetResizable(true);
+    rolagem_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rolagem_->viewport()->setAutoFillBackground(false);
+    area_->setAutoFillBackground(false);
+    rolagem_->setWidget(area_);
+    l->addWidget(rolagem_, 1);
     l->addWidget(giro_, 1, Qt::AlignCenter);
 
     auto* fCorpo = new QWidget;
@@ -252,7 +263,7 @@ void TelaSelecionarModo::reconstruir()
     const Textos tx(jogo_.lingua());
     aviso_->setVisible(lotado_);
     giro_->setVisible(!carregado_);
-    area_->setVisible(carregado_);
+    rolagem_->setVisible(carregado_);
     faixa_->setVisible(carregado_);
     abas_->definirAtual(aba_);
     while (QLayoutItem* it = cartas_->takeAt(0)) {
@@ -263,11 +274,13 @@ void TelaSelecionarModo::reconstruir()
         return;
     const QString sel = selecionado();
     const QStringList l = modosDaAba(aba_);
-    const int largura = std::clamp(int(0.31 * width()), 158, 285);
+    const int largura = std::clamp(int(0.31 * (width() > 0 ? width() : 1280)), 158, 285);
     cartas_->addStretch(1);
     for (const QString& m : l) {
         const InfoModo i = infoModo(contaModo(jogo_), tx, m, modos_);
-        const QString titulo = m == QLatin1String("treino") ? tx.t(QStringLiteral("treino_contra_ia")) : nomeModo(m, tx.lingua);
+        QString titulo = m == QLatin1String("treino") ? tx.t(QStringLiteral("treino_contra_ia")) : nomeModo(m, tx.lingua);
+        if (m == QLatin1String("tatica"))
+            titulo = i.resumo.section(QStringLiteral(" \u00b7 "), 0, 0);
         const QString sub = i.aberto ? i.descricao : i.aviso;
         const auto& def = sim::modoPorId(m.toStdString());
         auto* card = new CardModo(titulo, sub, m == QLatin1String("tatica") ? QStringLiteral("ponte") : qs(def.arena), i.aberto, m == sel);
@@ -307,4 +320,11 @@ QCoro::Task<> seguirComModo(QWidget* contexto, Jogo& jogo, QString modo)
     co_await jogo.escolherModo(modo);
     if (ctx)
         co_await Nav::salaPartida(ctx, jogo, modo, true);
+}
+
+void TelaSelecionarModo::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (e->oldSize().width() != e->size().width())
+        reconstruir();
 }

@@ -17,6 +17,7 @@ class Abas;
 class BotaoTarvix;
 class Jogo;
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class RotuloTarvix;
 
@@ -38,6 +39,9 @@ public:
     void tocar(const QString& modo);
     void confirmar(const QString& modo);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     static QCoro::Task<> carregar(QPointer<TelaSelecionarModo> eu);
     void reconstruir();
@@ -55,6 +59,7 @@ private:
     QWidget* faixa_ = nullptr;
     QHBoxLayout* cartas_ = nullptr;
     QWidget* area_ = nullptr;
+    QScrollArea* rolagem_ = nullptr;
     QWidget* giro_ = nullptr;
     RotuloTarvix* descricao_ = nullptr;
     RotuloTarvix* resumo_ = nullptr;

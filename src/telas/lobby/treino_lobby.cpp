@@ -40,7 +40,12 @@ const QStringList& arenas()
 
 QCoro::Task<> entrarNoLaboratorio(std::shared_ptr<Fila> f, TreinoConfig c, std::shared_ptr<Corrida> fim)
 {
-    co_await f->entrar(QStringLiteral("treino"), c);
+    try {
+        co_await f->entrar(QStringLiteral("treino"), c);
+    } catch (...) {
+        fim->concluir();
+        co_return;
+    }
     // The entry came back: a stop now (a refusal) ends the wait as well as a ready match.
     if (f->estado == EstadoFila::pronta || f->estado == EstadoFila::parada)
         fim->concluir();
@@ -100,15 +105,15 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     bl->addLayout(linha);
     auto* estandarte = new PainelTarvix(bCorpo, QMarginsF(14, 14, 16, 15), { paleta().superficie, comAlfa(paleta().ouro, 0.8) });
     estandarte->setMinimumHeight(216);
-    conteudo->addWidget(estandarte, 4);
+    conteudo->addWidget(estandarte, 3);
 
     opcoes_ = new QWidget;
     opcoesLayout_ = new QVBoxLayout(opcoes_);
     opcoesLayout_->setContentsMargins(0, 0, 0, 0);
     opcoesLayout_->setSpacing(8);
-    conteudo->addWidget(new PainelTarvix(opcoes_, QMarginsF(14, 12, 14, 12), { paleta().superficie, comAlfa(paleta().ciano, 0.45) }), 5);
+    conteudo->addWidget(new PainelTarvix(opcoes_, QMarginsF(14, 12, 14, 12), { paleta().superficie, comAlfa(paleta().ciano, 0.45) }), 6);
     auto* limite = new QWidget;
-    limite->setMaximumWidth(970);
+    limite->setMaximumWidth(1100);
     limite->setLayout(conteudo);
     l->addWidget(limite, 1, Qt::AlignHCenter);
 
@@ -226,7 +231,7 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
                 corrida->concluir();
         });
         const auto liberar = qScopeGuard([&fila] { fila->dispose(); });
-        [[maybe_unused]] auto entrada = vigiar(entrarNoLaboratorio(fila, c, corrida), corrida);
+        [[maybe_unused]] auto entrada = entrarNoLaboratorio(fila, c, corrida);
         bool esgotou = false;
         auto limite = Relogio::atual().depois(nullptr, esperaLaboratorio, [corrida, &esgotou] {
             if (!corrida->feito)
