@@ -41,6 +41,7 @@ protected:
     Jogo& jogo = teste.jogo;
     Navegador nav;
     QWidget* base = new QWidget;
+    bool iniciado_ = false;
 
     LobbyBase()
     {
@@ -51,6 +52,21 @@ protected:
         nav.resize(1280, 720);
         nav.empilhar(rota(base, { .animar = false }, QStringLiteral("base")));
         nav.show();
+        girar();
+    }
+
+    // The central state follows its language service only once started.
+    void lingua(const char* codigo)
+    {
+        if (!iniciado_) {
+            iniciado_ = true;
+            srv.responder("GET", "/estado", ServidorHttpFalso::json(200, estadoJogador()));
+            srv.responder("POST", "/conta/prefs", ServidorHttpFalso::json(200, { { "ok", true } }));
+            esperar(jogo.iniciar());
+            teste.api.definirToken(QStringLiteral("tok"));
+            teste.definirEstado(estadoJogador());
+        }
+        esperar(jogo.trocarLingua(QString::fromLatin1(codigo)));
         girar();
     }
 

@@ -125,11 +125,10 @@ TEST_F(FilaServidorTeste, OutroErroOuFalhaSemRespostaFechaELimpaOBilhete)
 
 TEST_F(FilaServidorTeste, Imagem)
 {
-    auto t = abrir({ "t1", 1284, 7, 10 });
-    girar();
-    // The page itself: the route's fade-in runs on frames this test does not drive.
-    ASSERT_TRUE(aberta());
-    salvarPngLobby(topo()->grab().toImage(), QStringLiteral("fila_servidor_pt"));
+    srv.responder("POST", "/fila-servidor/sair", ServidorHttpFalso::json(200, Json::object()));
+    nav.empilhar(rota(new TelaFilaServidor(jogo, { "t1", 1284, 7, 10 }, acao()), { .animar = false }, QStringLiteral("TelaFilaServidor")));
+    girar(20);
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("fila_servidor_pt"));
     nav.desempilhar();
     girar();
 }

@@ -18,7 +18,6 @@ protected:
         girar(20);
         salvarPngLobby(nav.grab().toImage(), nome);
     }
-    void lingua(const char* l) { esperar(jogo.trocarLingua(QString::fromLatin1(l))); }
 };
 
 } // namespace

@@ -170,7 +170,7 @@ TEST_F(SalaTeste, Imagens)
     nav.desempilhar();
     girar();
     grupo(nullptr);
-    esperar(jogo.trocarLingua(QStringLiteral("ja")));
+    lingua("ja");
     abrir("ia");
     girar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_ia_ja"));

@@ -72,7 +72,7 @@ TEST_F(ModosTeste, Imagens)
 {
     srv.responder("GET", "/modos", ServidorHttpFalso::json(200, respostaModos));
     for (const char* l : { "pt", "ja" }) {
-        esperar(jogo.trocarLingua(QString::fromLatin1(l)));
+        lingua(l);
         auto* t = abrir(false);
         ASSERT_TRUE(ate([&] { return t->carregado(); }));
         t->tocar(QStringLiteral("evento"));

@@ -129,9 +129,11 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     rolagem_->setFrameShape(QFrame::NoFrame);
     rolagem_->setWidgetResizable(true);
     rolagem_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     rolagem_->viewport()->setAutoFillBackground(false);
     area_->setAutoFillBackground(false);
+    area_->setAttribute(Qt::WA_TranslucentBackground);
     rolagem_->setWidget(area_);
     l->addWidget(rolagem_, 1);
     l->addWidget(giro_, 1, Qt::AlignCenter);

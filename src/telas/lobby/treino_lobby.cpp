@@ -223,7 +223,8 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
     bool localAgora = !jogo->logado() || jogo->convidado();
     if (!localAgora) {
         // Shared with the entry request, which may still be on its way when the wait ends.
-        auto fila = std::make_shared<Fila>(api);
+        // Deleted on a later turn: the last owner may let go inside one of its own calls.
+        auto fila = std::shared_ptr<Fila>(new Fila(api), [](Fila* f) { f->deleteLater(); });
         auto corrida = std::make_shared<Corrida>();
         QObject dono;
         fila->observar(&dono, [f = fila.get(), corrida] {
