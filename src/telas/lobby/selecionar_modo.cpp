@@ -130,10 +130,13 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     rolagem_->setWidgetResizable(true);
     rolagem_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The backdrop shows through the strip.
+    rolagem_->setAutoFillBackground(false);
     rolagem_->viewport()->setAutoFillBackground(false);
+    rolagem_->viewport()->setAttribute(Qt::WA_NoSystemBackground);
     area_->setAutoFillBackground(false);
-    area_->setAttribute(Qt::WA_TranslucentBackground);
+    area_->setAttribute(Qt::WA_NoSystemBackground);
+    rolagem_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
     rolagem_->setWidget(area_);
     l->addWidget(rolagem_, 1);
     l->addWidget(giro_, 1, Qt::AlignCenter);
@@ -291,6 +294,11 @@ void TelaSelecionarModo::reconstruir()
         card->setMaximumHeight(245);
         card->definirAoTocar([this, m] { tocar(m); });
         cartas_->addWidget(card);
+        if (m == sel) {
+            // The selected card in view once the strip is laid out.
+            QPointer<QWidget> c(card);
+            QMetaObject::invokeMethod(this, [this, c] { if (c) rolagem_->ensureWidgetVisible(c, 12, 0); }, Qt::QueuedConnection);
+        }
     }
     cartas_->addStretch(1);
     const InfoModo i = infoModo(contaModo(jogo_), tx, sel, modos_);
