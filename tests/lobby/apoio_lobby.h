@@ -55,6 +55,9 @@ protected:
         girar();
     }
 
+    // Objects let go on a later turn (a training queue client) go while the API still lives.
+    ~LobbyBase() override { girar(); }
+
     // The central state follows its language service only once started.
     void lingua(const char* codigo)
     {

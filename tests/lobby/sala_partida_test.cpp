@@ -160,6 +160,16 @@ TEST_F(SalaTeste, ContaObrigatoriaETreinoLocal)
     EXPECT_FALSE(jogo.emPartida().valor());
 }
 
+TEST_F(SalaTeste, SalaDeTreinoAbreOLobbyDeTreino)
+{
+    auto* s = abrir("treino");
+    auto t = s->procurar();
+    girar();
+    EXPECT_EQ(nav.topo()->nome(), QStringLiteral("TelaTreino"));
+    EXPECT_TRUE(srv.pedidosPara("POST", "/fila/entrar").isEmpty());
+    EXPECT_TRUE(srv.pedidosPara("GET", "/grupo").isEmpty()) << "a training room is not social";
+}
+
 TEST_F(SalaTeste, Imagens)
 {
     grupo(grupoCom("j1", { eu, bia }, Json::array({ { { "id", "j3" }, { "nome", "Kenji" } } })));

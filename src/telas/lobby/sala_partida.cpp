@@ -8,6 +8,7 @@
 #include "src/estado_apoio.h"
 #include "src/fila.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
@@ -280,7 +281,12 @@ QCoro::Task<> TelaSalaPartida::procurar()
     if (ocupado_ || fila_->estado != EstadoFila::parada)
         co_return;
     const Textos tx(jogo_.lingua());
-    if ((modo_ == QLatin1String("treino") || modo_ == QLatin1String("ia")) && (!jogo_.logado() || jogo_.convidado())) {
+    // A training room has nothing to search: its setup is the training lobby.
+    if (modo_ == QLatin1String("treino")) {
+        co_await Nav::treino(this, jogo_);
+        co_return;
+    }
+    if (modo_ == QLatin1String("ia") && (!jogo_.logado() || jogo_.convidado())) {
         toast(this, tx.t(QStringLiteral("treino_exige_conta")), true);
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
+#include "plataforma/relogio.h"
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/estado_apoio.h"
@@ -49,6 +50,24 @@ QCoro::Task<> entrarNoLaboratorio(std::shared_ptr<Fila> f, TreinoConfig c, std::
     // The entry came back: a stop now (a refusal) ends the wait as well as a ready match.
     if (f->estado == EstadoFila::pronta || f->estado == EstadoFila::parada)
         fim->concluir();
+}
+
+// Built outside the coroutine: g++ 12 mishandles lambdas with captured shared pointers made there.
+Temporizador armarLimite(std::shared_ptr<Corrida> corrida, std::shared_ptr<bool> esgotou, std::chrono::milliseconds prazo)
+{
+    return Relogio::atual().depois(nullptr, prazo, [corrida, esgotou] {
+        if (!corrida->feito)
+            *esgotou = true;
+        corrida->concluir();
+    });
+}
+
+void ouvirPronta(Fila* f, QObject* dono, std::shared_ptr<Corrida> corrida)
+{
+    f->observar(dono, [f, corrida] {
+        if (f->estado == EstadoFila::pronta)
+            corrida->concluir();
+    });
 }
 
 } // namespace
@@ -227,20 +246,16 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         auto fila = std::shared_ptr<Fila>(new Fila(api), [](Fila* f) { f->deleteLater(); });
         auto corrida = std::make_shared<Corrida>();
         QObject dono;
-        fila->observar(&dono, [f = fila.get(), corrida] {
-            if (f->estado == EstadoFila::pronta)
-                corrida->concluir();
-        });
+        ouvirPronta(fila.get(), &dono, corrida);
         const auto liberar = qScopeGuard([&fila] { fila->dispose(); });
         [[maybe_unused]] auto entrada = entrarNoLaboratorio(fila, c, corrida);
-        bool esgotou = false;
-        auto limite = Relogio::atual().depois(nullptr, esperaLaboratorio, [corrida, &esgotou] {
-            if (!corrida->feito)
-                esgotou = true;
-            corrida->concluir();
-        });
-        co_await AguardarCorrida { corrida };
+        auto esgotouEm = std::make_shared<bool>(false);
+        auto limite = armarLimite(corrida, esgotouEm, esperaLaboratorio);
+        // A named awaiter: g++ 12 destroys a braced temporary inside co_await twice.
+        AguardarCorrida espera { corrida };
+        co_await espera;
         limite.cancelar();
+        const bool esgotou = *esgotouEm;
         if (esgotou && api.geracao.valor() == g) {
             try {
                 co_await fila->sair(std::chrono::milliseconds(3'000));
