@@ -17,6 +17,7 @@
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/provisorias.h"
+#include "src/telas/lobby/registro.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -70,6 +71,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
         api->versaoApp = info.valor.toMap().value(QStringLiteral("versao")).toString();
     // The content packs are not linked in this build: assets come from the application.
     conteudoApp::lerAtivo = lerAtivoDoPacote;
+    registrarTelasLobby();
     registrarTelasProvisorias();
     if (!janela)
         co_return;
