@@ -16,9 +16,19 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the client (under Xvfb when there is no display).
+# Starts the local game service in the background, points the client at it, runs the client
+# (under Xvfb when there is no display) and stops the service by its pid when the client exits,
+# Ctrl+C included.
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	@env_arq=$$(mktemp); \
+	$(BUILD)/ferramentas/servico_local/tarvix-servico-local --base-em "$$env_arq" & servico=$$!; \
+	trap 'kill $$servico 2>/dev/null; wait $$servico 2>/dev/null; rm -f "$$env_arq"' EXIT; \
+	trap 'exit 130' INT TERM; \
+	for i in $$(seq 100); do [ -s "$$env_arq" ] && break; kill -0 $$servico 2>/dev/null || exit 1; sleep 0.1; done; \
+	[ -s "$$env_arq" ] || { echo "the local game service did not start"; exit 1; }; \
+	export "$$(cat "$$env_arq")"; \
+	export TARVIX_SITE_BASE="$${TARVIX_API_BASE%/tarvix/api/v1}"; \
+	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/host/Tarvix; \
 	else \
 	  $(BUILD)/host/Tarvix; \

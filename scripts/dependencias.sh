@@ -18,6 +18,8 @@ PACOTES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev
   # a real Secret Service and an X server for tests and `make run` without a display
   dbus dbus-x11 gnome-keyring libsecret-1-0 xvfb xauth
+  # driving the real program in the end-to-end tests
+  xdotool imagemagick
   # fonts
   fonts-inter fonts-ipafont-gothic
 )

@@ -2,6 +2,8 @@
 
 #include "plataforma/endereco_seguro.h"
 
+#include <QSet>
+
 #include <cstdio>
 
 namespace {
@@ -21,11 +23,13 @@ QString Config::nomeCanal(Canal c)
     return QStringLiteral("desktop");
 }
 
-QString Config::baseApi()
+namespace {
+// `variavel` when it holds an acceptable address (trailing slashes dropped), else `embutida`.
+QString sobrescrita(const char* variavel, const QString& embutida)
 {
-    if (!qEnvironmentVariableIsSet(variavelBase))
-        return baseEmbutida();
-    const QString valor = qEnvironmentVariable(variavelBase);
+    if (!qEnvironmentVariableIsSet(variavel))
+        return embutida;
+    const QString valor = qEnvironmentVariable(variavel);
     QString motivo;
     if (const auto url = enderecoSeguro::aceitar(valor, &motivo)) {
         QString base = url->toString(QUrl::FullyEncoded);
@@ -33,13 +37,18 @@ QString Config::baseApi()
             base.chop(1);
         return base;
     }
-    // Said once per run: the API client asks for the base more than once.
-    static bool avisado = false;
-    if (!avisado) {
-        avisado = true;
-        std::fprintf(stderr, "%s ignored (%s); using %s\n", variavelBase, qPrintable(motivo), qPrintable(baseEmbutida()));
+    // Said once per run and variable: callers ask for the base more than once.
+    static QSet<QByteArray> avisadas;
+    if (!avisadas.contains(variavel)) {
+        avisadas.insert(variavel);
+        std::fprintf(stderr, "%s ignored (%s); using %s\n", variavel, qPrintable(motivo), qPrintable(embutida));
     }
-    return baseEmbutida();
+    return embutida;
 }
+} // namespace
 
-QString Config::manifestoDesktop() { return origemSite + QStringLiteral("/tarvix/download/update-mac.json"); }
+QString Config::baseApi() { return sobrescrita(variavelBase, baseEmbutida()); }
+
+QString Config::baseSite() { return sobrescrita("TARVIX_SITE_BASE", origemSite); }
+
+QString Config::manifestoDesktop() { return baseSite() + QStringLiteral("/tarvix/download/update-mac.json"); }

@@ -15,6 +15,9 @@ public:
     // replaces the whole prefix (e.g. "http://127.0.0.1:8123/tarvix/api/v1") if it is https, or
     // http on a loopback host; anything else is refused with one line on stderr.
     static QString baseApi();
+    // The game site's origin (no trailing slash). TARVIX_SITE_BASE overrides it under the same
+    // rule as TARVIX_API_BASE.
+    static QString baseSite();
     // The update feed's manifest on the game site.
     static QString manifestoDesktop();
 };

@@ -1,37 +1,98 @@
 #include "src/app.h"
 
 #include "src/ligacao_kit.h"
+#include "plataforma/canais.h"
 #include "plataforma/navegador.h"
+#include "plataforma/nomes_canais.h"
+#include "plataforma/preferencias.h"
+#include "src/api.h"
+#include "src/casa/janela_desktop.h"
+#include "src/casa/vinheta.h"
+#include "src/conta_jogo/acervo_perfil.h"
+#include "src/estado.h"
+#include "src/novidades.h"
+#include "src/pacotes/leitor_ativos.h"
+#include "src/push.h"
+#include "src/raiz.h"
+#include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/voz_sistema.h"
+#include "src/telas/entrada/provisorias.h"
+#include "src/telas/lobby/registro.h"
 
 #include <QMainWindow>
-#include <QPainter>
+#include <QPointer>
 
 namespace {
 
-// Stands in for the root screen until it exists: the page background, nothing else.
-class RaizVazia : public QWidget {
-public:
-    RaizVazia()
-    {
-        setObjectName(QStringLiteral("raiz"));
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
-        setPalette(p);
+// The account module's dark look.
+TemaConta temaContaEscuro()
+{
+    TemaConta t;
+    t.fundo = QColor::fromRgba(0xFF0F2133);
+    t.superficie = QColor::fromRgba(0xFF2A4A68);
+    t.borda = QColor::fromRgba(0xFFEAF6FF);
+    t.texto = QColor::fromRgba(0xFF9DB3C6);
+    t.textoSuave = QColor::fromRgba(0xFF27E8D2);
+    t.destaque = QColor::fromRgba(0xFF060D16);
+    t.erro = QColor::fromRgba(0xFFFFC65C);
+    t.sucesso = QColor::fromRgba(0xFFFF5D5D);
+    t.raio = 8;
+    t.alturaControle = 44;
+    t.fonte = QStringLiteral("Inter");
+    return t;
+}
+
+QCoro::Task<std::optional<QByteArray>> lerAtivoDoPacote(QString chave)
+{
+    co_return co_await leitorAtivos().load(chave);
+}
+
+// The start-up, in its fixed order; the central state's own start runs later, from the splash.
+QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
+{
+    VozSistema::iniciar();
+    DesempenhoAparelho::iniciar();
+    co_await Preferencias::instancia().carregar();
+    try {
+        co_await JanelaDesktop::iniciar();
+    } catch (const std::exception& e) {
+        // The window keeps the host's frame; nothing else depends on the service.
+        qCWarning(lcRaiz) << "window service failed:" << e.what();
     }
-};
+    if (!janela)
+        co_return;
+    auto* api = new Api(janela);
+    LigacaoAcervoPerfil* acervo = ligacaoAcervoVosk(*api);
+    auto* jogo = new Jogo(acervo, *api, janela);
+    ContaJogoEscopo::temaPadrao = temaContaEscuro();
+    ContaJogoEscopo::linguaPadrao = [jogo] { return jogo->lingua(); };
+    const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
+    if (info.ok())
+        api->versaoApp = info.valor.toMap().value(QStringLiteral("versao")).toString();
+    // The content packs are not linked in this build: assets come from the application.
+    conteudoApp::lerAtivo = lerAtivoDoPacote;
+    registrarTelasLobby();
+    registrarTelasProvisorias();
+    if (!janela)
+        co_return;
+    auto* raiz = new TarvixApp(*jogo);
+    janela->setCentralWidget(VinhetaDaCasa::porCima(raiz));
+    raiz->setFocus();
+    co_await Push::iniciar();
+}
 
 } // namespace
 
 int tarvix_app_iniciar(QMainWindow* janela)
 {
     ligarKitAoApp();
-    auto* nav = new Navegador;
-    nav->setAutoFillBackground(true);
-    QPalette p = nav->palette();
+    // Until the root is up the window shows the page background.
+    auto* vazio = new QWidget;
+    vazio->setAutoFillBackground(true);
+    QPalette p = vazio->palette();
     p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
-    nav->setPalette(p);
-    janela->setCentralWidget(nav);
-    nav->empilhar(new Rota(QStringLiteral("/"), new RaizVazia));
+    vazio->setPalette(p);
+    janela->setCentralWidget(vazio);
+    iniciar(janela);
     return 0;
 }

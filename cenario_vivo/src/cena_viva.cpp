@@ -1,0 +1,265 @@
+#include "cenario_vivo/src/cena_viva.h"
+
+#include "plataforma/ticker.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace {
+
+QColor comAlfa(QColor c, double a)
+{
+    c.setAlphaF(std::clamp(a, 0.0, 1.0));
+    return c;
+}
+
+QColor misturar(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+double modulo1(double x) { return x - std::floor(x); }
+
+// The parts that never move (sky, fog, a bloom glow) are painted once per size and palette and
+// then only copied: a full-window gradient costs more than the whole moving scenery.
+struct CacheCena {
+    QSize tamanho;
+    QRgb night = 0, haze = 0, accent = 0;
+    QImage ceu, nevoa, brilho, chao;
+    double horizonte = -1;
+    QRgb ground = 0;
+};
+
+const CacheCena& cache(QSize s, const LivingPalette& c, double hz)
+{
+    static CacheCena k;
+    if (k.tamanho == s && k.night == c.night.rgba() && k.haze == c.haze.rgba() && k.accent == c.accent.rgba() && k.ground == c.ground.rgba()
+        && k.horizonte == hz)
+        return k;
+    k.horizonte = hz;
+    k.ground = c.ground.rgba();
+    const int topoChao = int(hz * s.height());
+    k.chao = QImage(s.width(), std::max(1, s.height() - topoChao), QImage::Format_ARGB32_Premultiplied);
+    {
+        k.chao.fill(Qt::transparent);
+        QPainter g(&k.chao);
+        QLinearGradient chao(0, 0, 0, k.chao.height());
+        chao.setColorAt(0, comAlfa(c.ground, 0.6));
+        chao.setColorAt(1, c.night);
+        g.fillRect(k.chao.rect(), chao);
+    }
+    k.tamanho = s;
+    k.night = c.night.rgba();
+    k.haze = c.haze.rgba();
+    k.accent = c.accent.rgba();
+    k.ceu = QImage(s, QImage::Format_RGB32);
+    {
+        QPainter g(&k.ceu);
+        QLinearGradient ceu(0, 0, 0, s.height());
+        ceu.setColorAt(0, c.night);
+        ceu.setColorAt(1, c.haze);
+        g.fillRect(k.ceu.rect(), ceu);
+    }
+    const int topoNevoa = int(0.55 * s.height());
+    k.nevoa = QImage(s.width(), std::max(1, s.height() - topoNevoa), QImage::Format_ARGB32_Premultiplied);
+    k.nevoa.fill(Qt::transparent);
+    {
+        QPainter g(&k.nevoa);
+        QLinearGradient nevoa(0, 0, 0, k.nevoa.height());
+        nevoa.setColorAt(0, Qt::transparent);
+        nevoa.setColorAt(1, comAlfa(c.night, 0.65));
+        g.fillRect(k.nevoa.rect(), nevoa);
+    }
+    const int raio = std::max(1, int(0.13 * std::min(s.width(), s.height())));
+    k.brilho = QImage(2 * raio, 2 * raio, QImage::Format_ARGB32_Premultiplied);
+    k.brilho.fill(Qt::transparent);
+    {
+        QPainter g(&k.brilho);
+        QRadialGradient brilho(QPointF(raio, raio), raio);
+        brilho.setColorAt(0, comAlfa(c.accent, 0.1));
+        brilho.setColorAt(1, comAlfa(c.accent, 0));
+        g.fillRect(k.brilho.rect(), brilho);
+    }
+    return k;
+}
+
+} // namespace
+
+bool SceneFrameGate::accept(double elapsedUs, double frameRate)
+{
+    const double rate = std::isfinite(frameRate) && frameRate > 0 ? frameRate : 60;
+    const double interval = 1'000'000.0 / rate;
+    const double now = elapsedUs;
+    if (due_ && now + 1 < *due_)
+        return false;
+    double next = due_.value_or(now) + interval;
+    if (next <= now)
+        next = now + interval;
+    due_ = next;
+    return true;
+}
+
+void pintarCenaViva(QPainter& g, QSizeF tamanho, double t, QPointF p, const EffectiveGraphics& e, const LivingPalette& c, double horizonte)
+{
+    const double w = tamanho.width(), h = tamanho.height();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return;
+    const int L = std::max(1, e.sceneLayers);
+    const double hz = std::clamp(horizonte, 0.1, 0.95);
+    g.save();
+    const CacheCena& k = cache(QSize(int(std::ceil(w)), int(std::ceil(h))), c, hz);
+    g.drawImage(QPointF(0, 0), k.ceu);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+
+    double balanco = 0;
+    for (int i = 0; i < L; ++i) {
+        const double ei = double(i + 1) / L;
+        balanco = e.effectsEnabled ? (std::sin(i + 0.07 * t) * 7 + p.x() * 18) * ei : 0;
+        QPainterPath crista;
+        crista.moveTo(-30, h);
+        for (int j = 0; j <= 10; ++j)
+            crista.lineTo(j / 10.0 * (w + 60) - 30 + balanco, (0.38 + 0.34 * ei + 0.065 * std::sin(2.17 * j + i)) * h);
+        crista.lineTo(w + 30, h);
+        crista.closeSubpath();
+        g.fillPath(crista, misturar(c.haze, c.ridge, 0.3 + 0.7 * ei));
+    }
+    for (int j = 0; j < 5; ++j) {
+        const double x = (0.12 + 0.19 * j) * w + balanco;
+        const double b = (0.6 + 0.06 * std::sin(2.0 * j)) * h;
+        QPainterPath torre;
+        torre.moveTo(x - 6, b + 40);
+        torre.lineTo(x - 4, b - 12);
+        torre.lineTo(x + 2, b - 29);
+        torre.lineTo(x + 8, b + 40);
+        torre.closeSubpath();
+        g.fillPath(torre, c.ridge);
+        g.setPen(QPen(comAlfa(c.accent, 0.3), 1));
+        g.drawLine(QPointF(x + 2, b - 18), QPointF(x + 3, b + 10));
+        g.setPen(Qt::NoPen);
+    }
+    g.drawImage(QPointF(0, int(hz * h)), k.chao);
+
+    if (e.effectsEnabled) {
+        g.setRenderHint(QPainter::Antialiasing, false);
+        for (int j = 0; j < 12; ++j) {
+            const double u = modulo1(0.173 * j + 0.008 * t);
+            const double y = hz * h + (j + 1) * (h - hz * h) / 14;
+            g.setPen(QPen(comAlfa(c.accent, 0.035 + 0.015 * (j % 3)), 1));
+            g.drawLine(QPointF(u * w, y), QPointF(u * w + 0.07 * w, y));
+        }
+        // The mist is too faint for its edges to show: no antialiasing.
+        g.setPen(Qt::NoPen);
+        g.setBrush(comAlfa(c.accent, 0.025));
+        for (int k = 0; k < L - 1; ++k) {
+            const double s = k % 2 == 0 ? 0.003 * t : -0.003 * t;
+            const double x = modulo1(0.37 * k + s) * (w + 200) - 100;
+            const double y = (0.24 + 0.1 * k) * h;
+            g.drawEllipse(QPointF(x, y), 0.275 * w, 0.03 * h);
+        }
+    }
+    g.setRenderHint(QPainter::Antialiasing);
+    for (int j = 0; j < e.particleCount; ++j) {
+        const double x = modulo1(0.6180339887 * j + (0.002 + 0.001 * (j % 3)) * t) * w;
+        const double y = (1 - modulo1(0.381966 * j + 0.009 * t)) * h;
+        const double r = 0.6 + 0.5 * (j % 3);
+        g.setBrush(comAlfa(c.accent, 0.12 + 0.14 * (std::sin(j + 0.7 * t) + 1)));
+        g.drawEllipse(QPointF(x, y), r, r);
+    }
+    if (e.options.bloom) {
+        const double raio = k.brilho.width() / 2.0;
+        for (int j = 0; j < 3; ++j)
+            g.drawImage(QPointF((0.2 + 0.3 * j) * w - raio, 0.44 * h - raio), k.brilho);
+    }
+    g.drawImage(QPointF(0, int(0.55 * h)), k.nevoa);
+    g.restore();
+}
+
+LivingScene::LivingScene(GraphicsController* controller, LivingPalette palette, QWidget* pai)
+    : QWidget(pai)
+    , controller_(controller)
+    , palette_(palette)
+{
+    setObjectName(QStringLiteral("cena-viva"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (controller_)
+        controller_->observar(this, [this] {
+            syncTicker();
+            update();
+        });
+}
+
+void LivingScene::setAnimate(bool a)
+{
+    animate_ = a;
+    syncTicker();
+}
+
+bool LivingScene::animating() const
+{
+    const bool resumed = QGuiApplication::applicationState() == Qt::ApplicationActive || QGuiApplication::applicationState() == Qt::ApplicationInactive;
+    return animate_ && visible_ && resumed && controller_ && controller_->effective().effectsEnabled;
+}
+
+void LivingScene::syncTicker()
+{
+    auto* t = TickerQuadros::de(this);
+    if (!t)
+        return;
+    if (animating() && !ticker_) {
+        last_.reset();
+        gate_.reset();
+        ticker_ = t->inscrever(this, [this](std::chrono::microseconds d) { tick(double(d.count())); });
+    } else if (!animating() && ticker_) {
+        t->cancelar(ticker_);
+        ticker_ = 0;
+        last_.reset();
+        gate_.reset();
+    }
+}
+
+void LivingScene::tick(double elapsedUs)
+{
+    if (!controller_ || !gate_.accept(elapsedUs, controller_->effective().frameRate))
+        return;
+    if (last_) {
+        time_ += std::clamp((elapsedUs - *last_) / 1e6, 0.0, 0.1);
+        update();
+    }
+    last_ = elapsedUs;
+}
+
+void LivingScene::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    pintarCenaViva(g, size(), time_, animating() ? pointer_ : QPointF(), controller_ ? controller_->effective() : EffectiveGraphics {}, palette_, horizon_);
+}
+
+void LivingScene::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!animating() || width() <= 0 || height() <= 0)
+        return;
+    pointer_ = QPointF(std::clamp(e->position().x() / width() - 0.5, -0.5, 0.5), std::clamp(e->position().y() / height() - 0.5, -0.5, 0.5));
+}
+
+void LivingScene::leaveEvent(QEvent*) { pointer_ = QPointF(); }
+
+void LivingScene::showEvent(QShowEvent*)
+{
+    visible_ = true;
+    syncTicker();
+}
+
+void LivingScene::hideEvent(QHideEvent*)
+{
+    visible_ = false;
+    syncTicker();
+}

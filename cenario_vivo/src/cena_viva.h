@@ -1,0 +1,92 @@
+#pragma once
+// The living scene: a painted night landscape (sky, ridges, spires, ground, streaks, mist, motes,
+// bloom, fog) that moves with time and the pointer, within the effective frame rate.
+#include "plataforma/notificador.h"
+#include "src/servicos/graficos.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+// The scene's five colours by role.
+struct LivingPalette {
+    QColor night = QColor::fromRgba(0xFF080E22);
+    QColor haze = QColor::fromRgba(0xFF3E4468);
+    QColor ridge = QColor::fromRgba(0xFF101C35);
+    QColor ground = QColor::fromRgba(0xFF183D52);
+    QColor accent = QColor::fromRgba(0xFF82E6ED);
+};
+
+// Holds the device and gives the effective graphics the scene must use.
+class GraphicsController : public Notificador {
+public:
+    explicit GraphicsController(GraphicsDevice d, QObject* pai = nullptr)
+        : Notificador(pai)
+        , device_(d)
+    {
+    }
+    const GraphicsDevice& device() const { return device_; }
+    virtual EffectiveGraphics effective() const = 0;
+    virtual void updateDevice(GraphicsDevice d)
+    {
+        if (disposed_)
+            return;
+        device_ = d;
+        notificar();
+    }
+    void dispose() { disposed_ = true; }
+
+private:
+    GraphicsDevice device_;
+    bool disposed_ = false;
+};
+
+// Which ticker frames are used: at most the frame rate's.
+class SceneFrameGate {
+public:
+    bool accept(double elapsedUs, double frameRate);
+    void reset() { due_.reset(); }
+
+private:
+    std::optional<double> due_;
+};
+
+// Paints the scenery on the full size; nothing when a side is not positive.
+void pintarCenaViva(QPainter& g, QSizeF tamanho, double tempo, QPointF ponteiro, const EffectiveGraphics& efetivo,
+    const LivingPalette& paleta, double horizonte = 0.76);
+
+class LivingScene : public QWidget {
+public:
+    LivingScene(GraphicsController* controller, LivingPalette palette = {}, QWidget* pai = nullptr);
+    void setAnimate(bool a);
+    double time() const { return time_; }
+    QPointF pointer() const { return pointer_; }
+    bool animating() const;
+    // One ticker frame (elapsed since the ticker started).
+    void tick(double elapsedUs);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    void syncTicker();
+    GraphicsController* controller_;
+    LivingPalette palette_;
+    SceneFrameGate gate_;
+    std::optional<double> last_;
+    double time_ = 0;
+    QPointF pointer_;
+    bool animate_ = true;
+    bool visible_ = false;
+    int ticker_ = 0;
+    double horizon_ = 0.76;
+};

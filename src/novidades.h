@@ -1,0 +1,69 @@
+#pragma once
+// What's-new notes and the guide document: a server copy when it answers, the last good copy in
+// the preferences otherwise, and the copy shipped with the application as the last resort.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Api;
+class QWidget;
+
+namespace conteudoApp {
+// How a shipped document is read (the entry point sets the asset bundle); unset: the copy
+// compiled into the application.
+extern std::function<QCoro::Task<std::optional<QByteArray>>(QString chave)> lerAtivo;
+} // namespace conteudoApp
+
+class Novidades {
+public:
+    // The entries of the what's-new document (loaded once per run).
+    static QCoro::Task<std::vector<Json>> carregar();
+    // After an update, shows once the notes of the versions in between.
+    static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto);
+    // The entry's texts for a language ({"titulo", "frase", "itens"}), else Portuguese, else empty.
+    static Json textos(const Json& entrada, const QString& lingua);
+    // Compares dotted versions by their first three numbers.
+    static int cmp(const QString& a, const QString& b);
+    // The entries of a document: its "versoes" objects in order; none when "versoes" is not a list.
+    static std::optional<std::vector<Json>> versoes(const Json& doc);
+
+    // Tests and the entry point: where the server document lives, how the notes are shown and
+    // which version is running.
+    static QUrl endereco;
+    static std::function<QCoro::Task<>(QWidget*, std::vector<Json>)> mostrar;
+    static std::function<QCoro::Task<QString>()> versaoAtual;
+    // Forgets the list loaded in this run.
+    static void esquecer();
+};
+
+struct LinkGuia {
+    QString id;
+    QString rotulo;
+    QString url;
+};
+
+struct BlocoGuia {
+    QString titulo;
+    QString texto;
+};
+
+class GuiaConteudo {
+public:
+    // The guide document; refreshes it from the server in the background at most every 600 s.
+    static QCoro::Task<std::optional<Json>> carregar(Api* api);
+    static QList<LinkGuia> links(const QString& lingua);
+    static QList<BlocoGuia> blocos(const QString& secao, const QString& lingua);
+    // The current document (null until first loaded).
+    static Observavel<Json>& atual();
+    static bool valido(const Json& doc);
+    // Tests: forget the document and the moment of the last request.
+    static void esquecer();
+};

@@ -1,0 +1,93 @@
+#pragma once
+// Match art: asset paths by rule, one process-wide cache of decoded images, one read per path,
+// decode sizes by quality, preload with progress, animation pivots and the cosmetics of the match.
+//
+// Stand-in of the content-pack subsystem's service: the pack reader replaces the `ler` and
+// `faltando` hooks and the cosmetics table (`cromas`, `pastaSkin`) without touching callers.
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "plataforma/json.h"
+
+class ArtePartida {
+public:
+    ArtePartida() = delete;
+
+    // Hooks. `ler` throws (or returns empty bytes) when the file cannot be read.
+    static std::function<QCoro::Task<QByteArray>(QString)> ler;
+    static std::function<bool(const QString&)> faltando;
+    // Cosmetics table: chroma id -> (skin id, 20-number colour matrix). Empty until the packs land.
+    struct Croma {
+        QString skin;
+        std::array<double, 20> matriz {};
+    };
+    static std::function<std::optional<Croma>(const QString&)> croma;
+
+    // Only paths under "assets/art/" without "..", backslashes or absolute parts are art.
+    static bool caminhoValido(const QString& caminho);
+    // Files declaring a side above this are refused before decoding.
+    static constexpr int ladoMaximo = 8192;
+
+    static QCoro::Task<QImage> carregar(QString caminho);
+    static QImage img(const QString& caminho);
+    static QCoro::Task<> preCarregar(QStringList caminhos, std::function<void(double)> progresso = {});
+    static QStringList listaDaPartida(const QString& arena, const QList<std::pair<QString, int>>& roster,
+        const QString& tema = {});
+    static void conservarAnimacoes(const QStringList& manter);
+    static void esquecerFaltantes();
+    static std::pair<double, double> proporcaoTextura(const QImage& img);
+
+    static QCoro::Task<> definirQualidade(int nivel, double escala = 1.0);
+    static int nivel() { return nivel_; }
+    static double escalaTexturas() { return escala_; }
+    static int geracao() { return geracao_; }
+
+    static void definirCosmeticosDaPartida(const Json& roster);
+    static std::optional<std::array<double, 20>> cromaDoSlot(int slot);
+    static QHash<QString, QString> skinsDaPartida;
+    // The emote art of the match (the emote table lives with the match screen).
+    static std::function<QStringList()> arquivosEmotes;
+
+    static QCoro::Task<> carregarPivos();
+    // Reads one pivot document: the application's own replaces the table, a pack's puts its
+    // entries over it. Anything but a JSON object changes nothing.
+    static void lerPivos(const QByteArray& bytes, bool substituir);
+    static std::pair<double, double> pivo(const QString& chave, const QString& animacao, int direcao);
+
+    // Path rules.
+    static QString pastaHeroi(const QString& heroi, int skin);
+    static QString atlasHeroi(const QString& heroi, int skin, const QString& animacao);
+    static QString sprite(const QString& heroi, int skin, const QString& pose);
+    static QString expressoes(const QString& heroi, int skin);
+    static QString iconeHeroi(const QString& heroi);
+    static QString iconeItem(const QString& item);
+    static QString iconeSkill(const QString& heroi, const QString& skill);
+    static QString iconeCentelha(const QString& id);
+    static QString liga(const QString& id);
+    static QString vfx(const QString& nome);
+    static QString unidade(int tipo, int time, int variante);
+    static QString atlasUnidade(int tipo, int time, int variante, const QString& animacao);
+
+    // Bytes of cached images (for budgets and reports).
+    static qint64 bytesEmCache();
+    // Tests: back to an empty cache and default hooks.
+    static void reiniciar();
+
+private:
+    static inline int nivel_ = 2;
+    static inline double escala_ = 1.0;
+    static inline int geracao_ = 0;
+};
+
+// A JSON document read with nesting limited, so hostile files cannot exhaust the stack.
+std::optional<Json> lerJsonLimitado(const QByteArray& bytes, int profundidadeMaxima = 64);

@@ -1,0 +1,59 @@
+#pragma once
+// The root of the interface: owns the navigator and chooses its base screen from the central
+// state (splash, conduct, blocked account, sign-in, offline lobby, lobby); reacts to sign-in and
+// sign-out, routes taps on push messages and runs the updater's timers. Each change of the base
+// screen is logged under "tarvix.raiz".
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+#include "plataforma/relogio.h"
+
+#include <QLoggingCategory>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRaiz)
+
+class Jogo;
+class Navegador;
+class Rota;
+
+// Counts the page and pop-up routes on the root navigator, after the frame.
+class ProfundidadeRotas;
+
+class TarvixApp : public QWidget {
+    Q_OBJECT
+public:
+    explicit TarvixApp(Jogo& jogo, QWidget* pai = nullptr);
+    ~TarvixApp() override;
+
+    Navegador* navegador() const { return nav_; }
+    Observavel<int>& profundidade();
+    // The base screen's name ("Abertura", "TelaEntrada", "Lobby", ...).
+    const QString& base() const { return base_; }
+    // The base screen a state asks for.
+    static QString baseDe(const Jogo& jogo);
+
+    // A tapped push message.
+    void rotearToque(const QMap<QString, QString>& dados);
+    // Posts a match's frame metrics when signed in.
+    static void enviarTelemetria(Jogo& jogo, Json metricas, const QWidget* janela);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void aoMudar();
+    void reconstruir();
+    QWidget* construirBase(const QString& nome);
+    Jogo& jogo_;
+    Navegador* nav_;
+    ProfundidadeRotas* profundidade_;
+    std::optional<QString> idAtual_;
+    QString base_;
+    QString chaveBase_;
+    Temporizador primeiraVerificacao_;
+    Temporizador relogioAtualizador_;
+};

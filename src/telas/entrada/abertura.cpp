@@ -1,0 +1,436 @@
+#include "src/telas/entrada/abertura.h"
+
+#include "plataforma/preferencias.h"
+#include "plataforma/ticker.h"
+#include "sim/src/dados/herois.h"
+#include "src/api.h"
+#include "src/casa/vinheta.h"
+#include "src/estado.h"
+#include "src/l10n/textos.h"
+#include "src/servicos/arte.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStackedLayout>
+
+#include <cmath>
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+
+QString lingua(const QWidget* w) { return Textos::de(w).lingua; }
+
+void brilhoPreto(QWidget* w)
+{
+    auto* e = new QGraphicsDropShadowEffect(w);
+    e->setBlurRadius(10);
+    e->setOffset(0, 0);
+    e->setColor(Qt::black);
+    w->setGraphicsEffect(e);
+}
+
+} // namespace
+
+// ---- LogoTarvix
+
+LogoTarvix::LogoTarvix(double altura, QWidget* pai)
+    : QWidget(pai)
+    , altura_(altura)
+{
+    setObjectName(QStringLiteral("logo-tarvix"));
+    setAccessibleName(Textos::de(this).t(QStringLiteral("nome_jogo")));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(int(std::ceil(altura)));
+}
+
+void LogoTarvix::definirAltura(double altura)
+{
+    altura_ = altura;
+    setFixedHeight(int(std::ceil(altura)));
+    update();
+}
+
+QSize LogoTarvix::sizeHint() const { return QSize(int(altura_ * 3.2), int(std::ceil(altura_))); }
+
+void LogoTarvix::paintEvent(QPaintEvent*)
+{
+    // The text logo stands in while no logo art is shipped.
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    const double h = altura_;
+    const QString palavra = QStringLiteral("TARVIX");
+    const QString sub = maiusculas(Textos::de(this).t(QStringLiteral("subtitulo_logo")));
+    QFont fp = tituloEstilo(0.62 * h).fonte();
+    fp.setPixelSize(std::max(1, int(0.62 * h)));
+    fp.setLetterSpacing(QFont::AbsoluteSpacing, 0.09 * h);
+    QFont fs = tituloEstilo(0.2 * h).fonte();
+    fs.setPixelSize(std::max(1, int(0.2 * h)));
+    fs.setWeight(QFont::DemiBold);
+    fs.setLetterSpacing(QFont::AbsoluteSpacing, 0.07 * h);
+    const double larguraNatural = std::max(QFontMetricsF(fp).horizontalAdvance(palavra), QFontMetricsF(fs).horizontalAdvance(sub));
+    const double alturaNatural = QFontMetricsF(fp).height() + QFontMetricsF(fs).height();
+    const double escala = std::min({ 1.0, width() / std::max(1.0, larguraNatural), height() / std::max(1.0, alturaNatural) });
+    g.translate(width() / 2.0, height() / 2.0);
+    g.scale(escala, escala);
+    const double topo = -alturaNatural / 2;
+    const QRectF rPalavra(-larguraNatural / 2, topo, larguraNatural, QFontMetricsF(fp).height());
+    QPainterPath caminho;
+    caminho.addText(rPalavra.left() + (larguraNatural - QFontMetricsF(fp).horizontalAdvance(palavra)) / 2, rPalavra.top() + QFontMetricsF(fp).ascent(), fp, palavra);
+    // Glow, then the gradient fill.
+    for (int i = 6; i >= 1; --i) {
+        QColor c = QColor::fromRgba(0xFF27E8D2);
+        c.setAlphaF(0.05);
+        g.setPen(QPen(c, i * 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        g.drawPath(caminho);
+    }
+    QLinearGradient grad(rPalavra.topLeft(), rPalavra.topRight());
+    grad.setColorAt(0, QColor::fromRgba(0xFF27E8D2));
+    grad.setColorAt(0.5, Qt::white);
+    grad.setColorAt(1, QColor::fromRgba(0xFFFF4FA3));
+    g.setPen(Qt::NoPen);
+    g.setBrush(grad);
+    g.drawPath(caminho);
+    g.setFont(fs);
+    g.setPen(QColor::fromRgba(0xFFFFC65C));
+    g.drawText(QRectF(-larguraNatural / 2 - 50, rPalavra.bottom(), larguraNatural + 100, QFontMetricsF(fs).height()), Qt::AlignCenter, sub);
+}
+
+// ---- TelaSemRede
+
+TelaSemRede::TelaSemRede(std::function<void()> aoTentar, std::function<void()> aoComoJogar, bool ocupado, QWidget* pai)
+    : QWidget(pai)
+    , aoTentar_(std::move(aoTentar))
+{
+    setObjectName(QStringLiteral("tela-sem-rede"));
+    const Textos t = Textos::de(this);
+    auto* coluna = new QWidget;
+    auto* v = new QVBoxLayout(coluna);
+    v->setSpacing(10);
+    v->addWidget(new IconeTarvix(Gx::servidor, 34, QColor::fromRgba(0xFFFFC65C)), 0, Qt::AlignHCenter);
+    v->addWidget(new RotuloTarvix(maiusculas(t.t(QStringLiteral("sem_rede_titulo"))), tituloEstilo(20)), 0, Qt::AlignHCenter);
+    auto* dica = new RotuloTarvix(t.t(QStringLiteral("sem_rede_treino")), corpoEstilo(14, { .cor = paleta().apagado }));
+    v->addWidget(dica, 0, Qt::AlignHCenter);
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(10);
+    linha->addStretch();
+    ocupado_ = ocupado;
+    tentar_ = new BotaoTarvix({ .rotulo = t.t(QStringLiteral("tentar_de_novo")), .aoTocar = aoTentar_, .variante = VarianteBotao::secundario, .carregando = ocupado });
+    tentar_->setObjectName(QStringLiteral("sem-rede-tentar"));
+    auto* comoJogar = new BotaoTarvix({ .rotulo = t.t(QStringLiteral("como_jogar")), .aoTocar = std::move(aoComoJogar), .variante = VarianteBotao::ouro });
+    comoJogar->setObjectName(QStringLiteral("sem-rede-como-jogar"));
+    linha->addWidget(tentar_);
+    linha->addWidget(comoJogar);
+    linha->addStretch();
+    v->addLayout(linha);
+    auto* painel = new PainelTarvix(coluna, QMarginsF(24, 20, 24, 20), EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
+    auto* fora = new QVBoxLayout(this);
+    fora->setContentsMargins(0, 0, 0, 0);
+    fora->addWidget(painel);
+    // Return retries.
+    tentar_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(tentar_);
+}
+
+void TelaSemRede::definirOcupado(bool ocupado)
+{
+    ocupado_ = ocupado;
+    tentar_->definirCarregando(ocupado);
+}
+
+void TelaSemRede::keyPressEvent(QKeyEvent* e)
+{
+    // Return retries while the retry button holds the focus.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && tentar_->hasFocus()) {
+        e->accept();
+        if (!ocupado_ && aoTentar_)
+            aoTentar_();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// ---- IntroTarvix
+
+IntroTarvix::IntroTarvix(std::function<void()> aoTerminar, ms duracao, int, QWidget* pai)
+    : QWidget(pai)
+    , aoTerminar_(std::move(aoTerminar))
+    , duracao_(duracao)
+{
+    setObjectName(QStringLiteral("intro-tarvix"));
+    rodar();
+}
+
+QCoro::Task<> IntroTarvix::rodar()
+{
+    QPointer<IntroTarvix> eu(this);
+    co_await VinhetaDaCasa::fim();
+    if (!eu || terminou_)
+        co_return;
+    // The fade runs on the clock in steps of a frame; a tap ends it at once.
+    const qint64 inicio = Relogio::atual().monotonoMs();
+    passo_ = Relogio::atual().aCada(this, ms(16), [this, inicio] {
+        progresso_ = std::clamp(double(Relogio::atual().monotonoMs() - inicio) / double(duracao_.count()), 0.0, 1.0);
+        update();
+        if (progresso_ >= 1.0)
+            terminar();
+    });
+}
+
+void IntroTarvix::terminar()
+{
+    if (terminou_)
+        return;
+    terminou_ = true;
+    passo_.cancelar();
+    hide();
+    if (aoTerminar_) {
+        auto f = aoTerminar_;
+        f();
+    }
+}
+
+void IntroTarvix::mousePressEvent(QMouseEvent* e)
+{
+    e->accept();
+    terminar();
+}
+
+void IntroTarvix::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    const double v = progresso_;
+    // Opaque while it waits, then fades away.
+    QColor fundo = QColor::fromRgba(0xFF060D16);
+    fundo.setAlphaF(std::clamp(1.0 - v, 0.0, 1.0));
+    g.fillRect(rect(), fundo);
+}
+
+// ---- Abertura
+
+std::vector<Abertura::Cena> Abertura::cenas(const std::function<bool(const QString&)>& existe)
+{
+    std::vector<Cena> r;
+    const auto por = [&](const QString& arte, std::optional<QString> heroi) {
+        if (arte.isEmpty() || !existe(arte))
+            return;
+        for (const Cena& c : r)
+            if (c.arte == arte)
+                return;
+        r.push_back({ arte, std::move(heroi) });
+    };
+    por(Arte::fundoCarregamento(), std::nullopt);
+    por(QStringLiteral("assets/art/telas/key_art.webp"), std::nullopt);
+    const QString lobby = QStringLiteral("assets/art/telas/lobby.webp");
+    por(existe(lobby) ? lobby : Arte::arena(QStringLiteral("vale")), std::nullopt);
+    for (const sim::HeroiDef& h : sim::herois()) {
+        const QString id = QString::fromStdString(h.id);
+        por(QStringLiteral("assets/art/herois/%1/splash.webp").arg(id), id);
+    }
+    return r;
+}
+
+Abertura::Cena Abertura::cenaDe(const std::vector<Cena>& lista, qint64 contador)
+{
+    if (lista.empty())
+        return { Arte::fundoCarregamento(), std::nullopt };
+    const qint64 n = qint64(lista.size());
+    return lista[size_t(((contador % n) + n) % n)];
+}
+
+QString Abertura::chaveDica(qint64 contador) { return QStringLiteral("dica_%1").arg(((contador % 12) + 12) % 12 + 1); }
+
+Abertura::Abertura(Jogo& jogo, bool intro, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , contadorCena_(Relogio::atual().agoraMs() / 1000)
+    , intro_(intro)
+{
+    setObjectName(QStringLiteral("Abertura"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    setPalette(p);
+    auto* pilha = new QStackedLayout(this);
+    pilha->setStackingMode(QStackedLayout::StackAll);
+
+    // The centre column over the backdrop.
+    auto* centro = new QWidget;
+    centro->setObjectName(QStringLiteral("abertura-centro"));
+    auto* col = new QVBoxLayout(centro);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->addStretch(3);
+    logo_ = new LogoTarvix(120);
+    col->addWidget(logo_);
+    col->addStretch(4);
+    auto* bloco = new QWidget;
+    bloco->setMaximumWidth(620);
+    auto* b = new QVBoxLayout(bloco);
+    b->setSpacing(8);
+    auto* linha = new QHBoxLayout;
+    textoPasso_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = paleta().apagado }));
+    textoPasso_->setObjectName(QStringLiteral("abertura-passo"));
+    porcento_ = new RotuloTarvix(QString(), tituloEstilo(15, { .cor = QColor::fromRgba(0xFF27E8D2) }));
+    porcento_->setObjectName(QStringLiteral("abertura-porcento"));
+    linha->addWidget(textoPasso_, 1);
+    linha->addWidget(porcento_);
+    b->addLayout(linha);
+    barra_ = new BarraProgresso(0, QColor::fromRgba(0xFF27E8D2), QColor::fromRgba(0xFF0B1724), 10);
+    b->addWidget(barra_);
+    QColor claro = paleta().texto;
+    claro.setAlphaF(0.85);
+    dica_ = new RotuloTarvix(QString(), corpoEstilo(13.5, { .cor = claro }));
+    dica_->setObjectName(QStringLiteral("abertura-dica"));
+    b->addWidget(dica_, 0, Qt::AlignHCenter);
+    col->addWidget(bloco, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+
+    auto* base = new QWidget;
+    auto* camadas = new QStackedLayout(base);
+    camadas->setStackingMode(QStackedLayout::StackAll);
+    fundo_ = new FundoArena({ .imagem = Arte::fundoCarregamento(), .escurecer = 0.45, .animar = true, .particulas = 12 });
+    camadas->addWidget(centro);
+    camadas->addWidget(fundo_);
+    fundo_->lower();
+
+    legendaHeroi_ = new QWidget(base);
+    auto* lh = new QVBoxLayout(legendaHeroi_);
+    lh->setContentsMargins(24, 20, 0, 0);
+    nomeHeroi_ = new RotuloTarvix(QString(), tituloEstilo(18));
+    nomeHeroi_->setObjectName(QStringLiteral("abertura-heroi"));
+    tituloHeroi_ = new RotuloTarvix(QString(), corpoEstilo(12.5, { .cor = paleta().texto }));
+    brilhoPreto(nomeHeroi_);
+    brilhoPreto(tituloHeroi_);
+    lh->addWidget(nomeHeroi_);
+    lh->addWidget(tituloHeroi_);
+    legendaHeroi_->hide();
+
+    QColor apagado = paleta().apagado;
+    apagado.setAlphaF(0.7);
+    versao_ = new RotuloTarvix(QString(), corpoEstilo(11, { .cor = apagado }), {}, base);
+    versao_->setObjectName(QStringLiteral("abertura-versao"));
+
+    pilha->addWidget(base);
+    if (intro_) {
+        introW_ = new IntroTarvix([this] { fimDaIntro(); }, ms(3400), int(contadorCena_));
+        pilha->addWidget(introW_);
+        introW_->raise();
+        // Marked quietly: the root keeps the splash until the intro ends.
+        jogo_.definirIntroPendente(true);
+    }
+    relogioDicas_ = Relogio::atual().aCada(this, ms(4000), [this] {
+        ++dicas_;
+        atualizar();
+    });
+    proximaCena();
+    atualizar();
+}
+
+Abertura::~Abertura() { relogioDicas_.cancelar(); }
+
+void Abertura::showEvent(QShowEvent*)
+{
+    if (carregou_)
+        return;
+    carregou_ = true;
+    QPointer<Abertura> eu(this);
+    Relogio::atual().depois(this, ms(0), [eu] {
+        if (eu)
+            eu->carregar();
+    });
+}
+
+void Abertura::resizeEvent(QResizeEvent*) { atualizar(); }
+
+QCoro::Task<> Abertura::proximaCena()
+{
+    QPointer<Abertura> eu(this);
+    try {
+        auto& prefs = Preferencias::instancia();
+        if (!prefs.carregada())
+            co_await prefs.carregar();
+        const qint64 n = prefs.inteiro(QStringLiteral("tx_cena_abertura")).value_or(-1) + 1;
+        co_await prefs.definirInteiro(QStringLiteral("tx_cena_abertura"), n);
+        if (!eu)
+            co_return;
+        contadorCena_ = n;
+        dicas_ = n;
+        atualizar();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> Abertura::carregar()
+{
+    QPointer<Abertura> eu(this);
+    co_await Arte::carregar();
+    if (!eu)
+        co_return;
+    definirPasso(QStringLiteral("carregando_imagens"), 0.25);
+    // The three images decode lazily from the shipped assets; nothing to wait for here.
+    definirPasso(QStringLiteral("conectando"), 0.55);
+    co_await jogo_.iniciar();
+    if (!eu)
+        co_return;
+    definirPasso(QStringLiteral("pronto"), 1.0);
+}
+
+void Abertura::definirPasso(const QString& chave, double valor)
+{
+    passo_ = chave;
+    progresso_ = std::clamp(valor, 0.0, 1.0);
+    atualizar();
+}
+
+void Abertura::definirCena(Cena c)
+{
+    cenaFixa_ = std::move(c);
+    atualizar();
+}
+
+void Abertura::fimDaIntro()
+{
+    intro_ = false;
+    jogo_.fimDaIntro();
+}
+
+void Abertura::atualizar()
+{
+    const Textos t = Textos::de(this);
+    const Cena cena = cenaFixa_ ? *cenaFixa_ : cenaDe(cenas([](const QString& a) { return Arte::existe(a); }), contadorCena_);
+    if (cena.heroi) {
+        const sim::HeroiDef& h = sim::heroiPorId(cena.heroi->toStdString());
+        const std::string l = lingua(this).toStdString();
+        nomeHeroi_->definirTexto(maiusculas(QString::fromStdString(h.nome.em(l))));
+        nomeHeroi_->definirEstilo(tituloEstilo(18, { .cor = QColor::fromRgb(h.cor & 0xFFFFFF) }));
+        tituloHeroi_->definirTexto(QString::fromStdString(h.titulo.em(l)));
+        legendaHeroi_->adjustSize();
+        legendaHeroi_->show();
+        legendaHeroi_->raise();
+    } else {
+        legendaHeroi_->hide();
+    }
+    textoPasso_->definirTexto(t.t(passo_));
+    porcento_->definirTexto(QStringLiteral("%1%").arg(std::lround(progresso_ * 100)));
+    barra_->definirValor(progresso_);
+    dica_->definirTexto(t.t(chaveDica(dicas_)));
+    const QString v = jogo_.api().versaoApp;
+    versao_->setVisible(!v.isEmpty());
+    versao_->definirTexto(QStringLiteral("v") + v);
+    versao_->adjustSize();
+    versao_->move(width() - versao_->width() - 16, height() - versao_->height() - 12);
+    versao_->raise();
+    logo_->definirAltura(std::clamp(0.34 * height(), 70.0, 180.0));
+}

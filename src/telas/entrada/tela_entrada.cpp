@@ -1,0 +1,564 @@
+#include "src/telas/entrada/tela_entrada.h"
+
+#include "plataforma/canais.h"
+#include "plataforma/navegador.h"
+#include "plataforma/nomes_canais.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/conta_jogo/login_social.h"
+#include "src/estado.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao.h"
+#include "src/servicos/arte.h"
+#include "src/telas/entrada/abertura.h"
+#include "src/widgets/documentos.h"
+#include "src/widgets/seletor_idioma.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QStackedLayout>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+using ms = std::chrono::milliseconds;
+
+QString t(const QWidget* w, const char* chave) { return Textos::de(w).t(QString::fromLatin1(chave)); }
+
+QVariantMap argumentosUrl(const QString& url)
+{
+    QVariantMap m;
+    m.insert(QStringLiteral("url"), url);
+    return m;
+}
+
+// Opens a page of the game host (the API's origin) in the browser.
+void abrirPaginaDoJogo(const Api& api, const QString& caminho)
+{
+    QUrl base(api.base);
+    QUrl u;
+    u.setScheme(QStringLiteral("https"));
+    u.setHost(base.host());
+    u.setPath(caminho);
+    CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(u.toString()));
+}
+
+QWidget* coluna(std::initializer_list<QWidget*> filhos, int espaco = 10)
+{
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(espaco);
+    for (QWidget* f : filhos)
+        v->addWidget(f);
+    return w;
+}
+
+Json corpoCredencial(const Json& c) { return c; }
+
+Json corpoRecuperar(const QString& email)
+{
+    Json j = Json::object();
+    j["email"] = ss(email);
+    return j;
+}
+
+} // namespace
+
+TelaEntrada::TelaEntrada(Jogo& jogo, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+{
+    setObjectName(QStringLiteral("TelaEntrada"));
+    auto* pilha = new QStackedLayout(this);
+    pilha->setStackingMode(QStackedLayout::StackAll);
+
+    auto* frente = new QWidget;
+    auto* linha = new QHBoxLayout(frente);
+    linha->setContentsMargins(24, 16, 24, 16);
+    auto* esquerda = new QWidget;
+    auto* ve = new QVBoxLayout(esquerda);
+    ve->addWidget(new SeletorIdioma(jogo), 0, Qt::AlignLeft | Qt::AlignTop);
+    ve->addStretch(1);
+    ve->addWidget(new LogoTarvix(150));
+    auto* sub = new RotuloTarvix(t(this, "subtitulo"), corpoEstilo(15, { .peso = 700 }));
+    ve->addWidget(sub, 0, Qt::AlignHCenter);
+    ve->addStretch(1);
+    linha->addWidget(esquerda, 1);
+
+    auto* lista = new QWidget;
+    controles_ = new QVBoxLayout(lista);
+    controles_->setSpacing(10);
+    auto* painel = new PainelTarvix(lista, QMarginsF(20, 18, 20, 18), EstiloPainel { .chanfro = 12, .opacidade = 0.9 });
+    painel->setObjectName(QStringLiteral("entrada-painel"));
+    painel->setFixedWidth(400);
+    auto* direita = new QVBoxLayout;
+    direita->addStretch();
+    direita->addWidget(painel);
+    direita->addStretch();
+    linha->addLayout(direita);
+
+    const QString arte = Arte::existe(QStringLiteral("assets/art/telas/key_art.webp")) ? QStringLiteral("assets/art/telas/key_art.webp") : Arte::fundoLobby();
+    auto* fundo = new FundoArena({ .imagem = arte, .escurecer = 0.35, .animar = true, .particulas = 26 });
+    pilha->addWidget(frente);
+    pilha->addWidget(fundo);
+    frente->raise();
+    montarControles();
+}
+
+void TelaEntrada::montarControles()
+{
+    const Textos tx = Textos::de(this);
+    const auto rotulo = [&](const char* chave, double tamanho, QColor cor = paleta().apagado) {
+        auto* r = new RotuloTarvix(tx.t(QString::fromLatin1(chave)), corpoEstilo(tamanho, { .cor = cor }));
+        return r;
+    };
+    if (jogo_.sessaoPerdida()) {
+        auto* aviso = new RotuloTarvix(tx.t(QStringLiteral("sessao_outro_aparelho")), corpoEstilo(13));
+        auto* p = new PainelTarvix(aviso, QMarginsF(12, 8, 12, 8), EstiloPainel { .cor = QColor::fromRgba(0xFF3A1220), .borda = QColor::fromRgba(0xFFFF4FA3), .chanfro = 8, .opacidade = 1 });
+        p->setObjectName(QStringLiteral("entrada-sessao-perdida"));
+        controles_->addWidget(p);
+    }
+    QPointer<TelaEntrada> eu(this);
+    jogar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar_agora")), .aoTocar = [this] { jogarAgora(); },
+        .variante = VarianteBotao::ouro,
+        .grande = true,
+        .largo = true });
+    jogar_->setObjectName(QStringLiteral("entrada-jogar-agora"));
+    // The play button holds the keyboard focus: Return plays.
+    jogar_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(jogar_);
+    controles_->addWidget(jogar_);
+    auto* explica = rotulo("jogar_agora_explica", 11.5);
+    controles_->addWidget(explica, 0, Qt::AlignHCenter);
+    controles_->addWidget(rotulo("ou_entre_com", 12), 0, Qt::AlignHCenter);
+
+    auto* sociais = new QHBoxLayout;
+    for (const QString& p : LoginSocial::provedores()) {
+        if (p == QLatin1String("apple"))
+            continue;
+        const QString nome = p == QLatin1String("google") ? QStringLiteral("Google") : QStringLiteral("Facebook");
+        auto* b = new BotaoTarvix({ .rotulo = nome, .aoTocar = [this, p] { fazer([this, p]() -> QCoro::Task<> { co_await social(p); }); },
+            .variante = VarianteBotao::secundario,
+            .largo = true,
+            .maiusculas = false,
+            .semantica = tx.t(QStringLiteral("continuar_com"), { { QStringLiteral("p"), nome } }) });
+        b->setObjectName(QStringLiteral("entrada-social-") + p);
+        sociais->addWidget(b);
+        botoesAcao_.append(b);
+    }
+    controles_->addLayout(sociais);
+
+    auto* entrar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("entrar")), .aoTocar = [this] { formEntrar(); }, .variante = VarianteBotao::primario });
+    entrar->setObjectName(QStringLiteral("entrada-entrar"));
+    controles_->addWidget(entrar, 0, Qt::AlignHCenter);
+    botoesAcao_.append(entrar);
+
+    auto* outras = new LinkTarvix({ .texto = tx.t(QStringLiteral("outras_opcoes")), .aoTocar = [this] {
+                                       outrasOpcoes_ = !outrasOpcoes_;
+                                       if (criar_)
+                                           criar_->setVisible(outrasOpcoes_);
+                                   } });
+    outras->setObjectName(QStringLiteral("entrada-outras-opcoes"));
+    controles_->addWidget(outras, 0, Qt::AlignHCenter);
+    criar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("criar_conta")), .aoTocar = [this] { formCadastro(); }, .variante = VarianteBotao::secundario });
+    criar_->setObjectName(QStringLiteral("entrada-criar-conta"));
+    criar_->setVisible(false);
+    controles_->addWidget(criar_, 0, Qt::AlignHCenter);
+    botoesAcao_.append(criar_);
+
+    auto* links = new QHBoxLayout;
+    links->setSpacing(16);
+    links->addStretch();
+    auto* como = new LinkTarvix({ .texto = tx.t(QStringLiteral("como_jogar")), .aoTocar = [this] { Nav::tutorial(this, jogo_); } });
+    auto* treino = new LinkTarvix({ .texto = tx.t(QStringLiteral("modo200_aba_treino")), .aoTocar = [this] { Nav::treino(this, jogo_); } });
+    links->addWidget(como);
+    links->addWidget(treino);
+    links->addStretch();
+    controles_->addLayout(links);
+
+    auto* legal = new QHBoxLayout;
+    legal->addStretch();
+    Api* api = &jogo_.api();
+    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("termos")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); },
+        .cor = paleta().apagado, .tamanho = 12 }));
+    legal->addWidget(new RotuloTarvix(QStringLiteral("·"), corpoEstilo(12, { .cor = paleta().apagado })));
+    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("privacidade")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); },
+        .cor = paleta().apagado, .tamanho = 12 }));
+    legal->addStretch();
+    controles_->addLayout(legal);
+}
+
+void TelaEntrada::jogarAgora()
+{
+    fazer([this]() -> QCoro::Task<> { co_await jogo_.entrarConvidado(); });
+}
+
+void TelaEntrada::keyPressEvent(QKeyEvent* e)
+{
+    // Return acts on the play button while it holds the focus.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && jogar_ && jogar_->hasFocus()) {
+        e->accept();
+        jogarAgora();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TelaEntrada::showEvent(QShowEvent*)
+{
+    if (jogar_)
+        jogar_->setFocus(Qt::OtherFocusReason);
+}
+
+void TelaEntrada::atualizarOcupado()
+{
+    if (jogar_)
+        jogar_->definirCarregando(ocupado_);
+    for (const auto& b : botoesAcao_)
+        if (b)
+            b->setEnabled(!ocupado_);
+}
+
+QCoro::Task<> TelaEntrada::fazer(Acao acao)
+{
+    if (ocupado_)
+        co_return;
+    QPointer<TelaEntrada> eu(this);
+    ocupado_ = true;
+    atualizarOcupado();
+    std::exception_ptr erro;
+    try {
+        co_await acao();
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (erro) {
+        if (!eu)
+            co_return;
+        try {
+            co_await tratarErro(erro, acao);
+        } catch (...) {
+        }
+    }
+    if (!eu)
+        co_return;
+    ocupado_ = false;
+    atualizarOcupado();
+}
+
+QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
+{
+    std::optional<ApiErro> api;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const ApiErro& e) {
+        api = e;
+    } catch (...) {
+    }
+    if (!api) {
+        mostrarErro(this, erro);
+        co_return;
+    }
+    const Json corpo = api->corpo;
+    if (api->codigo == QLatin1String("session_busy") && json::em(corpo, "handoff").is_object()) {
+        QPointer<TelaEntrada> eu(this);
+        const Json troca = json::em(corpo, "handoff");
+        const bool liberou = co_await esperarOutroAparelho(this, &jogo_, troca);
+        if (!liberou && eu)
+            toast(this, t(this, "outro_aparelho_recusou"), true);
+        co_return;
+    }
+    if (api->codigo == QLatin1String("vincular_com_prova")) {
+        co_await abrirProvarDono(this, &jogo_, corpo);
+        co_return;
+    }
+    if (api->status == 423)
+        co_return;
+    if (api->codigo == QLatin1String("servidor_cheio") && !json::texto(json::em(corpo, "fila"), "ticket").empty()) {
+        const Json fila = json::em(corpo, "fila");
+        co_await abrirFilaServidor(this, &jogo_, fila, acao);
+        co_return;
+    }
+    mostrarErro(this, erro);
+}
+
+QCoro::Task<> TelaEntrada::social(QString provedor)
+{
+    QPointer<TelaEntrada> eu(this);
+    const qint64 g = jogo_.api().geracao.valor();
+    const QString finalidade = QStringLiteral("login");
+    const auto credencial = co_await LoginSocial::obter(provedor, finalidade);
+    if (!credencial || !eu || jogo_.api().geracao.valor() != g)
+        co_return;
+    // The credential is posted once here; a retry from the server queue posts the same one again
+    // instead of sending the player through the provider a second time.
+    const Json corpo = corpoCredencial(*credencial);
+    Jogo* jogo = &jogo_;
+    const std::function<QCoro::Task<>()> postar = [jogo, corpo, g, eu]() -> QCoro::Task<> {
+        std::optional<Json> resposta;
+        std::optional<ApiErro> erro;
+        try {
+            resposta = co_await jogo->api().post(QStringLiteral("/auth/social"), corpo);
+        } catch (const ApiErro& e) {
+            erro = e;
+        }
+        if (erro) {
+            if (!eu)
+                co_return;
+            // A 428 asks for the current documents first; anything else is raised again.
+            resposta = co_await concluirAceiteSocial(eu, &jogo->api(), *erro, g);
+        }
+        if (resposta && eu && jogo->api().geracao.valor() == g)
+            co_await jogo->concluirEntradaSocial(*resposta);
+    };
+    std::exception_ptr erro;
+    Json fila;
+    try {
+        co_await postar();
+    } catch (const ApiErro& e) {
+        erro = std::current_exception();
+        if (e.codigo == QLatin1String("servidor_cheio"))
+            fila = json::em(e.corpo, "fila");
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (!erro)
+        co_return;
+    if (eu && !json::texto(fila, "ticket").empty()) {
+        co_await abrirFilaServidor(this, &jogo_, fila, postar);
+        co_return;
+    }
+    std::rethrow_exception(erro);
+}
+
+QCoro::Task<> TelaEntrada::formEntrar()
+{
+    QPointer<TelaEntrada> eu(this);
+    QPointer<CampoTarvix> email;
+    QPointer<CampoSenhaTarvix> senha;
+    const Textos tx = Textos::de(this);
+    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
+    const QVariant r = co_await abrirPainel(
+        this,
+        [&]() -> QWidget* {
+            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("entrar")));
+            email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
+            email->setObjectName(QStringLiteral("entrar-email"));
+            senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("password") });
+            senha->setObjectName(QStringLiteral("entrar-senha"));
+            auto* linha = new QWidget;
+            auto* h = new QHBoxLayout(linha);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto* esqueci = new LinkTarvix({ .texto = tx.t(QStringLiteral("esqueci_senha")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("esqueci")); } });
+            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("entrar")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("entrar")); } });
+            ok->setObjectName(QStringLiteral("entrar-confirmar"));
+            h->addWidget(esqueci);
+            h->addStretch();
+            h->addWidget(ok);
+            return coluna({ cab, email, senha, linha });
+        }, opcoesPainel);
+    if (!eu)
+        co_return;
+    const QString e = email ? email->texto().trimmed() : QString();
+    const QString s = senha ? senha->texto() : QString();
+    if (r.toString() == QLatin1String("entrar")) {
+        Acao entrar = [this, e, s]() -> QCoro::Task<> { co_await jogo_.entrar(e, s); };
+        co_await fazer(std::move(entrar));
+    } else if (r.toString() == QLatin1String("esqueci")) {
+        co_await abrirRecuperarSenha(this, &jogo_, e);
+    }
+}
+
+QCoro::Task<> TelaEntrada::formCadastro()
+{
+    QPointer<TelaEntrada> eu(this);
+    QPointer<CampoTarvix> nome, email;
+    QPointer<CampoSenhaTarvix> senha;
+    const Textos tx = Textos::de(this);
+    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
+    const QVariant r = co_await abrirPainel(
+        this,
+        [&]() -> QWidget* {
+            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("criar_conta")));
+            nome = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("cadastro_nome"))), .maxCaracteres = 16 });
+            nome->setObjectName(QStringLiteral("cadastro-nome"));
+            email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
+            email->setObjectName(QStringLiteral("cadastro-email"));
+            senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("new-password") });
+            senha->setObjectName(QStringLiteral("cadastro-senha"));
+            auto* explica = new RotuloTarvix(tx.t(QStringLiteral("cadastro_codigo_explica")), corpoEstilo(12, { .cor = paleta().apagado }));
+            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("criar_conta")), .aoTocar = [explica] { fecharRota(explica, true); } });
+            ok->setObjectName(QStringLiteral("cadastro-confirmar"));
+            return coluna({ cab, nome, email, senha, explica, ok });
+        }, opcoesPainel);
+    if (!eu || !r.toBool() || !nome || !email || !senha)
+        co_return;
+    const QString n = nome->texto().trimmed(), e = email->texto().trimmed(), s = senha->texto();
+    Acao cadastrar = [this, n, e, s]() -> QCoro::Task<> { co_await jogo_.cadastrar(e, s, n); };
+    co_await fazer(std::move(cadastrar));
+}
+
+QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailInicial)
+{
+    QPointer<QWidget> ctx(contexto);
+    const Textos tx = Textos::de(contexto);
+    QPointer<CampoTarvix> email, codigo;
+    QPointer<CampoSenhaTarvix> senha;
+    QPointer<QWidget> passoCodigo;
+    QPointer<BotaoTarvix> enviar;
+    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
+    co_await abrirPainel(
+        contexto,
+        [&]() -> QWidget* {
+            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("esqueci_senha")));
+            email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))), .texto = emailInicial });
+            email->setObjectName(QStringLiteral("recuperar-email"));
+            codigo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("codigo_email"))), .maxCaracteres = 6 });
+            senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha_nova")));
+            auto* trocar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("trocar_senha")) });
+            trocar->setObjectName(QStringLiteral("recuperar-trocar"));
+            passoCodigo = coluna({ new RotuloTarvix(tx.t(QStringLiteral("codigo_enviado")), corpoEstilo(13, { .cor = paleta().apagado })), codigo, senha, trocar });
+            passoCodigo->hide();
+            enviar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("enviar_codigo")) });
+            enviar->setObjectName(QStringLiteral("recuperar-enviar"));
+            auto* painel = coluna({ cab, email, enviar, passoCodigo });
+            QPointer<QWidget> p(painel);
+            enviar->definirAoTocar([jogo, p, email = email, enviar = enviar, passo = passoCodigo]() {
+                [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<BotaoTarvix> enviar, QPointer<QWidget> passo) -> QCoro::Task<> {
+                    try {
+                        const Json corpo = corpoRecuperar(email ? email->texto().trimmed() : QString());
+                        co_await jogo->api().post(QStringLiteral("/auth/recuperar"), corpo);
+                        if (p && enviar && passo) {
+                            enviar->hide();
+                            passo->show();
+                        }
+                    } catch (...) {
+                        if (p)
+                            mostrarErro(p, std::current_exception());
+                    }
+                }(jogo, p, email, enviar, passo);
+            });
+            trocar->definirAoTocar([jogo, p, email = email, codigo = codigo, senha = senha]() {
+                [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<CampoTarvix> codigo, QPointer<CampoSenhaTarvix> senha) -> QCoro::Task<> {
+                    if (!email || !codigo || !senha)
+                        co_return;
+                    try {
+                        const QString e = email->texto().trimmed(), c = codigo->texto().trimmed(), nova = senha->texto();
+                        co_await jogo->redefinirSenha(e, c, nova);
+                        if (p)
+                            fecharRota(p, true);
+                    } catch (...) {
+                        if (p)
+                            mostrarErro(p, std::current_exception());
+                    }
+                }(jogo, p, email, codigo, senha);
+            });
+            return painel;
+        }, opcoesPainel);
+}
+
+QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json corpo)
+{
+    const Textos tx = Textos::de(contexto);
+    QPointer<CampoSenhaTarvix> senha;
+    QPointer<CampoTarvix> codigo;
+    const bool temSenha = json::verdade(corpo, "temSenha");
+    const QString vale = json::qtexto(corpo, "vale");
+    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
+    const QVariant r = co_await abrirPainel(
+        contexto,
+        [&]() -> QWidget* {
+            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("provar_dono_titulo")));
+            // Shown as plain text: the masked address comes from the server.
+            auto* texto = new RotuloTarvix(tx.t(QStringLiteral("provar_dono_texto"), { { QStringLiteral("email"), json::qtexto(corpo, "emailMascarado") } }), corpoEstilo(14));
+            QWidget* campo = nullptr;
+            if (temSenha)
+                campo = senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")));
+            else
+                campo = codigo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("codigo_email"))), .maxCaracteres = 6 });
+            campo->setObjectName(QStringLiteral("provar-dono-campo"));
+            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("confirmar")), .aoTocar = [texto] { fecharRota(texto, true); } });
+            ok->setObjectName(QStringLiteral("provar-dono-confirmar"));
+            return coluna({ cab, texto, campo, ok });
+        }, opcoesPainel);
+    if (!r.toBool())
+        co_return;
+    const std::optional<QString> s = senha ? std::optional<QString>(senha->texto()) : std::nullopt;
+    const std::optional<QString> c = codigo ? std::optional<QString>(codigo->texto().trimmed()) : std::nullopt;
+    co_await jogo->confirmarSocial(vale, c, s);
+}
+
+QCoro::Task<bool> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca)
+{
+    const Textos tx = Textos::de(contexto);
+    const OpcoesPainel opcoesPainel { .fechavel = false, .largura = 440 };
+    auto painel = abrirPainel(
+        contexto,
+        [&]() -> QWidget* {
+            auto* w = coluna({ new CabecalhoPainel(tx.t(QStringLiteral("outro_aparelho_titulo"))),
+                new RotuloTarvix(tx.t(QStringLiteral("outro_aparelho_texto")), corpoEstilo(14)), new GiroTarvix });
+            w->setObjectName(QStringLiteral("outro-aparelho"));
+            return w;
+        }, opcoesPainel);
+    QPointer<QWidget> ctx(contexto);
+    QPointer<Rota> rota = navegadorRaiz(contexto) ? navegadorRaiz(contexto)->topo() : nullptr;
+    const bool ok = co_await jogo->esperarTroca(troca);
+    if (ctx && rota && navegadorRaiz(ctx))
+        navegadorRaiz(ctx)->remover(rota);
+    co_await std::move(painel);
+    co_return ok;
+}
+
+QCoro::Task<bool> abrirFilaServidor(QWidget* contexto, Jogo* jogo, Json fila, std::function<QCoro::Task<>()> tentar)
+{
+    QPointer<QWidget> ctx(contexto);
+    const Textos tx = Textos::de(contexto);
+    const qint64 intervalo = std::clamp<qint64>(json::inteiroOu(fila, "intervalo_s", 5), 1, 120) * 1000;
+    bool saiu = false;
+    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 440 };
+    auto painel = abrirPainel(
+        contexto,
+        [&]() -> QWidget* {
+            auto* w = coluna({ new RotuloTarvix(tx.t(QStringLiteral("fila_servidor_titulo")), tituloEstilo(18)),
+                new RotuloTarvix(tx.t(QStringLiteral("fila_servidor_texto")), corpoEstilo(14, { .cor = paleta().apagado })), new GiroTarvix });
+            w->setObjectName(QStringLiteral("fila-servidor"));
+            return w;
+        }, opcoesPainel);
+    QPointer<Rota> rotaPainel = navegadorRaiz(contexto) ? navegadorRaiz(contexto)->topo() : nullptr;
+    if (rotaPainel)
+        QObject::connect(rotaPainel, &Rota::concluiu, [&saiu] { saiu = true; });
+    else
+        saiu = true;
+    jogo->api().ticketFila = json::qtexto(fila, "ticket");
+    bool conseguiu = false;
+    while (!saiu && ctx) {
+        co_await Relogio::atual().esperar(ms(intervalo));
+        if (saiu || !ctx)
+            break;
+        try {
+            co_await tentar();
+            conseguiu = true;
+            break;
+        } catch (const ApiErro& e) {
+            if (e.codigo != QLatin1String("servidor_cheio"))
+                break;
+        } catch (...) {
+            break;
+        }
+    }
+    jogo->api().ticketFila.reset();
+    if (!saiu && ctx && rotaPainel && navegadorRaiz(ctx))
+        navegadorRaiz(ctx)->remover(rotaPainel);
+    co_await std::move(painel);
+    co_return conseguiu;
+}

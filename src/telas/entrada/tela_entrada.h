@@ -1,0 +1,54 @@
+#pragma once
+// The sign-in screen: play as a new guest, sign in by e-mail or an outside provider, create an
+// account, recover a password. Every action runs through one wrapper that keeps the screen busy
+// and turns the errors that need a further step into that step.
+#include "plataforma/json.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class BotaoTarvix;
+class Jogo;
+class QVBoxLayout;
+
+class TelaEntrada : public QWidget {
+    Q_OBJECT
+public:
+    explicit TelaEntrada(Jogo& jogo, QWidget* pai = nullptr);
+
+    bool ocupado() const { return ocupado_; }
+    using Acao = std::function<QCoro::Task<>()>;
+    // Runs one sign-in action; a second one while busy does nothing.
+    QCoro::Task<> fazer(Acao acao);
+    QCoro::Task<> social(QString provedor);
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void montarControles();
+    void jogarAgora();
+    void atualizarOcupado();
+    QCoro::Task<> formEntrar();
+    QCoro::Task<> formCadastro();
+    QCoro::Task<> tratarErro(std::exception_ptr erro, Acao acao);
+    Jogo& jogo_;
+    bool ocupado_ = false;
+    bool outrasOpcoes_ = false;
+    QVBoxLayout* controles_ = nullptr;
+    QList<QPointer<BotaoTarvix>> botoesAcao_;
+    QPointer<BotaoTarvix> jogar_;
+    QPointer<BotaoTarvix> criar_;
+};
+
+// The panels the screen opens (stand-ins of their own shape where their screens will live).
+QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString email);
+QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json corpo);
+QCoro::Task<bool> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca);
+// The server's login queue: runs `tentar` again at the ticket's interval until it succeeds or
+// the player leaves. True when it succeeded.
+QCoro::Task<bool> abrirFilaServidor(QWidget* contexto, Jogo* jogo, Json fila, std::function<QCoro::Task<>()> tentar);

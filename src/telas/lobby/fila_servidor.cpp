@@ -1,0 +1,210 @@
+#include "src/telas/lobby/fila_servidor.h"
+
+#include "plataforma/navegador.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QAccessible>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using estadoApoio::soltar;
+
+namespace {
+
+// A JSON number truncated to an int; `padrao` for anything else (NaN and huge values too).
+int inteiroTruncado(const Json& m, const char* k, int padrao)
+{
+    const auto it = m.find(k);
+    if (it == m.end() || !it->is_number())
+        return padrao;
+    const double d = it->get<double>();
+    if (!std::isfinite(d))
+        return padrao;
+    return int(std::clamp(std::trunc(d), -1.0e9, 1.0e9));
+}
+
+QCoro::Task<> sairDaFila(Api* api, QString ticket)
+{
+    Json corpo = Json::object();
+    corpo["ticket"] = ticket.toStdString();
+    co_await api->post(QStringLiteral("/fila-servidor/sair"), std::move(corpo));
+}
+
+} // namespace
+
+std::optional<FilaInfo> FilaInfo::doJson(const Json& v)
+{
+    if (!v.is_object())
+        return std::nullopt;
+    const auto t = v.find("ticket");
+    if (t == v.end() || !t->is_string())
+        return std::nullopt;
+    const QString ticket = qs(t->get<std::string>());
+    // It goes into a request header: a line break there would forge headers.
+    if (ticket.isEmpty() || ticket.size() > 256)
+        return std::nullopt;
+    for (const QChar c : ticket)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return std::nullopt;
+    FilaInfo f;
+    f.ticket = ticket;
+    f.posicao = inteiroTruncado(v, "posicao", 1);
+    f.estimativaMin = inteiroTruncado(v, "estimativa_min", 1);
+    f.tentarEmS = std::clamp(inteiroTruncado(v, "tentar_em_s", 10), 5, 60);
+    return f;
+}
+
+TelaFilaServidor::TelaFilaServidor(Jogo& jogo, FilaInfo info, AcaoEntrada tentar, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , info_(std::move(info))
+    , acao_(std::move(tentar))
+    , timer_(std::make_unique<Temporizador>())
+{
+    setObjectName(QStringLiteral("TelaFilaServidor"));
+    const Textos tx(jogo.lingua());
+    auto* fundo = new FundoArena({ std::nullopt, 0.6, true, 26 }, this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(fundo);
+    auto* centro = new QVBoxLayout(fundo);
+    centro->setAlignment(Qt::AlignCenter);
+
+    auto* coluna = new QWidget;
+    auto* l = new QVBoxLayout(coluna);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    const OpcoesTexto centrado { Qt::AlignCenter };
+    l->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("servidor_cheio_titulo"))),
+        tituloEstilo(22, { paleta().ouro }), centrado));
+    l->addSpacing(10);
+    auto* giro = new Carregando(40);
+    l->addWidget(giro, 0, Qt::AlignHCenter);
+    l->addSpacing(10);
+    posicao_ = new RotuloTarvix({}, tituloEstilo(26), centrado);
+    posicao_->setObjectName(QStringLiteral("fila-posicao"));
+    l->addWidget(posicao_);
+    estimativa_ = new RotuloTarvix({}, corpoEstilo(14, { 1.3, paleta().apagado }), centrado);
+    estimativa_->setObjectName(QStringLiteral("fila-estimativa"));
+    l->addWidget(estimativa_);
+    l->addSpacing(8);
+    l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("fila_explica")), corpoEstilo(13.5), centrado));
+    l->addSpacing(12);
+    auto* sair = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sair_da_fila")),
+        .aoTocar = [this] { fechar(); },
+        .variante = VarianteBotao::secundario });
+    sair->setObjectName(QStringLiteral("sair_da_fila"));
+    l->addWidget(sair, 0, Qt::AlignHCenter);
+
+    auto* painel = new PainelTarvix(coluna, QMarginsF(18, 18, 18, 18));
+    painel->setMaximumWidth(520);
+    painel->setMinimumWidth(420);
+    centro->addWidget(painel, 0, Qt::AlignCenter);
+    mostrarInfo();
+    agendar();
+}
+
+TelaFilaServidor::~TelaFilaServidor()
+{
+    ativa_ = false;
+    timer_->cancelar();
+    jogo_.api().ticketFila.reset();
+    if (!feito_)
+        soltar(sairDaFila(&jogo_.api(), info_.ticket));
+}
+
+void TelaFilaServidor::mostrarInfo()
+{
+    const Textos tx(jogo_.lingua());
+    const QString pos = tx.t(QStringLiteral("fila_posicao"), { { QStringLiteral("n"), tx.n(info_.posicao) } });
+    const bool mudou = posicao_->texto() != pos;
+    posicao_->definirTexto(pos);
+    estimativa_->definirTexto(tx.t(QStringLiteral("fila_estimativa"), { { QStringLiteral("n"), tx.n(info_.estimativaMin) } }));
+    if (mudou && QAccessible::isActive()) {
+        QAccessibleEvent e(posicao_, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&e);
+    }
+}
+
+void TelaFilaServidor::agendar()
+{
+    timer_->cancelar();
+    *timer_ = Relogio::atual().depois(this, std::chrono::seconds(info_.tentarEmS), [this] {
+        if (ativa_)
+            tentar(this, &jogo_, acao_, info_);
+    });
+}
+
+void TelaFilaServidor::fechar()
+{
+    if (fechada_)
+        return;
+    fechada_ = true;
+    fecharRota(this);
+}
+
+QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo, AcaoEntrada acao, FilaInfo info)
+{
+    QPointer<Jogo> j(jogo);
+    Api* api = &jogo->api();
+    api->ticketFila = info.ticket;
+    try {
+        co_await acao();
+    } catch (const ApiErro& e) {
+        const auto nova = e.corpo.is_object() && e.corpo.contains("fila") ? FilaInfo::doJson(e.corpo["fila"]) : std::nullopt;
+        if (e.codigo == QLatin1String("servidor_cheio") && nova) {
+            if (eu && eu->ativa_) {
+                eu->info_ = *nova;
+                eu->mostrarInfo();
+                eu->agendar();
+            }
+            co_return;
+        }
+        if (j)
+            api->ticketFila.reset();
+        if (eu && eu->ativa_) {
+            mostrarErro(eu, std::current_exception());
+            eu->fechar();
+        }
+        co_return;
+    } catch (...) {
+        // Not an API answer: nothing says the ticket is still good, so the queue ends here too.
+        if (j)
+            api->ticketFila.reset();
+        if (eu && eu->ativa_) {
+            mostrarErro(eu, std::current_exception());
+            eu->fechar();
+        }
+        co_return;
+    }
+    if (j)
+        api->ticketFila.reset();
+    if (eu) {
+        eu->feito_ = true;
+        if (eu->ativa_)
+            eu->fechar();
+    }
+}
+
+QCoro::Task<> abrirFilaServidor(QWidget* contexto, Jogo& jogo, FilaInfo info, AcaoEntrada tentar)
+{
+    QPointer<Jogo> j(&jogo);
+    Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
+    if (nav) {
+        auto* tela = new TelaFilaServidor(jogo, std::move(info), std::move(tentar));
+        co_await nav->empilharEsperar(rota(tela, {}, QStringLiteral("TelaFilaServidor")));
+    }
+    if (j)
+        jogo.api().ticketFila.reset();
+}

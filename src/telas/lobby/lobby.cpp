@@ -1,0 +1,537 @@
+#include "src/telas/lobby/lobby.h"
+
+#include "plataforma/navegador.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/fila.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao.h"
+#include "src/servicos/som.h"
+#include "src/telas/lobby/modos_texto.h"
+#include "src/widgets/aceitar_partida.h"
+#include "ui/kit/animacao.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+using estadoApoio::soltar;
+
+namespace {
+
+QString textoCampo(const Json& m, const char* k)
+{
+    if (!m.is_object())
+        return {};
+    const auto it = m.find(k);
+    if (it == m.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return qs(it->get<std::string>());
+    if (it->is_number_integer())
+        return QString::number(it->get<qint64>());
+    return {};
+}
+
+QString nomeArena(const QString& l)
+{
+    if (l == QLatin1String("ja"))
+        return QStringLiteral("戦術アリーナ");
+    if (l == QLatin1String("en"))
+        return QStringLiteral("Tactical Arena");
+    return QStringLiteral("Arena Tática");
+}
+
+} // namespace
+
+std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap m = v.toMap();
+    ResultadoPartida r;
+    r.partidaId = m.value(QStringLiteral("partidaId")).toString();
+    r.online = m.value(QStringLiteral("online")).toBool();
+    const QVariant venceu = m.value(QStringLiteral("venceu"));
+    if (venceu.typeId() == QMetaType::Bool)
+        r.venceu = venceu.toBool();
+    return r;
+}
+
+AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& jogo, const QString& lingua)
+{
+    const Textos tx(lingua);
+    AcaoErroFila a;
+    if (codigo == QLatin1String("precisa_vincular") || codigo == QLatin1String("vincular_conta")) {
+        a.tipo = AcaoErroFila::Tipo::vincular;
+        a.titulo = tx.t(QStringLiteral("vincular_titulo"));
+        a.texto = tx.t(codigo == QLatin1String("vincular_conta") ? QStringLiteral("vincular_nivel") : QStringLiteral("vincular_modo"),
+            { { QStringLiteral("n"), textoCampo(corpo, "nivel_max") } });
+        if (const qint64 bonus = jogo.bonusLigarConta(); bonus > 0)
+            a.texto += QStringLiteral("\n\n") + tx.t(QStringLiteral("jl_ligar_titulo"), { { QStringLiteral("n"), tx.n(double(bonus)) } });
+        a.botao = tx.t(QStringLiteral("vincular_agora"));
+        return a;
+    }
+    if (codigo == QLatin1String("em_outro_modo")) {
+        a.tipo = AcaoErroFila::Tipo::outroModo;
+        a.titulo = nomeArena(lingua) + QStringLiteral(" \u00b7 AT");
+        a.texto = tx.erro(codigo);
+        a.botao = tx.t(QStringLiteral("e_em_outro_modo_voltar"));
+        return a;
+    }
+    if (codigo == QLatin1String("modo_fechado")) {
+        QString motivo = textoCampo(corpo, "motivo");
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("fechado");
+        a.texto = tx.t(QStringLiteral("modo_motivo_") + motivo, varsRequisito(jogo.requisitos()));
+        return a;
+    }
+    a.texto = tx.erro(codigo);
+    return a;
+}
+
+// ---- Lobby
+
+Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , abrir_(std::move(abrir))
+    , timerAmigos_(std::make_unique<Temporizador>())
+    , timerRedesenho_(std::make_unique<Temporizador>())
+    , timerFaixa_(std::make_unique<Temporizador>())
+{
+    setObjectName(QStringLiteral("Lobby"));
+    const Textos tx(jogo.lingua());
+
+    auto* fundo = new FundoArena({ std::nullopt, 0.55, true, 18 }, this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(fundo);
+    auto* pagina = new QVBoxLayout(fundo);
+    pagina->setContentsMargins(24, 16, 24, 24);
+    pagina->setSpacing(16);
+
+    // Top bar: who is playing, level, wallet.
+    auto* topo = new QHBoxLayout;
+    auto* quem = new QVBoxLayout;
+    quem->setSpacing(2);
+    nome_ = new RotuloTarvix({}, tituloEstilo(20));
+    nivel_ = new RotuloTarvix({}, corpoEstilo(13, { 1.3, paleta().apagado }));
+    quem->addWidget(nome_);
+    quem->addWidget(nivel_);
+    topo->addLayout(quem);
+    topo->addStretch(1);
+    topo->addWidget(new ChipMoeda({ QStringLiteral("lumens"), jogo.lumens(), {} }));
+    topo->addWidget(new ChipMoeda({ QStringLiteral("prismas"), jogo.prismas(), {} }));
+    pagina->addLayout(topo);
+
+    auto* meio = new QHBoxLayout;
+    meio->setSpacing(20);
+    pagina->addLayout(meio, 1);
+
+    // Home column: the game's name over the play control and the searching panel.
+    auto* home = new QVBoxLayout;
+    home->addStretch(1);
+    auto* titulo = new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(64, { paleta().ouro, 8 }));
+    home->addWidget(titulo);
+    home->addWidget(new RotuloTarvix(nomeModo(jogo.modo(), jogo.lingua()) + QStringLiteral(" \u00b7 ") + formatoModo(jogo.modo()),
+        corpoEstilo(16, { 1.3, paleta().ciano, 600 })));
+    home->addSpacing(18);
+
+    auto* buscaCorpo = new QWidget;
+    auto* bl = new QVBoxLayout(buscaCorpo);
+    bl->setContentsMargins(0, 0, 0, 0);
+    buscaTitulo_ = new RotuloTarvix({}, tituloEstilo(18, { paleta().ciano }));
+    buscaTempo_ = new RotuloTarvix({}, corpoEstilo(14, { 1.3, paleta().apagado }));
+    bl->addWidget(buscaTitulo_);
+    bl->addWidget(buscaTempo_);
+    auto* cancelar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")),
+        .aoTocar = [this] { soltar(fila().sair()); },
+        .variante = VarianteBotao::secundario });
+    cancelar->setObjectName(QStringLiteral("cancelar-busca"));
+    bl->addWidget(cancelar, 0, Qt::AlignLeft);
+    busca_ = new PainelTarvix(buscaCorpo, QMarginsF(16, 12, 16, 12), { paleta().superficie, paleta().ciano });
+    busca_->setObjectName(QStringLiteral("painel-busca"));
+    busca_->setMinimumWidth(360);
+    busca_->setMaximumWidth(420);
+    home->addWidget(busca_, 0, Qt::AlignLeft);
+
+    botaoJogar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar")),
+        .aoTocar = [this] { soltar(jogar()); },
+        .variante = VarianteBotao::ouro,
+        .grande = true });
+    botaoJogar_->setObjectName(QStringLiteral("jogar"));
+    botaoJogar_->setMinimumWidth(300);
+    home->addWidget(botaoJogar_, 0, Qt::AlignLeft);
+    meio->addLayout(home, 1);
+
+    // Social column.
+    colunaAmigos_ = new QWidget;
+    colunaAmigos_->setObjectName(QStringLiteral("coluna-amigos"));
+    colunaAmigos_->setFixedWidth(260);
+    auto* ca = new QVBoxLayout(colunaAmigos_);
+    ca->setContentsMargins(0, 0, 0, 0);
+    ca->addWidget(new TituloSecao(tx.t(QStringLiteral("amigos"))));
+    ca->addStretch(1);
+    meio->addWidget(new PainelTarvix(colunaAmigos_, QMarginsF(14, 12, 14, 12)));
+
+    // Live banner slot, laid over the page.
+    auto* fCorpo = new QWidget;
+    auto* fl = new QHBoxLayout(fCorpo);
+    fl->setContentsMargins(0, 0, 0, 0);
+    faixaTexto_ = new RotuloTarvix({}, tituloEstilo(16, { paleta().ouro }), { Qt::AlignCenter });
+    fl->addWidget(faixaTexto_);
+    faixaWidget_ = new PainelTarvix(fCorpo, QMarginsF(18, 10, 18, 10), { paleta().superficie, paleta().ouro }, this);
+    faixaWidget_->setObjectName(QStringLiteral("faixa-ao-vivo"));
+    faixaWidget_->hide();
+
+    inscricaoFaixas_ = jogo.faixas().escutar(this, [this](const Json& f) { mostrarFaixa(f); });
+    jogo.observar(this, [this] { redesenhar(); });
+    lerAmigos();
+    *timerAmigos_ = Relogio::atual().aCada(this, intervaloAmigos, [this] {
+        if (isVisible() && jogo_.primeiroPlano() && noTopo())
+            lerAmigos();
+    });
+    fila();
+    redesenhar();
+}
+
+Lobby::~Lobby()
+{
+    timerAmigos_->cancelar();
+    timerRedesenho_->cancelar();
+    timerFaixa_->cancelar();
+    jogo_.faixas().cancelar(inscricaoFaixas_);
+    if (fila_)
+        QObject::disconnect(fila_, nullptr, this, nullptr);
+}
+
+Fila& Lobby::fila()
+{
+    if (!fila_) {
+        fila_ = &jogo_.fila();
+        fila_->observar(this, [this] { filaMudou(); });
+    }
+    return *fila_;
+}
+
+bool Lobby::noTopo() const
+{
+    Rota* minha = rotaDe(this);
+    Navegador* nav = minha ? Navegador::de(this) : nullptr;
+    return !minha || !nav || nav->topo() == minha;
+}
+
+std::vector<Json> Lobby::amigosVisiveis() const
+{
+    if (jogo_.convidado() || jogo_.socialBloqueado() || amigosGeracao_ != jogo_.api().geracao.valor())
+        return {};
+    return amigos_;
+}
+
+void Lobby::lerAmigos()
+{
+    if (lendoAmigos_ || !jogo_.logado() || jogo_.convidado() || jogo_.socialBloqueado())
+        return;
+    soltar(lerAmigosEm(this));
+}
+
+QCoro::Task<> Lobby::lerAmigosEm(QPointer<Lobby> eu)
+{
+    Api& api = eu->jogo_.api();
+    const qint64 g = api.geracao.valor();
+    eu->lendoAmigos_ = true;
+    const auto fim = qScopeGuard([eu] {
+        if (eu)
+            eu->lendoAmigos_ = false;
+    });
+    Json r;
+    try {
+        r = co_await api.get(QStringLiteral("/amigos"));
+    } catch (...) {
+        co_return; // the previous list stays
+    }
+    if (!eu || eu->jogo_.api().geracao.valor() != g)
+        co_return;
+    std::vector<Json> lista;
+    if (r.is_object()) {
+        const auto it = r.find("amigos");
+        if (it != r.end() && it->is_array())
+            for (const Json& a : *it)
+                if (a.is_object())
+                    lista.push_back(a);
+    }
+    eu->amigos_ = std::move(lista);
+    eu->amigosGeracao_ = g;
+    eu->redesenhar();
+}
+
+QCoro::Task<> Lobby::jogar()
+{
+    QPointer<Lobby> eu(this);
+    co_await Nav::modos(this, jogo_);
+}
+
+void Lobby::filaMudou()
+{
+    if (!fila_)
+        return;
+    Fila& f = *fila_;
+    if (f.estado == EstadoFila::parada) {
+        timerRedesenho_->cancelar();
+    } else if (!timerRedesenho_->ativo()) {
+        *timerRedesenho_ = Relogio::atual().aCada(this, std::chrono::seconds(1), [this] { redesenhar(); });
+    }
+    if (f.estado == EstadoFila::aceitar) {
+        aceiteMostrado_ = true;
+        mostrarAceitarPartida(this, f);
+    }
+    if (f.estado == EstadoFila::pronta && f.pronta && !abrindo_ && noTopo())
+        soltar(abrirPartida(this, *f.pronta));
+    if (f.estado == EstadoFila::parada) {
+        aceiteMostrado_ = false;
+        if (f.erro)
+            erroFila(*f.erro, f.erroCorpo);
+    }
+    redesenhar();
+}
+
+void Lobby::erroFila(const QString& codigo, const Json& corpo)
+{
+    // Each error once.
+    fila_->erro.reset();
+    const AcaoErroFila a = acaoErroFila(codigo, corpo, jogo_, jogo_.lingua());
+    if (a.tipo == AcaoErroFila::Tipo::toast) {
+        toast(this, a.texto, true);
+        return;
+    }
+    soltar(agirErro(this, a));
+}
+
+QCoro::Task<> Lobby::agirErro(QPointer<Lobby> eu, AcaoErroFila a)
+{
+    const bool sim = co_await confirmar(eu, a.texto, a.titulo, { .sim = a.botao });
+    if (!sim || !eu)
+        co_return;
+    if (a.tipo == AcaoErroFila::Tipo::vincular)
+        co_await Nav::perfil(eu, eu->jogo_);
+    // The tactics arena's own screen is not part of this client yet: the confirm only closes.
+}
+
+QCoro::Task<> Lobby::flashEncontrada(QWidget* contexto)
+{
+    const Textos tx = Textos::de(contexto);
+    co_await abrirPainel(
+        contexto,
+        [&]() -> QWidget* {
+            auto* w = new RotuloTarvix(maiusculas(tx.t(QStringLiteral("partida_encontrada"))),
+                tituloEstilo(34, { paleta().ouro, 4 }), { Qt::AlignCenter });
+            w->setObjectName(QStringLiteral("flash-encontrada"));
+            Relogio::atual().depois(w, std::chrono::milliseconds(1100), [w] { fecharRota(w); });
+            return w;
+        },
+        { .fechavel = false, .largura = 520 });
+}
+
+QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
+{
+    Jogo* jogo = &eu->jogo_;
+    QPointer<Jogo> j(jogo);
+    QPointer<Fila> fila(eu->fila_);
+    eu->abrindo_ = true;
+    Som::achou();
+    // Runs on every way out, an exception included.
+    const auto limpeza = qScopeGuard([eu, j, fila] {
+        if (eu)
+            eu->abrindo_ = false;
+        if (fila)
+            fila->descartarLocal();
+        soltar(Som::atualizarMusica(true, true));
+        if (j)
+            soltar(j->atualizar());
+    });
+    if (!eu->aceiteMostrado_ && !animacoesDesligadas())
+        co_await flashEncontrada(eu);
+    if (!eu)
+        co_return;
+    co_await Som::pausarMusica();
+    if (!eu)
+        co_return;
+    jogo->entrouEmPartida();
+    std::optional<ResultadoPartida> fim;
+    {
+        const auto saiu = qScopeGuard([j] {
+            if (j)
+                j->saiuDaPartida();
+        });
+        // A copy: the opener's closure must outlive this lobby while the match runs.
+        const AbrirPartidaOnline abrir = eu->abrir_;
+        if (!abrir)
+            co_return;
+        const QVariant r = co_await abrir(eu, pronta, false);
+        fim = lerResultadoPartida(r);
+    }
+    if (fila) {
+        if (!fim || !fim->venceu)
+            fila->descartarLocal();
+        else
+            fila->concluir(pronta.id);
+    }
+    if (eu && j && (!fim || fim->online)) {
+        const QString id = fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id;
+        co_await Nav::resultado(eu, *jogo, id);
+    }
+}
+
+void Lobby::agendarPronta()
+{
+    if (agendada_)
+        return;
+    agendada_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            agendada_ = false;
+            filaMudou();
+        },
+        Qt::QueuedConnection);
+}
+
+void Lobby::mostrarFaixa(const Json& f)
+{
+    if (!f.is_object())
+        return;
+    faixa_ = f;
+    QString t = textoCampo(f, "titulo");
+    if (t.isEmpty())
+        t = textoCampo(f, "texto");
+    faixaTexto_->definirTexto(t);
+    faixaWidget_->show();
+    faixaWidget_->raise();
+    resizeEvent(nullptr);
+    timerFaixa_->cancelar();
+    *timerFaixa_ = Relogio::atual().depois(this, std::chrono::seconds(5), [this] {
+        faixa_ = Json();
+        faixaWidget_->hide();
+    });
+}
+
+void Lobby::resizeEvent(QResizeEvent*)
+{
+    if (!faixaWidget_)
+        return;
+    const QSize s = faixaWidget_->sizeHint();
+    const int w = std::min(width() - 40, std::max(s.width(), 520));
+    faixaWidget_->setGeometry((width() - w) / 2, 60, w, s.height());
+}
+
+void Lobby::showEvent(QShowEvent*) { redesenhar(); }
+
+void Lobby::redesenhar()
+{
+    const Textos tx(jogo_.lingua());
+    const Json perfil = jogo_.perfil();
+    nome_->definirTexto(textoCampo(perfil, "nome"));
+    nivel_->definirTexto(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
+    const bool buscando = fila_ && fila_->estado != EstadoFila::parada;
+    busca_->setVisible(buscando);
+    botaoJogar_->setVisible(!buscando);
+    if (buscando) {
+        buscaTitulo_->definirTexto(maiusculas(tx.t(QStringLiteral("procurando_partida"))));
+        buscaTempo_->definirTexto(tx.duracao(fila_->esperaS()) + QStringLiteral("  \u00b7  ")
+            + QString::number(fila_->encontrados) + QLatin1Char('/') + QString::number(fila_->precisa));
+    }
+    // Friends column.
+    auto* l = static_cast<QVBoxLayout*>(colunaAmigos_->layout());
+    while (l->count() > 2) {
+        QLayoutItem* it = l->takeAt(1);
+        delete it->widget();
+        delete it;
+    }
+    int i = 1;
+    for (const Json& a : amigosVisiveis()) {
+        if (i > 12)
+            break;
+        const bool online = a.is_object() && a.value("online", false) == true;
+        auto* r = new RotuloTarvix(textoCampo(a, "nome"), corpoEstilo(14, { 1.3, online ? paleta().ciano : paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+        l->insertWidget(i++, r);
+    }
+    // A match that became ready while another screen covered the lobby opens once it is on top.
+    if (fila_ && fila_->estado == EstadoFila::pronta && !abrindo_ && noTopo())
+        agendarPronta();
+    update();
+}
+
+// ---- LobbyOffline
+
+LobbyOffline::LobbyOffline(Jogo& jogo, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+{
+    setObjectName(QStringLiteral("LobbyOffline"));
+    const Textos tx(jogo.lingua());
+    auto* fundo = new FundoArena({ std::nullopt, 0.6, true, 26 }, this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(fundo);
+    auto* c = new QVBoxLayout(fundo);
+    c->setAlignment(Qt::AlignCenter);
+    c->setSpacing(16);
+    c->addWidget(new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(56, { paleta().ouro, 8 }), { Qt::AlignCenter }));
+
+    auto* treino = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("treino_contra_ia")),
+        .aoTocar = [this] { soltar(Nav::treino(this, jogo_)); },
+        .variante = VarianteBotao::secundario });
+    treino->setObjectName(QStringLiteral("atalho-treino"));
+    c->addWidget(treino, 0, Qt::AlignHCenter);
+
+    auto* corpo = new QWidget;
+    auto* l = new QVBoxLayout(corpo);
+    l->setSpacing(10);
+    l->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("sem_rede_titulo"))), tituloEstilo(22, { paleta().ouro }), { Qt::AlignCenter }));
+    l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("sem_rede_texto")), corpoEstilo(14), { Qt::AlignCenter }));
+    botao_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("tentar_de_novo")), .aoTocar = [this] { soltar(tentarDeNovo()); } });
+    botao_->setObjectName(QStringLiteral("tentar_de_novo"));
+    l->addWidget(botao_, 0, Qt::AlignHCenter);
+    auto* comoJogar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("como_jogar")),
+        .aoTocar = [this] { soltar(Nav::tutorial(this, jogo_)); },
+        .variante = VarianteBotao::secundario });
+    l->addWidget(comoJogar, 0, Qt::AlignHCenter);
+    auto* painel = new PainelTarvix(corpo, QMarginsF(18, 18, 18, 18));
+    painel->setMaximumWidth(520);
+    painel->setMinimumWidth(440);
+    c->addWidget(painel, 0, Qt::AlignHCenter);
+}
+
+QCoro::Task<> LobbyOffline::tentarDeNovo()
+{
+    if (ocupado_)
+        co_return;
+    co_await tentarEm(this, &jogo_);
+}
+
+QCoro::Task<> LobbyOffline::tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo)
+{
+    eu->ocupado_ = true;
+    eu->botao_->definirCarregando(true);
+    bool ok = false;
+    try {
+        ok = co_await jogo->tentarDeNovo();
+    } catch (...) {
+        ok = false;
+    }
+    if (!eu)
+        co_return;
+    eu->ocupado_ = false;
+    eu->botao_->definirCarregando(false);
+    if (!ok)
+        toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sem_rede_texto")), true);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The signed-in player's main menu and the place where a found match opens: it follows the
+// shared queue (accept prompt, match-found flash, the match, its conclusion and results),
+// reports queue errors, reads the friends for the social column and shows live banners.
+// `LobbyOffline` stands in while start-up found no network.
+#include "plataforma/json.h"
+#include "src/partida/abrir_partida.h"
+#include "src/partida/partida_pronta.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class BotaoTarvix;
+class Jogo;
+class Fila;
+class RotuloTarvix;
+class Temporizador;
+class QLabel;
+
+// What a match route hands back: its id, whether it was online and, unless the player left
+// before the end, whether the own team won.
+struct ResultadoPartida {
+    QString partidaId;
+    bool online = false;
+    std::optional<bool> venceu;
+};
+// The route result as the lobby reads it: a map {"partidaId", "online", "venceu"}; none for
+// anything else.
+std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v);
+
+// What the lobby shows for a queue stop with an error code.
+struct AcaoErroFila {
+    enum class Tipo { vincular, outroModo, toast } tipo = Tipo::toast;
+    QString titulo;
+    QString texto;
+    QString botao;
+};
+AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& jogo, const QString& lingua);
+
+class Lobby : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds intervaloAmigos { 20'000 };
+
+    Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai = nullptr);
+    ~Lobby() override;
+
+    Jogo& jogo() const { return jogo_; }
+    Fila& fila();
+    // The friends to show: none for a guest, a blocked player or a list of an older session.
+    std::vector<Json> amigosVisiveis() const;
+    bool abrindoPartida() const { return abrindo_; }
+    const Json& faixaAtual() const { return faixa_; }
+    // Opens the mode selection; the chosen mode is the selection's business.
+    QCoro::Task<> jogar();
+    // Reads the friends now (the 20-s timer calls it too).
+    void lerAmigos();
+
+protected:
+    void showEvent(QShowEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    bool noTopo() const;
+    void filaMudou();
+    void erroFila(const QString& codigo, const Json& corpo);
+    void mostrarFaixa(const Json& f);
+    void redesenhar();
+    void agendarPronta();
+    static QCoro::Task<> abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta);
+    static QCoro::Task<> lerAmigosEm(QPointer<Lobby> eu);
+    static QCoro::Task<> flashEncontrada(QWidget* contexto);
+    static QCoro::Task<> agirErro(QPointer<Lobby> eu, AcaoErroFila a);
+
+    Jogo& jogo_;
+    AbrirPartidaOnline abrir_;
+    Fila* fila_ = nullptr;
+    bool abrindo_ = false;
+    bool aceiteMostrado_ = false;
+    bool lendoAmigos_ = false;
+    std::vector<Json> amigos_;
+    qint64 amigosGeracao_ = -1;
+    Json faixa_;
+    int inscricaoFaixas_ = 0;
+    std::unique_ptr<Temporizador> timerAmigos_, timerRedesenho_, timerFaixa_;
+    bool agendada_ = false;
+
+    // Home page.
+    RotuloTarvix* nome_ = nullptr;
+    RotuloTarvix* nivel_ = nullptr;
+    QWidget* busca_ = nullptr;
+    RotuloTarvix* buscaTitulo_ = nullptr;
+    RotuloTarvix* buscaTempo_ = nullptr;
+    BotaoTarvix* botaoJogar_ = nullptr;
+    QWidget* faixaWidget_ = nullptr;
+    RotuloTarvix* faixaTexto_ = nullptr;
+    QWidget* colunaAmigos_ = nullptr;
+};
+
+class LobbyOffline : public QWidget {
+    Q_OBJECT
+public:
+    explicit LobbyOffline(Jogo& jogo, QWidget* pai = nullptr);
+    bool ocupado() const { return ocupado_; }
+    QCoro::Task<> tentarDeNovo();
+
+private:
+    static QCoro::Task<> tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo);
+    Jogo& jogo_;
+    bool ocupado_ = false;
+    BotaoTarvix* botao_ = nullptr;
+};

@@ -1,0 +1,334 @@
+#include "src/telas/lobby/treino_lobby.h"
+
+#include "sim/src/dados/arenas.h"
+#include "sim/src/dados/herois.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/fila.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao.h"
+#include "src/telas/lobby/lobby.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace estadoApoio;
+
+namespace {
+
+QString em3(const QString& l, const char* pt, const char* en, const char* ja)
+{
+    return QString::fromUtf8(l == QLatin1String("ja") ? ja : l == QLatin1String("en") ? en : pt);
+}
+
+const QStringList& arenas()
+{
+    static const QStringList a { QStringLiteral("vale"), QStringLiteral("ponte"), QStringLiteral("ruina"), QStringLiteral("gelo") };
+    return a;
+}
+
+QCoro::Task<> entrarNoLaboratorio(std::shared_ptr<Fila> f, TreinoConfig c, std::shared_ptr<Corrida> fim)
+{
+    try {
+        co_await f->entrar(QStringLiteral("treino"), c);
+    } catch (...) {
+        fim->concluir();
+        co_return;
+    }
+    // The entry came back: a stop now (a refusal) ends the wait as well as a ready match.
+    if (f->estado == EstadoFila::pronta || f->estado == EstadoFila::parada)
+        fim->concluir();
+}
+
+// Built outside the coroutine: g++ 12 mishandles lambdas with captured shared pointers made there.
+Temporizador armarLimite(std::shared_ptr<Corrida> corrida, std::shared_ptr<bool> esgotou, std::chrono::milliseconds prazo)
+{
+    return Relogio::atual().depois(nullptr, prazo, [corrida, esgotou] {
+        if (!corrida->feito)
+            *esgotou = true;
+        corrida->concluir();
+    });
+}
+
+void ouvirPronta(Fila* f, QObject* dono, std::shared_ptr<Corrida> corrida)
+{
+    f->observar(dono, [f, corrida] {
+        if (f->estado == EstadoFila::pronta)
+            corrida->concluir();
+    });
+}
+
+} // namespace
+
+TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal local, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , online_(online ? std::move(online) : Nav::abrirPartidaOnline)
+    , local_(local ? std::move(local) : ganchoTreinoLocal())
+{
+    setObjectName(QStringLiteral("TelaTreino"));
+    const QString atual = jogo.heroiAtual();
+    heroi_ = sim::heroiExiste(atual.toStdString()) ? atual : QStringLiteral("aegis");
+    const Textos tx(jogo.lingua());
+
+    auto* fundo = new FundoArena({ std::nullopt, 0.7, true, 14 }, this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(fundo);
+    auto* l = new QVBoxLayout(fundo);
+    l->setContentsMargins(16, 10, 16, 16);
+    l->setSpacing(12);
+
+    auto* cabeca = new QHBoxLayout;
+    auto* voltar = new BotaoIcone({ Gx::voltar, paleta().ciano, tx.t(QStringLiteral("voltar")), [this] {
+                                       if (!ocupado_)
+                                           fecharRota(this);
+                                   },
+        0, 40 });
+    voltar_ = voltar;
+    cabeca->addWidget(voltar);
+    cabeca->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("modo200_aba_treino"))), tituloEstilo(22, { paleta().ouro, 1.2 })), 1);
+    l->addLayout(cabeca);
+
+    auto* conteudo = new QHBoxLayout;
+    conteudo->setSpacing(14);
+    // Banner: the chosen hero over the arena.
+    auto* bCorpo = new QWidget;
+    auto* bl = new QVBoxLayout(bCorpo);
+    arenaTag_ = new RotuloTarvix({}, tituloEstilo(13, { paleta().ouro }));
+    bl->addWidget(arenaTag_, 0, Qt::AlignLeft);
+    bl->addStretch(1);
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(new IconeTarvix(Gx::herois, 44, paleta().ouro));
+    auto* nomes = new QVBoxLayout;
+    const QString nomeJogador = jogo.perfil().is_object() && jogo.perfil().contains("nome") && jogo.perfil()["nome"].is_string()
+        ? qs(jogo.perfil()["nome"].get<std::string>())
+        : QString();
+    if (!nomeJogador.isEmpty())
+        nomes->addWidget(new RotuloTarvix(nomeJogador, corpoEstilo(13, { 1.3, paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 2 }));
+    heroiNome_ = new RotuloTarvix({}, tituloEstilo(24, { paleta().ouro }));
+    nomes->addWidget(heroiNome_);
+    linha->addLayout(nomes, 1);
+    bl->addLayout(linha);
+    auto* estandarte = new PainelTarvix(bCorpo, QMarginsF(14, 14, 16, 15), { paleta().superficie, comAlfa(paleta().ouro, 0.8) });
+    estandarte->setMinimumHeight(216);
+    conteudo->addWidget(estandarte, 3);
+
+    opcoes_ = new QWidget;
+    opcoesLayout_ = new QVBoxLayout(opcoes_);
+    opcoesLayout_->setContentsMargins(0, 0, 0, 0);
+    opcoesLayout_->setSpacing(8);
+    conteudo->addWidget(new PainelTarvix(opcoes_, QMarginsF(14, 12, 14, 12), { paleta().superficie, comAlfa(paleta().ciano, 0.45) }), 6);
+    auto* limite = new QWidget;
+    limite->setMaximumWidth(1100);
+    limite->setLayout(conteudo);
+    l->addWidget(limite, 1, Qt::AlignHCenter);
+
+    comecar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("comecar_treino")), .aoTocar = [this] { soltar(comecar()); }, .variante = VarianteBotao::ouro, .grande = true });
+    comecar_->setObjectName(QStringLiteral("comecar_treino"));
+    comecar_->setMinimumWidth(380);
+    l->addWidget(comecar_, 0, Qt::AlignHCenter);
+    reconstruir();
+}
+
+int TelaTreino::maxTime() const { return arena_ == QLatin1String("ponte") || arena_ == QLatin1String("gelo") ? 3 : 5; }
+
+void TelaTreino::definirArena(const QString& arena)
+{
+    if (ocupado_ || !arenas().contains(arena))
+        return;
+    arena_ = arena;
+    porTime_ = std::clamp(porTime_, 1, maxTime());
+    if (arena_ != QLatin1String("gelo"))
+        captura_ = false;
+    reconstruir();
+}
+
+void TelaTreino::definirCaptura(bool c)
+{
+    if (ocupado_ || arena_ != QLatin1String("gelo"))
+        return;
+    captura_ = c;
+    reconstruir();
+}
+
+void TelaTreino::definirBots(bool b)
+{
+    if (ocupado_)
+        return;
+    bots_ = b;
+    reconstruir();
+}
+
+void TelaTreino::definirPorTime(int n)
+{
+    if (ocupado_)
+        return;
+    porTime_ = std::clamp(n, 1, maxTime());
+    reconstruir();
+}
+
+void TelaTreino::definirDificuldade(int d)
+{
+    if (ocupado_)
+        return;
+    dificuldade_ = std::clamp(d, 1, 3);
+    reconstruir();
+}
+
+void TelaTreino::definirHeroi(const QString& h)
+{
+    if (ocupado_ || !sim::heroiExiste(h.toStdString()))
+        return;
+    heroi_ = h;
+    reconstruir();
+}
+
+TreinoConfig TelaTreino::config() const
+{
+    TreinoConfig c;
+    c.arena = arena_;
+    c.modo = captura_ ? QStringLiteral("captura") : QStringLiteral("treino");
+    c.porTime = bots_ ? porTime_ : 1;
+    c.dificuldade = dificuldade_;
+    c.heroi = heroi_;
+    const Json p = jogo_.perfil();
+    c.nome = p.contains("nome") && p["nome"].is_string() ? qs(p["nome"].get<std::string>()) : QString();
+    c.bots = bots_;
+    return c;
+}
+
+QCoro::Task<> TelaTreino::comecar()
+{
+    if (ocupado_)
+        co_return;
+    if (jogo_.fila().estado != EstadoFila::parada) {
+        toast(this, em3(jogo_.lingua(), "Encerre a busca atual para treinar.", "Leave the current queue to train.", "練習するには現在の待機列から退出してください。"), true);
+        co_return;
+    }
+    co_await comecarEm(this, &jogo_, online_, local_, config());
+}
+
+QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPartidaOnline online, AbrirTreinoLocal local, TreinoConfig c)
+{
+    QPointer<Jogo> j(jogo);
+    Api& api = jogo->api();
+    const qint64 g = api.geracao.valor();
+    eu->ocupado_ = true;
+    eu->reconstruir();
+    jogo->entrouEmPartida();
+    // Runs after a failure too; the screen may be gone by then, the central state not.
+    const auto fim = qScopeGuard([eu, j] {
+        if (j)
+            j->saiuDaPartida();
+        if (eu) {
+            eu->ocupado_ = false;
+            eu->reconstruir();
+        }
+    });
+
+    bool localAgora = !jogo->logado() || jogo->convidado();
+    if (!localAgora) {
+        // Shared with the entry request, which may still be on its way when the wait ends.
+        // Deleted on a later turn: the last owner may let go inside one of its own calls.
+        auto fila = std::shared_ptr<Fila>(new Fila(api), [](Fila* f) { f->deleteLater(); });
+        auto corrida = std::make_shared<Corrida>();
+        QObject dono;
+        ouvirPronta(fila.get(), &dono, corrida);
+        const auto liberar = qScopeGuard([&fila] { fila->dispose(); });
+        [[maybe_unused]] auto entrada = entrarNoLaboratorio(fila, c, corrida);
+        auto esgotouEm = std::make_shared<bool>(false);
+        auto limite = armarLimite(corrida, esgotouEm, esperaLaboratorio);
+        // A named awaiter: g++ 12 destroys a braced temporary inside co_await twice.
+        AguardarCorrida espera { corrida };
+        co_await espera;
+        limite.cancelar();
+        const bool esgotou = *esgotouEm;
+        if (esgotou && api.geracao.valor() == g) {
+            try {
+                co_await fila->sair(std::chrono::milliseconds(3'000));
+            } catch (...) {
+            }
+        }
+        const auto estado = fila->estado;
+        const auto pronta = fila->pronta;
+        const auto erro = fila->erro;
+        const auto status = fila->erroStatus;
+        if (!eu || api.geracao.valor() != g)
+            co_return;
+        if (estado == EstadoFila::pronta && pronta && pronta->modo == QLatin1String("treino")) {
+            QVariant r;
+            if (online)
+                r = co_await online(eu, *pronta, true);
+            const QVariantMap m = r.toMap();
+            if (!eu || !m.value(QStringLiteral("fallback")).toBool() || api.geracao.valor() != g)
+                co_return;
+            localAgora = true;
+        } else if (esgotou || (erro && Fila::servicoDeTreinoIndisponivel(*erro, status))) {
+            localAgora = true;
+        } else {
+            const Textos tx(jogo->lingua());
+            QString codigo = erro ? *erro : pronta ? QStringLiteral("em_partida") : QStringLiteral("fila_cancelada");
+            toast(eu, tx.erro(codigo), true);
+            co_return;
+        }
+    }
+    if (localAgora && eu && local)
+        co_await local(eu, c);
+}
+
+void TelaTreino::reconstruir()
+{
+    const Textos tx(jogo_.lingua());
+    const QString l = tx.lingua;
+    arenaTag_->definirTexto(maiusculas(qs(sim::arenaPorId(arena_.toStdString())->nome.em(l.toStdString()))));
+    heroiNome_->definirTexto(qs(sim::heroiPorId(heroi_.toStdString()).nome.em(l.toStdString())));
+    voltar_->setEnabled(!ocupado_);
+    comecar_->definirRotulo(ocupado_ ? em3(l, "Abrindo a arena…", "Opening the arena…", "アリーナを準備中…") : tx.t(QStringLiteral("comecar_treino")));
+    comecar_->definirCarregando(false);
+    comecar_->setEnabled(!ocupado_);
+    opcoes_->setEnabled(!ocupado_);
+
+    while (QLayoutItem* it = opcoesLayout_->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    auto secao = [&](const QString& titulo, QStringList rotulos, int atual, std::function<void(int)> f, const char* nome) {
+        opcoesLayout_->addWidget(new RotuloTarvix(maiusculas(titulo), tituloEstilo(13, { paleta().apagado, 1 })));
+        auto* a = new Abas({ rotulos, atual, [this, f](int i) { QMetaObject::invokeMethod(this, [f, i] { f(i); }, Qt::QueuedConnection); } });
+        a->setObjectName(QString::fromLatin1(nome));
+        opcoesLayout_->addWidget(a);
+    };
+    opcoesLayout_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("treino_controles_pc")), corpoEstilo(14)));
+    opcoesLayout_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("treino_dica_bonecos")), corpoEstilo(12, { 1.3, paleta().apagado })));
+    QStringList nomesArena;
+    for (const QString& a : arenas())
+        nomesArena << qs(sim::arenaPorId(a.toStdString())->nome.em(l.toStdString()));
+    secao(tx.t(QStringLiteral("arena")), nomesArena, int(arenas().indexOf(arena_)), [this](int i) { definirArena(arenas().value(i)); }, "abas-arena");
+    if (arena_ == QLatin1String("gelo"))
+        secao(em3(l, "Objetivo", "Objective", "勝利条件"), { em3(l, "Núcleo", "Core", "コア"), em3(l, "Captura", "Capture", "占領") }, captura_ ? 1 : 0,
+            [this](int i) { definirCaptura(i == 1); }, "abas-objetivo");
+    secao(em3(l, "Oposição", "Opposition", "対戦相手"), { em3(l, "Só bonecos", "Dummies only", "ダミーのみ"), em3(l, "Bots e bonecos", "Bots and dummies", "ボットとダミー") },
+        bots_ ? 1 : 0, [this](int i) { definirBots(i == 1); }, "abas-oposicao");
+    if (bots_) {
+        QStringList n;
+        for (int i = 1; i <= maxTime(); ++i)
+            n << QStringLiteral("%1v%1").arg(i);
+        secao(tx.t(QStringLiteral("jogadores_por_time")), n, porTime_ - 1, [this](int i) { definirPorTime(i + 1); }, "abas-por-time");
+        secao(tx.t(QStringLiteral("dificuldade")), { tx.t(QStringLiteral("dificuldade_1")), tx.t(QStringLiteral("dificuldade_2")), tx.t(QStringLiteral("dificuldade_3")) },
+            dificuldade_ - 1, [this](int i) { definirDificuldade(i + 1); }, "abas-dificuldade");
+    }
+    opcoesLayout_->addStretch(1);
+}

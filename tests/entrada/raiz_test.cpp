@@ -1,0 +1,195 @@
+// The root against the scripted fake API server: which base screen a state shows, sign-out from
+// any depth, Escape, push taps and frame telemetry.
+#include "src/raiz.h"
+
+#include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/casa/vinheta.h"
+#include "src/estado.h"
+#include "src/l10n/i18n_central.h"
+#include "src/navegacao.h"
+#include "src/telas/entrada/provisorias.h"
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/servidor_http_falso.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using R = ServidorHttpFalso;
+
+Json estadoDe(const char* id = "p1")
+{
+    Json e = Json::object();
+    e["perfil"] = { { "id", id }, { "nome", "Ana" }, { "nivel", 7 } };
+    e["moedas"] = { { "prismas", 120 }, { "lumens", 3400 } };
+    return e;
+}
+
+void girar()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class RaizTeste : public ::testing::Test {
+protected:
+    RelogioManualEscopo tempo;
+    PreferenciasFalsas prefs;
+    ChaveiroFalso chaveiro;
+    ServidorHttpFalso srv;
+    Api api;
+    std::unique_ptr<Jogo> jogo;
+    std::unique_ptr<TarvixApp> raiz;
+
+    RaizTeste()
+    {
+        Preferencias::instancia().esquecer();
+        srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
+        api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
+        api.dispositivo = QStringLiteral("txteste00001");
+        OpcoesI18n o;
+        o.base = QUrl(srv.base() + QStringLiteral("/i18n/v1"));
+        o.cliente = api.cliente();
+        jogo = std::make_unique<Jogo>(nullptr, api, o);
+        srv.responder("POST", "/aovivo/espera", R::json(200, Json::object()).reter());
+        srv.responder("GET", "/estado", R::json(200, estadoDe()));
+        srv.responder("GET", "/grupo", R::json(200, { { "convites", Json::array() } }));
+        srv.responder("POST", "/session/pulse", R::json(200, Json::object()));
+        srv.responder("POST", "/session/logout", R::json(200, { { "ok", true } }));
+        srv.responder("GET", "/balanceamento-partida", R::json(200, Json::object()));
+        srv.responder("GET", "/evento-atual", R::json(200, Json::object()));
+        srv.responder("POST", "/telemetria/quadros", R::json(200, Json::object()));
+        registrarTelasProvisorias();
+        VinhetaDaCasa::reiniciarExecucao();
+        raiz = std::make_unique<TarvixApp>(*jogo);
+        raiz->resize(1280, 720);
+        raiz->show();
+    }
+    ~RaizTeste() override
+    {
+        raiz.reset();
+        jogo.reset();
+        Preferencias::instancia().esquecer();
+    }
+    void entrar()
+    {
+        jogo->fimDaIntro();
+        if (jogo->carregando())
+            esperar(jogo->iniciar());
+        srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
+        esperar(jogo->entrarConvidado());
+        girar();
+    }
+    QString topo() const { return raiz->navegador()->topo()->nome(); }
+};
+
+TEST_F(RaizTeste, BaseSegueOEstado)
+{
+    EXPECT_EQ(raiz->base(), QStringLiteral("Abertura"));
+    jogo->fimDaIntro();
+    esperar(jogo->iniciar());
+    girar();
+    EXPECT_EQ(raiz->base(), QStringLiteral("TelaEntrada"));
+    entrar();
+    EXPECT_EQ(raiz->base(), QStringLiteral("Lobby"));
+    EXPECT_EQ(raiz->navegador()->profundidade(), 1);
+
+    // A fair-play block and then a conduct block: the conduct screen wins.
+    srv.enfileirar("GET", "/estado", R::bruta(423, R"({"jogoLimpo": {"acao": "banida"}})", "application/json"));
+    try {
+        esperar(jogo->atualizar());
+    } catch (...) {
+    }
+    girar();
+    EXPECT_EQ(raiz->base(), QStringLiteral("TelaContaBloqueada"));
+    srv.enfileirar("GET", "/estado", R::bruta(423, R"({"conduta_auto": {"pode_jogar": false, "casos": 2}})", "application/json"));
+    try {
+        esperar(jogo->atualizar());
+    } catch (...) {
+    }
+    girar();
+    ASSERT_TRUE(jogo->bloqueioJogoLimpo().has_value());
+    EXPECT_EQ(raiz->base(), QStringLiteral("TelaCondutaAuto"));
+}
+
+TEST_F(RaizTeste, SairDeQualquerProfundidadeVoltaAEntrada)
+{
+    entrar();
+    ASSERT_EQ(raiz->base(), QStringLiteral("Lobby"));
+    auto* nav = raiz->navegador();
+    nav->empilhar(new Rota(QStringLiteral("Loja"), new QWidget));
+    nav->empilhar(new Rota(QStringLiteral("Dialogo"), new QWidget, Rota::Tipo::Modal));
+    girar();
+    EXPECT_EQ(raiz->profundidade().valor(), 3);
+    esperar(jogo->sair());
+    girar();
+    EXPECT_EQ(nav->profundidade(), 1);
+    EXPECT_EQ(topo(), QStringLiteral("TelaEntrada"));
+    EXPECT_EQ(raiz->profundidade().valor(), 1);
+}
+
+TEST_F(RaizTeste, EscapeNaoFazNadaEmPartida)
+{
+    entrar();
+    auto* nav = raiz->navegador();
+    nav->empilhar(new Rota(QStringLiteral("Loja"), new QWidget));
+    const auto escape = [&] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(nav->topo()->conteudo(), &e);
+    };
+    jogo->entrouEmPartida();
+    escape();
+    EXPECT_EQ(nav->profundidade(), 2);
+    jogo->saiuDaPartida();
+    escape();
+    EXPECT_EQ(nav->profundidade(), 1);
+}
+
+TEST_F(RaizTeste, ToqueDeCorreioComIdNaoNumerico)
+{
+    // Signed out: nothing opens.
+    raiz->rotearToque({ { QStringLiteral("link"), QStringLiteral("correio") }, { QStringLiteral("mailId"), QStringLiteral("12") } });
+    girar();
+    EXPECT_EQ(raiz->navegador()->profundidade(), 1);
+    entrar();
+    raiz->rotearToque({ { QStringLiteral("link"), QStringLiteral("correio") }, { QStringLiteral("mailId"), QStringLiteral("doze") } });
+    ASSERT_TRUE(ate([&] { return raiz->navegador()->profundidade() == 2; }));
+    QWidget* tela = raiz->navegador()->topo()->conteudo();
+    EXPECT_EQ(topo(), QStringLiteral("TelaCorreio"));
+    auto* args = tela->findChild<QLabel*>(QStringLiteral("provisoria-argumentos"));
+    ASSERT_TRUE(args);
+    EXPECT_FALSE(args->text().contains(QStringLiteral("doze")));
+    raiz->navegador()->desempilhar();
+    raiz->rotearToque({ { QStringLiteral("link"), QStringLiteral("correio") }, { QStringLiteral("mailId"), QStringLiteral("12") } });
+    ASSERT_TRUE(ate([&] { return raiz->navegador()->profundidade() == 2; }));
+    args = raiz->navegador()->topo()->conteudo()->findChild<QLabel*>(QStringLiteral("provisoria-argumentos"));
+    ASSERT_TRUE(args);
+    EXPECT_TRUE(args->text().contains(QStringLiteral("12")));
+}
+
+TEST_F(RaizTeste, TelemetriaSoComSessao)
+{
+    TarvixApp::enviarTelemetria(*jogo, { { "fps", 60 } }, raiz.get());
+    girar();
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/telemetria/quadros")).size(), 0);
+    entrar();
+    TarvixApp::enviarTelemetria(*jogo, { { "fps", 60 } }, raiz.get());
+    ASSERT_TRUE(srv.esperarPedidos(int(srv.pedidos().size()) + 1));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("POST", QStringLiteral("/telemetria/quadros")).size() == 1; }));
+    const Json corpo = srv.pedidosPara("POST", QStringLiteral("/telemetria/quadros"))[0].json();
+    EXPECT_EQ(json::inteiroOu(corpo, "fps", 0), 60);
+    EXPECT_EQ(json::texto(corpo, "plataforma"), "macOS");
+    EXPECT_THAT(json::texto(corpo, "tela"), ::testing::MatchesRegex("[0-9]+x[0-9]+@[0-9]+\\.[0-9]"));
+}
+
+} // namespace

@@ -1,0 +1,295 @@
+// The entry screens: what the sign-in actions send and how their errors end, and pictures of
+// every screen and panel at 1280 x 720.
+#include "src/telas/entrada/abertura.h"
+#include "src/telas/entrada/tela_entrada.h"
+#include "src/widgets/documentos.h"
+
+#include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/l10n/i18n_central.h"
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/servidor_http_falso.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/tema/texto.h"
+#include "src/l10n/textos.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using R = ServidorHttpFalso;
+
+void girar()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QString pasta()
+{
+    const QString p = qEnvironmentVariable("TARVIX_SAIDA_TESTES") + QStringLiteral("/entrada");
+    QDir().mkpath(p);
+    return p;
+}
+
+class TelasEntrada : public ::testing::Test {
+protected:
+    RelogioManualEscopo tempo;
+    PreferenciasFalsas prefs;
+    ChaveiroFalso chaveiro;
+    ServidorHttpFalso srv;
+    Api api;
+    std::unique_ptr<Jogo> jogo;
+    std::unique_ptr<Navegador> nav;
+
+    QLocale localeAntes;
+    TelasEntrada()
+    {
+        // Screens take their texts' language when they are built.
+        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+        Preferencias::instancia().esquecer();
+        srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
+        api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
+        api.dispositivo = QStringLiteral("txteste00001");
+        OpcoesI18n o;
+        o.base = QUrl(srv.base() + QStringLiteral("/i18n/v1"));
+        o.cliente = api.cliente();
+        jogo = std::make_unique<Jogo>(nullptr, api, o);
+        srv.responder("POST", "/aovivo/espera", R::json(200, Json::object()).reter());
+        srv.responder("GET", "/estado", R::json(200, { { "perfil", { { "id", "p1" }, { "nome", "Ana" } } } }));
+        srv.responder("POST", "/session/pulse", R::json(200, Json::object()));
+        nav = std::make_unique<Navegador>();
+        nav->resize(1280, 720);
+    }
+    ~TelasEntrada() override
+    {
+        nav.reset();
+        jogo.reset();
+        Preferencias::instancia().esquecer();
+        QLocale::setDefault(localeAntes);
+    }
+    void usarLingua(const char* l)
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(l)));
+        nav = std::make_unique<Navegador>();
+        nav->resize(1280, 720);
+    }
+    template <class T>
+    T* mostrar(T* tela, const char* lingua = "pt")
+    {
+        nav->setLocale(QLocale(QString::fromLatin1(lingua)));
+        nav->empilhar(new Rota(tela->objectName(), tela));
+        nav->show();
+        girar();
+        return tela;
+    }
+    void foto(const QString& nome)
+    {
+        girar();
+        EXPECT_TRUE(nav->grab().save(pasta() + QLatin1Char('/') + nome + QStringLiteral(".png")));
+    }
+    template <class T = QWidget>
+    T* achar(const char* nome) const { return nav->findChild<T*>(QString::fromLatin1(nome)); }
+};
+
+TEST_F(TelasEntrada, AberturaPassosDicasECena)
+{
+    EXPECT_EQ(Abertura::chaveDica(0), QStringLiteral("dica_1"));
+    EXPECT_EQ(Abertura::chaveDica(12), QStringLiteral("dica_1"));
+    EXPECT_EQ(Abertura::chaveDica(23), QStringLiteral("dica_12"));
+    EXPECT_EQ(Abertura::chaveDica(-1), QStringLiteral("dica_12"));
+    const std::vector<Abertura::Cena> tres { { QStringLiteral("a"), std::nullopt }, { QStringLiteral("b"), std::nullopt }, { QStringLiteral("c"), QStringLiteral("kael") } };
+    EXPECT_EQ(Abertura::cenaDe(tres, 5).arte, QStringLiteral("c"));
+    EXPECT_FALSE(Abertura::cenaDe({}, 3).heroi);
+
+    // First start: the counter becomes 0 and the first tip shows.
+    auto* a = mostrar(new Abertura(*jogo, false));
+    ASSERT_TRUE(ate([] { return Preferencias::instancia().inteiro(QStringLiteral("tx_cena_abertura")) == 0; }));
+    girar();
+    EXPECT_EQ(achar<RotuloTarvix>("abertura-dica")->texto(), Textos(QStringLiteral("pt")).t(QStringLiteral("dica_1")));
+    a->definirPasso(QStringLiteral("conectando"), 0.55);
+    EXPECT_EQ(achar<RotuloTarvix>("abertura-porcento")->texto(), QStringLiteral("55%"));
+    // An empty version shows nothing.
+    EXPECT_FALSE(achar("abertura-versao")->isVisible());
+}
+
+TEST_F(TelasEntrada, FigurasDaAbertura)
+{
+    for (const char* l : { "pt", "ja" }) {
+        usarLingua(l);
+        api.versaoApp = QStringLiteral("0.1.0");
+        auto* a = mostrar(new Abertura(*jogo, false), l);
+        a->definirCena({ QString(), QStringLiteral("kael") });
+        a->definirPasso(QStringLiteral("conectando"), 0.55);
+        EXPECT_TRUE(achar("abertura-heroi")->isVisible());
+        foto(QStringLiteral("abertura_55_%1").arg(QString::fromLatin1(l)));
+        nav = std::make_unique<Navegador>();
+        nav->resize(1280, 720);
+    }
+}
+
+TEST_F(TelasEntrada, SemRedeOcupado)
+{
+    int tentativas = 0;
+    auto* s = new TelaSemRede([&] { ++tentativas; }, [] {}, true);
+    s->setObjectName(QStringLiteral("sem-rede"));
+    mostrar(s);
+    QTest::mouseClick(s->tentar(), Qt::LeftButton);
+    EXPECT_EQ(tentativas, 0);
+    foto(QStringLiteral("sem_rede_ocupado"));
+    s->definirOcupado(false);
+    s->tentar()->setFocus();
+    QTest::keyClick(s->tentar(), Qt::Key_Return);
+    EXPECT_EQ(tentativas, 1);
+}
+
+TEST_F(TelasEntrada, EntradaEnviaUmaVezERespeitaOsEspacos)
+{
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }).reter());
+    auto* jogar = achar<BotaoTarvix>("entrada-jogar-agora");
+    ASSERT_TRUE(jogar);
+    EXPECT_TRUE(jogar->hasFocus() || t->focusProxy() == jogar);
+    QTest::mouseClick(jogar, Qt::LeftButton);
+    QTest::mouseClick(jogar, Qt::LeftButton);
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    EXPECT_TRUE(t->ocupado());
+    srv.liberar();
+    ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/convidado")).size(), 1);
+
+    // E-mail sign-in: the address trimmed, the password exactly as typed.
+    srv.responder("POST", "/auth/login", R::json(401, { { "codigo", "credenciais_invalidas" } }));
+    QTest::mouseClick(achar<BotaoTarvix>("entrada-entrar"), Qt::LeftButton);
+    ASSERT_TRUE(ate([&] { return achar("entrar-email") != nullptr; }));
+    foto(QStringLiteral("painel_entrar"));
+    achar<CampoTarvix>("entrar-email")->definirTexto(QStringLiteral("  ana@tarvix.gg "));
+    achar<CampoTarvix>("entrar-senha")->definirTexto(QStringLiteral(" s3nha "));
+    QTest::mouseClick(achar<BotaoTarvix>("entrar-confirmar"), Qt::LeftButton);
+    ASSERT_TRUE(srv.esperarPedidos(int(srv.pedidos().size()) + 1));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("POST", QStringLiteral("/auth/login")).size() == 1; }));
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/login"))[0].json(), (Json { { "email", "ana@tarvix.gg" }, { "senha", " s3nha " } }));
+    ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
+    EXPECT_TRUE(toastAtual());
+}
+
+TEST_F(TelasEntrada, ErrosDasAcoes)
+{
+    struct Caso {
+        const char* nome;
+        Json corpo;
+        int status;
+        bool toast;
+    };
+    const std::vector<Caso> casos {
+        { "423", { { "conduta_auto", { { "pode_jogar", true } } } }, 423, false },
+        { "servidor_cheio sem ticket", { { "codigo", "servidor_cheio" }, { "fila", { { "posicao", 3 } } } }, 503, true },
+        { "session_busy sem handoff", { { "codigo", "session_busy" } }, 409, true },
+        { "outro", { { "codigo", "nome_invalido" } }, 400, true },
+    };
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (QWidget* velho = toastAtual())
+            delete velho;
+        esperar(t->fazer([this, c]() -> QCoro::Task<> {
+            srv.enfileirar("POST", "/auth/convidado", R::json(c.status, c.corpo));
+            co_await jogo->entrarConvidado();
+        }));
+        girar();
+        EXPECT_EQ(toastAtual() != nullptr, c.toast);
+        EXPECT_FALSE(t->ocupado());
+    }
+}
+
+TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
+{
+    esperar(jogo->iniciar());
+    for (const char* l : { "pt", "ja" }) {
+        usarLingua(l);
+        mostrar(new TelaEntrada(*jogo), l);
+        foto(QStringLiteral("entrada_%1").arg(QString::fromLatin1(l)));
+    }
+    // The lost-session notice: a session replaced elsewhere.
+    srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
+    esperar(jogo->entrarConvidado());
+    try {
+        esperar(jogo->perderSessao(QStringLiteral("sessao_substituida")));
+    } catch (...) {
+    }
+    usarLingua("pt");
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    ASSERT_TRUE(achar("entrada-sessao-perdida"));
+    foto(QStringLiteral("entrada_sessao_perdida"));
+
+    // Other options show the sign-up button; its panel.
+    EXPECT_FALSE(achar("entrada-criar-conta")->isVisible());
+    QTest::mouseClick(achar("entrada-outras-opcoes"), Qt::LeftButton);
+    EXPECT_TRUE(achar("entrada-criar-conta")->isVisible());
+    QTest::mouseClick(achar("entrada-criar-conta"), Qt::LeftButton);
+    ASSERT_TRUE(ate([&] { return achar("cadastro-email") != nullptr; }));
+    foto(QStringLiteral("painel_cadastro"));
+    nav->desempilhar();
+    girar();
+
+    abrirRecuperarSenha(t, jogo.get(), QStringLiteral("ana@tarvix.gg"));
+    ASSERT_TRUE(ate([&] { return achar("recuperar-email") != nullptr; }));
+    foto(QStringLiteral("painel_recuperar"));
+    nav->desempilhar();
+    girar();
+
+    abrirProvarDono(t, jogo.get(), { { "vale", "v1" }, { "temSenha", true }, { "emailMascarado", "a**@tarvix.gg" } });
+    ASSERT_TRUE(ate([&] { return achar("provar-dono-campo") != nullptr; }));
+    foto(QStringLiteral("painel_provar_dono"));
+    nav->desempilhar();
+    girar();
+
+    srv.responder("POST", "/session/handoff/poll", R::json(200, { { "status", "pending" } }).reter());
+    esperarOutroAparelho(t, jogo.get(), { { "id", "h1" } });
+    ASSERT_TRUE(ate([&] { return achar("outro-aparelho") != nullptr; }));
+    foto(QStringLiteral("painel_outro_aparelho"));
+    nav->desempilhar();
+    girar();
+
+    abrirFilaServidor(t, jogo.get(), { { "ticket", "t1" }, { "posicao", 3 } }, []() -> QCoro::Task<> { co_return; });
+    ASSERT_TRUE(ate([&] { return achar("fila-servidor") != nullptr; }));
+    foto(QStringLiteral("painel_fila_servidor"));
+    nav->desempilhar();
+    girar();
+}
+
+} // namespace
+
+namespace {
+
+TEST(Documentos, LinksUsaveis)
+{
+    const QString base = QStringLiteral("https://api.tarvix.gg/tarvix/api/v1");
+    const Json bom = { { "terms_url", "https://api.tarvix.gg/termos" }, { "privacy_url", "https://api.tarvix.gg/priv" }, { "terms_version", "3" }, { "privacy_version", "2" } };
+    EXPECT_TRUE(temLinksDosDocumentos(bom, base));
+    struct Caso {
+        const char* chave;
+        Json valor;
+    };
+    for (const Caso& c : { Caso { "terms_url", "http://api.tarvix.gg/termos" }, Caso { "privacy_url", "https://outro.example/priv" },
+             Caso { "terms_url", "https://eu@api.tarvix.gg/termos" }, Caso { "terms_version", 3 }, Caso { "privacy_url", nullptr } }) {
+        Json d = bom;
+        d[c.chave] = c.valor;
+        EXPECT_FALSE(temLinksDosDocumentos(d, base)) << c.chave << " " << c.valor.dump();
+    }
+    EXPECT_EQ(versoesAceitas(bom), (Json { { "accepted", true }, { "terms_version", "3" }, { "privacy_version", "2" } }));
+}
+
+} // namespace

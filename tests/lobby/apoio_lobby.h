@@ -1,0 +1,106 @@
+#pragma once
+// What the lobby suites share: a signed-in player over the fake API under the manual clock, a
+// 1280 x 720 navigator with a base page, and PNG output under saida-testes/lobby.
+#include "plataforma/navegador.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/servidor_http_falso.h"
+#include "ui/kit/feedback.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+inline void girar(int voltas = 8)
+{
+    for (int i = 0; i < voltas; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+inline Json estadoJogador(bool convidado = false)
+{
+    return Json {
+        { "perfil", { { "id", "j1" }, { "nome", "Aurora" }, { "nivel", 12 }, { "convidado", convidado } } },
+        { "moedas", { { "lumens", 4200 }, { "prismas", 350 } } },
+        { "requisitos", { { "ranqueada", { { "nivel", 10 }, { "herois", 8 } } } } },
+    };
+}
+
+class LobbyBase : public ::testing::Test {
+protected:
+    RelogioManualEscopo relogio;
+    ServidorHttpFalso srv;
+    JogoDeTeste teste;
+    Jogo& jogo = teste.jogo;
+    Navegador nav;
+    QWidget* base = new QWidget;
+    bool iniciado_ = false;
+
+    LobbyBase()
+    {
+        srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
+        teste.api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
+        teste.api.definirToken(QStringLiteral("tok"));
+        teste.definirEstado(estadoJogador());
+        nav.resize(1280, 720);
+        nav.empilhar(rota(base, { .animar = false }, QStringLiteral("base")));
+        nav.show();
+        girar();
+    }
+
+    // Objects let go on a later turn (a training queue client) go while the API still lives.
+    ~LobbyBase() override { girar(); }
+
+    // The central state follows its language service only once started.
+    void lingua(const char* codigo)
+    {
+        if (!iniciado_) {
+            iniciado_ = true;
+            srv.responder("GET", "/estado", ServidorHttpFalso::json(200, estadoJogador()));
+            srv.responder("POST", "/conta/prefs", ServidorHttpFalso::json(200, { { "ok", true } }));
+            esperar(jogo.iniciar());
+            teste.api.definirToken(QStringLiteral("tok"));
+            teste.definirEstado(estadoJogador());
+        }
+        esperar(jogo.trocarLingua(QString::fromLatin1(codigo)));
+        girar();
+    }
+
+    QWidget* topo() const { return nav.topo() ? nav.topo()->conteudo() : nullptr; }
+    void avancar(std::chrono::milliseconds d)
+    {
+        relogio.relogio.avancar(d);
+        girar();
+    }
+};
+
+inline QString salvarPngLobby(const QImage& img, const QString& nome)
+{
+    const QString base = qEnvironmentVariable("TARVIX_SAIDA_TESTES", QDir::tempPath() + QStringLiteral("/saida-testes"));
+    QDir().mkpath(base + QStringLiteral("/lobby"));
+    const QString caminho = base + QStringLiteral("/lobby/") + nome + QStringLiteral(".png");
+    img.save(caminho);
+    return caminho;
+}
+
+// Runs `t` in the background and sets `*fim` when it ends (a coroutine lambda's captures die
+// with the lambda, so the flag travels as a parameter).
+inline QCoro::Task<> marcarFim(QCoro::Task<> t, bool* fim)
+{
+    try {
+        co_await std::move(t);
+    } catch (...) {
+    }
+    *fim = true;
+}
+inline QCoro::Task<> guardarBool(QCoro::Task<bool> t, bool* valor)
+{
+    *valor = co_await std::move(t);
+}

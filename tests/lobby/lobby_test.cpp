@@ -1,0 +1,188 @@
+// The lobby follows the queue into the match and back, reports queue errors and keeps the
+// friends of the current session only.
+#include "src/fila.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao.h"
+#include "src/telas/lobby/lobby.h"
+#include "tests/lobby/apoio_lobby.h"
+
+namespace {
+
+class LobbyTeste : public LobbyBase {
+protected:
+    QStringList eventos;
+    std::function<QCoro::Task<QVariant>(PartidaPronta)> partida = [](PartidaPronta p) -> QCoro::Task<QVariant> {
+        co_return QVariantMap { { QStringLiteral("partidaId"), p.id }, { QStringLiteral("online"), true }, { QStringLiteral("venceu"), true } };
+    };
+    Lobby* lobby = nullptr;
+
+    LobbyTeste()
+    {
+        srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", { { { "nome", "Bia" }, { "online", true } }, 5 } } }));
+        srv.responder("GET", "/estado", ServidorHttpFalso::json(200, estadoJogador()));
+        lobby = new Lobby(jogo, [this](QWidget*, PartidaPronta p, bool treino) -> QCoro::Task<QVariant> {
+            eventos << QStringLiteral("abrir:") + p.id + (treino ? QStringLiteral(":treino") : QString());
+            co_return co_await partida(p);
+        });
+        nav.empilhar(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
+        girar();
+    }
+
+    void pronta(const QString& id)
+    {
+        Fila& f = jogo.fila();
+        f.estado = EstadoFila::pronta;
+        f.pronta = PartidaPronta::deJson({ { "id", id.toStdString() }, { "ws", "ws://x" }, { "ingresso", "i" } });
+        f.notificar();
+    }
+    // Lets the match-found flash run out.
+    void passarFlash() { avancar(std::chrono::milliseconds(1200)); }
+    QString nomeTopo() const { return nav.topo() ? nav.topo()->nome() : QString(); }
+    int leiturasEstado() const { return int(srv.pedidosPara("GET", "/estado").size()); }
+};
+
+} // namespace
+
+TEST_F(LobbyTeste, ProntaAbreAPartidaConcluiMostraResultadoERelê)
+{
+    pronta(QStringLiteral("m1"));
+    EXPECT_TRUE(lobby->abrindoPartida());
+    pronta(QStringLiteral("m1")); // a second report while opening
+    passarFlash();
+    ASSERT_TRUE(ate([&] { return nomeTopo() == QLatin1String("TelaResultado"); }));
+    EXPECT_EQ(eventos, QStringList { QStringLiteral("abrir:m1") });
+    EXPECT_TRUE(jogo.emPartida().valor() == false);
+    nav.desempilhar();
+    ASSERT_TRUE(ate([&] { return leiturasEstado() == 1; }));
+    EXPECT_FALSE(lobby->abrindoPartida());
+    EXPECT_EQ(jogo.fila().estado, EstadoFila::parada);
+    // A late ready report of the concluded match is not offered again.
+    jogo.fila().notificar();
+    girar();
+    EXPECT_EQ(eventos.size(), 1);
+}
+
+TEST_F(LobbyTeste, ProntaSobOutraTelaEsperaOLobbyVoltarAoTopo)
+{
+    auto* capa = new QWidget;
+    nav.empilhar(rota(capa, { .animar = false }, QStringLiteral("TelaSelecionarModo")));
+    girar();
+    pronta(QStringLiteral("m2"));
+    passarFlash();
+    EXPECT_TRUE(eventos.isEmpty());
+    nav.desempilhar();
+    girar();
+    passarFlash();
+    ASSERT_TRUE(ate([&] { return eventos.size() == 1; }));
+    EXPECT_EQ(eventos[0], QStringLiteral("abrir:m2"));
+}
+
+TEST_F(LobbyTeste, SemFimOuAbridorQueFalhaAindaLimpa)
+{
+    struct Caso {
+        const char* nome;
+        std::function<QCoro::Task<QVariant>(PartidaPronta)> abrir;
+        bool resultado;
+    } casos[] = {
+        { "sem fim", [](PartidaPronta) -> QCoro::Task<QVariant> { co_return QVariant(); }, true },
+        { "saiu antes", [](PartidaPronta p) -> QCoro::Task<QVariant> {
+              co_return QVariantMap { { QStringLiteral("partidaId"), QStringLiteral("outra") }, { QStringLiteral("online"), true } };
+          },
+            true },
+        { "lança", [](PartidaPronta) -> QCoro::Task<QVariant> {
+              throw std::runtime_error("conexão");
+              co_return QVariant();
+          },
+            false },
+    };
+    int leituras = 0;
+    for (const auto& c : casos) {
+        partida = c.abrir;
+        pronta(QStringLiteral("m3"));
+        passarFlash();
+        if (c.resultado) {
+            ASSERT_TRUE(ate([&] { return nomeTopo() == QLatin1String("TelaResultado"); })) << c.nome;
+            nav.desempilhar();
+        }
+        ASSERT_TRUE(ate([&] { return leiturasEstado() == leituras + 1; })) << c.nome;
+        leituras = leiturasEstado();
+        EXPECT_FALSE(lobby->abrindoPartida()) << c.nome;
+        EXPECT_FALSE(jogo.emPartida().valor()) << c.nome;
+        EXPECT_EQ(jogo.fila().estado, EstadoFila::parada) << c.nome;
+        EXPECT_EQ(nomeTopo(), QStringLiteral("Lobby")) << c.nome;
+    }
+    // Not concluded: the same match may be reported again and opens again.
+    EXPECT_EQ(eventos.size(), 3);
+}
+
+TEST_F(LobbyTeste, LobbyRemovidoDuranteOFlashNaoAbreNada)
+{
+    pronta(QStringLiteral("m4"));
+    nav.remover(rotaDe(lobby));
+    girar();
+    passarFlash();
+    ASSERT_TRUE(ate([&] { return leiturasEstado() == 1; }));
+    EXPECT_TRUE(eventos.isEmpty());
+    EXPECT_EQ(jogo.fila().estado, EstadoFila::parada);
+}
+
+TEST_F(LobbyTeste, AmigosACada20sSoDaSessaoAtual)
+{
+    ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 1; }));
+    EXPECT_EQ(lobby->amigosVisiveis()[0]["nome"], "Bia");
+    srv.esquecerPedidos();
+    avancar(Lobby::intervaloAmigos);
+    ASSERT_TRUE(srv.esperarPedidos(1));
+    // Covered by another screen: the tick skips its read.
+    nav.empilhar(rota(new QWidget, { .animar = false }, QStringLiteral("capa")));
+    girar();
+    avancar(Lobby::intervaloAmigos);
+    girar();
+    EXPECT_EQ(srv.pedidosPara("GET", "/amigos").size(), 1);
+    nav.desempilhar();
+    girar();
+    // A reply that lands after the session changed is dropped.
+    srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", { { { "nome", "Velho" } } } } }).reter());
+    lobby->lerAmigos();
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    teste.api.definirToken(QStringLiteral("outro"));
+    srv.liberar();
+    girar(20);
+    EXPECT_TRUE(lobby->amigosVisiveis().empty());
+    // A guest sees none, whatever is stored.
+    teste.definirEstado(estadoJogador(true));
+    EXPECT_TRUE(lobby->amigosVisiveis().empty());
+}
+
+TEST(LobbyErroFila, OQueCadaCodigoMostra)
+{
+    JogoDeTeste t;
+    t.definirEstado(estadoJogador());
+    const Textos tx(QStringLiteral("pt"));
+    using T = AcaoErroFila::Tipo;
+    struct Caso {
+        const char* codigo;
+        Json corpo;
+        T tipo;
+        QString texto;
+    } casos[] = {
+        { "vincular_conta", { { "nivel_max", 8 } }, T::vincular, tx.t(QStringLiteral("vincular_nivel"), { { "n", "8" } }) },
+        { "vincular_conta", Json::object(), T::vincular, tx.t(QStringLiteral("vincular_nivel"), { { "n", "" } }) },
+        { "precisa_vincular", Json::object(), T::vincular, tx.t(QStringLiteral("vincular_modo"), { { "n", "" } }) },
+        { "em_outro_modo", Json::object(), T::outroModo, tx.erro(QStringLiteral("em_outro_modo")) },
+        { "modo_fechado", Json::object(), T::toast, tx.t(QStringLiteral("modo_motivo_fechado"), { { "nivel", "10" }, { "herois", "8" } }) },
+        { "modo_fechado", { { "motivo", "herois" } }, T::toast, tx.t(QStringLiteral("modo_motivo_herois"), { { "nivel", "10" }, { "herois", "8" } }) },
+        { "fila_cheia", Json::object(), T::toast, tx.erro(QStringLiteral("fila_cheia")) },
+    };
+    for (const auto& c : casos) {
+        const AcaoErroFila a = acaoErroFila(QString::fromLatin1(c.codigo), c.corpo, t.jogo, QStringLiteral("pt"));
+        EXPECT_EQ(a.tipo, c.tipo) << c.codigo;
+        EXPECT_EQ(a.texto, c.texto) << c.codigo;
+    }
+    EXPECT_EQ(acaoErroFila(QStringLiteral("em_outro_modo"), {}, t.jogo, QStringLiteral("ja")).titulo, QStringLiteral("戦術アリーナ · AT"));
+    // The link bonus adds its paragraph.
+    Json e = estadoJogador();
+    e["vincular_bonus_prismas"] = 50;
+    t.definirEstado(e);
+    EXPECT_TRUE(acaoErroFila(QStringLiteral("vincular_conta"), {}, t.jogo, QStringLiteral("pt")).texto.contains(QStringLiteral("\n\n")));
+}

@@ -1,0 +1,84 @@
+// The mode selection reads "/modos" once and leads on from the chosen mode.
+#include "src/navegacao.h"
+#include "src/telas/lobby/registro.h"
+#include "src/telas/lobby/selecionar_modo.h"
+#include "tests/lobby/apoio_lobby.h"
+
+namespace {
+
+const Json respostaModos = {
+    { "modos", { { { "id", "ranqueada" }, { "aberto", true } }, { { "id", "classica" }, { "aberto", true } },
+                   { { "id", "alternada" }, { "aberto", true }, { "nivel_min", 8 } }, { { "id", "caos" }, { "aberto", false }, { "motivo", "nivel" }, { "nivel_min", 15 } },
+                   { { "id", "ponte" }, { "aberto", true } }, { { "id", "gelo" }, { "aberto", false } }, { { "id", "captura" }, { "aberto", true } },
+                   { { "id", "evento" }, { "aberto", true }, { "regras", { { "evento_ouro", 1.25 }, { "evento_recarga", 0.8 } } } },
+                   { { "id", "ponte_caos" }, { "aberto", false } }, { { "id", "ia" }, { "aberto", true } } } },
+    { "servidores", { { "lotado", true } } },
+    { "arena_tatica", true },
+};
+
+class ModosTeste : public LobbyBase {
+protected:
+    TelaSelecionarModo* abrir(bool escolher)
+    {
+        auto* t = new TelaSelecionarModo(jogo, escolher);
+        nav.empilhar(rota(t, { .animar = false }, QStringLiteral("TelaSelecionarModo")));
+        girar();
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(ModosTeste, AbasCartasEDoisToques)
+{
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(200, respostaModos));
+    auto* t = abrir(true);
+    ASSERT_TRUE(ate([&] { return t->carregado(); }));
+    EXPECT_EQ(t->aba(), 1);
+    EXPECT_EQ(t->modosDaAba(1), (QStringList { "classica", "alternada", "caos", "ponte", "gelo", "captura", "evento", "ponte_caos", "tatica" }));
+    EXPECT_EQ(t->selecionado(), QStringLiteral("classica"));
+    // Selected only as the current mode: still two taps.
+    t->tocar(QStringLiteral("classica"));
+    EXPECT_EQ(nav.topo()->conteudo(), t);
+    t->tocar(QStringLiteral("caos"));
+    t->tocar(QStringLiteral("caos")); // closed: a toast, no result
+    EXPECT_EQ(nav.topo()->conteudo(), t);
+    t->definirAba(2);
+    EXPECT_EQ(t->selecionado(), QStringLiteral("ia"));
+    t->tocar(QStringLiteral("treino"));
+    EXPECT_EQ(t->selecionado(), QStringLiteral("treino"));
+    Rota* r = nav.topo();
+    t->tocar(QStringLiteral("treino"));
+    ASSERT_TRUE(r->concluida());
+    EXPECT_EQ(r->resultado().toList().value(0).toString(), QStringLiteral("treino"));
+}
+
+TEST_F(ModosTeste, FalhaDeCargaFechaOsModosDoServidor)
+{
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(500, { { "codigo", "interno" } }));
+    auto* t = abrir(false);
+    ASSERT_TRUE(ate([&] { return t->carregado(); }));
+    EXPECT_EQ(t->modosDaAba(1), (QStringList { "classica", "alternada", "caos", "ponte", "gelo", "captura" }));
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("modos_falhou_pt"));
+    // In the lobby form a single tap on training opens its lobby.
+    registrarTelasLobby();
+    t->definirAba(2);
+    t->tocar(QStringLiteral("treino"));
+    girar();
+    EXPECT_EQ(nav.topo()->nome(), QStringLiteral("TelaTreino"));
+}
+
+TEST_F(ModosTeste, Imagens)
+{
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(200, respostaModos));
+    for (const char* l : { "pt", "ja" }) {
+        lingua(l);
+        auto* t = abrir(false);
+        ASSERT_TRUE(ate([&] { return t->carregado(); }));
+        t->tocar(QStringLiteral("evento"));
+        girar(20);
+        salvarPngLobby(nav.grab().toImage(), QStringLiteral("modos_evento_") + QLatin1String(l));
+        nav.desempilhar();
+        girar();
+    }
+}

@@ -1,0 +1,143 @@
+// The training lobby: its options, and the start that tries the laboratory before local play.
+#include "src/fila.h"
+#include "src/telas/lobby/treino_lobby.h"
+#include "tests/lobby/apoio_lobby.h"
+
+namespace {
+
+class TreinoTeste : public LobbyBase {
+protected:
+    QStringList locais, online;
+    QVariant fimOnline;
+    TelaTreino* abrir()
+    {
+        auto* t = new TelaTreino(
+            jogo,
+            [this](QWidget*, PartidaPronta p, bool local) -> QCoro::Task<QVariant> {
+                online << p.id + (local ? QStringLiteral(":local") : QString());
+                co_return fimOnline;
+            },
+            [this](QWidget*, TreinoConfig c) -> QCoro::Task<QVariant> {
+                locais << c.arena + QLatin1Char(':') + QString::number(c.porTime);
+                co_return QVariant();
+            });
+        nav.empilhar(rota(t, { .animar = false }, QStringLiteral("TelaTreino")));
+        girar();
+        return t;
+    }
+    void laboratorioAberto() { srv.responder("GET", "/modos", ServidorHttpFalso::json(200, { { "fila_por_entrada", true }, { "servidores", { { "laboratorio_treino", true } } } })); }
+};
+
+} // namespace
+
+TEST_F(TreinoTeste, OpcoesLimitamTimeEObjetivo)
+{
+    auto* t = abrir();
+    t->definirBots(true);
+    t->definirPorTime(5);
+    t->definirArena(QStringLiteral("ponte"));
+    EXPECT_EQ(t->config().porTime, 3);
+    t->definirArena(QStringLiteral("vale"));
+    EXPECT_EQ(t->config().porTime, 3);
+    t->definirArena(QStringLiteral("gelo"));
+    t->definirCaptura(true);
+    EXPECT_EQ(t->config().modo, QStringLiteral("captura"));
+    t->definirArena(QStringLiteral("ruina"));
+    EXPECT_EQ(t->config().modo, QStringLiteral("treino"));
+    t->definirBots(false);
+    EXPECT_EQ(t->config().porTime, 1);
+    EXPECT_EQ(t->config().heroi, QStringLiteral("aegis"));
+}
+
+TEST_F(TreinoTeste, ConvidadoTreinaLocalSemPedidos)
+{
+    teste.definirEstado(estadoJogador(true));
+    auto* t = abrir();
+    esperar(t->comecar());
+    EXPECT_EQ(locais, QStringList { QStringLiteral("vale:1") });
+    EXPECT_TRUE(srv.pedidos().isEmpty());
+    EXPECT_FALSE(jogo.emPartida().valor());
+}
+
+TEST_F(TreinoTeste, LaboratorioRecusadoPelaListaDeModosVaiParaOLocal)
+{
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(200, { { "fila_por_entrada", true }, { "servidores", { { "laboratorio_treino", false } } } }));
+    auto* t = abrir();
+    t->definirBots(true);
+    t->definirPorTime(4);
+    esperar(t->comecar());
+    EXPECT_EQ(locais, QStringList { QStringLiteral("vale:4") });
+    EXPECT_EQ(jogo.fila().estado, EstadoFila::parada) << "the shared queue is never touched";
+}
+
+TEST_F(TreinoTeste, DozeSegundosDeSilencioSaemDaFilaETreinamLocal)
+{
+    laboratorioAberto();
+    srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
+    srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
+    srv.responder("POST", "/fila/sair", ServidorHttpFalso::json(200, Json::object()));
+    auto* t = abrir();
+    bool fim = false;
+    auto tarefa = marcarFim(t->comecar(), &fim);
+    ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila/entrar").isEmpty(); }));
+    girar(20);
+    EXPECT_TRUE(t->ocupado());
+    avancar(TelaTreino::esperaLaboratorio);
+    ASSERT_TRUE(ate([&] { return fim; }));
+    EXPECT_EQ(srv.pedidosPara("POST", "/fila/sair").size(), 1);
+    EXPECT_EQ(locais.size(), 1);
+    EXPECT_FALSE(t->ocupado());
+    srv.liberar();
+}
+
+TEST_F(TreinoTeste, ModoFechadoMostraOErro)
+{
+    laboratorioAberto();
+    srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(409, { { "codigo", "modo_fechado" } }));
+    auto* t = abrir();
+    esperar(t->comecar());
+    EXPECT_TRUE(locais.isEmpty());
+    EXPECT_TRUE(toastAtual());
+    EXPECT_FALSE(jogo.emPartida().valor());
+}
+
+TEST_F(TreinoTeste, TelaRemovidaAindaSaiDaPartida)
+{
+    laboratorioAberto();
+    srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
+    srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }));
+    srv.responder("POST", "/fila/sair", ServidorHttpFalso::json(200, Json::object()));
+    auto* t = abrir();
+    bool fim = false;
+    auto tarefa = marcarFim(t->comecar(), &fim);
+    ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila/entrar").isEmpty(); }));
+    EXPECT_TRUE(jogo.emPartida().valor());
+    nav.desempilhar();
+    girar();
+    avancar(TelaTreino::esperaLaboratorio);
+    ASSERT_TRUE(ate([&] { return fim; }));
+    EXPECT_FALSE(jogo.emPartida().valor());
+    EXPECT_TRUE(locais.isEmpty());
+    srv.liberar();
+}
+
+TEST_F(TreinoTeste, BuscaEmCursoRecusa)
+{
+    auto* t = abrir();
+    jogo.fila().estado = EstadoFila::procurando;
+    esperar(t->comecar());
+    EXPECT_TRUE(toastAtual());
+    EXPECT_TRUE(locais.isEmpty());
+    jogo.fila().estado = EstadoFila::parada;
+}
+
+TEST_F(TreinoTeste, Imagens)
+{
+    auto* t = abrir();
+    girar(20);
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("treino_bonecos_pt"));
+    t->definirBots(true);
+    t->definirArena(QStringLiteral("gelo"));
+    girar(20);
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("treino_bots_pt"));
+}
