@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <optional>
 
 #include "tests/sim/luta_apoio.h"
 
@@ -167,20 +169,25 @@ TEST(Treino, Bonecos) {
   EXPECT_EQ(bonecos(*b->p), 0);
   for (const Unidade* u : lista) EXPECT_FALSE(u->vivo);
 
-  // A wall straight ahead: the first candidate that fits, 0.8 rad aside.
+  // A wall straight ahead: the first candidate that fits, 0.8 rad aside. The spot is
+  // searched: straight ahead does not fit, 0.8 rad does.
   auto w = base(false, true);
-  double x = 3400;
-  while (w->p->mapa.cabe(x, 2000, 36)) x += 10;
-  // Stand so that the point 230 ahead is off the ground.
-  por(*w->h, x + 40 - 230, 2000);
+  const Mapa& mapa = w->p->mapa;
+  std::optional<V2> ponto;
+  for (double x = 3400; x < 6000 && !ponto; x += 5)
+    for (double y = 1400; y <= 2600 && !ponto; y += 20)
+      if (mapa.cabe(x, y, 30) && !mapa.cabe(x + 230, y, 36) &&
+          mapa.cabe(x + 230 * std::cos(0.8), y + 230 * std::sin(0.8), 36))
+        ponto = V2{x, y};
+  ASSERT_TRUE(ponto);
+  por(*w->h, ponto->x, ponto->y);
+  for (Unidade* u : w->p->unidades)
+    if (u != w->h && u->tipo == tipo_unidade::heroi) por(*u, 100, 100);
   w->h->direcao = 0;
-  const double ax = w->h->x + 230 * std::cos(0.8), ay = w->h->y + 230 * std::sin(0.8);
   lab(*w, "boneco");
-  if (w->p->mapa.cabe(ax, ay, 36)) {
-    ASSERT_EQ(bonecos(*w->p), 1);
-    EXPECT_NEAR(w->p->unidades.back()->x, ax, 1e-9);
-    EXPECT_NEAR(w->p->unidades.back()->y, ay, 1e-9);
-  }
+  ASSERT_EQ(bonecos(*w->p), 1);
+  EXPECT_NEAR(w->p->unidades.back()->x, ponto->x + 230 * std::cos(0.8), 1e-9);
+  EXPECT_NEAR(w->p->unidades.back()->y, ponto->y + 230 * std::sin(0.8), 1e-9);
 }
 
 TEST(Treino, SoEmLaboratorioESoParaHumanos) {

@@ -328,20 +328,23 @@ TEST(Lancar, Centelhas) {
     EXPECT_EQ(efeito(*m->p, "sl")->time, -1);
   }
   {
-    // Against a wall thicker than the leap: nothing happens and nothing is spent.
+    // Against a wall thicker than the leap: nothing happens and nothing is spent. The
+    // spot is searched along the mid lane: the hero fits there, the leap left is cut short.
     auto m = mesa(skill(TipoSkill::proprio));
     m->a->centelha = "salto";
-    double x = 3400;
-    while (m->p->mapa.cabe(x, 2000, m->a->raio)) x -= 10;
-    for (double y = 2000; m->p->mapa.cabe(x + 10, y - 10, m->a->raio); y -= 10) por(*m->a, x + 10, y);
-    por(*m->a, x + 10, 2000);
+    const Mapa& mapa = m->p->mapa;
+    const double r = m->a->raio;
+    std::optional<V2> ponto;
+    for (double x = 3400; x > 0 && !ponto; x -= 5)
+      for (double y = 1400; y <= 2600 && !ponto; y += 20)
+        if (mapa.cabe(x, y, r) && mapa.ateParede(x, y, x - 420, y, r, true).x > x - 40) ponto = V2{x, y};
+    ASSERT_TRUE(ponto);
+    por(*m->a, ponto->x, ponto->y);
     m->a->direcao = 4;  // -x
     const std::uint64_t antes = m->p->hashEstado();
     m->p->lancar(*m->a, "spell", std::nullopt, std::nullopt, std::nullopt);
-    if (m->p->mapa.ateParede(m->a->x, 2000, m->a->x - 420, 2000, m->a->raio, true).x > m->a->x - 40) {
-      EXPECT_EQ(m->p->hashEstado(), antes);
-      EXPECT_TRUE(m->p->fx.empty());
-    }
+    EXPECT_EQ(m->p->hashEstado(), antes);
+    EXPECT_TRUE(m->p->fx.empty());
   }
   {
     // ignicao keeps a stronger slow and lengthens it.
