@@ -397,5 +397,59 @@ TEST(Lancar, AtivosDeItens) {
   EXPECT_FALSE(m->p->usarAtivo(*m->a, 1, std::nullopt, std::nullopt));  // cooling down
 }
 
+TEST(Lancar, EfeitosDosAtivos) {
+  Opcoes o;
+  o.r200 = true;
+  auto m = mesa(skill(TipoSkill::proprio), o);
+  m->a->itens = {"ampulheta_veu", "pulso_libertador", "lamina_veloz", "orbe_gelido"};
+  m->a->atordoadoAte = m->a->presoAte = m->a->lentoAte = 101;
+  EXPECT_TRUE(m->p->usarAtivo(*m->a, 1, std::nullopt, std::nullopt));
+  EXPECT_EQ(m->a->atordoadoAte + m->a->presoAte + m->a->lentoAte, 0);
+  EXPECT_TRUE(m->p->usarAtivo(*m->a, 0, std::nullopt, std::nullopt));
+  EXPECT_DOUBLE_EQ(m->a->invulneravelAte, 102);
+  m->a->invulneravelAte = 0;
+  const double velocidade = m->a->velocidade;
+  EXPECT_TRUE(m->p->usarAtivo(*m->a, 2, std::nullopt, std::nullopt));
+  EXPECT_GT(m->a->velocidade, velocidade);
+  // The orb lands 300 ahead when not aimed (team 0 faces +x) and hits within 380.
+  Tropa& perto = alvoTropa(*m->p, 3400 + 300 + 379, 2000);
+  Tropa& longe = alvoTropa(*m->p, 3400 + 300 + 381, 2000);
+  EXPECT_TRUE(m->p->usarAtivo(*m->a, 3, std::nullopt, std::nullopt));
+  // What a 100 + 0.3 x power magic skill hit does to the same troop elsewhere.
+  Tropa& gemea = alvoTropa(*m->p, 3400, 1000);
+  m->p->causarDano(*m->a, gemea, 100 + 0.3 * m->a->poder, TipoDano::magico, {.skill = true});
+  EXPECT_DOUBLE_EQ(perto.vida, gemea.vida);
+  EXPECT_LT(perto.vida, 3000);
+  EXPECT_DOUBLE_EQ(perto.lentidao, 0.4);
+  EXPECT_DOUBLE_EQ(longe.vida, 3000);
+  EXPECT_EQ(contarEfeitos(*m->p, "it"), 4);
+}
+
+TEST(Lancar, ProjetilEInvestida) {
+  SkillDef s = skill(TipoSkill::projetil);
+  s.velocidade = 1200;
+  s.largura = 80;
+  auto m = mesa(s);
+  m->p->lancar(*m->a, "s1", 3400, 1500, std::nullopt);
+  ASSERT_EQ(m->p->projeteis.size(), 1u);
+  const Projetil& p = m->p->projeteis[0];
+  EXPECT_EQ(p.dono, m->a);
+  EXPECT_NEAR(p.dy, -1, 1e-12);
+  EXPECT_DOUBLE_EQ(p.alcance, 600);
+  EXPECT_EQ(p.skill, &m->a->def->s1);
+
+  SkillDef d = skill(TipoSkill::investida);
+  d.alcance = 340;
+  d.golpeForte = 50;
+  auto n = mesa(d);
+  n->p->lancar(*n->a, "s1", 3800, 2000, std::nullopt);
+  EXPECT_NEAR(n->a->avancoAte, 100.2, 1e-9);  // 340 at 1700 a second
+  EXPECT_DOUBLE_EQ(n->a->avancoVx, 1700);
+  EXPECT_DOUBLE_EQ(n->a->golpeForte, 50);
+  EXPECT_FALSE(n->p->usarAtivo(*n->a, 0, std::nullopt, std::nullopt));
+  n->p->lancar(*n->a, "atk", std::nullopt, std::nullopt, 7);  // dashing: nothing
+  EXPECT_FALSE(n->a->alvoId);
+}
+
 }  // namespace
 }  // namespace sim::luta
