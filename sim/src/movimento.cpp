@@ -206,17 +206,4 @@ void Partida::iniciarRetorno(Heroi& h) {
   efeitoFx_("R", h.x, h.y, -1, {double(h.id), 6000});
 }
 
-void Partida::lancar(Heroi& h, const std::string& k, std::optional<double>, std::optional<double>,
-                     std::optional<int> alvo) {
-  if (!h.vivo || tempo < h.avancoAte) return;
-  // Item actives, skills and the spell come with casting; only the attack order is here.
-  if (k == "ativo") return;
-  if (tempo < h.atordoadoAte || tempo < h.empurradoAte || tempo < h.invulneravelAte) return;
-  if (k == "atk") {
-    h.atacarAte = tempo + 0.45;
-    h.alvoId = alvo;
-    cancelarRetorno_(h);
-  }
-}
-
 }  // namespace sim

@@ -26,6 +26,7 @@
 #include "sim/src/captura.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/json.h"
+#include "sim/src/loja.h"
 #include "sim/src/mapa.h"
 #include "sim/src/ordenado.h"
 #include "sim/src/primitivas.h"
@@ -165,14 +166,40 @@ class Partida {
   // --- What the inputs reach ---
   void lancar(Heroi& h, const std::string& k, std::optional<double> ax, std::optional<double> ay,
               std::optional<int> alvo);
-  void comprar(Heroi& h, const std::string& item);
-  void vender(Heroi& h, int slot);
-  void usarFrasco(Heroi& h);
-  void escolherBeneficio(Heroi& h, const Json& k);
+  bool comprar(Heroi& h, const std::string& item);
+  bool vender(Heroi& h, int slot);
+  bool usarFrasco(Heroi& h);
+  bool escolherBeneficio(Heroi& h, const Json& k);
   void iniciarRetorno(Heroi& h);
   bool evoluir(Heroi& h, std::string_view k);
   bool colocarVigia(Heroi& h, std::optional<double> x, std::optional<double> y);
   void ajustarTreino_(Heroi& h, const Json& msg);
+
+  // --- Shop ---
+  bool podeComprar(const Heroi& h) const;
+  bool itemDisponivel(const ItemDef& item) const;
+  int precoItem(const ItemDef& item) const;
+  // Inventory slots a purchase would consume, in recipe order.
+  std::vector<int> pecasUsadas(const std::vector<std::string>& possuidos, const ItemDef& item) const;
+  int precoCompra(const std::vector<std::string>& possuidos, const ItemDef& item) const;
+  // The next item a self-driven hero should buy, or none; not checked against price,
+  // availability or shop range.
+  std::optional<std::string> proximoItem(const Heroi& h) const;
+
+  // --- Casting ---
+  double recargaMult() const;
+  bool temS3(const Heroi& h) const;
+  bool alvoValidoSkill(const Heroi& h, const Unidade& u, bool travado = false) const;
+  Unidade* maisProximoInimigo(const Heroi& h, double raio, bool soHerois = false) const;
+  // False only for a leap that finds nobody.
+  bool executarSkill_(Heroi& h, const SkillDef& skill, int rank, V2 dir, double ax, double ay);
+  bool saltarNoAlvo_(Heroi& h, const SkillDef& skill, int rank, Unidade& alvo);
+  void centelha_(Heroi& h, std::optional<double> ax, std::optional<double> ay);
+  bool usarAtivo(Heroi& h, int slot, std::optional<double> ax, std::optional<double> ay);
+
+  // --- Flask, benefits and the training lab ---
+  void aplicarBeneficio_(Heroi& h, BeneficioTatico b);
+  void zerarRecargas_(Heroi& h);
 
   // --- Randomness ---
   // The one way the rules draw from `sorteio`; `onde` names the call site.
