@@ -30,6 +30,44 @@ const std::vector<V2>* rotaDaArena(const Partida& p, std::string_view nome) {
 
 void parar(Heroi& h) { h.movX = h.movY = 0; }
 
+// Whether one step along (dx, dy) moves the hero's body at least half a step.
+bool avanca(const Partida& p, const Heroi& h, double dx, double dy) {
+  const double passo = std::max(h.velocidade, 100.0) / 15;
+  const V2 q = p.mapa.mover(h.x, h.y, dx * passo, dy * passo, h.raio);
+  return distancia(h.x, h.y, q.x, q.y) >= 0.5 * passo;
+}
+
+// `andarAte`, mended for two ways it freezes a body: stopping within 8 units of a first
+// waypoint that is not the goal, and a straight step into a corner the body does not
+// clear. Then the next waypoint, or the first of the turned directions (45 and 90 degrees,
+// left before right) that moves the body, is taken instead.
+}  // namespace
+
+void andar(Partida& p, Heroi& h, double x, double y) {
+  p.andarAte(h, x, y);
+  if (distancia(h.x, h.y, x, y) < 8) return;
+  if (h.movX == 0 && h.movY == 0) {
+    for (const V2& w : p.mapa.caminho(h.x, h.y, x, y))
+      if (distancia(h.x, h.y, w.x, w.y) >= 8) {
+        const V2 u = V2(w.x - h.x, w.y - h.y).unit();
+        h.movX = u.x, h.movY = u.y;
+        break;
+      }
+  }
+  if (avanca(p, h, h.movX, h.movY)) return;
+  const double c = 0.70710678118654752, dx = h.movX, dy = h.movY;
+  const double giros[4][2] = {{c, c}, {c, -c}, {0, 1}, {0, -1}};  // (cos, sin) of the turn
+  for (const auto& g : giros) {
+    const double nx = dx * g[0] - dy * g[1], ny = dx * g[1] + dy * g[0];
+    if (avanca(p, h, nx, ny)) {
+      h.movX = nx, h.movY = ny;
+      return;
+    }
+  }
+}
+
+namespace {
+
 // Living visible heroes of `time` (as seen by `observador`) within `raio` of (x, y).
 double forcaPerto(const Partida& p, int time, int observador, double x, double y, double raio) {
   double s = 0;
@@ -152,13 +190,16 @@ Torre* torreInimigaCobrindo(const Partida& p, int time, double x, double y) {
 
 void atacarAlvo(Partida& p, Heroi& h, Unidade& u) {
   const double d = distancia(h.x, h.y, u.x, u.y);
-  if (d - u.raio <= h.alcance + 380 && p.mapa.linhaLivre(h.x, h.y, u.x, u.y)) {
+  // The hero's own step closes in straight: an order is given only where its body can.
+  const V2 rumo = V2(u.x - h.x, u.y - h.y).unit();
+  const bool chega = d - u.raio - h.raio <= h.alcance || avanca(p, h, rumo.x, rumo.y);
+  if (d - u.raio <= h.alcance + 380 && p.mapa.linhaLivre(h.x, h.y, u.x, u.y) && chega) {
     parar(h);
     p.lancar(h, "atk", std::nullopt, std::nullopt, u.id);
     // Bots hold an attack order longer than a player's click.
     if (h.alvoId == u.id && h.atacarAte > 0) h.atacarAte = p.tempo + 0.7;
   } else {
-    p.andarAte(h, u.x, u.y);
+    andar(p, h, u.x, u.y);
   }
 }
 
@@ -171,7 +212,7 @@ void fugir(Partida& p, Heroi& h) {
     return;
   }
   if (h.retornoAte > 0 && !n) return;
-  p.andarAte(h, base.x, base.y);
+  andar(p, h, base.x, base.y);
   if (!n) return;
   const double d = distancia(h.x, h.y, n->x, n->y);
   const double f = fracao(h);
@@ -327,7 +368,7 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
     ponto = V2((t.x + w.x) / 2 + 200 * d.x, (t.y + w.y) / 2 + 200 * d.y);
   }
   if (distancia(h.x, h.y, ponto.x, ponto.y) >= 90)
-    p.andarAte(h, ponto.x, ponto.y);
+    andar(p, h, ponto.x, ponto.y);
   else
     parar(h);
 }
@@ -530,8 +571,13 @@ void pensarIa(Partida& p, Heroi& h) {
   if (ia_ponte::podeComprar(p, h)) comprarIa(p, h);
   const double f = h.vidaMax > 0 ? h.vida / h.vidaMax : 0;
   if (f < m.limiarFuga) m.fugindo = true;
+  // Where the base does not heal, a bot that has reached its spawn point has nothing more
+  // to wait for there: it stops fleeing instead of standing still until the match ends.
+  const V2 casa = p.arena->bases[h.time];
+  const bool emCasaSemCura =
+      !p.arena->curaNaBase && distancia(h.x, h.y, casa.x, casa.y) <= p.arena->raioBase;
   if (m.fugindo) {
-    if (f > 0.85) {
+    if (f > 0.85 || (emCasaSemCura && f >= m.limiarFuga)) {
       m.fugindo = false;
     } else {
       ia::fugir(p, h);
@@ -552,7 +598,7 @@ void pensarIa(Partida& p, Heroi& h) {
       for (const Santuario& s : p.captura.santuarios) livres.push_back(&s);
     const Santuario& s = *livres[std::size_t(h.slot) % livres.size()];
     if (distancia(h.x, h.y, s.pos.x, s.pos.y) > 75)
-      p.andarAte(h, s.pos.x, s.pos.y);
+      ia::andar(p, h, s.pos.x, s.pos.y);
     else
       h.movX = h.movY = 0;
     return;

@@ -25,6 +25,8 @@ Mente menteDe(const Partida& p, int dificuldade, std::string rota);
 void distribuirPapeis(Partida& p);
 std::string objetivoDoTime(const Partida& p, int time);
 
+// Walks towards (x, y) through `andarAte`, unfrozen where the path or a corner stops it.
+void andar(Partida& p, Heroi& h, double x, double y);
 // The nearest living visible enemy hero closer than `raio`, or null.
 Heroi* inimigoMaisProximo(const Partida& p, const Heroi& h, double raio);
 Torre* torreInimigaCobrindo(const Partida& p, int time, double x, double y);
