@@ -206,7 +206,11 @@ void atacarAlvo(Partida& p, Heroi& h, Unidade& u) {
 void fugir(Partida& p, Heroi& h) {
   const V2 base = p.arena->bases[h.time];
   Heroi* n = inimigoMaisProximo(p, h, 1300);
-  if (!n && p.arena->retornoPermitido && distancia(h.x, h.y, base.x, base.y) > 1500) {
+  // A recall that hits keep cancelling (a beast, a burn) would hold the bot still for
+  // good: while hit within the last second it walks home instead.
+  const bool atingido = p.tempo - h.atingidoEm < 1;
+  if (!n && !atingido && p.arena->retornoPermitido &&
+      distancia(h.x, h.y, base.x, base.y) > 1500) {
     parar(h);
     if (h.retornoAte <= 0) p.iniciarRetorno(h);
     return;

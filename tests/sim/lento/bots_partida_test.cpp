@@ -94,7 +94,7 @@ TEST(BotsPartida, DezBotsJogamAteOFim) {
                         {"ponte_caos", "ponte_caos", 5}, {"gelo", "captura", 3}};
   for (const Caso& c : casos)
     for (const bool flags : {false, true})
-      for (const std::int64_t semente : {1, 2}) {
+      for (const std::int64_t semente : {1, 2, 3}) {
         SCOPED_TRACE(std::string(c.arena) + " " + c.modo + (flags ? " flags " : " ") +
                      std::to_string(semente));
         const Resultado a = jogar(c, semente, flags);
