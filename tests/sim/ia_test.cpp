@@ -279,3 +279,74 @@ TEST(IaSorteios, OrdemDeUmPensamento) {
 
 }  // namespace
 }  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST(IaLuta, MergulhoSobTorre) {
+  // The enemy stands by its own outer middle tower; no troop of the bot's team is near.
+  const struct {
+    double fracaoInimigo, fracaoBot;
+    bool luta;
+  } casos[] = {{0.19, 0.7, true}, {0.21, 0.7, false}, {0.19, 0.6, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.fracaoInimigo);
+    Luta l = luta(1);
+    Torre* torre = nullptr;
+    for (Torre* t : l.p->torres)
+      if (t->time == 1 && t->rota == "meio" && t->nivel == 0) torre = t;
+    ASSERT_NE(torre, nullptr);
+    torre->vivo = true;
+    Heroi& e = *l.inimigos[0];
+    e.x = torre->x, e.y = torre->y + 100;
+    l.bot->x = e.x - 400, l.bot->y = e.y;
+    e.vida = c.fracaoInimigo * e.vidaMax;
+    l.bot->vida = c.fracaoBot * l.bot->vidaMax;
+    EXPECT_EQ(ia::alvoDeLuta(*l.p, *l.bot, *l.bot->mente) != nullptr, c.luta);
+  }
+}
+
+TEST(IaLuta, OrdemDeAtaqueOuCaminhada) {
+  Luta l = luta(1);
+  Heroi& e = *l.inimigos[0];
+  const double alcance = l.bot->alcance + 380 + e.raio;
+  for (const double d : {alcance, alcance + 1}) {
+    SCOPED_TRACE(d);
+    e.x = l.bot->x + d, e.y = l.bot->y;
+    l.bot->alvoId.reset();
+    l.bot->atacarAte = 0;
+    ia::atacarAlvo(*l.p, *l.bot, e);
+    const bool ordem = d <= alcance;
+    EXPECT_EQ(l.bot->alvoId.has_value(), ordem);
+    if (ordem) {
+      EXPECT_DOUBLE_EQ(l.bot->atacarAte, l.p->tempo + 0.7);
+      EXPECT_EQ(l.bot->movX, 0);
+    } else {
+      EXPECT_GT(l.bot->movX, 0);
+    }
+  }
+}
+
+TEST(IaCaptura, SantuarioDoSlot) {
+  Opcoes o;
+  o.arena = arenaGelo();
+  o.modo = "captura";
+  std::vector<JogadorCfg> js;
+  for (int s = 0; s < 5; ++s) js.push_back(jogador(s, 0, "aegis"));
+  js.push_back(jogador(5, 1, "aegis"));
+  auto p = luta::partida(js, o);
+  for (Santuario& s : p->captura.santuarios) s.dono = 0;
+  Heroi& h = *p->herois[4];
+  const Santuario& alvo = p->captura.santuarios[1];  // 4 modulo 3
+  pensarIa(*p, h);
+  const V2 rumo = V2(alvo.pos.x - h.x, alvo.pos.y - h.y).unit();
+  EXPECT_GT(h.movX * rumo.x + h.movY * rumo.y, 0.5);
+  h.x = alvo.pos.x + 75, h.y = alvo.pos.y;
+  h.mente->proximoPensar = 0;
+  pensarIa(*p, h);
+  EXPECT_EQ(h.movX, 0);
+  EXPECT_EQ(h.movY, 0);
+}
+
+}  // namespace
+}  // namespace sim
