@@ -76,6 +76,7 @@ std::uint64_t Partida::hashEstado() const {
   r << colossoAte[0] << colossoAte[1];
   for (double c : curasProntas) r << c;
   r << ultimoPulso;
+  for (const TimeIa& t : timesIa) r << t.atualizadoEm << t.objetivo;
   captura.resumir(r);
   return r.valor();
 }

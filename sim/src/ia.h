@@ -21,6 +21,12 @@ struct Mente {
   bool fugindo = false;
 };
 
+// A team's shared objective, recomputed at most once a second by its bots' thinks.
+struct TimeIa {
+  double atualizadoEm = -1;
+  std::string objetivo;
+};
+
 // One think of a living bot or autopilot hero.
 void pensarIa(Partida& p, Heroi& h);
 // Shopping of a dead bot or autopilot hero just before it respawns.

@@ -98,6 +98,7 @@ class Partida {
   std::array<double, 2> colossoAte{0.0, 0.0};
   std::array<double, 4> curasProntas{75.0, 75.0, 75.0, 75.0};
   double ultimoPulso = 0;
+  std::array<TimeIa, 2> timesIa{};  // the bots' shared objective, team 0 and team 1
 
   // --- Units ---
   // Hands out the next unit id.
