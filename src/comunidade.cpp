@@ -79,7 +79,9 @@ QCoro::Task<QUrl> ComunidadeDrevik::consultar() const
             erro = ErroComunidade("mapa_drevik_grande");
             break;
         }
-        corpo += r->readAll();
+        // A reply that ended without a body (refused, aborted) is closed: nothing to read.
+        if (r->isOpen() && r->bytesAvailable() > 0)
+            corpo += r->readAll();
     }
     t.cancelar();
     const auto falha = r->error();

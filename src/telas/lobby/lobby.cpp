@@ -20,6 +20,7 @@
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -509,6 +510,23 @@ LobbyOffline::LobbyOffline(Jogo& jogo, QWidget* pai)
     painel->setMaximumWidth(520);
     painel->setMinimumWidth(440);
     c->addWidget(painel, 0, Qt::AlignHCenter);
+    botao_->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(botao_);
+}
+
+void LobbyOffline::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && botao_->hasFocus()) {
+        soltar(tentarDeNovo());
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void LobbyOffline::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    botao_->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> LobbyOffline::tentarDeNovo()

@@ -112,6 +112,11 @@ public:
     bool ocupado() const { return ocupado_; }
     QCoro::Task<> tentarDeNovo();
 
+protected:
+    // The retry holds the keyboard focus: Return retries.
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
     static QCoro::Task<> tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo);
     Jogo& jogo_;
