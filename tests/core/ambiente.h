@@ -1,10 +1,8 @@
 #pragma once
-// What the core suites share: the fake API server, in-memory bridges and an Api pointed at them.
-#include "plataforma/preferencias.h"
+// What the core suites share: the API fixture, and reading a call's error.
 #include "src/api.h"
-#include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
-#include "tests/apoio/servidor_http_falso.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,23 +11,9 @@
 #include <functional>
 #include <optional>
 
-inline const QString prefixoApi = QStringLiteral("/tarvix/api/v1");
-
-struct AmbienteApi {
-    PreferenciasFalsas prefs;
-    ChaveiroFalso chaveiro;
-    ServidorHttpFalso srv;
-    Api api;
-
-    AmbienteApi()
-    {
-        Preferencias::instancia().esquecer();
-        srv.definirPrefixo(prefixoApi);
-        api.base = srv.base() + prefixoApi;
-        api.dispositivo = QStringLiteral("txteste00001");
-    }
-    ~AmbienteApi() { Preferencias::instancia().esquecer(); }
-};
+// The core suites' names for the shared API fixture.
+using AmbienteApi = AmbienteApiTeste;
+inline const QString& prefixoApi = prefixoApiTeste;
 
 // The ApiErro a call ends with, or none when it succeeds.
 inline std::optional<ApiErro> erroDe(QCoro::Task<Json> t)

@@ -3,7 +3,7 @@
 #include "plataforma/relogio.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_http_falso.h"
-#include "tests/entrada/chave_teste.h"
+#include "tests/apoio/chave_teste.h"
 
 #include <QCryptographicHash>
 #include <QDir>

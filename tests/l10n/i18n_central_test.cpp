@@ -3,6 +3,7 @@
 
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
+#include "tests/apoio/chave_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
 
@@ -12,42 +13,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 namespace {
-
-// An Ed25519 key pair made for the test run.
-class ChaveTeste {
-public:
-    ChaveTeste()
-    {
-        EVP_PKEY_CTX* c = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        EVP_PKEY_keygen_init(c);
-        EVP_PKEY_keygen(c, &chave_);
-        EVP_PKEY_CTX_free(c);
-    }
-    ~ChaveTeste() { EVP_PKEY_free(chave_); }
-    QString publica() const
-    {
-        unsigned char b[32];
-        size_t n = sizeof b;
-        EVP_PKEY_get_raw_public_key(chave_, b, &n);
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), int(n)).toBase64());
-    }
-    QString assinar(const QByteArray& dados) const
-    {
-        unsigned char s[64];
-        size_t n = sizeof s;
-        EVP_MD_CTX* m = EVP_MD_CTX_new();
-        EVP_DigestSignInit(m, nullptr, nullptr, nullptr, chave_);
-        EVP_DigestSign(m, s, &n, reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()));
-        EVP_MD_CTX_free(m);
-        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(s), int(n)).toBase64());
-    }
-
-private:
-    EVP_PKEY* chave_ = nullptr;
-};
 
 QByteArray bytes(const Json& j) { return QByteArray::fromStdString(j.dump()); }
 QString sha(const QByteArray& b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()); }

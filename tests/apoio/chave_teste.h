@@ -1,5 +1,5 @@
 #pragma once
-// An Ed25519 key pair made for the test run.
+// An Ed25519 key pair made for the run, for tests and fuzz targets of signed documents.
 #include <QByteArray>
 #include <QString>
 
@@ -24,8 +24,8 @@ public:
         EVP_PKEY_get_raw_public_key(chave_, b, &n);
         return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), int(n)).toBase64());
     }
-    // The header value "ed25519=<Base64>" for `dados`.
-    QByteArray cabecalho(const QByteArray& dados) const
+    // The Base64 signature of `dados`.
+    QString assinar(const QByteArray& dados) const
     {
         unsigned char s[64];
         size_t n = sizeof s;
@@ -33,8 +33,10 @@ public:
         EVP_DigestSignInit(m, nullptr, nullptr, nullptr, chave_);
         EVP_DigestSign(m, s, &n, reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()));
         EVP_MD_CTX_free(m);
-        return "ed25519=" + QByteArray(reinterpret_cast<const char*>(s), int(n)).toBase64();
+        return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(s), int(n)).toBase64());
     }
+    // The header value "ed25519=<Base64>" for `dados`.
+    QByteArray cabecalho(const QByteArray& dados) const { return "ed25519=" + assinar(dados).toLatin1(); }
 
 private:
     EVP_PKEY* chave_ = nullptr;
