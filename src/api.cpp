@@ -1,5 +1,6 @@
 #include "src/api.h"
 
+#include "plataforma/conclusao.h"
 #include "plataforma/preferencias.h"
 #include "src/config.h"
 
@@ -66,13 +67,6 @@ QString codigoDe(const Json& corpo, int status)
     }
     return QStringLiteral("erro_") + QString::number(status);
 }
-
-// Resumes the coroutine on a later turn of the event loop (not a wait: a 0-ms turn).
-struct CederAoLaco {
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { QTimer::singleShot(0, [h] { h.resume(); }); }
-    void await_resume() const noexcept { }
-};
 
 // A request body that cannot be rewound, written whole or chunk by chunk while the request is
 // already under way. Qt's HTTP layer re-sends a request on its own when a kept-alive connection
@@ -555,7 +549,8 @@ QCoro::Task<Json> Api::enviarFoto(QByteArray bytes, std::function<void(double)> 
         if (progresso)
             progresso(double(enviado) / double(corpo.size()));
         // Lets the progress be drawn and the bytes leave before the next chunk.
-        co_await CederAoLaco {};
+        const ProximaVolta volta;
+        co_await volta;
     }
     Troca t;
     if (r) {

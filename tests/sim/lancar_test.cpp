@@ -122,7 +122,9 @@ TEST(Lancar, Portoes) {
     m->p->lancar(*m->a, c.k, 3500, 2000, 0);
     const bool agiu = !m->p->fx.empty() || m->a->atacarAte != atacar;
     EXPECT_EQ(agiu, c.age) << c.nome;
-    if (!c.age) EXPECT_EQ(m->p->hashEstado(), antes) << c.nome;
+    if (!c.age) {
+      EXPECT_EQ(m->p->hashEstado(), antes) << c.nome;
+    }
   }
 }
 
@@ -384,7 +386,9 @@ TEST(Lancar, AtivosDeItens) {
     m->a->itens = c.itens;
     const std::uint64_t antes = m->p->hashEstado();
     EXPECT_EQ(m->p->usarAtivo(*m->a, c.slot, std::nullopt, std::nullopt), c.usa) << c.itens[0] << c.slot;
-    if (!c.usa) EXPECT_EQ(m->p->hashEstado(), antes) << c.itens[0] << c.slot;
+    if (!c.usa) {
+      EXPECT_EQ(m->p->hashEstado(), antes) << c.itens[0] << c.slot;
+    }
   }
   Opcoes o;
   o.r200 = true;

@@ -44,7 +44,9 @@ TEST(Loja, ReceitasConsomemComponentesEAbremEspaco) {
     EXPECT_DOUBLE_EQ(l.h->ouro, c.ouro) << c.item << c.arvore;
     const Json* e = luta::evento(*l.p, "compra");
     EXPECT_EQ(e != nullptr, c.compra);
-    if (e) EXPECT_EQ(*e, Json::array({"compra", 0, c.item}));
+    if (e) {
+      EXPECT_EQ(*e, Json::array({"compra", 0, c.item}));
+    }
   }
 }
 
