@@ -116,7 +116,10 @@ void gravarMata(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const T
     const auto mata = tema.mata();
     if (a.id == "ponte" || !mata)
         return;
-    const auto [claro, medio, escuro] = *mata;
+    // Named copies, not structured bindings: lambdas below capture them (clang 14 cannot).
+    const QColor claro = std::get<0>(*mata);
+    const QColor medio = std::get<1>(*mata);
+    const QColor escuro = std::get<2>(*mata);
     Sorteador s(hashArena(a.id) ^ 0x3A7Au);
     struct Arvore {
         double x, y, r, t;
