@@ -224,7 +224,9 @@ void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m,
             marcas->push_back({ 2, x, y, sz, s.u(), 0, k });
         }
     }
-    const auto [d0, d1] = tema.detalhes();
+    const auto [d0Tema, d1Tema] = tema.detalhes();
+    const QColor d0 = d0Tema, d1 = d1Tema; // captured below
+
     const sim::ArenaPtr arena = m.arena;
     g.camada(A2, 1.0, QPainter::CompositionMode_SourceOver, [&](Gravador& c) {
         c.preencher([&] { QPainterPath p; p.addRect(A); return p; }(), fina.pincel(), fina.opacidade());
