@@ -28,20 +28,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-QString textoCampo(const Json& m, const char* k)
-{
-    if (!m.is_object())
-        return {};
-    const auto it = m.find(k);
-    if (it == m.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return qs(it->get<std::string>());
-    if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
-    return {};
-}
-
 QString nomeArena(const QString& l)
 {
     if (l == QLatin1String("ja"))

@@ -212,3 +212,17 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
     i.aviso = (!i.aberto && motivo == QLatin1String("nivel")) ? tx.t(QStringLiteral("modo200_req_nivel"), vars) : i.resumo;
     return i;
 }
+
+QString textoCampo(const Json& m, const char* k)
+{
+    if (!m.is_object())
+        return {};
+    const auto it = m.find(k);
+    if (it == m.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return qs(it->get<std::string>());
+    if (it->is_number_integer())
+        return QString::number(it->get<qint64>());
+    return {};
+}

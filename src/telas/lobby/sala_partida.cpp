@@ -30,20 +30,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-QString texto(const Json& m, const char* k)
-{
-    if (!m.is_object())
-        return {};
-    const auto it = m.find(k);
-    if (it == m.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return qs(it->get<std::string>());
-    if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
-    return {};
-}
-
 // Built outside the coroutines: braced JSON inside a co_await trips the compiler.
 Json umCampo(const char* chave, Json valor)
 {
@@ -180,14 +166,14 @@ void TelaSalaPartida::definirAtivo(bool ativo)
         soltar(carregarEm(this));
 }
 
-QString TelaSalaPartida::meuId() const { return texto(jogo_.perfil(), "id"); }
+QString TelaSalaPartida::meuId() const { return textoCampo(jogo_.perfil(), "id"); }
 
 bool TelaSalaPartida::social() const
 {
     return modo_ != QLatin1String("treino") && !jogo_.convidado() && !jogo_.socialBloqueado();
 }
 
-bool TelaSalaPartida::lider() const { return !grupo_.is_object() || texto(grupo_, "lider") == meuId(); }
+bool TelaSalaPartida::lider() const { return !grupo_.is_object() || textoCampo(grupo_, "lider") == meuId(); }
 std::vector<Json> TelaSalaPartida::membros() const { return mapas(grupo_, "membros"); }
 std::vector<Json> TelaSalaPartida::pendentes() const { return mapas(grupo_, "pendentes"); }
 bool TelaSalaPartida::emGrupo() const { return grupo_.is_object() && membros().size() >= 2; }
@@ -216,13 +202,13 @@ QCoro::Task<> TelaSalaPartida::carregarEm(QPointer<TelaSalaPartida> eu)
         co_return;
     eu->grupo_ = r.is_object() && r.contains("grupo") && r["grupo"].is_object() ? r["grupo"] : Json();
     eu->convites_ = mapas(r, "convites");
-    const QString modoGrupo = texto(eu->grupo_, "modo");
+    const QString modoGrupo = textoCampo(eu->grupo_, "modo");
     if (!modoGrupo.isEmpty() && modoGrupo != eu->modo_ && qs(sim::modoPorId(modoGrupo.toStdString()).id) == modoGrupo)
         eu->modo_ = modoGrupo;
     if (r.is_object() && r.contains("fila") && r["fila"].is_object()) {
-        const QString estado = texto(r["fila"], "estado");
+        const QString estado = textoCampo(r["fila"], "estado");
         if (!estado.isEmpty() && estado != QLatin1String("nenhuma") && eu->fila_->estado == EstadoFila::parada) {
-            const QString m = texto(r["fila"], "modo");
+            const QString m = textoCampo(r["fila"], "modo");
             eu->fila_->acompanhar(m.isEmpty() ? eu->modo_ : m);
         }
     }
@@ -316,7 +302,7 @@ QCoro::Task<> TelaSalaPartida::procurar()
         co_return;
     }
     if (lider()) {
-        if (texto(grupo_, "modo") != modo_) {
+        if (textoCampo(grupo_, "modo") != modo_) {
             if (!co_await acaoGrupo(QStringLiteral("modo"), umCampo("modo", modo_.toStdString())))
                 co_return;
         }
@@ -328,7 +314,7 @@ QCoro::Task<> TelaSalaPartida::procurar()
     }
     bool pronto = false;
     for (const Json& m : membros())
-        if (texto(m, "id") == meuId())
+        if (textoCampo(m, "id") == meuId())
             pronto = m.contains("pronto") && m["pronto"] == true;
     co_await acaoGrupo(QStringLiteral("pronto"), umCampo("pronto", !pronto));
 }
@@ -350,7 +336,7 @@ QCoro::Task<> TelaSalaPartida::treinarLocal(int dificuldade)
     c.porTime = def.porTime;
     c.dificuldade = dificuldade;
     c.heroi = jogo_.heroiAtual();
-    c.nome = texto(jogo_.perfil(), "nome");
+    c.nome = textoCampo(jogo_.perfil(), "nome");
     c.bots = true;
     co_await treino_(this, c);
 }
@@ -393,22 +379,22 @@ void TelaSalaPartida::reconstruir()
     banners_->addStretch(1);
     const int vagas = std::max(1, sim::modoPorId(modo_.toStdString()).porTime);
     int n = 0;
-    const QString lid = texto(grupo_, "lider");
+    const QString lid = textoCampo(grupo_, "lider");
     std::vector<Json> ms = membros();
     if (ms.empty())
-        ms.push_back({ { "id", meuId().toStdString() }, { "nome", texto(jogo_.perfil(), "nome").toStdString() } });
+        ms.push_back({ { "id", meuId().toStdString() }, { "nome", textoCampo(jogo_.perfil(), "nome").toStdString() } });
     for (const Json& m : ms) {
         if (n++ >= vagas)
             break;
         const bool pronto = m.contains("pronto") && m["pronto"] == true;
-        const bool eLider = grupo_.is_object() && texto(m, "id") == lid;
-        banners_->addWidget(banner(texto(m, "nome"), pronto ? tx.t(QStringLiteral("pronto")) : QString(),
-            texto(m, "id") == meuId() ? paleta().ouro : paleta().ciano, pronto, eLider));
+        const bool eLider = grupo_.is_object() && textoCampo(m, "id") == lid;
+        banners_->addWidget(banner(textoCampo(m, "nome"), pronto ? tx.t(QStringLiteral("pronto")) : QString(),
+            textoCampo(m, "id") == meuId() ? paleta().ouro : paleta().ciano, pronto, eLider));
     }
     for (const Json& p : pendentes()) {
         if (n++ >= vagas)
             break;
-        banners_->addWidget(banner(texto(p, "nome"), tx.t(QStringLiteral("sala200_convite_enviado")), paleta().linha, false, false));
+        banners_->addWidget(banner(textoCampo(p, "nome"), tx.t(QStringLiteral("sala200_convite_enviado")), paleta().linha, false, false));
     }
     if (modo_ != QLatin1String("ia") || !iaSolo())
         for (; n < vagas; ++n)
@@ -424,7 +410,7 @@ void TelaSalaPartida::reconstruir()
     if (emGrupo() && !lider()) {
         bool pronto = false;
         for (const Json& m : membros())
-            if (texto(m, "id") == meuId())
+            if (textoCampo(m, "id") == meuId())
                 pronto = m.contains("pronto") && m["pronto"] == true;
         rotulo = pronto ? tx.t(QStringLiteral("cancelar")) : tx.t(QStringLiteral("pronto"));
     }
