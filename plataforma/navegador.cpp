@@ -40,7 +40,6 @@ private:
     Rota* rota_;
 };
 
-
 } // namespace
 
 Rota::Rota(QString nome, QWidget* conteudo, Tipo tipo)

@@ -20,7 +20,8 @@ class Navegador;
 class Rota : public QObject {
     Q_OBJECT
 public:
-    enum class Tipo { Pagina, Modal };
+    enum class Tipo { Pagina,
+        Modal };
 
     // Takes ownership of `conteudo`.
     Rota(QString nome, QWidget* conteudo, Tipo tipo = Tipo::Pagina);

@@ -120,7 +120,8 @@ struct EsperaManual {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h)
     {
-        relogio->agendar(quando, 0, [h] { h.resume(); }, std::make_shared<Temporizador::Estado>());
+        relogio->agendar(
+            quando, 0, [h] { h.resume(); }, std::make_shared<Temporizador::Estado>());
     }
     void await_resume() const noexcept { }
 };
@@ -136,7 +137,8 @@ Temporizador RelogioManual::depois(QObject* dono, ms duracao, std::function<void
     auto estado = std::make_shared<Temporizador::Estado>();
     QPointer<QObject> guarda(dono);
     const bool temDono = dono != nullptr;
-    agendar(agora_ + std::max<std::int64_t>(0, duracao.count()), 0,
+    agendar(
+        agora_ + std::max<std::int64_t>(0, duracao.count()), 0,
         [guarda, temDono, f = std::move(f)] {
             if (!temDono || guarda)
                 f();
@@ -151,7 +153,8 @@ Temporizador RelogioManual::aCada(QObject* dono, ms intervalo, std::function<voi
     QPointer<QObject> guarda(dono);
     const bool temDono = dono != nullptr;
     const std::int64_t periodo = std::max<std::int64_t>(1, intervalo.count());
-    agendar(agora_ + periodo, periodo,
+    agendar(
+        agora_ + periodo, periodo,
         [guarda, temDono, estado, f = std::move(f)] {
             if (temDono && !guarda)
                 estado->ativo = false;

@@ -6,8 +6,8 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
-#include "ui/tema/texto.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -107,7 +107,10 @@ QString RodapeMarcas::texto(const QString& idioma, const char* chave)
 {
     const TextosRodape& t = textosDe(lingua(idioma));
     const std::string k(chave);
-    const char* v = k == "titulo" ? t.titulo : k == "site" ? t.site : k == "entrar" ? t.entrar : k == "erro" ? t.erro : t.sobre;
+    const char* v = k == "titulo" ? t.titulo : k == "site" ? t.site
+        : k == "entrar"                                    ? t.entrar
+        : k == "erro"                                      ? t.erro
+                                                           : t.sobre;
     return QString::fromUtf8(v);
 }
 
@@ -157,7 +160,6 @@ RodapeMarcas::RodapeMarcas(QString idioma, AbrirConvite aoAbrirConvite, QWidget*
     convite->setObjectName(QStringLiteral("rodape-convite-drevik"));
     v->addWidget(convite);
 }
-
 
 void RodapeMarcas::paintEvent(QPaintEvent*)
 {

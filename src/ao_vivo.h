@@ -16,7 +16,9 @@
 #include <optional>
 #include <vector>
 
-enum class AoVivoEstado { desligado, conectado, consultaCurta };
+enum class AoVivoEstado { desligado,
+    conectado,
+    consultaCurta };
 
 struct AoVivoHttpResult {
     int status = 0;

@@ -15,7 +15,14 @@
 #include <functional>
 #include <optional>
 
-enum class EtapaUpdate { inicial, conferindo, baixando, conferindoArquivo, pronto, atualizado, erro, loja };
+enum class EtapaUpdate { inicial,
+    conferindo,
+    baixando,
+    conferindoArquivo,
+    pronto,
+    atualizado,
+    erro,
+    loja };
 
 class Atualizador : public Notificador {
     Q_OBJECT
@@ -23,13 +30,13 @@ public:
     using ms = std::chrono::milliseconds;
 
     struct Opcoes {
-        QString manifesto;         // address of the update feed
+        QString manifesto; // address of the update feed
         // The game site: a build is downloaded only from its scheme, host and port (https, or
         // http on this machine when the site is overridden for a local service).
         QUrl origemSite;
-        QString chavePublica;      // Base64 of the Ed25519 key that signs the feed; empty: nothing is offered
-        qint64 build = 0;          // this build's number
-        QString pasta;             // where builds are downloaded
+        QString chavePublica; // Base64 of the Ed25519 key that signs the feed; empty: nothing is offered
+        qint64 build = 0; // this build's number
+        QString pasta; // where builds are downloaded
         qint64 limiteSemTamanho = qint64(2) << 30; // cap when neither reply nor feed gives a size
         // Opens an address with the system (the folder of a verified build).
         std::function<QCoro::Task<bool>(QUrl)> abrir;

@@ -249,7 +249,7 @@ private:
     Observavel<std::vector<Json>> convitesGrupo_;
     bool lendoConvites_ = false;
     bool primeiroPlano_ = true;
-    bool somLigado_ = false;      // the sound service's callback is installed
+    bool somLigado_ = false; // the sound service's callback is installed
     bool graficosOuvidos_ = false; // listening to graphics-choice changes
     bool observandoApp_ = false;
     bool linguaOuvida_ = false;

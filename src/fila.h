@@ -17,7 +17,12 @@
 
 class Api;
 
-enum class EstadoFila { parada, entrando, procurando, aceitar, aguardandoServidor, pronta };
+enum class EstadoFila { parada,
+    entrando,
+    procurando,
+    aceitar,
+    aguardandoServidor,
+    pronta };
 
 // One accept prompt; a change makes a new one.
 struct AceiteFila {
@@ -87,7 +92,9 @@ private:
         TreinoLocal continuar;
         qint64 geracaoApi;
     };
-    enum class Leitura { seguir, fim, nenhuma };
+    enum class Leitura { seguir,
+        fim,
+        nenhuma };
     QCoro::Task<> laco(qint64 g, std::optional<Recuo> recuo);
     Leitura lerEstado(const Json& r);
     QCoro::Task<> falhar(QString codigo, Json corpo, std::optional<Recuo> recuo);

@@ -1,6 +1,5 @@
 #include "src/app.h"
 
-#include "src/ligacao_kit.h"
 #include "plataforma/canais.h"
 #include "plataforma/navegador.h"
 #include "plataforma/nomes_canais.h"
@@ -10,6 +9,7 @@
 #include "src/casa/vinheta.h"
 #include "src/conta_jogo/acervo_perfil.h"
 #include "src/estado.h"
+#include "src/ligacao_kit.h"
 #include "src/novidades.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/push.h"

@@ -21,11 +21,11 @@ class Rota;
 
 // What a screen is built from.
 struct PedidoTela {
-    QString nome;                   // the screen's class name, e.g. "TelaLoja"
+    QString nome; // the screen's class name, e.g. "TelaLoja"
     Jogo* jogo = nullptr;
-    QVariantMap argumentos;         // ids, tabs, flags
+    QVariantMap argumentos; // ids, tabs, flags
     std::optional<PartidaPronta> partida; // the spectated match
-    AbrirPartidaOnline abrirPartida;      // for the screens that open their ready match
+    AbrirPartidaOnline abrirPartida; // for the screens that open their ready match
 };
 using ConstrutorTela = std::function<QWidget*(const PedidoTela&)>;
 

@@ -11,50 +11,54 @@
 namespace sim {
 namespace {
 
-double cpuUs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+double cpuUs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-ConfigPartida dezBots() {
-  ConfigPartida c;
-  c.arena = arenaVale();
-  c.modo = "classica";
-  c.seed = 1;
-  c.arvore_itens = c.regras_191 = c.regras_200 = c.regras_205 = c.taticas = true;
-  const auto& tabela = herois();
-  for (int s = 0; s < 10; ++s) {
-    JogadorCfg j;
-    j.slot = s;
-    j.time = s < 5 ? 0 : 1;
-    j.heroi = tabela[std::size_t(s * 5) % tabela.size()].id;
-    j.bot = true;
-    j.dificuldade = 1 + (s % 5) % 3;
-    c.jogadores.push_back(j);
-  }
-  return c;
-}
-
-void BM_DezBotsVale(benchmark::State& st) {
-  double ticks = 0, total = 0, piorLote = 0;
-  for (auto _ : st) {
-    Partida p(dezBots());
-    const int limite = int(p.tempoMax() * 15) + 900;
-    while (!p.vencedor && p.tick < limite) {
-      const double t0 = cpuUs();
-      for (int i = 0; i < 250 && !p.vencedor; ++i) p.passo();
-      const double dt = cpuUs() - t0;
-      total += dt;
-      piorLote = std::max(piorLote, dt);
+ConfigPartida dezBots()
+{
+    ConfigPartida c;
+    c.arena = arenaVale();
+    c.modo = "classica";
+    c.seed = 1;
+    c.arvore_itens = c.regras_191 = c.regras_200 = c.regras_205 = c.taticas = true;
+    const auto& tabela = herois();
+    for (int s = 0; s < 10; ++s) {
+        JogadorCfg j;
+        j.slot = s;
+        j.time = s < 5 ? 0 : 1;
+        j.heroi = tabela[std::size_t(s * 5) % tabela.size()].id;
+        j.bot = true;
+        j.dificuldade = 1 + (s % 5) % 3;
+        c.jogadores.push_back(j);
     }
-    ticks += p.tick;
-  }
-  st.counters["ticks"] = ticks / double(st.iterations());
-  st.counters["ticks_por_s"] = ticks / (total / 1e6);
-  st.counters["pior_lote_250_ms"] = piorLote / 1e3;
+    return c;
+}
+
+void BM_DezBotsVale(benchmark::State& st)
+{
+    double ticks = 0, total = 0, piorLote = 0;
+    for (auto _ : st) {
+        Partida p(dezBots());
+        const int limite = int(p.tempoMax() * 15) + 900;
+        while (!p.vencedor && p.tick < limite) {
+            const double t0 = cpuUs();
+            for (int i = 0; i < 250 && !p.vencedor; ++i)
+                p.passo();
+            const double dt = cpuUs() - t0;
+            total += dt;
+            piorLote = std::max(piorLote, dt);
+        }
+        ticks += p.tick;
+    }
+    st.counters["ticks"] = ticks / double(st.iterations());
+    st.counters["ticks_por_s"] = ticks / (total / 1e6);
+    st.counters["pior_lote_250_ms"] = piorLote / 1e3;
 }
 BENCHMARK(BM_DezBotsVale)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-}  // namespace sim
+} // namespace
+} // namespace sim

@@ -14,8 +14,8 @@ struct Conta {
     QString id;
     QString nome;
     bool convidado = false;
-    QString email;  // empty for guests
-    QString senha;  // empty for guests
+    QString email; // empty for guests
+    QString senha; // empty for guests
     Json prefs = Json::object();
     // The mode being searched for, and since when (ms since the epoch).
     std::optional<QString> modoFila;
@@ -26,7 +26,7 @@ struct EventoLocal {
     std::int64_t id = 0;
     QString tipo;
     Json dados = Json::object();
-    QString para;  // a player id, or empty for every player
+    QString para; // a player id, or empty for every player
 };
 
 class EstadoLocal {
@@ -63,7 +63,7 @@ public:
 
 private:
     std::map<QString, Conta> contas_;
-    std::map<QString, QString> sessoes_;  // token -> account id
+    std::map<QString, QString> sessoes_; // token -> account id
     int convidados_ = 0;
     std::deque<EventoLocal> eventos_;
     std::int64_t ultimoEvento_ = 0;

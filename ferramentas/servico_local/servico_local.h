@@ -25,7 +25,7 @@ class QHttpServerRequest;
 class QTcpSocket;
 
 struct OpcoesServico {
-    quint16 porta = 0;  // 0: a free port
+    quint16 porta = 0; // 0: a free port
     // The longest a poll is held.
     std::chrono::milliseconds esperaMax { 25'000 };
     // The starter e-mail account.
@@ -70,7 +70,8 @@ private:
     struct Pedido;
     struct Rota;
     struct Retida;
-    enum class Espera { fila, aoVivo };
+    enum class Espera { fila,
+        aoVivo };
 
     // Either an answer now, or the request is held (the route has registered it).
     using Resultado = std::optional<Resposta>;
@@ -102,7 +103,7 @@ private:
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;
     struct Roteiro {
-        QByteArray metodo;  // empty: any
+        QByteArray metodo; // empty: any
         QString caminho;
         Resposta resposta;
     };

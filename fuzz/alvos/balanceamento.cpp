@@ -1,7 +1,7 @@
 // Balance settings from the server: any JSON either becomes settings that write back to the same
 // text, or is refused with an exception of the library's own.
-#include "fuzz/apoio_fuzz.h"
 #include "sim/src/balanceamento.h"
+#include "fuzz/apoio_fuzz.h"
 
 #include <cstdlib>
 #include <stdexcept>

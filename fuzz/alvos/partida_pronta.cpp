@@ -1,6 +1,6 @@
 // The ready-match record the queue or a room hands over.
-#include "plataforma/json.h"
 #include "src/partida/partida_pronta.h"
+#include "plataforma/json.h"
 
 #include <QByteArray>
 

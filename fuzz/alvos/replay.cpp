@@ -1,10 +1,10 @@
 // A replay's text from outside: it is refused with a typed error or re-simulated for a while,
 // and the messages of its first slot are written along the way. Nothing else may happen.
+#include "sim/src/replay.h"
 #include "fuzz/apoio_fuzz.h"
 #include "sim/src/eventos_catalogo.h"
 #include "sim/src/partida.h"
 #include "sim/src/placar.h"
-#include "sim/src/replay.h"
 #include "sim/src/retrato.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)

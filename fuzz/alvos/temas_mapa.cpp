@@ -1,7 +1,7 @@
 // The map-theme document from the content packs: every theme it yields is read through every
 // accessor, as the scene, palette, decor and bases would.
-#include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/temas_mapa.h"
+#include "src/partida/mundo/paleta.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 // The arena of a match from what the match record names: an id, three switches and a seed.
-#include "sim/src/dados/arenas.h"
 #include "sim/src/variacao_arena.h"
+#include "sim/src/dados/arenas.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -193,10 +193,12 @@ void aoTerminar(int canal)
     if (canal < 0 || canal >= tocadores || !instancia)
         return;
     const int rep = reproducaoAtual[canal].load();
-    QMetaObject::invokeMethod(instancia, [canal, rep] {
-        if (instancia)
-            instancia->avisarFim(canal, rep);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        instancia, [canal, rep] {
+            if (instancia)
+                instancia->avisarFim(canal, rep);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace

@@ -15,11 +15,15 @@ QString estadoAtual()
     if (!info)
         return QStringLiteral("desconhecido");
     switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected: return QStringLiteral("nenhuma");
+    case QNetworkInformation::Reachability::Disconnected:
+        return QStringLiteral("nenhuma");
     case QNetworkInformation::Reachability::Local:
-    case QNetworkInformation::Reachability::Site: return QStringLiteral("local");
-    case QNetworkInformation::Reachability::Online: return QStringLiteral("online");
-    case QNetworkInformation::Reachability::Unknown: break;
+    case QNetworkInformation::Reachability::Site:
+        return QStringLiteral("local");
+    case QNetworkInformation::Reachability::Online:
+        return QStringLiteral("online");
+    case QNetworkInformation::Reachability::Unknown:
+        break;
     }
     return QStringLiteral("desconhecido");
 }

@@ -44,15 +44,32 @@ protected:
             return false;
         const char* nome = nullptr;
         switch (e->type()) {
-        case QEvent::Move: nome = "movida"; break;
-        case QEvent::Resize: nome = "redimensionada"; break;
-        case QEvent::WindowActivate: nome = "foco"; break;
-        case QEvent::WindowDeactivate: nome = "semFoco"; break;
-        case QEvent::WindowStateChange: nome = "estado"; break;
-        case QEvent::Close: nome = "fechar"; break;
-        case QEvent::Show: nome = "mostrada"; break;
-        case QEvent::Hide: nome = "escondida"; break;
-        default: break;
+        case QEvent::Move:
+            nome = "movida";
+            break;
+        case QEvent::Resize:
+            nome = "redimensionada";
+            break;
+        case QEvent::WindowActivate:
+            nome = "foco";
+            break;
+        case QEvent::WindowDeactivate:
+            nome = "semFoco";
+            break;
+        case QEvent::WindowStateChange:
+            nome = "estado";
+            break;
+        case QEvent::Close:
+            nome = "fechar";
+            break;
+        case QEvent::Show:
+            nome = "mostrada";
+            break;
+        case QEvent::Hide:
+            nome = "escondida";
+            break;
+        default:
+            break;
         }
         if (nome) {
             QVariantMap m = estado(janela_);

@@ -57,8 +57,10 @@ std::string comCasas(double v, int casas) {
   if (sobe) {
     int i = static_cast<int>(num.size()) - 1;
     while (i >= 0 && num[i] == '9') num[i--] = '0';
-    if (i < 0) num.insert(num.begin(), '1');
-    else ++num[i];
+    if (i < 0)
+      num.insert(num.begin(), '1');
+    else
+      ++num[i];
   }
   const bool zero = num.find_first_not_of('0') == std::string::npos;
   std::string res;

@@ -69,8 +69,7 @@ std::optional<std::string_view> idEntre(std::string_view chave, std::string_view
                                         std::string_view sufixo) {
   if (chave.size() < prefixo.size() + sufixo.size()) return std::nullopt;
   if (!chave.starts_with(prefixo) || !chave.ends_with(sufixo)) return std::nullopt;
-  std::string_view id =
-      chave.substr(prefixo.size(), chave.size() - prefixo.size() - sufixo.size());
+  std::string_view id = chave.substr(prefixo.size(), chave.size() - prefixo.size() - sufixo.size());
   if (!idValido(id)) return std::nullopt;
   return id;
 }

@@ -37,8 +37,8 @@ class AjustesCombate {
   double forcaBeneficio() const;  // "beneficio_forca", 1
   // Item id -> price factor, from the "arma_<id>_custo" keys.
   const std::map<std::string, double, std::less<>>& custosArmas() const { return custos_; }
-  double custoArma(std::string_view item) const;      // 1 when not adjusted
-  double vidaCampeao(std::string_view heroi) const;   // "campeao_<id>_vida", 1
+  double custoArma(std::string_view item) const;     // 1 when not adjusted
+  double vidaCampeao(std::string_view heroi) const;  // "campeao_<id>_vida", 1
   // "chefe_<boss>_<aspect>": boss "sentinela", "ancia" or "colosso"; aspect "vida",
   // "dano" or "recompensa"; 1 when not adjusted.
   double ajusteChefe(std::string_view chefe, std::string_view aspecto) const;

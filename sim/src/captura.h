@@ -18,8 +18,8 @@ class Resumo;
 struct Santuario {
   std::string id;
   V2 pos;
-  int dono = -1;         // owning team, -1 for none
-  double controle = 0;   // -1: team 0 holds it fully .. +1: team 1 holds it fully
+  int dono = -1;           // owning team, -1 for none
+  double controle = 0;     // -1: team 0 holds it fully .. +1: team 1 holds it fully
   bool disputado = false;  // heroes of both teams stand on it
 };
 

@@ -14,9 +14,7 @@ namespace {
 bool ehHeroi(const Unidade& u) { return u.tipo == tipo_unidade::heroi; }
 
 // Towers, cores, the relic and inhibitors: never struck by skills or auras.
-bool imuneASkills(const Unidade& u) {
-  return u.estrutura() || u.tipo == tipo_unidade::reliquia;
-}
+bool imuneASkills(const Unidade& u) { return u.estrutura() || u.tipo == tipo_unidade::reliquia; }
 
 bool chefe(const Unidade& u) {
   return u.tipo == tipo_unidade::sentinela || u.tipo == tipo_unidade::colosso;
@@ -220,7 +218,8 @@ void Partida::empurrao_(Unidade& u) {
 void Partida::estados_() {
   const bool pulso = tempo - ultimoPulso >= 1;
   if (pulso) ultimoPulso = tempo;
-  const double xpPassiva = modo == "captura" ? balanceamento.captura_xp_passiva : arena->xpPorSegundo;
+  const double xpPassiva =
+      modo == "captura" ? balanceamento.captura_xp_passiva : arena->xpPorSegundo;
 
   for (std::size_t i = 0; i < herois.size(); ++i) {
     Heroi& h = *herois[i];
@@ -353,7 +352,8 @@ void Partida::projeteis_() {
       Unidade& u = *unidades[k];
       if (!u.vivo || u.time == dono.time || imuneASkills(u) || projeteis[i].atingidos.count(u.id))
         continue;
-      const double t = m2 < 1e-9 ? 0 : std::clamp(((u.x - ox) * mx + (u.y - oy) * my) / m2, 0.0, 1.0);
+      const double t =
+          m2 < 1e-9 ? 0 : std::clamp(((u.x - ox) * mx + (u.y - oy) * my) / m2, 0.0, 1.0);
       const double r = u.raio + projeteis[i].largura / 2;
       if (dist2(u.x, u.y, ox + t * mx, oy + t * my) > r * r) continue;
       if (skill.perfura) {
@@ -407,9 +407,9 @@ void Partida::zonas_() {
           if (distancia(u->x, u->y, zx, zy) - 0.6 * u->raio <= raio)
             acertarSkill_(dono, *u, skill, D, zx, zy);
         }
-        efeitoFx_("o", zx, zy, dono.time,
-                  {arredondar(zx), arredondar(zy), arredondar(raio),
-                   double(codigoSkill_(dono, skill))});
+        efeitoFx_(
+            "o", zx, zy, dono.time,
+            {arredondar(zx), arredondar(zy), arredondar(raio), double(codigoSkill_(dono, skill))});
       }
     }
     if (skill.tipo == TipoSkill::zona && tempo <= zonas[i].fim && tempo >= zonas[i].proximoPulso) {

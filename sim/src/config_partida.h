@@ -18,10 +18,10 @@ struct JogadorCfg {
   int time = 0;  // 0 or 1
   std::string nome;
   std::string heroi;
-  std::string centelha;  // empty: the hero's recommended spell
-  std::string ress;      // empty: the hero's recommended resonance
-  std::string talento;   // empty: the resonance's first talent
-  std::string rota;      // "top", "meio", "bot", "selva", "sup" or empty
+  std::string centelha;               // empty: the hero's recommended spell
+  std::string ress;                   // empty: the hero's recommended resonance
+  std::string talento;                // empty: the resonance's first talent
+  std::string rota;                   // "top", "meio", "bot", "selva", "sup" or empty
   std::optional<std::string> quarta;  // the chosen fourth action (tactical rules only)
   int skin = 0;
   bool bot = false;

@@ -71,7 +71,8 @@ void Partida::causarDano(Unidade& S, Unidade& T, double d, TipoDano tipo, Opcoes
   }
   if (th && th->talento == "muralha") d *= 0.94;
 
-  if (tipo == TipoDano::fisico) d = d * 100 / (100 + std::max(0.0, T.armadura - S.penArmadura));
+  if (tipo == TipoDano::fisico)
+    d = d * 100 / (100 + std::max(0.0, T.armadura - S.penArmadura));
   else if (tipo == TipoDano::magico)
     d = d * 100 / (100 + std::max(0.0, T.resistencia - S.penResistencia));
 
@@ -150,8 +151,10 @@ void Partida::causarDano(Unidade& S, Unidade& T, double d, TipoDano tipo, Opcoes
   }
 
   if (T.vida <= 0) {
-    if (T.tipo == tipo_unidade::boneco) T.vida = T.vidaMax;
-    else morrer_(T, S);
+    if (T.tipo == tipo_unidade::boneco)
+      T.vida = T.vidaMax;
+    else
+      morrer_(T, S);
   }
 }
 

@@ -53,15 +53,24 @@ bool utf8Valido(std::string_view s) {
     }
     int n;
     unsigned char lo = 0x80, hi = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) n = 1;
-    else if (c == 0xE0) n = 2, lo = 0xA0;
-    else if (c >= 0xE1 && c <= 0xEC) n = 2;
-    else if (c == 0xED) n = 2, hi = 0x9F;
-    else if (c >= 0xEE && c <= 0xEF) n = 2;
-    else if (c == 0xF0) n = 3, lo = 0x90;
-    else if (c >= 0xF1 && c <= 0xF3) n = 3;
-    else if (c == 0xF4) n = 3, hi = 0x8F;
-    else return false;
+    if (c >= 0xC2 && c <= 0xDF)
+      n = 1;
+    else if (c == 0xE0)
+      n = 2, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC)
+      n = 2;
+    else if (c == 0xED)
+      n = 2, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF)
+      n = 2;
+    else if (c == 0xF0)
+      n = 3, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3)
+      n = 3;
+    else if (c == 0xF4)
+      n = 3, hi = 0x8F;
+    else
+      return false;
     if (i + static_cast<std::size_t>(n) >= s.size()) return false;
     for (int k = 1; k <= n; ++k) {
       const auto b = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
@@ -188,8 +197,8 @@ void Partida::processarEntradas_() {
       if (!sinalConhecido(tipo)) continue;
       const double x = numero(msg, "x").value_or(h->x);
       const double y = numero(msg, "y").value_or(h->y);
-      eventos.push_back(Json::array(
-          {"sinal", h->time, h->slot, tipo, arredondarInt64(x), arredondarInt64(y)}));
+      eventos.push_back(
+          Json::array({"sinal", h->time, h->slot, tipo, arredondarInt64(x), arredondarInt64(y)}));
     } else if (t == "auto") {
       h->autoPiloto = exatamenteVerdade(msg, "on");
     } else if (t == "evoluir") {

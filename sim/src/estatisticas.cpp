@@ -53,11 +53,16 @@ void Partida::stats_(Heroi& h) {
   const bool foraDeCombate = h.combateAte < tempo;
 
   double talRoubo = 0, talRecarga = 0, talCura = 0, talVel = 0, talFeras = 0;
-  if (h.talento == "sede") talRoubo = 0.06;
-  else if (h.talento == "fluxo") talRecarga = 0.06;
-  else if (h.talento == "vinculo") talCura = 0.12;
-  else if (h.talento == "rastro") talVel = foraDeCombate ? 0.10 : 0;
-  else if (h.talento == "predador") talFeras = 0.2;
+  if (h.talento == "sede")
+    talRoubo = 0.06;
+  else if (h.talento == "fluxo")
+    talRecarga = 0.06;
+  else if (h.talento == "vinculo")
+    talCura = 0.12;
+  else if (h.talento == "rastro")
+    talVel = foraDeCombate ? 0.10 : 0;
+  else if (h.talento == "predador")
+    talFeras = 0.2;
 
   const bool botas = h.vivo && foraDeCombate && h.possui("botas_relampago");
   if (botas && !h.botasAtivas) efeitoItem_(h, h, "botas_relampago");
@@ -96,7 +101,8 @@ void Partida::stats_(Heroi& h) {
                        balanceamento.ajustes->vidaCampeao(D.id);
   if (h.vivo && h.vidaMax > 1 && H != h.vidaMax) h.vida = std::max(1.0, h.vida + H - h.vidaMax);
   h.vidaMax = H;
-  if (D.passiva.tipo == TipoPassiva::ressonanciaContato || D.passiva.tipo == TipoPassiva::memoriaCura)
+  if (D.passiva.tipo == TipoPassiva::ressonanciaContato ||
+      D.passiva.tipo == TipoPassiva::memoriaCura)
     h.memoria = std::min(h.memoria, D.passiva.valorB * H);
   h.vida = std::min(h.vida, H);
 
@@ -104,9 +110,9 @@ void Partida::stats_(Heroi& h) {
   h.poder = it.poder + res.poder;
   h.armadura =
       (D.armaduraBase + D.armaduraPorNivel * N + it.armadura + res.armadura + M) * (1 + bArmadura);
-  h.resistencia = (D.resistenciaBase + D.resistenciaPorNivel * N + it.resistencia +
-                   res.resistencia + M) *
-                  (1 + 0.5 * bArmadura);
+  h.resistencia =
+      (D.resistenciaBase + D.resistenciaPorNivel * N + it.resistencia + res.resistencia + M) *
+      (1 + 0.5 * bArmadura);
   h.velAtaque = std::min(2.5, (D.velAtaqueBase + D.velAtaquePorNivel * N) *
                                   (1 + it.velAtaque + res.velAtaque + bVelAtaque + acumulos));
   h.critico = std::min(0.8, it.critico + res.critico);
@@ -151,10 +157,14 @@ void Partida::subirSkill_(Heroi& h) {
     ++ult;
     return;
   }
-  if (s2 == 0) s2 = 1;
-  else if (s1 < 5 && s1 <= s2) ++s1;
-  else if (s2 < 5) ++s2;
-  else if (s1 < 5) ++s1;
+  if (s2 == 0)
+    s2 = 1;
+  else if (s1 < 5 && s1 <= s2)
+    ++s1;
+  else if (s2 < 5)
+    ++s2;
+  else if (s1 < 5)
+    ++s1;
 }
 
 int Partida::rankMax(const Heroi& h, std::string_view k) const {

@@ -29,7 +29,8 @@ bool Partida::usarFrasco(Heroi& h) {
 bool Partida::escolherBeneficio(Heroi& h, const Json& k) {
   if (!taticas || !h.vivo || !(h.beneficioAte > tempo) || !k.is_string()) return false;
   const std::string& chave = k.get_ref<const std::string&>();
-  for (BeneficioTatico b : {BeneficioTatico::vigor, BeneficioTatico::guarda, BeneficioTatico::impulso}) {
+  for (BeneficioTatico b :
+       {BeneficioTatico::vigor, BeneficioTatico::guarda, BeneficioTatico::impulso}) {
     if (chaveBeneficio(b) != chave) continue;
     h.beneficioAte = 0;
     aplicarBeneficio_(h, b);
@@ -41,8 +42,12 @@ bool Partida::escolherBeneficio(Heroi& h, const Json& k) {
 void Partida::aplicarBeneficio_(Heroi& h, BeneficioTatico b) {
   const double f = balanceamento.ajustes->forcaBeneficio();
   switch (b) {
-    case BeneficioTatico::vigor: curaPropria_(h, 0.12 * f * h.vidaMax); break;
-    case BeneficioTatico::guarda: escudo_(h, h, 0.1 * f * h.vidaMax, 4); break;
+    case BeneficioTatico::vigor:
+      curaPropria_(h, 0.12 * f * h.vidaMax);
+      break;
+    case BeneficioTatico::guarda:
+      escudo_(h, h, 0.1 * f * h.vidaMax, 4);
+      break;
     case BeneficioTatico::impulso:
       h.buffs.push_back(Buff{.id = "beneficio_tatico", .ate = tempo + 5, .velocidade = 0.14 * f});
       break;

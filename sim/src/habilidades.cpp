@@ -49,7 +49,8 @@ double Partida::recargaMult() const {
 bool Partida::temS3(const Heroi& h) const { return regras_200 && h.quarta != "spell"; }
 
 bool Partida::alvoValidoSkill(const Heroi& h, const Unidade& u, bool travado) const {
-  if (!u.vivo || u.time == h.time || u.estrutura() || u.tipo == tipo_unidade::reliquia) return false;
+  if (!u.vivo || u.time == h.time || u.estrutura() || u.tipo == tipo_unidade::reliquia)
+    return false;
   if (travado && h.time >= 0 && h.time <= 1 && !u.visivel[static_cast<std::size_t>(h.time)])
     return dist2(h.x, h.y, u.x, u.y) <= 90000;
   return true;
@@ -59,7 +60,8 @@ Unidade* Partida::maisProximoInimigo(const Heroi& h, double raio, bool soHerois)
   Unidade* melhor = nullptr;
   double melhorD2 = raio * raio;
   for (Unidade* u : unidades) {
-    if (!u->vivo || u->time == h.time || u->estrutura() || u->tipo == tipo_unidade::reliquia) continue;
+    if (!u->vivo || u->time == h.time || u->estrutura() || u->tipo == tipo_unidade::reliquia)
+      continue;
     if (soHerois && !ehHeroi(*u)) continue;
     if (h.time >= 0 && h.time <= 1 && !u->visivel[static_cast<std::size_t>(h.time)]) continue;
     const double d2 = dist2(h.x, h.y, u->x, u->y);
@@ -71,8 +73,8 @@ Unidade* Partida::maisProximoInimigo(const Heroi& h, double raio, bool soHerois)
   return melhor;
 }
 
-void Partida::lancar(Heroi& h, const std::string& k, std::optional<double> ax, std::optional<double> ay,
-                     std::optional<int> alvo) {
+void Partida::lancar(Heroi& h, const std::string& k, std::optional<double> ax,
+                     std::optional<double> ay, std::optional<int> alvo) {
   if (!h.vivo || tempo < h.avancoAte) return;
   if (!(ax && ay)) ax = ay = std::nullopt;
   if (k == "ativo") {
@@ -181,18 +183,21 @@ bool Partida::executarSkill_(Heroi& h, const SkillDef& s, int rank, V2 dir, doub
         z.disparo = z.fim = tempo + s.atraso;
         zonas.push_back(z);
         efeitoFx_("a", c.x, c.y, h.time,
-                  {arredondar(c.x), arredondar(c.y), arredondar(s.raio), arredondar(s.atraso * 1000), arte});
+                  {arredondar(c.x), arredondar(c.y), arredondar(s.raio),
+                   arredondar(s.atraso * 1000), arte});
       } else {
         z.disparo = tempo;
         z.fim = tempo + s.duracao;
         zonas.push_back(z);
         efeitoFx_("z", c.x, c.y, h.time,
-                  {arredondar(c.x), arredondar(c.y), arredondar(s.raio), arredondar(s.duracao * 1000), arte});
+                  {arredondar(c.x), arredondar(c.y), arredondar(s.raio),
+                   arredondar(s.duracao * 1000), arte});
       }
       return true;
     }
     case TipoSkill::investida: {
-      const V2 d = mapa.ateParede(h.x, h.y, h.x + dir.x * s.alcance, h.y + dir.y * s.alcance, h.raio);
+      const V2 d =
+          mapa.ateParede(h.x, h.y, h.x + dir.x * s.alcance, h.y + dir.y * s.alcance, h.raio);
       const double t = std::max(distancia(h.x, h.y, d.x, d.y) / 1700, 1.0 / 15);
       h.avancoAte = tempo + t;
       h.avancoVx = dir.x * 1700;
@@ -217,12 +222,14 @@ bool Partida::executarSkill_(Heroi& h, const SkillDef& s, int rank, V2 dir, doub
         double dif = std::atan2(u->y - h.y, u->x - h.x) - mira;
         while (dif > std::numbers::pi) dif -= 2 * std::numbers::pi;
         while (dif < -std::numbers::pi) dif += 2 * std::numbers::pi;
-        if (std::abs(dif) > std::atan2(u->raio, std::max(d, 1.0)) + s.largura * std::numbers::pi / 360) continue;
+        if (std::abs(dif) >
+            std::atan2(u->raio, std::max(d, 1.0)) + s.largura * std::numbers::pi / 360)
+          continue;
         acertarSkill_(h, *u, s, H, h.x, h.y);
       }
       efeitoFx_("c", h.x, h.y, h.time,
-                {arredondar(h.x), arredondar(h.y), arredondar(dir.x * 1000), arredondar(dir.y * 1000),
-                 arredondar(s.alcance), arredondar(s.largura), arte});
+                {arredondar(h.x), arredondar(h.y), arredondar(dir.x * 1000),
+                 arredondar(dir.y * 1000), arredondar(s.alcance), arredondar(s.largura), arte});
       return true;
     }
     case TipoSkill::proprio: {
@@ -257,14 +264,18 @@ bool Partida::executarSkill_(Heroi& h, const SkillDef& s, int rank, V2 dir, doub
       for (Heroi* a : lista) {
         if (!a->vivo || a->time != h.time) continue;
         if (a != &h && !(s.aliados && distancia(h.x, h.y, a->x, a->y) <= s.raio)) continue;
-        const double S = s.escudo + s.escudoPorRank * (rank - 1) + s.escudoVida * h.vidaMax + s.escudoPoder * h.poder;
+        const double S = s.escudo + s.escudoPorRank * (rank - 1) + s.escudoVida * h.vidaMax +
+                         s.escudoPoder * h.poder;
         if (S > 0) escudo_(h, *a, S, s.duracaoBuff);
-        const double Q = s.cura + s.curaPorRank * (rank - 1) + s.curaPoder * h.poder + s.curaVida * h.vidaMax;
+        const double Q =
+            s.cura + s.curaPorRank * (rank - 1) + s.curaPoder * h.poder + s.curaVida * h.vidaMax;
         if (Q > 0) curar(h, *a, Q);
         if (s.buffVelocidade > 0)
-          a->buffs.push_back(Buff{.id = s.id + "_v", .ate = tempo + s.duracaoBuff, .velocidade = s.buffVelocidade});
+          a->buffs.push_back(Buff{
+              .id = s.id + "_v", .ate = tempo + s.duracaoBuff, .velocidade = s.buffVelocidade});
       }
-      efeitoFx_("o", h.x, h.y, h.time, {arredondar(h.x), arredondar(h.y), arredondar(s.raio), arte});
+      efeitoFx_("o", h.x, h.y, h.time,
+                {arredondar(h.x), arredondar(h.y), arredondar(s.raio), arte});
       return true;
     }
     case TipoSkill::alvo: {
@@ -295,7 +306,8 @@ bool Partida::saltarNoAlvo_(Heroi& h, const SkillDef& s, int rank, Unidade& alvo
   const V2 u = unitario(h.x - alvo.x, h.y - alvo.y);
   const double d = alvo.raio + h.raio;
   const V2 p = mapa.maisProximoAndavel(alvo.x + u.x * d, alvo.y + u.y * d, h.raio);
-  efeitoFx_("i", h.x, h.y, h.time, {double(h.id), arredondar(p.x), arredondar(p.y), double(codigoSkill_(h, s))});
+  efeitoFx_("i", h.x, h.y, h.time,
+            {double(h.id), arredondar(p.x), arredondar(p.y), double(codigoSkill_(h, s))});
   h.x = p.x;
   h.y = p.y;
   double dano = danoH(s, rank, h);
@@ -317,9 +329,11 @@ void Partida::centelha_(Heroi& h, std::optional<double> ax, std::optional<double
     } else {
       dir = frente(h);
     }
-    const V2 t = mapa.ateParede(h.x, h.y, h.x + dir.x * c.alcance, h.y + dir.y * c.alcance, h.raio, true);
+    const V2 t =
+        mapa.ateParede(h.x, h.y, h.x + dir.x * c.alcance, h.y + dir.y * c.alcance, h.raio, true);
     if (distancia(h.x, h.y, t.x, t.y) < 40) return;
-    efeitoFx_("sl", h.x, h.y, -1, {double(h.id), arredondar(h.x), arredondar(h.y), arredondar(t.x), arredondar(t.y)});
+    efeitoFx_("sl", h.x, h.y, -1,
+              {double(h.id), arredondar(h.x), arredondar(h.y), arredondar(t.x), arredondar(t.y)});
     h.x = t.x;
     h.y = t.y;
   } else if (c.id == "restauro") {
@@ -380,14 +394,16 @@ bool Partida::usarAtivo(Heroi& h, int slot, std::optional<double> ax, std::optio
     const double valor = 150 + 0.12 * h.vidaMax;
     const std::vector<Heroi*> lista(herois.begin(), herois.end());
     for (Heroi* a : lista)
-      if (a->vivo && a->time == h.time && distancia(h.x, h.y, a->x, a->y) < 600) escudo_(h, *a, valor, 3);
+      if (a->vivo && a->time == h.time && distancia(h.x, h.y, a->x, a->y) < 600)
+        escudo_(h, *a, valor, 3);
   } else if (item->id == "lamina_veloz") {
     h.buffs.push_back(Buff{.id = "lamina_veloz", .ate = tempo + 3, .velocidade = 0.4});
     stats_(h);
   } else if (item->id == "orbe_gelido") {
     const double px = ax.value_or(h.x + h.lado * 300.0), py = ay.value_or(h.y);
     const V2 dir = unitario(px - h.x, py - h.y);
-    const V2 c = distancia(h.x, h.y, px, py) > 700 ? V2{h.x + dir.x * 700, h.y + dir.y * 700} : V2{px, py};
+    const V2 c =
+        distancia(h.x, h.y, px, py) > 700 ? V2{h.x + dir.x * 700, h.y + dir.y * 700} : V2{px, py};
     const double dano = 100 + 0.3 * h.poder;
     const std::vector<Unidade*> copia(unidades.begin(), unidades.end());
     for (Unidade* u : copia) {

@@ -15,8 +15,6 @@ namespace ia {
 
 namespace {
 
-
-
 bool ehTropa(const Unidade& u) { return u.tipo == 1 || u.tipo == 2 || u.tipo == 3 || u.tipo == 12; }
 bool ehEstrutura(const Unidade& u) { return u.tipo == 4 || u.tipo == 5 || u.tipo == 11; }
 bool ehInimigo(const Heroi& h, const Unidade& u) { return u.time != h.time && u.time != 2; }
@@ -129,9 +127,12 @@ void distribuirPapeis(Partida& p) {
     if (p.regras_205)
       for (std::size_t i = 0; i < time.size(); ++i) {
         std::string r = time[i]->rota;
-        if (r == "topo") r = "top";
-        else if (r == "base") r = "bot";
-        else if (r == "suporte") r = "sup";
+        if (r == "topo")
+          r = "top";
+        else if (r == "base")
+          r = "bot";
+        else if (r == "suporte")
+          r = "sup";
         tomar(i, r);
       }
     for (std::size_t i = 0; i < time.size(); ++i)
@@ -209,8 +210,7 @@ void fugir(Partida& p, Heroi& h) {
   // A recall that hits keep cancelling (a beast, a burn) would hold the bot still for
   // good: while hit within the last second it walks home instead.
   const bool atingido = p.tempo - h.atingidoEm < 1;
-  if (!n && !atingido && p.arena->retornoPermitido &&
-      distancia(h.x, h.y, base.x, base.y) > 1500) {
+  if (!n && !atingido && p.arena->retornoPermitido && distancia(h.x, h.y, base.x, base.y) > 1500) {
     parar(h);
     if (h.retornoAte <= 0) p.iniciarRetorno(h);
     return;
@@ -228,7 +228,8 @@ void fugir(Partida& p, Heroi& h) {
     p.lancar(h, "spell", ax, ay, std::nullopt);
   for (const char* k : {"s1", "s2", "s3"}) {
     const SkillDef& s = skillDe(*h.def, k);
-    if (s.tipo == TipoSkill::investida && s.efeito == Efeito::nenhum && h.recargas.ou(std::string_view(k), 0.0) <= p.tempo &&
+    if (s.tipo == TipoSkill::investida && s.efeito == Efeito::nenhum &&
+        h.recargas.ou(std::string_view(k), 0.0) <= p.tempo &&
         h.ranks.ou(std::string_view(k), 0) > 0) {
       p.lancar(h, k, ax, ay, std::nullopt);
       break;
@@ -424,7 +425,9 @@ bool selva(Partida& p, Heroi& h) {
     p.lancar(h, "spell", t->x, t->y, std::nullopt);
   for (const char* k : {"s1", "s2", "s3"}) {
     const SkillDef& s = skillDe(*h.def, k);
-    if (h.ranks.ou(std::string_view(k), 0) <= 0 || h.recargas.ou(std::string_view(k), 0.0) > p.tempo) continue;
+    if (h.ranks.ou(std::string_view(k), 0) <= 0 ||
+        h.recargas.ou(std::string_view(k), 0.0) > p.tempo)
+      continue;
     const bool cabe = (s.tipo == TipoSkill::cone && d < 0.8 * s.alcance) ||
                       (s.tipo == TipoSkill::projetil && d < 0.6 * s.alcance) ||
                       (s.tipo == TipoSkill::proprio && d < 300);
@@ -464,8 +467,7 @@ Heroi* alvoDeLuta(Partida& p, Heroi& h, const Mente& m) {
     if (!apoio && !(fracao(*c) < 0.2 && fracao(h) > 0.6)) return nullptr;
   }
   const double k = p.arena->id == "ruina" ? 1.25 : 1.0;
-  const bool perto =
-      distancia(h.x, h.y, c->x, c->y) < h.alcance + c->raio + 120 && fracao(h) > 0.5;
+  const bool perto = distancia(h.x, h.y, c->x, c->y) < h.alcance + c->raio + 120 && fracao(h) > 0.5;
   if (s * m.agressividade * k >= 0.9 * z || fracao(*c) < 0.25 || perto) return c;
   return nullptr;
 }
@@ -491,20 +493,30 @@ bool tentarSkill(Partida& p, Heroi& h, const Mente& m, const char* k, const Skil
     return true;
   }
   double lead = 0;
-  if (s.tipo == TipoSkill::projetil && s.velocidade > 0) lead = d / s.velocidade;
-  else if (s.tipo == TipoSkill::area) lead = 0.7 * s.atraso;
+  if (s.tipo == TipoSkill::projetil && s.velocidade > 0)
+    lead = d / s.velocidade;
+  else if (s.tipo == TipoSkill::area)
+    lead = 0.7 * s.atraso;
   const double r1 = p.sortear_("ia_mira");
   const double r2 = p.sortear_("ia_mira");
   bool usa = false;
   switch (s.tipo) {
-    case TipoSkill::projetil: usa = d <= 0.95 * s.alcance; break;
+    case TipoSkill::projetil:
+      usa = d <= 0.95 * s.alcance;
+      break;
     case TipoSkill::area:
-    case TipoSkill::zona: usa = d <= s.alcance + 0.5 * s.raio; break;
+    case TipoSkill::zona:
+      usa = d <= s.alcance + 0.5 * s.raio;
+      break;
     case TipoSkill::investida:
       usa = s.largura > 0 ? d <= 0.9 * s.alcance : d >= 0.8 * h.alcance;
       break;
-    case TipoSkill::cone: usa = d <= 0.9 * s.alcance; break;
-    case TipoSkill::proprio: usa = d <= h.alcance + 250; break;
+    case TipoSkill::cone:
+      usa = d <= 0.9 * s.alcance;
+      break;
+    case TipoSkill::proprio:
+      usa = d <= h.alcance + 250;
+      break;
     case TipoSkill::emVolta:
       if (s.cura > 0 || s.escudo > 0)
         usa = aliadoFerido(p, h, s.raio, s.cura > 0 ? 0.7 : 0.85) || d <= s.raio;
@@ -547,7 +559,9 @@ void lutar(Partida& p, Heroi& h, const Mente& m, Heroi& e) {
     p.lancar(h, "spell", std::nullopt, std::nullopt, std::nullopt);
   if (p.regras_200) ativosIa(p, h, e, d);
   for (const char* k : {"ult", "s1", "s2", "s3"}) {
-    if (h.ranks.ou(std::string_view(k), 0) <= 0 || h.recargas.ou(std::string_view(k), 0.0) > p.tempo) continue;
+    if (h.ranks.ou(std::string_view(k), 0) <= 0 ||
+        h.recargas.ou(std::string_view(k), 0.0) > p.tempo)
+      continue;
     if (tentarSkill(p, h, m, k, skillDe(*h.def, k), e, d)) break;
   }
   atacarAlvo(p, h, e);

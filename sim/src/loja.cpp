@@ -30,7 +30,8 @@ bool cura(const HeroiDef& d) {
 }
 
 bool escuda(const HeroiDef& d) {
-  if (d.passiva.tipo == TipoPassiva::escudoVidaBaixa || d.passiva.tipo == TipoPassiva::escudoAposSkill)
+  if (d.passiva.tipo == TipoPassiva::escudoVidaBaixa ||
+      d.passiva.tipo == TipoPassiva::escudoAposSkill)
     return true;
   for (const SkillDef* s : skills(d))
     if (s->escudo > 0 || s->escudoVida > 0 || s->escudoPoder > 0) return true;
@@ -53,14 +54,17 @@ std::optional<Frasco> frascoPorId(std::string_view id) {
 
 std::vector<ItemSugestao> itensSituacionais(const HeroiDef& heroi,
                                             std::span<const HeroiDef* const> inimigos) {
-  static const TextoL contraCura{"Contra curas na equipe adversária.", "Counters healing in the opposing team.",
+  static const TextoL contraCura{"Contra curas na equipe adversária.",
+                                 "Counters healing in the opposing team.",
                                  "敵チームの回復に対抗。"};
   static const TextoL contraEscudo{"Contra escudos na equipe adversária.",
-                                   "Counters shields in the opposing team.", "敵チームのシールドに対抗。"};
+                                   "Counters shields in the opposing team.",
+                                   "敵チームのシールドに対抗。"};
   static const TextoL papel{"Fortalece curas e escudos do seu papel.",
-                            "Strengthens healing and shields for your role.", "ロールの回復とシールドを強化。"};
-  static const TextoL tenacidade{"Reduz a duração de atordoamentos e prisões.", "Shortens stuns and roots.",
-                                 "スタンと拘束の時間を短縮。"};
+                            "Strengthens healing and shields for your role.",
+                            "ロールの回復とシールドを強化。"};
+  static const TextoL tenacidade{"Reduz a duração de atordoamentos e prisões.",
+                                 "Shortens stuns and roots.", "スタンと拘束の時間を短縮。"};
   const bool magico = heroi.papel == Papel::arcanista || heroi.papel == Papel::tecela;
   bool curam = false, escudam = false, controlam = false;
   for (const HeroiDef* d : inimigos) {
@@ -92,15 +96,18 @@ bool Partida::itemDisponivel(const ItemDef& item) const {
   const int i = indiceItem(item.id);
   if (i < 0) return false;
   const int antes200 = itensAntes200();
-  return (evolucao || i < 20) && (arvore_itens || i < 26) && (regras_200 || antes200 < 0 || i < antes200);
+  return (evolucao || i < 20) && (arvore_itens || i < 26) &&
+         (regras_200 || antes200 < 0 || i < antes200);
 }
 
 int Partida::precoItem(const ItemDef& item) const {
-  const double f = evolucao ? balanceamento.custo_itens * balanceamento.ajustes->custoArma(item.id) : 1.0;
+  const double f =
+      evolucao ? balanceamento.custo_itens * balanceamento.ajustes->custoArma(item.id) : 1.0;
   return arredondarInt(item.preco * f);
 }
 
-std::vector<int> Partida::pecasUsadas(const std::vector<std::string>& possuidos, const ItemDef& item) const {
+std::vector<int> Partida::pecasUsadas(const std::vector<std::string>& possuidos,
+                                      const ItemDef& item) const {
   std::vector<int> usados;
   if (!arvore_itens) return usados;
   for (const std::string& c : item.receita) {
@@ -182,11 +189,16 @@ std::optional<std::string> Partida::proximoItem(const Heroi& h) const {
       })) {
     switch (def.papel) {
       case Papel::guardiao:
-      case Papel::tecela: return "egide_coral";
-      case Papel::vanguarda: return "pulso_libertador";
-      case Papel::duelista: return "garra_rubra";
-      case Papel::arcanista: return def.dificuldade < 3 ? "orbe_gelido" : "ampulheta_veu";
-      case Papel::atirador: return "lamina_veloz";
+      case Papel::tecela:
+        return "egide_coral";
+      case Papel::vanguarda:
+        return "pulso_libertador";
+      case Papel::duelista:
+        return "garra_rubra";
+      case Papel::arcanista:
+        return def.dificuldade < 3 ? "orbe_gelido" : "ampulheta_veu";
+      case Papel::atirador:
+        return "lamina_veloz";
     }
     return std::nullopt;
   }

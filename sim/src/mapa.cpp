@@ -41,13 +41,15 @@ Mapa::Mapa(ArenaPtr a)
   grade_.assign(static_cast<std::size_t>(colunas) * linhas, 0);
   for (int i = 0; i < linhas; ++i)
     for (int j = 0; j < colunas; ++j)
-      if (andavelGeo((j + 0.5) * celula, (i + 0.5) * celula)) grade_[static_cast<std::size_t>(i) * colunas + j] = 1;
+      if (andavelGeo((j + 0.5) * celula, (i + 0.5) * celula))
+        grade_[static_cast<std::size_t>(i) * colunas + j] = 1;
 
   const std::size_t n = static_cast<std::size_t>(colIa) * linIa;
   gradeIa_.assign(n, 0);
   for (int i = 0; i < linIa; ++i)
     for (int j = 0; j < colIa; ++j)
-      if (cabe((j + 0.5) * kCelulaIa, (i + 0.5) * kCelulaIa, kRaioIa)) gradeIa_[static_cast<std::size_t>(i) * colIa + j] = 1;
+      if (cabe((j + 0.5) * kCelulaIa, (i + 0.5) * kCelulaIa, kRaioIa))
+        gradeIa_[static_cast<std::size_t>(i) * colIa + j] = 1;
 
   passos_.assign(n, 0);
   for (int i = 0; i < linIa; ++i)
@@ -97,7 +99,8 @@ bool Mapa::andavel(double x, double y) const {
 
 bool Mapa::cabe(double x, double y, double raio) const {
   const double o = 0.6 * raio;
-  return andavel(x, y) && andavel(x + o, y) && andavel(x - o, y) && andavel(x, y + o) && andavel(x, y - o);
+  return andavel(x, y) && andavel(x + o, y) && andavel(x - o, y) && andavel(x, y + o) &&
+         andavel(x, y - o);
 }
 
 V2 Mapa::mover(double x, double y, double dx, double dy, double raio) const {
@@ -131,8 +134,10 @@ V2 Mapa::ateParede(double x1, double y1, double x2, double y2, double raio, bool
   for (int i = 1; i <= n; ++i) {
     const double t = static_cast<double>(i) / n;
     const V2 p{x1 + (x2 - x1) * t, y1 + (y2 - y1) * t};
-    if (cabe(p.x, p.y, raio)) res = p;
-    else if (!atravessa) break;
+    if (cabe(p.x, p.y, raio))
+      res = p;
+    else if (!atravessa)
+      break;
   }
   return res;
 }

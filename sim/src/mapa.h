@@ -92,7 +92,8 @@ class Mapa {
   bool linhaLivre(double x1, double y1, double x2, double y2) const;
   // The farthest fitting point towards (x2, y2) in 20-unit steps; without `atravessa`
   // it stops at the first step that does not fit.
-  V2 ateParede(double x1, double y1, double x2, double y2, double raio, bool atravessa = false) const;
+  V2 ateParede(double x1, double y1, double x2, double y2, double raio,
+               bool atravessa = false) const;
   // The point itself when the circle fits, else the first fitting point on rings of
   // 40..760 units (16 angles each, from +x towards +y), else the point itself.
   V2 maisProximoAndavel(double x, double y, double raio) const;

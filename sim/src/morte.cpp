@@ -156,7 +156,8 @@ void Partida::morrer_(Unidade& V, Unidade& K) {
     auto& t = static_cast<Tropa&>(V);
     if (!ehHeroi(K)) {
       const std::vector<Heroi*> perto = heroisPerto_(R, t.x, t.y, 900);
-      for (Heroi* h : perto) darOuro(*h, 0.55 * t.ouroRecompensa / static_cast<double>(perto.size()));
+      for (Heroi* h : perto)
+        darOuro(*h, 0.55 * t.ouroRecompensa / static_cast<double>(perto.size()));
     } else {
       darOuro(*Cr, t.ouroRecompensa);
       Cr->abatesTropas += 1;
@@ -175,8 +176,10 @@ void Partida::morrer_(Unidade& V, Unidade& K) {
     Heroi& H = *Cr;
     const auto th = static_cast<std::size_t>(H.time);
     if (taticas && H.vivo && !H.frasco) {
-      if (f.tipo == tipo_unidade::sentinela) H.frasco = Frasco::vigor;
-      else if (f.tipo == tipo_unidade::colosso) H.frasco = Frasco::guarda;
+      if (f.tipo == tipo_unidade::sentinela)
+        H.frasco = Frasco::vigor;
+      else if (f.tipo == tipo_unidade::colosso)
+        H.frasco = Frasco::guarda;
     }
     if (f.tipo == tipo_unidade::sentinela) {
       if (regras_205) {
@@ -277,8 +280,10 @@ double Partida::tempoRenascer_(const Heroi& h) const {
   } else if (m > 15) {
     t += 0.5 * (m - 15);
   }
-  if (arena->id == "ponte") t *= 0.8;
-  else if (arena->id == "ruina") t *= 0.7;
+  if (arena->id == "ponte")
+    t *= 0.8;
+  else if (arena->id == "ruina")
+    t *= 0.7;
   if (treino) t = std::min(t, 6.0);
   return std::min(t, balanceamento.renascimento_teto);
 }

@@ -87,7 +87,8 @@ Unidade* Partida::alvoBasico_(Heroi& h) {
         break;
       }
   }
-  if (regras_191 && h.alvo && alvoValido(h, *h.alvo) && distanciaBorda(h, *h.alvo) < h.alcance + 120)
+  if (regras_191 && h.alvo && alvoValido(h, *h.alvo) &&
+      distanciaBorda(h, *h.alvo) < h.alcance + 120)
     return h.alvo;
   Unidade* melhor = nullptr;
   double nota = 0;
@@ -108,8 +109,8 @@ Unidade* Partida::alvoBasico_(Heroi& h) {
 void Partida::avancar_(Heroi& h) {
   const double ox = h.x, oy = h.y;
   const double D = distancia(h.x, h.y, h.avancoX, h.avancoY);
-  const bool fim = D <= (std::abs(h.avancoVx) + std::abs(h.avancoVy)) / 15 ||
-                   h.avancoAte <= tempo + 1.0 / 15;
+  const bool fim =
+      D <= (std::abs(h.avancoVx) + std::abs(h.avancoVy)) / 15 || h.avancoAte <= tempo + 1.0 / 15;
   if (fim) {
     h.x = h.avancoX;
     h.y = h.avancoY;
@@ -129,7 +130,8 @@ void Partida::avancar_(Heroi& h) {
       if (h.avancoAtingidos.count(u->id) || !u->vivo || u->time == h.time || u->estrutura() ||
           u->tipo == tipo_unidade::reliquia)
         continue;
-      const double t = m2 < 1e-9 ? 0 : std::clamp(((u->x - ox) * mx + (u->y - oy) * my) / m2, 0.0, 1.0);
+      const double t =
+          m2 < 1e-9 ? 0 : std::clamp(((u->x - ox) * mx + (u->y - oy) * my) / m2, 0.0, 1.0);
       const double r = u->raio + skill->largura / 2;
       if (dist2(u->x, u->y, ox + t * mx, oy + t * my) > r * r) continue;
       h.avancoAtingidos.insert(u->id);
@@ -158,7 +160,8 @@ void Partida::avancar_(Heroi& h) {
       for (Unidade* u : copiaZona_) {
         if (!u->vivo || u->time == h.time || u->estrutura() || u->tipo == tipo_unidade::reliquia)
           continue;
-        if (distancia(u->x, u->y, hx, hy) - u->raio <= R) acertarSkill_(h, *u, *skill, dano, hx, hy);
+        if (distancia(u->x, u->y, hx, hy) - u->raio <= R)
+          acertarSkill_(h, *u, *skill, dano, hx, hy);
       }
       efeitoFx_("o", hx, hy, h.time,
                 {arredondar(hx), arredondar(hy), arredondar(R), double(codigoSkill_(h, *skill))});

@@ -50,7 +50,8 @@ class MapaOrdenado {
   }
   template <typename Q>
   bool apagar(const Q& k) {
-    auto it = std::find_if(pares_.begin(), pares_.end(), [&](const Par& p) { return p.first == k; });
+    auto it =
+        std::find_if(pares_.begin(), pares_.end(), [&](const Par& p) { return p.first == k; });
     if (it == pares_.end()) return false;
     pares_.erase(it);
     return true;

@@ -83,8 +83,8 @@ class Partida {
   std::vector<Projetil> projeteis;
   std::vector<Zona> zonas;
   std::vector<Acampamento> acampamentos;
-  std::vector<Fx> fx;            // this tick's effects
-  std::vector<Json> eventos;     // this tick's events, each a list led by its name
+  std::vector<Fx> fx;         // this tick's effects
+  std::vector<Json> eventos;  // this tick's events, each a list led by its name
   double proximaOnda = 0;
   int numeroOnda = 0;
   std::optional<int> vencedor;
@@ -181,7 +181,8 @@ class Partida {
   bool itemDisponivel(const ItemDef& item) const;
   int precoItem(const ItemDef& item) const;
   // Inventory slots a purchase would consume, in recipe order.
-  std::vector<int> pecasUsadas(const std::vector<std::string>& possuidos, const ItemDef& item) const;
+  std::vector<int> pecasUsadas(const std::vector<std::string>& possuidos,
+                               const ItemDef& item) const;
   int precoCompra(const std::vector<std::string>& possuidos, const ItemDef& item) const;
   // The next item a self-driven hero should buy, or none; not checked against price,
   // availability or shop range.
@@ -228,7 +229,8 @@ class Partida {
   // --- Basic attacks and skill hits ---
   void golpe_(Unidade& a, Unidade& alvo);
   void acertoBasico_(Unidade& a, Unidade& alvo, bool critico, double dano);
-  void acertarSkill_(Heroi& h, Unidade& u, const SkillDef& skill, double dano, double ox, double oy);
+  void acertarSkill_(Heroi& h, Unidade& u, const SkillDef& skill, double dano, double ox,
+                     double oy);
   void aoAcertarSkill_(Heroi& h, Unidade& u, double dano);
   // indice x 10 + the code of the hero's skill (ult for any skill that is not its own).
   int codigoSkill_(const Heroi& h, const SkillDef& skill) const;
@@ -267,7 +269,8 @@ class Partida {
   bool pontoVisivel(int time, double x, double y) const;
 
   // --- Effects ---
-  void efeitoFx_(const char* tipo, double x, double y, int time, std::initializer_list<double> args);
+  void efeitoFx_(const char* tipo, double x, double y, int time,
+                 std::initializer_list<double> args);
 
  private:
   // Every unit ever created, in creation order (so by rising id).

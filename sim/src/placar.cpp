@@ -37,9 +37,11 @@ double nota(const Partida& p, const Heroi& h) {
   for (const Heroi* o : p.herois)
     if (o->time == h.time) s += o->danoHerois;
   const double k = h.abates, a = h.assistencias, d = h.mortes;
-  const double abatesTime = (h.time == 0 || h.time == 1) ? p.abatesTime[static_cast<std::size_t>(h.time)] : 0;
+  const double abatesTime =
+      (h.time == 0 || h.time == 1) ? p.abatesTime[static_cast<std::size_t>(h.time)] : 0;
   double n = 4 + 1.1 * k + 0.7 * a - 0.9 * d + 3 * (k + a) / std::max(abatesTime, 1.0) +
-             6 * h.danoHerois / (s + 1) + h.danoTorres / 4000 + h.cura / 4000 + h.danoRecebido / 12000;
+             6 * h.danoHerois / (s + 1) + h.danoTorres / 4000 + h.cura / 4000 +
+             h.danoRecebido / 12000;
   if (p.vencedor && *p.vencedor == h.time) n += 1.5;
   return limitar(n, 0, 15);
 }

@@ -22,7 +22,6 @@ std::string V2::toString() const {
   return s;
 }
 
-
 Sorteio::Sorteio(std::int64_t seed)
     : atual(static_cast<std::uint32_t>(static_cast<std::uint64_t>(seed))) {
   // xorshift never leaves the zero state, so any seed whose low 32 bits are zero (0 among

@@ -30,12 +30,16 @@ bool profundidadeAte(std::string_view texto, int limite) {
   bool escape = false;
   for (char c : texto) {
     if (emTexto) {
-      if (escape) escape = false;
-      else if (c == '\\') escape = true;
-      else if (c == '"') emTexto = false;
+      if (escape)
+        escape = false;
+      else if (c == '\\')
+        escape = true;
+      else if (c == '"')
+        emTexto = false;
       continue;
     }
-    if (c == '"') emTexto = true;
+    if (c == '"')
+      emTexto = true;
     else if (c == '[' || c == '{') {
       if (++nivel > limite) return false;
     } else if (c == ']' || c == '}') {
@@ -75,7 +79,8 @@ std::optional<I> inteiroExato(const Json& v) {
 // number in range is `seTorto` (a format error unless said otherwise), both with the
 // field's code.
 template <typename I>
-I inteiroObrigatorio(const Json& obj, const char* chave, const char* codigo, Tipo seTorto = Tipo::formato) {
+I inteiroObrigatorio(const Json& obj, const char* chave, const char* codigo,
+                     Tipo seTorto = Tipo::formato) {
   auto it = obj.find(chave);
   if (it == obj.end() || !it->is_number()) falhar(Tipo::tipo, codigo);
   auto v = inteiroExato<I>(*it);
@@ -103,8 +108,9 @@ int numeroSaturado(const Json& obj, const char* chave, int padrao) {
 }
 
 constexpr std::array<std::string_view, 15> tiposAceitos{
-    "in",     "cast",    "comprar", "vender",   "retorno",      "sinal",     "auto",        "render",
-    "vigia",  "evoluir", "frasco",  "beneficio", "auto_evoluir", "estado_ia", "fim_abandono",
+    "in",     "cast",      "comprar",      "vender",    "retorno",
+    "sinal",  "auto",      "render",       "vigia",     "evoluir",
+    "frasco", "beneficio", "auto_evoluir", "estado_ia", "fim_abandono",
 };
 
 bool tipoAceito(const Json& msg) {
@@ -172,7 +178,8 @@ ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>
     JogadorCfg j;
     j.slot = inteiroObrigatorio<int>(e, "slot", "replay_roster");
     j.time = inteiroObrigatorio<int>(e, "time", "replay_roster");
-    if (j.slot < 0 || j.slot > 9 || !slots.insert(j.slot).second) falhar(Tipo::formato, "replay_roster");
+    if (j.slot < 0 || j.slot > 9 || !slots.insert(j.slot).second)
+      falhar(Tipo::formato, "replay_roster");
     if (j.time != 0 && j.time != 1) falhar(Tipo::formato, "replay_roster");
     if (!e.contains("heroi")) falhar(Tipo::formato, "replay_roster");
     j.heroi = textoDe(e, "heroi");
@@ -194,8 +201,8 @@ ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>
   // 4. Arena, from the seed.
   // The seed has no rule of its own: anything but a whole number is of the wrong type.
   cfg.seed = inteiroObrigatorio<std::int64_t>(r, "seed", "replay_seed", Tipo::tipo);
-  cfg.arena = arenaDaPartida(textoDe(r, "arena", "null"), verdade(r, "base_ampla"), verdade(r, "mapa_vivo"),
-                             verdade(r, "regras_201"), cfg.seed);
+  cfg.arena = arenaDaPartida(textoDe(r, "arena", "null"), verdade(r, "base_ampla"),
+                             verdade(r, "mapa_vivo"), verdade(r, "regras_201"), cfg.seed);
 
   // 7 (before building, so that a bad entry costs no match). Inputs.
   auto es = r.find("entradas");
@@ -210,7 +217,8 @@ ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>
     if (!tick || *tick < anterior || *tick > totalTicks_) falhar(Tipo::formato, "replay_entrada");
     if (!msg.is_object() || !tipoAceito(msg)) falhar(Tipo::formato, "replay_entrada");
     const bool abandono = msg["t"] == "fim_abandono";
-    if (!slot || !(slots.count(*slot) || (*slot == -2 && abandono))) falhar(Tipo::formato, "replay_entrada");
+    if (!slot || !(slots.count(*slot) || (*slot == -2 && abandono)))
+      falhar(Tipo::formato, "replay_entrada");
     anterior = *tick;
     entradas_.push_back({*tick, *slot, msg});
   }
@@ -223,7 +231,8 @@ ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>
   cfg.regras_205 = versao == "2.0.5" && verdade(r, "regras_205");
   cfg.taticas = formato == 2 && verdade(r, "taticas");
   cfg.modo = textoDe(r, "modo", "null");
-  cfg.balanceamento = Balanceamento::deJson(r.contains("balanceamento") ? r["balanceamento"] : Json());
+  cfg.balanceamento =
+      Balanceamento::deJson(r.contains("balanceamento") ? r["balanceamento"] : Json());
   partida_ = std::make_unique<Partida>(std::move(cfg));
 
   // 6. Autopilot from the start.

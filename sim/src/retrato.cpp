@@ -17,7 +17,9 @@ namespace {
 // Ages and remaining times of units never leave 0..999999 ms.
 constexpr std::int64_t tetoMs = 999999;
 
-std::int64_t ms(double segundos) { return std::clamp<std::int64_t>(arredondarInt64(segundos * 1000), 0, tetoMs); }
+std::int64_t ms(double segundos) {
+  return std::clamp<std::int64_t>(arredondarInt64(segundos * 1000), 0, tetoMs);
+}
 std::int64_t msRestante(double fim, double agora) {
   return std::min<std::int64_t>(restanteMs(fim, agora), tetoMs);
 }
@@ -70,7 +72,8 @@ int xpProximo(const Heroi& h) { return h.nivel < h.nivelMax ? 80 + 58 * h.nivel 
 int proximaSentinela(const Partida& p) {
   if (p.sentinelasAbatidas[0] > 3 || p.sentinelasAbatidas[1] > 3) return 4;
   if (p.ordemSentinelas.empty()) return 0;
-  return p.ordemSentinelas[static_cast<std::size_t>(p.sentinelasNascidas) % p.ordemSentinelas.size()];
+  return p
+      .ordemSentinelas[static_cast<std::size_t>(p.sentinelasNascidas) % p.ordemSentinelas.size()];
 }
 
 double recargaMult(const Partida& p) {
@@ -99,10 +102,14 @@ Animacao animacao(const Partida& p, const Unidade& u) {
     const Heroi& h = *hp;
     if (t - h.ultimoLancamentoEm < 0.7) {
       int e = -1;
-      if (h.ultimaSkill == "s1") e = 3;
-      else if (h.ultimaSkill == "s2") e = 4;
-      else if (h.ultimaSkill == "s3") e = p.regras_200 ? 7 : 5;
-      else if (h.ultimaSkill == "ult") e = 5;
+      if (h.ultimaSkill == "s1")
+        e = 3;
+      else if (h.ultimaSkill == "s2")
+        e = 4;
+      else if (h.ultimaSkill == "s3")
+        e = p.regras_200 ? 7 : 5;
+      else if (h.ultimaSkill == "ult")
+        e = 5;
       if (e >= 0) return {e, ms(t - h.ultimoLancamentoEm), 700};
     }
   }
@@ -113,7 +120,8 @@ Animacao animacao(const Partida& p, const Unidade& u) {
 
 Json recargasRestantes(const Partida& p, const Heroi& h) {
   Json cd = Json::object();
-  for (const char* k : {"s1", "s2", "ult", "spell"}) cd[k] = msRestante(h.recargas.ou(k, 0.0), p.tempo);
+  for (const char* k : {"s1", "s2", "ult", "spell"})
+    cd[k] = msRestante(h.recargas.ou(k, 0.0), p.tempo);
   if (p.regras_200)
     for (const char* k : {"s3", "ativo"}) cd[k] = msRestante(h.recargas.ou(k, 0.0), p.tempo);
   return cd;
@@ -180,7 +188,8 @@ int estado_(const Partida& p, const Unidade& u) {
   if (h && temBuff(*h, "fluxo")) e |= 1024;
   const bool tropaOuHeroi = u.tipo == tipo_unidade::heroi || u.tipo == tipo_unidade::tropaCorpo ||
                             u.tipo == tipo_unidade::tropaDistancia ||
-                            u.tipo == tipo_unidade::tropaCerco || u.tipo == tipo_unidade::superTropa;
+                            u.tipo == tipo_unidade::tropaCerco ||
+                            u.tipo == tipo_unidade::superTropa;
   if (tropaOuHeroi && (u.time == 0 || u.time == 1) &&
       t < p.colossoAte[static_cast<std::size_t>(u.time)])
     e |= 2048;
@@ -233,8 +242,10 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
     eu["cura_ponte"] = std::move(curas);
   }
   // A real with the evolution rules, the int 1 without: readers tell them apart.
-  if (p.evolucao) eu["custo_itens"] = bal.custo_itens;
-  else eu["custo_itens"] = 1;
+  if (p.evolucao)
+    eu["custo_itens"] = bal.custo_itens;
+  else
+    eu["custo_itens"] = 1;
   if (p.evolucao && !bal.ajustes->custosArmas().empty()) {
     Json custos = Json::object();
     for (const auto& [id, f] : bal.ajustes->custosArmas()) custos[id] = f;
@@ -243,7 +254,8 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
   if (bal.revisao) eu["bal_rev"] = *bal.revisao;
   eu["memoria"] = t < h.memoriaAte ? inteiro(h.memoria) : 0;
   eu["memoria_ms"] = msRestante(h.memoriaAte, t);
-  eu["xp"] = Json::array({std::clamp<std::int64_t>(paraInt64(std::floor(h.xp)), 0, tetoMs), xpProximo(h)});
+  eu["xp"] =
+      Json::array({std::clamp<std::int64_t>(paraInt64(std::floor(h.xp)), 0, tetoMs), xpProximo(h)});
   eu["nv"] = h.nivel;
   if (p.taticas) {
     eu["quarta"] = h.quarta ? Json(*h.quarta) : Json();
@@ -264,8 +276,8 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
     eu["sentinela205"] = sentinelas(p, h);
     Json inibidores = Json::array();
     for (const Torre* i : p.inibidores)
-      inibidores.push_back(Json::array({i->id, i->time, i->rota, inteiro(i->x), inteiro(i->y), i->vivo,
-                                        msRestante(i->renasceEm, t)}));
+      inibidores.push_back(Json::array({i->id, i->time, i->rota, inteiro(i->x), inteiro(i->y),
+                                        i->vivo, msRestante(i->renasceEm, t)}));
     eu["inibidores"] = std::move(inibidores);
   }
   if (p.regras_200) {
@@ -287,7 +299,8 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
     eu["vg_ms"] = h.cargasVigia > 1 ? 0 : msRestante(h.proximaCargaVigia, t);
     Json vg = Json::array();
     for (const Vigia& v : p.vigias)
-      if (v.time == h.time) vg.push_back(Json::array({inteiro(v.x), inteiro(v.y), msRestante(v.fim, t)}));
+      if (v.time == h.time)
+        vg.push_back(Json::array({inteiro(v.x), inteiro(v.y), msRestante(v.fim, t)}));
     eu["vg"] = std::move(vg);
     Json atv = Json::array();
     for (std::size_t i = 0; i < h.itens.size(); ++i) {
@@ -305,10 +318,10 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
   eu["morto_ms"] = h.vivo ? 0 : msRestante(h.renasceEm, t);
   eu["retorno_ms"] = h.retornoAte > 0 ? msRestante(h.retornoAte, t) : 0;
   eu["vel"] = inteiro(h.velocidade);
-  eu["st"] = Json::array({inteiro(h.ataque), inteiro(h.poder), inteiro(h.armadura), inteiro(h.resistencia),
-                          inteiro(h.velAtaque * 100), inteiro(h.critico * 100),
-                          inteiro(h.reducaoRecarga * 100), inteiro(h.rouboVida * 100), inteiro(h.vidaMax),
-                          inteiro(h.regen)});
+  eu["st"] = Json::array({inteiro(h.ataque), inteiro(h.poder), inteiro(h.armadura),
+                          inteiro(h.resistencia), inteiro(h.velAtaque * 100),
+                          inteiro(h.critico * 100), inteiro(h.reducaoRecarga * 100),
+                          inteiro(h.rouboVida * 100), inteiro(h.vidaMax), inteiro(h.regen)});
   eu["spell"] = h.centelha;
   eu["cs"] = h.abatesTropas;
   eu["kda"] = Json::array({h.abates, h.mortes, h.assistencias});
@@ -323,11 +336,16 @@ Json retratoPara(const Partida& p, int slot) {
   Json u = Json::array();
   for (const Unidade* x : p.unidades) {
     bool envia;
-    if (x->estrutura()) envia = true;
-    else if (!x->vivo && !cadaverRecente(p, *x)) envia = false;
-    else if (x->time == v) envia = true;
-    else if ((v == 0 || v == 1) && x->visivel[static_cast<std::size_t>(v)]) envia = true;
-    else envia = !x->vivo && pontoVisivelPara(p, v, x->x, x->y);
+    if (x->estrutura())
+      envia = true;
+    else if (!x->vivo && !cadaverRecente(p, *x))
+      envia = false;
+    else if (x->time == v)
+      envia = true;
+    else if ((v == 0 || v == 1) && x->visivel[static_cast<std::size_t>(v)])
+      envia = true;
+    else
+      envia = !x->vivo && pontoVisivelPara(p, v, x->x, x->y);
     if (envia) u.push_back(codificarUnidade(p, *x));
   }
   Json fx = Json::array();

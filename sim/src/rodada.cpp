@@ -24,7 +24,8 @@ namespace sim {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> arenasConhecidas{"vale", "ruina", "gelo", "ponte", "ponte_caos"};
+constexpr std::array<std::string_view, 5> arenasConhecidas{"vale", "ruina", "gelo", "ponte",
+                                                           "ponte_caos"};
 
 std::string modoPadrao(const std::string& arena) {
   if (arena == "vale") return "classica";
@@ -67,8 +68,8 @@ class Roteiro {
   std::optional<Json> proxima() {
     if (s_.inteiro(6) != 0) return std::nullopt;
     static constexpr std::array<const char*, 14> tipos{
-        "in",    "cast",    "comprar", "vender",    "retorno",      "sinal",    "auto",
-        "render", "vigia",  "evoluir", "frasco",    "beneficio",    "auto_evoluir", "estado_ia"};
+        "in",     "cast",  "comprar", "vender", "retorno",   "sinal",        "auto",
+        "render", "vigia", "evoluir", "frasco", "beneficio", "auto_evoluir", "estado_ia"};
     // Movement half the time, every other kind evenly.
     const char* t = s_.inteiro(2) == 0 ? "in" : tipos[static_cast<std::size_t>(1 + s_.inteiro(13))];
     Json m{{"t", t}};
@@ -77,7 +78,8 @@ class Roteiro {
       m["mx"] = s_.entre(-1.5, 1.5);
       m["my"] = s_.entre(-1.5, 1.5);
     } else if (tv == "cast") {
-      static constexpr std::array<const char*, 7> k{"s1", "s2", "s3", "ult", "spell", "ativo", "atk"};
+      static constexpr std::array<const char*, 7> k{"s1",    "s2",    "s3", "ult",
+                                                    "spell", "ativo", "atk"};
       m["k"] = k[static_cast<std::size_t>(s_.inteiro(7))];
       m["ax"] = s_.entre(0, largura_);
       m["ay"] = s_.entre(0, altura_);
@@ -86,11 +88,12 @@ class Roteiro {
       const auto& lista = itens();
       const int i = s_.inteiro(static_cast<int>(lista.size()) + 1);
       m["item"] = i < static_cast<int>(lista.size()) ? lista[static_cast<std::size_t>(i)].id
-                                                      : std::string(idFrasco(Frasco::vigor));
+                                                     : std::string(idFrasco(Frasco::vigor));
     } else if (tv == "vender") {
       m["slot"] = s_.inteiro(6);
     } else if (tv == "sinal") {
-      static constexpr std::array<const char*, 6> k{"atacar", "recuar", "reunir", "perigo", "ok", "danca"};
+      static constexpr std::array<const char*, 6> k{"atacar", "recuar", "reunir",
+                                                    "perigo", "ok",     "danca"};
       m["tipo"] = k[static_cast<std::size_t>(s_.inteiro(6))];
       if (s_.inteiro(2)) {
         m["x"] = s_.entre(0, largura_);
@@ -190,20 +193,31 @@ std::optional<Argumentos> lerArgumentos(const std::vector<std::string>& args) {
     } else if (k == "--regras") {
       for (const std::string& r : separar(v)) {
         OpcoesRodada& o = a.opcoes;
-        if (r == "evolucao") o.evolucao = true;
-        else if (r == "arvore_itens") o.arvore_itens = true;
-        else if (r == "regras_191") o.regras_191 = true;
-        else if (r == "regras_200") o.regras_200 = true;
-        else if (r == "regras_205") o.regras_205 = true;
-        else if (r == "taticas") o.taticas = true;
-        else return std::nullopt;
+        if (r == "evolucao")
+          o.evolucao = true;
+        else if (r == "arvore_itens")
+          o.arvore_itens = true;
+        else if (r == "regras_191")
+          o.regras_191 = true;
+        else if (r == "regras_200")
+          o.regras_200 = true;
+        else if (r == "regras_205")
+          o.regras_205 = true;
+        else if (r == "taticas")
+          o.taticas = true;
+        else
+          return std::nullopt;
       }
     } else if (k == "--chaves") {
       for (const std::string& c : separar(v)) {
-        if (c == "mapa_vivo") a.opcoes.mapa_vivo = true;
-        else if (c == "base_ampla") a.opcoes.base_ampla = true;
-        else if (c == "regras_201") a.opcoes.regras_201 = true;
-        else return std::nullopt;
+        if (c == "mapa_vivo")
+          a.opcoes.mapa_vivo = true;
+        else if (c == "base_ampla")
+          a.opcoes.base_ampla = true;
+        else if (c == "regras_201")
+          a.opcoes.regras_201 = true;
+        else
+          return std::nullopt;
       }
     } else if (k == "--dificuldade") {
       auto d = numeroInteiro<int>(v);
@@ -243,7 +257,9 @@ Rodada fimDe(const Partida& p) {
 
 }  // namespace
 
-int jogadoresPorTime(const std::string& arena) { return arena == "gelo" || arena == "ponte" ? 3 : 5; }
+int jogadoresPorTime(const std::string& arena) {
+  return arena == "gelo" || arena == "ponte" ? 3 : 5;
+}
 
 Rodada rodar(const OpcoesRodada& o, const std::function<void(const Partida&)>& aposTick) {
   const int porTime = jogadoresPorTime(o.arena);
@@ -283,7 +299,11 @@ Rodada rodar(const OpcoesRodada& o, const std::function<void(const Partida&)>& a
   Partida p(std::move(cfg));
 
   std::vector<std::pair<int, Roteiro>> roteiros;
-  for (int slot : o.roteiro) roteiros.emplace_back(slot, Roteiro(static_cast<std::int64_t>(static_cast<std::uint64_t>(o.semente) * 31u + static_cast<std::uint64_t>(slot)), largura, altura));
+  for (int slot : o.roteiro)
+    roteiros.emplace_back(
+        slot, Roteiro(static_cast<std::int64_t>(static_cast<std::uint64_t>(o.semente) * 31u +
+                                                static_cast<std::uint64_t>(slot)),
+                      largura, altura));
 
   const int limite = std::clamp(o.limiteTicks, 1, 81000);
   Json entradas = Json::array();

@@ -139,7 +139,8 @@ void Partida::fera_(Fera& f) {
     } else {
       f.voltando = false;
     }
-    if (f.voltando || f.combateAte < tempo) f.vida = std::min(f.vidaMax, f.vida + 0.12 * f.vidaMax / 15);
+    if (f.voltando || f.combateAte < tempo)
+      f.vida = std::min(f.vidaMax, f.vida + 0.12 * f.vidaMax / 15);
     return;
   }
 

@@ -42,7 +42,8 @@ void Partida::torre_(Torre& s) {
       if (alvo) break;
     }
   }
-  if (!alvo && s.alvo && s.alvo->vivo && s.alvo->time != s.time && noAlcance(*s.alvo)) alvo = s.alvo;
+  if (!alvo && s.alvo && s.alvo->vivo && s.alvo->time != s.time && noAlcance(*s.alvo))
+    alvo = s.alvo;
   if (!alvo) {
     double melhor = 0;
     for (Unidade* u : unidades) {

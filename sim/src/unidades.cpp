@@ -59,8 +59,8 @@ void Unidade::resumir(Resumo& r) const {
   r << queimaduras.size();
   for (const Queimadura& q : queimaduras)
     r << idDe(q.fonte) << q.dps << q.ate << static_cast<int>(q.tipo);
-  r << proximoGolpe << golpeEm << ultimoMovimento << idDe(alvo) << vivo << combateAte
-    << agressaoAte << arbusto << visivel[0] << visivel[1] << velProjetil;
+  r << proximoGolpe << golpeEm << ultimoMovimento << idDe(alvo) << vivo << combateAte << agressaoAte
+    << arbusto << visivel[0] << visivel[1] << velProjetil;
   r << golpesDeHerois.size();
   for (const auto& [slot, t] : golpesDeHerois) r << slot << t;
 }
@@ -89,13 +89,13 @@ void Heroi::resumir(Resumo& r) const {
     r << b.id << b.ate << b.ataque << b.armadura << b.velAtaque << b.velocidade << b.recarga
       << b.auraDano << b.auraRaio << b.regen;
   r << feridaAoGolpear << quebraEscudo << tenacidade << memoria << memoriaAte << contaGolpes
-    << contaAcertos << escudoPassivaPronto << ultimoAlvo << acumulos << acumulosAte
-    << golpeForte << cargasEstatica << danoEstatica << contaLamina << egidePronta
-    << botasAtivas << brasaPronta.size();
+    << contaAcertos << escudoPassivaPronto << ultimoAlvo << acumulos << acumulosAte << golpeForte
+    << cargasEstatica << danoEstatica << contaLamina << egidePronta << botasAtivas
+    << brasaPronta.size();
   for (const auto& [id, t] : brasaPronta) r << id << t;
-  r << abates << mortes << assistencias << abatesTropas << sequencia << multiAbate
-    << ultimoAbateEm << danoHerois << danoTorres << danoRecebido << cura << abandonou
-    << ultimoLancamentoEm << ultimaSkill << mente.has_value();
+  r << abates << mortes << assistencias << abatesTropas << sequencia << multiAbate << ultimoAbateEm
+    << danoHerois << danoTorres << danoRecebido << cura << abandonou << ultimoLancamentoEm
+    << ultimaSkill << mente.has_value();
   if (mente)
     r << mente->rota << mente->reacao << mente->erroMira << mente->agressividade
       << mente->limiarFuga << mente->proximoPensar << mente->fugindo;

@@ -187,8 +187,8 @@ class Heroi : public Unidade {
   double ouroTotal = 0;
   std::vector<std::string> itens;
   MapaOrdenado<std::string, int> ranks{{"s1", 0}, {"s2", 0}, {"s3", 0}, {"ult", 0}};
-  MapaOrdenado<std::string, double> recargas{{"s1", 0.0},    {"s2", 0.0},   {"s3", 0.0},
-                                             {"ult", 0.0},   {"spell", 0.0}, {"ativo", 0.0}};
+  MapaOrdenado<std::string, double> recargas{{"s1", 0.0},  {"s2", 0.0},    {"s3", 0.0},
+                                             {"ult", 0.0}, {"spell", 0.0}, {"ativo", 0.0}};
   int pontosEvolucao = 0;
   bool autoEvoluir = false;
   int cargasVigia = 2;

@@ -22,11 +22,16 @@ std::vector<V2> deslocarX(const std::vector<V2>& pontos, double r) {
 class Variacao {
  public:
   Variacao(std::int64_t seed, double largura, double altura)
-      : s_(static_cast<std::uint64_t>(seed)), w_(largura), h_(altura), cx_(largura / 2), cy_(altura / 2) {}
+      : s_(static_cast<std::uint64_t>(seed)),
+        w_(largura),
+        h_(altura),
+        cx_(largura / 2),
+        cy_(altura / 2) {}
 
   V2 tremer(const V2& p, double amplitude, std::uint64_t sal) const {
     const auto [qx, qy] = quadrantes(p);
-    const std::uint64_t h = (s_ * 73856093u) ^ (qx * 19349663u) ^ (qy * 83492791u) ^ (sal * 2654435761u);
+    const std::uint64_t h =
+        (s_ * 73856093u) ^ (qx * 19349663u) ^ (qy * 83492791u) ^ (sal * 2654435761u);
     Sorteio g(static_cast<std::int64_t>(h));
     g.proximo();
     const double dx = g.entre(-amplitude, amplitude);
@@ -83,10 +88,12 @@ ArenaPtr ampliarBase(const ArenaPtr& arena) {
   for (const Clareira& c : a.clareiras) d.clareiras.push_back({c.x + r, c.y, c.raio, c.tipo});
 
   d.caminhos.clear();
-  for (const Caminho& c : a.caminhos) d.caminhos.push_back({deslocarX(c.pontos, r), c.largura, c.tipo});
+  for (const Caminho& c : a.caminhos)
+    d.caminhos.push_back({deslocarX(c.pontos, r), c.largura, c.tipo});
   if (!a.rotas.empty() && !a.rotas.front().second.empty()) {
     const auto& primeira = a.rotas.front().second;
-    d.caminhos.push_back({{d.bases[0], V2{primeira.front().x + r, primeira.front().y}}, 420, "rota"});
+    d.caminhos.push_back(
+        {{d.bases[0], V2{primeira.front().x + r, primeira.front().y}}, 420, "rota"});
     d.caminhos.push_back({{d.bases[1], V2{primeira.back().x + r, primeira.back().y}}, 420, "rota"});
   }
 
@@ -157,7 +164,8 @@ ArenaPtr variarArena(const ArenaPtr& arena, std::int64_t seed, double f) {
   return std::make_shared<const ArenaDef>(std::move(d));
 }
 
-ArenaPtr arenaDaPartida(std::string_view id, bool baseAmpla, bool mapaVivo, bool regras201, std::int64_t seed) {
+ArenaPtr arenaDaPartida(std::string_view id, bool baseAmpla, bool mapaVivo, bool regras201,
+                        std::int64_t seed) {
   ArenaPtr a = arenaPorId(id);
   if (baseAmpla) a = ampliarBase(a);
   if (regras201 && a->baseAmpla) a = centralizarNucleo(a);

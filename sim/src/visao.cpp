@@ -102,8 +102,8 @@ bool Partida::colocarVigia(Heroi& h, std::optional<double> x, std::optional<doub
     px = h.x + (px - h.x) / d * 450;
     py = h.y + (py - h.y) / d * 450;
   }
-  const auto meus = std::count_if(vigias.begin(), vigias.end(),
-                                  [&](const Vigia& v) { return v.slot == h.slot; });
+  const auto meus =
+      std::count_if(vigias.begin(), vigias.end(), [&](const Vigia& v) { return v.slot == h.slot; });
   if (meus >= 2) {
     auto velha = std::find_if(vigias.begin(), vigias.end(),
                               [&](const Vigia& v) { return v.slot == h.slot; });

@@ -64,7 +64,11 @@ QVariantMap argsLigada(bool v) { return mapa({ { "ligada", v } }); }
 } // namespace
 
 const QStringList JanelaDesktop::nomes {
-    QStringLiteral("1280×720"), QStringLiteral("1600×900"), QStringLiteral("1920×1080"), QStringLiteral("1680×720"), QStringLiteral("2560×1080"),
+    QStringLiteral("1280×720"),
+    QStringLiteral("1600×900"),
+    QStringLiteral("1920×1080"),
+    QStringLiteral("1680×720"),
+    QStringLiteral("2560×1080"),
 };
 
 std::optional<QSize> JanelaDesktop::tamanhoDe(const QString& nome)

@@ -3,7 +3,14 @@
 // Until the packs land the app's instance downloads nothing.
 #include <qcoro/qcorotask.h>
 
-enum class FaseDoConteudo { ocioso, naFila, baixando, conferindo, aguardandoWifi, pausado, concluido, falhou };
+enum class FaseDoConteudo { ocioso,
+    naFila,
+    baixando,
+    conferindo,
+    aguardandoWifi,
+    pausado,
+    concluido,
+    falhou };
 
 class ConteudoBaixavel {
 public:

@@ -28,35 +28,35 @@ struct ConfigControles {
         bool operator==(const Deslocamento&) const = default;
     };
 
-    double escalaBotoes = 1;           // "eb"
-    double fatorTela = 1;              // set from the screen size while running
-    double escalaJoystick = 1;         // "ej"
-    double opacidade = 0.9;            // "op"
-    bool joystickFlutuante = true;     // "jf"
-    double sensibilidadeJoystick = 1;  // "sj"
-    bool coresAcessiveis = false;      // "ct"
-    bool alvoMenorVida = true;         // "am"
-    bool numerosDano = true;           // "nd"
-    bool vibrar = true;                // "vb"
-    bool botoesAlvo = true;            // "ba"
-    bool mostrarFps = false;           // "fps"
-    int nomes = 0;                     // "nc"
-    bool autoEvoluir = false;          // "ae"
-    bool miraRapida = true;            // "mr"
-    double sensibilidadeMira = 1;      // "sm"
-    double escalaMinimapa = 1;         // "emm"
-    bool barrasTropas = true;          // "bt"
-    bool mostrarPing = true;           // "mp"
-    int fpsAparelho = 60;              // "fa", owned by the graphics preferences
-    int fpsDesktop = 60;               // "fd", owned by the graphics preferences
-    int qualidadeDesktop = 1;          // "qd", owned by the graphics preferences
-    int efeitos = 2;                   // "ef"
-    int efeitosPerfil = 2;             // set by the match screen from the graphics preset
-    bool tremor = true;                // "tr"
-    bool sinais = true;                // "sa"
-    bool emotes = true;                // "me"
-    double volumeEfeitos = 1;          // "vf"
-    bool comS3 = false;                // set by the match screen and the editor
+    double escalaBotoes = 1; // "eb"
+    double fatorTela = 1; // set from the screen size while running
+    double escalaJoystick = 1; // "ej"
+    double opacidade = 0.9; // "op"
+    bool joystickFlutuante = true; // "jf"
+    double sensibilidadeJoystick = 1; // "sj"
+    bool coresAcessiveis = false; // "ct"
+    bool alvoMenorVida = true; // "am"
+    bool numerosDano = true; // "nd"
+    bool vibrar = true; // "vb"
+    bool botoesAlvo = true; // "ba"
+    bool mostrarFps = false; // "fps"
+    int nomes = 0; // "nc"
+    bool autoEvoluir = false; // "ae"
+    bool miraRapida = true; // "mr"
+    double sensibilidadeMira = 1; // "sm"
+    double escalaMinimapa = 1; // "emm"
+    bool barrasTropas = true; // "bt"
+    bool mostrarPing = true; // "mp"
+    int fpsAparelho = 60; // "fa", owned by the graphics preferences
+    int fpsDesktop = 60; // "fd", owned by the graphics preferences
+    int qualidadeDesktop = 1; // "qd", owned by the graphics preferences
+    int efeitos = 2; // "ef"
+    int efeitosPerfil = 2; // set by the match screen from the graphics preset
+    bool tremor = true; // "tr"
+    bool sinais = true; // "sa"
+    bool emotes = true; // "me"
+    double volumeEfeitos = 1; // "vf"
+    bool comS3 = false; // set by the match screen and the editor
     std::map<std::string, Deslocamento> deslocamentos; // "d"
 
     // The stored object, or an empty one when absent, not JSON or not an object.

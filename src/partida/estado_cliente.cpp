@@ -67,17 +67,46 @@ struct Forma {
 };
 
 constexpr Forma formasFx[] = {
-    { "p", "idddddddi" }, { "px", "i" }, { "b", "iii" }, { "a", "ddddi" }, { "z", "ddddi" },
-    { "o", "ddd|i" }, { "c", "ddddddi" }, { "i", "iddi" }, { "u", "iid" }, { "s", "ii" },
-    { "d", "iiii" }, { "+", "|ii" }, { "e", "i" }, { "h", "ii" }, { "g", "ii" }, { "nv", "i" },
-    { "R", "id" }, { "Rx", "i" }, { "ret", "i" }, { "r", "i" }, { "T", "i" }, { "sl", "idddd" },
-    { "it", "iii" }, { "sp", "ii" },
+    { "p", "idddddddi" },
+    { "px", "i" },
+    { "b", "iii" },
+    { "a", "ddddi" },
+    { "z", "ddddi" },
+    { "o", "ddd|i" },
+    { "c", "ddddddi" },
+    { "i", "iddi" },
+    { "u", "iid" },
+    { "s", "ii" },
+    { "d", "iiii" },
+    { "+", "|ii" },
+    { "e", "i" },
+    { "h", "ii" },
+    { "g", "ii" },
+    { "nv", "i" },
+    { "R", "id" },
+    { "Rx", "i" },
+    { "ret", "i" },
+    { "r", "i" },
+    { "T", "i" },
+    { "sl", "idddd" },
+    { "it", "iii" },
+    { "sp", "ii" },
 };
 
 constexpr Forma formasEvento[] = {
-    { "abate", "iiiiii|i" }, { "inibidor", "i" }, { "super_tropas", "i" }, { "inibidor_renasceu", "i" },
-    { "alma", "i" }, { "ancia", "i" }, { "ponte_selos_abertos", "" }, { "proxima_sentinela", "i" },
-    { "torre", "i" }, { "objetivo", "xi" }, { "nasceu", "x" }, { "nucleo", "i" }, { "sinal", "xixdd" },
+    { "abate", "iiiiii|i" },
+    { "inibidor", "i" },
+    { "super_tropas", "i" },
+    { "inibidor_renasceu", "i" },
+    { "alma", "i" },
+    { "ancia", "i" },
+    { "ponte_selos_abertos", "" },
+    { "proxima_sentinela", "i" },
+    { "torre", "i" },
+    { "objetivo", "xi" },
+    { "nasceu", "x" },
+    { "nucleo", "i" },
+    { "sinal", "xixdd" },
     { "render", "iii" },
 };
 
@@ -179,7 +208,8 @@ int UnidadeR::duracaoAnimacao() const
     if (auto d = extra(8, 4); d && *d > 0)
         return *d;
     const int a = animacao();
-    return a == 6 ? 1200 : a < 3 ? 600 : 700;
+    return a == 6 ? 1200 : a < 3 ? 600
+                                 : 700;
 }
 
 int UnidadeR::idadeAnimacao() const { return extra(7, 3).value_or(0); }
@@ -899,7 +929,8 @@ void EstadoCliente::fx(const Json& e)
         f.valor = valor;
         f.variante = dano;
         f.fonte = fonte;
-        f.lado = eMeu(alvo) ? 1 : eMeu(fonte) ? 0 : 2;
+        f.lado = eMeu(alvo) ? 1 : eMeu(fonte) ? 0
+                                              : 2;
         if (eMeu(fonte)) {
             som(dano == 3 ? "critico" : "golpe");
             if (const UnidadeR* ua = ultimo ? ultimo->unidade(alvo) : nullptr; ua && ua->time != time) {
@@ -929,7 +960,8 @@ void EstadoCliente::fx(const Json& e)
             som("escudo");
     } else if (tipo == "h") {
         const int variante = I(e, 2);
-        EfeitoVisual& f = novoEfeito(nome, variante == 1 ? 0.375 : variante == 0 ? 0.3 : 0.18);
+        EfeitoVisual& f = novoEfeito(nome, variante == 1 ? 0.375 : variante == 0 ? 0.3
+                                                                                 : 0.18);
         f.unidade = I(e, 1);
         f.variante = variante;
     } else if (tipo == "g") {

@@ -27,7 +27,7 @@
 namespace sim {
 struct ItemDef;
 enum class Frasco;
-}
+} // namespace sim
 
 // A message, event or effect entry whose fields have the wrong kind. Nothing of it was applied.
 class ErroMensagem : public std::runtime_error {
@@ -194,7 +194,7 @@ public:
     double ultimoAlvoEm = -99;
     std::unordered_map<int, double> barraVida;
     std::unordered_map<int, double> barraVidaDesde;
-    std::vector<ItemFeed> feed;   // at most 4
+    std::vector<ItemFeed> feed; // at most 4
     std::vector<ItemFeed> faixas; // at most 2
     std::optional<ItemFeed> ultimaMorte;
     int mortes = 0;

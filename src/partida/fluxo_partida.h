@@ -19,7 +19,7 @@ struct FimPartida {
     QString partidaId;
     bool online = false;
     std::optional<bool> venceu; // none when the player left before the end
-    bool fallback = false;      // the match could not start: offer local training instead
+    bool fallback = false; // the match could not start: offer local training instead
     bool operator==(const FimPartida&) const = default;
 };
 Q_DECLARE_METATYPE(FimPartida)

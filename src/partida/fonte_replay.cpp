@@ -24,7 +24,8 @@ FonteReplay::FonteReplay(Json replay_, int slot_, std::map<int, std::string> nom
     , slot(slot_)
     , r_(std::make_unique<sim::ReprodutorReplay>(replay, nomes))
 {
-    QMetaObject::invokeMethod(this, [this] { emitir(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emitir(true); }, Qt::QueuedConnection);
     inicioMs_ = Relogio::atual().monotonoMs();
     agendar();
 }

@@ -12,7 +12,7 @@
 class MetricasRede {
 public:
     std::map<int, std::int64_t> pendentes; // ping number -> send time, ms
-    std::deque<bool> resultados;           // the last 20 outcomes, oldest first
+    std::deque<bool> resultados; // the last 20 outcomes, oldest first
     int seq = 0;
     std::int64_t ultimoEnvio = 0;
     std::optional<int> ultimoRtt;
@@ -40,7 +40,7 @@ public:
     int amostras = 0;
     std::int64_t totalUs = 0;
     std::int64_t excessoUs = 0; // sum of the intervals of the last bucket
-    int travadas = 0;           // intervals over 50 ms
+    int travadas = 0; // intervals over 50 ms
     std::int64_t piorUs = 0;
     std::optional<std::int64_t> ultimoVsync; // µs, none at start and after a pause
     int pausas = 0;

@@ -5,8 +5,8 @@
 #include <QString>
 
 struct PartidaPronta {
-    QString id;       // match id
-    QString ws;       // the match server's WebSocket address
+    QString id; // match id
+    QString ws; // the match server's WebSocket address
     QString ingresso; // this player's ticket for the match
     QString modo;
     QString arena;

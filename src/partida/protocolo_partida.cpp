@@ -16,7 +16,11 @@ namespace protocolo {
 
 namespace {
 
-enum class Tipo { inteiro, numero, texto, lista, objeto };
+enum class Tipo { inteiro,
+    numero,
+    texto,
+    lista,
+    objeto };
 
 struct Campo {
     const char* chave;

@@ -22,19 +22,19 @@ inline constexpr qsizetype tamanhoMaximoQuadro = 1 << 20; // bytes of UTF-8 text
 inline constexpr int profundidadeMaxima = 32;
 
 enum class Descarte {
-    binario,     // a binary frame
-    grande,      // over the size cap
-    profundo,    // nested past the depth limit
-    invalido,    // not JSON
-    naoObjeto,   // JSON but not an object
-    semTipo,     // no text "t"
+    binario, // a binary frame
+    grande, // over the size cap
+    profundo, // nested past the depth limit
+    invalido, // not JSON
+    naoObjeto, // JSON but not an object
+    semTipo, // no text "t"
     desconhecido, // a kind the client does not know
-    tipoErrado,  // a known field of the wrong type
+    tipoErrado, // a known field of the wrong type
 };
 const char* nome(Descarte d);
 
 struct Leitura {
-    std::optional<Json> mensagem;  // the message to deliver, when kept
+    std::optional<Json> mensagem; // the message to deliver, when kept
     std::optional<Descarte> descarte; // why it was dropped
     std::vector<std::string> ajustes; // fields defaulted or units dropped on the way
 };

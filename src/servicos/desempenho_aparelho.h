@@ -12,7 +12,10 @@
 
 #include <optional>
 
-enum class NivelTermico { normal, moderado, severo, critico };
+enum class NivelTermico { normal,
+    moderado,
+    severo,
+    critico };
 
 struct EstadoDesempenho {
     NivelTermico nivelTermico = NivelTermico::normal;

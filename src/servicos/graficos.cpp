@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QWidget>
 
-
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -346,7 +345,8 @@ EffectiveGraphics GraphicsPolicy::resolve(const GraphicsSelection& s, const Grap
     if (!r.effectsEnabled)
         r.sceneLayers = 2;
     else
-        r.sceneLayers = r.preset == GraphicsPreset::medium ? 3 : r.preset == GraphicsPreset::ultra ? 6 : 5;
+        r.sceneLayers = r.preset == GraphicsPreset::medium ? 3 : r.preset == GraphicsPreset::ultra ? 6
+                                                                                                   : 5;
     r.particleCount = r.effectsEnabled ? int(std::round(o.particles * 72)) : 0;
     return r;
 }

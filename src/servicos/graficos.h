@@ -11,13 +11,32 @@
 
 class QWidget;
 
-enum class GraphicsPreset { automatic, low, medium, high, ultra, custom };
-enum class TextureQuality { optimized, hd2x, hd4x };
-enum class EffectQuality { off, basic, full };
-enum class DeviceTier { unknown, low, medium, high, ultra };
-enum class GraphicsPressure { normal, warm, critical };
+enum class GraphicsPreset { automatic,
+    low,
+    medium,
+    high,
+    ultra,
+    custom };
+enum class TextureQuality { optimized,
+    hd2x,
+    hd4x };
+enum class EffectQuality { off,
+    basic,
+    full };
+enum class DeviceTier { unknown,
+    low,
+    medium,
+    high,
+    ultra };
+enum class GraphicsPressure { normal,
+    warm,
+    critical };
 // Only desktop against mobile matters to the policy.
-enum class GraphicsPlatform { desktopLinux, desktopWindows, desktopMacOS, mobileAndroid, mobileIOS };
+enum class GraphicsPlatform { desktopLinux,
+    desktopWindows,
+    desktopMacOS,
+    mobileAndroid,
+    mobileIOS };
 
 QString nomeDe(GraphicsPreset p);
 QString nomeDe(TextureQuality t);

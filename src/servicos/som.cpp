@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -110,7 +109,9 @@ QCoro::Task<> garantirCarregado(QString chave)
     carregados().insert(chave);
 }
 
-enum class EstadoPonte { parado, tocando, pausado };
+enum class EstadoPonte { parado,
+    tocando,
+    pausado };
 
 // One player of the host.
 struct Tocador {
@@ -192,7 +193,6 @@ struct Tocador {
 private:
     static QCoro::Task<QVariant> ponte_(QString metodo, QVariantMap m) { return ::ponteAudio(std::move(metodo), std::move(m)); }
 };
-
 
 std::vector<std::weak_ptr<Tocador>>& todosTocadores()
 {
@@ -328,7 +328,8 @@ QCoro::Task<> ajustar(std::shared_ptr<TocadorFaixa> f, std::optional<QString> ar
     const int g = ++f->geracao;
     const bool silencio = !arquivo || alvo == 0;
     if (silencio && f->tocador && f->tocador->volume != 0)
-        [[maybe_unused]] auto agora = volumeAgora(f, 0); // silence is immediate
+        [[maybe_unused]]
+        auto agora = volumeAgora(f, 0); // silence is immediate
     auto anterior = f->cadeia;
     auto minha = std::make_shared<Vez>();
     f->cadeia = minha;
@@ -589,7 +590,9 @@ void Som::confirmar() { efeito(QStringLiteral("j7_confirmar.ogg"), false, 0.4); 
 void Som::moeda() { efeito(QStringLiteral("j7_coleta.ogg"), false, 0.45); }
 void Som::impactoTatico(bool cura, bool skill)
 {
-    efeito(cura ? QStringLiteral("j7_cura.ogg") : skill ? QStringLiteral("j7_magia.ogg") : QStringLiteral("sfx_golpe.ogg"), false, 0.36);
+    efeito(cura ? QStringLiteral("j7_cura.ogg") : skill ? QStringLiteral("j7_magia.ogg")
+                                                        : QStringLiteral("sfx_golpe.ogg"),
+        false, 0.36);
 }
 
 void Som::vibrarCurto()

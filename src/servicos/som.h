@@ -28,7 +28,15 @@
 #include <functional>
 #include <optional>
 
-enum class ContextoSom { lobby, historia, herois, competitivo, escolha, loja, vitoria, derrota, partidaTatica };
+enum class ContextoSom { lobby,
+    historia,
+    herois,
+    competitivo,
+    escolha,
+    loja,
+    vitoria,
+    derrota,
+    partidaTatica };
 
 QString faixaDoContexto(ContextoSom contexto);
 

@@ -22,7 +22,10 @@ struct Estado {
     bool primeiroPlano = true;
     QString ultimaLinha;
     std::optional<std::int64_t> ultimaHora;
-    enum { nao, iniciando, pronta } partida = nao;
+    enum { nao,
+        iniciando,
+        pronta } partida
+        = nao;
 };
 Estado e;
 QObject* cicloAtual = nullptr;
@@ -118,7 +121,8 @@ void VozSistema::primeiroPlano(bool emPrimeiroPlano)
 {
     e.primeiroPlano = emPrimeiroPlano;
     if (!emPrimeiroPlano)
-        [[maybe_unused]] auto t = parar();
+        [[maybe_unused]]
+        auto t = parar();
 }
 
 QCoro::Task<> VozSistema::definirHabilitada(bool habilitada)
@@ -136,7 +140,8 @@ void VozSistema::ajustarVolume(double x)
 {
     e.volume = std::clamp(std::isnan(x) ? 0.0 : x, 0.0, 1.0);
     if (e.volume == 0)
-        [[maybe_unused]] auto t = parar();
+        [[maybe_unused]]
+        auto t = parar();
 }
 
 QCoro::Task<> VozSistema::salvarVolume()

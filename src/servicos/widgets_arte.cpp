@@ -40,7 +40,9 @@ QPainterPath caminhoTexto(const QString& texto, const QFont& f, const QPointF& c
 // Clips its widget (chamfer or oval, antialiased), optionally greyed and faded.
 class EfeitoArte : public QGraphicsEffect {
 public:
-    enum class Forma { nenhuma, chanfro, oval };
+    enum class Forma { nenhuma,
+        chanfro,
+        oval };
     EfeitoArte(Forma forma, double fracao, bool cinza, double opacidade, QObject* pai)
         : QGraphicsEffect(pai)
         , forma_(forma)
@@ -149,7 +151,8 @@ QString nomeHeroi(const QString& heroi, const QString& idioma)
     if (!sim::heroiExiste(id))
         return heroi;
     const sim::TextoL& nome = sim::heroiPorId(id).nome;
-    const std::string& s = idioma == QLatin1String("ja") ? nome.ja : idioma == QLatin1String("en") ? nome.en : nome.pt;
+    const std::string& s = idioma == QLatin1String("ja") ? nome.ja : idioma == QLatin1String("en") ? nome.en
+                                                                                                   : nome.pt;
     return QString::fromStdString(s);
 }
 
@@ -219,7 +222,8 @@ void pintarGema(QPainter& p, const QRectF& r, const QString& tipo)
     const double w = r.width(), h = r.height();
     const QPointF o = r.topLeft();
     const auto pt = [&](double x, double y) { return o + QPointF(x * w, y * h); };
-    const QColor gema = QColor::fromRgba(tipo == QLatin1String("prisma") ? 0xFFB68CFF : tipo == QLatin1String("ouro") ? 0xFFFFC65C : 0xFF7FE7FF);
+    const QColor gema = QColor::fromRgba(tipo == QLatin1String("prisma") ? 0xFFB68CFF : tipo == QLatin1String("ouro") ? 0xFFFFC65C
+                                                                                                                      : 0xFF7FE7FF);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

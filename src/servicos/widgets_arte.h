@@ -34,7 +34,9 @@ QString tipoMoeda(const QString& moeda);
 // hero table does not hold it.
 QString nomeHeroi(const QString& heroi, const QString& idioma);
 
-enum class AjusteImagem { cobrir, conter, preencher };
+enum class AjusteImagem { cobrir,
+    conter,
+    preencher };
 
 // The general artwork image. A key that does not exist shows `reserva` at once without any
 // load; a key that fails to load or decode shows it too. Pack-delivered keys follow the pack

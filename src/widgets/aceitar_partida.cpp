@@ -46,7 +46,8 @@ QCoro::Task<> mostrar(QWidget* contexto, QPointer<Fila> fila)
             nao->setObjectName(QStringLiteral("recusar"));
             auto* sim = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("aceitar")),
                 .aoTocar = [w, fila] { soltar(responder(fila, true)); fecharRota(w); },
-                .variante = VarianteBotao::ouro, .grande = true });
+                .variante = VarianteBotao::ouro,
+                .grande = true });
             sim->setObjectName(QStringLiteral("aceitar"));
             botoes->addWidget(nao);
             botoes->addWidget(sim);

@@ -28,8 +28,7 @@ SeletorIdioma::SeletorIdioma(Jogo& jogo, QWidget* pai)
     setObjectName(QStringLiteral("seletor-idioma"));
     Jogo* j = &jogo;
     const Textos t = Textos::de(this);
-    seletor_ = new SeletorTarvix({ .valor = escolhido(jogo), .opcoes = opcoes(jogo, t), .aoMudar = [j](const QVariant& v) { j->trocarLingua(v.toString()); },
-        .titulo = t.t(QStringLiteral("idioma")), .compacto = true });
+    seletor_ = new SeletorTarvix({ .valor = escolhido(jogo), .opcoes = opcoes(jogo, t), .aoMudar = [j](const QVariant& v) { j->trocarLingua(v.toString()); }, .titulo = t.t(QStringLiteral("idioma")), .compacto = true });
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(seletor_);

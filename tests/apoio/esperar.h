@@ -59,4 +59,3 @@ inline bool ate(const std::function<bool()>& cond, int limiteMs = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     return cond();
 }
-

@@ -44,9 +44,9 @@ public:
 
     // One request as received.
     struct Pedido {
-        QByteArray metodo;  // "GET", "POST", ...
-        QString caminho;    // the path, percent-encoding kept as sent, without the query
-        QString consulta;   // the query without "?", as sent ("" when none)
+        QByteArray metodo; // "GET", "POST", ...
+        QString caminho; // the path, percent-encoding kept as sent, without the query
+        QString consulta; // the query without "?", as sent ("" when none)
         Cabecalhos cabecalhos; // in arrival order, names as sent
         QByteArray corpo;
         // The first header of that name (case-insensitive); empty when absent.
@@ -62,11 +62,19 @@ public:
     struct Resposta {
         int status = 200;
         QByteArray corpo;
-        Cabecalhos cabecalhos;  // extra headers; Content-Length is always written
-        bool retida = false;    // held until liberar()
-        bool derrubar = false;  // close the connection instead of answering
-        Resposta& reter() { retida = true; return *this; }
-        Resposta& com(const QByteArray& nome, const QByteArray& valor) { cabecalhos.append({ nome, valor }); return *this; }
+        Cabecalhos cabecalhos; // extra headers; Content-Length is always written
+        bool retida = false; // held until liberar()
+        bool derrubar = false; // close the connection instead of answering
+        Resposta& reter()
+        {
+            retida = true;
+            return *this;
+        }
+        Resposta& com(const QByteArray& nome, const QByteArray& valor)
+        {
+            cabecalhos.append({ nome, valor });
+            return *this;
+        }
     };
     static Resposta json(int status, const Json& corpo);
     static Resposta bruta(int status, QByteArray corpo, QByteArray tipo = "text/plain");

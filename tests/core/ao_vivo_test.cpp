@@ -77,8 +77,14 @@ protected:
         srv.responderRetida(ServidorHttpFalso::bruta(status, corpo, "application/json"));
     }
     // The reply just sent has been read by the client.
-    void lida(int antes) { ASSERT_TRUE(ate([&] { return terminados > antes; })); }
-    void esperandoRelogio() { ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock"; }
+    void lida(int antes)
+    {
+        ASSERT_TRUE(ate([&] { return terminados > antes; }));
+    }
+    void esperandoRelogio()
+    {
+        ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock";
+    }
     // A reply that delivered events: the next request waits for the floor between requests.
     void passarPiso()
     {

@@ -62,9 +62,16 @@ TEST_F(ApiTeste, CabecalhosNaOrdemExataEAusentesQuandoNaoHaValor)
         const auto& p = srv.pedidos()[0];
 
         Cabecalhos esperado {
-            { "content-type", "application/json" }, { "accept", "application/json" }, { "x-device-id", "txteste00001" },
-            { "x-session-protocol", "1" }, { "x-device-platform", "macos" }, { "x-canal", "desktop" }, { "x-lingua", "ja" },
-            { "x-tarvix-j6", "1" }, { "x-tarvix-j11", "1" }, { "x-tarvix-j9", "1" },
+            { "content-type", "application/json" },
+            { "accept", "application/json" },
+            { "x-device-id", "txteste00001" },
+            { "x-session-protocol", "1" },
+            { "x-device-platform", "macos" },
+            { "x-canal", "desktop" },
+            { "x-lingua", "ja" },
+            { "x-tarvix-j6", "1" },
+            { "x-tarvix-j11", "1" },
+            { "x-tarvix-j9", "1" },
         };
         if (!c.versao.isEmpty())
             esperado.append({ "x-app-versao", c.versao.toUtf8() });
@@ -560,8 +567,16 @@ TEST_F(ApiTeste, StatusQueOQtTomaPorErroDeRedeFicaComOServidor)
         QByteArray cabecalho; // an extra header, "" for none
     };
     const Caso casos[] = {
-        { 407, "" }, { 407, "Proxy-Authenticate: Basic realm=\"x\"" }, { 401, "WWW-Authenticate: Basic realm=\"x\"" },
-        { 401, "WWW-Authenticate: Bearer" }, { 400, "" }, { 405, "" }, { 410, "" }, { 418, "" }, { 501, "" }, { 599, "" },
+        { 407, "" },
+        { 407, "Proxy-Authenticate: Basic realm=\"x\"" },
+        { 401, "WWW-Authenticate: Basic realm=\"x\"" },
+        { 401, "WWW-Authenticate: Bearer" },
+        { 400, "" },
+        { 405, "" },
+        { 410, "" },
+        { 418, "" },
+        { 501, "" },
+        { 599, "" },
     };
     for (const Caso& c : casos) {
         const std::string rotulo = std::to_string(c.status) + " " + c.cabecalho.toStdString();
@@ -601,7 +616,7 @@ TEST_F(ApiTeste, RespostaGotejadaAcabaNoPrazoDaTrocaInteira)
         QElapsedTimer t;
         t.start();
         const auto erro = erroDe(QByteArray(metodo) == "GET" ? api.get(QStringLiteral("/x"), std::chrono::milliseconds(300))
-                                                            : api.post(QStringLiteral("/x"), Json::object(), std::chrono::milliseconds(300)));
+                                                             : api.post(QStringLiteral("/x"), Json::object(), std::chrono::milliseconds(300)));
         const qint64 passou = t.elapsed();
         ASSERT_TRUE(erro) << metodo;
         EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede")) << metodo;
@@ -697,10 +712,18 @@ TEST(JsonExterno, ProfundidadeNumerosForaDoAlcanceEInteirosLimitados)
         std::optional<std::int64_t> esperado;
     };
     const Inteiro inteiros[] = {
-        { "f", -100, 100, 3 }, { "n", -100, 100, -3 }, { "grande", 0, 2'147'483'647, 2'147'483'647 },
-        { "enorme", min64, max64, max64 }, { "neg", min64, max64, min64 }, { "u", min64, max64, max64 },
-        { "u", 0, 10, 10 }, { "i", 0, 10, 0 }, { "t", min64, max64, std::nullopt }, { "b", min64, max64, std::nullopt },
-        { "z", min64, max64, std::nullopt }, { "falta", min64, max64, std::nullopt },
+        { "f", -100, 100, 3 },
+        { "n", -100, 100, -3 },
+        { "grande", 0, 2'147'483'647, 2'147'483'647 },
+        { "enorme", min64, max64, max64 },
+        { "neg", min64, max64, min64 },
+        { "u", min64, max64, max64 },
+        { "u", 0, 10, 10 },
+        { "i", 0, 10, 0 },
+        { "t", min64, max64, std::nullopt },
+        { "b", min64, max64, std::nullopt },
+        { "z", min64, max64, std::nullopt },
+        { "falta", min64, max64, std::nullopt },
     };
     for (const Inteiro& c : inteiros)
         EXPECT_EQ(json::truncado(v, c.chave, c.minimo, c.maximo), c.esperado) << c.chave << " " << c.minimo << ".." << c.maximo;

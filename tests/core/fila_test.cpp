@@ -56,7 +56,10 @@ protected:
         ASSERT_TRUE(srv.esperarRetidas(1)) << "no next poll";
     }
     // The queue waits on the clock (a back-off or the spacing of back-to-back polls).
-    void esperandoRelogio() { ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock"; }
+    void esperandoRelogio()
+    {
+        ASSERT_TRUE(ate([&] { return relogio.pendentes() > 0; })) << "not waiting on the clock";
+    }
 
     void entrarProcurando()
     {

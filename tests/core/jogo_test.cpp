@@ -523,8 +523,8 @@ TEST_F(JogoTeste, BalanceamentoSoAvancaDeRevisao)
         { { { "revisao", 2 }, { "ouro", 1.5 } }, true },
         { { { "revisao", 2 }, { "ouro", 1.5 } }, false }, // same content
         { { { "revisao", 1 }, { "ouro", 2.0 } }, false }, // older
-        { { { "ouro", 2.0 } }, false },                   // none counts as older
-        { "lixo", false },                                // not a map
+        { { { "ouro", 2.0 } }, false }, // none counts as older
+        { "lixo", false }, // not a map
         { { { "revisao", "x" }, { "ouro", "y" } }, false },
         { Json::array({ 1, 2 }), false },
         { { { "revisao", 3 }, { "ouro", 1.5 } }, true },

@@ -1,16 +1,16 @@
 // Every screen opens by name with its sound context and route kind.
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
-#include "tests/apoio/pontes_falsas.h"
 #include "src/estado.h"
 #include "src/navegacao.h"
 #include "src/servicos/contexto_sonoro.h"
 #include "src/servicos/graficos.h"
-#include "src/widgets/rota_cenario.h"
 #include "src/servicos/som.h"
+#include "src/widgets/rota_cenario.h"
 #include "src/widgets/tela_provisoria.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/feedback.h"
 
 #include <QCoreApplication>

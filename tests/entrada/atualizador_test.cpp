@@ -1,9 +1,9 @@
 #include "src/atualizador.h"
 
 #include "plataforma/relogio.h"
+#include "tests/apoio/chave_teste.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_http_falso.h"
-#include "tests/apoio/chave_teste.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -122,7 +122,8 @@ TEST(RodapeMarcas, TextosLogosEConvite)
     QPalette p = fundo.palette();
     p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
     fundo.setPalette(p);
-    auto* r = new RodapeMarcas(QStringLiteral("pt-BR"), [&abertos](QUrl u) { return guardar(&abertos, u); }, &fundo);
+    auto* r = new RodapeMarcas(
+        QStringLiteral("pt-BR"), [&abertos](QUrl u) { return guardar(&abertos, u); }, &fundo);
     r->setGeometry(340, 240, 600, 200);
     fundo.show();
     QTest::mouseClick(r->findChild<QWidget*>(QStringLiteral("rodape-convite-drevik")), Qt::LeftButton);

@@ -200,16 +200,7 @@ TEST(Guia, DocumentoLinksEBlocos)
 
     // A stored document older than the shipped one: the shipped one is used.
     esperar(Preferencias::instancia().definirTexto(QStringLiteral("tx_guia_json"), QStringLiteral("{\"versao\":0,\"secoes\":{}}")));
-    Json servidor = { { "versao", 9 }, { "secoes", { { "politicas", {
-        { "links", Json::array({
-            { { "id", "termos" }, { "rotulo", { { "pt", "Termos" }, { "en", "Terms" } } }, { "url", "https://tarvix.gg/t" } },
-            { { "id", "velho" }, { "rotulo", { { "ja", "古い" } } }, { "url", "http://tarvix.gg/v" } },
-            { { "rotulo", { { "pt", "Só pt" } } }, { "url", "https://tarvix.gg/p" } },
-            "lixo" }) },
-        { "blocos", Json::array({
-            { { "t", { { "pt", "Título" } } } },
-            { { "t", { { "pt", "" } } }, { "x", 5 } },
-            { { "t", { { "en", "Title" } } }, { "x", { { "ja", "本文" } } } } }) } } } } } };
+    Json servidor = { { "versao", 9 }, { "secoes", { { "politicas", { { "links", Json::array({ { { "id", "termos" }, { "rotulo", { { "pt", "Termos" }, { "en", "Terms" } } }, { "url", "https://tarvix.gg/t" } }, { { "id", "velho" }, { "rotulo", { { "ja", "古い" } } }, { "url", "http://tarvix.gg/v" } }, { { "rotulo", { { "pt", "Só pt" } } }, { "url", "https://tarvix.gg/p" } }, "lixo" }) }, { "blocos", Json::array({ { { "t", { { "pt", "Título" } } } }, { { "t", { { "pt", "" } } }, { "x", 5 } }, { { "t", { { "en", "Title" } } }, { "x", { { "ja", "本文" } } } } }) } } } } } };
     srv.responder("GET", "/guia", ServidorHttpFalso::json(200, servidor));
     const auto doc = esperar(GuiaConteudo::carregar(&api));
     ASSERT_TRUE(doc);

@@ -10,6 +10,7 @@
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/l10n/i18n_central.h"
+#include "src/l10n/textos.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
@@ -17,7 +18,6 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"
-#include "src/l10n/textos.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -19,9 +19,21 @@ TEST(Pontes, AsQuinzeSaoRegistradasNaOrdemEOsQuatroCanaisDoAppFicamSemManipulado
     registrarPontePreferencias(dir.filePath(QStringLiteral("p.ini"))); // away from the default file
 
     const QStringList esperada {
-        canais::audio, canais::conectividade, canais::seletorArquivos, canais::pushNucleo, canais::pushTopicos,
-        canais::chaveiro, canais::controles, canais::avaliacaoLoja, canais::versaoApp, canais::telas,
-        canais::compartilhar, canais::preferencias, canais::abrirUrl, canais::compressaoVideo, canais::janela,
+        canais::audio,
+        canais::conectividade,
+        canais::seletorArquivos,
+        canais::pushNucleo,
+        canais::pushTopicos,
+        canais::chaveiro,
+        canais::controles,
+        canais::avaliacaoLoja,
+        canais::versaoApp,
+        canais::telas,
+        canais::compartilhar,
+        canais::preferencias,
+        canais::abrirUrl,
+        canais::compressaoVideo,
+        canais::janela,
     };
     EXPECT_EQ(canaisRegistrados(), esperada);
 

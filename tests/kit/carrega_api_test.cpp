@@ -18,7 +18,6 @@ namespace {
 
 class CarregaApiTeste : public ::testing::Test, protected AmbienteApiTeste {
 protected:
-
     // A loader of "/loja" whose content shows the body's "titulo".
     CarregaApi<Json>* novo()
     {

@@ -111,7 +111,7 @@ TEST(FeedbackKit, PainelNaoFechavelIgnoraABarreira)
     JanelaKit j;
     auto r = iniciar(abrirPainel(
         j.pagina, [] {
-            auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = [] { } });
+            auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = [] {} });
             b->setObjectName(QStringLiteral("ok"));
             b->definirAoTocar([b] { fecharRota(b, 42); });
             return b;
@@ -159,7 +159,8 @@ TEST(FeedbackKit, GastoDePrismasComSaldoCurtoOfereceALoja)
     int loja = 0;
     {
         // Balance equal to the price: the spend button.
-        auto r = iniciar(confirmarGastoPrismas(j.pagina, [&] { ++loja; }, QStringLiteral("Visual Aurora"), 500, 500));
+        auto r = iniciar(confirmarGastoPrismas(
+            j.pagina, [&] { ++loja; }, QStringLiteral("Visual Aurora"), 500, 500));
         EXPECT_FALSE(achar(j, QStringLiteral("gasto-falta")));
         auto* usar = qobject_cast<BotaoTarvix*>(achar(j, QStringLiteral("gasto-usar")));
         ASSERT_TRUE(usar);
@@ -171,7 +172,8 @@ TEST(FeedbackKit, GastoDePrismasComSaldoCurtoOfereceALoja)
     }
     {
         // One short: the shortfall and the store.
-        auto r = iniciar(confirmarGastoPrismas(j.pagina, [&] { ++loja; }, QStringLiteral("Visual Aurora"), 500, 499));
+        auto r = iniciar(confirmarGastoPrismas(
+            j.pagina, [&] { ++loja; }, QStringLiteral("Visual Aurora"), 500, 499));
         auto* falta = qobject_cast<RotuloTarvix*>(achar(j, QStringLiteral("gasto-falta")));
         ASSERT_TRUE(falta);
         EXPECT_EQ(falta->texto(), tx.t(QStringLiteral("faltam_prismas"), { { QStringLiteral("n"), tx.n(1) } }));

@@ -109,8 +109,7 @@ TEST(FormulariosKit, SeletorMostraAOpcaoEAvisaSoQuandoMuda)
         JanelaKit j;
         SonsGravados sons;
         QList<QVariant> mudancas;
-        auto* s = new SeletorTarvix({ .valor = QStringLiteral("nenhum"), .opcoes = modos(), .aoMudar = [&](const QVariant& v) { mudancas << v; },
-                                        .titulo = QStringLiteral("Modo"), .ancorado = ancorado },
+        auto* s = new SeletorTarvix({ .valor = QStringLiteral("nenhum"), .opcoes = modos(), .aoMudar = [&](const QVariant& v) { mudancas << v; }, .titulo = QStringLiteral("Modo"), .ancorado = ancorado },
             j.pagina);
         s->move(40, 40);
         s->show();
@@ -207,7 +206,8 @@ TEST(FormulariosKit, MarcadorLinhaELink)
     JanelaKit j;
     SonsGravados sons;
     QList<bool> pedidos;
-    auto* m = new MarcadorTarvix(false, [&](bool v) { pedidos << v; }, new RotuloTarvix(QStringLiteral("Lembrar"), corpoEstilo(14)), j.pagina);
+    auto* m = new MarcadorTarvix(
+        false, [&](bool v) { pedidos << v; }, new RotuloTarvix(QStringLiteral("Lembrar"), corpoEstilo(14)), j.pagina);
     m->resize(300, 44);
     m->show();
     processar();

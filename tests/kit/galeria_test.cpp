@@ -3,9 +3,9 @@
 
 #include "src/api.h"
 #include "src/estado.h"
-#include "tests/apoio/jogo_teste.h"
-#include "src/ligacao_kit.h"
 #include "src/l10n/textos.h"
+#include "src/ligacao_kit.h"
+#include "tests/apoio/jogo_teste.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/destaques.h"
@@ -13,14 +13,14 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/painel.h"
-#include "ui/tema/pintores.h"
 #include "ui/kit/tela.h"
+#include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -141,7 +141,6 @@ private:
     std::function<void(QPainter&, const QRectF&)> f_;
 };
 
-
 } // namespace
 
 QUADRO_GALERIA(TemaTextosEPaineis)
@@ -245,33 +244,33 @@ QUADRO_GALERIA(Botoes)
         { VarianteBotao::secundario, QStringLiteral("Cancelar") }, { VarianteBotao::perigo, QStringLiteral("Sair") }, { VarianteBotao::prisma, QStringLiteral("Usar 500") } };
     auto* normais = f->secao(QStringLiteral("Estilos"));
     for (const auto& [e, r] : estilos)
-        normais->addWidget(new BotaoTarvix({ .rotulo = r, .aoTocar = [] { }, .variante = e }));
+        normais->addWidget(new BotaoTarvix({ .rotulo = r, .aoTocar = [] {}, .variante = e }));
     fechar(normais);
     auto* grandes = f->secao(QStringLiteral("Grandes, com ícone e subtítulo"));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [] { }, .grande = true }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Loja"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::loja, 22, paleta().sobreOuro), .grande = true }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Fila ranqueada"), .aoTocar = [] { }, .variante = VarianteBotao::prisma, .grande = true, .subtitulo = QStringLiteral("Temporada 3 · 2 jogadores") }));
-    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("sem maiúsculas"), .aoTocar = [] { }, .variante = VarianteBotao::secundario, .maiusculas = false }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [] {}, .grande = true }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Loja"), .aoTocar = [] {}, .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::loja, 22, paleta().sobreOuro), .grande = true }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Fila ranqueada"), .aoTocar = [] {}, .variante = VarianteBotao::prisma, .grande = true, .subtitulo = QStringLiteral("Temporada 3 · 2 jogadores") }));
+    grandes->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("sem maiúsculas"), .aoTocar = [] {}, .variante = VarianteBotao::secundario, .maiusculas = false }));
     fechar(grandes);
     auto* estados = f->secao(QStringLiteral("Desligado, carregando, pressionado, rótulo longo"));
     estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Desligado") }));
-    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .carregando = true }));
-    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .carregando = true }));
-    auto* pressionado = new BotaoTarvix({ .rotulo = QStringLiteral("Pressionado"), .aoTocar = [] { } });
+    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] {}, .carregando = true }));
+    estados->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Salvar"), .aoTocar = [] {}, .variante = VarianteBotao::ouro, .carregando = true }));
+    auto* pressionado = new BotaoTarvix({ .rotulo = QStringLiteral("Pressionado"), .aoTocar = [] {} });
     estados->addWidget(pressionado);
-    auto* longo = new BotaoTarvix({ .rotulo = QStringLiteral("Um rótulo longo demais para caber"), .aoTocar = [] { } });
+    auto* longo = new BotaoTarvix({ .rotulo = QStringLiteral("Um rótulo longo demais para caber"), .aoTocar = [] {} });
     longo->setFixedWidth(140);
     estados->addWidget(longo);
     fechar(estados);
     auto* largo = f->secao(QStringLiteral("Largo"));
-    largo->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Continuar"), .aoTocar = [] { }, .largo = true }));
+    largo->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Continuar"), .aoTocar = [] {}, .largo = true }));
     auto* toques = f->secao(QStringLiteral("Botão de ícone, ícone tocável, link"));
-    toques->addWidget(new BotaoIcone({ .icone = Gx::correio, .rotulo = QStringLiteral("Correio"), .aoTocar = [] { }, .selo = 3 }));
-    toques->addWidget(new BotaoIcone({ .icone = Gx::configuracoes, .cor = paleta().ciano, .rotulo = QStringLiteral("Ajustes"), .aoTocar = [] { }, .tamanho = 48 }));
-    toques->addWidget(new BotaoIcone({ .icone = Gx::amigos, .rotulo = QStringLiteral("Amigos"), .aoTocar = [] { }, .selo = 120 }));
-    toques->addWidget(new IconeToque({ .icone = Gx::busca, .rotulo = QStringLiteral("Buscar"), .aoTocar = [] { }, .cor = paleta().ciano }));
+    toques->addWidget(new BotaoIcone({ .icone = Gx::correio, .rotulo = QStringLiteral("Correio"), .aoTocar = [] {}, .selo = 3 }));
+    toques->addWidget(new BotaoIcone({ .icone = Gx::configuracoes, .cor = paleta().ciano, .rotulo = QStringLiteral("Ajustes"), .aoTocar = [] {}, .tamanho = 48 }));
+    toques->addWidget(new BotaoIcone({ .icone = Gx::amigos, .rotulo = QStringLiteral("Amigos"), .aoTocar = [] {}, .selo = 120 }));
+    toques->addWidget(new IconeToque({ .icone = Gx::busca, .rotulo = QStringLiteral("Buscar"), .aoTocar = [] {}, .cor = paleta().ciano }));
     toques->addWidget(new IconeToque({ .icone = Gx::cadeado, .rotulo = QStringLiteral("Trancado") }));
-    toques->addWidget(new LinkTarvix({ .texto = QStringLiteral("Restaurar padrões"), .aoTocar = [] { } }));
+    toques->addWidget(new LinkTarvix({ .texto = QStringLiteral("Restaurar padrões"), .aoTocar = [] {} }));
     toques->addWidget(new LinkTarvix({ .texto = QStringLiteral("Link desligado") }));
     fechar(toques);
     f->fim();
@@ -290,11 +289,10 @@ QUADRO_GALERIA(ComponentesBasicos)
     for (int n : { 0, 7, 99, 100 })
         selos->addWidget(new Selo(n), 0, Qt::AlignVCenter);
     selos->addWidget(new ChipMoeda({ .moeda = QStringLiteral("lumens"), .valor = 12500 }));
-    selos->addWidget(new ChipMoeda({ .moeda = QStringLiteral("prismas"), .valor = 340, .aoTocar = [] { } }));
+    selos->addWidget(new ChipMoeda({ .moeda = QStringLiteral("prismas"), .valor = 340, .aoTocar = [] {} }));
     fechar(selos);
     auto* abas = f->secao(QStringLiteral("Abas"));
-    auto* a = new Abas({ .rotulos = { QStringLiteral("Heróis"), QStringLiteral("Visuais"), QStringLiteral("Emotes"), QStringLiteral("Molduras") }, .atual = 1,
-        .aoMudar = [](int) { }, .selos = { { 2, 4 }, { 3, 120 } } });
+    auto* a = new Abas({ .rotulos = { QStringLiteral("Heróis"), QStringLiteral("Visuais"), QStringLiteral("Emotes"), QStringLiteral("Molduras") }, .atual = 1, .aoMudar = [](int) {}, .selos = { { 2, 4 }, { 3, 120 } } });
     a->setFixedWidth(640);
     abas->addWidget(a);
     fechar(abas);
@@ -306,7 +304,7 @@ QUADRO_GALERIA(ComponentesBasicos)
     auto* longo = new CabecalhoPainel(QStringLiteral("Um título de painel muito comprido que precisa de duas linhas e depois corta"));
     longo->setFixedWidth(460);
     colC->addWidget(longo);
-    auto* secao = new TituloSecao(QStringLiteral("Missões diárias"), new IconeToque({ .icone = Gx::atualizar, .rotulo = QStringLiteral("Atualizar"), .aoTocar = [] { }, .cor = paleta().ciano }));
+    auto* secao = new TituloSecao(QStringLiteral("Missões diárias"), new IconeToque({ .icone = Gx::atualizar, .rotulo = QStringLiteral("Atualizar"), .aoTocar = [] {}, .cor = paleta().ciano }));
     secao->setFixedWidth(460);
     colC->addWidget(secao);
     cab->addLayout(colC);
@@ -318,9 +316,9 @@ QUADRO_GALERIA(ComponentesBasicos)
     fechar(cab);
     auto* estados = f->secao(QStringLiteral("Vazio e erros"));
     auto* vazio = new EstadoVazio(QStringLiteral("Nenhum amigo online agora. Convide alguém para jogar!"), Gx::amigos,
-        new BotaoTarvix({ .rotulo = QStringLiteral("Convidar"), .aoTocar = [] { } }));
-    auto* semRede = new EstadoErro(std::make_exception_ptr(ApiErro(QStringLiteral("sem_rede"), 0)), [] { });
-    auto* outro = new EstadoErro(std::make_exception_ptr(ApiErro(QStringLiteral("grupo_nao_pronto"), 409)), [] { });
+        new BotaoTarvix({ .rotulo = QStringLiteral("Convidar"), .aoTocar = [] {} }));
+    auto* semRede = new EstadoErro(std::make_exception_ptr(ApiErro(QStringLiteral("sem_rede"), 0)), [] {});
+    auto* outro = new EstadoErro(std::make_exception_ptr(ApiErro(QStringLiteral("grupo_nao_pronto"), 409)), [] {});
     auto* generico = new EstadoErro(std::make_exception_ptr(std::runtime_error("x")), nullptr);
     for (auto* e : { static_cast<QWidget*>(vazio), static_cast<QWidget*>(semRede), static_cast<QWidget*>(outro), static_cast<QWidget*>(generico) }) {
         e->setFixedSize(290, 230);
@@ -350,30 +348,37 @@ QUADRO_GALERIA(Formularios)
     fechar(campos);
     auto* seletores = f->secao(QStringLiteral("Seletores, grupo e opções"));
     const QList<OpcaoValor> qualidade = { { 0, QStringLiteral("Baixa") }, { 1, QStringLiteral("Média") }, { 2, QStringLiteral("Alta") } };
-    seletores->addWidget(new SeletorTarvix({ .valor = 1, .opcoes = qualidade, .aoMudar = [](const QVariant&) { }, .titulo = QStringLiteral("Qualidade") }));
-    seletores->addWidget(new SeletorTarvix({ .valor = 2, .opcoes = qualidade, .aoMudar = [](const QVariant&) { }, .compacto = true }));
+    seletores->addWidget(new SeletorTarvix({ .valor = 1, .opcoes = qualidade, .aoMudar = [](const QVariant&) {}, .titulo = QStringLiteral("Qualidade") }));
+    seletores->addWidget(new SeletorTarvix({ .valor = 2, .opcoes = qualidade, .aoMudar = [](const QVariant&) {}, .compacto = true }));
     seletores->addWidget(new SeletorTarvix({ .valor = 0, .opcoes = qualidade }));
-    seletores->addWidget(new GrupoOpcoes({ .opcoes = { { 1, QStringLiteral("1v1") }, { 3, QStringLiteral("3v3") }, { 5, QStringLiteral("5v5") } }, .valor = 3, .aoMudar = [](const QVariant&) { } }));
-    seletores->addWidget(new OpcaoTarvix(QStringLiteral("Tanque"), true, [] { }));
-    seletores->addWidget(new OpcaoTarvix(QStringLiteral("Suporte"), false, [] { }));
+    seletores->addWidget(new GrupoOpcoes({ .opcoes = { { 1, QStringLiteral("1v1") }, { 3, QStringLiteral("3v3") }, { 5, QStringLiteral("5v5") } }, .valor = 3, .aoMudar = [](const QVariant&) {} }));
+    seletores->addWidget(new OpcaoTarvix(QStringLiteral("Tanque"), true, [] {}));
+    seletores->addWidget(new OpcaoTarvix(QStringLiteral("Suporte"), false, [] {}));
     fechar(seletores);
     auto* valores = f->secao(QStringLiteral("Deslizante, alternador, marcador"));
-    auto* d1 = new DeslizanteTarvix({ .valor = 0.35, .aoMudar = [](double) { }, .rotulo = QStringLiteral("35%") });
+    auto* d1 = new DeslizanteTarvix({ .valor = 0.35, .aoMudar = [](double) {}, .rotulo = QStringLiteral("35%") });
     d1->setFixedWidth(240);
     auto* d2 = new DeslizanteTarvix({ .valor = 70, .maximo = 100 });
     d2->setFixedWidth(200);
     valores->addWidget(d1);
     valores->addWidget(d2);
-    valores->addWidget(new AlternadorTarvix(true, [](bool) { }, QStringLiteral("Som")));
-    valores->addWidget(new AlternadorTarvix(false, [](bool) { }, QStringLiteral("Música")));
-    valores->addWidget(new MarcadorTarvix(true, [](bool) { }, new RotuloTarvix(QStringLiteral("Lembrar de mim"), corpoEstilo(14))));
-    valores->addWidget(new MarcadorTarvix(false, [](bool) { }, new RotuloTarvix(QStringLiteral("Aceito os termos"), corpoEstilo(14))));
+    valores->addWidget(new AlternadorTarvix(
+        true, [](bool) {}, QStringLiteral("Som")));
+    valores->addWidget(new AlternadorTarvix(
+        false, [](bool) {}, QStringLiteral("Música")));
+    valores->addWidget(new MarcadorTarvix(
+        true, [](bool) {}, new RotuloTarvix(QStringLiteral("Lembrar de mim"), corpoEstilo(14))));
+    valores->addWidget(new MarcadorTarvix(
+        false, [](bool) {}, new RotuloTarvix(QStringLiteral("Aceito os termos"), corpoEstilo(14))));
     fechar(valores);
     auto* linhas = f->secao(QStringLiteral("Linhas"));
     auto* colL = new QVBoxLayout;
     colL->setSpacing(2);
-    colL->addWidget(new LinhaTarvix({ .titulo = QStringLiteral("Perfil"), .subtitulo = QStringLiteral("Nível 27 · Ouro II"), .icone = Gx::perfil, .final = new IconeTarvix(Gx::avancar, 18, paleta().apagado), .aoTocar = [] { } }));
-    colL->addWidget(new LinhaTarvix({ .titulo = QStringLiteral("Idioma"), .icone = Gx::idioma, .final = new AlternadorTarvix(true, [](bool) { }, QStringLiteral("x")), .aoTocar = [] { }, .selecionada = true }));
+    colL->addWidget(new LinhaTarvix({ .titulo = QStringLiteral("Perfil"), .subtitulo = QStringLiteral("Nível 27 · Ouro II"), .icone = Gx::perfil, .final = new IconeTarvix(Gx::avancar, 18, paleta().apagado), .aoTocar = [] {} }));
+    colL->addWidget(new LinhaTarvix({ .titulo = QStringLiteral("Idioma"), .icone = Gx::idioma, .final = new AlternadorTarvix(
+                                                                                                   true, [](bool) {}, QStringLiteral("x")),
+        .aoTocar = [] {},
+        .selecionada = true }));
     colL->addWidget(new LinhaTarvix({ .titulo = QStringLiteral("Compacta, sem ação"), .subtitulo = QString(), .icone = Gx::info, .compacta = true }));
     auto* caixa = new QWidget;
     caixa->setLayout(colL);
@@ -425,8 +430,10 @@ QUADRO_GALERIA(ToastsEPaineis)
         { "toast", [](QWidget* w) { toast(w, QStringLiteral("Convite enviado para Ana.")); } },
         { "toast-erro", [](QWidget* w) { mostrarErro(w, std::make_exception_ptr(ApiErro(QStringLiteral("grupo_nao_pronto"), 409, Json { { "nome", "Ana" } }))); } },
         { "confirmar", [](QWidget* w) { confirmar(w, QStringLiteral("Você vai sair da sala e perder a vaga na fila. Continuar?"), QStringLiteral("Sair da sala"), { .perigo = true, .sim = QStringLiteral("Sair") }); } },
-        { "gasto", [](QWidget* w) { confirmarGastoPrismas(w, [] { }, QStringLiteral("Visual Aurora Boreal — Lyra"), 1200, 3400); } },
-        { "gasto-curto", [](QWidget* w) { confirmarGastoPrismas(w, [] { }, QStringLiteral("Visual Aurora Boreal — Lyra"), 1200, 350); } },
+        { "gasto", [](QWidget* w) { confirmarGastoPrismas(
+                                        w, [] {}, QStringLiteral("Visual Aurora Boreal — Lyra"), 1200, 3400); } },
+        { "gasto-curto", [](QWidget* w) { confirmarGastoPrismas(
+                                              w, [] {}, QStringLiteral("Visual Aurora Boreal — Lyra"), 1200, 350); } },
         { "pergunta", [](QWidget* w) {
              perguntarTarvix(w, QStringLiteral("Revanche?"), QStringLiteral("O outro time quer jogar de novo."),
                  { { 0, QStringLiteral("Não"), VarianteBotao::secundario }, { 1, QStringLiteral("Sim"), VarianteBotao::ouro } });
@@ -440,7 +447,7 @@ QUADRO_GALERIA(ToastsEPaineis)
         JanelaKit janela;
         auto* fundo = new Folha;
         auto* l = fundo->secao(QStringLiteral("Tela por baixo"));
-        l->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [] { }, .grande = true }));
+        l->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [] {}, .grande = true }));
         fechar(l);
         fundo->fim();
         janela.nav->empilhar(rota(fundo, { .animar = false }));
@@ -452,8 +459,7 @@ QUADRO_GALERIA(ToastsEPaineis)
     JanelaKit janela;
     auto* fundo = new Folha;
     auto* l = fundo->secao(QStringLiteral("Menu ancorado"));
-    auto* s = new SeletorTarvix({ .valor = 1, .opcoes = { { 0, QStringLiteral("Baixa") }, { 1, QStringLiteral("Média") }, { 2, QStringLiteral("Alta") } },
-        .aoMudar = [](const QVariant&) { }, .compacto = true, .ancorado = true });
+    auto* s = new SeletorTarvix({ .valor = 1, .opcoes = { { 0, QStringLiteral("Baixa") }, { 1, QStringLiteral("Média") }, { 2, QStringLiteral("Alta") } }, .aoMudar = [](const QVariant&) {}, .compacto = true, .ancorado = true });
     l->addWidget(s);
     fechar(l);
     fundo->fim();
@@ -480,9 +486,8 @@ QUADRO_GALERIA(TelaEFundoArena)
     }
     cl->addLayout(linha);
     cl->addStretch(1);
-    cl->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Ver coleção"), .aoTocar = [] { }, .variante = VarianteBotao::ouro, .grande = true }), 0, Qt::AlignRight);
-    auto* tela = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = corpo, .moedas = fonteMoedas(jogo),
-        .acoes = { new IconeToque({ .icone = Gx::presente, .rotulo = QStringLiteral("Presentes"), .aoTocar = [] { }, .cor = paleta().ouro }) }, .aoTocarMoeda = [] { } });
+    cl->addWidget(new BotaoTarvix({ .rotulo = QStringLiteral("Ver coleção"), .aoTocar = [] {}, .variante = VarianteBotao::ouro, .grande = true }), 0, Qt::AlignRight);
+    auto* tela = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = corpo, .moedas = fonteMoedas(jogo), .acoes = { new IconeToque({ .icone = Gx::presente, .rotulo = QStringLiteral("Presentes"), .aoTocar = [] {}, .cor = paleta().ouro }) }, .aoTocarMoeda = [] {} });
     j.nav->empilhar(rota(tela, { .animar = false }));
     processar();
     salvar(QStringLiteral("tela"));

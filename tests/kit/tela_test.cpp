@@ -4,9 +4,9 @@
 
 #include "plataforma/preferencias.h"
 #include "src/estado.h"
-#include "tests/apoio/jogo_teste.h"
 #include "src/ligacao_kit.h"
 #include "src/partida/politica_grafica.h"
+#include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"
@@ -30,8 +30,7 @@ TEST(TelaKit, ChipsSeguemOJogo)
     JogoDeTeste teste;
     Jogo& jogo = teste.jogo;
     teste.definirEstado(estadoCom(1200, 35));
-    auto* t = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = new QWidget, .moedas = fonteMoedas(jogo),
-                                  .chavesMoedas = { { QStringLiteral("prismas"), QStringLiteral("loja-chip-prismas") } } });
+    auto* t = new TelaTarvix({ .titulo = QStringLiteral("Loja"), .corpo = new QWidget, .moedas = fonteMoedas(jogo), .chavesMoedas = { { QStringLiteral("prismas"), QStringLiteral("loja-chip-prismas") } } });
     j.nav->empilhar(rota(t, { .animar = false }));
     processar();
     ASSERT_TRUE(t->chipLumens() && t->chipPrismas());
@@ -64,11 +63,11 @@ TEST(TelaKit, CenarioNuloCaiNoFundo)
     delete nulo;
     QWidget* recebida = nullptr;
     auto* proprio = new TelaTarvix({ .titulo = QStringLiteral("B"), .cenario = [&](QWidget* coluna) {
-        recebida = coluna;
-        auto* cena = new QWidget;
-        coluna->setParent(cena);
-        return cena;
-    } });
+                                        recebida = coluna;
+                                        auto* cena = new QWidget;
+                                        coluna->setParent(cena);
+                                        return cena;
+                                    } });
     EXPECT_FALSE(proprio->fundo());
     EXPECT_TRUE(recebida);
     delete proprio;

@@ -106,7 +106,7 @@ TEST(ToqueKit, ArrastarParaForaCancelaOToque)
 TEST(ToqueKit, BotaoPressionadoEncolheEVolta)
 {
     JanelaKit j;
-    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = [] { } }, j.pagina);
+    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = [] {} }, j.pagina);
     b->show();
     processar();
     QTest::mousePress(b, Qt::LeftButton, {}, QPoint(10, 10));
@@ -120,7 +120,7 @@ TEST(ToqueKit, BotaoPressionadoEncolheEVolta)
 TEST(ToqueKit, RotuloLongoEncolheEmBotaoEstreito)
 {
     JanelaKit j;
-    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Um rótulo muito comprido que não cabe"), .aoTocar = [] { } }, j.pagina);
+    auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Um rótulo muito comprido que não cabe"), .aoTocar = [] {} }, j.pagina);
     b->setFixedWidth(120);
     b->show();
     processar();
@@ -194,7 +194,8 @@ TEST(ToqueKit, AlternadorSoAvisaEDependeDoChamador)
     SonsGravados sons;
     auto* inerte = new AlternadorTarvix(false, nullptr, QStringLiteral("Som"), j.pagina);
     QList<bool> pedidos;
-    auto* vivo = new AlternadorTarvix(false, [&](bool v) { pedidos << v; }, QStringLiteral("Música"), j.pagina);
+    auto* vivo = new AlternadorTarvix(
+        false, [&](bool v) { pedidos << v; }, QStringLiteral("Música"), j.pagina);
     inerte->show();
     vivo->move(0, 60);
     vivo->show();
@@ -213,7 +214,7 @@ TEST(ToqueKit, AlternadorSoAvisaEDependeDoChamador)
 TEST(ToqueKit, BotaoIconeAnunciaOSelo)
 {
     JanelaKit j;
-    auto* b = new BotaoIcone({ .icone = Gx::correio, .rotulo = QStringLiteral("Correio"), .aoTocar = [] { }, .selo = 3 }, j.pagina);
+    auto* b = new BotaoIcone({ .icone = Gx::correio, .rotulo = QStringLiteral("Correio"), .aoTocar = [] {}, .selo = 3 }, j.pagina);
     EXPECT_EQ(nomeAcessivel(b), QStringLiteral("Correio (3)"));
     b->definirSelo(0);
     EXPECT_EQ(nomeAcessivel(b), QStringLiteral("Correio"));

@@ -92,8 +92,15 @@ protected:
 TEST(I18nNormalizar, TagsECodigos)
 {
     const std::pair<const char*, const char*> casos[] = {
-        { "pt-BR", "pt" }, { "ja-JP", "ja" }, { "fr-FR", "fr" }, { "zh-Hant-TW", "zh-Hans" }, { "zh_CN", "zh-Hans" },
-        { "fil-PH", "tl" }, { "tl", "tl" }, { "EN_us", "en" }, { "de", "de" },
+        { "pt-BR", "pt" },
+        { "ja-JP", "ja" },
+        { "fr-FR", "fr" },
+        { "zh-Hant-TW", "zh-Hans" },
+        { "zh_CN", "zh-Hans" },
+        { "fil-PH", "tl" },
+        { "tl", "tl" },
+        { "EN_us", "en" },
+        { "de", "de" },
     };
     for (const auto& [tag, codigo] : casos)
         EXPECT_EQ(I18nCentral::normalizar(QString::fromUtf8(tag)), QString::fromUtf8(codigo)) << tag;

@@ -140,7 +140,8 @@ TEST_F(FilaServidorTeste, FalhaQueNaoEDaApiTambemEncerra)
     auto t = marcarFim(abrirFilaServidor(base, jogo, FilaInfo { "t1", 2, 1, 5 }, []() -> QCoro::Task<> {
         throw std::runtime_error("armazenamento");
         co_return;
-    }), &fim);
+    }),
+        &fim);
     girar();
     avancar(std::chrono::seconds(5));
     ASSERT_TRUE(ate([&] { return fim; }));

@@ -9,9 +9,7 @@ class ImagensLobby : public LobbyBase {
 protected:
     ImagensLobby()
     {
-        srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", {
-            { { "nome", "Bia" }, { "online", true } }, { { "nome", "Kenji" }, { "online", true } },
-            { { "nome", "Rafa" }, { "online", false } } } } }));
+        srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", { { { "nome", "Bia" }, { "online", true } }, { { "nome", "Kenji" }, { "online", true } }, { { "nome", "Rafa" }, { "online", false } } } } }));
     }
     void foto(const QString& nome)
     {

@@ -86,13 +86,13 @@ TEST_F(LobbyTeste, SemFimOuAbridorQueFalhaAindaLimpa)
     } casos[] = {
         { "sem fim", [](PartidaPronta) -> QCoro::Task<QVariant> { co_return QVariant(); }, true },
         { "saiu antes", [](PartidaPronta p) -> QCoro::Task<QVariant> {
-              co_return QVariantMap { { QStringLiteral("partidaId"), QStringLiteral("outra") }, { QStringLiteral("online"), true } };
-          },
+             co_return QVariantMap { { QStringLiteral("partidaId"), QStringLiteral("outra") }, { QStringLiteral("online"), true } };
+         },
             true },
         { "lança", [](PartidaPronta) -> QCoro::Task<QVariant> {
-              throw std::runtime_error("conexão");
-              co_return QVariant();
-          },
+             throw std::runtime_error("conexão");
+             co_return QVariant();
+         },
             false },
     };
     int leituras = 0;

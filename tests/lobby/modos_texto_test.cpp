@@ -8,8 +8,14 @@
 TEST(ModosTexto, FormatoPorModo)
 {
     const std::pair<const char*, const char*> casos[] = {
-        { "ponte", "3v3" }, { "gelo", "3v3" }, { "captura", "3v3" }, { "treino", "1v1\u20135v5" },
-        { "caos", "5v5" }, { "ranqueada", "5v5" }, { "ia", "5v5" }, { "nenhum", "5v5" },
+        { "ponte", "3v3" },
+        { "gelo", "3v3" },
+        { "captura", "3v3" },
+        { "treino", "1v1\u20135v5" },
+        { "caos", "5v5" },
+        { "ranqueada", "5v5" },
+        { "ia", "5v5" },
+        { "nenhum", "5v5" },
     };
     for (const auto& [modo, esperado] : casos)
         EXPECT_EQ(formatoModo(QString::fromUtf8(modo)), QString::fromUtf8(esperado)) << modo;

@@ -7,11 +7,7 @@
 namespace {
 
 const Json respostaModos = {
-    { "modos", { { { "id", "ranqueada" }, { "aberto", true } }, { { "id", "classica" }, { "aberto", true } },
-                   { { "id", "alternada" }, { "aberto", true }, { "nivel_min", 8 } }, { { "id", "caos" }, { "aberto", false }, { "motivo", "nivel" }, { "nivel_min", 15 } },
-                   { { "id", "ponte" }, { "aberto", true } }, { { "id", "gelo" }, { "aberto", false } }, { { "id", "captura" }, { "aberto", true } },
-                   { { "id", "evento" }, { "aberto", true }, { "regras", { { "evento_ouro", 1.25 }, { "evento_recarga", 0.8 } } } },
-                   { { "id", "ponte_caos" }, { "aberto", false } }, { { "id", "ia" }, { "aberto", true } } } },
+    { "modos", { { { "id", "ranqueada" }, { "aberto", true } }, { { "id", "classica" }, { "aberto", true } }, { { "id", "alternada" }, { "aberto", true }, { "nivel_min", 8 } }, { { "id", "caos" }, { "aberto", false }, { "motivo", "nivel" }, { "nivel_min", 15 } }, { { "id", "ponte" }, { "aberto", true } }, { { "id", "gelo" }, { "aberto", false } }, { { "id", "captura" }, { "aberto", true } }, { { "id", "evento" }, { "aberto", true }, { "regras", { { "evento_ouro", 1.25 }, { "evento_recarga", 0.8 } } } }, { { "id", "ponte_caos" }, { "aberto", false } }, { { "id", "ia" }, { "aberto", true } } } },
     { "servidores", { { "lotado", true } } },
     { "arena_tatica", true },
 };

@@ -17,7 +17,6 @@
 
 #include <map>
 
-
 inline QString saida()
 {
     const QByteArray e = qgetenv("TARVIX_SAIDA_TESTES");
@@ -104,4 +103,3 @@ protected:
         CenaArena::esquecerTudo();
     }
 };
-

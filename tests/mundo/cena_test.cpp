@@ -95,7 +95,8 @@ TEST_F(Cena, DocumentosDeTemaHostisCaemNoPadrao)
     };
     const Caso casos[] = {
         { R"({"temas":[{"id":"mau","plantas":["vale"],"pasta":"assets/art/../../etc","tiles":{"chao":"../x.webp"},
-             "arbustos":["/abs.png"],"base":{"praca":"..\\x"}}],"base":{"brilho_grade":[0,2],"brilho_fps":-3}})", true },
+             "arbustos":["/abs.png"],"base":{"praca":"..\\x"}}],"base":{"brilho_grade":[0,2],"brilho_fps":-3}})",
+            true },
         { R"({"temas":[{"id":"g","plantas":["vale"]}],"base":{"brilho_grade":[1e300,2]}})", true },
         { R"({"temas":[{"id":"n","plantas":"vale","paleta":[1],"decor":{"a":1},"mata":7,"clima":null,"luz":{"alfa":"x"}}]})", true },
         { R"({"temas":5})", false },

@@ -119,8 +119,7 @@ TEST_F(EstadoTeste, MensagemMalformadaNaoMudaNada)
     EXPECT_EQ(avisos, avisosAntes);
 
     // One broken unit is dropped alone; the rest of its snapshot applies.
-    EXPECT_EQ(receber(retrato(1066, Json::array({ heroi(7, 2, 120, 100), Json::array({ 9, 0, 1, 5 }), unidade(10, 4, 1, 900, 900),
-                                        Json::array({ 11, 4, 1, "x", 900, 1, 1, 1, 0 }) }))),
+    EXPECT_EQ(receber(retrato(1066, Json::array({ heroi(7, 2, 120, 100), Json::array({ 9, 0, 1, 5 }), unidade(10, 4, 1, 900, 900), Json::array({ 11, 4, 1, "x", 900, 1, 1, 1, 0 }) }))),
         1);
     EXPECT_EQ(e->quadros.back().unidades.size(), 2u);
     EXPECT_TRUE(e->quadros.back().unidade(10));
@@ -175,8 +174,8 @@ TEST_F(EstadoTeste, IdadesDoProprioHeroiEHeroiSemSlot)
     EXPECT_EQ(e->meuId, 7);
     e->quadro(0.2, 0, 0); // now: 1100 + 200 ms; render time 1190
     const auto& us = e->unidadesAgora();
-    EXPECT_EQ(us[0].impactoIdade(), 300);      // own hero aged to now
-    EXPECT_EQ(us[1].impactoIdade(), 190);      // others to the render time
+    EXPECT_EQ(us[0].impactoIdade(), 300); // own hero aged to now
+    EXPECT_EQ(us[1].impactoIdade(), 190); // others to the render time
     EXPECT_EQ(us[0].idadeVisual(), 250);
     EXPECT_EQ(us[0].x, 100); // anchored: drawn at the shown position
     EXPECT_TRUE(e->ancorado);

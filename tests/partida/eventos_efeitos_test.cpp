@@ -136,9 +136,7 @@ TEST_F(EstadoTeste, AbateEOuroNumSoPopup)
 
 TEST_F(EstadoTeste, ProjeteisEExpiracao)
 {
-    receber(comFx(1000, Json::array({ Json::array({ "p", 50, 10, 20, 1000, 0, 600, 900, 40, 31 }), Json::array({ "p", 51, 10, 20, 1000, 0, 600, 900, 40, 31 }),
-                            Json::array({ "p", 52, 10, 20, 1000, 0, 0, 900, 40, 31 }), Json::array({ "R", 8, 8000 }),
-                            Json::array({ "R", 9, 8000 }) }),
+    receber(comFx(1000, Json::array({ Json::array({ "p", 50, 10, 20, 1000, 0, 600, 900, 40, 31 }), Json::array({ "p", 51, 10, 20, 1000, 0, 600, 900, 40, 31 }), Json::array({ "p", 52, 10, 20, 1000, 0, 0, 900, 40, 31 }), Json::array({ "R", 8, 8000 }), Json::array({ "R", 9, 8000 }) }),
         Json::array({ -1, 0, 0, 1 })));
     ASSERT_EQ(efeitosDo("p").size(), 3u);
     EXPECT_EQ(efeitosDo("p")[0]->dur, 1.5);

@@ -47,9 +47,9 @@ TEST(MetricasQuadros, HistogramaEResumo)
     for (int i = 0; i < 148; ++i)
         q.vsync(t += 16'667);
     EXPECT_EQ(q.histograma[67], 148);
-    q.vsync(t += 60'000);     // a hitch
-    q.vsync(t += 2'000'000);  // two seconds away: the overflow bucket
-    q.vsync(t);               // not increasing: ignored, the series goes on
+    q.vsync(t += 60'000); // a hitch
+    q.vsync(t += 2'000'000); // two seconds away: the overflow bucket
+    q.vsync(t); // not increasing: ignored, the series goes on
     EXPECT_EQ(q.histograma[4000], 1);
     EXPECT_EQ(q.excessoUs, 2'000'000);
     EXPECT_EQ(q.amostras, 150);

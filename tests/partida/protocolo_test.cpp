@@ -1,7 +1,7 @@
 // Reading server frames as hostile input, the readers' defaults, and the client's messages.
-#include "tests/apoio/avisos_qt.h"
 #include "plataforma/relogio.h"
 #include "src/partida/protocolo_partida.h"
+#include "tests/apoio/avisos_qt.h"
 #include "tests/partida/apoio_partida.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "src/partida/politica_grafica.h"
 #include "src/partida/sinal_pintor.h"
 #include "src/partida/som_partida.h"
-#include "src/servicos/som.h"
 #include "src/partida/textos_partida.h"
+#include "src/servicos/som.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 
@@ -64,7 +64,7 @@ TEST(ConfigControles, LeituraComPadroesFaixasEParada)
     EXPECT_EQ(c.fpsAparelho, 60);
     EXPECT_EQ(c.fpsDesktop, 60);
     EXPECT_TRUE(c.joystickFlutuante); // only the value false turns it off
-    EXPECT_FALSE(c.coresAcessiveis);  // only the value true turns it on
+    EXPECT_FALSE(c.coresAcessiveis); // only the value true turns it on
     EXPECT_FALSE(c.tremor);
     EXPECT_EQ(c.volumeEfeitos, 0.5);
     EXPECT_EQ(c.deslocamentos.at("atk"), (ConfigControles::Deslocamento { 3, -4 }));

@@ -1,6 +1,6 @@
-#include "tests/apoio/laco.h"
 #include "plataforma/fluxo.h"
 #include "plataforma/notificador.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

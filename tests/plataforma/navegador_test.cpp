@@ -1,6 +1,6 @@
-#include "tests/apoio/laco.h"
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -17,9 +17,9 @@
 #include <memory>
 
 struct RespostaHttp {
-    int status = 0;  // 0: no reply within the safety limit
-    Json corpo;      // null when the body is not JSON
-    QNetworkReply* bruta = nullptr;  // owned by the client
+    int status = 0; // 0: no reply within the safety limit
+    Json corpo; // null when the body is not JSON
+    QNetworkReply* bruta = nullptr; // owned by the client
 };
 
 class ClienteHttp {

@@ -51,7 +51,10 @@ protected:
         std::fseek(log, 0, SEEK_END);
         return tudo;
     }
-    bool retidas(int n) { return ate([&] { return servico.retidas() == n; }); }
+    bool retidas(int n)
+    {
+        return ate([&] { return servico.retidas() == n; });
+    }
     static QString texto(const Json& j, const char* k) { return QString::fromStdString(json::texto(j, k)); }
 };
 
@@ -154,12 +157,23 @@ TEST_F(ServicoTeste, ConvidadosNumeradosComTokensAleatoriosEEstadoCompleto)
     const Json& e = estado.corpo;
     // Every key the client's snapshot getters read, with the type they read.
     const std::pair<const char*, Json::value_t> chaves[] = {
-        { "perfil", Json::value_t::object }, { "moedas", Json::value_t::object }, { "herois", Json::value_t::array },
-        { "rotacao", Json::value_t::array }, { "centelhas", Json::value_t::array }, { "ressonancias", Json::value_t::array },
-        { "pre", Json::value_t::object }, { "skin_equipada", Json::value_t::object }, { "liga", Json::value_t::object },
-        { "badges", Json::value_t::object }, { "conduta", Json::value_t::object }, { "requisitos", Json::value_t::object },
-        { "convidado_limite", Json::value_t::null }, { "vincular_bonus_prismas", Json::value_t::number_integer },
-        { "jogo_limpo", Json::value_t::object }, { "nome", Json::value_t::object }, { "social_bloqueado_menor", Json::value_t::boolean },
+        { "perfil", Json::value_t::object },
+        { "moedas", Json::value_t::object },
+        { "herois", Json::value_t::array },
+        { "rotacao", Json::value_t::array },
+        { "centelhas", Json::value_t::array },
+        { "ressonancias", Json::value_t::array },
+        { "pre", Json::value_t::object },
+        { "skin_equipada", Json::value_t::object },
+        { "liga", Json::value_t::object },
+        { "badges", Json::value_t::object },
+        { "conduta", Json::value_t::object },
+        { "requisitos", Json::value_t::object },
+        { "convidado_limite", Json::value_t::null },
+        { "vincular_bonus_prismas", Json::value_t::number_integer },
+        { "jogo_limpo", Json::value_t::object },
+        { "nome", Json::value_t::object },
+        { "social_bloqueado_menor", Json::value_t::boolean },
         { "balanceamento_partida", Json::value_t::object },
     };
     for (const auto& [chave, tipo] : chaves) {

@@ -1,7 +1,7 @@
 #include "tests/servicos/apoio_servicos.h"
 
-#include "tests/apoio/saida.h"
 #include "src/servicos/ativos_embutidos.h"
+#include "tests/apoio/saida.h"
 
 #include <QBuffer>
 #include <QDir>

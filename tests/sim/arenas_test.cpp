@@ -37,7 +37,8 @@ TEST(Arenas, ContagensERegrasPorArena) {
       {"ruina", 4400, 1800, 1, 3, 8, 2, 2, 1, 1400, 6, 6, 8, 25, 780, 240, 1.3, 3, true, false},
       {"gelo", 5200, 2800, 6, 5, 4, 8, 3, 2, 300, 3, 1, 20, 30, 1200, 240, 0.85, 1, true, true},
       {"ponte", 5200, 2200, 9, 8, 12, 4, 6, 1, 400, 3.2, 3, 15, 26, 960, 240, 1, 1, true, true},
-      {"ponte_caos", 6000, 2400, 1, 2, 2, 4, 1, 1, 1050, 5, 5, 32, 26, 1080, 480, 1.5, 3, false, false},
+      {"ponte_caos", 6000, 2400, 1,   2,   2, 4,     1,    1, 1050, 5, 5,
+       32,           26,   1080, 480, 1.5, 3, false, false},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.id);
@@ -94,8 +95,8 @@ TEST(Arenas, ValeMontadoPorEspelhos) {
   EXPECT_EQ(a.caminhos[11].pontos, (std::vector<V2>{{5300, 2750}, {4550, 3040}, {4150, 3300}}));
 
   EXPECT_EQ(a.clareiras[1], (Clareira{6730, 2000, 560, "base"}));
-  const V2 pequenas[] = {{2650, 960},  {2650, 1560}, {2650, 3040}, {2650, 2440},
-                         {4550, 960},  {4550, 1560}, {4550, 3040}, {4550, 2440}};
+  const V2 pequenas[] = {{2650, 960}, {2650, 1560}, {2650, 3040}, {2650, 2440},
+                         {4550, 960}, {4550, 1560}, {4550, 3040}, {4550, 2440}};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(V2(a.clareiras[8 + i].x, a.clareiras[8 + i].y), pequenas[i]);
     EXPECT_EQ(a.clareiras[8 + i].raio, 220);
@@ -125,7 +126,8 @@ TEST(Arenas, ObjetosEspecificos) {
     return AcampamentoDef{};
   };
   EXPECT_EQ(camp(*arenaPonte(), "sentinela2").tipo, "fluxo");
-  EXPECT_EQ(camp(*arenaPonte(), "u_bot_buff"), (AcampamentoDef{"u_bot_buff", "furia", 3450, 1640, 25, 90}));
+  EXPECT_EQ(camp(*arenaPonte(), "u_bot_buff"),
+            (AcampamentoDef{"u_bot_buff", "furia", 3450, 1640, 25, 90}));
   const auto farol = camp(*arenaPonteCaos(), "farol_da_ponte");
   EXPECT_EQ(farol.tipo, "sentinela");
   EXPECT_EQ(farol.nasceEm, 360);
@@ -207,10 +209,12 @@ TEST(Modos, TabelaEConsultas) {
     EXPECT_EQ(arenaPorId(m.arena)->id, m.arena) << m.id;  // every mode names a real arena
     EXPECT_TRUE(m.escolha == "livre" || m.escolha == "draft" || m.escolha == "aleatoria") << m.id;
     EXPECT_FALSE(m.nome.pt.empty() || m.nome.en.empty() || m.nome.ja.empty()) << m.id;
-    EXPECT_FALSE(m.descricao.pt.empty() || m.descricao.en.empty() || m.descricao.ja.empty()) << m.id;
+    EXPECT_FALSE(m.descricao.pt.empty() || m.descricao.en.empty() || m.descricao.ja.empty())
+        << m.id;
   }
-  EXPECT_EQ(ids, (std::set<std::string>{"ranqueada", "classica", "alternada", "caos", "ponte", "gelo", "captura",
-                                        "evento", "ia", "treino", "personalizada"}));
+  EXPECT_EQ(ids,
+            (std::set<std::string>{"ranqueada", "classica", "alternada", "caos", "ponte", "gelo",
+                                   "captura", "evento", "ia", "treino", "personalizada"}));
   const char* primeiros[] = {"evento", "gelo", "captura", "classica", "ranqueada", "alternada"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(t[i].id, primeiros[i]);
 

@@ -72,7 +72,8 @@ TEST(Balanceamento, FaixasDosValores) {
 }
 
 TEST(Balanceamento, NivelInicialDaCapturaArredondado) {
-  const std::pair<Json, int> casos[] = {{4.4, 4}, {2.5, 3}, {1, 1}, {6, 6}, {6.5, 3}, {0.9, 3}, {"4", 3}};
+  const std::pair<Json, int> casos[] = {{4.4, 4}, {2.5, 3}, {1, 1},  {6, 6},
+                                        {6.5, 3}, {0.9, 3}, {"4", 3}};
   for (const auto& [v, esperado] : casos) {
     const Balanceamento b = Balanceamento::deJson(Json{{"captura_nivel_inicial", v}});
     EXPECT_EQ(b.captura_nivel_inicial, esperado) << v.dump();
@@ -83,8 +84,8 @@ TEST(Balanceamento, NivelInicialDaCapturaArredondado) {
 // 7 is a revision; 7.0 is not, and without a revision the adjustments are ignored.
 TEST(Balanceamento, RevisaoInteiraLiberaOsAjustes) {
   const Json ajustes = Json{{"nivel_max", 14}};
-  const std::pair<Json, int> casos[] = {
-      {7, 14}, {0, 14}, {Json(), 15}, {-1, 15}, {7.0, 15}, {"7", 15}, {true, 15}};
+  const std::pair<Json, int> casos[] = {{7, 14},   {0, 14},   {Json(), 15}, {-1, 15},
+                                        {7.0, 15}, {"7", 15}, {true, 15}};
   for (const auto& [rev, nivel] : casos) {
     Json j = Json{{"ajustes", ajustes}};
     if (!rev.is_null()) j["revisao"] = rev;
@@ -192,14 +193,30 @@ TEST(Balanceamento, MaisDe150AjustesNaoGuardaNenhum) {
 TEST(Balanceamento, EscritaNaOrdemEIdaEVolta) {
   const Json padrao = Balanceamento().paraJson();
   ASSERT_EQ(padrao.size(), 24u);
-  const char* ordem[] = {"evento_ouro",       "evento_xp",          "evento_vida",
-                         "evento_recarga",    "ouro",               "xp",
-                         "vida_estrutura",    "dano_torre",         "renascimento_base",
-                         "renascimento_nivel", "renascimento_teto", "fortificacao",
-                         "onda_intervalo",    "captura_alvo",       "captura_tempo",
-                         "captura_ouro_inicial", "captura_nivel_inicial", "captura_xp_passiva",
-                         "skill_recarga",     "custo_itens",        "lucidez_duracao",
-                         "lucidez_velocidade", "vigilia_duracao",   "vigilia_regen"};
+  const char* ordem[] = {"evento_ouro",
+                         "evento_xp",
+                         "evento_vida",
+                         "evento_recarga",
+                         "ouro",
+                         "xp",
+                         "vida_estrutura",
+                         "dano_torre",
+                         "renascimento_base",
+                         "renascimento_nivel",
+                         "renascimento_teto",
+                         "fortificacao",
+                         "onda_intervalo",
+                         "captura_alvo",
+                         "captura_tempo",
+                         "captura_ouro_inicial",
+                         "captura_nivel_inicial",
+                         "captura_xp_passiva",
+                         "skill_recarga",
+                         "custo_itens",
+                         "lucidez_duracao",
+                         "lucidez_velocidade",
+                         "vigilia_duracao",
+                         "vigilia_regen"};
   std::size_t i = 0;
   for (const auto& [k, v] : padrao.items()) {
     EXPECT_EQ(k, ordem[i++]);
@@ -215,7 +232,8 @@ TEST(Balanceamento, EscritaNaOrdemEIdaEVolta) {
   const Balanceamento b = Balanceamento::deJson(entrada);
   const Json escrito = b.paraJson();
   EXPECT_EQ(escrito["revisao"], 12);
-  EXPECT_EQ(escrito["ajustes"].dump(), R"({"nivel_max":14.0,"arma_x_custo":0.75,"ia_2_reacao":1.4})");
+  EXPECT_EQ(escrito["ajustes"].dump(),
+            R"({"nivel_max":14.0,"arma_x_custo":0.75,"ia_2_reacao":1.4})");
   const Balanceamento relido = Balanceamento::deJson(escrito);
   EXPECT_EQ(relido.paraJson(), escrito);
   EXPECT_EQ(relido.nivelMax(), 14);

@@ -42,7 +42,8 @@ TEST(Buscas, CasosDeBordaDeCadaTabela) {
       {"item vazio", [&] { return item(""); }, "<none>"},
       {"ressonancia vazia", [] { return ressonanciaPorId("").id; }, "assalto"},
       {"centelha desconhecida", [] { return centelhaPorId("raio").id; }, "salto"},
-      {"modo captura", [] { return modoPorId("captura").arena + std::to_string(modoPorId("captura").porTime); },
+      {"modo captura",
+       [] { return modoPorId("captura").arena + std::to_string(modoPorId("captura").porTime); },
        "gelo3"},
       {"modo ranqueada", [] { return modoPorId("ranqueada").escolha; }, "draft"},
       {"modo ponte_caos", [] { return modoPorId("ponte_caos").id; }, "evento"},
@@ -65,9 +66,12 @@ TEST(Frases, CatalogoComoDadoEFiltros) {
       {"a_caminho", {"Estou a caminho", "On my way", "向かってる"}},
       {"foco_heroi", {"Foco no herói marcado", "Focus the marked hero", "マークした敵を集中攻撃"}},
       {"foco_torre", {"Vamos na torre", "Push the tower", "タワーを攻めよう"}},
-      {"objetivo", {"Objetivo em breve, preparem-se", "Objective soon, get ready", "もうすぐ目標、準備して"}},
-      {"recuem", {"Recuem, estamos em desvantagem", "Fall back, we\u2019re outnumbered", "下がって、不利だ"}},
-      {"cuidado_sumiu", {"Cuidado: inimigo sumiu do mapa", "Careful: enemy missing", "注意：敵が見えない"}},
+      {"objetivo",
+       {"Objetivo em breve, preparem-se", "Objective soon, get ready", "もうすぐ目標、準備して"}},
+      {"recuem",
+       {"Recuem, estamos em desvantagem", "Fall back, we\u2019re outnumbered", "下がって、不利だ"}},
+      {"cuidado_sumiu",
+       {"Cuidado: inimigo sumiu do mapa", "Careful: enemy missing", "注意：敵が見えない"}},
       {"espera", {"Espera, ainda não", "Wait, not yet", "待って、まだ"}},
       {"sem_vida", {"Vida baixa, vou voltar", "Low health, heading back", "体力が少ない、戻る"}},
       {"preciso_ajuda", {"Preciso de ajuda aqui", "I need help here", "ここに助けが欲しい"}},
@@ -151,7 +155,9 @@ TEST(Guias, OrdemDasSkills) {
   };
   const Caso casos[] = {
       {"nada controla nem move", [](HeroiDef&) {}, {"s1", "s2", "s3", "ult"}},
-      {"so a ult controla", [](HeroiDef& h) { h.ult.efeito = Efeito::atordoa; }, {"s1", "ult", "s2", "s3"}},
+      {"so a ult controla",
+       [](HeroiDef& h) { h.ult.efeito = Efeito::atordoa; },
+       {"s1", "ult", "s2", "s3"}},
       {"s2 controla e a ult atordoa",
        [](HeroiDef& h) {
          h.s2.efeito = Efeito::prende;
@@ -164,8 +170,12 @@ TEST(Guias, OrdemDasSkills) {
          h.s3.tipo = TipoSkill::investida;
        },
        {"s3", "ult", "s1", "s2"}},
-      {"lentidao nao e controle", [](HeroiDef& h) { h.s2.efeito = Efeito::lento; }, {"s1", "s2", "s3", "ult"}},
-      {"ult que move nao lidera", [](HeroiDef& h) { h.ult.tipo = TipoSkill::alvo; }, {"s1", "s2", "s3", "ult"}},
+      {"lentidao nao e controle",
+       [](HeroiDef& h) { h.s2.efeito = Efeito::lento; },
+       {"s1", "s2", "s3", "ult"}},
+      {"ult que move nao lidera",
+       [](HeroiDef& h) { h.ult.tipo = TipoSkill::alvo; },
+       {"s1", "s2", "s3", "ult"}},
   };
   for (const Caso& c : casos) {
     HeroiDef h = heroiSintetico();
@@ -178,9 +188,11 @@ TEST(Guias, ControleSoNaUltimate) {
   HeroiDef h = heroiSintetico();
   h.ult.efeito = Efeito::atordoa;
   const GuiaHeroi g = montarGuia(h);
-  EXPECT_EQ(g.fortes.front(), (TextoL{"Controle com Nult", "Crowd control with Eult", "Jultで妨害できる"}));
+  EXPECT_EQ(g.fortes.front(),
+            (TextoL{"Controle com Nult", "Crowd control with Eult", "Jultで妨害できる"}));
   for (const auto& f : g.fracos) EXPECT_EQ(f.pt.find("Pouco controle"), std::string::npos);
-  EXPECT_EQ(g.fases[1].en, "Mid game: group for objectives — Eult catching 2 or more enemies wins the fight.");
+  EXPECT_EQ(g.fases[1].en,
+            "Mid game: group for objectives — Eult catching 2 or more enemies wins the fight.");
 }
 
 TEST(Guias, UltimateDemoradaE59Virgula6Contra60Virgula4) {
@@ -191,11 +203,13 @@ TEST(Guias, UltimateDemoradaE59Virgula6Contra60Virgula4) {
   h.s1.tipo = TipoSkill::investida;
   h.s1.efeito = Efeito::atordoa;
   h.ult.recarga = 59.6;
-  EXPECT_EQ(pts(montarGuia(h).fracos), (std::vector<std::string>{"Pouco dano: precisa do time para abater"}));
+  EXPECT_EQ(pts(montarGuia(h).fracos),
+            (std::vector<std::string>{"Pouco dano: precisa do time para abater"}));
   h.ult.recarga = 60.4;
   const GuiaHeroi g = montarGuia(h);
-  EXPECT_EQ(pts(g.fracos), (std::vector<std::string>{"Ultimate demorada (60 s): erre e a luta fica difícil",
-                                                     "Pouco dano: precisa do time para abater"}));
+  EXPECT_EQ(pts(g.fracos),
+            (std::vector<std::string>{"Ultimate demorada (60 s): erre e a luta fica difícil",
+                                      "Pouco dano: precisa do time para abater"}));
   EXPECT_EQ(g.fracos[0].ja, "アルティメットのCTが長い（60秒）");
   EXPECT_EQ(g.dicas[1].en, "Eult returns in 60 s: ping your team before using it in a big fight.");
 }
@@ -222,12 +236,15 @@ TEST(Guias, FasesFortesEDicasPorPapelESkill) {
   t.s2.tipoDano = TipoDano::magico;
   t.s1.tipoDano = TipoDano::magico;
   const GuiaHeroi g = montarGuia(t);
-  EXPECT_EQ(g.fases[0].pt,
-            "Início: ande com o atirador, fique entre ele e o inimigo e use Ns1 quando alguém avançar.");
-  EXPECT_EQ(g.fases[2].en, "Late game: stay behind your frontline and keep Es2 for the ally who is being focused.");
-  EXPECT_EQ(pts(g.fortes), (std::vector<std::string>{"Protege com escudo/cura (Ns2)",
-                                                     "Ataca de longe, com segurança",
-                                                     "Dano mágico: bom contra quem só compra armadura"}));
+  EXPECT_EQ(
+      g.fases[0].pt,
+      "Início: ande com o atirador, fique entre ele e o inimigo e use Ns1 quando alguém avançar.");
+  EXPECT_EQ(
+      g.fases[2].en,
+      "Late game: stay behind your frontline and keep Es2 for the ally who is being focused.");
+  EXPECT_EQ(pts(g.fortes), (std::vector<std::string>{
+                               "Protege com escudo/cura (Ns2)", "Ataca de longe, com segurança",
+                               "Dano mágico: bom contra quem só compra armadura"}));
 
   struct Dica {
     const char* nome;
@@ -235,9 +252,18 @@ TEST(Guias, FasesFortesEDicasPorPapelESkill) {
     const char* pt;
   };
   const Dica dicas[] = {
-      {"protege", [](SkillDef& s) { s.escudo = 50; s.efeito = Efeito::atordoa; },
-       "Guarde Ns3 para o momento em que o inimigo focar um aliado: o escudo/cura chega antes do dano."},
-      {"controla", [](SkillDef& s) { s.efeito = Efeito::prende; s.tipo = TipoSkill::investida; },
+      {"protege",
+       [](SkillDef& s) {
+         s.escudo = 50;
+         s.efeito = Efeito::atordoa;
+       },
+       "Guarde Ns3 para o momento em que o inimigo focar um aliado: o escudo/cura chega antes do "
+       "dano."},
+      {"controla",
+       [](SkillDef& s) {
+         s.efeito = Efeito::prende;
+         s.tipo = TipoSkill::investida;
+       },
        "Use Ns3 para segurar o alvo e emende a habilidade de mais dano logo em seguida."},
       {"move", [](SkillDef& s) { s.tipo = TipoSkill::alvo; },
        "Ns3 é sua saída: não gaste para entrar se ainda não tiver como voltar."},
@@ -259,13 +285,16 @@ TEST(Guias, MesmoObjetoEBiografia) {
   const HeroiDef sintetico = heroiSintetico();
   EXPECT_EQ(&guiaDoHeroi(sintetico), &guiaDoHeroi(sintetico));
 
-  EXPECT_EQ(biografia(aegis, "pt"),
-            "O último sentinela de uma realidade consumida pelo próprio sol. Aegis carrega o escudo que "
-            "segurou o céu.\n\nNa Voririradove, Aegis encontrou outros céus prestes a cair. O escudo solar "
-            "tornou-se um abrigo para gente de cinco realidades, e o halo guarda a lembrança do último "
-            "amanhecer de seu mundo. Entre Aurora e Umbra, mede cada vitória pelo caminho que consegue manter "
-            "aberto. Seu desejo diante do Núcleo é simples: que nenhum aliado tenha de sustentar o céu "
-            "sozinho.");
+  EXPECT_EQ(
+      biografia(aegis, "pt"),
+      "O último sentinela de uma realidade consumida pelo próprio sol. Aegis carrega o escudo que "
+      "segurou o céu.\n\nNa Voririradove, Aegis encontrou outros céus prestes a cair. O escudo "
+      "solar "
+      "tornou-se um abrigo para gente de cinco realidades, e o halo guarda a lembrança do último "
+      "amanhecer de seu mundo. Entre Aurora e Umbra, mede cada vitória pelo caminho que consegue "
+      "manter "
+      "aberto. Seu desejo diante do Núcleo é simples: que nenhum aliado tenha de sustentar o céu "
+      "sozinho.");
   for (const char* id : {"aegis", "mirel", "torvak"}) EXPECT_NE(loreDoHeroi(id), nullptr) << id;
   for (const char* lingua : {"pt", "en", "ja", "xx"})
     EXPECT_EQ(biografia(sintetico, lingua), sintetico.historia.em(lingua)) << lingua;
@@ -276,10 +305,12 @@ TEST(Guias, MesmoObjetoEBiografia) {
 TEST(Guias, TodosOsGuiasParaLer) {
   const char* dir = std::getenv("TARVIX_SAIDA_TESTES");
 #ifdef TARVIX_SAIDA_PADRAO
-  const std::filesystem::path pasta = std::filesystem::path(dir && *dir ? dir : TARVIX_SAIDA_PADRAO) / "sim";
+  const std::filesystem::path pasta =
+      std::filesystem::path(dir && *dir ? dir : TARVIX_SAIDA_PADRAO) / "sim";
 #else
   const std::filesystem::path pasta =
-      std::filesystem::path(dir && *dir ? dir : std::filesystem::temp_directory_path().string()) / "sim";
+      std::filesystem::path(dir && *dir ? dir : std::filesystem::temp_directory_path().string()) /
+      "sim";
 #endif
   std::filesystem::create_directories(pasta);
   std::ofstream f(pasta / "guias.txt");
@@ -295,7 +326,8 @@ TEST(Guias, TodosOsGuiasParaLer) {
     EXPECT_EQ(std::set<std::string>(g.ordemSkills.begin(), g.ordemSkills.end()),
               (std::set<std::string>{"s1", "s2", "s3", "ult"}));
     for (const char* l : {"pt", "en", "ja"}) {
-      f << "== " << h.nome.em(l) << " — " << h.titulo.em(l) << " [" << l << "] " << g.textoRota.em(l) << "\n";
+      f << "== " << h.nome.em(l) << " — " << h.titulo.em(l) << " [" << l << "] "
+        << g.textoRota.em(l) << "\n";
       f << biografia(h, l) << "\n";
       f << "  passive: " << h.passiva.nome.em(l) << ": " << h.passiva.descricao.em(l) << "\n";
       for (const SkillDef* s : {&h.s1, &h.s2, &h.ult, &h.s3})

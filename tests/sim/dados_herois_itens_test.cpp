@@ -50,7 +50,8 @@ TEST(Herois, PrimeiraLinhaComoEstaDada) {
   const HeroiDef& a = herois().front();
   EXPECT_EQ(a.id, "aegis");
   EXPECT_EQ(a.nome, (TextoL{"Aegis Sol", "Aegis Sol", "イージス・ソル"}));
-  EXPECT_EQ(a.titulo, (TextoL{"Sentinela do Último Sol", "Sentinel of the Last Sun", "最後の太陽の番人"}));
+  EXPECT_EQ(a.titulo,
+            (TextoL{"Sentinela do Último Sol", "Sentinel of the Last Sun", "最後の太陽の番人"}));
   EXPECT_EQ(a.historia.pt,
             "O último sentinela de uma realidade consumida pelo próprio sol. Aegis carrega o "
             "escudo que segurou o céu.");
@@ -61,13 +62,16 @@ TEST(Herois, PrimeiraLinhaComoEstaDada) {
   EXPECT_EQ(a.papel, Papel::guardiao);
   EXPECT_EQ(a.dificuldade, 1);
   EXPECT_EQ(a.cor, 0xFFFFBD4Au);
-  const double stats[] = {a.vidaBase,      a.vidaPorNivel,       a.ataqueBase,
-                          a.ataquePorNivel, a.armaduraBase,      a.armaduraPorNivel,
-                          a.resistenciaBase, a.resistenciaPorNivel, a.velAtaqueBase,
-                          a.velAtaquePorNivel, a.alcance,        a.velocidade,
-                          a.regenVida,     a.raio,               a.velProjetil};
-  const double esperado[] = {2216.0, 185.0, 104.0, 7.0,   24.0,  3.4, 16.0, 1.9,
-                             0.82,   0.008, 140.0, 262.0, 7.0,   38.0, 0.0};
+  const double stats[] = {a.vidaBase,        a.vidaPorNivel,
+                          a.ataqueBase,      a.ataquePorNivel,
+                          a.armaduraBase,    a.armaduraPorNivel,
+                          a.resistenciaBase, a.resistenciaPorNivel,
+                          a.velAtaqueBase,   a.velAtaquePorNivel,
+                          a.alcance,         a.velocidade,
+                          a.regenVida,       a.raio,
+                          a.velProjetil};
+  const double esperado[] = {2216.0, 185.0, 104.0, 7.0,   24.0, 3.4,  16.0, 1.9,
+                             0.82,   0.008, 140.0, 262.0, 7.0,  38.0, 0.0};
   for (std::size_t i = 0; i < std::size(esperado); ++i) EXPECT_EQ(stats[i], esperado[i]) << i;
 
   const PassivaDef& p = a.passiva;
@@ -92,14 +96,15 @@ TEST(Herois, PrimeiraLinhaComoEstaDada) {
             "0.8 s.");
   EXPECT_EQ(s.descricao.ja, "前方へ突進し、最初の敵ヒーローに止まってダメージと0.8秒のスタン。");
   EXPECT_EQ(s.tipo, TipoSkill::investida);
-  const double campos[] = {s.recarga, s.recargaPorRank, s.alcance,      s.largura,  s.raio,
-                           s.velocidade, s.atraso,      s.duracao,      s.dano,     s.danoPorRank,
-                           s.escalaAtaque, s.escalaPoder, s.escalaVida, s.efeitoValor,
-                           s.efeitoDuracao, s.explosao, s.escudo,       s.escudoPorRank,
-                           s.escudoVida, s.escudoPoder, s.cura,         s.curaPorRank,
-                           s.curaPoder, s.curaVida};
-  const double valores[] = {12.0, -0.6, 520.0, 90.0, 0.0, 1400.0, 0.0, 0.0, 89.0, 35.0, 0.404, 0.0,
-                            0.016, 0.0, 0.8, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  const double campos[] = {s.recarga,    s.recargaPorRank, s.alcance,       s.largura,
+                           s.raio,       s.velocidade,     s.atraso,        s.duracao,
+                           s.dano,       s.danoPorRank,    s.escalaAtaque,  s.escalaPoder,
+                           s.escalaVida, s.efeitoValor,    s.efeitoDuracao, s.explosao,
+                           s.escudo,     s.escudoPorRank,  s.escudoVida,    s.escudoPoder,
+                           s.cura,       s.curaPorRank,    s.curaPoder,     s.curaVida};
+  const double valores[] = {12.0, -0.6, 520.0, 90.0, 0.0,   1400.0, 0.0, 0.0,
+                            89.0, 35.0, 0.404, 0.0,  0.016, 0.0,    0.8, 0.0,
+                            0.0,  0.0,  0.0,   0.0,  0.0,   0.0,    0.0, 0.0};
   for (std::size_t i = 0; i < std::size(valores); ++i) EXPECT_EQ(campos[i], valores[i]) << i;
   EXPECT_EQ(s.tipoDano, TipoDano::fisico);
   EXPECT_EQ(s.efeito, Efeito::atordoa);
@@ -174,18 +179,30 @@ TEST(Itens, TabelaEPrimeirasLinhas) {
     std::vector<std::string> receita;
   };
   const Linha linhas[] = {
-      {"passos_eter", {"Passos de Éter", "Ether Steps", "エーテルステップ"},
-       {"+40 de velocidade, +12% de velocidade de ataque.", "+40 movement speed, +12% attack speed.",
-        "移動速度+40、攻撃速度+12%。"},
-       0.12, 0, 0, {"sapatilha_leve", "adaga_vento"}},
-      {"grevas_runicas", {"Grevas Rúnicas", "Runic Greaves", "ルーングリーヴ"},
+      {"passos_eter",
+       {"Passos de Éter", "Ether Steps", "エーテルステップ"},
+       {"+40 de velocidade, +12% de velocidade de ataque.",
+        "+40 movement speed, +12% attack speed.", "移動速度+40、攻撃速度+12%。"},
+       0.12,
+       0,
+       0,
+       {"sapatilha_leve", "adaga_vento"}},
+      {"grevas_runicas",
+       {"Grevas Rúnicas", "Runic Greaves", "ルーングリーヴ"},
        {"+40 de velocidade, +18 de armadura.", "+40 movement speed, +18 armor.",
         "移動速度+40、物理防御+18。"},
-       0, 18, 0, {"sapatilha_leve"}},
-      {"sandalias_arcanas", {"Sandálias Arcanas", "Arcane Sandals", "アルカナサンダル"},
+       0,
+       18,
+       0,
+       {"sapatilha_leve"}},
+      {"sandalias_arcanas",
+       {"Sandálias Arcanas", "Arcane Sandals", "アルカナサンダル"},
        {"+40 de velocidade, +10% de recarga.", "+40 movement speed, +10% cooldown reduction.",
         "移動速度+40、クールダウン短縮+10%。"},
-       0, 0, 0.1, {"sapatilha_leve"}},
+       0,
+       0,
+       0.1,
+       {"sapatilha_leve"}},
   };
   for (std::size_t i = 0; i < std::size(linhas); ++i) {
     const Linha& l = linhas[i];
@@ -211,8 +228,9 @@ TEST(Itens, TabelaEPrimeirasLinhas) {
   }
   EXPECT_EQ(t[3].id, "lamina_fendida");
   EXPECT_EQ(t[3].nome, (TextoL{"Lâmina Fendida", "Riven Blade", "リヴンブレード"}));
-  EXPECT_EQ(t[3].descricao, (TextoL{"+48 de ataque, +10% de recarga.",
-                                    "+48 attack, +10% cooldown reduction.", "攻撃+48、クールダウン短縮+10%。"}));
+  EXPECT_EQ(t[3].descricao,
+            (TextoL{"+48 de ataque, +10% de recarga.", "+48 attack, +10% cooldown reduction.",
+                    "攻撃+48、クールダウン短縮+10%。"}));
 }
 
 TEST(Itens, AtivosFicamTodosDepoisDeItensAntes200) {
@@ -263,8 +281,9 @@ TEST(Ressonancias, LinhasDadasETalentos) {
   EXPECT_EQ(r[0].bonus.velAtaque, 0.06);
   EXPECT_EQ(r[0].nivelLibera, 1);
   EXPECT_EQ(r[1].id, "arcana");
-  EXPECT_EQ(r[1].descricao, (TextoL{"+22 de poder e +5% de recarga.",
-                                    "+22 power and +5% cooldown reduction.", "魔力+22、クールダウン短縮+5%。"}));
+  EXPECT_EQ(r[1].descricao,
+            (TextoL{"+22 de poder e +5% de recarga.", "+22 power and +5% cooldown reduction.",
+                    "魔力+22、クールダウン短縮+5%。"}));
   EXPECT_EQ(r[1].bonus.poder, 22);
   EXPECT_EQ(r[1].bonus.reducaoRecarga, 0.05);
   EXPECT_EQ(r[2].id, "bastiao");
@@ -282,7 +301,8 @@ TEST(Ressonancias, LinhasDadasETalentos) {
   }
   EXPECT_EQ(r[0].talentos[0].nome, (TextoL{"Implacável", "Relentless", "レレントレス"}));
   EXPECT_EQ(r[1].talentos[1].descricao,
-            (TextoL{"+6% de recarga extra.", "+6% extra cooldown reduction.", "クールダウン短縮さらに+6%。"}));
+            (TextoL{"+6% de recarga extra.", "+6% extra cooldown reduction.",
+                    "クールダウン短縮さらに+6%。"}));
 
   // The ten talents, two per resonance, each once, with the Portuguese names given.
   std::set<std::string> todos;
@@ -290,11 +310,10 @@ TEST(Ressonancias, LinhasDadasETalentos) {
     EXPECT_EQ(res.talentos.size(), 2u) << res.id;
     for (const auto& t : res.talentos) EXPECT_TRUE(todos.insert(t.id + "=" + t.nome.pt).second);
   }
-  EXPECT_EQ(todos, (std::set<std::string>{"implacavel=Implacável", "sede=Sede de Batalha",
-                                          "catalise=Catálise", "fluxo=Fluxo Arcano",
-                                          "muralha=Muralha", "vigor=Vigor", "vinculo=Vínculo",
-                                          "inspiracao=Inspiração", "predador=Predador",
-                                          "rastro=Rastro"}));
+  EXPECT_EQ(todos, (std::set<std::string>{
+                       "implacavel=Implacável", "sede=Sede de Batalha", "catalise=Catálise",
+                       "fluxo=Fluxo Arcano", "muralha=Muralha", "vigor=Vigor", "vinculo=Vínculo",
+                       "inspiracao=Inspiração", "predador=Predador", "rastro=Rastro"}));
 }
 
 TEST(Centelhas, AsSeisLinhas) {

@@ -56,14 +56,14 @@ const std::vector<Caso>& casos() {
   static const std::vector<Caso> c = {
       {"id repetido", Doc::herois, [](Json& d) { heroi(d, 5)["id"] = "arvossa"; },
        "herois[5] arvossa.id: repeated id"},
-      {"ordem dos herois", Doc::herois,
-       [](Json& d) { std::swap(heroi(d, 1), heroi(d, 2)); },
+      {"ordem dos herois", Doc::herois, [](Json& d) { std::swap(heroi(d, 1), heroi(d, 2)); },
        "herois[1] astrel.id: out of place: this row belongs to 'arvossa'"},
       {"linhas a menos", Doc::herois, [](Json& d) { d["herois"].erase(49); },
        "herois: expected 50 rows, found 49"},
       {"id de skill", Doc::herois, [](Json& d) { heroi(d, 0)["s2"]["id"] = "aegis_s9"; },
        "herois[0] aegis.s2.id: must be 'aegis_s2'"},
-      {"id da passiva", Doc::herois, [](Json& d) { heroi(d, 7)["passiva"]["id"] = "dravia_passiva"; },
+      {"id da passiva", Doc::herois,
+       [](Json& d) { heroi(d, 7)["passiva"]["id"] = "dravia_passiva"; },
        "herois[7] dravia.passiva.id: must be 'dravia_p'"},
       {"texto faltando", Doc::herois, [](Json& d) { heroi(d, 3)["titulo"]["ja"] = ""; },
        "herois[3] brannoc.titulo.ja: missing text"},
@@ -74,7 +74,8 @@ const std::vector<Caso>& casos() {
        "herois[2] astrel.papel: unknown value 'mago'"},
       {"efeito desconhecido", Doc::herois, [](Json& d) { heroi(d, 4)["s1"]["efeito"] = "congela"; },
        "herois[4] bront.s1.efeito: unknown value 'congela'"},
-      {"passiva desconhecida", Doc::herois, [](Json& d) { heroi(d, 4)["passiva"]["tipo"] = "vampiro"; },
+      {"passiva desconhecida", Doc::herois,
+       [](Json& d) { heroi(d, 4)["passiva"]["tipo"] = "vampiro"; },
        "herois[4] bront.passiva.tipo: unknown value 'vampiro'"},
       {"dificuldade", Doc::herois, [](Json& d) { heroi(d, 6)["dificuldade"] = 4; },
        "herois[6] domrik.dificuldade: must be 1, 2 or 3"},
@@ -86,7 +87,8 @@ const std::vector<Caso>& casos() {
        "herois[8] drazhen.regenVida: must be 7"},
       {"cura por vida", Doc::herois, [](Json& d) { heroi(d, 10)["s2"]["curaVida"] = 0.02; },
        "herois[10] elowen.s2.curaVida: must be 0"},
-      {"projetil sem velocidade", Doc::herois, [](Json& d) { heroi(d, 1)["s1"]["velocidade"] = 0.0; },
+      {"projetil sem velocidade", Doc::herois,
+       [](Json& d) { heroi(d, 1)["s1"]["velocidade"] = 0.0; },
        "herois[1] arvossa.s1.velocidade: must be above 0"},
       {"projetil sem alcance", Doc::herois, [](Json& d) { heroi(d, 1)["s1"].erase("alcance"); },
        "herois[1] arvossa.s1.alcance: must be above 0"},
@@ -98,11 +100,13 @@ const std::vector<Caso>& casos() {
        "herois[3] brannoc.s2.largura: cone angle must lie in (0, 360]"},
       {"area sem raio", Doc::herois, [](Json& d) { heroi(d, 2)["s2"]["raio"] = 0.0; },
        "herois[2] astrel.s2.raio: must be above 0"},
-      {"item desconhecido na build", Doc::herois, [](Json& d) { heroi(d, 0)["build"][2] = "espada"; },
+      {"item desconhecido na build", Doc::herois,
+       [](Json& d) { heroi(d, 0)["build"][2] = "espada"; },
        "herois[0] aegis.build[2]: unknown item 'espada'"},
       {"centelha desconhecida", Doc::herois, [](Json& d) { heroi(d, 0)["centelha"] = "raio"; },
        "herois[0] aegis.centelha: unknown spell 'raio'"},
-      {"ressonancia desconhecida", Doc::herois, [](Json& d) { heroi(d, 0)["ressonancia"] = "furia"; },
+      {"ressonancia desconhecida", Doc::herois,
+       [](Json& d) { heroi(d, 0)["ressonancia"] = "furia"; },
        "herois[0] aegis.ressonancia: unknown resonance 'furia'"},
 
       {"item repetido", Doc::itens, [](Json& d) { item(d, 12)["id"] = "cetro_estelar"; },
@@ -120,7 +124,8 @@ const std::vector<Caso>& casos() {
        "itens[10] broche_cadencia.nome.en: missing text"},
       {"ativo sem recarga", Doc::itens, [](Json& d) { item(d, 44).erase("recargaAtivo"); },
        "itens[44] lamina_veloz.recargaAtivo: must be above 0"},
-      {"componente desconhecido", Doc::itens, [](Json& d) { item(d, 7)["receita"][1] = "placa_aco"; },
+      {"componente desconhecido", Doc::itens,
+       [](Json& d) { item(d, 7)["receita"][1] = "placa_aco"; },
        "itens[7] bastiao_basalto.receita[1]: unknown component 'placa_aco'"},
       {"componente e o proprio item", Doc::itens,
        [](Json& d) { item(d, 7)["receita"].push_back("bastiao_basalto"); },
@@ -134,9 +139,12 @@ const std::vector<Caso>& casos() {
        "itens[7] bastiao_basalto.receita: recipe cycle"},
       {"componente vendido menos vezes", Doc::itens,
        [](Json& d) { item(d, 3)["receita"].push_back("garra_rubra"); },
-       "itens[3] lamina_fendida.receita[1]: component 'garra_rubra' is sold less often than the item"},
+       "itens[3] lamina_fendida.receita[1]: component 'garra_rubra' is sold less often than the "
+       "item"},
       {"tres talentos", Doc::itens,
-       [](Json& d) { d["ressonancias"][0]["talentos"].push_back(d["ressonancias"][1]["talentos"][0]); },
+       [](Json& d) {
+         d["ressonancias"][0]["talentos"].push_back(d["ressonancias"][1]["talentos"][0]);
+       },
        "ressonancias[0] assalto.talentos: needs exactly two talents"},
       {"talento usado duas vezes", Doc::itens,
        [](Json& d) { d["ressonancias"][4]["talentos"][1] = d["ressonancias"][4]["talentos"][0]; },
@@ -165,11 +173,11 @@ const std::vector<Caso>& casos() {
 TEST(Verificacao, CadaRegraRejeitaSuaFalhaComLinhaECampo) {
   for (const Caso& c : casos()) {
     SCOPED_TRACE(c.regra);
-    Json d = c.doc == Doc::herois ? documentoHerois()
+    Json d = c.doc == Doc::herois  ? documentoHerois()
              : c.doc == Doc::itens ? documentoItens()
                                    : documentoModos();
     c.mudar(d);
-    const auto p = c.doc == Doc::herois ? verificarHerois(d)
+    const auto p = c.doc == Doc::herois  ? verificarHerois(d)
                    : c.doc == Doc::itens ? verificarItens(d)
                                          : verificarModos(d);
     EXPECT_NE(juntar(p).find(c.esperado), std::string::npos) << juntar(p);
@@ -256,14 +264,17 @@ TEST(Modos, LinhasDadasCampoACampo) {
       EXPECT_TRUE(t[i].recompensa);
     }
   }
-  EXPECT_EQ(t[0].descricao, (TextoL{"Regras especiais de combate por tempo limitado, iguais para os dois times.",
-                                    "Limited-time combat rules, equal for both teams.",
-                                    "期間限定の特別ルール。両チームで同じ条件。"}));
-  EXPECT_EQ(t[5].descricao.en, "5v5 with bans and turn-based picks. No stars: practice your draft.");
+  EXPECT_EQ(t[0].descricao,
+            (TextoL{"Regras especiais de combate por tempo limitado, iguais para os dois times.",
+                    "Limited-time combat rules, equal for both teams.",
+                    "期間限定の特別ルール。両チームで同じ条件。"}));
+  EXPECT_EQ(t[5].descricao.en,
+            "5v5 with bans and turn-based picks. No stars: practice your draft.");
   std::set<std::string> ids;
   for (const ModoDef& m : t) ids.insert(m.id);
-  EXPECT_EQ(ids, (std::set<std::string>{"evento", "gelo", "captura", "classica", "ranqueada", "alternada",
-                                        "caos", "ponte", "ia", "treino", "personalizada"}));
+  EXPECT_EQ(
+      ids, (std::set<std::string>{"evento", "gelo", "captura", "classica", "ranqueada", "alternada",
+                                  "caos", "ponte", "ia", "treino", "personalizada"}));
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ TEST_F(Entradas, FilaAplicaNoProximoTickNaOrdem) {
   const Heroi& outro = *p.herois[1];
   ASSERT_EQ(p.eventos.size(), 2u);
   EXPECT_EQ(p.eventos[0], Json::array({"sinal", 0, 0, "atacar", 11, -11}));
-  EXPECT_EQ(p.eventos[1], Json::array({"sinal", 1, 4, "ok", std::llround(outro.x),
-                                       std::llround(outro.y)}));
+  EXPECT_EQ(p.eventos[1],
+            Json::array({"sinal", 1, 4, "ok", std::llround(outro.x), std::llround(outro.y)}));
   EXPECT_TRUE(h().autoPiloto);
 }
 
@@ -223,7 +223,8 @@ class Santuarios : public ::testing::Test {
  protected:
   Heroi& heroi(int time, V2 pos) {
     donos.push_back(std::make_unique<Heroi>(static_cast<int>(donos.size()) + 1, heroiPorId("aegis"),
-                                            static_cast<int>(donos.size()), time, 15, pos.x, pos.y));
+                                            static_cast<int>(donos.size()), time, 15, pos.x,
+                                            pos.y));
     herois.push_back(donos.back().get());
     return *donos.back();
   }

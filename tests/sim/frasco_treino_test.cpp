@@ -79,7 +79,8 @@ TEST(Frasco, BebidaEBeneficiosComForca) {
   EXPECT_DOUBLE_EQ(b->h->escudo, 100);
 
   auto f = base();
-  f->p->balanceamento = Balanceamento::deJson(Json{{"revisao", 1}, {"ajustes", {{"beneficio_forca", 1.25}}}});
+  f->p->balanceamento =
+      Balanceamento::deJson(Json{{"revisao", 1}, {"ajustes", {{"beneficio_forca", 1.25}}}});
   f->h->vida = 500;
   f->h->beneficioAte = 110;
   EXPECT_TRUE(f->p->escolherBeneficio(*f->h, "vigor"));
@@ -95,8 +96,9 @@ TEST(Frasco, BebidaEBeneficiosComForca) {
 }
 
 int bonecos(const Partida& p) {
-  return static_cast<int>(std::count_if(p.unidades.begin(), p.unidades.end(),
-                                        [](const Unidade* u) { return u->tipo == tipo_unidade::boneco; }));
+  return static_cast<int>(std::count_if(p.unidades.begin(), p.unidades.end(), [](const Unidade* u) {
+    return u->tipo == tipo_unidade::boneco;
+  }));
 }
 
 void lab(Base& b, const std::string& acao, Json extra = Json::object()) {
@@ -119,7 +121,8 @@ TEST(Treino, OuroNivelERecargas) {
     EXPECT_DOUBLE_EQ(b->h->ouro, c.depois) << c.antes;
   }
   auto b = base(false, true);
-  b->p->balanceamento = Balanceamento::deJson(Json{{"revisao", 1}, {"ajustes", {{"nivel_max", 13}}}});
+  b->p->balanceamento =
+      Balanceamento::deJson(Json{{"revisao", 1}, {"ajustes", {{"nivel_max", 13}}}});
   b->h->nivelMax = 13;
   b->h->nivel = 12;
   b->h->xp = 50;
@@ -195,7 +198,8 @@ TEST(Treino, SoEmLaboratorioESoParaHumanos) {
     bool lab, bot;
     bool muda;
   };
-  for (const Caso c : {Caso{true, false, true}, Caso{false, false, false}, Caso{true, true, false}}) {
+  for (const Caso c :
+       {Caso{true, false, true}, Caso{false, false, false}, Caso{true, true, false}}) {
     auto b = base(false, c.lab);
     b->p->treino = true;
     b->h->bot = c.bot;

@@ -39,22 +39,43 @@ TEST(IaPapeis, RotasPorArenaEEscolha) {
     std::vector<std::string> esperado;
   };
   const Caso casos[] = {
-      {"usual lane first, then free slots", arenaVale(), false,
+      {"usual lane first, then free slots",
+       arenaVale(),
+       false,
        {{"aegis", ""}, {"aegis", ""}, {"arvossa", ""}, {"aegis", ""}, {"aegis", ""}},
        {"sup", "meio", "top", "bot", "selva"}},
-      {"ruina is all middle, even with choices", arenaRuina(), true,
-       {{"arvossa", "topo"}, {"darrow", "base"}, {"aegis", "suporte"}, {"brannoc", ""}, {"astrel", ""}},
+      {"ruina is all middle, even with choices",
+       arenaRuina(),
+       true,
+       {{"arvossa", "topo"},
+        {"darrow", "base"},
+        {"aegis", "suporte"},
+        {"brannoc", ""},
+        {"astrel", ""}},
        {"meio", "meio", "meio", "meio", "meio"}},
-      {"gelo: fourth and fifth get middle", arenaGelo(), false,
+      {"gelo: fourth and fifth get middle",
+       arenaGelo(),
+       false,
        {{"arvossa", ""}, {"darrow", ""}, {"aegis", ""}, {"astrel", ""}, {"brannoc", ""}},
        {"top", "bot", "sup", "meio", "meio"}},
-      {"two routes, three heroes with no middle or jungle habit", arenaPonte(), false,
-       {{"aegis", ""}, {"arvossa", ""}, {"darrow", ""}}, {"meio", "selva", "meio"}},
-      {"two routes, three middle heroes", arenaPonte(), false,
-       {{"astrel", ""}, {"astrel", ""}, {"astrel", ""}}, {"meio", "meio", "meio"}},
-      {"two routes, two heroes", arenaPonte(), false, {{"brannoc", ""}, {"aegis", ""}},
+      {"two routes, three heroes with no middle or jungle habit",
+       arenaPonte(),
+       false,
+       {{"aegis", ""}, {"arvossa", ""}, {"darrow", ""}},
+       {"meio", "selva", "meio"}},
+      {"two routes, three middle heroes",
+       arenaPonte(),
+       false,
+       {{"astrel", ""}, {"astrel", ""}, {"astrel", ""}},
+       {"meio", "meio", "meio"}},
+      {"two routes, two heroes",
+       arenaPonte(),
+       false,
+       {{"brannoc", ""}, {"aegis", ""}},
        {"meio", "meio"}},
-      {"two players choose top: the first gets it", arenaVale(), true,
+      {"two players choose top: the first gets it",
+       arenaVale(),
+       true,
        {{"aegis", "topo"}, {"aegis", "topo"}, {"aegis", ""}, {"aegis", ""}, {"aegis", ""}},
        {"top", "sup", "meio", "bot", "selva"}},
   };
@@ -191,7 +212,7 @@ TEST(IaDecisoes, RotaDoPapel) {
     ArenaPtr arena;
     const char* papel;
     const char* rota;
-  } casos[] = {{arenaVale(), "sup", "bot"},   {arenaVale(), "top", "top"},
+  } casos[] = {{arenaVale(), "sup", "bot"},    {arenaVale(), "top", "top"},
                {arenaVale(), "selva", "meio"}, {arenaVale(), "meio", "meio"},
                {arenaPonte(), "top", "meio"},  {arenaPonte(), "sup", "meio"}};
   for (const auto& c : casos) {
@@ -231,8 +252,9 @@ TEST(IaLuta, CandidatoPorDistanciaEVida) {
     double d1, f1, d2, f2;
     int esperado;  // index of the chosen enemy, -1 for none
   } casos[] = {
-      {950, 1.0, 2000, 1.0, 0},  {951, 1.0, 2000, 1.0, -1},
-      {300, 0.9, 500, 0.2, 1},   // 840 against 620
+      {950, 1.0, 2000, 1.0, 0},
+      {951, 1.0, 2000, 1.0, -1},
+      {300, 0.9, 500, 0.2, 1},  // 840 against 620
       {500, 0.2, 300, 0.9, 0},
   };
   for (const auto& c : casos) {

@@ -152,8 +152,9 @@ TEST(Lancar, MiraPadraoERecargas) {
     std::string modo;
     double espera;
   };
-  for (const Recarga& c : {Recarga{0.4, 1, 1, "classica", 7.2}, Recarga{0.4, 1.1, 1.25, "evento", 9.9},
-                           Recarga{0.4, 1.1, 1.25, "classica", 7.92}}) {
+  for (const Recarga& c :
+       {Recarga{0.4, 1, 1, "classica", 7.2}, Recarga{0.4, 1.1, 1.25, "evento", 9.9},
+        Recarga{0.4, 1.1, 1.25, "classica", 7.92}}) {
     auto m = mesa(skill(TipoSkill::proprio));
     m->p->modo = c.modo;
     m->p->balanceamento.skill_recarga = c.balanco;
@@ -256,7 +257,8 @@ TEST(Lancar, EmVoltaEProprio) {
     m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_DOUBLE_EQ(m->a->escudo, 200);
     EXPECT_DOUBLE_EQ(m->c->escudo, aliados ? 200 : 0);
-    EXPECT_EQ(std::count_if(m->a->buffs.begin(), m->a->buffs.end(), [](const Buff& b) { return b.id == "teste_v"; }),
+    EXPECT_EQ(std::count_if(m->a->buffs.begin(), m->a->buffs.end(),
+                            [](const Buff& b) { return b.id == "teste_v"; }),
               2);
     EXPECT_EQ(m->b->escudo, 0);
   }
@@ -339,7 +341,8 @@ TEST(Lancar, Centelhas) {
     std::optional<V2> ponto;
     for (double x = 3400; x > 0 && !ponto; x -= 5)
       for (double y = 1400; y <= 2600 && !ponto; y += 20)
-        if (mapa.cabe(x, y, r) && mapa.ateParede(x, y, x - 420, y, r, true).x > x - 40) ponto = V2{x, y};
+        if (mapa.cabe(x, y, r) && mapa.ateParede(x, y, x - 420, y, r, true).x > x - 40)
+          ponto = V2{x, y};
     ASSERT_TRUE(ponto);
     por(*m->a, ponto->x, ponto->y);
     m->a->direcao = 4;  // -x
@@ -385,7 +388,8 @@ TEST(Lancar, AtivosDeItens) {
     auto m = mesa(skill(TipoSkill::proprio), o);
     m->a->itens = c.itens;
     const std::uint64_t antes = m->p->hashEstado();
-    EXPECT_EQ(m->p->usarAtivo(*m->a, c.slot, std::nullopt, std::nullopt), c.usa) << c.itens[0] << c.slot;
+    EXPECT_EQ(m->p->usarAtivo(*m->a, c.slot, std::nullopt, std::nullopt), c.usa)
+        << c.itens[0] << c.slot;
     if (!c.usa) {
       EXPECT_EQ(m->p->hashEstado(), antes) << c.itens[0] << c.slot;
     }

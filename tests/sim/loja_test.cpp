@@ -13,7 +13,8 @@ using luta::duelo;
 struct Loja {
   std::unique_ptr<Partida> p;
   Heroi* h;
-  explicit Loja(const luta::Opcoes& o = {}, bool arvore = true) : p(duelo(o)), h(p->heroiDoSlot(0)) {
+  explicit Loja(const luta::Opcoes& o = {}, bool arvore = true)
+      : p(duelo(o)), h(p->heroiDoSlot(0)) {
     p->arvore_itens = arvore;
     h->ouro = 10000;
   }
@@ -27,11 +28,15 @@ TEST(Loja, ReceitasConsomemComponentesEAbremEspaco) {
     std::vector<std::string> depois;
     double ouro;
   };
-  const std::vector<std::string> seis{"luva_faisca", "placa_ferro", "adaga_vento",
-                                      "cristal_vigor", "tomo_veu", "adaga_vento"};
+  const std::vector<std::string> seis{"luva_faisca",   "placa_ferro", "adaga_vento",
+                                      "cristal_vigor", "tomo_veu",    "adaga_vento"};
   const Caso casos[] = {
       // Two of the six go into the recipe: 1200 - 450 - 350.
-      {true, "arco_vendaval", true, {"placa_ferro", "cristal_vigor", "tomo_veu", "adaga_vento", "arco_vendaval"}, 600},
+      {true,
+       "arco_vendaval",
+       true,
+       {"placa_ferro", "cristal_vigor", "tomo_veu", "adaga_vento", "arco_vendaval"},
+       600},
       {true, "lanterna_selva", false, seis, 1000},
       {false, "arco_vendaval", false, seis, 1000},
   };
@@ -120,7 +125,8 @@ TEST(Loja, OndeEQuandoSePodeComprar) {
     l.h->vivo = c.vivo;
     const V2 b = l.p->arena->bases[0];
     luta::por(*l.h, b.x + c.distancia * l.p->arena->raioBase, b.y);
-    EXPECT_EQ(l.p->podeComprar(*l.h), c.pode) << c.modo << c.r191 << c.vivo << c.tempo << c.distancia;
+    EXPECT_EQ(l.p->podeComprar(*l.h), c.pode)
+        << c.modo << c.r191 << c.vivo << c.tempo << c.distancia;
     // A refused purchase or sale changes nothing.
     l.h->itens = {"adaga_vento"};
     const std::uint64_t antes = l.p->hashEstado();
@@ -138,15 +144,15 @@ TEST(Loja, DisponibilidadePorPosicao) {
     bool evolucao, arvore, r200, disponivel;
   };
   const Caso casos[] = {
-      {"cristal_vigor", false, false, false, true},      // 19
-      {"egide_crepusculo", false, true, true, false},    // 20
-      {"egide_crepusculo", true, false, false, true},    // 20
-      {"gume_carmesim", true, false, false, true},       // 25
-      {"incenso_quietude", true, false, true, false},    // 26
-      {"incenso_quietude", false, true, false, false},   // 26 also needs 20+
-      {"manto_nevoa", true, true, false, true},          // 40
-      {"ampulheta_veu", true, true, false, false},       // 41, first active
-      {"garra_rubra", true, true, true, true},           // 46
+      {"cristal_vigor", false, false, false, true},     // 19
+      {"egide_crepusculo", false, true, true, false},   // 20
+      {"egide_crepusculo", true, false, false, true},   // 20
+      {"gume_carmesim", true, false, false, true},      // 25
+      {"incenso_quietude", true, false, true, false},   // 26
+      {"incenso_quietude", false, true, false, false},  // 26 also needs 20+
+      {"manto_nevoa", true, true, false, true},         // 40
+      {"ampulheta_veu", true, true, false, false},      // 41, first active
+      {"garra_rubra", true, true, true, true},          // 46
   };
   for (const Caso& c : casos) {
     Loja l;
@@ -257,7 +263,8 @@ TEST(Loja, ProximoItem) {
     std::vector<std::string> itens;
     std::optional<std::string> proximo;
   };
-  const std::vector<std::string> cinco{"adaga_vento", "tomo_veu", "placa_ferro", "luva_faisca", "veu_orvalho"};
+  const std::vector<std::string> cinco{"adaga_vento", "tomo_veu", "placa_ferro", "luva_faisca",
+                                       "veu_orvalho"};
   const std::vector<std::string> build{"grevas_runicas", "nao_existe", "tomo_veu", "brasa_viva"};
   const Caso casos[] = {
       {Papel::guardiao, 1, false, true, cinco, "egide_coral"},

@@ -199,7 +199,8 @@ TEST(Estados, LentidaoTenacidadeEChefes) {
       {"tropa", [](Partida& p) -> Unidade& { return tropa(p, 1, 3600, 2000); }, 12},
       {"sentinela",
        [](Partida& p) -> Unidade& {
-         return *p.criar<Fera>(tipo_unidade::sentinela, std::string("sentinela"), 0, 3600, 1250, 80);
+         return *p.criar<Fera>(tipo_unidade::sentinela, std::string("sentinela"), 0, 3600, 1250,
+                               80);
        },
        0},
   };

@@ -101,13 +101,15 @@ std::map<int, int> composicao(int onda, double minuto, bool r205, bool inibidorC
 TEST(Ondas, ComposicaoPorOndaEMinuto) {
   using tipo_unidade::superTropa, tipo_unidade::tropaCerco, tipo_unidade::tropaCorpo,
       tipo_unidade::tropaDistancia;
-  EXPECT_EQ(composicao(1, 1, false, false), (std::map<int, int>{{tropaCorpo, 3}, {tropaDistancia, 1}}));
+  EXPECT_EQ(composicao(1, 1, false, false),
+            (std::map<int, int>{{tropaCorpo, 3}, {tropaDistancia, 1}}));
   EXPECT_EQ(composicao(3, 2, false, false),
             (std::map<int, int>{{tropaCorpo, 3}, {tropaDistancia, 1}, {tropaCerco, 1}}));
   EXPECT_EQ(composicao(6, 12, false, false),
             (std::map<int, int>{{tropaCorpo, 4}, {tropaDistancia, 2}, {tropaCerco, 1}}));
-  EXPECT_EQ(composicao(6, 12, true, true),
-            (std::map<int, int>{{tropaCorpo, 4}, {tropaDistancia, 2}, {tropaCerco, 1}, {superTropa, 1}}));
+  EXPECT_EQ(
+      composicao(6, 12, true, true),
+      (std::map<int, int>{{tropaCorpo, 4}, {tropaDistancia, 2}, {tropaCerco, 1}, {superTropa, 1}}));
 }
 
 TEST(Ondas, ForcaDasTropasComOTempo) {
@@ -116,7 +118,8 @@ TEST(Ondas, ForcaDasTropasComOTempo) {
     bool r200;
     double fator;
   };
-  for (const Caso& k : {Caso{"2.0.0 no minuto 10", true, 1.4}, Caso{"sem 2.0.0 no minuto 10", false, 1.14}}) {
+  for (const Caso& k :
+       {Caso{"2.0.0 no minuto 10", true, 1.4}, Caso{"sem 2.0.0 no minuto 10", false, 1.14}}) {
     SCOPED_TRACE(k.nome);
     Opcoes o;
     o.r200 = k.r200;

@@ -9,9 +9,9 @@ namespace {
 
 // Team 0: slots 0..3; team 1: slots 4 and 5. Every hero at level 1, close together.
 std::unique_ptr<Partida> cinco(const Opcoes& o = {}) {
-  auto p = partida({jogador(0, 0), jogador(1, 0), jogador(2, 0), jogador(3, 0), jogador(4, 1),
-                    jogador(5, 1)},
-                   o);
+  auto p = partida(
+      {jogador(0, 0), jogador(1, 0), jogador(2, 0), jogador(3, 0), jogador(4, 1), jogador(5, 1)},
+      o);
   for (Heroi* h : p->herois) por(*h, 3400 + 10 * h->slot, 2000);
   p->tempo = 300;
   return p;

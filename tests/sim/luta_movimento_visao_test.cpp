@@ -89,7 +89,8 @@ TEST(Movimento, EmpurradoPraForaDaTorre) {
   Torre* torre = c->p->torres[0];
   por(*c->a, torre->x + 150, torre->y);
   c->p->moverUnidade_(*c->a, -100, 0);
-  EXPECT_NEAR(distancia(c->a->x, c->a->y, torre->x, torre->y), torre->raio + 0.8 * c->a->raio, 1e-9);
+  EXPECT_NEAR(distancia(c->a->x, c->a->y, torre->x, torre->y), torre->raio + 0.8 * c->a->raio,
+              1e-9);
 }
 
 TEST(Visao, ArbustosExposicaoEDistancia) {

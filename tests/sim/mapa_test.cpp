@@ -84,19 +84,22 @@ TEST(Mapa, AndavelNasBordas) {
     bool andavel;
   };
   const Caso casos[] = {
-      {cheio, 0, 0, true},           {cheio, 999.999, 599.999, true}, {cheio, 1000, 300, false},
-      {cheio, 500, 600, false},      {cheio, -0.001, 300, false},     {cheio, 500, -1e-9, false},
-      {cheio, kNaN, 300, false},     {cheio, 300, kNaN, false},
+      {cheio, 0, 0, true},          {cheio, 999.999, 599.999, true},
+      {cheio, 1000, 300, false},    {cheio, 500, 600, false},
+      {cheio, -0.001, 300, false},  {cheio, 500, -1e-9, false},
+      {cheio, kNaN, 300, false},    {cheio, 300, kNaN, false},
       {vale, 0, 2000, true},  // inside the base plaza that runs past the left edge
-      {vale, 7199.999, 2000, true},  {vale, 7200, 2000, false},       {vale, 3600, 0, false},
-      {vale, 3600, 3999.9, false},   {vale, 3600, 2000, true},
+      {vale, 7199.999, 2000, true}, {vale, 7200, 2000, false},
+      {vale, 3600, 0, false},       {vale, 3600, 3999.9, false},
+      {vale, 3600, 2000, true},
   };
   for (const auto& c : casos) EXPECT_EQ(c.m.andavel(c.x, c.y), c.andavel) << c.x << "," << c.y;
 }
 
 // A 400 x 400 field with one 40-unit hole: walk cell (5, 5), x and y in [200, 240).
 ArenaPtr campoComBuraco() {
-  return arenaDe(400, 400, {{0, 0, 400, 195}, {0, 245, 400, 155}, {0, 195, 195, 50}, {245, 195, 155, 50}});
+  return arenaDe(400, 400,
+                 {{0, 0, 400, 195}, {0, 245, 400, 155}, {0, 195, 195, 50}, {245, 195, 155, 50}});
 }
 
 TEST(Mapa, CabeTestaSoCentroEQuatroPontos) {
@@ -133,10 +136,31 @@ TEST(Mapa, MoverTentaOsCandidatosPorOrdem) {
       {"passo inteiro", parede, 100, 100, 30, 20, 10, {130, 120}},
       {"so x", parede, 150, 100, 20, 300, 10, {170, 100}},  // full step leaves the arena
       {"so y", parede, 150, 150, 100, 20, 10, {150, 170}},
-      {"primeiro deslize", canto, 100, 100, 40, 0, 0, {100 + 40 * 0.7071 * 0.6, 100 + 40 * 0.7071 * 0.6}},
-      {"segundo deslize", canto, 100, 110, 40, 0, 0, {100 + 40 * 0.7071 * 0.6, 110 + (0 - 40) * 0.7071 * 0.6}},
+      {"primeiro deslize",
+       canto,
+       100,
+       100,
+       40,
+       0,
+       0,
+       {100 + 40 * 0.7071 * 0.6, 100 + 40 * 0.7071 * 0.6}},
+      {"segundo deslize",
+       canto,
+       100,
+       110,
+       40,
+       0,
+       0,
+       {100 + 40 * 0.7071 * 0.6, 110 + (0 - 40) * 0.7071 * 0.6}},
       // dx = 0 never tries "x alone", which would be the start point itself.
-      {"dx zero", canto, 100, 100, 0, 40, 0, {100 + (0 - 40) * 0.7071 * 0.6, 100 + 40 * 0.7071 * 0.6}},
+      {"dx zero",
+       canto,
+       100,
+       100,
+       0,
+       40,
+       0,
+       {100 + (0 - 40) * 0.7071 * 0.6, 100 + 40 * 0.7071 * 0.6}},
       {"nada cabe", canto, 115, 115, 40, 0, 0, {115, 115}},
       {"passo nulo", canto, 100, 100, 0, 0, 0, {100, 100}},
       {"passo nulo fora", canto, 200, 200, 0, 0, 0, {200, 200}},
@@ -161,9 +185,10 @@ TEST(Mapa, LinhaLivreEAteParede) {
 
   EXPECT_EQ(m.ateParede(100, 100, 300, 100, 0), V2(180, 100));
   EXPECT_EQ(m.ateParede(100, 100, 300, 100, 0, true), V2(300, 100));
-  EXPECT_EQ(m.ateParede(100, 100, 230, 100, 0, true), V2(100 + 130 * (5.0 / 7), 100));  // last fitting step
-  EXPECT_EQ(m.ateParede(100, 100, 100.5, 100, 0), V2(100, 100));                    // under 1 unit
-  EXPECT_EQ(m.ateParede(210, 100, 300, 100, 0), V2(210, 100));  // first step already blocked
+  EXPECT_EQ(m.ateParede(100, 100, 230, 100, 0, true),
+            V2(100 + 130 * (5.0 / 7), 100));                      // last fitting step
+  EXPECT_EQ(m.ateParede(100, 100, 100.5, 100, 0), V2(100, 100));  // under 1 unit
+  EXPECT_EQ(m.ateParede(210, 100, 300, 100, 0), V2(210, 100));    // first step already blocked
 }
 
 TEST(Mapa, MaisProximoAndavelAte19Aneis) {
@@ -216,7 +241,8 @@ TEST(Caminho, LinhaLivreDaSoOAlvo) {
 TEST(Caminho, MesmaCelulaComLinhaBloqueada) {
   // The hole is walk cell (4, 4), the top-left quarter of path cell (2, 2), which stays
   // open: a radius-30 circle at its centre (200, 200) tests none of the hole.
-  Mapa m(arenaDe(400, 400, {{0, 0, 400, 165}, {0, 195, 400, 205}, {0, 165, 165, 30}, {195, 165, 205, 30}}));
+  Mapa m(arenaDe(400, 400,
+                 {{0, 0, 400, 165}, {0, 195, 400, 205}, {0, 165, 165, 30}, {195, 165, 205, 30}}));
   ASSERT_FALSE(m.andavel(180, 180));
   ASSERT_TRUE(m.abertaIa(2, 2));
   ASSERT_FALSE(m.linhaLivre(165, 230, 230, 165));
@@ -353,7 +379,8 @@ TEST(Caminho, BuscaIgualADijkstraEmGradesAleatorias) {
       for (int j = 0; j < cols; ++j)
         if (s.inteiro(100) >= buracos) blocos.push_back({j * 80.0, i * 80.0, 80, 80});
     Mapa m(arenaDe(cols * 80, lins * 80, blocos));
-    ASSERT_EQ(m.gradeIa().size(), blocos.empty() ? static_cast<std::size_t>(cols * lins) : m.gradeIa().size());
+    ASSERT_EQ(m.gradeIa().size(),
+              blocos.empty() ? static_cast<std::size_t>(cols * lins) : m.gradeIa().size());
     std::vector<int> abertas;
     for (int c = 0; c < cols * lins; ++c)
       if (m.gradeIa()[c]) abertas.push_back(c);
@@ -406,10 +433,12 @@ TEST(Caminho, DesenhoDaGradeDoVale) {
     for (int j = 0; j < m.colIa; ++j)
       if (!m.abertaIa(j, i) && m.andavel((j + 0.5) * 80, (i + 0.5) * 80))
         img.retangulo(j * 2 * esc + 3, i * 2 * esc + 3, 2, 2, 0xC8B070);
-  const auto px = [&](const V2& p) { return std::pair{static_cast<int>(p.x / 10), static_cast<int>(p.y / 10)}; };
+  const auto px = [&](const V2& p) {
+    return std::pair{static_cast<int>(p.x / 10), static_cast<int>(p.y / 10)};
+  };
   const std::pair<V2, V2> viagens[] = {
-      {{170, 2000}, {7030, 2000}},   {{170, 2000}, {3600, 1250}},   {{1900, 1250}, {5300, 2750}},
-      {{620, 1700}, {3600, 2750}},   {{2650, 3040}, {4550, 960}},   {{6730, 2000}, {1900, 2750}},
+      {{170, 2000}, {7030, 2000}}, {{170, 2000}, {3600, 1250}}, {{1900, 1250}, {5300, 2750}},
+      {{620, 1700}, {3600, 2750}}, {{2650, 3040}, {4550, 960}}, {{6730, 2000}, {1900, 2750}},
   };
   const std::uint32_t cores[] = {0xE04040, 0x40A0E0, 0xE0C040, 0xC060E0, 0x40E0A0, 0xF08030};
   int desenhados = 0;

@@ -23,7 +23,8 @@ JogadorCfg jogador(int slot, int time, std::string heroi = "aegis") {
   return j;
 }
 
-ConfigPartida config(ArenaPtr arena, std::vector<JogadorCfg> jogadores, std::string modo = "classica") {
+ConfigPartida config(ArenaPtr arena, std::vector<JogadorCfg> jogadores,
+                     std::string modo = "classica") {
   ConfigPartida c;
   c.arena = std::move(arena);
   c.jogadores = std::move(jogadores);
@@ -151,12 +152,14 @@ TEST(Construcao, VidaEAlcanceDasEstruturasPorRegras) {
 }
 
 TEST(Construcao, HeroisEmColunaNaBase) {
-  ConfigPartida c = config(arenaVale(), {jogador(0, 0), jogador(1, 1), jogador(2, 0), jogador(3, 1),
-                                         jogador(4, 0)});
+  ConfigPartida c = config(
+      arenaVale(), {jogador(0, 0), jogador(1, 1), jogador(2, 0), jogador(3, 1), jogador(4, 0)});
   Partida p(std::move(c));
   const auto& bases = arenaVale()->bases;
-  const double esperado[][2] = {{bases[0].x + 60, bases[0].y - 70}, {bases[1].x - 60, bases[1].y - 35},
-                                {bases[0].x + 60, bases[0].y},      {bases[1].x - 60, bases[1].y + 35},
+  const double esperado[][2] = {{bases[0].x + 60, bases[0].y - 70},
+                                {bases[1].x - 60, bases[1].y - 35},
+                                {bases[0].x + 60, bases[0].y},
+                                {bases[1].x - 60, bases[1].y + 35},
                                 {bases[0].x + 60, bases[0].y + 70}};
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(p.herois[i]->x, esperado[i][0]) << i;
@@ -270,9 +273,9 @@ TEST(Unidades, ValoresIniciaisETipos) {
   struct Caso {
     int tipo;
     bool estrutura, tropa, fera;
-  } casos[] = {{0, false, false, false}, {1, false, true, false},  {2, false, true, false},
-               {3, false, true, false},  {4, true, false, false},  {5, true, false, false},
-               {6, false, false, true},  {7, false, false, true},  {8, false, false, true},
+  } casos[] = {{0, false, false, false}, {1, false, true, false},   {2, false, true, false},
+               {3, false, true, false},  {4, true, false, false},   {5, true, false, false},
+               {6, false, false, true},  {7, false, false, true},   {8, false, false, true},
                {9, false, false, true},  {10, false, false, false}, {11, true, false, false},
                {12, false, true, false}, {13, false, false, false}};
   for (const Caso& c : casos) {

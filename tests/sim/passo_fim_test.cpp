@@ -22,7 +22,8 @@ JogadorCfg jogador(int slot, int time, bool bot = false) {
   return j;
 }
 
-ConfigPartida config(ArenaPtr arena, std::vector<JogadorCfg> jogadores, std::string modo = "classica") {
+ConfigPartida config(ArenaPtr arena, std::vector<JogadorCfg> jogadores,
+                     std::string modo = "classica") {
   ConfigPartida c;
   c.arena = std::move(arena);
   c.jogadores = std::move(jogadores);
@@ -204,8 +205,8 @@ TEST(Rendicao, Eleitorado) {
 }
 
 TEST(Rendicao, SoBotsNaoVotamEPilotoAutomaticoConta) {
-  Partida p(config(arenaVale(), {jogador(0, 0, true), jogador(1, 0, true), jogador(2, 1),
-                                 jogador(3, 1)}));
+  Partida p(config(arenaVale(),
+                   {jogador(0, 0, true), jogador(1, 0, true), jogador(2, 1), jogador(3, 1)}));
   p.tempo = 400;
   p.votarRendicao(0, true);
   EXPECT_TRUE(p.eventos.empty());
@@ -319,7 +320,8 @@ TEST(Determinismo, MesmaSementeEEntradasDaoOMesmoEstado) {
     return Simulacao(std::move(c));
   };
   auto entradas = [](Simulacao& s, int tick) {
-    if (tick % 7 == 0) s.entrada(0, Json{{"t", "in"}, {"mx", (tick % 5) - 2}, {"my", 0.3}, {"q", tick}});
+    if (tick % 7 == 0)
+      s.entrada(0, Json{{"t", "in"}, {"mx", (tick % 5) - 2}, {"my", 0.3}, {"q", tick}});
     if (tick % 45 == 3) s.entrada(0, Json{{"t", "sinal"}, {"tipo", "perigo"}, {"q", tick}});
     if (tick % 90 == 11) s.entrada(0, Json{{"t", "cast"}, {"k", "s1"}, {"ax", 10.5}, {"ay", -3}});
     if (tick == 600) s.entrada(0, Json{{"t", "auto"}, {"on", true}});

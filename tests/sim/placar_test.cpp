@@ -19,7 +19,8 @@ ConfigPartida config5v5Misturado() {
   ConfigPartida c;
   c.arena = arenaVale();
   // Teams interleaved: roster order, not team order, is what both messages follow.
-  for (int s = 0; s < 10; ++s) c.jogadores.push_back(jogador(9 - s, s % 2, s % 3 ? "aegis" : "arvossa"));
+  for (int s = 0; s < 10; ++s)
+    c.jogadores.push_back(jogador(9 - s, s % 2, s % 3 ? "aegis" : "arvossa"));
   c.modo = "classica";
   c.seed = 3;
   return c;
@@ -91,12 +92,14 @@ TEST(Nota, ExemplosDaFormula) {
          p.heroiDoSlot(1)->danoHerois = 499;
        },
        4 + 6 * 500.0 / 1000},
-      {"a carry that won", [](Partida& p, Heroi& h) {
+      {"a carry that won",
+       [](Partida& p, Heroi& h) {
          h.abates = 10, h.assistencias = 5, h.mortes = 1;
          p.abatesTime[0] = 15;
          h.danoHerois = 30000, h.danoTorres = 8000, h.danoRecebido = 24000;
          p.vencedor = 0;
-       }, 15},
+       },
+       15},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -115,14 +118,26 @@ TEST(Resultado, MelhorJogadorENotaComUmaDecimal) {
     std::vector<bool> mvp, mvpDerrota;
   };
   const std::vector<Caso> casos = {
-      {"tie on the winning team: the earlier one", 0, {4000, 4000, 0, 8000},
-       {true, false, false, false}, {false, false, false, true}},
-      {"strictly better later hero", 0, {4000, 4001, 0, 0},
-       {false, true, false, false}, {false, false, true, false}},
-      {"team 1 wins", 1, {0, 0, 2000, 2000},
-       {false, false, true, false}, {true, false, false, false}},
-      {"no winner: nobody", std::nullopt, {8000, 0, 0, 0},
-       {false, false, false, false}, {false, false, false, false}},
+      {"tie on the winning team: the earlier one",
+       0,
+       {4000, 4000, 0, 8000},
+       {true, false, false, false},
+       {false, false, false, true}},
+      {"strictly better later hero",
+       0,
+       {4000, 4001, 0, 0},
+       {false, true, false, false},
+       {false, false, true, false}},
+      {"team 1 wins",
+       1,
+       {0, 0, 2000, 2000},
+       {false, false, true, false},
+       {true, false, false, false}},
+      {"no winner: nobody",
+       std::nullopt,
+       {8000, 0, 0, 0},
+       {false, false, false, false},
+       {false, false, false, false}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);

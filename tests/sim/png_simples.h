@@ -39,8 +39,14 @@ struct Imagem {
       retangulo(x0 - espessura / 2, y0 - espessura / 2, espessura, espessura, cor);
       if (x0 == x1 && y0 == y1) break;
       const int e2 = 2 * erro;
-      if (e2 >= dy) { erro += dy; x0 += sx; }
-      if (e2 <= dx) { erro += dx; y0 += sy; }
+      if (e2 >= dy) {
+        erro += dy;
+        x0 += sx;
+      }
+      if (e2 <= dx) {
+        erro += dx;
+        y0 += sy;
+      }
     }
   }
 };
@@ -65,7 +71,8 @@ inline void be32(std::vector<std::uint8_t>& v, std::uint32_t x) {
   for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<std::uint8_t>(x >> s));
 }
 
-inline void bloco(std::vector<std::uint8_t>& arq, const char* tipo, const std::vector<std::uint8_t>& dados) {
+inline void bloco(std::vector<std::uint8_t>& arq, const char* tipo,
+                  const std::vector<std::uint8_t>& dados) {
   be32(arq, static_cast<std::uint32_t>(dados.size()));
   const std::size_t ini = arq.size();
   arq.insert(arq.end(), tipo, tipo + 4);

@@ -48,7 +48,9 @@ TEST(Sorteio, CadaSorteioConsomeUmPassoEInteiroSemNNaoConsome) {
   EXPECT_EQ(a.inteiro(1000), static_cast<int>(11355432u % 1000));
   EXPECT_DOUBLE_EQ(a.real(), 2836018348.0 / 4294967296.0);
   EXPECT_DOUBLE_EQ(a.entre(10, 20), 10 + 10 * (476557059.0 / 4294967296.0));
-  b.proximo(); b.proximo(); b.proximo();
+  b.proximo();
+  b.proximo();
+  b.proximo();
   EXPECT_EQ(a.atual, b.atual);
 }
 
@@ -74,8 +76,11 @@ TEST(Sorteio, OrdemDasSentinelasComUmaCopia) {
     std::int64_t semente;
     int ordem[4];
   };
-  const Caso casos[] = {{0, {3, 2, 0, 1}}, {0x9E3779B9LL, {3, 2, 0, 1}}, {1, {0, 2, 3, 1}},
-                        {4294967297LL, {0, 2, 3, 1}}, {42, {3, 2, 1, 0}}};
+  const Caso casos[] = {{0, {3, 2, 0, 1}},
+                        {0x9E3779B9LL, {3, 2, 0, 1}},
+                        {1, {0, 2, 3, 1}},
+                        {4294967297LL, {0, 2, 3, 1}},
+                        {42, {3, 2, 1, 0}}};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.semente);
     const Sorteio partida(c.semente);
@@ -153,12 +158,22 @@ TEST(Arredondar, TextoComCasasUsaOValorDecimalExato) {
     const char* texto;
   };
   const Caso casos[] = {
-      {4.25, 1, "4.3"},     {4.35, 1, "4.3"},  // 4.35 is stored as 4.3499999...
-      {4.45, 1, "4.5"},     {-4.25, 1, "-4.3"}, {0.05, 1, "0.1"},  // 0.05 is stored just above
-      {9.95, 1, "9.9"},     {9.96, 1, "10.0"},  {99.95000000000002, 1, "100.0"},
-      {-0.04, 1, "0.0"},    {-0.0, 1, "0.0"},   {0, 1, "0.0"},
-      {1.005, 2, "1.00"},   {2.5, 0, "3"},      {-2.5, 0, "-3"},
-      {1e20, 1, "100000000000000000000.0"},     {std::nan(""), 1, "0.0"},
+      {4.25, 1, "4.3"},
+      {4.35, 1, "4.3"},  // 4.35 is stored as 4.3499999...
+      {4.45, 1, "4.5"},
+      {-4.25, 1, "-4.3"},
+      {0.05, 1, "0.1"},  // 0.05 is stored just above
+      {9.95, 1, "9.9"},
+      {9.96, 1, "10.0"},
+      {99.95000000000002, 1, "100.0"},
+      {-0.04, 1, "0.0"},
+      {-0.0, 1, "0.0"},
+      {0, 1, "0.0"},
+      {1.005, 2, "1.00"},
+      {2.5, 0, "3"},
+      {-2.5, 0, "-3"},
+      {1e20, 1, "100000000000000000000.0"},
+      {std::nan(""), 1, "0.0"},
       {7, 3, "7.000"},
   };
   for (const auto& c : casos) {

@@ -60,11 +60,14 @@ TEST(Replay, ChecagensEmOrdem) {
     const char* codigo;  // null: accepted
     Tipo tipo;
   };
-  const auto entradas = [](const char* json) { return [json](Json& r) { r["entradas"] = Json::parse(json); }; };
+  const auto entradas = [](const char* json) {
+    return [json](Json& r) { r["entradas"] = Json::parse(json); };
+  };
   const auto jogadores = [](int n) {
     return [n](Json& r) {
       r["jogadores"] = Json::array();
-      for (int s = 0; s < n; ++s) r["jogadores"].push_back(Json{{"slot", s}, {"time", s % 2}, {"heroi", "aegis"}});
+      for (int s = 0; s < n; ++s)
+        r["jogadores"].push_back(Json{{"slot", s}, {"time", s % 2}, {"heroi", "aegis"}});
       r["entradas"] = Json::array();
     };
   };
@@ -72,9 +75,10 @@ TEST(Replay, ChecagensEmOrdem) {
       {"as recorded", [](Json&) {}, nullptr, {}},
       {"format 3", [](Json& r) { r["formato"] = 3; }, "replay_versao", Tipo::estado},
       {"format as text", [](Json& r) { r["formato"] = "2"; }, "replay_versao", Tipo::estado},
-      {"unknown version", [](Json& r) { r["versao_sim"] = "2.0.2"; }, "replay_versao", Tipo::estado},
-      {"version first, before a bad length", [](Json& r) { r.erase("versao_sim"), r["total_ticks"] = 0; },
-       "replay_versao", Tipo::estado},
+      {"unknown version", [](Json& r) { r["versao_sim"] = "2.0.2"; }, "replay_versao",
+       Tipo::estado},
+      {"version first, before a bad length",
+       [](Json& r) { r.erase("versao_sim"), r["total_ticks"] = 0; }, "replay_versao", Tipo::estado},
       {"no ticks", [](Json& r) { r["total_ticks"] = 0; }, "replay_ticks", Tipo::formato},
       {"over 90 minutes", [](Json& r) { r["total_ticks"] = 81001; }, "replay_ticks", Tipo::formato},
       {"exactly 90 minutes", [](Json& r) { r["total_ticks"] = 81000; }, nullptr, {}},
@@ -83,32 +87,45 @@ TEST(Replay, ChecagensEmOrdem) {
       {"one player", jogadores(1), "replay_roster", Tipo::formato},
       {"ten players", jogadores(10), nullptr, {}},
       {"eleven players", jogadores(11), "replay_roster", Tipo::formato},
-      {"roster not a list", [](Json& r) { r["jogadores"] = Json::object(); }, "replay_roster", Tipo::tipo},
-      {"slot 3 twice", [](Json& r) { r["jogadores"][0]["slot"] = 3, r["jogadores"][1]["slot"] = 3; },
+      {"roster not a list", [](Json& r) { r["jogadores"] = Json::object(); }, "replay_roster",
+       Tipo::tipo},
+      {"slot 3 twice",
+       [](Json& r) { r["jogadores"][0]["slot"] = 3, r["jogadores"][1]["slot"] = 3; },
        "replay_roster", Tipo::formato},
       {"slot 10", [](Json& r) { r["jogadores"][1]["slot"] = 10; }, "replay_roster", Tipo::formato},
       {"team 2", [](Json& r) { r["jogadores"][1]["time"] = 2; }, "replay_roster", Tipo::formato},
-      {"slot as text", [](Json& r) { r["jogadores"][1]["slot"] = "5"; }, "replay_roster", Tipo::tipo},
-      {"team missing", [](Json& r) { r["jogadores"][1].erase("time"); }, "replay_roster", Tipo::tipo},
-      {"unknown hero", [](Json& r) { r["jogadores"][1]["heroi"] = "ninguem"; }, "replay_roster", Tipo::formato},
-      {"hero missing", [](Json& r) { r["jogadores"][1].erase("heroi"); }, "replay_roster", Tipo::formato},
-      {"entry not an object", [](Json& r) { r["jogadores"][1] = 5; }, "replay_roster", Tipo::formato},
+      {"slot as text", [](Json& r) { r["jogadores"][1]["slot"] = "5"; }, "replay_roster",
+       Tipo::tipo},
+      {"team missing", [](Json& r) { r["jogadores"][1].erase("time"); }, "replay_roster",
+       Tipo::tipo},
+      {"unknown hero", [](Json& r) { r["jogadores"][1]["heroi"] = "ninguem"; }, "replay_roster",
+       Tipo::formato},
+      {"hero missing", [](Json& r) { r["jogadores"][1].erase("heroi"); }, "replay_roster",
+       Tipo::formato},
+      {"entry not an object", [](Json& r) { r["jogadores"][1] = 5; }, "replay_roster",
+       Tipo::formato},
       {"seed as text", [](Json& r) { r["seed"] = "11"; }, "replay_seed", Tipo::tipo},
       {"seed missing", [](Json& r) { r.erase("seed"); }, "replay_seed", Tipo::tipo},
-      {"inputs not a list", [](Json& r) { r["entradas"] = Json::object(); }, "replay_entrada", Tipo::tipo},
-      {"ticks 5, 5, 4", entradas(R"([[5,0,{"t":"in"}],[5,0,{"t":"in"}],[4,0,{"t":"in"}]])"), "replay_entrada",
-       Tipo::formato},
-      {"ticks 5, 5, 6", entradas(R"([[5,0,{"t":"in"}],[5,0,{"t":"in"}],[6,0,{"t":"in"}]])"), nullptr, {}},
+      {"inputs not a list", [](Json& r) { r["entradas"] = Json::object(); }, "replay_entrada",
+       Tipo::tipo},
+      {"ticks 5, 5, 4", entradas(R"([[5,0,{"t":"in"}],[5,0,{"t":"in"}],[4,0,{"t":"in"}]])"),
+       "replay_entrada", Tipo::formato},
+      {"ticks 5, 5, 6",
+       entradas(R"([[5,0,{"t":"in"}],[5,0,{"t":"in"}],[6,0,{"t":"in"}]])"),
+       nullptr,
+       {}},
       {"first tick below 0", entradas(R"([[-1,0,{"t":"in"}]])"), "replay_entrada", Tipo::formato},
       {"tick past the end", entradas(R"([[41,0,{"t":"in"}]])"), "replay_entrada", Tipo::formato},
       {"slot -2 with a signal", entradas(R"([[3,-2,{"t":"sinal","tipo":"ok"}]])"), "replay_entrada",
        Tipo::formato},
       {"slot -2 ending the match", entradas(R"([[3,-2,{"t":"fim_abandono"}]])"), nullptr, {}},
-      {"slot not in the roster", entradas(R"([[3,1,{"t":"in"}]])"), "replay_entrada", Tipo::formato},
+      {"slot not in the roster", entradas(R"([[3,1,{"t":"in"}]])"), "replay_entrada",
+       Tipo::formato},
       {"two elements", entradas(R"([[3,0]])"), "replay_entrada", Tipo::formato},
       {"four elements", entradas(R"([[3,0,{"t":"in"},1]])"), "replay_entrada", Tipo::formato},
       {"message not an object", entradas(R"([[3,0,"in"]])"), "replay_entrada", Tipo::formato},
-      {"type outside the fifteen", entradas(R"([[3,0,{"t":"laboratorio"}]])"), "replay_entrada", Tipo::formato},
+      {"type outside the fifteen", entradas(R"([[3,0,{"t":"laboratorio"}]])"), "replay_entrada",
+       Tipo::formato},
       {"no type", entradas(R"([[3,0,{"mx":1}]])"), "replay_entrada", Tipo::formato},
   };
   for (const Caso& c : casos) {
@@ -187,10 +204,11 @@ TEST(Replay, RegrasNomesEPilotoAutomatico) {
   };
   const std::vector<Caso> casos = {
       {"2.0.5, format 2", [](Json&) {}, true, true, true},
-      {"2.0.1 ignores the 2.0.5 rules", [](Json& r) { r["versao_sim"] = "2.0.1"; }, false, true, true},
+      {"2.0.1 ignores the 2.0.5 rules", [](Json& r) { r["versao_sim"] = "2.0.1"; }, false, true,
+       true},
       {"format 1 ignores tactics", [](Json& r) { r["formato"] = 1; }, true, false, true},
-      {"flags only when exactly true", [](Json& r) { r["evolucao"] = 1, r["regras_205"] = "true"; }, false, true,
-       false},
+      {"flags only when exactly true", [](Json& r) { r["evolucao"] = 1, r["regras_205"] = "true"; },
+       false, true, false},
       {"missing evolution means none", [](Json& r) { r.erase("evolucao"); }, true, true, false},
   };
   for (const Caso& c : casos) {
@@ -226,7 +244,8 @@ TEST(Replay, EntradasNoTickGravado) {
 
   while (p.tick < 6) rep.avancar();
   // Both tick-5 inputs, in their order, before the sixth step.
-  const Json esperado = Json::parse(R"([["sinal", 0, 0, "ok", 10, 20], ["sinal", 1, 5, "perigo", 30, 40]])");
+  const Json esperado =
+      Json::parse(R"([["sinal", 0, 0, "ok", 10, 20], ["sinal", 1, 5, "perigo", 30, 40]])");
   std::vector<Json> sinais;
   for (const Json& e : p.eventos)
     if (e[0] == "sinal") sinais.push_back(e);
@@ -281,12 +300,15 @@ TEST(Replay, TextoAntesDeAnalisar) {
       return e.codigo;
     }
   };
-  const auto aninhado = [](int n) { return "{\"x\":" + std::string(n - 1, '[') + std::string(n - 1, ']') + "}"; };
+  const auto aninhado = [](int n) {
+    return "{\"x\":" + std::string(n - 1, '[') + std::string(n - 1, ']') + "}";
+  };
   EXPECT_EQ(codigo(replayBase().dump()), "");
   EXPECT_EQ(codigo(aninhado(32)), "");
   EXPECT_EQ(codigo(aninhado(33)), "replay_json");
   EXPECT_EQ(codigo(std::string(100000, '[')), "replay_json");
-  EXPECT_EQ(codigo("{\"x\": \"" + std::string(100, '[') + "\\\"{\"}"), "") << "brackets inside text do not nest";
+  EXPECT_EQ(codigo("{\"x\": \"" + std::string(100, '[') + "\\\"{\"}"), "")
+      << "brackets inside text do not nest";
   EXPECT_EQ(codigo(replayBase().dump().substr(0, 120)), "replay_json");
   EXPECT_EQ(codigo("[1, 2]"), "replay_json");
   EXPECT_EQ(codigo("não é json"), "replay_json");
@@ -297,7 +319,8 @@ TEST(Replay, TextoAntesDeAnalisar) {
 }
 
 // Every value of a document, by pointer.
-void ponteiros(const Json& j, const Json::json_pointer& aqui, std::vector<Json::json_pointer>& saida) {
+void ponteiros(const Json& j, const Json::json_pointer& aqui,
+               std::vector<Json::json_pointer>& saida) {
   if (!aqui.empty()) saida.push_back(aqui);
   if (j.is_object())
     for (const auto& [k, v] : j.items()) ponteiros(v, aqui / k, saida);
@@ -309,7 +332,8 @@ TEST(Replay, MutacoesSemeadas) {
   Sorteio s(20261216);
   const Json base = replayBase();
   const std::vector<Json> trocas = {"x", Json::array(), Json::object(), true, nullptr, 7, -2, 0.5};
-  const std::vector<double> hostis = {NAN, INFINITY, -INFINITY, 1e300, -1e300, 0.5, -1, 9.3e18, 2147483648.0};
+  const std::vector<double> hostis = {NAN, INFINITY, -INFINITY, 1e300,       -1e300,
+                                      0.5, -1,       9.3e18,    2147483648.0};
   int recusadas = 0, completas = 0;
   constexpr int kMutacoes = 300;
   for (int i = 0; i < kMutacoes; ++i) {
@@ -321,8 +345,10 @@ TEST(Replay, MutacoesSemeadas) {
     switch (s.inteiro(5)) {
       case 0: {  // a deleted key or element
         Json& pai = j[alvo.parent_pointer()];
-        if (pai.is_object()) pai.erase(alvo.back());
-        else pai.erase(static_cast<std::size_t>(std::stoul(alvo.back())));
+        if (pai.is_object())
+          pai.erase(alvo.back());
+        else
+          pai.erase(static_cast<std::size_t>(std::stoul(alvo.back())));
         break;
       }
       case 1:
@@ -343,7 +369,8 @@ TEST(Replay, MutacoesSemeadas) {
         break;
       }
     }
-    SCOPED_TRACE("mutation " + std::to_string(i) + ": " + (texto ? *texto : j.dump()).substr(0, 300));
+    SCOPED_TRACE("mutation " + std::to_string(i) + ": " +
+                 (texto ? *texto : j.dump()).substr(0, 300));
     // The document itself, and the same through its text when there is one.
     std::vector<std::function<Json()>> caminhos = {[&] { return j; }};
     caminhos.push_back([&] { return lerReplay(texto ? *texto : j.dump()); });

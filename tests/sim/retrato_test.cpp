@@ -68,54 +68,74 @@ TEST(Retrato, QuemCadaSlotVe) {
     return t;
   };
   const std::vector<Caso> casos = {
-      {"enemy hiding in a bush, no one of ours close: unseen", [](Partida& p) {
+      {"enemy hiding in a bush, no one of ours close: unseen",
+       [](Partida& p) {
          Heroi* e = p.heroiDoSlot(5);
          e->x = vistoPeloTime0.x, e->y = vistoPeloTime0.y, e->arbusto = 3;
          return e;
-       }, 0, false},
-      {"enemy in the bush with one of ours close: flagged seen", [](Partida& p) {
+       },
+       0, false},
+      {"enemy in the bush with one of ours close: flagged seen",
+       [](Partida& p) {
          Heroi* e = p.heroiDoSlot(5);
          e->x = vistoPeloTime0.x, e->y = vistoPeloTime0.y, e->arbusto = 3;
          e->visivel[0] = true;
          return e;
-       }, 0, true},
-      {"enemy hero dead 1.2 s ago where we see", [&](Partida& p) {
+       },
+       0, true},
+      {"enemy hero dead 1.2 s ago where we see",
+       [&](Partida& p) {
          morto(*p.heroiDoSlot(5), 18, vistoPeloTime0);
          return p.heroiDoSlot(5);
-       }, 0, true},
-      {"enemy hero dead one tick longer", [&](Partida& p) {
+       },
+       0, true},
+      {"enemy hero dead one tick longer",
+       [&](Partida& p) {
          morto(*p.heroiDoSlot(5), 19, vistoPeloTime0);
          return p.heroiDoSlot(5);
-       }, 0, false},
-      {"enemy troop just dead where we do not see", [&](Partida& p) {
+       },
+       0, false},
+      {"enemy troop just dead where we do not see",
+       [&](Partida& p) {
          Tropa* t = tropaInimiga(p);
          morto(*t, 3, longeDoTime0);
          return t;
-       }, 0, false},
-      {"enemy troop dead 1.2 s ago where we see", [&](Partida& p) {
+       },
+       0, false},
+      {"enemy troop dead 1.2 s ago where we see",
+       [&](Partida& p) {
          Tropa* t = tropaInimiga(p);
          morto(*t, 18, vistoPeloTime0);
          return t;
-       }, 0, true},
-      {"destroyed enemy tower, long ago and far away", [](Partida& p) {
+       },
+       0, true},
+      {"destroyed enemy tower, long ago and far away",
+       [](Partida& p) {
          Torre* t = torreDe(p, 1, "top", 2);
          t->vivo = false;
          t->mortoEm = 1;
          return t;
-       }, 0, true},
-      {"own teammate dead beyond 1.2 s: gone for its team", [&](Partida& p) {
+       },
+       0, true},
+      {"own teammate dead beyond 1.2 s: gone for its team",
+       [&](Partida& p) {
          morto(*p.heroiDoSlot(1), 19, vistoPeloTime0);
          return p.heroiDoSlot(1);
-       }, 0, false},
-      {"own hero dead beyond 1.2 s: gone from its own snapshot", [&](Partida& p) {
+       },
+       0, false},
+      {"own hero dead beyond 1.2 s: gone from its own snapshot",
+       [&](Partida& p) {
          morto(*p.heroiDoSlot(1), 19, vistoPeloTime0);
          return p.heroiDoSlot(1);
-       }, 1, false},
-      {"living teammate far away", [](Partida& p) {
+       },
+       1, false},
+      {"living teammate far away",
+       [](Partida& p) {
          Heroi* h = p.heroiDoSlot(1);
          h->x = longeDoTime0.x, h->y = longeDoTime0.y;
          return h;
-       }, 0, true},
+       },
+       0, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -206,20 +226,33 @@ TEST(Retrato, EstadoDeAnimacao) {
     int estado, idade, duracao;
   };
   const std::vector<Caso> casos = {
-      {"dead", [](Heroi& h, double t) { h.vivo = false, h.mortoEm = t - 0.5; }, false, 6, 500, 1200},
-      {"s1", [](Heroi& h, double t) { h.ultimaSkill = "s1", h.ultimoLancamentoEm = t - 0.3; }, false, 3, 300, 700},
-      {"s2", [](Heroi& h, double t) { h.ultimaSkill = "s2", h.ultimoLancamentoEm = t - 0.3; }, false, 4, 300, 700},
-      {"s3, newer rules", [](Heroi& h, double t) { h.ultimaSkill = "s3", h.ultimoLancamentoEm = t; }, true, 7, 0, 700},
-      {"s3, older rules", [](Heroi& h, double t) { h.ultimaSkill = "s3", h.ultimoLancamentoEm = t; }, false, 5, 0, 700},
-      {"ult", [](Heroi& h, double t) { h.ultimaSkill = "ult", h.ultimoLancamentoEm = t - 0.1; }, false, 5, 100, 700},
-      {"cast over after 0.7 s", [](Heroi& h, double t) { h.ultimaSkill = "s1", h.ultimoLancamentoEm = t - 0.71; },
-       false, 0, 100000, 0},
-      {"dead beats casting", [](Heroi& h, double t) {
+      {"dead", [](Heroi& h, double t) { h.vivo = false, h.mortoEm = t - 0.5; }, false, 6, 500,
+       1200},
+      {"s1", [](Heroi& h, double t) { h.ultimaSkill = "s1", h.ultimoLancamentoEm = t - 0.3; },
+       false, 3, 300, 700},
+      {"s2", [](Heroi& h, double t) { h.ultimaSkill = "s2", h.ultimoLancamentoEm = t - 0.3; },
+       false, 4, 300, 700},
+      {"s3, newer rules",
+       [](Heroi& h, double t) { h.ultimaSkill = "s3", h.ultimoLancamentoEm = t; }, true, 7, 0, 700},
+      {"s3, older rules",
+       [](Heroi& h, double t) { h.ultimaSkill = "s3", h.ultimoLancamentoEm = t; }, false, 5, 0,
+       700},
+      {"ult", [](Heroi& h, double t) { h.ultimaSkill = "ult", h.ultimoLancamentoEm = t - 0.1; },
+       false, 5, 100, 700},
+      {"cast over after 0.7 s",
+       [](Heroi& h, double t) { h.ultimaSkill = "s1", h.ultimoLancamentoEm = t - 0.71; }, false, 0,
+       100000, 0},
+      {"dead beats casting",
+       [](Heroi& h, double t) {
          h.ultimaSkill = "s1", h.ultimoLancamentoEm = t, h.vivo = false, h.mortoEm = t;
-       }, false, 6, 0, 1200},
-      {"attacking, slow", [](Heroi& h, double t) { h.velAtaque = 1, h.golpeEm = t - 0.2; }, false, 2, 200, 600},
-      {"attacking, fast", [](Heroi& h, double t) { h.velAtaque = 3, h.golpeEm = t - 0.2; }, false, 2, 200, 300},
-      {"attack over", [](Heroi& h, double t) { h.velAtaque = 3, h.golpeEm = t - 0.31; }, false, 0, 100000, 0},
+       },
+       false, 6, 0, 1200},
+      {"attacking, slow", [](Heroi& h, double t) { h.velAtaque = 1, h.golpeEm = t - 0.2; }, false,
+       2, 200, 600},
+      {"attacking, fast", [](Heroi& h, double t) { h.velAtaque = 3, h.golpeEm = t - 0.2; }, false,
+       2, 200, 300},
+      {"attack over", [](Heroi& h, double t) { h.velAtaque = 3, h.golpeEm = t - 0.31; }, false, 0,
+       100000, 0},
       {"moving", [](Heroi& h, double t) { h.ultimoMovimento = t - 0.1; }, false, 1, 100000, 0},
       {"idle", [](Heroi&, double) {}, false, 0, 100000, 0},
   };
@@ -263,28 +296,39 @@ TEST(Retrato, BitsDeEstado) {
       {"empty shield", heroi([](Heroi& h, double t) { h.escudo = 0, h.escudoAte = t + 1; }), 0},
       {"recalling", heroi([](Heroi& h, double t) { h.retornoAte = t + 3; }), 64},
       {"dashing", heroi([](Heroi& h, double t) { h.avancoAte = t + 0.2; }), 256},
-      {"furia", heroi([](Heroi& h, double t) { h.buffs.push_back(Buff{"furia", t + 9}); }), 512},
-      {"fluxo", heroi([](Heroi& h, double t) { h.buffs.push_back(Buff{"fluxo", t + 9}); }), 1024},
-      {"colossus power", [](Partida& p, double t) -> Unidade* {
+      {"furia", heroi([](Heroi& h, double t) {
+         h.buffs.push_back(Buff{"furia", t + 9});
+       }),
+       512},
+      {"fluxo", heroi([](Heroi& h, double t) {
+         h.buffs.push_back(Buff{"fluxo", t + 9});
+       }),
+       1024},
+      {"colossus power",
+       [](Partida& p, double t) -> Unidade* {
          p.colossoAte[0] = t + 5;
          return p.heroiDoSlot(0);
-       }, 2048},
-      {"colossus power of the other team", [](Partida& p, double t) -> Unidade* {
+       },
+       2048},
+      {"colossus power of the other team",
+       [](Partida& p, double t) -> Unidade* {
          p.colossoAte[1] = t + 5;
          return p.heroiDoSlot(0);
-       }, 0},
+       },
+       0},
       {"rooted", heroi([](Heroi& h, double t) { h.presoAte = t + 1; }), 4096},
       {"immune", heroi([](Heroi& h, double t) { h.invulneravelAte = t + 1; }), 4096},
       {"autopilot", heroi([](Heroi& h, double) { h.autoPiloto = true; }), 8192},
       {"bot", heroi([](Heroi& h, double) { h.autoPiloto = true, h.bot = true; }), 0},
-      {"inner tower behind a standing one", [](Partida& p, double) -> Unidade* {
-         return torreDe(p, 1, "meio", 1);
-       }, 128},
+      {"inner tower behind a standing one",
+       [](Partida& p, double) -> Unidade* { return torreDe(p, 1, "meio", 1); }, 128},
       {"outer tower", [](Partida& p, double) -> Unidade* { return torreDe(p, 1, "meio", 0); }, 0},
-      {"inner tower once the outer fell", [](Partida& p, double) -> Unidade* {
+      {"inner tower once the outer fell",
+       [](Partida& p, double) -> Unidade* {
          torreDe(p, 1, "meio", 0)->vivo = false;
          return torreDe(p, 1, "meio", 1);
-       }, 0},
+       },
+       0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -319,34 +363,59 @@ TEST(Retrato, ChavesDoEuPorRegra) {
     V eu, cd, cdt, rk;
   };
   const std::vector<Caso> casos = {
-      {"no rules", [](ConfigPartida& c) { c.evolucao = false; },
-       junta({inicio, {"custo_itens", "memoria", "memoria_ms", "xp", "nv", "cd", "cdt", "rk"}, fim}),
-       {"s1", "s2", "ult", "spell"}, {"s1", "s2", "ult", "spell"}, {"s1", "s2", "ult"}},
-      {"tactics", [](ConfigPartida& c) { c.taticas = true; },
-       junta({inicio, {"custo_itens", "memoria", "memoria_ms", "xp", "nv"}, taticas, {"cd", "cdt", "rk"}, fim}),
-       {"s1", "s2", "ult", "spell"}, {"s1", "s2", "ult", "spell"}, {"s1", "s2", "ult"}},
+      {"no rules",
+       [](ConfigPartida& c) { c.evolucao = false; },
+       junta(
+           {inicio, {"custo_itens", "memoria", "memoria_ms", "xp", "nv", "cd", "cdt", "rk"}, fim}),
+       {"s1", "s2", "ult", "spell"},
+       {"s1", "s2", "ult", "spell"},
+       {"s1", "s2", "ult"}},
+      {"tactics",
+       [](ConfigPartida& c) { c.taticas = true; },
+       junta({inicio,
+              {"custo_itens", "memoria", "memoria_ms", "xp", "nv"},
+              taticas,
+              {"cd", "cdt", "rk"},
+              fim}),
+       {"s1", "s2", "ult", "spell"},
+       {"s1", "s2", "ult", "spell"},
+       {"s1", "s2", "ult"}},
       {"evolution with weapon costs and a revision",
        [](ConfigPartida& c) {
          c.evolucao = true;
          c.balanceamento = Balanceamento::deJson(
              Json{{"revisao", 3}, {"ajustes", {{"arma_" + itens()[0].id + "_custo", 1.2}}}});
        },
-       junta({inicio, {"custo_itens", "custos_armas", "bal_rev", "memoria", "memoria_ms", "xp", "nv", "cd", "cdt", "rk"},
+       junta({inicio,
+              {"custo_itens", "custos_armas", "bal_rev", "memoria", "memoria_ms", "xp", "nv", "cd",
+               "cdt", "rk"},
               fim}),
-       {"s1", "s2", "ult", "spell"}, {"s1", "s2", "ult", "spell"}, {"s1", "s2", "ult"}},
-      {"2.0.0 rules", [](ConfigPartida& c) { c.regras_200 = true; },
-       junta({inicio, {"custo_itens", "memoria", "memoria_ms", "xp", "nv", "cd", "cdt", "rk", "r200"}, r200, fim}),
-       {"s1", "s2", "ult", "spell", "s3", "ativo"}, {"s1", "s2", "s3", "ult", "spell"}, {"s1", "s2", "ult", "s3"}},
+       {"s1", "s2", "ult", "spell"},
+       {"s1", "s2", "ult", "spell"},
+       {"s1", "s2", "ult"}},
+      {"2.0.0 rules",
+       [](ConfigPartida& c) { c.regras_200 = true; },
+       junta({inicio,
+              {"custo_itens", "memoria", "memoria_ms", "xp", "nv", "cd", "cdt", "rk", "r200"},
+              r200,
+              fim}),
+       {"s1", "s2", "ult", "spell", "s3", "ativo"},
+       {"s1", "s2", "s3", "ult", "spell"},
+       {"s1", "s2", "ult", "s3"}},
       {"2.0.5 rules on the bridge of chaos",
        [](ConfigPartida& c) {
          c.regras_200 = c.regras_205 = true;
          c.modo = "ponte_caos";
          c.arena = arenaPonteCaos();
        },
-       junta({inicio, {"cura_ponte", "custo_itens", "memoria", "memoria_ms", "xp", "nv", "cd", "cdt", "rk", "r200",
-                       "r205", "sentinela205", "inibidores"},
-              r200, fim}),
-       {"s1", "s2", "ult", "spell", "s3", "ativo"}, {"s1", "s2", "s3", "ult", "spell"}, {"s1", "s2", "ult", "s3"}},
+       junta({inicio,
+              {"cura_ponte", "custo_itens", "memoria", "memoria_ms", "xp", "nv", "cd", "cdt", "rk",
+               "r200", "r205", "sentinela205", "inibidores"},
+              r200,
+              fim}),
+       {"s1", "s2", "ult", "spell", "s3", "ativo"},
+       {"s1", "s2", "s3", "ult", "spell"},
+       {"s1", "s2", "ult", "s3"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -359,8 +428,10 @@ TEST(Retrato, ChavesDoEuPorRegra) {
     EXPECT_EQ(chaves(eu["cdt"]), c.cdt);
     EXPECT_EQ(chaves(eu["rk"]), c.rk);
     // A real with the evolution rules, the int 1 without.
-    if (p.evolucao) EXPECT_TRUE(eu["custo_itens"].is_number_float());
-    else EXPECT_TRUE(eu["custo_itens"].is_number_integer() && eu["custo_itens"] == 1);
+    if (p.evolucao)
+      EXPECT_TRUE(eu["custo_itens"].is_number_float());
+    else
+      EXPECT_TRUE(eu["custo_itens"].is_number_integer() && eu["custo_itens"] == 1);
   }
 }
 
@@ -414,7 +485,8 @@ TEST(Retrato, NumerosDoEu) {
   ASSERT_TRUE(ativo.descricaoAtivo);
   h.itens = {itens()[0].id, ativo.id};
   h.recargas["at_" + ativo.id] = t + 2;
-  EXPECT_EQ(eu()["atv"], Json::array({Json::array({1, 2000, std::llround(ativo.recargaAtivo * 1000)})}));
+  EXPECT_EQ(eu()["atv"],
+            Json::array({Json::array({1, 2000, std::llround(ativo.recargaAtivo * 1000)})}));
 
   h.buffs.push_back(Buff{"furia", t + 90});
   EXPECT_EQ(eu()["buf"], Json::parse(R"([["furia", 90000]])"));
@@ -433,10 +505,10 @@ TEST(Retrato, EfeitosQueOSlotPodeVer) {
   EXPECT_EQ(vazio["fx_time"], Json::array());
 
   p.fx = {
-      Fx{"d", 1000, 2000, 0, {7, 12.5, 0, 3}},                        // ours, deep in our half
-      Fx{"T", longeDoTime0.x, longeDoTime0.y, -1, {40}},            // for everyone
-      Fx{"h", longeDoTime0.x, longeDoTime0.y, 1, {7, 0}},           // theirs, out of our sight
-      Fx{"nv", vistoPeloTime0.x, vistoPeloTime0.y, 1, {9, 4}},      // theirs, where we see
+      Fx{"d", 1000, 2000, 0, {7, 12.5, 0, 3}},                  // ours, deep in our half
+      Fx{"T", longeDoTime0.x, longeDoTime0.y, -1, {40}},        // for everyone
+      Fx{"h", longeDoTime0.x, longeDoTime0.y, 1, {7, 0}},       // theirs, out of our sight
+      Fx{"nv", vistoPeloTime0.x, vistoPeloTime0.y, 1, {9, 4}},  // theirs, where we see
   };
   const Json r = retratoPara(p, 0);
   EXPECT_EQ(r["fx"], Json::parse(R"([["d", 7, 13, 0, 3], ["T", 40], ["nv", 9, 4]])"));
@@ -480,7 +552,8 @@ TEST(Catalogo, TiposEAridades) {
       {Fx{"zz", 0, 0, -1, {}}, false},
       {Fx{"o", 0, 0, -1, {1, 2, NAN, 4}}, false},
   };
-  for (const auto& c : fxs) EXPECT_EQ(efeitoValido(c.fx), c.valido) << c.fx.tipo << " " << c.fx.args.size();
+  for (const auto& c : fxs)
+    EXPECT_EQ(efeitoValido(c.fx), c.valido) << c.fx.tipo << " " << c.fx.args.size();
 
   struct CasoEv {
     const char* json;

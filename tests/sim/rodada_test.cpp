@@ -69,8 +69,9 @@ TEST(Rodada, MesmosArgumentosMesmoHashEGravacaoIdentica) {
   // switch included, and re-simulates to the same state and result.
   std::set<std::string> tipos;
   for (const Json& e : a.replay["entradas"]) tipos.insert(e[2]["t"].get<std::string>());
-  EXPECT_EQ(tipos, (std::set<std::string>{"in", "cast", "comprar", "vender", "retorno", "sinal", "auto", "render",
-                                          "vigia", "evoluir", "frasco", "beneficio", "auto_evoluir", "estado_ia"}));
+  EXPECT_EQ(tipos, (std::set<std::string>{"in", "cast", "comprar", "vender", "retorno", "sinal",
+                                          "auto", "render", "vigia", "evoluir", "frasco",
+                                          "beneficio", "auto_evoluir", "estado_ia"}));
   const Rodada r = reproduzir(lerReplay(a.replay.dump()));
   EXPECT_EQ(r.hash, a.hash);
   EXPECT_EQ(r.ticks, a.ticks);
@@ -80,7 +81,8 @@ TEST(Rodada, MesmosArgumentosMesmoHashEGravacaoIdentica) {
 }
 
 std::string temporario(const std::string& nome) {
-  return (std::filesystem::temp_directory_path() / ("tarvix-rodada-" + std::to_string(::getpid()) + "-" + nome))
+  return (std::filesystem::temp_directory_path() /
+          ("tarvix-rodada-" + std::to_string(::getpid()) + "-" + nome))
       .string();
 }
 

@@ -46,10 +46,14 @@ class Roteiro {
     const Partida& p = sim_.partida();
     for (const Heroi* h : p.herois) {
       if (!h->vivo) continue;
-      if (h->time == 1) defender(p, *h);
-      else if (h->slot == 0 && !selvaFeita(p)) selva(p, *h);
-      else if (h->slot == 0 && passoVolta_ < volta_.size()) seguir(p, *h, volta_, passoVolta_);
-      else empurrar(p, *h);
+      if (h->time == 1)
+        defender(p, *h);
+      else if (h->slot == 0 && !selvaFeita(p))
+        selva(p, *h);
+      else if (h->slot == 0 && passoVolta_ < volta_.size())
+        seguir(p, *h, volta_, passoVolta_);
+      else
+        empurrar(p, *h);
     }
   }
 
@@ -98,8 +102,10 @@ class Roteiro {
       for (const Acampamento& c : p.acampamentos)
         if (c.def.id == campos_[i]) a = &c;
       if (!a) continue;
-      if (a->vivo()) vistos_[i] = true;
-      else if (vistos_[i]) feitos_[i] = true;
+      if (a->vivo())
+        vistos_[i] = true;
+      else if (vistos_[i])
+        feitos_[i] = true;
     }
     return feitos_[0] && feitos_[1];
   }
@@ -161,8 +167,10 @@ class Roteiro {
           (!frente || u->x > frente->x))
         frente = u;
     const double atras = 60.0 * (h.slot % 5);
-    if (frente) irPara(p, h, frente->x - 120 - atras, 2000 + 40 * (h.slot % 3 - 1));
-    else irPara(p, h, 2500 - atras, 2000);
+    if (frente)
+      irPara(p, h, frente->x - 120 - atras, 2000 + 40 * (h.slot % 3 - 1));
+    else
+      irPara(p, h, 2500 - atras, 2000);
   }
 
   static bool tropaPerto(const Partida& p, const Unidade& s, double raio) {

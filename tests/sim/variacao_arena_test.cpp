@@ -10,7 +10,8 @@ namespace {
 
 TEST(VariacaoArena, SemChavesDevolveOProprioObjeto) {
   EXPECT_EQ(arenaDaPartida("vale", false, false, false, 99), arenaVale());
-  EXPECT_EQ(arenaDaPartida("vale", false, false, true, 99), arenaVale());  // regras without a wide base
+  EXPECT_EQ(arenaDaPartida("vale", false, false, true, 99),
+            arenaVale());  // regras without a wide base
   // gelo has no setback, so neither the base nor the core step applies.
   const ArenaPtr g = arenaDaPartida("gelo", true, false, true, 5);
   EXPECT_EQ(g, arenaGelo());

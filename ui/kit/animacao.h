@@ -47,7 +47,10 @@ public:
     std::function<void()> aoTerminar;
 
 private:
-    enum class Modo { Frente, Tras, Repete, VaiEVolta };
+    enum class Modo { Frente,
+        Tras,
+        Repete,
+        VaiEVolta };
     void comecar(Modo modo);
     void quadro(us decorrido);
 

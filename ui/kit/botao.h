@@ -1,7 +1,7 @@
 #pragma once
 // The kit button in five colour styles, and the prism spinner.
-#include "ui/tema/estilos.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/estilos.h"
 
 #include <QString>
 #include <QWidget>

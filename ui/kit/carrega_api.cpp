@@ -1,7 +1,7 @@
 #include "ui/kit/carrega_api.h"
 
-#include "ui/kit/botao.h"
 #include "plataforma/conclusao.h"
+#include "ui/kit/botao.h"
 #include "ui/kit/estados.h"
 
 #include <QEvent>
@@ -85,12 +85,13 @@ void CarregaApiBase::mostrar()
     if (temDados()) {
         novo = construirConteudo();
     } else if (erro_) {
-        novo = new EstadoErro(erro_, [this] {
-            // Back to loading at once, then load again.
-            erro_ = nullptr;
-            mostrar();
-            recarregar();
-        },
+        novo = new EstadoErro(
+            erro_, [this] {
+                // Back to loading at once, then load again.
+                erro_ = nullptr;
+                mostrar();
+                recarregar();
+            },
             this);
     } else {
         if (atual_ && qobject_cast<Carregando*>(atual_))

@@ -21,13 +21,14 @@
 #include <memory>
 #include <optional>
 
-
 class QStackedLayout;
 
 class CarregaApiBase : public QWidget {
     Q_OBJECT
 public:
-    enum class Fase { carregando, falhou, mostrando };
+    enum class Fase { carregando,
+        falhou,
+        mostrando };
 
     ~CarregaApiBase() override;
 

@@ -1,9 +1,9 @@
 #pragma once
 // The basic pieces nearly every screen shows: badge, currency chip, progress bar, tabs, section
 // title, panel header, round icon button, large-screen scaler.
-#include "ui/tema/estilos.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/estilos.h"
 
 #include <QList>
 #include <QMap>

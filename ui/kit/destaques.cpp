@@ -1,9 +1,9 @@
 #include "ui/kit/destaques.h"
 
+#include "plataforma/conclusao.h"
 #include "plataforma/navegador.h"
 #include "plataforma/notificador.h"
 #include "ui/kit/animacao.h"
-#include "plataforma/conclusao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/painel.h"
 

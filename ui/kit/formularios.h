@@ -2,9 +2,9 @@
 // The kit's input controls: text fields, selector and its pickers, segmented choice, choice
 // chip, slider, switch, check box, list row and text link. Every tap target is at least 44
 // (48 for icons) and plays the tap sound before it acts, except the slider and the popup menu.
-#include "ui/tema/estilos.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/estilos.h"
 
 #include <QList>
 #include <QString>

@@ -17,6 +17,7 @@
 #include <variant>
 
 // Each value's name is also its asset stem.
+// clang-format off
 enum class Gx {
     missoes, correio, amigos, grupo, sala, configuracoes, admin, herois, loja, passe, ranking, colecao,
     novidades, menu, perfil, temporada, replay, atualizar, guia, calendario, fechar, voltar, avancar,
@@ -24,6 +25,7 @@ enum class Gx {
     cadeado, servidor, check, olho, raio, fogo, coracao, busca, baixo, tocar, pausa, mira, circulo, um,
     dois, google, facebook, apple, torre, tropa, espada, chat, mudo, bandeira, honra,
 };
+// clang-format on
 
 // Every value, in declaration order.
 const QList<Gx>& todosGx();

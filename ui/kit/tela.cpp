@@ -4,9 +4,9 @@
 #include "src/l10n/textos.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/toque.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
-#include "ui/kit/toque.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

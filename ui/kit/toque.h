@@ -6,8 +6,8 @@
 #include "ui/tema/estilos.h"
 
 #include <QAccessible>
-#include <QPainterPath>
 #include <QColor>
+#include <QPainterPath>
 #include <QString>
 #include <QWidget>
 

@@ -67,7 +67,11 @@ struct AparenciaPainel {
 
 // ---- Buttons and basic components ----
 
-enum class VarianteBotao { primario, ouro, secundario, perigo, prisma };
+enum class VarianteBotao { primario,
+    ouro,
+    secundario,
+    perigo,
+    prisma };
 
 struct CoresBotao {
     QList<QColor> gradiente; // top to bottom

@@ -64,15 +64,18 @@ ArenaDef criarVale() {
   for (const auto& t : trilhas)
     for (auto& imagem : quatro(t, a, b)) d.caminhos.push_back({std::move(imagem), 270, "trilha"});
 
-  d.clareiras = {{470, 2000, 560, "base"}, {6730, 2000, 560, "base"},
-                 {3600, 1250, 330, "fosso"}, {3600, 2750, 340, "fosso"}};
+  d.clareiras = {{470, 2000, 560, "base"},
+                 {6730, 2000, 560, "base"},
+                 {3600, 1250, 330, "fosso"},
+                 {3600, 2750, 340, "fosso"}};
   for (const auto& imagem : quatro({{1900, 1250}}, a, b))
     d.clareiras.push_back({imagem[0].x, imagem[0].y, 270, "clareira"});
   for (const auto& imagem : quatro({{2650, 960}, {2650, 1560}}, a, b))
     for (const V2& p : imagem) d.clareiras.push_back({p.x, p.y, 220, "clareira"});
 
   for (const auto& imagem :
-       quatro({{3180, 520}, {3250, 1880}, {2300, 1105}, {2300, 1405}, {1450, 1500}, {2250, 400}}, a, b))
+       quatro({{3180, 520}, {3250, 1880}, {2300, 1105}, {2300, 1405}, {1450, 1500}, {2250, 400}}, a,
+              b))
     for (const V2& p : imagem) d.arbustos.push_back({p.x, p.y, 150});
 
   const auto torresLado = [&](int time, auto transformar) {
@@ -80,9 +83,9 @@ ArenaDef criarVale() {
       const char* rota;
       int nivel;
       V2 p;
-    } lado[] = {{"top", 2, {850, 1160}},  {"top", 1, {1950, 520}},   {"top", 0, {2900, 520}},
+    } lado[] = {{"top", 2, {850, 1160}},   {"top", 1, {1950, 520}},   {"top", 0, {2900, 520}},
                 {"meio", 2, {1150, 2000}}, {"meio", 1, {1950, 2000}}, {"meio", 0, {2850, 2000}},
-                {"bot", 2, {850, 2840}},  {"bot", 1, {1950, 3480}},  {"bot", 0, {2900, 3480}}};
+                {"bot", 2, {850, 2840}},   {"bot", 1, {1950, 3480}},  {"bot", 0, {2900, 3480}}};
     for (const auto& t : lado) {
       const V2 p = transformar(t.p);
       d.torres.push_back({time, t.rota, t.nivel, p.x, p.y});
@@ -217,19 +220,25 @@ ArenaDef criarPonte() {
   d.largura = a;
   d.altura = b;
   d.caminhos.push_back({{{560, 1100}, {4640, 1100}}, 460, "ponte"});
-  for (const Pontos& t : {Pontos{{1450, 1100}, {1750, 560}, {2250, 1100}}, Pontos{{1750, 560}, {2600, 430}}})
+  for (const Pontos& t :
+       {Pontos{{1450, 1100}, {1750, 560}, {2250, 1100}}, Pontos{{1750, 560}, {2600, 430}}})
     for (auto& imagem : quatro(t, a, b)) d.caminhos.push_back({std::move(imagem), 250, "trilha"});
 
-  d.clareiras = {{450, 1100, 500, "base"}, {4750, 1100, 500, "base"},
-                 {2600, 400, 300, "fosso"}, {2600, 1800, 300, "fosso"}};
+  d.clareiras = {{450, 1100, 500, "base"},
+                 {4750, 1100, 500, "base"},
+                 {2600, 400, 300, "fosso"},
+                 {2600, 1800, 300, "fosso"}};
   const auto clareiras = quatro({{1750, 560}}, a, b);
-  for (const auto& imagem : clareiras) d.clareiras.push_back({imagem[0].x, imagem[0].y, 240, "clareira"});
+  for (const auto& imagem : clareiras)
+    d.clareiras.push_back({imagem[0].x, imagem[0].y, 240, "clareira"});
 
   for (const auto& imagem : quatro({{2300, 1290}, {1750, 560}, {2200, 470}}, a, b))
     for (const V2& p : imagem) d.arbustos.push_back({p.x, p.y, 140});
 
-  d.torres = {{0, "meio", 1, 1250, 1100}, {0, "meio", 0, 2000, 1100},
-              {1, "meio", 1, 3950, 1100}, {1, "meio", 0, 3200, 1100}};
+  d.torres = {{0, "meio", 1, 1250, 1100},
+              {0, "meio", 0, 2000, 1100},
+              {1, "meio", 1, 3950, 1100},
+              {1, "meio", 0, 3200, 1100}};
   const auto& c = clareiras;
   d.acampamentos = {{"a_top_p1", "pequeno1", c[0][0].x, c[0][0].y, 25, 60},
                     {"a_bot_buff", "furia", c[1][0].x, c[1][0].y, 25, 90},
@@ -259,16 +268,19 @@ ArenaDef criarPonteCaos() {
   ArenaDef d;
   d.id = "ponte_caos";
   d.nome = {"Ponte do Caos", "Chaos Bridge", "混沌の橋"};
-  d.descricao = {"Heróis aleatórios, uma rota e curas disputadas. Os selos dos núcleos abrem aos 12 min.",
-                 "Random heroes, one lane and contested heals. The core seals open at 12 min.",
-                 "ランダム英雄で一本道と回復地点を争う。12分でコアの封印が解ける。"};
+  d.descricao = {
+      "Heróis aleatórios, uma rota e curas disputadas. Os selos dos núcleos abrem aos 12 min.",
+      "Random heroes, one lane and contested heals. The core seals open at 12 min.",
+      "ランダム英雄で一本道と回復地点を争う。12分でコアの封印が解ける。"};
   d.largura = 6000;
   d.altura = 2400;
   d.caminhos = {{{{420, 1200}, {5580, 1200}}, 960, "ponte"}};
   d.clareiras = {{430, 1200, 480, "base"}, {5570, 1200, 480, "base"}};
   d.rotas = {{"meio", {{500, 1200}, {1700, 1200}, {3000, 1200}, {4300, 1200}, {5500, 1200}}}};
-  d.torres = {{0, "meio", 0, 2050, 1200}, {0, "meio", 1, 1220, 1200},
-              {1, "meio", 0, 3950, 1200}, {1, "meio", 1, 4780, 1200}};
+  d.torres = {{0, "meio", 0, 2050, 1200},
+              {0, "meio", 1, 1220, 1200},
+              {1, "meio", 0, 3950, 1200},
+              {1, "meio", 1, 4780, 1200}};
   d.nucleos = {V2{640, 1200}, V2{5360, 1200}};
   d.bases = {V2{190, 1200}, V2{5810, 1200}};
   d.acampamentos = {{"farol_da_ponte", "sentinela", 3000, 1200, 360, 240}};

@@ -53,25 +53,30 @@ const Molde inicioProtetor{
      "序盤：シューターと一緒に行動し、敵との間に立とう。敵が前に出たら"},
     {" quando alguém avançar.", " when an enemy steps forward.", "を使おう。"}};
 const TextoL inicioSelva{
-    "Início: limpe os acampamentos da sua selva, pegue o reforço e procure a rota em que o inimigo avançou demais.",
-    "Early: clear your jungle camps, take the buff and look for a lane where the enemy pushed too far.",
+    "Início: limpe os acampamentos da sua selva, pegue o reforço e procure a rota em que o inimigo "
+    "avançou demais.",
+    "Early: clear your jungle camps, take the buff and look for a lane where the enemy pushed too "
+    "far.",
     "序盤：ジャングルのキャンプを狩り、バフを取って、押し込みすぎた敵のレーンを狙おう。"};
 const TextoL inicioAtirador{
-    "Início: dê o último golpe nas tropas para ganhar ouro (use o botão de alvo de tropa) e ataque do alcance "
+    "Início: dê o último golpe nas tropas para ganhar ouro (use o botão de alvo de tropa) e ataque "
+    "do alcance "
     "máximo; seus itens são sua força.",
-    "Early: last-hit minions for gold (use the minion target button) and attack from max range; your items are "
+    "Early: last-hit minions for gold (use the minion target button) and attack from max range; "
+    "your items are "
     "your power.",
-    "序盤：ミニオンのラストヒットでゴールドを稼ごう（ミニオン狙いボタン）。最大射程から攻撃し、アイテムで強くなる。"};
+    "序盤：ミニオンのラストヒットでゴールドを稼ごう（ミニオン狙いボタン）。最大射程から攻撃し、アイ"
+    "テムで強くなる。"};
 const Molde inicioArcanista{
     {"Início: limpe as ondas com ", "Early: clear waves with ", "序盤："},
     {" e acerte o inimigo de longe; ajude as rotas laterais quando sua onda estiver empurrada.",
      " and poke the enemy from safety; help the side lanes when your wave is pushed.",
      "でウェーブを処理し、安全な距離から削ろう。ウェーブを押したらサイドを助けに行こう。"}};
-const Molde inicioRota{
-    {"Início: segure a rota, troque golpes quando ", "Early: hold your lane, trade hits when ",
-     "序盤：レーンを維持し、"},
-    {" estiver pronta e recue quando estiver recarregando.",
-     " is ready and back off when it is on cooldown.", "が使えるときに打ち合い、使えないときは下がろう。"}};
+const Molde inicioRota{{"Início: segure a rota, troque golpes quando ",
+                        "Early: hold your lane, trade hits when ", "序盤：レーンを維持し、"},
+                       {" estiver pronta e recue quando estiver recarregando.",
+                        " is ready and back off when it is on cooldown.",
+                        "が使えるときに打ち合い、使えないときは下がろう。"}};
 
 // Middle game.
 const Molde meioControle{
@@ -80,7 +85,8 @@ const Molde meioControle{
     {" pegando 2 ou mais inimigos decide a luta.", " catching 2 or more enemies wins the fight.",
      "で2人以上を捕まえれば集団戦に勝てる。"}};
 const Molde meioExecuta{
-    {"Meio: procure alvos isolados; ", "Mid game: look for isolated targets; ", "中盤：孤立した敵を狙おう。"},
+    {"Meio: procure alvos isolados; ", "Mid game: look for isolated targets; ",
+     "中盤：孤立した敵を狙おう。"},
     {" finaliza quem está com pouca vida.", " finishes enemies with low health.",
      "は体力の少ない敵にとどめを刺せる。"}};
 const Molde meioGuarda{
@@ -90,17 +96,22 @@ const Molde meioGuarda{
 
 // Late game.
 const TextoL fimFrente{
-    "Fim: entre primeiro e segure o dano para os seus atacantes baterem; proteja o avanço até o Núcleo.",
+    "Fim: entre primeiro e segure o dano para os seus atacantes baterem; proteja o avanço até o "
+    "Núcleo.",
     "Late game: go in first and absorb the damage so your carries can hit; protect the Core push.",
-    "終盤：先に突っ込んでダメージを受け、味方アタッカーが攻撃できるようにしよう。コア攻めを守ろう。"};
-const Molde fimTecela{
-    {"Fim: fique atrás da linha de frente e guarde ", "Late game: stay behind your frontline and keep ",
-     "終盤：前衛の後ろにいて、狙われている味方のために"},
-    {" para o aliado que estiver sendo focado.", " for the ally who is being focused.", "を残そう。"}};
+    "終盤：先に突っ込んでダメージを受け、味方アタッカーが攻撃できるようにしよう。コア攻めを守ろう"
+    "。"};
+const Molde fimTecela{{"Fim: fique atrás da linha de frente e guarde ",
+                       "Late game: stay behind your frontline and keep ",
+                       "終盤：前衛の後ろにいて、狙われている味方のために"},
+                      {" para o aliado que estiver sendo focado.",
+                       " for the ally who is being focused.", "を残そう。"}};
 const TextoL fimOutros{
-    "Fim: nunca ande sozinho; acerte quem estiver mais perto de um ângulo seguro e derrube torres depois de "
+    "Fim: nunca ande sozinho; acerte quem estiver mais perto de um ângulo seguro e derrube torres "
+    "depois de "
     "vencer uma luta.",
-    "Late game: never walk alone; hit whoever is closest from a safe angle and push towers after a won fight.",
+    "Late game: never walk alone; hit whoever is closest from a safe angle and push towers after a "
+    "won fight.",
     "終盤：単独行動はしない。安全な角度から近い敵を攻撃し、集団戦に勝ったらタワーを押そう。"};
 
 // Strengths.
@@ -110,41 +121,51 @@ const TextoL forteMuitoControle{"Muito controle de grupo (atordoa, prende ou emp
 const Molde forteControle{{"Controle com ", "Crowd control with ", ""}, {"", "", "で妨害できる"}};
 const Molde forteMobilidade{{"Mobilidade: ", "Mobility: ", "機動力："},
                             {" entra ou foge da luta", " to engage or escape", "で突入・離脱"}};
-const Molde forteProtege{{"Protege com escudo/cura (", "Protects with shield/heal (", "シールド・回復で守る（"},
-                         {")", ")", "）"}};
-const TextoL forteLonge{"Ataca de longe, com segurança", "Attacks safely from range", "遠距離から安全に攻撃"};
+const Molde forteProtege{
+    {"Protege com escudo/cura (", "Protects with shield/heal (", "シールド・回復で守る（"},
+    {")", ")", "）"}};
+const TextoL forteLonge{"Ataca de longe, com segurança", "Attacks safely from range",
+                        "遠距離から安全に攻撃"};
 const TextoL forteVida{"Muita vida: aguenta a linha de frente", "High health: holds the frontline",
                        "体力が高く前線を維持できる"};
 const TextoL forteFinaliza{"Finaliza inimigos com pouca vida", "Finishes off low-health enemies",
                            "体力の少ない敵にとどめ"};
 const TextoL forteMagico{"Dano mágico: bom contra quem só compra armadura",
-                         "Magic damage: good against armor stackers", "魔法ダメージ：物理防御の高い敵に有効"};
-const TextoL forteLento{"Lentidão para perseguir ou fugir", "Slows to chase or escape", "スロウで追撃・逃走"};
+                         "Magic damage: good against armor stackers",
+                         "魔法ダメージ：物理防御の高い敵に有効"};
+const TextoL forteLento{"Lentidão para perseguir ou fugir", "Slows to chase or escape",
+                        "スロウで追撃・逃走"};
 
 // Weaknesses.
-const TextoL fracoMobilidade{"Pouca mobilidade: cuidado com emboscadas", "Little mobility: beware of ganks",
-                             "機動力が低い：奇襲に注意"};
-const TextoL fracoCorpo{"Corpo a corpo: precisa chegar perto", "Melee: needs to get close", "近接：近づく必要がある"};
-const TextoL fracoFragil{"Frágil se for pego sozinho", "Fragile when caught alone", "一人で捕まると脆い"};
+const TextoL fracoMobilidade{"Pouca mobilidade: cuidado com emboscadas",
+                             "Little mobility: beware of ganks", "機動力が低い：奇襲に注意"};
+const TextoL fracoCorpo{"Corpo a corpo: precisa chegar perto", "Melee: needs to get close",
+                        "近接：近づく必要がある"};
+const TextoL fracoFragil{"Frágil se for pego sozinho", "Fragile when caught alone",
+                         "一人で捕まると脆い"};
 const TextoL fracoControle{"Pouco controle: depende do time para prender alvos",
                            "Little crowd control: relies on the team to lock targets",
                            "妨害が少なく、味方の拘束に頼る"};
-const TextoL fracoItens{"Depende de itens: fraco antes da 2ª compra", "Item-dependent: weak before the 2nd item",
+const TextoL fracoItens{"Depende de itens: fraco antes da 2ª compra",
+                        "Item-dependent: weak before the 2nd item",
                         "アイテム依存：2つ目の購入前は弱い"};
 const Molde fracoUlt{{"Ultimate demorada (", "Long ultimate (", "アルティメットのCTが長い（"},
                      {" s): erre e a luta fica difícil", " s): missing it hurts", "秒）"}};
-const TextoL fracoDificil{"Difícil: exige prática com as habilidades", "Hard: needs practice with the abilities",
-                          "難しい：スキルの練習が必要"};
+const TextoL fracoDificil{"Difícil: exige prática com as habilidades",
+                          "Hard: needs practice with the abilities", "難しい：スキルの練習が必要"};
 const std::array<TextoL, 6> fracoPapel{
     TextoL{"Pouco dano: precisa do time para abater", "Low damage: needs the team to secure kills",
            "火力が低く、味方の協力が必要"},
     TextoL{"Pode ser deixado para trás por atacantes de longe", "Can be kited by ranged attackers",
            "遠距離アタッカーに引き撃ちされやすい"},
-    TextoL{"Fica exposto se entrar sozinho na luta", "Exposed when diving alone", "単独で突入すると狙われやすい"},
-    TextoL{"Sofre contra quem chega rápido nele", "Struggles against fast divers", "素早く接近する敵が苦手"},
-    TextoL{"Precisa de proteção do time nas lutas", "Needs team protection in fights", "集団戦では味方の護衛が必要"},
-    TextoL{"Pouca defesa própria: depende do posicionamento", "Little self-defense: depends on positioning",
-           "自衛手段が少なく、立ち位置が重要"},
+    TextoL{"Fica exposto se entrar sozinho na luta", "Exposed when diving alone",
+           "単独で突入すると狙われやすい"},
+    TextoL{"Sofre contra quem chega rápido nele", "Struggles against fast divers",
+           "素早く接近する敵が苦手"},
+    TextoL{"Precisa de proteção do time nas lutas", "Needs team protection in fights",
+           "集団戦では味方の護衛が必要"},
+    TextoL{"Pouca defesa própria: depende do posicionamento",
+           "Little self-defense: depends on positioning", "自衛手段が少なく、立ち位置が重要"},
 };
 
 // Tips.
@@ -158,14 +179,14 @@ const Molde dicaControla{
     {" para segurar o alvo e emende a habilidade de mais dano logo em seguida.",
      " to lock the target, then follow up right away with your highest-damage skill.",
      "で対象を止め、すぐに最大火力のスキルをつなげよう。"}};
-const Molde dicaSaida{
-    {"", "", ""},
-    {" é sua saída: não gaste para entrar se ainda não tiver como voltar.",
-     " is your way out: do not spend it to go in unless you can get back.",
-     "は脱出手段。戻る手段がないなら突入に使わないこと。"}};
-const Molde dicaReforco{{"Ative ", "Activate ", "打ち合う直前に"},
-                        {" logo antes de trocar golpes: o reforço dura pouco.",
-                         " right before trading hits: the boost is short.", "を発動しよう。強化は短い。"}};
+const Molde dicaSaida{{"", "", ""},
+                      {" é sua saída: não gaste para entrar se ainda não tiver como voltar.",
+                       " is your way out: do not spend it to go in unless you can get back.",
+                       "は脱出手段。戻る手段がないなら突入に使わないこと。"}};
+const Molde dicaReforco{
+    {"Ative ", "Activate ", "打ち合う直前に"},
+    {" logo antes de trocar golpes: o reforço dura pouco.",
+     " right before trading hits: the boost is short.", "を発動しよう。強化は短い。"}};
 const Molde dicaRapida{
     {"", "", ""},
     {" recarrega rápido: use para limpar ondas e acertar o inimigo sem gastar a ultimate.",
@@ -320,7 +341,9 @@ const std::map<std::string, TextoL, std::less<>>& tabelaLore() {
 
 }  // namespace
 
-const std::string& nomeSkill(const SkillDef& skill, std::string_view lingua) { return skill.nome.em(lingua); }
+const std::string& nomeSkill(const SkillDef& skill, std::string_view lingua) {
+  return skill.nome.em(lingua);
+}
 
 std::vector<TextoL> dicasDoHeroi(const HeroiDef& h) {
   const SkillDef& s3 = h.s3;

@@ -11,17 +11,17 @@ namespace sim {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> nomesPapel{"guardiao", "vanguarda", "duelista",
-                                                    "arcanista", "atirador",  "tecela"};
-constexpr std::array<std::string_view, 8> nomesTipoSkill{"projetil", "area",    "investida", "cone",
-                                                        "proprio",  "emVolta", "alvo",      "zona"};
-constexpr std::array<std::string_view, 6> nomesEfeito{"nenhum",  "lento",   "atordoa",
-                                                     "prende", "empurra", "queima"};
+constexpr std::array<std::string_view, 6> nomesPapel{"guardiao",  "vanguarda", "duelista",
+                                                     "arcanista", "atirador",  "tecela"};
+constexpr std::array<std::string_view, 8> nomesTipoSkill{
+    "projetil", "area", "investida", "cone", "proprio", "emVolta", "alvo", "zona"};
+constexpr std::array<std::string_view, 6> nomesEfeito{"nenhum", "lento",   "atordoa",
+                                                      "prende", "empurra", "queima"};
 constexpr std::array<std::string_view, 3> nomesTipoDano{"fisico", "magico", "verdadeiro"};
 constexpr std::array<std::string_view, 12> nomesTipoPassiva{
-    "escudoVidaBaixa", "escudoAposSkill",     "golpeForteAposSkill", "regenAura",
-    "terceiroAcerto",  "queimaSkill",         "velocidadeAoAcertar", "aceleraGolpes",
-    "armaduraPorInimigo", "enesimoGolpe",     "memoriaCura",         "ressonanciaContato"};
+    "escudoVidaBaixa",    "escudoAposSkill", "golpeForteAposSkill", "regenAura",
+    "terceiroAcerto",     "queimaSkill",     "velocidadeAoAcertar", "aceleraGolpes",
+    "armaduraPorInimigo", "enesimoGolpe",    "memoriaCura",         "ressonanciaContato"};
 
 using namespace dados;
 

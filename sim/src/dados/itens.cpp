@@ -11,7 +11,7 @@ namespace sim {
 namespace {
 
 constexpr std::array<std::string_view, 5> nomesCategoria{"movimento", "ataque", "magia", "defesa",
-                                                        "suporte"};
+                                                         "suporte"};
 
 using namespace dados;
 

@@ -13,8 +13,9 @@ std::vector<ModoDef> carregar() {
   exigirSemProblemas("modos", verificarModos(raiz));
   std::vector<ModoDef> t;
   for (const Json& o : lista(raiz, "modos"))
-    t.push_back(ModoDef{texto(o, "id"), texto(o, "arena"), inteiro(o, "porTime", 5), textoL(o, "nome"),
-                        textoL(o, "descricao"), texto(o, "escolha"), verdade(o, "recompensa")});
+    t.push_back(ModoDef{texto(o, "id"), texto(o, "arena"), inteiro(o, "porTime", 5),
+                        textoL(o, "nome"), textoL(o, "descricao"), texto(o, "escolha"),
+                        verdade(o, "recompensa")});
   return t;
 }
 

@@ -32,13 +32,12 @@ const char* const lore_json =
 
 // Hero positions travel in messages: the table keeps this order.
 constexpr std::array<std::string_view, 50> ordemHerois{
-    "aegis",   "arvossa", "astrel",  "brannoc", "bront",   "darrow",  "domrik",  "dravia",
-    "drazhen", "eiruna",  "elowen",  "fenwyn",  "garrum",  "harun",   "ishka",   "kaurvek",
-    "kethra",  "kiro",    "korvash", "maelis",  "mirel",   "nirae",   "nualis",  "nyra",
-    "omirra",  "orvanel", "oryn",    "ovelia",  "quillon", "ravik",   "razehn",  "sahiri",
-    "seiran",  "selka",   "sivren",  "sylwen",  "talyss",  "thalvek", "tharos",  "tobin",
-    "torvak",  "ulmara",  "vaelka",  "velrion", "vex",     "vorrak",  "yrsa",    "ysolde",
-    "zephine", "zhaal"};
+    "aegis",   "arvossa", "astrel", "brannoc", "bront",  "darrow", "domrik",  "dravia",  "drazhen",
+    "eiruna",  "elowen",  "fenwyn", "garrum",  "harun",  "ishka",  "kaurvek", "kethra",  "kiro",
+    "korvash", "maelis",  "mirel",  "nirae",   "nualis", "nyra",   "omirra",  "orvanel", "oryn",
+    "ovelia",  "quillon", "ravik",  "razehn",  "sahiri", "seiran", "selka",   "sivren",  "sylwen",
+    "talyss",  "thalvek", "tharos", "tobin",   "torvak", "ulmara", "vaelka",  "velrion", "vex",
+    "vorrak",  "yrsa",    "ysolde", "zephine", "zhaal"};
 
 constexpr std::array<std::string_view, 4> primeirosItens{"passos_eter", "grevas_runicas",
                                                          "sandalias_arcanas", "lamina_fendida"};
@@ -46,15 +45,15 @@ constexpr std::array<std::string_view, 6> itensAtivos{"ampulheta_veu", "pulso_li
                                                       "egide_coral",   "lamina_veloz",
                                                       "orbe_gelido",   "garra_rubra"};
 constexpr std::array<std::string_view, 10> talentosConhecidos{
-    "implacavel", "sede", "catalise", "fluxo", "muralha",
+    "implacavel", "sede",    "catalise",   "fluxo",    "muralha",
     "vigor",      "vinculo", "inspiracao", "predador", "rastro"};
 
-constexpr std::array<std::string_view, 6> nomesPapel{"guardiao", "vanguarda", "duelista",
-                                                    "arcanista", "atirador",  "tecela"};
-constexpr std::array<std::string_view, 8> nomesTipoSkill{"projetil", "area",    "investida", "cone",
-                                                        "proprio",  "emVolta", "alvo",      "zona"};
-constexpr std::array<std::string_view, 6> nomesEfeito{"nenhum",  "lento",   "atordoa",
-                                                     "prende", "empurra", "queima"};
+constexpr std::array<std::string_view, 6> nomesPapel{"guardiao",  "vanguarda", "duelista",
+                                                     "arcanista", "atirador",  "tecela"};
+constexpr std::array<std::string_view, 8> nomesTipoSkill{
+    "projetil", "area", "investida", "cone", "proprio", "emVolta", "alvo", "zona"};
+constexpr std::array<std::string_view, 6> nomesEfeito{"nenhum", "lento",   "atordoa",
+                                                      "prende", "empurra", "queima"};
 constexpr std::array<std::string_view, 3> nomesTipoDano{"fisico", "magico", "verdadeiro"};
 constexpr std::array<std::string_view, 12> nomesTipoPassiva{
     "escudoVidaBaixa",    "escudoAposSkill", "golpeForteAposSkill", "regenAura",
@@ -62,7 +61,7 @@ constexpr std::array<std::string_view, 12> nomesTipoPassiva{
     "armaduraPorInimigo", "enesimoGolpe",    "memoriaCura",         "ressonanciaContato"};
 constexpr std::array<std::string_view, 5> nomesRota{"top", "meio", "bot", "selva", "sup"};
 constexpr std::array<std::string_view, 5> nomesCategoria{"movimento", "ataque", "magia", "defesa",
-                                                        "suporte"};
+                                                         "suporte"};
 constexpr std::array<std::string_view, 3> nomesEscolha{"livre", "draft", "aleatoria"};
 constexpr std::array<std::string_view, 3> nomesCategoriaFrase{"time", "elogio", "escolha"};
 
@@ -76,27 +75,48 @@ struct ModoFixo {
   const char* escolha;  // null: ours to choose
 };
 constexpr ModoFixo modosFixos[] = {
-    {"evento", "vale", 5, {"Fendas Vivas", "Living Rifts", "生きた裂け目"},
+    {"evento",
+     "vale",
+     5,
+     {"Fendas Vivas", "Living Rifts", "生きた裂け目"},
      {"Regras especiais de combate por tempo limitado, iguais para os dois times.",
-      "Limited-time combat rules, equal for both teams.", "期間限定の特別ルール。両チームで同じ条件。"},
+      "Limited-time combat rules, equal for both teams.",
+      "期間限定の特別ルール。両チームで同じ条件。"},
      "livre"},
-    {"gelo", "gelo", 3, {"Bastião do Degelo", "Thaw Bastion", "雪解けの砦"},
+    {"gelo",
+     "gelo",
+     3,
+     {"Bastião do Degelo", "Thaw Bastion", "雪解けの砦"},
      {"3v3 em duas rotas de gelo. Proteja o Núcleo.", "3v3 on two ice lanes. Protect the Core.",
       "氷の2レーンで3対3。コアを守ろう。"},
      "livre"},
-    {"captura", "gelo", 3, {"Captura", "Capture", "占領"},
+    {"captura",
+     "gelo",
+     3,
+     {"Captura", "Capture", "占領"},
      {"Conquiste três santuários. Disputar interrompe a pontuação.",
       "Claim three shrines. Contesting stops scoring.", "3つの聖域を占領。争奪中は得点停止。"},
      "livre"},
-    {"classica", "vale", 5, {"Clássica", "Classic", "クラシック"},
+    {"classica",
+     "vale",
+     5,
+     {"Clássica", "Classic", "クラシック"},
      {"5 contra 5 no Vale. Três rotas, selva e objetivos.",
-      "5v5 in the Vale. Three lanes, jungle and objectives.", "谷で5対5。3レーン、ジャングル、目標。"},
+      "5v5 in the Vale. Three lanes, jungle and objectives.",
+      "谷で5対5。3レーン、ジャングル、目標。"},
      "livre"},
-    {"ranqueada", "vale", 5, {"Ranqueada", "Ranked", "ランク戦"},
+    {"ranqueada",
+     "vale",
+     5,
+     {"Ranqueada", "Ranked", "ランク戦"},
      {"Draft com banimento. Ganhe estrelas e suba de liga.",
-      "Draft with bans. Earn stars and climb the leagues.", "BAN付きドラフト。スターを集めてリーグを上がろう。"},
+      "Draft with bans. Earn stars and climb the leagues.",
+      "BAN付きドラフト。スターを集めてリーグを上がろう。"},
      "draft"},
-    {"alternada", "vale", 5, {"Escolha alternada", "Draft Pick", "ドラフトピック"},
+    {"alternada",
+     "vale",
+     5,
+     {"Escolha alternada", "Draft Pick", "ドラフトピック"},
      {"5 contra 5 com banimentos e escolha em turnos. Sem estrelas: treine o draft.",
       "5v5 with bans and turn-based picks. No stars: practice your draft.",
       "BANと交互ピックの5対5。スター変動なしでドラフトを練習。"},
@@ -123,7 +143,9 @@ class Verificador {
  public:
   explicit Verificador(std::vector<std::string>& saida) : saida_(saida) {}
 
-  void erro(const std::string& onde, const std::string& o_que) { saida_.push_back(onde + ": " + o_que); }
+  void erro(const std::string& onde, const std::string& o_que) {
+    saida_.push_back(onde + ": " + o_que);
+  }
 
   const Json* obj(const Json& o, const std::string& onde, const char* k) {
     auto it = o.find(k);
@@ -254,7 +276,9 @@ bool existeId(std::string_view id, const auto& tabela) {
 // Recipes act only in matches with the item tree, where every row before the actives is
 // sold (the tree comes with evolution in every match the client builds). Only the actives,
 // which also need the 2.0.0 rules, are sold in fewer matches.
-int camadaItem(int pos, int primeiroAtivo) { return primeiroAtivo >= 0 && pos >= primeiroAtivo ? 1 : 0; }
+int camadaItem(int pos, int primeiroAtivo) {
+  return primeiroAtivo >= 0 && pos >= primeiroAtivo ? 1 : 0;
+}
 
 }  // namespace
 
@@ -297,7 +321,8 @@ std::vector<std::string> verificarHerois(const Json& doc) {
     const std::string id = v.texto(h, onde, "id");
     if (!vistos.insert(id).second) v.erro(onde + ".id", "repeated id");
     if (i < ordemHerois.size() && id != ordemHerois[i])
-      v.erro(onde + ".id", "out of place: this row belongs to '" + std::string(ordemHerois[i]) + "'");
+      v.erro(onde + ".id",
+             "out of place: this row belongs to '" + std::string(ordemHerois[i]) + "'");
     v.textoL(h, onde, "nome");
     v.textoL(h, onde, "titulo");
     v.textoL(h, onde, "historia");
@@ -310,8 +335,8 @@ std::vector<std::string> verificarHerois(const Json& doc) {
     if (cor.size() != 10 || cor.rfind("0x", 0) != 0 ||
         cor.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
       v.erro(onde + ".cor", "not an ARGB value 0xAARRGGBB");
-    for (const char* k : {"vidaBase", "ataqueBase", "armaduraBase", "resistenciaBase", "velAtaqueBase",
-                          "alcance", "velocidade", "raio"})
+    for (const char* k : {"vidaBase", "ataqueBase", "armaduraBase", "resistenciaBase",
+                          "velAtaqueBase", "alcance", "velocidade", "raio"})
       v.positivo(h, onde, k);
     for (const char* k : {"vidaPorNivel", "ataquePorNivel", "armaduraPorNivel",
                           "resistenciaPorNivel", "velAtaquePorNivel", "velProjetil"})
@@ -344,7 +369,8 @@ std::vector<std::string> verificarHerois(const Json& doc) {
         v.erro(onde + ".build[" + std::to_string(b) + "]", "unknown item '" + item + "'");
     }
     const std::string centelha = txt(h, "centelha");
-    if (!existeId(centelha, centelhas())) v.erro(onde + ".centelha", "unknown spell '" + centelha + "'");
+    if (!existeId(centelha, centelhas()))
+      v.erro(onde + ".centelha", "unknown spell '" + centelha + "'");
     const std::string res = txt(h, "ressonancia");
     if (!existeId(res, ressonancias()))
       v.erro(onde + ".ressonancia", "unknown resonance '" + res + "'");
@@ -370,7 +396,8 @@ std::vector<std::string> verificarItens(const Json& doc) {
     const std::string id = v.texto(it, onde, "id");
     if (!pos.emplace(id, i).second) v.erro(onde + ".id", "repeated id");
     if (i < primeirosItens.size() && id != primeirosItens[i])
-      v.erro(onde + ".id", "out of place: this row belongs to '" + std::string(primeirosItens[i]) + "'");
+      v.erro(onde + ".id",
+             "out of place: this row belongs to '" + std::string(primeirosItens[i]) + "'");
     v.textoL(it, onde, "nome");
     v.textoL(it, onde, "descricao");
     v.enumeracao(it, onde, "categoria", nomesCategoria);
@@ -436,7 +463,8 @@ std::vector<std::string> verificarItens(const Json& doc) {
   }
 
   const Json& res = v.lista(doc, "ressonancias", "ressonancias");
-  if (res.size() != 5) v.erro("ressonancias", "expected 5 rows, found " + std::to_string(res.size()));
+  if (res.size() != 5)
+    v.erro("ressonancias", "expected 5 rows, found " + std::to_string(res.size()));
   std::map<std::string, int> usos;
   std::set<std::string> idsRes;
   for (std::size_t i = 0; i < res.size(); ++i) {
@@ -468,7 +496,8 @@ std::vector<std::string> verificarItens(const Json& doc) {
     }
   }
   for (std::string_view t : talentosConhecidos)
-    if (!usos.count(std::string(t))) v.erro("ressonancias", "talent '" + std::string(t) + "' unused");
+    if (!usos.count(std::string(t)))
+      v.erro("ressonancias", "talent '" + std::string(t) + "' unused");
 
   const Json& cen = v.lista(doc, "centelhas", "centelhas");
   if (cen.size() != 6) v.erro("centelhas", "expected 6 rows, found " + std::to_string(cen.size()));
@@ -525,14 +554,14 @@ std::vector<std::string> verificarModos(const Json& doc) {
         continue;
       }
       const Json* nome = m.contains("nome") && m["nome"].is_object() ? &m["nome"] : nullptr;
-      const Json* desc = m.contains("descricao") && m["descricao"].is_object() ? &m["descricao"] : nullptr;
+      const Json* desc =
+          m.contains("descricao") && m["descricao"].is_object() ? &m["descricao"] : nullptr;
       bool igual = arena == f.arena && porTime == f.porTime && nome && desc &&
                    (!f.escolha || escolha == f.escolha) &&
                    (!f.escolha || (rec != m.end() && *rec == true));
       const char* linguas[] = {"pt", "en", "ja"};
       for (int l = 0; igual && l < 3; ++l)
-        igual = txt(*nome, linguas[l]) == f.nome[l] &&
-                txt(*desc, linguas[l]) == f.descricao[l];
+        igual = txt(*nome, linguas[l]) == f.nome[l] && txt(*desc, linguas[l]) == f.descricao[l];
       if (!igual) v.erro(onde, "a fixed row was changed");
     } else if (!contem(outrosModos, id)) {
       v.erro(onde + ".id", "unknown mode '" + id + "'");
@@ -583,8 +612,8 @@ std::vector<std::string> verificarLore(const Json& doc) {
 
 void exigirSemProblemas(std::string_view tabela, const std::vector<std::string>& problemas) {
   if (problemas.empty()) return;
-  std::string msg = "game data " + std::string(tabela) + " has " + std::to_string(problemas.size()) +
-                    " problem(s):";
+  std::string msg = "game data " + std::string(tabela) + " has " +
+                    std::to_string(problemas.size()) + " problem(s):";
   for (const std::string& s : problemas) msg += "\n  " + s;
   throw std::runtime_error(msg);
 }

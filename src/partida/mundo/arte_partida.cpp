@@ -163,7 +163,8 @@ QCoro::Task<> executarCarga(QString caminho, std::shared_ptr<QPromise<QImage>> p
                 if (ehAtlasUnidade(caminho) && !ehMonstroGrande(caminho))
                     largura = 384;
                 else if (ehAtlasHeroi(caminho) || ehMonstroGrande(caminho))
-                    largura = ArtePartida::nivel() == 0 ? 384 : ArtePartida::nivel() == 1 ? 576 : 0;
+                    largura = ArtePartida::nivel() == 0 ? 384 : ArtePartida::nivel() == 1 ? 576
+                                                                                          : 0;
             }
             QFuture<Decodificada> fd = QtConcurrent::run(decodificar, bytes, largura, tema ? escala : 1.0);
             const Decodificada d = co_await fd;
@@ -522,13 +523,20 @@ QString ArtePartida::unidade(int tipo, int time, int variante)
     const QString u = art + "unidades/";
     const QString t = palavraTime(time);
     switch (tipo) {
-    case 1: return u + "eco_" + t + "_corpo.png";
-    case 2: return u + "eco_" + t + "_distancia.png";
-    case 3: return u + "eco_" + t + "_cerco.png";
-    case 4: return u + "torre_" + t + ".png";
-    case 5: return u + "nucleo_" + t + ".png";
-    case 6: return u + "fera_pequena_" + (variante == 1 ? "2" : "1") + ".png";
-    case 7: return u + (variante == 1 ? "fera_fluxo.png" : "fera_furia.png");
+    case 1:
+        return u + "eco_" + t + "_corpo.png";
+    case 2:
+        return u + "eco_" + t + "_distancia.png";
+    case 3:
+        return u + "eco_" + t + "_cerco.png";
+    case 4:
+        return u + "torre_" + t + ".png";
+    case 5:
+        return u + "nucleo_" + t + ".png";
+    case 6:
+        return u + "fera_pequena_" + (variante == 1 ? "2" : "1") + ".png";
+    case 7:
+        return u + (variante == 1 ? "fera_fluxo.png" : "fera_furia.png");
     case 8: {
         static const char* nomes[] = { "brasa", "mare", "vendaval", "rocha" };
         if (variante == -1)
@@ -537,10 +545,14 @@ QString ArtePartida::unidade(int tipo, int time, int variante)
             return u + "sentinela_" + nomes[variante] + ".png";
         return u + "sentinela_ancia.png";
     }
-    case 9: return u + "colosso.png";
-    case 11: return u + "inibidor_" + t + ".png";
-    case 12: return u + "eco_" + t + "_super.png";
-    default: return {};
+    case 9:
+        return u + "colosso.png";
+    case 11:
+        return u + "inibidor_" + t + ".png";
+    case 12:
+        return u + "eco_" + t + "_super.png";
+    default:
+        return {};
     }
 }
 

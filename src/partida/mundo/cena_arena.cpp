@@ -59,10 +59,14 @@ void pincelTinta(QPainter& p, const Tinta& t) { p.setOpacity(p.opacity() * t.opa
 double escalaQualidade(int q)
 {
     switch (q) {
-    case 0: return 0.375;
-    case 1: return 0.5;
-    case 2: return 0.75;
-    default: return 1.0;
+    case 0:
+        return 0.375;
+    case 1:
+        return 0.5;
+    case 2:
+        return 0.75;
+    default:
+        return 1.0;
     }
 }
 
@@ -217,9 +221,11 @@ std::shared_ptr<CenaArena> CenaArena::gravar(const sim::ArenaPtr& arena, sim::Ma
         const Tinta agua = tex(tema, "agua", pal.agua);
         g.tracar(l, QPen(agua.pincel(), v, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), agua.opacidade());
         const QRectF lim = l.boundingRect().adjusted(-v, -v, v, v);
-        g.borrado(lim, 40, [l, v](QPainter& p) {
-            p.strokePath(l, QPen(comAlfa(Qt::black, 0.35), v, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        }, true);
+        g.borrado(
+            lim, 40, [l, v](QPainter& p) {
+                p.strokePath(l, QPen(comAlfa(Qt::black, 0.35), v, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            },
+            true);
         const QColor br = pal.brilho;
         g.borrado(lim, 40, [l, v, br](QPainter& p) {
             p.strokePath(l, QPen(comAlfa(br, 0.12), 0.5 * v, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -134,7 +134,8 @@ void gravarMata(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const T
             const bool borda = anelAndavel(m, x, y, 40);
             const bool perto = borda || anelAndavel(m, x, y, 120);
             const double u = s.u();
-            const double r = borda ? 30 + 8 * u : perto ? 58 + 22 * u : 66 + 22 * u;
+            const double r = borda ? 30 + 8 * u : perto ? 58 + 22 * u
+                                                        : 66 + 22 * u;
             arvores.push_back({ x, y, r, s.u() });
         }
     }

@@ -70,13 +70,17 @@ Tinta CenaArena::tex(const TemaMapa& tema, const QString& tipo, QColor cor, doub
     const QImage img = arquivo.isEmpty() ? QImage() : ArtePartida::img(arquivo);
     if (img.isNull())
         return t;
-    double b = tema.brilhoTex(tipo).value_or(tipo == "chao" ? 0.82 : tipo == "caminho" ? 0.56 : tipo == "parede" ? 0.82
-            : tipo == "agua" ? 0.85 : tipo == "vazio" ? 0.9 : 1.0);
+    double b = tema.brilhoTex(tipo).value_or(tipo == "chao" ? 0.82 : tipo == "caminho" ? 0.56
+            : tipo == "parede"                                                         ? 0.82
+            : tipo == "agua"                                                           ? 0.85
+            : tipo == "vazio"                                                          ? 0.9
+                                                                                       : 1.0);
     // Kept to its low 8 bits like the colour channel it becomes.
     const double bl = std::isfinite(b) ? std::clamp(b * 255.0, -1e9, 1e9) : 0.0;
     const int g = int(std::llround(bl)) & 0xFF;
     t.filtro = QColor(g, g, g);
-    const double fator = tipo == "caminho" ? 0.62 : tipo == "chao" ? 0.85 : 1.0;
+    const double fator = tipo == "caminho" ? 0.62 : tipo == "chao" ? 0.85
+                                                                   : 1.0;
     const double s = escala * 1.4 * fator;
     const auto [rx, ry] = ArtePartida::proporcaoTextura(img);
     t.textura = img;

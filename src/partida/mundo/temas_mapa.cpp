@@ -7,9 +7,9 @@
 #include <QFuture>
 #include <QPromise>
 
-#include <qcoro/qcorofuture.h>
 #include <QHash>
 #include <QSet>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <cmath>

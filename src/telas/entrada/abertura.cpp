@@ -16,8 +16,8 @@
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>

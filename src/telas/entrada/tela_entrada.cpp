@@ -129,10 +129,7 @@ void TelaEntrada::montarControles()
         controles_->addWidget(p);
     }
     QPointer<TelaEntrada> eu(this);
-    jogar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar_agora")), .aoTocar = [this] { jogarAgora(); },
-        .variante = VarianteBotao::ouro,
-        .grande = true,
-        .largo = true });
+    jogar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar_agora")), .aoTocar = [this] { jogarAgora(); }, .variante = VarianteBotao::ouro, .grande = true, .largo = true });
     jogar_->setObjectName(QStringLiteral("entrada-jogar-agora"));
     // The play button holds the keyboard focus: Return plays.
     jogar_->setFocusPolicy(Qt::StrongFocus);
@@ -147,11 +144,7 @@ void TelaEntrada::montarControles()
         if (p == QLatin1String("apple"))
             continue;
         const QString nome = p == QLatin1String("google") ? QStringLiteral("Google") : QStringLiteral("Facebook");
-        auto* b = new BotaoTarvix({ .rotulo = nome, .aoTocar = [this, p] { fazer([this, p]() -> QCoro::Task<> { co_await social(p); }); },
-            .variante = VarianteBotao::secundario,
-            .largo = true,
-            .maiusculas = false,
-            .semantica = tx.t(QStringLiteral("continuar_com"), { { QStringLiteral("p"), nome } }) });
+        auto* b = new BotaoTarvix({ .rotulo = nome, .aoTocar = [this, p] { fazer([this, p]() -> QCoro::Task<> { co_await social(p); }); }, .variante = VarianteBotao::secundario, .largo = true, .maiusculas = false, .semantica = tx.t(QStringLiteral("continuar_com"), { { QStringLiteral("p"), nome } }) });
         b->setObjectName(QStringLiteral("entrada-social-") + p);
         sociais->addWidget(b);
         botoesAcao_.append(b);
@@ -189,11 +182,9 @@ void TelaEntrada::montarControles()
     auto* legal = new QHBoxLayout;
     legal->addStretch();
     Api* api = &jogo_.api();
-    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("termos")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); },
-        .cor = paleta().apagado, .tamanho = 12 }));
+    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("termos")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); }, .cor = paleta().apagado, .tamanho = 12 }));
     legal->addWidget(new RotuloTarvix(QStringLiteral("·"), corpoEstilo(12, { .cor = paleta().apagado })));
-    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("privacidade")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); },
-        .cor = paleta().apagado, .tamanho = 12 }));
+    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("privacidade")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); }, .cor = paleta().apagado, .tamanho = 12 }));
     legal->addStretch();
     controles_->addLayout(legal);
 }
@@ -366,7 +357,8 @@ QCoro::Task<> TelaEntrada::formEntrar()
             h->addStretch();
             h->addWidget(ok);
             return coluna({ cab, email, senha, linha });
-        }, opcoesPainel);
+        },
+        opcoesPainel);
     if (!eu)
         co_return;
     const QString e = email ? email->texto().trimmed() : QString();
@@ -400,7 +392,8 @@ QCoro::Task<> TelaEntrada::formCadastro()
             auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("criar_conta")), .aoTocar = [explica] { fecharRota(explica, true); } });
             ok->setObjectName(QStringLiteral("cadastro-confirmar"));
             return coluna({ cab, nome, email, senha, explica, ok });
-        }, opcoesPainel);
+        },
+        opcoesPainel);
     if (!eu || !r.toBool() || !nome || !email || !senha)
         co_return;
     const QString n = nome->texto().trimmed(), e = email->texto().trimmed(), s = senha->texto();
@@ -464,7 +457,8 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
                 }(jogo, p, email, codigo, senha);
             });
             return painel;
-        }, opcoesPainel);
+        },
+        opcoesPainel);
 }
 
 QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json corpo)
@@ -490,7 +484,8 @@ QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json corpo)
             auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("confirmar")), .aoTocar = [texto] { fecharRota(texto, true); } });
             ok->setObjectName(QStringLiteral("provar-dono-confirmar"));
             return coluna({ cab, texto, campo, ok });
-        }, opcoesPainel);
+        },
+        opcoesPainel);
     if (!r.toBool())
         co_return;
     const std::optional<QString> s = senha ? std::optional<QString>(senha->texto()) : std::nullopt;
@@ -509,7 +504,8 @@ QCoro::Task<bool> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca
                 new RotuloTarvix(tx.t(QStringLiteral("outro_aparelho_texto")), corpoEstilo(14)), new GiroTarvix });
             w->setObjectName(QStringLiteral("outro-aparelho"));
             return w;
-        }, opcoesPainel);
+        },
+        opcoesPainel);
     QPointer<QWidget> ctx(contexto);
     QPointer<Rota> rota = navegadorRaiz(contexto) ? navegadorRaiz(contexto)->topo() : nullptr;
     const bool ok = co_await jogo->esperarTroca(troca);
@@ -533,7 +529,8 @@ QCoro::Task<bool> abrirFilaServidor(QWidget* contexto, Jogo* jogo, Json fila, st
                 new RotuloTarvix(tx.t(QStringLiteral("fila_servidor_texto")), corpoEstilo(14, { .cor = paleta().apagado })), new GiroTarvix });
             w->setObjectName(QStringLiteral("fila-servidor"));
             return w;
-        }, opcoesPainel);
+        },
+        opcoesPainel);
     QPointer<Rota> rotaPainel = navegadorRaiz(contexto) ? navegadorRaiz(contexto)->topo() : nullptr;
     if (rotaPainel)
         QObject::connect(rotaPainel, &Rota::concluiu, [&saiu] { saiu = true; });

@@ -38,7 +38,10 @@ std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v);
 
 // What the lobby shows for a queue stop with an error code.
 struct AcaoErroFila {
-    enum class Tipo { vincular, outroModo, toast } tipo = Tipo::toast;
+    enum class Tipo { vincular,
+        outroModo,
+        toast } tipo
+        = Tipo::toast;
     QString titulo;
     QString texto;
     QString botao;

@@ -1,28 +1,28 @@
 #include "src/telas/lobby/selecionar_modo.h"
 
+#include "sim/src/dados/modos.h"
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/servicos/som.h"
-#include "sim/src/dados/modos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
-#include "ui/tema/pintores.h"
 #include "ui/kit/tela.h"
-#include "ui/tema/texto.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
-#include <QResizeEvent>
-#include <QScrollArea>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -297,7 +297,8 @@ void TelaSelecionarModo::reconstruir()
         if (m == sel) {
             // The selected card in view once the strip is laid out.
             QPointer<QWidget> c(card);
-            QMetaObject::invokeMethod(this, [this, c] { if (c) rolagem_->ensureWidgetVisible(c, 12, 0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, c] { if (c) rolagem_->ensureWidgetVisible(c, 12, 0); }, Qt::QueuedConnection);
         }
     }
     cartas_->addStretch(1);

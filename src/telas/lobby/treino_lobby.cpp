@@ -1,8 +1,8 @@
 #include "src/telas/lobby/treino_lobby.h"
 
+#include "plataforma/relogio.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
-#include "plataforma/relogio.h"
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/estado_apoio.h"
@@ -30,7 +30,8 @@ namespace {
 
 QString em3(const QString& l, const char* pt, const char* en, const char* ja)
 {
-    return QString::fromUtf8(l == QLatin1String("ja") ? ja : l == QLatin1String("en") ? en : pt);
+    return QString::fromUtf8(l == QLatin1String("ja") ? ja : l == QLatin1String("en") ? en
+                                                                                      : pt);
 }
 
 const QStringList& arenas()
@@ -280,7 +281,8 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
             localAgora = true;
         } else {
             const Textos tx(jogo->lingua());
-            QString codigo = erro ? *erro : pronta ? QStringLiteral("em_partida") : QStringLiteral("fila_cancelada");
+            QString codigo = erro ? *erro : pronta ? QStringLiteral("em_partida")
+                                                   : QStringLiteral("fila_cancelada");
             toast(eu, tx.erro(codigo), true);
             co_return;
         }
@@ -307,7 +309,8 @@ void TelaTreino::reconstruir()
     }
     auto secao = [&](const QString& titulo, QStringList rotulos, int atual, std::function<void(int)> f, const char* nome) {
         opcoesLayout_->addWidget(new RotuloTarvix(maiusculas(titulo), tituloEstilo(13, { paleta().apagado, 1 })));
-        auto* a = new Abas({ rotulos, atual, [this, f](int i) { QMetaObject::invokeMethod(this, [f, i] { f(i); }, Qt::QueuedConnection); } });
+        auto* a = new Abas({ rotulos, atual, [this, f](int i) { QMetaObject::invokeMethod(
+                                                                    this, [f, i] { f(i); }, Qt::QueuedConnection); } });
         a->setObjectName(QString::fromLatin1(nome));
         opcoesLayout_->addWidget(a);
     };
@@ -316,18 +319,23 @@ void TelaTreino::reconstruir()
     QStringList nomesArena;
     for (const QString& a : arenas())
         nomesArena << qs(sim::arenaPorId(a.toStdString())->nome.em(l.toStdString()));
-    secao(tx.t(QStringLiteral("arena")), nomesArena, int(arenas().indexOf(arena_)), [this](int i) { definirArena(arenas().value(i)); }, "abas-arena");
+    secao(
+        tx.t(QStringLiteral("arena")), nomesArena, int(arenas().indexOf(arena_)), [this](int i) { definirArena(arenas().value(i)); }, "abas-arena");
     if (arena_ == QLatin1String("gelo"))
-        secao(em3(l, "Objetivo", "Objective", "勝利条件"), { em3(l, "Núcleo", "Core", "コア"), em3(l, "Captura", "Capture", "占領") }, captura_ ? 1 : 0,
+        secao(
+            em3(l, "Objetivo", "Objective", "勝利条件"), { em3(l, "Núcleo", "Core", "コア"), em3(l, "Captura", "Capture", "占領") }, captura_ ? 1 : 0,
             [this](int i) { definirCaptura(i == 1); }, "abas-objetivo");
-    secao(em3(l, "Oposição", "Opposition", "対戦相手"), { em3(l, "Só bonecos", "Dummies only", "ダミーのみ"), em3(l, "Bots e bonecos", "Bots and dummies", "ボットとダミー") },
+    secao(
+        em3(l, "Oposição", "Opposition", "対戦相手"), { em3(l, "Só bonecos", "Dummies only", "ダミーのみ"), em3(l, "Bots e bonecos", "Bots and dummies", "ボットとダミー") },
         bots_ ? 1 : 0, [this](int i) { definirBots(i == 1); }, "abas-oposicao");
     if (bots_) {
         QStringList n;
         for (int i = 1; i <= maxTime(); ++i)
             n << QStringLiteral("%1v%1").arg(i);
-        secao(tx.t(QStringLiteral("jogadores_por_time")), n, porTime_ - 1, [this](int i) { definirPorTime(i + 1); }, "abas-por-time");
-        secao(tx.t(QStringLiteral("dificuldade")), { tx.t(QStringLiteral("dificuldade_1")), tx.t(QStringLiteral("dificuldade_2")), tx.t(QStringLiteral("dificuldade_3")) },
+        secao(
+            tx.t(QStringLiteral("jogadores_por_time")), n, porTime_ - 1, [this](int i) { definirPorTime(i + 1); }, "abas-por-time");
+        secao(
+            tx.t(QStringLiteral("dificuldade")), { tx.t(QStringLiteral("dificuldade_1")), tx.t(QStringLiteral("dificuldade_2")), tx.t(QStringLiteral("dificuldade_3")) },
             dificuldade_ - 1, [this](int i) { definirDificuldade(i + 1); }, "abas-dificuldade");
     }
     opcoesLayout_->addStretch(1);

@@ -89,8 +89,8 @@ Resultado jogar(const Caso& c, std::int64_t semente, bool flags) {
 }
 
 TEST(BotsPartida, DezBotsJogamAteOFim) {
-  const Caso casos[] = {{"vale", "classica", 5},      {"ruina", "classica", 5},
-                        {"gelo", "classica", 3},      {"ponte", "classica", 3},
+  const Caso casos[] = {{"vale", "classica", 5},         {"ruina", "classica", 5},
+                        {"gelo", "classica", 3},         {"ponte", "classica", 3},
                         {"ponte_caos", "ponte_caos", 5}, {"gelo", "captura", 3}};
   for (const Caso& c : casos)
     for (const bool flags : {false, true})

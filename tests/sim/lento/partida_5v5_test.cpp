@@ -48,7 +48,8 @@ TEST(Partida5v5, EmpurraUmaRotaAteONucleo) {
       if (e[1] == 1) time1.push_back(e);
     ASSERT_FALSE(time1.empty());
     const std::string rota = time1.front()[2];
-    std::vector<Json> esperado{Json::array({"torre", 1, rota, 0}), Json::array({"torre", 1, rota, 1}),
+    std::vector<Json> esperado{Json::array({"torre", 1, rota, 0}),
+                               Json::array({"torre", 1, rota, 1}),
                                Json::array({"torre", 1, rota, 2})};
     if (flags) esperado.push_back(Json::array({"inibidor", 1, rota}));
     esperado.push_back(Json::array({"nucleo", 1}));
@@ -64,7 +65,8 @@ TEST(Partida5v5, EmpurraUmaRotaAteONucleo) {
 
     const Corrida b = correr(flags);
     ASSERT_EQ(a.hashes.size(), b.hashes.size());
-    for (std::size_t i = 0; i < a.hashes.size(); ++i) ASSERT_EQ(a.hashes[i], b.hashes[i]) << "tick " << i + 1;
+    for (std::size_t i = 0; i < a.hashes.size(); ++i)
+      ASSERT_EQ(a.hashes[i], b.hashes[i]) << "tick " << i + 1;
   }
 }
 

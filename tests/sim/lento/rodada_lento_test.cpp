@@ -18,10 +18,13 @@ namespace sim {
 namespace {
 
 TEST(RodadaInteira, ProgramaGravaEReproduzComAMesmaLinha) {
-  const std::string arquivo =
-      (std::filesystem::temp_directory_path() / ("tarvix-lento-" + std::to_string(::getpid()) + ".json")).string();
-  const std::vector<std::string> args = {"--arena", "vale", "--semente", "2026", "--regras",
-                                         "evolucao,regras_200,regras_205,taticas", "--roteiro", "0,9"};
+  const std::string arquivo = (std::filesystem::temp_directory_path() /
+                               ("tarvix-lento-" + std::to_string(::getpid()) + ".json"))
+                                  .string();
+  const std::vector<std::string> args = {"--arena",   "vale",
+                                         "--semente", "2026",
+                                         "--regras",  "evolucao,regras_200,regras_205,taticas",
+                                         "--roteiro", "0,9"};
   std::ostringstream s1, s2, s3, erro;
   ASSERT_EQ(executarRodada(args, s1, erro), 0) << erro.str();
   std::vector<std::string> gravar = args;
@@ -54,7 +57,8 @@ TEST(RodadaInteira, TudoQueDezBotsEmitemEstaNoCatalogo) {
     const Rodada r = rodar(c.opcoes, [&](const Partida& p) {
       for (const Fx& f : p.fx) {
         ++vistos[f.tipo];
-        EXPECT_TRUE(efeitoValido(f)) << "tick " << p.tick << " effect " << f.tipo << " with " << f.args.size();
+        EXPECT_TRUE(efeitoValido(f))
+            << "tick " << p.tick << " effect " << f.tipo << " with " << f.args.size();
       }
       for (const Json& e : p.eventos) {
         ++vistos[e.is_array() && !e.empty() ? e[0].dump() : e.dump()];
