@@ -1,0 +1,3 @@
+#include "src/partida/emotes_partida.h"
+
+void pintarEmotes(QPainter&, const EstadoCliente&, const QHash<int, const UnidadeR*>&, double) { }
