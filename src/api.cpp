@@ -293,8 +293,8 @@ QString ApiErro::texto() const { return QStringLiteral("ApiErro(%1 %2)").arg(sta
 
 Api::Api(QObject* pai)
     : QObject(pai)
-    , base(Config::baseApi())
-    , geracao(0)
+    , base_(Config::baseApi())
+    , geracao_(0)
     , cliente_(new QNetworkAccessManager(this))
 {
     cliente_->setCookieJar(new SemCookies(cliente_));
@@ -313,7 +313,7 @@ void Api::definirToken(std::optional<QString> valor)
     if (valor == token_)
         return;
     token_ = std::move(valor);
-    geracao.definir(geracao.valor() + 1);
+    geracao_.definir(geracao_.valor() + 1);
 }
 
 QCoro::Task<> Api::carregar()
@@ -329,10 +329,10 @@ QCoro::Task<> Api::carregar()
         co_await prefs.carregar();
     if (!eu)
         co_return;
-    dispositivo = prefs.texto(chaveDispositivo).value_or(QString());
-    if (dispositivo.isEmpty()) {
-        dispositivo = QStringLiteral("tx") + novoRequestId();
-        co_await prefs.definirTexto(chaveDispositivo, dispositivo);
+    dispositivo_ = prefs.texto(chaveDispositivo).value_or(QString());
+    if (dispositivo_.isEmpty()) {
+        dispositivo_ = QStringLiteral("tx") + novoRequestId();
+        co_await prefs.definirTexto(chaveDispositivo, dispositivo_);
     }
 }
 
@@ -348,7 +348,7 @@ QCoro::Task<> Api::salvarToken(std::optional<QString> valor)
 
 bool Api::mesmaOrigem(const QUrl& url) const
 {
-    const QUrl minha(base);
+    const QUrl minha(base_);
     const QUrl alvo = minha.resolved(url);
     return alvo.scheme().compare(minha.scheme(), Qt::CaseInsensitive) == 0
         && alvo.host().compare(minha.host(), Qt::CaseInsensitive) == 0
@@ -362,18 +362,18 @@ CabecalhosHttp Api::cabecalhos(const QUrl& url) const
     c.append(qMakePair(QByteArray("content-type"), QByteArray("application/json")));
     c.append(qMakePair(QByteArray("accept"), QByteArray("application/json")));
     if (nossa)
-        c.append({ "x-device-id", dispositivo.toUtf8() });
+        c.append({ "x-device-id", dispositivo_.toUtf8() });
     c.append(qMakePair(QByteArray("x-session-protocol"), QByteArray("1")));
     c.append(qMakePair(QByteArray("x-device-platform"), QByteArray("macos")));
     c.append({ "x-canal", Config::nomeCanal().toUtf8() });
-    c.append({ "x-lingua", lingua.toUtf8() });
+    c.append({ "x-lingua", lingua_.toUtf8() });
     c.append(qMakePair(QByteArray("x-tarvix-j6"), QByteArray("1")));
     c.append(qMakePair(QByteArray("x-tarvix-j11"), QByteArray("1")));
     c.append(qMakePair(QByteArray("x-tarvix-j9"), QByteArray("1")));
-    if (!versaoApp.isEmpty())
-        c.append({ "x-app-versao", versaoApp.toUtf8() });
-    if (ticketFila)
-        c.append({ "x-fila-ticket", ticketFila->toUtf8() });
+    if (!versaoApp_.isEmpty())
+        c.append({ "x-app-versao", versaoApp_.toUtf8() });
+    if (ticketFila_)
+        c.append({ "x-fila-ticket", ticketFila_->toUtf8() });
     if (token_ && nossa)
         c.append({ "authorization", "Bearer " + token_->toUtf8() });
     return c;
@@ -384,12 +384,12 @@ CabecalhosHttp Api::cabecalhosFoto(const QUrl& url) const
     if (!mesmaOrigem(url))
         return {};
     // A token or device id with control characters is never put on the wire.
-    if (!valorSeguro(dispositivo.toUtf8()) || (token_ && !valorSeguro(token_->toUtf8())))
+    if (!valorSeguro(dispositivo_.toUtf8()) || (token_ && !valorSeguro(token_->toUtf8())))
         return {};
     CabecalhosHttp c;
     if (token_)
         c.append({ "authorization", "Bearer " + token_->toUtf8() });
-    c.append({ "x-device-id", dispositivo.toUtf8() });
+    c.append({ "x-device-id", dispositivo_.toUtf8() });
     c.append(qMakePair(QByteArray("x-session-protocol"), QByteArray("1")));
     return c;
 }
@@ -415,8 +415,8 @@ QString Api::novoRequestId()
 QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
 {
     QPointer<Api> eu(this);
-    const qint64 g = geracao.valor();
-    const QUrl url(base + caminho);
+    const qint64 g = geracao_.valor();
+    const QUrl url(base_ + caminho);
     const CabecalhosHttp cab = cabecalhos(url);
     if (!cabecalhosSeguros(cab))
         co_return Saida { RespostaApi { 0, corpoRecusado() }, true };
@@ -432,7 +432,7 @@ QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::option
         resposta = enviarUmaVez(*cliente_, req, metodo == QLatin1String("PUT") ? "PUT" : "POST", dados);
     }
     const Troca t = co_await concluir(resposta, prazo);
-    if (!eu || eu->geracao.valor() != g)
+    if (!eu || eu->geracao() != g)
         co_return Saida { RespostaApi { 409, erroSessaoAlterada() } };
     co_return Saida { RespostaApi { t.status, t.status != 0 ? corpoDaResposta(t.corpo) : Json::object() } };
 }
@@ -446,10 +446,10 @@ QCoro::Task<RespostaApi> Api::cru(QString metodo, QString caminho, std::optional
 QCoro::Task<Json> Api::mapeado(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
 {
     QPointer<Api> eu(this);
-    const qint64 g = geracao.valor();
+    const qint64 g = geracao_.valor();
     const Saida s = co_await enviar(metodo, caminho, std::move(corpo), prazo);
     const RespostaApi& r = s.resposta;
-    if (!eu || eu->geracao.valor() != g)
+    if (!eu || eu->geracao() != g)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
     if (aoResponder)
         aoResponder(metodo, caminho, r.status);
@@ -496,9 +496,9 @@ QCoro::Task<> Api::portaoFila(const QString& caminho, const Json& corpo, ms praz
         co_return;
 
     QPointer<Api> eu(this);
-    const qint64 g = geracao.valor();
+    const qint64 g = geracao_.valor();
     const Json modos = co_await get(QStringLiteral("/modos"), prazo);
-    if (!eu || eu->geracao.valor() != g)
+    if (!eu || eu->geracao() != g)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
     const bool porEntrada = json::verdade(modos, "fila_por_entrada");
     if (laboratorio && !(porEntrada && json::verdade(json::em(modos, "servidores"), "laboratorio_treino")))
@@ -520,15 +520,15 @@ QCoro::Task<Json> Api::post(QString caminho, std::optional<Json> corpo, ms prazo
 QCoro::Task<Json> Api::enviarFoto(QByteArray bytes, std::function<void(double)> progresso)
 {
     QPointer<Api> eu(this);
-    const qint64 g = geracao.valor();
-    const auto alterada = [&eu, g] { return !eu || eu->geracao.valor() != g; };
+    const qint64 g = geracao_.valor();
+    const auto alterada = [&eu, g] { return !eu || eu->geracao() != g; };
 
     Json j = Json::object();
     j["imagem"] = bytes.toBase64().toStdString();
     const QByteArray corpo = QByteArray::fromStdString(j.dump());
     bytes = {};
 
-    const QUrl url(base + QStringLiteral("/perfil/foto"));
+    const QUrl url(base_ + QStringLiteral("/perfil/foto"));
     const CabecalhosHttp cab = cabecalhos(url);
     if (!cabecalhosSeguros(cab))
         throw ApiErro(codigoRecusado, 0);

@@ -60,18 +60,25 @@ public:
 
     QNetworkAccessManager* cliente() const { return cliente_; }
     // Prefix of every request URL: an origin followed by "/tarvix/api/v1".
-    QString base;
+    const QString& base() const { return base_; }
+    void definirBase(QString valor) { base_ = std::move(valor); }
 
     const std::optional<QString>& token() const { return token_; }
     // A different value bumps `geracao`; the same value does nothing.
     void definirToken(std::optional<QString> valor);
-    // Session generation: bumped on every token change, never goes back.
-    Observavel<qint64> geracao;
+    // Session generation: bumped on every token change, never goes back; announced on change.
+    qint64 geracao() const { return geracao_.valor(); }
+    Notificador& sinalGeracao() { return geracao_; }
 
-    QString dispositivo;
-    QString lingua = QStringLiteral("pt");
-    QString versaoApp;
-    std::optional<QString> ticketFila;
+    const QString& dispositivo() const { return dispositivo_; }
+    void definirDispositivo(QString valor) { dispositivo_ = std::move(valor); }
+    const QString& lingua() const { return lingua_; }
+    void definirLingua(QString valor) { lingua_ = std::move(valor); }
+    const QString& versaoApp() const { return versaoApp_; }
+    void definirVersaoApp(QString valor) { versaoApp_ = std::move(valor); }
+    // Sent as "x-fila-ticket" while the server-full login queue holds one.
+    const std::optional<QString>& ticketFila() const { return ticketFila_; }
+    void definirTicketFila(std::optional<QString> valor) { ticketFila_ = std::move(valor); }
 
     // Installed by the central state.
     std::function<void(const Json& corpo)> aoPerderSessao;
@@ -123,5 +130,11 @@ private:
     bool mesmaOrigem(const QUrl& url) const;
 
     QNetworkAccessManager* cliente_;
+    QString base_;
+    Observavel<qint64> geracao_;
+    QString dispositivo_;
+    QString lingua_ = QStringLiteral("pt");
+    QString versaoApp_;
+    std::optional<QString> ticketFila_;
     std::optional<QString> token_;
 };

@@ -296,7 +296,7 @@ QCoro::Task<> Jogo::passosIniciar()
         linguaOuvida_ = true;
         i18n_->observar(this, [this] {
             lingua_ = i18n_->idioma();
-            api_.lingua = lingua_;
+            api_.definirLingua(lingua_);
             anunciar();
         });
     }
@@ -334,7 +334,7 @@ QCoro::Task<> Jogo::passosIniciar()
     }
     aplicarSom();
 
-    api_.lingua = lingua_;
+    api_.definirLingua(lingua_);
     co_await api_.carregar();
     if (!eu)
         co_return;
@@ -392,16 +392,16 @@ QCoro::Task<> Jogo::carregarGraficos()
 QCoro::Task<> Jogo::atualizar()
 {
     QPointer<Jogo> eu(this);
-    const qint64 g = api_.geracao.valor();
+    const qint64 g = api_.geracao();
     Json corpo = co_await api_.get(QStringLiteral("/estado"), std::chrono::milliseconds(20'000));
     if (!eu)
         co_return;
-    if (api_.geracao.valor() != g)
+    if (api_.geracao() != g)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
     co_await guardarBalanceamento(json::em(corpo, "balanceamento_partida"));
     // The snapshot is taken only while its session still holds, so a reply of an older
     // session never reaches the state.
-    if (!eu || api_.geracao.valor() != g)
+    if (!eu || api_.geracao() != g)
         co_return;
     estado_ = std::move(corpo);
     offline_ = false;
@@ -562,10 +562,10 @@ QCoro::Task<> Jogo::lerConvitesGrupo()
         if (eu)
             eu->lendoConvites_ = false;
     });
-    const qint64 g = api_.geracao.valor();
+    const qint64 g = api_.geracao();
     try {
         const Json r = co_await api_.get(QStringLiteral("/grupo"));
-        if (eu && api_.geracao.valor() == g) {
+        if (eu && api_.geracao() == g) {
             std::vector<Json> convites;
             for (const auto& c : json::lista(r, "convites"))
                 if (c.is_object())
@@ -660,8 +660,8 @@ void Jogo::ligarAvaliacao()
             return postarAvaliacao(api, std::move(caminho), std::move(corpo));
         });
         std::optional<QString> versao;
-        if (!api_.versaoApp.isEmpty())
-            versao = api_.versaoApp;
+        if (!api_.versaoApp().isEmpty())
+            versao = api_.versaoApp();
         avaliacao_ = new AvaliacaoLoja(std::move(adaptador), versao, canalDaLoja, this);
         avaliacao_->iniciar();
     }

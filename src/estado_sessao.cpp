@@ -123,7 +123,7 @@ QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
 {
     QPointer<Jogo> eu(this);
     tokenDe(resposta);
-    const qint64 g = api_.geracao.valor();
+    const qint64 g = api_.geracao();
     const Json& jogador = json::em(resposta, "jogador");
     const bool outra = !jogador.is_object() || textoDe(json::em(jogador, "id")) != textoDe(json::em(perfil(), "id"));
     if (logado() && outra) {
@@ -135,13 +135,13 @@ QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
         if (!eu)
             co_return;
         desligar();
-        if (api_.geracao.valor() != g)
+        if (api_.geracao() != g)
             throw sessaoAlterada();
         co_await api_.cru(QStringLiteral("POST"), QStringLiteral("/session/logout"), Json::object(), 5s);
         if (!eu)
             co_return;
     }
-    if (api_.geracao.valor() != g)
+    if (api_.geracao() != g)
         throw sessaoAlterada();
     trocaPendente_ = nullptr;
     sessaoPerdida_.reset();
@@ -186,14 +186,14 @@ QCoro::Task<> Jogo::pulso()
     if (pulsando_ || !primeiroPlano_ || !api_.token())
         co_return;
     QPointer<Jogo> eu(this);
-    const qint64 g = api_.geracao.valor();
+    const qint64 g = api_.geracao();
     pulsando_ = true;
     const auto limpar = qScopeGuard([eu] {
         if (eu)
             eu->pulsando_ = false;
     });
     const RespostaApi r = co_await api_.cru(QStringLiteral("POST"), QStringLiteral("/session/pulse"), Json::object(), 30s);
-    if (!eu || api_.geracao.valor() != g)
+    if (!eu || api_.geracao() != g)
         co_return;
     if (r.status == 401) {
         QString codigo = json::qtexto(r.corpo, "code");
@@ -439,17 +439,17 @@ QCoro::Task<> Jogo::atualizarBalanceamento()
             eu->balanceando_ = false;
     });
     const bool dentro = logado();
-    const qint64 g = api_.geracao.valor();
+    const qint64 g = api_.geracao();
     Json r;
     try {
         r = co_await api_.get(dentro ? QStringLiteral("/evento-atual") : QStringLiteral("/balanceamento-partida"), 5s);
     } catch (const ApiErro&) {
         co_return; // balance and events stay as they were until the next tick
     }
-    if (!eu || api_.geracao.valor() != g)
+    if (!eu || api_.geracao() != g)
         co_return;
     co_await guardarBalanceamento(json::em(r, dentro ? "balanceamento_partida" : "balanceamento"));
-    if (!eu || api_.geracao.valor() != g)
+    if (!eu || api_.geracao() != g)
         co_return;
     if (dentro && !estado_.is_null()) {
         const auto agora = lerDataHora(json::em(r, "agora"));

@@ -128,7 +128,7 @@ QCoro::Task<> Fila::falhar(QString codigo, Json corpo, std::optional<Recuo> recu
     if (recuo && servicoDeTreinoIndisponivel(codigo, erroStatus)) {
         parar(std::nullopt, Json::object());
         // Never start training for an account other than the one that asked.
-        if (api_.geracao.valor() == recuo->geracaoApi && recuo->continuar)
+        if (api_.geracao() == recuo->geracaoApi && recuo->continuar)
             co_await recuo->continuar();
         co_return;
     }
@@ -159,7 +159,7 @@ QCoro::Task<> Fila::entrar(QString novoModo, std::optional<TreinoConfig> treino,
     const qint64 g = ++geracao_;
     std::optional<Recuo> recuo;
     if (novoModo == QLatin1String("ia") && continuarEmTreinoLocal)
-        recuo = Recuo { std::move(continuarEmTreinoLocal), api_.geracao.valor() };
+        recuo = Recuo { std::move(continuarEmTreinoLocal), api_.geracao() };
 
     QPointer<Fila> eu(this);
     const Json corpo = corpoEntrada(novoModo, treino, dificuldade);

@@ -68,7 +68,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     ContaJogoEscopo::linguaPadrao = [jogo] { return jogo->lingua(); };
     const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
     if (info.ok())
-        api->versaoApp = info.valor.toMap().value(QStringLiteral("versao")).toString();
+        api->definirVersaoApp(info.valor.toMap().value(QStringLiteral("versao")).toString());
     // The content packs are not linked in this build: assets come from the application.
     conteudoApp::lerAtivo = lerAtivoDoPacote;
     registrarTelasLobby();

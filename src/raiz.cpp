@@ -139,10 +139,10 @@ void TarvixApp::aoMudar()
     }
     if (id && id != idAtual_) {
         idAtual_ = id;
-        const qint64 g = jogo_.api().geracao.valor();
+        const qint64 g = jogo_.api().geracao();
         [](QPointer<TarvixApp> eu, Jogo* jogo, qint64 g) -> QCoro::Task<> {
             co_await Idade::conferir(&jogo->api());
-            if (eu && jogo->api().geracao.valor() == g)
+            if (eu && jogo->api().geracao() == g)
                 co_await Push::ligar(&jogo->api(), jogo->tutorialFeito());
         }(this, &jogo_, g);
         Som::atualizarMusica(false, true);

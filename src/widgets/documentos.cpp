@@ -42,9 +42,9 @@ QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, Api* ap
 {
     const Json documentos = json::em(erro.corpo, "documentos");
     const std::string aceite = json::texto(erro.corpo, "aceite_social");
-    if (erro.status != 428 || erro.codigo != QLatin1String("acceptance_required") || aceite.empty() || !temLinksDosDocumentos(documentos, api->base))
+    if (erro.status != 428 || erro.codigo != QLatin1String("acceptance_required") || aceite.empty() || !temLinksDosDocumentos(documentos, api->base()))
         throw erro;
-    if (api->geracao.valor() != geracao)
+    if (api->geracao() != geracao)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
     const Textos t = Textos::de(contexto);
     const OpcoesPainel opcoes { .fechavel = true, .largura = 480 };

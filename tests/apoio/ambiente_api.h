@@ -18,8 +18,8 @@ struct AmbienteApiTeste {
     {
         Preferencias::instancia().esquecer();
         srv.definirPrefixo(prefixoApiTeste);
-        api.base = srv.base() + prefixoApiTeste;
-        api.dispositivo = QStringLiteral("txteste00001");
+        api.definirBase(srv.base() + prefixoApiTeste);
+        api.definirDispositivo(QStringLiteral("txteste00001"));
     }
     ~AmbienteApiTeste() { Preferencias::instancia().esquecer(); }
 };

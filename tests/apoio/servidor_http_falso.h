@@ -7,7 +7,7 @@
 //   ServidorHttpFalso srv;
 //   srv.responder("GET", "/modos", ServidorHttpFalso::json(200, {{"ok", true}}));   // every time
 //   srv.enfileirar("POST", "/fila/entrar", ServidorHttpFalso::json(409, {...}));      // once, first
-//   api.base = srv.base() + "/tarvix/api/v1";   // paths match with or without such a prefix: see below
+//   api.definirBase(srv.base() + "/tarvix/api/v1");   // paths match with or without such a prefix: see below
 //   ... run the client ...
 //   srv.pedidos()[0].cabecalho("x-device-id");
 //

@@ -51,11 +51,11 @@ TEST_F(ApiTeste, CabecalhosNaOrdemExataEAusentesQuandoNaoHaValor)
         { "DELETE", QStringLiteral("2.4.1"), std::nullopt, std::nullopt },
     };
     srv.aoPedir([](const auto&) { return ServidorHttpFalso::json(200, { { "ok", true } }); });
-    api.lingua = QStringLiteral("ja");
+    api.definirLingua(QStringLiteral("ja"));
     for (const Caso& c : casos) {
         srv.esquecerPedidos();
-        api.versaoApp = c.versao;
-        api.ticketFila = c.ticket;
+        api.definirVersaoApp(c.versao);
+        api.definirTicketFila(c.ticket);
         api.definirToken(c.token);
         esperar(api.cru(QString::fromLatin1(c.metodo), QStringLiteral("/perfil?x=1")));
         ASSERT_EQ(srv.pedidos().size(), 1);
@@ -171,9 +171,9 @@ TEST_F(ApiTeste, TrocaDeTokenDuranteOPedidoDaSessaoAlterada)
     auto mapeado = api.get(QStringLiteral("/estado"));
     auto cru = api.cru(QStringLiteral("GET"), QStringLiteral("/estado"));
     ASSERT_TRUE(srv.esperarRetidas(2));
-    const qint64 antes = api.geracao.valor();
+    const qint64 antes = api.geracao();
     api.definirToken(QStringLiteral("novo"));
-    EXPECT_EQ(api.geracao.valor(), antes + 1);
+    EXPECT_EQ(api.geracao(), antes + 1);
     srv.liberar();
 
     const RespostaApi r = esperar(std::move(cru));
@@ -194,14 +194,14 @@ TEST_F(ApiTeste, TrocaDeTokenDuranteOPedidoDaSessaoAlterada)
 TEST_F(ApiTeste, GeracaoSoMudaComTokenDiferente)
 {
     int avisos = 0;
-    api.geracao.observar(&api, [&] { ++avisos; });
+    api.sinalGeracao().observar(&api, [&] { ++avisos; });
     api.definirToken(std::nullopt);
-    EXPECT_EQ(api.geracao.valor(), 0);
+    EXPECT_EQ(api.geracao(), 0);
     api.definirToken(QStringLiteral("a"));
     api.definirToken(QStringLiteral("a"));
-    EXPECT_EQ(api.geracao.valor(), 1);
+    EXPECT_EQ(api.geracao(), 1);
     api.definirToken(std::nullopt);
-    EXPECT_EQ(api.geracao.valor(), 2);
+    EXPECT_EQ(api.geracao(), 2);
     EXPECT_EQ(avisos, 2);
 }
 
@@ -305,14 +305,14 @@ TEST_F(ApiTeste, TokenFicaNoChaveiroENuncaNasPreferencias)
     Api outra;
     esperar(outra.carregar());
     EXPECT_EQ(outra.token(), QStringLiteral("guardado"));
-    EXPECT_EQ(outra.geracao.valor(), 1);
+    EXPECT_EQ(outra.geracao(), 1);
     // The device id is made once, kept in the preferences and reused.
-    ASSERT_TRUE(outra.dispositivo.startsWith(QStringLiteral("tx")));
-    EXPECT_EQ(outra.dispositivo.size(), 12);
-    EXPECT_EQ(prefs.valores.value(QStringLiteral("tx_device")).toString(), outra.dispositivo);
+    ASSERT_TRUE(outra.dispositivo().startsWith(QStringLiteral("tx")));
+    EXPECT_EQ(outra.dispositivo().size(), 12);
+    EXPECT_EQ(prefs.valores.value(QStringLiteral("tx_device")).toString(), outra.dispositivo());
     Api terceira;
     esperar(terceira.carregar());
-    EXPECT_EQ(terceira.dispositivo, outra.dispositivo);
+    EXPECT_EQ(terceira.dispositivo(), outra.dispositivo());
 
     esperar(outra.salvarToken(QStringLiteral("novo")));
     EXPECT_EQ(chaveiro.itens.value(QStringLiteral("tx_token")), QStringLiteral("novo"));
@@ -349,7 +349,7 @@ TEST_F(ApiTeste, SessaoSoVaiParaAOrigemDaApi)
 
     // A path that would move the request to another host carries no session.
     Api semCaminho;
-    semCaminho.base = srv.base();
+    semCaminho.definirBase(srv.base());
     semCaminho.definirToken(QStringLiteral("segredo"));
     EXPECT_FALSE(temSessao(semCaminho.cabecalhos(QUrl(srv.base() + QStringLiteral("@outro.exemplo/x")))));
     EXPECT_TRUE(temSessao(semCaminho.cabecalhos(QUrl(srv.base() + QStringLiteral("/x")))));
@@ -482,23 +482,23 @@ TEST_F(ApiTeste, ValorDeCabecalhoComControleNaoSaiDaMaquina)
         std::function<void(Api&)> estragar;
     };
     const Caso casos[] = {
-        { "ticket CR LF", [](Api& a) { a.ticketFila = QStringLiteral("tk\r\nx-evil: 1"); } },
+        { "ticket CR LF", [](Api& a) { a.definirTicketFila(QStringLiteral("tk\r\nx-evil: 1")); } },
         { "token LF", [](Api& a) { a.definirToken(QStringLiteral("tok\nx")); } },
-        { "version NUL", [](Api& a) { a.versaoApp = QString::fromUtf8("2.0\0", 4); } },
-        { "language CR", [](Api& a) { a.lingua = QStringLiteral("pt\r"); } },
-        { "device DEL", [](Api& a) { a.dispositivo = QStringLiteral("tx\x7f"); } },
-        { "ticket tab", [](Api& a) { a.ticketFila = QStringLiteral("a\tb"); } },
-        { "ticket C1", [](Api& a) { a.ticketFila = QStringLiteral("a\u0085b"); } },
+        { "version NUL", [](Api& a) { a.definirVersaoApp(QString::fromUtf8("2.0\0", 4)); } },
+        { "language CR", [](Api& a) { a.definirLingua(QStringLiteral("pt\r")); } },
+        { "device DEL", [](Api& a) { a.definirDispositivo(QStringLiteral("tx\x7f")); } },
+        { "ticket tab", [](Api& a) { a.definirTicketFila(QStringLiteral("a\tb")); } },
+        { "ticket C1", [](Api& a) { a.definirTicketFila(QStringLiteral("a\u0085b")); } },
     };
     srv.aoPedir([](const auto&) { return ServidorHttpFalso::json(200, { { "ok", true } }); });
     QList<int> respondidos;
     api.aoResponder = [&](const QString&, const QString&, int status) { respondidos << status; };
     for (const Caso& c : casos) {
-        api.ticketFila.reset();
+        api.definirTicketFila(std::nullopt);
         api.definirToken(std::nullopt);
-        api.versaoApp.clear();
-        api.lingua = QStringLiteral("pt");
-        api.dispositivo = QStringLiteral("txteste00001");
+        api.definirVersaoApp({});
+        api.definirLingua(QStringLiteral("pt"));
+        api.definirDispositivo(QStringLiteral("txteste00001"));
         c.estragar(api);
         respondidos.clear();
 
@@ -520,7 +520,7 @@ TEST_F(ApiTeste, ValorDeCabecalhoComControleNaoSaiDaMaquina)
         EXPECT_TRUE(srv.pedidos().isEmpty()) << c.nome;
     }
     // Photo headers carry no session rather than an unsafe one.
-    api.dispositivo = QStringLiteral("txteste00001");
+    api.definirDispositivo(QStringLiteral("txteste00001"));
     api.definirToken(QStringLiteral("a\r\nb"));
     EXPECT_TRUE(api.cabecalhosFoto(QUrl(QStringLiteral("/foto/1"))).isEmpty());
 }
@@ -610,7 +610,7 @@ TEST_F(ApiTeste, RespostaGotejadaAcabaNoPrazoDaTrocaInteira)
     tcp.aoPedir([&tcp](QTcpSocket* s, const QByteArray&) {
         tcp.gotejar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{\"ok\":true,\"a\":\"", 10);
     });
-    api.base = tcp.base();
+    api.definirBase(tcp.base());
     for (const char* metodo : { "GET", "POST" }) {
         const qint64 antes = tcp.gotejados();
         QElapsedTimer t;

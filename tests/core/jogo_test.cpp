@@ -167,7 +167,7 @@ TEST_F(JogoTeste, TrocarLinguaAvisaOServidorEAtualiza)
     const int estados = quantos("GET", "/estado");
     esperar(jogo->trocarLingua(QStringLiteral("ja")));
     EXPECT_EQ(jogo->lingua(), QStringLiteral("ja"));
-    EXPECT_EQ(api.lingua, QStringLiteral("ja"));
+    EXPECT_EQ(api.lingua(), QStringLiteral("ja"));
     ASSERT_TRUE(ate([&] { return quantos("POST", "/conta/prefs") == 1 && quantos("GET", "/estado") == estados + 1; }));
     EXPECT_EQ(srv.pedidosPara("POST", "/conta/prefs")[0].json(), Json({ { "idioma", "ja" } }));
     EXPECT_EQ(srv.pedidosPara("GET", "/estado").last().cabecalho("x-lingua"), QByteArray("ja"));
@@ -208,7 +208,7 @@ TEST_F(JogoTeste, PulsoACadaDoisSegundosSoEmPrimeiroPlano)
 TEST_F(JogoTeste, RotacaoDoTokenDescartaEstadoRetidoDaGeracaoAnterior)
 {
     entrarComo(estadoDe());
-    const qint64 g = api.geracao.valor();
+    const qint64 g = api.geracao();
     Json velho = estadoDe();
     velho["perfil"]["nome"] = "Velho";
     srv.enfileirar("GET", "/estado", R::json(200, velho).reter());
@@ -225,7 +225,7 @@ TEST_F(JogoTeste, RotacaoDoTokenDescartaEstadoRetidoDaGeracaoAnterior)
     passar(2s);
     respondidos("POST", "/session/pulse", 1);
     ASSERT_TRUE(ate([&] { return api.token() == QStringLiteral("tok-2"); }));
-    EXPECT_GT(api.geracao.valor(), g);
+    EXPECT_GT(api.geracao(), g);
     EXPECT_EQ(chaveiro.itens.value(QStringLiteral("tx_token")), QStringLiteral("tok-2"));
     srv.liberar();
     ASSERT_TRUE(ate([&] { return erro.has_value(); }));

@@ -55,8 +55,8 @@ protected:
     {
         Preferencias::instancia().esquecer();
         srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
-        api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
-        api.dispositivo = QStringLiteral("txteste00001");
+        api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
+        api.definirDispositivo(QStringLiteral("txteste00001"));
         OpcoesI18n o;
         o.base = QUrl(srv.base() + QStringLiteral("/i18n/v1"));
         o.cliente = api.cliente();

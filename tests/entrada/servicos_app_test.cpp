@@ -195,8 +195,8 @@ TEST(Guia, DocumentoLinksEBlocos)
     Preferencias::instancia().esquecer();
     GuiaConteudo::esquecer();
     Api api;
-    api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
-    api.dispositivo = QStringLiteral("txteste00001");
+    api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
+    api.definirDispositivo(QStringLiteral("txteste00001"));
 
     // A stored document older than the shipped one: the shipped one is used.
     esperar(Preferencias::instancia().definirTexto(QStringLiteral("tx_guia_json"), QStringLiteral("{\"versao\":0,\"secoes\":{}}")));
@@ -238,8 +238,8 @@ TEST(Push, TopicosSeguemAsPreferencias)
     ServidorHttpFalso srv;
     srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
     Api api;
-    api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
-    api.dispositivo = QStringLiteral("txteste00001");
+    api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
+    api.definirDispositivo(QStringLiteral("txteste00001"));
     QStringList chamadas;
     CanalMetodo(canais::pushTopicos).definirManipulador([&](QString metodo, QVariant a) -> QCoro::Task<QVariant> {
         chamadas << metodo + QLatin1Char(':') + a.toMap().value(QStringLiteral("topico")).toString();
@@ -279,8 +279,8 @@ TEST(Idade, SoFaixaConhecidaEEnviada)
     srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
     srv.responder("POST", "/conta/faixa-etaria", ServidorHttpFalso::json(200, Json::object()));
     Api api;
-    api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
-    api.dispositivo = QStringLiteral("txteste00001");
+    api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
+    api.definirDispositivo(QStringLiteral("txteste00001"));
     esperar(Idade::conferir(&api)); // no channel handler: nothing
     QString faixa = QStringLiteral("desconhecida");
     CanalMetodo(canais::sinalIdade).definirManipulador([&](QString, QVariant) -> QCoro::Task<QVariant> {

@@ -59,8 +59,8 @@ protected:
         QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
         Preferencias::instancia().esquecer();
         srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
-        api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
-        api.dispositivo = QStringLiteral("txteste00001");
+        api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
+        api.definirDispositivo(QStringLiteral("txteste00001"));
         OpcoesI18n o;
         o.base = QUrl(srv.base() + QStringLiteral("/i18n/v1"));
         o.cliente = api.cliente();
@@ -127,7 +127,7 @@ TEST_F(TelasEntrada, FigurasDaAbertura)
 {
     for (const char* l : { "pt", "ja" }) {
         usarLingua(l);
-        api.versaoApp = QStringLiteral("0.1.0");
+        api.definirVersaoApp(QStringLiteral("0.1.0"));
         auto* a = mostrar(new Abertura(*jogo, false), l);
         a->definirCena({ QString(), QStringLiteral("kael") });
         a->definirPasso(QStringLiteral("conectando"), 0.55);

@@ -82,11 +82,11 @@ TEST_F(CarregaApiTeste, FalhaMostraOErroETentarDeNovoCarregaOutraVez)
         if (caso.falha)
             srv.enfileirar("GET", QStringLiteral("/loja"), *caso.falha);
         else
-            api.base = QStringLiteral("http://127.0.0.1:1") + prefixoApiTeste; // refused: no reply at all
+            api.definirBase(QStringLiteral("http://127.0.0.1:1") + prefixoApiTeste); // refused: no reply at all
         srv.responder("GET", QStringLiteral("/loja"), ServidorHttpFalso::json(200, { { "titulo", "Ofertas" } }).reter());
         auto* c = novo();
         ASSERT_TRUE(ate([&] { return c->fase() == CarregaApiBase::Fase::falhou; }));
-        api.base = srv.base() + prefixoApiTeste;
+        api.definirBase(srv.base() + prefixoApiTeste);
         auto* estado = qobject_cast<EstadoErro*>(c->atual());
         ASSERT_TRUE(estado);
         EXPECT_EQ(estado->rotulo()->texto(), caso.texto);

@@ -46,7 +46,7 @@ protected:
     LobbyBase()
     {
         srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
-        teste.api.base = srv.base() + QStringLiteral("/tarvix/api/v1");
+        teste.api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
         teste.api.definirToken(QStringLiteral("tok"));
         teste.definirEstado(estadoJogador());
         nav.resize(1280, 720);

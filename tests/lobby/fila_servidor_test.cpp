@@ -70,7 +70,7 @@ TEST_F(FilaServidorTeste, TentaComOBilheteAteEntrarESemPedidoDeSaida)
     ASSERT_TRUE(srv.esperarPedidos(2));
     EXPECT_EQ(srv.pedidos()[1].cabecalho("x-fila-ticket"), QByteArray("t2"));
     ASSERT_TRUE(ate([&] { return fim; }));
-    EXPECT_FALSE(teste.api.ticketFila);
+    EXPECT_FALSE(teste.api.ticketFila());
     girar();
     EXPECT_TRUE(srv.pedidosPara("POST", "/fila-servidor/sair").isEmpty());
 }
@@ -117,7 +117,7 @@ TEST_F(FilaServidorTeste, OutroErroOuFalhaSemRespostaFechaELimpaOBilhete)
         avancar(std::chrono::seconds(5));
         ASSERT_TRUE(ate([&] { return fim; }));
         girar();
-        EXPECT_FALSE(teste.api.ticketFila);
+        EXPECT_FALSE(teste.api.ticketFila());
         EXPECT_TRUE(toastAtual()) << "the error is shown";
         ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila-servidor/sair").isEmpty(); }));
     }
@@ -145,7 +145,7 @@ TEST_F(FilaServidorTeste, FalhaQueNaoEDaApiTambemEncerra)
     girar();
     avancar(std::chrono::seconds(5));
     ASSERT_TRUE(ate([&] { return fim; }));
-    EXPECT_FALSE(teste.api.ticketFila);
+    EXPECT_FALSE(teste.api.ticketFila());
     EXPECT_TRUE(toastAtual());
     ASSERT_TRUE(ate([&] { return srv.pedidosPara("POST", "/fila-servidor/sair").size() == 1; }));
 }

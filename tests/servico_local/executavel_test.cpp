@@ -86,14 +86,14 @@ protected:
     ClienteReal()
     {
         Preferencias::instancia().esquecer();
-        api.dispositivo = QStringLiteral("txteste00001");
+        api.definirDispositivo(QStringLiteral("txteste00001"));
     }
     ~ClienteReal() override { Preferencias::instancia().esquecer(); }
 
     ProcessoServico& ligar(int esperaMaxMs)
     {
         servicoP = std::make_unique<ProcessoServico>(QStringList { QStringLiteral("--espera-max-ms"), QString::number(esperaMaxMs) });
-        api.base = servicoP->base();
+        api.definirBase(servicoP->base());
         return *servicoP;
     }
 

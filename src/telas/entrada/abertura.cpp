@@ -426,7 +426,7 @@ void Abertura::atualizar()
     porcento_->definirTexto(QStringLiteral("%1%").arg(std::lround(progresso_ * 100)));
     barra_->definirValor(progresso_);
     dica_->definirTexto(t.t(chaveDica(dicas_)));
-    const QString v = jogo_.api().versaoApp;
+    const QString v = jogo_.api().versaoApp();
     versao_->setVisible(!v.isEmpty());
     versao_->definirTexto(QStringLiteral("v") + v);
     versao_->adjustSize();

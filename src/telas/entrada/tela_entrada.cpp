@@ -44,7 +44,7 @@ QVariantMap argumentosUrl(const QString& url)
 // Opens a page of the game host (the API's origin) in the browser.
 void abrirPaginaDoJogo(const Api& api, const QString& caminho)
 {
-    QUrl base(api.base);
+    QUrl base(api.base());
     QUrl u;
     u.setScheme(QStringLiteral("https"));
     u.setHost(base.host());
@@ -286,10 +286,10 @@ QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
 QCoro::Task<> TelaEntrada::social(QString provedor)
 {
     QPointer<TelaEntrada> eu(this);
-    const qint64 g = jogo_.api().geracao.valor();
+    const qint64 g = jogo_.api().geracao();
     const QString finalidade = QStringLiteral("login");
     const auto credencial = co_await LoginSocial::obter(provedor, finalidade);
-    if (!credencial || !eu || jogo_.api().geracao.valor() != g)
+    if (!credencial || !eu || jogo_.api().geracao() != g)
         co_return;
     // The credential is posted once here; a retry from the server queue posts the same one again
     // instead of sending the player through the provider a second time.
@@ -309,7 +309,7 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
             // A 428 asks for the current documents first; anything else is raised again.
             resposta = co_await concluirAceiteSocial(eu, &jogo->api(), *erro, g);
         }
-        if (resposta && eu && jogo->api().geracao.valor() == g)
+        if (resposta && eu && jogo->api().geracao() == g)
             co_await jogo->concluirEntradaSocial(*resposta);
     };
     std::exception_ptr erro;
@@ -536,7 +536,7 @@ QCoro::Task<bool> abrirFilaServidor(QWidget* contexto, Jogo* jogo, Json fila, st
         QObject::connect(rotaPainel, &Rota::concluiu, [&saiu] { saiu = true; });
     else
         saiu = true;
-    jogo->api().ticketFila = json::qtexto(fila, "ticket");
+    jogo->api().definirTicketFila(json::qtexto(fila, "ticket"));
     bool conseguiu = false;
     while (!saiu && ctx) {
         co_await Relogio::atual().esperar(ms(intervalo));
@@ -553,7 +553,7 @@ QCoro::Task<bool> abrirFilaServidor(QWidget* contexto, Jogo* jogo, Json fila, st
             break;
         }
     }
-    jogo->api().ticketFila.reset();
+    jogo->api().definirTicketFila(std::nullopt);
     if (!saiu && ctx && rotaPainel && navegadorRaiz(ctx))
         navegadorRaiz(ctx)->remover(rotaPainel);
     co_await std::move(painel);

@@ -119,7 +119,7 @@ TelaFilaServidor::~TelaFilaServidor()
 {
     ativa_ = false;
     timer_->cancelar();
-    jogo_.api().ticketFila.reset();
+    jogo_.api().definirTicketFila(std::nullopt);
     if (!feito_)
         soltar(sairDaFila(&jogo_.api(), info_.ticket));
 }
@@ -158,7 +158,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
 {
     QPointer<Jogo> j(jogo);
     Api* api = &jogo->api();
-    api->ticketFila = info.ticket;
+    api->definirTicketFila(info.ticket);
     try {
         co_await acao();
     } catch (const ApiErro& e) {
@@ -172,7 +172,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
             co_return;
         }
         if (j)
-            api->ticketFila.reset();
+            api->definirTicketFila(std::nullopt);
         if (eu && eu->ativa_) {
             mostrarErro(eu, std::current_exception());
             eu->fechar();
@@ -181,7 +181,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
     } catch (...) {
         // Not an API answer: nothing says the ticket is still good, so the queue ends here too.
         if (j)
-            api->ticketFila.reset();
+            api->definirTicketFila(std::nullopt);
         if (eu && eu->ativa_) {
             mostrarErro(eu, std::current_exception());
             eu->fechar();
@@ -189,7 +189,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
         co_return;
     }
     if (j)
-        api->ticketFila.reset();
+        api->definirTicketFila(std::nullopt);
     if (eu) {
         eu->feito_ = true;
         if (eu->ativa_)
@@ -206,5 +206,5 @@ QCoro::Task<> abrirFilaServidor(QWidget* contexto, Jogo& jogo, FilaInfo info, Ac
         co_await nav->empilharEsperar(rota(tela, {}, QStringLiteral("TelaFilaServidor")));
     }
     if (j)
-        jogo.api().ticketFila.reset();
+        jogo.api().definirTicketFila(std::nullopt);
 }

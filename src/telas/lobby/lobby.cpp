@@ -219,7 +219,7 @@ bool Lobby::noTopo() const
 
 std::vector<Json> Lobby::amigosVisiveis() const
 {
-    if (jogo_.convidado() || jogo_.socialBloqueado() || amigosGeracao_ != jogo_.api().geracao.valor())
+    if (jogo_.convidado() || jogo_.socialBloqueado() || amigosGeracao_ != jogo_.api().geracao())
         return {};
     return amigos_;
 }
@@ -234,7 +234,7 @@ void Lobby::lerAmigos()
 QCoro::Task<> Lobby::lerAmigosEm(QPointer<Lobby> eu)
 {
     Api& api = eu->jogo_.api();
-    const qint64 g = api.geracao.valor();
+    const qint64 g = api.geracao();
     eu->lendoAmigos_ = true;
     const auto fim = qScopeGuard([eu] {
         if (eu)
@@ -246,7 +246,7 @@ QCoro::Task<> Lobby::lerAmigosEm(QPointer<Lobby> eu)
     } catch (...) {
         co_return; // the previous list stays
     }
-    if (!eu || eu->jogo_.api().geracao.valor() != g)
+    if (!eu || eu->jogo_.api().geracao() != g)
         co_return;
     std::vector<Json> lista;
     if (r.is_object()) {

@@ -226,7 +226,7 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
 {
     QPointer<Jogo> j(jogo);
     Api& api = jogo->api();
-    const qint64 g = api.geracao.valor();
+    const qint64 g = api.geracao();
     eu->ocupado_ = true;
     eu->reconstruir();
     jogo->entrouEmPartida();
@@ -257,7 +257,7 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         co_await espera;
         limite.cancelar();
         const bool esgotou = *esgotouEm;
-        if (esgotou && api.geracao.valor() == g) {
+        if (esgotou && api.geracao() == g) {
             try {
                 co_await fila->sair(std::chrono::milliseconds(3'000));
             } catch (...) {
@@ -267,14 +267,14 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         const auto pronta = fila->pronta;
         const auto erro = fila->erro;
         const auto status = fila->erroStatus;
-        if (!eu || api.geracao.valor() != g)
+        if (!eu || api.geracao() != g)
             co_return;
         if (estado == EstadoFila::pronta && pronta && pronta->modo == QLatin1String("treino")) {
             QVariant r;
             if (online)
                 r = co_await online(eu, *pronta, true);
             const QVariantMap m = r.toMap();
-            if (!eu || !m.value(QStringLiteral("fallback")).toBool() || api.geracao.valor() != g)
+            if (!eu || !m.value(QStringLiteral("fallback")).toBool() || api.geracao() != g)
                 co_return;
             localAgora = true;
         } else if (esgotou || (erro && Fila::servicoDeTreinoIndisponivel(*erro, status))) {
