@@ -130,7 +130,7 @@ QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
         co_await encerrarAvaliacao();
         if (!eu)
             co_return;
-        if (fila_ && fila_->estado != EstadoFila::parada)
+        if (fila_ && fila_->estado() != EstadoFila::parada)
             co_await fila_->sair();
         if (!eu)
             co_return;
@@ -274,7 +274,7 @@ QCoro::Task<> Jogo::sair()
     co_await encerrarAvaliacao();
     if (!eu)
         co_return;
-    if (fila_ && fila_->estado != EstadoFila::parada) {
+    if (fila_ && fila_->estado() != EstadoFila::parada) {
         try {
             co_await fila_->sair();
         } catch (...) {

@@ -84,11 +84,11 @@ int Fila::esperaS() const
     return int(std::clamp(s, minInt, maxInt));
 }
 
-bool Fila::respondendoAceite() const { return respondendo_ && aceite && *respondendo_ == aceite->id; }
+bool Fila::respondendoAceite() const { return respondendo_ && aceite_ && *respondendo_ == aceite_->id; }
 
 bool Fila::buscando() const
 {
-    return estado == EstadoFila::procurando || estado == EstadoFila::aceitar || estado == EstadoFila::aguardandoServidor;
+    return estado_ == EstadoFila::procurando || estado_ == EstadoFila::aceitar || estado_ == EstadoFila::aguardandoServidor;
 }
 
 bool Fila::servicoDeTreinoIndisponivel(const QString& codigo, std::optional<int> status)
@@ -102,11 +102,11 @@ bool Fila::servicoDeTreinoIndisponivel(const QString& codigo, std::optional<int>
 void Fila::parar(std::optional<QString> codigo, Json corpo)
 {
     ++geracao_;
-    aceite.reset();
-    voltouTopo = false;
-    estado = EstadoFila::parada;
-    erro = std::move(codigo);
-    erroCorpo = corpo.is_object() ? std::move(corpo) : Json::object();
+    aceite_.reset();
+    voltouTopo_ = false;
+    estado_ = EstadoFila::parada;
+    erro_ = std::move(codigo);
+    erroCorpo_ = corpo.is_object() ? std::move(corpo) : Json::object();
     notificar();
 }
 
@@ -118,14 +118,14 @@ void Fila::tomarPronta(const Json& partida)
         return;
     }
     ++geracao_;
-    pronta = PartidaPronta::deJson(partida);
-    estado = EstadoFila::pronta;
+    pronta_ = PartidaPronta::deJson(partida);
+    estado_ = EstadoFila::pronta;
     notificar();
 }
 
 QCoro::Task<> Fila::falhar(QString codigo, Json corpo, std::optional<Recuo> recuo)
 {
-    if (recuo && servicoDeTreinoIndisponivel(codigo, erroStatus)) {
+    if (recuo && servicoDeTreinoIndisponivel(codigo, erroStatus_)) {
         parar(std::nullopt, Json::object());
         // Never start training for an account other than the one that asked.
         if (api_.geracao() == recuo->geracaoApi && recuo->continuar)
@@ -137,21 +137,21 @@ QCoro::Task<> Fila::falhar(QString codigo, Json corpo, std::optional<Recuo> recu
 
 QCoro::Task<> Fila::entrar(QString novoModo, std::optional<TreinoConfig> treino, std::optional<Json> dificuldade, TreinoLocal continuarEmTreinoLocal)
 {
-    if (estado != EstadoFila::parada && estado != EstadoFila::pronta)
+    if (estado_ != EstadoFila::parada && estado_ != EstadoFila::pronta)
         co_return;
     const bool treinoOuIa = novoModo == QLatin1String("treino") || novoModo == QLatin1String("ia");
     if ((treinoOuIa && !api_.token()) || (novoModo == QLatin1String("treino") && !treino)) {
         parar(QStringLiteral("treino_exige_conta"), Json::object());
         co_return;
     }
-    modo = novoModo;
-    erro.reset();
-    erroStatus.reset();
-    pronta.reset();
-    aceite.reset();
-    voltouTopo = false;
+    modo_ = novoModo;
+    erro_.reset();
+    erroStatus_.reset();
+    pronta_.reset();
+    aceite_.reset();
+    voltouTopo_ = false;
     saindo_ = false;
-    estado = EstadoFila::entrando;
+    estado_ = EstadoFila::entrando;
     esperaDesdeMs_ = agoraMs();
     esperaSServidor_ = 0;
     notificar();
@@ -179,31 +179,31 @@ QCoro::Task<> Fila::entrar(QString novoModo, std::optional<TreinoConfig> treino,
             co_return;
         }
         if (falha->codigo != QLatin1String("ja_na_fila")) {
-            erroStatus = falha->status;
+            erroStatus_ = falha->status;
             co_await falhar(falha->codigo, falha->corpo, std::move(recuo));
             co_return;
         }
     }
-    estado = EstadoFila::procurando;
+    estado_ = EstadoFila::procurando;
     notificar();
     laco(g, std::move(recuo));
 }
 
 void Fila::acompanhar(QString novoModo)
 {
-    if (estado != EstadoFila::parada)
+    if (estado_ != EstadoFila::parada)
         return;
-    modo = std::move(novoModo);
-    aceite.reset();
-    voltouTopo = false;
-    erro.reset();
-    erroStatus.reset();
-    erroCorpo = Json::object();
-    pronta.reset();
+    modo_ = std::move(novoModo);
+    aceite_.reset();
+    voltouTopo_ = false;
+    erro_.reset();
+    erroStatus_.reset();
+    erroCorpo_ = Json::object();
+    pronta_.reset();
     saindo_ = false;
     esperaDesdeMs_ = agoraMs();
     esperaSServidor_ = 0;
-    estado = EstadoFila::procurando;
+    estado_ = EstadoFila::procurando;
     const qint64 g = ++geracao_;
     notificar();
     laco(g, std::nullopt);
@@ -226,7 +226,7 @@ QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
                 }
             }
             ultimoPoll = Relogio::atual().monotonoMs();
-            const bool semEspera = (aceite && aceite->euAceitei) || estado == EstadoFila::aguardandoServidor;
+            const bool semEspera = (aceite_ && aceite_->euAceitei) || estado_ == EstadoFila::aguardandoServidor;
 
             QString caminho = QStringLiteral("/fila/estado?esperar_ms=2500");
             if (semEspera)
@@ -278,27 +278,27 @@ Fila::Leitura Fila::lerEstado(const Json& r)
     const std::string est = json::texto(r, "estado");
     const Json& a = json::em(r, "aceitar");
     if (est == "aceitar" && a.is_object()) {
-        estado = EstadoFila::aceitar;
+        estado_ = EstadoFila::aceitar;
         AceiteFila novo;
         novo.id = textoDe(a, "id");
-        const bool mesmo = aceite && aceite->id == novo.id;
+        const bool mesmo = aceite_ && aceite_->id == novo.id;
         if (!mesmo) {
             respondendo_.reset();
-            erroAceite.reset();
+            erroAceite_.reset();
         }
         novo.limiteMs = agoraMs() + json::truncado(a, "restante_ms", minInt * 1000, maxInt * 1000).value_or(0);
         novo.totalS = inteiroDe(a, "total_s", 10);
         novo.humanos = inteiroDe(a, "humanos", 1);
-        novo.aceitos = std::max(mesmo ? aceite->aceitos : 0, inteiroDe(a, "aceitos", 0));
-        novo.euAceitei = mesmo ? (aceite->euAceitei || json::verdade(a, "eu_aceitei")) : json::verdade(a, "eu_aceitei");
-        aceite = novo;
+        novo.aceitos = std::max(mesmo ? aceite_->aceitos : 0, inteiroDe(a, "aceitos", 0));
+        novo.euAceitei = mesmo ? (aceite_->euAceitei || json::verdade(a, "eu_aceitei")) : json::verdade(a, "eu_aceitei");
+        aceite_ = novo;
         return Leitura::seguir;
     }
-    aceite.reset();
+    aceite_.reset();
     if (json::verdade(r, "voltou_topo"))
-        voltouTopo = true;
+        voltouTopo_ = true;
     if (const auto e = json::truncado(r, "estimada_s", minInt, maxInt))
-        estimadaS = int(*e);
+        estimadaS_ = int(*e);
     const Json& partida = json::em(r, "partida");
     if (est == "pronta" && partida.is_object()) {
         tomarPronta(partida);
@@ -306,9 +306,9 @@ Fila::Leitura Fila::lerEstado(const Json& r)
     }
     if (est == "nenhuma")
         return Leitura::nenhuma;
-    estado = est == "aguardando_servidor" ? EstadoFila::aguardandoServidor : EstadoFila::procurando;
-    encontrados = inteiroDe(r, "encontrados", encontrados);
-    precisa = inteiroDe(r, "precisa", precisa);
+    estado_ = est == "aguardando_servidor" ? EstadoFila::aguardandoServidor : EstadoFila::procurando;
+    encontrados_ = inteiroDe(r, "encontrados", encontrados_);
+    precisa_ = inteiroDe(r, "precisa", precisa_);
     if (const auto e = json::truncado(r, "espera_s", minInt, maxInt)) {
         esperaSServidor_ = *e;
         esperaDesdeMs_ = agoraMs();
@@ -318,13 +318,13 @@ Fila::Leitura Fila::lerEstado(const Json& r)
 
 QCoro::Task<> Fila::aceitar(bool valor)
 {
-    if (estado != EstadoFila::aceitar || !aceite || aceite->euAceitei || respondendoAceite())
+    if (estado_ != EstadoFila::aceitar || !aceite_ || aceite_->euAceitei || respondendoAceite())
         co_return;
     QPointer<Fila> eu(this);
     const qint64 g = geracao_;
-    const QString id = aceite->id;
+    const QString id = aceite_->id;
     respondendo_ = id;
-    erroAceite.reset();
+    erroAceite_.reset();
     notificar();
 
     std::optional<ApiErro> falha;
@@ -333,20 +333,20 @@ QCoro::Task<> Fila::aceitar(bool valor)
     } catch (const ApiErro& e) {
         falha = e;
     }
-    if (!eu || geracao_ != g || !aceite || aceite->id != id || estado != EstadoFila::aceitar)
+    if (!eu || geracao_ != g || !aceite_ || aceite_->id != id || estado_ != EstadoFila::aceitar)
         co_return;
     if (falha) {
         // The prompt stays open for another try.
         respondendo_.reset();
-        erroAceite = falha->codigo;
+        erroAceite_ = falha->codigo;
         notificar();
         co_return;
     }
-    if (valor && !aceite->euAceitei) {
-        AceiteFila novo = *aceite;
+    if (valor && !aceite_->euAceitei) {
+        AceiteFila novo = *aceite_;
         novo.euAceitei = true;
         novo.aceitos = int(std::clamp<qint64>(qint64(novo.aceitos) + 1, 0, std::max(0, novo.humanos)));
-        aceite = novo;
+        aceite_ = novo;
         notificar();
     }
 }
@@ -355,10 +355,10 @@ QCoro::Task<> Fila::sair(ms prazo)
 {
     saindo_ = true;
     ++geracao_;
-    aceite.reset();
-    estado = EstadoFila::parada;
-    erro.reset();
-    erroStatus.reset();
+    aceite_.reset();
+    estado_ = EstadoFila::parada;
+    erro_.reset();
+    erroStatus_.reset();
     notificar();
     try {
         co_await api_.post(QStringLiteral("/fila/sair"), Json::object(), prazo);
@@ -378,7 +378,7 @@ void Fila::concluir(const QString& id)
 
 void Fila::descartarLocal()
 {
-    pronta.reset();
+    pronta_.reset();
     parar(std::nullopt, Json::object());
 }
 

@@ -49,19 +49,22 @@ public:
     explicit Fila(Api& api, QObject* pai = nullptr);
     ~Fila() override;
 
-    EstadoFila estado = EstadoFila::parada;
-    QString modo = QStringLiteral("classica");
-    int encontrados = 0;
-    int precisa = 10;
-    std::optional<PartidaPronta> pronta;
-    std::optional<AceiteFila> aceite;
-    std::optional<QString> erroAceite;
-    std::optional<int> estimadaS;
-    // Written back by the screens after they present it (no notification).
-    bool voltouTopo = false;
-    std::optional<QString> erro;
-    std::optional<int> erroStatus;
-    Json erroCorpo = Json::object();
+    EstadoFila estado() const { return estado_; }
+    const QString& modo() const { return modo_; }
+    int encontrados() const { return encontrados_; }
+    int precisa() const { return precisa_; }
+    const std::optional<PartidaPronta>& pronta() const { return pronta_; }
+    const std::optional<AceiteFila>& aceite() const { return aceite_; }
+    const std::optional<QString>& erroAceite() const { return erroAceite_; }
+    std::optional<int> estimadaS() const { return estimadaS_; }
+    bool voltouTopo() const { return voltouTopo_; }
+    const std::optional<QString>& erro() const { return erro_; }
+    std::optional<int> erroStatus() const { return erroStatus_; }
+    const Json& erroCorpo() const { return erroCorpo_; }
+
+    // Screens mark what they presented, so each is shown once (no notification).
+    void esquecerVoltaTopo() { voltouTopo_ = false; }
+    void esquecerErro() { erro_.reset(); }
 
     // Waiting seconds: the server's last figure plus the time since it came.
     int esperaS() const;
@@ -87,6 +90,8 @@ public:
     static constexpr ms intervaloMinimo { 300 };
 
 private:
+    friend struct AcessoTesteFila; // test support only (tests/apoio/fila_teste.h)
+
     // The local fallback of an entry, bound to the session it was asked in.
     struct Recuo {
         TreinoLocal continuar;
@@ -103,6 +108,18 @@ private:
     bool buscando() const;
 
     Api& api_;
+    EstadoFila estado_ = EstadoFila::parada;
+    QString modo_ = QStringLiteral("classica");
+    int encontrados_ = 0;
+    int precisa_ = 10;
+    std::optional<PartidaPronta> pronta_;
+    std::optional<AceiteFila> aceite_;
+    std::optional<QString> erroAceite_;
+    std::optional<int> estimadaS_;
+    bool voltouTopo_ = false;
+    std::optional<QString> erro_;
+    std::optional<int> erroStatus_;
+    Json erroCorpo_ = Json::object();
     qint64 esperaSServidor_ = 0;
     qint64 esperaDesdeMs_;
     std::optional<QString> respondendo_;

@@ -54,7 +54,7 @@ QCoro::Task<> mostrar(QWidget* contexto, QPointer<Fila> fila)
             l->addLayout(botoes);
             // Gone with the accept state (the other players declined, or the match is ready).
             fila->observar(w, [w, fila] {
-                if (!fila || fila->estado != EstadoFila::aceitar)
+                if (!fila || fila->estado() != EstadoFila::aceitar)
                     fecharRota(w);
             });
             return w;

@@ -64,7 +64,7 @@ protected:
     void entrarProcurando()
     {
         esperar(fila.entrar(QStringLiteral("classica")));
-        ASSERT_EQ(fila.estado, EstadoFila::procurando);
+        ASSERT_EQ(fila.estado(), EstadoFila::procurando);
         proximoPoll();
     }
 };
@@ -82,30 +82,30 @@ TEST_F(FilaTeste, ProcuraEncontraAceitaEEntregaAPartida)
 
     responder(R"({"ok":true,"estado":"procurando","encontrados":3.9,"precisa":10,"espera_s":5,"estimada_s":40,"voltou_topo":true})");
     proximoPoll();
-    EXPECT_EQ(fila.encontrados, 3);
-    EXPECT_EQ(fila.precisa, 10);
-    EXPECT_EQ(fila.estimadaS, 40);
-    EXPECT_TRUE(fila.voltouTopo);
+    EXPECT_EQ(fila.encontrados(), 3);
+    EXPECT_EQ(fila.precisa(), 10);
+    EXPECT_EQ(fila.estimadaS(), 40);
+    EXPECT_TRUE(fila.voltouTopo());
     EXPECT_EQ(fila.esperaS(), 5);
     relogio.avancar(2'500ms);
     EXPECT_EQ(fila.esperaS(), 7);
 
     responder(R"({"estado":"aceitar","aceitar":{"id":"a1","restante_ms":10000,"total_s":10,"humanos":2,"aceitos":0}})");
     proximoPoll();
-    ASSERT_EQ(fila.estado, EstadoFila::aceitar);
-    ASSERT_TRUE(fila.aceite);
-    EXPECT_EQ(fila.aceite->id, QStringLiteral("a1"));
-    EXPECT_EQ(fila.aceite->restanteS(), 10);
-    EXPECT_EQ(fila.aceite->humanos, 2);
-    EXPECT_FALSE(fila.aceite->euAceitei);
+    ASSERT_EQ(fila.estado(), EstadoFila::aceitar);
+    ASSERT_TRUE(fila.aceite());
+    EXPECT_EQ(fila.aceite()->id, QStringLiteral("a1"));
+    EXPECT_EQ(fila.aceite()->restanteS(), 10);
+    EXPECT_EQ(fila.aceite()->humanos, 2);
+    EXPECT_FALSE(fila.aceite()->euAceitei);
     EXPECT_EQ(ultimoPoll().consulta, QStringLiteral("esperar_ms=2500"));
 
     esperar(fila.aceitar(true));
     const auto aceite = srv.pedidosPara("POST", QStringLiteral("/fila/aceitar"));
     ASSERT_EQ(aceite.size(), 1);
     EXPECT_EQ(aceite[0].json(), lerJson(R"({"aceitar":true})"));
-    EXPECT_TRUE(fila.aceite->euAceitei);
-    EXPECT_EQ(fila.aceite->aceitos, 1);
+    EXPECT_TRUE(fila.aceite()->euAceitei);
+    EXPECT_EQ(fila.aceite()->aceitos, 1);
     EXPECT_TRUE(fila.respondendoAceite());
     // A second answer to the same prompt sends nothing.
     esperar(fila.aceitar(true));
@@ -114,14 +114,14 @@ TEST_F(FilaTeste, ProcuraEncontraAceitaEEntregaAPartida)
     // The same prompt again: the own acceptance stays, and from now on polls are not held.
     responder(R"({"estado":"aceitar","aceitar":{"id":"a1","restante_ms":9000,"humanos":2,"aceitos":1}})");
     proximoPoll();
-    EXPECT_TRUE(fila.aceite->euAceitei);
+    EXPECT_TRUE(fila.aceite()->euAceitei);
     EXPECT_EQ(ultimoPoll().consulta, QString());
 
     // A smaller count never lowers it; back-to-back polls keep their spacing.
     const int antes = polls();
     responder(R"({"estado":"aceitar","aceitar":{"id":"a1","restante_ms":8000,"humanos":2,"aceitos":0}})");
     esperandoRelogio();
-    EXPECT_EQ(fila.aceite->aceitos, 1);
+    EXPECT_EQ(fila.aceite()->aceitos, 1);
     relogio.avancar(Fila::intervaloMinimo - 1ms);
     EXPECT_EQ(relogio.pendentes(), 1);
     relogio.avancar(1ms);
@@ -130,17 +130,17 @@ TEST_F(FilaTeste, ProcuraEncontraAceitaEEntregaAPartida)
 
     responder(R"({"estado":"aguardando_servidor","encontrados":10})");
     esperandoRelogio();
-    EXPECT_EQ(fila.estado, EstadoFila::aguardandoServidor);
-    EXPECT_FALSE(fila.aceite);
+    EXPECT_EQ(fila.estado(), EstadoFila::aguardandoServidor);
+    EXPECT_FALSE(fila.aceite());
     relogio.avancar(Fila::intervaloMinimo);
     proximoPoll();
     EXPECT_EQ(ultimoPoll().consulta, QString());
 
     const int avisosAntes = avisos;
     responder(R"({"estado":"pronta","partida":{"id":77,"ws":"wss://m1.exemplo/p","ingresso":"tk-1","modo":"classica"}})");
-    ASSERT_TRUE(ate([&] { return fila.estado == EstadoFila::pronta; }));
-    ASSERT_TRUE(fila.pronta);
-    EXPECT_EQ(*fila.pronta, (PartidaPronta { "77", "wss://m1.exemplo/p", "tk-1", "classica", "vale" }));
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::pronta; }));
+    ASSERT_TRUE(fila.pronta());
+    EXPECT_EQ(*fila.pronta(), (PartidaPronta { "77", "wss://m1.exemplo/p", "tk-1", "classica", "vale" }));
     EXPECT_EQ(avisos, avisosAntes + 1);
     // No poll runs once the match is ready.
     const int total = polls();
@@ -158,22 +158,22 @@ TEST_F(FilaTeste, RecusaEFalhaDaRespostaDeixamOPromptAberto)
 
     srv.enfileirar("POST", QStringLiteral("/fila/aceitar"), ServidorHttpFalso::json(409, { { "codigo", "aceite_fechado" } }));
     esperar(fila.aceitar(true));
-    EXPECT_EQ(fila.erroAceite, QStringLiteral("aceite_fechado"));
+    EXPECT_EQ(fila.erroAceite(), QStringLiteral("aceite_fechado"));
     EXPECT_FALSE(fila.respondendoAceite());
-    EXPECT_FALSE(fila.aceite->euAceitei);
+    EXPECT_FALSE(fila.aceite()->euAceitei);
 
     esperar(fila.aceitar(false));
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/fila/aceitar")).last().json(), lerJson(R"({"aceitar":false})"));
-    EXPECT_FALSE(fila.erroAceite);
-    EXPECT_FALSE(fila.aceite->euAceitei);
+    EXPECT_FALSE(fila.erroAceite());
+    EXPECT_FALSE(fila.aceite()->euAceitei);
     EXPECT_TRUE(fila.respondendoAceite());
 
     // Someone declined: back to searching, at the top of the queue.
     responder(R"({"estado":"procurando","voltou_topo":true})");
     proximoPoll();
-    EXPECT_EQ(fila.estado, EstadoFila::procurando);
-    EXPECT_FALSE(fila.aceite);
-    EXPECT_TRUE(fila.voltouTopo);
+    EXPECT_EQ(fila.estado(), EstadoFila::procurando);
+    EXPECT_FALSE(fila.aceite());
+    EXPECT_TRUE(fila.voltouTopo());
 }
 
 TEST_F(FilaTeste, RespostaQueChegaDepoisDeOutroPromptNaoOMarca)
@@ -186,11 +186,11 @@ TEST_F(FilaTeste, RespostaQueChegaDepoisDeOutroPromptNaoOMarca)
     ASSERT_TRUE(srv.esperarRetidas(2));
     // The poll (held first) brings a new prompt before the answer returns.
     srv.responderRetida(ServidorHttpFalso::json(200, lerJson(R"({"estado":"aceitar","aceitar":{"id":"a9","restante_ms":10000,"humanos":2}})")));
-    ASSERT_TRUE(ate([&] { return fila.aceite && fila.aceite->id == QStringLiteral("a9"); }));
+    ASSERT_TRUE(ate([&] { return fila.aceite() && fila.aceite()->id == QStringLiteral("a9"); }));
     srv.liberarUma();
     esperar(std::move(resposta));
-    EXPECT_FALSE(fila.aceite->euAceitei);
-    EXPECT_EQ(fila.aceite->aceitos, 0);
+    EXPECT_FALSE(fila.aceite()->euAceitei);
+    EXPECT_EQ(fila.aceite()->aceitos, 0);
 }
 
 TEST_F(FilaTeste, FimDaFilaPeloServidor)
@@ -210,10 +210,10 @@ TEST_F(FilaTeste, FimDaFilaPeloServidor)
         responder(R"({"estado":"aceitar","aceitar":{"id":"a1","restante_ms":10000}})");
         proximoPoll();
         responder(c.corpo);
-        ASSERT_TRUE(ate([&] { return fila.estado == EstadoFila::parada; })) << c.corpo;
-        EXPECT_EQ(fila.erro, QString::fromLatin1(c.erro));
-        EXPECT_EQ(fila.erroCorpo, lerJson(c.corpo));
-        EXPECT_FALSE(fila.aceite);
+        ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::parada; })) << c.corpo;
+        EXPECT_EQ(fila.erro(), QString::fromLatin1(c.erro));
+        EXPECT_EQ(fila.erroCorpo(), lerJson(c.corpo));
+        EXPECT_FALSE(fila.aceite());
         EXPECT_EQ(srv.retidas(), 0);
     }
 }
@@ -222,9 +222,9 @@ TEST_F(FilaTeste, Poll401ParaComSessaoInvalida)
 {
     entrarProcurando();
     responder(R"({"code":"session_ended"})", 401);
-    ASSERT_TRUE(ate([&] { return fila.estado == EstadoFila::parada; }));
-    EXPECT_EQ(fila.erro, QStringLiteral("sessao_invalida"));
-    EXPECT_EQ(fila.erroCorpo, lerJson(R"({"code":"session_ended"})"));
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::parada; }));
+    EXPECT_EQ(fila.erro(), QStringLiteral("sessao_invalida"));
+    EXPECT_EQ(fila.erroCorpo(), lerJson(R"({"code":"session_ended"})"));
 }
 
 TEST_F(FilaTeste, QuedaDeRedeRecuaPeloRelogioEDesisteNaSextaFalha)
@@ -235,7 +235,7 @@ TEST_F(FilaTeste, QuedaDeRedeRecuaPeloRelogioEDesisteNaSextaFalha)
     srv.responderRetida(ServidorHttpFalso::queda());
     for (int falha = 1; falha <= 5; ++falha) {
         esperandoRelogio();
-        EXPECT_EQ(fila.estado, EstadoFila::procurando);
+        EXPECT_EQ(fila.estado(), EstadoFila::procurando);
         const auto recuo = std::chrono::milliseconds(falha * 2'000);
         relogio.avancar(recuo - 1ms);
         ASSERT_EQ(relogio.pendentes(), 1) << "poll sent before " << falha * 2 << " s";
@@ -255,9 +255,9 @@ TEST_F(FilaTeste, QuedaDeRedeRecuaPeloRelogioEDesisteNaSextaFalha)
         ASSERT_EQ(relogio.pendentes(), 1) << falha;
         relogio.avancar(1ms);
     }
-    ASSERT_TRUE(ate([&] { return fila.estado == EstadoFila::parada; }));
-    EXPECT_EQ(fila.erro, QStringLiteral("sem_rede"));
-    EXPECT_EQ(fila.erroCorpo, Json::object());
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::parada; }));
+    EXPECT_EQ(fila.erro(), QStringLiteral("sem_rede"));
+    EXPECT_EQ(fila.erroCorpo(), Json::object());
     EXPECT_EQ(relogio.pendentes(), 0);
 }
 
@@ -279,8 +279,8 @@ TEST_F(FilaTeste, SeisFalhasNoModoIaComecamOTreinoLocal)
     }
     ASSERT_TRUE(ate([&] { return locais > 0; }));
     EXPECT_EQ(locais, 1);
-    EXPECT_EQ(fila.estado, EstadoFila::parada);
-    EXPECT_FALSE(fila.erro);
+    EXPECT_EQ(fila.estado(), EstadoFila::parada);
+    EXPECT_FALSE(fila.erro());
 }
 
 TEST_F(FilaTeste, ResultadosDaEntrada)
@@ -340,23 +340,23 @@ TEST_F(FilaTeste, ResultadosDaEntrada)
             };
         Fila f(api);
         esperar(f.entrar(c.modo, c.treino, std::nullopt, local));
-        EXPECT_EQ(f.estado, c.estado) << c.nome;
-        EXPECT_EQ(f.erro, c.erro) << c.nome;
-        EXPECT_EQ(f.erroStatus, c.erroStatus) << c.nome;
+        EXPECT_EQ(f.estado(), c.estado) << c.nome;
+        EXPECT_EQ(f.erro(), c.erro) << c.nome;
+        EXPECT_EQ(f.erroStatus(), c.erroStatus) << c.nome;
         EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/fila/entrar")).size(), c.entradas) << c.nome;
         EXPECT_EQ(locais, c.locais) << c.nome;
         if (c.treino && c.entradas) {
             EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/fila/entrar"))[0].corpo,
                 QByteArray(R"({"modo":"treino","treino":{"arena":"gelo","objetivo":"captura","por_time":3,"dificuldade":2,"heroi":"kai","laboratorio":true,"bots":false}})"));
         }
-        if (f.estado == EstadoFila::procurando) {
+        if (f.estado() == EstadoFila::procurando) {
             proximoPoll();
             esperar(f.sair());
-            EXPECT_EQ(f.estado, EstadoFila::parada);
+            EXPECT_EQ(f.estado(), EstadoFila::parada);
             const int lidos = terminados;
             srv.liberar(); // the dropped poll's reply changes nothing
             ASSERT_TRUE(ate([&] { return terminados > lidos; }));
-            EXPECT_EQ(f.estado, EstadoFila::parada);
+            EXPECT_EQ(f.estado(), EstadoFila::parada);
         }
         srv.limparRoteiro();
         srv.responder("POST", QStringLiteral("/fila/sair"), ServidorHttpFalso::json(200, {}));
@@ -369,12 +369,12 @@ TEST_F(FilaTeste, EmPartidaEntregaAPartidaSemPoll)
     srv.enfileirar("POST", QStringLiteral("/fila/entrar"),
         ServidorHttpFalso::json(409, lerJson(R"({"codigo":"em_partida","partida":{"id":"p5","ws":"wss://x","ingresso":"t","modo":"duelo","arena":"ponte"}})")));
     esperar(fila.entrar(QStringLiteral("duelo")));
-    EXPECT_EQ(fila.estado, EstadoFila::pronta);
-    EXPECT_EQ(*fila.pronta, (PartidaPronta { "p5", "wss://x", "t", "duelo", "ponte" }));
+    EXPECT_EQ(fila.estado(), EstadoFila::pronta);
+    EXPECT_EQ(*fila.pronta(), (PartidaPronta { "p5", "wss://x", "t", "duelo", "ponte" }));
     EXPECT_EQ(polls(), 0);
     // Following while a match is ready does nothing.
     fila.acompanhar(QStringLiteral("classica"));
-    EXPECT_EQ(fila.estado, EstadoFila::pronta);
+    EXPECT_EQ(fila.estado(), EstadoFila::pronta);
 }
 
 TEST_F(FilaTeste, SairDuranteAEntradaDescartaOResultado)
@@ -382,14 +382,14 @@ TEST_F(FilaTeste, SairDuranteAEntradaDescartaOResultado)
     srv.enfileirar("POST", QStringLiteral("/fila/entrar"), ServidorHttpFalso::json(200, { { "ok", true } }).reter());
     auto entrada = fila.entrar(QStringLiteral("classica"));
     ASSERT_TRUE(srv.esperarRetidas(1));
-    EXPECT_EQ(fila.estado, EstadoFila::entrando);
+    EXPECT_EQ(fila.estado(), EstadoFila::entrando);
     esperar(fila.sair(3s));
-    EXPECT_EQ(fila.estado, EstadoFila::parada);
+    EXPECT_EQ(fila.estado(), EstadoFila::parada);
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/fila/sair")).size(), 1);
     srv.liberar();
     esperar(std::move(entrada));
-    EXPECT_EQ(fila.estado, EstadoFila::parada);
-    EXPECT_FALSE(fila.erro);
+    EXPECT_EQ(fila.estado(), EstadoFila::parada);
+    EXPECT_FALSE(fila.erro());
     EXPECT_EQ(polls(), 0);
 }
 
@@ -400,18 +400,18 @@ TEST_F(FilaTeste, PartidaJaConcluidaNuncaVoltaEGuardaSo12)
     fila.acompanhar(QStringLiteral("classica"));
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/fila/entrar")).size(), 0);
     responder(R"({"estado":"pronta","partida":{"id":"p1"}})");
-    ASSERT_TRUE(ate([&] { return fila.estado == EstadoFila::parada; }));
-    EXPECT_FALSE(fila.pronta);
-    EXPECT_FALSE(fila.erro);
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::parada; }));
+    EXPECT_FALSE(fila.pronta());
+    EXPECT_FALSE(fila.erro());
 
     fila.concluir(QStringLiteral("p13")); // p1 leaves the window
     fila.acompanhar(QStringLiteral("classica"));
     responder(R"({"estado":"pronta","partida":{"id":"p1"}})");
-    ASSERT_TRUE(ate([&] { return fila.estado == EstadoFila::pronta; }));
-    EXPECT_EQ(*fila.pronta, (PartidaPronta { "p1", "null", "null", "classica", "vale" }));
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::pronta; }));
+    EXPECT_EQ(*fila.pronta(), (PartidaPronta { "p1", "null", "null", "classica", "vale" }));
     fila.concluir(QStringLiteral("p1"));
-    EXPECT_EQ(fila.estado, EstadoFila::parada);
-    EXPECT_FALSE(fila.pronta);
+    EXPECT_EQ(fila.estado(), EstadoFila::parada);
+    EXPECT_FALSE(fila.pronta());
 }
 
 TEST_F(FilaTeste, DisposeLargaOPollEOsOuvintes)
@@ -422,8 +422,8 @@ TEST_F(FilaTeste, DisposeLargaOPollEOsOuvintes)
     const int lidos = terminados;
     responder(R"({"estado":"aceitar","aceitar":{"id":"a1"}})");
     ASSERT_TRUE(ate([&] { return terminados > lidos; }));
-    EXPECT_EQ(fila.estado, EstadoFila::procurando);
-    EXPECT_FALSE(fila.aceite);
+    EXPECT_EQ(fila.estado(), EstadoFila::procurando);
+    EXPECT_FALSE(fila.aceite());
     EXPECT_EQ(avisos, antes);
 }
 
@@ -446,13 +446,13 @@ TEST_F(FilaTeste, NumerosExtremosDoServidorFicamNosLimites)
     for (const Caso& c : casos) {
         responder((std::string(R"({"estado":"aceitar","aceitar":)") + c.aceitar + "}").c_str());
         proximoPoll();
-        ASSERT_TRUE(fila.aceite) << c.aceitar;
-        EXPECT_EQ(fila.aceite->restanteS(), c.restanteS) << c.aceitar;
-        EXPECT_NEAR(fila.aceite->fracao(), c.fracao, 1e-6) << c.aceitar;
-        EXPECT_EQ(fila.aceite->aceitos, c.aceitosAntes) << c.aceitar;
+        ASSERT_TRUE(fila.aceite()) << c.aceitar;
+        EXPECT_EQ(fila.aceite()->restanteS(), c.restanteS) << c.aceitar;
+        EXPECT_NEAR(fila.aceite()->fracao(), c.fracao, 1e-6) << c.aceitar;
+        EXPECT_EQ(fila.aceite()->aceitos, c.aceitosAntes) << c.aceitar;
         esperar(fila.aceitar(true));
-        EXPECT_TRUE(fila.aceite->euAceitei) << c.aceitar;
-        EXPECT_EQ(fila.aceite->aceitos, c.aceitosDepois) << c.aceitar;
+        EXPECT_TRUE(fila.aceite()->euAceitei) << c.aceitar;
+        EXPECT_EQ(fila.aceite()->aceitos, c.aceitosDepois) << c.aceitar;
     }
 
     // Waiting seconds never wrap, and one number out of range leaves the rest of the reply.
@@ -461,9 +461,9 @@ TEST_F(FilaTeste, NumerosExtremosDoServidorFicamNosLimites)
     EXPECT_EQ(fila.esperaS(), 2'147'483'647);
     relogio.avancar(std::chrono::hours(24 * 400));
     EXPECT_EQ(fila.esperaS(), 2'147'483'647);
-    EXPECT_EQ(fila.estimadaS, -2'147'483'647 - 1);
-    EXPECT_EQ(fila.encontrados, 0);
-    EXPECT_EQ(fila.precisa, 6);
+    EXPECT_EQ(fila.estimadaS(), -2'147'483'647 - 1);
+    EXPECT_EQ(fila.encontrados(), 0);
+    EXPECT_EQ(fila.precisa(), 6);
 }
 
 TEST_F(FilaTeste, ServidorQueNaoSeguraOPollNaoViraLacoCerrado)

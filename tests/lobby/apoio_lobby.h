@@ -6,6 +6,7 @@
 #include "src/api.h"
 #include "src/estado.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/fila_teste.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "ui/kit/feedback.h"

@@ -30,13 +30,12 @@ TEST_F(ImagensLobby, LobbyParadoEBuscando)
         foto(QStringLiteral("lobby_parado_") + QLatin1String(l));
 
         Fila& f = jogo.fila();
-        f.estado = EstadoFila::procurando;
-        f.encontrados = 6;
-        f.precisa = 10;
+        AcessoTesteFila::estado(f, EstadoFila::procurando);
+        AcessoTesteFila::encontrados(f, 6, 10);
         f.notificar();
         jogo.faixas().emitir(Json { { "titulo", l == std::string("ja") ? "週末イベント：ゴールド+25%" : "Evento de fim de semana: Ouro +25%" } });
         foto(QStringLiteral("lobby_buscando_") + QLatin1String(l));
-        f.estado = EstadoFila::parada;
+        AcessoTesteFila::estado(f, EstadoFila::parada);
         f.notificar();
     }
 }

@@ -31,8 +31,8 @@ protected:
     void pronta(const QString& id)
     {
         Fila& f = jogo.fila();
-        f.estado = EstadoFila::pronta;
-        f.pronta = PartidaPronta::deJson({ { "id", id.toStdString() }, { "ws", "ws://x" }, { "ingresso", "i" } });
+        AcessoTesteFila::estado(f, EstadoFila::pronta);
+        AcessoTesteFila::pronta(f, PartidaPronta::deJson({ { "id", id.toStdString() }, { "ws", "ws://x" }, { "ingresso", "i" } }));
         f.notificar();
     }
     // Lets the match-found flash run out.
@@ -55,7 +55,7 @@ TEST_F(LobbyTeste, ProntaAbreAPartidaConcluiMostraResultadoERelê)
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return leiturasEstado() == 1; }));
     EXPECT_FALSE(lobby->abrindoPartida());
-    EXPECT_EQ(jogo.fila().estado, EstadoFila::parada);
+    EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada);
     // A late ready report of the concluded match is not offered again.
     jogo.fila().notificar();
     girar();
@@ -108,7 +108,7 @@ TEST_F(LobbyTeste, SemFimOuAbridorQueFalhaAindaLimpa)
         leituras = leiturasEstado();
         EXPECT_FALSE(lobby->abrindoPartida()) << c.nome;
         EXPECT_FALSE(jogo.emPartida().valor()) << c.nome;
-        EXPECT_EQ(jogo.fila().estado, EstadoFila::parada) << c.nome;
+        EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada) << c.nome;
         EXPECT_EQ(nomeTopo(), QStringLiteral("Lobby")) << c.nome;
     }
     // Not concluded: the same match may be reported again and opens again.
@@ -123,7 +123,7 @@ TEST_F(LobbyTeste, LobbyRemovidoDuranteOFlashNaoAbreNada)
     passarFlash();
     ASSERT_TRUE(ate([&] { return leiturasEstado() == 1; }));
     EXPECT_TRUE(eventos.isEmpty());
-    EXPECT_EQ(jogo.fila().estado, EstadoFila::parada);
+    EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada);
 }
 
 TEST_F(LobbyTeste, AmigosACada20sSoDaSessaoAtual)

@@ -87,7 +87,7 @@ TEST_F(SalaTeste, LiderComModoRecusadoNaoJoga)
     esperar(s2->procurar());
     EXPECT_EQ(pedidos("POST", "/grupo/modo"), 1);
     EXPECT_EQ(pedidos("POST", "/grupo/jogar"), 0);
-    EXPECT_EQ(jogo.fila().estado, EstadoFila::parada);
+    EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada);
     EXPECT_TRUE(toastAtual());
     (void)s;
 }
@@ -103,7 +103,7 @@ TEST_F(SalaTeste, LiderEnviaModoEJogaEDepoisAcompanha)
     esperar(s->procurar());
     EXPECT_EQ(pedidos("POST", "/grupo/modo"), 0);
     EXPECT_EQ(pedidos("POST", "/grupo/jogar"), 1);
-    EXPECT_NE(jogo.fila().estado, EstadoFila::parada);
+    EXPECT_NE(jogo.fila().estado(), EstadoFila::parada);
     esperar(jogo.fila().sair());
 }
 
@@ -124,8 +124,8 @@ TEST_F(SalaTeste, RespostaProcurandoFazASalaAcompanhar)
 {
     grupo(grupoCom("j2", { bia, eu }), { { "estado", "procurando" }, { "modo", "alternada" } });
     auto* s = abrir("classica");
-    ASSERT_TRUE(ate([&] { return jogo.fila().estado != EstadoFila::parada; }));
-    EXPECT_EQ(jogo.fila().modo, QStringLiteral("alternada"));
+    ASSERT_TRUE(ate([&] { return jogo.fila().estado() != EstadoFila::parada; }));
+    EXPECT_EQ(jogo.fila().modo(), QStringLiteral("alternada"));
     (void)s;
     esperar(jogo.fila().sair());
 }
@@ -137,7 +137,7 @@ TEST_F(SalaTeste, ProntaDevolveAoLobbyUmaVez)
     nav.empilhar(rota(new QWidget, { .animar = false }, QStringLiteral("dialogo")));
     girar();
     Fila& f = jogo.fila();
-    f.estado = EstadoFila::pronta;
+    AcessoTesteFila::estado(f, EstadoFila::pronta);
     f.notificar();
     f.notificar();
     girar();
@@ -188,11 +188,11 @@ TEST_F(SalaTeste, Imagens)
     girar();
     grupo(nullptr);
     abrir("ranqueada");
-    jogo.fila().estado = EstadoFila::procurando;
+    AcessoTesteFila::estado(jogo.fila(), EstadoFila::procurando);
     jogo.fila().notificar();
     girar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_buscando_pt"));
-    jogo.fila().estado = EstadoFila::parada;
+    AcessoTesteFila::estado(jogo.fila(), EstadoFila::parada);
     jogo.fila().notificar();
     nav.desempilhar();
     girar();

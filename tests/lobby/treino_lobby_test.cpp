@@ -67,7 +67,7 @@ TEST_F(TreinoTeste, LaboratorioRecusadoPelaListaDeModosVaiParaOLocal)
     t->definirPorTime(4);
     esperar(t->comecar());
     EXPECT_EQ(locais, QStringList { QStringLiteral("vale:4") });
-    EXPECT_EQ(jogo.fila().estado, EstadoFila::parada) << "the shared queue is never touched";
+    EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada) << "the shared queue is never touched";
 }
 
 TEST_F(TreinoTeste, DozeSegundosDeSilencioSaemDaFilaETreinamLocal)
@@ -124,11 +124,11 @@ TEST_F(TreinoTeste, TelaRemovidaAindaSaiDaPartida)
 TEST_F(TreinoTeste, BuscaEmCursoRecusa)
 {
     auto* t = abrir();
-    jogo.fila().estado = EstadoFila::procurando;
+    AcessoTesteFila::estado(jogo.fila(), EstadoFila::procurando);
     esperar(t->comecar());
     EXPECT_TRUE(toastAtual());
     EXPECT_TRUE(locais.isEmpty());
-    jogo.fila().estado = EstadoFila::parada;
+    AcessoTesteFila::estado(jogo.fila(), EstadoFila::parada);
 }
 
 TEST_F(TreinoTeste, Imagens)

@@ -113,16 +113,16 @@ TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
     entrarComoConvidado();
     Fila fila(api);
     esperar(fila.entrar(QStringLiteral("classica")));
-    ASSERT_EQ(fila.estado, EstadoFila::procurando);
+    ASSERT_EQ(fila.estado(), EstadoFila::procurando);
     // The client keeps polling, each poll held by the service, and keeps searching.
     ASSERT_TRUE(ate([&] { return linhasCom(servico, "/fila/estado?esperar_ms=2500 -> 200") >= 3; }));
-    EXPECT_EQ(fila.estado, EstadoFila::procurando);
-    EXPECT_EQ(fila.precisa, 10);
-    EXPECT_FALSE(fila.erro);
+    EXPECT_EQ(fila.estado(), EstadoFila::procurando);
+    EXPECT_EQ(fila.precisa(), 10);
+    EXPECT_FALSE(fila.erro());
 
     esperar(fila.sair());
-    EXPECT_EQ(fila.estado, EstadoFila::parada);
-    EXPECT_FALSE(fila.erro);
+    EXPECT_EQ(fila.estado(), EstadoFila::parada);
+    EXPECT_FALSE(fila.erro());
     // The log reaches us through a pipe: wait for the line, then count.
     EXPECT_TRUE(ate([&] { return linhasCom(servico, "POST /tarvix/api/v1/fila/sair -> 200") == 1; }));
     const RespostaApi depois = esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/fila/estado")));
@@ -135,8 +135,8 @@ TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
         co_return;
     }));
     EXPECT_EQ(treinos, 1);
-    EXPECT_EQ(fila.estado, EstadoFila::parada);
-    EXPECT_FALSE(fila.erro);
+    EXPECT_EQ(fila.estado(), EstadoFila::parada);
+    EXPECT_FALSE(fila.erro());
     EXPECT_TRUE(ate([&] { return linhasCom(servico, "POST /tarvix/api/v1/fila/entrar -> 503") == 1; }));
 }
 

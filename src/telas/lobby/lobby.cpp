@@ -272,21 +272,21 @@ void Lobby::filaMudou()
     if (!fila_)
         return;
     Fila& f = *fila_;
-    if (f.estado == EstadoFila::parada) {
+    if (f.estado() == EstadoFila::parada) {
         timerRedesenho_->cancelar();
     } else if (!timerRedesenho_->ativo()) {
         *timerRedesenho_ = Relogio::atual().aCada(this, std::chrono::seconds(1), [this] { redesenhar(); });
     }
-    if (f.estado == EstadoFila::aceitar) {
+    if (f.estado() == EstadoFila::aceitar) {
         aceiteMostrado_ = true;
         mostrarAceitarPartida(this, f);
     }
-    if (f.estado == EstadoFila::pronta && f.pronta && !abrindo_ && noTopo())
-        soltar(abrirPartida(this, *f.pronta));
-    if (f.estado == EstadoFila::parada) {
+    if (f.estado() == EstadoFila::pronta && f.pronta() && !abrindo_ && noTopo())
+        soltar(abrirPartida(this, *f.pronta()));
+    if (f.estado() == EstadoFila::parada) {
         aceiteMostrado_ = false;
-        if (f.erro)
-            erroFila(*f.erro, f.erroCorpo);
+        if (f.erro())
+            erroFila(*f.erro(), f.erroCorpo());
     }
     redesenhar();
 }
@@ -294,7 +294,7 @@ void Lobby::filaMudou()
 void Lobby::erroFila(const QString& codigo, const Json& corpo)
 {
     // Each error once.
-    fila_->erro.reset();
+    fila_->esquecerErro();
     const AcaoErroFila a = acaoErroFila(codigo, corpo, jogo_, jogo_.lingua());
     if (a.tipo == AcaoErroFila::Tipo::toast) {
         toast(this, a.texto, true);
@@ -428,13 +428,13 @@ void Lobby::redesenhar()
     const Json perfil = jogo_.perfil();
     nome_->definirTexto(textoCampo(perfil, "nome"));
     nivel_->definirTexto(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
-    const bool buscando = fila_ && fila_->estado != EstadoFila::parada;
+    const bool buscando = fila_ && fila_->estado() != EstadoFila::parada;
     busca_->setVisible(buscando);
     botaoJogar_->setVisible(!buscando);
     if (buscando) {
         buscaTitulo_->definirTexto(maiusculas(tx.t(QStringLiteral("procurando_partida"))));
         buscaTempo_->definirTexto(tx.duracao(fila_->esperaS()) + QStringLiteral("  \u00b7  ")
-            + QString::number(fila_->encontrados) + QLatin1Char('/') + QString::number(fila_->precisa));
+            + QString::number(fila_->encontrados()) + QLatin1Char('/') + QString::number(fila_->precisa()));
     }
     // Friends column.
     auto* l = static_cast<QVBoxLayout*>(colunaAmigos_->layout());
@@ -452,7 +452,7 @@ void Lobby::redesenhar()
         l->insertWidget(i++, r);
     }
     // A match that became ready while another screen covered the lobby opens once it is on top.
-    if (fila_ && fila_->estado == EstadoFila::pronta && !abrindo_ && noTopo())
+    if (fila_ && fila_->estado() == EstadoFila::pronta && !abrindo_ && noTopo())
         agendarPronta();
     update();
 }

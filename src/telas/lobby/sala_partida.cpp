@@ -94,7 +94,7 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     auto* cabeca = new QHBoxLayout;
     auto* voltar = new BotaoIcone({ Gx::voltar, paleta().ciano, tx.t(QStringLiteral("voltar")), [this] {
                                        // Held while searching: the queue must be left first.
-                                       if (fila_ && fila_->estado != EstadoFila::parada)
+                                       if (fila_ && fila_->estado() != EstadoFila::parada)
                                            return;
                                        fecharRota(this);
                                    },
@@ -207,7 +207,7 @@ QCoro::Task<> TelaSalaPartida::carregarEm(QPointer<TelaSalaPartida> eu)
         eu->modo_ = modoGrupo;
     if (r.is_object() && r.contains("fila") && r["fila"].is_object()) {
         const QString estado = textoCampo(r["fila"], "estado");
-        if (!estado.isEmpty() && estado != QLatin1String("nenhuma") && eu->fila_->estado == EstadoFila::parada) {
+        if (!estado.isEmpty() && estado != QLatin1String("nenhuma") && eu->fila_->estado() == EstadoFila::parada) {
             const QString m = textoCampo(r["fila"], "modo");
             eu->fila_->acompanhar(m.isEmpty() ? eu->modo_ : m);
         }
@@ -264,7 +264,7 @@ QCoro::Task<bool> TelaSalaPartida::acaoGrupo(QString acao, std::optional<Json> c
 QCoro::Task<> TelaSalaPartida::procurar()
 {
     QPointer<TelaSalaPartida> eu(this);
-    if (ocupado_ || fila_->estado != EstadoFila::parada)
+    if (ocupado_ || fila_->estado() != EstadoFila::parada)
         co_return;
     const Textos tx(jogo_.lingua());
     // A training room has nothing to search: its setup is the training lobby.
@@ -294,10 +294,10 @@ QCoro::Task<> TelaSalaPartida::procurar()
         if (ia)
             dificuldade = Json(d);
         co_await fila_->entrar(m, std::nullopt, dificuldade, recuo);
-        if (eu && eu->fila_->erro && eu->rotaAtual()) {
+        if (eu && eu->fila_->erro() && eu->rotaAtual()) {
             Navegador* nav = Navegador::de(eu);
             if (nav && !nav->podeDesempilhar())
-                toast(eu, tx.erro(*eu->fila_->erro), true);
+                toast(eu, tx.erro(*eu->fila_->erro()), true);
         }
         co_return;
     }
@@ -344,13 +344,13 @@ QCoro::Task<> TelaSalaPartida::treinarLocal(int dificuldade)
 void TelaSalaPartida::filaMudou()
 {
     Fila& f = *fila_;
-    if (f.estado == EstadoFila::parada)
+    if (f.estado() == EstadoFila::parada)
         timerRelogio_->cancelar();
     else if (!timerRelogio_->ativo())
         *timerRelogio_ = Relogio::atual().aCada(this, std::chrono::seconds(1), [this] { reconstruir(); });
-    if (f.estado == EstadoFila::aceitar)
+    if (f.estado() == EstadoFila::aceitar)
         mostrarAceitarPartida(this, f);
-    if (f.estado == EstadoFila::pronta && !saiuParaPartida_ && rotaDe(this)) {
+    if (f.estado() == EstadoFila::pronta && !saiuParaPartida_ && rotaDe(this)) {
         saiuParaPartida_ = true;
         QPointer<TelaSalaPartida> eu(this);
         QMetaObject::invokeMethod(
@@ -369,7 +369,7 @@ void TelaSalaPartida::reconstruir()
 {
     const Textos tx(jogo_.lingua());
     faixaModo_->definirTexto(maiusculas(nomeModo(modo_, tx.lingua)) + QStringLiteral("  \u00b7  ") + formatoModo(modo_));
-    const bool buscando = fila_ && fila_->estado != EstadoFila::parada;
+    const bool buscando = fila_ && fila_->estado() != EstadoFila::parada;
     voltar_->setEnabled(!buscando);
 
     while (QLayoutItem* it = banners_->takeAt(0)) {

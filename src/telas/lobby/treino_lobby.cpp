@@ -49,7 +49,7 @@ QCoro::Task<> entrarNoLaboratorio(std::shared_ptr<Fila> f, TreinoConfig c, std::
         co_return;
     }
     // The entry came back: a stop now (a refusal) ends the wait as well as a ready match.
-    if (f->estado == EstadoFila::pronta || f->estado == EstadoFila::parada)
+    if (f->estado() == EstadoFila::pronta || f->estado() == EstadoFila::parada)
         fim->concluir();
 }
 
@@ -66,7 +66,7 @@ Temporizador armarLimite(std::shared_ptr<Corrida> corrida, std::shared_ptr<bool>
 void ouvirPronta(Fila* f, QObject* dono, std::shared_ptr<Corrida> corrida)
 {
     f->observar(dono, [f, corrida] {
-        if (f->estado == EstadoFila::pronta)
+        if (f->estado() == EstadoFila::pronta)
             corrida->concluir();
     });
 }
@@ -215,7 +215,7 @@ QCoro::Task<> TelaTreino::comecar()
 {
     if (ocupado_)
         co_return;
-    if (jogo_.fila().estado != EstadoFila::parada) {
+    if (jogo_.fila().estado() != EstadoFila::parada) {
         toast(this, em3(jogo_.lingua(), "Encerre a busca atual para treinar.", "Leave the current queue to train.", "練習するには現在の待機列から退出してください。"), true);
         co_return;
     }
@@ -263,10 +263,10 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
             } catch (...) {
             }
         }
-        const auto estado = fila->estado;
-        const auto pronta = fila->pronta;
-        const auto erro = fila->erro;
-        const auto status = fila->erroStatus;
+        const auto estado = fila->estado();
+        const auto pronta = fila->pronta();
+        const auto erro = fila->erro();
+        const auto status = fila->erroStatus();
         if (!eu || api.geracao() != g)
             co_return;
         if (estado == EstadoFila::pronta && pronta && pronta->modo == QLatin1String("treino")) {
