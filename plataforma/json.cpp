@@ -176,18 +176,24 @@ std::optional<std::int64_t> truncado(const Json& j, std::string_view k, std::int
     } else if (v.is_number_integer()) {
         n = v.get<std::int64_t>();
     } else if (v.is_number_float()) {
-        const double d = std::trunc(v.get<double>());
-        if (std::isnan(d))
-            return std::nullopt;
-        if (d <= double(minimo))
-            return minimo;
-        if (d >= double(maximo))
-            return maximo;
-        n = std::int64_t(d);
+        return truncar(v.get<double>(), minimo, maximo);
     } else {
         return std::nullopt;
     }
     return std::clamp(n, minimo, maximo);
+}
+
+std::optional<std::int64_t> truncar(double v, std::int64_t minimo, std::int64_t maximo)
+{
+    maximo = std::max(minimo, maximo);
+    const double d = std::trunc(v);
+    if (std::isnan(d))
+        return std::nullopt;
+    if (d <= double(minimo))
+        return minimo;
+    if (d >= double(maximo))
+        return maximo;
+    return std::int64_t(d);
 }
 
 std::int64_t inteiroOu(const Json& j, std::string_view k, std::int64_t padrao) { return inteiro(j, k).value_or(padrao); }

@@ -38,6 +38,8 @@ Json lista(const Json& j, std::string_view k);
 // is not a number. Outside numbers go through here before any arithmetic: casting NaN or a huge
 // double to an integer is undefined.
 std::optional<std::int64_t> truncado(const Json& j, std::string_view k, std::int64_t minimo, std::int64_t maximo);
+// The same for a number already read (from JSON or a bridge's reply): none for NaN.
+std::optional<std::int64_t> truncar(double v, std::int64_t minimo, std::int64_t maximo);
 
 // Parses without throwing: nullopt on malformed input.
 std::optional<Json> ler(std::string_view texto);

@@ -1,6 +1,7 @@
 #include "src/servicos/desempenho_aparelho.h"
 
 #include "plataforma/canais.h"
+#include "plataforma/json.h"
 #include "plataforma/nomes_canais.h"
 
 #include <QGuiApplication>
@@ -43,17 +44,7 @@ std::optional<double> numero(const QVariantMap& m, const char* k)
     }
 }
 
-int inteiroLimitado(std::optional<double> v, int maximo)
-{
-    if (!v || std::isnan(*v))
-        return 0;
-    const double t = std::trunc(*v);
-    if (t <= 0)
-        return 0;
-    if (t >= maximo)
-        return maximo;
-    return int(t);
-}
+int inteiroLimitado(std::optional<double> v, int maximo) { return v ? int(json::truncar(*v, 0, maximo).value_or(0)) : 0; }
 
 void aplicar(const QVariant& resposta)
 {

@@ -68,18 +68,23 @@ TEST_F(CarregaApiTeste, FalhaMostraOErroETentarDeNovoCarregaOutraVez)
         std::optional<ServidorHttpFalso::Resposta> falha; // none: nobody listening at all
         QString texto; // the error state's text
         Gx icone;
+        bool cabecalhoRuim = false; // refused before sending: status 0 too, but not "no connection"
     };
     const Textos tx(QStringLiteral("en"));
     const Caso casos[] = {
         { "erro do servidor", ServidorHttpFalso::json(500, Json::object()), tx.erro(QStringLiteral("erro_500")), Gx::info },
         { "codigo conhecido", ServidorHttpFalso::json(409, { { "codigo", "grupo_nao_pronto" } }), tx.erro(QStringLiteral("grupo_nao_pronto")), Gx::info },
         { "sem rede", std::nullopt, tx.t(QStringLiteral("sem_rede_texto")), Gx::servidor },
+        { "pedido recusado", ServidorHttpFalso::json(200, Json::object()), tx.erro(QStringLiteral("cabecalho_invalido")), Gx::info, true },
     };
+    ASSERT_NE(tx.erro(QStringLiteral("cabecalho_invalido")), tx.erro(QStringLiteral("generico")));
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         srv.limparRoteiro();
         srv.esquecerPedidos();
-        if (caso.falha)
+        if (caso.cabecalhoRuim)
+            api.definirDispositivo(QStringLiteral("tx\x7f"));
+        else if (caso.falha)
             srv.enfileirar("GET", QStringLiteral("/loja"), *caso.falha);
         else
             api.definirBase(QStringLiteral("http://127.0.0.1:1") + prefixoApiTeste); // refused: no reply at all
@@ -87,6 +92,7 @@ TEST_F(CarregaApiTeste, FalhaMostraOErroETentarDeNovoCarregaOutraVez)
         auto* c = novo();
         ASSERT_TRUE(ate([&] { return c->fase() == CarregaApiBase::Fase::falhou; }));
         api.definirBase(srv.base() + prefixoApiTeste);
+        api.definirDispositivo(QStringLiteral("txteste00001"));
         auto* estado = qobject_cast<EstadoErro*>(c->atual());
         ASSERT_TRUE(estado);
         EXPECT_EQ(estado->rotulo()->texto(), caso.texto);
@@ -101,7 +107,7 @@ TEST_F(CarregaApiTeste, FalhaMostraOErroETentarDeNovoCarregaOutraVez)
         srv.liberar();
         ASSERT_TRUE(ate([&] { return c->fase() == CarregaApiBase::Fase::mostrando; }));
         EXPECT_EQ(conteudo(c), QStringLiteral("Ofertas"));
-        EXPECT_EQ(srv.pedidos().size(), caso.falha ? 2 : 1);
+        EXPECT_EQ(srv.pedidos().size(), caso.falha && !caso.cabecalhoRuim ? 2 : 1);
         delete c;
     }
 }

@@ -46,15 +46,23 @@ EstadoVazio::EstadoVazio(QString texto, IconeQualquer icone, BotaoTarvix* acao, 
     l->addWidget(area);
 }
 
+namespace {
+
+// Status 0 is also a request refused before sending: only a real failure to reach the server
+// reads as "no connection".
+bool semRede(const ErroVisto& e) { return e.api && e.codigo == QLatin1String("sem_rede"); }
+
+} // namespace
+
 QString EstadoErro::textoErro(const ErroVisto& e, const QWidget* contexto)
 {
     const Textos tx = Textos::de(contexto);
-    if (e.api && e.status == 0)
+    if (semRede(e))
         return tx.t(QStringLiteral("sem_rede_texto"));
     return tx.erro(e.api ? e.codigo : QStringLiteral("generico"));
 }
 
-Gx EstadoErro::iconeErro(const ErroVisto& e) { return e.api && e.status == 0 ? Gx::servidor : Gx::info; }
+Gx EstadoErro::iconeErro(const ErroVisto& e) { return semRede(e) ? Gx::servidor : Gx::info; }
 
 EstadoErro::EstadoErro(const std::exception_ptr& erro, std::function<void()> aoTentar, QWidget* pai)
     : EstadoVazio(textoErro(verErro(erro), pai), iconeErro(verErro(erro)),
