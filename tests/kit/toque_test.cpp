@@ -220,3 +220,38 @@ TEST(ToqueKit, BotaoIconeAnunciaOSelo)
     EXPECT_EQ(nomeAcessivel(b), QStringLiteral("Correio"));
     EXPECT_FALSE(b->selo()->isVisible());
 }
+
+TEST(ToqueKit, TecladoAgeComEnterOuEspacoSemRepetir)
+{
+    struct Caso {
+        const char* nome;
+        Qt::Key tecla;
+        bool repeticao;
+        int acoes;
+    };
+    const Caso casos[] = {
+        { "enter", Qt::Key_Return, false, 1 },
+        { "enter do teclado numerico", Qt::Key_Enter, false, 1 },
+        { "espaco", Qt::Key_Space, false, 1 },
+        { "tecla mantida", Qt::Key_Space, true, 0 },
+        { "outra tecla", Qt::Key_A, false, 0 },
+    };
+    JanelaKit j;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        int acoes = 0;
+        auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Jogar"), .aoTocar = [&] { ++acoes; } }, j.pagina);
+        b->show();
+        b->setFocus(Qt::TabFocusReason);
+        processar();
+        QTest::keyPress(b, c.tecla, Qt::NoModifier);
+        if (c.repeticao) {
+            QKeyEvent repetida(QEvent::KeyPress, c.tecla, Qt::NoModifier, QString(), true);
+            QCoreApplication::sendEvent(b, &repetida);
+            acoes = 0;
+            QCoreApplication::sendEvent(b, &repetida);
+        }
+        EXPECT_EQ(acoes, c.acoes);
+        delete b;
+    }
+}

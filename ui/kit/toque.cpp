@@ -4,6 +4,8 @@
 #include "ui/tema/pintores.h"
 
 #include <QAccessibleWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -90,6 +92,8 @@ AlvoToque::AlvoToque(QWidget* pai)
 {
     instalarFabrica();
     setAttribute(Qt::WA_Hover);
+    // Reachable with Tab; a click does not take the focus from a text field.
+    setFocusPolicy(Qt::TabFocus);
     atualizarCursor();
 }
 
@@ -200,6 +204,33 @@ void AlvoToque::leaveEvent(QEvent* e)
     definirPressionado(false);
     update();
     QWidget::leaveEvent(e);
+}
+
+void AlvoToque::keyPressEvent(QKeyEvent* e)
+{
+    const int k = e->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Space) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (!e->isAutoRepeat())
+        tocar();
+}
+
+void AlvoToque::focusInEvent(QFocusEvent* e)
+{
+    const Qt::FocusReason r = e->reason();
+    focoTeclado_ = r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(e);
+}
+
+void AlvoToque::focusOutEvent(QFocusEvent* e)
+{
+    focoTeclado_ = false;
+    update();
+    QWidget::focusOutEvent(e);
 }
 
 ToqueTarvix::ToqueTarvix(Campos c, QWidget* pai)

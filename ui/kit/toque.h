@@ -61,6 +61,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     // The press state changed (repaint, animate).
     virtual void aoPressionar(bool pressionado);
     // The action was set or removed.
@@ -69,7 +72,7 @@ protected:
     // nothing otherwise, nor while taps do nothing. Without colours, the platform's ink.
     void pintarVeu(QPainter& p, const QPainterPath& forma) const;
     void pintarVeu(QPainter& p, const QPainterPath& forma, const QColor& pressionada, const QColor& sobre) const;
-    bool comVeu() const { return habilitado() && (pressionado() || sobre()); }
+    bool comVeu() const { return habilitado() && (pressionado() || sobre() || focoTeclado_); }
     void atualizarCursor();
 
 private:
@@ -78,6 +81,7 @@ private:
     bool som_ = true;
     bool pressionado_ = false;
     bool sobre_ = false;
+    bool focoTeclado_ = false; // reached with Tab: shown like the pointer over it
     QString semantica_;
     std::optional<bool> selecionado_;
     std::optional<bool> marcado_;
