@@ -204,7 +204,8 @@ void ServidorPartidaFalso::tick()
         enviar(sim::placar(*partida_));
     if (partida_->vencedor) {
         Json fim { { "t", "fim" } };
-        for (const auto& [k, v] : sim::resultado(*partida_).items())
+        const Json resultado = sim::resultado(*partida_);
+        for (const auto& [k, v] : resultado.items())
             if (k != "t")
                 fim[k] = v;
         fimEnviado = fim;
