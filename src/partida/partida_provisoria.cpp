@@ -3,6 +3,7 @@
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_partida.h"
 #include "src/partida/protocolo_partida.h"
+#include "src/partida/remake_partida.h"
 
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
@@ -188,6 +189,12 @@ PartidaProvisoria::PartidaProvisoria(Campos c, QWidget* pai)
     auto* b = new BotaoTarvix({ .rotulo = TP(c_.estado ? c_.estado->tp.lingua : QStringLiteral("pt")).sair(), .aoTocar = [this] { sair(); }, .variante = VarianteBotao::secundario });
     b->setObjectName(QStringLiteral("sair-partida"));
     l->addWidget(b, 0, Qt::AlignRight | Qt::AlignBottom);
+    // The remake vote shows over an online match the player plays.
+    if (c_.online && c_.fonte && c_.estado) {
+        FontePartida* fonte = c_.fonte;
+        remake_ = new RemakePartida(
+            fonte->mensagens(), [this](const Json& m) { enviar(m); }, c_.estado->time, this);
+    }
     if (c_.estado)
         c_.estado->observar(this, [this] {
             verFim();
@@ -249,6 +256,12 @@ void PartidaProvisoria::sair()
         enviar(protocolo::cliente::sairTreino());
     if (c_.concluir)
         c_.concluir(FimPartida { c_.partidaId, c_.online, std::nullopt, false });
+}
+
+void PartidaProvisoria::resizeEvent(QResizeEvent*)
+{
+    if (remake_)
+        remake_->setGeometry(rect());
 }
 
 void PartidaProvisoria::direcaoDasTeclas()

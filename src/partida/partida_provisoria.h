@@ -20,6 +20,7 @@
 class EstadoCliente;
 class FontePartida;
 class QLabel;
+class RemakePartida;
 class RotuloTarvix;
 
 // Hero select: the seconds left, a row of heroes, lock-in. Sends "escolher" and "travar".
@@ -98,6 +99,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
@@ -108,6 +110,7 @@ private:
 
     Campos c_;
     bool fim_ = false;
+    RemakePartida* remake_ = nullptr;
     int inscricao_ = 0;
     std::chrono::microseconds ultimo_ { -1 };
     std::map<int, bool> teclas_;

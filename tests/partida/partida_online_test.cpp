@@ -406,3 +406,52 @@ TEST_F(RotaOnline, ImagensConectandoEErro)
     }
     QLocale::setDefault(antes);
 }
+
+TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
+{
+    // A refused ticket: closed with 4003, the join failure shows.
+    {
+        ServidorPartidaFalso::Config cfg;
+        cfg.ingresso = QStringLiteral("outro");
+        ServidorPartidaFalso servidor(cfg);
+        abrir(servidor.endereco(), false, false);
+        ASSERT_TRUE(ate([&] { return tela->vista() == Vista::erro; }));
+        EXPECT_EQ(tela->erro(), QStringLiteral("ingresso_invalido"));
+        EXPECT_EQ(servidor.recusadas, 1);
+        tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("voltar"))->tocar();
+        ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
+        soltarRotas();
+    }
+
+    // Heroes already chosen: loading, play, a drop mid-match, the same state after it.
+    ServidorPartidaFalso::Config cfg;
+    cfg.comEscolha = false;
+    ServidorPartidaFalso servidor(cfg);
+    abrir(servidor.endereco());
+    ASSERT_TRUE(ate([&] { return tela->preCarregando(); }));
+    relogio.relogio.avancar(milliseconds(1000));
+    ASSERT_TRUE(ate([&] { return servidor.fase == QLatin1String("jogo") && tela->vista() == Vista::jogo; }));
+    EXPECT_EQ(servidor.cargas, (std::vector<int> { 50, 100, 100 }));
+    EstadoCliente* estado = tela->estado();
+    ASSERT_TRUE(estado);
+    for (int i = 0; i < 15; ++i) {
+        relogio.relogio.avancar(milliseconds(67));
+        ASSERT_TRUE(ate([&] { return int(estado->quadros.size()) == std::min(6, i + 1); }));
+    }
+    servidor.derrubar();
+    ASSERT_TRUE(ate([&] { return !tela->fonte()->conectado().valor(); }));
+    relogio.relogio.avancar(milliseconds(500)); // the match goes on meanwhile
+    ASSERT_TRUE(ate([&] { return tela->fonte()->conectado().valor(); }));
+    const double antes = estado->quadros.back().tm;
+    relogio.relogio.avancar(milliseconds(67));
+    ASSERT_TRUE(ate([&] { return estado->quadros.back().tm > antes; }));
+    EXPECT_EQ(tela->estado(), estado); // the "ola" of the new connection keeps the match state
+    EXPECT_EQ(tela->vista(), Vista::jogo);
+    EXPECT_EQ(servidor.conexoes, 2);
+
+    // Opened elsewhere: the code reaches the match state, the match screen stays.
+    servidor.fecharCom(4001);
+    ASSERT_TRUE(ate([&] { return estado->erro.has_value(); }));
+    EXPECT_EQ(*estado->erro, QStringLiteral("session_replaced"));
+    EXPECT_EQ(tela->vista(), Vista::jogo);
+}
