@@ -89,19 +89,20 @@ protected:
         pronta.arena = QStringLiteral("ruina");
         tela = new PartidaOnlineTela(pronta, treino);
         rota = new Rota(QStringLiteral("partida"), tela);
-        resultado = std::nullopt;
-        esperaFim = aguardar(rota);
+        resultado = std::make_shared<std::optional<QVariant>>();
+        esperaFim = aguardar(rota, resultado);
         nav->empilhar(rota);
         if (conectar)
             EXPECT_TRUE(ate([&] { return tela->fonte()->conectado().valor(); }));
         return tela;
     }
 
-    QCoro::Task<> aguardar(Rota* r)
+    // The route may complete after the test (when its window goes): the result is shared.
+    static QCoro::Task<> aguardar(Rota* r, std::shared_ptr<std::optional<QVariant>> destino)
     {
         auto t = r->aguardar();
         const QVariant v = co_await std::move(t);
-        resultado = v;
+        *destino = v;
     }
 
     // Sends scripted frames and waits until the route saw the last one.
@@ -142,9 +143,9 @@ protected:
 
     std::optional<FimPartida> fim() const
     {
-        if (!resultado || !resultado->canConvert<FimPartida>())
+        if (!*resultado || !(*resultado)->canConvert<FimPartida>())
             return std::nullopt;
-        return resultado->value<FimPartida>();
+        return (*resultado)->value<FimPartida>();
     }
 
     RelogioManualEscopo relogio;
@@ -153,7 +154,7 @@ protected:
     QWidget* base = nullptr;
     PartidaOnlineTela* tela = nullptr;
     Rota* rota = nullptr;
-    std::optional<QVariant> resultado;
+    std::shared_ptr<std::optional<QVariant>> resultado = std::make_shared<std::optional<QVariant>>();
     QCoro::Task<> esperaFim;
     std::size_t recebidas = 0;
     std::size_t vistas = 0;
@@ -253,7 +254,7 @@ TEST_F(RotaOnline, FimAntesDoJogoDaOResultadoDoMeuTime)
         contando = false;
         recebidas = vistas = 0;
         falar(s, { Json { { "t", "ola" }, { "slot", 0 }, { "fase", "escolha" }, { "roster", rosterCom(false, c.meuTime) } }, Json { { "t", "fim" }, { "vencedor", c.vencedor }, { "fim", "nucleo" } } });
-        ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
+        ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
         ASSERT_TRUE(fim());
         EXPECT_EQ(*fim(), (FimPartida { "p1", true, c.venceu, false })) << c.meuTime << c.vencedor;
         soltarRotas();
@@ -280,11 +281,11 @@ TEST_F(RotaOnline, ErroMostraATelaEVoltarFechaSemResultado)
         EXPECT_EQ(texto->texto(), c.encerrada ? tp.partidaEncerrada() : tp.falhaConexao());
         // The error cancelled the fallback: no local training 10 s later.
         relogio.relogio.avancar(milliseconds(11'000));
-        EXPECT_FALSE(resultado.has_value());
+        EXPECT_FALSE(resultado->has_value());
         auto* voltar = tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("voltar"));
         ASSERT_TRUE(voltar);
         voltar->tocar();
-        ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
+        ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
         EXPECT_EQ(*fim(), (FimPartida { "p1", true, std::nullopt, false }));
         soltarRotas();
     }
@@ -298,9 +299,9 @@ TEST_F(RotaOnline, TreinoLocalDepoisDeDezSegundosSemServidor)
         FrenteTcpFalsa muda(QByteArray {});
         abrir(muda.url(), true, false);
         relogio.relogio.avancar(milliseconds(9'999));
-        EXPECT_FALSE(resultado.has_value());
+        EXPECT_FALSE(resultado->has_value());
         relogio.relogio.avancar(milliseconds(1));
-        ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
+        ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
         EXPECT_EQ(*fim(), (FimPartida { "p1", true, std::nullopt, true }));
         soltarRotas();
     }
@@ -319,7 +320,7 @@ TEST_F(RotaOnline, TreinoLocalDepoisDeDezSegundosSemServidor)
         relogio.relogio.avancar(milliseconds(500));
         QCoreApplication::processEvents();
     }
-    EXPECT_FALSE(resultado.has_value());
+    EXPECT_FALSE(resultado->has_value());
     EXPECT_FALSE(tela->fallbackFeito());
     nav->remover(dialogo);
     relogio.relogio.avancar(milliseconds(499));
@@ -327,7 +328,7 @@ TEST_F(RotaOnline, TreinoLocalDepoisDeDezSegundosSemServidor)
     EXPECT_FALSE(tela->fallbackFeito());
     relogio.relogio.avancar(milliseconds(1));
     EXPECT_TRUE(tela->fallbackFeito());
-    ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
+    ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
     EXPECT_TRUE(fim()->fallback);
     soltarRotas();
 }
@@ -371,8 +372,8 @@ TEST_F(RotaOnline, SairDaEscolhaDoLaboratorioFechaSemResultado)
     auto* sair = tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("sair-escolha"));
     ASSERT_TRUE(sair);
     sair->tocar();
-    ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
-    EXPECT_FALSE(resultado->isValid());
+    ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
+    EXPECT_FALSE((*resultado)->isValid());
     ASSERT_TRUE(ate([&] { return enviadas(s, "sair_treino").size() == 1; }));
 
     // Without local training there is no way out of hero select.
@@ -401,7 +402,7 @@ TEST_F(RotaOnline, ImagensConectandoEErro)
         ate([] { return false; }, 50);
         salvarPngTeste(janela.grab().toImage(), QStringLiteral("partida"), QStringLiteral("rota-erro-") + sufixo);
         tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("voltar"))->tocar();
-        ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
+        ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
         soltarRotas();
     }
     QLocale::setDefault(antes);
@@ -419,7 +420,7 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
         EXPECT_EQ(tela->erro(), QStringLiteral("ingresso_invalido"));
         EXPECT_EQ(servidor.recusadas, 1);
         tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("voltar"))->tocar();
-        ASSERT_TRUE(ate([&] { return resultado.has_value(); }));
+        ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
         soltarRotas();
     }
 
