@@ -195,11 +195,15 @@ PartidaProvisoria::PartidaProvisoria(Campos c, QWidget* pai)
         remake_ = new RemakePartida(
             fonte->mensagens(), [this](const Json& m) { enviar(m); }, c_.estado->time, this);
     }
-    if (c_.estado)
+    if (c_.estado) {
         c_.estado->observar(this, [this] {
             verFim();
             update();
         });
+        // The end may have come while the art was still loading.
+        QMetaObject::invokeMethod(
+            this, [this] { verFim(); }, Qt::QueuedConnection);
+    }
 }
 
 // Frames come from the window's one clock, so it is joined once the screen is in its window.

@@ -456,3 +456,17 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
     EXPECT_EQ(*estado->erro, QStringLiteral("session_replaced"));
     EXPECT_EQ(tela->vista(), Vista::jogo);
 }
+
+TEST_F(RotaOnline, FimDuranteOCarregamentoDoJogoChegaAoFinal)
+{
+    ServidorWsFalso s;
+    abrir(s.url().toString());
+    falar(s, { Json { { "t", "ola" }, { "slot", 0 }, { "fase", "jogo" }, { "roster", rosterCom(true) } }, Json { { "t", "fim" }, { "vencedor", 0 }, { "fim", "nucleo" } } });
+    // The client state holds the end; the match screen shows once the art is in, and ends.
+    EXPECT_EQ(tela->vista(), Vista::carregamento);
+    EXPECT_FALSE(resultado->has_value());
+    relogio.relogio.avancar(milliseconds(1000));
+    ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
+    EXPECT_EQ(*fim(), (FimPartida { "p1", true, true, false }));
+    soltarRotas();
+}
