@@ -3,6 +3,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "plataforma/ticker.h"
+#include "src/navegacao.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_online.h"
 #include "src/partida/partida_online_tela.h"
@@ -469,4 +470,20 @@ TEST_F(RotaOnline, FimDuranteOCarregamentoDoJogoChegaAoFinal)
     ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
     EXPECT_EQ(*fim(), (FimPartida { "p1", true, true, false }));
     soltarRotas();
+}
+
+TEST(RegistroPartidaOnline, OAppRecebeOFimComoMapa)
+{
+    registrarPartidaOnline();
+    EXPECT_TRUE(bool(Nav::abrirPartidaOnline));
+    const QVariantMap m = fimComoMapa(FimPartida { "p9", true, false, true }).toMap();
+    EXPECT_EQ(m.value(QStringLiteral("partidaId")).toString(), QStringLiteral("p9"));
+    EXPECT_TRUE(m.value(QStringLiteral("online")).toBool());
+    EXPECT_EQ(m.value(QStringLiteral("venceu")).typeId(), QMetaType::Bool);
+    EXPECT_FALSE(m.value(QStringLiteral("venceu")).toBool());
+    EXPECT_TRUE(m.value(QStringLiteral("fallback")).toBool());
+    // Left before the end: no outcome at all; dismissed: nothing.
+    EXPECT_FALSE(fimComoMapa(FimPartida { "p9", true, std::nullopt, false }).toMap().contains(QStringLiteral("venceu")));
+    EXPECT_FALSE(fimComoMapa(std::nullopt).isValid());
+    Nav::abrirPartidaOnline = nullptr;
 }
