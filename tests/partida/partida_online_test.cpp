@@ -451,6 +451,21 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
     EXPECT_EQ(tela->vista(), Vista::jogo);
     EXPECT_EQ(servidor.conexoes, 2);
 
+    // Hostile frames mid-match are dropped with their log line; the match goes on.
+    {
+        AvisoQtEsperado descartes(QStringLiteral("match frame dropped"));
+        const int antesDescartes = tela->fonte()->descartados;
+        servidor.enviarTexto(QString(10'000'000, QLatin1Char('[')));
+        servidor.enviarTexto(QStringLiteral("{\"t\":\"sala\",\"x\":") + QString(100'000, QLatin1Char('[')) + QString(100'000, QLatin1Char(']')) + QLatin1Char('}'));
+        servidor.enviarTexto(QStringLiteral(R"({"t":"ola","slot":"x"})"));
+        ASSERT_TRUE(ate([&] { return tela->fonte()->descartados == antesDescartes + 3; }));
+        const double depois = estado->quadros.back().tm;
+        relogio.relogio.avancar(milliseconds(67));
+        ASSERT_TRUE(ate([&] { return estado->quadros.back().tm > depois; }));
+        EXPECT_EQ(tela->slot(), 0);
+        EXPECT_EQ(tela->vista(), Vista::jogo);
+    }
+
     // Opened elsewhere: the code reaches the match state, the match screen stays.
     servidor.fecharCom(4001);
     ASSERT_TRUE(ate([&] { return estado->erro.has_value(); }));
