@@ -1,20 +1,12 @@
 #include "src/partida/fluxo_partida.h"
 
+#include "src/partida/partida_online_tela.h"
+
 #include "plataforma/navegador.h"
 #include "src/widgets/rota_cenario.h"
 #include "ui/kit/feedback.h"
 
 #include <QPointer>
-
-PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, QWidget* pai)
-    : QWidget(pai)
-    , pronta(std::move(pronta_))
-    , permitirTreinoLocal(permitirTreinoLocal_)
-{
-    setObjectName(QStringLiteral("partida-online"));
-}
-
-void PartidaOnlineTela::concluir(const FimPartida& fim) { fecharRota(this, QVariant::fromValue(fim)); }
 
 QCoro::Task<std::optional<FimPartida>> FluxoPartida::online(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal)
 {

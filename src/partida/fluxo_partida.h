@@ -24,19 +24,6 @@ struct FimPartida {
 };
 Q_DECLARE_METATYPE(FimPartida)
 
-// The online match page. It stands in for the match screen until that lands: it holds the
-// record and closes its route with a result.
-class PartidaOnlineTela : public QWidget {
-    Q_OBJECT
-public:
-    PartidaOnlineTela(PartidaPronta pronta, bool permitirTreinoLocal, QWidget* pai = nullptr);
-
-    const PartidaPronta pronta;
-    const bool permitirTreinoLocal;
-
-    void concluir(const FimPartida& fim);
-};
-
 // Every task here is awaited as a named local: g++ 12 mishandles temporaries inside co_await.
 // Runs `acao` with content downloads held off; its failure passes through after they are
 // released or resumed.

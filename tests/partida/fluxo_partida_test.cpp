@@ -2,6 +2,8 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "src/partida/fluxo_partida.h"
+#include "src/partida/partida_online_tela.h"
+#include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 
 #include <QCoreApplication>
@@ -105,6 +107,8 @@ TEST(SemDownload, ServicoDoAppLiberaMesmoAposFalha)
 
 TEST(AbrirPartidaOnline, EmpilhaATelaEDevolveOFim)
 {
+    // The route really connects: its unreachable server is logged.
+    AvisoQtEsperado semServidor(QStringLiteral("match frame dropped"));
     TarvixFalso conteudo;
     Instalado inst(&conteudo);
     QWidget janela;

@@ -3,6 +3,7 @@
 #include "src/partida/fonte_online.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/servidor_partida_falso.h"
 #include "tests/apoio/servidor_ws_falso.h"
 
 #include <QTcpServer>
@@ -16,34 +17,6 @@
 using std::chrono::milliseconds;
 
 namespace {
-
-// A plain TCP front: answers every upgrade with a fixed HTTP reply, or never answers.
-class FrenteTcp : public QObject {
-public:
-    explicit FrenteTcp(QByteArray resposta)
-        : resposta_(std::move(resposta))
-    {
-        servidor_.listen(QHostAddress::LocalHost, 0);
-        connect(&servidor_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = servidor_.nextPendingConnection()) {
-                ++conexoes;
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    s->readAll();
-                    if (!resposta_.isEmpty()) {
-                        s->write(resposta_);
-                        s->disconnectFromHost();
-                    }
-                });
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("ws://127.0.0.1:%1/p").arg(servidor_.serverPort()); }
-    int conexoes = 0;
-
-private:
-    QByteArray resposta_;
-    QTcpServer servidor_;
-};
 
 // Everything the source emits, in order.
 struct Coletor {
@@ -209,7 +182,7 @@ TEST(FonteOnline, UpgradeRecusado)
     };
     for (const Caso& caso : casos) {
         RelogioManualEscopo relogio;
-        FrenteTcp frente(caso.resposta);
+        FrenteTcpFalsa frente(caso.resposta);
         FonteOnline fonte(frente.url(), QStringLiteral("t"));
         Coletor c(fonte);
         if (caso.erro) {
@@ -254,7 +227,7 @@ TEST(FonteOnline, PrazoDeConexaoEFecharNoMeioDaTentativa)
     // Dropped frames and failed attempts are logged on purpose here.
     AvisoQtEsperado quadrosDescartados(QStringLiteral("match frame dropped"));
     RelogioManualEscopo relogio;
-    FrenteTcp muda(QByteArray {}); // accepts TCP, never answers the upgrade
+    FrenteTcpFalsa muda(QByteArray {}); // accepts TCP, never answers the upgrade
     {
         FonteOnline fonte(muda.url(), QStringLiteral("t"));
         ASSERT_TRUE(ate([&] { return muda.conexoes == 1; }));

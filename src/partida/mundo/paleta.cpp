@@ -10,12 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-QColor comAlfa(QColor c, double a)
-{
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
-
 QColor lerpCor(QColor a, QColor b, double t)
 {
     auto l = [t](int x, int y) { return std::clamp(int(std::lround(x + (y - x) * t)), 0, 255); };

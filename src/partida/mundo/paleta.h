@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QTransform>
 
+#include <algorithm>
+
 class TemaMapa;
 
 struct Paleta {
@@ -33,6 +35,11 @@ struct Tinta {
     Tinta modulada(QColor c) const;
 };
 
-// `c` with its opacity replaced.
-QColor comAlfa(QColor c, double a);
+// `c` with its opacity replaced. Inline: the kit's theme defines the same function, and the match
+// links both.
+inline QColor comAlfa(QColor c, double a)
+{
+    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
+    return c;
+}
 QColor lerpCor(QColor a, QColor b, double t);
