@@ -227,7 +227,7 @@ std::vector<double> arredondados(const std::vector<double>& v) {
   return r;
 }
 
-TEST(LaboratorioRoteiro, OitoFormasEspelhoEAtivoContraOsBonecos) {
+TEST(LaboratorioRoteiro, OitoFormasCentelhaEAtivoNosBonecos) {
   Lab l;
   Heroi& h = *l.h;
   Partida& p = *l.p;
