@@ -216,6 +216,35 @@ private:
     bool selecionada_;
 };
 
+// A key cap: the key's text in cyan inside a rounded border.
+class TeclaCap : public QWidget {
+public:
+    TeclaCap(QString texto, EstiloTexto estilo)
+        : texto_(std::move(texto))
+        , estilo_(std::move(estilo))
+    {
+        const QSizeF s = medirTexto(texto_, estilo_);
+        setFixedSize(int(std::max(64.0, s.width() + 20)), int(s.height() + 8));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor borda = estilo().ciano;
+        borda.setAlphaF(0.5);
+        p.setPen(QPen(borda, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        pintarTexto(p, QRectF(rect()), texto_, estilo_, { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+    }
+
+private:
+    QString texto_;
+    EstiloTexto estilo_;
+};
+
 RotuloTarvix* rotulo(const QString& texto, const EstiloTexto& e, OpcoesTexto o = {})
 {
     return new RotuloTarvix(texto, e, o);
@@ -571,10 +600,7 @@ void PainelConfig::montarLinhas()
         auto* w = new QWidget;
         auto* lh = new QHBoxLayout(w);
         lh->setContentsMargins(0, 2, 0, 2);
-        auto* cap = rotulo(tecla, corpoEstilo(e.tecla).comCor(e.ciano).comPeso(700), { .alinhamento = Qt::AlignCenter });
-        cap->setMinimumWidth(64);
-        cap->setContentsMargins(8, 3, 8, 3);
-        cap->setStyleSheet(QStringLiteral("border: 1px solid rgba(39,232,210,128); border-radius: 5px;"));
+        auto* cap = new TeclaCap(tecla, corpoEstilo(e.tecla).comCor(e.ciano).comPeso(700));
         lh->addWidget(cap);
         lh->addSpacing(12);
         lh->addWidget(rotulo(acao, corpoEstilo(e.acaoTecla)), 1);
@@ -751,6 +777,7 @@ void PainelConfig::montarLinhas()
     if (velho)
         velho->deleteLater();
     area_->setWidget(conteudo);
+    conteudo->setAutoFillBackground(false); // the scroll area turns it on for a new widget
     area_->setWidgetResizable(true);
     area_->verticalScrollBar()->setValue(rolagem);
 }

@@ -18,7 +18,9 @@
 #include "ui/kit/feedback.h"
 #include "ui/tema/texto.h"
 
+#include "ui/kit/animacao.h"
 #include <QKeyEvent>
+
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,7 @@ protected:
     void SetUp() override
     {
         Som::reiniciar();
+        definirAnimacoesDesligadas(true); // pictures of the settled panel
         estado = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 0, 0, Json::array(), TP("pt"));
         auto* l = new QVBoxLayout(&janela);
         l->setContentsMargins(0, 0, 0, 0);
@@ -82,7 +85,13 @@ protected:
         nav->empilhar(new Rota(QStringLiteral("base"), base));
         janela.resize(1280, 720);
     }
-    void TearDown() override { Som::reiniciar(); }
+    void TearDown() override
+    {
+        nav->desempilharAte([](Rota*) { return false; });
+        processar();
+        definirAnimacoesDesligadas(false);
+        Som::reiniciar();
+    }
 
     // Opens the panel; the task resumes with its action.
     PainelConfig* abrir(bool online, bool render = false, const QString& servidor = {})

@@ -11,6 +11,8 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/formularios.h"
 
+#include "ui/kit/animacao.h"
+
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ protected:
     {
         Preferencias::instancia().esquecer();
         esperar(Preferencias::instancia().carregar());
+        definirAnimacoesDesligadas(true);
         auto* l = new QVBoxLayout(&janela);
         l->setContentsMargins(0, 0, 0, 0);
         nav = new Navegador;
@@ -34,6 +37,7 @@ protected:
     {
         nav->desempilharAte([](Rota*) { return false; });
         processar();
+        definirAnimacoesDesligadas(false);
         Preferencias::instancia().esquecer();
     }
 
