@@ -20,6 +20,7 @@
 
 #include "ui/kit/animacao.h"
 #include <QKeyEvent>
+#include <qcoro/qcorotimer.h>
 
 #include <QVBoxLayout>
 
@@ -44,6 +45,8 @@ public:
                 co_return m;
             }
             if (metodo == QLatin1String("gravar")) {
+                if (adiar) // the host answers on a later turn, as a real one does
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
                 if (falhar.count(chave))
                     co_return false;
                 valores.insert(chave, a.value(QStringLiteral("valor")));
@@ -63,6 +66,7 @@ public:
     }
     QHash<QString, QVariant> valores;
     std::set<QString> falhar;
+    bool adiar = false;
 };
 
 Json controlesGuardados()
@@ -261,6 +265,7 @@ TEST_F(PainelTeste, GraficosEControlesSeguidosGuardamOsDois)
 {
     // The graphics store rewrites three members of the controls object while a controls save
     // lands in between: both survive.
+    prefs.adiar = true;
     ConfigControles c;
     c.efeitos = 0;
     c.tremor = false;
