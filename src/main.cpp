@@ -12,6 +12,7 @@
 #include "src/ligacao_kit.h"
 #include "src/novidades.h"
 #include "src/pacotes/leitor_ativos.h"
+#include "src/partida/treino_tela.h"
 #include "src/push.h"
 #include "src/raiz.h"
 #include "src/servicos/desempenho_aparelho.h"
@@ -72,6 +73,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     // The content packs are not linked in this build: assets come from the application.
     conteudoApp::lerAtivo = lerAtivoDoPacote;
     registrarTelasLobby();
+    registrarTreinoLocal();
     registrarTelasProvisorias();
     if (!janela)
         co_return;
