@@ -110,6 +110,14 @@ public:
             concluir(venceu);
         });
         estado_.observar(this, [this] { update(); });
+        // A match that ended while the ground warmed up ends the route as soon as this shows.
+        if (estado_.fim) {
+            std::optional<bool> venceu;
+            if (const auto it = estado_.fim->find("vencedor"); it != estado_.fim->end() && it->is_number_integer())
+                venceu = it->get<std::int64_t>() == estado_.time;
+            QMetaObject::invokeMethod(
+                this, [this, venceu] { concluir(venceu); }, Qt::QueuedConnection);
+        }
     }
 
 protected:

@@ -102,7 +102,7 @@ protected:
     {
         tarefa = [](PainelTeste* t, bool online, bool render, QString servidor) -> QCoro::Task<> {
             auto a = abrirConfigPartida(
-                t->base, t->controles, *t->estado, [] { return 58.6; }, online, render, servidor);
+                t->base, t->controles, *t->estado, [t] { return t->fps; }, online, render, servidor);
             t->acao = co_await std::move(a);
             t->fechado = true;
         }(this, online, render, servidor);
@@ -130,6 +130,7 @@ protected:
     std::optional<QCoro::Task<>> tarefa;
     std::optional<AcaoPartida> acao;
     bool fechado = false;
+    double fps = 58.6;
 };
 
 } // namespace
@@ -191,6 +192,22 @@ TEST_F(PainelTeste, AbasEmPortuguesEJapones)
     EXPECT_FALSE(p->findChild<BotaoTarvix*>(QStringLiteral("pt_render")));
     foto(p, 5, QStringLiteral("config-rede-local-pt"));
     EXPECT_EQ(p->findChild<RotuloTarvix*>(QStringLiteral("cp_conexao_status"))->texto(), QStringLiteral("Tutorial local (sem rede)"));
+    // The frame rate is green from 27 under a stored 30 cap, from 50 otherwise.
+    const QColor verde = QColor::fromRgba(0xFF58E08F), amarelo = QColor::fromRgba(0xFFFFC65C);
+    const struct {
+        int fa;
+        double fps;
+        QColor cor;
+    } quadros[] = { { 30, 27, verde }, { 30, 26, amarelo }, { 60, 50, verde }, { 60, 49.4, amarelo } };
+    for (const auto& c : quadros) {
+        controles.fpsAparelho = c.fa;
+        fps = c.fps;
+        p->selecionarAba(5);
+        processar();
+        const auto rotulos = p->findChildren<RotuloTarvix*>(QStringLiteral("cp_fps_valor"));
+        ASSERT_EQ(rotulos.size(), 1);
+        EXPECT_EQ(rotulos[0]->estilo().cor, c.cor) << c.fa << " " << c.fps << rotulos[0]->texto().toStdString();
+    }
     // Escape closes with no result; another key does nothing.
     QKeyEvent outra(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier);
     QCoreApplication::sendEvent(p, &outra);
