@@ -462,6 +462,16 @@ void PainelConfig::montar()
     corpo->addWidget(new Divisor(true));
     area_ = new AreaRolavel(new QWidget);
     area_->setObjectName(QStringLiteral("cp_linhas"));
+    // A thin bar in the panel's muted colour instead of the platform's light one.
+    const QColor barra = e.apagado;
+    area_->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(%1, %2, %3, 90); border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+            .arg(barra.red())
+            .arg(barra.green())
+            .arg(barra.blue()));
     corpo->addWidget(area_, 1);
     l->addLayout(corpo, 1);
     l->addWidget(new Divisor(false));
