@@ -13,6 +13,7 @@
 #include "src/novidades.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/partida/partida_online_tela.h"
+#include "src/partida/treino_tela.h"
 #include "src/push.h"
 #include "src/raiz.h"
 #include "src/servicos/desempenho_aparelho.h"
@@ -74,6 +75,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     conteudoApp::lerAtivo = lerAtivoDoPacote;
     registrarTelasLobby();
     registrarPartidaOnline();
+    registrarTreinoLocal();
     registrarTelasProvisorias();
     if (!janela)
         co_return;

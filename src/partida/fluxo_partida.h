@@ -69,6 +69,8 @@ class FluxoPartida {
 public:
     // Pushes the online match route and resumes with its result (none when it was dismissed).
     static QCoro::Task<std::optional<FimPartida>> online(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal);
+    // Pushes the touch-controls layout editor; resumes when it has closed.
+    static QCoro::Task<> editorControles(QWidget* contexto);
 };
 
 // The callback the lobby, custom room and party room open a match with. None, opening nothing,

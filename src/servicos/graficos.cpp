@@ -127,10 +127,12 @@ QCoro::Task<> gravar(EscolhaGraficos escolha, bool desktop)
 {
     auto& prefs = Preferencias::instancia();
     const int q = escolha.qualidadeCombate(aparelhoGraficos(desktop));
-    const QString controles = QString::fromStdString(controlesComGraficos(escolha, desktop));
     const QString texto = QString::fromStdString(escolha.toJson().dump());
     confirmar(co_await prefs.definirBooleano(chaveAuto, escolha.preset == GraphicsPreset::automatic));
     confirmar(co_await prefs.definirInteiro(chaveQualidade, q));
+    // Read right before the write (which lands in the table before it suspends): a controls save
+    // made during the writes above is kept, not overwritten with the text from before it.
+    const QString controles = QString::fromStdString(controlesComGraficos(escolha, desktop));
     confirmar(co_await prefs.definirTexto(ConfigControles::chave, controles));
     confirmar(co_await prefs.definirTexto(chaveEscolha, texto));
     carregadas().insert(desktop, escolha);

@@ -1,0 +1,202 @@
+// The local training route: the room it builds, the bots it draws, lock-in timing and opening.
+#include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
+#include "plataforma/relogio.h"
+#include "sim/src/dados/herois.h"
+#include "sim/src/partida.h"
+#include "src/partida/abrir_treino_local.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fluxo_partida.h"
+#include "src/partida/fonte_local.h"
+#include "src/partida/treino_tela.h"
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
+#include "tests/apoio/pontes_falsas.h"
+#include "tests/partida/apoio_treino.h"
+#include "ui/kit/feedback.h"
+
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+namespace {
+
+std::vector<int> slotsDe(const Json& roster)
+{
+    std::vector<int> r;
+    for (const Json& j : roster)
+        r.push_back(j["slot"].get<int>());
+    return r;
+}
+
+} // namespace
+
+TEST(TreinoConfig, FormaDoServidor)
+{
+    TreinoConfig c = configDe("gelo", 3);
+    c.dificuldade = 2;
+    EXPECT_EQ(c.paraServidor(),
+        (Json { { "arena", "gelo" }, { "objetivo", "nucleo" }, { "por_time", 3 }, { "dificuldade", 2 }, { "heroi", "aegis" }, { "laboratorio", true } }));
+    c.modo = QStringLiteral("captura");
+    c.bots = false;
+    EXPECT_EQ(c.paraServidor()["objetivo"], "captura");
+    EXPECT_EQ(c.paraServidor()["bots"], false);
+}
+
+TEST(TreinoTela, SalaLocalEElenco)
+{
+    RelogioManualEscopo relogio;
+    TreinoTela t(configDe("vale", 5, true, ""));
+    const Json& s = t.sala;
+    EXPECT_EQ(s["arena"], "vale");
+    EXPECT_EQ(s["escolha"], "livre");
+    EXPECT_EQ(s["ate_ms"], 60000);
+    EXPECT_EQ(s["herois_permitidos"].size(), sim::herois().size());
+    EXPECT_EQ(s["herois_permitidos"][0], sim::herois().front().id);
+    EXPECT_EQ(s["roster"].size(), 1u);
+    EXPECT_EQ(s["roster"][0]["nome"], "Convergente");
+    EXPECT_EQ(s["roster"][0]["travado"], false);
+    EXPECT_EQ(t.fase, "escolha");
+
+    const struct {
+        const char* arena;
+        int porTime;
+        bool bots;
+        std::vector<int> esperados;
+    } casos[] = {
+        { "gelo", 5, true, { 0, 1, 2, 5, 6, 7 } },
+        { "ponte", 4, true, { 0, 1, 2, 5, 6, 7 } },
+        { "vale", 0, true, { 0, 5 } },
+        { "vale", 9, true, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
+        { "ruina", 3, false, { 0 } },
+    };
+    for (const auto& c : casos) {
+        TreinoTela tela(configDe(c.arena, c.porTime, c.bots));
+        const Json r = tela.rosterComBots();
+        EXPECT_EQ(slotsDe(r), c.esperados) << c.arena << " " << c.porTime;
+        std::set<std::string> usados[2];
+        for (std::size_t i = 1; i < r.size(); ++i) {
+            EXPECT_EQ(r[i]["nome"], TreinoTela::nomesBots()[i - 1]);
+            EXPECT_EQ(r[i]["bot"], true);
+            EXPECT_EQ(r[i]["travado"], true);
+            EXPECT_EQ(r[i]["time"], r[i]["slot"].get<int>() >= 5 ? 1 : 0);
+        }
+        for (const Json& j : r) // no team fields a hero twice
+            EXPECT_TRUE(usados[j["time"].get<int>()].insert(j["heroi"].get<std::string>()).second);
+    }
+}
+
+TEST(TreinoTela, MesmaSementeMesmosBotsEMesmaPartida)
+{
+    PassosRapidos passos;
+    Preferencias::instancia().esquecer();
+    PreferenciasFalsas prefs;
+    const auto comecar = [](std::int64_t epoca) {
+        RelogioManualEscopo relogio(epoca);
+        auto t = std::make_unique<TreinoTela>(configDe("vale", 5));
+        t->enviarEscolha(Json { { "t", "pronto_loadout" } });
+        EXPECT_TRUE(ate([&] { return t->fase == QLatin1String("jogo"); }));
+        return std::make_pair(t->sala["roster"], t->sementePartida.value_or(-1));
+    };
+    const auto a = comecar(1'767'225'600'123);
+    const auto b = comecar(1'767'225'600'123);
+    const auto c = comecar(1'767'225'600'124);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a.first, c.first);
+    EXPECT_GE(a.second, 0);
+    EXPECT_EQ(a.first.size(), 10u);
+}
+
+TEST(TreinoTela, TravarEProntoComecamUmaVez)
+{
+    PassosRapidos passos;
+    Preferencias::instancia().esquecer();
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+
+    // Lock-in alone: the match starts 15 s later; a second lock-in restarts the 15 s.
+    {
+        TreinoTela t(configDe("vale", 1));
+        std::vector<QString> fases;
+        QObject::connect(&t, &TreinoTela::faseMudou, [&](const QString& f) { fases.push_back(f); });
+        t.enviarEscolha(Json { { "t", "escolher" }, { "heroi", "mirel" } });
+        t.enviarEscolha(Json { { "t", "travar" } });
+        EXPECT_EQ(t.sala["roster"][0]["heroi"], "mirel");
+        EXPECT_EQ(t.sala["roster"][0]["travado"], true);
+        EXPECT_EQ(t.sala["ate_ms"], 15000);
+        relogio.relogio.avancar(seconds(10));
+        t.enviarEscolha(Json { { "t", "travar" }, { "heroi", "vex" } });
+        relogio.relogio.avancar(seconds(14));
+        EXPECT_FALSE(t.comecou);
+        relogio.relogio.avancar(seconds(1));
+        EXPECT_TRUE(t.comecou);
+        EXPECT_EQ(t.inicios(), 1);
+        EXPECT_EQ(t.sala["roster"][0]["heroi"], "vex");
+        ASSERT_TRUE(ate([&] { return t.fase == QLatin1String("jogo"); }));
+        EXPECT_EQ(fases, (std::vector<QString> { "carregando", "jogo" }));
+        EXPECT_EQ(passos.precargas, 1);
+        EXPECT_DOUBLE_EQ(t.progresso, 1);
+        ASSERT_TRUE(t.partida() && t.fonte() && t.estado());
+        EXPECT_EQ(t.estado()->slot, 0);
+        EXPECT_EQ(t.partida()->arena->id, "vale");
+    }
+    // Lock-in, then ready 3 s later: at once, and once only.
+    {
+        TreinoTela t(configDe("vale", 1));
+        t.enviarEscolha(Json { { "t", "travar" } });
+        relogio.relogio.avancar(seconds(3));
+        t.enviarEscolha(Json { { "t", "pronto_loadout" } });
+        EXPECT_TRUE(t.comecou);
+        EXPECT_FALSE(t.travaAtiva());
+        relogio.relogio.avancar(seconds(20));
+        EXPECT_EQ(t.inicios(), 1);
+        EXPECT_EQ(t.sala["roster"][0]["heroi"], "aegis");
+    }
+    // The room's 60 s only count down: nothing starts without a lock-in.
+    {
+        TreinoTela t(configDe("vale", 1));
+        relogio.relogio.avancar(seconds(120));
+        EXPECT_FALSE(t.comecou);
+    }
+}
+
+TEST(AbrirTreinoLocal, SairDaEscolhaENadaSemTela)
+{
+    PassosRapidos passos;
+    QWidget janela;
+    auto* l = new QVBoxLayout(&janela);
+    auto* nav = new Navegador;
+    l->addWidget(nav);
+    auto* base = new QWidget;
+    nav->empilhar(new Rota(QStringLiteral("base"), base));
+    janela.resize(800, 600);
+    janela.show();
+
+    // The lobby's hook opens this route.
+    registrarTreinoLocal();
+    ASSERT_TRUE(ganchoTreinoLocal());
+    std::optional<QVariant> fim;
+    auto abrir = [&]() -> QCoro::Task<> {
+        auto t = ganchoTreinoLocal()(base, configDe("vale", 1));
+        fim = co_await std::move(t);
+    };
+    auto t = abrir();
+    ASSERT_TRUE(ate([&] { return nav->profundidade() == 2; }));
+    auto* tela = qobject_cast<TreinoTela*>(nav->topo()->conteudo());
+    ASSERT_TRUE(tela);
+    EXPECT_EQ(nav->topo()->property("rotaCenario"), true);
+    fecharRota(tela->telaAtual()); // the pick's leave operation
+    esperar(std::move(t));
+    ASSERT_TRUE(fim);
+    EXPECT_FALSE(fim->isValid());
+
+    auto* sumiu = new QWidget(base);
+    QPointer<QWidget> guarda(sumiu);
+    delete sumiu;
+    auto nada = abrirTreinoLocal(guarda, configDe("vale", 1));
+    EXPECT_FALSE(esperar(std::move(nada)));
+    EXPECT_EQ(nav->profundidade(), 1);
+}
