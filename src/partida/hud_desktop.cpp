@@ -516,6 +516,8 @@ void HudDesktop::resizeEvent(QResizeEvent*) { dispor(); }
 
 void HudDesktop::dispor()
 {
+    // The health bar spans the slot row, up to its cap.
+    vida_->setFixedWidth(std::max(40, std::min(int(estilo_.larguraVida), linhaSlots_->sizeHint().width())));
     painel_->adjustSize();
     const QSize p = painel_->sizeHint().expandedTo(painel_->size());
     const int banda = std::max(0, width() - 16);
