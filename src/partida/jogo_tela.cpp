@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -151,6 +152,21 @@ protected:
     }
     void mouseMoveEvent(QMouseEvent* e) override { tela_->moverPonteiro(e->position(), e->buttons()); }
     void leaveEvent(QEvent*) override { tela_->moverPonteiro(std::nullopt); }
+    bool event(QEvent* e) override
+    {
+        // A trackpad pinch arrives as native zoom steps: their product is the gesture's scale.
+        if (e->type() == QEvent::NativeGesture) {
+            auto* g = static_cast<QNativeGestureEvent*>(e);
+            if (g->gestureType() == Qt::BeginNativeGesture || g->gestureType() == Qt::EndNativeGesture) {
+                tela_->fimPinca();
+            } else if (g->gestureType() == Qt::ZoomNativeGesture) {
+                tela_->gestoAcumulado_ *= std::clamp(1 + g->value(), 0.5, 2.0);
+                tela_->moverCamera(2, tela_->gestoAcumulado_, g->position());
+            }
+            return true;
+        }
+        return QWidget::event(e);
+    }
     void wheelEvent(QWheelEvent* e) override
     {
         // One notch (120 eighths of a degree) counts as 100 pixels; down is positive.
@@ -324,6 +340,7 @@ void JogoTela::cicloDeVida(bool resumido)
         if (!menuAberto)
             iniciarTicker();
     } else {
+        fimPinca();
         limparEntradaDesktop();
         if (local) {
             pausaLocal = local->pausado;
@@ -799,6 +816,7 @@ void JogoTela::abrirLoja()
 void JogoTela::centralizarCamera()
 {
     cameraLivre = false;
+    pinca = false;
     zoomFator = 1;
     cameraPronta = false;
     dispor();
@@ -1007,6 +1025,37 @@ void JogoTela::panDesktop(QPointF d)
 }
 
 QPointF JogoTela::mundoPc(QPointF p) const { return mundoSobCursor(p, tamanho, QPointF(camX, camY), escala * escalaUltAgora()); }
+
+void JogoTela::moverCamera(int ponteiros, double escalaGesto, QPointF focal)
+{
+    if (ponteiros != 2 || estado.pausaVisual() || !std::isfinite(escalaGesto) || !std::isfinite(focal.x()) || !std::isfinite(focal.y())) {
+        pinca = false;
+        return;
+    }
+    if (!pinca) {
+        pinca = true;
+        escalaPinca = escalaGesto;
+        focalPinca_ = focal;
+        return;
+    }
+    cameraLivre = true;
+    const QPointF d = focal - focalPinca_;
+    focalPinca_ = focal;
+    if (escala > 0 && estado.arena) {
+        camX = std::clamp(camX - d.x() / escala, 0.0, estado.arena->largura);
+        camY = std::clamp(camY - d.y() / escala, 0.0, estado.arena->altura);
+    }
+    if (escalaPinca > 0)
+        zoomFator = std::clamp(zoomFator * escalaGesto / escalaPinca, 0.85, 1.25);
+    escalaPinca = escalaGesto;
+    dispor();
+}
+
+void JogoTela::fimPinca()
+{
+    pinca = false;
+    gestoAcumulado_ = 1;
+}
 
 void JogoTela::gamepad(const EventoControle& e)
 {

@@ -96,6 +96,8 @@ public:
     double camY = 0;
     double escala = 1;
     double zoomFator = 1;
+    double escalaPinca = 1;
+    bool pinca = false;
     bool cameraPronta = false;
     bool cameraLivre = false;
     bool olhandoMapa = false;
@@ -186,6 +188,10 @@ public:
     void passoDesktop(double dt);
     void panDesktop(QPointF deslocamento);
     QPointF mundoPc(QPointF tela) const;
+    // One update of a two-finger scale gesture on the world (trackpad pinch): the finger count,
+    // the gesture's scale since it began and its focal point. `fimPinca` at its start and end.
+    void moverCamera(int ponteiros, double escalaGesto, QPointF focal);
+    void fimPinca();
     void gamepad(const EventoControle& e);
     void atualizarGatilho(double valor);
 
@@ -240,4 +246,6 @@ private:
     std::int64_t buildUltimoUs_ = 0;
     bool saiu_ = false;
     Temporizador retornoMapa_;
+    QPointF focalPinca_;
+    double gestoAcumulado_ = 1;
 };

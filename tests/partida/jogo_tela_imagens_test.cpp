@@ -113,7 +113,14 @@ TEST(JogoTelaImagens, TreinoLocalJogandoERodaDeEmotes)
     ASSERT_TRUE(b->roda());
     EXPECT_EQ(b->roda()->ids.size(), 4);
     salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("treino_roda_emotes_pt"));
-    // The menu stops the local match.
+    // The background and the menu stop the local match.
+    tr.tela->cicloDeVida(false);
+    const int antes = tr.partida.tick;
+    tr.relogio.relogio.avancar(milliseconds(2000));
+    processar();
+    EXPECT_EQ(tr.partida.tick, antes);
+    tr.tela->cicloDeVida(true);
+    EXPECT_FALSE(tr.fonte.pausado);
     tr.tela->abrirMenu();
     const int tick = tr.partida.tick;
     tr.relogio.relogio.avancar(milliseconds(2000));

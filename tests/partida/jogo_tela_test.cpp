@@ -1,4 +1,5 @@
 // The match screen's casting and targeting, camera, frame pacing, telemetry, effects and closing.
+#include "plataforma/preferencias.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 #include "src/partida/fluxo_partida.h"
@@ -145,6 +146,42 @@ TEST_F(JogoTelaTeste, MinimapaLimitaAArenaEObjetivoSeguraDoisSegundos)
     EXPECT_FALSE(tela->olhandoMapa);
     quadros(1, 1.0 / 60);
     EXPECT_LT(tela->camX, 3000);
+}
+
+TEST_F(JogoTelaTeste, PincaSoComDoisDedosLimitaOZoomELiberaACamera)
+{
+    tela->camX = 1000;
+    tela->camY = 1000;
+    tela->moverCamera(2, 1.0, QPointF(640, 360)); // the first update moves nothing
+    EXPECT_TRUE(tela->pinca);
+    EXPECT_FALSE(tela->cameraLivre);
+    tela->moverCamera(2, 1.1, QPointF(600, 360));
+    EXPECT_TRUE(tela->cameraLivre);
+    EXPECT_NEAR(tela->zoomFator, 1.1, 1e-9);
+    EXPECT_NEAR(tela->camX, 1000 + 40 / 0.8, 1e-9);
+    tela->moverCamera(2, 3.0, QPointF(600, 360));
+    EXPECT_DOUBLE_EQ(tela->zoomFator, 1.25);
+    tela->moverCamera(3, 1.0, QPointF(600, 360));
+    EXPECT_FALSE(tela->pinca);
+    tela->acaoDesktop(QStringLiteral("camera"));
+    EXPECT_EQ(tela->zoomFator, 1);
+    EXPECT_FALSE(tela->cameraLivre);
+}
+
+TEST_F(JogoTelaTeste, PreferenciasDoChatPadraoEGravadas)
+{
+    processar();
+    EXPECT_TRUE(estado->traduzirChat);
+    EXPECT_FALSE(estado->silenciarTodos);
+    estado->traduzirChat = false;
+    estado->silenciarTodos = true;
+    tela->gravarPrefsChat();
+    processar();
+    montar();
+    processar();
+    EXPECT_FALSE(estado->traduzirChat);
+    EXPECT_TRUE(estado->silenciarTodos);
+    Preferencias::instancia().esquecer();
 }
 
 // ---- Pacing ----
