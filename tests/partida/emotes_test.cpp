@@ -4,10 +4,12 @@
 #include "src/partida/emotes_partida.h"
 #include "src/partida/hud_desktop.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/jogo_tela_apoio.h"
 
 #include <QPainter>
+#include <QTest>
 
 namespace {
 
@@ -33,6 +35,26 @@ TEST_F(EmotesTeste, IntervaloDe3sOnline)
     ASSERT_EQ(ms.size(), 2u);
     EXPECT_EQ(ms[0], (Json { { "t", "emote" }, { "id", "gg" }, { "q", 0 } }));
     EXPECT_TRUE(estado->emotes.empty()); // shown only when the server relays it
+}
+
+TEST_F(EmotesTeste, RodaAbreEscolheEFechaForaDosItens)
+{
+    montar();
+    BotaoEmotes* b = tela->hudDesktop()->botaoEmotes();
+    QTest::mouseClick(b, Qt::LeftButton);
+    RodaEmotes* roda = b->roda();
+    ASSERT_TRUE(roda);
+    EXPECT_EQ(roda->ids, (QStringList { "oi", "gg", "joinha", "coracao" }));
+    QTest::mouseClick(roda, Qt::LeftButton, {}, roda->caixas()[1].center().toPoint());
+    processar();
+    EXPECT_FALSE(b->roda());
+    EXPECT_EQ(tirar(), (std::vector<Json> { Json { { "t", "emote" }, { "id", "gg" }, { "q", 0 } } }));
+    QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_TRUE(b->roda());
+    QTest::mouseClick(b->roda(), Qt::LeftButton, {}, QPoint(640, 100));
+    processar();
+    EXPECT_FALSE(b->roda());
+    EXPECT_TRUE(tirar().empty());
 }
 
 TEST_F(EmotesTeste, TreinoMostraNaHoraSemMensagem)

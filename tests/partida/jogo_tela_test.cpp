@@ -1,4 +1,5 @@
 // The match screen's casting and targeting, camera, frame pacing, telemetry, effects and closing.
+#include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
@@ -10,6 +11,8 @@
 #include "tests/partida/jogo_tela_apoio.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
 
 using std::chrono::milliseconds;
 
@@ -114,6 +117,44 @@ TEST_F(JogoTelaTeste, PrimeiroQuadroR200EnviaAutoEvoluirUmaVez)
     estado->controles.autoEvoluir = true;
     quadros(1, 1.0 / 60);
     EXPECT_EQ(tirar()[0]["on"], true);
+}
+
+TEST(SinaisRapidos, EscolhaEnviaNaPosicaoDoHeroiEFecharNaoEnvia)
+{
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, JogoTelaBase::rosterPadrao(), TP("en"));
+    FonteTeste fonte;
+    QWidget janela;
+    janela.resize(1280, 720);
+    auto* l = new QVBoxLayout(&janela);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new Navegador;
+    l->addWidget(nav);
+    TickerQuadros::de(&janela)->definirManual(true);
+    auto* tela = new JogoTela(fonte, estado, true, QStringLiteral("p1"), QStringLiteral("aegis"));
+    nav->empilhar(new Rota(QStringLiteral("partida"), tela));
+    janela.show();
+    processar();
+    estado.receber(retrato(1000, Json::array({ heroi(1, 2, 1000.5, 990) })));
+    tela->mostrarSinais();
+    processar();
+    QWidget* reunir = nav->findChild<QWidget*>(QStringLiteral("pergunta-opcao-2"));
+    ASSERT_TRUE(reunir);
+    QTest::mouseClick(reunir, Qt::LeftButton);
+    processar();
+    EXPECT_EQ(fonte.enviadas, (std::vector<Json> { Json { { "t", "sinal" }, { "tipo", "reunir" }, { "x", 1000.5 }, { "y", 990.0 }, { "q", 0 } } }));
+    fonte.enviadas.clear();
+    tela->mostrarSinais();
+    processar();
+    QWidget* barreira = nullptr;
+    for (auto* b : nav->findChildren<QWidget*>(QStringLiteral("barreira-modal")))
+        if (b->isVisible())
+            barreira = b;
+    ASSERT_TRUE(barreira);
+    QTest::mouseClick(barreira, Qt::LeftButton, {}, QPoint(4, 4));
+    processar();
+    EXPECT_TRUE(fonte.enviadas.empty());
 }
 
 // ---- Camera ----
