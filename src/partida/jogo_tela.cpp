@@ -1157,6 +1157,9 @@ void JogoTela::keyPressEvent(QKeyEvent* e)
 
 bool JogoTela::event(QEvent* e)
 {
+    // The match takes the keyboard as soon as it is shown.
+    if (e->type() == QEvent::Show)
+        setFocus(Qt::OtherFocusReason);
     // Tab must not walk the focus away from the match.
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -1,11 +1,15 @@
 // The match screen's casting and targeting, camera, frame pacing, telemetry, effects and closing.
+#include "plataforma/canais.h"
 #include "plataforma/navegador.h"
+#include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/hud_desktop.h"
 #include "src/partida/som_partida.h"
+#include "src/servicos/som.h"
+#include "src/servicos/voz_sistema.h"
 #include "src/telemetria_quadros.h"
 #include "tests/apoio/laco.h"
 #include "tests/partida/jogo_tela_apoio.h"
@@ -409,6 +413,51 @@ TEST_F(JogoTelaTeste, FimTocaUmaVezERefeitaNao)
     const FimPartida f = saiu[0][0].value<FimPartida>();
     EXPECT_EQ(f.partidaId, "p1");
     EXPECT_EQ(f.venceu, true);
+}
+
+class VozTela : public JogoTelaTeste {
+protected:
+    void SetUp() override
+    {
+        VozSistema::reiniciar();
+        Som::reiniciar();
+        CanalMetodo(canais::vozSistema).definirManipulador([this](QString m, QVariant a) -> QCoro::Task<QVariant> {
+            if (m == QLatin1String("falar"))
+                faladas << a.toMap().value(QStringLiteral("texto")).toString();
+            co_return {};
+        });
+        QCoro::waitFor(VozSistema::iniciar());
+        VozSistema::primeiroPlano(true);
+        QCoro::waitFor(VozSistema::definirHabilitada(true));
+        montar();
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        CanalMetodo(canais::vozSistema).definirManipulador({});
+        VozSistema::reiniciar();
+    }
+    QStringList faladas;
+};
+
+TEST_F(VozTela, AnuncioRecenteUmaVezEFimComPrioridade)
+{
+    quadros(1, 0.0);
+    estado->anuncios.push_back(Anuncio { estado->relogio, QStringLiteral("Torre inimiga"), true, QStringLiteral("torre") });
+    quadros(3, 1.0 / 60);
+    processar();
+    EXPECT_EQ(faladas, (QStringList { "Torre inimiga" }));
+    // Older than 1.5 s when first seen: remembered, not spoken.
+    estado->anuncios.push_back(Anuncio { estado->relogio - 2, QStringLiteral("Velho"), true, QStringLiteral("torre") });
+    relogio.relogio.avancar(milliseconds(4000));
+    quadros(1, 1.0 / 60);
+    processar();
+    EXPECT_EQ(faladas.size(), 1);
+    estado->receber(Json { { "t", "fim" }, { "vencedor", 0 } });
+    quadros(3, 1.0 / 60);
+    processar();
+    EXPECT_EQ(faladas.back(), QStringLiteral("VICTORY"));
+    EXPECT_EQ(faladas.count(QStringLiteral("VICTORY")), 1);
 }
 
 TEST_F(JogoTelaTeste, ObservadorSaiPeloMenuSemRegistro)
