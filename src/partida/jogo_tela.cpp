@@ -431,6 +431,7 @@ void JogoTela::aoQuadro(std::int64_t t)
     if (!(bruto >= 0))
         bruto = 0;
     const double dt = std::clamp(bruto, 0.0, 0.1);
+    dtUltimo_ = dt;
     ultimoTempo = t;
     if (dt > 0) {
         fpsTempo += bruto;
@@ -1203,7 +1204,7 @@ void JogoTela::pintarMundo(QPainter& p, const QSizeF& t)
         p.fillRect(QRectF(QPointF(), t), Qt::black);
         return;
     }
-    pintor_->dt = 0;
+    pintor_->dt = dtUltimo_;
     pintor_->pintar(p, t);
 }
 

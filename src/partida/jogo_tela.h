@@ -247,5 +247,6 @@ private:
     bool saiu_ = false;
     Temporizador retornoMapa_;
     QPointF focalPinca_;
+    double dtUltimo_ = 0;
     double gestoAcumulado_ = 1;
 };

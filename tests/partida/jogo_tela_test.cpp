@@ -483,6 +483,18 @@ TEST_F(JogoTelaTeste, FecharTiraOsTresGanchosDeSom)
     EXPECT_FALSE(SomPartida::chefeAtivo());
 }
 
+TEST_F(JogoTelaTeste, AreaVaziaNaoMostraNadaAteTerTamanho)
+{
+    tela->resize(0, 0);
+    processar();
+    EXPECT_FALSE(tela->camada(QStringLiteral("camada-mundo"))->isVisible());
+    EXPECT_FALSE(tela->camada(QStringLiteral("camada-hud-desktop"))->isVisible());
+    tela->resize(1280, 720);
+    processar();
+    EXPECT_TRUE(tela->camada(QStringLiteral("camada-mundo"))->isVisible());
+    EXPECT_DOUBLE_EQ(tela->escala, 0.8);
+}
+
 TEST_F(JogoTelaTeste, CamadasNomeadasNaOrdem)
 {
     for (const char* n : { "camada-mundo", "moldura-ult", "camada-vinheta-morte", "camada-hud-desktop", "camada-hud-taticas",
