@@ -1,9 +1,13 @@
 #pragma once
-// The in-match sound controller over the app's sound service: match music, cues, skill sounds,
-// the colossus fight music and the result.
+// The in-match sound controller: named cues, skill sounds with fallbacks, and the match, boss
+// and result music, all played through the sound service.
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class SomPartida {
 public:
@@ -15,17 +19,35 @@ public:
     // Milliseconds since the controller was first used (from the clock in force).
     static std::int64_t relogioMs();
 
-    // The arena's music ("ponte_caos" plays the bridge's).
+    // What the controller asks of the sound service; tests replace it.
+    struct Saida {
+        std::function<void(const QString& arquivo, double volume, bool aviso)> efeito;
+        std::function<void(const QString& faixa, std::optional<QString> ambiente)> musicaDaPartida;
+        std::function<void()> musicaDoMenu; // leaves match mode
+        std::function<std::optional<QString>(const QString& arquivo)> arquivoDeAudio;
+        std::function<bool()> podeTocar; // effects on, not muted, app in the foreground
+        std::function<double()> volumeEfeitos;
+    };
+    static Saida& saida();
+    static Saida saidaPadrao();
+
+    // The match starts: match track and the arena's ambience; the repeat guard is emptied.
     static void musica(const QString& arena);
-    // A match cue ("ouro", "golpe", ...); ids that cannot name a file play nothing.
+    // A cue of the table; an unknown name plays nothing.
     static void tocar(const QString& cue);
+    // The hero's skill sound (skill 1..4), or the fallback by skill.
     static void habilidade(const QString& heroi, int skill, double volume);
-    static void resultado(bool venceu);
-    // Boss music for 10 s from the last call, then back to the match music.
+    // Boss music for 10 s, restarted on every call.
     static void combateComColosso();
     static void encerrarChefe();
-    static bool chefeAtivo();
-    // Ends the match music; the menu music returns.
+    static void resultado(bool venceu);
     static void pararMusica();
-    static const QString& arenaAtual();
+
+    // State, for the match screen and tests.
+    static bool ativo();
+    static std::optional<QString> musicaAtual();
+    static bool chefeAtivo(); // the boss timer runs
+
+private:
+    static void tocarArquivo(const QString& arquivo, const QString& chave, double volume, bool aviso = false);
 };

@@ -11,12 +11,13 @@
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_local.h"
 #include "src/partida/jogo_tela.h"
-#include "src/servicos/som.h"
+#include "src/partida/som_partida.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -53,6 +54,12 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
         } catch (const ErroMensagem&) {
         }
     });
+    // The sound service as a recorder: which effects the match asked for.
+    QStringList efeitos;
+    SomPartida::saida().efeito = [&efeitos](const QString& arquivo, double, bool) { efeitos << arquivo; };
+    SomPartida::saida().podeTocar = [] { return true; };
+    SomPartida::saida().volumeEfeitos = [] { return 1.0; };
+    const auto restaurar = qScopeGuard([] { SomPartida::saida() = SomPartida::saidaPadrao(); });
     QWidget janela;
     TickerQuadros::de(&janela)->definirManual(true);
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
@@ -99,7 +106,8 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     for (int i = 0; i < 5; ++i)
         quadro();
     EXPECT_TRUE(tela->fimTratado);
-    EXPECT_EQ(Som::contexto(), ContextoSom::vitoria);
+    EXPECT_EQ(efeitos.count(QStringLiteral("sfx_vitoria.ogg")), 1);
+    EXPECT_EQ(efeitos.count(QStringLiteral("sfx_derrota.ogg")), 0);
     EXPECT_FALSE(tela->podeEntradaDesktop());
     salvarPngTeste(janela.grab().toImage(), QStringLiteral("partida"), QStringLiteral("treino_captura_vitoria"));
     tela->continuarAposFim();
