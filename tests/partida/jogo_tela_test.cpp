@@ -7,6 +7,7 @@
 #include "sim/src/dados/itens.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/hud_desktop.h"
+#include "src/partida/mundo/arte_partida.h"
 #include "src/partida/som_partida.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
@@ -159,6 +160,33 @@ TEST(SinaisRapidos, EscolhaEnviaNaPosicaoDoHeroiEFecharNaoEnvia)
     QTest::mouseClick(barreira, Qt::LeftButton, {}, QPoint(4, 4));
     processar();
     EXPECT_TRUE(fonte.enviadas.empty());
+}
+
+TEST(JogoTelaArte, IconesDoRosterSoComIdsQuePodemSerArte)
+{
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+    QStringList pedidos;
+    ArtePartida::esquecerFaltantes(); // earlier screens may have tried these icons already
+    ArtePartida::faltando = [&pedidos](const QString& c) {
+        if (c.contains(QLatin1String("/herois/")))
+            pedidos << c;
+        return true;
+    };
+    const Json roster = Json::array({ Json { { "slot", 0 }, { "heroi", "../x" } }, Json { { "slot", 1 }, { "heroi", "Aegis" } },
+        Json { { "slot", 2 }, { "heroi", 7 } }, Json { { "slot", 3 } }, Json { { "slot", 4 }, { "heroi", "lyra" } } });
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, roster, TP("en"));
+    FonteTeste fonte;
+    QWidget janela;
+    TickerQuadros::de(&janela)->definirManual(true);
+    {
+        JogoTela tela(fonte, estado, true, QStringLiteral("p1"), QStringLiteral("aegis"), false, nullptr, false, &janela);
+        processar();
+    }
+    ArtePartida::faltando = nullptr;
+    pedidos.removeDuplicates();
+    pedidos.sort();
+    EXPECT_EQ(pedidos, (QStringList { "assets/art/herois/7/icone.webp", "assets/art/herois/aegis/icone.webp", "assets/art/herois/lyra/icone.webp" }));
 }
 
 // ---- Camera ----
