@@ -137,6 +137,11 @@ TEST(JogoTelaImagens, TreinoLocalJogandoJa)
     Treino tr(QStringLiteral("ja"));
     tr.jogar(60);
     EXPECT_EQ(tr.tela->tp.lingua, QStringLiteral("ja"));
+    // Mid ult pulse: the frame shows the ultimate's name in Japanese.
+    tr.tela->ultAte = tr.estado.relogio + 0.6;
+    tr.tela->reconstruir();
+    processar();
+    EXPECT_TRUE(tr.tela->camada(QStringLiteral("moldura-ult"))->isVisible());
     salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("treino_jogando_ja"));
 }
 
