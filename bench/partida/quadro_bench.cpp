@@ -1,0 +1,101 @@
+// One whole frame of the match screen at 1280 x 720 on a mid-match state: the frame step, the
+// HUD rebuild (every 4th frame at 60 Hz) and the world and HUD painted into an image.
+#include "plataforma/relogio.h"
+#include "plataforma/ticker.h"
+#include "sim/src/config_partida.h"
+#include "sim/src/partida.h"
+#include "sim/src/retrato.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fonte_local.h"
+#include "src/partida/jogo_tela.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+sim::ConfigPartida config()
+{
+    sim::ConfigPartida c;
+    c.arena = sim::arenaVale();
+    c.modo = "classica";
+    c.treino = true;
+    c.regras_200 = true;
+    c.arvore_itens = true;
+    c.seed = 3;
+    for (int s = 0; s < 10; ++s) {
+        sim::JogadorCfg j;
+        j.slot = s;
+        j.time = s < 5 ? 0 : 1;
+        j.nome = "J" + std::to_string(s);
+        j.heroi = "aegis";
+        j.bot = s != 0;
+        c.jogadores.push_back(j);
+    }
+    return c;
+}
+
+void QuadroInteiro(benchmark::State& st)
+{
+    RelogioManualEscopo relogio;
+    sim::Partida partida(config());
+    Json roster = Json::array();
+    for (int s = 0; s < 10; ++s)
+        roster.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", "aegis" } });
+    FonteLocal fonte(partida, roster);
+    fonte.pausado = true;
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP("pt"));
+    // Five minutes in: waves, fights and effects on the field.
+    for (int i = 0; i < 15 * 300; ++i) {
+        partida.passo();
+        if (i > 15 * 300 - 8)
+            estado.receber(sim::retratoPara(partida, 0));
+    }
+    QWidget janela;
+    TickerQuadros::de(&janela)->definirManual(true);
+    auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
+    tela->hzTela = 60.0;
+    janela.resize(1280, 720);
+    tela->resize(1280, 720);
+    janela.show();
+    QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    std::int64_t t = 0;
+    std::vector<double> ms;
+    for (auto _ : st) {
+        const auto inicio = std::chrono::steady_clock::now();
+        t += 16'667;
+        tela->aoQuadro(t);
+        QPainter p(&img);
+        tela->render(&p);
+        benchmark::DoNotOptimize(img.bits());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
+    }
+    // Per-frame median and 99th percentile: a hitch every so often hides in a mean.
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        st.counters["mediana_ms"] = ms[ms.size() / 2];
+        st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+}
+BENCHMARK(QuadroInteiro)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

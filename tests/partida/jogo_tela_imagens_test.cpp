@@ -1,0 +1,148 @@
+// Pictures of the match screen in local training on the local source: playing, the emote wheel
+// open, and playing in Japanese (1280 x 720, saida-testes/partida).
+#include "plataforma/relogio.h"
+#include "plataforma/ticker.h"
+#include "sim/src/config_partida.h"
+#include "sim/src/partida.h"
+#include "src/partida/emotes_partida.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fonte_local.h"
+#include "src/partida/hud_desktop.h"
+#include "src/partida/jogo_tela.h"
+#include "tests/apoio/laco.h"
+#include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/saida.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using std::chrono::milliseconds;
+
+namespace {
+
+sim::ConfigPartida treino()
+{
+    sim::ConfigPartida c;
+    c.arena = sim::arenaVale();
+    c.modo = "classica";
+    c.treino = true;
+    c.regras_200 = true;
+    c.arvore_itens = true;
+    c.seed = 7;
+    for (int s : { 0, 1, 5, 6 }) {
+        sim::JogadorCfg j;
+        j.slot = s;
+        j.time = s < 5 ? 0 : 1;
+        j.nome = "J" + std::to_string(s);
+        j.heroi = "aegis";
+        j.bot = s != 0;
+        c.jogadores.push_back(j);
+    }
+    return c;
+}
+
+Json roster()
+{
+    Json r = Json::array();
+    for (int s : { 0, 1, 5, 6 })
+        r.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", "aegis" }, { "nome", "J" + std::to_string(s) }, { "bot", s != 0 } });
+    return r;
+}
+
+struct Treino {
+    explicit Treino(const QString& lingua)
+        : partida(treino())
+        , fonte(partida, roster())
+        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster(), TP(lingua))
+    {
+        Emotes::reiniciarRoda();
+        fonte.mensagens().escutar(&dono, [this](const Json& m) {
+            try {
+                estado.receber(m);
+            } catch (const ErroMensagem&) {
+            }
+        });
+        janela.setLocale(QLocale(lingua));
+        TickerQuadros::de(&janela)->definirManual(true);
+        tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
+        tela->hzTela = 60.0;
+        janela.resize(1280, 720);
+        tela->resize(1280, 720);
+        janela.show();
+        processar();
+    }
+
+    void jogar(int quadros)
+    {
+        for (int i = 0; i < quadros; ++i) {
+            relogio.relogio.avancar(milliseconds(17));
+            processar(1);
+            t += 16'667;
+            tela->aoQuadro(t);
+        }
+        tela->reconstruir();
+        processar();
+    }
+
+    QImage foto() { return janela.grab().toImage(); }
+
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+    sim::Partida partida;
+    FonteLocal fonte;
+    EstadoCliente estado;
+    QObject dono;
+    QWidget janela;
+    JogoTela* tela = nullptr;
+    std::int64_t t = 0;
+};
+
+TEST(JogoTelaImagens, TreinoLocalJogandoERodaDeEmotes)
+{
+    Treino tr(QStringLiteral("pt"));
+    tr.jogar(120);
+    ASSERT_TRUE(tr.estado.ultimoMeu());
+    EXPECT_GE(tr.partida.tick, 30); // 15 ticks a second
+    const QImage jogando = tr.foto();
+    EXPECT_EQ(jogando.size(), QSize(1280, 720));
+    salvarPngTeste(jogando, QStringLiteral("partida"), QStringLiteral("treino_jogando_pt"));
+    BotaoEmotes* b = tr.tela->hudDesktop()->botaoEmotes();
+    b->abrir();
+    processar();
+    ASSERT_TRUE(b->roda());
+    EXPECT_EQ(b->roda()->ids.size(), 4);
+    salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("treino_roda_emotes_pt"));
+    // The background and the menu stop the local match.
+    tr.tela->cicloDeVida(false);
+    const int antes = tr.partida.tick;
+    tr.relogio.relogio.avancar(milliseconds(2000));
+    processar();
+    EXPECT_EQ(tr.partida.tick, antes);
+    tr.tela->cicloDeVida(true);
+    EXPECT_FALSE(tr.fonte.pausado);
+    tr.tela->abrirMenu();
+    const int tick = tr.partida.tick;
+    tr.relogio.relogio.avancar(milliseconds(2000));
+    processar();
+    EXPECT_EQ(tr.partida.tick, tick);
+    tr.tela->fecharMenu();
+    tr.relogio.relogio.avancar(milliseconds(1000));
+    processar();
+    EXPECT_GT(tr.partida.tick, tick);
+}
+
+TEST(JogoTelaImagens, TreinoLocalJogandoJa)
+{
+    Treino tr(QStringLiteral("ja"));
+    tr.jogar(60);
+    EXPECT_EQ(tr.tela->tp.lingua, QStringLiteral("ja"));
+    // Mid ult pulse: the frame shows the ultimate's name in Japanese.
+    tr.tela->ultAte = tr.estado.relogio + 0.6;
+    tr.tela->reconstruir();
+    processar();
+    EXPECT_TRUE(tr.tela->camada(QStringLiteral("moldura-ult"))->isVisible());
+    salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("treino_jogando_ja"));
+}
+
+} // namespace
