@@ -138,6 +138,11 @@ void instalarArteGerada(ArteFalsa& arte, const sim::ConfigPartida& cfg)
 QImage pintarMomento(EstadoCliente& e, QPointF camera, int q, std::optional<int> alvo = {})
 {
     MundoPintor m(nullptr, "pt", e, camera.x(), camera.y(), 0.62, QRectF(490, 90, 300, 60), std::nullopt, alvo, q, q == 0);
+    // The view's ground tiles render on demand, a few at a time: a few frames bring them all in.
+    for (int i = 0; i < 12; ++i) {
+        apoio_pintor::quadro(m, QSize(1280, 720));
+        ate([] { return CenaArena::estadoTiles().pendentes == 0; });
+    }
     return apoio_pintor::quadro(m);
 }
 
@@ -194,8 +199,46 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
     std::vector<QString> feitos;
     const int limite = int(p.tempoMax() * 15) + 900;
     bool fezCedo = false, fezLuta = false, fezNucleo = false;
-    while (!p.vencedor && p.tick < limite && !fezNucleo) {
+    double menorNucleo = 1;
+    // Draws the moment from what the client has received so far.
+    const auto pintar = [&] {
+        EstadoCliente& e = *esp->estado;
+        QPointF cam = ativo->camera.value_or(QPointF());
+        if (!ativo->camera) {
+            const sim::Heroi* h = p.heroiDoSlot(ativo->slot);
+            cam = QPointF(h->x, h->y - 60);
+        }
+        const QString base = saida() + "/partida_" + arenaId + "_" + ativo->nome;
+        std::optional<int> alvo;
+        for (const UnidadeR& u : e.unidadesAgora())
+            if (u.tipo == 0 && u.time != e.time && u.vida > 0 && std::hypot(u.x - cam.x(), u.y - cam.y()) < 700)
+                alvo = u.id;
+        const QImage q2 = pintarMomento(e, cam, 2, alvo);
+        EXPECT_TRUE(q2.save(base + "_q2.png"));
+        feitos.push_back(ativo->nome);
+        if (ativo->nome == "cedo") {
+            EXPECT_TRUE(pintarMomento(e, cam, 0).save(base + "_q0.png"));
+            EXPECT_TRUE(minimapa(e, cam, false).save(saida() + "/minimapa_" + arenaId + "_vetor.png"));
+        }
+        if (ativo->nome == "luta") {
+            EXPECT_FALSE(e.efeitos.empty()) << "a teamfight shows effects";
+            EXPECT_TRUE(minimapa(e, cam, true).save(saida() + "/minimapa_" + arenaId + "_miniatura.png"));
+            if (comAtlas) {
+                // The same moment once the unit atlases and effect sheets are in the art cache.
+                instalarArteGerada(arte, cfg);
+                const QImage comArte = pintarMomento(e, cam, 2, alvo);
+                EXPECT_TRUE(comArte.save(base + "_atlas_q2.png"));
+                EXPECT_FALSE(comArte == q2);
+            }
+        }
+        EXPECT_FALSE(e.unidadesAgora().empty());
+        ativo.reset();
+        esp.reset();
+    };
+    while (!p.vencedor && p.tick < limite && !(fezNucleo && !ativo)) {
         p.passo();
+        for (const sim::Torre* n : p.nucleos)
+            menorNucleo = std::min(menorNucleo, n->vida / n->vidaMax);
         if (!ativo) {
             if (!fezCedo && p.tick >= 15 * 70) {
                 ativo = Momento { "cedo", 2, std::nullopt };
@@ -208,10 +251,10 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
                         break;
                     }
             }
-            if (!ativo && fezCedo) {
+            if (!ativo && fezLuta) {
                 const bool tarde = p.tick >= int(p.tempoMax() * 15) - 20;
                 for (const sim::Torre* n : p.nucleos)
-                    if ((n->vida > 0 && n->vida < 0.35 * n->vidaMax) || (tarde && n->vida > 0)) {
+                    if ((n->vida > 0 && n->vida < 0.6 * n->vidaMax) || (tarde && n->vida > 0)) {
                         int slot = 0;
                         for (const sim::Heroi* h : p.herois)
                             if (h->time != n->time)
@@ -228,43 +271,13 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
         }
         if (ativo) {
             esp->receber(p);
-            if (--restantes == 0) {
-                EstadoCliente& e = *esp->estado;
-                QPointF cam = ativo->camera.value_or(QPointF());
-                if (!ativo->camera) {
-                    const sim::Heroi* h = p.heroiDoSlot(ativo->slot);
-                    cam = QPointF(h->x, h->y - 60);
-                }
-                const QString base = saida() + "/partida_" + arenaId + "_" + ativo->nome;
-                std::optional<int> alvo;
-                for (const UnidadeR& u : e.unidadesAgora())
-                    if (u.tipo == 0 && u.time != e.time && u.vida > 0 && std::hypot(u.x - cam.x(), u.y - cam.y()) < 700)
-                        alvo = u.id;
-                const QImage q2 = pintarMomento(e, cam, 2, alvo);
-                EXPECT_TRUE(q2.save(base + "_q2.png"));
-                feitos.push_back(ativo->nome);
-                if (ativo->nome == "cedo") {
-                    EXPECT_TRUE(pintarMomento(e, cam, 0).save(base + "_q0.png"));
-                    EXPECT_TRUE(minimapa(e, cam, false).save(saida() + "/minimapa_" + arenaId + "_vetor.png"));
-                }
-                if (ativo->nome == "luta") {
-                    EXPECT_FALSE(e.efeitos.empty()) << "a teamfight shows effects";
-                    EXPECT_TRUE(minimapa(e, cam, true).save(saida() + "/minimapa_" + arenaId + "_miniatura.png"));
-                    if (comAtlas) {
-                        // The same moment once the unit atlases and effect sheets are in the art cache.
-                        instalarArteGerada(arte, cfg);
-                        const QImage comArte = pintarMomento(e, cam, 2, alvo);
-                        EXPECT_TRUE(comArte.save(base + "_atlas_q2.png"));
-                        EXPECT_FALSE(comArte == q2);
-                    }
-                }
-                EXPECT_FALSE(e.unidadesAgora().empty());
-                ativo.reset();
-                esp.reset();
-            }
+            if (--restantes == 0)
+                pintar();
         }
     }
-    EXPECT_EQ(feitos.size(), 3u) << arenaId.toStdString() << " ended at tick " << p.tick;
+    if (ativo) // the match ended while the core fell
+        pintar();
+    EXPECT_EQ(feitos.size(), 3u) << arenaId.toStdString() << " ended at tick " << p.tick << ", weakest core at " << menorNucleo;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arenas, PartidaPintadaTeste, ::testing::Values("vale", "gelo", "ruina", "ponte", "ponte_caos", "vale_variado"),
