@@ -12,9 +12,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace {
 double tempoAnterior = 0;
+
+// Processor time of this thread: what a layer costs, whatever else the machine runs.
+std::int64_t agoraNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 bool dentro(const QRectF& r, double x, double y) { return x >= r.left() && x < r.right() && y >= r.top() && y < r.bottom(); }
 
@@ -55,8 +64,10 @@ int MundoPintor::nivelEfeitos() const
 
 void MundoPintor::camada(const char* nome)
 {
-    if (registro)
+    if (registro) {
         registro->camadas.push_back(QString::fromLatin1(nome));
+        registro->inicioMs.push_back(double(agoraNs() - inicioNs_) / 1e6);
+    }
 }
 
 void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
@@ -67,8 +78,10 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(zoom) || !(zoom > 0)
         || !std::isfinite(cameraX) || !std::isfinite(cameraY) || !cliente.arena)
         return;
-    if (registro)
+    if (registro) {
         *registro = RegistroQuadro {};
+        inicioNs_ = agoraNs();
+    }
     if (!areaFaixas)
         areaFaixasMundo.reset();
     else

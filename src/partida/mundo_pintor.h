@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,7 @@ struct Porte {
 // What one paint did, for tests and the benchmark: the layers drawn in order, the units drawn.
 struct RegistroQuadro {
     std::vector<QString> camadas;
+    std::vector<double> inicioMs; // processor time at the start of each layer, from the start of the paint
     std::vector<int> unidades;
     int fontesNevoa = -1; // sources kept by the fog; -1 when no fog layer was drawn
 };
@@ -98,7 +100,7 @@ public:
     static QColor corHeroi(int codigo);
     // The shared number cache and the fog's resolution divisor (1 = full resolution).
     static NumerosCombate& numeros();
-    static inline int divisorNevoa = 2;
+    static inline int divisorNevoa = 4;
     // Tests: forget the process-wide caches and the previous paint's clock.
     static void reiniciarCaches();
 
@@ -146,4 +148,5 @@ private:
     void numero(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
 
     Atualizar atualizar_;
+    std::int64_t inicioNs_ = 0;
 };

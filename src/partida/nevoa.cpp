@@ -77,8 +77,10 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     if (registro)
         registro->fontesNevoa = int(aceitas.size());
 
-    // The fog is one layer at a fraction of the view's resolution, scaled up: its edges are soft
-    // anyway and it covers the whole frame.
+    // The fog is one layer at a fraction of the view's resolution, scaled up; its alpha is
+    // computed per pixel: each clearing ring of each source removes its share of what is left,
+    // which is what drawing the rings one over another with destination-out gives, without
+    // filling every circle's pixels.
     const QTransform tw = p.transform();
     const QRectF dev = tw.mapRect(V);
     const int div = std::max(1, divisorNevoa);
@@ -90,22 +92,54 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         camada = QImage(lw, lh, QImage::Format_ARGB32_Premultiplied);
     if (camada.isNull())
         return;
-    camada.fill(QColor(2, 6, 12, int(std::lround(0.62 * 255))));
-    {
-        QPainter c(&camada);
-        c.setRenderHint(QPainter::Antialiasing, true);
-        c.scale(lw / V.width(), lh / V.height());
-        c.translate(-V.left(), -V.top());
-        c.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        c.setPen(Qt::NoPen);
-        static const std::pair<double, double> suaves[] = { { 1.0, 0.35 }, { 0.94, 0.6 }, { 0.88, 1.0 } };
-        static const std::pair<double, double> duro[] = { { 1.0, 1.0 } };
-        const auto* aneis = qualidade > 0 ? suaves : duro;
-        const int n = qualidade > 0 ? 3 : 1;
-        for (int i = 0; i < n; ++i) {
-            c.setBrush(QColor(0, 0, 0, int(std::lround(aneis[i].second * 255))));
-            for (const Fonte& s : aceitas)
-                c.drawEllipse(QPointF(s.x, s.y), s.r * aneis[i].first, s.r * aneis[i].first);
+    struct Anel {
+        double fator, alfa;
+    };
+    static const Anel suaves[] = { { 1.0, 0.35 }, { 0.94, 0.6 }, { 0.88, 1.0 } };
+    static const Anel duro[] = { { 1.0, 1.0 } };
+    const Anel* aneis = qualidade > 0 ? suaves : duro;
+    const int nAneis = qualidade > 0 ? 3 : 1;
+    const double px = V.width() / lw, py = V.height() / lh; // world units a layer pixel
+    const double meio = 0.5 * std::max(px, py);
+    static std::vector<double> resto;
+    resto.assign(std::size_t(lw), 1.0);
+    for (int j = 0; j < lh; ++j) {
+        std::fill(resto.begin(), resto.end(), 1.0);
+        const double wy = V.top() + (j + 0.5) * py;
+        // Each source touches only the span of the row inside its outer ring; inside its clear
+        // core nothing is left.
+        for (const Fonte& s : aceitas) {
+            const double dy = wy - s.y, fora = s.r + meio;
+            if (std::abs(dy) >= fora)
+                continue;
+            const double meiaCorda = std::sqrt(fora * fora - dy * dy);
+            const int i0 = std::max(0, int(std::floor((s.x - meiaCorda - V.left()) / px - 0.5)));
+            const int i1 = std::min(lw - 1, int(std::ceil((s.x + meiaCorda - V.left()) / px - 0.5)));
+            const double nucleo = s.r * aneis[nAneis - 1].fator - meio;
+            const double nucleo2 = nucleo > 0 ? nucleo * nucleo : -1;
+            for (int i = i0; i <= i1; ++i) {
+                double& q = resto[std::size_t(i)];
+                if (q <= 0)
+                    continue;
+                const double dx = V.left() + (i + 0.5) * px - s.x;
+                const double d2 = dx * dx + dy * dy;
+                if (d2 < nucleo2) {
+                    q = 0;
+                    continue;
+                }
+                const double d = std::sqrt(d2);
+                for (int k = 0; k < nAneis; ++k) {
+                    // coverage of this pixel by the ring's disc, smoothed over one pixel
+                    const double c = std::clamp((s.r * aneis[k].fator - d) / (2 * meio) + 0.5, 0.0, 1.0);
+                    q *= 1 - aneis[k].alfa * c;
+                }
+            }
+        }
+        QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
+        for (int i = 0; i < lw; ++i) {
+            const int a = int(std::lround(0.62 * 255 * std::max(0.0, resto[std::size_t(i)])));
+            // premultiplied 0xFF02060C at alpha a
+            l[i] = qRgba((2 * a + 127) / 255, (6 * a + 127) / 255, (12 * a + 127) / 255, a);
         }
     }
     p.save();

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,8 +25,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <map>
 
 namespace {
+
+// Processor time of the whole process (the raster engine may share large fills with its threads).
+double cpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 sim::ConfigPartida dezBots()
 {
@@ -94,27 +106,54 @@ void quadroMundo(benchmark::State& s)
     }
     RegistroQuadro reg;
     m.registro = &reg;
-    std::vector<double> tempos;
+    if (const QByteArray d = qgetenv("TARVIX_DIVISOR_NEVOA"); !d.isEmpty())
+        MundoPintor::divisorNevoa = d.toInt();
+    std::vector<double> tempos, cpu;
+    std::map<QString, double> porCamada;
     const double base = e.relogio;
     int n = 0;
-    for (auto _ : s) {
+    tempos.reserve(1000);
+    // The raster engine hands large fills to the global thread pool; painting from one of the
+    // pool's own threads keeps each frame on one thread (range(0) = 1), as a busy machine sees it.
+    const auto umQuadro = [&] {
         e.relogio = base + (n++ % 12) / 60.0; // the clock moves as in play over the last snapshots' effects
         e.cacheEm.reset();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuMs();
         QPainter pt(&img);
         m.pintar(pt, QSizeF(1280, 720));
         pt.end();
         tempos.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        cpu.push_back(cpuMs() - c0);
+        for (std::size_t i = 0; i + 1 < reg.camadas.size(); ++i)
+            porCamada[reg.camadas[i]] += reg.inicioMs[i + 1] - reg.inicioMs[i];
+    };
+    for (auto _ : s) {
+        if (s.range(0) == 1) {
+            QSemaphore feito;
+            QThreadPool::globalInstance()->start([&] {
+                umQuadro();
+                feito.release();
+            });
+            feito.acquire();
+        } else {
+            umQuadro();
+        }
     }
+    std::sort(cpu.begin(), cpu.end());
+    s.counters["cpu_mediana_ms"] = cpu[cpu.size() / 2];
+    s.counters["cpu_pior_ms"] = cpu.back();
     std::sort(tempos.begin(), tempos.end());
     s.counters["mediana_ms"] = tempos[tempos.size() / 2];
     s.counters["pior_ms"] = tempos.back();
     s.counters["unidades"] = double(reg.unidades.size());
     s.counters["efeitos"] = double(e.efeitos.size());
     s.counters["fontes_nevoa"] = reg.fontesNevoa;
+    for (const auto& [c, ms] : porCamada)
+        s.counters["ms_" + c.toStdString()] = ms / double(tempos.size());
     img.save("bench_mundo_quadro.png");
 }
-BENCHMARK(quadroMundo)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(quadroMundo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 
