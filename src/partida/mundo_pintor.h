@@ -112,6 +112,7 @@ private:
     // Units (pintor_unidades.cpp).
     void unidade(QPainter& p, const UnidadeR& u, bool meu, double t);
     void unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, double s);
+    void unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool morto, double s);
     void brilho(QPainter& p, QPointF c, QColor cor, double raio);
     bool vfx(QPainter& p, const QString& nome, QPointF c, double tamanho, double alfa = 1.0, double k = 0.0, double pivoY = 0.5,
         std::optional<int> quadro = {});

@@ -96,6 +96,19 @@ QImage celulaTingida(const QImage& img, QRect src, TintaUnidade tinta, const std
     });
 }
 
+using ChaveFigura = std::tuple<int, unsigned, int, bool, bool, int, int, int>;
+std::unique_ptr<CachePartida<ChaveFigura, QImage>>& cacheFiguras()
+{
+    static std::unique_ptr<CachePartida<ChaveFigura, QImage>> c;
+    return c;
+}
+CachePartida<ChaveFigura, QImage>& figuras()
+{
+    if (!cacheFiguras())
+        cacheFiguras() = std::make_unique<CachePartida<ChaveFigura, QImage>>([](QImage&) {}, 128);
+    return *cacheFiguras();
+}
+
 const QImage& imagemBrilho()
 {
     static const QImage imagem = [] {
@@ -124,6 +137,7 @@ int contarTintasFeitas() { return tintasFeitas; }
 void esquecerTintas()
 {
     cacheTintas().reset();
+    cacheFiguras().reset();
     tintasFeitas = 0;
 }
 
@@ -300,7 +314,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     const double fatorK = std::isfinite(t) ? t : 0;
 
     if (img.isNull()) {
-        unidadeCodigo(p, u, morto, A);
+        unidadeCodigoEmCache(p, u, morto, A);
     } else {
         int quadro;
         if (estado <= 1) {
@@ -406,6 +420,51 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     }
     if (u.bit(0x800) && u.tipo != 0)
         brilho(p, QPointF(x, y - 0.4 * A), comAlfa(cor(0xFFB68CFF), 0.35), 0.45 * A + 12);
+}
+
+void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool morto, double s)
+{
+    // The vector figure depends on a few values only: it is drawn once per (figure, zoom in
+    // eighths) into an image and replayed, like a sprite.
+    const double z8 = std::round(8 * zoom) / 8;
+    const double c = u.tipo == 5 ? 140 : u.tipo == 11 ? 105
+                                                      : 90;
+    const double meia = std::max(0.42 * s, c / 2) + 6, topo = -1.05 * s - 6, base = 0.05 * s + 6;
+    const int lw = int(std::ceil(2 * meia * z8)), lh = int(std::ceil((base - topo) * z8));
+    if (u.tipo == 12 || !(z8 > 0) || lw > 1024 || lh > 1024 || lw < 1 || lh < 1) {
+        unidadeCodigo(p, u, morto, s);
+        return;
+    }
+    const QColor corpo = u.time > 1 ? cor(0xFFFF9C3F) : cor(cliente.corTimeAcessivel(u.time));
+    const int tipoSentinela = u.tipo == 8 && cliente.regras205() ? (u.extras && !u.extras->empty() ? (*u.extras)[0] : 0) : -99;
+    const ChaveFigura k { u.tipo, corpo.rgba(), u.tipo == 0 ? u.heroiIdx() : 0, morto, u.face < 0, tipoSentinela, int(std::lround(z8 * 8)),
+        int(std::lround(s * 4)) };
+    const QImage figura = figuras().obter(k, [&] {
+        QImage img(lw, lh, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull())
+            return img;
+        img.fill(Qt::transparent);
+        QPainter f(&img);
+        f.setRenderHint(QPainter::Antialiasing);
+        f.scale(z8, z8);
+        f.translate(meia, -topo);
+        UnidadeR v = u;
+        v.x = 0, v.y = 0;
+        v.bits &= ~0x10; // the bush fade is applied when drawn
+        unidadeCodigo(f, v, morto, s);
+        return img;
+    });
+    if (figura.isNull()) {
+        unidadeCodigo(p, u, morto, s);
+        return;
+    }
+    const double o = p.opacity();
+    p.setOpacity(o * (u.bit(0x10) && u.time == cliente.time ? 0.6 : 1.0));
+    const bool suave = p.testRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(u.x - meia, u.y + topo, 2 * meia, base - topo), figura);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, suave);
+    p.setOpacity(o);
 }
 
 void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, double s)
