@@ -256,14 +256,20 @@ TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
         EXPECT_NEAR(k.blue(), c.esperado.blue(), 3) << c.nome;
     }
 
-    // Dead: the idle atlas greyed at 70 %, squashed to 55 % since it is not a death atlas.
+    // Dead: the idle atlas greyed at 70 % opacity, squashed to 55 % since it is not a death atlas.
     mostrar(Json::array({ heroiJ(7, 4, 0, 3000, 2000, 0, 0, 0, 3, 6) }));
-    auto m = pintor(3000, 2000, 1, 1);
-    const QImage morto = quadro(*m);
-    const QColor k = px(morto, QPointF(640, 360 - 0.2 * H));
-    EXPECT_NEAR(k.red(), k.green(), 3);
-    EXPECT_NEAR(k.green(), k.blue(), 3);
-    EXPECT_NE(px(morto, QPointF(640, 360 - 0.8 * H)), k); // above the squashed sprite
+    const QImage morto = quadro(*pintor(3000, 2000, 1, 1));
+    mostrar(Json::array());
+    const QImage chao = quadro(*pintor(3000, 2000, 1, 1));
+    const QPointF q(640, 360 - 0.2 * H);
+    const QColor k = px(morto, q), g = px(chao, q);
+    const auto cinza = [](int pixel, int fundo) { return (pixel - 0.3 * fundo) / 0.7; };
+    // grey: the three channels equal, 0.3 of the cell's sum (cells of this row sum to 164 + 40 a column)
+    EXPECT_NEAR(cinza(k.red(), g.red()), cinza(k.green(), g.green()), 3);
+    EXPECT_NEAR(cinza(k.green(), g.green()), cinza(k.blue(), g.blue()), 3);
+    const double resto = std::fmod(cinza(k.red(), g.red()) / 0.3 - 164 + 400, 40);
+    EXPECT_LT(std::min(resto, 40 - resto), 8);
+    EXPECT_EQ(px(morto, QPointF(640, 360 - 0.8 * H)), px(chao, QPointF(640, 360 - 0.8 * H))); // above the squashed sprite
 }
 
 TEST_F(PintorTeste, UmEqPorPerdaDeEscudo)
