@@ -101,7 +101,7 @@ TEST_F(PintorTeste, VistaOuZoomInvalidosNaoDesenhamNada)
 
 TEST_F(PintorTeste, CorteIncluiBordaEsquerdaESuperior)
 {
-    // View 1280 x 720 at zoom 1 about (3000, 2000): the culling box is 4060 wide... 1880 x 1320.
+    // View 1280 x 720 at zoom 1 about (3000, 2000): the culling box is 1880 x 1320 (300 more each side).
     const double l = 3000 - 940, r = 3000 + 940, t = 2000 - 660, b = 2000 + 660;
     mostrar(Json::array({ unidadeJ(1, 1, 1, l, 2000), unidadeJ(2, 1, 1, r, 2000), unidadeJ(3, 1, 1, 3000, t), unidadeJ(4, 1, 1, 3000, b),
         unidadeJ(5, 1, 1, r - 0.01, b - 0.01), unidadeJ(6, 1, 1, l - 0.01, 2000) }));

@@ -151,7 +151,6 @@ void quadroMundo(benchmark::State& s)
     s.counters["fontes_nevoa"] = reg.fontesNevoa;
     for (const auto& [c, ms] : porCamada)
         s.counters["ms_" + c.toStdString()] = ms / double(tempos.size());
-    img.save("bench_mundo_quadro.png");
 }
 BENCHMARK(quadroMundo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
