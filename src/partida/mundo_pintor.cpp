@@ -1,6 +1,37 @@
 #include "src/partida/mundo_pintor.h"
 
+#include "sim/src/dados/herois.h"
+#include "src/partida/emotes_partida.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/mundo/base_desenhada.h"
+#include "src/partida/mundo/cena_arena.h"
+#include "src/partida/numeros_combate.h"
+#include "src/partida/texto_rasterizado.h"
+
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace {
+double tempoAnterior = 0;
+
+// Processor time of this thread: what a layer costs, whatever else the machine runs.
+std::int64_t agoraNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool dentro(const QRectF& r, double x, double y) { return x >= r.left() && x < r.right() && y >= r.top() && y < r.bottom(); }
+
+bool sobrepoe(const QRectF& a, const QRectF& b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+} // namespace
 
 MundoPintor::MundoPintor(Atualizar atualizar, QString lingua_, EstadoCliente& cliente_, double cameraX_, double cameraY_, double zoom_,
     std::optional<QRectF> areaFaixas_, std::optional<MiraAtiva> mira_, std::optional<int> alvoId_, int qualidade_, bool semMovimento_)
@@ -20,9 +51,253 @@ MundoPintor::MundoPintor(Atualizar atualizar, QString lingua_, EstadoCliente& cl
 
 MundoPintor::~MundoPintor() = default;
 
+NumerosCombate& MundoPintor::numeros()
+{
+    static NumerosCombate n(600);
+    return n;
+}
+
+int MundoPintor::nivelEfeitos() const
+{
+    return std::clamp(std::min(cliente.controles.efeitos, cliente.controles.efeitosPerfil), 0, 2);
+}
+
+void MundoPintor::camada(const char* nome)
+{
+    if (registro) {
+        registro->camadas.push_back(QString::fromLatin1(nome));
+        registro->inicioMs.push_back(double(agoraNs() - inicioNs_) / 1e6);
+    }
+}
+
 void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
 {
     if (atualizar_)
         atualizar_(*this);
-    p.fillRect(QRectF(QPointF(0, 0), tamanho), QColor(0x1b, 0x24, 0x1c));
+    const double w = tamanho.width(), h = tamanho.height();
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(zoom) || !(zoom > 0)
+        || !std::isfinite(cameraX) || !std::isfinite(cameraY) || !cliente.arena)
+        return;
+    if (registro) {
+        *registro = RegistroQuadro {};
+        inicioNs_ = agoraNs();
+    }
+    if (!areaFaixas)
+        areaFaixasMundo.reset();
+    else
+        areaFaixasMundo = QRectF((areaFaixas->left() - w / 2) / zoom + cameraX, (areaFaixas->top() - h / 2) / zoom + cameraY,
+            areaFaixas->width() / zoom, areaFaixas->height() / zoom);
+    const double t = cliente.relogio;
+    dt = std::isfinite(t - tempoAnterior) ? std::clamp(t - tempoAnterior, 0.0, 0.1) : 0.0;
+    tempoAnterior = t;
+    if (cliente.escudoVisto.size() > 600)
+        cliente.escudoVisto.clear();
+    if (cliente.barraVida.size() > 600) {
+        cliente.barraVida.clear();
+        cliente.barraVidaDesde.clear();
+    }
+
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(w / 2, h / 2);
+    p.scale(zoom, zoom);
+    p.translate(-cameraX, -cameraY);
+    const double dpx = dp();
+    const QRectF corte(cameraX - (w / zoom + 600) / 2, cameraY - (h / zoom + 600) / 2, w / zoom + 600, h / zoom + 600);
+    const QRectF visao(cameraX - w / zoom / 2, cameraY - h / zoom / 2, w / zoom, h / zoom);
+    auto cena = CenaArena::de(cliente.arena, cliente.mapa, cliente.tema);
+
+    const auto listaPtr = cliente.unidadesAgoraPtr();
+    const std::vector<UnidadeR>& lista = *listaPtr;
+    Unidades porId;
+    porId.reserve(int(lista.size()));
+    for (const UnidadeR& u : lista)
+        porId.insert(u.id, &u);
+    const UnidadeR* eu = cliente.meuId ? porId.value(*cliente.meuId, nullptr) : nullptr;
+    const bool parado = semMovimento;
+
+    // 1-5: ground, heal spots, fountains, ambient, living scenery.
+    camada("chao");
+    cena->pintarChao(p, visao, qualidade);
+    if (cliente.arena->id == "ponte_caos") {
+        camada("curas_ponte");
+        curasPonte(p, corte);
+    }
+    if (qualidade > 0) {
+        camada("fontes");
+        BaseDesenhada::viva(p, *cliente.arena, cena->tema, parado ? 0 : t);
+    }
+    if (qualidade > 0 && !parado) {
+        camada("ambiente");
+        ambiente(p, visao, *cena, t);
+    }
+    if (qualidade > 0) {
+        camada("cenario_vivo");
+        cena->vida().pintar(p, visao, ambienteReduzido ? 1 : qualidade, cena->paleta().brilho, parado, t, cena->tema.corArbusto());
+    }
+    // 6-10: marks on the ground.
+    if (eu) {
+        camada("aneis");
+        aneisAlcance(p, *eu, lista, t);
+    }
+    camada("efeitos_chao");
+    for (const EfeitoVisual& e : cliente.efeitos) {
+        if (e.tipo != QLatin1String("a") && e.tipo != QLatin1String("z"))
+            continue;
+        if (!std::isfinite(e.raio) || !std::isfinite(e.x) || !std::isfinite(e.y))
+            continue;
+        if (sobrepoe(QRectF(e.x - e.raio, e.y - e.raio, 2 * e.raio, 2 * e.raio), corte))
+            efeitoChao(p, e, t);
+    }
+    if (mira && eu) {
+        camada("mira");
+        miraPrevia(p, *eu, *mira, lista);
+    }
+    if (alvoId) {
+        camada("alvo");
+        for (const UnidadeR& u : lista)
+            if (u.id == *alvoId && u.vida > 0)
+                alvoNoChao(p, u, t);
+    }
+    if (cliente.captura) {
+        camada("santuarios");
+        santuarios(p, t);
+    }
+
+    // 11: units and decor by depth.
+    camada("unidades");
+    std::vector<const UnidadeR*> desenhaveis;
+    for (const UnidadeR& u : lista)
+        if (std::isfinite(u.x) && std::isfinite(u.y) && dentro(corte, u.x, u.y))
+            desenhaveis.push_back(&u);
+    std::stable_sort(desenhaveis.begin(), desenhaveis.end(), [](const UnidadeR* a, const UnidadeR* b) { return a->y < b->y; });
+    std::vector<const DecorArena*> decor;
+    for (const DecorArena& d : cena->decorOrdenado)
+        if (dentro(corte, d.x, d.y))
+            decor.push_back(&d);
+    const QString temaId = cena->tema.id();
+    std::size_t proximoDecor = 0;
+    const auto desenharDecor = [&](const DecorArena& d) {
+        bool translucido = false;
+        if (eu) {
+            const double s = d.ancora ? d.escala / 240 : d.escala;
+            translucido = std::abs(d.x - eu->x) < 120 * s && d.y - eu->y > 0 && d.y - eu->y < 170 * s;
+        }
+        d.desenhar(p, temaId, translucido);
+    };
+    for (const UnidadeR* u : desenhaveis) {
+        while (proximoDecor < decor.size() && decor[proximoDecor]->y <= u->y)
+            desenharDecor(*decor[proximoDecor++]);
+        const bool meu = cliente.meuId && u->id == *cliente.meuId;
+        unidade(p, *u, meu, t);
+        if (registro)
+            registro->unidades.push_back(u->id);
+    }
+    while (proximoDecor < decor.size())
+        desenharDecor(*decor[proximoDecor++]);
+
+    // 12-15: bushes, light, wards, fog.
+    camada("arbustos");
+    cena->pintarArbustos(p, visao, qualidade, eu && eu->bit(0x10) ? 0.5 : 0.85);
+    if (const auto luz = cena->tema.luz()) {
+        camada("luz");
+        p.fillRect(corte, QColor(luz->first.red(), luz->first.green(), luz->first.blue(), int(std::lround(std::clamp(luz->second, 0.0, 1.0) * 255))));
+    }
+    camada("vigias");
+    vigiasProprias(p, t);
+    if (cliente.regras200()) {
+        camada("nevoa");
+        nevoa(p, visao.adjusted(-dpx, -dpx, dpx, dpx), lista);
+    }
+
+    // 16: effects over the fog.
+    camada("efeitos");
+    // unit drawing may append shield breaks while the list is walked: walk by index over a snapshot size
+    const std::size_t nEfeitos = cliente.efeitos.size();
+    for (std::size_t i = 0; i < nEfeitos && i < cliente.efeitos.size(); ++i) {
+        const EfeitoVisual e = cliente.efeitos[i];
+        if (e.tipo == QLatin1String("a") || e.tipo == QLatin1String("z") || !efeitoVisivel(e, porId, corte, t))
+            continue;
+        if (e.tipo == QLatin1String("vfx") || e.tipo == QLatin1String("cura") || e.tipo == QLatin1String("eq")
+            || e.tipo == QLatin1String("it"))
+            efeitoCombate(p, e, porId, t);
+        else
+            efeito(p, e, porId, t);
+    }
+
+    // 17: hero labels, bars and names.
+    camada("barras");
+    std::vector<std::pair<int, QRectF>> rotulos;
+    std::unordered_map<int, std::shared_ptr<const TextoRasterizado>> nomes;
+    for (auto it = desenhaveis.rbegin(); it != desenhaveis.rend(); ++it) {
+        const UnidadeR& u = **it;
+        if (u.tipo != 0 || u.vida < 1)
+            continue;
+        const QRectF b = retanguloBarra(u);
+        std::shared_ptr<const TextoRasterizado> nome;
+        try {
+            nome = nomeHeroi(u);
+        } catch (const ErroRasterizacao&) {
+            nome.reset(); // skipped for this frame
+        }
+        const double nw = nome ? nome->largura : 0, nh = nome ? nome->altura : 0;
+        const double cx = b.center().x();
+        const QRectF r(QPointF(std::min(b.left() - 18 * dpx, cx - nw * dpx / 2), b.top() - nh * dpx - 5 * dpx),
+            QPointF(std::max(b.right() + 2 * dpx, cx + nw * dpx / 2), b.bottom() + 7 * dpx));
+        nomes[u.id] = nome;
+        if (sobrepoe(r, visao))
+            rotulos.emplace_back(u.id, r);
+    }
+    const auto separados = separarRotulosHerois(rotulos, 3 * dpx);
+    std::unordered_map<int, double> desvio;
+    for (const auto& [id, r] : rotulos)
+        if (auto s = separados.find(id); s != separados.end())
+            desvio[id] = s->second.top() - r.top();
+    for (const UnidadeR* u : desenhaveis) {
+        p.save();
+        if (auto d = desvio.find(u->id); d != desvio.end())
+            p.translate(0, d->second);
+        const bool meu = cliente.meuId && u->id == *cliente.meuId;
+        auto n = nomes.find(u->id);
+        barra(p, *u, meu, n != nomes.end() ? n->second.get() : nullptr);
+        p.restore();
+    }
+
+    // 18-20: emotes, numbers, pings.
+    camada("emotes");
+    pintarEmotes(p, cliente, porId, dpx);
+    camada("numeros");
+    for (std::size_t i = 0; i < cliente.efeitos.size(); ++i) {
+        const EfeitoVisual& e = cliente.efeitos[i];
+        if ((e.tipo == QLatin1String("d") || e.tipo == QLatin1String("+") || e.tipo == QLatin1String("g")
+                || e.tipo == QLatin1String("abate_meu"))
+            && efeitoVisivel(e, porId, corte, t))
+            numero(p, e, porId, t);
+    }
+    camada("pings");
+    pings(p, t);
+    p.restore();
+
+    if (qualidade > 0) {
+        camada("vinheta");
+        vinheta(p, w, h);
+    }
+}
+
+std::map<int, QRectF> separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double g)
+{
+    std::vector<QRectF> postos; // largest top first
+    std::map<int, QRectF> r;
+    for (const auto& [id, original] : rotulos) {
+        QRectF q = original;
+        for (const QRectF& o : postos) {
+            const QRectF a = q.adjusted(-g / 2, -g / 2, g / 2, g / 2), b = o.adjusted(-g / 2, -g / 2, g / 2, g / 2);
+            if (sobrepoe(a, b))
+                q.moveBottom(o.top() - g);
+        }
+        r[id] = q;
+        auto pos = std::find_if(postos.begin(), postos.end(), [&](const QRectF& o) { return o.top() < q.top(); });
+        postos.insert(pos, q);
+    }
+    return r;
 }

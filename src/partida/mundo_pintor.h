@@ -3,18 +3,38 @@
 // above the units, drawn from the client match state into any QPainter. The match screen makes a
 // new one on each rebuild and repaints it on every frame; `atualizar` runs first in each paint so
 // the screen can copy its camera, zoom and targeting in.
+#include <QColor>
+#include <QHash>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class CenaArena;
 class EstadoCliente;
+class NumerosCombate;
 class QPainter;
 class QSizeF;
+class TextoRasterizado;
+struct EfeitoVisual;
+struct UnidadeR;
+namespace sim {
+struct HeroiDef;
+}
 
 // The skill aim being dragged or held.
-enum class Mira { linha, circulo, cone, alvo, nenhuma };
+enum class Mira { linha,
+    circulo,
+    cone,
+    alvo,
+    nenhuma };
 
 struct MiraAtiva {
     Mira forma = Mira::nenhuma;
@@ -26,9 +46,30 @@ struct MiraAtiva {
     bool cancelar = false;
 };
 
+// Fixed measures of the unit kinds.
+struct Porte {
+    static double fatorHeroi(const sim::HeroiDef& h);
+    static double sombra(int tipo);
+    static double altura(int tipo); // base height, without the hero factor
+};
+
+// What one paint did, for tests and the benchmark: the layers drawn in order, the units drawn.
+struct RegistroQuadro {
+    std::vector<QString> camadas;
+    std::vector<double> inicioMs; // processor time at the start of each layer, from the start of the paint
+    std::vector<int> unidades;
+    int fontesNevoa = -1; // sources kept by the fog; -1 when no fog layer was drawn
+};
+
+// Hero labels lifted so they do not overlap; lower labels keep their place.
+std::map<int, QRectF> separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double vao);
+// The text above a hero's head for a name mode (0 player, 1 hero, 2 both).
+QString nomeSobreCabeca(bool ia, const QString& heroi, const QString& jogador, const QString& lingua, int modo);
+
 class MundoPintor {
 public:
     using Atualizar = std::function<void(MundoPintor&)>;
+    using Unidades = QHash<int, const UnidadeR*>;
 
     MundoPintor(Atualizar atualizar, QString lingua, EstadoCliente& cliente, double cameraX, double cameraY, double zoom,
         std::optional<QRectF> areaFaixas, std::optional<MiraAtiva> mira, std::optional<int> alvoId, int qualidade, bool semMovimento);
@@ -50,7 +91,63 @@ public:
     const bool semMovimento;
     bool ambienteReduzido = false;
     double dt = 0;
+    // When set, each paint writes what it drew here.
+    RegistroQuadro* registro = nullptr;
+
+    // The drawn height of a unit.
+    static double alturaDe(const UnidadeR& u);
+    // The colour of a hero-coded effect.
+    static QColor corHeroi(int codigo);
+    // The shared number cache and the fog's resolution divisor (1 = full resolution).
+    static NumerosCombate& numeros();
+    static inline int divisorNevoa = 4;
+    // Tests: forget the process-wide caches and the previous paint's clock.
+    static void reiniciarCaches();
 
 private:
+    double dp() const { return 1 / zoom; }
+    int nivelEfeitos() const;
+    void camada(const char* nome);
+
+    // Units (pintor_unidades.cpp).
+    void unidade(QPainter& p, const UnidadeR& u, bool meu, double t);
+    void unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, double s);
+    void unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool morto, double s);
+    void brilho(QPainter& p, QPointF c, QColor cor, double raio);
+    bool vfx(QPainter& p, const QString& nome, QPointF c, double tamanho, double alfa = 1.0, double k = 0.0, double pivoY = 0.5,
+        std::optional<int> quadro = {});
+
+    // Effects (pintor_efeitos.cpp).
+    bool efeitoVisivel(const EfeitoVisual& e, const Unidades& us, const QRectF& visao, double t) const;
+    void efeito(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
+    void efeitoCorpo(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
+    void efeitoCombate(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
+    void efeitoItem(QPainter& p, const EfeitoVisual& e, const UnidadeR& u, double k, double h);
+
+    // Fog, ambient light and vignette (nevoa.cpp).
+    void nevoa(QPainter& p, const QRectF& v, const std::vector<UnidadeR>& us);
+    void ambiente(QPainter& p, const QRectF& v, CenaArena& cena, double t);
+    void vinheta(QPainter& p, double w, double h);
+
+    // Ground marks (marcas_chao.cpp).
+    void curasPonte(QPainter& p, const QRectF& corte);
+    void aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vector<UnidadeR>& us, double t);
+    void efeitoChao(QPainter& p, const EfeitoVisual& e, double t);
+    bool deMeuTime(int codigo, const EfeitoVisual& e) const;
+    void miraPrevia(QPainter& p, const UnidadeR& eu, const MiraAtiva& m, const std::vector<UnidadeR>& us);
+    void alvoNoChao(QPainter& p, const UnidadeR& u, double t);
+    void santuarios(QPainter& p, double t);
+    void vigiasProprias(QPainter& p, double t);
+    void pings(QPainter& p, double t);
+
+    // Bars, names and numbers (barras.cpp).
+    QRectF retanguloBarra(const UnidadeR& u) const;
+    void barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRasterizado* nome);
+    std::shared_ptr<const TextoRasterizado> nomeHeroi(const UnidadeR& u);
+    std::shared_ptr<const TextoRasterizado> texto(const QString& x, QColor cor, double tamanho, std::optional<double> maxLargura = {},
+        bool sombra = true);
+    void numero(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
+
     Atualizar atualizar_;
+    std::int64_t inicioNs_ = 0;
 };

@@ -1,0 +1,246 @@
+// Fog of war, ambient particles with the river shimmer, and the screen vignette.
+#include "src/partida/estado_cliente.h"
+#include "src/partida/mundo/cena_arena.h"
+#include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo_pintor.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+struct Fonte {
+    double x, y, r;
+};
+
+double modPos(double a, double m)
+{
+    const double r = std::fmod(a, m);
+    return r < 0 ? r + m : r;
+}
+} // namespace
+
+void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR>& us)
+{
+    const double d = dp();
+    std::vector<Fonte> fontes;
+    const auto adicionar = [&](double x, double y, double r) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || r <= 0)
+            return;
+        const double nx = std::clamp(x, V.left(), V.right()), ny = std::clamp(y, V.top(), V.bottom());
+        if (std::hypot(x - nx, y - ny) <= r + d)
+            fontes.push_back({ x, y, r });
+    };
+    for (const UnidadeR& u : us) {
+        if (u.time != cliente.time || u.vida <= 0)
+            continue;
+        double r = 0;
+        if (u.tipo == 0)
+            r = 820;
+        else if (u.tipo >= 1 && u.tipo <= 3)
+            r = 600;
+        else if (u.tipo == 4 || u.tipo == 5 || u.tipo == 11)
+            r = 950;
+        if (r > 0)
+            adicionar(u.x, u.y, r);
+    }
+    for (const auto& [x, y] : cliente.vigias())
+        adicionar(x, y, 650);
+    const auto& base = cliente.arena->bases[std::size_t(std::clamp(cliente.time, 0, 1))];
+    adicionar(base.x, base.y, 1.6 * cliente.arena->raioBase);
+    std::stable_sort(fontes.begin(), fontes.end(), [](const Fonte& a, const Fonte& b) { return a.r > b.r; });
+
+    const double f = qualidade > 0 ? 0.88 : 1.0;
+    std::vector<Fonte> aceitas;
+    for (const Fonte& s : fontes) {
+        const double dx = std::max(std::abs(s.x - V.left()), std::abs(s.x - V.right()));
+        const double dy = std::max(std::abs(s.y - V.top()), std::abs(s.y - V.bottom()));
+        const double nucleo = s.r * f - d;
+        if (nucleo > 0 && dx * dx + dy * dy < nucleo * nucleo) {
+            if (registro)
+                registro->fontesNevoa = -1;
+            return; // the whole view is seen
+        }
+        bool dentroDeOutra = false;
+        for (const Fonte& t : aceitas) {
+            const double m = t.r * f - s.r - 2 * d;
+            if (m > 0 && std::hypot(t.x - s.x, t.y - s.y) < m) {
+                dentroDeOutra = true;
+                break;
+            }
+        }
+        if (!dentroDeOutra)
+            aceitas.push_back(s);
+    }
+    if (registro)
+        registro->fontesNevoa = int(aceitas.size());
+
+    // The fog is one layer at a fraction of the view's resolution, scaled up; its alpha is
+    // computed per pixel: each clearing ring of each source removes its share of what is left,
+    // which is what drawing the rings one over another with destination-out gives, without
+    // filling every circle's pixels.
+    const QTransform tw = p.transform();
+    const QRectF dev = tw.mapRect(V);
+    const int div = std::max(1, divisorNevoa);
+    const int lw = std::max(1, int(std::ceil(dev.width() / div))), lh = std::max(1, int(std::ceil(dev.height() / div)));
+    if (lw > 8192 || lh > 8192)
+        return;
+    static QImage camada;
+    if (camada.size() != QSize(lw, lh))
+        camada = QImage(lw, lh, QImage::Format_ARGB32_Premultiplied);
+    if (camada.isNull())
+        return;
+    struct Anel {
+        double fator, alfa;
+    };
+    static const Anel suaves[] = { { 1.0, 0.35 }, { 0.94, 0.6 }, { 0.88, 1.0 } };
+    static const Anel duro[] = { { 1.0, 1.0 } };
+    const Anel* aneis = qualidade > 0 ? suaves : duro;
+    const int nAneis = qualidade > 0 ? 3 : 1;
+    const double px = V.width() / lw, py = V.height() / lh; // world units a layer pixel
+    const double meio = 0.5 * std::max(px, py);
+    static std::vector<double> resto;
+    resto.assign(std::size_t(lw), 1.0);
+    for (int j = 0; j < lh; ++j) {
+        std::fill(resto.begin(), resto.end(), 1.0);
+        const double wy = V.top() + (j + 0.5) * py;
+        // Each source touches only the span of the row inside its outer ring; inside its clear
+        // core nothing is left.
+        for (const Fonte& s : aceitas) {
+            const double dy = wy - s.y, fora = s.r + meio;
+            if (std::abs(dy) >= fora)
+                continue;
+            const double meiaCorda = std::sqrt(fora * fora - dy * dy);
+            const int i0 = std::max(0, int(std::floor((s.x - meiaCorda - V.left()) / px - 0.5)));
+            const int i1 = std::min(lw - 1, int(std::ceil((s.x + meiaCorda - V.left()) / px - 0.5)));
+            const double nucleo = s.r * aneis[nAneis - 1].fator - meio;
+            const double nucleo2 = nucleo > 0 ? nucleo * nucleo : -1;
+            for (int i = i0; i <= i1; ++i) {
+                double& q = resto[std::size_t(i)];
+                if (q <= 0)
+                    continue;
+                const double dx = V.left() + (i + 0.5) * px - s.x;
+                const double d2 = dx * dx + dy * dy;
+                if (d2 < nucleo2) {
+                    q = 0;
+                    continue;
+                }
+                const double d = std::sqrt(d2);
+                for (int k = 0; k < nAneis; ++k) {
+                    // coverage of this pixel by the ring's disc, smoothed over one pixel
+                    const double c = std::clamp((s.r * aneis[k].fator - d) / (2 * meio) + 0.5, 0.0, 1.0);
+                    q *= 1 - aneis[k].alfa * c;
+                }
+            }
+        }
+        QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
+        for (int i = 0; i < lw; ++i) {
+            const int a = int(std::lround(0.62 * 255 * std::max(0.0, resto[std::size_t(i)])));
+            // premultiplied 0xFF02060C at alpha a
+            l[i] = qRgba((2 * a + 127) / 255, (6 * a + 127) / 255, (12 * a + 127) / 255, a);
+        }
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(V, camada);
+    p.restore();
+}
+
+void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double t)
+{
+    const auto [tipo, corClima, vel] = cena.tema.clima();
+    const QRectF R = V.adjusted(-28, -28, 28, 28);
+    const double c = ambienteReduzido ? 540 : qualidade < 2 ? 380
+                                                            : 260;
+    const bool poeira = tipo == QLatin1String("poeira");
+    const int i0 = int(std::floor(R.top() / c)), i1 = int(std::ceil(R.bottom() / c));
+    const int j0 = int(std::floor(R.left() / c)) - (poeira ? 1 : 0), j1 = int(std::ceil(R.right() / c));
+    if (i1 - i0 > 400 || j1 - j0 > 400)
+        return;
+    QPen caneta(corClima, 2);
+    caneta.setCapStyle(Qt::RoundCap);
+    for (int i = i0; i <= i1; ++i) {
+        for (int j = j0; j <= j1; ++j) {
+            const long long e = 157LL * i + 173LL * j;
+            const double f = double(e);
+            const double deriva = poeira ? modPos(31 * f + vel * t * 2.2, c) : 0;
+            const double x = c * j + c / 2 + 0.4 * c * std::sin(2.17 * f) + 8 * std::sin(0.3 * t + f) + deriva;
+            if (!(R.left() <= x && x < R.right()))
+                continue;
+            const double v = poeira ? 4 : vel;
+            const double y = c * i + modPos(37.7 * f + t * v, c);
+            if (!(R.top() <= y && y < R.bottom()))
+                continue;
+            const double g = 0.12 + 0.14 * (0.5 + 0.5 * std::sin(2.3 * f + 1.4 * t));
+            if (tipo == QLatin1String("neve")) {
+                caneta.setColor(comAlfa(corClima, g));
+                p.setPen(caneta);
+                p.drawLine(QPointF(x, y), QPointF(x - 3, y - 7));
+            } else if (poeira) {
+                caneta.setColor(comAlfa(corClima, 0.8 * g));
+                p.setPen(caneta);
+                p.drawLine(QPointF(x, y), QPointF(x - 18, y + 1.5));
+            } else if (tipo == QLatin1String("folhas")) {
+                const double q = f + 1.7 * t;
+                p.setPen(Qt::NoPen);
+                p.setBrush(comAlfa(corClima, std::min(1.0, 2.6 * g)));
+                p.drawEllipse(QPointF(x + 10 * std::sin(q), y), 4.5, (4 + 3 * std::abs(std::cos(q))) / 2);
+            } else if (tipo == QLatin1String("vagalumes")) {
+                const double s = 0.5 + 0.5 * std::sin(1.3 * f + 2.6 * t);
+                p.setPen(Qt::NoPen);
+                p.setBrush(comAlfa(corClima, 0.07 * s));
+                p.drawEllipse(QPointF(x, y), 7, 7);
+                p.setBrush(comAlfa(corClima, 0.25 + 0.55 * s));
+                p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+            } else {
+                const double r = 1.5 + double(((e % 3) + 3) % 3);
+                p.setPen(Qt::NoPen);
+                p.setBrush(comAlfa(corClima, g));
+                p.drawEllipse(QPointF(x, y), r, r);
+            }
+        }
+    }
+    if (cena.tema.textura(QStringLiteral("agua")).isEmpty())
+        return;
+    const int n = ambienteReduzido ? 1 : qualidade < 2 ? 3
+                                                       : 5;
+    QPen brilho(comAlfa(cena.paleta().brilho, 0.12), 3);
+    p.setPen(brilho);
+    p.setBrush(Qt::NoBrush);
+    const auto& rios = cena.rios();
+    const auto& limites = cena.limitesRios();
+    for (int r = 0; r < rios.size() && r < limites.size(); ++r) {
+        if (!limites[r].intersects(V))
+            continue;
+        for (int k = 0; k < n; ++k) {
+            p.save();
+            p.translate(7 * std::sin(0.6 * t + k), 5 * std::sin(k + 0.45 * t));
+            p.drawPath(rios[r]);
+            p.restore();
+        }
+    }
+}
+
+void MundoPintor::vinheta(QPainter& p, double w, double h)
+{
+    // The vignette only depends on the view size: made once per size, then one image per frame.
+    static QImage img;
+    const QSize tam(int(std::ceil(w)), int(std::ceil(h)));
+    if (tam.width() > 8192 || tam.height() > 8192)
+        return;
+    if (img.size() != tam) {
+        img = QImage(tam, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull())
+            return;
+        img.fill(Qt::transparent);
+        QPainter v(&img);
+        QRadialGradient g(QPointF(w / 2, h / 2), 0.6 * std::max(w, h));
+        g.setColorAt(0, QColor(0, 0, 0, 0));
+        g.setColorAt(0.55, QColor(0, 0, 0, 0));
+        g.setColorAt(1, QColor(0, 0, 0, int(std::lround(0.34 * 255))));
+        v.fillRect(QRectF(0, 0, w, h), g);
+    }
+    p.drawImage(QPointF(0, 0), img);
+}

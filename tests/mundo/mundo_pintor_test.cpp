@@ -1,0 +1,481 @@
+// The world painter on small hand-made states: guards, culling, layer order, fog, repeatability,
+// unit atlases and tints, bar trails, telegraph colours, hostile records and failing texts.
+#include "src/partida/minimapa.h"
+#include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/cena_arena.h"
+#include "src/partida/mundo/temas_mapa.h"
+#include "src/partida/numeros_combate.h"
+#include "src/partida/texto_rasterizado.h"
+#include "tests/apoio/esperar.h"
+#include "tests/mundo/apoio_mundo.h"
+#include "tests/mundo/apoio_pintor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// [id, kind 0, team, x, y, hp, max hp, facing, bits, hero, level, shield, slot, skin, dir, anim, age, duration, impact age]
+Json heroiJ(int id, int slot, int time, double x, double y, int vida = 600, int bits = 0, int idx = 0, int dir = 0, int anim = -1,
+    int escudo = 0)
+{
+    Json a = Json::array({ id, 0, time, x, y, vida, 600, 1, bits, idx, 3, escudo, slot, 0, dir });
+    if (anim >= 0)
+        a.insert(a.end(), { anim, 0, 600, 999999, 0, 0 });
+    return a;
+}
+// Any other unit: [id, kind, team, x, y, hp, max hp, facing, bits, variant, ...]
+Json unidadeJ(int id, int tipo, int time, double x, double y, int vida = 100, int vidaMax = 100)
+{
+    return Json::array({ id, tipo, time, x, y, vida, vidaMax, 1, 0, 0, 0, 0, 0, 0, 999999, 0, 0, 0 });
+}
+Json retratoJ(double tm, Json us, Json eu = Json::object(), Json fx = Json::array(), Json fxTime = Json::array())
+{
+    return Json { { "t", "s" }, { "tm", tm }, { "u", std::move(us) }, { "eu", std::move(eu) }, { "a", 0 }, { "fx", std::move(fx) },
+        { "fx_time", std::move(fxTime) } };
+}
+
+Json rosterEspelhado()
+{
+    // Both teams field "aegis": only the snapshot can tell whose telegraph is whose.
+    Json r = Json::array();
+    for (int s = 0; s < 10; ++s)
+        r.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "nome", "p" + std::to_string(s) }, { "heroi", "aegis" } });
+    return r;
+}
+
+class PintorTeste : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ArtePartida::reiniciar();
+        TemasMapa::reiniciar();
+        MundoPintor::reiniciarCaches();
+        e = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 2, 0, rosterEspelhado(), TP("en"));
+        e->tema = "vale";
+    }
+
+    std::unique_ptr<MundoPintor> pintor(double cx, double cy, double zoom = 1, int q = 0)
+    {
+        auto m = std::make_unique<MundoPintor>(nullptr, "en", *e, cx, cy, zoom, std::nullopt, std::nullopt, std::nullopt, q, q == 0);
+        m->registro = &reg;
+        return m;
+    }
+    QImage quadro(MundoPintor& m, QSize tam = QSize(1280, 720)) { return apoio_pintor::quadro(m, tam); }
+    // One snapshot, the clock moved on so it is the one drawn.
+    void mostrar(Json us, Json eu = Json::object(), Json fx = Json::array(), Json fxTime = Json::array())
+    {
+        tm += 100;
+        e->receber(retratoJ(tm, std::move(us), std::move(eu), std::move(fx), std::move(fxTime)));
+        e->quadro(0.2, 0, 0);
+    }
+    static QColor px(const QImage& img, QPointF tela) { return img.pixelColor(int(tela.x()), int(tela.y())); }
+
+    std::unique_ptr<EstadoCliente> e;
+    RegistroQuadro reg;
+    double tm = 1000;
+};
+
+TEST_F(PintorTeste, VistaOuZoomInvalidosNaoDesenhamNada)
+{
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000) }));
+    struct Caso {
+        QSizeF tam;
+        double zoom, cx;
+    };
+    const Caso casos[] = { { { 0, 0 }, 1, 3000 }, { { 1280, 0 }, 1, 3000 }, { { 1280, 720 }, 0, 3000 }, { { 1280, 720 }, NAN, 3000 },
+        { { 1280, 720 }, -1, 3000 }, { { 1280, 720 }, INFINITY, 3000 }, { { 1280, 720 }, 1, NAN }, { { NAN, 720 }, 1, 3000 } };
+    for (const Caso& c : casos) {
+        auto m = pintor(c.cx, 2000, c.zoom);
+        QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::magenta);
+        QPainter p(&img);
+        reg.camadas = { "x" };
+        EXPECT_NO_THROW(m->pintar(p, c.tam));
+        p.end();
+        EXPECT_EQ(reg.camadas, std::vector<QString> { "x" }) << c.tam.width() << " " << c.zoom;
+        EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::magenta));
+    }
+}
+
+TEST_F(PintorTeste, CorteIncluiBordaEsquerdaESuperior)
+{
+    // View 1280 x 720 at zoom 1 about (3000, 2000): the culling box is 1880 x 1320 (300 more each side).
+    const double l = 3000 - 940, r = 3000 + 940, t = 2000 - 660, b = 2000 + 660;
+    mostrar(Json::array({ unidadeJ(1, 1, 1, l, 2000), unidadeJ(2, 1, 1, r, 2000), unidadeJ(3, 1, 1, 3000, t), unidadeJ(4, 1, 1, 3000, b),
+        unidadeJ(5, 1, 1, r - 0.01, b - 0.01), unidadeJ(6, 1, 1, l - 0.01, 2000) }));
+    auto m = pintor(3000, 2000);
+    quadro(*m);
+    std::vector<int> ids = reg.unidades;
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int> { 1, 3, 5 }));
+}
+
+TEST_F(PintorTeste, OrdemDasCamadas)
+{
+    const Json eu = { { "r200", true }, { "vg", Json::array({ Json::array({ 3100, 2000 }) }) } };
+    e->captura = Json { { "santuarios", Json::array() } };
+    struct Caso {
+        int q;
+        std::vector<QString> camadas;
+    };
+    const Caso casos[] = {
+        { 2, { "chao", "fontes", "ambiente", "cenario_vivo", "aneis", "efeitos_chao", "mira", "alvo", "santuarios", "unidades", "arbustos", "vigias", "nevoa", "efeitos", "barras", "emotes", "numeros", "pings", "vinheta" } },
+        { 0, { "chao", "aneis", "efeitos_chao", "mira", "alvo", "santuarios", "unidades", "arbustos", "vigias", "nevoa", "efeitos", "barras", "emotes", "numeros", "pings" } },
+    };
+    for (const Caso& c : casos) {
+        mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000), unidadeJ(9, 1, 1, 3200, 2000) }), eu);
+        e->captura = Json { { "santuarios", Json::array() } };
+        auto m = std::make_unique<MundoPintor>(nullptr, "en", *e, 3000, 2000, 0.5, std::nullopt, MiraAtiva { Mira::circulo, 1, 0, 0.5, 600, 120 },
+            9, c.q, c.q == 0);
+        m->registro = &reg;
+        quadro(*m);
+        EXPECT_EQ(reg.camadas, c.camadas) << c.q;
+        EXPECT_EQ(reg.unidades, (std::vector<int> { 7, 9 }));
+    }
+}
+
+TEST_F(PintorTeste, NevoaSomeQuandoAVisaoCabeNoNucleoDoHeroi)
+{
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3600, 2000) }), Json { { "r200", true } });
+    struct Caso {
+        double zoom;
+        QSize tam;
+        bool nevoa;
+    };
+    // Half diagonal of the view against 0.88 x 820 = 721.6 (less one pixel).
+    const Caso casos[] = { { 1, { 1000, 600 }, false }, { 1, { 1200, 800 }, true }, { 2, { 2300, 1500 }, false }, { 0.5, { 1280, 720 }, true } };
+    for (const Caso& c : casos) {
+        auto m = pintor(3600, 2000, c.zoom, 1);
+        quadro(*m, c.tam);
+        EXPECT_EQ(reg.fontesNevoa >= 0, c.nevoa) << c.tam.width() << "x" << c.tam.height() << " @" << c.zoom;
+    }
+}
+
+TEST_F(PintorTeste, CantoDistanteEChaoSobNevoa)
+{
+    // Own hero near the left base; the view's far right corner is seen by nobody.
+    const auto pintarCom = [&](bool r200) {
+        mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000) }), Json { { "r200", r200 } });
+        auto m = pintor(2900, 2000, 1, 0);
+        return quadro(*m);
+    };
+    const QImage sem = pintarCom(false), com = pintarCom(true);
+    for (const QPoint q : { QPoint(1270, 10), QPoint(1270, 710), QPoint(1200, 360) }) {
+        const QColor a = sem.pixelColor(q), b = com.pixelColor(q);
+        const auto esperado = [](int chao, int nevoa) { return chao * (1 - 0.62) + nevoa * 0.62; };
+        EXPECT_NEAR(b.red(), esperado(a.red(), 2), 2.5) << q.x() << "," << q.y();
+        EXPECT_NEAR(b.green(), esperado(a.green(), 6), 2.5);
+        EXPECT_NEAR(b.blue(), esperado(a.blue(), 12), 2.5);
+    }
+    // Next to the hero the ground is clear.
+    EXPECT_EQ(sem.pixelColor(400, 300), com.pixelColor(400, 300));
+}
+
+TEST_F(PintorTeste, MesmoQuadroDuasVezesIgual)
+{
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 300), heroiJ(8, 6, 1, 3150, 2030, 200), unidadeJ(20, 4, 1, 3400, 1900, 900, 1000),
+                unidadeJ(21, 1, 1, 2900, 2100, 40) }),
+        Json { { "r200", true } },
+        Json::array({ Json::array({ "d", 8, 120, 3, 7 }), Json::array({ "o", 3100, 2000, 160, 12 }), Json::array({ "b", 20, 7, 104 }),
+            Json::array({ "z", 3000, 2150, 200, 2000, 11 }) }),
+        Json::array({ 0, 0, 1, 0 }));
+    for (int q : { 0, 2 }) {
+        auto m = pintor(3000, 2000, 1, q);
+        quadro(*m); // trails and caches settle
+        const QImage a = quadro(*m), b = quadro(*m);
+        EXPECT_TRUE(a == b) << q;
+    }
+}
+
+// Synthetic atlases: every cell a flat colour naming its animation, column and row.
+QColor corCelula(int anim, int col, int linha) { return QColor(20 + col * 40, 20 + linha * 28, 40 + anim * 25); }
+QByteArray atlas(int anim)
+{
+    QImage img(6 * 48, 8 * 48, QImage::Format_ARGB32);
+    QPainter p(&img);
+    for (int c = 0; c < 6; ++c)
+        for (int l = 0; l < 8; ++l)
+            p.fillRect(QRect(c * 48, l * 48, 48, 48), corCelula(anim, c, l));
+    p.end();
+    return png(img);
+}
+
+TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
+{
+    ArteFalsa arte;
+    const QString pasta = "assets/art/herois/aegis/anim_";
+    arte.arquivos[pasta + "idle.webp"] = atlas(0);
+    arte.arquivos[pasta + "attack.webp"] = atlas(2);
+    arte.instalar();
+    ArtePartida::croma = [](const QString& id) -> std::optional<ArtePartida::Croma> {
+        if (id != "troca")
+            return std::nullopt;
+        ArtePartida::Croma c;
+        c.matriz = { 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0 }; // red and blue swapped
+        return c;
+    };
+    Json roster = rosterEspelhado();
+    roster[3]["croma"] = "troca";
+    ArtePartida::definirCosmeticosDaPartida(roster);
+    esperar(ArtePartida::carregar(pasta + "idle.webp"));
+    esperar(ArtePartida::carregar(pasta + "attack.webp"));
+    esperar(ArtePartida::carregar(pasta + "ult.webp")); // missing: recorded as absent
+
+    const double H = 96 * Porte::fatorHeroi(sim::herois()[0]);
+    struct Caso {
+        const char* nome;
+        int slot, vida, bits, dir, anim;
+        QColor esperado;
+    };
+    // Clock 10 s, id 7: idle frame floor(60 + 2.59) mod 6 = 2; an ult (5) 0 ms old falls back to attack, frame 0.
+    const QColor idle = corCelula(0, 2, 3);
+    const auto lavar = [](QColor c, QColor w, double a) {
+        return QColor(int(c.red() + (w.red() - c.red()) * a + 0.5), int(c.green() + (w.green() - c.green()) * a + 0.5),
+            int(c.blue() + (w.blue() - c.blue()) * a + 0.5));
+    };
+    const Caso casos[] = {
+        { "idle row 3", 4, 600, 0, 3, 0, idle },
+        { "row clamped", 4, 600, 0, 9, 0, corCelula(0, 2, 7) },
+        { "ult falls back to attack", 4, 600, 0, 1, 5, corCelula(2, 0, 1) },
+        { "chroma", 3, 600, 0, 3, 0, QColor(idle.blue(), idle.green(), idle.red()) },
+        { "stun over chroma", 3, 600, 0x4, 3, 0, lavar(idle, QColor(0xFF, 0xE0, 0x66), 0x55 / 255.0) },
+        { "rooted", 4, 600, 0x1000, 3, 0, lavar(idle, QColor(0x77, 0xFF, 0x99), 0x55 / 255.0) },
+    };
+    for (const Caso& c : casos) {
+        e->relogio = 10 - 0.2;
+        mostrar(Json::array({ heroiJ(7, c.slot, 0, 3000, 2000, c.vida, c.bits, 0, c.dir, c.anim) }));
+        e->relogio = 10;
+        e->cacheEm.reset();
+        auto m = pintor(3000, 2000, 1, 1);
+        const QImage img = quadro(*m);
+        const QColor k = px(img, QPointF(640, 360 - 0.45 * H));
+        EXPECT_NEAR(k.red(), c.esperado.red(), 3) << c.nome;
+        EXPECT_NEAR(k.green(), c.esperado.green(), 3) << c.nome;
+        EXPECT_NEAR(k.blue(), c.esperado.blue(), 3) << c.nome;
+    }
+
+    // Dead: the idle atlas greyed at 70 % opacity, squashed to 55 % since it is not a death atlas.
+    mostrar(Json::array({ heroiJ(7, 4, 0, 3000, 2000, 0, 0, 0, 3, 6) }));
+    const QImage morto = quadro(*pintor(3000, 2000, 1, 1));
+    mostrar(Json::array());
+    const QImage chao = quadro(*pintor(3000, 2000, 1, 1));
+    const QPointF q(640, 360 - 0.2 * H);
+    const QColor k = px(morto, q), g = px(chao, q);
+    const auto cinza = [](int pixel, int fundo) { return (pixel - 0.3 * fundo) / 0.7; };
+    // grey: the three channels equal, 0.3 of the cell's sum (cells of this row sum to 164 + 40 a column)
+    EXPECT_NEAR(cinza(k.red(), g.red()), cinza(k.green(), g.green()), 3);
+    EXPECT_NEAR(cinza(k.green(), g.green()), cinza(k.blue(), g.blue()), 3);
+    const double resto = std::fmod(cinza(k.red(), g.red()) / 0.3 - 164 + 400, 40);
+    EXPECT_LT(std::min(resto, 40 - resto), 8);
+    EXPECT_EQ(px(morto, QPointF(640, 360 - 0.8 * H)), px(chao, QPointF(640, 360 - 0.8 * H))); // above the squashed sprite
+}
+
+TEST_F(PintorTeste, UmEqPorPerdaDeEscudo)
+{
+    const auto contarEq = [&] { return std::count_if(e->efeitos.begin(), e->efeitos.end(), [](const EfeitoVisual& f) { return f.tipo == "eq"; }); };
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 600, 0x20), heroiJ(8, 6, 1, 3100, 2000, 600, 0x20) }));
+    auto m = pintor(3000, 2000);
+    quadro(*m);
+    EXPECT_EQ(contarEq(), 0);
+    // Hero 7 loses its shield alive, hero 8 dies with it on.
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 600, 0), heroiJ(8, 6, 1, 3100, 2000, 0, 0) }));
+    quadro(*m);
+    quadro(*m);
+    EXPECT_EQ(contarEq(), 1);
+    ASSERT_EQ(contarEq(), 1);
+    EXPECT_EQ(std::find_if(e->efeitos.begin(), e->efeitos.end(), [](const EfeitoVisual& f) { return f.tipo == "eq"; })->unidade, 7);
+}
+
+TEST_F(PintorTeste, RastroDaBarraEsperaEDrena)
+{
+    mostrar(Json::array({ heroiJ(8, 6, 1, 3000, 2000, 240) })); // 40 %
+    auto m = pintor(3000, 2000);
+    e->barraVida[8] = 0.7;
+    const double t0 = e->relogio;
+    struct Passo {
+        double t, esperado;
+    };
+    // Waits 0.35 s, then drains 0.9 of the bar a second (dt at most 0.1 a frame) down to 0.4.
+    const Passo passos[] = { { 0, 0.7 }, { 0.1, 0.7 }, { 0.3, 0.7 }, { 0.4, 0.7 - 0.09 }, { 0.5, 0.7 - 0.18 }, { 0.6, 0.7 - 0.27 },
+        { 0.7, 0.4 }, { 0.8, 0.4 } };
+    for (const Passo& p : passos) {
+        e->relogio = t0 + p.t;
+        quadro(*m);
+        EXPECT_NEAR(e->barraVida[8], p.esperado, 1e-9) << p.t;
+    }
+    EXPECT_FALSE(e->barraVidaDesde.count(8));
+    // A heal above the trail drops it at once.
+    e->barraVida[8] = 0.3;
+    quadro(*m);
+    EXPECT_NEAR(e->barraVida[8], 0.4, 1e-9);
+}
+
+TEST_F(PintorTeste, TelegrafoInimigoDeHeroiEspelhadoEVermelho)
+{
+    // An area of "aegis" (code 1) from each team, and one without a team in the snapshot.
+    struct Caso {
+        Json fxTime;
+        bool vermelho;
+    };
+    const Caso casos[] = { { Json::array({ 1 }), true }, { Json::array({ 0 }), false }, { Json::array({ -1 }), false }, { Json::array(), false } };
+    std::vector<int> verdes;
+    for (const Caso& c : casos) {
+        e->efeitos.clear();
+        mostrar(Json::array({ heroiJ(7, 2, 0, 2500, 2000) }), Json::object(), Json::array({ Json::array({ "a", 3000, 2000, 200, 5000, 1 }) }), c.fxTime);
+        auto m = pintor(3000, 2000);
+        const QImage img = quadro(*m);
+        const QColor k = px(img, QPointF(640 - 200, 360)); // on the ring, clear of the bushes
+        // red 0xFF5D5D against aegis's 0xFFBD4A, over the ground: the green channel tells them apart
+        verdes.push_back(k.green());
+        EXPECT_GT(k.red(), 200) << c.fxTime.dump();
+    }
+    EXPECT_LT(verdes[0] + 40, verdes[1]);
+    EXPECT_EQ(verdes[1], verdes[2]);
+    EXPECT_EQ(verdes[1], verdes[3]);
+}
+
+TEST_F(PintorTeste, RegistrosHostisNaoDerrubam)
+{
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000), unidadeJ(9, 1, 1, 3100, 2000) }), Json { { "r200", true } },
+        Json::array({ Json::array({ "p", 50, 3000, 2000, 1000, 0, 0, 800, 40, 12 }) })); // speed 0
+    // Units with NaN and infinite positions, effects with NaN points, radii and lifetimes.
+    Quadro q = e->quadros.back();
+    UnidadeR u = q.unidades.front();
+    u.id = 70, u.x = NAN;
+    q.inserir(u);
+    u.id = 71, u.x = 3000, u.y = INFINITY;
+    q.inserir(u);
+    e->quadros.back() = q;
+    e->cacheEm.reset();
+    for (const char* tipo : { "o", "a", "z", "c", "i", "sl", "abate", "h", "d", "+", "g", "vfx", "cura", "it", "nv", "T", "p", "b" }) {
+        EfeitoVisual f;
+        f.tipo = tipo;
+        f.inicio = e->relogio;
+        f.dur = 1;
+        f.unidade = 7;
+        f.fonte = 9;
+        f.x = NAN;
+        f.raio = INFINITY;
+        e->efeitos.push_back(f);
+        f.x = 3000, f.raio = 100, f.dur = NAN;
+        e->efeitos.push_back(f);
+        f.dur = 1, f.inicio = -INFINITY, f.vel = 0, f.variante = 9999;
+        e->efeitos.push_back(f);
+    }
+    e->pings.push_back(Ping { e->relogio, NAN, 10, "atacar", 2 });
+    for (int q2 : { 0, 1, 3 }) {
+        auto m = pintor(3000, 2000, 1, q2);
+        EXPECT_NO_THROW(quadro(*m));
+        EXPECT_EQ(reg.camadas.back(), q2 > 0 ? "vinheta" : "pings");
+        std::vector<int> ids = reg.unidades;
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, (std::vector<int> { 7, 9 }));
+    }
+}
+
+TEST_F(PintorTeste, TextoQueNaoRasterizaESaltado)
+{
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 300), unidadeJ(20, 4, 1, 3200, 1900, 900, 1000) }), Json::object(),
+        Json::array({ Json::array({ "d", 7, 120, 3, 20 }) }));
+    const int antes = TextoRasterizado::ladoMaximo;
+    TextoRasterizado::ladoMaximo = 1; // every text now fails
+    MundoPintor::reiniciarCaches();
+    auto m = pintor(3000, 2000, 1, 2);
+    QImage img;
+    EXPECT_NO_THROW(img = quadro(*m));
+    TextoRasterizado::ladoMaximo = antes;
+    EXPECT_EQ(reg.camadas.back(), "vinheta");
+    // The bar still shows: the own hero's green over the dark backing.
+    const double H = 96 * Porte::fatorHeroi(sim::herois()[0]);
+    const QColor barra = px(img, QPointF(640 + 6 - 34 + 5, 360 - 1.06 * H - 4 - 4));
+    EXPECT_GT(barra.green(), barra.red() + 60);
+
+    // Directly: the number cache reports the failure and caches nothing.
+    NumerosCombate n(4);
+    QImage alvo(32, 32, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&alvo);
+    EXPECT_THROW(n.pintar(p, {}, Qt::black, Qt::white, std::nullopt, 1, 5000, 1, "123"), ErroRasterizacao);
+    EXPECT_EQ(n.tamanho(), 0);
+}
+
+TEST(TextoRasterizado, MedidasECacheDeNumeros)
+{
+    TextoComposto t;
+    t.largura = 40;
+    t.altura = 12;
+    const TextoRasterizado r = TextoRasterizado::gravar(t, 3);
+    EXPECT_EQ(r.imagem.size(), QSize(92, 36));
+    EXPECT_EQ(r.destino, QRectF(-3, -3, 46, 18));
+
+    NumerosCombate n(3);
+    QImage alvo(200, 200, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&alvo);
+    const QRectF a = n.pintar(p, { 100, 100 }, Qt::black, Qt::white, std::nullopt, 1, 14, 1, "42");
+    n.pintar(p, { 100, 100 }, Qt::black, Qt::white, std::nullopt, 2, 14, 1, "42");
+    EXPECT_EQ(n.gravacoes(), 1);
+    n.pintar(p, { 100, 100 }, QColor(0, 0, 0, 128), Qt::white, std::nullopt, 1, 14, 1, "42");
+    EXPECT_EQ(n.gravacoes(), 2);
+    // Pop 2 doubles the size about the same centre; an overlap moves it 8 px below the other.
+    const QRectF b = n.pintar(p, { 100, 100 }, Qt::black, Qt::white, std::nullopt, 2, 14, 1, "42");
+    EXPECT_NEAR(b.width(), 2 * a.width(), 1e-9);
+    EXPECT_EQ(b.center(), a.center());
+    const QRectF c = n.pintar(p, { 100, 100 }, Qt::black, Qt::white, QRectF(0, 90, 200, 20), 1, 14, 1, "42");
+    EXPECT_NEAR(c.top(), 118, 1e-9);
+    // A fourth key evicts the least recent one.
+    n.pintar(p, { 100, 100 }, Qt::black, Qt::white, std::nullopt, 1, 14, 1, "7");
+    n.pintar(p, { 100, 100 }, Qt::black, Qt::white, std::nullopt, 1, 14, 1, "8");
+    EXPECT_EQ(n.tamanho(), 3);
+    EXPECT_EQ(n.descartes(), 1);
+}
+
+TEST(NomesSobreACabeca, ModosEMarcaDeIA)
+{
+    struct Caso {
+        bool ia;
+        QString heroi, jogador, lingua;
+        int modo;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        { true, "Aegis", "Ana · IA", "pt", 0, "Ana · IA" },
+        { true, "Aegis", "Ana · IA · ai", "en", 0, "Ana · AI" },
+        { false, "Aegis", "aegis", "pt", 2, "Aegis" },
+        { false, "Aegis", "Ana", "pt", 2, "Ana · Aegis" },
+        { false, "Aegis", "Ana", "pt", 1, "Aegis" },
+        { false, "Aegis", "  ", "pt", 0, "Aegis" },
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(nomeSobreCabeca(c.ia, c.heroi, c.jogador, c.lingua, c.modo), c.esperado) << c.jogador.toStdString();
+}
+
+TEST(RotulosDeHerois, OSuperiorSobe)
+{
+    // Ordered from the lowest on screen: the first keeps its place, the overlapping one moves up.
+    const auto r = separarRotulosHerois({ { 1, QRectF(0, 100, 80, 20) }, { 2, QRectF(10, 95, 80, 20) }, { 3, QRectF(500, 0, 10, 10) } }, 3);
+    EXPECT_EQ(r.at(1), QRectF(0, 100, 80, 20));
+    EXPECT_EQ(r.at(2), QRectF(10, 77, 80, 20));
+    EXPECT_EQ(r.at(3), QRectF(500, 0, 10, 10));
+}
+
+TEST_F(PintorTeste, MinimapaFundoPorVariante)
+{
+    MinimapaPintor::esquecerFundos();
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000), unidadeJ(20, 4, 1, 5000, 1000, 0), unidadeJ(21, 1, 1, 2000, 2000, 0) }));
+    MinimapaPintor mm(*e, 3000, 2000, 1600, 900);
+    QImage img(196, 109, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    mm.pintar(p, QSizeF(196, 109));
+    p.end();
+    EXPECT_EQ(MinimapaPintor::fundosEmCache(), 1);
+    // The own hero's gold disc; a destroyed tower stays as a dark square.
+    const double s = 196 / 7200.0;
+    const QColor eu = img.pixelColor(int(3000 * s), int(2000 * s));
+    EXPECT_GT(eu.red(), 200);
+    EXPECT_GT(eu.green(), 150);
+    EXPECT_LT(img.pixelColor(int(5000 * s), int(1000 * s)).lightness(), 60);
+}
+
+} // namespace
