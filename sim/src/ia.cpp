@@ -204,9 +204,31 @@ void atacarAlvo(Partida& p, Heroi& h, Unidade& u) {
   }
 }
 
+namespace {
+
+// The nearest ready bridge heal point on the hero's own half, or null.
+const V2* curaPronta(const Partida& p, const Heroi& h) {
+  if (p.modo != "ponte_caos") return nullptr;
+  const V2* melhor = nullptr;
+  double md = 0;
+  for (std::size_t k = 0; k < p.pontosCuraPonte.size(); ++k) {
+    const V2& c = p.pontosCuraPonte[k];
+    if (p.tempo < p.curasProntas[k] || (c.x < p.arena->largura / 2) != (h.time == 0)) continue;
+    const double d = dist2(h.x, h.y, c.x, c.y);
+    if (!melhor || d < md) melhor = &c, md = d;
+  }
+  return melhor;
+}
+
+}  // namespace
+
 void fugir(Partida& p, Heroi& h) {
-  const V2 base = p.arena->bases[h.time];
   Heroi* n = inimigoMaisProximo(p, h, 1300);
+  // A base that does not heal gives a fleeing bot nothing to wait for but its own slow
+  // regeneration: with no enemy hero near it takes a ready heal point of its half instead.
+  V2 base = p.arena->bases[h.time];
+  if (!p.arena->curaNaBase && !n)
+    if (const V2* c = curaPronta(p, h)) base = *c;
   // A recall that hits keep cancelling (a beast, a burn) would hold the bot still for
   // good: while hit within the last second it walks home instead.
   const bool atingido = p.tempo - h.atingidoEm < 1;
@@ -253,6 +275,9 @@ bool voltarParaComprar(Partida& p, Heroi& h) {
   if (h.ouro < g && h.ouro < 2600) return false;
   if (fracao(h) < 0.25) return false;
   if (inimigoMaisProximo(p, h, 1300) || !p.arena->retornoPermitido) return false;
+  // A recall that hits keep cancelling (a beast it woke) would hold the bot still for
+  // good; while hit within the last second it plays on instead.
+  if (p.tempo - h.atingidoEm < 1) return false;
   parar(h);
   p.iniciarRetorno(h);
   return true;

@@ -97,6 +97,9 @@ class Partida {
   std::vector<std::pair<int, Json>> filaEntradas;  // (slot, message) for the next tick
   std::array<double, 2> colossoAte{0.0, 0.0};
   std::array<double, 4> curasProntas{75.0, 75.0, 75.0, 75.0};
+  // Where the bridge heal points of "ponte_caos" stand, in the order of `curasProntas`.
+  static constexpr std::array<V2, 4> pontosCuraPonte{
+      {{1840, 1510}, {2620, 910}, {3380, 1490}, {4160, 890}}};
   double ultimoPulso = 0;
   std::array<TimeIa, 2> timesIa{};  // the bots' shared objective, team 0 and team 1
 
