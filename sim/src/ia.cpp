@@ -269,6 +269,8 @@ const SkillDef& skillDe(const HeroiDef& d, std::string_view k) {
 bool voltarParaComprar(Partida& p, Heroi& h) {
   if (!p.regras_191 || ia_ponte::podeComprar(p, h)) return false;
   if (h.retornoAte > 0) return !inimigoMaisProximo(p, h, 900);
+  // The gold needed is never below 1300: below it the next item need not be looked up.
+  if (h.ouro < 1300) return false;
   const ItemDef* i = ia_ponte::proximoItem(p, h);
   if (!i) return false;
   const double g = std::max(1300.0, ia_ponte::precoCompra(p, h, *i) + 150.0);
@@ -288,8 +290,8 @@ bool defenderInibidor(Partida& p, Heroi& h) {
     if (ini->time != h.time || distancia(h.x, h.y, ini->x, ini->y) > 2000) continue;
     Unidade* escolha = nullptr;
     for (Unidade* u : p.unidades) {
-      if (!u->vivo || !ehInimigo(h, *u) || !p.alvoValido(h, *u) ||
-          distancia(u->x, u->y, ini->x, ini->y) > 750)
+      if (!u->vivo || !ehInimigo(h, *u) || distancia(u->x, u->y, ini->x, ini->y) > 750 ||
+          !p.alvoValido(h, *u))
         continue;
       if (!escolha || (u->tipo == 12 && escolha->tipo != 12) ||
           (u->tipo == escolha->tipo && u->vida < escolha->vida))
@@ -339,9 +341,9 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
   Unidade* alvo = nullptr;
   double melhor = 0;
   for (Unidade* u : p.unidades) {
-    if (!u->vivo || !ehInimigo(h, *u) || u->tipo == 0 || !p.alvoValido(h, *u)) continue;
+    if (!u->vivo || !ehInimigo(h, *u) || u->tipo == 0) continue;
     const double e = distancia(h.x, h.y, u->x, u->y) - u->raio;
-    if (e > h.alcance + 420) continue;
+    if (e > h.alcance + 420 || !p.alvoValido(h, *u)) continue;
     const bool estrutura = u->tipo == 4 || u->tipo == 5;
     if (estrutura) {
       const bool emTropa = u->alvo && ehTropa(*u->alvo);
