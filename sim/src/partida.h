@@ -187,8 +187,8 @@ class Partida {
   std::vector<int> pecasUsadas(const std::vector<std::string>& possuidos,
                                const ItemDef& item) const;
   int precoCompra(const std::vector<std::string>& possuidos, const ItemDef& item) const;
-  // The next item a self-driven hero should buy, or none; not checked against price,
-  // availability or shop range.
+  // The next item a self-driven hero should buy, or none: one this match sells, not
+  // checked against price or shop range.
   std::optional<std::string> proximoItem(const Heroi& h) const;
 
   // --- Casting ---

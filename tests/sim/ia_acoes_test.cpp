@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,28 @@ TEST(IaCompras, PecaQueFalta) {
     comprarIa(*c.p, *c.h);
     EXPECT_EQ(c.h->itens, k.depois);
   }
+}
+
+// The next item is one the bot can still buy: neither advice it already took nor an item
+// this match does not sell (either would be named again at every think).
+TEST(IaCompras, ProximoItemQueAindaSeCompra) {
+  Cena c = cena({}, "aegis", "elowen");  // elowen heals
+  const HeroiDef* inimigo = c.e->def;
+  const auto conselho = itensSituacionais(*c.h->def, std::span(&inimigo, 1));
+  ASSERT_FALSE(conselho.empty());
+  c.h->def = &comBuild({"brasa_viva", "chama_oca", "coracao_mare"});
+  c.h->itens = {"brasa_viva", "chama_oca", "coracao_mare"};
+  EXPECT_EQ(c.p->proximoItem(*c.h), conselho[0].item);
+  c.h->itens[2] = conselho[0].item;
+  const auto proximo = c.p->proximoItem(*c.h);
+  ASSERT_TRUE(proximo.has_value());
+  EXPECT_FALSE(c.h->possui(*proximo));
+
+  c.h->itens.clear();
+  c.h->def = &comBuild({"incenso_quietude", "brasa_viva"});  // a tree item first
+  EXPECT_EQ(c.p->proximoItem(*c.h), "brasa_viva");
+  c.p->arvore_itens = true;
+  EXPECT_EQ(c.p->proximoItem(*c.h), "incenso_quietude");
 }
 
 TEST(IaCompras, VoltarParaComprar) {
