@@ -227,6 +227,55 @@ TEST(IaDecisoes, FugaOndeABaseNaoCura) {
   }
 }
 
+TEST(IaDecisoes, TropaSobTorreQueAtiraEmHeroi) {
+  const struct {
+    const char* nome;
+    int alvoDaTorre;  // 0 none, 1 a hero, 2 a troop
+    bool ataca;
+  } casos[] = {{"tower shooting a hero", 1, false},
+               {"tower without a target", 0, false},
+               {"tower shooting a troop", 2, true}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    Cena c = cena();
+    Torre* torre = nullptr;
+    for (Torre* t : c.p->torres)
+      if (t->time == 1 && t->rota == "meio" && t->nivel == 0) torre = t;
+    ASSERT_NE(torre, nullptr);
+    Tropa& inimiga = luta::tropa(*c.p, 1, torre->x - 150, torre->y);
+    Tropa& aliada = luta::tropa(*c.p, 0, torre->x - 250, torre->y + 200);
+    luta::por(*c.h, inimiga.x - 100, inimiga.y);
+    torre->alvo = k.alvoDaTorre == 1   ? static_cast<Unidade*>(c.h)
+                  : k.alvoDaTorre == 2 ? static_cast<Unidade*>(&aliada)
+                                       : nullptr;
+    ia::rotaFixa(*c.p, *c.h, *c.h->mente, "meio");
+    EXPECT_EQ(c.h->alvoId == inimiga.id, k.ataca);
+  }
+}
+
+TEST(IaLuta, FatorDaRuina) {
+  // One medium bot against one enemy at half health, 600 apart: it fights when its
+  // strength x 1.25 on ruina reaches 0.9 x the enemy's.
+  const struct {
+    ArenaPtr arena;
+    double fracaoBot;
+    bool luta;
+  } casos[] = {{arenaVale(), 0.37, false}, {arenaRuina(), 0.37, true}, {arenaRuina(), 0.35, false}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.arena->id + " " + std::to_string(k.fracaoBot));
+    Opcoes o;
+    o.arena = k.arena;
+    Cena c = cena(o);
+    for (Torre* t : c.p->torres) t->vivo = false;
+    for (Torre* t : c.p->nucleos) t->vivo = false;
+    luta::por(*c.h, 2000, 900);
+    luta::por(*c.e, 2600, 900);
+    c.h->vida = k.fracaoBot * c.h->vidaMax;
+    c.e->vida = 0.5 * c.e->vidaMax;
+    EXPECT_EQ(ia::alvoDeLuta(*c.p, *c.h, *c.h->mente) != nullptr, k.luta);
+  }
+}
+
 // --- Skills ---
 
 TEST(IaSkills, AlcancePorTipo) {
