@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -274,6 +275,22 @@ TEST(IaLuta, FatorDaRuina) {
     c.e->vida = 0.5 * c.e->vidaMax;
     EXPECT_EQ(ia::alvoDeLuta(*c.p, *c.h, *c.h->mente) != nullptr, k.luta);
   }
+}
+
+TEST(IaLuta, AtrasDeUmaParedeAnda) {
+  // The first pair of walkable points 300 apart with a wall between them.
+  Cena c = cena();
+  const Mapa& m = c.p->mapa;
+  std::optional<V2> a;
+  for (double y = 100; y < c.p->arena->altura && !a; y += 50)
+    for (double x = 100; x + 300 < c.p->arena->largura && !a; x += 50)
+      if (m.andavel(x, y) && m.andavel(x + 300, y) && !m.linhaLivre(x, y, x + 300, y)) a = V2(x, y);
+  ASSERT_TRUE(a.has_value());
+  luta::por(*c.h, a->x, a->y);
+  luta::por(*c.e, a->x + 300, a->y);
+  ia::atacarAlvo(*c.p, *c.h, *c.e);
+  EXPECT_FALSE(c.h->alvoId.has_value());
+  EXPECT_TRUE(c.h->movX != 0 || c.h->movY != 0);
 }
 
 // --- Skills ---
