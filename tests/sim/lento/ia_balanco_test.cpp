@@ -3,10 +3,11 @@
 // ten bots of a match at one difficulty. Each roster is played twice with the same seed,
 // the teams swapped, so that neither side's edge counts for a hero.
 //
-// A small sample runs in CI. The whole table (about 40 matches per hero):
-//   TARVIX_BALANCO=20 build-sim/tests/sim/testes_sim_lento --gtest_filter='Balanco*'
-// where the number is how many rounds of mirrored pairs to play (each round gives every
-// hero two matches). The full run checks that every win rate lies within 30..70 %.
+// A small sample runs in CI (one mirrored pair). The whole table, 80 matches per hero
+// (400 matches, a minute or two on three threads):
+//   TARVIX_BALANCO=40 build-sim/tests/sim/testes_sim_lento --gtest_filter='Balanco*'
+// where the number is how many rounds to play (each round gives every hero two matches,
+// one on each side). The whole run checks that every win rate lies within 30..70 %.
 
 #include <gtest/gtest.h>
 
