@@ -293,6 +293,34 @@ TEST(IaLuta, AtrasDeUmaParedeAnda) {
   EXPECT_TRUE(c.h->movX != 0 || c.h->movY != 0);
 }
 
+TEST(IaDecisoes, SentinelaSoParaASelvaAntesDe480) {
+  const struct {
+    const char* rota;
+    double tempo;
+    bool vai;
+  } casos[] = {{"selva", 200, true},
+               {"meio", 479.9, false},
+               {"meio", 480, true},
+               {"sup", 480, true},
+               {"top", 480, false}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.rota) + " " + std::to_string(k.tempo));
+    Cena c = cena();
+    while (!ia::feraDoAcampamento(*c.p, "sentinela")) c.p->passo();
+    Fera& b = *ia::feraDoAcampamento(*c.p, "sentinela");
+    c.p->tempo = k.tempo;
+    luta::por(*c.h, b.x - 150, b.y);
+    c.h->vida = c.h->vidaMax;
+    c.h->alvoId.reset();
+    c.h->mente->rota = k.rota;
+    c.h->mente->proximoPensar = 0;
+    c.p->timesIa[0] = {};
+    pensarIa(*c.p, *c.h);
+    ASSERT_EQ(c.p->timesIa[0].objetivo, "sentinela");
+    EXPECT_EQ(c.h->alvoId == b.id, k.vai);
+  }
+}
+
 // --- Skills ---
 
 TEST(IaSkills, AlcancePorTipo) {
