@@ -223,7 +223,7 @@ void Partida::curaPropria_(Unidade& u, double x) {
 }
 
 void Partida::curasPonte_() {
-  static constexpr V2 pontos[4] = {{1840, 1510}, {2620, 910}, {3380, 1490}, {4160, 890}};
+  const auto& pontos = pontosCuraPonte;
   for (std::size_t k = 0; k < 4; ++k) {
     if (tempo < curasProntas[k]) continue;
     for (Heroi* h : herois) {

@@ -204,9 +204,31 @@ void atacarAlvo(Partida& p, Heroi& h, Unidade& u) {
   }
 }
 
+namespace {
+
+// The nearest ready bridge heal point on the hero's own half, or null.
+const V2* curaPronta(const Partida& p, const Heroi& h) {
+  if (p.modo != "ponte_caos") return nullptr;
+  const V2* melhor = nullptr;
+  double md = 0;
+  for (std::size_t k = 0; k < p.pontosCuraPonte.size(); ++k) {
+    const V2& c = p.pontosCuraPonte[k];
+    if (p.tempo < p.curasProntas[k] || (c.x < p.arena->largura / 2) != (h.time == 0)) continue;
+    const double d = dist2(h.x, h.y, c.x, c.y);
+    if (!melhor || d < md) melhor = &c, md = d;
+  }
+  return melhor;
+}
+
+}  // namespace
+
 void fugir(Partida& p, Heroi& h) {
-  const V2 base = p.arena->bases[h.time];
   Heroi* n = inimigoMaisProximo(p, h, 1300);
+  // A base that does not heal gives a fleeing bot nothing to wait for but its own slow
+  // regeneration: with no enemy hero near it takes a ready heal point of its half instead.
+  V2 base = p.arena->bases[h.time];
+  if (!p.arena->curaNaBase && !n)
+    if (const V2* c = curaPronta(p, h)) base = *c;
   // A recall that hits keep cancelling (a beast, a burn) would hold the bot still for
   // good: while hit within the last second it walks home instead.
   const bool atingido = p.tempo - h.atingidoEm < 1;
@@ -247,12 +269,17 @@ const SkillDef& skillDe(const HeroiDef& d, std::string_view k) {
 bool voltarParaComprar(Partida& p, Heroi& h) {
   if (!p.regras_191 || ia_ponte::podeComprar(p, h)) return false;
   if (h.retornoAte > 0) return !inimigoMaisProximo(p, h, 900);
+  // The gold needed is never below 1300: below it the next item need not be looked up.
+  if (h.ouro < 1300) return false;
   const ItemDef* i = ia_ponte::proximoItem(p, h);
   if (!i) return false;
   const double g = std::max(1300.0, ia_ponte::precoCompra(p, h, *i) + 150.0);
   if (h.ouro < g && h.ouro < 2600) return false;
   if (fracao(h) < 0.25) return false;
   if (inimigoMaisProximo(p, h, 1300) || !p.arena->retornoPermitido) return false;
+  // A recall that hits keep cancelling (a beast it woke) would hold the bot still for
+  // good; while hit within the last second it plays on instead.
+  if (p.tempo - h.atingidoEm < 1) return false;
   parar(h);
   p.iniciarRetorno(h);
   return true;
@@ -263,8 +290,8 @@ bool defenderInibidor(Partida& p, Heroi& h) {
     if (ini->time != h.time || distancia(h.x, h.y, ini->x, ini->y) > 2000) continue;
     Unidade* escolha = nullptr;
     for (Unidade* u : p.unidades) {
-      if (!u->vivo || !ehInimigo(h, *u) || !p.alvoValido(h, *u) ||
-          distancia(u->x, u->y, ini->x, ini->y) > 750)
+      if (!u->vivo || !ehInimigo(h, *u) || distancia(u->x, u->y, ini->x, ini->y) > 750 ||
+          !p.alvoValido(h, *u))
         continue;
       if (!escolha || (u->tipo == 12 && escolha->tipo != 12) ||
           (u->tipo == escolha->tipo && u->vida < escolha->vida))
@@ -314,9 +341,9 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
   Unidade* alvo = nullptr;
   double melhor = 0;
   for (Unidade* u : p.unidades) {
-    if (!u->vivo || !ehInimigo(h, *u) || u->tipo == 0 || !p.alvoValido(h, *u)) continue;
+    if (!u->vivo || !ehInimigo(h, *u) || u->tipo == 0) continue;
     const double e = distancia(h.x, h.y, u->x, u->y) - u->raio;
-    if (e > h.alcance + 420) continue;
+    if (e > h.alcance + 420 || !p.alvoValido(h, *u)) continue;
     const bool estrutura = u->tipo == 4 || u->tipo == 5;
     if (estrutura) {
       const bool emTropa = u->alvo && ehTropa(*u->alvo);

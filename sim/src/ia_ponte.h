@@ -1,7 +1,6 @@
 #pragma once
-// The shop's rules as the bots see them. The shop is built apart from the bots; until
-// it lands these say "no shop here" and the bots play without buying. Point each one at
-// the shop's own rule once it exists; the bots call nothing else of the shop.
+// The shop's rules as the bots see them: each one is the shop's own rule, and the bots
+// call nothing else of the shop.
 
 #include <optional>
 #include <string>

@@ -180,8 +180,11 @@ std::optional<std::string> Partida::proximoItem(const Heroi& h) const {
     std::vector<const HeroiDef*> inimigos;
     for (const Heroi* o : herois)
       if (o->time != h.time) inimigos.push_back(o->def);
-    const std::vector<ItemSugestao> s = itensSituacionais(def, inimigos);
-    if (!s.empty()) return s.front().item;
+    // Only advice the hero can still act on: an owned or unsold suggestion would be
+    // named again at every think and its bot would never buy anything more.
+    for (const ItemSugestao& s : itensSituacionais(def, inimigos))
+      if (const ItemDef* d = itemPorId(s.item); d && itemDisponivel(*d) && !h.possui(s.item))
+        return s.item;
   }
   if (regras_200 && arvore_itens && h.itens.size() >= 3 && !algum([](const std::string& id) {
         const ItemDef* d = itemPorId(id);
@@ -205,7 +208,7 @@ std::optional<std::string> Partida::proximoItem(const Heroi& h) const {
   const bool botas = temBotas(h);
   for (const std::string& id : def.build) {
     const ItemDef* d = itemPorId(id);
-    if (d && !h.possui(id) && !(d->bota && botas)) return id;
+    if (d && itemDisponivel(*d) && !h.possui(id) && !(d->bota && botas)) return id;
   }
   return std::nullopt;
 }

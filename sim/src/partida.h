@@ -97,6 +97,9 @@ class Partida {
   std::vector<std::pair<int, Json>> filaEntradas;  // (slot, message) for the next tick
   std::array<double, 2> colossoAte{0.0, 0.0};
   std::array<double, 4> curasProntas{75.0, 75.0, 75.0, 75.0};
+  // Where the bridge heal points of "ponte_caos" stand, in the order of `curasProntas`.
+  static constexpr std::array<V2, 4> pontosCuraPonte{
+      {{1840, 1510}, {2620, 910}, {3380, 1490}, {4160, 890}}};
   double ultimoPulso = 0;
   std::array<TimeIa, 2> timesIa{};  // the bots' shared objective, team 0 and team 1
 
@@ -184,8 +187,8 @@ class Partida {
   std::vector<int> pecasUsadas(const std::vector<std::string>& possuidos,
                                const ItemDef& item) const;
   int precoCompra(const std::vector<std::string>& possuidos, const ItemDef& item) const;
-  // The next item a self-driven hero should buy, or none; not checked against price,
-  // availability or shop range.
+  // The next item a self-driven hero should buy, or none: one this match sells, not
+  // checked against price or shop range.
   std::optional<std::string> proximoItem(const Heroi& h) const;
 
   // --- Casting ---
