@@ -219,7 +219,8 @@ TEST_F(Confiabilidade, SessaoSemEnderecosEsperaEContaComoFalha)
     ASSERT_TRUE(rodar(motor->procurar()));
     EXPECT_EQ(motor->fase(), FaseDoConteudo::semRede); // three passes without addresses
     ASSERT_EQ(quando.size(), 3u);
-    EXPECT_EQ(quando[1] - quando[0], 5000);
+    EXPECT_GE(quando[1] - quando[0], 5000); // not at once: the asked wait (arrival may lag a step)
+    EXPECT_LT(quando[1] - quando[0], 5750);
     ASSERT_TRUE(avancarAte([&] { return motor->fase() == FaseDoConteudo::pronto; }));
     conferirConsistencia();
 }

@@ -131,7 +131,10 @@ TEST_F(Motor, FilaEsperaOTempoPedidoLimitado)
         });
         ASSERT_TRUE(rodar(motor->procurar()));
         QObject::disconnect(con);
-        EXPECT_EQ(segundo - primeiro, c.esperadoMs) << c.perguntar.dump();
+        // Arrival is measured on the manual clock, which may move a step while a request is on
+        // the wire: at least the wait, and less than the next case apart.
+        EXPECT_GE(segundo - primeiro, c.esperadoMs) << c.perguntar.dump();
+        EXPECT_LT(segundo - primeiro, c.esperadoMs + 750) << c.perguntar.dump();
         EXPECT_FALSE(motor->posicaoNaFila()); // none in the reply
         motor.reset();
     }
@@ -322,4 +325,47 @@ TEST(TextosPacote, TamanhosETempos)
     for (const auto& c : tempos)
         EXPECT_EQ(tempoLegivel(c.idioma, c.s), QString::fromUtf8(c.texto)) << c.s;
     EXPECT_EQ(tPacote("fr", "pt", "en", "ja"), "pt");
+}
+
+TEST(RespostaSessao, LimitesEPadroes)
+{
+    const struct {
+        const char* corpo;
+        bool ativo;
+        int conexoes;
+        qint64 perguntar;
+        std::optional<qint64> posicao;
+    } casos[] = {
+        { R"({"estado":"ativo","conexoes":10})", true, 6, 3, {} },
+        { R"({"estado":"ativo","conexoes":0})", true, 1, 3, {} },
+        { R"({"estado":"ativo","conexoes":1e300})", true, 6, 3, {} },
+        { R"({"estado":"ATIVO","perguntar_em_s":0})", false, 3, 1, {} },
+        { R"({"perguntar_em_s":90,"posicao":7.9})", false, 3, 30, 7 },
+        { R"({"perguntar_em_s":-5,"posicao":null})", false, 3, 1, {} },
+        { R"({"estado":"fila","posicao":-3})", false, 3, 3, 0 },
+    };
+    for (const auto& c : casos) {
+        const auto r = RespostaSessao::ler(c.corpo);
+        EXPECT_EQ(r.ativo, c.ativo) << c.corpo;
+        EXPECT_EQ(r.conexoes, c.conexoes) << c.corpo;
+        EXPECT_EQ(r.perguntarEm, c.perguntar) << c.corpo;
+        EXPECT_EQ(r.posicao, c.posicao) << c.corpo;
+    }
+    EXPECT_THROW(RespostaSessao::ler("[1]"), ErroHttpPacotes);
+    EXPECT_THROW(RespostaSessao::ler(QByteArray(100'000, '[')), ErroHttpPacotes);
+}
+
+TEST_F(Motor, EtagDoServidorE304)
+{
+    srv.publicar(srv.manifestoCom(arquivosDeTeste(1)), "\"abc\"");
+    novoMotor();
+    ASSERT_TRUE(rodar(motor->procurar()));
+    EXPECT_EQ(motor->etag(), "\"abc\"");
+    ASSERT_TRUE(rodar(motor->procurar()));
+    EXPECT_EQ(srv.http.pedidosPara("GET", rotaManifesto).last().cabecalho("if-none-match"), "\"abc\"");
+    EXPECT_EQ(motor->manifesto()->versao(), "1"); // 304: the held manifest stays
+    EXPECT_TRUE(avancarAte([&] { return motor->fase() == FaseDoConteudo::pronto; })); // after its self-check
+    // A restart knows only the version: the tag is the quoted version.
+    novoMotor();
+    EXPECT_EQ(motor->etag(), "\"1\"");
 }

@@ -122,6 +122,9 @@ TEST_F(TelasPacotes, FilaWifiSemRedeEPronto)
     {
         TelaRecursosTarvix* tela = nullptr;
         auto p = pagina("pt", &tela);
+        // Opening the panel searches once; the engine comes back to the question.
+        ASSERT_TRUE(avancarAte([&] { return motor->fase() == FaseDoConteudo::aguardandoWifi; }));
+        ate([] { return false; }, 30);
         EXPECT_EQ(botoes(tela), (QStringList { "pacotes-baixar-movel", "pacotes-esperar-wifi" }));
         salvar(p.get(), QStringLiteral("recursos_aguardando_wifi"));
     }
@@ -133,6 +136,8 @@ TEST_F(TelasPacotes, FilaWifiSemRedeEPronto)
     {
         TelaRecursosTarvix* tela = nullptr;
         auto p = pagina("pt", &tela);
+        ASSERT_TRUE(avancarAte([&] { return motor->fase() == FaseDoConteudo::semRede; }));
+        ate([] { return false; }, 30);
         EXPECT_EQ(botoes(tela), (QStringList { "pacotes-retomar", "pacotes-jogar" }));
         salvar(p.get(), QStringLiteral("recursos_sem_rede"));
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
@@ -280,7 +281,7 @@ std::optional<QString> Cosmeticos::pastaSkin(const QString& skin)
 
 std::array<double, 20> Cosmeticos::matriz(double matiz, double saturacao, double brilho)
 {
-    const double th = matiz * M_PI / 180.0;
+    const double th = matiz * std::numbers::pi / 180.0;
     const double c = std::cos(th);
     const double s = std::sin(th);
     const double H[3][3] = {
