@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "plataforma/navegador.h"
 #include "ui/kit/botao.h"
 
 namespace {
@@ -208,4 +209,40 @@ TEST_F(TelasPacotes, SecaoDeArquivosComRelatorio)
     EXPECT_TRUE(texto(secao, "pacotes-espaco").startsWith("Arquivos do jogo: "));
     EXPECT_TRUE(texto(secao, "pacotes-espaco").endsWith(" · conteúdo 1."));
     salvar(p.get(), QStringLiteral("secao_arquivos_relatorio"));
+}
+
+TEST_F(TelasPacotes, AbertaPeloSeloFicaAteOJogadorSair)
+{
+    srv.publicar(srv.manifestoCom(arquivos(1, 1000)));
+    novoMotor();
+    ASSERT_TRUE(rodar(motor->procurar(false)));
+    motor->pausar();
+    ConteudoBaixavel::definirInstancia(motor.get());
+    auto janela = std::make_unique<QWidget>();
+    janela->setLocale(QLocale("pt"));
+    janela->resize(1280, 720);
+    auto* lay = new QVBoxLayout(janela.get());
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* nav = new Navegador;
+    lay->addWidget(nav);
+    auto* base = new QWidget;
+    nav->empilhar(new Rota(QStringLiteral("base"), base));
+    janela->show();
+    bool fim = false;
+    [[maybe_unused]] auto t = [](QWidget* base, bool* fim) -> QCoro::Task<> {
+        auto r = abrirBaixandoRecursos(base);
+        co_await std::move(r);
+        *fim = true;
+    }(base, &fim);
+    ASSERT_TRUE(ate([&] { return nav->profundidade() == 2; }));
+    relogio.relogio.avancar(Relogio::ms(1)); // the screen's first look: paused, it stays
+    ate([] { return false; }, 30);
+    EXPECT_EQ(nav->profundidade(), 2);
+    auto* jogar = janela->findChild<BotaoTarvix*>("pacotes-jogar");
+    ASSERT_TRUE(jogar);
+    jogar->campos().aoTocar();
+    relogio.relogio.avancar(Relogio::ms(1000)); // the route's exit transition
+    EXPECT_TRUE(ate([&] { return fim; }));
+    EXPECT_EQ(nav->profundidade(), 1);
+    ConteudoBaixavel::definirInstancia(nullptr);
 }

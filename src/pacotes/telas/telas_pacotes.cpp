@@ -1,5 +1,6 @@
 #include "src/pacotes/telas/telas_pacotes.h"
 
+#include "plataforma/navegador.h"
 #include "src/l10n/textos.h"
 #include "src/pacotes/conteudo_baixavel.h"
 #include "ui/kit/botao.h"
@@ -591,6 +592,37 @@ void TelaRecursosTarvix::continuar()
     portao_.cancelar();
     if (aoContinuar_)
         aoContinuar_();
+}
+
+QCoro::Task<QVariant> abrirBaixandoRecursos(QWidget* contexto)
+{
+    Navegador* nav = Navegador::de(contexto);
+    if (!nav)
+        co_return QVariant();
+    // The screen leaves by popping its own route (the navigator may refuse).
+    auto alvo = std::make_shared<QPointer<QWidget>>();
+    auto* tela = new TelaRecursosTarvix(
+        ConteudoBaixavel::instancia(), [alvo] {
+            if (*alvo)
+                fecharRota(*alvo);
+        },
+        false);
+    *alvo = tela;
+    Rota* r = rota(tela, {}, QStringLiteral("recursos"));
+    auto espera = nav->empilharEsperar(r);
+    co_return co_await std::move(espera);
+}
+
+SecaoArquivosTarvix::SecaoArquivosTarvix(QWidget* pai)
+    : QWidget(pai)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    ConteudoBaixavel& m = ConteudoBaixavel::instancia();
+    lay->addWidget(new SecaoArquivosDoJogo(
+        m, estiloTarvix(this, m), [](QWidget* ctx) { soltar([](QWidget* ctx) -> QCoro::Task<> {
+        auto t = abrirBaixandoRecursos(ctx);
+        co_await std::move(t); }(ctx)); }, this));
 }
 
 // --- badge ----------------------------------------------------------------------------------

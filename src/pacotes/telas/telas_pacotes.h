@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -131,6 +132,15 @@ private:
     bool naInicializacao_;
     bool saiu_ = false;
     Temporizador portao_;
+};
+
+// Pushes the resources screen as a page route that pops itself; the route's result.
+QCoro::Task<QVariant> abrirBaixandoRecursos(QWidget* contexto);
+
+// The settings' game-files section with the app's style, opening the download as a page.
+class SecaoArquivosTarvix : public QWidget {
+public:
+    explicit SecaoArquivosTarvix(QWidget* pai = nullptr);
 };
 
 // The badge over the top screens while a download runs, waits or is paused.
