@@ -1,8 +1,11 @@
 #include "src/pacotes/telas/telas_pacotes.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
 #include "src/l10n/textos.h"
 #include "src/pacotes/conteudo_baixavel.h"
+#include "src/pacotes/leitor_ativos.h"
+#include "src/servicos/arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
@@ -515,10 +518,51 @@ TelaRecursosTarvix::TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<vo
     fora->addStretch(1);
     auto* dica = rotulo(this, 12, 500, QColor::fromRgba(0xFF9DB3C6), "pacotes-dica");
     dica->setAlignment(Qt::AlignCenter);
-    dica->setText(Textos::de(this).t(QStringLiteral("pac_dica_tela")));
+    cena_ = Preferencias::instancia().inteiro(QStringLiteral("tx_cena_abertura")).value_or(0);
+    dica->setText(Textos::de(this).t(dicaPara(cena_)));
+    dica->setMaximumHeight(QFontMetrics(dica->font()).lineSpacing() * 2 + 2);
+    carregarFundo();
     fora->addWidget(dica);
     motor_.observar(this, [this] { mudou(); });
     Relogio::atual().depois(this, Relogio::ms(0), [this] { mudou(); });
+}
+
+namespace {
+qint64 resto(qint64 a, qint64 n) { return ((a % n) + n) % n; }
+} // namespace
+
+QString TelaRecursosTarvix::dicaPara(qint64 cena)
+{
+    static const QString dicas[] = { QStringLiteral("pac_dica_tela"), QStringLiteral("dica_1"), QStringLiteral("dica_4") };
+    return dicas[resto(cena, 3)];
+}
+
+QString TelaRecursosTarvix::fundoPara(qint64 cena)
+{
+    const QString lobby = Arte::existe(QStringLiteral("assets/art/telas/lobby.webp")) ? QStringLiteral("assets/art/telas/lobby.webp") : Arte::arena(QStringLiteral("vale"));
+    QStringList candidatos;
+    for (const QString& c : { Arte::fundoCarregamento(), QStringLiteral("assets/art/telas/key_art.webp"), lobby })
+        if (!c.isEmpty() && Arte::existe(c) && !candidatos.contains(c))
+            candidatos << c;
+    if (candidatos.isEmpty())
+        return Arte::fundoCarregamento();
+    return candidatos[resto(cena, candidatos.size())];
+}
+
+void TelaRecursosTarvix::carregarFundo()
+{
+    const QString caminho = fundoPara(cena_);
+    if (caminho.isEmpty())
+        return;
+    QPointer<TelaRecursosTarvix> eu(this);
+    soltar([](QPointer<TelaRecursosTarvix> eu, QString caminho) -> QCoro::Task<> {
+        auto t = leitorAtivos().loadBuffer(caminho);
+        const QByteArray bytes = co_await std::move(t);
+        if (!eu)
+            co_return;
+        eu->fundo_ = QImage::fromData(bytes);
+        eu->update();
+    }(eu, caminho));
 }
 
 void TelaRecursosTarvix::paintEvent(QPaintEvent*)
@@ -526,6 +570,12 @@ void TelaRecursosTarvix::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor::fromRgba(0xFF060D16));
+    if (!fundo_.isNull() && fundo_.width() > 1) {
+        // Cover, then the scrim.
+        const QSizeF t = QSizeF(fundo_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(QPointF((width() - t.width()) / 2, (height() - t.height()) / 2), t), fundo_);
+        p.fillRect(rect(), QColor::fromRgbF(0.0235, 0.051, 0.0863, 0.62));
+    }
     QRadialGradient g(QPointF(width() * 0.3, height() * 0.35), width() * 0.7);
     g.setColorAt(0, QColor::fromRgba(0x6627E8D2));
     g.setColorAt(1, QColor::fromRgba(0x00060D16));

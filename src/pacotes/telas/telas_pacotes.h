@@ -4,6 +4,7 @@
 #include "plataforma/relogio.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -119,6 +120,9 @@ class TelaRecursosTarvix : public QWidget {
 public:
     TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<void()> aoContinuar, bool naInicializacao, QWidget* pai = nullptr);
     bool saiu() const { return saiu_; }
+    // The opening scene counter ("tx_cena_abertura") that picks the backdrop and the tip.
+    static QString fundoPara(qint64 cena);
+    static QString dicaPara(qint64 cena);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -127,11 +131,15 @@ private:
     void mudou();
     void continuar();
 
+    void carregarFundo();
+
     ConteudoBaixavel& motor_;
     std::function<void()> aoContinuar_;
     bool naInicializacao_;
     bool saiu_ = false;
     Temporizador portao_;
+    qint64 cena_ = 0;
+    QImage fundo_;
 };
 
 // Pushes the resources screen as a page route that pops itself; the route's result.
