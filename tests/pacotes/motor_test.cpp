@@ -369,3 +369,30 @@ TEST_F(Motor, EtagDoServidorE304)
     novoMotor();
     EXPECT_EQ(motor->etag(), "\"1\"");
 }
+
+TEST_F(Motor, LimparEBaixarTudoNaoDeixaPausaEVerificarDuranteORunNaoMexe)
+{
+    srv.publicar(srv.manifestoCom(arquivosDeTeste(3)));
+    novoMotor();
+    ASSERT_TRUE(rodar(motor->procurar()));
+    motor->pausar();
+    ASSERT_TRUE(rodar(motor->limparEBaixarTudo()));
+    EXPECT_EQ(motor->fase(), FaseDoConteudo::pronto);
+    EXPECT_FALSE(motor->pausadoPeloJogador());
+    EXPECT_EQ(srv.pedidosDeSessao().size(), 2);
+
+    // During a run, verification reports the missing count and changes nothing.
+    srv.publicar(srv.manifestoCom(arquivosDeTeste(4), QStringLiteral("2")));
+    ASSERT_TRUE(rodar(motor->procurar(false)));
+    srv.reterBlobs = true;
+    [[maybe_unused]] auto t = motor->baixar();
+    ASSERT_TRUE(srv.http.esperarRetidas(1));
+    const RelatorioDeArquivos r = esperar(motor->verificarArquivos());
+    EXPECT_EQ(r.bons, 0);
+    EXPECT_EQ(r.ausentes, 1);
+    EXPECT_EQ(motor->fase(), FaseDoConteudo::baixando);
+    srv.reterBlobs = false;
+    srv.http.liberar();
+    ASSERT_TRUE(avancarAte([&] { return motor->fase() == FaseDoConteudo::pronto; }));
+    conferirConsistencia();
+}
