@@ -1,4 +1,5 @@
 // The engine under the manual clock against the fake pack service.
+#include "src/pacotes/pacote_bundle.h"
 #include "tests/pacotes/apoio_pacotes.h"
 
 #include <QColor>
@@ -395,4 +396,21 @@ TEST_F(Motor, LimparEBaixarTudoNaoDeixaPausaEVerificarDuranteORunNaoMexe)
     srv.http.liberar();
     ASSERT_TRUE(avancarAte([&] { return motor->fase() == FaseDoConteudo::pronto; }));
     conferirConsistencia();
+}
+
+TEST_F(Motor, LeitorDoAppPrefereOBaixadoEDaOSubstitutoSoAImagens)
+{
+    srv.publicar(srv.manifestoCom({ { "assets/art/x.png", "png baixado" }, { "dados/temas_mapa.json", "{}" } }));
+    novoMotor();
+    ASSERT_TRUE(rodar(motor->procurar(false)));
+    ConteudoBaixavel::definirInstancia(motor.get());
+    PacoteBundle leitor;
+    EXPECT_EQ(esperar(leitor.loadBuffer("assets/art/x.png")), ConteudoBaixavel::pngVazio());
+    EXPECT_THROW(esperar(leitor.load("dados/temas_mapa.json")), ErroAtivo);
+    EXPECT_THROW(esperar(leitor.load("assets/nada/y.png")), ErroAtivo); // not a pack path
+    relogio.relogio.avancar(Relogio::ms(2000)); // the miss schedules one download
+    ASSERT_TRUE(avancarAte([&] { return motor->fase() == FaseDoConteudo::pronto; }));
+    EXPECT_EQ(esperar(leitor.loadBuffer("assets/art/x.png")), QByteArray("png baixado"));
+    EXPECT_EQ(esperar(leitor.load("dados/temas_mapa.json")), QByteArray("{}"));
+    ConteudoBaixavel::definirInstancia(nullptr);
 }
