@@ -6,6 +6,7 @@
 #include "tests/pacotes/apoio_pacotes.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "plataforma/navegador.h"
@@ -245,4 +246,24 @@ TEST_F(TelasPacotes, AbertaPeloSeloFicaAteOJogadorSair)
     EXPECT_TRUE(ate([&] { return fim; }));
     EXPECT_EQ(nav->profundidade(), 1);
     ConteudoBaixavel::definirInstancia(nullptr);
+}
+
+TEST_F(TelasPacotes, SeloSoApareceComAlgoAFazerEAbreNoToque)
+{
+    srv.publicar(srv.manifestoCom(arquivos(2, 1000)));
+    novoMotor();
+    ASSERT_TRUE(rodar(motor->procurar(false)));
+    QWidget pagina;
+    pagina.setLocale(QLocale("en"));
+    int toques = 0;
+    auto* selo = new SeloDeRecursos(
+        *motor, [&] { ++toques; }, &pagina);
+    EXPECT_TRUE(selo->texto().isEmpty()); // pendente: no badge
+    motor->pausar();
+    EXPECT_EQ(selo->texto(), "Download paused");
+    QTest::mouseClick(selo, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(toques, 1);
+    ASSERT_TRUE(rodar(motor->retomar()));
+    EXPECT_EQ(motor->fase(), FaseDoConteudo::pronto);
+    EXPECT_TRUE(selo->texto().isEmpty()); // nothing left to fetch
 }
