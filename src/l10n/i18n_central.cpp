@@ -1,5 +1,7 @@
 #include "src/l10n/i18n_central.h"
 
+#include "src/pacotes/cripto/cripto.h"
+
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
 #include "src/l10n/textos.h"
@@ -60,31 +62,8 @@ QSet<QString> marcas(const QString& texto)
     return nomes;
 }
 
-bool verificarEd25519(const QByteArray& chave, const QByteArray& assinatura, const QByteArray& dados)
-{
-    if (chave.size() != 32 || assinatura.size() != 64)
-        return false;
-    EVP_PKEY* pk = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-        reinterpret_cast<const unsigned char*>(chave.constData()), 32);
-    if (!pk)
-        return false;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pk) == 1
-        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(assinatura.constData()),
-               static_cast<size_t>(assinatura.size()),
-               reinterpret_cast<const unsigned char*>(dados.constData()),
-               static_cast<size_t>(dados.size()))
-            == 1;
-    EVP_MD_CTX_free(ctx);
-    EVP_PKEY_free(pk);
-    return ok;
-}
-
-QByteArray base64Estrito(const QString& texto)
-{
-    auto r = QByteArray::fromBase64Encoding(texto.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return r ? *r : QByteArray();
-}
+using cripto::base64Estrito;
+using cripto::verificarEd25519;
 
 // The first complete entry for the code, or null.
 const Json* entradaCompleta(const std::vector<Json>& entradas, const QString& codigo)

@@ -1,9 +1,10 @@
 #pragma once
-// The reader of the assets shipped with the application (Qt resources under ":/", then the
-// application's asset folder): the reader in use until the content packs put theirs in.
+// The app's asset reader: a verified downloaded pack blob first, the asset shipped with the
+// application otherwise, and a placeholder for a pack image found nowhere (its download follows).
 #include "src/pacotes/leitor_ativos.h"
 
 class PacoteBundle final : public LeitorAtivos {
 public:
     QCoro::Task<QByteArray> load(QString chave) override;
+    QCoro::Task<QByteArray> loadBuffer(QString chave) override;
 };

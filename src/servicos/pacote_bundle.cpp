@@ -1,5 +1,6 @@
 #include "src/pacotes/pacote_bundle.h"
 
+#include "src/pacotes/conteudo_baixavel.h"
 #include "src/servicos/ativos_embutidos.h"
 
 ErroAtivo::ErroAtivo(const QString& chave)
@@ -10,10 +11,31 @@ ErroAtivo::ErroAtivo(const QString& chave)
 
 QCoro::Task<QByteArray> PacoteBundle::load(QString chave)
 {
-    auto bytes = ativosEmbutidos::ler(chave);
-    if (!bytes)
-        throw ErroAtivo(chave);
-    co_return *bytes;
+    ConteudoBaixavel& c = ConteudoBaixavel::instancia();
+    auto t = c.lerBaixado(chave);
+    if (auto baixado = co_await std::move(t))
+        co_return *baixado;
+    if (auto bytes = ativosEmbutidos::ler(chave))
+        co_return *bytes;
+    if (auto s = c.substituto(chave))
+        co_return *s;
+    throw ErroAtivo(chave);
+}
+
+QCoro::Task<QByteArray> PacoteBundle::loadBuffer(QString chave)
+{
+    ConteudoBaixavel& c = ConteudoBaixavel::instancia();
+    auto t = c.lerBaixado(chave);
+    if (auto baixado = co_await std::move(t))
+        co_return *baixado;
+    if (!c.embutido(chave) && c.ehDoPacote(chave))
+        if (auto s = c.substituto(chave))
+            co_return *s;
+    if (auto bytes = ativosEmbutidos::ler(chave))
+        co_return *bytes;
+    if (auto s = c.substituto(chave))
+        co_return *s;
+    throw ErroAtivo(chave);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/apoio/servidor_http_falso.h"
 
+#include <QTimer>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -355,6 +357,30 @@ void ServidorHttpFalso::enviar(QTcpSocket* s, const Resposta& r)
         saida += n + ": " + v + "\r\n";
     saida += "Content-Length: " + QByteArray::number(r.corpo.size()) + "\r\n";
     saida += "Connection: keep-alive\r\n\r\n";
+    if (r.cortarEm >= 0) {
+        s->write(saida + r.corpo.left(r.cortarEm));
+        s->flush();
+        s->disconnectFromHost();
+        return;
+    }
+    if (r.pedacoLento > 0) {
+        s->write(saida);
+        s->flush();
+        QPointer<QTcpSocket> sock(s);
+        auto resto = std::make_shared<QByteArray>(r.corpo);
+        auto* t = new QTimer(s);
+        t->setInterval(r.intervaloLentoMs);
+        QObject::connect(t, &QTimer::timeout, s, [sock, resto, t, n = r.pedacoLento] {
+            if (!sock || resto->isEmpty()) {
+                t->stop();
+                return;
+            }
+            sock->write(resto->left(n));
+            resto->remove(0, n);
+        });
+        t->start();
+        return;
+    }
     saida += r.corpo;
     s->write(saida);
     s->flush();

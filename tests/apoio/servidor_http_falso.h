@@ -65,6 +65,9 @@ public:
         Cabecalhos cabecalhos; // extra headers; Content-Length is always written
         bool retida = false; // held until liberar()
         bool derrubar = false; // close the connection instead of answering
+        qint64 cortarEm = -1; // send only this many body bytes (Content-Length still whole), then drop
+        int pedacoLento = 0; // send the body this many bytes at a time ...
+        int intervaloLentoMs = 0; // ... this far apart (real time: for helper programs, not for unit tests)
         Resposta& reter()
         {
             retida = true;

@@ -1,0 +1,33 @@
+// The cosmetics document as a downloaded pack may carry it.
+#include "src/pacotes/cosmeticos/cosmeticos.h"
+
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    auto doc = Cosmeticos::aceitar(QByteArray(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(tamanho)));
+    if (!doc)
+        return 0;
+    Cosmeticos::definirDocumento(std::move(*doc));
+    for (const QString& id : Cosmeticos::skins().ordem) {
+        Cosmeticos::nomeSkin(id, QStringLiteral("ja"));
+        Cosmeticos::pastaSkin(id);
+        Cosmeticos::cromasDe(id);
+    }
+    for (const QString& id : Cosmeticos::cromas().ordem)
+        Cosmeticos::cromas().achar(id)->matriz();
+    Cosmeticos::emotes();
+    Cosmeticos::colecoes();
+    Cosmeticos::precoCroma();
+    Cosmeticos::rodaMax();
+    return 0;
+}
