@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     (void)TemasMapa::fpsBrilho();
     for (const QString& id : TemasMapa::ids()) {
         const TemaMapa t = TemasMapa::de(id, QStringLiteral("vale"));
-        (void)Paleta::doTema(t);
+        (void)PaletaArena::doTema(t);
         (void)t.nome(QStringLiteral("ja"));
         (void)t.arquivos();
         (void)t.decor();

@@ -56,7 +56,7 @@ TEST_F(Temas, LeituraDeCoresPesosEPecas)
     EXPECT_EQ(TemasMapa::porId("vale")->pecaBase("loja", "aurora"), "assets/art/temas/vale/loja_base.webp");
     // gelo: 3 tiles, 6 decor, 1 bush and per team 8 pieces and 4 pillars.
     EXPECT_EQ(TemasMapa::porId("gelo")->arquivos().size(), 3 + 6 + 1 + 2 * (8 + 4));
-    const Paleta p = Paleta::doTema(*TemasMapa::porId("gelo"));
+    const PaletaArena p = PaletaArena::doTema(*TemasMapa::porId("gelo"));
     EXPECT_EQ(p.agua.rgba(), 0xFF5AA9CFu); // the theme's own entry over its base row
     EXPECT_EQ(Cores::time(7), Cores::time(1));
 }

@@ -163,7 +163,7 @@ std::optional<sim::Clareira> BaseDesenhada::praca(const sim::ArenaDef& a, int ti
     return melhor;
 }
 
-void BaseDesenhada::chao(Gravador& g, const sim::ArenaPtr& arena, const TemaMapa& tema, const Paleta& pal)
+void BaseDesenhada::chao(Gravador& g, const sim::ArenaPtr& arena, const TemaMapa& tema, const PaletaArena& pal)
 {
     const sim::ArenaDef& a = *arena;
     const sim::Mapa mapa(arena);

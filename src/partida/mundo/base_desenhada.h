@@ -11,12 +11,12 @@
 class Gravador;
 class QPainter;
 class TemaMapa;
-struct Paleta;
+struct PaletaArena;
 
 class BaseDesenhada {
 public:
     BaseDesenhada() = delete;
-    static void chao(Gravador& g, const sim::ArenaPtr& arena, const TemaMapa& tema, const Paleta& pal);
+    static void chao(Gravador& g, const sim::ArenaPtr& arena, const TemaMapa& tema, const PaletaArena& pal);
     static QList<DecorArena> pecas(const sim::ArenaDef& arena, const TemaMapa& tema);
     static void viva(QPainter& p, const sim::ArenaDef& arena, const TemaMapa& tema, double t);
     static std::optional<sim::Clareira> praca(const sim::ArenaDef& arena, int time);

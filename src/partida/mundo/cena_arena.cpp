@@ -119,7 +119,7 @@ std::shared_ptr<CenaArena> CenaArena::de(const sim::ArenaPtr& arena, sim::Mapa& 
 std::shared_ptr<CenaArena> CenaArena::gravar(const sim::ArenaPtr& arena, sim::Mapa& mapa, const TemaMapa& tema, const QString& k)
 {
     const sim::ArenaDef& a = *arena;
-    const Paleta pal = Paleta::doTema(tema);
+    const PaletaArena pal = PaletaArena::doTema(tema);
     const bool ponte = a.id == "ponte";
     const QRectF A(0, 0, a.largura, a.altura);
     const QRectF A12 = A.adjusted(-1200, -1200, 1200, 1200);
@@ -357,10 +357,10 @@ std::shared_ptr<CenaArena> CenaArena::gravar(const sim::ArenaPtr& arena, sim::Ma
     return std::make_shared<CenaArena>(arena, tema, desenho, ga.terminar(), rets, vivos, k);
 }
 
-const Paleta& CenaArena::paleta() const
+const PaletaArena& CenaArena::paleta() const
 {
     if (!paleta_)
-        paleta_ = Paleta::doTema(tema);
+        paleta_ = PaletaArena::doTema(tema);
     return *paleta_;
 }
 
@@ -399,7 +399,7 @@ std::optional<QImage> CenaArena::miniatura()
         Gravador g;
         const QList<DecorArena> decor = decorOrdenado;
         const QString codigo = tema.decorCodigo();
-        const Paleta pal = paleta();
+        const PaletaArena pal = paleta();
         g.comando([this_desenho = desenho](QPainter& p) { this_desenho->reproduzir(p); });
         g.comando([decor, codigo, pal](QPainter& p) {
             for (const DecorArena& d : decor) {

@@ -42,7 +42,7 @@ public:
     const QList<DecorArena> decorOrdenado;
     const QString chaveCena;
 
-    const Paleta& paleta() const;
+    const PaletaArena& paleta() const;
     CenarioVivo& vida();
     const QList<QPainterPath>& rios() const;
     const QList<QRectF>& limitesRios() const;
@@ -86,7 +86,7 @@ private:
     void checarChaveTiles(int qualidade);
     QCoro::Task<> gravarTile(QString chaveTile, QRectF r, int qualidade, int geracao);
 
-    mutable std::optional<Paleta> paleta_;
+    mutable std::optional<PaletaArena> paleta_;
     std::unique_ptr<CenarioVivo> vida_;
     mutable std::optional<QList<QPainterPath>> rios_;
     mutable std::optional<QList<QRectF>> limitesRios_;

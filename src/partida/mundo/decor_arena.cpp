@@ -41,7 +41,7 @@ double Sorteador::u()
     return double(s_) / 4294967296.0;
 }
 
-void decorCodigo(QPainter& p, const QString& codigo, const Paleta& pal, double x, double y, double c, double d)
+void decorCodigo(QPainter& p, const QString& codigo, const PaletaArena& pal, double x, double y, double c, double d)
 {
     p.setPen(Qt::NoPen);
     if (codigo == QLatin1String("cristal")) {
@@ -74,7 +74,7 @@ void DecorArena::desenhar(QPainter& p, const QString& temaId, bool translucido) 
         } else {
             const TemaMapa* t = TemasMapa::porId(temaId);
             const TemaMapa tema = t ? *t : TemasMapa::nativo(temaId);
-            decorCodigo(p, tema.decorCodigo(), Paleta::doTema(tema), x, y, escala, variacao);
+            decorCodigo(p, tema.decorCodigo(), PaletaArena::doTema(tema), x, y, escala, variacao);
         }
     } else if (!ancora) {
         const double h = 200 * escala, w = h * imagem.width() / std::max(1, imagem.height());
@@ -182,7 +182,7 @@ void gravarMata(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const T
     });
 }
 
-void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const Paleta& pal, const TemaMapa& tema)
+void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const PaletaArena& pal, const TemaMapa& tema)
 {
     Sorteador s(hashArena(a.id) ^ 0x5EEDu);
     const QRectF A(0, 0, a.largura, a.altura);
@@ -293,7 +293,7 @@ void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m,
     });
 }
 
-DecorPosto posicionarDecor(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const TemaMapa& tema, const Paleta& pal)
+DecorPosto posicionarDecor(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const TemaMapa& tema, const PaletaArena& pal)
 {
     const QList<DecorTema>& entradas = tema.decor();
     QList<int> poolBorda, poolDestaque;

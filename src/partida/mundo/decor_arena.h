@@ -14,7 +14,7 @@
 class Gravador;
 class QPainter;
 class TemaMapa;
-struct Paleta;
+struct PaletaArena;
 namespace sim {
 class Mapa;
 }
@@ -45,14 +45,14 @@ struct DecorArena {
 };
 
 // The vector fallback of a decor piece without an image.
-void decorCodigo(QPainter& p, const QString& codigo, const Paleta& pal, double x, double y, double c, double d);
+void decorCodigo(QPainter& p, const QString& codigo, const PaletaArena& pal, double x, double y, double c, double d);
 
 void gravarMata(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const TemaMapa& tema);
-void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const Paleta& pal, const TemaMapa& tema);
+void gravarDetalhesChao(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const PaletaArena& pal, const TemaMapa& tema);
 
 struct DecorPosto {
     QList<DecorArena> borda;
     QList<DecorArena> fundo;
 };
 // Places the theme decor; records the border glows and the deep pieces.
-DecorPosto posicionarDecor(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const TemaMapa& tema, const Paleta& pal);
+DecorPosto posicionarDecor(Gravador& g, const sim::ArenaDef& a, const sim::Mapa& m, const TemaMapa& tema, const PaletaArena& pal);

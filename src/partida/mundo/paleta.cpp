@@ -16,10 +16,10 @@ QColor lerpCor(QColor a, QColor b, double t)
     return QColor(l(a.red(), b.red()), l(a.green(), b.green()), l(a.blue(), b.blue()), l(a.alpha(), b.alpha()));
 }
 
-Paleta Paleta::doTema(const TemaMapa& tema)
+PaletaArena PaletaArena::doTema(const TemaMapa& tema)
 {
     auto c = [](QRgb v) { return QColor::fromRgba(v); };
-    Paleta base;
+    PaletaArena base;
     if (tema.id() == QLatin1String("ponte"))
         base = { c(0xFF2F2A45), c(0xFF07051A), c(0xFF6C5C8E), c(0xFF1A1240), c(0xFFD9B56A), c(0xFFB68CFF) };
     else if (tema.id() == QLatin1String("gelo"))

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 
+#include "ui/tema/tema.h"
+
 class TemaMapa;
 
-struct Paleta {
+struct PaletaArena {
     QColor chao, parede, caminho, agua, borda, brilho;
-    static Paleta doTema(const TemaMapa& tema);
+    static PaletaArena doTema(const TemaMapa& tema);
 };
 
 struct Cores {
@@ -35,11 +37,4 @@ struct Tinta {
     Tinta modulada(QColor c) const;
 };
 
-// `c` with its opacity replaced. Inline: the kit's theme defines the same function, and the match
-// links both.
-inline QColor comAlfa(QColor c, double a)
-{
-    c.setAlphaF(float(std::clamp(a, 0.0, 1.0)));
-    return c;
-}
 QColor lerpCor(QColor a, QColor b, double t);
