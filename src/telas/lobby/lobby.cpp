@@ -8,6 +8,7 @@
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/partida/fluxo_partida.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
@@ -41,6 +42,10 @@ QString nomeArena(const QString& l)
 
 std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v)
 {
+    if (v.metaType() == QMetaType::fromType<FimPartida>()) {
+        const FimPartida f = v.value<FimPartida>();
+        return ResultadoPartida { f.partidaId, f.online, f.venceu };
+    }
     if (v.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap m = v.toMap();

@@ -32,8 +32,8 @@ struct ResultadoPartida {
     bool online = false;
     std::optional<bool> venceu;
 };
-// The route result as the lobby reads it: a map {"partidaId", "online", "venceu"}; none for
-// anything else.
+// The route result as the lobby reads it: the match client's `FimPartida`, or a map
+// {"partidaId", "online", "venceu"}; none for anything else.
 std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v);
 
 // What the lobby shows for a queue stop with an error code.
