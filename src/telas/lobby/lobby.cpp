@@ -10,6 +10,7 @@
 #include "src/navegacao.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/servicos/som.h"
+#include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
 #include "ui/kit/animacao.h"
@@ -108,72 +109,9 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(fundo);
     auto* pagina = new QVBoxLayout(fundo);
-    pagina->setContentsMargins(24, 16, 24, 24);
-    pagina->setSpacing(16);
-
-    // Top bar: who is playing, level, wallet.
-    auto* topo = new QHBoxLayout;
-    auto* quem = new QVBoxLayout;
-    quem->setSpacing(2);
-    nome_ = new RotuloTarvix({}, tituloEstilo(20));
-    nivel_ = new RotuloTarvix({}, corpoEstilo(13, { 1.3, paleta().apagado }));
-    quem->addWidget(nome_);
-    quem->addWidget(nivel_);
-    topo->addLayout(quem);
-    topo->addStretch(1);
-    topo->addWidget(new ChipMoeda({ QStringLiteral("lumens"), jogo.lumens(), {} }));
-    topo->addWidget(new ChipMoeda({ QStringLiteral("prismas"), jogo.prismas(), {} }));
-    pagina->addLayout(topo);
-
-    auto* meio = new QHBoxLayout;
-    meio->setSpacing(20);
-    pagina->addLayout(meio, 1);
-
-    // Home column: the game's name over the play control and the searching panel.
-    auto* home = new QVBoxLayout;
-    home->addStretch(1);
-    auto* titulo = new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(64, { paleta().ouro, 8 }));
-    home->addWidget(titulo);
-    home->addWidget(new RotuloTarvix(nomeModo(jogo.modo(), jogo.lingua()) + QStringLiteral(" \u00b7 ") + formatoModo(jogo.modo()),
-        corpoEstilo(16, { 1.3, paleta().ciano, 600 })));
-    home->addSpacing(18);
-
-    auto* buscaCorpo = new QWidget;
-    auto* bl = new QVBoxLayout(buscaCorpo);
-    bl->setContentsMargins(0, 0, 0, 0);
-    buscaTitulo_ = new RotuloTarvix({}, tituloEstilo(18, { paleta().ciano }));
-    buscaTempo_ = new RotuloTarvix({}, corpoEstilo(14, { 1.3, paleta().apagado }));
-    bl->addWidget(buscaTitulo_);
-    bl->addWidget(buscaTempo_);
-    auto* cancelar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")),
-        .aoTocar = [this] { soltar(fila().sair()); },
-        .variante = VarianteBotao::secundario });
-    cancelar->setObjectName(QStringLiteral("cancelar-busca"));
-    bl->addWidget(cancelar, 0, Qt::AlignLeft);
-    busca_ = new PainelTarvix(buscaCorpo, QMarginsF(16, 12, 16, 12), { paleta().superficie, paleta().ciano });
-    busca_->setObjectName(QStringLiteral("painel-busca"));
-    busca_->setMinimumWidth(360);
-    busca_->setMaximumWidth(420);
-    home->addWidget(busca_, 0, Qt::AlignLeft);
-
-    botaoJogar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar")),
-        .aoTocar = [this] { soltar(jogar()); },
-        .variante = VarianteBotao::ouro,
-        .grande = true });
-    botaoJogar_->setObjectName(QStringLiteral("jogar"));
-    botaoJogar_->setMinimumWidth(300);
-    home->addWidget(botaoJogar_, 0, Qt::AlignLeft);
-    meio->addLayout(home, 1);
-
-    // Social column.
-    colunaAmigos_ = new QWidget;
-    colunaAmigos_->setObjectName(QStringLiteral("coluna-amigos"));
-    colunaAmigos_->setFixedWidth(260);
-    auto* ca = new QVBoxLayout(colunaAmigos_);
-    ca->setContentsMargins(0, 0, 0, 0);
-    ca->addWidget(new TituloSecao(tx.t(QStringLiteral("amigos"))));
-    ca->addStretch(1);
-    meio->addWidget(new PainelTarvix(colunaAmigos_, QMarginsF(14, 12, 14, 12)));
+    pagina->setContentsMargins(0, 0, 0, 0);
+    desktop_ = new LobbyDesktop(*this);
+    pagina->addWidget(desktop_);
 
     // Live banner slot, laid over the page.
     auto* fCorpo = new QWidget;
@@ -429,33 +367,8 @@ void Lobby::showEvent(QShowEvent*) { redesenhar(); }
 
 void Lobby::redesenhar()
 {
-    const Textos tx(jogo_.lingua());
-    const Json perfil = jogo_.perfil();
-    nome_->definirTexto(textoCampo(perfil, "nome"));
-    nivel_->definirTexto(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
-    const bool buscando = fila_ && fila_->estado != EstadoFila::parada;
-    busca_->setVisible(buscando);
-    botaoJogar_->setVisible(!buscando);
-    if (buscando) {
-        buscaTitulo_->definirTexto(maiusculas(tx.t(QStringLiteral("procurando_partida"))));
-        buscaTempo_->definirTexto(tx.duracao(fila_->esperaS()) + QStringLiteral("  \u00b7  ")
-            + QString::number(fila_->encontrados) + QLatin1Char('/') + QString::number(fila_->precisa));
-    }
-    // Friends column.
-    auto* l = static_cast<QVBoxLayout*>(colunaAmigos_->layout());
-    while (l->count() > 2) {
-        QLayoutItem* it = l->takeAt(1);
-        delete it->widget();
-        delete it;
-    }
-    int i = 1;
-    for (const Json& a : amigosVisiveis()) {
-        if (i > 12)
-            break;
-        const bool online = a.is_object() && a.value("online", false) == true;
-        auto* r = new RotuloTarvix(textoCampo(a, "nome"), corpoEstilo(14, { 1.3, online ? paleta().ciano : paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
-        l->insertWidget(i++, r);
-    }
+    if (desktop_)
+        desktop_->atualizar();
     // A match that became ready while another screen covered the lobby opens once it is on top.
     if (fila_ && fila_->estado == EstadoFila::pronta && !abrindo_ && noTopo())
         agendarPronta();

@@ -19,6 +19,7 @@
 #include <vector>
 
 class BotaoTarvix;
+class LobbyDesktop;
 class Jogo;
 class Fila;
 class RotuloTarvix;
@@ -96,13 +97,7 @@ private:
     std::unique_ptr<Temporizador> timerAmigos_, timerRedesenho_, timerFaixa_;
     bool agendada_ = false;
 
-    // Home page.
-    RotuloTarvix* nome_ = nullptr;
-    RotuloTarvix* nivel_ = nullptr;
-    QWidget* busca_ = nullptr;
-    RotuloTarvix* buscaTitulo_ = nullptr;
-    RotuloTarvix* buscaTempo_ = nullptr;
-    BotaoTarvix* botaoJogar_ = nullptr;
+    LobbyDesktop* desktop_ = nullptr;
     QWidget* faixaWidget_ = nullptr;
     RotuloTarvix* faixaTexto_ = nullptr;
     QWidget* colunaAmigos_ = nullptr;
