@@ -1,6 +1,7 @@
 #include "src/telas/lobby/lobby.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
 #include "src/api.h"
 #include "src/estado.h"
@@ -8,6 +9,7 @@
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/novidades.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/desktop_lobby.h"
@@ -124,7 +126,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     faixaWidget_->hide();
 
     inscricaoFaixas_ = jogo.faixas().escutar(this, [this](const Json& f) { mostrarFaixa(f); });
-    jogo.observar(this, [this] { redesenhar(); });
+    jogo.observar(this, [this] { jogoMudou(); });
     lerAmigos();
     *timerAmigos_ = Relogio::atual().aCada(this, intervaloAmigos, [this] {
         if (isVisible() && jogo_.primeiroPlano() && noTopo())
@@ -132,6 +134,13 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     });
     fila();
     redesenhar();
+    QPointer<Lobby> eu(this);
+    QMetaObject::invokeMethod(
+        this, [eu] {
+            if (eu)
+                soltar(eu->avisosDeEntrada());
+        },
+        Qt::QueuedConnection);
 }
 
 Lobby::~Lobby()
@@ -286,7 +295,12 @@ QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
             fila->descartarLocal();
         soltar(Som::atualizarMusica(true, true));
         if (j)
-            soltar(j->atualizar());
+            soltar([](QPointer<Lobby> eu, QPointer<Jogo> j) -> QCoro::Task<> {
+                co_await j->atualizar();
+                // A failed refresh skips the reminder.
+                if (eu)
+                    co_await eu->lembrarVinculo();
+            }(eu, j));
     });
     if (!eu->aceiteMostrado_ && !animacoesDesligadas())
         co_await flashEncontrada(eu);
@@ -456,4 +470,139 @@ QCoro::Task<> LobbyOffline::tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo)
     eu->botao_->definirCarregando(false);
     if (!ok)
         toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sem_rede_texto")), true);
+}
+
+// ---- Entry notices, link reminder, guide, hand-off
+
+PassosEntrada& passosEntrada()
+{
+    static PassosEntrada p;
+    return p;
+}
+
+QCoro::Task<> Lobby::avisosDeEntrada()
+{
+    QPointer<Lobby> eu(this);
+    const PassosEntrada passos = passosEntrada();
+    const PassosEntrada::Passo primeiros[] = { passos.jogoLimpo, passos.justificativa, passos.nomeObrigatorio };
+    for (const PassosEntrada::Passo& passo : primeiros) {
+        if (!eu)
+            co_return;
+        if (passo)
+            co_await passo(eu, eu->jogo_);
+    }
+    if (!eu)
+        co_return;
+    if (passos.conviteLigarConta) {
+        const bool mostrado = co_await passos.conviteLigarConta(eu, eu->jogo_);
+        if (eu)
+            eu->ligacaoOferecida_ = mostrado;
+    }
+    if (!eu)
+        co_return;
+    // A guide under way (a stored step) resumes even when the tutorial is done.
+    if (!eu->jogo_.tutorialFeito() || Preferencias::instancia().inteiro(QStringLiteral("tx_guia_passo")))
+        co_await eu->rodarGuiaDoLobby();
+    if (eu && eu->jogo_.confirmarEmail() && passos.confirmarEmail)
+        co_await passos.confirmarEmail(eu, eu->jogo_);
+    if (eu && Novidades::versaoAtual)
+        co_await Novidades::avisoSeVersaoNova(eu);
+    if (eu)
+        co_await eu->lembrarVinculo();
+}
+
+QCoro::Task<> Lobby::rodarGuiaDoLobby(bool doZero)
+{
+    const auto guia = passosEntrada().guia;
+    if (!guia)
+        co_return;
+    QPointer<Lobby> eu(this);
+    guiaAtiva_ = true;
+    redesenhar();
+    std::exception_ptr erro;
+    try {
+        co_await guia(this, jogo_, doZero);
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (eu) {
+        eu->guiaAtiva_ = false;
+        eu->redesenhar();
+    }
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+bool Lobby::podeLembrar() const
+{
+    Rota* minha = rotaDe(this);
+    Navegador* nav = minha ? Navegador::de(this) : nullptr;
+    return isVisible() && jogo_.logado() && jogo_.convidado() && !abrindo_ && (!fila_ || fila_->estado == EstadoFila::parada) && !guiaAtiva_
+        && minha && nav && nav->topo() == minha;
+}
+
+QCoro::Task<> Lobby::lembrarVinculo()
+{
+    if (ligacaoOferecida_ || lembrando_ || !podeLembrar())
+        co_return;
+    QPointer<Lobby> eu(this);
+    lembrando_ = true;
+    const qint64 nivel = jogo_.nivel();
+    std::exception_ptr erro;
+    try {
+        if (lembrete_.deveMostrar(nivel) && podeLembrar()) {
+            soltar(lembrete_.registrarMostrado(nivel));
+            const PassosEntrada passos = passosEntrada();
+            std::optional<QString> provedor;
+            if (passos.lembreteVincular) {
+                provedor = co_await passos.lembreteVincular(this, jogo_);
+            } else {
+                // Until the account flow lands: the own profile is where an account is linked.
+                const Textos tx(jogo_.lingua());
+                const QString texto = tx.t(QStringLiteral("vincular_nivel"), { { QStringLiteral("n"), QString::number(nivel) } });
+                const QString titulo = tx.t(QStringLiteral("vincular_titulo"));
+                OpcoesConfirmar o;
+                o.sim = tx.t(QStringLiteral("vincular_agora"));
+                if (co_await confirmar(this, texto, titulo, o))
+                    provedor = QStringLiteral("perfil");
+            }
+            if (provedor && eu && eu->podeLembrar()) {
+                if (passos.vincular)
+                    co_await passos.vincular(eu, eu->jogo_, *provedor);
+                else
+                    co_await Nav::perfil(eu, eu->jogo_);
+            }
+        }
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (eu) {
+        eu->lembrando_ = false;
+        if (erro)
+            mostrarErro(eu, erro);
+    }
+}
+
+void Lobby::jogoMudou()
+{
+    const Json& troca = jogo_.trocaPendente();
+    const QString id = troca.is_object() ? estadoApoio::textoDe(json::em(troca, "id")) : QString();
+    if (!id.isEmpty() && id != ultimaTroca_) {
+        ultimaTroca_ = id;
+        QString aparelho = textoCampo(troca, "label");
+        if (aparelho.isEmpty())
+            aparelho = textoCampo(troca, "device");
+        soltar([](QPointer<Lobby> eu, QString aparelho) -> QCoro::Task<> {
+            const Textos tx(eu->jogo_.lingua());
+            const QString texto = tx.t(QStringLiteral("troca_texto"), { { QStringLiteral("aparelho"), aparelho } });
+            const QString titulo = tx.t(QStringLiteral("troca_titulo"));
+            OpcoesConfirmar o;
+            o.sim = tx.t(QStringLiteral("troca_liberar"));
+            const bool liberar = co_await confirmar(eu, texto, titulo, o);
+            if (eu)
+                co_await eu->jogo_.responderTroca(liberar);
+        }(this, aparelho));
+    }
+    if (isVisible())
+        redesenhar();
 }

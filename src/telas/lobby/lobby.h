@@ -4,6 +4,7 @@
 // reports queue errors, reads the friends for the social column and shows live banners.
 // `LobbyOffline` stands in while start-up found no network.
 #include "plataforma/json.h"
+#include "src/conta_jogo/lembrete_vincular.h"
 #include "src/partida/abrir_partida.h"
 #include "src/partida/partida_pronta.h"
 
@@ -49,6 +50,21 @@ struct AcaoErroFila {
 };
 AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& jogo, const QString& lingua);
 
+// The prompts of other screens the lobby runs on entry. Each is optional: a step left unset
+// is skipped (the screens that own them set them at start-up).
+struct PassosEntrada {
+    using Passo = std::function<QCoro::Task<>(QWidget*, Jogo&)>;
+    Passo jogoLimpo, justificativa, nomeObrigatorio, confirmarEmail;
+    // Shows the one-time invitation to link a guest account; true when shown.
+    std::function<QCoro::Task<bool>(QWidget*, Jogo&)> conviteLigarConta;
+    // Runs the lobby guide (from the start when told).
+    std::function<QCoro::Task<>(QWidget*, Jogo&, bool doZero)> guia;
+    // The link reminder sheet: the chosen sign-in provider, or none.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget*, Jogo&)> lembreteVincular;
+    std::function<QCoro::Task<>(QWidget*, Jogo&, QString provedor)> vincular;
+};
+PassosEntrada& passosEntrada();
+
 class Lobby : public QWidget {
     Q_OBJECT
 public:
@@ -67,6 +83,14 @@ public:
     QCoro::Task<> jogar();
     // Reads the friends now (the 20-s timer calls it too).
     void lerAmigos();
+    // The entry chain, run once after the first frame.
+    QCoro::Task<> avisosDeEntrada();
+    // May show the guest link reminder (after entry and after every match).
+    QCoro::Task<> lembrarVinculo();
+    bool podeLembrar() const;
+    LembreteVincular& lembrete() { return lembrete_; }
+    bool guiaAtiva() const { return guiaAtiva_; }
+    QCoro::Task<> rodarGuiaDoLobby(bool doZero = false);
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -78,6 +102,7 @@ private:
     void erroFila(const QString& codigo, const Json& corpo);
     void mostrarFaixa(const Json& f);
     void redesenhar();
+    void jogoMudou();
     void agendarPronta();
     static QCoro::Task<> abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta);
     static QCoro::Task<> lerAmigosEm(QPointer<Lobby> eu);
@@ -96,6 +121,11 @@ private:
     int inscricaoFaixas_ = 0;
     std::unique_ptr<Temporizador> timerAmigos_, timerRedesenho_, timerFaixa_;
     bool agendada_ = false;
+    LembreteVincular lembrete_ { QStringLiteral("tarvix"), { 5, 15, 30, 60, 100, 150, 200 }, std::chrono::seconds(72'000) };
+    bool lembrando_ = false;
+    bool ligacaoOferecida_ = false;
+    bool guiaAtiva_ = false;
+    QString ultimaTroca_;
 
     LobbyDesktop* desktop_ = nullptr;
     QWidget* faixaWidget_ = nullptr;
