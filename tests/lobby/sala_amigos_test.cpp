@@ -314,3 +314,34 @@ TEST_F(SalaAmigos, Imagem)
     girar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_amigos_pt"));
 }
+
+TEST(VagasSala, Tabela)
+{
+    struct Caso {
+        const char* modo;
+        bool iaSolo;
+        int vagas;
+    };
+    const Caso casos[] = { { "treino", false, 0 }, { "treino", true, 0 }, { "ia", true, 1 }, { "ia", false, 4 }, { "classica", false, 4 }, { "gelo", false, 2 },
+        { "modo_desconhecido", false, 4 } };
+    for (const auto& c : casos)
+        EXPECT_EQ(vagasSala(QString::fromLatin1(c.modo), c.iaSolo), c.vagas) << c.modo;
+}
+
+TEST_F(SalaAmigos, EstandartesEmOrdem)
+{
+    const Json ana = { { "id", "j7" }, { "nome", "Ana" } };
+    grupo(grupoCom("j1", { eu, bia, ana }, Json::array({ kenji })));
+    amigos(Json::array());
+    auto* s = abrir();
+    ASSERT_TRUE(ate([&] { return s->emGrupo(); }));
+    girar(10);
+    std::vector<QWidget*> ws;
+    for (const char* nome : { "membro-j2", "membro-j7", "meu-estandarte", "pendente-j3", "vaga-livre" }) {
+        auto* w = s->findChild<QWidget*>(QString::fromLatin1(nome));
+        ASSERT_TRUE(w) << nome;
+        ws.push_back(w);
+    }
+    for (size_t i = 1; i < ws.size(); ++i)
+        EXPECT_LT(ws[i - 1]->mapTo(s, QPoint()).x(), ws[i]->mapTo(s, QPoint()).x()) << ws[i]->objectName().toStdString();
+}

@@ -147,11 +147,20 @@ QWidget* banner(const Json& jogador, const QString& linha, const QColor& borda, 
     l->addStretch(1);
     auto* p = new PainelTarvix(corpo, QMarginsF(8, 14, 8, 14), { paleta().superficie, pronto ? verde : borda });
     p->setMinimumSize(120, 230);
-    p->setMaximumWidth(160);
+    p->setMaximumSize(160, 320);
     return p;
 }
 
 } // namespace
+
+int vagasSala(const QString& modo, bool iaSolo)
+{
+    if (modo == QLatin1String("treino"))
+        return 0;
+    if (iaSolo)
+        return 1;
+    return std::max(0, sim::modoPorId(modo.toStdString()).porTime - 1);
+}
 
 TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal treino, QWidget* pai)
     : QWidget(pai)
@@ -870,9 +879,7 @@ void TelaSalaPartida::reconstruir()
     // Banners: others split around the own one, then invited, then free slots.
     limpar(banners_);
     banners_->addStretch(1);
-    const bool treino = modo_ == QLatin1String("treino");
-    const int n = treino ? 0 : iaSolo() ? 1
-                                        : std::max(0, sim::modoPorId(modo_.toStdString()).porTime - 1);
+    const int n = vagasSala(modo_, iaSolo());
     const QString lid = textoCampo(grupo_, "lider");
     std::vector<QWidget*> vagas;
     const bool podeConvidar = social() && lider() && !busca;
@@ -882,10 +889,13 @@ void TelaSalaPartida::reconstruir()
         const bool pronto = json::verdade(m, "pronto");
         vagas.push_back(banner(m, tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")), paleta().ciano, pronto,
             textoCampo(m, "id") == lid, json::em(m, "liga"), tx));
+        vagas.back()->setObjectName(QStringLiteral("membro-") + textoCampo(m, "id"));
     }
     for (const Json& p : pendentes())
-        if (int(vagas.size()) < n)
+        if (int(vagas.size()) < n) {
             vagas.push_back(banner(p, tx.t(QStringLiteral("sala204_aguardando")), paleta().linha, false, false, Json(), tx));
+            vagas.back()->setObjectName(QStringLiteral("pendente-") + textoCampo(p, "id"));
+        }
     while (int(vagas.size()) < n) {
         auto* livre = banner(Json(), tx.t(podeConvidar ? QStringLiteral("grupo_convidar") : QStringLiteral("sala200_vaga")), paleta().linha, false, false, Json(), tx);
         const bool socialAgora = social();
@@ -898,19 +908,21 @@ void TelaSalaPartida::reconstruir()
                                            toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sala200_vincular_amigos")));
                                    } });
         t->setObjectName(QStringLiteral("vaga-livre"));
+        t->setMinimumSize(120, 230);
+        t->setMaximumSize(160, 320);
         vagas.push_back(t);
     }
     Json eu_ = jogo_.perfil();
     const bool euPronto = meuPronto();
     const int metade = n / 2;
     for (int i = 0; i < metade; ++i)
-        banners_->addWidget(vagas[size_t(i)]);
+        banners_->addWidget(vagas[size_t(i)], 0, Qt::AlignTop);
     auto* meu = banner(eu_, emGrupo() ? tx.t(euPronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")) : QString(), paleta().ouro, euPronto,
         grupo_.is_object() && lid == meuId(), jogo_.liga(), tx);
     meu->setObjectName(QStringLiteral("meu-estandarte"));
-    banners_->addWidget(meu);
+    banners_->addWidget(meu, 0, Qt::AlignTop);
     for (int i = metade; i < n; ++i)
-        banners_->addWidget(vagas[size_t(i)]);
+        banners_->addWidget(vagas[size_t(i)], 0, Qt::AlignTop);
     banners_->addStretch(1);
 
     montarAmigos();
@@ -1047,6 +1059,7 @@ void TelaSalaPartida::montarAmigos()
     ll->addStretch(1);
     auto* area = new AreaRolavel(lista);
     area->setObjectName(QStringLiteral("lista-amigos"));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     amigosCaixa_->addWidget(area, 1);
 }
 

@@ -25,6 +25,10 @@ class RotuloTarvix;
 class Temporizador;
 class ToqueTarvix;
 
+// Banner slots beside the own one: none in training, one for an AI match alone, otherwise the
+// players a side has less the player.
+int vagasSala(const QString& modo, bool iaSolo);
+
 class TelaSalaPartida : public QWidget {
     Q_OBJECT
 public:
