@@ -7,6 +7,7 @@
 #include "src/telas/lobby/sala_partida.h"
 #include "src/widgets/grupo_social.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
@@ -344,4 +345,32 @@ TEST_F(SalaAmigos, EstandartesEmOrdem)
     }
     for (size_t i = 1; i < ws.size(); ++i)
         EXPECT_LT(ws[i - 1]->mapTo(s, QPoint()).x(), ws[i]->mapTo(s, QPoint()).x()) << ws[i]->objectName().toStdString();
+}
+
+TEST_F(SalaAmigos, VoltarSeguradoNaBuscaERequisitoDaRanqueada)
+{
+    grupo(nullptr);
+    amigos(Json::array());
+    Json e = estadoJogador();
+    e["requisitos"]["ranqueada"] = { { "ok", false }, { "nivel", 10 } };
+    teste.definirEstado(e);
+    auto* s = abrir("ranqueada");
+    girar();
+    auto* principal = s->findChild<BotaoTarvix*>(QStringLiteral("procurar_partida"));
+    ASSERT_TRUE(principal);
+    EXPECT_FALSE(principal->habilitado()) << "the ranked requirement fails";
+    EXPECT_EQ(principal->campos().subtitulo, tx.t(QStringLiteral("modo_motivo_nivel"), { { QStringLiteral("nivel"), QStringLiteral("10") }, { QStringLiteral("herois"), QStringLiteral("6") } }));
+
+    jogo.fila().estado = EstadoFila::procurando;
+    jogo.fila().notificar();
+    girar();
+    s->findChild<AlvoToque*>(QStringLiteral("voltar"))->tocar();
+    girar();
+    EXPECT_EQ(nav.topo()->conteudo(), s) << "back is held while searching";
+    ASSERT_TRUE(toastAtual());
+    jogo.fila().estado = EstadoFila::parada;
+    jogo.fila().notificar();
+    girar();
+    s->findChild<AlvoToque*>(QStringLiteral("voltar"))->tocar();
+    ASSERT_TRUE(ate([&] { return nav.profundidade() == 1; }));
 }
