@@ -390,8 +390,8 @@ LobbyDesktop::LobbyDesktop(Lobby& lobby, QWidget* pai)
             },
             Qt::QueuedConnection);
     });
+    observador_.reset(obs);
     paginas_->adicionarObservador(obs);
-    connect(this, &QObject::destroyed, paginas_, [obs] { delete obs; });
     corpo->addWidget(paginas_, 1);
     social_ = new QWidget;
     social_->setObjectName(QStringLiteral("social-pc"));
@@ -426,6 +426,12 @@ LobbyDesktop::LobbyDesktop(Lobby& lobby, QWidget* pai)
     l->addLayout(corpo, 1);
     montarTopo();
     atualizar();
+}
+
+LobbyDesktop::~LobbyDesktop()
+{
+    // The page stack goes after this body: it must not call back into a gone observer.
+    paginas_->removerObservador(observador_.get());
 }
 
 void LobbyDesktop::resizeEvent(QResizeEvent* e)

@@ -10,11 +10,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Jogo;
 class Lobby;
 class Navegador;
+class ObservadorRotas;
 class QHBoxLayout;
 class QVBoxLayout;
 class RotuloTarvix;
@@ -70,6 +72,7 @@ public:
         temporada };
 
     explicit LobbyDesktop(Lobby& lobby, QWidget* pai = nullptr);
+    ~LobbyDesktop() override;
     Pagina pagina() const { return pagina_; }
     Navegador* paginas() const { return paginas_; }
     // Shows a page in the page area (the home page pops back to itself).
@@ -91,6 +94,7 @@ private:
     Jogo& jogo_;
     Pagina pagina_ = Pagina::inicio;
     Navegador* paginas_ = nullptr;
+    std::unique_ptr<ObservadorRotas> observador_;
     QHBoxLayout* topo_ = nullptr;
     QWidget* social_ = nullptr;
     QVBoxLayout* socialLista_ = nullptr;
