@@ -144,3 +144,11 @@ Json EstadoLocal::eventosPara(const Conta& c, std::optional<std::int64_t> desde)
     }
     return l;
 }
+
+QStringList EstadoLocal::ids() const
+{
+    QStringList r;
+    for (const auto& [id, c] : contas_)
+        r.append(id);
+    return r;
+}

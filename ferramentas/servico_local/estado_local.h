@@ -4,6 +4,7 @@
 #include "plataforma/json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <deque>
@@ -37,6 +38,8 @@ public:
     // The account of a live token, or none.
     Conta* contaDoToken(const QString& token);
     Conta* conta(const QString& id);
+    // Every account id, in order.
+    QStringList ids() const;
     // The account of these credentials (the address ignores case), or none.
     Conta* contaDe(const QString& email, const QString& senha);
     // A new guest account: "convidado-1", "convidado-2", ...

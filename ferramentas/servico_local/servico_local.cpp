@@ -199,7 +199,23 @@ void ServicoLocal::montarRotas()
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });
     });
-    rota("GET", "/grupo", true, [](Pedido&) -> Resultado { return ok({ { "grupo", nullptr }, { "convites", Json::array() } }); });
+    // Parties, friends and lanes live in memory.
+    auto grupo = [](const RespostaGrupo& r) -> Resultado {
+        if (r.codigo)
+            return erro(r.status, r.codigo);
+        return ok(r.corpo);
+    };
+    rota("GET", "/grupo", true, [this](Pedido& p) -> Resultado { return ok(grupos_.grupo(*p.conta)); });
+    for (const char* acao : { "criar", "convidar", "responder", "pronto", "jogar", "sair", "modo", "chat" }) {
+        const QString nome = QString::fromLatin1(acao);
+        rota("POST", (QByteArray("/grupo/") + acao).constData(), true, [this, nome, grupo](Pedido& p) -> Resultado {
+            return grupo(grupos_.acao(*p.conta, nome, p.corpo));
+        });
+    }
+    rota("GET", "/amigos", true, [this](Pedido& p) -> Resultado { return ok(grupos_.amigos(*p.conta)); });
+    rota("POST", "/amigos/adicionar", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.adicionarAmigo(*p.conta, p.corpo)); });
+    rota("GET", "/rotas", true, [this](Pedido& p) -> Resultado { return ok(grupos_.rotas(*p.conta)); });
+    rota("POST", "/rotas/preferidas", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.definirRotas(*p.conta, p.corpo)); });
     rota("GET", "/evento-atual", true, [](Pedido&) -> Resultado {
         const QString agora = Relogio::atual().agora().toString(Qt::ISODateWithMs);
         return ok({ { "balanceamento_partida", EstadoLocal::balanceamento() }, { "agora", ss(agora) }, { "eventos", Json::array() }, { "proximos", Json::array() }, { "multiplicadores", Json::object() }, { "valores", Json::object() }, { "fonte", "local" }, { "correio_nao_lidas", 0 } });

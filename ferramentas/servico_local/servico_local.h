@@ -8,6 +8,7 @@
 // ask for it ("esperar_ms" on the queue status, "hold" on the live poll) are held for up to
 // `esperaMax`, or until something they wait for happens. Holds run on `Relogio::atual()`.
 #include "ferramentas/servico_local/estado_local.h"
+#include "ferramentas/servico_local/grupos_local.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
 
@@ -99,6 +100,7 @@ private:
 
     OpcoesServico opcoes_;
     EstadoLocal estado_;
+    GruposLocal grupos_ { estado_ };
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

@@ -5,6 +5,12 @@
 
 struct AcessoTesteJogo {
     static void definirEstado(Jogo& j, Json e) { j.estado_ = std::move(e); }
+    // A hand-off request from another device, announced.
+    static void definirTroca(Jogo& j, Json t)
+    {
+        j.trocaPendente_ = std::move(t);
+        j.notificar();
+    }
 };
 
 struct JogoDeTeste {
@@ -12,4 +18,5 @@ struct JogoDeTeste {
     Jogo jogo { nullptr, api };
     // Replaces the snapshot without announcing it.
     void definirEstado(Json e) { AcessoTesteJogo::definirEstado(jogo, std::move(e)); }
+    void definirTroca(Json t) { AcessoTesteJogo::definirTroca(jogo, std::move(t)); }
 };

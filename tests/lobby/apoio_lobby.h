@@ -1,6 +1,6 @@
 #pragma once
 // What the lobby suites share: a signed-in player over the fake API under the manual clock, a
-// 1280 x 720 navigator with a base page, and PNG output under saida-testes/lobby.
+// 1280 x 720 navigator with a base page, and PNG output under saida-testes/telas.
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "src/api.h"
@@ -85,8 +85,8 @@ protected:
 inline QString salvarPngLobby(const QImage& img, const QString& nome)
 {
     const QString base = qEnvironmentVariable("TARVIX_SAIDA_TESTES", QDir::tempPath() + QStringLiteral("/saida-testes"));
-    QDir().mkpath(base + QStringLiteral("/lobby"));
-    const QString caminho = base + QStringLiteral("/lobby/") + nome + QStringLiteral(".png");
+    QDir().mkpath(base + QStringLiteral("/telas"));
+    const QString caminho = base + QStringLiteral("/telas/") + nome + QStringLiteral(".png");
     img.save(caminho);
     return caminho;
 }

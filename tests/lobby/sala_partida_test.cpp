@@ -152,7 +152,7 @@ TEST_F(SalaTeste, ContaObrigatoriaETreinoLocal)
     auto* s = abrir("ia");
     esperar(s->procurar());
     EXPECT_TRUE(toastAtual());
-    EXPECT_EQ(srv.pedidos().size(), 0) << "a guest's room asks nothing";
+    EXPECT_EQ(pedidos("GET", "/grupo") + pedidos("GET", "/amigos") + pedidos("POST", "/fila/entrar"), 0) << "a guest's room asks nothing of the party";
     teste.definirEstado(estadoJogador());
     EXPECT_TRUE(s->iaSolo());
     esperar(s->treinarLocal(2));

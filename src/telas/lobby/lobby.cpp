@@ -1,6 +1,7 @@
 #include "src/telas/lobby/lobby.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
 #include "src/api.h"
 #include "src/estado.h"
@@ -8,7 +9,10 @@
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/novidades.h"
+#include "src/partida/fluxo_partida.h"
 #include "src/servicos/som.h"
+#include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
 #include "ui/kit/animacao.h"
@@ -41,6 +45,10 @@ QString nomeArena(const QString& l)
 
 std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v)
 {
+    if (v.metaType() == QMetaType::fromType<FimPartida>()) {
+        const FimPartida f = v.value<FimPartida>();
+        return ResultadoPartida { f.partidaId, f.online, f.venceu };
+    }
     if (v.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap m = v.toMap();
@@ -103,72 +111,9 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(fundo);
     auto* pagina = new QVBoxLayout(fundo);
-    pagina->setContentsMargins(24, 16, 24, 24);
-    pagina->setSpacing(16);
-
-    // Top bar: who is playing, level, wallet.
-    auto* topo = new QHBoxLayout;
-    auto* quem = new QVBoxLayout;
-    quem->setSpacing(2);
-    nome_ = new RotuloTarvix({}, tituloEstilo(20));
-    nivel_ = new RotuloTarvix({}, corpoEstilo(13, { 1.3, paleta().apagado }));
-    quem->addWidget(nome_);
-    quem->addWidget(nivel_);
-    topo->addLayout(quem);
-    topo->addStretch(1);
-    topo->addWidget(new ChipMoeda({ QStringLiteral("lumens"), jogo.lumens(), {} }));
-    topo->addWidget(new ChipMoeda({ QStringLiteral("prismas"), jogo.prismas(), {} }));
-    pagina->addLayout(topo);
-
-    auto* meio = new QHBoxLayout;
-    meio->setSpacing(20);
-    pagina->addLayout(meio, 1);
-
-    // Home column: the game's name over the play control and the searching panel.
-    auto* home = new QVBoxLayout;
-    home->addStretch(1);
-    auto* titulo = new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(64, { paleta().ouro, 8 }));
-    home->addWidget(titulo);
-    home->addWidget(new RotuloTarvix(nomeModo(jogo.modo(), jogo.lingua()) + QStringLiteral(" \u00b7 ") + formatoModo(jogo.modo()),
-        corpoEstilo(16, { 1.3, paleta().ciano, 600 })));
-    home->addSpacing(18);
-
-    auto* buscaCorpo = new QWidget;
-    auto* bl = new QVBoxLayout(buscaCorpo);
-    bl->setContentsMargins(0, 0, 0, 0);
-    buscaTitulo_ = new RotuloTarvix({}, tituloEstilo(18, { paleta().ciano }));
-    buscaTempo_ = new RotuloTarvix({}, corpoEstilo(14, { 1.3, paleta().apagado }));
-    bl->addWidget(buscaTitulo_);
-    bl->addWidget(buscaTempo_);
-    auto* cancelar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")),
-        .aoTocar = [this] { soltar(fila().sair()); },
-        .variante = VarianteBotao::secundario });
-    cancelar->setObjectName(QStringLiteral("cancelar-busca"));
-    bl->addWidget(cancelar, 0, Qt::AlignLeft);
-    busca_ = new PainelTarvix(buscaCorpo, QMarginsF(16, 12, 16, 12), { paleta().superficie, paleta().ciano });
-    busca_->setObjectName(QStringLiteral("painel-busca"));
-    busca_->setMinimumWidth(360);
-    busca_->setMaximumWidth(420);
-    home->addWidget(busca_, 0, Qt::AlignLeft);
-
-    botaoJogar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar")),
-        .aoTocar = [this] { soltar(jogar()); },
-        .variante = VarianteBotao::ouro,
-        .grande = true });
-    botaoJogar_->setObjectName(QStringLiteral("jogar"));
-    botaoJogar_->setMinimumWidth(300);
-    home->addWidget(botaoJogar_, 0, Qt::AlignLeft);
-    meio->addLayout(home, 1);
-
-    // Social column.
-    colunaAmigos_ = new QWidget;
-    colunaAmigos_->setObjectName(QStringLiteral("coluna-amigos"));
-    colunaAmigos_->setFixedWidth(260);
-    auto* ca = new QVBoxLayout(colunaAmigos_);
-    ca->setContentsMargins(0, 0, 0, 0);
-    ca->addWidget(new TituloSecao(tx.t(QStringLiteral("amigos"))));
-    ca->addStretch(1);
-    meio->addWidget(new PainelTarvix(colunaAmigos_, QMarginsF(14, 12, 14, 12)));
+    pagina->setContentsMargins(0, 0, 0, 0);
+    desktop_ = new LobbyDesktop(*this);
+    pagina->addWidget(desktop_);
 
     // Live banner slot, laid over the page.
     auto* fCorpo = new QWidget;
@@ -181,7 +126,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     faixaWidget_->hide();
 
     inscricaoFaixas_ = jogo.faixas().escutar(this, [this](const Json& f) { mostrarFaixa(f); });
-    jogo.observar(this, [this] { redesenhar(); });
+    jogo.observar(this, [this] { jogoMudou(); });
     lerAmigos();
     *timerAmigos_ = Relogio::atual().aCada(this, intervaloAmigos, [this] {
         if (isVisible() && jogo_.primeiroPlano() && noTopo())
@@ -189,6 +134,13 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     });
     fila();
     redesenhar();
+    QPointer<Lobby> eu(this);
+    QMetaObject::invokeMethod(
+        this, [eu] {
+            if (eu)
+                soltar(eu->avisosDeEntrada());
+        },
+        Qt::QueuedConnection);
 }
 
 Lobby::~Lobby()
@@ -343,7 +295,12 @@ QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
             fila->descartarLocal();
         soltar(Som::atualizarMusica(true, true));
         if (j)
-            soltar(j->atualizar());
+            soltar([](QPointer<Lobby> eu, QPointer<Jogo> j) -> QCoro::Task<> {
+                co_await j->atualizar();
+                // A failed refresh skips the reminder.
+                if (eu)
+                    co_await eu->lembrarVinculo();
+            }(eu, j));
     });
     if (!eu->aceiteMostrado_ && !animacoesDesligadas())
         co_await flashEncontrada(eu);
@@ -424,33 +381,8 @@ void Lobby::showEvent(QShowEvent*) { redesenhar(); }
 
 void Lobby::redesenhar()
 {
-    const Textos tx(jogo_.lingua());
-    const Json perfil = jogo_.perfil();
-    nome_->definirTexto(textoCampo(perfil, "nome"));
-    nivel_->definirTexto(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
-    const bool buscando = fila_ && fila_->estado() != EstadoFila::parada;
-    busca_->setVisible(buscando);
-    botaoJogar_->setVisible(!buscando);
-    if (buscando) {
-        buscaTitulo_->definirTexto(maiusculas(tx.t(QStringLiteral("procurando_partida"))));
-        buscaTempo_->definirTexto(tx.duracao(fila_->esperaS()) + QStringLiteral("  \u00b7  ")
-            + QString::number(fila_->encontrados()) + QLatin1Char('/') + QString::number(fila_->precisa()));
-    }
-    // Friends column.
-    auto* l = static_cast<QVBoxLayout*>(colunaAmigos_->layout());
-    while (l->count() > 2) {
-        QLayoutItem* it = l->takeAt(1);
-        delete it->widget();
-        delete it;
-    }
-    int i = 1;
-    for (const Json& a : amigosVisiveis()) {
-        if (i > 12)
-            break;
-        const bool online = a.is_object() && a.value("online", false) == true;
-        auto* r = new RotuloTarvix(textoCampo(a, "nome"), corpoEstilo(14, { 1.3, online ? paleta().ciano : paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
-        l->insertWidget(i++, r);
-    }
+    if (desktop_)
+        desktop_->atualizar();
     // A match that became ready while another screen covered the lobby opens once it is on top.
     if (fila_ && fila_->estado() == EstadoFila::pronta && !abrindo_ && noTopo())
         agendarPronta();
@@ -538,4 +470,139 @@ QCoro::Task<> LobbyOffline::tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo)
     eu->botao_->definirCarregando(false);
     if (!ok)
         toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sem_rede_texto")), true);
+}
+
+// ---- Entry notices, link reminder, guide, hand-off
+
+PassosEntrada& passosEntrada()
+{
+    static PassosEntrada p;
+    return p;
+}
+
+QCoro::Task<> Lobby::avisosDeEntrada()
+{
+    QPointer<Lobby> eu(this);
+    const PassosEntrada passos = passosEntrada();
+    const PassosEntrada::Passo primeiros[] = { passos.jogoLimpo, passos.justificativa, passos.nomeObrigatorio };
+    for (const PassosEntrada::Passo& passo : primeiros) {
+        if (!eu)
+            co_return;
+        if (passo)
+            co_await passo(eu, eu->jogo_);
+    }
+    if (!eu)
+        co_return;
+    if (passos.conviteLigarConta) {
+        const bool mostrado = co_await passos.conviteLigarConta(eu, eu->jogo_);
+        if (eu)
+            eu->ligacaoOferecida_ = mostrado;
+    }
+    if (!eu)
+        co_return;
+    // A guide under way (a stored step) resumes even when the tutorial is done.
+    if (!eu->jogo_.tutorialFeito() || Preferencias::instancia().inteiro(QStringLiteral("tx_guia_passo")))
+        co_await eu->rodarGuiaDoLobby();
+    if (eu && eu->jogo_.confirmarEmail() && passos.confirmarEmail)
+        co_await passos.confirmarEmail(eu, eu->jogo_);
+    if (eu && Novidades::versaoAtual)
+        co_await Novidades::avisoSeVersaoNova(eu);
+    if (eu)
+        co_await eu->lembrarVinculo();
+}
+
+QCoro::Task<> Lobby::rodarGuiaDoLobby(bool doZero)
+{
+    const auto guia = passosEntrada().guia;
+    if (!guia)
+        co_return;
+    QPointer<Lobby> eu(this);
+    guiaAtiva_ = true;
+    redesenhar();
+    std::exception_ptr erro;
+    try {
+        co_await guia(this, jogo_, doZero);
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (eu) {
+        eu->guiaAtiva_ = false;
+        eu->redesenhar();
+    }
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+bool Lobby::podeLembrar() const
+{
+    Rota* minha = rotaDe(this);
+    Navegador* nav = minha ? Navegador::de(this) : nullptr;
+    return isVisible() && jogo_.logado() && jogo_.convidado() && !abrindo_ && (!fila_ || fila_->estado() == EstadoFila::parada) && !guiaAtiva_
+        && minha && nav && nav->topo() == minha;
+}
+
+QCoro::Task<> Lobby::lembrarVinculo()
+{
+    if (ligacaoOferecida_ || lembrando_ || !podeLembrar())
+        co_return;
+    QPointer<Lobby> eu(this);
+    lembrando_ = true;
+    const qint64 nivel = jogo_.nivel();
+    std::exception_ptr erro;
+    try {
+        if (lembrete_.deveMostrar(nivel) && podeLembrar()) {
+            soltar(lembrete_.registrarMostrado(nivel));
+            const PassosEntrada passos = passosEntrada();
+            std::optional<QString> provedor;
+            if (passos.lembreteVincular) {
+                provedor = co_await passos.lembreteVincular(this, jogo_);
+            } else {
+                // Until the account flow lands: the own profile is where an account is linked.
+                const Textos tx(jogo_.lingua());
+                const QString texto = tx.t(QStringLiteral("vincular_nivel"), { { QStringLiteral("n"), QString::number(nivel) } });
+                const QString titulo = tx.t(QStringLiteral("vincular_titulo"));
+                OpcoesConfirmar o;
+                o.sim = tx.t(QStringLiteral("vincular_agora"));
+                if (co_await confirmar(this, texto, titulo, o))
+                    provedor = QStringLiteral("perfil");
+            }
+            if (provedor && eu && eu->podeLembrar()) {
+                if (passos.vincular)
+                    co_await passos.vincular(eu, eu->jogo_, *provedor);
+                else
+                    co_await Nav::perfil(eu, eu->jogo_);
+            }
+        }
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (eu) {
+        eu->lembrando_ = false;
+        if (erro)
+            mostrarErro(eu, erro);
+    }
+}
+
+void Lobby::jogoMudou()
+{
+    const Json& troca = jogo_.trocaPendente();
+    const QString id = troca.is_object() ? estadoApoio::textoDe(json::em(troca, "id")) : QString();
+    if (!id.isEmpty() && id != ultimaTroca_) {
+        ultimaTroca_ = id;
+        QString aparelho = textoCampo(troca, "label");
+        if (aparelho.isEmpty())
+            aparelho = textoCampo(troca, "device");
+        soltar([](QPointer<Lobby> eu, QString aparelho) -> QCoro::Task<> {
+            const Textos tx(eu->jogo_.lingua());
+            const QString texto = tx.t(QStringLiteral("troca_texto"), { { QStringLiteral("aparelho"), aparelho } });
+            const QString titulo = tx.t(QStringLiteral("troca_titulo"));
+            OpcoesConfirmar o;
+            o.sim = tx.t(QStringLiteral("troca_liberar"));
+            const bool liberar = co_await confirmar(eu, texto, titulo, o);
+            if (eu)
+                co_await eu->jogo_.responderTroca(liberar);
+        }(this, aparelho));
+    }
+    if (isVisible())
+        redesenhar();
 }

@@ -4,6 +4,7 @@
 // reports queue errors, reads the friends for the social column and shows live banners.
 // `LobbyOffline` stands in while start-up found no network.
 #include "plataforma/json.h"
+#include "src/conta_jogo/lembrete_vincular.h"
 #include "src/partida/abrir_partida.h"
 #include "src/partida/partida_pronta.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 class BotaoTarvix;
+class LobbyDesktop;
 class Jogo;
 class Fila;
 class RotuloTarvix;
@@ -32,8 +34,8 @@ struct ResultadoPartida {
     bool online = false;
     std::optional<bool> venceu;
 };
-// The route result as the lobby reads it: a map {"partidaId", "online", "venceu"}; none for
-// anything else.
+// The route result as the lobby reads it: the match client's `FimPartida`, or a map
+// {"partidaId", "online", "venceu"}; none for anything else.
 std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v);
 
 // What the lobby shows for a queue stop with an error code.
@@ -47,6 +49,21 @@ struct AcaoErroFila {
     QString botao;
 };
 AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& jogo, const QString& lingua);
+
+// The prompts of other screens the lobby runs on entry. Each is optional: a step left unset
+// is skipped (the screens that own them set them at start-up).
+struct PassosEntrada {
+    using Passo = std::function<QCoro::Task<>(QWidget*, Jogo&)>;
+    Passo jogoLimpo, justificativa, nomeObrigatorio, confirmarEmail;
+    // Shows the one-time invitation to link a guest account; true when shown.
+    std::function<QCoro::Task<bool>(QWidget*, Jogo&)> conviteLigarConta;
+    // Runs the lobby guide (from the start when told).
+    std::function<QCoro::Task<>(QWidget*, Jogo&, bool doZero)> guia;
+    // The link reminder sheet: the chosen sign-in provider, or none.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget*, Jogo&)> lembreteVincular;
+    std::function<QCoro::Task<>(QWidget*, Jogo&, QString provedor)> vincular;
+};
+PassosEntrada& passosEntrada();
 
 class Lobby : public QWidget {
     Q_OBJECT
@@ -66,6 +83,14 @@ public:
     QCoro::Task<> jogar();
     // Reads the friends now (the 20-s timer calls it too).
     void lerAmigos();
+    // The entry chain, run once after the first frame.
+    QCoro::Task<> avisosDeEntrada();
+    // May show the guest link reminder (after entry and after every match).
+    QCoro::Task<> lembrarVinculo();
+    bool podeLembrar() const;
+    LembreteVincular& lembrete() { return lembrete_; }
+    bool guiaAtiva() const { return guiaAtiva_; }
+    QCoro::Task<> rodarGuiaDoLobby(bool doZero = false);
 
 protected:
     void showEvent(QShowEvent*) override;
@@ -77,6 +102,7 @@ private:
     void erroFila(const QString& codigo, const Json& corpo);
     void mostrarFaixa(const Json& f);
     void redesenhar();
+    void jogoMudou();
     void agendarPronta();
     static QCoro::Task<> abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta);
     static QCoro::Task<> lerAmigosEm(QPointer<Lobby> eu);
@@ -95,14 +121,13 @@ private:
     int inscricaoFaixas_ = 0;
     std::unique_ptr<Temporizador> timerAmigos_, timerRedesenho_, timerFaixa_;
     bool agendada_ = false;
+    LembreteVincular lembrete_ { QStringLiteral("tarvix"), { 5, 15, 30, 60, 100, 150, 200 }, std::chrono::seconds(72'000) };
+    bool lembrando_ = false;
+    bool ligacaoOferecida_ = false;
+    bool guiaAtiva_ = false;
+    QString ultimaTroca_;
 
-    // Home page.
-    RotuloTarvix* nome_ = nullptr;
-    RotuloTarvix* nivel_ = nullptr;
-    QWidget* busca_ = nullptr;
-    RotuloTarvix* buscaTitulo_ = nullptr;
-    RotuloTarvix* buscaTempo_ = nullptr;
-    BotaoTarvix* botaoJogar_ = nullptr;
+    LobbyDesktop* desktop_ = nullptr;
     QWidget* faixaWidget_ = nullptr;
     RotuloTarvix* faixaTexto_ = nullptr;
     QWidget* colunaAmigos_ = nullptr;

@@ -1,10 +1,12 @@
 #include "src/telas/lobby/registro.h"
 
 #include "src/navegacao.h"
+#include "src/telas/lobby/grupo.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/sala_partida.h"
 #include "src/telas/lobby/selecionar_modo.h"
 #include "src/telas/lobby/treino_lobby.h"
+#include "src/widgets/grupo_social.h"
 
 void registrarTelasLobby()
 {
@@ -20,4 +22,10 @@ void registrarTelasLobby()
         return new TelaSalaPartida(*p.jogo, p.argumentos.value(QStringLiteral("modo")).toString());
     });
     registroTelas::registrar(QStringLiteral("TelaTreino"), [](const PedidoTela& p) -> QWidget* { return new TelaTreino(*p.jogo); });
+    registroTelas::registrar(QStringLiteral("TelaGrupo"), [](const PedidoTela& p) -> QWidget* {
+        AbrirPartidaOnline abrir = p.abrirPartida ? p.abrirPartida : Nav::abrirPartidaOnline;
+        return new TelaGrupo(*p.jogo, std::move(abrir));
+    });
+    // The invitation operations open the room through here once a party is made.
+    ganchoAbrirSala() = [](QWidget* contexto, Jogo& jogo, QString modo) { return Nav::salaPartida(contexto, jogo, std::move(modo)); };
 }

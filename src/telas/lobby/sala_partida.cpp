@@ -9,32 +9,57 @@
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/modos_texto.h"
+#include "src/telas/lobby/rotas_preferidas.h"
+#include "src/telas/lobby/selecionar_modo.h"
+#include "src/telas/lobby/widgets_lobby.h"
 #include "src/widgets/aceitar_partida.h"
+#include "src/widgets/avatar.h"
+#include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
 #include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
+#include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using estadoApoio::soltar;
 
 namespace {
+
+const QColor verde = QColor::fromRgba(0xFF58E08F);
 
 // Built outside the coroutines: braced JSON inside a co_await trips the compiler.
 Json umCampo(const char* chave, Json valor)
 {
     Json j = Json::object();
     j[chave] = std::move(valor);
+    return j;
+}
+Json resposta(const QString& id, bool aceitar)
+{
+    Json j = Json::object();
+    j["id"] = id.toStdString();
+    j["aceitar"] = aceitar;
     return j;
 }
 
@@ -52,26 +77,90 @@ std::vector<Json> mapas(const Json& m, const char* k)
     return r;
 }
 
+bool temId(const std::vector<Json>& l, const QString& id)
+{
+    return std::any_of(l.begin(), l.end(), [&](const Json& m) { return textoCampo(m, "id") == id; });
+}
+
+void limpar(QLayout* l)
+{
+    while (QLayoutItem* it = l->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* f = it->layout())
+            limpar(f);
+        delete it;
+    }
+}
+
+// A chamfered box filled in one colour.
+class Caixa : public QWidget {
+public:
+    Caixa(QColor fundo, QColor borda = Qt::transparent, QWidget* pai = nullptr)
+        : QWidget(pai)
+        , fundo_(fundo)
+        , borda_(borda)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(borda_.alpha() ? QPen(borda_, 1) : Qt::NoPen);
+        p.setBrush(fundo_);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
+
+private:
+    QColor fundo_, borda_;
+};
+
 // One slot of the party row: a member, an invited player or a free place.
-QWidget* banner(const QString& nome, const QString& linha, const QColor& borda, bool pronto, bool lider)
+QWidget* banner(const Json& jogador, const QString& linha, const QColor& borda, bool pronto, bool lider, const Json& liga, const Textos& tx)
 {
     auto* corpo = new QWidget;
     auto* l = new QVBoxLayout(corpo);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->addStretch(1);
-    auto* disco = new IconeTarvix(lider ? Gx::estrela : Gx::perfil, 44, borda);
-    l->addWidget(disco, 0, Qt::AlignHCenter);
-    l->addWidget(new RotuloTarvix(nome, tituloEstilo(16), { Qt::AlignCenter, 1 }));
-    l->addWidget(new RotuloTarvix(linha, corpoEstilo(13, { 1.3, pronto ? paleta().ciano : paleta().apagado, 600 }), { Qt::AlignCenter, 1 }));
+    if (jogador.is_object())
+        l->addWidget(new AvatarTarvix(jogador, 56), 0, Qt::AlignHCenter);
+    else
+        l->addWidget(new IconeTarvix(Gx::mais, 36, borda), 0, Qt::AlignHCenter);
+    const QString nome = jogador.is_object() ? textoCampo(jogador, "nome") : QStringLiteral("\u2014");
+    l->addWidget(new RotuloTarvix(nome, tituloEstilo(15), { Qt::AlignCenter, 1 }));
+    if (liga.is_object()) {
+        l->addWidget(new RotuloTarvix(textoLiga(tx, liga), corpoEstilo(11, { 1.3, corLiga(textoCampo(liga, "id")), 700 }), { Qt::AlignCenter, 1 }));
+        l->addWidget(new Estrelas(liga, 11), 0, Qt::AlignHCenter);
+    }
+    auto* marcas = new QHBoxLayout;
+    marcas->addStretch(1);
+    if (lider)
+        marcas->addWidget(new IconeTarvix(Gx::estrela, 14, paleta().ouro));
+    if (!linha.isEmpty())
+        marcas->addWidget(new RotuloTarvix(linha, corpoEstilo(12, { 1.3, pronto ? verde : paleta().apagado, 600 }), { Qt::AlignCenter, 1 }));
+    marcas->addStretch(1);
+    l->addLayout(marcas);
     l->addStretch(1);
-    auto* p = new PainelTarvix(corpo, QMarginsF(10, 14, 10, 14), { paleta().superficie, borda });
-    p->setMinimumSize(170, 240);
-    p->setMaximumWidth(210);
+    auto* p = new PainelTarvix(corpo, QMarginsF(8, 14, 8, 14), { paleta().superficie, pronto ? verde : borda });
+    p->setMinimumSize(120, 230);
+    p->setMaximumSize(160, 320);
     return p;
 }
 
 } // namespace
+
+int vagasSala(const QString& modo, bool iaSolo)
+{
+    if (modo == QLatin1String("treino"))
+        return 0;
+    if (iaSolo)
+        return 1;
+    return std::max(0, sim::modoPorId(modo.toStdString()).porTime - 1);
+}
 
 TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal treino, QWidget* pai)
     : QWidget(pai)
@@ -82,58 +171,70 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     , timerRelogio_(std::make_unique<Temporizador>())
 {
     setObjectName(QStringLiteral("TelaSalaPartida"));
+    setFocusPolicy(Qt::StrongFocus);
     const Textos tx(jogo.lingua());
     auto* fundo = new FundoArena({ std::nullopt, 0.7, true, 16 }, this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(fundo);
-    auto* l = new QVBoxLayout(fundo);
-    l->setContentsMargins(16, 10, 16, 18);
-    l->setSpacing(12);
+    auto* tudo = new QHBoxLayout(fundo);
+    tudo->setContentsMargins(0, 0, 0, 0);
+    tudo->setSpacing(0);
 
-    auto* cabeca = new QHBoxLayout;
-    auto* voltar = new BotaoIcone({ Gx::voltar, paleta().ciano, tx.t(QStringLiteral("voltar")), [this] {
-                                       // Held while searching: the queue must be left first.
-                                       if (fila_ && fila_->estado() != EstadoFila::parada)
-                                           return;
-                                       fecharRota(this);
-                                   },
-        0, 40 });
-    voltar->setObjectName(QStringLiteral("voltar"));
-    voltar_ = voltar;
-    cabeca->addWidget(voltar);
-    faixaModo_ = new RotuloTarvix({}, tituloEstilo(22, { paleta().ouro, 2 }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
-    faixaModo_->setObjectName(QStringLiteral("faixa-modo"));
-    cabeca->addWidget(faixaModo_, 1);
-    l->addLayout(cabeca);
-
+    // Left: top bar, banners, footer.
+    auto* esquerda = new QVBoxLayout;
+    esquerda->setContentsMargins(14, 8, 14, 12);
+    esquerda->setSpacing(10);
+    faixaLinha_ = new QHBoxLayout;
+    auto* voltarBotao = new IconeToque({ Gx::voltar, tx.t(QStringLiteral("voltar")), [this] { voltar(); }, paleta().ciano, 22 });
+    voltarBotao->setObjectName(QStringLiteral("voltar"));
+    voltar_ = voltarBotao;
+    faixaLinha_->addWidget(voltarBotao);
+    faixaLinha_->addStretch(1);
+    faixaLinha_->addStretch(1);
+    faixaLinha_->addSpacing(48);
+    esquerda->addLayout(faixaLinha_);
     banners_ = new QHBoxLayout;
     banners_->setSpacing(14);
-    l->addStretch(1);
-    l->addLayout(banners_);
-    l->addStretch(1);
+    esquerda->addLayout(banners_, 1);
+    rodape_ = new QHBoxLayout;
+    rodape_->setSpacing(8);
+    esquerda->addLayout(rodape_);
+    tudo->addLayout(esquerda, 1);
 
-    auto* busca = new QHBoxLayout;
-    busca->addStretch(1);
-    estadoBusca_ = new RotuloTarvix({}, tituloEstilo(18, { paleta().ciano }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
-    busca->addWidget(estadoBusca_);
-    cancelar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")),
-        .aoTocar = [this] { if (fila_) soltar(fila_->sair()); },
-        .variante = VarianteBotao::secundario });
-    cancelar_->setObjectName(QStringLiteral("cancelar-busca"));
-    busca->addWidget(cancelar_);
-    principal_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar")),
-        .aoTocar = [this] { soltar(procurar()); },
-        .variante = VarianteBotao::ouro,
-        .grande = true });
-    principal_->setObjectName(QStringLiteral("procurar"));
-    principal_->setMinimumWidth(280);
-    busca->addWidget(principal_);
-    l->addLayout(busca);
+    // Right column: friends panel over the search area.
+    coluna_ = new Caixa(QColor::fromRgba(0xD9060D16));
+    coluna_->setObjectName(QStringLiteral("coluna-sala"));
+    auto* lc = new QVBoxLayout(coluna_);
+    lc->setContentsMargins(10, 10, 10, 12);
+    lc->setSpacing(8);
+    amigosCaixa_ = new QVBoxLayout;
+    amigosCaixa_->setSpacing(4);
+    lc->addLayout(amigosCaixa_, 1);
+    busca_ = new QVBoxLayout;
+    busca_->setSpacing(8);
+    lc->addLayout(busca_);
+    tudo->addWidget(coluna_);
 
     qApp->installEventFilter(this);
     fila_ = &jogo.fila();
     fila_->observar(this, [this] { filaMudou(); });
+    // Counted after the first frame: the invitation operations open no second room meanwhile.
+    QPointer<TelaSalaPartida> eu(this);
+    QMetaObject::invokeMethod(
+        this, [eu] {
+            if (eu && !eu->contou_) {
+                eu->contou_ = true;
+                salasAbertas().definir(salasAbertas().valor() + 1);
+            }
+        },
+        Qt::QueuedConnection);
+    soltar([](QPointer<TelaSalaPartida> eu) -> QCoro::Task<> {
+        auto& j = eu->jogo_;
+        co_await RotasPreferidas::carregar(j);
+        if (eu)
+            eu->reconstruir();
+    }(this));
     soltar(amigosEm(this));
     soltar(carregarEm(this));
     *timerGrupo_ = Relogio::atual().aCada(this, intervaloGrupo, [this] {
@@ -149,6 +250,11 @@ TelaSalaPartida::~TelaSalaPartida()
 {
     timerGrupo_->cancelar();
     timerRelogio_->cancelar();
+    if (contou_) {
+        // Lowered after the frame, never below 0.
+        QMetaObject::invokeMethod(
+            qApp, [] { salasAbertas().definir(std::max(0, salasAbertas().valor() - 1)); }, Qt::QueuedConnection);
+    }
 }
 
 bool TelaSalaPartida::eventFilter(QObject* o, QEvent* e)
@@ -156,6 +262,32 @@ bool TelaSalaPartida::eventFilter(QObject* o, QEvent* e)
     if (o == qApp && e->type() == QEvent::ApplicationStateChange)
         definirAtivo(qApp->applicationState() == Qt::ApplicationActive);
     return false;
+}
+
+void TelaSalaPartida::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    coluna_->setFixedWidth(std::clamp(int(width() * 0.26), 214, 270));
+}
+
+void TelaSalaPartida::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
+        voltar();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TelaSalaPartida::voltar()
+{
+    // Held while searching: the queue must be left first.
+    if (buscando()) {
+        toast(this, Textos(jogo_.lingua()).t(QStringLiteral("sala200_cancele_antes")));
+        return;
+    }
+    fecharRota(this);
 }
 
 void TelaSalaPartida::definirAtivo(bool ativo)
@@ -167,6 +299,7 @@ void TelaSalaPartida::definirAtivo(bool ativo)
 }
 
 QString TelaSalaPartida::meuId() const { return textoCampo(jogo_.perfil(), "id"); }
+bool TelaSalaPartida::buscando() const { return fila_ && fila_->estado() != EstadoFila::parada; }
 
 bool TelaSalaPartida::social() const
 {
@@ -176,8 +309,45 @@ bool TelaSalaPartida::social() const
 bool TelaSalaPartida::lider() const { return !grupo_.is_object() || textoCampo(grupo_, "lider") == meuId(); }
 std::vector<Json> TelaSalaPartida::membros() const { return mapas(grupo_, "membros"); }
 std::vector<Json> TelaSalaPartida::pendentes() const { return mapas(grupo_, "pendentes"); }
+std::vector<Json> TelaSalaPartida::chat() const { return mapas(grupo_, "chat"); }
 bool TelaSalaPartida::emGrupo() const { return grupo_.is_object() && membros().size() >= 2; }
 bool TelaSalaPartida::iaSolo() const { return modo_ == QLatin1String("ia") && membros().size() <= 1 && pendentes().empty(); }
+int TelaSalaPartida::seloChat() const { return naoLidos(qsizetype(chat().size()), chatVisto_); }
+bool TelaSalaPartida::podeTrocarModo() const { return !buscando() && lider() && modo_ != QLatin1String("treino"); }
+
+bool TelaSalaPartida::meuPronto() const
+{
+    for (const Json& m : membros())
+        if (textoCampo(m, "id") == meuId())
+            return json::verdade(m, "pronto");
+    return false;
+}
+
+std::vector<Json> TelaSalaPartida::candidatosConvite() const
+{
+    const auto ms = membros();
+    const auto ps = pendentes();
+    std::vector<Json> r;
+    for (const Json& a : amigos_)
+        if (!temId(ms, textoCampo(a, "id")) && !temId(ps, textoCampo(a, "id")))
+            r.push_back(a);
+    return r;
+}
+
+QString TelaSalaPartida::textoNota() const
+{
+    const Textos tx(jogo_.lingua());
+    if (const auto b = jogo_.textoBloqueio(tx))
+        return *b;
+    if (modo_ == QLatin1String("treino"))
+        return tx.t(QStringLiteral("treino_explica"));
+    if (modo_ == QLatin1String("ranqueada"))
+        return tx.t(QStringLiteral("ranqueada_regras_curto"));
+    if (grupo_.is_object() && !lider())
+        return tx.t(QStringLiteral("sala200_aguarda_lider"));
+    const ParRotas& r = RotasPreferidas::atual();
+    return tx.t(QStringLiteral("rota205_resumo"), { { QStringLiteral("a"), nomeRota(tx, r.first) }, { QStringLiteral("b"), nomeRota(tx, r.second) } });
+}
 
 bool TelaSalaPartida::rotaAtual() const
 {
@@ -187,6 +357,7 @@ bool TelaSalaPartida::rotaAtual() const
 }
 
 QCoro::Task<> TelaSalaPartida::carregarGrupo() { return carregarEm(this); }
+QCoro::Task<> TelaSalaPartida::carregarAmigos() { return amigosEm(this); }
 
 QCoro::Task<> TelaSalaPartida::carregarEm(QPointer<TelaSalaPartida> eu)
 {
@@ -217,17 +388,34 @@ QCoro::Task<> TelaSalaPartida::carregarEm(QPointer<TelaSalaPartida> eu)
 
 QCoro::Task<> TelaSalaPartida::amigosEm(QPointer<TelaSalaPartida> eu)
 {
-    if (!eu || !eu->social())
+    if (!eu)
         co_return;
+    if (!eu->social()) {
+        eu->amigosCarregados_ = true;
+        eu->reconstruir();
+        co_return;
+    }
     Json r;
     try {
         r = co_await eu->jogo_.api().get(QStringLiteral("/amigos"));
     } catch (...) {
+        if (eu) {
+            eu->amigosCarregados_ = true;
+            eu->reconstruir();
+        }
         co_return;
     }
     if (!eu)
         co_return;
-    eu->amigos_ = mapas(r, "amigos");
+    auto lista = mapas(r, "amigos");
+    std::stable_sort(lista.begin(), lista.end(), [](const Json& a, const Json& b) {
+        return ordemPresencaSala(presencaDe(a)) < ordemPresencaSala(presencaDe(b));
+    });
+    eu->amigos_ = std::move(lista);
+    const QString codigo = textoCampo(r, "codigo");
+    eu->codigoAmigo_ = codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo);
+    eu->amigosCarregados_ = true;
+    eu->reconstruir();
 }
 
 QCoro::Task<bool> TelaSalaPartida::acaoGrupo(QString acao, std::optional<Json> corpo)
@@ -303,7 +491,8 @@ QCoro::Task<> TelaSalaPartida::procurar()
     }
     if (lider()) {
         if (textoCampo(grupo_, "modo") != modo_) {
-            if (!co_await acaoGrupo(QStringLiteral("modo"), umCampo("modo", modo_.toStdString())))
+            const Json corpo = umCampo("modo", modo_.toStdString());
+            if (!co_await acaoGrupo(QStringLiteral("modo"), corpo))
                 co_return;
         }
         if (!eu)
@@ -312,11 +501,8 @@ QCoro::Task<> TelaSalaPartida::procurar()
             eu->fila_->acompanhar(eu->modo_);
         co_return;
     }
-    bool pronto = false;
-    for (const Json& m : membros())
-        if (textoCampo(m, "id") == meuId())
-            pronto = m.contains("pronto") && m["pronto"] == true;
-    co_await acaoGrupo(QStringLiteral("pronto"), umCampo("pronto", !pronto));
+    const Json corpo = umCampo("pronto", !meuPronto());
+    co_await acaoGrupo(QStringLiteral("pronto"), corpo);
 }
 
 QCoro::Task<> TelaSalaPartida::treinarLocal(int dificuldade)
@@ -341,13 +527,306 @@ QCoro::Task<> TelaSalaPartida::treinarLocal(int dificuldade)
     co_await treino_(this, c);
 }
 
+QCoro::Task<> TelaSalaPartida::trocarModo()
+{
+    QPointer<TelaSalaPartida> eu(this);
+    if (modo_ == QLatin1String("treino"))
+        co_return;
+    const std::optional<QString> m = co_await abrirTrocarModo(this, jogo_, modo_);
+    if (!eu || !m || *m == eu->modo_)
+        co_return;
+    if (eu->grupo_.is_object()) {
+        if (!eu->lider())
+            co_return;
+        const Json corpo = umCampo("modo", m->toStdString());
+        if (!co_await eu->acaoGrupo(QStringLiteral("modo"), corpo))
+            co_return;
+    }
+    if (!eu)
+        co_return;
+    co_await eu->jogo_.escolherModo(*m);
+    if (eu) {
+        eu->modo_ = *m;
+        eu->reconstruir();
+    }
+}
+
+QCoro::Task<> TelaSalaPartida::convidar(QString id)
+{
+    if (ocupado_)
+        co_return;
+    QPointer<TelaSalaPartida> eu(this);
+    QString nome;
+    for (const Json& a : amigos_)
+        if (textoCampo(a, "id") == id)
+            nome = textoCampo(a, "nome");
+    ocupado_ = true;
+    reconstruir();
+    std::exception_ptr erro;
+    try {
+        co_await convidarParaTime(this, jogo_, id, nome, false, modo_);
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (eu) {
+        eu->ocupado_ = false;
+        eu->reconstruir();
+        co_await carregarEm(eu);
+    }
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+QCoro::Task<> TelaSalaPartida::aceitar(Json convite)
+{
+    if (ocupado_)
+        co_return;
+    QPointer<TelaSalaPartida> eu(this);
+    ocupado_ = true;
+    reconstruir();
+    std::exception_ptr erro;
+    try {
+        co_await aceitarConviteGrupo(this, jogo_, convite, false);
+    } catch (...) {
+        erro = std::current_exception();
+    }
+    if (eu) {
+        eu->ocupado_ = false;
+        eu->reconstruir();
+        co_await carregarEm(eu);
+    }
+    if (erro)
+        std::rethrow_exception(erro);
+}
+
+QCoro::Task<> TelaSalaPartida::recusar(Json convite)
+{
+    const Json corpo = resposta(textoCampo(convite, "id"), false);
+    co_await acaoGrupo(QStringLiteral("responder"), corpo);
+}
+
+QCoro::Task<> TelaSalaPartida::rotas()
+{
+    QPointer<TelaSalaPartida> eu(this);
+    const std::optional<ParRotas> par = co_await escolherRotas(this, jogo_.lingua(), RotasPreferidas::atual());
+    if (par && eu) {
+        try {
+            co_await RotasPreferidas::salvar(eu->jogo_, par->first, par->second);
+        } catch (const ApiErro&) {
+            if (eu)
+                mostrarErro(eu, std::current_exception());
+        }
+    }
+    if (eu)
+        eu->reconstruir();
+}
+
+QCoro::Task<bool> TelaSalaPartida::enviarChat(QString texto)
+{
+    QPointer<TelaSalaPartida> eu(this);
+    texto = cortarCaracteres(texto.trimmed(), maxChat);
+    if (texto.isEmpty())
+        co_return false;
+    Json r;
+    try {
+        const Json corpo = umCampo("texto", texto.toStdString());
+        r = co_await jogo_.api().post(QStringLiteral("/grupo/chat"), corpo);
+    } catch (const ApiErro& e) {
+        if (eu)
+            toast(eu, Textos(eu->jogo_.lingua()).erro(e.codigo), true);
+        co_return false;
+    }
+    if (!eu)
+        co_return true;
+    Json g = eu->grupo_.is_object() ? eu->grupo_ : Json::object();
+    Json lista = Json::array();
+    for (const Json& m : mapas(r, "chat"))
+        lista.push_back(m);
+    g["chat"] = lista;
+    eu->grupo_ = std::move(g);
+    eu->chatVisto_ = int(lista.size());
+    eu->reconstruir();
+    co_return true;
+}
+
+QCoro::Task<bool> TelaSalaPartida::adicionarAmigo(QString codigo)
+{
+    codigo = codigo.trimmed().toUpper();
+    if (codigo.isEmpty())
+        co_return false;
+    QPointer<TelaSalaPartida> eu(this);
+    try {
+        const Json corpo = umCampo("codigo", codigo.toStdString());
+        co_await jogo_.api().post(QStringLiteral("/amigos/adicionar"), corpo);
+    } catch (const ApiErro&) {
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> TelaSalaPartida::abrirChat()
+{
+    QPointer<TelaSalaPartida> eu(this);
+    chatVisto_ = int(chat().size());
+    reconstruir();
+    const Textos tx(jogo_.lingua());
+    const QString eu_id = meuId();
+    // Named locals: g++ 12 destroys a closure built inside co_await twice.
+    std::function<QWidget*()> construtor = [eu, tx, eu_id]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("chat-grupo"));
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala200_chat")), new IconeTarvix(Gx::chat, 24, paleta().ciano)));
+        auto* mensagens = new QWidget;
+        auto* lm = new QVBoxLayout(mensagens);
+        lm->setSpacing(4);
+        auto* area = new AreaRolavel(mensagens);
+        area->setFixedHeight(260);
+        l->addWidget(area);
+        auto encher = [lm, tx, eu_id, area](const std::vector<Json>& chat) {
+            limpar(lm);
+            if (chat.empty()) {
+                lm->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala200_chat_vazio")), Gx::chat));
+                return;
+            }
+            lm->addStretch(1);
+            for (const Json& m : chat) {
+                const bool meu = textoCampo(m, "de") == eu_id;
+                auto* linha = new QHBoxLayout;
+                linha->addWidget(new RotuloTarvix(textoCampo(m, "nome") + QStringLiteral(": "), tituloEstilo(13, { meu ? paleta().ouro : paleta().ciano, 0, 800 }), { Qt::AlignLeft | Qt::AlignTop, 1 }));
+                linha->addWidget(new RotuloTarvix(textoCampo(m, "texto"), corpoEstilo(13), { Qt::AlignLeft | Qt::AlignTop }), 1);
+                lm->addLayout(linha);
+            }
+            QMetaObject::invokeMethod(
+                area, [area] { area->ensureVisible(0, area->widget()->height()); }, Qt::QueuedConnection);
+        };
+        encher(eu ? eu->chat() : std::vector<Json> {});
+        auto* entrada = new QHBoxLayout;
+        DecoracaoCampo d = campoTarvix(tx.t(QStringLiteral("sala200_chat_escrever")));
+        d.mostrarContador = false;
+        auto* campo = new CampoTarvix({ .decoracao = d, .maxCaracteres = maxChat });
+        campo->setObjectName(QStringLiteral("chat-campo"));
+        entrada->addWidget(campo, 1);
+        auto enviar = [eu, campo, encher]() {
+            soltar([](QPointer<TelaSalaPartida> eu, QPointer<CampoTarvix> campo, std::function<void(const std::vector<Json>&)> encher) -> QCoro::Task<> {
+                if (!eu || !campo)
+                    co_return;
+                const bool ok = co_await eu->enviarChat(campo->texto());
+                if (ok && campo) {
+                    campo->definirTexto({});
+                    if (eu)
+                        encher(eu->chat());
+                }
+            }(eu, campo, encher));
+        };
+        QObject::connect(campo, &CampoTarvix::enviado, campo, enviar);
+        entrada->addWidget(new IconeToque({ Gx::avancar, tx.t(QStringLiteral("sala200_enviar")), enviar, paleta().ciano, 22 }));
+        l->addLayout(entrada);
+        return w;
+    };
+    OpcoesPainel opcoes;
+    opcoes.largura = 520;
+    co_await abrirPainel(this, construtor, opcoes);
+}
+
+QCoro::Task<> TelaSalaPartida::abrirConvidar()
+{
+    QPointer<TelaSalaPartida> eu(this);
+    const Textos tx(jogo_.lingua());
+    const auto candidatos = candidatosConvite();
+    // Named locals: g++ 12 destroys a closure built inside co_await twice.
+    std::function<QWidget*()> construtor = [tx, candidatos]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("convidar-amigo"));
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("grupo_convidar"))));
+        if (candidatos.empty()) {
+            l->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala204_sem_amigos")), Gx::amigos));
+            return w;
+        }
+        for (const Json& a : candidatos) {
+            QString sub = tx.t(QStringLiteral("presenca_") + presencaDe(a));
+            if (json::em(a, "liga").is_object())
+                sub += QStringLiteral(" \u00b7 ") + textoLiga(tx, json::em(a, "liga"));
+            const QString id = textoCampo(a, "id");
+            l->addWidget(new LinhaTarvix({ .titulo = textoCampo(a, "nome"), .subtitulo = sub, .icone = new AvatarTarvix(a, 32), .final = new IconeTarvix(Gx::mais, 24, paleta().ciano), .aoTocar = [w, id] { fecharRota(w, id); } }));
+        }
+        return w;
+    };
+    OpcoesPainel opcoes;
+    opcoes.largura = 460;
+    const QVariant r = co_await abrirPainel(this, construtor, opcoes);
+    if (eu && r.typeId() == QMetaType::QString && !r.toString().isEmpty())
+        co_await eu->convidar(r.toString());
+}
+
+QCoro::Task<> TelaSalaPartida::painelCodigo()
+{
+    QPointer<TelaSalaPartida> eu(this);
+    const Textos tx(jogo_.lingua());
+    QString proprio = codigoAmigo_.value_or(textoCampo(jogo_.perfil(), "codigo_amigo"));
+    // Named locals: g++ 12 destroys a closure built inside co_await twice.
+    std::function<QWidget*()> construtor = [eu, tx, proprio]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("codigo-amigo"));
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(10);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala200_codigo"))));
+        l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("sala200_codigo_explica")), corpoEstilo(12.5, { 1.3, paleta().apagado })));
+        auto* linha = new QHBoxLayout;
+        auto* codigo = new RotuloTarvix(proprio, tituloEstilo(26, { paleta().ouro, 4 }));
+        codigo->setObjectName(QStringLiteral("codigo-proprio"));
+        linha->addWidget(codigo, 1);
+        BotaoTarvix::Campos copiar { .rotulo = tx.t(QStringLiteral("sala200_copiar")), .variante = VarianteBotao::secundario };
+        if (!proprio.isEmpty())
+            copiar.aoTocar = [w, proprio, tx] {
+                QGuiApplication::clipboard()->setText(proprio);
+                toast(w, tx.t(QStringLiteral("sala200_copiado")));
+            };
+        auto* bc = new BotaoTarvix(copiar);
+        bc->setObjectName(QStringLiteral("copiar-codigo"));
+        linha->addWidget(bc);
+        l->addLayout(linha);
+        auto* campo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("sala200_codigo_dele"))) });
+        campo->setObjectName(QStringLiteral("codigo-campo"));
+        // Codes are upper case: what is typed shows so.
+        QObject::connect(campo, &CampoTarvix::textoMudou, campo, [campo](const QString& t) {
+            if (t != t.toUpper())
+                campo->definirTexto(t.toUpper());
+        });
+        l->addWidget(campo);
+        auto* adicionar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sala200_adicionar")),
+            .aoTocar = [eu, campo, w, tx] {
+                soltar([](QPointer<TelaSalaPartida> eu, QPointer<CampoTarvix> campo, QPointer<QWidget> w, Textos tx) -> QCoro::Task<> {
+                    if (!eu || !campo)
+                        co_return;
+                    const bool ok = co_await eu->adicionarAmigo(campo->texto());
+                    if (ok && w) {
+                        toast(w, tx.t(QStringLiteral("sala200_pedido_enviado")));
+                        fecharRota(w);
+                    }
+                }(eu, campo, w, tx));
+            },
+            .variante = VarianteBotao::ouro,
+            .largo = true });
+        adicionar->setObjectName(QStringLiteral("codigo-adicionar"));
+        l->addWidget(adicionar);
+        return w;
+    };
+    OpcoesPainel opcoes;
+    opcoes.largura = 460;
+    co_await abrirPainel(this, construtor, opcoes);
+}
+
 void TelaSalaPartida::filaMudou()
 {
     Fila& f = *fila_;
     if (f.estado() == EstadoFila::parada)
         timerRelogio_->cancelar();
     else if (!timerRelogio_->ativo())
-        *timerRelogio_ = Relogio::atual().aCada(this, std::chrono::seconds(1), [this] { reconstruir(); });
+        *timerRelogio_ = Relogio::atual().aCada(this, std::chrono::seconds(1), [this] { atualizarBusca(); });
     if (f.estado() == EstadoFila::aceitar)
         mostrarAceitarPartida(this, f);
     if (f.estado() == EstadoFila::pronta && !saiuParaPartida_ && rotaDe(this)) {
@@ -368,52 +847,334 @@ void TelaSalaPartida::filaMudou()
 void TelaSalaPartida::reconstruir()
 {
     const Textos tx(jogo_.lingua());
-    faixaModo_->definirTexto(maiusculas(nomeModo(modo_, tx.lingua)) + QStringLiteral("  \u00b7  ") + formatoModo(modo_));
-    const bool buscando = fila_ && fila_->estado() != EstadoFila::parada;
-    voltar_->setEnabled(!buscando);
+    const bool busca = buscando();
+    static_cast<IconeToque*>(voltar_)->iconeTarvix()->definirCor(busca ? paleta().apagado : paleta().ciano);
 
-    while (QLayoutItem* it = banners_->takeAt(0)) {
-        delete it->widget();
-        delete it;
+    // Mode banner: a tap changes the mode when the player may.
+    if (faixaModo_) {
+        faixaLinha_->removeWidget(faixaModo_);
+        faixaModo_->hide();
+        faixaModo_->deleteLater();
     }
+    auto* caixaModo = new QWidget;
+    auto* lm = new QHBoxLayout(caixaModo);
+    lm->setContentsMargins(10, 4, 10, 4);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(0);
+    textos->addWidget(new RotuloTarvix(maiusculas(nomeModo(modo_, tx.lingua)), tituloEstilo(13.5, { paleta().texto, 1.4 }), { Qt::AlignLeft, 1 }));
+    textos->addWidget(new RotuloTarvix(formatoModo(modo_), corpoEstilo(10, { 1.3, paleta().apagado }), { Qt::AlignLeft, 1 }));
+    lm->addLayout(textos);
+    const bool troca = podeTrocarModo();
+    if (troca)
+        lm->addWidget(new IconeTarvix(Gx::trocar, 16, paleta().ouro));
+    auto* painelModo = new PainelTarvix(caixaModo, QMarginsF(4, 2, 4, 2), { QColor::fromRgba(0xFF0C2234), comOpacidade(paleta().ciano, 0.7), 8 });
+    QPointer<TelaSalaPartida> eu(this);
+    std::function<void()> tocar;
+    if (troca)
+        tocar = [eu] { if (eu) soltar(eu->trocarModo()); };
+    faixaModo_ = new ToqueTarvix({ painelModo, tocar, nomeModo(modo_, tx.lingua) + QStringLiteral(". ") + tx.t(QStringLiteral("trocar_modo")) });
+    faixaModo_->setObjectName(QStringLiteral("faixa-modo"));
+    faixaLinha_->insertWidget(2, faixaModo_);
+
+    // Banners: others split around the own one, then invited, then free slots.
+    limpar(banners_);
     banners_->addStretch(1);
-    const int vagas = std::max(1, sim::modoPorId(modo_.toStdString()).porTime);
-    int n = 0;
+    const int n = vagasSala(modo_, iaSolo());
     const QString lid = textoCampo(grupo_, "lider");
-    std::vector<Json> ms = membros();
-    if (ms.empty())
-        ms.push_back({ { "id", meuId().toStdString() }, { "nome", textoCampo(jogo_.perfil(), "nome").toStdString() } });
-    for (const Json& m : ms) {
-        if (n++ >= vagas)
-            break;
-        const bool pronto = m.contains("pronto") && m["pronto"] == true;
-        const bool eLider = grupo_.is_object() && textoCampo(m, "id") == lid;
-        banners_->addWidget(banner(textoCampo(m, "nome"), pronto ? tx.t(QStringLiteral("pronto")) : QString(),
-            textoCampo(m, "id") == meuId() ? paleta().ouro : paleta().ciano, pronto, eLider));
+    std::vector<QWidget*> vagas;
+    const bool podeConvidar = social() && lider() && !busca;
+    for (const Json& m : membros()) {
+        if (textoCampo(m, "id") == meuId() || int(vagas.size()) >= n)
+            continue;
+        const bool pronto = json::verdade(m, "pronto");
+        vagas.push_back(banner(m, tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")), paleta().ciano, pronto,
+            textoCampo(m, "id") == lid, json::em(m, "liga"), tx));
+        vagas.back()->setObjectName(QStringLiteral("membro-") + textoCampo(m, "id"));
     }
-    for (const Json& p : pendentes()) {
-        if (n++ >= vagas)
-            break;
-        banners_->addWidget(banner(textoCampo(p, "nome"), tx.t(QStringLiteral("sala200_convite_enviado")), paleta().linha, false, false));
+    for (const Json& p : pendentes())
+        if (int(vagas.size()) < n) {
+            vagas.push_back(banner(p, tx.t(QStringLiteral("sala204_aguardando")), paleta().linha, false, false, Json(), tx));
+            vagas.back()->setObjectName(QStringLiteral("pendente-") + textoCampo(p, "id"));
+        }
+    while (int(vagas.size()) < n) {
+        auto* livre = banner(Json(), tx.t(podeConvidar ? QStringLiteral("grupo_convidar") : QStringLiteral("sala200_vaga")), paleta().linha, false, false, Json(), tx);
+        const bool socialAgora = social();
+        auto* t = new ToqueTarvix({ livre, [eu, podeConvidar, socialAgora] {
+                                       if (!eu)
+                                           return;
+                                       if (podeConvidar)
+                                           soltar(eu->abrirConvidar());
+                                       else if (!socialAgora)
+                                           toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sala200_vincular_amigos")));
+                                   } });
+        t->setObjectName(QStringLiteral("vaga-livre"));
+        t->setMinimumSize(120, 230);
+        t->setMaximumSize(160, 320);
+        vagas.push_back(t);
     }
-    if (modo_ != QLatin1String("ia") || !iaSolo())
-        for (; n < vagas; ++n)
-            banners_->addWidget(banner(QStringLiteral("\u2014"), social() ? tx.t(QStringLiteral("sala200_vaga")) : QString(), paleta().linha, false, false));
+    Json eu_ = jogo_.perfil();
+    const bool euPronto = meuPronto();
+    const int metade = n / 2;
+    for (int i = 0; i < metade; ++i)
+        banners_->addWidget(vagas[size_t(i)], 0, Qt::AlignTop);
+    auto* meu = banner(eu_, emGrupo() ? tx.t(euPronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")) : QString(), paleta().ouro, euPronto,
+        grupo_.is_object() && lid == meuId(), jogo_.liga(), tx);
+    meu->setObjectName(QStringLiteral("meu-estandarte"));
+    banners_->addWidget(meu, 0, Qt::AlignTop);
+    for (int i = metade; i < n; ++i)
+        banners_->addWidget(vagas[size_t(i)], 0, Qt::AlignTop);
     banners_->addStretch(1);
 
-    cancelar_->setVisible(buscando && lider());
-    estadoBusca_->setVisible(buscando);
-    principal_->setVisible(!buscando);
-    if (buscando)
-        estadoBusca_->definirTexto(maiusculas(tx.t(QStringLiteral("procurando_partida"))) + QStringLiteral("  ") + tx.duracao(fila_->esperaS()));
-    QString rotulo = tx.t(QStringLiteral("jogar"));
-    if (emGrupo() && !lider()) {
-        bool pronto = false;
-        for (const Json& m : membros())
-            if (textoCampo(m, "id") == meuId())
-                pronto = m.contains("pronto") && m["pronto"] == true;
-        rotulo = pronto ? tx.t(QStringLiteral("cancelar")) : tx.t(QStringLiteral("pronto"));
+    montarAmigos();
+    montarRodape();
+    montarBusca();
+}
+
+void TelaSalaPartida::montarAmigos()
+{
+    limpar(amigosCaixa_);
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaSalaPartida> eu(this);
+    if (modo_ == QLatin1String("treino")) {
+        amigosCaixa_->addStretch(1);
+        amigosCaixa_->addWidget(new IconeTarvix(Gx::mira, 40, paleta().ciano), 0, Qt::AlignHCenter);
+        amigosCaixa_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("sem_recompensa")), tituloEstilo(14, { paleta().ouro }), { Qt::AlignCenter }));
+        amigosCaixa_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("dificuldade_1")), corpoEstilo(13), { Qt::AlignCenter }));
+        amigosCaixa_->addStretch(1);
+        return;
     }
-    principal_->definirRotulo(rotulo);
-    principal_->definirCarregando(ocupado_);
+    const bool soc = social();
+    auto* cabeca = new QHBoxLayout;
+    cabeca->addWidget(new IconeTarvix(Gx::amigos, 17, paleta().ciano));
+    int online = 0;
+    for (const Json& a : amigos_) {
+        const QString p = presencaDe(a);
+        online += p == QLatin1String("online") || p == QLatin1String("procurando");
+    }
+    auto* titulo = new RotuloTarvix(soc ? tx.t(QStringLiteral("amigos_online_x"), { { QStringLiteral("n"), QString::number(online) } }) : tx.t(QStringLiteral("amigos")),
+        tituloEstilo(12.5, { verde }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+    titulo->setObjectName(QStringLiteral("amigos-titulo"));
+    cabeca->addWidget(titulo, 1);
+    if (soc) {
+        auto* codigo = new IconeToque({ Gx::sala, tx.t(QStringLiteral("sala200_codigo")), [eu] { if (eu) soltar(eu->painelCodigo()); }, paleta().ouro, 17 });
+        codigo->setObjectName(QStringLiteral("abrir-codigo"));
+        cabeca->addWidget(codigo);
+    }
+    cabeca->addWidget(new IconeToque({ Gx::busca, tx.t(QStringLiteral("amigos")), [eu] { if (eu) soltar(Nav::amigos(eu, eu->jogo_)); }, paleta().apagado, 17 }));
+    amigosCaixa_->addLayout(cabeca);
+    auto* linhaSep = new QWidget;
+    linhaSep->setFixedHeight(1);
+    linhaSep->setAutoFillBackground(true);
+    QPalette pal = linhaSep->palette();
+    pal.setColor(QPalette::Window, paleta().linha);
+    linhaSep->setPalette(pal);
+    amigosCaixa_->addWidget(linhaSep);
+
+    if (!soc) {
+        amigosCaixa_->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala200_vincular_amigos")), Gx::cadeado), 1);
+        return;
+    }
+    if (!amigosCarregados_) {
+        amigosCaixa_->addWidget(new Carregando(26), 1, Qt::AlignCenter);
+        return;
+    }
+    auto* lista = new QWidget;
+    auto* ll = new QVBoxLayout(lista);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(4);
+    const bool aceitavel = !ocupado_ && (fila_->estado() == EstadoFila::parada || fila_->estado() == EstadoFila::procurando);
+    for (const Json& c : convites_) {
+        auto* caixa = new Caixa(comAlfa(paleta().ouro, 0.12), comAlfa(paleta().ouro, 0.7));
+        caixa->setObjectName(QStringLiteral("convite"));
+        auto* lc = new QHBoxLayout(caixa);
+        lc->setContentsMargins(6, 6, 6, 6);
+        lc->addWidget(new AvatarTarvix(json::em(c, "lider"), 34));
+        lc->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), textoCampo(json::em(c, "lider"), "nome") } }),
+                          corpoEstilo(11.5, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft | Qt::AlignVCenter, 2 }),
+            1);
+        std::function<void()> aceitar;
+        if (aceitavel)
+            aceitar = [eu, c] { if (eu) soltar(eu->aceitar(c)); };
+        auto* ok = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), aceitar, verde, 22 });
+        ok->setObjectName(QStringLiteral("aceitar-convite"));
+        lc->addWidget(ok);
+        auto* nao = new IconeToque({ Gx::fechar, tx.t(QStringLiteral("recusar")), [eu, c] { if (eu) soltar(eu->recusar(c)); }, paleta().texto, 22 });
+        nao->setObjectName(QStringLiteral("recusar-convite"));
+        lc->addWidget(nao);
+        ll->addWidget(caixa);
+    }
+    if (amigos_.empty())
+        ll->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos_ranqueada")), Gx::amigos));
+    const auto ms = membros();
+    const auto ps = pendentes();
+    const bool podeConvidar = lider() && fila_->estado() == EstadoFila::parada;
+    for (const Json& a : amigos_) {
+        const QString id = textoCampo(a, "id");
+        const QString presenca = presencaDe(a);
+        const QColor cor = corPresenca(a);
+        auto* caixa = new Caixa(comOpacidade(paleta().campo, 0.85));
+        caixa->setObjectName(QStringLiteral("amigo-") + id);
+        auto* la = new QHBoxLayout(caixa);
+        la->setContentsMargins(6, 5, 6, 5);
+        auto* av = new AvatarTarvix(a, 34);
+        if (presenca != QLatin1String("offline")) {
+            auto* ponto = new QWidget(av);
+            ponto->setGeometry(34 - 12, 34 - 12, 10, 10);
+            ponto->setStyleSheet(QStringLiteral("background:%1;border:1.5px solid #060D16;border-radius:5px;").arg(cor.name()));
+        }
+        la->addWidget(av);
+        auto* col = new QVBoxLayout;
+        col->setSpacing(0);
+        col->addWidget(new RotuloTarvix(textoCampo(a, "nome"), corpoEstilo(11.5, { 1.3, paleta().texto, 800 }), { Qt::AlignLeft, 1 }));
+        if (json::em(a, "liga").is_object())
+            col->addWidget(new RotuloTarvix(textoLiga(tx, json::em(a, "liga")), corpoEstilo(9.5, { 1.3, corLiga(textoCampo(json::em(a, "liga"), "id")) }), { Qt::AlignLeft, 1 }));
+        QString status;
+        QColor corStatus = cor;
+        const bool membro = temId(ms, id);
+        const bool pendente = temId(ps, id);
+        if (membro) {
+            status = tx.t(QStringLiteral("sala200_no_grupo"));
+            corStatus = paleta().ciano;
+        } else if (pendente) {
+            status = tx.t(QStringLiteral("sala204_convidados"));
+            corStatus = paleta().ciano;
+        } else if (presenca == QLatin1String("offline")) {
+            status = textoVisto(tx, json::em(a, "visto_em"), Relogio::atual().agora());
+        } else {
+            status = tx.t(QStringLiteral("presenca_") + presenca);
+        }
+        auto* st = new RotuloTarvix(status, corpoEstilo(9.5, { 1.3, corStatus }), { Qt::AlignLeft, 1 });
+        st->setObjectName(QStringLiteral("status"));
+        col->addWidget(st);
+        la->addLayout(col, 1);
+        if (!membro && !pendente && podeConvidar) {
+            const bool destaque = presenca == QLatin1String("online") || presenca == QLatin1String("procurando");
+            auto* conv = new IconeToque({ Gx::mais, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), textoCampo(a, "nome") } }),
+                [eu, id] { if (eu) soltar(eu->convidar(id)); }, destaque ? paleta().ouro : paleta().apagado, 18 });
+            conv->setObjectName(QStringLiteral("convidar"));
+            la->addWidget(conv);
+        }
+        ll->addWidget(caixa);
+    }
+    ll->addStretch(1);
+    auto* area = new AreaRolavel(lista);
+    area->setObjectName(QStringLiteral("lista-amigos"));
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    amigosCaixa_->addWidget(area, 1);
+}
+
+void TelaSalaPartida::montarRodape()
+{
+    limpar(rodape_);
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaSalaPartida> eu(this);
+    if (grupo_.is_object()) {
+        auto* chat = new BotaoIcone({ Gx::chat, paleta().ciano, tx.t(QStringLiteral("sala200_chat")), [eu] { if (eu) soltar(eu->abrirChat()); }, seloChat(), 48 });
+        chat->setObjectName(QStringLiteral("abrir-chat"));
+        rodape_->addWidget(chat);
+    }
+    if (modo_ != QLatin1String("treino")) {
+        std::function<void()> acao;
+        if (!buscando())
+            acao = [eu] { if (eu) soltar(eu->rotas()); };
+        auto* r = new BotaoIcone({ Gx::mira, paleta().ouro, tx.t(QStringLiteral("rotas_escolher")), acao, 0, 48 });
+        r->setObjectName(QStringLiteral("escolher-rotas"));
+        rodape_->addWidget(r);
+    }
+    rodape_->addSpacing(6);
+    const bool bloqueado = jogo_.textoBloqueio(tx).has_value();
+    auto* nota = new RotuloTarvix(textoNota(), corpoEstilo(11.5, { 1.3, bloqueado ? paleta().erro : paleta().apagado, bloqueado ? 800 : 500 }), { Qt::AlignLeft | Qt::AlignVCenter, 2 });
+    nota->setObjectName(QStringLiteral("nota-rodape"));
+    rodape_->addWidget(nota, 1);
+}
+
+void TelaSalaPartida::montarBusca()
+{
+    limpar(busca_);
+    buscaTempo_ = nullptr;
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaSalaPartida> eu(this);
+    const bool membroSo = emGrupo() && !lider();
+    if (buscando()) {
+        auto* corpo = new QWidget;
+        auto* l = new QVBoxLayout(corpo);
+        l->setSpacing(4);
+        l->addWidget(new IconeTarvix(Gx::mira, 26, paleta().ciano), 0, Qt::AlignHCenter);
+        QString titulo = QStringLiteral("procurando_partida");
+        if (fila_->estado() == EstadoFila::aguardandoServidor)
+            titulo = QStringLiteral("aguardando_servidor");
+        else if (fila_->estado() == EstadoFila::aceitar)
+            titulo = QStringLiteral("partida_encontrada");
+        l->addWidget(new RotuloTarvix(maiusculas(tx.t(titulo)), tituloEstilo(14, { paleta().ouro }), { Qt::AlignCenter, 2 }));
+        buscaTempo_ = new RotuloTarvix({}, corpoEstilo(13), { Qt::AlignCenter, 1 });
+        buscaTempo_->setObjectName(QStringLiteral("tempo-busca"));
+        l->addWidget(buscaTempo_);
+        if (!membroSo) {
+            std::function<void()> sair;
+            if (fila_->estado() != EstadoFila::aceitar && fila_->estado() != EstadoFila::pronta)
+                sair = [eu] { if (eu) soltar(eu->fila_->sair()); };
+            auto* c = new IconeToque({ Gx::fechar, tx.t(QStringLiteral("cancelar_busca")), sair, paleta().texto, 22 });
+            c->setObjectName(QStringLiteral("cancelar-busca"));
+            l->addWidget(c, 0, Qt::AlignHCenter);
+        }
+        busca_->addWidget(new PainelTarvix(corpo, QMarginsF(8, 10, 8, 10), { QColor::fromRgba(0xFF10283A), paleta().ouro }));
+        atualizarBusca();
+        return;
+    }
+    if (iaSolo()) {
+        std::function<void()> abrir;
+        if (!ocupado_)
+            abrir = [eu] { if (eu) soltar(Nav::treino(eu, eu->jogo_)); };
+        auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("modo200_aba_treino")), .aoTocar = abrir, .variante = VarianteBotao::secundario, .largo = true });
+        b->setObjectName(QStringLiteral("laboratorio_sala_ia"));
+        busca_->addWidget(b);
+    }
+    if (modo_ == QLatin1String("ia")) {
+        QList<OpcaoValor> ops;
+        for (int d = 1; d <= 3; ++d)
+            ops.append({ d, tx.t(QStringLiteral("dificuldade_") + QString::number(d)) });
+        busca_->addWidget(new SeletorTarvix({ .valor = jogo_.dificuldade(), .opcoes = ops, .aoMudar = [eu](const QVariant& v) {
+                                                 if (eu)
+                                                     soltar([](QPointer<TelaSalaPartida> eu, int d) -> QCoro::Task<> {
+                                                         const QString ia = QStringLiteral("ia");
+                                                         co_await eu->jogo_.escolherModo(ia, d);
+                                                         if (eu)
+                                                             eu->reconstruir();
+                                                     }(eu, v.toInt()));
+                                             },
+            .titulo = tx.t(QStringLiteral("dificuldade")),
+            .expandir = true }));
+    }
+    QString rotulo = tx.t(modo_ == QLatin1String("treino") ? QStringLiteral("comecar_treino") : QStringLiteral("procurar_partida"));
+    if (membroSo)
+        rotulo = tx.t(meuPronto() ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto"));
+    std::optional<QString> sub;
+    bool requisitoFalha = false;
+    const Json req = json::em(jogo_.requisitos(), "ranqueada");
+    if (modo_ == QLatin1String("ranqueada") && req.is_object() && json::booleano(req, "ok") == false) {
+        requisitoFalha = true;
+        sub = tx.t(QStringLiteral("modo_motivo_nivel"), varsRequisito(jogo_.requisitos()));
+    } else if (emGrupo()) {
+        const auto ms = membros();
+        const auto prontos = std::count_if(ms.begin(), ms.end(), [](const Json& m) { return json::verdade(m, "pronto"); });
+        sub = tx.t(QStringLiteral("sala200_prontos"), { { QStringLiteral("a"), QString::number(prontos) }, { QStringLiteral("b"), QString::number(ms.size()) } });
+    }
+    std::function<void()> acao;
+    if (!requisitoFalha)
+        acao = [eu] { if (eu) soltar(eu->procurar()); };
+    auto* principal = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = acao, .variante = VarianteBotao::ouro, .grande = true, .largo = true, .carregando = ocupado_, .subtitulo = sub });
+    principal->setObjectName(QStringLiteral("procurar_partida"));
+    busca_->addWidget(principal);
+}
+
+void TelaSalaPartida::atualizarBusca()
+{
+    if (!buscaTempo_)
+        return;
+    const Textos tx(jogo_.lingua());
+    const QString passado = tx.duracao(fila_->esperaS());
+    if (fila_->estimadaS())
+        buscaTempo_->definirTexto(tx.t(QStringLiteral("sala200_tempo"), { { QStringLiteral("a"), passado }, { QStringLiteral("b"), tx.duracao(*fila_->estimadaS()) } }));
+    else
+        buscaTempo_->definirTexto(passado);
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
+#include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
@@ -338,4 +339,65 @@ void TelaSelecionarModo::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     if (e->oldSize().width() != e->size().width())
         reconstruir();
+}
+
+static const QStringList& modosTrocaveis()
+{
+    static const QStringList m { QStringLiteral("ranqueada"), QStringLiteral("classica"), QStringLiteral("alternada"), QStringLiteral("caos"),
+        QStringLiteral("ponte"), QStringLiteral("gelo"), QStringLiteral("captura"), QStringLiteral("evento"), QStringLiteral("ia") };
+    return m;
+}
+
+QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jogo, QString atual)
+{
+    QPointer<QWidget> ctx(contexto);
+    QMap<QString, Json> modos;
+    try {
+        const Json r = co_await jogo.api().get(QStringLiteral("/modos"));
+        modos = mapaModos(r);
+    } catch (...) {
+        // Nothing known: every server mode shows as closed.
+    }
+    if (!ctx)
+        co_return std::nullopt;
+    const Textos tx(jogo.lingua());
+    const ContaModo conta = contaModo(jogo);
+    QList<InfoModo> infos;
+    for (const QString& m : modosTrocaveis()) {
+        if (m == QLatin1String("evento") && !json::verdade(modos.value(m), "aberto"))
+            continue;
+        infos.append(infoModo(conta, tx, m, modos));
+    }
+    // Named locals: g++ 12 destroys a closure built inside co_await twice.
+    std::function<QWidget*()> construtor = [infos, tx, atual]() -> QWidget* {
+        auto* w = new QWidget;
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(12);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("modo200_trocar"))));
+        auto* fluxo = new LayoutFluxo(10, 10);
+        for (const InfoModo& i : infos) {
+            const QString sub = i.aberto ? formatoModo(i.modo) : i.aviso;
+            auto* b = new BotaoTarvix({ .rotulo = nomeModo(i.modo, tx.lingua),
+                .aoTocar = [w, i] {
+                    if (i.aberto)
+                        fecharRota(w, i.modo);
+                    else
+                        toast(w, i.resumo, true);
+                },
+                .variante = i.modo == atual ? VarianteBotao::ouro : VarianteBotao::secundario,
+                .subtitulo = sub });
+            b->setObjectName(QStringLiteral("trocar_") + i.modo);
+            fluxo->addWidget(b);
+        }
+        auto* caixa = new QWidget;
+        caixa->setLayout(fluxo);
+        l->addWidget(caixa);
+        return w;
+    };
+    OpcoesPainel opcoes;
+    opcoes.largura = 900;
+    const QVariant r = co_await abrirPainel(ctx, construtor, opcoes);
+    if (r.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return r.toString();
 }

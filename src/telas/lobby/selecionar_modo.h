@@ -70,3 +70,6 @@ private:
 // Leads from a chosen mode to its screen (training lobby, custom room, or the match room in
 // place of the calling screen).
 QCoro::Task<> seguirComModo(QWidget* contexto, Jogo& jogo, QString modo);
+
+// The match room's compact mode change: the chosen available mode id, or none.
+QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jogo, QString atual);

@@ -1,0 +1,82 @@
+#pragma once
+// The reminder that a guest account can be linked, shown at level milestones and never twice
+// within a spacing. Its record {"marco", "em"} is kept in the preferences under the product
+// word followed by "_conta_lembrete_v1".
+#include "plataforma/json.h"
+#include "plataforma/preferencias.h"
+#include "plataforma/relogio.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <chrono>
+
+class LembreteVincular {
+public:
+    LembreteVincular(QString produto, QList<int> marcos, std::chrono::seconds espacamento)
+        : chave_(produto + QStringLiteral("_conta_lembrete_v1"))
+        , marcos_(std::move(marcos))
+        , espacamento_(espacamento)
+    {
+        std::sort(marcos_.begin(), marcos_.end());
+    }
+
+    const QString& chave() const { return chave_; }
+    bool mostradoNestaExecucao() const { return mostrado_; }
+
+    // The largest milestone not above the level; 0 below the first.
+    int marco(qint64 nivel) const
+    {
+        int m = 0;
+        for (int x : marcos_)
+            if (x <= nivel)
+                m = x;
+        return m;
+    }
+
+    bool deveMostrar(qint64 nivel) const
+    {
+        if (mostrado_)
+            return false;
+        const int m = marco(nivel);
+        if (m == 0)
+            return false;
+        const Json r = registro();
+        if (json::truncado(r, "marco", 0, 1'000'000).value_or(0) >= m)
+            return false;
+        const QDateTime em = QDateTime::fromString(json::qtexto(r, "em"), Qt::ISODateWithMs);
+        if (em.isValid() && em.secsTo(Relogio::atual().agora()) < espacamento_.count())
+            return false;
+        return true;
+    }
+
+    QCoro::Task<> registrarMostrado(qint64 nivel)
+    {
+        mostrado_ = true;
+        Json r = Json::object();
+        r["marco"] = marco(nivel);
+        r["em"] = Relogio::atual().agora().toString(Qt::ISODateWithMs).toStdString();
+        // A record that cannot be stored only means the reminder may come again.
+        co_await Preferencias::instancia().definirTexto(chave_, qs(r.dump()));
+    }
+
+private:
+    // An unreadable record reads as empty.
+    Json registro() const
+    {
+        const auto t = Preferencias::instancia().texto(chave_);
+        if (!t)
+            return Json::object();
+        const auto j = json::lerExterno(t->toUtf8());
+        return j && j->is_object() ? *j : Json::object();
+    }
+
+    QString chave_;
+    QList<int> marcos_;
+    std::chrono::seconds espacamento_;
+    bool mostrado_ = false;
+};

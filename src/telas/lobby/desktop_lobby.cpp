@@ -1,0 +1,666 @@
+#include "src/telas/lobby/desktop_lobby.h"
+
+#include "plataforma/navegador.h"
+#include "src/api.h"
+#include "src/atualizador.h"
+#include "src/avaliacao_loja.h"
+#include "src/config.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/fila.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao.h"
+#include "src/novidades.h"
+#include "src/servicos/som.h"
+#include "src/servicos/widgets_arte.h"
+#include "src/telas/lobby/lobby.h"
+#include "src/telas/lobby/modos_texto.h"
+#include "src/widgets/avatar.h"
+#include "src/widgets/grupo_social.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QHBoxLayout>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using estadoApoio::soltar;
+
+namespace {
+
+// Empties a layout, nested layouts included; the widgets go hidden, on a later turn.
+void limparLayout(QLayout* l)
+{
+    while (QLayoutItem* it = l->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* f = it->layout()) {
+            limparLayout(f);
+        }
+        delete it;
+    }
+}
+
+} // namespace
+
+bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite)
+{
+    const QUrl u(endereco, QUrl::StrictMode);
+    return u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty() && u.userInfo().isEmpty()
+        && u.host().compare(hostSite, Qt::CaseInsensitive) == 0 && (u.port() == -1 || u.port() == 443);
+}
+
+int ordemPresencaSocial(const QString& p)
+{
+    if (p == QLatin1String("online") || p == QLatin1String("procurando"))
+        return 0;
+    if (p == QLatin1String("em_partida"))
+        return 1;
+    if (p == QLatin1String("ausente"))
+        return 2;
+    return 3;
+}
+
+QString textoHome(const QString& qual, const QString& lingua)
+{
+    const bool inicio = qual == QLatin1String("inicio");
+    if (lingua == QLatin1String("en"))
+        return inicio ? QStringLiteral("Home") : QStringLiteral("More");
+    if (lingua == QLatin1String("ja"))
+        return inicio ? QStringLiteral("ホーム") : QStringLiteral("その他");
+    return inicio ? QStringLiteral("Início") : QStringLiteral("Mais");
+}
+
+std::vector<EntradaMenuMais> entradasMenuMais(const Jogo& jogo)
+{
+    const Textos tx(jogo.lingua());
+    std::vector<EntradaMenuMais> r;
+    if (jogo.convidado())
+        r.push_back({ QStringLiteral("vincular"), Gx::perfil, tx.t(QStringLiteral("vincular_titulo")) });
+    r.push_back({ QStringLiteral("ranking"), Gx::ranking, tx.t(QStringLiteral("ranking")) });
+    r.push_back({ QStringLiteral("cronicas"), Gx::guia, tx.t(QStringLiteral("cronicas")) });
+    r.push_back({ QStringLiteral("conheca"), Gx::info, tx.t(QStringLiteral("cn_titulo")) });
+    r.push_back({ QStringLiteral("tutorial"), Gx::guia, tx.t(QStringLiteral("como_jogar")) });
+    r.push_back({ QStringLiteral("rever"), Gx::estrela, tx.t(QStringLiteral("rever_tutorial")) });
+    r.push_back({ QStringLiteral("clubes"), Gx::escudo, tx.t(QStringLiteral("clubes")) });
+    r.push_back({ QStringLiteral("sala"), Gx::sala, tx.t(QStringLiteral("sala_titulo")) });
+    r.push_back({ QStringLiteral("comunidade"), Gx::grupo, tx.t(QStringLiteral("drevik_comunidade")) });
+    r.push_back({ QStringLiteral("novidades"), Gx::novidades, tx.t(QStringLiteral("novidades")) });
+    r.push_back({ QStringLiteral("atualizacao"), Gx::atualizar, tx.t(QStringLiteral("procurar_atualizacao")) });
+    r.push_back({ QStringLiteral("resgatar"), Gx::presente, tx.t(QStringLiteral("codigo_resgatar")) });
+    if (jogo.avaliacao() && jogo.avaliacao()->temBotao())
+        r.push_back({ QStringLiteral("avaliar"), Gx::estrela, tx.t(QStringLiteral("avaliar_botao")) });
+    if (jogo.admin())
+        r.push_back({ QStringLiteral("admin"), Gx::admin, tx.t(QStringLiteral("administracao")) });
+    return r;
+}
+
+// ---- ComandoHome
+
+ComandoHome::ComandoHome(Campos c, QWidget* pai)
+    : AlvoToque(pai)
+    , c_(std::move(c))
+{
+    definirAoTocar(c_.acao ? std::function<void()>([this] { c_.acao(); }) : std::function<void()>());
+    definirSemantica(c_.contagem > 0 ? c_.rotulo + QStringLiteral(" (") + QString::number(c_.contagem) + QLatin1Char(')') : c_.rotulo);
+    if (c_.selecionado)
+        definirSelecionado(true);
+    setToolTip(c_.rotulo);
+    setMinimumSize(44, 44);
+}
+
+QSize ComandoHome::sizeHint() const
+{
+    double w = 20;
+    if (c_.compacto || c_.selecionado || c_.destaque)
+        w += c_.destaque ? 22 : 18;
+    if (!c_.compacto)
+        w += 8 + larguraTexto(maiusculas(c_.rotulo), tituloEstilo(c_.destaque ? 18 : 12, { paleta().texto, 0.5 }));
+    if (c_.contagem > 0 && !c_.compacto)
+        w += 26;
+    return QSize(std::max(44, int(std::ceil(w))), 44);
+}
+
+void ComandoHome::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+    QPainterPath forma;
+    const double c = 6;
+    forma.moveTo(r.left() + c, r.top());
+    forma.lineTo(r.right(), r.top());
+    forma.lineTo(r.right(), r.bottom() - c);
+    forma.lineTo(r.right() - c, r.bottom());
+    forma.lineTo(r.left(), r.bottom());
+    forma.lineTo(r.left(), r.top() + c);
+    forma.closeSubpath();
+    QColor frente = paleta().texto;
+    if (c_.destaque) {
+        p.fillPath(forma, habilitado() ? paleta().ouro : QColor::fromRgba(0xFF5B6B7A));
+        p.setPen(QPen(paleta().ouro, 1));
+        p.drawPath(forma);
+        frente = paleta().sobreOuro;
+    } else if (c_.selecionado) {
+        p.fillPath(forma, paleta().campo);
+        p.setPen(QPen(paleta().ciano, 1));
+        p.drawPath(forma);
+        frente = paleta().ciano;
+    }
+    pintarVeu(p, forma, comAlfa(paleta().ciano, 0.24), comAlfa(paleta().ciano, 0.12));
+    const bool comIcone = c_.compacto || c_.selecionado || c_.destaque;
+    const double ti = c_.destaque ? 22 : 18;
+    const EstiloTexto estilo = tituloEstilo(c_.destaque ? 18 : 12, { frente, 0.5 });
+    const QString rotulo = c_.compacto ? QString() : maiusculas(c_.rotulo);
+    const double wTexto = rotulo.isEmpty() ? 0 : larguraTexto(rotulo, estilo);
+    double x = (width() - ((comIcone ? ti : 0) + (comIcone && !rotulo.isEmpty() ? 8 : 0) + wTexto)) / 2;
+    if (comIcone) {
+        pintarIcone(p, QRectF(x, (height() - ti) / 2, ti, ti), c_.icone, frente);
+        x += ti + 8;
+    }
+    if (!rotulo.isEmpty())
+        pintarTexto(p, QRectF(x, 0, wTexto + 2, height()), rotulo, estilo, { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+    if (c_.contagem > 0) {
+        const QString t = c_.contagem > 99 ? QStringLiteral("99+") : QString::number(c_.contagem);
+        const QRectF b(width() - 20, 2, 18, 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(paleta().rosa);
+        p.drawRoundedRect(b, 8, 8);
+        pintarTexto(p, b, t, tituloEstilo(10), { Qt::AlignCenter, 1 });
+    }
+}
+
+namespace {
+
+// One news card: picture (network only from the game's own host), version and title.
+class NoticiaPc : public AlvoToque {
+public:
+    NoticiaPc(const Json& entrada, const QString& lingua, QWidget* pai = nullptr)
+        : AlvoToque(pai)
+    {
+        const Json t = Novidades::textos(entrada, lingua);
+        titulo_ = json::qtexto(t, "titulo");
+        if (titulo_.isEmpty())
+            titulo_ = Textos(lingua).t(QStringLiteral("novidades"));
+        versao_ = json::qtexto(entrada, "versao");
+        const QString img = json::qtexto(entrada, "imagem");
+        if (imagemNoticiaPermitida(img, QUrl(Config::baseSite()).host())) {
+            auto* nam = new QNetworkAccessManager(this);
+            QNetworkRequest req { QUrl(img) };
+            req.setTransferTimeout(15'000);
+            QNetworkReply* r = nam->get(req);
+            QPointer<NoticiaPc> eu(this);
+            connect(r, &QNetworkReply::finished, this, [eu, r] {
+                r->deleteLater();
+                // A picture is at most 4 MiB; anything else keeps the drawn box.
+                if (!eu || r->error() != QNetworkReply::NoError)
+                    return;
+                const QByteArray b = r->read(4 * 1024 * 1024 + 1);
+                QImage i;
+                if (b.size() <= 4 * 1024 * 1024 && i.loadFromData(b))
+                    eu->imagem_ = QPixmap::fromImage(i);
+                eu->update();
+            });
+        }
+        setMinimumHeight(150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const double hImg = std::min(r.height() - 52, r.width() / 2.55);
+        const QRectF area(r.left(), r.top(), r.width(), hImg);
+        p.fillRect(r, QColor::fromRgba(0xCC0A1622));
+        if (!imagem_.isNull())
+            p.drawPixmap(area.toRect(), imagem_.scaled(area.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        else
+            p.fillRect(area, QColor::fromRgba(0xFF10283A));
+        pintarTexto(p, QRectF(r.left() + 8, area.bottom() + 4, r.width() - 16, 14), maiusculas(versao_), tituloEstilo(10, { paleta().ciano }), { Qt::AlignLeft, 1 });
+        pintarTexto(p, QRectF(r.left() + 8, area.bottom() + 18, r.width() - 16, 34), titulo_, corpoEstilo(12, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft | Qt::AlignTop, 2 });
+        p.setPen(QPen(comAlfa(paleta().linha, 0.9), 1));
+        p.drawRect(r);
+    }
+
+private:
+    QString titulo_, versao_;
+    QPixmap imagem_;
+};
+
+// The home page: the current hero, quick commands and the three latest news.
+class InicioPc : public QWidget {
+public:
+    InicioPc(Lobby& lobby, QWidget* pai = nullptr)
+        : QWidget(pai)
+        , lobby_(lobby)
+    {
+        setObjectName(QStringLiteral("InicioPc"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(24, 16, 24, 16);
+        l->setSpacing(12);
+        heroi_ = new QVBoxLayout;
+        l->addLayout(heroi_, 1);
+        comandos_ = new LayoutFluxo(10, 10);
+        l->addLayout(comandos_);
+        auto* cab = new QHBoxLayout;
+        Jogo& j = lobby.jogo();
+        const Textos tx(j.lingua());
+        cab->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("novidades"))), tituloEstilo(16, { paleta().ouro })));
+        cab->addStretch(1);
+        QPointer<InicioPc> eu(this);
+        auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), j.lingua()), Gx::avancar, [eu] { if (eu) soltar(Nav::novidades(eu)); } });
+        cab->addWidget(mais);
+        l->addLayout(cab);
+        noticias_ = new QHBoxLayout;
+        noticias_->setSpacing(12);
+        auto* carregando = new Carregando(24);
+        noticias_->addWidget(carregando, 0, Qt::AlignLeft);
+        l->addLayout(noticias_);
+        soltar(carregarNoticias(this));
+        atualizar();
+    }
+
+    void atualizar()
+    {
+        Jogo& j = lobby_.jogo();
+        const Textos tx(j.lingua());
+        QPointer<InicioPc> eu(this);
+        limparLayout(heroi_);
+        const QString heroi = j.heroiAtual();
+        heroi_->addStretch(1);
+        auto* nome = new RotuloTarvix(maiusculas(nomeHeroi(heroi, j.lingua())), tituloEstilo(46, { paleta().texto, 1 }), { Qt::AlignLeft, 1, true, true });
+        nome->setObjectName(QStringLiteral("heroi-nome"));
+        heroi_->addWidget(nome);
+        auto* botoes = new QWidget;
+        auto* lb = new QHBoxLayout(botoes);
+        lb->setContentsMargins(0, 0, 0, 0);
+        auto* herois = new ComandoHome({ tx.t(QStringLiteral("herois")), Gx::herois, [eu] { if (eu) soltar(Nav::herois(eu, eu->lobby_.jogo())); } });
+        herois->setObjectName(QStringLiteral("guia_herois"));
+        auto* preparar = new ComandoHome({ tx.t(QStringLiteral("preparar")), Gx::preparar, [eu, heroi] { if (eu) soltar(Nav::preparo(eu, eu->lobby_.jogo(), heroi)); } });
+        preparar->setObjectName(QStringLiteral("guia_preparar"));
+        lb->addWidget(herois);
+        lb->addWidget(preparar);
+        lb->addStretch(1);
+        heroi_->addWidget(botoes);
+
+        limparLayout(comandos_);
+        QPointer<Lobby> lobby(&lobby_);
+        if (lobby_.fila().estado() == EstadoFila::parada) {
+            auto* treino = new ComandoHome({ tx.t(QStringLiteral("modo200_aba_treino")), Gx::mira, [lobby] { if (lobby) soltar(Nav::treino(lobby, lobby->jogo())); }, false, true });
+            treino->setObjectName(QStringLiteral("lobby-atalho-treinamento"));
+            comandos_->addWidget(treino);
+        }
+        comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("evento")), Gx::fogo, [lobby] { if (lobby) soltar(lobby->jogar()); } }));
+        comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("ranqueada")), Gx::ranking, [lobby] { if (lobby) soltar(Nav::ranqueada(lobby, lobby->jogo())); } }));
+        comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("passe")), Gx::passe, [eu] { if (eu) soltar(Nav::passe(eu, eu->lobby_.jogo())); } }));
+    }
+
+private:
+    static QCoro::Task<> carregarNoticias(QPointer<InicioPc> eu)
+    {
+        const std::vector<Json> todas = co_await Novidades::carregar();
+        if (!eu)
+            co_return;
+        limparLayout(eu->noticias_);
+        const QString lingua = eu->lobby_.jogo().lingua();
+        if (todas.empty()) {
+            auto* vazio = new RotuloTarvix(Textos(lingua).t(QStringLiteral("novidades_vazio")), corpoEstilo(13, { 1.3, paleta().apagado }));
+            vazio->setObjectName(QStringLiteral("novidades-vazio"));
+            eu->noticias_->addWidget(vazio);
+            co_return;
+        }
+        for (size_t i = 0; i < todas.size() && i < 3; ++i) {
+            auto* n = new NoticiaPc(todas[i], lingua);
+            n->setObjectName(QStringLiteral("noticia"));
+            n->setMinimumWidth(142);
+            n->setMaximumWidth(460);
+            eu->noticias_->addWidget(n, 1);
+        }
+    }
+
+    Lobby& lobby_;
+    QVBoxLayout* heroi_;
+    LayoutFluxo* comandos_;
+    QHBoxLayout* noticias_;
+};
+
+class ObservadorInicio : public ObservadorRotas {
+public:
+    explicit ObservadorInicio(std::function<void()> f)
+        : f_(std::move(f))
+    {
+    }
+    void aoDesempilhar(Rota*, Rota*) override { f_(); }
+    void aoRemover(Rota*, Rota*) override { f_(); }
+
+private:
+    std::function<void()> f_;
+};
+
+} // namespace
+
+// ---- LobbyDesktop
+
+LobbyDesktop::LobbyDesktop(Lobby& lobby, QWidget* pai)
+    : QWidget(pai)
+    , lobby_(lobby)
+    , jogo_(lobby.jogo())
+{
+    setObjectName(QStringLiteral("LobbyDesktop"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    topo_ = new QHBoxLayout;
+    topo_->setContentsMargins(14, 12, 14, 12);
+    topo_->setSpacing(8);
+    auto* barra = new QWidget;
+    barra->setFixedHeight(68);
+    barra->setLayout(topo_);
+    l->addWidget(barra);
+    auto* corpo = new QHBoxLayout;
+    corpo->setSpacing(0);
+    paginas_ = new Navegador;
+    paginas_->setObjectName(QStringLiteral("paginas-lobby"));
+    paginas_->empilhar(rota(new InicioPc(lobby), { .animar = false }, QStringLiteral("InicioPc")));
+    // Closing a page with its own back control marks the home tab again.
+    auto* obs = new ObservadorInicio([this] {
+        QMetaObject::invokeMethod(
+            this, [this] {
+                if (paginas_->profundidade() == 1 && pagina_ != Pagina::inicio) {
+                    pagina_ = Pagina::inicio;
+                    montarTopo();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    observador_.reset(obs);
+    paginas_->adicionarObservador(obs);
+    corpo->addWidget(paginas_, 1);
+    social_ = new QWidget;
+    social_->setObjectName(QStringLiteral("social-pc"));
+    auto* ls = new QVBoxLayout(social_);
+    ls->setContentsMargins(10, 10, 10, 10);
+    socialLista_ = new QVBoxLayout;
+    ls->addLayout(socialLista_, 1);
+    // The queue panel at the foot of the social column.
+    auto* pb = new QWidget;
+    auto* lpb = new QHBoxLayout(pb);
+    lpb->addWidget(new IconeTarvix(Gx::mira, 22, paleta().ciano));
+    auto* textos = new QVBoxLayout;
+    buscaTitulo_ = new RotuloTarvix({}, tituloEstilo(13, { paleta().ouro }), { Qt::AlignLeft, 1, true, true });
+    buscaTempo_ = new RotuloTarvix({}, corpoEstilo(11.5), { Qt::AlignLeft, 1, true, true });
+    textos->addWidget(buscaTitulo_);
+    textos->addWidget(buscaTempo_);
+    lpb->addLayout(textos, 1);
+    QPointer<Lobby> lob(&lobby);
+    auto* cancelar = new IconeToque({ Gx::fechar, Textos(jogo_.lingua()).t(QStringLiteral("cancelar_busca")), [lob] {
+                                         if (lob && lob->fila().estado() != EstadoFila::pronta)
+                                             soltar(lob->fila().sair());
+                                     },
+        paleta().texto, 20 });
+    cancelar->setObjectName(QStringLiteral("cancelar-busca"));
+    lpb->addWidget(cancelar);
+    painelBusca_ = new PainelTarvix(pb, QMarginsF(8, 6, 8, 6), { paleta().superficie, paleta().ouro });
+    painelBusca_->setObjectName(QStringLiteral("painel-busca"));
+    ls->addWidget(painelBusca_);
+    auto* painelSocial = new PainelTarvix(social_, QMarginsF(2, 2, 2, 2), { QColor::fromRgba(0xCC060D16), paleta().linha, 0 });
+    painelSocial->setObjectName(QStringLiteral("coluna-amigos"));
+    corpo->addWidget(painelSocial);
+    l->addLayout(corpo, 1);
+    montarTopo();
+    atualizar();
+}
+
+LobbyDesktop::~LobbyDesktop()
+{
+    // The page stack goes after this body: it must not call back into a gone observer.
+    paginas_->removerObservador(observador_.get());
+}
+
+void LobbyDesktop::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (auto* p = social_->parentWidget())
+        p->setFixedWidth(std::clamp(int(width() * 0.22), 184, 300));
+    if ((largura_ < 900) != (width() < 900) || largura_ == 0) {
+        largura_ = width();
+        montarTopo();
+    }
+    largura_ = width();
+}
+
+void LobbyDesktop::montarTopo()
+{
+    limparLayout(topo_);
+    const Textos tx(jogo_.lingua());
+    const bool estreito = width() > 0 && width() < 900;
+    if (!estreito)
+        topo_->addWidget(new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(22, { paleta().ouro, 4 })));
+    QPointer<Lobby> lob(&lobby_);
+    std::function<void()> jogar;
+    if (lobby_.fila().estado() == EstadoFila::parada)
+        jogar = [lob] { if (lob) soltar(lob->jogar()); };
+    auto* j = new ComandoHome({ tx.t(QStringLiteral("jogar")), Gx::espada, jogar, false, false, true });
+    j->setObjectName(QStringLiteral("jogar"));
+    j->setFixedWidth(estreito ? 116 : 162);
+    topo_->addWidget(j);
+    struct Aba {
+        Pagina p;
+        Gx g;
+        QString rotulo;
+    };
+    const Aba abas[] = {
+        { Pagina::inicio, Gx::bandeira, textoHome(QStringLiteral("inicio"), jogo_.lingua()) },
+        { Pagina::perfil, Gx::perfil, tx.t(QStringLiteral("perfil")) },
+        { Pagina::colecao, Gx::colecao, tx.t(QStringLiteral("colecao")) },
+        { Pagina::loja, Gx::loja, tx.t(QStringLiteral("loja")) },
+        { Pagina::temporada, Gx::temporada, tx.t(QStringLiteral("temporada")) },
+    };
+    QPointer<LobbyDesktop> eu(this);
+    for (const Aba& a : abas) {
+        const Pagina p = a.p;
+        auto* c = new ComandoHome({ a.rotulo, a.g, [eu, p] { if (eu) eu->mostrar(p); }, estreito, pagina_ == p });
+        c->setObjectName(QStringLiteral("aba-") + QString::number(int(p)));
+        topo_->addWidget(c, 1);
+    }
+    topo_->addWidget(new ChipMoeda({ QStringLiteral("lumens"), jogo_.lumens(), [eu] { if (eu) eu->mostrar(Pagina::loja, QStringLiteral("herois")); } }));
+    topo_->addWidget(new ChipMoeda({ QStringLiteral("prismas"), jogo_.prismas(), [eu] { if (eu) eu->mostrar(Pagina::loja); } }));
+    topo_->addWidget(new ComandoHome({ tx.t(QStringLiteral("configuracoes")), Gx::configuracoes, [lob] { if (lob) soltar(Nav::configuracoes(lob, lob->jogo())); }, true }));
+    auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), jogo_.lingua()), Gx::mais, [eu] { if (eu) eu->abrirMenuMais(); }, true });
+    mais->setObjectName(QStringLiteral("lobby-menu-mais"));
+    topo_->addWidget(mais);
+}
+
+void LobbyDesktop::mostrar(Pagina p, const QString& abaLoja)
+{
+    paginas_->desempilharAte([this](Rota* r) { return r == paginas_->rotas().first(); });
+    pagina_ = p;
+    montarTopo();
+    QWidget* ctx = paginas_->rotas().first()->conteudo();
+    switch (p) {
+    case Pagina::perfil:
+        soltar(Nav::perfil(ctx, jogo_));
+        break;
+    case Pagina::colecao:
+        soltar(Nav::colecao(ctx, jogo_));
+        break;
+    case Pagina::loja:
+        soltar(Nav::loja(ctx, jogo_, abaLoja));
+        break;
+    case Pagina::temporada:
+        soltar(Nav::temporada(ctx, jogo_));
+        break;
+    case Pagina::inicio:
+        break;
+    }
+}
+
+void LobbyDesktop::abrirMenuMais()
+{
+    QList<OpcaoValor> ops;
+    for (const EntradaMenuMais& e : entradasMenuMais(jogo_))
+        ops.append({ e.id, e.rotulo });
+    auto* ancora = findChild<QWidget*>(QStringLiteral("lobby-menu-mais"));
+    soltar([](QPointer<LobbyDesktop> eu, QPointer<QWidget> ancora, QList<OpcaoValor> ops) -> QCoro::Task<> {
+        if (!ancora)
+            co_return;
+        const QVariant atual;
+        const std::optional<QVariant> v = co_await escolherOpcaoAncorada(ancora, ops, atual);
+        if (eu && v) {
+            Som::toque();
+            eu->abrirEntrada(v->toString());
+        }
+    }(this, ancora, ops));
+}
+
+void LobbyDesktop::abrirEntrada(const QString& id)
+{
+    Lobby* l = &lobby_;
+    Jogo& j = jogo_;
+    if (id == QLatin1String("vincular"))
+        soltar(Nav::perfil(l, j));
+    else if (id == QLatin1String("ranking"))
+        soltar(Nav::ranking(l, j));
+    else if (id == QLatin1String("cronicas"))
+        soltar(Nav::cronicas(l, j));
+    else if (id == QLatin1String("conheca"))
+        soltar(Nav::conheca(l, j));
+    else if (id == QLatin1String("tutorial") || id == QLatin1String("rever")) {
+        // The guide runner lands with onboarding; until then the replay is the tutorial.
+        mostrar(Pagina::inicio);
+        soltar(Nav::tutorial(l, j));
+    } else if (id == QLatin1String("clubes"))
+        soltar(Nav::clubes(l, j));
+    else if (id == QLatin1String("sala"))
+        soltar(Nav::sala(l, j));
+    else if (id == QLatin1String("novidades"))
+        soltar(Nav::novidades(l));
+    else if (id == QLatin1String("atualizacao"))
+        soltar(Atualizador::i().verificar());
+    else if (id == QLatin1String("resgatar"))
+        soltar(Nav::resgatarCodigo(l, j));
+    else if (id == QLatin1String("avaliar") && j.avaliacao())
+        soltar(j.avaliacao()->abrirFichaParaAvaliar());
+    else if (id == QLatin1String("admin"))
+        soltar(Nav::admin(l, j));
+}
+
+void LobbyDesktop::montarSocial()
+{
+    limparLayout(socialLista_);
+    const Textos tx(jogo_.lingua());
+    QPointer<Lobby> lob(&lobby_);
+    const Json perfil = jogo_.perfil();
+    auto* eu = new QHBoxLayout;
+    eu->addWidget(new AvatarTarvix(perfil, 42));
+    auto* col = new QVBoxLayout;
+    col->setSpacing(0);
+    col->addWidget(new RotuloTarvix(textoCampo(perfil, "nome"), corpoEstilo(14, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 }));
+    col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(jogo_.nivel()), tituloEstilo(11, { paleta().ouro }), { Qt::AlignLeft, 1 }));
+    eu->addLayout(col, 1);
+    socialLista_->addLayout(eu);
+    auto* linha = new QHBoxLayout;
+    linha->addStretch(1);
+    linha->addWidget(new ComandoHome({ tx.t(QStringLiteral("correio")), Gx::correio, [lob] { if (lob) soltar(Nav::correio(lob, lob->jogo())); }, true, false, false, int(jogo_.badge(QStringLiteral("correio"))) }));
+    auto* missoes = new ComandoHome({ tx.t(QStringLiteral("missoes")), Gx::missoes, [lob] { if (lob) soltar(Nav::missoes(lob, lob->jogo())); }, true, false, false,
+        int(std::clamp<qint64>(jogo_.badge(QStringLiteral("missoes")) + jogo_.badge(QStringLiteral("diario")), 0, 9999)) });
+    missoes->setObjectName(QStringLiteral("guia_missoes"));
+    linha->addWidget(missoes);
+    linha->addStretch(1);
+    socialLista_->addLayout(linha);
+
+    auto* lista = new QWidget;
+    auto* ll = new QVBoxLayout(lista);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(4);
+    auto* grupo = new ComandoHome({ tx.t(QStringLiteral("lobby_grupo")), Gx::grupo, [lob] { if (lob) soltar(Nav::grupo(lob, lob->jogo())); } });
+    grupo->setObjectName(QStringLiteral("lobby-grupo"));
+    ll->addWidget(grupo, 0, Qt::AlignLeft);
+    if (!jogo_.convidado() && !jogo_.socialBloqueado()) {
+        for (const Json& c : jogo_.convitesGrupo().valor()) {
+            auto* conv = new ComandoHome({ tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), textoCampo(json::em(c, "lider"), "nome") } }), Gx::sino,
+                [lob] { if (lob) soltar(Nav::grupoLista(lob, lob->jogo())); } });
+            conv->setObjectName(QStringLiteral("convite-grupo"));
+            ll->addWidget(conv, 0, Qt::AlignLeft);
+        }
+    }
+    ll->addWidget(new ComandoHome({ tx.t(QStringLiteral("amigos")), Gx::amigos, [lob] { if (lob) soltar(Nav::amigos(lob, lob->jogo())); }, false, false, false, int(jogo_.badge(QStringLiteral("amigos"))) }), 0, Qt::AlignLeft);
+    std::vector<Json> amigos = lobby_.amigosVisiveis();
+    std::stable_sort(amigos.begin(), amigos.end(), [](const Json& a, const Json& b) { return ordemPresencaSocial(presencaDe(a)) < ordemPresencaSocial(presencaDe(b)); });
+    if (amigos.empty()) {
+        const QString chave = jogo_.socialBloqueado() ? QStringLiteral("social_bloqueado") : jogo_.convidado() ? QStringLiteral("amigos_convidado")
+                                                                                                               : QStringLiteral("sem_amigos");
+        auto* vazio = new RotuloTarvix(tx.t(chave), corpoEstilo(12, { 1.3, paleta().apagado }));
+        vazio->setObjectName(QStringLiteral("amigos-vazio"));
+        ll->addWidget(vazio);
+    }
+    for (const Json& a : amigos) {
+        auto* r = new QWidget;
+        auto* lr = new QHBoxLayout(r);
+        lr->setContentsMargins(0, 2, 0, 2);
+        lr->addWidget(new AvatarTarvix(a, 32));
+        auto* c = new QVBoxLayout;
+        c->setSpacing(0);
+        c->addWidget(new RotuloTarvix(textoCampo(a, "nome"), corpoEstilo(12.5, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 }));
+        const QString p = presencaDe(a);
+        c->addWidget(new RotuloTarvix(tx.t(QStringLiteral("presenca_") + p), corpoEstilo(10.5, { 1.3, corPresenca(a) }), { Qt::AlignLeft, 1 }));
+        lr->addLayout(c, 1);
+        if (p == QLatin1String("online")) {
+            const QString id = textoCampo(a, "id");
+            const QString nome = textoCampo(a, "nome");
+            auto* conv = new IconeToque({ Gx::grupo, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), nome } }),
+                [lob, id, nome] { if (lob) soltar([](QPointer<Lobby> lob, QString id, QString nome) -> QCoro::Task<> {
+                    co_await convidarParaTime(lob, lob->jogo(), id, nome, true);
+                }(lob, id, nome)); },
+                paleta().ouro, 18 });
+            conv->setObjectName(QStringLiteral("pc_convidar_") + id);
+            lr->addWidget(conv);
+        }
+        ll->addWidget(r);
+    }
+    ll->addStretch(1);
+    socialLista_->addWidget(new AreaRolavel(lista), 1);
+}
+
+void LobbyDesktop::atualizar()
+{
+    const Textos tx(jogo_.lingua());
+    Fila& f = lobby_.fila();
+    const bool parada = f.estado() == EstadoFila::parada;
+    if (auto* j = findChild<ComandoHome*>(QStringLiteral("jogar")); j && j->campos().acao.operator bool() != parada)
+        montarTopo();
+    painelBusca_->setVisible(!parada);
+    if (!parada) {
+        QString t = QStringLiteral("procurando_partida");
+        if (f.estado() == EstadoFila::entrando)
+            t = QStringLiteral("entrando_fila");
+        else if (f.estado() == EstadoFila::aguardandoServidor)
+            t = QStringLiteral("aguardando_servidor");
+        else if (f.estado() == EstadoFila::pronta)
+            t = QStringLiteral("partida_encontrada");
+        buscaTitulo_->definirTexto(maiusculas(tx.t(t)));
+        buscaTempo_->definirTexto(f.estado() == EstadoFila::aguardandoServidor
+                ? tx.t(QStringLiteral("servidores_cheios"))
+                : tx.duracao(f.esperaS()) + QStringLiteral(" \u00b7 ") + tx.t(QStringLiteral("jogadores_x"), { { QStringLiteral("a"), QString::number(f.encontrados()) }, { QStringLiteral("b"), QString::number(f.precisa()) } }));
+    }
+    if (auto* inicio = dynamic_cast<InicioPc*>(paginas_->rotas().first()->conteudo()))
+        inicio->atualizar();
+    montarSocial();
+}

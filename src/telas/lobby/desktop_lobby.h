@@ -1,0 +1,105 @@
+#pragma once
+// The lobby's desktop layout: a top bar (play, page tabs, wallet, settings, "More"), a page
+// area with a route stack of its own whose first page is the home page, and the social column.
+#include "plataforma/json.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/toque.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Jogo;
+class Lobby;
+class Navegador;
+class ObservadorRotas;
+class QHBoxLayout;
+class QVBoxLayout;
+class RotuloTarvix;
+
+// A news picture is fetched only over https from the game's own web host.
+bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite);
+
+// The social column's presence rank: online and searching 0, in a match 1, away 2, else 3.
+int ordemPresencaSocial(const QString& presenca);
+
+// "Home"/"More" of this layout: pt, en, ja; Portuguese for any other language.
+QString textoHome(const QString& qual, const QString& lingua);
+
+// One entry of the "More" menu.
+struct EntradaMenuMais {
+    QString id; // what it opens
+    Gx icone;
+    QString rotulo;
+};
+std::vector<EntradaMenuMais> entradasMenuMais(const Jogo& jogo);
+
+// The command control of the desktop lobby.
+class ComandoHome : public AlvoToque {
+    Q_OBJECT
+public:
+    struct Campos {
+        QString rotulo;
+        Gx icone = Gx::mais;
+        std::function<void()> acao; // none: disabled
+        bool compacto = false;
+        bool selecionado = false;
+        bool destaque = false;
+        int contagem = 0;
+    };
+    explicit ComandoHome(Campos c, QWidget* pai = nullptr);
+    const Campos& campos() const { return c_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    Campos c_;
+};
+
+class LobbyDesktop : public QWidget {
+    Q_OBJECT
+public:
+    enum class Pagina { inicio,
+        perfil,
+        colecao,
+        loja,
+        temporada };
+
+    explicit LobbyDesktop(Lobby& lobby, QWidget* pai = nullptr);
+    ~LobbyDesktop() override;
+    Pagina pagina() const { return pagina_; }
+    Navegador* paginas() const { return paginas_; }
+    // Shows a page in the page area (the home page pops back to itself).
+    void mostrar(Pagina p, const QString& abaLoja = QStringLiteral("prismas"));
+    // Redraws what follows the central state, the queue and the friends.
+    void atualizar();
+    // The "More" menu: opens the chosen entry.
+    void abrirMenuMais();
+    void abrirEntrada(const QString& id);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void montarTopo();
+    void montarSocial();
+
+    Lobby& lobby_;
+    Jogo& jogo_;
+    Pagina pagina_ = Pagina::inicio;
+    Navegador* paginas_ = nullptr;
+    std::unique_ptr<ObservadorRotas> observador_;
+    QHBoxLayout* topo_ = nullptr;
+    QWidget* social_ = nullptr;
+    QVBoxLayout* socialLista_ = nullptr;
+    QWidget* painelBusca_ = nullptr;
+    RotuloTarvix* buscaTitulo_ = nullptr;
+    RotuloTarvix* buscaTempo_ = nullptr;
+    int largura_ = 0;
+};

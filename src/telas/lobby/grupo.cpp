@@ -1,0 +1,564 @@
+#include "src/telas/lobby/grupo.h"
+
+#include "plataforma/navegador.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/fila.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao.h"
+#include "src/servicos/som.h"
+#include "src/telas/lobby/lobby.h"
+#include "src/telas/lobby/modos_texto.h"
+#include "src/widgets/avatar.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+using estadoApoio::soltar;
+
+namespace {
+
+const QColor verde = QColor::fromRgba(0xFF58E08F);
+
+std::vector<Json> mapas(const Json& m, const char* k)
+{
+    std::vector<Json> r;
+    for (const Json& e : json::lista(m, k))
+        if (e.is_object())
+            r.push_back(e);
+    return r;
+}
+
+Json umCampo(const char* chave, Json valor)
+{
+    Json j = Json::object();
+    j[chave] = std::move(valor);
+    return j;
+}
+Json corpoResposta(const QString& id, bool aceitar)
+{
+    Json j = Json::object();
+    j["id"] = id.toStdString();
+    j["aceitar"] = aceitar;
+    return j;
+}
+
+void limpar(QLayout* l)
+{
+    while (QLayoutItem* it = l->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            w->hide();
+            w->deleteLater();
+        } else if (QLayout* f = it->layout()) {
+            limpar(f);
+        }
+        delete it;
+    }
+}
+
+} // namespace
+
+TelaGrupo::TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , abrir_(std::move(abrir))
+    , timer_(std::make_unique<Temporizador>())
+{
+    setObjectName(QStringLiteral("TelaGrupo"));
+    setFocusPolicy(Qt::StrongFocus);
+    const Textos tx(jogo.lingua());
+    auto* fundo = new FundoArena({ QStringLiteral("assets/art/telas/fundo_sala.webp"), 0.62, true, 16 }, this);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(fundo);
+    auto* l = new QVBoxLayout(fundo);
+    l->setContentsMargins(12, 8, 12, 12);
+    l->setSpacing(8);
+    auto* cabeca = new QHBoxLayout;
+    auto* v = new IconeToque({ Gx::voltar, tx.t(QStringLiteral("voltar")), [this] { voltar(); }, paleta().ciano, 22 });
+    v->setObjectName(QStringLiteral("voltar"));
+    voltar_ = v;
+    cabeca->addWidget(v);
+    cabeca->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("grupo_equipe"))), tituloEstilo(20, { paleta().texto, 1.5 }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }), 1);
+    l->addLayout(cabeca);
+    corpo_ = new QVBoxLayout;
+    corpo_->setSpacing(8);
+    l->addLayout(corpo_, 1);
+    baixo_ = new QVBoxLayout;
+    l->addLayout(baixo_);
+
+    qApp->installEventFilter(this);
+    fila_ = &jogo.fila();
+    fila_->observar(this, [this] { mudouFila(); });
+    soltar(carregarEm(this));
+    *timer_ = Relogio::atual().aCada(this, intervalo, [this] {
+        if (ativo_ && !abrindo_)
+            soltar(carregarEm(this));
+    });
+    reconstruir();
+}
+
+TelaGrupo::~TelaGrupo() { timer_->cancelar(); }
+
+bool TelaGrupo::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == qApp && e->type() == QEvent::ApplicationStateChange)
+        definirAtivo(qApp->applicationState() == Qt::ApplicationActive);
+    return false;
+}
+
+void TelaGrupo::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Back) {
+        voltar();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TelaGrupo::showEvent(QShowEvent*) { reconstruir(); }
+
+void TelaGrupo::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    // One member per row below 620 px, two from there.
+    if ((e->oldSize().width() >= 620) != (e->size().width() >= 620))
+        reconstruir();
+}
+
+void TelaGrupo::voltar()
+{
+    // A search or an opening match holds the screen.
+    if (fila_->estado() != EstadoFila::parada || abrindo_)
+        return;
+    fecharRota(this);
+}
+
+void TelaGrupo::definirAtivo(bool ativo)
+{
+    const bool voltou = ativo && !ativo_;
+    ativo_ = ativo;
+    if (voltou) {
+        soltar(carregarEm(this));
+        agendarPronta();
+    }
+}
+
+QString TelaGrupo::meuId() const { return textoCampo(jogo_.perfil(), "id"); }
+bool TelaGrupo::emGrupo() const { return json::em(resposta_, "grupo").is_object(); }
+bool TelaGrupo::lider() const { return emGrupo() && textoCampo(json::em(resposta_, "grupo"), "lider") == meuId(); }
+bool TelaGrupo::faixaBusca() const { return fila_->estado() != EstadoFila::parada && !abrindo_; }
+
+Json TelaGrupo::meuMembro() const
+{
+    for (const Json& m : mapas(json::em(resposta_, "grupo"), "membros"))
+        if (textoCampo(m, "id") == meuId())
+            return m;
+    return Json::object();
+}
+
+bool TelaGrupo::rotaAtual() const
+{
+    Rota* r = rotaDe(this);
+    Navegador* nav = r ? Navegador::de(this) : nullptr;
+    return !r || !nav || nav->topo() == r;
+}
+
+QCoro::Task<> TelaGrupo::carregar() { return carregarEm(this); }
+
+QCoro::Task<> TelaGrupo::carregarEm(QPointer<TelaGrupo> eu)
+{
+    if (!eu || eu->lendo_ || eu->ocupado_)
+        co_return;
+    eu->lendo_ = true;
+    Json r;
+    std::optional<QString> erro;
+    try {
+        r = co_await eu->jogo_.api().get(QStringLiteral("/grupo"));
+    } catch (const ApiErro& e) {
+        erro = e.codigo;
+    } catch (...) {
+        if (eu)
+            eu->lendo_ = false;
+        throw;
+    }
+    if (!eu)
+        co_return;
+    eu->lendo_ = false;
+    if (erro) {
+        eu->erro_ = erro;
+        eu->reconstruir();
+        co_return;
+    }
+    eu->resposta_ = r.is_object() ? r : Json::object();
+    eu->erro_.reset();
+    const Json& f = json::em(r, "fila");
+    if (f.is_object()) {
+        const QString estado = textoCampo(f, "estado");
+        if (!estado.isEmpty() && estado != QLatin1String("nenhuma") && eu->fila_->estado() == EstadoFila::parada && !eu->abrindo_) {
+            QString modo = textoCampo(f, "modo");
+            if (modo.isEmpty())
+                modo = textoCampo(json::em(r, "grupo"), "modo");
+            if (modo.isEmpty())
+                modo = QStringLiteral("classica");
+            eu->fila_->acompanhar(modo);
+        }
+    }
+    eu->reconstruir();
+}
+
+QCoro::Task<> TelaGrupo::acao(QString nome, std::optional<Json> corpo)
+{
+    if (ocupado_ || abrindo_)
+        co_return;
+    QPointer<TelaGrupo> eu(this);
+    ocupado_ = true;
+    reconstruir();
+    std::exception_ptr outra;
+    try {
+        Json envio = corpo ? *corpo : Json::object();
+        const QString caminho = QStringLiteral("/grupo/") + nome;
+        co_await jogo_.api().post(caminho, std::move(envio));
+    } catch (const ApiErro&) {
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+    } catch (...) {
+        outra = std::current_exception();
+    }
+    if (eu) {
+        eu->ocupado_ = false;
+        eu->reconstruir();
+        co_await carregarEm(eu);
+    }
+    if (outra)
+        std::rethrow_exception(outra);
+}
+
+QCoro::Task<> TelaGrupo::convidar()
+{
+    QPointer<TelaGrupo> eu(this);
+    const Textos tx(jogo_.lingua());
+    std::vector<QString> membros;
+    for (const Json& m : mapas(json::em(resposta_, "grupo"), "membros"))
+        membros.push_back(textoCampo(m, "id"));
+    Jogo* jogo = &jogo_;
+    // Named locals: g++ 12 destroys a closure built inside co_await twice.
+    std::function<QWidget*()> construtor = [tx, membros, jogo]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("convidar-grupo"));
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("grupo_convidar"))));
+        auto* carrega = new CarregaApi<Json>(
+            [jogo]() -> QCoro::Task<Json> { return jogo->api().get(QStringLiteral("/amigos")); },
+            [w, tx, membros](CarregaApi<Json>*, const Json& resp) -> QWidget* {
+                auto* lista = new QWidget;
+                auto* ll = new QVBoxLayout(lista);
+                int n = 0;
+                for (const Json& a : json::lista(resp, "amigos")) {
+                    if (!a.is_object())
+                        continue;
+                    const QString id = textoCampo(a, "id");
+                    if (id.isEmpty() || std::find(membros.begin(), membros.end(), id) != membros.end())
+                        continue;
+                    ++n;
+                    ll->addWidget(new LinhaTarvix({ .titulo = textoCampo(a, "nome"), .icone = new AvatarTarvix(a, 32), .final = new IconeTarvix(Gx::amigos, 22, paleta().teal), .aoTocar = [w, id] { fecharRota(w, id); } }));
+                }
+                if (n == 0)
+                    ll->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos));
+                ll->addStretch(1);
+                auto* area = new AreaRolavel(lista);
+                area->setMinimumHeight(300);
+                return area;
+            });
+        l->addWidget(carrega);
+        return w;
+    };
+    OpcoesPainel opcoes;
+    opcoes.largura = 480;
+    const QVariant r = co_await abrirPainel(this, construtor, opcoes);
+    if (eu && r.typeId() == QMetaType::QString && !r.toString().isEmpty()) {
+        const Json corpo = umCampo("id", r.toString().toStdString());
+        co_await eu->acao(QStringLiteral("convidar"), corpo);
+    }
+}
+
+QCoro::Task<> TelaGrupo::trocarModo()
+{
+    QPointer<TelaGrupo> eu(this);
+    const std::optional<QString> m = co_await Nav::escolherModo(this, jogo_);
+    // A party never queues for training.
+    if (eu && m && *m != QLatin1String("treino")) {
+        const Json corpo = umCampo("modo", m->toStdString());
+        co_await eu->acao(QStringLiteral("modo"), corpo);
+    }
+}
+
+void TelaGrupo::mudouFila()
+{
+    reconstruir();
+    if (fila_->estado() == EstadoFila::pronta && fila_->pronta() && !abrindo_ && ativo_ && rotaAtual())
+        soltar(partida(this, *fila_->pronta()));
+}
+
+void TelaGrupo::agendarPronta()
+{
+    if (agendada_ || !rotaAtual() || !ativo_ || fila_->estado() != EstadoFila::pronta || abrindo_)
+        return;
+    agendada_ = true;
+    QPointer<TelaGrupo> eu(this);
+    QMetaObject::invokeMethod(
+        this, [eu] {
+            if (!eu)
+                return;
+            eu->agendada_ = false;
+            eu->mudouFila();
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> TelaGrupo::partida(QPointer<TelaGrupo> eu, PartidaPronta pronta)
+{
+    Jogo* jogo = &eu->jogo_;
+    QPointer<Jogo> j(jogo);
+    QPointer<Fila> fila(eu->fila_);
+    eu->abrindo_ = true;
+    // Runs on every way out, an exception included.
+    const auto limpeza = qScopeGuard([eu, j, fila] {
+        if (eu)
+            eu->abrindo_ = false;
+        if (fila)
+            fila->descartarLocal();
+        soltar(Som::atualizarMusica(true, true));
+        if (eu && j) {
+            soltar(j->atualizar());
+            soltar(carregarEm(eu));
+        }
+    });
+    Som::achou();
+    co_await Som::pausarMusica();
+    if (!eu)
+        co_return;
+    jogo->entrouEmPartida();
+    std::optional<ResultadoPartida> fim;
+    {
+        const auto saiu = qScopeGuard([j] {
+            if (j)
+                j->saiuDaPartida();
+        });
+        // A copy: the opener's closure must outlive this screen while the match runs.
+        const AbrirPartidaOnline abrir = eu->abrir_;
+        if (!abrir)
+            co_return;
+        const QVariant r = co_await abrir(eu, pronta, false);
+        fim = lerResultadoPartida(r);
+    }
+    if (fila) {
+        if (!fim || !fim->venceu)
+            fila->descartarLocal();
+        else
+            fila->concluir(pronta.id);
+    }
+    if (eu && j && (!fim || fim->online)) {
+        const QString id = fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id;
+        co_await Nav::resultado(eu, *jogo, id);
+    }
+}
+
+QStringList TelaGrupo::controles() const
+{
+    QStringList r;
+    if (faixaBusca())
+        return { QStringLiteral("cancelar") };
+    const bool grupo = emGrupo();
+    if (!grupo && !jogo_.convidado() && !jogo_.socialBloqueado())
+        r << QStringLiteral("grupo_criar");
+    if (grupo && !abrindo_) {
+        if (lider())
+            r << QStringLiteral("grupo_convidar");
+        r << QStringLiteral("pronto");
+        if (lider())
+            r << QStringLiteral("jogar");
+        r << QStringLiteral("grupo_sair");
+    }
+    if (erro_)
+        r << QStringLiteral("tentar_de_novo");
+    return r;
+}
+
+void TelaGrupo::reconstruir()
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaGrupo> eu(this);
+    static_cast<IconeToque*>(voltar_)->iconeTarvix()->definirCor(fila_->estado() != EstadoFila::parada || abrindo_ ? paleta().apagado : paleta().ciano);
+    agendarPronta();
+    limpar(corpo_);
+    corpo_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_descricao")), corpoEstilo(13, { 1.3, paleta().apagado })));
+    if (erro_) {
+        auto* e = new RotuloTarvix(tx.erro(*erro_), corpoEstilo(13, { 1.3, paleta().erro }));
+        e->setObjectName(QStringLiteral("erro-grupo"));
+        corpo_->addWidget(e);
+    }
+    if (!resposta_.is_object() && !erro_) {
+        corpo_->addWidget(new Carregando(40), 1, Qt::AlignCenter);
+    } else {
+        auto* lista = new QWidget;
+        auto* ll = new QVBoxLayout(lista);
+        ll->setContentsMargins(0, 0, 0, 0);
+        ll->setSpacing(6);
+        const Json& g = json::em(resposta_, "grupo");
+        if (g.is_object()) {
+            const auto membros = mapas(g, "membros");
+            auto* cab = new QHBoxLayout;
+            cab->addWidget(new RotuloTarvix(nomeModo(textoCampo(g, "modo"), tx.lingua) + QStringLiteral(" \u00b7 ") + QString::number(membros.size()),
+                               tituloEstilo(18, { paleta().ouro }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }),
+                1);
+            if (lider() && fila_->estado() == EstadoFila::parada && !abrindo_) {
+                std::function<void()> modo;
+                if (!ocupado_)
+                    modo = [eu] { if (eu) soltar(eu->trocarModo()); };
+                auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("modo")), .aoTocar = modo, .variante = VarianteBotao::secundario });
+                b->setObjectName(QStringLiteral("modo"));
+                cab->addWidget(b);
+            }
+            ll->addLayout(cab);
+            auto* grade = new QGridLayout;
+            grade->setSpacing(8);
+            const int colunas = width() >= 620 ? 2 : 1;
+            const QString lid = textoCampo(g, "lider");
+            int i = 0;
+            for (const Json& m : membros) {
+                auto* marcas = new QWidget;
+                auto* lm = new QHBoxLayout(marcas);
+                lm->setContentsMargins(0, 0, 0, 0);
+                if (textoCampo(m, "id") == lid) {
+                    auto* estrela = new IconeTarvix(Gx::estrela, 18, paleta().ouro);
+                    estrela->setToolTip(tx.t(QStringLiteral("grupo_lider")));
+                    lm->addWidget(estrela);
+                }
+                const bool pronto = json::verdade(m, "pronto");
+                auto* marca = new IconeTarvix(pronto ? Gx::check : Gx::circulo, 18, pronto ? verde : paleta().apagado);
+                marca->setToolTip(tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
+                lm->addWidget(marca);
+                auto* linha = new LinhaTarvix({ .titulo = textoCampo(m, "nome"),
+                    .subtitulo = tx.t(json::verdade(m, "online") ? QStringLiteral("grupo_online") : QStringLiteral("grupo_offline")),
+                    .icone = new AvatarTarvix(m, 32),
+                    .final = marcas });
+                linha->setObjectName(QStringLiteral("membro-") + textoCampo(m, "id"));
+                grade->addWidget(linha, i / colunas, i % colunas);
+                ++i;
+            }
+            ll->addLayout(grade);
+        }
+        const bool aceitavel = !ocupado_ && !g.is_object() && fila_->estado() == EstadoFila::parada && !abrindo_;
+        for (const Json& c : mapas(resposta_, "convites")) {
+            auto* fim = new QWidget;
+            auto* lf = new QHBoxLayout(fim);
+            lf->setContentsMargins(0, 0, 0, 0);
+            const QString id = textoCampo(c, "id");
+            std::function<void()> sim, nao;
+            if (aceitavel)
+                sim = [eu, id] { if (eu) soltar(eu->acao(QStringLiteral("responder"), corpoResposta(id, true))); };
+            if (!ocupado_)
+                nao = [eu, id] { if (eu) soltar(eu->acao(QStringLiteral("responder"), corpoResposta(id, false))); };
+            auto* a = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), sim, verde, 24 });
+            a->setObjectName(QStringLiteral("aceitar-convite"));
+            auto* r = new IconeToque({ Gx::fechar, tx.t(QStringLiteral("recusar")), nao, paleta().texto, 22 });
+            r->setObjectName(QStringLiteral("recusar-convite"));
+            lf->addWidget(a);
+            lf->addWidget(r);
+            QString modo = textoCampo(c, "modo");
+            if (modo.isEmpty())
+                modo = QStringLiteral("classica");
+            auto* linha = new LinhaTarvix({ .titulo = tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), textoCampo(json::em(c, "lider"), "nome") } }),
+                .subtitulo = nomeModo(modo, tx.lingua),
+                .final = fim });
+            linha->setObjectName(QStringLiteral("convite"));
+            ll->addWidget(linha);
+        }
+        ll->addStretch(1);
+        corpo_->addWidget(new AreaRolavel(lista), 1);
+    }
+    if (fila_->erro()) {
+        auto* e = new RotuloTarvix(tx.erro(*fila_->erro()), corpoEstilo(13, { 1.3, paleta().erro }));
+        e->setObjectName(QStringLiteral("erro-fila"));
+        corpo_->addWidget(e);
+    }
+
+    limpar(baixo_);
+    if (faixaBusca()) {
+        auto* faixa = new QWidget;
+        auto* lf = new QHBoxLayout(faixa);
+        auto* textos = new QVBoxLayout;
+        textos->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_busca"), { { QStringLiteral("n"), QString::number(fila_->encontrados()) }, { QStringLiteral("total"), QString::number(fila_->precisa()) } }),
+            tituloEstilo(15, { paleta().ciano }), { Qt::AlignLeft, 1 }));
+        textos->addWidget(new RotuloTarvix(tx.duracao(fila_->esperaS()), corpoEstilo(13), { Qt::AlignLeft, 1 }));
+        lf->addLayout(textos, 1);
+        auto* c = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")),
+            .aoTocar = [eu] {
+                if (eu)
+                    soltar([](QPointer<TelaGrupo> eu) -> QCoro::Task<> {
+                        co_await eu->fila_->sair();
+                        co_await carregarEm(eu);
+                    }(eu));
+            },
+            .variante = VarianteBotao::secundario });
+        c->setObjectName(QStringLiteral("cancelar"));
+        lf->addWidget(c);
+        baixo_->addWidget(new PainelTarvix(faixa, QMarginsF(12, 8, 12, 8), { paleta().superficie, paleta().teal }));
+        return;
+    }
+    auto* fluxo = new LayoutFluxo(8, 8);
+    const Json eu_ = meuMembro();
+    for (const QString& nome : controles()) {
+        std::function<void()> f;
+        VarianteBotao var = VarianteBotao::secundario;
+        QString rotulo = tx.t(nome);
+        if (nome == QLatin1String("grupo_criar")) {
+            var = VarianteBotao::primario;
+            f = [eu] { if (eu) soltar(eu->acao(QStringLiteral("criar"))); };
+        } else if (nome == QLatin1String("grupo_convidar")) {
+            f = [eu] { if (eu) soltar(eu->convidar()); };
+        } else if (nome == QLatin1String("pronto")) {
+            const bool pronto = json::verdade(eu_, "pronto");
+            rotulo = tx.t(pronto ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto"));
+            f = [eu, pronto] { if (eu) soltar(eu->acao(QStringLiteral("pronto"), umCampo("pronto", !pronto))); };
+        } else if (nome == QLatin1String("jogar")) {
+            var = VarianteBotao::primario;
+            f = [eu] { if (eu) soltar(eu->acao(QStringLiteral("jogar"))); };
+        } else if (nome == QLatin1String("grupo_sair")) {
+            f = [eu] { if (eu) soltar(eu->acao(QStringLiteral("sair"))); };
+        } else if (nome == QLatin1String("tentar_de_novo")) {
+            f = [eu] { if (eu) soltar(carregarEm(eu)); };
+        }
+        if (ocupado_ && nome != QLatin1String("tentar_de_novo"))
+            f = {};
+        auto* b = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = f, .variante = var });
+        b->setObjectName(nome);
+        fluxo->addWidget(b);
+    }
+    auto* caixa = new QWidget;
+    caixa->setLayout(fluxo);
+    baixo_->addWidget(caixa);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The party screen: a plain list of the player's party and the invitations received, with the
+// party controls (create, invite, mode, ready, play, leave). It polls the party every 5 s in
+// the foreground, follows the party's search through the shared queue and opens the match
+// when the queue has one ready.
+#include "plataforma/json.h"
+#include "src/partida/abrir_partida.h"
+#include "src/partida/partida_pronta.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Fila;
+class Jogo;
+class QVBoxLayout;
+class RotuloTarvix;
+class Temporizador;
+
+class TelaGrupo : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds intervalo { 5'000 };
+
+    TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai = nullptr);
+    ~TelaGrupo() override;
+
+    const Json& resposta() const { return resposta_; }
+    const std::optional<QString>& erro() const { return erro_; }
+    bool ocupado() const { return ocupado_; }
+    bool lendo() const { return lendo_; }
+    bool abrindo() const { return abrindo_; }
+    bool emGrupo() const;
+    bool lider() const;
+    // The search strip stands in place of the buttons.
+    bool faixaBusca() const;
+    // The object names of the bottom controls shown now, in order.
+    QStringList controles() const;
+
+    void definirAtivo(bool ativo);
+    QCoro::Task<> carregar();
+    QCoro::Task<> acao(QString nome, std::optional<Json> corpo = std::nullopt);
+    QCoro::Task<> convidar();
+    QCoro::Task<> trocarModo();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    // Shown again (a screen above it closed): a ready match opens now.
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    static QCoro::Task<> carregarEm(QPointer<TelaGrupo> eu);
+    static QCoro::Task<> partida(QPointer<TelaGrupo> eu, PartidaPronta pronta);
+    void mudouFila();
+    void agendarPronta();
+    void reconstruir();
+    void voltar();
+    bool rotaAtual() const;
+    QString meuId() const;
+    Json meuMembro() const;
+
+    Jogo& jogo_;
+    AbrirPartidaOnline abrir_;
+    Fila* fila_ = nullptr;
+    std::unique_ptr<Temporizador> timer_;
+    Json resposta_;
+    std::optional<QString> erro_;
+    bool lendo_ = false;
+    bool ocupado_ = false;
+    bool abrindo_ = false;
+    bool ativo_ = true;
+    bool agendada_ = false;
+
+    QVBoxLayout* corpo_ = nullptr;
+    QVBoxLayout* baixo_ = nullptr;
+    QWidget* voltar_ = nullptr;
+};

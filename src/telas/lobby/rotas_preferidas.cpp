@@ -1,0 +1,66 @@
+#include "src/telas/lobby/rotas_preferidas.h"
+
+#include "plataforma/preferencias.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+
+namespace {
+
+// Outside lane ids are shown and sent back: only the known ones are taken.
+QString qualquer() { return QStringLiteral("qualquer"); }
+QString rotaValida(const QString& r) { return rotasDisponiveis().contains(r) ? r : qualquer(); }
+
+Json corpoRotas(const ParRotas& p)
+{
+    Json j = Json::object();
+    j["principal"] = p.first.toStdString();
+    j["secundaria"] = p.second.toStdString();
+    return j;
+}
+
+QCoro::Task<> gravarLocal()
+{
+    const QStringList par { RotasPreferidas::atual().first, RotasPreferidas::atual().second };
+    co_await Preferencias::instancia().definirListaTextos(RotasPreferidas::chave, par);
+}
+
+} // namespace
+
+ParRotas& RotasPreferidas::atual()
+{
+    static ParRotas par { QStringLiteral("qualquer"), QStringLiteral("qualquer") };
+    return par;
+}
+
+QCoro::Task<ParRotas> RotasPreferidas::carregar(Jogo& jogo)
+{
+    if (const auto l = Preferencias::instancia().listaTextos(chave); l && l->size() == 2)
+        atual() = { rotaValida(l->at(0)), rotaValida(l->at(1)) };
+    try {
+        const Json r = co_await jogo.api().get(QStringLiteral("/rotas"));
+        const Json& p = json::em(r, "preferidas");
+        if (p.is_object()) {
+            const QString a = json::qtexto(p, "principal");
+            const QString b = json::qtexto(p, "secundaria");
+            atual() = { rotaValida(a), rotaValida(b) };
+        }
+    } catch (...) {
+        // The local pair stands while the API cannot be reached.
+    }
+    // A copy: returning the shared pair itself would move it out.
+    const ParRotas r = atual();
+    co_return r;
+}
+
+QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString secundaria)
+{
+    principal = rotaValida(principal);
+    secundaria = rotaValida(secundaria);
+    if (secundaria == principal)
+        secundaria = qualquer();
+    atual() = { principal, secundaria };
+    estadoApoio::soltar(gravarLocal());
+    const Json corpo = corpoRotas(atual());
+    co_await jogo.api().post(QStringLiteral("/rotas/preferidas"), corpo);
+}

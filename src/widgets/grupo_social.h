@@ -1,0 +1,45 @@
+#pragma once
+// The party operations every lobby screen shares: a friend's presence and its colour, the count
+// of open match rooms, inviting a friend into the party, answering an invitation, and the lane
+// names and chooser.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+
+#include <QColor>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class Jogo;
+class QWidget;
+class Textos;
+
+// "online", "procurando", "em_partida", "ausente" or "offline" of a friend or member map.
+QString presencaDe(const Json& m);
+QColor corPresenca(const Json& m);
+
+// Match rooms open now; while above 0 the invitation operations open no room.
+Observavel<int>& salasAbertas();
+// Opens the match room for a mode (the lobby sets it: the room lives above this module).
+using AbrirSalaGrupo = std::function<QCoro::Task<>(QWidget* contexto, Jogo& jogo, QString modo)>;
+AbrirSalaGrupo& ganchoAbrirSala();
+
+// Creates the party when there is none, invites the friend and toasts by the invitee's
+// presence. The presence, or none when refused.
+QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
+    bool abrirSala = false, std::optional<QString> modo = std::nullopt);
+// Accepts an invitation map, leaving a running search first and asking before leaving a
+// current party. True on success.
+QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala = true);
+
+// The lane ids in the order the chooser offers them.
+const QStringList& rotasDisponiveis();
+QString nomeRota(const Textos& tx, const QString& rota);
+using ParRotas = std::pair<QString, QString>;
+// The lane chooser, starting at `atual`: the (main, second) pair, or none when dismissed. A
+// second lane equal to the main one becomes "qualquer".
+QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString lingua, ParRotas atual);
