@@ -243,9 +243,9 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
             if (!fezCedo && p.tick >= 15 * 70) {
                 ativo = Momento { "cedo", 2, std::nullopt };
                 fezCedo = true;
-            } else if (fezCedo && !fezLuta && p.tick >= 15 * 240 && p.tick % 5 == 0) {
+            } else if (fezCedo && !fezLuta && p.tick >= 15 * 100 && p.tick % 5 == 0) {
                 for (const sim::Heroi* h : p.herois)
-                    if (h->vida > 0 && luta(p, h) >= (p.tick > 15 * 720 ? 4 : 5)) {
+                    if (h->vida > 0 && luta(p, h) >= (p.tick > 15 * 150 ? 4 : 5)) {
                         ativo = Momento { "luta", h->slot, std::nullopt };
                         fezLuta = true;
                         break;
