@@ -11,6 +11,7 @@
 #include "src/estado.h"
 #include "src/ligacao_kit.h"
 #include "src/novidades.h"
+#include "src/pacotes/app/ligar_pacotes.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/treino_tela.h"
@@ -71,8 +72,13 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
     if (info.ok())
         api->definirVersaoApp(info.valor.toMap().value(QStringLiteral("versao")).toString());
-    // The content packs are not linked in this build: assets come from the application.
     conteudoApp::lerAtivo = lerAtivoDoPacote;
+    try {
+        co_await ligarPacotes([jogo] { return jogo->lingua(); }, [api] { return api->versaoApp(); }, api->base());
+    } catch (const std::exception& e) {
+        // The shipped assets still serve every read.
+        qCWarning(lcRaiz) << "content packs failed to start:" << e.what();
+    }
     registrarTelasLobby();
     registrarPartidaOnline();
     registrarTreinoLocal();
