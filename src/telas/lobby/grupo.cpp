@@ -360,30 +360,7 @@ QCoro::Task<> TelaGrupo::partida(QPointer<TelaGrupo> eu, PartidaPronta pronta)
     co_await Som::pausarMusica();
     if (!eu)
         co_return;
-    jogo->entrouEmPartida();
-    std::optional<ResultadoPartida> fim;
-    {
-        const auto saiu = qScopeGuard([j] {
-            if (j)
-                j->saiuDaPartida();
-        });
-        // A copy: the opener's closure must outlive this screen while the match runs.
-        const AbrirPartidaOnline abrir = eu->abrir_;
-        if (!abrir)
-            co_return;
-        const QVariant r = co_await abrir(eu, pronta, false);
-        fim = lerResultadoPartida(r);
-    }
-    if (fila) {
-        if (!fim || !fim->venceu)
-            fila->descartarLocal();
-        else
-            fila->concluir(pronta.id);
-    }
-    if (eu && j && (!fim || fim->online)) {
-        const QString id = fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id;
-        co_await Nav::resultado(eu, *jogo, id);
-    }
+    co_await jogarPartidaPronta(eu.data(), j, fila, eu->abrir_, pronta);
 }
 
 QStringList TelaGrupo::controles() const

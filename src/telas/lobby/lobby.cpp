@@ -43,6 +43,32 @@ QString nomeArena(const QString& l)
 
 } // namespace
 
+QCoro::Task<> jogarPartidaPronta(QPointer<QWidget> tela, QPointer<Jogo> jogo, QPointer<Fila> fila, AbrirPartidaOnline abrir, PartidaPronta pronta)
+{
+    if (!jogo || !abrir)
+        co_return;
+    jogo->entrouEmPartida();
+    std::optional<ResultadoPartida> fim;
+    {
+        const auto saiu = qScopeGuard([jogo] {
+            if (jogo)
+                jogo->saiuDaPartida();
+        });
+        const QVariant r = co_await abrir(tela, pronta, false);
+        fim = lerResultadoPartida(r);
+    }
+    if (fila) {
+        if (!fim || !fim->venceu)
+            fila->descartarLocal();
+        else
+            fila->concluir(pronta.id);
+    }
+    if (tela && jogo && (!fim || fim->online)) {
+        const QString id = fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id;
+        co_await Nav::resultado(tela, *jogo, id);
+    }
+}
+
 std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<FimPartida>()) {
@@ -309,30 +335,7 @@ QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
     co_await Som::pausarMusica();
     if (!eu)
         co_return;
-    jogo->entrouEmPartida();
-    std::optional<ResultadoPartida> fim;
-    {
-        const auto saiu = qScopeGuard([j] {
-            if (j)
-                j->saiuDaPartida();
-        });
-        // A copy: the opener's closure must outlive this lobby while the match runs.
-        const AbrirPartidaOnline abrir = eu->abrir_;
-        if (!abrir)
-            co_return;
-        const QVariant r = co_await abrir(eu, pronta, false);
-        fim = lerResultadoPartida(r);
-    }
-    if (fila) {
-        if (!fim || !fim->venceu)
-            fila->descartarLocal();
-        else
-            fila->concluir(pronta.id);
-    }
-    if (eu && j && (!fim || fim->online)) {
-        const QString id = fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id;
-        co_await Nav::resultado(eu, *jogo, id);
-    }
+    co_await jogarPartidaPronta(eu.data(), j, fila, eu->abrir_, pronta);
 }
 
 void Lobby::agendarPronta()

@@ -38,6 +38,11 @@ struct ResultadoPartida {
 // {"partidaId", "online", "venceu"}; none for anything else.
 std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v);
 
+// Plays a ready match from a lobby screen: the central state knows a match runs (and that it
+// ended, on every way out), the opener — a copy, so it outlives the screen — plays it, the queue
+// learns how it ended, and an online end shows the results.
+QCoro::Task<> jogarPartidaPronta(QPointer<QWidget> tela, QPointer<Jogo> jogo, QPointer<Fila> fila, AbrirPartidaOnline abrir, PartidaPronta pronta);
+
 // What the lobby shows for a queue stop with an error code.
 struct AcaoErroFila {
     enum class Tipo { vincular,
