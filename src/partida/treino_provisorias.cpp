@@ -6,6 +6,7 @@
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_partida.h"
+#include "src/partida/jogo_tela.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -88,82 +89,6 @@ public:
     }
 };
 
-class JogoTreino : public QWidget {
-public:
-    JogoTreino(FontePartida& fonte, EstadoCliente& estado, QString heroi)
-        : fonte_(fonte)
-        , estado_(estado)
-        , heroi_(std::move(heroi))
-    {
-        setObjectName(QStringLiteral("jogo-treino"));
-        auto* l = new QVBoxLayout(this);
-        l->setAlignment(Qt::AlignTop | Qt::AlignRight);
-        auto* sair = new BotaoTarvix({ .rotulo = Textos::de(this).t(QStringLiteral("sair")), .aoTocar = [this] { concluir(std::nullopt); }, .variante = VarianteBotao::perigo });
-        sair->setObjectName(QStringLiteral("jogo-sair"));
-        l->addWidget(sair);
-        fonte_.mensagens().escutar(this, [this](const Json& m) {
-            if (m.value("t", "") != "fim")
-                return;
-            std::optional<bool> venceu;
-            if (const auto it = m.find("vencedor"); it != m.end() && it->is_number_integer())
-                venceu = it->get<std::int64_t>() == estado_.time;
-            concluir(venceu);
-        });
-        estado_.observar(this, [this] { update(); });
-        // A match that ended while the ground warmed up ends the route as soon as this shows.
-        if (estado_.fim) {
-            std::optional<bool> venceu;
-            if (const auto it = estado_.fim->find("vencedor"); it != estado_.fim->end() && it->is_number_integer())
-                venceu = it->get<std::int64_t>() == estado_.time;
-            QMetaObject::invokeMethod(
-                this, [this, venceu] { concluir(venceu); }, Qt::QueuedConnection);
-        }
-    }
-
-protected:
-    void showEvent(QShowEvent*) override
-    {
-        if (ticker_ >= 0)
-            return;
-        ticker_ = TickerQuadros::de(this)->inscrever(this, [this](std::chrono::microseconds t) {
-            const double dt = std::max(0.0, double((t - ultimo_).count()) / 1e6);
-            ultimo_ = t;
-            try {
-                if (std::optional<Json> entrada = estado_.quadro(dt, 0, 0))
-                    fonte_.enviar(*entrada);
-            } catch (const std::exception&) {
-                // one bad frame is not the match
-            }
-            update();
-        });
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), paleta().fundo);
-        const double s = estado_.tempoPartidaS();
-        const QString texto = heroi_ + QStringLiteral("  ") + Textos::de(this).duracao(s);
-        pintarTexto(p, QRectF(rect()), texto, tituloEstilo(22), { .alinhamento = Qt::AlignCenter });
-    }
-
-private:
-    void concluir(std::optional<bool> venceu)
-    {
-        if (concluido_)
-            return;
-        concluido_ = true;
-        fecharRota(this, QVariant::fromValue(FimPartida { QStringLiteral("treino"), false, venceu, false }));
-    }
-
-    FontePartida& fonte_;
-    EstadoCliente& estado_;
-    QString heroi_;
-    int ticker_ = -1;
-    std::chrono::microseconds ultimo_ { 0 };
-    bool concluido_ = false;
-};
-
 } // namespace
 
 QWidget* telaEscolhaTreino(const Json& sala, int slot, std::function<void(const Json&)> enviar, std::int64_t faseEmMs, std::function<void()> sair)
@@ -178,5 +103,34 @@ QWidget* telaCarregamentoTreino(const Json&, int, const QString&, const QString&
 
 QWidget* telaJogoTreino(FontePartida& fonte, EstadoCliente& estado, const QString& heroi)
 {
-    return new JogoTreino(fonte, estado, heroi);
+    // Until the in-match menu and the end overlay land: a leave button over the top edge, and
+    // the screen leaves as soon as the match ends.
+    auto* barra = new QWidget;
+    barra->setObjectName(QStringLiteral("jogo-barra-sair"));
+    barra->setAttribute(Qt::WA_TranslucentBackground);
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(0, 0, 12, 0);
+    l->addStretch(1);
+    auto* sair = new BotaoTarvix({ .rotulo = estado.tp.abandonar(), .variante = VarianteBotao::perigo });
+    sair->setObjectName(QStringLiteral("jogo-sair"));
+    l->addWidget(sair);
+    auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), heroi, false, barra);
+    tela->setObjectName(QStringLiteral("jogo-treino"));
+    QPointer<JogoTela> t(tela);
+    sair->definirAoTocar([t] {
+        if (t)
+            t->sair(std::nullopt);
+    });
+    const auto verFim = [t] {
+        if (t && t->estado.fim)
+            QMetaObject::invokeMethod(
+                t, [t] { if (t) t->continuarAposFim(); }, Qt::QueuedConnection);
+    };
+    estado.observar(tela, verFim);
+    verFim(); // a match that ended while the ground warmed up
+    QObject::connect(tela, &JogoTela::saiu, tela, [t](const QVariant& fim) {
+        if (t)
+            fecharRota(t, fim);
+    });
+    return tela;
 }

@@ -311,8 +311,12 @@ void TreinoTela::reconstruir()
         nova = telaJogoTreino(*fonte_, *estado_, textoDe(sala["roster"][0], "heroi"));
         nova->setProperty("jogo", true);
     }
-    if (tela_)
+    if (tela_) {
+        // Out of the layout now: the deletion waits for the event loop.
+        tela_->hide();
+        layout()->removeWidget(tela_);
         tela_->deleteLater();
+    }
     tela_ = nova;
     layout()->addWidget(nova);
 }

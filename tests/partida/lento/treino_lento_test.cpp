@@ -5,9 +5,11 @@
 #include "sim/src/partida.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_local.h"
+#include "src/partida/jogo_tela.h"
 #include "src/partida/treino_tela.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/saida.h"
 #include "tests/partida/apoio_treino.h"
 
 #include <QCoreApplication>
@@ -56,6 +58,9 @@ TEST(TreinoLento, PartidaContraBotsAteOFim)
         relogio.relogio.avancar(std::chrono::seconds(1));
         for (int i = 0; i < 4; ++i)
             QCoreApplication::processEvents();
+        if (s == 40)
+            if (auto* jogo = tela->findChild<JogoTela*>())
+                salvarPngTeste(jogo->grab().toImage(), QStringLiteral("partida"), QStringLiteral("treino_rota_jogo_pt"));
     }
     ASSERT_TRUE(fim && *fim) << "the match never ended";
     esperar(std::move(tarefa));
