@@ -118,8 +118,9 @@ QCoro::Task<bool> abrirConfirmarEmail(QWidget* contexto, Jogo& jogo)
 {
     QPointer<QWidget> ctx(contexto);
     const Textos tx = Textos::de(contexto);
-    const QVariant r = co_await abrirPainel(
-        contexto, [&]() -> QWidget* { return new PainelConfirmarEmail(jogo, tx); }, OpcoesPainel { .fechavel = true, .largura = 480 });
+    const std::function<QWidget*()> construtor = [&]() -> QWidget* { return new PainelConfirmarEmail(jogo, tx); };
+    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
+    const QVariant r = co_await abrirPainel(contexto, construtor, opcoesPainel);
     const bool ok = r.toBool();
     if (ok && ctx)
         toast(ctx, tx.t(QStringLiteral("email_confirmado")));
