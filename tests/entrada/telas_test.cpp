@@ -1,6 +1,7 @@
 // The entry screens: what the sign-in actions send and how their errors end, and pictures of
 // every screen and panel at 1280 x 720.
 #include "src/telas/entrada/abertura.h"
+#include "src/telas/entrada/confirmar_email.h"
 #include "src/telas/entrada/tela_entrada.h"
 #include "src/widgets/documentos.h"
 
@@ -263,11 +264,154 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
     nav->desempilhar();
     girar();
 
-    abrirFilaServidor(t, jogo.get(), { { "ticket", "t1" }, { "posicao", 3 } }, []() -> QCoro::Task<> { co_return; });
-    ASSERT_TRUE(ate([&] { return achar("fila-servidor") != nullptr; }));
+    // A full server with a queue ticket opens the sign-in queue over the screen.
+    srv.responder("POST", "/auth/convidado", R::json(503, { { "codigo", "servidor_cheio" }, { "fila", { { "ticket", "t1" }, { "posicao", 3 } } } }));
+    t->fazer([this]() -> QCoro::Task<> { co_await jogo->entrarConvidado(); });
+    ASSERT_TRUE(ate([&] { return achar("TelaFilaServidor") != nullptr; }));
     foto(QStringLiteral("painel_fila_servidor"));
     nav->desempilhar();
+    ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
+    EXPECT_FALSE(api.ticketFila());
+}
+
+const Json documentosBons = { { "terms_url", "https://127.0.0.1/termos" }, { "privacy_url", "https://127.0.0.1/priv" }, { "terms_version", "3" }, { "privacy_version", "2" } };
+
+TEST_F(TelasEntrada, DocumentosDoCadastro)
+{
+    struct Caso {
+        const char* nome;
+        int status;
+        Json corpo;
+        Json esperado; // null: none; a string: the error code raised
+    };
+    Json linkDeFora = documentosBons;
+    linkDeFora["terms_url"] = "https://outro.example/termos";
+    const std::vector<Caso> casos {
+        { "404", 404, Json::object(), nullptr },
+        { "sem documentos", 200, Json::object(), nullptr },
+        { "usaveis", 200, { { "documentos", documentosBons } }, documentosBons },
+        { "link de fora", 200, { { "documentos", linkDeFora } }, "legal_indisponivel" },
+        { "nao mapa", 200, { { "documentos", "x" } }, "legal_indisponivel" },
+        { "erro do servidor", 500, { { "codigo", "interno" } }, "interno" },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        srv.enfileirar("GET", "/auth/documentos", R::json(c.status, c.corpo));
+        try {
+            const Json d = esperar(documentosDoCadastro(&api));
+            EXPECT_EQ(d, c.esperado);
+        } catch (const ApiErro& e) {
+            ASSERT_TRUE(c.esperado.is_string());
+            EXPECT_EQ(e.codigo.toStdString(), c.esperado.get<std::string>());
+        }
+    }
+}
+
+TEST_F(TelasEntrada, CadastroAceitaOsDocumentos)
+{
+    struct Caso {
+        const char* nome;
+        int status;
+        Json corpo;
+        Json aceitos; // null: no "documentos_aceitos" in the sign-up body
+    };
+    const std::vector<Caso> casos {
+        { "sem documentos (404)", 404, Json::object(), nullptr },
+        { "com documentos", 200, { { "documentos", documentosBons } }, { { "accepted", true }, { "terms_version", "3" }, { "privacy_version", "2" } } },
+    };
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    srv.responder("POST", "/auth/cadastro", R::json(400, { { "codigo", "email_em_uso" } }));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // The last round's panel goes first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(ate([&] { return achar("cadastro-email") == nullptr; }));
+        srv.enfileirar("GET", "/auth/documentos", R::json(c.status, c.corpo));
+        const auto antes = srv.pedidosPara("POST", QStringLiteral("/auth/cadastro")).size();
+        QTest::mouseClick(achar("entrada-outras-opcoes"), Qt::LeftButton);
+        if (!achar("entrada-criar-conta")->isVisible())
+            QTest::mouseClick(achar("entrada-outras-opcoes"), Qt::LeftButton);
+        QTest::mouseClick(achar("entrada-criar-conta"), Qt::LeftButton);
+        ASSERT_TRUE(ate([&] { return achar("cadastro-email") != nullptr; }));
+        achar<CampoTarvix>("cadastro-nome")->definirTexto(QStringLiteral(" Ana "));
+        achar<CampoTarvix>("cadastro-email")->definirTexto(QStringLiteral(" ana@tarvix.gg "));
+        achar<CampoTarvix>("cadastro-senha")->definirTexto(QStringLiteral(" s3nha "));
+        // Nothing is sent until the terms are accepted.
+        auto* ok = achar<BotaoTarvix>("cadastro-confirmar");
+        EXPECT_FALSE(ok->habilitado());
+        auto* aceito = achar<MarcadorTarvix>("cadastro-aceito");
+        // Apart, so that no two taps make a double click.
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(aceito, Qt::LeftButton, {}, QPoint(10 + 40 * i, aceito->height() / 2));
+            EXPECT_EQ(ok->habilitado(), i != 1);
+        }
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_TRUE(ate([&] { return srv.pedidosPara("POST", QStringLiteral("/auth/cadastro")).size() == antes + 1; }));
+        ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
+        Json esperado = { { "email", "ana@tarvix.gg" }, { "senha", " s3nha " }, { "nome", "Ana" }, { "aceite", true } };
+        if (!c.aceitos.is_null())
+            esperado["documentos_aceitos"] = c.aceitos;
+        EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/cadastro")).back().json(), esperado);
+    }
+    // Documents the client cannot show: an error, and no panel.
+    if (QWidget* velho = toastAtual())
+        delete velho;
+    srv.enfileirar("GET", "/auth/documentos", R::json(200, { { "documentos", { { "terms_url", "http://x/t" } } } }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(achar("entrada-criar-conta"), Qt::LeftButton);
+    ASSERT_TRUE(ate([&] { return toastAtual() != nullptr; }));
+    EXPECT_FALSE(achar("cadastro-email"));
+}
+
+TEST_F(TelasEntrada, ConfirmarEmail)
+{
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    // Closed without confirming: false, no toast.
+    auto fechado = abrirConfirmarEmail(t, *jogo);
+    ASSERT_TRUE(ate([&] { return achar("confirmar-email") != nullptr; }));
+    nav->desempilhar();
+    EXPECT_FALSE(esperar(std::move(fechado)));
+    EXPECT_FALSE(toastAtual());
+
+    auto aberto = abrirConfirmarEmail(t, *jogo);
+    ASSERT_TRUE(ate([&] { return achar("confirmar-email") != nullptr; }));
+    auto* painel = achar<PainelConfirmarEmail>("confirmar-email");
+    auto* codigo = achar<CampoTarvix>("confirmar-email-codigo");
+    QTest::keyClicks(codigo->linha(), QStringLiteral("1234567"));
+    EXPECT_EQ(codigo->texto(), QStringLiteral("123456"));
+
+    // Resend: the green line; a wrong code then adds the red one and the green stays.
+    srv.responder("POST", "/auth/email/codigo", R::json(200, Json::object()));
+    QTest::mouseClick(achar("confirmar-email-reenviar"), Qt::LeftButton);
+    ASSERT_TRUE(ate([&] { return painel->info().has_value(); }));
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/email/codigo")).back().json(), Json::object());
+    EXPECT_EQ(*painel->info(), Textos(QStringLiteral("pt")).t(QStringLiteral("codigo_enviado")));
+    srv.enfileirar("POST", "/auth/email/confirmar", R::json(400, { { "codigo", "codigo_invalido" } }).reter());
+    codigo->definirTexto(QStringLiteral(" 12345 "));
+    QTest::mouseClick(achar("confirmar-email-confirmar"), Qt::LeftButton);
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    // Busy: a second tap sends nothing more.
+    EXPECT_TRUE(painel->ocupado());
+    painel->confirmar();
+    painel->reenviar();
+    srv.liberar();
+    ASSERT_TRUE(ate([&] { return !painel->ocupado(); }));
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/email/confirmar")).size(), 1);
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/email/codigo")).size(), 1);
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/email/confirmar"))[0].json(), (Json { { "codigo", "12345" } }));
+    ASSERT_TRUE(painel->erro());
+    EXPECT_EQ(*painel->erro(), Textos(QStringLiteral("pt")).erro(QStringLiteral("codigo_invalido")));
+    EXPECT_TRUE(painel->info());
     girar();
+    foto(QStringLiteral("painel_confirmar_email_pt"));
+
+    // The right code: closed with true and a toast.
+    srv.enfileirar("POST", "/auth/email/confirmar", R::json(200, Json::object()));
+    QTest::mouseClick(achar("confirmar-email-confirmar"), Qt::LeftButton);
+    EXPECT_TRUE(esperar(std::move(aberto)));
+    EXPECT_TRUE(toastAtual());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "plataforma/canais.h"
 #include "plataforma/navegador.h"
 #include "plataforma/nomes_canais.h"
-#include "plataforma/relogio.h"
 #include "src/api.h"
 #include "src/conta_jogo/login_social.h"
 #include "src/estado.h"
@@ -11,6 +10,7 @@
 #include "src/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/telas/entrada/abertura.h"
+#include "src/telas/lobby/fila_servidor.h"
 #include "src/widgets/documentos.h"
 #include "src/widgets/seletor_idioma.h"
 #include "ui/kit/botao.h"
@@ -26,11 +26,7 @@
 #include <QStackedLayout>
 #include <QUrl>
 
-#include <cmath>
-
 namespace {
-
-using ms = std::chrono::milliseconds;
 
 QString t(const QWidget* w, const char* chave) { return Textos::de(w).t(QString::fromLatin1(chave)); }
 
@@ -275,10 +271,11 @@ QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
     }
     if (api->status == 423)
         co_return;
-    if (api->codigo == QLatin1String("servidor_cheio") && !json::texto(json::em(corpo, "fila"), "ticket").empty()) {
-        const Json fila = json::em(corpo, "fila");
-        co_await abrirFilaServidor(this, &jogo_, fila, acao);
-        co_return;
+    if (api->codigo == QLatin1String("servidor_cheio")) {
+        if (auto fila = FilaInfo::doJson(json::em(corpo, "fila"))) {
+            co_await abrirFilaServidor(this, jogo_, std::move(*fila), acao);
+            co_return;
+        }
     }
     mostrarErro(this, erro);
 }
@@ -313,20 +310,20 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
             co_await jogo->concluirEntradaSocial(*resposta);
     };
     std::exception_ptr erro;
-    Json fila;
+    std::optional<FilaInfo> fila;
     try {
         co_await postar();
     } catch (const ApiErro& e) {
         erro = std::current_exception();
         if (e.codigo == QLatin1String("servidor_cheio"))
-            fila = json::em(e.corpo, "fila");
+            fila = FilaInfo::doJson(json::em(e.corpo, "fila"));
     } catch (...) {
         erro = std::current_exception();
     }
     if (!erro)
         co_return;
-    if (eu && !json::texto(fila, "ticket").empty()) {
-        co_await abrirFilaServidor(this, &jogo_, fila, postar);
+    if (eu && fila) {
+        co_await abrirFilaServidor(this, jogo_, std::move(*fila), postar);
         co_return;
     }
     std::rethrow_exception(erro);
@@ -371,33 +368,107 @@ QCoro::Task<> TelaEntrada::formEntrar()
     }
 }
 
+QCoro::Task<Json> documentosDoCadastro(Api* api)
+{
+    Json resposta;
+    try {
+        resposta = co_await api->get(QStringLiteral("/auth/documentos"));
+    } catch (const ApiErro& e) {
+        // A server without documents to accept.
+        if (e.status == 404)
+            co_return Json();
+        throw;
+    }
+    const Json& d = json::em(resposta, "documentos");
+    if (d.is_null())
+        co_return Json();
+    if (!temLinksDosDocumentos(d, api->base()))
+        throw ApiErro(QStringLiteral("legal_indisponivel"), 503);
+    co_return d;
+}
+
 QCoro::Task<> TelaEntrada::formCadastro()
 {
     QPointer<TelaEntrada> eu(this);
+    Api* api = &jogo_.api();
+    const qint64 g = api->geracao();
+    Json documentos;
+    try {
+        documentos = co_await documentosDoCadastro(api);
+    } catch (...) {
+        if (eu && eu->isVisible())
+            mostrarErro(eu, std::current_exception());
+        co_return;
+    }
+    if (!eu || !isVisible() || api->geracao() != g)
+        co_return;
+    const QString nomeInicial = jogo_.convidado() ? json::qtexto(jogo_.perfil(), "nome") : QString();
     QPointer<CampoTarvix> nome, email;
     QPointer<CampoSenhaTarvix> senha;
     const Textos tx = Textos::de(this);
-    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
+    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 500 };
     const QVariant r = co_await abrirPainel(
         this,
         [&]() -> QWidget* {
             auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("criar_conta")));
-            nome = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("cadastro_nome"))), .maxCaracteres = 16 });
+            nome = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("cadastro_nome"))), .texto = nomeInicial, .maxCaracteres = 16 });
             nome->setObjectName(QStringLiteral("cadastro-nome"));
             email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
             email->setObjectName(QStringLiteral("cadastro-email"));
             senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("new-password") });
             senha->setObjectName(QStringLiteral("cadastro-senha"));
+            auto* links = new QWidget;
+            auto* hl = new QHBoxLayout(links);
+            hl->setContentsMargins(0, 0, 0, 0);
+            const auto link = [&](const char* chave, std::function<void()> abrir, const char* versao) {
+                QString texto = tx.t(QString::fromLatin1(chave));
+                if (documentos.is_object())
+                    texto += QStringLiteral(" · ") + json::qtexto(documentos, versao);
+                hl->addWidget(new LinkTarvix({ .texto = texto, .aoTocar = std::move(abrir), .cor = paleta().apagado, .tamanho = 12 }));
+            };
+            if (documentos.is_object()) {
+                const QString termos = json::qtexto(documentos, "terms_url"), privacidade = json::qtexto(documentos, "privacy_url");
+                link(
+                    "termos", [termos] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(termos)); }, "terms_version");
+                link(
+                    "privacidade", [privacidade] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(privacidade)); }, "privacy_version");
+            } else {
+                link(
+                    "termos", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); }, nullptr);
+                link(
+                    "privacidade", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); }, nullptr);
+            }
+            hl->addStretch();
             auto* explica = new RotuloTarvix(tx.t(QStringLiteral("cadastro_codigo_explica")), corpoEstilo(12, { .cor = paleta().apagado }));
             auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("criar_conta")), .aoTocar = [explica] { fecharRota(explica, true); } });
             ok->setObjectName(QStringLiteral("cadastro-confirmar"));
-            return coluna({ cab, nome, email, senha, explica, ok });
+            ok->setEnabled(false);
+            QPointer<BotaoTarvix> okp(ok);
+            auto marcador = std::make_shared<QPointer<MarcadorTarvix>>();
+            auto* aceito = new MarcadorTarvix(
+                false,
+                [okp, marcador](bool v) {
+                    if (*marcador)
+                        (*marcador)->definirValor(v);
+                    if (okp)
+                        okp->setEnabled(v);
+                },
+                new RotuloTarvix(tx.t(QStringLiteral("aceito_termos")), corpoEstilo(13)));
+            *marcador = aceito;
+            aceito->setObjectName(QStringLiteral("cadastro-aceito"));
+            auto* linhaOk = new QWidget;
+            auto* ho = new QHBoxLayout(linhaOk);
+            ho->setContentsMargins(0, 0, 0, 0);
+            ho->addStretch();
+            ho->addWidget(ok);
+            return coluna({ cab, nome, email, senha, links, aceito, explica, linhaOk });
         },
         opcoesPainel);
-    if (!eu || !r.toBool() || !nome || !email || !senha)
+    if (!eu || !r.toBool() || !nome || !email || !senha || api->geracao() != g)
         co_return;
     const QString n = nome->texto().trimmed(), e = email->texto().trimmed(), s = senha->texto();
-    Acao cadastrar = [this, n, e, s]() -> QCoro::Task<> { co_await jogo_.cadastrar(e, s, n); };
+    const std::optional<Json> aceitos = documentos.is_object() ? std::optional<Json>(versoesAceitas(documentos)) : std::nullopt;
+    Acao cadastrar = [this, n, e, s, aceitos]() -> QCoro::Task<> { co_await jogo_.cadastrar(e, s, n, aceitos); };
     co_await fazer(std::move(cadastrar));
 }
 
@@ -513,49 +584,4 @@ QCoro::Task<bool> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca
         navegadorRaiz(ctx)->remover(rota);
     co_await std::move(painel);
     co_return ok;
-}
-
-QCoro::Task<bool> abrirFilaServidor(QWidget* contexto, Jogo* jogo, Json fila, std::function<QCoro::Task<>()> tentar)
-{
-    QPointer<QWidget> ctx(contexto);
-    const Textos tx = Textos::de(contexto);
-    const qint64 intervalo = std::clamp<qint64>(json::inteiroOu(fila, "intervalo_s", 5), 1, 120) * 1000;
-    bool saiu = false;
-    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 440 };
-    auto painel = abrirPainel(
-        contexto,
-        [&]() -> QWidget* {
-            auto* w = coluna({ new RotuloTarvix(tx.t(QStringLiteral("fila_servidor_titulo")), tituloEstilo(18)),
-                new RotuloTarvix(tx.t(QStringLiteral("fila_servidor_texto")), corpoEstilo(14, { .cor = paleta().apagado })), new GiroTarvix });
-            w->setObjectName(QStringLiteral("fila-servidor"));
-            return w;
-        },
-        opcoesPainel);
-    QPointer<Rota> rotaPainel = navegadorRaiz(contexto) ? navegadorRaiz(contexto)->topo() : nullptr;
-    if (rotaPainel)
-        QObject::connect(rotaPainel, &Rota::concluiu, [&saiu] { saiu = true; });
-    else
-        saiu = true;
-    jogo->api().definirTicketFila(json::qtexto(fila, "ticket"));
-    bool conseguiu = false;
-    while (!saiu && ctx) {
-        co_await Relogio::atual().esperar(ms(intervalo));
-        if (saiu || !ctx)
-            break;
-        try {
-            co_await tentar();
-            conseguiu = true;
-            break;
-        } catch (const ApiErro& e) {
-            if (e.codigo != QLatin1String("servidor_cheio"))
-                break;
-        } catch (...) {
-            break;
-        }
-    }
-    jogo->api().definirTicketFila(std::nullopt);
-    if (!saiu && ctx && rotaPainel && navegadorRaiz(ctx))
-        navegadorRaiz(ctx)->remover(rotaPainel);
-    co_await std::move(painel);
-    co_return conseguiu;
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class Api;
 class BotaoTarvix;
 class Jogo;
 class QVBoxLayout;
@@ -45,10 +46,10 @@ private:
     QPointer<BotaoTarvix> criar_;
 };
 
+// The documents a sign-up accepts: null when the server has none (or answers 404), the usable
+// map, or "legal_indisponivel" (503) for anything else.
+QCoro::Task<Json> documentosDoCadastro(Api* api);
 // The panels the screen opens (stand-ins of their own shape where their screens will live).
 QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString email);
 QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json corpo);
 QCoro::Task<bool> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca);
-// The server's login queue: runs `tentar` again at the ticket's interval until it succeeds or
-// the player leaves. True when it succeeded.
-QCoro::Task<bool> abrirFilaServidor(QWidget* contexto, Jogo* jogo, Json fila, std::function<QCoro::Task<>()> tentar);
