@@ -70,6 +70,8 @@ public:
     double volume() const { return volume_; }
     bool tutorialFeito() const { return tutorialFeito_; }
     bool confirmarEmail() const { return confirmarEmail_; }
+    // The address was confirmed in this session: no more asking for it.
+    void emailConfirmado() { confirmarEmail_ = false; }
     bool introPendente() const { return introPendente_; }
     // The splash screen marks the first-run intro while it plays.
     void definirIntroPendente(bool v);

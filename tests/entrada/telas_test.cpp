@@ -13,6 +13,7 @@
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "ui/kit/botao.h"
@@ -375,6 +376,7 @@ TEST_F(TelasEntrada, ConfirmarEmail)
     EXPECT_FALSE(esperar(std::move(fechado)));
     EXPECT_FALSE(toastAtual());
 
+    AcessoTesteJogo::definirConfirmarEmail(*jogo, true);
     auto aberto = abrirConfirmarEmail(t, *jogo);
     ASSERT_TRUE(ate([&] { return achar("confirmar-email") != nullptr; }));
     auto* painel = achar<PainelConfirmarEmail>("confirmar-email");
@@ -412,6 +414,7 @@ TEST_F(TelasEntrada, ConfirmarEmail)
     QTest::mouseClick(achar("confirmar-email-confirmar"), Qt::LeftButton);
     EXPECT_TRUE(esperar(std::move(aberto)));
     EXPECT_TRUE(toastAtual());
+    EXPECT_FALSE(jogo->confirmarEmail()) << "a confirmed address is not asked for again";
 }
 
 } // namespace

@@ -98,6 +98,7 @@ void PainelConfirmarEmail::confirmar()
         Json corpo = Json::object();
         corpo["codigo"] = ss(codigo);
         co_await jogo->api().post(QStringLiteral("/auth/email/confirmar"), std::move(corpo));
+        jogo->emailConfirmado();
         co_await jogo->atualizar();
         if (eu)
             fecharRota(eu, true);
