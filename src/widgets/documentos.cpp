@@ -37,8 +37,9 @@ class AceiteDocumentos : public QWidget {
 public:
     using Envio = std::function<QCoro::Task<Json>(Json)>;
 
-    AceiteDocumentos(Api* api, Json documentos, qint64 geracao, Envio envio, std::shared_ptr<std::optional<Json>> resultado)
-        : api_(api)
+    AceiteDocumentos(const QWidget* contexto, Api* api, Json documentos, qint64 geracao, Envio envio, std::shared_ptr<std::optional<Json>> resultado)
+        : contexto_(contexto)
+        , api_(api)
         , documentos_(std::move(documentos))
         , geracao_(geracao)
         , envio_(std::move(envio))
@@ -47,10 +48,10 @@ public:
         setObjectName(QStringLiteral("aceite-documentos"));
         v_ = new QVBoxLayout(this);
         v_->setAlignment(Qt::AlignTop);
-        v_->addWidget(new CabecalhoPainel(t(this, "documentos_conta")));
-        aceitos_ = new RotuloTarvix(t(this, "documentos_aceitos"), corpoEstilo(14));
+        v_->addWidget(new CabecalhoPainel(t(contexto_, "documentos_conta")));
+        aceitos_ = new RotuloTarvix(t(contexto_, "documentos_aceitos"), corpoEstilo(14));
         aceitos_->setObjectName(QStringLiteral("aceite-ja-aceito"));
-        auto* rotulo = new RotuloTarvix(t(this, "aceito_termos"), corpoEstilo(14));
+        auto* rotulo = new RotuloTarvix(t(contexto_, "aceito_termos"), corpoEstilo(14));
         marcador_ = new MarcadorTarvix(
             false, [this](bool v) {
                 marcado_ = v;
@@ -58,7 +59,7 @@ public:
             },
             rotulo);
         marcador_->setObjectName(QStringLiteral("aceite-marcador"));
-        confirmar_ = new BotaoTarvix({ .rotulo = t(this, "confirmar"), .aoTocar = [this] { estadoApoio::soltar(aceitar(QPointer<AceiteDocumentos>(this))); } });
+        confirmar_ = new BotaoTarvix({ .rotulo = t(contexto_, "confirmar"), .aoTocar = [this] { estadoApoio::soltar(aceitar(QPointer<AceiteDocumentos>(this))); } });
         confirmar_->setObjectName(QStringLiteral("aceite-confirmar"));
         v_->addWidget(aceitos_);
         v_->addWidget(marcador_);
@@ -74,7 +75,7 @@ private:
     {
         if (links_)
             links_->deleteLater();
-        links_ = linksDosDocumentos(this, documentos_, api_->base());
+        links_ = linksDosDocumentos(contexto_, documentos_, api_->base());
         v_->insertWidget(1, links_);
     }
 
@@ -128,6 +129,8 @@ private:
             std::rethrow_exception(falha);
     }
 
+    // The opener: the sheet speaks its language.
+    QPointer<const QWidget> contexto_;
     Api* api_;
     Json documentos_;
     const qint64 geracao_;
@@ -146,7 +149,7 @@ private:
 QCoro::Task<std::optional<Json>> abrirFolha(QWidget* contexto, Api* api, Json documentos, qint64 geracao, AceiteDocumentos::Envio envio)
 {
     auto resultado = std::make_shared<std::optional<Json>>();
-    const std::function<QWidget*()> construtor = [=] { return new AceiteDocumentos(api, documentos, geracao, envio, resultado); };
+    const std::function<QWidget*()> construtor = [=] { return new AceiteDocumentos(contexto, api, documentos, geracao, envio, resultado); };
     const QVariant r = co_await abrirPainel(contexto, construtor, OpcoesPainel {});
     if (!r.toBool())
         co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
@@ -84,12 +85,15 @@ protected:
 
     Documentos()
     {
+        // Sheets appear and leave at once: the pictures show them whole.
+        definirAnimacoesDesligadas(true);
         Preferencias::instancia().esquecer();
         srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
         api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
         api.definirDispositivo(QStringLiteral("txteste00001"));
         api.definirToken(QStringLiteral("t1"));
         nav.resize(1280, 720);
+        nav.setLocale(QLocale(QStringLiteral("pt_BR")));
         pagina->setObjectName(QStringLiteral("pagina"));
         pagina->setAutoFillBackground(true);
         QPalette p = pagina->palette();
@@ -99,7 +103,11 @@ protected:
         nav.show();
         girar();
     }
-    ~Documentos() override { Preferencias::instancia().esquecer(); }
+    ~Documentos() override
+    {
+        Preferencias::instancia().esquecer();
+        definirAnimacoesDesligadas(false);
+    }
 
     Json docs(const char* versao = "3", bool aceito = false) const
     {
@@ -128,11 +136,7 @@ protected:
     void confirmar() { QTest::mouseClick(achar("aceite-confirmar"), Qt::LeftButton); }
     void foto(const char* nome)
     {
-        // The sheet fades in on the manual clock.
-        for (int i = 0; i < 6; ++i) {
-            tempo.relogio.avancar(std::chrono::milliseconds(100));
-            girar();
-        }
+        girar();
         salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QString::fromLatin1(nome));
     }
 };
