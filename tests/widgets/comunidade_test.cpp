@@ -1,5 +1,10 @@
 // The community invite a caller already holds passes the same checks as a fetched one.
 #include "src/comunidade.h"
+#include "src/widgets/comunidade_drevik.h"
+
+#include "plataforma/conclusao.h"
+#include "plataforma/relogio.h"
+#include "tests/apoio/esperar.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +35,36 @@ TEST(ConviteComunidade, DadoPeloChamadorPassaPelasMesmasRegras)
             EXPECT_EQ(e.codigo(), QStringLiteral("convite_drevik_invalido"));
         }
     }
+}
+
+// Waits for `ok`'s task into `r`.
+QCoro::Task<> guardar(QCoro::Task<bool> t, std::optional<bool>* r) { *r = co_await std::move(t); }
+
+TEST(AbrirExterno, RespostaDoAbridorRecusaOuPrazo)
+{
+    RelogioManualEscopo tempo;
+    QList<QUrl> abertas;
+    const QUrl convite(QStringLiteral("https://drevik.gg/i/tarvix"));
+    for (const bool aceita : { true, false }) {
+        definirAbridorExterno([&, aceita](QUrl u) -> QCoro::Task<bool> {
+            abertas.append(u);
+            co_return aceita;
+        });
+        EXPECT_EQ(esperar(abrirExterno(convite)), aceita);
+    }
+    EXPECT_EQ(abertas, (QList<QUrl> { convite, convite }));
+
+    // A platform that never answers: a failure once the limit passes, not before.
+    Conclusao<bool> nunca;
+    definirAbridorExterno([nunca](QUrl) -> QCoro::Task<bool> { co_return co_await nunca; });
+    std::optional<bool> r;
+    auto t = guardar(abrirExterno(convite), &r);
+    tempo.relogio.avancar(std::chrono::milliseconds(7'999));
+    EXPECT_FALSE(ate([&] { return r.has_value(); }, 50));
+    tempo.relogio.avancar(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ate([&] { return r.has_value(); }));
+    EXPECT_FALSE(*r);
+    definirAbridorExterno(nullptr);
 }
 
 } // namespace
