@@ -13,6 +13,7 @@
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <functional>
@@ -67,6 +68,12 @@ public:
         trocarLinks();
         atualizar();
     }
+
+protected:
+    // A tap on the sheet (a disabled button included) stays on it: it must not reach the barrier
+    // behind, which closes the sheet.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
     bool aceito() const { return json::em(documentos_, "accepted_at").is_string(); }

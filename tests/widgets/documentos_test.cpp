@@ -150,6 +150,10 @@ TEST_F(Documentos, ContaAbreMarcaEConfirmaUmaVez)
     EXPECT_TRUE(achar("aceite-link-termos"));
     EXPECT_TRUE(achar("aceite-link-privacidade"));
     EXPECT_FALSE(achar<BotaoTarvix>("aceite-confirmar")->habilitado());
+    // A tap on the disabled button neither sends nor closes the sheet.
+    confirmar();
+    girar();
+    ASSERT_TRUE(folhaAberta());
     foto("documentos_aberto_pt");
 
     marcar();
