@@ -32,9 +32,12 @@ QUrl ComunidadeDrevik::lerConvite(const QByteArray& texto)
     const Json& versao = json::em(*doc, "schema_version");
     if (!doc->is_object() || !versao.is_number_integer() || versao.get<std::int64_t>() != 1)
         throw ErroComunidade("schema_drevik_invalido");
-    const std::string convite = json::texto(json::em(json::em(*doc, "servers"), "tarvix"), "invite_url");
+    return conferirConvite(qs(json::texto(json::em(json::em(*doc, "servers"), "tarvix"), "invite_url")));
+}
+
+QUrl ComunidadeDrevik::conferirConvite(const QString& t)
+{
     static const QRegularExpression forma(QStringLiteral("^https://") + QRegularExpression::escape(hostConvite) + QStringLiteral("/i/[A-Za-z0-9_-]+$"));
-    const QString t = qs(convite);
     if (!forma.match(t).hasMatch())
         throw ErroComunidade("convite_drevik_invalido");
     const QUrl url(t, QUrl::StrictMode);

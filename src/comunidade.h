@@ -30,6 +30,9 @@ public:
     QCoro::Task<QUrl> consultar() const;
     // The invite read out of a server list's text.
     static QUrl lerConvite(const QByteArray& texto);
+    // An invite from elsewhere (a caller that already holds one) under the same checks as a
+    // fetched one; throws "convite_drevik_invalido".
+    static QUrl conferirConvite(const QString& texto);
     // The community platform's page on minors.
     static QUrl politica();
     // The server list on the game site.

@@ -1,31 +1,187 @@
 #include "src/widgets/documentos.h"
 
+#include "plataforma/canais.h"
+#include "plataforma/endereco_seguro.h"
+#include "plataforma/nomes_canais.h"
 #include "src/api.h"
+#include "src/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
 #include <QPointer>
-#include <QUrl>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
-bool linkValido(const Json& d, std::string_view chave, const QUrl& base)
+int portaPadrao(const QUrl& u) { return u.scheme() == QLatin1String("http") ? 80 : 443; }
+
+QString t(const QWidget* w, const char* chave) { return Textos::de(w).t(QString::fromLatin1(chave)); }
+
+void abrirNoNavegador(const QUrl& u)
 {
-    const QUrl u(json::qtexto(d, chave), QUrl::StrictMode);
-    return u.isValid() && u.scheme() == QLatin1String("https") && u.userInfo().isEmpty() && u.host().compare(base.host(), Qt::CaseInsensitive) == 0
-        && u.port(443) == (base.scheme() == QLatin1String("https") ? base.port(443) : 443);
+    QVariantMap m;
+    m.insert(QStringLiteral("url"), u.toString());
+    CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), m);
+}
+
+// The sheet: links, then either "already accepted" or the box and the confirm button. The
+// widgets are built once and updated in place, so a tap never deletes the button it came from.
+class AceiteDocumentos : public QWidget {
+public:
+    using Envio = std::function<QCoro::Task<Json>(Json)>;
+
+    AceiteDocumentos(const QWidget* contexto, Api* api, Json documentos, qint64 geracao, Envio envio, std::shared_ptr<std::optional<Json>> resultado)
+        : contexto_(contexto)
+        , api_(api)
+        , documentos_(std::move(documentos))
+        , geracao_(geracao)
+        , envio_(std::move(envio))
+        , resultado_(std::move(resultado))
+    {
+        setObjectName(QStringLiteral("aceite-documentos"));
+        v_ = new QVBoxLayout(this);
+        v_->setAlignment(Qt::AlignTop);
+        v_->addWidget(new CabecalhoPainel(t(contexto_, "documentos_conta")));
+        aceitos_ = new RotuloTarvix(t(contexto_, "documentos_aceitos"), corpoEstilo(14));
+        aceitos_->setObjectName(QStringLiteral("aceite-ja-aceito"));
+        auto* rotulo = new RotuloTarvix(t(contexto_, "aceito_termos"), corpoEstilo(14));
+        marcador_ = new MarcadorTarvix(
+            false, [this](bool v) {
+                marcado_ = v;
+                atualizar();
+            },
+            rotulo);
+        marcador_->setObjectName(QStringLiteral("aceite-marcador"));
+        confirmar_ = new BotaoTarvix({ .rotulo = t(contexto_, "confirmar"), .aoTocar = [this] { estadoApoio::soltar(aceitar(QPointer<AceiteDocumentos>(this))); } });
+        confirmar_->setObjectName(QStringLiteral("aceite-confirmar"));
+        v_->addWidget(aceitos_);
+        v_->addWidget(marcador_);
+        v_->addWidget(confirmar_);
+        trocarLinks();
+        atualizar();
+    }
+
+protected:
+    // A tap on the sheet (a disabled button included) stays on it: it must not reach the barrier
+    // behind, which closes the sheet.
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+
+private:
+    bool aceito() const { return json::em(documentos_, "accepted_at").is_string(); }
+
+    void trocarLinks()
+    {
+        if (links_)
+            links_->deleteLater();
+        links_ = linksDosDocumentos(contexto_, documentos_, api_->base());
+        v_->insertWidget(1, links_);
+    }
+
+    void atualizar()
+    {
+        const bool podeAceitar = !aceito() && temLinksDosDocumentos(documentos_, api_->base());
+        aceitos_->setVisible(aceito());
+        marcador_->setVisible(podeAceitar);
+        confirmar_->setVisible(podeAceitar);
+        marcador_->definirValor(marcado_);
+        confirmar_->setEnabled(marcado_ && !enviando_);
+        confirmar_->definirCarregando(enviando_);
+    }
+
+    bool sessaoIgual() const { return api_->geracao() == geracao_; }
+
+    static QCoro::Task<> aceitar(QPointer<AceiteDocumentos> eu)
+    {
+        if (!eu || !eu->marcado_ || eu->enviando_ || !eu->sessaoIgual())
+            co_return;
+        eu->enviando_ = true;
+        eu->atualizar();
+        const Envio envio = eu->envio_;
+        const Json versoes = versoesAceitas(eu->documentos_);
+        std::exception_ptr falha;
+        try {
+            Json resposta = co_await envio(versoes);
+            if (eu && eu->sessaoIgual()) {
+                *eu->resultado_ = std::move(resposta);
+                eu->enviando_ = false;
+                fecharRota(eu, true);
+                co_return;
+            }
+        } catch (const ApiErro& e) {
+            if (eu && eu->sessaoIgual()) {
+                if (e.codigo == QLatin1String("legal_changed") && json::em(e.corpo, "documentos").is_object()) {
+                    eu->documentos_ = json::em(e.corpo, "documentos");
+                    eu->marcado_ = false;
+                    eu->trocarLinks();
+                }
+                mostrarErro(eu, std::current_exception());
+            }
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (eu) {
+            eu->enviando_ = false;
+            eu->atualizar();
+        }
+        if (falha)
+            std::rethrow_exception(falha);
+    }
+
+    // The opener: the sheet speaks its language.
+    QPointer<const QWidget> contexto_;
+    Api* api_;
+    Json documentos_;
+    const qint64 geracao_;
+    const Envio envio_;
+    std::shared_ptr<std::optional<Json>> resultado_;
+    QVBoxLayout* v_;
+    QWidget* links_ = nullptr;
+    RotuloTarvix* aceitos_;
+    MarcadorTarvix* marcador_;
+    BotaoTarvix* confirmar_;
+    bool marcado_ = false;
+    bool enviando_ = false;
+};
+
+// The sheet's reply once confirmed, none when closed.
+QCoro::Task<std::optional<Json>> abrirFolha(QWidget* contexto, Api* api, Json documentos, qint64 geracao, AceiteDocumentos::Envio envio)
+{
+    auto resultado = std::make_shared<std::optional<Json>>();
+    const std::function<QWidget*()> construtor = [=] { return new AceiteDocumentos(contexto, api, documentos, geracao, envio, resultado); };
+    const QVariant r = co_await abrirPainel(contexto, construtor, OpcoesPainel {});
+    if (!r.toBool())
+        co_return std::nullopt;
+    co_return *resultado;
 }
 
 } // namespace
 
-bool temLinksDosDocumentos(const Json& d, const QString& baseApi)
+std::optional<QUrl> linkDocumento(const Json& d, std::string_view chave, const QString& baseApi)
 {
     const QUrl base(baseApi);
-    return d.is_object() && linkValido(d, "terms_url", base) && linkValido(d, "privacy_url", base) && json::em(d, "terms_version").is_string()
+    const Json& valor = json::em(d, chave);
+    if (!valor.is_string())
+        return std::nullopt;
+    const QUrl u(qs(valor.get<std::string>()), QUrl::StrictMode);
+    const bool esquemaOk = u.scheme() == QLatin1String("https") || (u.scheme() == QLatin1String("http") && enderecoSeguro::loopback(u.host()));
+    if (!u.isValid() || u.host().isEmpty() || !u.userInfo().isEmpty() || !esquemaOk || u.scheme() != base.scheme()
+        || u.host().compare(base.host(), Qt::CaseInsensitive) != 0 || u.port(portaPadrao(u)) != base.port(portaPadrao(base)))
+        return std::nullopt;
+    return u;
+}
+
+bool temLinksDosDocumentos(const Json& d, const QString& baseApi)
+{
+    return d.is_object() && linkDocumento(d, "terms_url", baseApi) && linkDocumento(d, "privacy_url", baseApi) && json::em(d, "terms_version").is_string()
         && json::em(d, "privacy_version").is_string();
 }
 
@@ -38,35 +194,74 @@ Json versoesAceitas(const Json& d)
     return j;
 }
 
+QWidget* linksDosDocumentos(const QWidget* contexto, const Json& d, const QString& baseApi)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("aceite-links"));
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(16);
+    const auto versao = [&](const char* chave) {
+        const Json& v = json::em(d, chave);
+        return v.is_string() ? qs(v.get<std::string>()) : QString();
+    };
+    struct Doc {
+        const char* url;
+        const char* texto;
+        const char* versao;
+    };
+    for (const Doc& doc : { Doc { "terms_url", "termos", "terms_version" }, Doc { "privacy_url", "privacidade", "privacy_version" } }) {
+        const auto u = linkDocumento(d, doc.url, baseApi);
+        if (!u)
+            continue;
+        auto* l = new LinkTarvix({ .texto = t(contexto, doc.texto) + QStringLiteral(" · ") + versao(doc.versao),
+            .aoTocar = [u = *u] { abrirNoNavegador(u); },
+            .cor = QColor::fromRgba(0xFF27E8D2),
+            .tamanho = 13.5,
+            .peso = QFont::Bold });
+        l->setObjectName(QStringLiteral("aceite-link-") + QLatin1String(doc.texto));
+        h->addWidget(l);
+    }
+    h->addStretch();
+    return w;
+}
+
+QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, Api* api)
+{
+    QPointer<QWidget> ctx(contexto);
+    const qint64 geracao = api->geracao();
+    Json documentos;
+    try {
+        const Json r = co_await api->get(QStringLiteral("/conta/jogos-v1"));
+        documentos = json::em(r, "documentos");
+    } catch (const ApiErro&) {
+        if (ctx)
+            mostrarErro(ctx, std::current_exception());
+        co_return;
+    }
+    if (!ctx || api->geracao() != geracao || !documentos.is_object())
+        co_return;
+    const AceiteDocumentos::Envio envio = [api](Json versoes) { return api->post(QStringLiteral("/conta/jogos-v1/aceite"), std::move(versoes)); };
+    co_await abrirFolha(ctx, api, documentos, geracao, envio);
+}
+
 QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, Api* api, ApiErro erro, qint64 geracao)
 {
     const Json documentos = json::em(erro.corpo, "documentos");
-    const std::string aceite = json::texto(erro.corpo, "aceite_social");
-    if (erro.status != 428 || erro.codigo != QLatin1String("acceptance_required") || aceite.empty() || !temLinksDosDocumentos(documentos, api->base()))
+    const Json& token = json::em(erro.corpo, "aceite_social");
+    if (erro.status != 428 || erro.codigo != QLatin1String("acceptance_required") || !token.is_string() || token.get<std::string>().empty()
+        || !temLinksDosDocumentos(documentos, api->base()))
         throw erro;
     if (api->geracao() != geracao)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
-    const Textos t = Textos::de(contexto);
-    const OpcoesPainel opcoes { .fechavel = true, .largura = 480 };
-    const std::function<QWidget*()> construtor = [&]() -> QWidget* {
-        auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("aceite-documentos"));
-        auto* v = new QVBoxLayout(w);
-        v->addWidget(new CabecalhoPainel(t.t(QStringLiteral("termos"))));
-        const QString linhas = t.t(QStringLiteral("termos")) + QStringLiteral(" · ") + json::qtexto(documentos, "terms_version") + QStringLiteral("\n")
-            + t.t(QStringLiteral("privacidade")) + QStringLiteral(" · ") + json::qtexto(documentos, "privacy_version");
-        v->addWidget(new RotuloTarvix(linhas, corpoEstilo(14)));
-        auto* ok = new BotaoTarvix({ .rotulo = t.t(QStringLiteral("confirmar")), .aoTocar = [w] { fecharRota(w, true); } });
-        ok->setObjectName(QStringLiteral("aceite-confirmar"));
-        v->addWidget(ok);
-        return w;
+    // The token stays in this closure and the request body: never in a log line.
+    const std::string aceite = token.get<std::string>();
+    // A named operation: temporaries inside a co_await expression are destroyed twice by this compiler.
+    const AceiteDocumentos::Envio envio = [api, aceite](Json versoes) {
+        Json corpo = Json::object();
+        corpo["aceite_social"] = aceite;
+        corpo["documentos_aceitos"] = std::move(versoes);
+        return api->post(QStringLiteral("/auth/social"), std::move(corpo));
     };
-    const QVariant r = co_await abrirPainel(contexto, construtor, opcoes);
-    if (!r.toBool())
-        co_return std::nullopt;
-    Json corpo = Json::object();
-    corpo["aceite_social"] = aceite;
-    corpo["documentos_aceitos"] = versoesAceitas(documentos);
-    const Json resposta = co_await api->post(QStringLiteral("/auth/social"), corpo);
-    co_return resposta;
+    co_return co_await abrirFolha(contexto, api, documentos, geracao, envio);
 }
