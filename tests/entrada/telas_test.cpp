@@ -275,7 +275,11 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
     EXPECT_FALSE(api.ticketFila());
 }
 
-const Json documentosBons = { { "terms_url", "https://127.0.0.1/termos" }, { "privacy_url", "https://127.0.0.1/priv" }, { "terms_version", "3" }, { "privacy_version", "2" } };
+// Documents on the API's own origin (the fake server's), the only place their links may point.
+Json documentosEm(const QString& origem)
+{
+    return { { "terms_url", ss(origem + QStringLiteral("/termos")) }, { "privacy_url", ss(origem + QStringLiteral("/priv")) }, { "terms_version", "3" }, { "privacy_version", "2" } };
+}
 
 TEST_F(TelasEntrada, DocumentosDoCadastro)
 {
@@ -285,6 +289,7 @@ TEST_F(TelasEntrada, DocumentosDoCadastro)
         Json corpo;
         Json esperado; // null: none; a string: the error code raised
     };
+    const Json documentosBons = documentosEm(srv.base());
     Json linkDeFora = documentosBons;
     linkDeFora["terms_url"] = "https://outro.example/termos";
     const std::vector<Caso> casos {
@@ -316,6 +321,7 @@ TEST_F(TelasEntrada, CadastroAceitaOsDocumentos)
         Json corpo;
         Json aceitos; // null: no "documentos_aceitos" in the sign-up body
     };
+    const Json documentosBons = documentosEm(srv.base());
     const std::vector<Caso> casos {
         { "sem documentos (404)", 404, Json::object(), nullptr },
         { "com documentos", 200, { { "documentos", documentosBons } }, { { "accepted", true }, { "terms_version", "3" }, { "privacy_version", "2" } } },
