@@ -3,11 +3,13 @@
 #include "plataforma/json.h"
 #include "src/l10n/i18n_central.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 // Resources of a static library need an explicit start.
 static void iniciarRecursosL10n() { Q_INIT_RESOURCE(l10n_dados); }
@@ -47,11 +49,11 @@ TabelaTextos montarTabela()
 {
     iniciarRecursosL10n();
     const Json dados = lerRecurso(QStringLiteral(":/l10n/dados/textos_dados.json"));
-    const Json escritos[] = {
-        lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_1.json")),
-        lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_2.json")),
-        lerRecurso(QStringLiteral(":/l10n/dados/textos_escritos_l10n.json")),
-    };
+    // Every written file, in name order; each screen family keeps its own so they grow apart.
+    std::vector<Json> escritos;
+    const QDir pasta(QStringLiteral(":/l10n/dados"));
+    for (const QString& nome : pasta.entryList({ QStringLiteral("textos_escritos_*.json") }, QDir::Files, QDir::Name))
+        escritos.push_back(lerRecurso(pasta.filePath(nome)));
     const Json outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
     const Json& textosDados = json::em(dados, "textos");
 
@@ -77,6 +79,9 @@ TabelaTextos montarTabela()
             incluir(c.get<std::string>());
     if (textosDados.is_object())
         for (const auto& [k, v] : textosDados.items())
+            incluir(k);
+    for (const Json& esc : escritos)
+        for (const auto& [k, v] : esc.items())
             incluir(k);
 
     for (const QString& k : Textos::chavesComGemea()) {

@@ -3,6 +3,7 @@
 
 #include "plataforma/json.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -179,6 +180,12 @@ TEST(Textos, TabelaCompleta)
         chaves.append(QString::fromStdString(k.get<std::string>()));
     for (const Json& k : json::lista(lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json")), "chaves"))
         chaves.append(QString::fromStdString(k.get<std::string>()));
+    const QDir pasta(QStringLiteral(":/l10n/dados"));
+    for (const QString& nome : pasta.entryList({ QStringLiteral("textos_escritos_*.json") }, QDir::Files, QDir::Name)) {
+        const Json escritos = lerRecurso(pasta.filePath(nome));
+        for (const auto& [k, v] : escritos.items())
+            chaves.append(QString::fromStdString(k));
+    }
     ASSERT_GT(chaves.size(), 1712);
 
     QStringList faltam, vazias, marcasDiferentes;
