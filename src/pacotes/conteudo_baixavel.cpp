@@ -3,6 +3,7 @@
 #include "plataforma/conclusao.h"
 #include "plataforma/json.h"
 #include "src/pacotes/cripto/cripto.h"
+#include "src/pacotes/espera_rede.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -57,25 +58,33 @@ void soltar(QCoro::Task<> t)
     }(std::move(t));
 }
 
-// The reply's next news (headers, bytes or its end), or false after `limite`.
-QCoro::Task<bool> novidade(QNetworkReply* r, Relogio::ms limite)
+// How one step of a run ended: the run's own signals apart, any other failure with its message.
+enum class Desfecho { feito,
+    pausado,
+    vencida,
+    ocupado,
+    falhou };
+struct Fim {
+    Desfecho desfecho = Desfecho::feito;
+    std::string erro;
+};
+QCoro::Task<Fim> terminar(QCoro::Task<> passo)
 {
-    if (r->isFinished() || r->bytesAvailable() > 0)
-        co_return true;
-    Conclusao<bool> c(Retomada::agora);
-    auto ligacoes = std::make_shared<QList<QMetaObject::Connection>>();
-    auto fim = [c, ligacoes](bool ok) mutable {
-        for (const auto& l : *ligacoes)
-            QObject::disconnect(l);
-        c.concluir(ok);
-    };
-    ligacoes->append(QObject::connect(r, &QNetworkReply::readyRead, r, [fim]() mutable { fim(true); }));
-    ligacoes->append(QObject::connect(r, &QNetworkReply::finished, r, [fim]() mutable { fim(true); }));
-    ligacoes->append(QObject::connect(r, &QNetworkReply::metaDataChanged, r, [fim]() mutable { fim(true); }));
-    Temporizador t = Relogio::atual().depois(r, limite, [fim]() mutable { fim(false); });
-    const bool ok = co_await c;
-    t.cancelar();
-    co_return ok;
+    Fim f;
+    try {
+        co_await std::move(passo);
+    } catch (const SinalPausado&) {
+        f.desfecho = Desfecho::pausado;
+    } catch (const SinalSessaoVencida&) {
+        f.desfecho = Desfecho::vencida;
+    } catch (const SinalOcupado&) {
+        f.desfecho = Desfecho::ocupado;
+    } catch (const std::exception& e) {
+        f = { Desfecho::falhou, e.what() };
+    } catch (...) {
+        f = { Desfecho::falhou, "falha" };
+    }
+    co_return f;
 }
 
 int statusDe(QNetworkReply* r)
@@ -600,27 +609,12 @@ QCoro::Task<> ConteudoBaixavel::baixar(bool automatico, bool aceitarDadosMoveis)
     emAndamento_ = true;
     timerNovaTentativa_.cancelar();
 
-    enum { ok,
-        pausou,
-        falhou } fim
-        = ok;
-    std::string erro;
-    try {
-        auto t = laco();
-        co_await std::move(t);
-    } catch (const SinalPausado&) {
-        fim = pausou;
-    } catch (const std::exception& e) {
-        fim = falhou;
-        erro = e.what();
-    } catch (...) {
-        fim = falhou;
-        erro = "falha";
-    }
-    if (fim == pausou) {
+    auto passo = terminar(laco());
+    const Fim fim = co_await std::move(passo);
+    if (fim.desfecho == Desfecho::pausado) {
         definir(FaseDoConteudo::pausado);
-    } else if (fim == falhou) {
-        qCInfo(logPacotes) << "download falhou:" << erro.c_str();
+    } else if (fim.desfecho != Desfecho::feito) {
+        qCInfo(logPacotes) << "download falhou:" << (fim.erro.empty() ? "falha" : fim.erro.c_str());
         definir(FaseDoConteudo::semRede);
         tentarDeNovoEm(Relogio::ms(20'000));
     }
@@ -769,41 +763,22 @@ QCoro::Task<> ConteudoBaixavel::trabalhador(std::shared_ptr<Passe> passe)
         passe->fila.pop_front();
         int tentativas = 0;
         for (;;) {
-            enum { feito,
-                vencida,
-                ocupado,
-                pausado,
-                erro } r
-                = feito;
-            std::string msg;
-            try {
-                auto t = baixarUm(sha, passe->tamanhos.value(sha), passe->urls.value(sha));
-                co_await std::move(t);
-            } catch (const SinalSessaoVencida&) {
-                r = vencida;
-            } catch (const SinalOcupado&) {
-                r = ocupado;
-            } catch (const SinalPausado&) {
-                r = pausado;
-            } catch (const std::exception& e) {
-                r = erro;
-                msg = e.what();
-            } catch (...) {
-                r = erro;
-                msg = "falha";
-            }
-            if (r == feito) {
+            auto passo = terminar(baixarUm(sha, passe->tamanhos.value(sha), passe->urls.value(sha)));
+            const Fim fim = co_await std::move(passo);
+            const Desfecho r = fim.desfecho;
+            const std::string& msg = fim.erro;
+            if (r == Desfecho::feito) {
                 ++arquivosProntos_;
                 break;
             }
-            if (r == vencida) {
+            if (r == Desfecho::vencida) {
                 passe->vencida = true;
                 passe->fila.push_front(sha);
                 co_return;
             }
-            if (r == pausado)
+            if (r == Desfecho::pausado)
                 co_return;
-            if (r == ocupado) {
+            if (r == Desfecho::ocupado) {
                 auto e = esperar(Relogio::ms(800));
                 co_await std::move(e);
                 if (parar_)

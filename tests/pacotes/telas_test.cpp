@@ -5,12 +5,12 @@
 #include "tests/apoio/saida.h"
 #include "tests/pacotes/apoio_pacotes.h"
 
-#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "plataforma/navegador.h"
 #include "ui/kit/botao.h"
+#include "ui/tema/texto.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ QStringList botoes(QWidget* w)
 
 QString texto(QWidget* w, const char* nome)
 {
-    auto* l = w->findChild<QLabel*>(QString::fromLatin1(nome));
-    return l ? l->text() : QString();
+    auto* l = w->findChild<RotuloTarvix*>(QString::fromLatin1(nome));
+    return l ? l->texto() : QString();
 }
 
 } // namespace
@@ -151,6 +151,8 @@ TEST_F(TelasPacotes, FilaWifiSemRedeEPronto)
     {
         TelaRecursosTarvix* tela = nullptr;
         auto p = pagina("pt", &tela, [&] { ++saidas; });
+        // Opening the panel searches once (304): wait for that on I/O only, the clock stays.
+        ASSERT_TRUE(ate([&] { return motor->fase() == FaseDoConteudo::pronto && texto(tela, "pacotes-legenda") == "Tudo pronto!"; }));
         EXPECT_TRUE(botoes(tela).isEmpty());
         EXPECT_EQ(texto(tela, "pacotes-legenda"), "Tudo pronto!");
         salvar(p.get(), QStringLiteral("painel_pronto"));
@@ -261,9 +263,33 @@ TEST_F(TelasPacotes, SeloSoApareceComAlgoAFazerEAbreNoToque)
     EXPECT_TRUE(selo->texto().isEmpty()); // pendente: no badge
     motor->pausar();
     EXPECT_EQ(selo->texto(), "Download paused");
+    {
+        // The badge centred over a page, as the root screen shows it.
+        QWidget fundo;
+        fundo.setLocale(QLocale("pt"));
+        fundo.resize(1280, 720);
+        fundo.setAutoFillBackground(true);
+        QPalette pal = fundo.palette();
+        pal.setColor(QPalette::Window, QColor::fromRgba(0xFF0B1724));
+        fundo.setPalette(pal);
+        auto* s = new SeloDeRecursos(*motor, {}, &fundo);
+        EXPECT_EQ(s->texto(), "Download pausado");
+        s->move((fundo.width() - s->width()) / 2, 24);
+        salvar(&fundo, QStringLiteral("selo_sobre_pagina"));
+    }
     QTest::mouseClick(selo, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(toques, 1);
     ASSERT_TRUE(rodar(motor->retomar()));
     EXPECT_EQ(motor->fase(), FaseDoConteudo::pronto);
     EXPECT_TRUE(selo->texto().isEmpty()); // nothing left to fetch
+}
+
+TEST(TelaRecursos, CenaEscolheHeroiEDicaPeloRestoNaoNegativo)
+{
+    const std::tuple<qint64, const char*, const char*> casos[] = {
+        { 0, "mirel", "pac_dica_tela" }, { 4, "nyra", "dica_1" }, { -1, "aegis", "dica_4" }, { 5, "aegis", "dica_4" } };
+    for (const auto& [cena, heroi, dica] : casos) {
+        EXPECT_EQ(TelaRecursosTarvix::heroiPara(cena), QLatin1String(heroi)) << cena;
+        EXPECT_EQ(TelaRecursosTarvix::dicaPara(cena), QLatin1String(dica)) << cena;
+    }
 }

@@ -6,12 +6,17 @@
 #include "src/pacotes/conteudo_baixavel.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,31 +38,20 @@ void soltar(QCoro::Task<> t)
     }(std::move(t));
 }
 
-QLabel* rotulo(QWidget* pai, int pt, int peso, QColor cor, const char* nome = nullptr)
+// A label in the kit's body style (sizes in logical pixels).
+RotuloTarvix* rotulo(QWidget* pai, double tamanho, int peso, QColor cor, const char* nome = nullptr)
 {
-    auto* l = new QLabel(pai);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    QFont f = l->font();
-    f.setPixelSize(pt * 4 / 3);
-    f.setWeight(QFont::Weight(std::clamp(peso, 100, 900)));
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor);
-    l->setPalette(p);
+    auto* l = new RotuloTarvix({}, corpoEstilo(tamanho, { .cor = cor, .peso = peso }), {}, pai);
     if (nome)
         l->setObjectName(QString::fromLatin1(nome));
     return l;
 }
 
-void pintar(QLabel* l, QColor cor)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, cor);
-    l->setPalette(p);
-}
+void pintar(RotuloTarvix* l, QColor cor) { l->definirEstilo(l->estilo().comCor(cor)); }
 
 bool ativa(F f) { return f == F::baixando || f == F::naFila || f == F::conferindo; }
+
+EstiloTexto estiloSelo() { return tituloEstilo(13, { .cor = QColor::fromRgba(0xFFEAF6FF), .espaco = 0.6 }); }
 
 } // namespace
 
@@ -186,7 +180,8 @@ TelaBaixandoRecursos::TelaBaixandoRecursos(ConteudoBaixavel& motor, EstiloDosPac
     col->setContentsMargins(16, 14, 16, 16);
     col->setSpacing(0);
     titulo_ = rotulo(this, 22, 900, estilo_.corDestaque, "pacotes-titulo");
-    titulo_->setAlignment(Qt::AlignCenter);
+    titulo_->definirEstilo(tituloEstilo(22, { .cor = estilo_.corDestaque, .espaco = 1.6 }));
+    titulo_->definirOpcoes({ .alinhamento = Qt::AlignCenter });
     col->addWidget(titulo_);
     col->addSpacing(12);
     barra_ = new BarraPacotes(estilo_.corDestaque, estilo_.corTrilho, this);
@@ -195,16 +190,15 @@ TelaBaixandoRecursos::TelaBaixandoRecursos(ConteudoBaixavel& motor, EstiloDosPac
     auto* linha = new QHBoxLayout;
     percentual_ = rotulo(this, 14, 900, estilo_.corPrincipal, "pacotes-percentual");
     contador_ = rotulo(this, 12, 700, estilo_.corSuave, "pacotes-contador");
-    contador_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    contador_->setWordWrap(false);
-    percentual_->setWordWrap(false);
+    contador_->definirOpcoes({ .alinhamento = Qt::AlignRight | Qt::AlignVCenter, .maxLinhas = 1 });
+    percentual_->definirOpcoes({ .maxLinhas = 1 });
     linha->addWidget(percentual_);
     linha->addStretch(1);
     linha->addWidget(contador_);
     col->addLayout(linha);
     col->addSpacing(10);
     legenda_ = rotulo(this, 14, 700, estilo_.corPrincipal, "pacotes-legenda");
-    legenda_->setAlignment(Qt::AlignCenter);
+    legenda_->definirOpcoes({ .alinhamento = Qt::AlignCenter });
     col->addWidget(legenda_);
     col->addSpacing(14);
     botoes_ = new QHBoxLayout;
@@ -229,18 +223,18 @@ void TelaBaixandoRecursos::atualizar()
                 aoSair_();
         });
     }
-    titulo_->setText(tPacote(l, QStringLiteral("Baixando recursos"), QStringLiteral("Downloading resources"), QStringLiteral("リソースをダウンロード中")));
+    titulo_->definirTexto(tPacote(l, QStringLiteral("Baixando recursos"), QStringLiteral("Downloading resources"), QStringLiteral("リソースをダウンロード中")));
     const double p = motor_.progresso();
     barra_->definir(p, (f == F::procurando || f == F::naFila || f == F::conferindo) && p <= 0);
     barra_->setAccessibleName(tPacote(l, QStringLiteral("Progresso do download"), QStringLiteral("Download progress"), QStringLiteral("ダウンロードの進行状況")));
     barra_->setAccessibleDescription(QString::number(std::lround(p * 100)) + u'%');
-    percentual_->setText(QString::number(static_cast<int>(std::floor(p * 100))) + u'%');
+    percentual_->definirTexto(QString::number(static_cast<int>(std::floor(p * 100))) + u'%');
     const QString pr = QString::number(motor_.arquivosProntos());
     const QString tot = QString::number(motor_.arquivosTotal());
     contador_->setVisible(motor_.arquivosTotal() > 0);
-    contador_->setText(tPacote(l, pr + u'/' + tot + QStringLiteral(" arquivos conferidos"), pr + u'/' + tot + QStringLiteral(" files verified"),
+    contador_->definirTexto(tPacote(l, pr + u'/' + tot + QStringLiteral(" arquivos conferidos"), pr + u'/' + tot + QStringLiteral(" files verified"),
         QStringLiteral("確認済み ") + pr + u'/' + tot));
-    legenda_->setText(legendaDoConteudo(motor_));
+    legenda_->definirTexto(legendaDoConteudo(motor_));
     pintar(legenda_, f == F::aguardandoWifi || f == F::semRede ? estilo_.corAviso : estilo_.corPrincipal);
     if (faseDosBotoes_ != static_cast<int>(f))
         refazerBotoes();
@@ -378,12 +372,12 @@ SecaoArquivosDoJogo::SecaoArquivosDoJogo(ConteudoBaixavel& motor, EstiloDosPacot
     movel_->setObjectName(QStringLiteral("pacotes-movel"));
     auto* linhaMovel = new QHBoxLayout;
     auto* tituloMovel = rotulo(this, 13, 700, estilo_.corPrincipal);
-    tituloMovel->setText(tPacote(l, QStringLiteral("Baixar também nos dados móveis"), QStringLiteral("Also download on mobile data"), QStringLiteral("モバイルデータでもダウンロード")));
+    tituloMovel->definirTexto(tPacote(l, QStringLiteral("Baixar também nos dados móveis"), QStringLiteral("Also download on mobile data"), QStringLiteral("モバイルデータでもダウンロード")));
     linhaMovel->addWidget(tituloMovel, 1);
     linhaMovel->addWidget(movel_);
     col->addLayout(linhaMovel);
     auto* sub = rotulo(this, 12, 500, estilo_.corSuave);
-    sub->setText(tPacote(l, QStringLiteral("Desligado: os recursos esperam o Wi-Fi (ou você confirma na hora)."), QStringLiteral("Off: resources wait for Wi-Fi (or you confirm at the time)."),
+    sub->definirTexto(tPacote(l, QStringLiteral("Desligado: os recursos esperam o Wi-Fi (ou você confirma na hora)."), QStringLiteral("Off: resources wait for Wi-Fi (or you confirm at the time)."),
         QStringLiteral("オフ：Wi-Fiを待ちます（その場で確認も可）。")));
     col->addWidget(sub);
 
@@ -469,18 +463,18 @@ void SecaoArquivosDoJogo::atualizar()
     const F f = motor_.fase();
     const QString usado = tamanhoLegivel(l, espaco_.value_or(0));
     const auto* m = motor_.manifesto();
-    espacoRotulo_->setText(tPacote(l,
+    espacoRotulo_->definirTexto(tPacote(l,
         QStringLiteral("Arquivos do jogo: ") + usado + QStringLiteral(" neste aparelho") + (m ? QStringLiteral(" · conteúdo ") + m->versao() : QString()) + u'.',
         QStringLiteral("Game files: ") + usado + QStringLiteral(" on this device") + (m ? QStringLiteral(" · content ") + m->versao() : QString()) + u'.',
         QStringLiteral("ゲームファイル：この端末に") + usado + (m ? QStringLiteral("・コンテンツ ") + m->versao() : QString())));
     legenda_->setVisible(f != F::pronto);
-    legenda_->setText(legendaDoConteudo(motor_));
+    legenda_->definirTexto(legendaDoConteudo(motor_));
     pintar(legenda_, f == F::semRede || f == F::embutido ? estilo_.corAviso : estilo_.corSuave);
     relatorioRotulo_->setVisible(bool(relatorio_));
     if (relatorio_) {
         const QString b = QString::number(relatorio_->bons);
         const QString p = QString::number(relatorio_->problemas);
-        relatorioRotulo_->setText(tPacote(l, b + QStringLiteral(" arquivos ok · ") + p + QStringLiteral(" com problema"), b + QStringLiteral(" files ok · ") + p + QStringLiteral(" with problems"),
+        relatorioRotulo_->definirTexto(tPacote(l, b + QStringLiteral(" arquivos ok · ") + p + QStringLiteral(" com problema"), b + QStringLiteral(" files ok · ") + p + QStringLiteral(" with problems"),
             QStringLiteral("正常 ") + b + QStringLiteral("・問題あり ") + p));
         pintar(relatorioRotulo_, relatorio_->problemas >= 1 ? estilo_.corAviso : estilo_.corPrincipal);
     }
@@ -494,6 +488,27 @@ void SecaoArquivosDoJogo::atualizar()
 
 // --- resources screen -----------------------------------------------------------------------
 
+namespace {
+
+// A flat tint over what lies below it.
+class Veu : public QWidget {
+public:
+    Veu(QColor cor, QWidget* pai)
+        : QWidget(pai)
+        , cor_(cor)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), cor_); }
+
+private:
+    QColor cor_;
+};
+
+} // namespace
+
 TelaRecursosTarvix::TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<void()> aoContinuar, bool naInicializacao, QWidget* pai)
     : QWidget(pai)
     , motor_(motor)
@@ -501,30 +516,66 @@ TelaRecursosTarvix::TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<vo
     , naInicializacao_(naInicializacao)
 {
     setObjectName(QStringLiteral("tela-recursos"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    setPalette(pal);
+    cena_ = Preferencias::instancia().inteiro(QStringLiteral("tx_cena_abertura")).value_or(0);
+
+    // Back to front: the arena backdrop, the hero strip under its veil, the logo; then the panel
+    // and the tip, laid out.
+    fundo_ = new FundoArena({ .imagem = fundoPara(cena_), .escurecer = 0.62, .animar = true, .particulas = 18 }, this);
+    fundo_->setObjectName(QStringLiteral("pacotes-fundo"));
+    faixa_ = new RetratoHeroi(heroiPara(cena_), std::nullopt, Qt::AlignTop | Qt::AlignHCenter, QStringLiteral("pt"), this);
+    faixa_->setObjectName(QStringLiteral("pacotes-retrato"));
+    veu_ = new Veu(QColor::fromRgba(0xAD060D16), this);
+    // A text logo until the game's drawn one can be reached from here.
+    logo_ = new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(34, { .cor = QColor::fromRgba(0xFFEAF6FF), .espaco = 4, .peso = 900 }), {}, this);
+    logo_->setObjectName(QStringLiteral("pacotes-logo"));
+
     auto* fora = new QVBoxLayout(this);
-    fora->setContentsMargins(16, 16, 16, 16);
+    fora->setContentsMargins(16, 16, 16, 6);
     fora->addStretch(1);
     auto* linha = new QHBoxLayout;
     linha->addStretch(1);
     auto* painel = new TelaBaixandoRecursos(
         motor_, estiloTarvix(this, motor_), [this] { continuar(); }, this);
     painel->setObjectName(QStringLiteral("pacotes-painel"));
-    painel->setMaximumWidth(440);
-    painel->setMinimumWidth(440);
     painel->setAutoFillBackground(false);
-    linha->addWidget(painel);
+    QColor borda = QColor::fromRgba(0xFF27E8D2);
+    borda.setAlphaF(0.55f);
+    auto* moldura = new PainelTarvix(painel, QMarginsF(), EstiloPainel { QColor::fromRgba(0xFF0F2133), borda, 12, 0.94 }, this);
+    moldura->setFixedWidth(440);
+    linha->addWidget(moldura);
     linha->addStretch(1);
     fora->addLayout(linha);
     fora->addStretch(1);
     auto* dica = rotulo(this, 12, 500, QColor::fromRgba(0xFF9DB3C6), "pacotes-dica");
-    dica->setAlignment(Qt::AlignCenter);
-    cena_ = Preferencias::instancia().inteiro(QStringLiteral("tx_cena_abertura")).value_or(0);
-    dica->setText(Textos::de(this).t(dicaPara(cena_)));
-    dica->setMaximumHeight(QFontMetrics(dica->font()).lineSpacing() * 2 + 2);
-    carregarFundo();
+    dica->definirOpcoes({ .alinhamento = Qt::AlignCenter, .maxLinhas = 2 });
+    dica->definirTexto(Textos::de(this).t(dicaPara(cena_)));
+    auto* sombra = new QGraphicsDropShadowEffect(dica);
+    sombra->setBlurRadius(6);
+    sombra->setOffset(0, 0);
+    sombra->setColor(Qt::black);
+    dica->setGraphicsEffect(sombra);
     fora->addWidget(dica);
     motor_.observar(this, [this] { mudou(); });
     Relogio::atual().depois(this, Relogio::ms(0), [this] { mudou(); });
+}
+
+void TelaRecursosTarvix::resizeEvent(QResizeEvent*)
+{
+    fundo_->setGeometry(rect());
+    const int faixa = int(std::lround(width() * 0.3));
+    faixa_->setGeometry(width() - faixa, 0, faixa, height());
+    veu_->setGeometry(faixa_->geometry());
+    logo_->setGeometry(QRect(QPoint(16, 10), QSize(logo_->sizeHint().width(), 44)));
+}
+
+QString TelaRecursosTarvix::heroiPara(qint64 cena)
+{
+    static const QString herois[] = { QStringLiteral("mirel"), QStringLiteral("nyra"), QStringLiteral("aegis") };
+    return herois[((cena % 3) + 3) % 3];
 }
 
 namespace {
@@ -547,62 +598,6 @@ QString TelaRecursosTarvix::fundoPara(qint64 cena)
     if (candidatos.isEmpty())
         return Arte::fundoCarregamento();
     return candidatos[resto(cena, candidatos.size())];
-}
-
-void TelaRecursosTarvix::carregarFundo()
-{
-    const QString caminho = fundoPara(cena_);
-    if (caminho.isEmpty())
-        return;
-    QPointer<TelaRecursosTarvix> eu(this);
-    soltar([](QPointer<TelaRecursosTarvix> eu, QString caminho) -> QCoro::Task<> {
-        auto t = leitorAtivos().loadBuffer(caminho);
-        const QByteArray bytes = co_await std::move(t);
-        if (!eu)
-            co_return;
-        eu->fundo_ = QImage::fromData(bytes);
-        eu->update();
-    }(eu, caminho));
-}
-
-void TelaRecursosTarvix::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor::fromRgba(0xFF060D16));
-    if (!fundo_.isNull() && fundo_.width() > 1) {
-        // Cover, then the scrim.
-        const QSizeF t = QSizeF(fundo_.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        p.drawImage(QRectF(QPointF((width() - t.width()) / 2, (height() - t.height()) / 2), t), fundo_);
-        p.fillRect(rect(), QColor::fromRgbF(0.0235, 0.051, 0.0863, 0.62));
-    }
-    QRadialGradient g(QPointF(width() * 0.3, height() * 0.35), width() * 0.7);
-    g.setColorAt(0, QColor::fromRgba(0x6627E8D2));
-    g.setColorAt(1, QColor::fromRgba(0x00060D16));
-    p.fillRect(rect(), g);
-    // The panel's frame, drawn behind the panel.
-    for (QWidget* w : findChildren<QWidget*>(QStringLiteral("pacotes-painel"), Qt::FindDirectChildrenOnly)) {
-        const QRectF r = QRectF(w->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath chanfro;
-        const double c = 14;
-        chanfro.moveTo(r.left() + c, r.top());
-        chanfro.lineTo(r.right(), r.top());
-        chanfro.lineTo(r.right(), r.bottom() - c);
-        chanfro.lineTo(r.right() - c, r.bottom());
-        chanfro.lineTo(r.left(), r.bottom());
-        chanfro.lineTo(r.left(), r.top() + c);
-        chanfro.closeSubpath();
-        p.fillPath(chanfro, QColor::fromRgba(0xEB0F2133));
-        p.setPen(QPen(QColor::fromRgba(0xCC27E8D2), 1.2));
-        p.drawPath(chanfro);
-    }
-    QFont f = font();
-    f.setPixelSize(40);
-    f.setWeight(QFont::Black);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 4);
-    p.setFont(f);
-    p.setPen(QColor::fromRgba(0xFFEAF6FF));
-    p.drawText(QPointF(24, 58), QStringLiteral("TARVIX"));
 }
 
 void TelaRecursosTarvix::mudou()
@@ -709,11 +704,8 @@ void SeloDeRecursos::atualizar()
         texto_ = tx.t(QStringLiteral("pac_selo_baixando"), { { QStringLiteral("p"), QString::number(static_cast<int>(std::floor(progresso_ * 100))) } });
     cor_ = f == F::baixando || f == F::naFila ? QColor::fromRgba(0xFF27E8D2) : QColor::fromRgba(0xFFFFC65C);
     setAccessibleName(texto_ + QStringLiteral(". ") + tx.t(QStringLiteral("pac_selo_dica")));
-    QFont fo = font();
-    fo.setPixelSize(17);
-    fo.setWeight(QFont::Black);
-    const int larguraTexto = QFontMetrics(fo).horizontalAdvance(texto_);
-    setFixedSize(std::max(10 + 16 + 6 + larguraTexto, 112) + 12 + 10, 44);
+    const int larguraTexto = int(std::ceil(::larguraTexto(texto_, estiloSelo())));
+    setFixedSize(std::max(16 + 6 + larguraTexto, 112) + 10 + 12, 44);
     show();
     update();
 }
@@ -724,35 +716,15 @@ void SeloDeRecursos::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath chanfro;
-    const double c = 8;
-    chanfro.moveTo(r.left() + c, r.top());
-    chanfro.lineTo(r.right(), r.top());
-    chanfro.lineTo(r.right(), r.bottom() - c);
-    chanfro.lineTo(r.right() - c, r.bottom());
-    chanfro.lineTo(r.left(), r.bottom());
-    chanfro.lineTo(r.left(), r.top() + c);
-    chanfro.closeSubpath();
-    QColor fundo = QColor::fromRgba(0xFF0F2133);
-    fundo.setAlphaF(0.92f);
-    p.fillPath(chanfro, fundo);
     QColor borda = cor_;
     borda.setAlphaF(0.8f);
-    p.setPen(QPen(borda, 1));
-    p.drawPath(chanfro);
+    pintarPainel(p, QRectF(rect()), EstiloPainel { QColor::fromRgba(0xFF0F2133), borda, 8, 0.92 });
     // The down arrow, then the text.
     p.setPen(QPen(cor_, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF o(10, 6);
     p.drawLine(o + QPointF(8, 2), o + QPointF(8, 13));
     p.drawPolyline(QPolygonF({ o + QPointF(3, 9), o + QPointF(8, 14), o + QPointF(13, 9) }));
-    QFont fo = font();
-    fo.setPixelSize(17);
-    fo.setWeight(QFont::Black);
-    fo.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    p.setFont(fo);
-    p.setPen(QColor::fromRgba(0xFFEAF6FF));
-    p.drawText(QRectF(32, 3, width() - 44, 20), Qt::AlignLeft | Qt::AlignVCenter, texto_);
+    pintarTexto(p, QRectF(32, 5, width() - 44, 20), texto_, estiloSelo(), { .maxLinhas = 1 });
     const QRectF trilho(10, 29, 112, 4);
     p.fillRect(trilho, QColor::fromRgba(0xFF0B1724));
     p.fillRect(QRectF(trilho.left(), trilho.top(), trilho.width() * std::clamp(progresso_, 0.0, 1.0), trilho.height()), cor_);

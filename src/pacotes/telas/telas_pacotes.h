@@ -17,6 +17,8 @@
 
 class ConteudoBaixavel;
 class QLabel;
+class RotuloTarvix;
+class FundoArena;
 class QVBoxLayout;
 class QHBoxLayout;
 class AlternadorTarvix;
@@ -74,11 +76,11 @@ private:
     std::function<void()> aoSair_;
     bool saidaAgendada_ = false;
     Temporizador saida_;
-    QLabel* titulo_;
+    RotuloTarvix* titulo_;
     BarraPacotes* barra_;
-    QLabel* percentual_;
-    QLabel* contador_;
-    QLabel* legenda_;
+    RotuloTarvix* percentual_;
+    RotuloTarvix* contador_;
+    RotuloTarvix* legenda_;
     QHBoxLayout* botoes_;
     int faseDosBotoes_ = -1;
 };
@@ -105,9 +107,9 @@ private:
     std::unique_ptr<Relatorio> relatorio_;
     bool ocupado_ = false;
     int ultimaFase_ = -1;
-    QLabel* espacoRotulo_;
-    QLabel* legenda_;
-    QLabel* relatorioRotulo_;
+    RotuloTarvix* espacoRotulo_;
+    RotuloTarvix* legenda_;
+    RotuloTarvix* relatorioRotulo_;
     QWidget* verificar_;
     QWidget* reparar_;
     QWidget* limpar_;
@@ -124,14 +126,14 @@ public:
     static QString fundoPara(qint64 cena);
     static QString dicaPara(qint64 cena);
 
+    static QString heroiPara(qint64 cena);
+
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     void mudou();
     void continuar();
-
-    void carregarFundo();
 
     ConteudoBaixavel& motor_;
     std::function<void()> aoContinuar_;
@@ -139,7 +141,10 @@ private:
     bool saiu_ = false;
     Temporizador portao_;
     qint64 cena_ = 0;
-    QImage fundo_;
+    FundoArena* fundo_;
+    QWidget* faixa_;
+    QWidget* veu_;
+    RotuloTarvix* logo_;
 };
 
 // Pushes the resources screen as a page route that pops itself; the route's result.

@@ -1,0 +1,10 @@
+#pragma once
+// Waiting on a network reply under the clock in force, so tests move time by hand.
+#include "plataforma/relogio.h"
+
+#include <qcoro/qcorotask.h>
+
+class QNetworkReply;
+
+// The reply's next news (headers, bytes or its end), or false after `limite`.
+QCoro::Task<bool> novidade(QNetworkReply* r, Relogio::ms limite);
