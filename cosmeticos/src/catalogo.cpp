@@ -149,13 +149,8 @@ QCoro::Task<QByteArray> baixar(QNetworkAccessManager* rede, QUrl endereco, QByte
     std::unique_ptr<QNetworkReply, ApagarResposta> r(rede->get(pedido));
 
     const auto esperarOuFalhar = [](QNetworkReply* r, std::int64_t ate) -> QCoro::Task<> {
-        const std::int64_t resta = ate - Relogio::atual().monotonoMs();
-        bool ok = resta > 0;
-        if (ok) {
-            auto espera = novidade(r, Relogio::ms(resta));
-            ok = co_await std::move(espera);
-        }
-        if (!ok)
+        auto espera = novidadeAte(r, ate);
+        if (!co_await std::move(espera))
             throw ErroCatalogo(Tipo::tempo, QStringLiteral("Tempo esgotado"));
     };
     const std::int64_t ateCabecalho = Relogio::atual().monotonoMs() + limiteEspera.count();

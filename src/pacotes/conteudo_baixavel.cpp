@@ -104,13 +104,8 @@ QCoro::Task<> esperarCabecalhos(QNetworkReply* r, Relogio::ms limite)
 {
     const std::int64_t ate = Relogio::atual().monotonoMs() + limite.count();
     while (statusDe(r) == 0 && !r->isFinished()) {
-        const std::int64_t resta = ate - Relogio::atual().monotonoMs();
-        bool ok = resta > 0;
-        if (ok) {
-            auto espera = novidade(r, Relogio::ms(resta));
-            ok = co_await std::move(espera);
-        }
-        if (!ok) {
+        auto espera = novidadeAte(r, ate);
+        if (!co_await std::move(espera)) {
             r->abort();
             throw ErroHttpPacotes("tempo esgotado esperando a resposta");
         }
@@ -460,13 +455,8 @@ QCoro::Task<ConteudoBaixavel::Resposta> ConteudoBaixavel::pedir(QByteArray metod
         }
         if (r->isFinished())
             break;
-        const std::int64_t resta = ate - Relogio::atual().monotonoMs();
-        bool ok = resta > 0;
-        if (ok) {
-            auto espera = novidade(r, Relogio::ms(resta));
-            ok = co_await std::move(espera);
-        }
-        if (!ok) {
+        auto espera = novidadeAte(r, ate);
+        if (!co_await std::move(espera)) {
             if (vivo)
                 r->abort();
             throw ErroHttpPacotes("tempo esgotado lendo a resposta");

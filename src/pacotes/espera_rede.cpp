@@ -25,3 +25,12 @@ QCoro::Task<bool> novidade(QNetworkReply* r, Relogio::ms limite)
     t.cancelar();
     co_return ok;
 }
+
+QCoro::Task<bool> novidadeAte(QNetworkReply* r, std::int64_t ateMs)
+{
+    const std::int64_t resta = ateMs - Relogio::atual().monotonoMs();
+    if (resta <= 0)
+        co_return false;
+    auto espera = novidade(r, Relogio::ms(resta));
+    co_return co_await std::move(espera);
+}
