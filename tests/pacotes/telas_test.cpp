@@ -287,7 +287,8 @@ TEST_F(TelasPacotes, SeloSoApareceComAlgoAFazerEAbreNoToque)
 TEST(TelaRecursos, CenaEscolheHeroiEDicaPeloRestoNaoNegativo)
 {
     const std::tuple<qint64, const char*, const char*> casos[] = {
-        { 0, "mirel", "pac_dica_tela" }, { 4, "nyra", "dica_1" }, { -1, "aegis", "dica_4" }, { 5, "aegis", "dica_4" } };
+        { 0, "mirel", "pac_dica_tela" }, { 4, "nyra", "dica_1" }, { -1, "aegis", "dica_4" }, { 5, "aegis", "dica_4" }
+    };
     for (const auto& [cena, heroi, dica] : casos) {
         EXPECT_EQ(TelaRecursosTarvix::heroiPara(cena), QLatin1String(heroi)) << cena;
         EXPECT_EQ(TelaRecursosTarvix::dicaPara(cena), QLatin1String(dica)) << cena;
