@@ -8,6 +8,7 @@
 #include "tests/apoio/servidor_http_falso.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -438,6 +439,19 @@ TEST_F(CatalogoRede, ChamadasSimultaneasDividemUmaAtualizacao)
     esperar(cat->edicao()); // a finished update is not reused
     EXPECT_EQ(pedidosA(QStringLiteral("/p/atual.json")), 2);
     EXPECT_EQ(pedidosA(QStringLiteral("/p/2025.03.14.2/todos/1.json")), 1); // same edition: page 1 not read again
+}
+
+TEST_F(CatalogoRede, CacheQueNaoGravaNaoAtrapalha)
+{
+    // The cache folder cannot be made (a file stands there): every read goes to the network.
+    QFile bloqueio(dir.path() + QStringLiteral("/arquivo"));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    cat = std::make_unique<CosmeticoCatalogo>(origem(), CosmeticoCatalogo::Opcoes { QUrl(srv.base() + QStringLiteral("/e/")), bloqueio.fileName() + QStringLiteral("/c"), &rede });
+    servirPaginas(QStringLiteral("/p/"), 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(esperar(cat->pagina(edicao(3), 1)).itens.size(), 3);
+    EXPECT_EQ(srv.pedidos().size(), 2);
 }
 
 // --- cache --------------------------------------------------------------------------------
