@@ -13,6 +13,7 @@
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/tela_entrada.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/beneficios_loja.h"
 #include "src/widgets/grupo_social.h"
 #include "zyr/zyr.h"
 
@@ -110,6 +111,7 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     // The profile-collection scope, rebuilt for each session.
     EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao()));
     jogo_.api().sinalGeracao().observar(this, [this] { EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao())); });
+    ganchoAbrirLoja() = [](QWidget* contexto, Jogo& j, QString aba) { return Nav::loja(contexto, j, std::move(aba)); };
 
     jogo_.observar(this, [this] { aoMudar(); });
     Push::avisosDeRelato().escutar(this, [this](const std::monostate&) { jogo_.avisarRetornoRelato(); });
