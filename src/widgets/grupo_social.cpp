@@ -199,14 +199,15 @@ QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convit
         OpcoesConfirmar o;
         o.sim = tx.t(QStringLiteral("convite_trocar_sim"));
         const bool sim = co_await confirmar(ctx, texto, titulo, o);
-        if (sim) {
-            try {
-                const Json corpo = corpoResponder(id, true);
-                co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
-                ok = true;
-            } catch (const ApiErro&) {
-                erro = std::current_exception();
-            }
+        // Declined: the player keeps the current party and the invitation stays as it was.
+        if (!sim)
+            co_return false;
+        try {
+            const Json corpo = corpoResponder(id, true);
+            co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
+            ok = true;
+        } catch (const ApiErro&) {
+            erro = std::current_exception();
         }
     }
     if (erro && ctx)

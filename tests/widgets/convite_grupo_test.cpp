@@ -156,4 +156,21 @@ TEST_F(CartaoConvite, RecusarEEntrarUmaVezCadaComContexto)
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/grupo/responder")).last().json(), Json({ { "id", "c9" }, { "aceitar", true } }));
 }
 
+TEST_F(CartaoConvite, JaMembroRecusadoNaoReleConvites)
+{
+    // Already in another party: the question; declining it keeps everything as it was.
+    nav->show();
+    srv.responder("POST", QStringLiteral("/grupo/responder"), R::json(409, { { "codigo", "grupo_ja_membro" } }));
+    std::optional<bool> r;
+    auto t = [](QWidget* ctx, Jogo& j, std::optional<bool>* saida) -> QCoro::Task<> {
+        *saida = co_await aceitarConviteGrupo(ctx, j, convite("c1", "Bia", "classica"), false);
+    }(pagina, jogo, &r);
+    ASSERT_TRUE(ate([&] { return nav->profundidade() == 2; }));
+    nav->desempilhar();
+    ASSERT_TRUE(ate([&] { return r.has_value(); }));
+    EXPECT_FALSE(*r);
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/grupo/responder")).size(), 1);
+    EXPECT_TRUE(srv.pedidosPara("GET", QStringLiteral("/grupo")).isEmpty());
+}
+
 } // namespace
