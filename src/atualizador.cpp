@@ -216,6 +216,7 @@ QCoro::Task<> Atualizador::verificar()
     if (ocupado())
         co_return;
     ultimaConferencia = Relogio::atual().agora();
+    falhaDeRede = false;
     definirEtapa(EtapaUpdate::conferindo);
     try {
         co_await verificarSemCaptura();
@@ -263,6 +264,8 @@ QCoro::Task<> Atualizador::verificarSemCaptura()
         }
         status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         assinatura = r->rawHeader("x-atualizacao-assinatura");
+        if (!grande && r->error() != QNetworkReply::NoError)
+            falhaDeRede = true;
         if (grande || r->error() != QNetworkReply::NoError)
             status = 0;
     }
@@ -377,6 +380,8 @@ QCoro::Task<bool> Atualizador::baixar(const Oferta& oferta, const QString& parci
             notificar();
         }
     }
+    if (ok && r->error() != QNetworkReply::NoError)
+        falhaDeRede = true;
     if (r->error() != QNetworkReply::NoError || !iniciado)
         ok = false;
     if (!ok)

@@ -56,6 +56,8 @@ public:
     qint64 recebidos = 0;
     qint64 tamanho = 0;
     std::optional<QDateTime> ultimaConferencia;
+    // The last check or download failed for the network (not for the feed or the file).
+    bool falhaDeRede = false;
 
     bool ocupado() const;
     std::optional<double> progresso() const;

@@ -12,6 +12,9 @@
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/tela_entrada.h"
+#include "src/widgets/avatar.h"
+#include "src/widgets/beneficios_loja.h"
+#include "src/widgets/grupo_social.h"
 #include "zyr/zyr.h"
 
 #include <QApplication>
@@ -72,6 +75,20 @@ Json comTela(Json m, const QWidget* janela)
 }
 } // namespace
 
+namespace {
+
+// The content of the topmost page (modals above it are not screens).
+QWidget* paginaNoTopo(Navegador* nav)
+{
+    const auto& rotas = nav->rotas();
+    for (auto it = rotas.rbegin(); it != rotas.rend(); ++it)
+        if (!(*it)->modal())
+            return (*it)->conteudo();
+    return nullptr;
+}
+
+} // namespace
+
 TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -88,6 +105,13 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new ZyrCaptura(nav_));
+    // Party invitations over every screen; their actions run on the topmost page.
+    new CartaoConviteGrupo(
+        jogo_, [this]() -> QWidget* { return paginaNoTopo(nav_); }, this);
+    // The profile-collection scope, rebuilt for each session.
+    EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao()));
+    jogo_.api().sinalGeracao().observar(this, [this] { EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao())); });
+    ganchoAbrirLoja() = [](QWidget* contexto, Jogo& j, QString aba) { return Nav::loja(contexto, j, std::move(aba)); };
 
     jogo_.observar(this, [this] { aoMudar(); });
     Push::avisosDeRelato().escutar(this, [this](const std::monostate&) { jogo_.avisarRetornoRelato(); });

@@ -1,30 +1,321 @@
 #include "src/widgets/avatar.h"
 
+#include "plataforma/endereco_seguro.h"
+#include "plataforma/notificador.h"
+#include "src/api.h"
+#include "src/conta_jogo/acervo_perfil.h"
+#include "src/pacotes/leitor_ativos.h"
+#include "src/servicos/arte.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
+#include <QBuffer>
+#include <QCache>
+#include <QImageReader>
+#include <QLinearGradient>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <qcoro/qcoronetworkreply.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-QColor corDoId(const QString& id)
+constexpr QRgb paletaJogadores[] = { 0xFF7C4DFF, 0xFF26A69A, 0xFFEF6C00, 0xFF5C6BC0, 0xFFD81B60, 0xFF00897B, 0xFF8D6E63,
+    0xFF43A047, 0xFF1E88E5, 0xFFF4511E };
+constexpr int ladoMaximoFoto = 4096;
+
+// Photos carry no cookies: one account's cookie must never reach the next.
+class PoteVazio : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+};
+
+QNetworkAccessManager& redeFotos()
 {
-    // A steady colour per player, from the id's hash.
-    const uint h = qHash(id);
-    return QColor::fromHsv(int(h % 360), 120, 170);
+    static auto* m = [] {
+        auto* r = new QNetworkAccessManager; // lives for the run
+        r->setCookieJar(new PoteVazio(r));
+        r->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        return r;
+    }();
+    return *m;
+}
+
+// Decoded photos by address and width; dropped entries stay alive where they are shown.
+QCache<QString, QImage>& cacheFotos()
+{
+    static QCache<QString, QImage> c(48);
+    return c;
+}
+
+// Decodes `bytes` scaled to cover a `largura`-wide square; null when too large or not an image.
+QImage decodificar(QByteArray bytes, int largura)
+{
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buf);
+    const QSize original = leitor.size();
+    if (!original.isValid() || original.width() > ladoMaximoFoto || original.height() > ladoMaximoFoto)
+        return {};
+    if (largura > 0 && (original.width() > largura || original.height() > largura))
+        leitor.setScaledSize(original.scaled(largura, largura, Qt::KeepAspectRatioByExpanding));
+    return leitor.read();
+}
+
+// `img` cover-fitted into `r`.
+void desenharCobrindo(QPainter& p, const QRectF& r, const QImage& img)
+{
+    const QSizeF alvo = QSizeF(img.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+    p.drawImage(QRectF(r.center() - QPointF(alvo.width() / 2, alvo.height() / 2), alvo), img);
+}
+
+QPointer<QWidget>& raizEscopo()
+{
+    static QPointer<QWidget> r;
+    return r;
 }
 
 } // namespace
 
-AvatarTarvix::AvatarTarvix(const Json& jogador, double tamanho, QWidget* pai)
-    : QWidget(pai)
-    , tamanho_(tamanho)
+QColor corDoJogador(const QString& id)
 {
-    const QString nome = json::qtexto(jogador, "nome").trimmed();
-    inicial_ = nome.isEmpty() ? QStringLiteral("?") : maiusculas(nome.left(1));
-    cor_ = corDoId(json::qtexto(jogador, "id"));
-    setFixedSize(int(tamanho), int(tamanho));
+    quint32 h = 0;
+    for (const QChar c : id)
+        h = (h * 31u + c.unicode()) & 0x7FFFFFFFu;
+    return QColor::fromRgba(paletaJogadores[h % 10]);
+}
+
+QString inicialDe(const QString& nome)
+{
+    const QString t = nome.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("?");
+    const char32_t c = t.at(0).isHighSurrogate() && t.size() > 1 ? QChar::surrogateToUcs4(t.at(0), t.at(1)) : t.at(0).unicode();
+    return QString::fromUcs4(&c, 1).toUpper();
+}
+
+QColor corAroReserva(const QString& moldura)
+{
+    if (moldura.contains(QLatin1String("umbra")))
+        return QColor::fromRgba(0xFFFF4FA3);
+    for (const char* s : { "passe", "fundador", "astral" })
+        if (moldura.contains(QLatin1String(s)))
+            return QColor::fromRgba(0xFFFFB84D);
+    if (moldura.contains(QLatin1String("top")) || moldura.contains(QLatin1String("convergente")))
+        return QColor::fromRgba(0xFFFF5F7E);
+    return QColor::fromRgba(0xFF27E8D2);
+}
+
+std::optional<FotoAvatar> fotoDoAvatar(const QString& valor, const Api* api)
+{
+    if (valor.isEmpty())
+        return std::nullopt;
+    if (valor.startsWith(QLatin1Char('/'))) {
+        if (!api)
+            return std::nullopt;
+        // Appended to the base text: "//host/x" must not become another host.
+        const QUrl url(api->base() + valor, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            return std::nullopt;
+        return FotoAvatar { url, api->cabecalhosFoto(url) };
+    }
+    const QUrl url(valor, QUrl::StrictMode);
+    const QString esquema = url.scheme().toLower();
+    const bool seguro = esquema == QLatin1String("https") || (esquema == QLatin1String("http") && enderecoSeguro::loopback(url.host()));
+    if (!url.isValid() || !seguro || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return std::nullopt;
+    return FotoAvatar { url, {} };
+}
+
+QCoro::Task<QImage> baixarFotoAvatar(FotoAvatar foto, int largura, qint64 limiteBytes)
+{
+    const QString chave = foto.url.toString() + QLatin1Char('@') + QString::number(largura);
+    if (const QImage* c = cacheFotos().object(chave))
+        co_return *c;
+    QNetworkRequest req(foto.url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setTransferTimeout(20'000);
+    for (const auto& [nome, valor] : foto.cabecalhos)
+        req.setRawHeader(nome, valor);
+    QNetworkReply* r = redeFotos().get(req);
+    QObject::connect(r, &QNetworkReply::downloadProgress, r, [r, limiteBytes](qint64 recebido, qint64 total) {
+        if (recebido > limiteBytes || total > limiteBytes)
+            r->abort();
+    });
+    co_await r;
+    r->deleteLater();
+    const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (r->error() != QNetworkReply::NoError || status != 200)
+        co_return QImage();
+    const QByteArray bytes = r->readAll();
+    if (bytes.size() > limiteBytes)
+        co_return QImage();
+    QImage img = decodificar(bytes, largura);
+    if (!img.isNull())
+        cacheFotos().insert(chave, new QImage(img));
+    co_return img;
+}
+
+// ---- AvatarJogador ----
+
+AvatarJogador::AvatarJogador(QString id, QString nome, std::optional<FotoAvatar> foto, QString avatar, double tamanho, QWidget* pai)
+    : QWidget(pai)
+    , inicial_(inicialDe(nome))
+    , cor_(corDoJogador(id))
+    , tamanho_(std::isfinite(tamanho) ? std::clamp(tamanho, 1.0, 1024.0) : 40.0)
+{
+    setAccessibleName(nome);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int largura = int(std::lround(tamanho_ * std::max(1.0, devicePixelRatioF())));
+    if (foto || !avatar.isEmpty())
+        carregar(this, std::move(foto), std::move(avatar), largura);
+}
+
+AvatarJogador::Camada AvatarJogador::camada() const
+{
+    return !foto_.isNull() ? Camada::foto : !avatar_.isNull() ? Camada::avatar
+                                                              : Camada::letra;
+}
+
+QSize AvatarJogador::sizeHint() const { return QSize(int(tamanho_), int(tamanho_)); }
+
+QCoro::Task<> AvatarJogador::carregar(QPointer<AvatarJogador> eu, std::optional<FotoAvatar> foto, QString avatar, int largura)
+{
+    if (foto) {
+        QImage img = co_await baixarFotoAvatar(*foto, largura);
+        if (!eu)
+            co_return;
+        if (!img.isNull()) {
+            eu->foto_ = std::move(img);
+            eu->update();
+            co_return;
+        }
+    }
+    if (avatar.isEmpty() || !Arte::existe(avatar))
+        co_return;
+    try {
+        QByteArray bytes = co_await leitorAtivos().loadBuffer(avatar);
+        if (eu) {
+            eu->avatar_ = decodificar(std::move(bytes), largura);
+            eu->update();
+        }
+    } catch (const std::exception&) {
+        // The letter tile stays.
+    }
+}
+
+void AvatarJogador::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF r(QPointF(0, 0), QSizeF(tamanho_, tamanho_));
+    QPainterPath circulo;
+    circulo.addEllipse(r);
+    p.setClipPath(circulo);
+    const QImage& img = !foto_.isNull() ? foto_ : avatar_;
+    if (!img.isNull()) {
+        desenharCobrindo(p, r, img);
+        return;
+    }
+    QLinearGradient g(r.topLeft(), r.bottomRight());
+    g.setColorAt(0, cor_);
+    g.setColorAt(1, QColor(int(cor_.red() * 0.65), int(cor_.green() * 0.65), int(cor_.blue() * 0.65)));
+    p.fillRect(r, g);
+    EstiloTexto e = corpoEstilo(tamanho_ * 0.44);
+    e.cor = Qt::white;
+    e.peso = 800;
+    e.altura = 1.0;
+    pintarTexto(p, r, inicial_, e, { Qt::AlignCenter, 1 });
+}
+
+// ---- AvatarTarvix ----
+
+// The frame layer: the frame art contained in the square, else the drawn outline.
+class AvatarTarvix::Aro : public QWidget {
+public:
+    Aro(QString moldura, QWidget* pai)
+        : QWidget(pai)
+        , moldura_(std::move(moldura))
+        , cor_(corAroReserva(moldura_))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        const QString chave = AvatarTarvix::chaveColecao(moldura_);
+        if (!chave.isEmpty() && Arte::existe(chave))
+            ler(this, chave);
+    }
+    bool desenhado() const { return arte_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = width(), h = height();
+        if (!arte_.isNull()) {
+            const QSizeF alvo = QSizeF(arte_.size()).scaled(QSizeF(w, h), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(QPointF((w - alvo.width()) / 2, (h - alvo.height()) / 2), alvo), arte_);
+            return;
+        }
+        const double c = 0.2 * w;
+        const QPolygonF contorno({ QPointF(c, 1), QPointF(w - 1, 1), QPointF(w - 1, h - c), QPointF(w - c, h - 1), QPointF(1, h - 1), QPointF(1, c) });
+        p.setPen(QPen(cor_, 0.05 * w));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(contorno);
+    }
+
+private:
+    static QCoro::Task<> ler(QPointer<Aro> eu, QString chave)
+    {
+        try {
+            const QByteArray bytes = co_await leitorAtivos().loadBuffer(chave);
+            if (eu) {
+                eu->arte_ = QImage::fromData(bytes);
+                eu->update();
+            }
+        } catch (const std::exception&) {
+            // The drawn frame stays.
+        }
+    }
+    QString moldura_;
+    QColor cor_;
+    QImage arte_;
+};
+
+AvatarTarvix::AvatarTarvix(const Json& jogador, double tamanho, QWidget* pai)
+    : AvatarTarvix(DadosAvatar { .id = json::qtexto(jogador, "id"),
+                       .nome = json::qtexto(jogador, "nome"),
+                       .avatar = json::qtexto(jogador, "avatar"),
+                       .moldura = json::qtexto(jogador, "moldura"),
+                       .foto = enderecoFoto(jogador),
+                       .tamanho = tamanho },
+        pai)
+{
+}
+
+AvatarTarvix::AvatarTarvix(DadosAvatar dados, QWidget* pai)
+    : QWidget(pai)
+    , dados_(std::move(dados))
+{
+    if (!std::isfinite(dados_.tamanho))
+        dados_.tamanho = 40;
+    dados_.tamanho = std::clamp(dados_.tamanho, 1.0, 1024.0);
+    setFixedSize(int(dados_.tamanho), int(dados_.tamanho));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(dados_.nome);
+    // Without an API to resolve "/" paths, the photo waits for the scope's.
+    if (dados_.api || !dados_.foto.startsWith(QLatin1Char('/')))
+        montar();
 }
 
 QString AvatarTarvix::enderecoFoto(const Json& jogador)
@@ -33,15 +324,114 @@ QString AvatarTarvix::enderecoFoto(const Json& jogador)
     return mini.isEmpty() ? json::qtexto(jogador, "foto_url") : mini;
 }
 
-QSize AvatarTarvix::sizeHint() const { return QSize(int(tamanho_), int(tamanho_)); }
-
-void AvatarTarvix::paintEvent(QPaintEvent*)
+QString AvatarTarvix::chaveColecao(const QString& id)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(QPen(paleta().ouro, std::max(1.0, tamanho_ / 20)));
-    p.setBrush(cor_.darker(160));
-    p.drawEllipse(r);
-    pintarTexto(p, r, inicial_, tituloEstilo(tamanho_ * 0.42), { Qt::AlignCenter, 1 });
+    if (!idDeArteValido(id))
+        return {};
+    return Arte::raiz + QStringLiteral("/colecao/") + id + QStringLiteral(".png");
 }
+
+bool AvatarTarvix::aroDesenhado() const { return aro_ && aro_->desenhado(); }
+
+QSize AvatarTarvix::sizeHint() const { return QSize(int(dados_.tamanho), int(dados_.tamanho)); }
+
+void AvatarTarvix::montar()
+{
+    if (retrato_)
+        return;
+    const Api* api = dados_.api;
+    if (!api) {
+        if (LigacaoAcervoPerfil* l = EscopoAcervoPerfil::de(this))
+            api = &l->api();
+    }
+    const double s = dados_.tamanho;
+    interno_ = new AvatarJogador(dados_.id, dados_.nome, fotoDoAvatar(dados_.foto, api), chaveColecao(dados_.avatar), 0.76 * s);
+    aro_ = new Aro(dados_.moldura, nullptr);
+    // Without a binding that knows items the portrait is the given views.
+    retrato_ = new RetratoPerfilAcervo(dados_.id, interno_, aro_, this);
+    retrato_->setGeometry(rect());
+    retrato_->show();
+}
+
+void AvatarTarvix::showEvent(QShowEvent*) { montar(); }
+
+void AvatarTarvix::resizeEvent(QResizeEvent*)
+{
+    if (retrato_)
+        retrato_->setGeometry(rect());
+}
+
+// ---- Collection scope and views ----
+
+namespace {
+const char* propLigacao = "tarvixAcervoLigacao";
+const char* propVersao = "tarvixAcervoVersao";
+} // namespace
+
+void EscopoAcervoPerfil::instalar(QWidget* raiz, LigacaoAcervoPerfil* ligacao, int versao)
+{
+    if (!raiz)
+        return;
+    raiz->setProperty(propLigacao, QVariant::fromValue(static_cast<void*>(ligacao)));
+    raiz->setProperty(propVersao, versao);
+    raizEscopo() = raiz;
+    aviso().notificar();
+}
+
+LigacaoAcervoPerfil* EscopoAcervoPerfil::de(const QWidget* contexto)
+{
+    for (const QWidget* w = contexto; w; w = w->parentWidget()) {
+        const QVariant v = w->property(propLigacao);
+        if (v.isValid())
+            return static_cast<LigacaoAcervoPerfil*>(v.value<void*>());
+    }
+    return nullptr;
+}
+
+int EscopoAcervoPerfil::versao(const QWidget* contexto)
+{
+    for (const QWidget* w = contexto; w; w = w->parentWidget())
+        if (const QVariant v = w->property(propVersao); v.isValid())
+            return v.toInt();
+    return 0;
+}
+
+Notificador& EscopoAcervoPerfil::aviso()
+{
+    static auto* n = new Notificador; // lives for the run
+    return *n;
+}
+
+RetratoPerfilAcervo::RetratoPerfilAcervo(QString id, QWidget* avatar, QWidget* moldura, QWidget* pai)
+    : QWidget(pai)
+    , id_(std::move(id))
+    , avatar_(avatar)
+    , moldura_(moldura)
+{
+    avatar_->setParent(this);
+    moldura_->setParent(this);
+    moldura_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    moldura_->raise();
+    avatar_->show();
+    moldura_->show();
+}
+
+void RetratoPerfilAcervo::resizeEvent(QResizeEvent*)
+{
+    // The avatar inset by 12% on every side, the frame over the whole box.
+    const double s = std::min(width(), height());
+    const double m = 0.12 * s;
+    avatar_->setGeometry(QRectF(m, m, s - 2 * m, s - 2 * m).toRect());
+    moldura_->setGeometry(0, 0, int(s), int(s));
+}
+
+FundoPerfilAcervo::FundoPerfilAcervo(QString id, QWidget* conteudo, QWidget* pai)
+    : QWidget(pai)
+    , id_(std::move(id))
+    , conteudo_(conteudo)
+{
+    conteudo_->setParent(this);
+    conteudo_->show();
+}
+
+void FundoPerfilAcervo::resizeEvent(QResizeEvent*) { conteudo_->setGeometry(rect()); }

@@ -6,14 +6,20 @@
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/som.h"
+#include "src/widgets/avatar.h"
+#include "src/widgets/circulo_modo.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -193,14 +199,15 @@ QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convit
         OpcoesConfirmar o;
         o.sim = tx.t(QStringLiteral("convite_trocar_sim"));
         const bool sim = co_await confirmar(ctx, texto, titulo, o);
-        if (sim) {
-            try {
-                const Json corpo = corpoResponder(id, true);
-                co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
-                ok = true;
-            } catch (const ApiErro&) {
-                erro = std::current_exception();
-            }
+        // Declined: the player keeps the current party and the invitation stays as it was.
+        if (!sim)
+            co_return false;
+        try {
+            const Json corpo = corpoResponder(id, true);
+            co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
+            ok = true;
+        } catch (const ApiErro&) {
+            erro = std::current_exception();
         }
     }
     if (erro && ctx)
@@ -261,4 +268,197 @@ QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString li
         co_return std::nullopt;
     ParRotas escolhido { v[0], v[1] == v[0] ? QStringLiteral("qualquer") : v[1] };
     co_return escolhido;
+}
+
+// ---- Declining, and the invitation card ----
+
+namespace {
+
+Json corpoRecusar(const QString& id)
+{
+    Json j = Json::object();
+    j["id"] = id.toStdString();
+    j["aceitar"] = false;
+    return j;
+}
+
+} // namespace
+
+QCoro::Task<> recusarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite)
+{
+    QPointer<QWidget> ctx(contexto);
+    try {
+        const Json corpo = corpoRecusar(texto(convite, "id"));
+        co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
+    } catch (const ApiErro&) {
+        if (ctx)
+            mostrarErro(ctx, std::current_exception());
+    }
+    co_await jogo.lerConvitesGrupo();
+}
+
+CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo, Contexto contexto, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , contexto_(std::move(contexto))
+{
+    setObjectName(QStringLiteral("cartao-convite-grupo"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    jogo_.observar(this, [this] { reconstruir(); });
+    jogo_.convitesGrupo().observar(this, [this] { reconstruir(); });
+    jogo_.emPartida().observar(this, [this] { reconstruir(); });
+    jogo_.fila().observar(this, [this] { reconstruir(); });
+    salasAbertas().observar(this, [this] { reconstruir(); });
+    if (pai)
+        pai->installEventFilter(this);
+    reconstruir();
+}
+
+std::optional<Json> CartaoConviteGrupo::conviteMostrado() const
+{
+    if (jogo_.estado().is_null() || !jogo_.api().token() || jogo_.emPartida().valor() || salasAbertas().valor() >= 1)
+        return std::nullopt;
+    const EstadoFila f = jogo_.fila().estado();
+    if (f == EstadoFila::aceitar || f == EstadoFila::aguardandoServidor || f == EstadoFila::pronta)
+        return std::nullopt;
+    for (const Json& c : jogo_.convitesGrupo().valor())
+        if (c.is_object() && !dispensados_.contains(texto(c, "id")))
+            return c;
+    return std::nullopt;
+}
+
+bool CartaoConviteGrupo::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == parent() && e->type() == QEvent::Resize)
+        posicionar();
+    return QWidget::eventFilter(o, e);
+}
+
+void CartaoConviteGrupo::posicionar()
+{
+    auto* pai = parentWidget();
+    if (!pai)
+        return;
+    const int largura = std::clamp(pai->width() - 16, 260, 380);
+    // The two-line text wraps to the card's width, so the height follows that width.
+    int altura = conteudo_ && conteudo_->hasHeightForWidth() ? conteudo_->heightForWidth(largura) : -1;
+    if (altura <= 0)
+        altura = conteudo_ ? conteudo_->sizeHint().height() : 0;
+    setGeometry(pai->width() - 8 - largura, 50, largura, altura);
+    raise();
+}
+
+void CartaoConviteGrupo::reconstruir()
+{
+    // Later, not now: the tapped button of the old content may still be on the stack.
+    if (conteudo_) {
+        conteudo_->hide();
+        conteudo_->deleteLater();
+        conteudo_ = nullptr;
+    }
+    const auto convite = conviteMostrado();
+    setVisible(convite.has_value());
+    if (!convite) {
+        setAccessibleName({});
+        return;
+    }
+    const Textos tx(jogo_.lingua());
+    const Json lider = json::em(*convite, "lider");
+    const QString nome = texto(lider, "nome");
+    QString modo = texto(*convite, "modo");
+    if (modo.isEmpty())
+        modo = QStringLiteral("classica");
+    const QString id = texto(*convite, "id");
+    const QString titulo = tx.t(QStringLiteral("convite_titulo"));
+    const QString textoConvite = tx.t(QStringLiteral("convite_texto_x"), { { QStringLiteral("x"), nome }, { QStringLiteral("m"), nomeNoCirculo(tx, modo) } });
+
+    auto* corpo = new QWidget;
+    auto* col = new QVBoxLayout(corpo);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(8);
+    auto* topo = new QHBoxLayout;
+    topo->setSpacing(10);
+    topo->addWidget(new AvatarTarvix(lider, 40), 0, Qt::AlignTop);
+    auto* textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    EstiloTexto et = tituloEstilo(12);
+    et.cor = QColor::fromRgba(0xFFFFC65C);
+    et.espaco = 1.2;
+    textos->addWidget(new RotuloTarvix(maiusculas(titulo), et, { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
+    EstiloTexto ec = corpoEstilo(12.5);
+    ec.peso = 700;
+    auto* rotulo = new RotuloTarvix(textoConvite, ec, { Qt::AlignLeft | Qt::AlignTop, 2 });
+    rotulo->setObjectName(QStringLiteral("convite-texto"));
+    textos->addWidget(rotulo);
+    topo->addLayout(textos, 1);
+    topo->addWidget(new CirculoModo(modo, 30), 0, Qt::AlignTop);
+    col->addLayout(topo);
+
+    const bool livre = !ocupado_;
+    const Json c = *convite;
+    auto* baixo = new QHBoxLayout;
+    baixo->setSpacing(0);
+    auto* recusar = new IconeToque({ .icone = Gx::fechar,
+        .rotulo = tx.t(QStringLiteral("recusar")),
+        .aoTocar = livre ? std::function<void()>([this, c] { executar([this, c](QWidget* ctx) { return recusarConviteGrupo(ctx, jogo_, c); }); })
+                         : nullptr,
+        .cor = QColor::fromRgba(0xFFEAF6FF),
+        .tamanho = 22 });
+    recusar->setObjectName(QStringLiteral("convite-recusar"));
+    auto* depois = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("convite_depois")),
+        .aoTocar = livre ? std::function<void()>([this, id] {
+            dispensados_.insert(id);
+            reconstruir();
+        })
+                         : nullptr,
+        .variante = VarianteBotao::secundario });
+    depois->setObjectName(QStringLiteral("convite-depois"));
+    auto* entrar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("convite_entrar")),
+        .aoTocar = livre ? std::function<void()>([this, c] {
+            executar([this, c](QWidget* ctx) -> QCoro::Task<> { co_await aceitarConviteGrupo(ctx, jogo_, c, true); });
+        })
+                         : nullptr,
+        .variante = VarianteBotao::ouro,
+        .carregando = ocupado_ });
+    entrar->setObjectName(QStringLiteral("convite-entrar"));
+    baixo->addWidget(recusar);
+    baixo->addSpacing(6);
+    baixo->addWidget(depois, 2);
+    baixo->addSpacing(8);
+    baixo->addWidget(entrar, 3);
+    col->addLayout(baixo);
+
+    EstiloPainel ep;
+    ep.cor = QColor::fromRgba(0xF00A1B2B);
+    QColor borda = QColor::fromRgba(0xFFFFC65C);
+    borda.setAlphaF(0.85);
+    ep.borda = borda;
+    ep.chanfro = 12;
+    ep.opacidade = 0.88;
+    conteudo_ = new PainelTarvix(corpo, QMarginsF(10, 8, 10, 8), ep);
+    layout()->addWidget(conteudo_);
+    setAccessibleName(titulo + QStringLiteral(". ") + textoConvite);
+    posicionar();
+}
+
+void CartaoConviteGrupo::executar(std::function<QCoro::Task<>(QWidget*)> acao)
+{
+    QWidget* ctx = contexto_ ? contexto_() : nullptr;
+    if (!ctx || ocupado_)
+        return;
+    estadoApoio::soltar(rodar(this, ctx, std::move(acao)));
+}
+
+QCoro::Task<> CartaoConviteGrupo::rodar(QPointer<CartaoConviteGrupo> eu, QPointer<QWidget> ctx, std::function<QCoro::Task<>(QWidget*)> acao)
+{
+    eu->ocupado_ = true;
+    eu->reconstruir();
+    const auto fim = qScopeGuard([eu] {
+        if (eu) {
+            eu->ocupado_ = false;
+            eu->reconstruir();
+        }
+    });
+    co_await acao(ctx);
 }

@@ -6,7 +6,9 @@
 #include "plataforma/notificador.h"
 
 #include <QColor>
+#include <QSet>
 #include <QString>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -35,6 +37,37 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
 // Accepts an invitation map, leaving a running search first and asking before leaving a
 // current party. True on success.
 QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala = true);
+
+// Declines an invitation map; a failure is shown. The invitation list is read again either way.
+QCoro::Task<> recusarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite);
+
+// The party-invitation card the root lays over every screen, 50 px from the top and 8 px from
+// the right edge of its parent: the first invitation not put off with "later", hidden while
+// signed out, in a match, in a party room or past the queue's search.
+class CartaoConviteGrupo : public QWidget {
+public:
+    // Gives the topmost screen, the context the card's actions run in (none: they do nothing).
+    using Contexto = std::function<QWidget*()>;
+    CartaoConviteGrupo(Jogo& jogo, Contexto contexto, QWidget* pai);
+    // The invitation on show, or none.
+    std::optional<Json> conviteMostrado() const;
+    bool ocupado() const { return ocupado_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void reconstruir();
+    void posicionar();
+    void executar(std::function<QCoro::Task<>(QWidget*)> acao);
+    static QCoro::Task<> rodar(QPointer<CartaoConviteGrupo> eu, QPointer<QWidget> ctx, std::function<QCoro::Task<>(QWidget*)> acao);
+
+    Jogo& jogo_;
+    Contexto contexto_;
+    QSet<QString> dispensados_;
+    bool ocupado_ = false;
+    QWidget* conteudo_ = nullptr;
+};
 
 // The lane ids in the order the chooser offers them.
 const QStringList& rotasDisponiveis();
