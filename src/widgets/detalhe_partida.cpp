@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using estadoApoio::inteiroTruncado;
 
 namespace {
@@ -246,9 +248,9 @@ LinhaPlacar::LinhaPlacar(const Json& j, QString lingua, Jogo& jogo, QString part
     rotNome->setObjectName(QStringLiteral("linha-placar-nome"));
     primeira->addWidget(rotNome, 1);
     if (bot) {
-        auto* chip = new RotuloTarvix(tx.t(QStringLiteral("selo_ia")), tituloEstilo(10));
+        auto* chip = new RotuloTarvix(tx.t(QStringLiteral("selo_ia")), tituloEstilo(10), { Qt::AlignCenter, 1 });
         chip->setObjectName(QStringLiteral("selo-ia"));
-        chip->setContentsMargins(3, 0, 3, 0);
+        chip->setFixedWidth(int(std::ceil(larguraTexto(chip->texto(), chip->estilo()))) + 6);
         chip->setAutoFillBackground(true);
         QPalette p = chip->palette();
         p.setColor(QPalette::Window, QColor::fromRgba(0xFF2A4A68));

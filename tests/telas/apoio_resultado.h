@@ -46,8 +46,8 @@ inline Json resultadoVitoria()
         { "maestria_pontos", 40 },
         { "maestria_total", 5300 },
         { "missoes_feitas", { "m1", "m2" } },
-        { "liga_antes", { { "id", "prata" }, { "divisao", 1 }, { "por_div", 3 }, { "estrelas_div", 3 } } },
-        { "liga_depois", { { "id", "ouro" }, { "divisao", 3 }, { "por_div", 3 }, { "estrelas_div", 0 }, { "protegida", true } } },
+        { "liga_antes", { { "id", "cobalto" }, { "divisao", 1 }, { "por_div", 3 }, { "estrelas_div", 3 } } },
+        { "liga_depois", { { "id", "ambar" }, { "divisao", 3 }, { "por_div", 3 }, { "estrelas_div", 0 }, { "protegida", true } } },
         { "estrela_delta", 1 },
     };
 }

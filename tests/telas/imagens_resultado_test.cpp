@@ -100,7 +100,8 @@ TEST_F(ImagensResultado, PaineisDepoisDaPartida)
     Json det { { "partida", { { "eu_slot", 0 }, { "vencedor", 0 }, { "modo", "ranqueada" }, { "arena", "vale" }, { "duracao_s", 754 } } },
         { "jogadores", Json::array() }, { "honra", { { "dei", { { "slot", 1 } } } } } };
     int i = 0;
-    for (const auto& time : resultadoVitoria()["times"]) {
+    const Json vitoria = resultadoVitoria();
+    for (const auto& time : vitoria["times"]) {
         for (Json e : time) {
             e["time"] = i;
             e["eu"] = e["slot"] == 0;

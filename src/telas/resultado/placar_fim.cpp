@@ -386,8 +386,9 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
     rotNome->setObjectName(QStringLiteral("linha-fim-nome"));
     primeira->addWidget(rotNome, 1);
     if (json::verdade(e, "bot")) {
-        auto* ia = new RotuloTarvix(tx.t(QStringLiteral("selo_ia")), tituloEstilo(10));
+        auto* ia = new RotuloTarvix(tx.t(QStringLiteral("selo_ia")), tituloEstilo(10), { Qt::AlignCenter, 1 });
         ia->setObjectName(QStringLiteral("selo-ia"));
+        ia->setFixedWidth(int(std::ceil(larguraTexto(ia->texto(), ia->estilo()))) + 8);
         primeira->addWidget(ia);
     }
     if (json::verdade(e, "abandonou")) {
@@ -425,7 +426,7 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
         ouroCol->addWidget(dano);
     }
     auto* ouroW = new QWidget;
-    ouroW->setFixedWidth(larga_ ? 58 : 46);
+    ouroW->setMinimumWidth(larga_ ? 58 : 46);
     ouroW->setLayout(ouroCol);
     l->addWidget(ouroW);
 
@@ -484,6 +485,7 @@ ColunaTime::ColunaTime(Json resultado, int time, Jogo& jogo, QString partidaId, 
         titulo += QStringLiteral(" · ") + maiusculas(tx.t(timeVenceu(resultado_, time) ? QStringLiteral("vitoria") : QStringLiteral("derrota")));
     auto* rot = new RotuloTarvix(titulo, tituloEstilo(14, { .cor = corDoTime(time) }));
     rot->setObjectName(QStringLiteral("coluna-time-titulo"));
+    rot->setMinimumWidth(int(std::ceil(larguraTexto(titulo, rot->estilo()))) + 2);
     cl->addWidget(rot);
     cl->addWidget(new Traco(corDoTime(time)), 1);
     l->addWidget(cabecalho_);
@@ -491,7 +493,7 @@ ColunaTime::ColunaTime(Json resultado, int time, Jogo& jogo, QString partidaId, 
     area_->setWidgetResizable(true);
     area_->setFrameShape(QFrame::NoFrame);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+    area_->setAutoFillBackground(false);
     area_->viewport()->setAutoFillBackground(false);
     l->addWidget(area_, 1);
 }
@@ -530,6 +532,8 @@ void ColunaTime::construirLinhas(int largura)
     }
     l->addStretch(1);
     area_->setWidget(corpo_);
+    // The scroll area fills what it is given; the rows paint their own backgrounds.
+    corpo_->setAutoFillBackground(false);
 }
 
 void ColunaTime::resizeEvent(QResizeEvent*)

@@ -231,9 +231,10 @@ Maestria::Maestria(const Json& r, QString lingua, QWidget* pai)
     const Textos tx(lingua);
     const Json eu = json::mapa(r, "eu");
     const qint64 pontos = inteiroDe(r, "maestria_pontos");
-    const std::optional<qint64> total = json::numero(r, "maestria_total") ? std::optional<qint64>(inteiroDe(r, "maestria_total")) : std::nullopt;
+    const bool comTotal = json::numero(r, "maestria_total").has_value();
+    const qint64 total = comTotal ? inteiroDe(r, "maestria_total") : 0;
     const QString parte = QStringLiteral("+") + QString::number(pontos);
-    linha_ = total ? tx.n(double(total.value_or(0))) + QStringLiteral("  (") + parte + QLatin1Char(')') : parte;
+    linha_ = comTotal ? tx.n(double(total)) + QStringLiteral("  (") + parte + QLatin1Char(')') : parte;
     verde_ = pontos >= 1;
     setToolTip(tx.t(QStringLiteral("fm_maestria_ajuda")).toHtmlEscaped());
     auto* corpo = new QWidget;
@@ -246,9 +247,9 @@ Maestria::Maestria(const Json& r, QString lingua, QWidget* pai)
     col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("fm_maestria"))), tituloEstilo(10, { .cor = apagado })));
     auto* linha = new QHBoxLayout;
     linha->setSpacing(0);
-    if (total)
-        linha->addWidget(new RotuloTarvix(tx.n(double(total.value_or(0))) + QStringLiteral("  "), tituloEstilo(14)));
-    const QString pts = total ? QStringLiteral("(") + parte + QLatin1Char(')') : parte;
+    if (comTotal)
+        linha->addWidget(new RotuloTarvix(tx.n(double(total)) + QStringLiteral("  "), tituloEstilo(14)));
+    const QString pts = comTotal ? QStringLiteral("(") + parte + QLatin1Char(')') : parte;
     auto* rp = new RotuloTarvix(pts, tituloEstilo(14, { .cor = verde_ ? verde : apagado }));
     rp->setObjectName(QStringLiteral("maestria-pontos"));
     linha->addWidget(rp);
