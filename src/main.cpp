@@ -21,6 +21,7 @@
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/resultado/tela_resultado.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -83,6 +84,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     registrarPartidaOnline();
     registrarTreinoLocal();
     registrarTelasProvisorias();
+    registrarTelaResultado();
     if (!janela)
         co_return;
     auto* raiz = new TarvixApp(*jogo);

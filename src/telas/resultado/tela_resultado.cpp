@@ -1,0 +1,378 @@
+#include "src/telas/resultado/tela_resultado.h"
+
+#include "plataforma/consulta.h"
+#include "plataforma/relogio.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao.h"
+#include "src/partida/emotes_partida.h"
+#include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
+#include "src/telas/lobby/lobby.h"
+#include "src/telas/resultado/placar_fim.h"
+#include "src/widgets/detalhe_partida.h"
+#include "src/widgets/recompensas.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/estilos.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+using estadoApoio::inteiroTruncado;
+using estadoApoio::soltar;
+
+namespace {
+
+const QColor corRefeita = QColor::fromRgba(0xFFFFC65C);
+const QColor corVitoria = QColor::fromRgba(0xFF27E8D2);
+const QColor corDerrota = QColor::fromRgba(0xFFFF4FA3);
+
+std::optional<int> inteiroPequeno(const Json& v)
+{
+    const auto i = inteiroTruncado(v);
+    if (!i || *i < -1'000'000 || *i > 1'000'000)
+        return std::nullopt;
+    return int(*i);
+}
+
+// The veil over the scenery and the outcome's glow from above the top centre.
+class Camadas : public QWidget {
+public:
+    explicit Camadas(QWidget* pai)
+        : QWidget(pai)
+    {
+    }
+    std::optional<QColor> brilho;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 102));
+        if (!brilho)
+            return;
+        QRadialGradient g(QPointF(width() / 2.0, -height() * 0.15), std::max(width(), height()) * 0.6);
+        g.setColorAt(0, comAlfa(*brilho, 0.28));
+        g.setColorAt(1, comAlfa(*brilho, 0));
+        p.fillRect(rect(), g);
+    }
+};
+
+} // namespace
+
+Json humanosDoResultado(const Json& r)
+{
+    const std::optional<int> euSlot = inteiroPequeno(json::em(r, "eu_slot"));
+    const int time = meuTime(r);
+    Json lista = Json::array();
+    const Json& times = json::em(r, "times");
+    if (!times.is_array())
+        return lista;
+    int i = 0;
+    for (const Json& t : times) {
+        if (!t.is_array())
+            continue;
+        for (const Json& e : t) {
+            if (!e.is_object() || !json::verdade(e, "humano") || inteiroPequeno(json::em(e, "slot")) == euSlot)
+                continue;
+            Json c = e;
+            c["time"] = i;
+            c["aliado"] = i == time;
+            lista.push_back(std::move(c));
+        }
+        ++i;
+    }
+    return lista;
+}
+
+int meuTime(const Json& r)
+{
+    if (const auto t = inteiroPequeno(json::em(r, "eu_time")); t && json::em(r, "eu_time").is_number())
+        return *t;
+    const std::optional<int> euSlot = inteiroPequeno(json::em(r, "eu_slot"));
+    const Json& times = json::em(r, "times");
+    if (times.is_array()) {
+        int i = 0;
+        for (const Json& t : times) {
+            if (!t.is_array())
+                continue;
+            for (const Json& e : t)
+                if (e.is_object() && inteiroPequeno(json::em(e, "slot")) == euSlot)
+                    return i;
+            ++i;
+        }
+    }
+    return 0;
+}
+
+std::optional<QString> desfechoDoResultado(const std::optional<Json>& r)
+{
+    if (!r || json::verdade(*r, "refeita"))
+        return std::nullopt;
+    const bool venceu = json::verdade(*r, "vitoria") && !json::verdade(*r, "abandonou");
+    return venceu ? QStringLiteral("vitoria") : QStringLiteral("derrota");
+}
+
+TelaResultado::Passos& TelaResultado::passos()
+{
+    static Passos p = passosPadrao();
+    return p;
+}
+
+TelaResultado::Passos TelaResultado::passosPadrao()
+{
+    Passos p;
+    p.tocarDesfecho = [](bool venceu) { venceu ? Som::vitoria() : Som::derrota(); };
+    p.abrirHonra = [](QWidget* c, Jogo& j, QString partida, Json humanos) -> QCoro::Task<> {
+        return [](QWidget* c, Jogo& j, QString partida, Json humanos) -> QCoro::Task<> {
+            auto tarefa24 = abrirHonra(c, j, partida, humanos);
+            co_await std::move(tarefa24);
+        }(c, j, std::move(partida), std::move(humanos));
+    };
+    return p;
+}
+
+TelaResultado::TelaResultado(Jogo& jogo, QString partidaId, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , partidaId_(std::move(partidaId))
+{
+    setObjectName(QStringLiteral("TelaResultado"));
+    fundo_ = new FundoArena({ .imagem = Arte::arena(QStringLiteral("vale")), .escurecer = 0.55 }, this);
+    camadas_ = new Camadas(this);
+    somAnterior_ = Som::contexto();
+    reconstruir();
+    soltar(esperarEm(QPointer<TelaResultado>(this)));
+}
+
+TelaResultado::~TelaResultado()
+{
+    vivo_ = false;
+    const ContextoSom agora = Som::contexto();
+    if (somAnterior_ && (agora == ContextoSom::vitoria || agora == ContextoSom::derrota))
+        Som::trocarContexto(*somAnterior_);
+}
+
+QColor TelaResultado::corDesfecho() const
+{
+    const Json r = resultado_.value_or(Json::object());
+    if (json::verdade(r, "refeita"))
+        return corRefeita;
+    return json::verdade(r, "vitoria") ? corVitoria : corDerrota;
+}
+
+QString TelaResultado::arteFundo() const
+{
+    if (!resultado_ || json::verdade(*resultado_, "refeita"))
+        return {};
+    const QString chave = QStringLiteral("assets/art/ui/fim/fundo_placar_")
+        + (json::verdade(*resultado_, "vitoria") ? QStringLiteral("vitoria") : QStringLiteral("derrota")) + QStringLiteral(".webp");
+    return Arte::existe(chave) ? chave : QString();
+}
+
+void TelaResultado::tentarDeNovo() { soltar(esperarEm(QPointer<TelaResultado>(this))); }
+
+void TelaResultado::resizeEvent(QResizeEvent*)
+{
+    for (QWidget* w : { static_cast<QWidget*>(fundo_), camadas_, arte_, conteudo_ })
+        if (w)
+            w->setGeometry(rect());
+}
+
+QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
+{
+    if (!eu || eu->esperando_)
+        co_return;
+    eu->esperando_ = true;
+    const auto fim = qScopeGuard([eu] {
+        if (eu)
+            eu->esperando_ = false;
+    });
+    eu->erro_ = nullptr;
+    eu->reconstruir();
+    Api* api = &eu->jogo_.api();
+    const qint64 geracao = api->geracao();
+    const QString caminho = QStringLiteral("/partidas/") + codificarSegmento(eu->partidaId_) + QStringLiteral("/resultado");
+    for (int i = 0; i < tentativas; ++i) {
+        if (!eu || !eu->vivo_)
+            co_return;
+        if (i > 0) {
+            // A pause between tries: the result is computed on the server meanwhile.
+            co_await Relogio::atual().esperar(pausaEntreTentativas);
+            if (!eu || !eu->vivo_)
+                co_return;
+        }
+        Json resposta;
+        std::exception_ptr falha;
+        try {
+            auto tarefa25 = api->get(caminho, prazoPedido);
+            resposta = co_await std::move(tarefa25);
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        if (!eu)
+            co_return;
+        if (api->geracao() != geracao)
+            co_return;
+        ++eu->respostas_;
+        if (!falha) {
+            const QString estado = estadoApoio::textoDe(json::em(resposta, "estado"));
+            if (estado == QLatin1String("pronto")) {
+                const Json& r = json::em(resposta, "resultado");
+                if (!r.is_null() && !r.is_object()) {
+                    falha = std::make_exception_ptr(ApiErro(QStringLiteral("resposta_invalida"), 200));
+                } else {
+                    eu->estado_ = QStringLiteral("pronto");
+                    eu->resultado_ = r.is_object() ? std::optional<Json>(r) : std::nullopt;
+                    // Without a result there is nothing more to wait for here.
+                    if (!eu->resultado_)
+                        eu->estado_ = QStringLiteral("demorou");
+                    eu->reconstruir();
+                    auto tarefa26 = aoFicarPronto(eu, std::move(resposta));
+                    co_await std::move(tarefa26);
+                    co_return;
+                }
+            } else if (estado == QLatin1String("cancelada")) {
+                eu->estado_ = QStringLiteral("cancelada");
+                eu->reconstruir();
+                co_return;
+            } else {
+                continue;
+            }
+        }
+        if (eu->vivo_) {
+            eu->erro_ = falha;
+            eu->reconstruir();
+        }
+        co_return;
+    }
+    if (eu && eu->vivo_) {
+        eu->estado_ = QStringLiteral("demorou");
+        eu->reconstruir();
+    }
+}
+
+QCoro::Task<> TelaResultado::aoFicarPronto(QPointer<TelaResultado> eu, Json resposta)
+{
+    Jogo& jogo = eu->jogo_;
+    QPointer<Jogo> pj(&jogo);
+    const std::optional<Json> r = eu->resultado_;
+    jogo.definirUltimoResultado(desfechoDoResultado(r));
+    if (r && !json::verdade(*r, "refeita")) {
+        const bool venceu = json::verdade(*r, "vitoria") && !json::verdade(*r, "abandonou");
+        Som::trocarContexto(venceu ? ContextoSom::vitoria : ContextoSom::derrota);
+        if (passos().tocarDesfecho)
+            passos().tocarDesfecho(venceu);
+    }
+    const Json humanos = r ? humanosDoResultado(*r) : Json::array();
+    if (r && !humanos.empty() && json::em(*r, "honra_dada").is_null() && !json::verdade(*r, "refeita"))
+        eu->agendarHonra(humanos);
+    if (json::verdade(resposta, "contaReiniciada")) {
+        jogo.definirUltimoResultado(std::nullopt);
+        co_await jogo.contaReiniciada();
+        if (!eu || !pj)
+            co_return;
+        if (const auto justificar = passosEntrada().justificativa) {
+            auto tarefa27 = justificar(eu, *pj);
+            co_await std::move(tarefa27);
+        }
+    } else {
+        soltar(jogo.atualizar());
+    }
+}
+
+void TelaResultado::agendarHonra(Json humanos)
+{
+    Relogio::atual().depois(this, atrasoHonra, [this, humanos] {
+        if (!vivo_ || !passos().abrirHonra)
+            return;
+        soltar(passos().abrirHonra(this, jogo_, partidaId_, humanos));
+    });
+}
+
+void TelaResultado::reconstruir()
+{
+    const Textos tx(jogo_.lingua());
+    if (conteudo_)
+        conteudo_->deleteLater();
+    if (arte_)
+        arte_->deleteLater();
+    conteudo_ = nullptr;
+    arte_ = nullptr;
+    const QString arena = resultado_ ? json::qtexto(*resultado_, "arena") : QString();
+    auto* camadas = static_cast<Camadas*>(camadas_);
+    camadas->brilho = resultado_ ? std::optional<QColor>(corDesfecho()) : std::nullopt;
+    camadas->update();
+    const QString chaveArena = Arte::arena(arena.isEmpty() ? QStringLiteral("vale") : arena);
+    if (fundo_->caminho() != chaveArena && resultado_) {
+        delete fundo_;
+        fundo_ = new FundoArena({ .imagem = chaveArena, .escurecer = 0.55 }, this);
+        fundo_->lower();
+        fundo_->setGeometry(rect());
+        fundo_->show();
+    }
+    if (const QString arte = arteFundo(); !arte.isEmpty()) {
+        auto* img = new ImagemArte(arte, nullptr, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, {}, this);
+        img->setObjectName(QStringLiteral("resultado-arte-fim"));
+        auto* opacidade = new QGraphicsOpacityEffect(img);
+        opacidade->setOpacity(0.55);
+        img->setGraphicsEffect(opacidade);
+        img->setAttribute(Qt::WA_TransparentForMouseEvents);
+        arte_ = img;
+    }
+
+    auto* conteudo = new QWidget(this);
+    auto* l = new QVBoxLayout(conteudo);
+    l->setContentsMargins(16, 12, 16, 12);
+    QPointer<TelaResultado> eu(this);
+    const auto voltar = [eu] {
+        if (eu)
+            fecharRota(eu);
+    };
+    if (resultado_) {
+        conteudo->setObjectName(QStringLiteral("resultado-placar"));
+        l->addWidget(new PlacarFim(*resultado_, jogo_, partidaId_, 0));
+    } else if (erro_) {
+        conteudo->setObjectName(QStringLiteral("resultado-erro"));
+        l->addWidget(new EstadoErro(erro_, [eu] {
+            if (eu)
+                eu->tentarDeNovo();
+        }));
+    } else if (estado_ == QLatin1String("cancelada") || estado_ == QLatin1String("demorou")) {
+        conteudo->setObjectName(estado_ == QLatin1String("cancelada") ? QStringLiteral("resultado-cancelada") : QStringLiteral("resultado-demorou"));
+        auto* botao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("voltar_lobby")), .aoTocar = voltar, .variante = VarianteBotao::primario });
+        botao->setObjectName(QStringLiteral("voltar_lobby"));
+        auto* vazio = new EstadoVazio(tx.t(estado_ == QLatin1String("cancelada") ? QStringLiteral("partida_cancelada") : QStringLiteral("resultado_demorou")),
+            Gx::calendario, botao);
+        l->addWidget(vazio);
+    } else {
+        conteudo->setObjectName(QStringLiteral("resultado-esperando"));
+        l->addStretch(1);
+        l->addWidget(new Carregando(estilos().carregando.lado, tx.t(QStringLiteral("calculando_resultado"))), 0, Qt::AlignHCenter);
+        auto* botao = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("voltar_lobby")), .aoTocar = voltar, .variante = VarianteBotao::secundario });
+        botao->setObjectName(QStringLiteral("voltar_lobby"));
+        l->addSpacing(16);
+        l->addWidget(botao, 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+    conteudo_ = conteudo;
+    conteudo->setGeometry(rect());
+    conteudo->raise();
+    conteudo->show();
+}
+
+void registrarTelaResultado()
+{
+    fabricaEmoteRecompensa() = [](const QString& emote, double tamanho) -> QWidget* { return new EmoteVisual(emote, tamanho); };
+    registroTelas::registrar(QStringLiteral("TelaResultado"), [](const PedidoTela& p) -> QWidget* {
+        return new TelaResultado(*p.jogo, p.argumentos.value(QStringLiteral("partida")).toString());
+    });
+}

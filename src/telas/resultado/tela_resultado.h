@@ -1,0 +1,89 @@
+#pragma once
+// The screen after an online match: waits for the server's result, leaves the outcome in the
+// central state, plays the victory or defeat cue, offers the honour panel and shows the end
+// board.
+#include "plataforma/json.h"
+#include "src/servicos/som.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class Jogo;
+class FundoArena;
+
+// The other human players of a result, each with "time" and "aliado" added; team order, then
+// entry order.
+Json humanosDoResultado(const Json& resultado);
+// The player's team: "eu_time", else the team holding "eu_slot", else 0.
+int meuTime(const Json& resultado);
+// The outcome a result leaves for the opener: "vitoria", "derrota" or none (remake, no map).
+std::optional<QString> desfechoDoResultado(const std::optional<Json>& resultado);
+
+class TelaResultado : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int tentativas = 9;
+    static constexpr std::chrono::milliseconds prazoPedido { 30'000 };
+    static constexpr std::chrono::milliseconds pausaEntreTentativas { 2'000 };
+    static constexpr std::chrono::milliseconds atrasoHonra { 1'800 };
+
+    // What reaches outside the screen; tests replace them.
+    struct Passos {
+        std::function<void(bool venceu)> tocarDesfecho;
+        std::function<QCoro::Task<>(QWidget*, Jogo&, QString partida, Json humanos)> abrirHonra;
+    };
+    static Passos& passos();
+    static Passos passosPadrao();
+
+    TelaResultado(Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
+    ~TelaResultado() override;
+
+    // "pendente", "pronto", "cancelada" or "demorou".
+    const QString& estado() const { return estado_; }
+    const std::optional<Json>& resultado() const { return resultado_; }
+    const std::exception_ptr& erro() const { return erro_; }
+    const QString& partidaId() const { return partidaId_; }
+    QWidget* conteudo() const { return conteudo_; }
+    // Replies read by the current and earlier waits.
+    int respostas() const { return respostas_; }
+    QColor corDesfecho() const;
+    // Whether the end art is shown behind the board, and its asset key.
+    QString arteFundo() const;
+
+    // Runs the wait again (the error view's retry).
+    void tentarDeNovo();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    static QCoro::Task<> esperarEm(QPointer<TelaResultado> eu);
+    static QCoro::Task<> aoFicarPronto(QPointer<TelaResultado> eu, Json resposta);
+    void reconstruir();
+    void agendarHonra(Json humanos);
+
+    Jogo& jogo_;
+    QString partidaId_;
+    QString estado_ = QStringLiteral("pendente");
+    std::optional<Json> resultado_;
+    std::exception_ptr erro_;
+    bool vivo_ = true;
+    bool esperando_ = false;
+    int respostas_ = 0;
+    std::optional<ContextoSom> somAnterior_;
+    FundoArena* fundo_ = nullptr;
+    QWidget* camadas_ = nullptr;
+    QWidget* arte_ = nullptr;
+    QWidget* conteudo_ = nullptr;
+};
+
+// Registers the result screen with the navigator's registry.
+void registrarTelaResultado();
