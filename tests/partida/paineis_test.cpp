@@ -518,3 +518,27 @@ TEST(Carregamento, ProgressoDasCartasEFilas)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaineisTeste, IdsHostisDesenhamOReservaSemCaminho)
+{
+    // Loading cards: hero, skin, league and spell ids that cannot name an asset.
+    const Json roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "heroi", "../../segredo" }, { "skin", "../x" }, { "liga", "A/B" }, { "spell", ".." }, { "nome", "<i>x</i>" } },
+        Json { { "slot", 1 }, { "time", 1 }, { "heroi", 7 }, { "bot", true } } });
+    CarregamentoTela c(roster, 0, QStringLiteral("../arena"), QStringLiteral("../tema"), TP("pt"));
+    c.resize(1280, 720);
+    c.atualizar({ { 0, 50 } }, std::nan(""));
+    EXPECT_EQ(c.percentual(0), 50);
+    EXPECT_EQ(c.percentual(1), 100);
+    EXPECT_FALSE(c.grab().isNull());
+
+    // Shop: inventory ids from the snapshot.
+    retrato(Json { { "it", { "../../x", "LUVA", 3 } }, { "ouro", 100 } });
+    tela->abrirLoja();
+    LojaPartida* l = painel<LojaPartida>("camada-loja");
+    ASSERT_TRUE(l);
+    EXPECT_FALSE(l->grab().isNull());
+}
+
+} // namespace

@@ -62,6 +62,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     SomPartida::saida().volumeEfeitos = [] { return 1.0; };
     const auto restaurar = qScopeGuard([] { SomPartida::saida() = SomPartida::saidaPadrao(); });
     QWidget janela;
+    janela.setLocale(QLocale(QStringLiteral("pt")));
     TickerQuadros::de(&janela)->definirManual(true);
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
     tela->hzTela = 60.0;
