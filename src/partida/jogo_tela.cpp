@@ -5,12 +5,15 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "src/partida/chat_partida.h"
 #include "src/partida/emotes_partida.h"
 #include "src/partida/entrada_desktop.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_local.h"
 #include "src/partida/hud_desktop.h"
+#include "src/partida/jogo_tela_fim.h"
+#include "src/partida/loja_partida.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo_pintor.h"
 #include "src/partida/som_partida.h"
@@ -218,6 +221,10 @@ JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, Q
     for (const char* nome : { "camada-hud-taticas", "camada-barra-topo", "camada-avisos", "camada-faixas-abate", "camada-moldura-abate",
              "camada-loja", "camada-chat", "camada-placar", "camada-remake", "camada-fim", "camada-menu" })
         camadas_.push_back(new CamadaReserva(QString::fromLatin1(nome), this));
+    instalarLoja(*this);
+    instalarChat(*this);
+    instalarPlacar(*this);
+    instalarFim(*this);
     if (rodape) {
         rodape->setParent(this);
         rodape->show();
@@ -1214,8 +1221,9 @@ void JogoTela::reconstruir()
     tp = TP::de(this);
     estado.semAnimacoes = reduzirAnimacoes;
     const bool usavel = tamanho.width() > 0 && tamanho.height() > 0;
+    // Only the fixed layers here: hiding a shown panel's layer for a moment would take its focus.
     for (QWidget* c : camadas_)
-        if (c && c != rodape.data())
+        if (c && c != rodape.data() && (!usavel || c == mundo_ || c == hud_ || c == moldura_))
             c->setVisible(usavel && (c == mundo_ || c == hud_ || c == moldura_));
     if (!usavel)
         return;
@@ -1269,5 +1277,6 @@ void JogoTela::reconstruir()
     if (rodape)
         rodape->raise();
     mundo_->update();
+    emit hudTick();
     buildUltimoUs_ += agoraUs() - inicio;
 }

@@ -214,6 +214,8 @@ public:
 signals:
     // The screen is done: a FimPartida for players, an invalid value for observers.
     void saiu(const QVariant& fim);
+    // After every rebuild of the layer stack (the HUD tick): the panels refresh.
+    void hudTick();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,6 +1,7 @@
 #include "src/partida/partida_online_tela.h"
 
 #include "src/navegacao.h"
+#include "src/partida/carregamento_tela.h"
 #include "src/partida/config_controles.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_online.h"
@@ -431,7 +432,7 @@ void PartidaOnlineTela::reconstruir()
     if (mesma) {
         if (auto* e = qobject_cast<EscolhaProvisoria*>(corpo_))
             e->atualizar(sala_, faseEm_, chatPreJogo_);
-        else if (auto* c = qobject_cast<CarregamentoProvisorio*>(corpo_))
+        else if (auto* c = qobject_cast<CarregamentoTela*>(corpo_))
             c->atualizar(cargas_, meuProgresso_);
         return;
     }
@@ -466,7 +467,7 @@ void PartidaOnlineTela::reconstruir()
         break;
     }
     case Vista::carregamento: {
-        auto* c = new CarregamentoProvisorio(roster(), slot_, arenaId(), textoOpcional(sala_, "tema"), tp);
+        auto* c = new CarregamentoTela(roster(), slot_, arenaId(), textoOpcional(sala_, "tema"), tp);
         c->atualizar(cargas_, meuProgresso_);
         novo = c;
         break;

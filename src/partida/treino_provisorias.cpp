@@ -3,6 +3,7 @@
 #include "plataforma/relogio.h"
 #include "plataforma/ticker.h"
 #include "src/l10n/textos.h"
+#include "src/partida/carregamento_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_partida.h"
@@ -74,21 +75,6 @@ private:
     RotuloTarvix* segundos_;
 };
 
-class CarregamentoTreino : public QWidget {
-public:
-    explicit CarregamentoTreino(double progresso)
-    {
-        setObjectName(QStringLiteral("carregamento-treino"));
-        auto* l = new QVBoxLayout(this);
-        l->setAlignment(Qt::AlignCenter);
-        l->addWidget(new Carregando(40, Textos::de(this).t(QStringLiteral("carregando"))), 0, Qt::AlignCenter);
-        auto* barra = new BarraProgresso(progresso, paleta().ciano, paleta().linha, 6);
-        barra->setObjectName(QStringLiteral("carregamento-progresso"));
-        barra->setFixedWidth(360);
-        l->addWidget(barra, 0, Qt::AlignCenter);
-    }
-};
-
 } // namespace
 
 QWidget* telaEscolhaTreino(const Json& sala, int slot, std::function<void(const Json&)> enviar, std::int64_t faseEmMs, std::function<void()> sair)
@@ -96,15 +82,17 @@ QWidget* telaEscolhaTreino(const Json& sala, int slot, std::function<void(const 
     return new EscolhaTreino(sala, slot, std::move(enviar), faseEmMs, std::move(sair));
 }
 
-QWidget* telaCarregamentoTreino(const Json&, int, const QString&, const QString&, double progresso)
+QWidget* telaCarregamentoTreino(const Json& roster, int slot, const QString& arena, const QString& tema, double progresso)
 {
-    return new CarregamentoTreino(progresso);
+    auto* c = new CarregamentoTela(roster, slot, arena, tema.isEmpty() ? std::nullopt : std::optional(tema));
+    c->atualizar({}, progresso);
+    return c;
 }
 
 QWidget* telaJogoTreino(FontePartida& fonte, EstadoCliente& estado, const QString& heroi)
 {
-    // Until the in-match menu and the end overlay land: a leave button over the top edge, and
-    // the screen leaves as soon as the match ends.
+    // Until the in-match menu lands: a leave button over the top edge. The end overlay's
+    // CONTINUE closes the route with the result.
     auto* barra = new QWidget;
     barra->setObjectName(QStringLiteral("jogo-barra-sair"));
     barra->setAttribute(Qt::WA_TranslucentBackground);
@@ -121,13 +109,6 @@ QWidget* telaJogoTreino(FontePartida& fonte, EstadoCliente& estado, const QStrin
         if (t)
             t->sair(std::nullopt);
     });
-    const auto verFim = [t] {
-        if (t && t->estado.fim)
-            QMetaObject::invokeMethod(
-                t, [t] { if (t) t->continuarAposFim(); }, Qt::QueuedConnection);
-    };
-    estado.observar(tela, verFim);
-    verFim(); // a match that ended while the ground warmed up
     QObject::connect(tela, &JogoTela::saiu, tela, [t](const QVariant& fim) {
         if (t)
             fecharRota(t, fim);

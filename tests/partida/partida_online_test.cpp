@@ -4,6 +4,7 @@
 #include "plataforma/relogio.h"
 #include "plataforma/ticker.h"
 #include "src/navegacao.h"
+#include "src/partida/carregamento_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_online.h"
 #include "src/partida/partida_online_tela.h"
@@ -216,7 +217,7 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     EXPECT_EQ(preCargas, 1);
     ASSERT_TRUE(ate([&] { return enviadas(s, "carga").size() == 1; }));
     EXPECT_EQ(enviadas(s, "carga")[0]["p"], 50);
-    auto* carregamento = qobject_cast<CarregamentoProvisorio*>(tela->corpo());
+    auto* carregamento = qobject_cast<CarregamentoTela*>(tela->corpo());
     ASSERT_TRUE(carregamento);
     EXPECT_EQ(carregamento->percentual(0), 50);
     EXPECT_EQ(carregamento->percentual(1), 40);

@@ -13,6 +13,7 @@
 #include "src/partida/jogo_tela.h"
 #include "src/partida/som_partida.h"
 #include "tests/apoio/laco.h"
+#include "ui/kit/botao.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 
@@ -61,6 +62,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     SomPartida::saida().volumeEfeitos = [] { return 1.0; };
     const auto restaurar = qScopeGuard([] { SomPartida::saida() = SomPartida::saidaPadrao(); });
     QWidget janela;
+    janela.setLocale(QLocale(QStringLiteral("pt")));
     TickerQuadros::de(&janela)->definirManual(true);
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
     tela->hzTela = 60.0;
@@ -110,7 +112,16 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     EXPECT_EQ(efeitos.count(QStringLiteral("sfx_derrota.ogg")), 0);
     EXPECT_FALSE(tela->podeEntradaDesktop());
     salvarPngTeste(janela.grab().toImage(), QStringLiteral("partida"), QStringLiteral("treino_captura_vitoria"));
-    tela->continuarAposFim();
+    // The end overlay's CONTINUE is the way out.
+    auto* continuar = tela->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar"));
+    ASSERT_TRUE(continuar);
+    ASSERT_TRUE(continuar->isVisible());
+    EXPECT_EQ(saiu.size(), 0) << "the screen waits for the player";
+    const QPoint centro = continuar->rect().center();
+    QMouseEvent aperta(QEvent::MouseButtonPress, centro, continuar->mapToGlobal(centro), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent solta(QEvent::MouseButtonRelease, centro, continuar->mapToGlobal(centro), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(continuar, &aperta);
+    QCoreApplication::sendEvent(continuar, &solta);
     ASSERT_EQ(saiu.size(), 1);
     const FimPartida f = saiu[0][0].value<FimPartida>();
     EXPECT_EQ(f.partidaId, "treino");

@@ -11,6 +11,7 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/apoio_treino.h"
+#include "ui/kit/botao.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>
@@ -61,6 +62,9 @@ TEST(TreinoLento, PartidaContraBotsAteOFim)
         if (s == 40)
             if (auto* jogo = tela->findChild<JogoTela*>())
                 salvarPngTeste(jogo->grab().toImage(), QStringLiteral("partida"), QStringLiteral("treino_rota_jogo_pt"));
+        // The match waits on its end overlay until the player continues.
+        if (auto* continuar = tela->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
+            continuar->tocar();
     }
     ASSERT_TRUE(fim && *fim) << "the match never ended";
     esperar(std::move(tarefa));

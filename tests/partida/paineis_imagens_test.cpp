@@ -1,0 +1,201 @@
+// Pictures of the match panels (1280 x 720, saida-testes/partida): the loading screen, the shop
+// (also in Japanese) and the scoreboard in local training on the local source; the chat panel and
+// a defeat from a scripted online source.
+#include "plataforma/relogio.h"
+#include "plataforma/ticker.h"
+#include "sim/src/config_partida.h"
+#include "sim/src/partida.h"
+#include "src/partida/carregamento_tela.h"
+#include "src/partida/chat_partida.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fonte_local.h"
+#include "src/partida/jogo_tela.h"
+#include "src/partida/jogo_tela_fim.h"
+#include "src/partida/loja_partida.h"
+#include "src/partida/treino_provisorias.h"
+#include "tests/apoio/laco.h"
+#include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/saida.h"
+#include "tests/partida/jogo_tela_apoio.h"
+#include "ui/kit/formularios.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using std::chrono::milliseconds;
+
+namespace {
+
+const char* const kHerois[] = { "aegis", "kaurvek", "nualis", "mirel", "torvak", "vex", "kiro", "nyra", "oryn", "bront" };
+
+sim::ConfigPartida config()
+{
+    sim::ConfigPartida c;
+    c.arena = sim::arenaVale();
+    c.modo = "classica";
+    c.treino = true;
+    c.regras_200 = true;
+    c.arvore_itens = true;
+    c.seed = 11;
+    for (int s = 0; s < 10; ++s) {
+        sim::JogadorCfg j;
+        j.slot = s;
+        j.time = s < 5 ? 0 : 1;
+        j.nome = s == 0 ? "Eu" : "Bot " + std::to_string(s);
+        j.heroi = kHerois[s];
+        j.bot = s != 0;
+        c.jogadores.push_back(j);
+    }
+    return c;
+}
+
+Json roster()
+{
+    Json r = Json::array();
+    for (int s = 0; s < 10; ++s)
+        r.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", kHerois[s] }, { "nome", s == 0 ? "Eu" : "Bot " + std::to_string(s) },
+            { "bot", s != 0 } });
+    return r;
+}
+
+struct TreinoLocal {
+    explicit TreinoLocal(const QString& lingua)
+        : partida(config())
+        , fonte(partida, roster())
+        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster(), TP(lingua))
+    {
+        fonte.mensagens().escutar(&dono, [this](const Json& m) {
+            try {
+                estado.receber(m);
+            } catch (const ErroMensagem&) {
+            }
+        });
+        janela.setLocale(QLocale(lingua));
+        TickerQuadros::de(&janela)->definirManual(true);
+        tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
+        tela->hzTela = 60.0;
+        janela.resize(1280, 720);
+        tela->resize(1280, 720);
+        janela.show();
+        processar();
+    }
+
+    void jogar(int quadros)
+    {
+        for (int i = 0; i < quadros; ++i) {
+            relogio.relogio.avancar(milliseconds(17));
+            processar(1);
+            t += 16'667;
+            tela->aoQuadro(t);
+        }
+        tela->reconstruir();
+        processar();
+    }
+
+    QImage foto() { return janela.grab().toImage(); }
+
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+    sim::Partida partida;
+    FonteLocal fonte;
+    EstadoCliente estado;
+    QObject dono;
+    QWidget janela;
+    JogoTela* tela = nullptr;
+    std::int64_t t = 0;
+};
+
+TEST(PaineisImagens, CarregamentoDoTreinoLocal)
+{
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+    QWidget janela;
+    janela.setLocale(QLocale(QStringLiteral("pt")));
+    janela.resize(1280, 720);
+    QWidget* c = telaCarregamentoTreino(roster(), 0, QStringLiteral("vale"), QString(), 0.62);
+    c->setParent(&janela);
+    c->resize(1280, 720);
+    janela.show();
+    processar();
+    auto* tela = qobject_cast<CarregamentoTela*>(c);
+    ASSERT_TRUE(tela);
+    EXPECT_EQ(tela->percentual(0), 62);
+    EXPECT_EQ(tela->percentual(5), 100) << "bots without a report are ready";
+    EXPECT_TRUE(tela->dica().endsWith(QStringLiteral("Onde resta luz, resta um caminho."))) << tela->dica().toStdString();
+    const QImage img = janela.grab().toImage();
+    EXPECT_EQ(img.size(), QSize(1280, 720));
+    salvarPngTeste(img, QStringLiteral("partida"), QStringLiteral("paineis_carregamento_treino_pt"));
+}
+
+TEST(PaineisImagens, LojaEPlacarDoTreinoLocal)
+{
+    for (const QString& lingua : { QStringLiteral("pt"), QStringLiteral("ja") }) {
+        TreinoLocal tr(lingua);
+        tr.jogar(90);
+        ASSERT_TRUE(tr.estado.ultimoMeu());
+        tr.tela->abrirLoja();
+        tr.tela->reconstruir();
+        processar();
+        auto* loja = tr.tela->camada(QStringLiteral("camada-loja"))->findChild<LojaPartida*>();
+        ASSERT_TRUE(loja);
+        EXPECT_GT(tr.estado.ouro(), 0);
+        salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("paineis_loja_treino_") + lingua);
+        if (lingua != QLatin1String("pt"))
+            continue;
+        tr.tela->lojaAberta = false;
+        tr.tela->placarAberto = true;
+        tr.jogar(30);
+        ASSERT_TRUE(tr.estado.placar);
+        ASSERT_TRUE(tr.tela->camada(QStringLiteral("camada-placar"))->findChild<PlacarCompleto*>());
+        EXPECT_EQ(linhasPlacar(tr.estado.placar, 0).size(), 5u);
+        EXPECT_EQ(linhasPlacar(tr.estado.placar, 1).size(), 5u);
+        salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("paineis_placar_treino_pt"));
+    }
+}
+
+class PaineisOnline : public ::testing::Test, public JogoTelaBase {
+protected:
+    void SetUp() override
+    {
+        montar();
+        janela->setLocale(QLocale(QStringLiteral("pt")));
+        tela->tp = TP("pt");
+    }
+};
+
+TEST_F(PaineisOnline, ChatEDerrotaDeUmaFonteRoteirizada)
+{
+    estado->chatLivre = true;
+    const QString emoji = QStringLiteral("\U0001F525");
+    const std::vector<Json> falas {
+        Json { { "t", "chat" }, { "id", "1" }, { "slot", 3 }, { "time", 0 }, { "nome", "p3" }, { "frase", "vamos_juntos" } },
+        Json { { "t", "chat" }, { "id", "2" }, { "slot", 6 }, { "time", 1 }, { "nome", "<b>Umbra</b>" }, { "canal", "todos" }, { "txt", "good luck!" } },
+        Json { { "t", "chat_tr" }, { "id", "2" }, { "idioma", "en" }, { "traducoes", { { "pt", "boa sorte!" } } } },
+        Json { { "t", "chat" }, { "id", "3" }, { "slot", 2 }, { "time", 0 }, { "nome", "p2" }, { "txt", ss(QStringLiteral("Dragão em 30s ") + emoji) } },
+    };
+    for (const Json& m : falas)
+        estado->receber(m);
+    tela->chatAberto = true;
+    quadros(10, 1.0 / 60);
+    tela->reconstruir();
+    processar();
+    auto* chat = tela->camada(QStringLiteral("camada-chat"))->findChild<PainelChatPartida*>();
+    ASSERT_TRUE(chat);
+    chat->campo()->definirTexto(QStringLiteral("Vou pro meio ") + emoji);
+    processar();
+    salvarPngTeste(janela->grab().toImage(), QStringLiteral("partida"), QStringLiteral("paineis_chat_online_pt"));
+
+    tela->chatAberto = false;
+    estado->receber(Json { { "t", "fim" }, { "vencedor", 1 }, { "fim", "nucleo" } });
+    quadros(40, 1.0 / 60);
+    tela->reconstruir();
+    processar();
+    auto* fim = tela->camada(QStringLiteral("camada-fim"))->findChild<TelaFim*>();
+    ASSERT_TRUE(fim);
+    EXPECT_FALSE(fim->resultado().vitoria);
+    EXPECT_EQ(fim->titulo(), "DERROTA");
+    salvarPngTeste(janela->grab().toImage(), QStringLiteral("partida"), QStringLiteral("paineis_derrota_online_pt"));
+}
+
+} // namespace
