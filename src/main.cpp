@@ -21,6 +21,7 @@
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/sala/registro_salas.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -82,6 +83,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     registrarTelasLobby();
     registrarPartidaOnline();
     registrarTreinoLocal();
+    registrarTelasSalas();
     registrarTelasProvisorias();
     if (!janela)
         co_return;
