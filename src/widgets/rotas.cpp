@@ -12,6 +12,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
@@ -287,10 +288,10 @@ QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString li
                         EstiloTexto { .tamanho = 12, .cor = atualTile ? ouro : paleta().texto, .peso = 700, .espaco = 0.45, .altura = 1.12 },
                         { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
                     EstiloPainel e;
-                    e.cor = atualTile ? comAlfa(corRota(id), 0.18) : fundoTile;
+                    e.cor = atualTile ? corRota(id) : fundoTile;
+                    e.opacidade = atualTile ? 0.18 : 0.88; // the panel's fill alpha
                     e.borda = atualTile ? ouro : borda;
                     auto* caixa = new PainelTarvix(dentro, QMarginsF(0, 0, 0, 0), e);
-                    caixa->setFixedWidth(78);
                     std::function<void()> acao;
                     if (!bloqueada)
                         acao = [par, principal, id, refazer] {
@@ -305,21 +306,19 @@ QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString li
                         };
                     auto* t = new ToqueTarvix({ .filho = caixa, .aoTocar = std::move(acao), .semantica = nomeRota(tx, id), .selecionado = atualTile, .tamanhoMinimo = 44 });
                     t->setObjectName((principal ? QStringLiteral("principal-") : QStringLiteral("secundaria-")) + id);
+                    t->layout()->setAlignment(caixa, {});
+                    t->setFixedWidth(78);
                     lf->addWidget(t);
                 }
                 lr->addWidget(fluxo);
             }
-            auto* area = new QScrollArea;
-            area->setWidget(rolagem);
-            area->setWidgetResizable(true);
-            area->setFrameShape(QFrame::NoFrame);
-            l->addWidget(area, 1);
+            l->addWidget(new AreaRolavel(rolagem), 1);
             l->addSpacing(10);
             auto* salvar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("rotas_salvar")),
                 .aoTocar = [w, par] { fecharRota(w, QStringList { par->first, par->second }); },
                 .variante = VarianteBotao::ouro,
                 .largo = true });
-            salvar->setObjectName(QStringLiteral("rotas-salvar"));
+            salvar->setObjectName(QStringLiteral("rotas-confirmar")); // the name the match room's suites know
             l->addWidget(salvar);
         };
         (*montar)();
@@ -360,7 +359,8 @@ CartaoRota::CartaoRota(const RegistroRota& r, bool selecionado, std::function<vo
     l->addSpacing(4);
     l->addWidget(new IconeTarvix(selecionado ? Gx::check : Gx::circulo, 20, selecionado ? paleta().ciano : cinza), 0, Qt::AlignHCenter);
     EstiloPainel e;
-    e.cor = selecionado ? comAlfa(corRota(r.id), 0.12) : comAlfa(fundoTile, 0.8);
+    e.cor = selecionado ? corRota(r.id) : fundoTile;
+    e.opacidade = selecionado ? 0.12 : 0.8; // the panel's fill alpha
     e.borda = selecionado ? ouro : borda;
     auto* caixa = new PainelTarvix(dentro, QMarginsF(4, 6, 4, 6), e);
     auto* t = new ToqueTarvix({ .filho = caixa, .aoTocar = std::move(aoTocar), .semantica = nomeRota(tx, r.id), .selecionado = selecionado, .tamanhoMinimo = 44 });
@@ -524,6 +524,9 @@ QCoro::Task<> PainelRotasPerfil::editar()
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        area->viewport()->setAutoFillBackground(false);
+        faixa->setAutoFillBackground(false);
         area->setMinimumHeight(190);
         l->addWidget(area);
         l->addSpacing(10);

@@ -5,6 +5,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "plataforma/ticker.h"
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/l10n/textos.h"
@@ -43,6 +44,7 @@ protected:
     Navegador nav;
     QWidget* base = new QWidget;
     bool iniciado_ = false;
+    std::chrono::microseconds quadro_ { 1'000'000 };
 
     SalasBase()
     {
@@ -92,6 +94,17 @@ protected:
         processar();
     }
     int pedidos(const char* metodo, const char* caminho) const { return int(srv.pedidosPara(metodo, QString::fromLatin1(caminho)).size()); }
+    // Runs the window's frames by hand for `total` (panel entrances, fades).
+    void quadros(std::chrono::milliseconds total)
+    {
+        TickerQuadros* t = TickerQuadros::de(&nav);
+        t->definirManual(true);
+        for (auto d = std::chrono::milliseconds(0); d <= total; d += std::chrono::milliseconds(16)) {
+            quadro_ += std::chrono::microseconds(16'000);
+            t->quadro(quadro_);
+        }
+        processar();
+    }
     QString foto(const char* nome)
     {
         processar(10);

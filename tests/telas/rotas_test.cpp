@@ -99,9 +99,10 @@ TEST_F(RotasTeste, EscolhaBloqueiaASecundariaIgualAPrincipal)
     EXPECT_FALSE(tile(QStringLiteral("secundaria-selva"))->tocar());
     tile(QStringLiteral("secundaria-topo"))->tocar();
     ASSERT_TRUE(ate([&] { return tile(QStringLiteral("secundaria-topo")) && tile(QStringLiteral("secundaria-topo"))->selecionado() == true; }));
+    quadros(std::chrono::milliseconds(600)); // the panel's entrance
     const QString caminho = foto("rotas");
     EXPECT_FALSE(QImage(caminho).isNull());
-    tile(QStringLiteral("rotas-salvar"))->tocar();
+    tile(QStringLiteral("rotas-confirmar"))->tocar();
     ASSERT_TRUE(ate([&] { return fim; }));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, ParRotas(QStringLiteral("selva"), QStringLiteral("topo")));
@@ -115,6 +116,8 @@ TEST_F(RotasTeste, PainelDoPerfil)
 
     // Another player's row: the id travels encoded, and there is no edit icon.
     auto* pagina = new QWidget;
+    pagina->setAutoFillBackground(true);
+    pagina->setPalette(QPalette(QColor::fromRgba(0xFF060D16)));
     auto* outro = new PainelRotasPerfil(jogo, QStringLiteral("a/b&c"), pagina);
     auto* meu = new PainelRotasPerfil(jogo, std::nullopt, pagina);
     meu->move(0, 60);
@@ -144,6 +147,8 @@ TEST_F(RotasTeste, PainelDoPerfil)
         cartoes()[i]->tocar();
         processar();
     }
+    quadros(std::chrono::milliseconds(600));
+    foto("rotas_editor");
     topo()->findChild<AlvoToque*>(QStringLiteral("exibidas-salvar"))->tocar();
     ASSERT_TRUE(ate([&] { return fim; }));
     ASSERT_EQ(pedidos("POST", "/rotas/exibidas"), 1);

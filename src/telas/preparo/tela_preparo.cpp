@@ -42,6 +42,9 @@ QString primeiraLetra(const QString& s) { return s.isEmpty() ? QString() : s.lef
 ToqueTarvix* tocavel(QWidget* filho, std::function<void()> acao, const QString& rotulo, std::optional<bool> selecionado)
 {
     auto* t = new ToqueTarvix({ .filho = filho, .aoTocar = std::move(acao), .semantica = rotulo, .selecionado = selecionado, .tamanhoMinimo = 0 });
+    // The panel fills the whole target.
+    t->layout()->setAlignment(filho, {});
+    t->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return t;
 }
 
@@ -193,10 +196,11 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
         auto* tile = tocavel(painel, std::move(acao), nome + QStringLiteral(". ") + desc + QStringLiteral(". ") + sub, selecionada);
         tile->setObjectName(QStringLiteral("centelha-") + id);
         tile->definirDica(desc);
-        tile->setMinimumHeight(96);
+        tile->setFixedHeight(118);
         g->addWidget(tile, i / 3, i % 3);
         ++i;
     }
+    g->setRowStretch((i + 2) / 3, 1);
     auto* area = new AreaRolavel(grade);
     l->addWidget(area, 1);
     return col;
@@ -296,7 +300,8 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
                 ldt->addWidget(new RotuloTarvix(em(t.nome, lingua), corpoEstilo(12.5, { .altura = 1.3, .cor = paleta().texto, .peso = 800 })));
                 ldt->addWidget(new RotuloTarvix(em(t.descricao, lingua), corpoEstilo(11, { .altura = 1.3, .cor = cinza })));
                 EstiloPainel et;
-                et.cor = tSel ? comAlfa(violeta, 0.25) : QColor::fromRgba(0xFF0B1724);
+                et.cor = tSel ? violeta : QColor::fromRgba(0xFF0B1724);
+                et.opacidade = tSel ? 0.25 : 0.88; // the panel's fill alpha
                 et.borda = tSel ? violeta : borda;
                 auto* pt = new PainelTarvix(dt, QMarginsF(6, 6, 6, 6), et);
                 pt->setMinimumHeight(48);
