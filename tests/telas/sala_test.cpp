@@ -179,6 +179,23 @@ TEST_F(SalaTeste, TrocaDeTimePedeParceiroSoComOTimeCheio)
     EXPECT_EQ(srv.pedidosPara("POST", "/sala/time")[1].json(), (Json { { "id", "a" }, { "time", 0 } }));
 }
 
+TEST_F(SalaTeste, ConviteOfereceSoAmigosForaDaSala)
+{
+    responderSala(salaCom({ membro("j1", "Aurora", 0), membro("a", "Ana", 1) }));
+    srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", Json::array({ { { "id", "a" }, { "nome", "Ana" } }, { { "id", 42 }, { "nome", "Bia" } }, "x" }) } }));
+    srv.responder("POST", "/sala/convidar", ServidorHttpFalso::json(200, Json::object()));
+    auto* s = abrirSala();
+    ASSERT_TRUE(ate([&] { return s->lider(); }));
+    bool fim = false;
+    auto t = marcarFimSalas(s->convidar(QStringLiteral("espectador")), &fim);
+    ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<AlvoToque*>(QStringLiteral("amigo-42")); }));
+    EXPECT_FALSE(topo()->findChild<AlvoToque*>(QStringLiteral("amigo-a"))) << "already a member";
+    topo()->findChild<AlvoToque*>(QStringLiteral("amigo-42"))->tocar();
+    ASSERT_TRUE(ate([&] { return fim; }));
+    ASSERT_EQ(pedidos("POST", "/sala/convidar"), 1);
+    EXPECT_EQ(srv.pedidosPara("POST", "/sala/convidar")[0].json(), (Json { { "id", "42" }, { "tipo", "espectador" }, { "time", 0 } }));
+}
+
 TEST_F(SalaTeste, SegueAFilaDaSalaSoComoJogador)
 {
     struct Caso {
