@@ -22,6 +22,7 @@
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/resultado/tela_resultado.h"
+#include "src/telas/sala/registro_salas.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -83,6 +84,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     registrarTelasLobby();
     registrarPartidaOnline();
     registrarTreinoLocal();
+    registrarTelasSalas();
     registrarTelasProvisorias();
     registrarTelaResultado();
     if (!janela)

@@ -232,44 +232,6 @@ const QStringList& rotasDisponiveis()
 
 QString nomeRota(const Textos& tx, const QString& rota) { return tx.t(QStringLiteral("rota_") + rota); }
 
-QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString lingua, ParRotas atual)
-{
-    const Textos tx(lingua);
-    // The choice lives in the panel's content; the pair travels out in the close value.
-    auto par = std::make_shared<ParRotas>(rotasDisponiveis().contains(atual.first) ? atual.first : QStringLiteral("qualquer"),
-        rotasDisponiveis().contains(atual.second) ? atual.second : QStringLiteral("qualquer"));
-    // Named locals: g++ 12 destroys a closure built inside co_await twice.
-    std::function<QWidget*()> construtor = [par, tx]() -> QWidget* {
-        auto* w = new QWidget;
-        auto* l = new QVBoxLayout(w);
-        l->setSpacing(10);
-        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("rotas_escolher"))));
-        QList<OpcaoValor> ops;
-        for (const QString& id : rotasDisponiveis())
-            ops.append({ id, nomeRota(tx, id) });
-        l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("rota_principal")), corpoEstilo(12.5, { 1.3, paleta().apagado })));
-        auto* segunda = new GrupoOpcoes({ ops, par->second, [par](const QVariant& v) { par->second = v.toString(); } });
-        l->addWidget(new GrupoOpcoes({ ops, par->first, [par](const QVariant& v) { par->first = v.toString(); } }));
-        l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("rota_secundaria")), corpoEstilo(12.5, { 1.3, paleta().apagado })));
-        l->addWidget(segunda);
-        auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("confirmar")),
-            .aoTocar = [w, par] { fecharRota(w, QStringList { par->first, par->second }); },
-            .variante = VarianteBotao::ouro,
-            .largo = true });
-        ok->setObjectName(QStringLiteral("rotas-confirmar"));
-        l->addWidget(ok);
-        return w;
-    };
-    OpcoesPainel opcoes;
-    opcoes.largura = 560;
-    const QVariant r = co_await abrirPainel(contexto, construtor, opcoes);
-    const QStringList v = r.toStringList();
-    if (v.size() != 2)
-        co_return std::nullopt;
-    ParRotas escolhido { v[0], v[1] == v[0] ? QStringLiteral("qualquer") : v[1] };
-    co_return escolhido;
-}
-
 // ---- Declining, and the invitation card ----
 
 namespace {

@@ -94,12 +94,23 @@ void ServidorPartidaFalso::aoConectar(QWebSocket* ws)
         clientes_.removeAll(ws);
         ws->deleteLater();
     });
+    if (config.observacaoS && heroiJogador_.empty())
+        heroiJogador_ = heroiDoBot(config.slot); // the watched slot has its hero
     Json ola = sala();
     ola["t"] = "ola";
     ola["slot"] = config.slot;
     ola["fase"] = fase.toStdString();
     ola["ate_ms"] = fase == QLatin1String("escolha") ? config.ateMsEscolha : 0;
+    if (config.observacaoS) {
+        ola["observador"] = true;
+        ola["fase"] = "jogo";
+    }
     ws->sendTextMessage(QString::fromStdString(ola.dump()));
+    if (config.observacaoS) {
+        ws->sendTextMessage(QString::fromStdString(Json { { "t", "observacao" }, { "espera_s", *config.observacaoS } }.dump()));
+        if (!partida_)
+            comecarJogo();
+    }
 }
 
 void ServidorPartidaFalso::aoTexto(const QString& texto)

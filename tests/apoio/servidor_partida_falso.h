@@ -39,6 +39,9 @@ public:
         bool comEscolha = true; // false: "ola" arrives in "carregando" with every hero chosen
         int ateMsEscolha = 30'000;
         std::string tema; // the room's map theme, when not empty
+        // Set: speaks as the observer connection ("ola" with "observador" true, then "observacao"
+        // with this wait) and starts play at once.
+        std::optional<int> observacaoS;
     };
 
     explicit ServidorPartidaFalso(Config c, QObject* pai = nullptr);

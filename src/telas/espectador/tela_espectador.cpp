@@ -1,0 +1,311 @@
+#include "src/telas/espectador/tela_espectador.h"
+
+#include "plataforma/preferencias.h"
+#include "sim/src/dados/herois.h"
+#include "sim/src/variacao_arena.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "src/pacotes/cosmeticos/cosmeticos.h"
+#include "src/partida/config_controles.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fonte_online.h"
+#include "src/partida/jogo_tela.h"
+#include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/temas_mapa.h"
+#include "src/partida/protocolo_partida.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using estadoApoio::soltar;
+
+namespace {
+
+QCoro::Task<> fecharEDescartar(FonteObservacao* fonte)
+{
+    try {
+        auto t = fonte->fechar();
+        co_await std::move(t);
+    } catch (...) {
+    }
+    fonte->deleteLater();
+}
+
+// A failure of the preparation that names its own code.
+struct FalhaPreparo : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QCoro::Task<> preCarregarObservacao(QString arena, Json roster, std::optional<QString> tema)
+{
+    const int qualidade = int(std::clamp<qint64>(Preferencias::instancia().inteiro(QStringLiteral("tx_qualidade")).value_or(1), 0, 2));
+    auto q = ArtePartida::definirQualidade(qualidade);
+    co_await std::move(q);
+    auto c = Cosmeticos::carregar();
+    co_await std::move(c);
+    auto g = TemasMapa::garantir(tema.value_or(QString()), arena);
+    co_await std::move(g);
+    ArtePartida::definirCosmeticosDaPartida(roster);
+    QList<std::pair<QString, int>> pares;
+    for (const Json& e : roster)
+        pares.append({ json::qtexto(e, "heroi"), varianteSkin(e) });
+    const QStringList lista = ArtePartida::listaDaPartida(arena, pares, tema.value_or(QString()));
+    ArtePartida::conservarAnimacoes(lista);
+    auto p = ArtePartida::preCarregar(lista);
+    co_await std::move(p);
+}
+
+// The bar over the bottom edge of the match view.
+class BarraEspectador : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath f;
+        f.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(f, QColor::fromRgba(0xDB11192B));
+    }
+};
+
+} // namespace
+
+int varianteSkin(const Json& entrada)
+{
+    const QString skin = json::qtexto(entrada, "skin");
+    if (skin.isEmpty())
+        return 0;
+    return Cosmeticos::nomesEmbutidos().contains(skin) || !skin.endsWith(QLatin1String("_classica")) ? 1 : 0;
+}
+
+TelaEspectador::PreCarga TelaEspectador::preCarregar = preCarregarObservacao;
+
+TelaEspectador::TelaEspectador(Jogo& jogo_, PartidaPronta partida_, QWidget* pai)
+    : QWidget(pai)
+    , jogo(jogo_)
+    , partida(std::move(partida_))
+{
+    setObjectName(QStringLiteral("TelaEspectador"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    setPalette(pal);
+    raiz_ = new QVBoxLayout(this);
+    raiz_->setContentsMargins(0, 0, 0, 0);
+    fonte().mensagens().escutar(this, [this](const Json& m) { mensagem(m); });
+    reconstruir();
+}
+
+TelaEspectador::~TelaEspectador()
+{
+    // The match view reads the state: it goes first.
+    delete jogoTela_;
+    jogoTela_ = nullptr;
+    estado_.reset();
+    if (fonte_) {
+        fonte_->setParent(nullptr);
+        [[maybe_unused]] auto fechar = fecharEDescartar(fonte_);
+    }
+}
+
+FonteObservacao& TelaEspectador::fonte()
+{
+    if (!fonte_)
+        fonte_ = new FonteObservacao(partida.ws, partida.ingresso, this);
+    return *fonte_;
+}
+
+void TelaEspectador::fecharFonte()
+{
+    if (fonte_)
+        soltar(fonte_->fechar());
+}
+
+QString TelaEspectador::textoBarra() const
+{
+    const Textos tx(jogo.lingua());
+    const int time = estado_ ? estado_->time : 0;
+    const QString nome = tx.t(time == 1 ? QStringLiteral("sala_umbra") : QStringLiteral("sala_aurora"));
+    if (terminou_)
+        return tx.t(QStringLiteral("sala_fim"), { { QStringLiteral("time"), nome } });
+    // The delay the server announced; the usual 30 s until it says.
+    const int atraso = atrasoS_ > 0 ? atrasoS_ : 30;
+    return tx.t(QStringLiteral("sala_visao_time_s"), { { QStringLiteral("time"), nome }, { QStringLiteral("s"), QString::number(atraso) } });
+}
+
+QString TelaEspectador::textoEspera() const
+{
+    const Textos tx(jogo.lingua());
+    if (erro_)
+        return tx.erro(*erro_);
+    return tx.t(QStringLiteral("sala_espera_visao"), { { QStringLiteral("s"), QString::number(segundosEspera_) } });
+}
+
+void TelaEspectador::mensagem(const Json& m)
+{
+    const std::string t = json::texto(m, "t");
+    try {
+        if (t == "ola") {
+            if (json::verdade(m, "observador")) {
+                ola_ = m;
+            } else {
+                erro_ = QStringLiteral("sala_so_espectador");
+                reconstruir();
+                fecharFonte();
+            }
+        } else if (t == "observacao") {
+            segundosEspera_ = int(json::truncado(m, "espera_s", 0, 86'400).value_or(30));
+            atrasoS_ = std::max(atrasoS_, segundosEspera_);
+            reconstruir();
+        } else if (t == "s") {
+            ultimoRetrato_ = m;
+            if (estado_)
+                estado_->receber(m);
+            else if (!preparando_)
+                soltar(prepararEm(this));
+        } else if (t == "placar") {
+            ultimoPlacar_ = m;
+            if (estado_)
+                estado_->receber(m);
+        } else if (t == "ev") {
+            if (estado_)
+                estado_->receber(m);
+        } else if (t == "erro") {
+            erro_ = protocolo::codigoErro(m);
+            reconstruir();
+            if (estado_)
+                estado_->receber(m);
+        } else if (t == "fim") {
+            mensagemFim_ = m;
+            if (estado_)
+                estado_->receber(m);
+            terminou_ = true;
+            reconstruir();
+            fecharFonte();
+        }
+    } catch (const std::exception& e) {
+        // A malformed message is lost alone; the view goes on.
+        qWarning("spectator message dropped: %s", e.what());
+    }
+}
+
+QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
+{
+    eu->preparando_ = true;
+    try {
+        if (!eu->ola_.is_object())
+            throw FalhaPreparo("sala_partida_ausente");
+        Json roster = Json::array();
+        for (const Json& e : json::lista(eu->ola_, "roster"))
+            if (e.is_object())
+                roster.push_back(e);
+        const int slot = protocolo::inteiro(eu->ola_, "slot", -1);
+        const int time = protocolo::inteiro(eu->ola_, "time", 0);
+        QString heroi;
+        for (const Json& e : roster)
+            if (protocolo::inteiro(e, "slot", -1) == slot)
+                heroi = json::qtexto(e, "heroi");
+        if (heroi.isEmpty() || !sim::heroiExiste(heroi.toStdString()))
+            throw FalhaPreparo("sala_partida_ausente");
+        eu->heroi_ = heroi;
+        const Json& temaJ = json::em(eu->ola_, "tema");
+        const std::optional<QString> tema = temaJ.is_string() ? std::optional(qs(temaJ.get<std::string>())) : std::nullopt;
+        const QString arenaId = eu->partida.arena;
+        auto pre = preCarregar(arenaId, roster, tema);
+        co_await std::move(pre);
+        auto cc = ConfigControles::carregar();
+        ConfigControles controles = co_await std::move(cc);
+        if (!eu)
+            co_return;
+        const Json& ola = eu->ola_;
+        sim::ArenaPtr arena = sim::arenaDaPartida(arenaId.toStdString(), json::verdade(ola, "base_ampla"), json::verdade(ola, "mapa_vivo"),
+            json::verdade(ola, "regras_201"), protocolo::inteiro(ola, "semente", 0));
+        auto estado = std::make_unique<EstadoCliente>(arena, std::move(controles), slot, time, roster, TP(eu->jogo.lingua()));
+        estado->tema = tema.value_or(QString());
+        for (const Json* m : { &eu->ultimoRetrato_, &eu->ultimoPlacar_, &eu->mensagemFim_ })
+            if (m->is_object())
+                estado->receber(*m);
+        eu->estado_ = std::move(estado);
+        eu->reconstruir();
+    } catch (const ApiErro& e) {
+        if (eu) {
+            eu->erro_ = e.codigo;
+            eu->reconstruir();
+        }
+    } catch (...) {
+        if (eu) {
+            eu->erro_ = QStringLiteral("sala_partida_ausente");
+            eu->reconstruir();
+        }
+    }
+}
+
+void TelaEspectador::reconstruir()
+{
+    const Textos tx(jogo.lingua());
+    if (estado_) {
+        if (!jogoTela_) {
+            if (pagina_) {
+                raiz_->removeWidget(pagina_);
+                pagina_->hide();
+                pagina_->deleteLater();
+                pagina_ = nullptr;
+            }
+            auto* barra = new BarraEspectador;
+            barra->setObjectName(QStringLiteral("barra-espectador"));
+            auto* lb = new QHBoxLayout(barra);
+            lb->setContentsMargins(12, 4, 4, 4);
+            lb->addWidget(new IconeTarvix(Gx::olho, 20, paleta().ciano));
+            barraTexto_ = new RotuloTarvix(QString(), corpoEstilo(13, { .peso = 700 }), { .maxLinhas = 2 });
+            lb->addWidget(barraTexto_, 1);
+            QPointer<TelaEspectador> eu(this);
+            auto* fechar = new IconeToque({ .icone = Gx::fechar, .rotulo = tx.t(QStringLiteral("fechar")), .aoTocar = [eu] {
+                                               if (eu)
+                                                   fecharRota(eu);
+                                           } });
+            fechar->setObjectName(QStringLiteral("espectador-fechar"));
+            lb->addWidget(fechar);
+            jogoTela_ = new JogoTela(fonte(), *estado_, true, partida.id, heroi_, true, barra);
+            raiz_->addWidget(jogoTela_);
+        }
+        barraTexto_->definirTexto(textoBarra());
+        return;
+    }
+    if (pagina_) {
+        raiz_->removeWidget(pagina_);
+        pagina_->hide();
+        pagina_->deleteLater();
+    }
+    pagina_ = new QWidget;
+    pagina_->setObjectName(QStringLiteral("espectador-espera"));
+    auto* l = new QVBoxLayout(pagina_);
+    l->setContentsMargins(16, 12, 16, 16);
+    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala_espectador"))));
+    l->addStretch(1);
+    if (erro_) {
+        l->addWidget(new EstadoVazio(textoEspera(), Gx::info));
+    } else {
+        l->addWidget(new Carregando(40), 0, Qt::AlignHCenter);
+        auto* texto = new RotuloTarvix(textoEspera(), corpoEstilo(14, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignCenter });
+        texto->setObjectName(QStringLiteral("espectador-texto"));
+        l->addWidget(texto);
+    }
+    l->addStretch(1);
+    raiz_->addWidget(pagina_);
+}

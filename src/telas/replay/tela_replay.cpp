@@ -1,0 +1,443 @@
+#include "src/telas/replay/tela_replay.h"
+
+#include "plataforma/consulta.h"
+#include "plataforma/preferencias.h"
+#include "sim/src/dados/arenas.h"
+#include "sim/src/dados/herois.h"
+#include "sim/src/replay.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "src/partida/config_controles.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fonte_replay.h"
+#include "src/partida/jogo_tela.h"
+#include "src/partida/mundo/arte_partida.h"
+#include "src/partida/protocolo_partida.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using estadoApoio::soltar;
+
+namespace {
+
+QCoro::Task<> preCarregarReplay(QString arena, QList<std::pair<QString, int>> pares)
+{
+    const int qualidade = int(std::clamp<qint64>(Preferencias::instancia().inteiro(QStringLiteral("tx_qualidade")).value_or(1), 0, 2));
+    auto q = ArtePartida::definirQualidade(qualidade);
+    co_await std::move(q);
+    const QStringList lista = ArtePartida::listaDaPartida(arena, pares);
+    ArtePartida::conservarAnimacoes(lista);
+    auto p = ArtePartida::preCarregar(lista);
+    co_await std::move(p);
+}
+
+class CaixaBarra : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath f;
+        f.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(f, QColor::fromRgba(0xE611192B));
+    }
+};
+
+QString rotuloVelocidade(double v)
+{
+    const QString n = v == std::floor(v) ? QString::number(int(v)) : QString::number(v);
+    return n + QStringLiteral("×");
+}
+
+} // namespace
+
+TelaReplay::PreCarga TelaReplay::preCarregar = preCarregarReplay;
+
+const QList<double>& TelaReplay::velocidades()
+{
+    static const QList<double> v { 0.5, 1, 2, 4 };
+    return v;
+}
+
+TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_, QWidget* pai)
+    : QWidget(pai)
+    , jogo(jogo_)
+    , partidaId(std::move(partidaId_))
+{
+    setObjectName(QStringLiteral("TelaReplay"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    setPalette(pal);
+    raiz_ = new QVBoxLayout(this);
+    raiz_->setContentsMargins(0, 0, 0, 0);
+    qApp->installEventFilter(this);
+    reconstruir();
+    soltar(carregarEm(this));
+}
+
+TelaReplay::~TelaReplay()
+{
+    qApp->removeEventFilter(this);
+    delete jogoTela_;
+    jogoTela_ = nullptr;
+    fecharFonte();
+    estado_.reset();
+}
+
+void TelaReplay::fecharFonte()
+{
+    if (!fonte_)
+        return;
+    fonte_->disconnect(this);
+    FonteReplay* f = fonte_.release();
+    f->setParent(nullptr);
+    [[maybe_unused]] auto fechar = f->fechar();
+    f->deleteLater();
+}
+
+bool TelaReplay::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == qApp && e->type() == QEvent::ApplicationStateChange)
+        cicloDeVida(qApp->applicationState() == Qt::ApplicationActive);
+    return false;
+}
+
+void TelaReplay::cicloDeVida(bool resumido)
+{
+    // Leaving pauses; coming back leaves it paused.
+    if (!resumido && fonte_)
+        fonte_->pausar(true);
+}
+
+QCoro::Task<> TelaReplay::carregar() { return carregarEm(this); }
+
+QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
+{
+    if (!eu)
+        co_return;
+    const int carga = ++eu->carga_;
+    eu->erro_ = nullptr;
+    eu->reconstruir();
+    try {
+        Jogo& jogo = eu->jogo;
+        const Json r = co_await jogo.api().get(QStringLiteral("/partidas/") + codificarSegmento(eu->partidaId) + QStringLiteral("/replay"),
+            std::chrono::milliseconds(20'000));
+        if (!eu || carga != eu->carga_)
+            co_return;
+        const Json registro = json::mapa(r, "replay");
+        std::map<int, std::string> nomes;
+        std::map<int, QString> nomesQ;
+        for (const Json& n : json::lista(r, "nomes")) {
+            if (!n.is_object() || !json::truncado(n, "slot", INT_MIN, INT_MAX))
+                continue;
+            const int s = int(*json::truncado(n, "slot", INT_MIN, INT_MAX));
+            nomes[s] = json::texto(n, "nome");
+            nomesQ[s] = json::qtexto(n, "nome");
+        }
+        eu->lingua_ = jogo.lingua();
+        std::vector<Json> jogadores;
+        for (const Json& j : json::lista(registro, "jogadores")) {
+            if (!j.is_object())
+                continue;
+            Json c = j;
+            const auto it = nomesQ.find(protocolo::inteiro(j, "slot", INT_MIN));
+            c["nome"] = it != nomesQ.end() ? ss(it->second) : std::string("—");
+            jogadores.push_back(std::move(c));
+        }
+        eu->jogadores_ = jogadores;
+        QList<std::pair<QString, int>> pares;
+        for (const Json& j : jogadores)
+            pares.append({ json::qtexto(j, "heroi"), protocolo::inteiro(j, "skin", 0) });
+        const QString arena = json::qtexto(registro, "arena");
+        auto pre = preCarregar(arena, pares);
+        co_await std::move(pre);
+        auto cc = ConfigControles::carregar();
+        ConfigControles controles = co_await std::move(cc);
+        if (!eu || carga != eu->carga_)
+            co_return;
+        eu->controles_ = std::make_unique<ConfigControles>(std::move(controles));
+        const int slot = jogadores.empty() ? 0 : protocolo::inteiro(jogadores.front(), "slot", 0);
+        eu->fecharFonte();
+        eu->registro_ = registro;
+        eu->fonte_ = std::make_unique<FonteReplay>(registro, slot, nomes);
+        eu->renovarEstado();
+        FonteReplay* f = eu->fonte_.get();
+        TelaReplay* tela = eu;
+        f->observar(tela, [tela] { tela->aoStatus(); });
+        f->mensagens().escutar(tela, [tela](const Json& m) {
+            if (tela->estado_)
+                tela->estado_->receber(m);
+        });
+        eu->reconstruir();
+    } catch (const sim::ErroReplay& e) {
+        if (eu && carga == eu->carga_)
+            eu->erro_ = e.codigo == "replay_versao" ? std::make_exception_ptr(ApiErro(QStringLiteral("replay_versao"), 409)) : std::current_exception();
+    } catch (...) {
+        if (eu && carga == eu->carga_)
+            eu->erro_ = std::current_exception();
+    }
+    if (eu && eu->erro_)
+        eu->reconstruir();
+}
+
+void TelaReplay::renovarEstado()
+{
+    const int slot = fonte_->slot;
+    int time = 0;
+    for (const Json& j : jogadores_)
+        if (protocolo::inteiro(j, "slot", INT_MIN) == slot)
+            time = protocolo::inteiro(j, "time", 0);
+    // The match view reads the state: it goes before it.
+    if (jogoTela_) {
+        raiz_->removeWidget(jogoTela_);
+        delete jogoTela_; // and the bar it holds
+        jogoTela_ = nullptr;
+        tocar_ = nullptr;
+        deslizante_ = nullptr;
+    }
+    estado_.reset();
+    Json lista = Json::array();
+    for (const Json& j : jogadores_)
+        lista.push_back(j);
+    estado_ = std::make_unique<EstadoCliente>(sim::arenaPorId(json::texto(registro_, "arena")), controles_ ? *controles_ : ConfigControles {}, slot,
+        time, std::move(lista), TP(lingua_));
+    geracao_ = fonte_->geracao;
+}
+
+void TelaReplay::aoStatus()
+{
+    if (!fonte_)
+        return;
+    if (geracao_ != fonte_->geracao) {
+        renovarEstado();
+        reconstruir();
+        return;
+    }
+    atualizarBarra();
+}
+
+QString TelaReplay::rotuloJogador(const Json& j) const
+{
+    const sim::HeroiDef& h = sim::heroiPorId(json::texto(j, "heroi"));
+    QString r = json::qtexto(j, "nome") + QStringLiteral(" · ") + qs(h.nome.em(lingua_.toStdString()));
+    if (json::verdade(j, "bot"))
+        r += QStringLiteral(" · IA");
+    return r;
+}
+
+QString TelaReplay::textoTempo() const
+{
+    if (!fonte_)
+        return {};
+    const Textos tx(lingua_);
+    const double agora = arrasto_.value_or(fonte_->segundos());
+    return tx.duracao(agora) + QStringLiteral(" / ") + tx.duracao(fonte_->duracao());
+}
+
+QCoro::Task<> TelaReplay::tocarPausar()
+{
+    QPointer<TelaReplay> eu(this);
+    if (!fonte_ || fonte_->buscando)
+        co_return;
+    FonteReplay* f = fonte_.get();
+    if (f->terminou()) {
+        auto t = f->pular(0);
+        co_await std::move(t);
+        if (eu && eu->fonte_.get() == f)
+            f->pausar(false);
+        co_return;
+    }
+    f->pausar(!f->pausado);
+}
+
+void TelaReplay::arrastar(double segundos)
+{
+    arrasto_ = segundos;
+    atualizarBarra();
+}
+
+QCoro::Task<> TelaReplay::soltarArrasto(double segundos)
+{
+    arrasto_.reset();
+    if (!fonte_ || fonte_->buscando)
+        co_return;
+    const double alvo = std::isnan(segundos) ? 0.0 : std::clamp(segundos, 0.0, fonte_->duracao());
+    atualizarBarra();
+    auto t = fonte_->pular(alvo);
+    co_await std::move(t);
+}
+
+void TelaReplay::reconstruir()
+{
+    const bool jogando = fonte_ && estado_;
+    if (jogando && jogoTela_)
+        return;
+    if (pagina_) {
+        raiz_->removeWidget(pagina_);
+        pagina_->hide();
+        pagina_->deleteLater();
+        pagina_ = nullptr;
+    }
+    if (jogando) {
+        QString heroi;
+        for (const Json& j : jogadores_)
+            if (protocolo::inteiro(j, "slot", INT_MIN) == fonte_->slot)
+                heroi = json::qtexto(j, "heroi");
+        jogoTela_ = new JogoTela(*fonte_, *estado_, false, partidaId, heroi, true, construirBarra());
+        jogoTela_->setObjectName(QStringLiteral("replay-jogo-%1-%2").arg(fonte_->slot).arg(fonte_->geracao));
+        raiz_->addWidget(jogoTela_);
+        atualizarBarra();
+        return;
+    }
+    const Textos tx(jogo.lingua());
+    pagina_ = new QWidget;
+    pagina_->setObjectName(QStringLiteral("replay-carregando"));
+    auto* l = new QVBoxLayout(pagina_);
+    l->setContentsMargins(16, 12, 16, 16);
+    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("replay_titulo"))));
+    l->addStretch(1);
+    if (erro_) {
+        QPointer<TelaReplay> eu(this);
+        auto* e = new EstadoErro(erro_, [eu] {
+            if (eu)
+                soltar(carregarEm(eu));
+        });
+        e->setObjectName(QStringLiteral("replay-erro"));
+        l->addWidget(e);
+    } else {
+        l->addWidget(new Carregando(40), 0, Qt::AlignHCenter);
+    }
+    l->addStretch(1);
+    raiz_->addWidget(pagina_);
+}
+
+QWidget* TelaReplay::construirBarra()
+{
+    const Textos tx(lingua_);
+    QPointer<TelaReplay> eu(this);
+    auto* barra = new CaixaBarra;
+    barra->setObjectName(QStringLiteral("barra-replay"));
+    auto* col = new QVBoxLayout(barra);
+    col->setContentsMargins(10, 4, 10, 6);
+    col->setSpacing(2);
+
+    auto* l1 = new QHBoxLayout;
+    tocar_ = new IconeToque({ .icone = Gx::pausa, .rotulo = tx.t(QStringLiteral("replay_pausar")), .cor = paleta().ciano });
+    tocar_->setObjectName(QStringLiteral("replay-tocar"));
+    l1->addWidget(tocar_);
+    caixaDeslizante_ = new QWidget;
+    auto* ld = new QHBoxLayout(caixaDeslizante_);
+    ld->setContentsMargins(0, 0, 0, 0);
+    deslizante_ = nullptr;
+    l1->addWidget(caixaDeslizante_, 1);
+    tempo_ = new RotuloTarvix(QString(), corpoEstilo(12.5, { .peso = 700 }));
+    tempo_->setObjectName(QStringLiteral("replay-tempo"));
+    l1->addWidget(tempo_);
+    QList<OpcaoValor> vs;
+    for (double v : velocidades())
+        vs.append({ v, rotuloVelocidade(v) });
+    velocidade_ = new SeletorTarvix({ .valor = fonte_->velocidade,
+        .opcoes = vs,
+        .aoMudar = [eu](const QVariant& v) {
+            if (eu && eu->fonte_)
+                eu->fonte_->acelerar(v.toDouble());
+        },
+        .compacto = true });
+    velocidade_->setObjectName(QStringLiteral("replay-velocidade"));
+    l1->addWidget(velocidade_);
+    auto* fechar = new IconeToque({ .icone = Gx::fechar, .rotulo = tx.t(QStringLiteral("fechar")), .aoTocar = [eu] {
+                                       if (eu)
+                                           fecharRota(eu);
+                                   } });
+    fechar->setObjectName(QStringLiteral("replay-fechar"));
+    l1->addWidget(fechar);
+    col->addLayout(l1);
+
+    auto* l2 = new QHBoxLayout;
+    l2->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("replay_titulo"))), tituloEstilo(13, { .cor = paleta().ciano })));
+    QList<OpcaoValor> js;
+    for (const Json& j : jogadores_)
+        js.append({ protocolo::inteiro(j, "slot", INT_MIN), rotuloJogador(j) });
+    if (js.isEmpty())
+        js.append({ fonte_->slot, QStringLiteral("—") });
+    jogador_ = new SeletorTarvix({ .valor = fonte_->slot,
+        .opcoes = js,
+        .aoMudar = [eu](const QVariant& v) {
+            if (eu && eu->fonte_ && v.toInt() != eu->fonte_->slot)
+                eu->fonte_->focar(v.toInt());
+        },
+        .titulo = tx.t(QStringLiteral("replay_titulo")),
+        .expandir = true });
+    jogador_->setObjectName(QStringLiteral("replay-jogador"));
+    l2->addWidget(jogador_, 1);
+    giro_ = new GiroTarvix;
+    l2->addWidget(giro_);
+    col->addLayout(l2);
+    deslizanteLivre_ = !fonte_->buscando;
+    return barra;
+}
+
+void TelaReplay::atualizarBarra()
+{
+    if (!fonte_ || !tocar_)
+        return;
+    const Textos tx(lingua_);
+    FonteReplay& f = *fonte_;
+    const bool tocarIcone = f.pausado || f.terminou();
+    tocar_->iconeTarvix()->definirIcone(tocarIcone ? Gx::tocar : Gx::pausa);
+    tocar_->definirSemantica(tx.t(tocarIcone ? QStringLiteral("replay_reproduzir") : QStringLiteral("replay_pausar")));
+    tocar_->definirDica(tocar_->semantica());
+    QPointer<TelaReplay> eu(this);
+    tocar_->definirAoTocar(f.buscando ? std::function<void()>() : std::function<void()>([eu] {
+        if (eu)
+            soltar(eu->tocarPausar());
+    }));
+    // The slider is rebuilt only when it turns on or off: a drag survives the ticks.
+    const bool livre = !f.buscando;
+    if (!deslizante_ || livre != deslizanteLivre_) {
+        deslizanteLivre_ = livre;
+        delete deslizante_;
+        DeslizanteTarvix::Campos c;
+        c.maximo = std::max(f.duracao(), 0.001);
+        if (livre) {
+            c.aoMudar = [eu](double v) {
+                if (eu)
+                    eu->arrastar(v);
+            };
+            c.aoTerminar = [eu](double v) {
+                if (eu)
+                    soltar(eu->soltarArrasto(v));
+            };
+        }
+        deslizante_ = new DeslizanteTarvix(c);
+        deslizante_->setObjectName(QStringLiteral("replay-deslizante"));
+        caixaDeslizante_->layout()->addWidget(deslizante_);
+    }
+    deslizante_->definirValor(std::clamp(arrasto_.value_or(f.segundos()), 0.0, f.duracao()));
+    tempo_->definirTexto(textoTempo());
+    velocidade_->definirValor(f.velocidade);
+    jogador_->definirValor(f.slot);
+    giro_->setVisible(f.buscando);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The custom room: a private room that lives on the game API. The screen keeps only the last
+// reply of GET "/sala", polls it every 5 s in the foreground and sends one action at a time,
+// reloading after each. Player members follow the room's queue and open the match from here;
+// spectator members open the spectator screen.
+#include "plataforma/json.h"
+#include "src/partida/abrir_partida.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Fila;
+class Jogo;
+class QVBoxLayout;
+class Temporizador;
+
+class TelaSala : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds intervalo { 5'000 };
+    // The modes a room offers, in order.
+    static const QStringList& modosSala();
+    // Slots per team: 3 for the small arenas, else 5.
+    static int vagasPorTime(const QString& modo);
+
+    TelaSala(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai = nullptr);
+    ~TelaSala() override;
+
+    Jogo& jogo;
+
+    // ---- What the screen holds (read by tests) ----
+    const Json& dados() const { return dados_; }
+    const std::optional<QString>& erro() const { return erro_; }
+    bool ocupado() const { return ocupado_; }
+    bool carregando() const { return carregando_; }
+    bool emPartida() const { return emPartida_; }
+    bool visivel() const { return visivel_; }
+
+    // ---- Derived from the last reply ----
+    Json sala() const; // null outside a room
+    std::vector<Json> membros() const;
+    std::optional<Json> eu() const;
+    bool lider() const;
+    bool ativa() const;
+    QString modo() const;
+    std::vector<Json> jogadores(int time) const;
+    std::vector<Json> espectadores() const;
+    std::vector<Json> convites() const;
+
+    // ---- Operations ----
+    QCoro::Task<> carregar();
+    QCoro::Task<> acao(QString nome, std::optional<Json> corpo = std::nullopt);
+    QCoro::Task<> convidar(QString tipo);
+    QCoro::Task<> mudarTime(Json membro);
+    QCoro::Task<> assistir();
+    QCoro::Task<> verObservadores();
+    // The application came to (true) or left the foreground.
+    void definirVisivel(bool v);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    static QCoro::Task<> carregarEm(QPointer<TelaSala> eu);
+    static QCoro::Task<> acaoEm(QPointer<TelaSala> eu, QString nome, Json corpo);
+    static QCoro::Task<> assistirEm(QPointer<TelaSala> eu);
+    static QCoro::Task<> partidaEm(QPointer<TelaSala> eu, PartidaPronta pronta);
+    void mudouFila();
+    bool rotaAtual() const;
+    bool souJogador() const;
+    void reconstruir();
+    QWidget* vistaSala();
+    QWidget* vistaFora();
+    QWidget* painelTime(int time);
+
+    AbrirPartidaOnline abrir_;
+    Json dados_;
+    std::optional<QString> erro_;
+    std::unique_ptr<Temporizador> timer_;
+    bool ocupado_ = false;
+    bool carregando_ = false;
+    bool deNovo_ = false; // a load was asked while one ran
+    bool emPartida_ = false;
+    bool visivel_ = true;
+    bool agendado_ = false;
+    Fila* fila_;
+    QVBoxLayout* corpo_ = nullptr;
+    QWidget* conteudo_ = nullptr;
+};

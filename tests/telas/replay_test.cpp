@@ -1,0 +1,164 @@
+// The replay screen over the checked-in record: loading, the seek slider, play at the end,
+// speed, the followed player, the background pause and a record of another version.
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fonte_replay.h"
+#include "src/partida/jogo_tela.h"
+#include "src/telas/replay/tela_replay.h"
+#include "tests/telas/apoio_salas.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/toque.h"
+
+#include <QFile>
+
+namespace {
+
+Json replayCurto()
+{
+    QFile f(QStringLiteral(TARVIX_DADOS_PARTIDA "/replay_curto.json"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return Json::parse(f.readAll().toStdString());
+}
+
+class ReplayTeste : public SalasBase {
+protected:
+    TelaReplay::PreCarga original = TelaReplay::preCarregar;
+    QString arenaPedida;
+    QList<std::pair<QString, int>> paresPedidos;
+
+    ReplayTeste()
+    {
+        TelaReplay::preCarregar = [this](QString arena, QList<std::pair<QString, int>> pares) -> QCoro::Task<> {
+            arenaPedida = arena;
+            paresPedidos = pares;
+            co_return;
+        };
+    }
+    ~ReplayTeste() override { TelaReplay::preCarregar = original; }
+
+    TelaReplay* tocar(Json registro)
+    {
+        srv.responder("GET", "/partidas/p%201/replay",
+            ServidorHttpFalso::json(200, { { "replay", std::move(registro) }, { "nomes", Json::array({ { { "slot", 0 }, { "nome", "Ana" } }, { { "slot", 5.0 }, { "nome", "Rui" } }, "x" }) } }));
+        auto* t = abrir(new TelaReplay(jogo, QStringLiteral("p 1")), "TelaReplay");
+        EXPECT_TRUE(ate([&] { return t->jogoTela() != nullptr || t->erro(); }));
+        processar();
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(ReplayTeste, CarregaSegueOPrimeiroJogadorENomeia)
+{
+    auto* t = tocar(replayCurto());
+    ASSERT_TRUE(t->fonte());
+    EXPECT_EQ(arenaPedida, QStringLiteral("vale"));
+    EXPECT_EQ(paresPedidos.size(), 4);
+    EXPECT_EQ(t->fonte()->slot, 0);
+    EXPECT_EQ(t->estado()->time, 0);
+    ASSERT_EQ(t->jogadores().size(), 4u);
+    EXPECT_EQ(t->jogadores()[0]["nome"], "Ana");
+    EXPECT_EQ(t->jogadores()[2]["nome"], "Rui");
+    EXPECT_EQ(t->jogadores()[1]["nome"], "—") << "a slot without a name";
+    EXPECT_TRUE(t->rotuloJogador(t->jogadores()[1]).endsWith(QStringLiteral(" · IA")));
+    EXPECT_TRUE(t->jogoTela()->observador);
+    avancar(std::chrono::seconds(2));
+    EXPECT_NEAR(t->fonte()->segundos(), 2, 0.1);
+    EXPECT_EQ(t->textoTempo(), QStringLiteral("0:02 / 0:20"));
+    const QString caminho = foto("replay");
+    EXPECT_FALSE(QImage(caminho).isNull());
+}
+
+TEST_F(ReplayTeste, ArrastarSoBuscaAoSoltarELimitaAoFim)
+{
+    auto* t = tocar(replayCurto());
+    ASSERT_TRUE(t->fonte());
+    const int geracao = t->fonte()->geracao;
+    t->arrastar(10);
+    processar();
+    EXPECT_EQ(t->fonte()->geracao, geracao) << "a drag does not seek";
+    EXPECT_FALSE(t->fonte()->buscando);
+    EXPECT_TRUE(t->textoTempo().startsWith(QStringLiteral("0:10")));
+    EXPECT_DOUBLE_EQ(t->deslizante()->valorMostrado(), 10);
+    esperar(t->soltarArrasto(999));
+    processar();
+    EXPECT_FALSE(t->arrasto());
+    EXPECT_NE(t->fonte()->geracao, geracao);
+    EXPECT_TRUE(t->fonte()->terminou());
+    EXPECT_EQ(t->geracao(), t->fonte()->geracao) << "a fresh client state for the new generation";
+    EXPECT_EQ(t->jogoTela()->objectName(), QStringLiteral("replay-jogo-0-%1").arg(t->fonte()->geracao));
+
+    // Play at the end starts again from 0 s and plays.
+    t->fonte()->pausar(true);
+    esperar(t->tocarPausar());
+    processar();
+    EXPECT_NEAR(t->fonte()->segundos(), 0, 0.1);
+    EXPECT_FALSE(t->fonte()->pausado);
+    EXPECT_FALSE(t->fonte()->terminou());
+    // Otherwise the icon toggles the pause.
+    esperar(t->tocarPausar());
+    EXPECT_TRUE(t->fonte()->pausado);
+}
+
+TEST_F(ReplayTeste, VelocidadeFocoEPausaAoSair)
+{
+    auto* t = tocar(replayCurto());
+    ASSERT_TRUE(t->fonte());
+    const QStringList rotulos { QStringLiteral("0.5×"), QStringLiteral("1×"), QStringLiteral("2×"), QStringLiteral("4×") };
+    for (int i = 0; i < TelaReplay::velocidades().size(); ++i) {
+        t->fonte()->acelerar(TelaReplay::velocidades()[i]);
+        processar();
+        EXPECT_EQ(t->seletorVelocidade()->rotulo(), rotulos[i]);
+    }
+
+    // Following another player builds a new view from that player's side; a slot without a
+    // hero, or the same one, changes nothing.
+    const int geracao = t->fonte()->geracao;
+    t->fonte()->focar(3);
+    processar();
+    EXPECT_EQ(t->fonte()->geracao, geracao);
+    t->fonte()->focar(5);
+    processar();
+    EXPECT_EQ(t->estado()->slot, 5);
+    EXPECT_EQ(t->estado()->time, 1);
+    EXPECT_EQ(t->seletorJogador()->valor().toInt(), 5);
+
+    // The background pauses; coming back leaves it paused.
+    t->fonte()->pausar(false);
+    t->cicloDeVida(false);
+    EXPECT_TRUE(t->fonte()->pausado);
+    t->cicloDeVida(true);
+    EXPECT_TRUE(t->fonte()->pausado);
+    EXPECT_EQ(t->botaoTocar()->semantica(), Textos(jogo.lingua()).t(QStringLiteral("replay_reproduzir")));
+}
+
+TEST_F(ReplayTeste, OutraVersaoMostraReplayVersaoETentarFalhaIgual)
+{
+    Json r = replayCurto();
+    r["versao_sim"] = "0.0.1";
+    auto* t = tocar(r);
+    ASSERT_TRUE(t->erro());
+    auto* e = t->findChild<EstadoErro*>();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->rotulo()->texto(), Textos::de(nullptr).erro(QStringLiteral("replay_versao")));
+    try {
+        std::rethrow_exception(t->erro());
+    } catch (const ApiErro& a) {
+        EXPECT_EQ(a.status, 409);
+    } catch (...) {
+        ADD_FAILURE() << "not an ApiErro";
+    }
+    const int antes = pedidos("GET", "/partidas/p%201/replay");
+    ASSERT_TRUE(e->acao()->tocar());
+    ASSERT_TRUE(ate([&] { return pedidos("GET", "/partidas/p%201/replay") == antes + 1 && t->erro(); }));
+    processar();
+    EXPECT_FALSE(t->fonte());
+
+    // Other failures: another format fault and no network.
+    Json ruim = replayCurto();
+    ruim["total_ticks"] = -5;
+    auto* t2 = tocar(ruim);
+    ASSERT_TRUE(t2->erro());
+    EXPECT_EQ(t2->findChild<EstadoErro*>()->rotulo()->texto(), Textos::de(nullptr).erro(QStringLiteral("generico")));
+}
