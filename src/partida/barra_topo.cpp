@@ -317,11 +317,10 @@ void CamadaBarraTopo::atualizar()
             })
             ->setAccessibleName(tp.centralizarCamera());
     }
-    if (!tela_.observador) {
-        aliados(8 + W + 12, 6);
+    aliados(8 + W + 12, 6);
+    if (!tela_.observador) // observers cannot buy
         ouroEItens(8, 20 + H);
-        status(8, 76 + H, W);
-    }
+    status(8, 76 + H, W);
     placar();
     alvo();
     grupoDireita();
