@@ -1,5 +1,6 @@
 #include "src/partida/momentos_combate.h"
 
+#include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/peca_hud.h"
@@ -459,6 +460,14 @@ CamadaMolduraAbate::CamadaMolduraAbate(EstadoCliente& estado, QWidget* pai)
     setObjectName(QStringLiteral("camada-moldura-abate"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
+    // The flash lasts a quarter of a second: it follows the frames, not the HUD tick.
+    if (TickerQuadros* t = TickerQuadros::de(pai))
+        t->inscrever(this, [this](TickerQuadros::us) {
+            const double i = MolduraAbate::intensidade(estado_);
+            if (i > 0 || ultima_ > 0)
+                update();
+            ultima_ = i;
+        });
 }
 
 void CamadaMolduraAbate::paintEvent(QPaintEvent*)

@@ -91,6 +91,7 @@ protected:
 
 private:
     EstadoCliente& estado_;
+    double ultima_ = 0;
 };
 
 class CamadaVinhetaMorte : public QWidget {
