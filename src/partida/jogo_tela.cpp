@@ -5,6 +5,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "src/partida/camadas_hud.h"
 #include "src/partida/chat_partida.h"
 #include "src/partida/emotes_partida.h"
 #include "src/partida/entrada_desktop.h"
@@ -14,6 +15,7 @@
 #include "src/partida/hud_desktop.h"
 #include "src/partida/jogo_tela_fim.h"
 #include "src/partida/loja_partida.h"
+#include "src/partida/momentos_combate.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo_pintor.h"
 #include "src/partida/som_partida.h"
@@ -207,7 +209,11 @@ JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, Q
     moldura_->hide();
     camadas_.push_back(mundo_);
     camadas_.push_back(moldura_);
-    camadas_.push_back(new CamadaReserva(QStringLiteral("camada-vinheta-morte"), this));
+    const auto camadaNova = [this](const char* n) -> QWidget* {
+        QWidget* c = criarCamadaHud(QString::fromLatin1(n), *this);
+        return c ? c : new CamadaReserva(QString::fromLatin1(n), this);
+    };
+    camadas_.push_back(camadaNova("camada-vinheta-morte"));
     if (!observador) {
         HudDesktop::Acoes acoes;
         acoes.evoluir = [this](const QString& k) { acaoDesktop(k, false, true); };
@@ -220,7 +226,7 @@ JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, Q
     }
     for (const char* nome : { "camada-hud-taticas", "camada-barra-topo", "camada-avisos", "camada-faixas-abate", "camada-moldura-abate",
              "camada-loja", "camada-chat", "camada-placar", "camada-remake", "camada-fim", "camada-menu" })
-        camadas_.push_back(new CamadaReserva(QString::fromLatin1(nome), this));
+        camadas_.push_back(camadaNova(nome));
     instalarLoja(*this);
     instalarChat(*this);
     instalarPlacar(*this);
@@ -869,7 +875,7 @@ void JogoTela::acaoDesktop(const QString& acao, bool controle, bool evoluir)
             chatAberto = lojaAberta = placarAberto = false;
             reconstruir();
         } else {
-            abrirMenu();
+            abrirMenuPartida(*this);
         }
         return;
     }
@@ -1236,7 +1242,7 @@ void JogoTela::reconstruir()
             m.cameraX = eu->camX + s.x();
             m.cameraY = eu->camY + s.y();
             m.zoom = eu->escala * eu->escalaUltAgora();
-            m.areaFaixas.reset();
+            m.areaFaixas = FaixasAbate::areaOcupada(eu->estado, eu->tamanho);
             m.mira.reset();
             m.alvoId.reset();
             m.ambienteReduzido = eu->automatico && eu->orcamento.excedido;
@@ -1267,6 +1273,9 @@ void JogoTela::reconstruir()
     mostrar("camada-remake", online && !observador && !estado.fim);
     mostrar("camada-fim", estado.fim.has_value() && !observador);
     mostrar("camada-menu", menuAberto);
+    for (QWidget* c : camadas_)
+        if (c && c->isVisible())
+            atualizarCamadaHud(c, *this);
     if (hud_) {
         hud_->atualizar(tp, slotsAtivos);
         hud_->raise();

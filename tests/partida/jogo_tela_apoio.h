@@ -34,6 +34,7 @@ struct OpcoesTela {
     sim::ArenaPtr arena;
     ConfigControles controles;
     QString heroi = QStringLiteral("aegis");
+    bool laboratorio = false;
 };
 
 class JogoTelaBase {
@@ -46,7 +47,7 @@ public:
         TickerQuadros::de(janela.get())->definirManual(true);
         estado = std::make_unique<EstadoCliente>(o.arena ? o.arena : sim::arenaVale(), o.controles, 2, 0, rosterPadrao(), TP("en"));
         fonte = std::make_unique<FonteTeste>();
-        tela = std::make_unique<JogoTela>(*fonte, *estado, o.online, QStringLiteral("p1"), o.heroi, o.observador, nullptr, false, janela.get());
+        tela = std::make_unique<JogoTela>(*fonte, *estado, o.online, QStringLiteral("p1"), o.heroi, o.observador, nullptr, o.laboratorio, janela.get());
         tela->hzTela = 60.0;
         janela->resize(1280, 720);
         tela->resize(1280, 720);

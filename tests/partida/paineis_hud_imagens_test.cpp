@@ -1,0 +1,194 @@
+// Pictures of the HUD panels (1280 x 720, saida-testes/partida): local training on the local
+// source (dead, training tools) and a scripted online match (notices, five-kill, tactics row),
+// and a sheet of the five sentinel glyphs.
+#include "sim/src/config_partida.h"
+#include "sim/src/partida.h"
+#include "src/partida/barra_topo.h"
+#include "src/partida/emotes_partida.h"
+#include "src/partida/fonte_local.h"
+#include "src/partida/momentos_combate.h"
+#include "src/partida/sentinela_icone.h"
+#include "tests/apoio/laco.h"
+#include "tests/apoio/saida.h"
+#include "tests/partida/jogo_tela_apoio.h"
+#include "ui/tema/texto.h"
+
+#include <QPainter>
+
+using std::chrono::milliseconds;
+
+namespace {
+
+sim::ConfigPartida configTreino()
+{
+    sim::ConfigPartida c;
+    c.arena = sim::arenaVale();
+    c.modo = "classica";
+    c.treino = true;
+    c.regras_200 = true;
+    c.arvore_itens = true;
+    c.seed = 11;
+    for (int s : { 0, 1, 5, 6 }) {
+        sim::JogadorCfg j;
+        j.slot = s;
+        j.time = s < 5 ? 0 : 1;
+        j.nome = "J" + std::to_string(s);
+        j.heroi = "aegis";
+        j.bot = s != 0;
+        c.jogadores.push_back(j);
+    }
+    return c;
+}
+
+Json rosterTreino()
+{
+    Json r = Json::array();
+    for (int s : { 0, 1, 5, 6 })
+        r.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", "aegis" }, { "nome", "J" + std::to_string(s) }, { "bot", s != 0 } });
+    return r;
+}
+
+struct TreinoLocal {
+    TreinoLocal()
+        : partida(configTreino())
+        , fonte(partida, rosterTreino())
+        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, rosterTreino(), TP(QStringLiteral("pt")))
+    {
+        Emotes::reiniciarRoda();
+        fonte.mensagens().escutar(&dono, [this](const Json& m) {
+            try {
+                estado.receber(m);
+            } catch (const ErroMensagem&) {
+            }
+        });
+        janela.setLocale(QLocale(QStringLiteral("pt")));
+        TickerQuadros::de(&janela)->definirManual(true);
+        tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
+        tela->hzTela = 60.0;
+        janela.resize(1280, 720);
+        tela->resize(1280, 720);
+        janela.show();
+        processar();
+    }
+
+    void jogar(int quadros)
+    {
+        for (int i = 0; i < quadros; ++i) {
+            relogio.relogio.avancar(milliseconds(17));
+            processar(1);
+            t += 16'667;
+            tela->aoQuadro(t);
+        }
+        tela->reconstruir();
+        processar();
+    }
+
+    QImage foto() { return janela.grab().toImage(); }
+
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+    sim::Partida partida;
+    FonteLocal fonte;
+    EstadoCliente estado;
+    QObject dono;
+    QWidget janela;
+    JogoTela* tela = nullptr;
+    std::int64_t t = 0;
+};
+
+TEST(PaineisHudImagens, TreinoLocalMortoEFerramentas)
+{
+    TreinoLocal tr;
+    tr.jogar(60);
+    ASSERT_TRUE(tr.tela->camada(QStringLiteral("camada-barra-topo"))->isVisible());
+    EXPECT_TRUE(static_cast<CamadaPecas*>(tr.tela->camada(QStringLiteral("camada-barra-topo")))->achar(QStringLiteral("ferramentas_treino")));
+    salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("treino_ferramentas_pt"));
+
+    sim::Heroi* eu = tr.partida.heroiDoSlot(0);
+    sim::Heroi* inimigo = tr.partida.heroiDoSlot(5);
+    ASSERT_TRUE(eu && inimigo);
+    tr.partida.causarDano(*inimigo, *eu, 1e7, sim::TipoDano::verdadeiro);
+    tr.jogar(40);
+    ASSERT_GT(tr.estado.mortoMs(), 0);
+    EXPECT_TRUE(tr.tela->camada(QStringLiteral("camada-vinheta-morte"))->isVisible());
+    auto* avisos = static_cast<CamadaPecas*>(tr.tela->camada(QStringLiteral("camada-avisos")));
+    EXPECT_TRUE(avisos->achar(QStringLiteral("faixa_morte")));
+    EXPECT_TRUE(avisos->achar(QStringLiteral("dica_morte")));
+    const QImage morto = tr.foto();
+    EXPECT_EQ(morto.size(), QSize(1280, 720));
+    salvarPngTeste(morto, QStringLiteral("partida"), QStringLiteral("treino_morto_pt"));
+}
+
+class Online : public ::testing::Test, public JogoTelaBase {
+protected:
+    void preparar(Json eu = Json::object())
+    {
+        OpcoesTela o;
+        montar(o);
+        janela->setLocale(QLocale(QStringLiteral("pt")));
+        estado->tp = TP(QStringLiteral("pt"));
+        estado->metricas.pingMs = 64;
+        estado->controles.mostrarFps = true;
+        estado->receber(Json { { "t", "placar" }, { "k", Json::array({ 12, 9 }) } });
+        tm_ = 754'000;
+        eu["ouro"] = 1350;
+        eu["kda"] = Json::array({ 4, 2, 7 });
+        eu["cs"] = 88;
+        eu["obj"] = Json::array({ Json::array({ "sentinela", 5200, 3500, 0, 65000 }) });
+        Json outros = Json::array({ heroi(10, 0, 900, 900, 0, 400), heroi(11, 1, 950, 900, 0, 0), heroi(16, 6, 1300, 1000, 0, 350, 1) });
+        retrato(eu, outros);
+        quadros(20, 1.0 / 60);
+        tela->reconstruir();
+    }
+
+    void foto(const char* nome)
+    {
+        tela->reconstruir();
+        processar();
+        const QImage i = janela->grab().toImage();
+        EXPECT_EQ(i.size(), QSize(1280, 720));
+        salvarPngTeste(i, QStringLiteral("partida"), QString::fromLatin1(nome));
+    }
+};
+
+TEST_F(Online, AvisosQuintuploETaticas)
+{
+    preparar(Json { { "quarta", "tatica" }, { "frasco", "frasco_vigor" }, { "frasco_ms", 2001 }, { "beneficio_ms", 9000 }, { "retorno_ms", 3460 } });
+    estado->conviteRenderAte = estado->relogio + 20;
+    estado->votosRender = 2;
+    estado->votantes = 4;
+    estado->receber(eventos(Json::array({ Json::array({ "torre", 1 }) })));
+    estado->ultimoAlvo = 16;
+    estado->ultimoAlvoEm = estado->relogio;
+    tela->compraRapidaAte = estado->relogio + 2;
+    foto("online_avisos_taticas_pt");
+    EXPECT_TRUE(tela->camada(QStringLiteral("camada-hud-taticas"))->isVisible());
+
+    // A five-kill by an enemy: the largest banner, and the gold frame pulses for everyone.
+    estado->receber(eventos(Json::array({ abate(6, 0, 5, 5) })));
+    quadros(6, 1.0 / 60);
+    ASSERT_FALSE(estado->faixas.empty());
+    EXPECT_DOUBLE_EQ(FaixasAbate::escala(estado->faixas.back()), 1.4);
+    foto("online_quintuplo_pt");
+}
+
+TEST(PaineisHudImagens, FolhaDosGlifosDeSentinela)
+{
+    QImage img(5 * 120 + 20, 160, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0xFF0B1724u));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const TP tp(QStringLiteral("pt"));
+    for (int t = 0; t < 5; ++t) {
+        pintarTipoSentinela(p, QPointF(70 + t * 120, 65), t, 45);
+        OpcoesTexto o;
+        o.alinhamento = Qt::AlignCenter;
+        o.encolher = true;
+        pintarTexto(p, QRectF(15 + t * 120, 120, 110, 28), tp.tipoSentinela(t), corpoEstilo(12), o);
+    }
+    p.end();
+    salvarPngTeste(img, QStringLiteral("partida"), QStringLiteral("sentinela_glifos"));
+    EXPECT_EQ(img.pixelColor(70 + 4 * 120, 65), corTipoSentinela(4));
+}
+
+} // namespace
