@@ -52,6 +52,21 @@ int indice(double v, double extensao)
     return int(std::clamp(std::floor(v / CenaArena::ladoTile), -2.0, std::clamp(n + 1, 0.0, 1000.0)));
 }
 
+// A tile with no transparent pixel is marked opaque (same bytes), so drawing it scaled is a
+// plain copy instead of a blend.
+void opacoSemAlfa(QImage& img)
+{
+    if (img.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(l[x]) != 255)
+                return;
+    }
+    img.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 void pincelTinta(QPainter& p, const Tinta& t) { p.setOpacity(p.opacity() * t.opacidade()); }
 
 } // namespace
@@ -450,6 +465,7 @@ QCoro::Task<> CenaArena::gravarTile(QString chaveT, QRectF r, int qualidade, int
     } else if (g != t.geracao) {
         co_return;
     } else {
+        opacoSemAlfa(img);
         t.tiles.insert(chaveT, img);
         t.ordem.removeOne(chaveT);
         t.ordem.append(chaveT);
@@ -526,6 +542,7 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QColor chao = paleta().chao;
+    const QColor parede = lerpCor(paleta().parede, Qt::black, std::clamp(tema.veuParede(), 0.0, 1.0));
     // Tiles land on whole device pixels, edge by edge, so neighbours meet without a seam.
     const QTransform m = p.transform();
     const bool alinhar = m.type() <= QTransform::TxScale;
@@ -540,8 +557,20 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
         if (!pl.img.isNull()) {
             p.drawImage(r, pl.img);
         } else if (!t.reserva.isNull()) {
-            const double sx = t.reserva.width() / def->largura, sy = t.reserva.height() / def->altura;
-            p.drawImage(r, t.reserva, QRectF(pl.r.left() * sx, pl.r.top() * sy, pl.r.width() * sx, pl.r.height() * sy));
+            // The fallback covers the arena only: what of the tile lies beyond it is wall, and
+            // left unpainted it would show whatever the target held before.
+            const QRectF dentro = pl.r & QRectF(0, 0, def->largura, def->altura);
+            if (dentro != pl.r)
+                p.fillRect(r, parede);
+            if (!dentro.isEmpty()) {
+                QRectF rd = dentro;
+                if (alinhar) {
+                    const QPointF a = m.map(dentro.topLeft()), b = m.map(dentro.bottomRight());
+                    rd = QRectF(QPointF(std::round(a.x()), std::round(a.y())), QPointF(std::round(b.x()), std::round(b.y())));
+                }
+                const double sx = t.reserva.width() / def->largura, sy = t.reserva.height() / def->altura;
+                p.drawImage(rd, t.reserva, QRectF(dentro.left() * sx, dentro.top() * sy, dentro.width() * sx, dentro.height() * sy));
+            }
         } else {
             p.fillRect(r, chao);
         }
@@ -617,6 +646,18 @@ CenaArena::EstadoTiles CenaArena::estadoTiles()
 }
 
 QImage CenaArena::tile(int coluna, int linha) { return tl().tiles.value(chaveTile(tl().chave, coluna, linha)); }
+
+void CenaArena::esquecerTiles()
+{
+    Tiles& t = tl();
+    ++t.geracao;
+    t.tiles.clear();
+    t.arbustos.clear();
+    t.ordem.clear();
+    t.pendentes.clear();
+    t.falhou.clear();
+    t.bytes = 0;
+}
 
 void CenaArena::esquecerTudo()
 {

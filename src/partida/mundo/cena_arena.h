@@ -75,6 +75,8 @@ public:
     static constexpr double ladoTile = 1024;
     // Tests: forget every scene and tile.
     static void esquecerTudo();
+    // Tests: drop the ground tiles (late ones too), keeping the whole-arena fallback.
+    static void esquecerTiles();
     // Tests: the tile image of a key, if cached.
     static QImage tile(int coluna, int linha);
 
