@@ -320,5 +320,41 @@ void MundoPintor::vinheta(QPainter& p, double w, double h)
         g.setColorAt(1, QColor(0, 0, 0, int(std::lround(0.34 * 255))));
         v.fillRect(QRectF(0, 0, w, h), g);
     }
-    p.drawImage(QPointF(0, 0), img);
+    // Its middle is clear: only the parts of each band of rows that darken anything are drawn.
+    static std::vector<QRect> partes;
+    static QSize partesDe;
+    if (partesDe != tam) {
+        partesDe = tam;
+        partes.clear();
+        const int faixa = 24;
+        for (int y0 = 0; y0 < tam.height(); y0 += faixa) {
+            const int y1 = std::min(tam.height(), y0 + faixa);
+            int x0 = tam.width(), x1 = 0; // the clear span common to the band's rows
+            for (int y = y0; y < y1; ++y) {
+                const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                int a = 0;
+                while (a < tam.width() && qAlpha(l[a]) != 0)
+                    ++a;
+                int b = a;
+                while (b < tam.width() && qAlpha(l[b]) == 0)
+                    ++b;
+                if (y == y0) {
+                    x0 = a, x1 = b;
+                } else {
+                    x0 = std::max(x0, a), x1 = std::min(x1, b);
+                }
+            }
+            // whatever is not known clear is drawn; a band with no common clear span is drawn whole
+            if (x1 <= x0) {
+                partes.emplace_back(0, y0, tam.width(), y1 - y0);
+                continue;
+            }
+            if (x0 > 0)
+                partes.emplace_back(0, y0, x0, y1 - y0);
+            if (x1 < tam.width())
+                partes.emplace_back(x1, y0, tam.width() - x1, y1 - y0);
+        }
+    }
+    for (const QRect& r : partes)
+        p.drawImage(r.topLeft(), img, r);
 }
