@@ -34,6 +34,21 @@ Tiles& tl()
     static Tiles t;
     return t;
 }
+
+// The ground canvas: tiles drawn at one zoom over a world rectangle from `origem`.
+struct Tela {
+    QImage img;
+    QPointF origem;
+    std::pair<double, double> zoom { 0, 0 };
+    std::pair<double, double> zoomAnterior { 0, 0 }; // the previous paint's, so a zooming view draws directly
+    QString chave;
+    int geracao = -1;
+};
+Tela& telaChao()
+{
+    static Tela t;
+    return t;
+}
 QList<std::pair<QString, std::shared_ptr<CenaArena>>>& cenas()
 {
     static QList<std::pair<QString, std::shared_ptr<CenaArena>>> c;
@@ -497,6 +512,72 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
     if (!v.isValid() || !std::isfinite(v.left()) || !std::isfinite(v.right()) || !std::isfinite(v.top()) || !std::isfinite(v.bottom()))
         return;
     checarChaveTiles(qualidade);
+    // Scaling every tile onto the screen each frame costs as much as the rest of the ground: at
+    // a steady zoom the tiles are drawn once onto a canvas a little larger than the view, and
+    // each frame copies the view's part of it on whole pixels until the view leaves it.
+    Tela& tela = telaChao();
+    const QTransform m = p.transform();
+    const bool estavel = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && m.m11() == tela.zoomAnterior.first
+        && m.m22() == tela.zoomAnterior.second;
+    tela.zoomAnterior = { m.m11(), m.m22() };
+    if (!estavel) {
+        tela.img = QImage();
+        desenharTiles(p, v, qualidade);
+        return;
+    }
+    const QRect alvo = m.mapRect(v).toAlignedRect();
+    const auto posicao = [&] {
+        const QPointF o = m.map(tela.origem);
+        return QPoint(int(std::lround(o.x())), int(std::lround(o.y())));
+    };
+    const bool serve = !tela.img.isNull() && tela.chave == tl().chave && tela.geracao == tl().geracao && tela.zoom == tela.zoomAnterior
+        && QRect(posicao(), tela.img.size()).contains(alvo);
+    if (!serve) {
+        const double margem = 160;
+        const QRectF w = v.adjusted(-margem / m.m11(), -margem / m.m22(), margem / m.m11(), margem / m.m22());
+        const QSize tam(int(std::ceil(w.width() * m.m11())), int(std::ceil(w.height() * m.m22())));
+        tela.img = QImage();
+        if (tam.width() < 1 || tam.height() < 1 || tam.width() > 8192 || tam.height() > 8192) {
+            desenharTiles(p, v, qualidade);
+            return;
+        }
+        QImage img(tam, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull()) {
+            desenharTiles(p, v, qualidade);
+            return;
+        }
+        img.fill(Qt::transparent);
+        bool completo;
+        {
+            QPainter c(&img);
+            c.setTransform(QTransform(m.m11(), 0, 0, m.m22(), -w.left() * m.m11(), -w.top() * m.m22()));
+            completo = desenharTiles(c, w, qualidade);
+        }
+        tela.origem = w.topLeft();
+        tela.zoom = tela.zoomAnterior;
+        tela.chave = tl().chave;
+        tela.geracao = tl().geracao;
+        if (completo) // a canvas with missing tiles is drawn this frame and made again on the next
+            opacoSemAlfa(img);
+        tela.img = img;
+        const QRect aqui(posicao(), tela.img.size());
+        if (!completo)
+            tela.img = QImage();
+        p.save();
+        p.resetTransform();
+        p.drawImage(alvo.topLeft(), img, alvo.translated(-aqui.topLeft()) & QRect(QPoint(), img.size()));
+        p.restore();
+        return;
+    }
+    const QPoint aqui = posicao();
+    p.save();
+    p.resetTransform();
+    p.drawImage(alvo.topLeft(), tela.img, alvo.translated(-aqui));
+    p.restore();
+}
+
+bool CenaArena::desenharTiles(QPainter& p, const QRectF& v, int qualidade)
+{
     Tiles& t = tl();
     if (t.chaveReserva != chaveCena) {
         t.reserva = QImage();
@@ -576,6 +657,7 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
         }
     }
     p.restore();
+    return !falta;
 }
 
 void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, double opacidade)
@@ -649,6 +731,7 @@ QImage CenaArena::tile(int coluna, int linha) { return tl().tiles.value(chaveTil
 
 void CenaArena::esquecerTiles()
 {
+    telaChao() = Tela();
     Tiles& t = tl();
     ++t.geracao;
     t.tiles.clear();
@@ -661,6 +744,7 @@ void CenaArena::esquecerTiles()
 
 void CenaArena::esquecerTudo()
 {
+    telaChao() = Tela();
     cenas().clear();
     Tiles& t = tl();
     const int g = t.geracao + 1;
