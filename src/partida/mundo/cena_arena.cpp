@@ -38,6 +38,7 @@ Tiles& tl()
 // The ground canvas: tiles drawn at one zoom over a world rectangle from `origem`.
 struct Tela {
     QImage img;
+    QImage livre; // an incomplete canvas's memory, for the next one
     QPointF origem;
     std::pair<double, double> zoom { 0, 0 };
     std::pair<double, double> zoomAnterior { 0, 0 }; // the previous paint's, so a zooming view draws directly
@@ -536,12 +537,19 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
         const double margem = 160;
         const QRectF w = v.adjusted(-margem / m.m11(), -margem / m.m22(), margem / m.m11(), margem / m.m22());
         const QSize tam(int(std::ceil(w.width() * m.m11())), int(std::ceil(w.height() * m.m22())));
+        // the old canvas's memory is reused while the view keeps its size
+        QImage img = tela.img.size() == tam ? tela.img : tela.livre.size() == tam ? tela.livre
+                                                                                  : QImage();
         tela.img = QImage();
+        tela.livre = QImage();
         if (tam.width() < 1 || tam.height() < 1 || tam.width() > 8192 || tam.height() > 8192) {
             desenharTiles(p, v, qualidade);
             return;
         }
-        QImage img(tam, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull())
+            img = QImage(tam, QImage::Format_ARGB32_Premultiplied);
+        else
+            img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
         if (img.isNull()) {
             desenharTiles(p, v, qualidade);
             return;
@@ -561,8 +569,10 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
             opacoSemAlfa(img);
         tela.img = img;
         const QRect aqui(posicao(), tela.img.size());
-        if (!completo)
+        if (!completo) {
             tela.img = QImage();
+            tela.livre = img;
+        }
         p.save();
         p.resetTransform();
         p.drawImage(alvo.topLeft(), img, alvo.translated(-aqui.topLeft()) & QRect(QPoint(), img.size()));
