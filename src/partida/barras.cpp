@@ -21,6 +21,20 @@ QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
 using ChaveTexto = std::tuple<QString, double, unsigned, double, double>; // NaN-free: none is -1
 using CacheTextos = CachePartida<ChaveTexto, std::shared_ptr<const TextoRasterizado>>;
 using CacheMarcas = CachePartida<std::pair<int, bool>, QImage>;
+// kind (0 hero, else the class), colour, fill, trail and shield in quarter pixels, notches, own, ring in degrees
+using ChaveBarra = std::tuple<int, unsigned, int, int, int, int, bool, int>;
+using CacheBarras = CachePartida<ChaveBarra, QImage>;
+std::unique_ptr<CacheBarras>& cacheBarras()
+{
+    static std::unique_ptr<CacheBarras> c;
+    return c;
+}
+CacheBarras& barras()
+{
+    if (!cacheBarras())
+        cacheBarras() = std::make_unique<CacheBarras>([](QImage&) {}, 256);
+    return *cacheBarras();
+}
 std::unique_ptr<CacheTextos>& cacheTextos()
 {
     static std::unique_ptr<CacheTextos> c;
@@ -68,6 +82,59 @@ QImage gravarMarcas(int m, bool heroi)
     return img;
 }
 
+// The bar's frame, fills, notches and outline over B, and a hero's level badge left of it; `d`
+// world units a screen pixel.
+void corpoBarra(QPainter& p, const QRectF& B, double d, double rho, int classe, QColor k, double f, double s, double e, int m, bool meu,
+    double xp)
+{
+    const double W = B.width(), H = B.height();
+    p.setPen(Qt::NoPen);
+    p.setBrush(cor(0xE6050A10));
+    p.drawRoundedRect(B.adjusted(-1.3 * d, -1.3 * d, 1.3 * d, 1.3 * d), rho, rho);
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(B, rho, rho);
+    p.setClipPath(clip, Qt::IntersectClip);
+    if (s > f)
+        p.fillRect(QRectF(B.left() + W * f, B.top(), W * (s - f), H), cor(0xEEFFF0C0));
+    p.fillRect(QRectF(B.left(), B.top(), W * f, H), k);
+    p.fillRect(QRectF(B.left(), B.top(), W * f, 0.38 * H), comAlfa(Qt::white, 0.28));
+    if (e > 0)
+        p.fillRect(QRectF(B.left() + W * f, B.top(), W * e, H), comAlfa(Qt::white, 0.9));
+    if (classe == 0 || classe == 2) {
+        const bool heroi = classe == 0;
+        const QImage marcas = marcasVida().obter({ m, heroi }, [&] { return gravarMarcas(m, heroi); });
+        if (!marcas.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(B, marcas, QRectF(0, 0, marcas.width(), 3 * (heroi ? 8.5 : 5.5)));
+        }
+    }
+    p.restore();
+    if (classe == 0 || classe == 1) {
+        p.setPen(QPen(comAlfa(k, 0.65), 0.9 * d));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(B.adjusted(-1.3 * d, -1.3 * d, 1.3 * d, 1.3 * d), rho, rho);
+    }
+    if (classe == 0) {
+        const QPointF M(B.left() - 7.5 * d, B.center().y());
+        const double a = 8.4 * d;
+        p.setPen(Qt::NoPen);
+        p.setBrush(cor(0xF0050A10));
+        p.drawEllipse(M, a + 1.2 * d, a + 1.2 * d);
+        p.setBrush(cor(0xFF0D1B28));
+        p.drawEllipse(M, a, a);
+        p.setPen(QPen(comAlfa(k, 0.8), 1.1 * d));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(M, a, a);
+        if (meu && xp >= 0) {
+            QPen anel(cor(0xFFFFC65C), 1.8 * d);
+            anel.setCapStyle(Qt::RoundCap);
+            p.setPen(anel);
+            p.drawArc(QRectF(M.x() - a, M.y() - a, 2 * a, 2 * a), 90 * 16, int(std::lround(-xp * 360 * 16)));
+        }
+    }
+}
+
 struct Geometria {
     double w, h;
     int classe; // 0 hero, 1 structure, 2 big monster, 3 relic, 4 small
@@ -99,6 +166,7 @@ void MundoPintor::reiniciarCaches()
 {
     cacheTextos().reset();
     cacheMarcas().reset();
+    cacheBarras().reset();
     esquecerTintas();
 }
 
@@ -175,7 +243,6 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
         return;
     const double d = dp();
     const QRectF B = retanguloBarra(u);
-    const double W = B.width(), H = B.height();
     QColor k;
     if (meu)
         k = cor(0xFF46E07A);
@@ -188,9 +255,6 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
     else
         k = cor(0xFFFF4F5E);
     const double rho = (u.tipo == 0 ? 2.6 : 1.6) * d;
-    p.setPen(Qt::NoPen);
-    p.setBrush(cor(0xE6050A10));
-    p.drawRoundedRect(B.adjusted(-1.3 * d, -1.3 * d, 1.3 * d, 1.3 * d), rho, rho);
 
     const double f = std::clamp(double(u.vida) / m, 0.0, 1.0);
     double s = f;
@@ -209,33 +273,39 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
             s = std::max(f, s - 0.9 * dt);
     }
     cliente.barraVida[u.id] = s;
+    const double e = u.escudo() > 0 ? std::clamp(double(u.escudo()) / m, 0.0, 1 - f) : 0;
+    const double xp = meu && g.classe == 0 ? std::clamp(cliente.xpPct(), 0.0, 1.0) : -1;
 
-    p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(B, rho, rho);
-    p.setClipPath(clip, Qt::IntersectClip);
-    if (s > f)
-        p.fillRect(QRectF(B.left() + W * f, B.top(), W * (s - f), H), cor(0xEEFFF0C0));
-    p.fillRect(QRectF(B.left(), B.top(), W * f, H), k);
-    p.fillRect(QRectF(B.left(), B.top(), W * f, 0.38 * H), comAlfa(Qt::white, 0.28));
-    if (u.escudo() > 0) {
-        const double e = std::clamp(double(u.escudo()) / m, 0.0, 1 - f);
-        p.fillRect(QRectF(B.left() + W * f, B.top(), W * e, H), comAlfa(Qt::white, 0.9));
-    }
-    if (g.classe == 0 || g.classe == 2) {
-        const bool heroi = g.classe == 0;
-        const QImage marcas = marcasVida().obter({ m, heroi }, [&] { return gravarMarcas(m, heroi); });
-        if (!marcas.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawImage(B, marcas, QRectF(0, 0, marcas.width(), 3 * (heroi ? 8.5 : 5.5)));
+    // The bar and its badge are the same picture for the same values: recorded once at screen
+    // scale (fills to a quarter pixel, the ring to a degree) and blitted on whole pixels.
+    const QTransform mt = p.transform();
+    const double z = mt.m11();
+    const double padE = g.classe == 0 ? 19 : 3, padC = g.classe == 0 ? 7 : 3;
+    if (mt.type() <= QTransform::TxScale && std::abs(z * d - 1) < 0.005 && std::abs(mt.m22() * d - 1) < 0.005) {
+        const auto q4 = [&](double v) { return int(std::lround(v * g.w * 4)); };
+        const ChaveBarra chave { u.tipo == 0 ? 0 : g.classe, k.rgba(), q4(f), q4(s), q4(e), g.classe == 0 || g.classe == 2 ? m : 0,
+            meu && g.classe == 0, xp < 0 ? -1 : int(std::lround(xp * 360)) };
+        const QImage& img = barras().obter(chave, [&] {
+            QImage i(int(std::ceil(g.w + padE + 3)), int(std::ceil(g.h + 2 * padC)), QImage::Format_ARGB32_Premultiplied);
+            if (i.isNull())
+                return i;
+            i.fill(Qt::transparent);
+            QPainter b(&i);
+            b.setRenderHint(QPainter::Antialiasing);
+            const QRectF Bi(padE, padC, g.w, g.h);
+            corpoBarra(b, Bi, 1, rho * z, g.classe, k, q4(f) / (4 * g.w), q4(s) / (4 * g.w), q4(e) / (4 * g.w), m, meu,
+                xp < 0 ? -1.0 : std::lround(xp * 360) / 360.0);
+            return i;
+        });
+        if (!img.isNull()) {
+            const QPointF c = mt.map(B.topLeft());
+            p.save();
+            p.resetTransform();
+            p.drawImage(QPoint(int(std::lround(c.x() - padE)), int(std::lround(c.y() - padC))), img);
+            p.restore();
         }
-    }
-    p.restore();
-
-    if (g.classe == 0 || g.classe == 1) {
-        p.setPen(QPen(comAlfa(k, 0.65), 0.9 * d));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(B.adjusted(-1.3 * d, -1.3 * d, 1.3 * d, 1.3 * d), rho, rho);
+    } else {
+        corpoBarra(p, B, d, rho, g.classe, k, f, s, e, m, meu, xp);
     }
     const auto centrado = [&](const std::shared_ptr<const TextoRasterizado>& x, QPointF centro) {
         if (x)
@@ -244,22 +314,6 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
     try {
         if (g.classe == 0) {
             const QPointF M(B.left() - 7.5 * d, B.center().y());
-            const double a = 8.4 * d;
-            p.setPen(Qt::NoPen);
-            p.setBrush(cor(0xF0050A10));
-            p.drawEllipse(M, a + 1.2 * d, a + 1.2 * d);
-            p.setBrush(cor(0xFF0D1B28));
-            p.drawEllipse(M, a, a);
-            p.setPen(QPen(comAlfa(k, 0.8), 1.1 * d));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(M, a, a);
-            if (meu) {
-                QPen anel(cor(0xFFFFC65C), 1.8 * d);
-                anel.setCapStyle(Qt::RoundCap);
-                p.setPen(anel);
-                const double xp = std::clamp(cliente.xpPct(), 0.0, 1.0);
-                p.drawArc(QRectF(M.x() - a, M.y() - a, 2 * a, 2 * a), 90 * 16, int(std::lround(-xp * 360 * 16)));
-            }
             centrado(texto(QString::number(u.nivel()), Qt::white, 9.5), M);
             if (nome)
                 nome->paint(p, QPointF(B.center().x() - nome->largura * d / 2, B.top() - (nome->altura + 5) * d), d);

@@ -5,6 +5,7 @@
 #include "src/partida/estado_cliente.h"
 #include "src/partida/mundo/base_desenhada.h"
 #include "src/partida/mundo/cena_arena.h"
+#include "src/partida/mundo/paleta.h"
 #include "src/partida/numeros_combate.h"
 #include "src/partida/texto_rasterizado.h"
 
@@ -171,11 +172,13 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
         if (std::isfinite(u.x) && std::isfinite(u.y) && dentro(corte, u.x, u.y))
             desenhaveis.push_back(&u);
     std::stable_sort(desenhaveis.begin(), desenhaveis.end(), [](const UnidadeR* a, const UnidadeR* b) { return a->y < b->y; });
-    std::vector<const DecorArena*> decor;
+    std::vector<const DecorArena*> pecas;
     for (const DecorArena& d : cena->decorOrdenado)
         if (dentro(corte, d.x, d.y))
-            decor.push_back(&d);
-    const QString temaId = cena->tema.id();
+            pecas.push_back(&d);
+    // the theme's fallback code and palette looked up once, not per piece
+    const QString codigoDecor = cena->tema.decorCodigo();
+    const PaletaArena& paleta = cena->paleta();
     std::size_t proximoDecor = 0;
     const auto desenharDecor = [&](const DecorArena& d) {
         bool translucido = false;
@@ -183,18 +186,18 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
             const double s = d.ancora ? d.escala / 240 : d.escala;
             translucido = std::abs(d.x - eu->x) < 120 * s && d.y - eu->y > 0 && d.y - eu->y < 170 * s;
         }
-        d.desenhar(p, temaId, translucido);
+        decor(p, d, codigoDecor, paleta, translucido);
     };
     for (const UnidadeR* u : desenhaveis) {
-        while (proximoDecor < decor.size() && decor[proximoDecor]->y <= u->y)
-            desenharDecor(*decor[proximoDecor++]);
+        while (proximoDecor < pecas.size() && pecas[proximoDecor]->y <= u->y)
+            desenharDecor(*pecas[proximoDecor++]);
         const bool meu = cliente.meuId && u->id == *cliente.meuId;
         unidade(p, *u, meu, t);
         if (registro)
             registro->unidades.push_back(u->id);
     }
-    while (proximoDecor < decor.size())
-        desenharDecor(*decor[proximoDecor++]);
+    while (proximoDecor < pecas.size())
+        desenharDecor(*pecas[proximoDecor++]);
 
     // 12-15: bushes, light, wards, fog.
     camada("arbustos");

@@ -18,6 +18,8 @@
 #include <vector>
 
 class CenaArena;
+struct DecorArena;
+struct PaletaArena;
 class EstadoCliente;
 class NumerosCombate;
 class QPainter;
@@ -114,6 +116,7 @@ private:
     void unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, double s);
     void unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool morto, double s);
     void brilho(QPainter& p, QPointF c, QColor cor, double raio);
+    void decor(QPainter& p, const DecorArena& d, const QString& codigo, const PaletaArena& pal, bool translucido);
     bool vfx(QPainter& p, const QString& nome, QPointF c, double tamanho, double alfa = 1.0, double k = 0.0, double pivoY = 0.5,
         std::optional<int> quadro = {});
 

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 struct Fonte {
@@ -19,6 +21,81 @@ double modPos(double a, double m)
 {
     const double r = std::fmod(a, m);
     return r < 0 ? r + m : r;
+}
+// The fog layer scaled up over V. Scaling the whole layer with filtering costs as much as the
+// rest of the frame, yet most of it is either clear or evenly fogged: the layer goes in bands of
+// rows, and along each band a run of columns that is clear (with its neighbours) is skipped, an
+// even run is one plain fill, and only the edges are filtered, each from a source rect one layer
+// pixel wider than the run so the filter sees the same neighbours as over the whole layer.
+void pintarCamadaNevoa(QPainter& p, const QRectF& V, const QImage& camada, const std::vector<std::uint8_t>& alfas)
+{
+    const int lw = camada.width(), lh = camada.height();
+    const QTransform m = p.transform();
+    if (m.type() > QTransform::TxScale) {
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(V, camada);
+        p.restore();
+        return;
+    }
+    const QRectF dev = m.mapRect(V);
+    const double kx = dev.width() / lw, ky = dev.height() / lh;
+    const auto X = [&](int i) { return int(std::lround(dev.left() + i * kx)); };
+    const auto Y = [&](int j) { return int(std::lround(dev.top() + j * ky)); };
+    const int cheio = int(std::lround(0.62 * 255));
+    const QColor corCheia = QColor::fromRgba(qUnpremultiply(qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio)));
+    const int faixa = 16;
+    enum : std::uint8_t { limpa = 1,
+        cheia = 2 };
+    static std::vector<std::uint8_t> coluna, efetiva;
+    coluna.resize(std::size_t(lw));
+    efetiva.resize(std::size_t(lw));
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (int j0 = 0; j0 < lh; j0 += faixa) {
+        const int j1 = std::min(lh, j0 + faixa);
+        const int r0 = std::max(0, j0 - 1), r1 = std::min(lh - 1, j1);
+        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | cheia));
+        for (int r = r0; r <= r1; ++r) {
+            const std::uint8_t* al = alfas.data() + std::size_t(r) * std::size_t(lw);
+            for (int i = 0; i < lw; ++i)
+                coluna[std::size_t(i)] &= std::uint8_t((al[i] == 0 ? limpa : 0) | (al[i] == cheio ? cheia : 0));
+        }
+        for (int i = 0; i < lw; ++i)
+            efetiva[std::size_t(i)] = coluna[std::size_t(i)] & coluna[std::size_t(std::max(0, i - 1))] & coluna[std::size_t(std::min(lw - 1, i + 1))];
+        const int y0 = Y(j0), y1 = Y(j1);
+        if (y1 <= y0)
+            continue;
+        for (int i0 = 0; i0 < lw;) {
+            const std::uint8_t c = efetiva[std::size_t(i0)];
+            const std::uint8_t tipo = c & limpa ? limpa : c & cheia ? cheia
+                                                                    : 0;
+            int i1 = i0 + 1;
+            while (i1 < lw) {
+                const std::uint8_t d = efetiva[std::size_t(i1)];
+                if ((d & limpa ? limpa : d & cheia ? cheia
+                                                   : 0)
+                    != tipo)
+                    break;
+                ++i1;
+            }
+            const QRect alvo(QPoint(X(i0), y0), QPoint(X(i1) - 1, y1 - 1));
+            if (alvo.isValid() && tipo == cheia) {
+                p.fillRect(alvo, corCheia);
+            } else if (alvo.isValid() && tipo == 0) {
+                const int s0 = std::max(0, i0 - 1), s1 = std::min(lw, i1 + 1), t0 = std::max(0, j0 - 1), t1 = std::min(lh, j1 + 1);
+                p.save();
+                p.setClipRect(alvo, Qt::IntersectClip);
+                p.drawImage(QRectF(dev.left() + s0 * kx, dev.top() + t0 * ky, (s1 - s0) * kx, (t1 - t0) * ky), camada,
+                    QRectF(s0, t0, s1 - s0, t1 - t0));
+                p.restore();
+            }
+            i0 = i1;
+        }
+    }
+    p.restore();
 }
 } // namespace
 
@@ -103,6 +180,8 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     const double meio = 0.5 * std::max(px, py);
     static std::vector<double> resto;
     resto.assign(std::size_t(lw), 1.0);
+    static std::vector<std::uint8_t> alfas;
+    alfas.resize(std::size_t(lw) * std::size_t(lh));
     for (int j = 0; j < lh; ++j) {
         std::fill(resto.begin(), resto.end(), 1.0);
         const double wy = V.top() + (j + 0.5) * py;
@@ -136,16 +215,15 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
             }
         }
         QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
+        std::uint8_t* al = alfas.data() + std::size_t(j) * std::size_t(lw);
         for (int i = 0; i < lw; ++i) {
-            const int a = int(std::lround(0.62 * 255 * std::max(0.0, resto[std::size_t(i)])));
+            const int a = int(0.62 * 255 * std::max(0.0, resto[std::size_t(i)]) + 0.5); // rounds as lround: never negative
             // premultiplied 0xFF02060C at alpha a
             l[i] = qRgba((2 * a + 127) / 255, (6 * a + 127) / 255, (12 * a + 127) / 255, a);
+            al[i] = std::uint8_t(a);
         }
     }
-    p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(V, camada);
-    p.restore();
+    pintarCamadaNevoa(p, V, camada, alfas);
 }
 
 void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double t)
@@ -242,5 +320,41 @@ void MundoPintor::vinheta(QPainter& p, double w, double h)
         g.setColorAt(1, QColor(0, 0, 0, int(std::lround(0.34 * 255))));
         v.fillRect(QRectF(0, 0, w, h), g);
     }
-    p.drawImage(QPointF(0, 0), img);
+    // Its middle is clear: only the parts of each band of rows that darken anything are drawn.
+    static std::vector<QRect> partes;
+    static QSize partesDe;
+    if (partesDe != tam) {
+        partesDe = tam;
+        partes.clear();
+        const int faixa = 24;
+        for (int y0 = 0; y0 < tam.height(); y0 += faixa) {
+            const int y1 = std::min(tam.height(), y0 + faixa);
+            int x0 = tam.width(), x1 = 0; // the clear span common to the band's rows
+            for (int y = y0; y < y1; ++y) {
+                const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                int a = 0;
+                while (a < tam.width() && qAlpha(l[a]) != 0)
+                    ++a;
+                int b = a;
+                while (b < tam.width() && qAlpha(l[b]) == 0)
+                    ++b;
+                if (y == y0) {
+                    x0 = a, x1 = b;
+                } else {
+                    x0 = std::max(x0, a), x1 = std::min(x1, b);
+                }
+            }
+            // whatever is not known clear is drawn; a band with no common clear span is drawn whole
+            if (x1 <= x0) {
+                partes.emplace_back(0, y0, tam.width(), y1 - y0);
+                continue;
+            }
+            if (x0 > 0)
+                partes.emplace_back(0, y0, x0, y1 - y0);
+            if (x1 < tam.width())
+                partes.emplace_back(x1, y0, tam.width() - x1, y1 - y0);
+        }
+    }
+    for (const QRect& r : partes)
+        p.drawImage(r.topLeft(), img, r);
 }

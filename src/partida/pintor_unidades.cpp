@@ -3,6 +3,7 @@
 #include "src/partida/cache_partida.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/decor_arena.h"
 #include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/raster.h"
 #include "src/partida/mundo_pintor.h"
@@ -109,6 +110,81 @@ CachePartida<ChaveFigura, QImage>& figuras()
     return *cacheFiguras();
 }
 
+// Zoom steps of about 2 %: cached pictures are drawn at the step nearest the view's zoom, so
+// they are blitted at nearly their own size while a zoom animation makes only a few of them.
+double passoZoom(double zoom) { return std::pow(1.02, std::round(std::log(zoom) / std::log(1.02))); }
+int indicePassoZoom(double zoom) { return int(std::lround(std::log(zoom) / std::log(1.02))); }
+
+// Shadows and the hero ring depend on the kind's size, the quality, the ring and the zoom
+// only: each combination is drawn once into an image and then blitted.
+using ChaveSombra = std::tuple<int, int, unsigned, int, int>;
+std::unique_ptr<CachePartida<ChaveSombra, QImage>>& cacheSombras()
+{
+    static std::unique_ptr<CachePartida<ChaveSombra, QImage>> c;
+    return c;
+}
+CachePartida<ChaveSombra, QImage>& sombras()
+{
+    if (!cacheSombras())
+        cacheSombras() = std::make_unique<CachePartida<ChaveSombra, QImage>>([](QImage&) {}, 64);
+    return *cacheSombras();
+}
+
+// Draws the shadow ellipses and the ring about (0, 0) in world units.
+void desenharSombra(QPainter& p, double ts, int qualidade, QColor anel, double larguraAnel)
+{
+    p.setPen(Qt::NoPen);
+    if (qualidade >= 1) {
+        p.setBrush(QColor::fromRgba(0x30000000));
+        p.drawEllipse(QPointF(0, 0), 2.3 * ts / 2, 0.95 * ts / 2);
+    }
+    if (qualidade >= 2) {
+        p.setBrush(QColor::fromRgba(0x28000000));
+        p.drawEllipse(QPointF(0, 0), 1.5 * ts / 2, 0.58 * ts / 2);
+    }
+    if (larguraAnel > 0) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(anel, larguraAnel));
+        p.drawEllipse(QPointF(0, 0), 2.5 * ts / 2, 1.05 * ts / 2);
+        p.setPen(Qt::NoPen);
+    }
+}
+
+// Draws `img`, made at `escala` pixels a world unit, over the world rectangle `r`: within a step
+// of the view's scale it is copied at its own size about the same centre on whole pixels (the
+// fastest blend there is), else drawn with a smooth transform.
+void blitar(QPainter& p, const QRectF& r, const QImage& img, double escala, double zoom)
+{
+    const QTransform m = p.transform();
+    if (std::abs(zoom / escala - 1) <= 0.011 && m.type() <= QTransform::TxScale) {
+        const QPointF c = m.map(r.center());
+        p.save();
+        p.resetTransform();
+        p.drawImage(QPoint(int(std::lround(c.x() - img.width() / 2.0)), int(std::lround(c.y() - img.height() / 2.0))), img);
+        p.restore();
+        return;
+    }
+    const bool suave = p.testRenderHint(QPainter::SmoothPixmapTransform);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(r, img);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, suave);
+}
+
+// Scenery pieces drawn by code (no art): a few filled shapes each, the same for the same
+// values, so drawn once per (code, size, shade, zoom step) and blitted.
+using ChaveDecor = std::tuple<QString, int, int, int>;
+std::unique_ptr<CachePartida<ChaveDecor, QImage>>& cacheDecor()
+{
+    static std::unique_ptr<CachePartida<ChaveDecor, QImage>> c;
+    return c;
+}
+CachePartida<ChaveDecor, QImage>& decores()
+{
+    if (!cacheDecor())
+        cacheDecor() = std::make_unique<CachePartida<ChaveDecor, QImage>>([](QImage&) {}, 192);
+    return *cacheDecor();
+}
+
 const QImage& imagemBrilho()
 {
     static const QImage imagem = [] {
@@ -138,6 +214,8 @@ void esquecerTintas()
 {
     cacheTintas().reset();
     cacheFiguras().reset();
+    cacheSombras().reset();
+    cacheDecor().reset();
     tintasFeitas = 0;
 }
 
@@ -194,6 +272,42 @@ void MundoPintor::brilho(QPainter& p, QPointF c, QColor k, double raio)
     p.setOpacity(o);
 }
 
+void MundoPintor::decor(QPainter& p, const DecorArena& d, const QString& codigo, const PaletaArena& pal, bool translucido)
+{
+    if (!d.imagem.isNull() || d.desenhoCodigo || !std::isfinite(d.escala) || !std::isfinite(d.variacao)) {
+        d.desenhar(p, codigo, pal, translucido);
+        return;
+    }
+    // The shapes of every code stay within x ± 90 and y from -120 to 85, times the size.
+    const double c = std::round(64 * d.escala) / 64, v = std::round(64 * d.variacao) / 64;
+    const double z = passoZoom(zoom);
+    const double m = 2 / z;
+    const QRectF caixa(-90 * c - m, -120 * c - m, 180 * c + 2 * m, 205 * c + 2 * m);
+    const int lw = int(std::ceil(caixa.width() * z)), lh = int(std::ceil(caixa.height() * z));
+    if (lw < 1 || lh < 1 || lw > 1024 || lh > 1024) {
+        d.desenhar(p, codigo, pal, translucido);
+        return;
+    }
+    const ChaveDecor k { codigo, int(std::lround(64 * c)), int(std::lround(64 * v)), indicePassoZoom(zoom) };
+    const QImage& img = decores().obter(k, [&] {
+        QImage i(lw, lh, QImage::Format_ARGB32_Premultiplied);
+        if (i.isNull())
+            return i;
+        i.fill(Qt::transparent);
+        QPainter f(&i);
+        f.setRenderHint(QPainter::Antialiasing);
+        f.scale(z, z);
+        f.translate(-caixa.left(), -caixa.top());
+        decorCodigo(f, codigo, pal, 0, 0, c, v);
+        return i;
+    });
+    if (img.isNull()) {
+        d.desenhar(p, codigo, pal, translucido);
+        return;
+    }
+    blitar(p, QRectF(d.x + caixa.left(), d.y + caixa.top(), lw / z, lh / z), img, z, zoom);
+}
+
 bool MundoPintor::vfx(QPainter& p, const QString& nome, QPointF c, double tam, double alfa, double k, double pivoY, std::optional<int> quadro)
 {
     if (qualidade <= 0 || nivelEfeitos() <= 0)
@@ -221,22 +335,37 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     const double A = alturaDe(u);
     const double x = u.x, y = u.y;
     const double ts = Porte::sombra(u.tipo);
+    {
+        const QColor anel = u.tipo == 0 ? (meu ? cor(0xFFFFC65C) : comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.85)) : QColor();
+        const double largura = u.tipo == 0 ? (meu ? 2.2 : 1.6) : 0; // screen pixels
+        const double z = passoZoom(zoom);
+        const double mw = 2.5 * ts / 2 + 2 / z, mh = 1.05 * ts / 2 + 2 / z; // half size with the ring's width
+        const int lw = int(std::ceil(2 * mw * z)), lh = int(std::ceil(2 * mh * z));
+        if ((qualidade >= 1 || largura > 0) && lw > 0 && lh > 0 && lw <= 1024 && lh <= 1024) {
+            const ChaveSombra k { int(std::lround(4 * ts)), std::clamp(qualidade, 0, 2), anel.rgba(), int(std::lround(10 * largura)),
+                indicePassoZoom(zoom) };
+            const QImage& img = sombras().obter(k, [&] {
+                QImage i(lw, lh, QImage::Format_ARGB32_Premultiplied);
+                if (i.isNull())
+                    return i;
+                i.fill(Qt::transparent);
+                QPainter f(&i);
+                f.setRenderHint(QPainter::Antialiasing);
+                f.scale(z, z);
+                f.translate(lw / z / 2, lh / z / 2);
+                desenharSombra(f, ts, qualidade, anel, largura / z);
+                return i;
+            });
+            if (!img.isNull())
+                blitar(p, QRectF(x - lw / z / 2, y - lh / z / 2, lw / z, lh / z), img, z, zoom);
+        } else if (qualidade >= 1 || largura > 0) {
+            p.save();
+            p.translate(x, y);
+            desenharSombra(p, ts, qualidade, anel, largura / zoom);
+            p.restore();
+        }
+    }
     p.setPen(Qt::NoPen);
-    if (qualidade >= 1) {
-        p.setBrush(cor(0x30000000));
-        p.drawEllipse(QPointF(x, y), 2.3 * ts / 2, 0.95 * ts / 2);
-    }
-    if (qualidade >= 2) {
-        p.setBrush(cor(0x28000000));
-        p.drawEllipse(QPointF(x, y), 1.5 * ts / 2, 0.58 * ts / 2);
-    }
-    if (u.tipo == 0) {
-        QColor k = meu ? cor(0xFFFFC65C) : comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.85);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(k, (meu ? 2.2 : 1.6) / zoom));
-        p.drawEllipse(QPointF(x, y), 2.5 * ts / 2, 1.05 * ts / 2);
-        p.setPen(Qt::NoPen);
-    }
     const double o = u.bit(0x10) && u.time == cliente.time ? 0.6 : 1.0;
     if (u.tipo == 10) {
         const QPointF c(x, y - 30);
@@ -424,20 +553,20 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
 
 void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool morto, double s)
 {
-    // The vector figure depends on a few values only: it is drawn once per (figure, zoom in
-    // eighths) into an image and replayed, like a sprite.
-    const double z8 = std::round(8 * zoom) / 8;
+    // The vector figure depends on a few values only: it is drawn once per (figure, zoom step)
+    // into an image and replayed, like a sprite.
+    const double zf = passoZoom(zoom);
     const double c = u.tipo == 5 ? 140 : u.tipo == 11 ? 105
                                                       : 90;
     const double meia = std::max(0.42 * s, c / 2) + 6, topo = -1.05 * s - 6, base = 0.05 * s + 6;
-    const int lw = int(std::ceil(2 * meia * z8)), lh = int(std::ceil((base - topo) * z8));
-    if (u.tipo == 12 || !(z8 > 0) || lw > 1024 || lh > 1024 || lw < 1 || lh < 1) {
+    const int lw = int(std::ceil(2 * meia * zf)), lh = int(std::ceil((base - topo) * zf));
+    if (u.tipo == 12 || !(zf > 0) || lw > 1024 || lh > 1024 || lw < 1 || lh < 1) {
         unidadeCodigo(p, u, morto, s);
         return;
     }
     const QColor corpo = u.time > 1 ? cor(0xFFFF9C3F) : cor(cliente.corTimeAcessivel(u.time));
     const int tipoSentinela = u.tipo == 8 && cliente.regras205() ? (u.extras && !u.extras->empty() ? (*u.extras)[0] : 0) : -99;
-    const ChaveFigura k { u.tipo, corpo.rgba(), u.tipo == 0 ? u.heroiIdx() : 0, morto, u.face < 0, tipoSentinela, int(std::lround(z8 * 8)),
+    const ChaveFigura k { u.tipo, corpo.rgba(), u.tipo == 0 ? u.heroiIdx() : 0, morto, u.face < 0, tipoSentinela, indicePassoZoom(zoom),
         int(std::lround(s * 4)) };
     const QImage figura = figuras().obter(k, [&] {
         QImage img(lw, lh, QImage::Format_ARGB32_Premultiplied);
@@ -446,7 +575,7 @@ void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool mort
         img.fill(Qt::transparent);
         QPainter f(&img);
         f.setRenderHint(QPainter::Antialiasing);
-        f.scale(z8, z8);
+        f.scale(zf, zf);
         f.translate(meia, -topo);
         UnidadeR v = u;
         v.x = 0, v.y = 0;
@@ -460,10 +589,7 @@ void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool mort
     }
     const double o = p.opacity();
     p.setOpacity(o * (u.bit(0x10) && u.time == cliente.time ? 0.6 : 1.0));
-    const bool suave = p.testRenderHint(QPainter::SmoothPixmapTransform);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    p.drawImage(QRectF(u.x - meia, u.y + topo, 2 * meia, base - topo), figura);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, suave);
+    blitar(p, QRectF(u.x - meia, u.y + topo, lw / zf, lh / zf), figura, zf, zoom);
     p.setOpacity(o);
 }
 

@@ -91,6 +91,20 @@ void TextoRasterizado::paint(QPainter& p, QPointF d, double escala) const
         return;
     const QRectF alvo(d.x() + destino.left() * escala, d.y() + destino.top() * escala, destino.width() * escala,
         destino.height() * escala);
+    // Shown at one pixel a text unit (the usual case): a half-size copy, made once, is blitted
+    // on whole pixels instead of filtering the recorded image on every paint.
+    const QTransform m = p.transform();
+    if (m.type() <= QTransform::TxScale && std::abs(m.m11() * escala - 1) < 0.005 && std::abs(m.m22() * escala - 1) < 0.005
+        && origem == QRectF(imagem.rect())) {
+        if (metade_.isNull())
+            metade_ = imagem.scaled((imagem.width() + 1) / 2, (imagem.height() + 1) / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QPointF c = m.map(alvo.topLeft());
+        p.save();
+        p.resetTransform();
+        p.drawImage(QPoint(int(std::lround(c.x())), int(std::lround(c.y()))), metade_);
+        p.restore();
+        return;
+    }
     const bool suave = p.testRenderHint(QPainter::SmoothPixmapTransform);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.drawImage(alvo, imagem, origem);

@@ -49,6 +49,10 @@ public:
     QRectF destino;
     double largura = 0;
     double altura = 0;
+
+private:
+    // The image at one pixel a text unit, made on the first paint at that scale and then blitted.
+    mutable QImage metade_;
 };
 
 // The world texts' face: "Inter", then the Japanese fallback, at a pixel size and weight.

@@ -51,6 +51,35 @@ TEST_F(Cena, PrimeiroQuadroRiosEGravacaoDeterministica)
     }
 }
 
+TEST_F(Cena, TileQueFaltaForaDaArenaNaoDeixaBuraco)
+{
+    // Ruina's left end: the view reaches past the arena, where the whole-arena fallback has no
+    // pixels. With the tiles not there yet, nothing of the target may show through.
+    CenaArena::esquecerTudo();
+    auto arena = arenaDe("ruina");
+    sim::Mapa mapa(arena);
+    auto cena = CenaArena::de(arena, mapa, "");
+    const auto pintar = [&] {
+        QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::magenta);
+        QPainter p(&img);
+        p.scale(0.1, 0.1);
+        p.translate(1000, 0);
+        cena->pintarChao(p, QRectF(-1000, 0, 2000, 2000), 2);
+        return img;
+    };
+    pintar();
+    ASSERT_TRUE(ate([] { return CenaArena::estadoTiles().reserva && CenaArena::estadoTiles().pendentes == 0; }));
+    CenaArena::esquecerTiles();
+    const QImage img = pintar();
+    int buracos = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            buracos += img.pixelColor(x, y) == QColor(Qt::magenta);
+    EXPECT_EQ(buracos, 0);
+    ate([] { return CenaArena::estadoTiles().pendentes == 0; });
+}
+
 TEST_F(Cena, UmaLeituraParaDezChamadas)
 {
     ArteFalsa arte;

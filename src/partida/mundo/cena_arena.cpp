@@ -34,6 +34,22 @@ Tiles& tl()
     static Tiles t;
     return t;
 }
+
+// The ground canvas: tiles drawn at one zoom over a world rectangle from `origem`.
+struct Tela {
+    QImage img;
+    QImage livre; // an incomplete canvas's memory, for the next one
+    QPointF origem;
+    std::pair<double, double> zoom { 0, 0 };
+    std::pair<double, double> zoomAnterior { 0, 0 }; // the previous paint's, so a zooming view draws directly
+    QString chave;
+    int geracao = -1;
+};
+Tela& telaChao()
+{
+    static Tela t;
+    return t;
+}
 QList<std::pair<QString, std::shared_ptr<CenaArena>>>& cenas()
 {
     static QList<std::pair<QString, std::shared_ptr<CenaArena>>> c;
@@ -50,6 +66,21 @@ int indice(double v, double extensao)
 {
     const double n = std::ceil(extensao / CenaArena::ladoTile);
     return int(std::clamp(std::floor(v / CenaArena::ladoTile), -2.0, std::clamp(n + 1, 0.0, 1000.0)));
+}
+
+// A tile with no transparent pixel is marked opaque (same bytes), so drawing it scaled is a
+// plain copy instead of a blend.
+void opacoSemAlfa(QImage& img)
+{
+    if (img.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(l[x]) != 255)
+                return;
+    }
+    img.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 void pincelTinta(QPainter& p, const Tinta& t) { p.setOpacity(p.opacity() * t.opacidade()); }
@@ -450,6 +481,7 @@ QCoro::Task<> CenaArena::gravarTile(QString chaveT, QRectF r, int qualidade, int
     } else if (g != t.geracao) {
         co_return;
     } else {
+        opacoSemAlfa(img);
         t.tiles.insert(chaveT, img);
         t.ordem.removeOne(chaveT);
         t.ordem.append(chaveT);
@@ -481,6 +513,81 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
     if (!v.isValid() || !std::isfinite(v.left()) || !std::isfinite(v.right()) || !std::isfinite(v.top()) || !std::isfinite(v.bottom()))
         return;
     checarChaveTiles(qualidade);
+    // Scaling every tile onto the screen each frame costs as much as the rest of the ground: at
+    // a steady zoom the tiles are drawn once onto a canvas a little larger than the view, and
+    // each frame copies the view's part of it on whole pixels until the view leaves it.
+    Tela& tela = telaChao();
+    const QTransform m = p.transform();
+    const bool estavel = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && m.m11() == tela.zoomAnterior.first
+        && m.m22() == tela.zoomAnterior.second;
+    tela.zoomAnterior = { m.m11(), m.m22() };
+    if (!estavel) {
+        tela.img = QImage();
+        desenharTiles(p, v, qualidade);
+        return;
+    }
+    const QRect alvo = m.mapRect(v).toAlignedRect();
+    const auto posicao = [&] {
+        const QPointF o = m.map(tela.origem);
+        return QPoint(int(std::lround(o.x())), int(std::lround(o.y())));
+    };
+    const bool serve = !tela.img.isNull() && tela.chave == tl().chave && tela.geracao == tl().geracao && tela.zoom == tela.zoomAnterior
+        && QRect(posicao(), tela.img.size()).contains(alvo);
+    if (!serve) {
+        const double margem = 160;
+        const QRectF w = v.adjusted(-margem / m.m11(), -margem / m.m22(), margem / m.m11(), margem / m.m22());
+        const QSize tam(int(std::ceil(w.width() * m.m11())), int(std::ceil(w.height() * m.m22())));
+        // the old canvas's memory is reused while the view keeps its size
+        QImage img = tela.img.size() == tam ? tela.img : tela.livre.size() == tam ? tela.livre
+                                                                                  : QImage();
+        tela.img = QImage();
+        tela.livre = QImage();
+        if (tam.width() < 1 || tam.height() < 1 || tam.width() > 8192 || tam.height() > 8192) {
+            desenharTiles(p, v, qualidade);
+            return;
+        }
+        if (img.isNull())
+            img = QImage(tam, QImage::Format_ARGB32_Premultiplied);
+        else
+            img.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull()) {
+            desenharTiles(p, v, qualidade);
+            return;
+        }
+        img.fill(Qt::transparent);
+        bool completo;
+        {
+            QPainter c(&img);
+            c.setTransform(QTransform(m.m11(), 0, 0, m.m22(), -w.left() * m.m11(), -w.top() * m.m22()));
+            completo = desenharTiles(c, w, qualidade);
+        }
+        tela.origem = w.topLeft();
+        tela.zoom = tela.zoomAnterior;
+        tela.chave = tl().chave;
+        tela.geracao = tl().geracao;
+        if (completo) // a canvas with missing tiles is drawn this frame and made again on the next
+            opacoSemAlfa(img);
+        tela.img = img;
+        const QRect aqui(posicao(), tela.img.size());
+        if (!completo) {
+            tela.img = QImage();
+            tela.livre = img;
+        }
+        p.save();
+        p.resetTransform();
+        p.drawImage(alvo.topLeft(), img, alvo.translated(-aqui.topLeft()) & QRect(QPoint(), img.size()));
+        p.restore();
+        return;
+    }
+    const QPoint aqui = posicao();
+    p.save();
+    p.resetTransform();
+    p.drawImage(alvo.topLeft(), tela.img, alvo.translated(-aqui));
+    p.restore();
+}
+
+bool CenaArena::desenharTiles(QPainter& p, const QRectF& v, int qualidade)
+{
     Tiles& t = tl();
     if (t.chaveReserva != chaveCena) {
         t.reserva = QImage();
@@ -526,6 +633,7 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QColor chao = paleta().chao;
+    const QColor parede = lerpCor(paleta().parede, Qt::black, std::clamp(tema.veuParede(), 0.0, 1.0));
     // Tiles land on whole device pixels, edge by edge, so neighbours meet without a seam.
     const QTransform m = p.transform();
     const bool alinhar = m.type() <= QTransform::TxScale;
@@ -540,13 +648,26 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
         if (!pl.img.isNull()) {
             p.drawImage(r, pl.img);
         } else if (!t.reserva.isNull()) {
-            const double sx = t.reserva.width() / def->largura, sy = t.reserva.height() / def->altura;
-            p.drawImage(r, t.reserva, QRectF(pl.r.left() * sx, pl.r.top() * sy, pl.r.width() * sx, pl.r.height() * sy));
+            // The fallback covers the arena only: what of the tile lies beyond it is wall, and
+            // left unpainted it would show whatever the target held before.
+            const QRectF dentro = pl.r & QRectF(0, 0, def->largura, def->altura);
+            if (dentro != pl.r)
+                p.fillRect(r, parede);
+            if (!dentro.isEmpty()) {
+                QRectF rd = dentro;
+                if (alinhar) {
+                    const QPointF a = m.map(dentro.topLeft()), b = m.map(dentro.bottomRight());
+                    rd = QRectF(QPointF(std::round(a.x()), std::round(a.y())), QPointF(std::round(b.x()), std::round(b.y())));
+                }
+                const double sx = t.reserva.width() / def->largura, sy = t.reserva.height() / def->altura;
+                p.drawImage(rd, t.reserva, QRectF(dentro.left() * sx, dentro.top() * sy, dentro.width() * sx, dentro.height() * sy));
+            }
         } else {
             p.fillRect(r, chao);
         }
     }
     p.restore();
+    return !falta;
 }
 
 void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, double opacidade)
@@ -618,8 +739,22 @@ CenaArena::EstadoTiles CenaArena::estadoTiles()
 
 QImage CenaArena::tile(int coluna, int linha) { return tl().tiles.value(chaveTile(tl().chave, coluna, linha)); }
 
+void CenaArena::esquecerTiles()
+{
+    telaChao() = Tela();
+    Tiles& t = tl();
+    ++t.geracao;
+    t.tiles.clear();
+    t.arbustos.clear();
+    t.ordem.clear();
+    t.pendentes.clear();
+    t.falhou.clear();
+    t.bytes = 0;
+}
+
 void CenaArena::esquecerTudo()
 {
+    telaChao() = Tela();
     cenas().clear();
     Tiles& t = tl();
     const int g = t.geracao + 1;

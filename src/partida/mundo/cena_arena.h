@@ -75,6 +75,8 @@ public:
     static constexpr double ladoTile = 1024;
     // Tests: forget every scene and tile.
     static void esquecerTudo();
+    // Tests: drop the ground tiles (late ones too), keeping the whole-arena fallback.
+    static void esquecerTiles();
     // Tests: the tile image of a key, if cached.
     static QImage tile(int coluna, int linha);
 
@@ -84,6 +86,8 @@ public:
 private:
     static std::shared_ptr<CenaArena> gravar(const sim::ArenaPtr& arena, sim::Mapa& mapa, const TemaMapa& tema, const QString& chave);
     void checarChaveTiles(int qualidade);
+    // The tiles over v (the fallback where one is missing); false when any was missing.
+    bool desenharTiles(QPainter& p, const QRectF& v, int qualidade);
     QCoro::Task<> gravarTile(QString chaveTile, QRectF r, int qualidade, int geracao);
 
     mutable std::optional<PaletaArena> paleta_;

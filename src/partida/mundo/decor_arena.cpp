@@ -67,15 +67,23 @@ void decorCodigo(QPainter& p, const QString& codigo, const PaletaArena& pal, dou
 
 void DecorArena::desenhar(QPainter& p, const QString& temaId, bool translucido) const
 {
+    if (imagem.isNull() && !desenhoCodigo) {
+        const TemaMapa* t = TemasMapa::porId(temaId);
+        const TemaMapa tema = t ? *t : TemasMapa::nativo(temaId);
+        desenhar(p, tema.decorCodigo(), PaletaArena::doTema(tema), translucido);
+    } else {
+        desenhar(p, QString(), PaletaArena {}, translucido);
+    }
+}
+
+void DecorArena::desenhar(QPainter& p, const QString& codigo, const PaletaArena& pal, bool translucido) const
+{
     p.save();
     if (imagem.isNull()) {
-        if (desenhoCodigo) {
+        if (desenhoCodigo)
             desenhoCodigo(p, translucido);
-        } else {
-            const TemaMapa* t = TemasMapa::porId(temaId);
-            const TemaMapa tema = t ? *t : TemasMapa::nativo(temaId);
-            decorCodigo(p, tema.decorCodigo(), PaletaArena::doTema(tema), x, y, escala, variacao);
-        }
+        else
+            decorCodigo(p, codigo, pal, x, y, escala, variacao);
     } else if (!ancora) {
         const double h = 200 * escala, w = h * imagem.width() / std::max(1, imagem.height());
         p.setRenderHint(QPainter::SmoothPixmapTransform);

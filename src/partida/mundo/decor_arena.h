@@ -42,6 +42,8 @@ struct DecorArena {
     std::function<void(QPainter&, bool)> desenhoCodigo;
 
     void desenhar(QPainter& p, const QString& tema, bool translucido = false) const;
+    // The same with the theme's fallback code and palette already looked up (once a frame).
+    void desenhar(QPainter& p, const QString& codigo, const PaletaArena& pal, bool translucido) const;
 };
 
 // The vector fallback of a decor piece without an image.
