@@ -39,6 +39,10 @@ public:
         bool comEscolha = true; // false: "ola" arrives in "carregando" with every hero chosen
         int ateMsEscolha = 30'000;
         std::string tema; // the room's map theme, when not empty
+        std::string escolha = "livre"; // the room's pick mode
+        // "travar" locks the player's hero and keeps hero select for the loadout phase, which
+        // "pronto_loadout" ends.
+        bool comLoadout = false;
     };
 
     explicit ServidorPartidaFalso(Config c, QObject* pai = nullptr);
