@@ -18,6 +18,7 @@
 #include "src/push.h"
 #include "src/raiz.h"
 #include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/loadouts.h"
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
@@ -85,6 +86,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     registrarPartidaOnline();
     registrarTreinoLocal();
     registrarTelasSalas();
+    Loadouts::postar = [api](QString caminho, Json corpo) { return api->post(std::move(caminho), std::move(corpo)); };
     registrarTelasProvisorias();
     registrarTelaResultado();
     if (!janela)

@@ -216,6 +216,18 @@ void ServicoLocal::montarRotas()
     rota("POST", "/amigos/adicionar", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.adicionarAmigo(*p.conta, p.corpo)); });
     rota("GET", "/rotas", true, [this](Pedido& p) -> Resultado { return ok(grupos_.rotas(*p.conta)); });
     rota("POST", "/rotas/preferidas", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.definirRotas(*p.conta, p.corpo)); });
+    rota("GET", "/loadouts", true, [this](Pedido& p) -> Resultado { return ok(loadouts_.documento(p.conta->id)); });
+    // "/loadouts/heroi/" followed by the hero id.
+    rota("POST", "/loadouts/heroi/*", true, [this](Pedido& p) -> Resultado {
+        const QString heroi = QUrl::fromPercentEncoding(p.caminho.mid(QStringLiteral("/loadouts/heroi/").size()).toUtf8());
+        const std::optional<Json> d = loadouts_.salvarHeroi(p.conta->id, heroi, p.corpo);
+        return d ? ok(*d) : erro(400, "loadout_invalido");
+    });
+    rota("POST", "/loadouts/chat", true, [this](Pedido& p) -> Resultado {
+        const std::optional<Json> d = loadouts_.salvarChat(p.conta->id, p.corpo);
+        return d ? ok(*d) : erro(400, "loadout_invalido");
+    });
+    rota("GET", "/ressonancias", true, [](Pedido& p) -> Resultado { return ok(LoadoutsLocal::ressonancias(p.conta->convidado ? 1 : 12)); });
     rota("GET", "/evento-atual", true, [](Pedido&) -> Resultado {
         const QString agora = Relogio::atual().agora().toString(Qt::ISODateWithMs);
         return ok({ { "balanceamento_partida", EstadoLocal::balanceamento() }, { "agora", ss(agora) }, { "eventos", Json::array() }, { "proximos", Json::array() }, { "multiplicadores", Json::object() }, { "valores", Json::object() }, { "fonte", "local" }, { "correio_nao_lidas", 0 } });
@@ -268,7 +280,8 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
     const Rota* rota = nullptr;
     QByteArray permitidos;
     for (const Rota& r : rotas_) {
-        if (r.caminho != p.caminho)
+        // A route ending in "*" takes every path under it.
+        if (r.caminho != p.caminho && !(r.caminho.endsWith(QLatin1Char('*')) && p.caminho.startsWith(r.caminho.chopped(1)) && p.caminho.size() >= r.caminho.size()))
             continue;
         if (r.metodo == p.metodo)
             rota = &r;

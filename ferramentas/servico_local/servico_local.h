@@ -9,6 +9,7 @@
 // `esperaMax`, or until something they wait for happens. Holds run on `Relogio::atual()`.
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
+#include "ferramentas/servico_local/loadouts_local.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
 
@@ -101,6 +102,7 @@ private:
     OpcoesServico opcoes_;
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
+    LoadoutsLocal loadouts_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

@@ -3,9 +3,12 @@
 #include "src/navegacao.h"
 #include "src/partida/carregamento_tela.h"
 #include "src/partida/config_controles.h"
+#include "src/partida/escolha_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_online.h"
+#include "src/partida/jogo_tela.h"
 #include "src/partida/partida_provisoria.h"
+#include "src/partida/remake_partida.h"
 #include "src/partida/textos_partida.h"
 #include "src/servicos/arte.h"
 
@@ -17,6 +20,7 @@
 #include "ui/kit/tela.h"
 #include "ui/tema/texto.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -45,6 +49,29 @@ std::optional<QString> textoOpcional(const Json& sala, std::string_view k)
         return std::nullopt;
     return qs(v.get<std::string>());
 }
+
+// Keeps a layer the size of the widget it watches.
+class SeguirTamanho : public QObject {
+public:
+    SeguirTamanho(QWidget* camada, QObject* pai)
+        : QObject(pai)
+        , camada_(camada)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && camada_) {
+            camada_->setGeometry(static_cast<QWidget*>(o)->rect());
+            camada_->raise();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> camada_;
+};
 
 } // namespace
 
@@ -79,24 +106,51 @@ std::function<QCoro::Task<int>(QString, Json, ProgressoCarga, std::optional<QStr
 std::function<QCoro::Task<>(std::shared_ptr<const sim::ArenaDef>, std::shared_ptr<sim::Mapa>, QString, int)> PartidaOnlineTela::aquecer = aquecerChao;
 
 std::function<QWidget*(PartidaOnlineTela&)> PartidaOnlineTela::criarTelaJogo = [](PartidaOnlineTela& rota) -> QWidget* {
-    const Json* meu = nullptr;
-    const Json r = rota.roster();
-    for (const Json& e : r)
+    QString heroi;
+    for (const Json& e : rota.roster())
         if (protocolo::inteiro(e, "slot", -1) == rota.slot())
-            meu = &e;
-    PartidaProvisoria::Campos c;
-    c.fonte = rota.fonte();
-    c.estado = rota.estado();
-    c.online = true;
-    c.partidaId = rota.pronta.id;
-    c.heroi = meu ? json::qtexto(*meu, "heroi") : QString();
-    c.treino = rota.permitirTreinoLocal && verdade(rota.sala(), "laboratorio_treino");
-    QPointer<PartidaOnlineTela> guarda(&rota);
-    c.concluir = [guarda](const FimPartida& fim) {
-        if (guarda)
-            guarda->concluir(fim);
+            heroi = json::qtexto(e, "heroi");
+    const bool treino = rota.permitirTreinoLocal && verdade(rota.sala(), "laboratorio_treino");
+    // Until the in-match menu and the end overlay land: a leave button over the top edge, and
+    // the route closes as soon as the match ends.
+    auto* barra = new QWidget;
+    barra->setObjectName(QStringLiteral("jogo-barra-sair"));
+    barra->setAttribute(Qt::WA_TranslucentBackground);
+    auto* l = new QHBoxLayout(barra);
+    l->setContentsMargins(0, 0, 12, 0);
+    l->addStretch(1);
+    auto* sair = new BotaoTarvix({ .rotulo = rota.estado()->tp.abandonar(), .variante = VarianteBotao::perigo });
+    sair->setObjectName(QStringLiteral("jogo-sair"));
+    l->addWidget(sair);
+    auto* tela = new JogoTela(*rota.fonte(), *rota.estado(), true, rota.pronta.id, heroi, false, barra, treino);
+    // The remake vote shows over the match the player plays.
+    QPointer<FonteOnline> fonte(rota.fonte());
+    auto* remake = new RemakePartida(
+        rota.fonte()->mensagens(), [fonte](const Json& m) { if (fonte) fonte->enviar(m); }, rota.estado()->time, tela);
+    tela->installEventFilter(new SeguirTamanho(remake, tela));
+    QPointer<JogoTela> t(tela);
+    sair->definirAoTocar([t] {
+        if (t)
+            t->sair(std::nullopt);
+    });
+    const auto verFim = [t] {
+        if (t && t->estado.fim)
+            QMetaObject::invokeMethod(
+                t, [t] { if (t) t->continuarAposFim(); }, Qt::QueuedConnection);
     };
-    return new PartidaProvisoria(std::move(c));
+    rota.estado()->observar(tela, verFim);
+    verFim(); // the end may have come while the art was loading
+    QPointer<PartidaOnlineTela> guarda(&rota);
+    QObject::connect(tela, &JogoTela::saiu, tela, [guarda, treino](const QVariant& v) {
+        if (!guarda || !v.canConvert<FimPartida>())
+            return;
+        const FimPartida fim = v.value<FimPartida>();
+        // Leaving a laboratory match early tells the server, which ends it for everyone.
+        if (treino && !fim.venceu)
+            guarda->fonte()->enviar(protocolo::cliente::sairTreino());
+        guarda->concluir(fim);
+    });
+    return tela;
 };
 
 PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, QWidget* pai)
@@ -430,7 +484,7 @@ void PartidaOnlineTela::reconstruir()
 
     const bool mesma = corpo_ && v == vista_;
     if (mesma) {
-        if (auto* e = qobject_cast<EscolhaProvisoria*>(corpo_))
+        if (auto* e = qobject_cast<EscolhaTela*>(corpo_))
             e->atualizar(sala_, faseEm_, chatPreJogo_);
         else if (auto* c = qobject_cast<CarregamentoTela*>(corpo_))
             c->atualizar(cargas_, meuProgresso_);
@@ -462,8 +516,8 @@ void PartidaOnlineTela::reconstruir()
             };
         }
         QPointer<FonteOnline> f(fonte_);
-        novo = new EscolhaProvisoria(
-            sala_, slot_, [f](const Json& m) { if (f) f->enviar(m); }, faseEm_, chatPreJogo_, sair, tp);
+        novo = new EscolhaTela(
+            sala_, slot_, [f](const Json& m) { if (f) f->enviar(m); }, faseEm_, chatPreJogo_, sair);
         break;
     }
     case Vista::carregamento: {

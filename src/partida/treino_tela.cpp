@@ -8,6 +8,7 @@
 #include "sim/src/variacao_arena.h"
 #include "src/partida/abrir_treino_local.h"
 #include "src/partida/config_controles.h"
+#include "src/partida/escolha_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_local.h"
@@ -300,6 +301,11 @@ void TreinoTela::reconstruir()
     // The match screen is built once and lives for the rest of the route.
     if (fase == QLatin1String("jogo") && tela_ && tela_->property("jogo").toBool())
         return;
+    // Hero select keeps its widgets: a new room only updates them.
+    if (auto* escolha = qobject_cast<EscolhaTela*>(tela_); escolha && fase == QLatin1String("escolha")) {
+        escolha->atualizar(sala, faseEmMs, {});
+        return;
+    }
     QWidget* nova = nullptr;
     if (fase == QLatin1String("escolha")) {
         QPointer<TreinoTela> eu(this);

@@ -72,7 +72,7 @@ Json ServidorPartidaFalso::roster() const
 Json ServidorPartidaFalso::sala() const
 {
     Json s { { "roster", roster() }, { "arena", config.arena }, { "semente", config.semente }, { "modo", "classica" },
-        { "escolha", "livre" }, { "time", config.slot < 5 ? 0 : 1 } };
+        { "escolha", config.escolha }, { "time", config.slot < 5 ? 0 : 1 } };
     if (!config.tema.empty())
         s["tema"] = config.tema;
     return s;
@@ -124,6 +124,12 @@ void ServidorPartidaFalso::aoTexto(const QString& texto)
     if (t == "ping") {
         ++pings;
         enviar(Json { { "t", "pong" }, { "c", m.value("c", 0) } });
+    } else if (t == "travar" && fase == QLatin1String("escolha") && config.comLoadout) {
+        const Json& h = m.contains("heroi") ? m["heroi"] : Json();
+        heroiJogador_ = h.is_string() && !h.get<std::string>().empty() ? h.get<std::string>() : heroiDoBot(config.slot);
+        enviar(Json { { "t", "sala" }, { "roster", roster() } });
+    } else if (t == "pronto_loadout" && fase == QLatin1String("escolha") && config.comLoadout) {
+        entrarEmCarregamento();
     } else if (t == "travar" && fase == QLatin1String("escolha")) {
         travar(m.value("heroi", ""));
     } else if (t == "carga") {

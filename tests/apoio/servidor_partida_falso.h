@@ -42,6 +42,10 @@ public:
         // Set: speaks as the observer connection ("ola" with "observador" true, then "observacao"
         // with this wait) and starts play at once.
         std::optional<int> observacaoS;
+        std::string escolha = "livre"; // the room's pick mode
+        // "travar" locks the player's hero and keeps hero select for the loadout phase, which
+        // "pronto_loadout" ends.
+        bool comLoadout = false;
     };
 
     explicit ServidorPartidaFalso(Config c, QObject* pai = nullptr);

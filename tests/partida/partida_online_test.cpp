@@ -5,8 +5,10 @@
 #include "plataforma/ticker.h"
 #include "src/navegacao.h"
 #include "src/partida/carregamento_tela.h"
+#include "src/partida/escolha_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_online.h"
+#include "src/partida/jogo_tela.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/partida_provisoria.h"
 #include "tests/apoio/avisos_qt.h"
@@ -187,7 +189,7 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     EXPECT_EQ(tela->sala()["arena"], "gelo"); // a "fase" keeps every room key but "ate_ms"
     EXPECT_EQ(tela->sala()["ate_ms"], 30'000);
     relogio.relogio.avancar(milliseconds(10'500));
-    auto* escolha = qobject_cast<EscolhaProvisoria*>(tela->corpo());
+    auto* escolha = qobject_cast<EscolhaTela*>(tela->corpo());
     ASSERT_TRUE(escolha);
     EXPECT_EQ(escolha->segundos(), 20);
 
@@ -235,7 +237,7 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     EXPECT_EQ(enviadas(s, "carga")[1]["p"], 100);
     EXPECT_EQ(enviadas(s, "carga")[2]["p"], 100);
     EXPECT_EQ(preCargas, 1); // started once
-    EXPECT_TRUE(qobject_cast<PartidaProvisoria*>(tela->corpo()));
+    EXPECT_TRUE(qobject_cast<JogoTela*>(tela->corpo()));
 
     // From here messages feed the client state, chat included.
     falar(s, { Json { { "t", "chat" }, { "id", "z" }, { "slot", 1 }, { "txt", "gg" } } });
@@ -371,7 +373,7 @@ TEST_F(RotaOnline, SairDaEscolhaDoLaboratorioFechaSemResultado)
     ServidorWsFalso s;
     abrir(s.url().toString(), true);
     falar(s, { Json { { "t", "ola" }, { "slot", 0 }, { "fase", "escolha" }, { "roster", rosterCom(false) }, { "laboratorio_treino", true } } });
-    auto* sair = tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("sair-escolha"));
+    auto* sair = tela->corpo()->findChild<AlvoToque*>(QStringLiteral("sair-escolha"));
     ASSERT_TRUE(sair);
     sair->tocar();
     ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
@@ -384,7 +386,7 @@ TEST_F(RotaOnline, SairDaEscolhaDoLaboratorioFechaSemResultado)
     contando = false;
     recebidas = vistas = 0;
     falar(s2, { Json { { "t", "ola" }, { "slot", 0 }, { "fase", "escolha" }, { "roster", rosterCom(false) } } });
-    EXPECT_FALSE(tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("sair-escolha")));
+    EXPECT_FALSE(tela->corpo()->findChild<AlvoToque*>(QStringLiteral("sair-escolha")));
 }
 
 TEST_F(RotaOnline, ImagensConectandoEErro)

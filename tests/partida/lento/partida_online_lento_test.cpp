@@ -3,10 +3,14 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "plataforma/ticker.h"
+#include "sim/src/dados/herois.h"
 #include "sim/src/partida.h"
+#include "src/partida/escolha/grade_herois.h"
+#include "src/partida/escolha_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_online.h"
+#include "src/partida/jogo_tela.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/partida_provisoria.h"
 #include "tests/apoio/esperar.h"
@@ -67,13 +71,13 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
 
     // Hero select: pick and lock in.
     ASSERT_TRUE(ate([&] { return tela->vista() == PartidaOnlineTela::Vista::escolha; }));
-    auto* escolha = qobject_cast<EscolhaProvisoria*>(tela->corpo());
+    auto* escolha = qobject_cast<EscolhaTela*>(tela->corpo());
     ASSERT_TRUE(escolha);
-    const QString escolhido = escolha->herois().value(2);
-    auto* heroi = escolha->findChild<BotaoTarvix*>(QStringLiteral("heroi-") + escolhido);
+    const QString escolhido = QString::fromStdString(sim::herois()[2].id);
+    auto* heroi = escolha->findChild<TileHeroi*>(QStringLiteral("retrato-") + escolhido);
     ASSERT_TRUE(heroi);
-    heroi->tocar();
-    tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("travar"))->tocar();
+    EXPECT_TRUE(heroi->tocar());
+    ASSERT_TRUE(escolha->botaoConfirmar()->tocar());
 
     // Loading until the client reports 100; then the server plays.
     ASSERT_TRUE(ate([&] { return servidor.fase == QLatin1String("jogo"); }, 60'000));
@@ -88,10 +92,9 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
     while (!fim && quadros < 2000) {
         ++quadros;
         if (tela)
-            if (auto* p = qobject_cast<PartidaProvisoria*>(tela->corpo())) {
+            if (auto* j = qobject_cast<JogoTela*>(tela->corpo())) {
                 // Walk for a while, then stand still so every input gets acknowledged.
-                p->mx = quadros < 700 ? (quadros / 60 % 2 ? 1.0 : -1.0) : 0.0;
-                p->my = quadros < 700 ? 0.3 : 0.0;
+                j->analogicoEsq = quadros < 700 ? QPointF(quadros / 60 % 2 ? 1.0 : -1.0, 0.3) : QPointF();
             }
         relogio.relogio.avancar(milliseconds(67));
         agoraUs += 67'000;

@@ -1,0 +1,85 @@
+// The hero-select screen's 250-ms tick on a 10-slot draft at 1280 x 720: the tick alone (every
+// view brought up to date), and the tick followed by painting the whole screen.
+#include "plataforma/relogio.h"
+#include "src/partida/escolha_tela.h"
+#include "src/servicos/loadouts.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+Json salaDraft()
+{
+    Json roster = Json::array();
+    const char* herois[] = { "", "bront", "elowen", "", "astrel", "dravia", "", "domrik", "fenwyn", "" };
+    for (int s = 0; s < 10; ++s) {
+        Json e { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "nome", "Jogador " + std::to_string(s) }, { "rota", "meio" } };
+        if (*herois[s])
+            e["heroi"] = herois[s];
+        if (s == 3)
+            e["sugestao"] = "darrow";
+        roster.push_back(std::move(e));
+    }
+    return Json { { "escolha", "draft" }, { "ate_ms", 30'000 }, { "bans", Json::array({ "eiruna", "aegis", "arvossa" }) },
+        { "draft", { { "slots", { 0, 5 } }, { "acao", "pick" }, { "time", 0 }, { "total", 4 } } }, { "roster", std::move(roster) } };
+}
+
+void medir(benchmark::State& st, bool pintar)
+{
+    RelogioManualEscopo relogio;
+    Loadouts::i().carregado = true;
+    const std::int64_t agora = relogio.relogio.agoraMs();
+    std::vector<Json> chat { Json { { "slot", 1 }, { "nome", "Jogador 1" }, { "em", agora }, { "frase", "vou_topo" } } };
+    QWidget janela;
+    auto* tela = new EscolhaTela(
+        salaDraft(), 0, [](const Json&) {}, agora, chat, {}, &janela);
+    janela.resize(1280, 720);
+    tela->resize(1280, 720);
+    janela.show();
+    QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> ms;
+    for (auto _ : st) {
+        const auto inicio = std::chrono::steady_clock::now();
+        relogio.relogio.avancar(std::chrono::milliseconds(250)); // one tick
+        if (pintar) {
+            QPainter p(&img);
+            janela.render(&p);
+        }
+        benchmark::DoNotOptimize(img.bits());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
+        if (tela->segundos() == 0)
+            tela->atualizar(salaDraft(), relogio.relogio.agoraMs(), chat);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) {
+        st.counters["mediana_ms"] = ms[ms.size() / 2];
+        st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    }
+}
+
+void TickDraft(benchmark::State& st) { medir(st, false); }
+void TickDraftPintado(benchmark::State& st) { medir(st, true); }
+BENCHMARK(TickDraft)->Unit(benchmark::kMillisecond);
+BENCHMARK(TickDraftPintado)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

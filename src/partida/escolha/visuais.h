@@ -1,0 +1,126 @@
+#pragma once
+// The drawn pieces the hero-select screen and its loadout phase share: the glass painter, the
+// speech bubble, the hero tile icon with its letter fallback, the role seal, the hero backdrop,
+// and the two rules for quick phrases (which message is recent, what it says).
+#include "plataforma/json.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class ImagemArte;
+class QPainter;
+namespace sim {
+enum class Papel;
+}
+
+// Glass panel: a box with its top-right and bottom-left corners cut by the chamfer.
+struct VidroPintor {
+    QColor cor;
+    double chanfro = 8;
+    double opacidade = 0.66;
+    bool barra = false; // accent bar along the left edge
+    bool brilho = false;
+    void pintar(QPainter& p, const QRectF& r) const;
+    // The accent bar's rectangle in a box of that size (empty without the bar).
+    QRectF retanguloBarra(const QSizeF& tamanho) const;
+    bool operator==(const VidroPintor&) const = default;
+};
+
+// A hero's name in a language; an unknown id names the first hero of the table.
+QString nomeDoHeroi(const QString& heroi, const QString& lingua);
+// The colour of a role.
+QColor corPapel(sim::Papel papel);
+// A small role mark (a diamond in the role colour; a hollow one for no role).
+void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor);
+
+// The slot's latest chat message when it is at most 4500 ms old at `agoraMs`, else none.
+std::optional<Json> falaRecente(const std::vector<Json>& chat, int slot, std::int64_t agoraMs);
+// What a message says: its quick phrase in the language, else its free text.
+QString textoDaFala(const Json& mensagem, const QString& lingua);
+
+// Hero tile icon: the hero's icon, or its first letter on its colour while the art is missing.
+class IconeTile : public QWidget {
+    Q_OBJECT
+public:
+    IconeTile(QString heroi, QString skin, bool cinza, QWidget* pai = nullptr);
+    void definir(const QString& heroi, const QString& skin, bool cinza);
+    // The whole icon's opacity (the faded card hero).
+    void definirOpacidade(double opacidade);
+    const QString& heroi() const { return heroi_; }
+    bool cinza() const { return cinza_; }
+    // The letter of the fallback ("?" for an unknown hero).
+    QString letra() const;
+    QColor corReserva() const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void aplicarEfeito();
+    QString heroi_, skin_;
+    bool cinza_ = false;
+    double opacidade_ = 1;
+    bool efeitoIniciado_ = false;
+    ImagemArte* imagem_ = nullptr;
+    QWidget* reserva_ = nullptr;
+};
+
+// Speech bubble with a pointer on its left edge; at most two lines.
+class BalaoFala : public QWidget {
+    Q_OBJECT
+public:
+    BalaoFala(QString texto, double larguraMaxima, QWidget* pai = nullptr);
+    void definir(const QString& texto, double larguraMaxima);
+    const QString& texto() const { return texto_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString texto_;
+    double larguraMaxima_;
+};
+
+// Role seal: a small glass square with the role mark.
+class IconePapelSelo : public QWidget {
+    Q_OBJECT
+public:
+    IconePapelSelo(sim::Papel papel, double tamanho, QWidget* pai = nullptr);
+    void definir(sim::Papel papel);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    sim::Papel papel_;
+    double tamanho_;
+};
+
+// The hero backdrop: the hero's splash (or portrait) at the right, a dark gradient where the
+// grid sits, and two thin rings.
+class FundoEscolha : public QWidget {
+    Q_OBJECT
+public:
+    FundoEscolha(QString heroi, QString skin, QWidget* pai = nullptr);
+    static QString caminho() { return QStringLiteral("assets/art/telas/fundo_draft.webp"); }
+    // The art key shown for a hero and skin; empty when none exists.
+    static QString arteDe(const QString& heroi, const QString& skin);
+    void definir(const QString& heroi, const QString& skin);
+    const QString& arte() const { return arte_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString heroi_, skin_, arte_;
+    ImagemArte* imagem_ = nullptr;
+    QWidget* veu_ = nullptr;
+};

@@ -1,0 +1,344 @@
+#include "src/servicos/loadouts.h"
+
+#include "plataforma/preferencias.h"
+#include "plataforma/relogio.h"
+#include "sim/src/dados/herois.h"
+#include "sim/src/dados/itens.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+namespace {
+
+const QString chavePreferencia = QStringLiteral("tx_loadouts");
+
+// The text form of any value (a text as it is; a missing one reads as "null").
+QString textoDe(const Json& v) { return v.is_string() ? qs(v.get<std::string>()) : qs(v.dump()); }
+
+const Json& campo(const Json& j, const char* k)
+{
+    static const Json nulo;
+    const auto it = j.find(k);
+    return it == j.end() ? nulo : *it;
+}
+
+std::optional<QString> textoOpcional(const Json& j, const char* k)
+{
+    const Json& v = campo(j, k);
+    if (v.is_null())
+        return std::nullopt;
+    if (!v.is_string())
+        throw ErroFormatoLoadout(std::string("\"") + k + "\" is not a text");
+    return qs(v.get<std::string>());
+}
+
+const Json& listaOpcional(const Json& j, const char* k)
+{
+    const Json& v = campo(j, k);
+    if (!v.is_null() && !v.is_array())
+        throw ErroFormatoLoadout(std::string("\"") + k + "\" is not a list");
+    return v;
+}
+
+std::optional<int> limite(const Json& j, const char* k)
+{
+    const Json& v = campo(j, k);
+    if (v.is_null())
+        return std::nullopt;
+    if (!v.is_number())
+        throw ErroFormatoLoadout(std::string("\"") + k + "\" is not a number");
+    // Truncated toward zero and kept within int: a huge or odd number never reaches a cast.
+    return int(json::truncar(v.get<double>(), 0, 1'000'000).value_or(0));
+}
+
+} // namespace
+
+ConjuntoLoadout ConjuntoLoadout::de(const Json& j)
+{
+    if (!j.is_object())
+        throw ErroFormatoLoadout("set is not an object");
+    ConjuntoLoadout c;
+    c.id = textoDe(campo(j, "id"));
+    const Json& nome = campo(j, "nome");
+    c.nome = nome.is_null() ? QString() : textoDe(nome);
+    for (const Json& i : listaOpcional(j, "itens"))
+        c.itens << textoDe(i);
+    c.centelha = textoOpcional(j, "centelha");
+    c.ress = textoOpcional(j, "ress");
+    c.talento = textoOpcional(j, "talento");
+    const Json& q = campo(j, "quarta");
+    if (q == "s3" || q == "spell")
+        c.quarta = qs(q.get<std::string>());
+    return c;
+}
+
+Json ConjuntoLoadout::json() const
+{
+    Json itensJ = Json::array();
+    for (const QString& i : itens)
+        itensJ.push_back(ss(i));
+    Json j { { "id", ss(id) }, { "nome", ss(nome) }, { "itens", std::move(itensJ) } };
+    if (centelha)
+        j["centelha"] = ss(*centelha);
+    if (quarta)
+        j["quarta"] = ss(*quarta);
+    if (ress)
+        j["ress"] = ss(*ress);
+    if (ress && talento)
+        j["talento"] = ss(*talento);
+    return j;
+}
+
+ConjuntoLoadout ConjuntoLoadout::copia(const QString& novoId) const
+{
+    ConjuntoLoadout c = *this;
+    c.id = novoId;
+    return c;
+}
+
+ConjuntoLoadout ConjuntoLoadout::recomendado(const sim::HeroiDef& h)
+{
+    const sim::RessonanciaDef& r = sim::ressonanciaPorId(h.ressonancia);
+    ConjuntoLoadout c;
+    c.id = QStringLiteral("rec");
+    for (std::size_t i = 0; i < h.build.size() && i < 6; ++i)
+        c.itens << qs(h.build[i]);
+    c.centelha = qs(h.centelha);
+    c.ress = qs(r.id);
+    if (!r.talentos.empty())
+        c.talento = qs(r.talentos.front().id);
+    return c;
+}
+
+LoadoutHeroi LoadoutHeroi::de(const Json& j)
+{
+    if (!j.is_object())
+        throw ErroFormatoLoadout("hero loadout is not an object");
+    LoadoutHeroi l;
+    l.ativo = textoOpcional(j, "ativo");
+    for (const Json& c : listaOpcional(j, "conjuntos"))
+        if (c.is_object())
+            l.conjuntos.push_back(ConjuntoLoadout::de(c));
+    return l;
+}
+
+Json LoadoutHeroi::json() const
+{
+    Json cs = Json::array();
+    for (const ConjuntoLoadout& c : conjuntos)
+        cs.push_back(c.json());
+    return Json { { "ativo", ativo ? Json(ss(*ativo)) : Json() }, { "conjuntos", std::move(cs) } };
+}
+
+Loadouts& Loadouts::i()
+{
+    static Loadouts* l = new Loadouts;
+    return *l;
+}
+
+void Loadouts::esquecer()
+{
+    herois.clear();
+    chatRapido.clear();
+    limiteConjuntos = 5;
+    limiteChat = 8;
+    carregado = false;
+}
+
+LoadoutHeroi* Loadouts::heroi(const QString& id)
+{
+    for (auto& [h, l] : herois)
+        if (h == id)
+            return &l;
+    return nullptr;
+}
+
+std::optional<ConjuntoLoadout> Loadouts::ativo(const QString& heroiId) const
+{
+    for (const auto& [h, l] : herois) {
+        if (h != heroiId)
+            continue;
+        if (!l.ativo)
+            return std::nullopt;
+        for (const ConjuntoLoadout& c : l.conjuntos)
+            if (c.id == *l.ativo)
+                return c;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+ConjuntoLoadout Loadouts::emUso(const sim::HeroiDef& h) const
+{
+    if (auto a = ativo(qs(h.id)))
+        return *a;
+    return ConjuntoLoadout::recomendado(h);
+}
+
+QString Loadouts::novoId() const
+{
+    std::set<QString> usados;
+    for (const auto& [h, l] : herois)
+        for (const ConjuntoLoadout& c : l.conjuntos)
+            usados.insert(c.id);
+    std::int64_t n = Relogio::atual().agoraMs() % 1'000'000;
+    while (usados.count(QStringLiteral("c") + QString::number(n)))
+        ++n;
+    return QStringLiteral("c") + QString::number(n);
+}
+
+void Loadouts::aplicar(const Json& d)
+{
+    if (!d.is_object())
+        throw ErroFormatoLoadout("document is not an object");
+    // Everything is read first: a format error part-way changes nothing.
+    std::optional<std::vector<std::pair<QString, LoadoutHeroi>>> novos;
+    if (const Json& hs = campo(d, "herois"); hs.is_object()) {
+        novos.emplace();
+        for (const auto& [k, v] : hs.items())
+            if (v.is_object())
+                novos->emplace_back(qs(k), LoadoutHeroi::de(v));
+    }
+    std::optional<QStringList> chat;
+    if (const Json& c = campo(d, "chat_rapido"); c.is_array()) {
+        chat.emplace();
+        for (const Json& f : c)
+            *chat << textoDe(f);
+    }
+    std::optional<int> conjuntos, limChat;
+    if (const Json& l = campo(d, "limite"); l.is_object()) {
+        conjuntos = limite(l, "conjuntos");
+        limChat = limite(l, "chat");
+    }
+    if (novos)
+        herois = std::move(*novos);
+    if (chat)
+        chatRapido = std::move(*chat);
+    if (conjuntos)
+        limiteConjuntos = *conjuntos;
+    if (limChat)
+        limiteChat = *limChat;
+}
+
+Json Loadouts::documentoLocal() const
+{
+    Json hs = Json::object();
+    for (const auto& [h, l] : herois)
+        hs[ss(h)] = l.json();
+    Json chat = Json::array();
+    for (const QString& f : chatRapido)
+        chat.push_back(ss(f));
+    return Json { { "herois", std::move(hs) }, { "chat_rapido", std::move(chat) } };
+}
+
+QCoro::Task<> Loadouts::carregarLocal()
+{
+    if (carregado)
+        co_return;
+    carregado = true;
+    try {
+        if (!Preferencias::instancia().carregada()) {
+            auto t = Preferencias::instancia().carregar();
+            co_await std::move(t);
+        }
+        if (const std::optional<QString> texto = Preferencias::instancia().texto(chavePreferencia))
+            if (const std::optional<Json> j = json::lerExterno(texto->toUtf8()); j && j->is_object())
+                aplicar(*j);
+    } catch (const std::exception&) {
+        // a broken saved document leaves the defaults
+    }
+    notificar();
+}
+
+QCoro::Task<> Loadouts::guardar()
+{
+    try {
+        auto t = Preferencias::instancia().definirTexto(chavePreferencia, qs(documentoLocal().dump()));
+        co_await std::move(t);
+    } catch (...) {
+        // the store's failures are not the caller's
+    }
+}
+
+QCoro::Task<> Loadouts::salvarHeroi(QString heroiId, LoadoutHeroi loadout)
+{
+    const Json corpo = loadout.json();
+    LoadoutHeroi* atual = heroi(heroiId);
+    if (loadout.conjuntos.empty()) {
+        herois.erase(std::remove_if(herois.begin(), herois.end(), [&](const auto& e) { return e.first == heroiId; }), herois.end());
+    } else if (atual) {
+        *atual = std::move(loadout);
+    } else {
+        herois.emplace_back(heroiId, std::move(loadout));
+    }
+    {
+        auto t = guardar();
+        co_await std::move(t);
+    }
+    notificar();
+    if (!postar)
+        co_return;
+    // The hero id goes into the path percent-encoded: it comes from saved or served data.
+    const QString caminho = QStringLiteral("/loadouts/heroi/") + QString::fromLatin1(QUrl::toPercentEncoding(heroiId));
+    auto pedido = postar(caminho, corpo);
+    const Json resposta = co_await std::move(pedido);
+    aplicar(resposta);
+    {
+        auto t = guardar();
+        co_await std::move(t);
+    }
+    notificar();
+}
+
+QCoro::Task<> Loadouts::escolher(QString heroiId, std::optional<QString> conjunto)
+{
+    LoadoutHeroi* l = heroi(heroiId);
+    if (!l)
+        co_return;
+    l->ativo = std::move(conjunto);
+    try {
+        auto t = salvarHeroi(heroiId, *l);
+        co_await std::move(t);
+    } catch (...) {
+        // the choice stands on this device
+    }
+}
+
+QCoro::Task<Loadouts::Gravacao> Loadouts::gravarNoAtivo(const sim::HeroiDef& h, std::optional<QString> centelha, std::optional<QString> quarta,
+    std::optional<QString> ress, std::optional<QString> talento)
+{
+    const QString id = qs(h.id);
+    LoadoutHeroi entrada = heroi(id) ? *heroi(id) : LoadoutHeroi {};
+    ConjuntoLoadout* conjunto = nullptr;
+    if (entrada.ativo)
+        for (ConjuntoLoadout& c : entrada.conjuntos)
+            if (c.id == *entrada.ativo) {
+                conjunto = &c;
+                break;
+            }
+    if (!conjunto) {
+        if (int(entrada.conjuntos.size()) >= limiteConjuntos)
+            co_return Gravacao::cheia;
+        entrada.conjuntos.push_back(ConjuntoLoadout::recomendado(h).copia(novoId()));
+        conjunto = &entrada.conjuntos.back();
+        entrada.ativo = conjunto->id;
+    }
+    if (centelha)
+        conjunto->centelha = centelha;
+    if (quarta)
+        conjunto->quarta = quarta;
+    if (ress) {
+        conjunto->ress = ress;
+        conjunto->talento = talento;
+    }
+    try {
+        auto t = salvarHeroi(id, std::move(entrada));
+        co_await std::move(t);
+    } catch (...) {
+        co_return Gravacao::local;
+    }
+    co_return Gravacao::salva;
+}

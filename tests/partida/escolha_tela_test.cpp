@@ -1,0 +1,317 @@
+// The hero-select screen over the online route against the fake match server, and over the
+// training route: what it sends for taps and buttons, the countdown on the manual clock, the
+// loadout phase and its saved set, and pictures of its main states.
+#include "plataforma/navegador.h"
+#include "plataforma/preferencias.h"
+#include "plataforma/relogio.h"
+#include "plataforma/ticker.h"
+#include "sim/src/dados/herois.h"
+#include "src/partida/escolha/coluna_time.h"
+#include "src/partida/escolha/fase_loadout.h"
+#include "src/partida/escolha/grade_herois.h"
+#include "src/partida/escolha_tela.h"
+#include "src/partida/fonte_online.h"
+#include "src/partida/partida_online_tela.h"
+#include "src/partida/treino_tela.h"
+#include "src/servicos/loadouts.h"
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/saida.h"
+#include "tests/apoio/servidor_partida_falso.h"
+#include "tests/partida/apoio_treino.h"
+
+#include "ui/kit/botao.h"
+#include "ui/tema/texto.h"
+
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+namespace {
+
+std::vector<Json> doTipo(const ServidorPartidaFalso& s, const std::string& t)
+{
+    std::vector<Json> r;
+    for (const Json& m : s.recebidas)
+        if (m.value("t", "") == t)
+            r.push_back(m);
+    return r;
+}
+
+Json rosterDez(const Json& eu)
+{
+    Json r = Json::array();
+    for (int s = 0; s < 10; ++s) {
+        Json e { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "nome", s == 0 ? "Jogador" : "IA " + std::to_string(s + 1) }, { "bot", s != 0 } };
+        if (s == 0)
+            for (const auto& [k, v] : eu.items())
+                e[k] = v;
+        r.push_back(std::move(e));
+    }
+    return r;
+}
+
+class EscolhaOnline : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        preCarregarOriginal = PartidaOnlineTela::preCarregar;
+        PartidaOnlineTela::preCarregar = [](QString, Json, ProgressoCarga, std::optional<QString>) -> QCoro::Task<int> { co_return 1; };
+        // The screens speak Portuguese here, whatever the machine says.
+        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+        janela.setLocale(QLocale(QStringLiteral("pt_BR")));
+        Loadouts::i().esquecer();
+        Loadouts::i().carregado = true;
+        auto* l = new QVBoxLayout(&janela);
+        l->setContentsMargins(0, 0, 0, 0);
+        nav = new Navegador;
+        l->addWidget(nav);
+        nav->empilhar(new Rota(QStringLiteral("base"), new QWidget));
+        janela.resize(1280, 720);
+        janela.show();
+        TickerQuadros::de(&janela)->definirManual(true);
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(linguaAntes);
+        PartidaOnlineTela::preCarregar = preCarregarOriginal;
+        Loadouts::i().esquecer();
+    }
+
+    EscolhaTela* abrir(ServidorPartidaFalso& servidor)
+    {
+        PartidaPronta pronta;
+        pronta.id = QStringLiteral("p1");
+        pronta.ws = servidor.endereco();
+        pronta.ingresso = QStringLiteral("ingresso-bom");
+        pronta.arena = QStringLiteral("ruina");
+        rota_ = new PartidaOnlineTela(pronta, false);
+        nav->empilhar(new Rota(QStringLiteral("partida"), rota_));
+        EXPECT_TRUE(ate([&] { return rota_->vista() == PartidaOnlineTela::Vista::escolha; }));
+        return qobject_cast<EscolhaTela*>(rota_->corpo());
+    }
+
+    // A frame from the server, and the turn the route takes it on.
+    void servidorManda(ServidorPartidaFalso& servidor, const Json& m)
+    {
+        auto visto = std::make_shared<bool>(false);
+        rota_->fonte()->mensagens().escutar(rota_, [visto, t = m.value("t", "")](const Json& r) {
+            if (r.value("t", "") == t)
+                *visto = true;
+        });
+        servidor.enviar(m);
+        ASSERT_TRUE(ate([&] { return *visto; }));
+    }
+
+    const QLocale linguaAntes;
+    RelogioManualEscopo relogio;
+    QWidget janela;
+    Navegador* nav = nullptr;
+    PartidaOnlineTela* rota_ = nullptr;
+    decltype(PartidaOnlineTela::preCarregar) preCarregarOriginal;
+};
+
+} // namespace
+
+TEST_F(EscolhaOnline, LivreEscolherTravarEPreparoComOConjuntoSalvo)
+{
+    // A saved set for the hero: spell, fourth action and a released resonance.
+    ConjuntoLoadout c;
+    c.id = QStringLiteral("c1");
+    c.centelha = QStringLiteral("clarao");
+    c.quarta = QStringLiteral("s3");
+    c.ress = QStringLiteral("arcana");
+    c.talento = QStringLiteral("foco");
+    Loadouts::i().herois.emplace_back(QStringLiteral("astrel"), LoadoutHeroi { QStringLiteral("c1"), { c } });
+
+    ServidorPartidaFalso::Config cfg;
+    cfg.comLoadout = true;
+    ServidorPartidaFalso servidor(cfg);
+    EscolhaTela* tela = abrir(servidor);
+    ASSERT_TRUE(tela);
+    EXPECT_EQ(tela->titulo()->texto(), maiusculas(QStringLiteral("Selecione seu campeão")));
+    EXPECT_EQ(EscolhaTela::rotuloConfirmacao(Confirmacao::Rotulo::confirmar, QStringLiteral("en")), QStringLiteral("LOCK IN"));
+
+    ASSERT_TRUE(tela->grade()->tile(QStringLiteral("astrel"))->tocar());
+    ASSERT_TRUE(ate([&] { return doTipo(servidor, "escolher").size() == 1; }));
+    EXPECT_EQ(doTipo(servidor, "escolher")[0], (Json { { "t", "escolher" }, { "heroi", "astrel" } }));
+    EXPECT_EQ(tela->foco(), QStringLiteral("astrel"));
+    EXPECT_EQ(tela->botaoConfirmar()->rotuloMostrado(), QStringLiteral("CONFIRMAR"));
+    ASSERT_TRUE(tela->botaoConfirmar()->tocar());
+    ASSERT_TRUE(ate([&] { return doTipo(servidor, "travar").size() == 1; }));
+    EXPECT_EQ(doTipo(servidor, "travar")[0], (Json { { "t", "travar" }, { "heroi", "astrel" } }));
+
+    // The server's lock echo: the loadout phase replaces the selection and the saved set goes
+    // out once: spell and resonance, no fourth action without the tactics rule.
+    ASSERT_TRUE(ate([&] { return tela->emPreparo(); }));
+    EXPECT_EQ(rota_->corpo(), tela); // the same screen, updated
+    EXPECT_TRUE(tela->faseLoadout()->isVisible());
+    ASSERT_TRUE(ate([&] { return doTipo(servidor, "ress").size() == 1; }));
+    EXPECT_EQ(doTipo(servidor, "spell"), (std::vector<Json> { Json { { "t", "spell" }, { "id", "clarao" } } }));
+    EXPECT_EQ(doTipo(servidor, "ress")[0], (Json { { "t", "ress" }, { "id", "arcana" }, { "talento", "foco" } }));
+    EXPECT_TRUE(doTipo(servidor, "quarta").empty());
+    servidorManda(servidor, Json { { "t", "sala" }, { "roster", rosterDez(Json { { "heroi", "astrel" }, { "travado", true } }) } });
+    relogio.relogio.avancar(milliseconds(500));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doTipo(servidor, "spell").size(), 1u);
+
+    // Ready ends the phase: the server moves the match to loading.
+    ASSERT_TRUE(tela->faseLoadout()->botaoPronto()->tocar());
+    ASSERT_TRUE(ate([&] { return rota_->vista() == PartidaOnlineTela::Vista::carregamento; }));
+    EXPECT_EQ(doTipo(servidor, "pronto_loadout").size(), 1u);
+}
+
+TEST_F(EscolhaOnline, DraftSugereUmaVezPorHeroiEBane)
+{
+    ServidorPartidaFalso::Config cfg;
+    cfg.escolha = "draft";
+    cfg.comLoadout = true;
+    ServidorPartidaFalso servidor(cfg);
+    EscolhaTela* tela = abrir(servidor);
+    ASSERT_TRUE(tela);
+    servidorManda(servidor, Json { { "t", "sala" }, { "draft", { { "slots", { 0 } }, { "acao", "pick" }, { "time", 0 } } } });
+    EXPECT_EQ(tela->subtitulo()->texto(), QStringLiteral("Sua vez de escolher!"));
+
+    // (The server's bots hold astrel, eiruna and elowen among others: taken in a draft.)
+    EXPECT_FALSE(tela->grade()->tile(QStringLiteral("astrel"))->tocar());
+    for (const char* h : { "brannoc", "brannoc", "darrow" })
+        tela->grade()->tile(QString::fromLatin1(h))->tocar();
+    ASSERT_TRUE(ate([&] { return doTipo(servidor, "sugerir").size() == 2; }));
+    EXPECT_EQ(doTipo(servidor, "sugerir")[0]["heroi"], "brannoc");
+    EXPECT_EQ(doTipo(servidor, "sugerir")[1]["heroi"], "darrow");
+
+    // With a hero of its own the player's taps only move the focus; a ban turn bans the focus.
+    Json bans = Json::array({ "bront", "eiruna", "fenwyn" });
+    servidorManda(servidor, Json { { "t", "sala" }, { "roster", rosterDez(Json { { "heroi", "darrow" } }) }, { "bans", bans }, { "draft", { { "slots", { 0 } }, { "acao", "ban" }, { "time", 0 }, { "total", 4 } } } });
+    EXPECT_EQ(tela->foco(), QStringLiteral("darrow")); // the server's hero takes the focus
+    EXPECT_EQ(tela->botaoConfirmar()->rotuloMostrado(), QStringLiteral("BANIR"));
+    EXPECT_FALSE(tela->grade()->tile(QStringLiteral("bront"))->tocar()); // banned tiles ignore taps
+    ASSERT_TRUE(tela->grade()->tile(QStringLiteral("dravia"))->tocar());
+    ASSERT_TRUE(tela->botaoConfirmar()->habilitado());
+    ASSERT_TRUE(tela->botaoConfirmar()->tocar());
+    ASSERT_TRUE(ate([&] { return doTipo(servidor, "ban").size() == 1; }));
+    EXPECT_EQ(doTipo(servidor, "ban")[0], (Json { { "t", "ban" }, { "heroi", "dravia" } }));
+    EXPECT_EQ(doTipo(servidor, "sugerir").size(), 2u);
+    EXPECT_EQ(tela->grade()->tile(QStringLiteral("bront"))->estado(), EstadoTile::banido);
+}
+
+TEST_F(EscolhaOnline, ContagemNoRelogioEReiniciadaPorFase)
+{
+    ServidorPartidaFalso::Config cfg;
+    cfg.ateMsEscolha = 5001;
+    ServidorPartidaFalso servidor(cfg);
+    EscolhaTela* tela = abrir(servidor);
+    ASSERT_TRUE(tela);
+    const auto contagem = [&] { return tela->segundos(); };
+    EXPECT_EQ(contagem(), 6);
+    relogio.relogio.avancar(milliseconds(1));
+    EXPECT_EQ(contagem(), 5); // red from 1 ms after the receipt on
+    relogio.relogio.avancar(milliseconds(2999));
+    EXPECT_EQ(contagem(), 3);
+
+    // A phase message resets the receipt time and replaces only "ate_ms".
+    servidorManda(servidor, Json { { "t", "fase" }, { "fase", "escolha" }, { "ate_ms", 5000 } });
+    EXPECT_EQ(contagem(), 5);
+    EXPECT_EQ(rota_->sala()["escolha"], "livre");
+    relogio.relogio.avancar(milliseconds(9000));
+    EXPECT_EQ(contagem(), 0); // never negative
+}
+
+TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
+{
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+    PassosRapidos passos;
+    Preferencias::instancia().esquecer();
+    PreferenciasFalsas prefs;
+    RelogioManualEscopo relogio;
+    Loadouts::i().esquecer();
+    Loadouts::i().carregado = true;
+    TreinoTela t(configDe("vale", 1));
+    auto* tela = qobject_cast<EscolhaTela*>(t.telaAtual());
+    ASSERT_TRUE(tela);
+    ASSERT_TRUE(tela->grade()->tile(QStringLiteral("astrel"))->tocar());
+    ASSERT_TRUE(tela->botaoConfirmar()->tocar());
+    EXPECT_EQ(t.sala["roster"][0]["heroi"], "astrel");
+    EXPECT_EQ(t.telaAtual(), tela); // updated in place
+    EXPECT_TRUE(tela->emPreparo());
+    EXPECT_EQ(tela->segundos(), 15);
+    relogio.relogio.avancar(milliseconds(14'999));
+    EXPECT_EQ(t.inicios(), 0);
+    relogio.relogio.avancar(milliseconds(1));
+    EXPECT_EQ(t.inicios(), 1);
+    ASSERT_TRUE(ate([&] { return t.fase == QLatin1String("jogo"); }));
+    Loadouts::i().esquecer();
+    QLocale::setDefault(antes);
+}
+
+TEST(EscolhaImagens, LivreDraftEAleatoria)
+{
+    RelogioManualEscopo relogio;
+    Loadouts::i().esquecer();
+    Loadouts::i().carregado = true;
+    const QLocale antes;
+    struct Caso {
+        const char* nome;
+        const char* lingua;
+        Json sala;
+        std::vector<Json> chat;
+    };
+    const std::int64_t agora = relogio.relogio.agoraMs();
+    Json livre { { "escolha", "livre" }, { "ate_ms", 42'000 },
+        { "roster", rosterDez(Json { { "heroi", "astrel" }, { "rota", "meio" } }) } };
+    livre["roster"][1]["heroi"] = "bront";
+    livre["roster"][1]["travado"] = true;
+    livre["roster"][2]["heroi"] = "elowen";
+    livre["roster"][6]["travado"] = true;
+    Json draft { { "escolha", "draft" }, { "ate_ms", 4'000 }, { "bans", Json::array({ "darrow", "fenwyn", "eiruna" }) },
+        { "draft", { { "slots", { 0 } }, { "acao", "ban" }, { "time", 0 }, { "total", 4 } } }, { "roster", rosterDez(Json::object()) } };
+    draft["roster"][1]["heroi"] = "bront";
+    draft["roster"][5]["sugestao"] = "dravia";
+    Json aleatoria { { "escolha", "aleatoria" }, { "ate_ms", 20'000 }, { "roster", rosterDez(Json { { "heroi", "domrik" } }) } };
+    aleatoria["roster"][0].erase("heroi"); // still being dealt
+    Json loadout = livre;
+    loadout["roster"][0]["travado"] = true;
+    loadout["taticas"] = true;
+    const std::vector<Json> chat { Json { { "slot", 1 }, { "nome", "IA 2" }, { "em", agora - 500 }, { "frase", "vou_topo" } } };
+    const Caso casos[] = {
+        { "escolha-livre-pt", "pt_BR", livre, chat },
+        { "escolha-draft-ban-pt", "pt_BR", draft, {} },
+        { "escolha-draft-ban-ja", "ja_JP", draft, {} },
+        { "escolha-aleatoria-pt", "pt_BR", aleatoria, {} },
+        { "loadout-pt", "pt_BR", loadout, chat },
+    };
+    for (const Caso& c : casos) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.lingua)));
+        QWidget janela;
+        janela.setLocale(QLocale(QString::fromLatin1(c.lingua)));
+        auto* l = new QVBoxLayout(&janela);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto* tela = new EscolhaTela(
+            c.sala, 0, [](const Json&) {}, agora, c.chat, [] {});
+        l->addWidget(tela);
+        janela.resize(1280, 720);
+        janela.show();
+        ate([] { return false; }, 50);
+        tela->atualizar(c.sala, agora, c.chat); // bubbles are placed once the cards have their size
+        if (std::string(c.nome) == "loadout-pt") {
+            EXPECT_TRUE(tela->emPreparo());
+            EXPECT_EQ(tela->baloesMostrados(), QStringList { QStringLiteral("Vou na rota de cima") });
+        }
+        if (std::string(c.nome) == "escolha-livre-pt") {
+            EXPECT_EQ(tela->baloesMostrados(), QStringList { QStringLiteral("Vou na rota de cima") });
+            EXPECT_EQ(tela->colunaMinha()->textoFrases(), QStringLiteral("IA 2: Vou na rota de cima"));
+            // Rivals are hidden in a free pick.
+            for (CartaoVaga* v : tela->colunaOutra()->cartoes())
+                EXPECT_TRUE(v->vaga().heroiCartao.isEmpty());
+            EXPECT_EQ(tela->colunaOutra()->cartoes()[1]->textoStatus(), maiusculas(QStringLiteral("Pronto")));
+        }
+        salvarPngTeste(janela.grab().toImage(), QStringLiteral("telas"), QString::fromLatin1(c.nome));
+    }
+    QLocale::setDefault(antes);
+    Loadouts::i().esquecer();
+}
