@@ -12,7 +12,7 @@
 #include "src/partida/fonte_online.h"
 #include "src/partida/jogo_tela.h"
 #include "src/partida/partida_online_tela.h"
-#include "src/partida/partida_provisoria.h"
+#include "src/partida/textos_partida.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_partida_falso.h"
 
