@@ -79,9 +79,10 @@ QWidget* linhaCarteira(const LinhaCarteira& l, const Textos& tx)
     h->addStretch();
     auto* a = new Animacao(w, 900ms);
     a->aoMudar = [valor, l, tx](double t) { valor->definirTexto(tx.n(l.antes + (l.depois - l.antes) * t)); };
-    a->avancar();
-    if (!a->rodando()) // animations off: the end at once
-        valor->definirTexto(tx.n(l.depois));
+    if (animacoesDesligadas())
+        valor->definirTexto(tx.n(l.depois)); // no count: the end at once
+    else
+        a->avancar();
     return w;
 }
 
@@ -155,7 +156,10 @@ ExplosaoFesta::ExplosaoFesta(QWidget* pai)
 {
     setObjectName(QStringLiteral("festa-explosao"));
     a_->aoMudar = [this](double) { update(); };
-    a_->avancar();
+    if (animacoesDesligadas())
+        a_->definirValor(1); // no burst: its resting end
+    else
+        a_->avancar();
 }
 
 double ExplosaoFesta::progresso() const { return easeOut(a_->valor()); }
