@@ -1,0 +1,197 @@
+#include "src/widgets/festa.h"
+
+#include "src/l10n/textos.h"
+#include "src/servicos/som.h"
+#include "src/servicos/widgets_arte.h"
+#include "ui/kit/animacao.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/icones.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QColor ouro = QColor::fromRgba(0xFFFFC65C);
+const QColor ciano = QColor::fromRgba(0xFF27E8D2);
+const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+
+// Reads an amount; anything but a finite number is none.
+std::optional<double> quantia(const Json& carteira, const char* moeda)
+{
+    if (!carteira.is_object())
+        return std::nullopt;
+    const auto it = carteira.find(moeda);
+    if (it == carteira.end() || !it->is_number())
+        return std::nullopt;
+    const double v = it->get<double>();
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// The rewards as chips; stands in for the shared rewards list until it joins this module.
+QWidget* chipsRecompensas(const Json& recompensas, const Textos& tx)
+{
+    auto* w = new QWidget;
+    auto* fluxo = new QHBoxLayout(w);
+    fluxo->setContentsMargins(0, 0, 0, 0);
+    fluxo->setSpacing(8);
+    fluxo->addStretch();
+    for (const Json& r : recompensas) {
+        if (!r.is_object())
+            continue;
+        const QString id = r.contains("id") && r["id"].is_string() ? QString::fromStdString(r["id"].get<std::string>()) : QString();
+        const QString tipo = r.contains("tipo") && r["tipo"].is_string() ? QString::fromStdString(r["tipo"].get<std::string>()) : QString();
+        const double qtd = r.contains("qtd") && r["qtd"].is_number() ? r["qtd"].get<double>() : 1;
+        const QString nome = id.isEmpty() ? tipo : id;
+        fluxo->addWidget(new RotuloTarvix(tx.n(std::isfinite(qtd) ? qtd : 1) + QStringLiteral("× ") + nome, corpoEstilo(14, { .peso = 700 })));
+    }
+    fluxo->addStretch();
+    w->setObjectName(QStringLiteral("festa-recompensas"));
+    return w;
+}
+
+QWidget* linhaCarteira(const LinhaCarteira& l, const Textos& tx)
+{
+    auto* w = new QWidget;
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    h->addStretch();
+    h->addWidget(new IconeMoeda(l.moeda, 20));
+    h->addWidget(new RotuloTarvix(tx.n(l.antes), corpoEstilo(17, { .cor = apagado, .peso = 700 })));
+    h->addWidget(new IconeTarvix(Gx::avancar, 18, ciano));
+    auto* valor = new RotuloTarvix(tx.n(l.antes), tituloEstilo(20, { .cor = QColor(Qt::white) }));
+    valor->setObjectName(QStringLiteral("festa-contagem-") + l.moeda);
+    h->addWidget(valor);
+    h->addStretch();
+    auto* a = new Animacao(w, 900ms);
+    a->aoMudar = [valor, l, tx](double t) { valor->definirTexto(tx.n(l.antes + (l.depois - l.antes) * t)); };
+    if (animacoesDesligadas())
+        valor->definirTexto(tx.n(l.depois)); // no count: the end at once
+    else
+        a->avancar();
+    return w;
+}
+
+QWidget* conteudoFesta(const Json& recompensas, const QString& titulo, const Json& antes, const Json& depois, const Textos& tx)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("festa"));
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    auto* faixa = new ExplosaoFesta;
+    faixa->setFixedHeight(70);
+    auto* fv = new QVBoxLayout(faixa);
+    fv->setContentsMargins(0, 0, 0, 0);
+    fv->addWidget(new RotuloTarvix(titulo.toUpper(), tituloEstilo(26, { .cor = ouro, .espaco = 2 }), { .alinhamento = Qt::AlignCenter }));
+    v->addWidget(faixa);
+
+    const bool vazia = !recompensas.is_array() || recompensas.empty();
+    if (vazia) {
+        auto* nada = new RotuloTarvix(tx.t(QStringLiteral("nada_novo")), corpoEstilo(14, { .cor = apagado }), { .alinhamento = Qt::AlignCenter });
+        nada->setObjectName(QStringLiteral("festa-nada"));
+        v->addWidget(nada);
+    } else {
+        v->addWidget(chipsRecompensas(recompensas, tx));
+    }
+
+    const QList<LinhaCarteira> linhas = linhasCarteira(antes, depois);
+    if (!antes.is_null() && !depois.is_null())
+        v->addSpacing(10);
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (i)
+            v->addSpacing(4);
+        v->addWidget(linhaCarteira(linhas[i], tx));
+    }
+
+    v->addSpacing(12);
+    auto* oba = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("oba")), .aoTocar = [w] { fecharRota(w); }, .variante = VarianteBotao::ouro });
+    oba->setObjectName(QStringLiteral("festa-oba"));
+    auto* hb = new QHBoxLayout;
+    hb->addStretch();
+    hb->addWidget(oba);
+    hb->addStretch();
+    v->addLayout(hb);
+    return w;
+}
+
+} // namespace
+
+QList<ParticulaFesta> particulasFesta(double largura, QPointF centro, double t)
+{
+    static const QColor cores[] = { ouro, ciano, QColor::fromRgba(0xFFB68CFF), QColor::fromRgba(0xFFFF4FA3) };
+    t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0;
+    std::mt19937 gerador(3); // same seed each frame: stable directions and reaches
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    QList<ParticulaFesta> r;
+    r.reserve(22);
+    for (int i = 0; i < 22; ++i) {
+        const double a = 2 * std::numbers::pi * u(gerador);
+        const double d = (u(gerador) * 0.4 * largura + 40) * t;
+        QColor cor = cores[i % 4];
+        cor.setAlphaF(float(1 - 0.8 * t));
+        r.append({ centro + QPointF(std::cos(a) * d, std::sin(a) * d * 0.5), (1 - t) * 2.5 + 1, cor });
+    }
+    return r;
+}
+
+ExplosaoFesta::ExplosaoFesta(QWidget* pai)
+    : QWidget(pai)
+    , a_(new Animacao(this, 1100ms))
+{
+    setObjectName(QStringLiteral("festa-explosao"));
+    a_->aoMudar = [this](double) { update(); };
+    if (animacoesDesligadas())
+        a_->definirValor(1); // no burst: its resting end
+    else
+        a_->avancar();
+}
+
+double ExplosaoFesta::progresso() const { return easeOut(a_->valor()); }
+
+void ExplosaoFesta::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (const ParticulaFesta& q : particulasFesta(width(), QRectF(rect()).center(), progresso())) {
+        p.setBrush(q.cor);
+        p.drawEllipse(q.centro, q.raio, q.raio);
+    }
+}
+
+QList<LinhaCarteira> linhasCarteira(const Json& antes, const Json& depois)
+{
+    QList<LinhaCarteira> r;
+    if (antes.is_null() || depois.is_null())
+        return r;
+    for (const char* moeda : { "lumens", "prismas" }) {
+        const auto a = quantia(antes, moeda);
+        const auto d = quantia(depois, moeda);
+        if (a && d && *a != *d)
+            r.append({ QString::fromLatin1(moeda), *a, *d });
+    }
+    return r;
+}
+
+QCoro::Task<> mostrarFesta(QWidget* contexto, Json recompensas, QString titulo, Json antes, Json depois)
+{
+    Som::festa();
+    const Textos tx = Textos::de(contexto);
+    co_await abrirPainel(contexto, [&] { return conteudoFesta(recompensas, titulo, antes, depois, tx); }, { .largura = 480 });
+}
