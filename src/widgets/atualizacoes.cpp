@@ -267,5 +267,8 @@ QCoro::Task<> abrirAtualizacoes(QWidget* contexto, Atualizador& at)
         estadoApoio::soltar(at.verificar());
     Atualizador* a = &at;
     const QString lingua = Textos::de(contexto).lingua;
-    co_await abrirPainel(contexto, [a, lingua]() -> QWidget* { return new PainelAtualizacoes(*a, lingua); }, { .fechavel = true, .largura = 480 });
+    // Named locals: g++ 12 destroys temporaries built inside co_await twice.
+    std::function<QWidget*()> construtor = [a, lingua]() -> QWidget* { return new PainelAtualizacoes(*a, lingua); };
+    OpcoesPainel opcoes { .fechavel = true, .largura = 480 };
+    co_await abrirPainel(contexto, std::move(construtor), std::move(opcoes));
 }

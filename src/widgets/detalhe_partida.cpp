@@ -156,7 +156,7 @@ QWidget* conteudoDetalhe(CarregaApi<Json>* carga, const Json& d, Jogo& jogo, con
             if (!j.is_object() || inteiroDe(j, "time").value_or(-1) != time)
                 continue;
             ll->addSpacing(3);
-            ll->addWidget(new LinhaPlacar(j, lingua, jogo, partidaId, euSlot.has_value()));
+            ll->addWidget(new LinhaDetalhe(j, lingua, jogo, partidaId, euSlot.has_value()));
         }
     }
     ll->addStretch(1);
@@ -222,7 +222,7 @@ Json candidatosHonra(const Json& d)
     return r;
 }
 
-LinhaPlacar::LinhaPlacar(const Json& j, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai)
+LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai)
     : QWidget(pai)
     , propria_(json::verdade(j, "eu"))
 {
@@ -298,7 +298,7 @@ LinhaPlacar::LinhaPlacar(const Json& j, QString lingua, Jogo& jogo, QString part
     }
 }
 
-void LinhaPlacar::paintEvent(QPaintEvent*)
+void LinhaDetalhe::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (propria_) {

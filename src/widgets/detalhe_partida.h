@@ -29,10 +29,10 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
     std::optional<QString> id = std::nullopt, std::optional<int> slot = std::nullopt);
 
 // One row of the detail panel's scoreboard.
-class LinhaPlacar : public QWidget {
+class LinhaDetalhe : public QWidget {
     Q_OBJECT
 public:
-    LinhaPlacar(const Json& jogador, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai = nullptr);
+    LinhaDetalhe(const Json& jogador, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai = nullptr);
     bool propria() const { return propria_; }
 
 protected:

@@ -70,7 +70,7 @@ TEST_F(DetalheTela, TimeDoJogadorPrimeiroBandeirasEHonras)
         EXPECT_EQ(painel->findChild<QWidget*>(QStringLiteral("detalhe-honrar")) != nullptr, c.honrar);
         EXPECT_EQ(painel->findChildren<QWidget*>(QStringLiteral("linha-placar-honras")).size(), 1);
         // Eight items: six slots, the unknown ids empty.
-        auto* linha = painel->findChild<LinhaPlacar*>();
+        auto* linha = painel->findChild<LinhaDetalhe*>();
         EXPECT_EQ(linha->findChildren<QWidget*>(QStringLiteral("item-vazio")).size(), 4);
         nav.desempilhar();
         ASSERT_TRUE(ate([&] { return fim; }));

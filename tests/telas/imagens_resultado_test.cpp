@@ -114,7 +114,7 @@ TEST_F(ImagensResultado, PaineisDepoisDaPartida)
     srv.responder("GET", "/partidas/p1/detalhe", ServidorHttpFalso::json(200, det));
     bool fim = false;
     auto t1 = marcarFim(abrirDetalhePartida(base, jogo, QStringLiteral("p1")), &fim);
-    ASSERT_TRUE(ate([&] { return nav.findChild<LinhaPlacar*>() != nullptr; }));
+    ASSERT_TRUE(ate([&] { return nav.findChild<LinhaDetalhe*>() != nullptr; }));
     foto(QStringLiteral("detalhe_partida_pt"));
     limpar();
 

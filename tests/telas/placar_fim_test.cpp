@@ -80,7 +80,7 @@ TEST_F(PlacarFimTela, MeuTimeAEsquerdaLinhasEAcoes)
     r["times"][1].push_back(entradaResultado(6, "Sem Conta", "oryn", true));
     r["times"][1].back().erase("id");
     auto* p = mostrar(r);
-    auto colunas = p->corpo()->findChildren<ColunaTime*>();
+    auto colunas = p->corpo()->findChildren<ColunaPlacar*>();
     ASSERT_EQ(colunas.size(), 2);
     EXPECT_EQ(colunas[0]->time(), 1);
     EXPECT_LT(colunas[0]->x(), colunas[1]->x());
@@ -136,5 +136,5 @@ TEST_F(PlacarFimTela, SeloDaAbaSoNoPlacarEAbaReconstroi)
     EXPECT_EQ(p->seloRecompensas(), 0);
     p->definirAba(0);
     girar();
-    EXPECT_EQ(p->corpo()->findChildren<ColunaTime*>().size(), 2);
+    EXPECT_EQ(p->corpo()->findChildren<ColunaPlacar*>().size(), 2);
 }

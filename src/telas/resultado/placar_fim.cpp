@@ -463,7 +463,7 @@ void LinhaPlacarFim::paintEvent(QPaintEvent*)
     pintarVeu(p, forma);
 }
 
-ColunaTime::ColunaTime(Json resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai)
+ColunaPlacar::ColunaPlacar(Json resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai)
     : QWidget(pai)
     , resultado_(std::move(resultado))
     , time_(time)
@@ -498,7 +498,7 @@ ColunaTime::ColunaTime(Json resultado, int time, Jogo& jogo, QString partidaId, 
     l->addWidget(area_, 1);
 }
 
-void ColunaTime::construirLinhas(int largura)
+void ColunaPlacar::construirLinhas(int largura)
 {
     larguraConstruida_ = largura;
     linhas_.clear();
@@ -515,7 +515,7 @@ void ColunaTime::construirLinhas(int largura)
         const bool propria = inteiroPequeno(json::em(e, "slot")) == euSlot;
         std::function<void()> acao;
         if (json::verdade(e, "humano") && !propria) {
-            QPointer<ColunaTime> eu(this);
+            QPointer<ColunaPlacar> eu(this);
             acao = [eu, e] {
                 if (!eu)
                     return;
@@ -536,7 +536,7 @@ void ColunaTime::construirLinhas(int largura)
     corpo_->setAutoFillBackground(false);
 }
 
-void ColunaTime::resizeEvent(QResizeEvent*)
+void ColunaPlacar::resizeEvent(QResizeEvent*)
 {
     if (std::abs(width() - larguraConstruida_) > 8)
         construirLinhas(width());
@@ -688,8 +688,8 @@ void PlacarFim::construirCorpo()
     l->setSpacing(14);
     if (aba_ == 0) {
         const int meu = std::clamp(meuTime(resultado_), 0, 1);
-        l->addWidget(new ColunaTime(resultado_, meu, jogo_, partidaId_), 1);
-        l->addWidget(new ColunaTime(resultado_, 1 - meu, jogo_, partidaId_), 1);
+        l->addWidget(new ColunaPlacar(resultado_, meu, jogo_, partidaId_), 1);
+        l->addWidget(new ColunaPlacar(resultado_, 1 - meu, jogo_, partidaId_), 1);
     } else {
         l->addWidget(new Recompensas(resultado_, jogo_), 1);
     }

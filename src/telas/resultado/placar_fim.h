@@ -77,10 +77,10 @@ private:
     std::optional<QString> selo_;
 };
 
-class ColunaTime : public QWidget {
+class ColunaPlacar : public QWidget {
     Q_OBJECT
 public:
-    ColunaTime(Json resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
+    ColunaPlacar(Json resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
     int time() const { return time_; }
     QList<LinhaPlacarFim*> linhas() const { return linhas_; }
     int alturaLinha() const { return alturaLinha_; }

@@ -121,7 +121,7 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
     ASSERT_TRUE(placar);
     girar();
     int linhas = 0;
-    for (auto* c : placar->findChildren<ColunaTime*>())
+    for (auto* c : placar->findChildren<ColunaPlacar*>())
         linhas += int(c->linhas().size());
     EXPECT_EQ(linhas, int(resultadoSim["jogadores"].size()));
     // Only bots played with the player: no honour prompt.
