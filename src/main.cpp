@@ -19,6 +19,7 @@
 #include "src/raiz.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/voz_sistema.h"
+#include "src/telas/entrada/confirmar_email.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
 
@@ -83,6 +84,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     registrarPartidaOnline();
     registrarTreinoLocal();
     registrarTelasProvisorias();
+    ligarConfirmarEmailAoLobby();
     if (!janela)
         co_return;
     auto* raiz = new TarvixApp(*jogo);
