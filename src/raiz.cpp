@@ -6,6 +6,8 @@
 #include "src/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/pacotes/conteudo_baixavel.h"
+#include "src/pacotes/telas/telas_pacotes.h"
 #include "src/push.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/som.h"
@@ -112,6 +114,20 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao()));
     jogo_.api().sinalGeracao().observar(this, [this] { EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao())); });
     ganchoAbrirLoja() = [](QWidget* contexto, Jogo& j, QString aba) { return Nav::loja(contexto, j, std::move(aba)); };
+    // Over the navigator, out of the layout: it hides and sizes itself with the download.
+    seloCamada_ = new QWidget(this);
+    seloCamada_->setObjectName(QStringLiteral("raiz-selo"));
+    auto* ls = new QVBoxLayout(seloCamada_);
+    ls->setContentsMargins(0, 0, 0, 0);
+    seloTela_ = new SeloDeRecursos(
+        ConteudoBaixavel::instancia(), [this] {
+            if (QWidget* base = nav_->rotas().isEmpty() ? nullptr : nav_->rotas().first()->conteudo())
+                abrirBaixandoRecursos(base);
+        },
+        seloCamada_);
+    ls->addWidget(seloTela_);
+    ConteudoBaixavel::instancia().observar(this, [this] { atualizarSelo(); });
+    profundidade().observar(this, [this] { atualizarSelo(); });
 
     jogo_.observar(this, [this] { aoMudar(); });
     Push::avisosDeRelato().escutar(this, [this](const std::monostate&) { jogo_.avisarRetornoRelato(); });
@@ -191,6 +207,21 @@ QWidget* TarvixApp::construirBase(const QString& nome)
         return new Abertura(jogo_, true);
     if (nome == QLatin1String("TelaEntrada"))
         return new TelaEntrada(jogo_);
+    if (nome == QLatin1String("TelaRecursosTarvix")) {
+        QPointer<TarvixApp> eu(this);
+        return new TelaRecursosTarvix(
+            ConteudoBaixavel::instancia(), [eu] {
+                if (!eu)
+                    return;
+                eu->precisaRecursos_ = false;
+                // Not from inside the leaving screen's own callback.
+                QTimer::singleShot(0, eu.data(), [eu] {
+                    if (eu)
+                        eu->reconstruir();
+                });
+            },
+            true);
+    }
     PedidoTela p;
     p.nome = nome;
     p.jogo = &jogo_;
@@ -198,9 +229,32 @@ QWidget* TarvixApp::construirBase(const QString& nome)
     return registroTelas::construir(p);
 }
 
+void TarvixApp::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    atualizarSelo();
+}
+
+void TarvixApp::atualizarSelo()
+{
+    if (!seloCamada_)
+        return;
+    const bool base = base_ != QLatin1String("Abertura") && base_ != QLatin1String("TelaRecursosTarvix");
+    seloCamada_->setVisible(base && profundidade().valor() <= 1 && seloTela_->isVisibleTo(seloCamada_));
+    const QSize t = seloTela_->size();
+    seloCamada_->setGeometry((width() - t.width()) / 2, 74, t.width(), t.height());
+    seloCamada_->raise();
+}
+
 void TarvixApp::reconstruir()
 {
-    const QString nome = baseDe(jogo_);
+    QString nome = baseDe(jogo_);
+    if (nome != QLatin1String("Abertura")) {
+        if (!precisaRecursos_)
+            precisaRecursos_ = precisaTelaDeRecursos(ConteudoBaixavel::instancia());
+        if (*precisaRecursos_)
+            nome = QStringLiteral("TelaRecursosTarvix");
+    }
     // The lobby is keyed by the player: another player gets a new one.
     const QString chave = nome == QLatin1String("Lobby") ? nome + QLatin1Char(':') + idAtual_.value_or(QString()) : nome;
     if (chave == chaveBase_)
@@ -221,10 +275,16 @@ void TarvixApp::reconstruir()
         nav_->substituir(rota);
     }
     tela->setFocus(Qt::OtherFocusReason);
+    atualizarSelo();
 }
 
 bool TarvixApp::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == seloTela_ && (e->type() == QEvent::Resize || e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)) {
+        // After the badge has settled its own size and visibility.
+        QTimer::singleShot(0, this, [this] { atualizarSelo(); });
+        return false;
+    }
     if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape)
         return false;
     auto* w = qobject_cast<QWidget*>(o);

@@ -41,8 +41,12 @@ public:
     // Posts a match's frame metrics when signed in.
     static void enviarTelemetria(Jogo& jogo, Json metricas, const QWidget* janela);
 
+    // The download badge over the top screen (hidden under any dialog or pushed page).
+    QWidget* selo() const { return seloCamada_; }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void aoMudar();
@@ -56,4 +60,9 @@ private:
     QString chaveBase_;
     Temporizador primeiraVerificacao_;
     Temporizador relogioAtualizador_;
+    // Asked once, when the splash leaves: the start-up resources screen is shown at most once.
+    std::optional<bool> precisaRecursos_;
+    void atualizarSelo();
+    QWidget* seloCamada_ = nullptr;
+    QWidget* seloTela_ = nullptr;
 };

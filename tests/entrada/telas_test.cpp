@@ -3,6 +3,7 @@
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/confirmar_email.h"
 #include "src/telas/entrada/tela_entrada.h"
+#include "src/telas/lobby/lobby.h"
 #include "src/widgets/documentos.h"
 
 #include "plataforma/navegador.h"
@@ -421,6 +422,18 @@ TEST_F(TelasEntrada, ConfirmarEmail)
     EXPECT_TRUE(esperar(std::move(aberto)));
     EXPECT_TRUE(toastAtual());
     EXPECT_FALSE(jogo->confirmarEmail()) << "a confirmed address is not asked for again";
+}
+
+TEST_F(TelasEntrada, LobbyPedeOCodigoAoEntrar)
+{
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    ligarConfirmarEmailAoLobby();
+    ASSERT_TRUE(passosEntrada().confirmarEmail);
+    auto aberto = passosEntrada().confirmarEmail(t, *jogo);
+    ASSERT_TRUE(ate([&] { return achar("confirmar-email") != nullptr; }));
+    nav->desempilhar();
+    esperar(std::move(aberto));
 }
 
 } // namespace

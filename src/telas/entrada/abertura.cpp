@@ -300,7 +300,9 @@ Abertura::Abertura(Jogo& jogo, bool intro, QWidget* pai)
     auto* base = new QWidget;
     auto* camadas = new QStackedLayout(base);
     camadas->setStackingMode(QStackedLayout::StackAll);
-    fundo_ = new FundoArena({ .imagem = Arte::fundoCarregamento(), .escurecer = 0.45, .animar = true, .particulas = 12 });
+    camadas_ = camadas;
+    arteFundo_ = Arte::fundoCarregamento();
+    fundo_ = new FundoArena({ .imagem = arteFundo_, .escurecer = 0.45, .animar = true, .particulas = 12 });
     camadas->addWidget(centro);
     camadas->addWidget(fundo_);
     fundo_->lower();
@@ -410,6 +412,16 @@ void Abertura::atualizar()
 {
     const Textos t = Textos::de(this);
     const Cena cena = cenaFixa_ ? *cenaFixa_ : cenaDe(cenas([](const QString& a) { return Arte::existe(a); }), contadorCena_);
+    const QString arte = Arte::existe(cena.arte) ? cena.arte : Arte::fundoCarregamento();
+    if (arte != arteFundo_ && camadas_) {
+        arteFundo_ = arte;
+        auto* novo = new FundoArena({ .imagem = arte, .escurecer = 0.45, .animar = true, .particulas = 12 });
+        camadas_->insertWidget(camadas_->indexOf(fundo_), novo);
+        camadas_->removeWidget(fundo_);
+        fundo_->deleteLater();
+        fundo_ = novo;
+        fundo_->lower();
+    }
     if (cena.heroi) {
         const sim::HeroiDef& h = sim::heroiPorId(cena.heroi->toStdString());
         const std::string l = lingua(this).toStdString();

@@ -11,6 +11,7 @@
 
 class BarraProgresso;
 class FundoArena;
+class QStackedLayout;
 class Jogo;
 class RotuloTarvix;
 class BotaoTarvix;
@@ -109,6 +110,9 @@ private:
     std::optional<Cena> cenaFixa_;
     Temporizador relogioDicas_;
     FundoArena* fundo_ = nullptr;
+    // The backdrop is keyed by its art: another scene replaces it.
+    QString arteFundo_;
+    QStackedLayout* camadas_ = nullptr;
     QWidget* legendaHeroi_ = nullptr;
     RotuloTarvix* nomeHeroi_ = nullptr;
     RotuloTarvix* tituloHeroi_ = nullptr;

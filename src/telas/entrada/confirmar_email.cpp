@@ -3,6 +3,7 @@
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/l10n/textos.h"
+#include "src/telas/lobby/lobby.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -126,4 +127,9 @@ QCoro::Task<bool> abrirConfirmarEmail(QWidget* contexto, Jogo& jogo)
     if (ok && ctx)
         toast(ctx, tx.t(QStringLiteral("email_confirmado")));
     co_return ok;
+}
+
+void ligarConfirmarEmailAoLobby()
+{
+    passosEntrada().confirmarEmail = [](QWidget* lobby, Jogo& jogo) -> QCoro::Task<> { co_await abrirConfirmarEmail(lobby, jogo); };
 }

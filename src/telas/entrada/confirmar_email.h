@@ -44,3 +44,6 @@ private:
 
 // True when the address was confirmed (then a toast says so); false when the panel was closed.
 QCoro::Task<bool> abrirConfirmarEmail(QWidget* contexto, Jogo& jogo);
+
+// The lobby asks for the code once after entering while the address is unconfirmed.
+void ligarConfirmarEmailAoLobby();
