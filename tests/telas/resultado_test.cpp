@@ -84,7 +84,11 @@ TEST_F(ResultadoEspera, TabelaDeDesfechos)
         EXPECT_EQ(vitorias, c.vitorias);
         EXPECT_EQ(derrotas, c.derrotas);
         EXPECT_EQ(Som::contexto(), c.som.value_or(somAntes));
-        EXPECT_EQ(justificativas, QLatin1String(c.nome) == QLatin1String("conta_reiniciada") ? 1 : 0);
+        // The reset account is read again before the justification opens: wait for it.
+        if (QLatin1String(c.nome) == QLatin1String("conta_reiniciada"))
+            EXPECT_TRUE(ate([&] { return justificativas == 1; }));
+        else
+            EXPECT_EQ(justificativas, 0);
         // The colour follows "vitoria" alone; a remake is gold.
         if (QLatin1String(c.nome) == QLatin1String("vitoria_mas_saiu")) {
             EXPECT_EQ(tela->corDesfecho(), QColor::fromRgba(0xFF27E8D2));
