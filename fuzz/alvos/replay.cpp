@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     try {
         sim::ReprodutorReplay rep(sim::lerReplay(fuzz::texto(dados, tamanho)), {});
         const sim::Partida& p = rep.partida();
-        const int slot = p.herois.front()->slot;
+        const int slot = p.estado().herois.front()->slot;
         // Long enough to reach the early inputs; a whole match would starve the fuzzer.
         for (int i = 0; i < 200 && !rep.terminou(); ++i) {
             rep.avancar();

@@ -89,7 +89,7 @@ std::optional<Json> eventosPara(const Partida& p, int slot) {
   const Heroi* h = p.heroiDoSlot(slot);
   if (!h) return std::nullopt;
   Json lista = Json::array();
-  for (const Json& e : p.eventos)
+  for (const Json& e : p.estado().eventos)
     if (eventoParaTime(e, h->time)) lista.push_back(e);
   if (lista.empty()) return std::nullopt;
   return Json{{"t", "ev"}, {"l", std::move(lista)}};

@@ -11,6 +11,12 @@
 #include "sim/src/partida.h"
 
 namespace sim {
+
+// The bots' own notes in the match: their team objectives and the path cache.
+struct AcessoIa {
+  static EstadoPartida& de(Partida& p) { return p; }
+};
+
 namespace ia {
 
 namespace {
@@ -21,7 +27,7 @@ bool ehInimigo(const Heroi& h, const Unidade& u) { return u.time != h.time && u.
 double fracao(const Unidade& u) { return u.vidaMax > 0 ? u.vida / u.vidaMax : 0; }
 
 const std::vector<V2>* rotaDaArena(const Partida& p, std::string_view nome) {
-  for (const auto& [n, pontos] : p.arena->rotas)
+  for (const auto& [n, pontos] : p.estado().arena->rotas)
     if (n == nome) return &pontos;
   return nullptr;
 }
@@ -31,7 +37,7 @@ void parar(Heroi& h) { h.movX = h.movY = 0; }
 // Whether one step along (dx, dy) moves the hero's body at least half a step.
 bool avanca(const Partida& p, const Heroi& h, double dx, double dy) {
   const double passo = std::max(h.velocidade, 100.0) / 15;
-  const V2 q = p.mapa.mover(h.x, h.y, dx * passo, dy * passo, h.raio);
+  const V2 q = p.estado().mapa.mover(h.x, h.y, dx * passo, dy * passo, h.raio);
   return distancia(h.x, h.y, q.x, q.y) >= 0.5 * passo;
 }
 
@@ -45,7 +51,7 @@ void andar(Partida& p, Heroi& h, double x, double y) {
   p.andarAte(h, x, y);
   if (distancia(h.x, h.y, x, y) < 8) return;
   if (h.movX == 0 && h.movY == 0) {
-    for (const V2& w : p.mapa.caminho(h.x, h.y, x, y))
+    for (const V2& w : AcessoIa::de(p).mapa.caminho(h.x, h.y, x, y))
       if (distancia(h.x, h.y, w.x, w.y) >= 8) {
         const V2 u = V2(w.x - h.x, w.y - h.y).unit();
         h.movX = u.x, h.movY = u.y;
@@ -69,7 +75,7 @@ namespace {
 // Living visible heroes of `time` (as seen by `observador`) within `raio` of (x, y).
 double forcaPerto(const Partida& p, int time, int observador, double x, double y, double raio) {
   double s = 0;
-  for (const Heroi* o : p.herois)
+  for (const Heroi* o : p.estado().herois)
     if (o->vivo && o->time == time && (time == observador || o->visivel[observador]) &&
         distancia(o->x, o->y, x, y) <= raio)
       s += forca(*o);
@@ -86,7 +92,9 @@ Mente menteDe(const Partida& p, int dificuldade, std::string rota) {
   Mente m;
   m.rota = std::move(rota);
   const double f =
-      p.balanceamento.ajustes->valor("ia_" + std::to_string(dificuldade) + "_reacao").value_or(1.0);
+      p.estado()
+          .balanceamento.ajustes->valor("ia_" + std::to_string(dificuldade) + "_reacao")
+          .value_or(1.0);
   if (dificuldade == 1) {
     m.reacao = 0.55 * f, m.erroMira = 200, m.agressividade = 0.8, m.limiarFuga = 0.38;
   } else if (dificuldade == 3) {
@@ -100,12 +108,12 @@ Mente menteDe(const Partida& p, int dificuldade, std::string rota) {
 void distribuirPapeis(Partida& p) {
   for (int t = 0; t < 2; ++t) {
     std::vector<Heroi*> time;
-    for (Heroi* h : p.herois)
+    for (Heroi* h : p.estado().herois)
       if (h->time == t) time.push_back(h);
     std::vector<std::string> vagas;
-    if (p.arena->id == "gelo") {
+    if (p.estado().arena->id == "gelo") {
       vagas = {"top", "bot", "sup"};
-    } else if (p.arena->rotas.size() < 3) {
+    } else if (p.estado().arena->rotas.size() < 3) {
       if (time.size() < 3)
         vagas = {"meio", "meio", "meio"};
       else
@@ -113,7 +121,7 @@ void distribuirPapeis(Partida& p) {
     } else {
       vagas = {"top", "meio", "bot", "selva", "sup"};
     }
-    if (p.arena->id == "ruina") vagas.assign(5, "meio");
+    if (p.estado().arena->id == "ruina") vagas.assign(5, "meio");
 
     std::vector<std::optional<std::string>> rota(time.size());
     auto tomar = [&](std::size_t i, const std::string& r) {
@@ -124,7 +132,7 @@ void distribuirPapeis(Partida& p) {
           return;
         }
     };
-    if (p.regras_205)
+    if (p.estado().regras_205)
       for (std::size_t i = 0; i < time.size(); ++i) {
         std::string r = time[i]->rota;
         if (r == "topo")
@@ -153,26 +161,27 @@ void distribuirPapeis(Partida& p) {
 
 std::string objetivoDoTime(const Partida& p, int t) {
   int a = 0, e = 0;
-  for (const Heroi* h : p.herois)
+  for (const Heroi* h : p.estado().herois)
     if (h->vivo) (h->time == t ? a : e) += 1;
-  if (p.regras_205 && p.tempo >= 480 && a > 2 && a >= e) {
-    for (const Torre* i : p.inibidores)
+  if (p.estado().regras_205 && p.estado().tempo >= 480 && a > 2 && a >= e) {
+    for (const Torre* i : p.estado().inibidores)
       if (i->time != t && (!i->vivo || p.podeAtacarEstrutura(*i))) return "rota205:" + i->rota;
   }
-  for (const Acampamento& c : p.acampamentos) {
+  for (const Acampamento& c : p.estado().acampamentos) {
     if (!c.vivo()) continue;
     if (c.def.tipo == "colosso" && a > 2 && e < a) return "colosso";
-    if (c.def.tipo == "sentinela" && a >= e && p.tempo > 130 && (!p.regras_205 || a > 1))
+    if (c.def.tipo == "sentinela" && a >= e && p.estado().tempo > 130 &&
+        (!p.estado().regras_205 || a > 1))
       return "sentinela";
   }
-  if (p.tempo >= 600 && a > 3 && e < a) return "reagrupar";
+  if (p.estado().tempo >= 600 && a > 3 && e < a) return "reagrupar";
   return "";
 }
 
 Heroi* inimigoMaisProximo(const Partida& p, const Heroi& h, double raio) {
   Heroi* melhor = nullptr;
   double md = raio;
-  for (Heroi* o : p.herois) {
+  for (Heroi* o : p.estado().herois) {
     if (!o->vivo || !ehInimigo(h, *o) || !o->visivel[h.time]) continue;
     const double d = distancia(h.x, h.y, o->x, o->y);
     if (d < md) md = d, melhor = o;
@@ -181,7 +190,7 @@ Heroi* inimigoMaisProximo(const Partida& p, const Heroi& h, double raio) {
 }
 
 Torre* torreInimigaCobrindo(const Partida& p, int time, double x, double y) {
-  for (const auto* lista : {&p.torres, &p.nucleos})
+  for (const auto* lista : {&p.estado().torres, &p.estado().nucleos})
     for (Torre* t : *lista) {
       const double r = t->alcance + 60;
       if (t->vivo && t->time != time && dist2(t->x, t->y, x, y) < r * r) return t;
@@ -194,11 +203,11 @@ void atacarAlvo(Partida& p, Heroi& h, Unidade& u) {
   // The hero's own step closes in straight: an order is given only where its body can.
   const V2 rumo = V2(u.x - h.x, u.y - h.y).unit();
   const bool chega = d - u.raio - h.raio <= h.alcance || avanca(p, h, rumo.x, rumo.y);
-  if (d - u.raio <= h.alcance + 380 && p.mapa.linhaLivre(h.x, h.y, u.x, u.y) && chega) {
+  if (d - u.raio <= h.alcance + 380 && p.estado().mapa.linhaLivre(h.x, h.y, u.x, u.y) && chega) {
     parar(h);
     p.lancar(h, "atk", std::nullopt, std::nullopt, u.id);
     // Bots hold an attack order longer than a player's click.
-    if (h.alvoId == u.id && h.atacarAte > 0) h.atacarAte = p.tempo + 0.7;
+    if (h.alvoId == u.id && h.atacarAte > 0) h.atacarAte = p.estado().tempo + 0.7;
   } else {
     andar(p, h, u.x, u.y);
   }
@@ -208,12 +217,14 @@ namespace {
 
 // The nearest ready bridge heal point on the hero's own half, or null.
 const V2* curaPronta(const Partida& p, const Heroi& h) {
-  if (p.modo != "ponte_caos") return nullptr;
+  if (p.estado().modo != "ponte_caos") return nullptr;
   const V2* melhor = nullptr;
   double md = 0;
   for (std::size_t k = 0; k < p.pontosCuraPonte.size(); ++k) {
     const V2& c = p.pontosCuraPonte[k];
-    if (p.tempo < p.curasProntas[k] || (c.x < p.arena->largura / 2) != (h.time == 0)) continue;
+    if (p.estado().tempo < p.estado().curasProntas[k] ||
+        (c.x < p.estado().arena->largura / 2) != (h.time == 0))
+      continue;
     const double d = dist2(h.x, h.y, c.x, c.y);
     if (!melhor || d < md) melhor = &c, md = d;
   }
@@ -226,13 +237,14 @@ void fugir(Partida& p, Heroi& h) {
   Heroi* n = inimigoMaisProximo(p, h, 1300);
   // A base that does not heal gives a fleeing bot nothing to wait for but its own slow
   // regeneration: with no enemy hero near it takes a ready heal point of its half instead.
-  V2 base = p.arena->bases[h.time];
-  if (!p.arena->curaNaBase && !n)
+  V2 base = p.estado().arena->bases[h.time];
+  if (!p.estado().arena->curaNaBase && !n)
     if (const V2* c = curaPronta(p, h)) base = *c;
   // A recall that hits keep cancelling (a beast, a burn) would hold the bot still for
   // good: while hit within the last second it walks home instead.
-  const bool atingido = p.tempo - h.atingidoEm < 1;
-  if (!n && !atingido && p.arena->retornoPermitido && distancia(h.x, h.y, base.x, base.y) > 1500) {
+  const bool atingido = p.estado().tempo - h.atingidoEm < 1;
+  if (!n && !atingido && p.estado().arena->retornoPermitido &&
+      distancia(h.x, h.y, base.x, base.y) > 1500) {
     parar(h);
     if (h.retornoAte <= 0) p.iniciarRetorno(h);
     return;
@@ -251,7 +263,7 @@ void fugir(Partida& p, Heroi& h) {
   for (const char* k : {"s1", "s2", "s3"}) {
     const SkillDef& s = skillDe(*h.def, k);
     if (s.tipo == TipoSkill::investida && s.efeito == Efeito::nenhum &&
-        h.recargas.ou(std::string_view(k), 0.0) <= p.tempo &&
+        h.recargas.ou(std::string_view(k), 0.0) <= p.estado().tempo &&
         h.ranks.ou(std::string_view(k), 0) > 0) {
       p.lancar(h, k, ax, ay, std::nullopt);
       break;
@@ -267,7 +279,7 @@ const SkillDef& skillDe(const HeroiDef& d, std::string_view k) {
 }
 
 bool voltarParaComprar(Partida& p, Heroi& h) {
-  if (!p.regras_191 || ia_ponte::podeComprar(p, h)) return false;
+  if (!p.estado().regras_191 || ia_ponte::podeComprar(p, h)) return false;
   if (h.retornoAte > 0) return !inimigoMaisProximo(p, h, 900);
   // The gold needed is never below 1300: below it the next item need not be looked up.
   if (h.ouro < 1300) return false;
@@ -276,20 +288,20 @@ bool voltarParaComprar(Partida& p, Heroi& h) {
   const double g = std::max(1300.0, ia_ponte::precoCompra(p, h, *i) + 150.0);
   if (h.ouro < g && h.ouro < 2600) return false;
   if (fracao(h) < 0.25) return false;
-  if (inimigoMaisProximo(p, h, 1300) || !p.arena->retornoPermitido) return false;
+  if (inimigoMaisProximo(p, h, 1300) || !p.estado().arena->retornoPermitido) return false;
   // A recall that hits keep cancelling (a beast it woke) would hold the bot still for
   // good; while hit within the last second it plays on instead.
-  if (p.tempo - h.atingidoEm < 1) return false;
+  if (p.estado().tempo - h.atingidoEm < 1) return false;
   parar(h);
   p.iniciarRetorno(h);
   return true;
 }
 
 bool defenderInibidor(Partida& p, Heroi& h) {
-  for (Torre* ini : p.inibidores) {
+  for (Torre* ini : p.estado().inibidores) {
     if (ini->time != h.time || distancia(h.x, h.y, ini->x, ini->y) > 2000) continue;
     Unidade* escolha = nullptr;
-    for (Unidade* u : p.unidades) {
+    for (Unidade* u : p.estado().unidades) {
       if (!u->vivo || !ehInimigo(h, *u) || distancia(u->x, u->y, ini->x, ini->y) > 750 ||
           !p.alvoValido(h, *u))
         continue;
@@ -306,7 +318,7 @@ bool defenderInibidor(Partida& p, Heroi& h) {
 }
 
 Fera* feraDoAcampamento(const Partida& p, std::string_view tipo) {
-  for (const Acampamento& c : p.acampamentos) {
+  for (const Acampamento& c : p.estado().acampamentos) {
     if (c.def.tipo != tipo) continue;
     for (Fera* f : c.feras)
       if (f->vivo) return f;
@@ -322,11 +334,11 @@ std::string rotaDoPapel(const Partida& p, std::string_view papel) {
 }
 
 void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
-  const V2 casa = p.arena->bases[h.time];
-  const V2 fora = p.arena->bases[1 - h.time];
+  const V2 casa = p.estado().arena->bases[h.time];
+  const V2 fora = p.estado().arena->bases[1 - h.time];
   const Tropa* frente = nullptr;
   double fd = 0;
-  for (const Unidade* u : p.unidades) {
+  for (const Unidade* u : p.estado().unidades) {
     if (!u->vivo || u->time != h.time || !ehTropa(*u)) continue;
     const auto* t = static_cast<const Tropa*>(u);
     if (t->rota != l) continue;
@@ -340,7 +352,7 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
 
   Unidade* alvo = nullptr;
   double melhor = 0;
-  for (Unidade* u : p.unidades) {
+  for (Unidade* u : p.estado().unidades) {
     if (!u->vivo || !ehInimigo(h, *u) || u->tipo == 0) continue;
     const double e = distancia(h.x, h.y, u->x, u->y) - u->raio;
     if (e > h.alcance + 420 || !p.alvoValido(h, *u)) continue;
@@ -349,7 +361,7 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
       const bool emTropa = u->alvo && ehTropa(*u->alvo);
       int tropas = 0;
       if (!emTropa && seguro && fracao(h) > 0.6)
-        for (const Unidade* a : p.unidades)
+        for (const Unidade* a : p.estado().unidades)
           if (a->vivo && a->time == h.time && ehTropa(*a) &&
               distancia(a->x, a->y, u->x, u->y) <= 650)
             ++tropas;
@@ -367,8 +379,8 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
     atacarAlvo(p, h, *alvo);
     return;
   }
-  if (p.regras_205 && seguro)
-    for (Torre* i : p.inibidores)
+  if (p.estado().regras_205 && seguro)
+    for (Torre* i : p.estado().inibidores)
       if (i->time != h.time && i->rota == l && i->vivo && p.podeAtacarEstrutura(*i) &&
           distancia(h.x, h.y, i->x, i->y) < 1500) {
         atacarAlvo(p, h, *i);
@@ -385,7 +397,7 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
     V2 t = casa;
     double td = 0;
     bool achou = false;
-    for (const Torre* o : p.torres) {
+    for (const Torre* o : p.estado().torres) {
       if (!o->vivo || o->time != h.time || o->rota != l) continue;
       const double d = distancia(o->x, o->y, fora.x, fora.y);
       if (!achou || d < td) t = V2(o->x, o->y), td = d, achou = true;
@@ -406,7 +418,7 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
 }
 
 bool fazerObjetivo(Partida& p, Heroi& h, const Mente& m, const std::string& o) {
-  if (p.regras_205 && o.rfind("rota205:", 0) == 0) {
+  if (p.estado().regras_205 && o.rfind("rota205:", 0) == 0) {
     rotaFixa(p, h, m, o.substr(8));
     return true;
   }
@@ -418,7 +430,9 @@ bool fazerObjetivo(Partida& p, Heroi& h, const Mente& m, const std::string& o) {
   if (!b) return false;
   if (o == "sentinela" && m.rota != "selva" && m.rota != "meio" && m.rota != "sup") return false;
   const double alcance =
-      p.regras_205 && (b->variante == 4 || p.sentinelasAbatidas[h.time] >= 3) ? 4200 : 2600;
+      p.estado().regras_205 && (b->variante == 4 || p.estado().sentinelasAbatidas[h.time] >= 3)
+          ? 4200
+          : 2600;
   if (o == "sentinela" && distancia(h.x, h.y, b->x, b->y) > alcance) return false;
   atacarAlvo(p, h, *b);
   if (h.centelha == "ceifa" && b->vida < 40.0 * h.nivel + 450)
@@ -430,7 +444,7 @@ bool selva(Partida& p, Heroi& h) {
   const std::string_view lado = h.time == 0 ? "a_" : "u_";
   const Acampamento* escolhido = nullptr;
   double melhor = 0;
-  for (const Acampamento& c : p.acampamentos) {
+  for (const Acampamento& c : p.estado().acampamentos) {
     if (c.def.id.rfind(lado, 0) != 0) continue;
     const Fera* primeira = nullptr;
     for (const Fera* f : c.feras)
@@ -453,7 +467,7 @@ bool selva(Partida& p, Heroi& h) {
   for (const char* k : {"s1", "s2", "s3"}) {
     const SkillDef& s = skillDe(*h.def, k);
     if (h.ranks.ou(std::string_view(k), 0) <= 0 ||
-        h.recargas.ou(std::string_view(k), 0.0) > p.tempo)
+        h.recargas.ou(std::string_view(k), 0.0) > p.estado().tempo)
       continue;
     const bool cabe = (s.tipo == TipoSkill::cone && d < 0.8 * s.alcance) ||
                       (s.tipo == TipoSkill::projetil && d < 0.6 * s.alcance) ||
@@ -474,7 +488,7 @@ void rota(Partida& p, Heroi& h, const Mente& m) { rotaFixa(p, h, m, rotaDoPapel(
 Heroi* alvoDeLuta(Partida& p, Heroi& h, const Mente& m) {
   Heroi* c = nullptr;
   double melhor = 0;
-  for (Heroi* o : p.herois) {
+  for (Heroi* o : p.estado().herois) {
     if (!o->vivo || !ehInimigo(h, *o) || !o->visivel[h.time]) continue;
     const double d = distancia(h.x, h.y, o->x, o->y);
     if (d > 950) continue;
@@ -486,21 +500,21 @@ Heroi* alvoDeLuta(Partida& p, Heroi& h, const Mente& m) {
   const double z = forcaPerto(p, c->time, h.time, c->x, c->y, 1100);
   if (const Torre* t = torreInimigaCobrindo(p, h.time, c->x, c->y)) {
     bool apoio = false;
-    for (const Unidade* u : p.unidades)
+    for (const Unidade* u : p.estado().unidades)
       if (u->vivo && u->time == h.time && ehTropa(*u) && distancia(u->x, u->y, t->x, t->y) < 700) {
         apoio = true;
         break;
       }
     if (!apoio && !(fracao(*c) < 0.2 && fracao(h) > 0.6)) return nullptr;
   }
-  const double k = p.arena->id == "ruina" ? 1.25 : 1.0;
+  const double k = p.estado().arena->id == "ruina" ? 1.25 : 1.0;
   const bool perto = distancia(h.x, h.y, c->x, c->y) < h.alcance + c->raio + 120 && fracao(h) > 0.5;
   if (s * m.agressividade * k >= 0.9 * z || fracao(*c) < 0.25 || perto) return c;
   return nullptr;
 }
 
 bool aliadoFerido(const Partida& p, const Heroi& h, double raio, double limite) {
-  for (const Heroi* o : p.herois)
+  for (const Heroi* o : p.estado().herois)
     if (o->vivo && o->time == h.time && distancia(h.x, h.y, o->x, o->y) <= raio &&
         fracao(*o) < limite)
       return true;
@@ -511,7 +525,7 @@ bool tentarSkill(Partida& p, Heroi& h, const Mente& m, const char* k, const Skil
                  double d) {
   if ((s.tipo == TipoSkill::area || s.tipo == TipoSkill::zona) && (s.cura > 0 || s.zonaCura > 0)) {
     Heroi* ferido = nullptr;
-    for (Heroi* o : p.herois)
+    for (Heroi* o : p.estado().herois)
       if (o->vivo && o->time == h.time && fracao(*o) < 0.7 &&
           distancia(h.x, h.y, o->x, o->y) <= s.alcance && (!ferido || fracao(*o) < fracao(*ferido)))
         ferido = o;
@@ -563,7 +577,7 @@ bool tentarSkill(Partida& p, Heroi& h, const Mente& m, const char* k, const Skil
 
 void ativosIa(Partida& p, Heroi& h, Heroi& e, double d) {
   const double f = fracao(h), fe = fracao(e);
-  const double t = p.tempo;
+  const double t = p.estado().tempo;
   const bool preso =
       h.atordoadoAte > t || h.empurradoAte > t || h.presoAte > t || h.invulneravelAte > t;
   for (std::size_t i = 0; i < h.itens.size(); ++i) {
@@ -584,10 +598,10 @@ void lutar(Partida& p, Heroi& h, const Mente& m, Heroi& e) {
     p.lancar(h, "spell", e.x, e.y, std::nullopt);
   else if ((h.centelha == "egide" || h.centelha == "restauro") && fracao(h) < 0.4)
     p.lancar(h, "spell", std::nullopt, std::nullopt, std::nullopt);
-  if (p.regras_200) ativosIa(p, h, e, d);
+  if (p.estado().regras_200) ativosIa(p, h, e, d);
   for (const char* k : {"ult", "s1", "s2", "s3"}) {
     if (h.ranks.ou(std::string_view(k), 0) <= 0 ||
-        h.recargas.ou(std::string_view(k), 0.0) > p.tempo)
+        h.recargas.ou(std::string_view(k), 0.0) > p.estado().tempo)
       continue;
     if (tentarSkill(p, h, m, k, skillDe(*h.def, k), e, d)) break;
   }
@@ -599,18 +613,18 @@ void lutar(Partida& p, Heroi& h, const Mente& m, Heroi& e) {
 void pensarIa(Partida& p, Heroi& h) {
   if (!h.mente) ia::distribuirPapeis(p);
   Mente& m = *h.mente;
-  if (p.tempo < m.proximoPensar) return;
-  if (p.regras_200 && h.cargasVigia >= 2 && p.tempo > 90) {
+  if (p.estado().tempo < m.proximoPensar) return;
+  if (p.estado().regras_200 && h.cargasVigia >= 2 && p.estado().tempo > 90) {
     const auto bruto = std::uint32_t(p.sortear_("ia_vigia") * 4294967296.0);
     if (bruto % 40 == 0) {
       const double a = h.direcao * 3.14159265358979323846 / 4;
       p.colocarVigia(h, h.x + 400 * std::cos(a), h.y + 400 * std::sin(a));
     }
   }
-  m.proximoPensar = p.tempo + m.reacao * (0.75 + 0.5 * p.sortear_("ia_ritmo"));
-  TimeIa& time = p.timesIa[h.time];
-  if (p.tempo - time.atualizadoEm >= 1) {
-    time.atualizadoEm = p.tempo;
+  m.proximoPensar = p.estado().tempo + m.reacao * (0.75 + 0.5 * p.sortear_("ia_ritmo"));
+  TimeIa& time = AcessoIa::de(p).timesIa[h.time];
+  if (p.estado().tempo - time.atualizadoEm >= 1) {
+    time.atualizadoEm = p.estado().tempo;
     time.objetivo = ia::objetivoDoTime(p, h.time);
   }
   if (ia_ponte::podeComprar(p, h)) comprarIa(p, h);
@@ -618,9 +632,9 @@ void pensarIa(Partida& p, Heroi& h) {
   if (f < m.limiarFuga) m.fugindo = true;
   // Where the base does not heal, a bot that has reached its spawn point has nothing more
   // to wait for there: it stops fleeing instead of standing still until the match ends.
-  const V2 casa = p.arena->bases[h.time];
-  const bool emCasaSemCura =
-      !p.arena->curaNaBase && distancia(h.x, h.y, casa.x, casa.y) <= p.arena->raioBase;
+  const V2 casa = p.estado().arena->bases[h.time];
+  const bool emCasaSemCura = !p.estado().arena->curaNaBase &&
+                             distancia(h.x, h.y, casa.x, casa.y) <= p.estado().arena->raioBase;
   if (m.fugindo) {
     if (f > 0.85 || (emCasaSemCura && f >= m.limiarFuga)) {
       m.fugindo = false;
@@ -630,17 +644,17 @@ void pensarIa(Partida& p, Heroi& h) {
     }
   }
   if (ia::voltarParaComprar(p, h)) return;
-  if (p.regras_205 && ia::defenderInibidor(p, h)) return;
+  if (p.estado().regras_205 && ia::defenderInibidor(p, h)) return;
   if (Heroi* e = ia::alvoDeLuta(p, h, m)) {
     ia::lutar(p, h, m, *e);
     return;
   }
-  if (p.modo == "captura") {
+  if (p.estado().modo == "captura") {
     std::vector<const Santuario*> livres;
-    for (const Santuario& s : p.captura.santuarios)
+    for (const Santuario& s : p.estado().captura.santuarios)
       if (s.dono != h.time) livres.push_back(&s);
     if (livres.empty())
-      for (const Santuario& s : p.captura.santuarios) livres.push_back(&s);
+      for (const Santuario& s : p.estado().captura.santuarios) livres.push_back(&s);
     const Santuario& s = *livres[std::size_t(h.slot) % livres.size()];
     if (distancia(h.x, h.y, s.pos.x, s.pos.y) > 75)
       ia::andar(p, h, s.pos.x, s.pos.y);
@@ -649,7 +663,7 @@ void pensarIa(Partida& p, Heroi& h) {
     return;
   }
   const std::string o = time.objetivo;
-  if (!o.empty() && (m.rota == "selva" || p.tempo >= 480 || o == "reagrupar") &&
+  if (!o.empty() && (m.rota == "selva" || p.estado().tempo >= 480 || o == "reagrupar") &&
       ia::fazerObjetivo(p, h, m, o))
     return;
   if (m.rota == "selva" && ia::selva(p, h)) return;
@@ -665,7 +679,7 @@ void comprarIa(Partida& p, Heroi& h) {
     ia_ponte::comprar(p, h, quero->id);
     if (++compras == 2) return;
   }
-  if (!p.arvore_itens || h.itens.size() >= 5) return;
+  if (!p.estado().arvore_itens || h.itens.size() >= 5) return;
   std::vector<std::string> tenho;
   for (int i : ia_ponte::pecasUsadas(p, h, *quero)) tenho.push_back(h.itens[std::size_t(i)]);
   for (const std::string& c : quero->receita) {

@@ -22,7 +22,7 @@ ArenaPtr arenaDe(const ConfigPartida& cfg) {
 
 }  // namespace
 
-Partida::Partida(ConfigPartida cfg)
+EstadoPartida::EstadoPartida(ConfigPartida& cfg)
     : arena(arenaDe(cfg)),
       mapa(arena),
       sorteio(cfg.seed),
@@ -35,7 +35,9 @@ Partida::Partida(ConfigPartida cfg)
       regras_200(cfg.regras_200),
       regras_205(cfg.regras_205),
       taticas(cfg.taticas),
-      balanceamento(std::move(cfg.balanceamento)) {
+      balanceamento(std::move(cfg.balanceamento)) {}
+
+Partida::Partida(ConfigPartida cfg) : EstadoPartida(cfg) {
   montarEstruturas_();
   for (const JogadorCfg& j : cfg.jogadores) {
     const auto n = std::count_if(cfg.jogadores.begin(), cfg.jogadores.end(),

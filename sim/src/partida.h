@@ -43,12 +43,10 @@ struct OpcoesDano {
   bool skill = false;
 };
 
-class Partida {
- public:
-  explicit Partida(ConfigPartida cfg);
-  ~Partida();
-  Partida(const Partida&) = delete;
-  Partida& operator=(const Partida&) = delete;
+// Everything a match holds. Only the match's own rules write it; the rest of the simulation
+// reads it through `Partida::estado`, and the app through `Simulacao`.
+struct EstadoPartida {
+  explicit EstadoPartida(ConfigPartida& cfg);
 
   // --- Construction arguments (constant for the whole match) ---
   ArenaPtr arena;
@@ -97,11 +95,23 @@ class Partida {
   std::vector<std::pair<int, Json>> filaEntradas;  // (slot, message) for the next tick
   std::array<double, 2> colossoAte{0.0, 0.0};
   std::array<double, 4> curasProntas{75.0, 75.0, 75.0, 75.0};
+  double ultimoPulso = 0;
+  std::array<TimeIa, 2> timesIa{};  // the bots' shared objective, team 0 and team 1
+};
+
+class Partida : private EstadoPartida {
+ public:
+  explicit Partida(ConfigPartida cfg);
+  ~Partida();
+  Partida(const Partida&) = delete;
+  Partida& operator=(const Partida&) = delete;
+
+  // The whole state, read-only.
+  const EstadoPartida& estado() const { return *this; }
+
   // Where the bridge heal points of "ponte_caos" stand, in the order of `curasProntas`.
   static constexpr std::array<V2, 4> pontosCuraPonte{
       {{1840, 1510}, {2620, 910}, {3380, 1490}, {4160, 890}}};
-  double ultimoPulso = 0;
-  std::array<TimeIa, 2> timesIa{};  // the bots' shared objective, team 0 and team 1
 
   // --- Units ---
   // Hands out the next unit id.
@@ -129,6 +139,8 @@ class Partida {
   // The caller sets `motivoFim`.
   void decidirPorPlacar_();
   void votarRendicao(int slot, bool voto);
+  // Every player left: the match ends on the score.
+  void encerrarPorAbandono();
 
   // --- Inputs ---
   // Movement ("in") applies at once; every other input waits for the next tick.
@@ -276,6 +288,10 @@ class Partida {
                  std::initializer_list<double> args);
 
  private:
+  // Bots think inside the tick; tests build their scenes by hand.
+  friend struct AcessoIa;
+  friend struct AcessoTestePartida;
+
   // Every unit ever created, in creation order (so by rising id).
   std::vector<std::unique_ptr<Unidade>> registro_;
   // Reused each tick: the unit list as it stood when the unit walk began, and the

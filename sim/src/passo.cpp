@@ -111,6 +111,12 @@ void Partida::decidirPorPlacar_() {
   vencedor = placar[0] >= placar[1] ? 0 : 1;
 }
 
+void Partida::encerrarPorAbandono() {
+  if (vencedor) return;
+  decidirPorPlacar_();
+  motivoFim = "abandono_total";
+}
+
 void Partida::votarRendicao(int slot, bool voto) {
   Heroi* eleitor = heroiDoSlot(slot);
   if (!eleitor) return;

@@ -20,8 +20,8 @@ std::int64_t inteiro(double v) { return arredondarInt64(v); }
 int melhorDoTime(const Partida& p, const std::vector<double>& notas, int time) {
   int escolhido = -1;
   double melhor = -1;
-  for (std::size_t i = 0; i < p.herois.size(); ++i) {
-    if (p.herois[i]->time != time) continue;
+  for (std::size_t i = 0; i < p.estado().herois.size(); ++i) {
+    if (p.estado().herois[i]->time != time) continue;
     if (notas[i] > melhor) {
       melhor = notas[i];
       escolhido = static_cast<int>(i);
@@ -34,26 +34,26 @@ int melhorDoTime(const Partida& p, const std::vector<double>& notas, int time) {
 
 double nota(const Partida& p, const Heroi& h) {
   double s = 0;
-  for (const Heroi* o : p.herois)
+  for (const Heroi* o : p.estado().herois)
     if (o->time == h.time) s += o->danoHerois;
   const double k = h.abates, a = h.assistencias, d = h.mortes;
   const double abatesTime =
-      (h.time == 0 || h.time == 1) ? p.abatesTime[static_cast<std::size_t>(h.time)] : 0;
+      (h.time == 0 || h.time == 1) ? p.estado().abatesTime[static_cast<std::size_t>(h.time)] : 0;
   double n = 4 + 1.1 * k + 0.7 * a - 0.9 * d + 3 * (k + a) / std::max(abatesTime, 1.0) +
              6 * h.danoHerois / (s + 1) + h.danoTorres / 4000 + h.cura / 4000 +
              h.danoRecebido / 12000;
-  if (p.vencedor && *p.vencedor == h.time) n += 1.5;
+  if (p.estado().vencedor && *p.estado().vencedor == h.time) n += 1.5;
   return limitar(n, 0, 15);
 }
 
 Json placar(const Partida& p) {
   double ouro[2] = {0, 0};
-  for (const Heroi* h : p.herois)
+  for (const Heroi* h : p.estado().herois)
     if (h->time == 0 || h->time == 1) ouro[h->time] += h->ouroTotal;
   Json conv = Json::array();
-  for (double ate : p.colossoAte) conv.push_back(restanteMs(ate, p.tempo));
+  for (double ate : p.estado().colossoAte) conv.push_back(restanteMs(ate, p.estado().tempo));
   Json jogadores = Json::array();
-  for (const Heroi* h : p.herois)
+  for (const Heroi* h : p.estado().herois)
     jogadores.push_back(Json{
         {"slot", h->slot},
         {"time", h->time},
@@ -68,13 +68,13 @@ Json placar(const Partida& p) {
         {"it", h->itens},
         {"cs", h->abatesTropas},
         {"vivo", h->vivo},
-        {"renasce_ms", h->vivo ? 0 : std::min(restanteMs(h->renasceEm, p.tempo), tetoMs)},
+        {"renasce_ms", h->vivo ? 0 : std::min(restanteMs(h->renasceEm, p.estado().tempo), tetoMs)},
         {"spell", h->centelha},
     });
   return Json{{"t", "placar"},
-              {"tm", inteiro(p.tempo * 1000)},
-              {"k", Json::array({p.abatesTime[0], p.abatesTime[1]})},
-              {"torres", Json::array({p.torresTime[0], p.torresTime[1]})},
+              {"tm", inteiro(p.estado().tempo * 1000)},
+              {"k", Json::array({p.estado().abatesTime[0], p.estado().abatesTime[1]})},
+              {"torres", Json::array({p.estado().torresTime[0], p.estado().torresTime[1]})},
               {"ouro", Json::array({inteiro(ouro[0]), inteiro(ouro[1])})},
               {"conv", std::move(conv)},
               {"jogadores", std::move(jogadores)}};
@@ -82,16 +82,16 @@ Json placar(const Partida& p) {
 
 Json resultado(const Partida& p) {
   std::vector<double> notas;
-  notas.reserve(p.herois.size());
-  for (const Heroi* h : p.herois) notas.push_back(nota(p, *h));
+  notas.reserve(p.estado().herois.size());
+  for (const Heroi* h : p.estado().herois) notas.push_back(nota(p, *h));
   int mvp = -1, mvpDerrota = -1;
-  if (p.vencedor) {
-    mvp = melhorDoTime(p, notas, *p.vencedor);
-    mvpDerrota = melhorDoTime(p, notas, 1 - *p.vencedor);
+  if (p.estado().vencedor) {
+    mvp = melhorDoTime(p, notas, *p.estado().vencedor);
+    mvpDerrota = melhorDoTime(p, notas, 1 - *p.estado().vencedor);
   }
   Json jogadores = Json::array();
-  for (std::size_t i = 0; i < p.herois.size(); ++i) {
-    const Heroi* h = p.herois[i];
+  for (std::size_t i = 0; i < p.estado().herois.size(); ++i) {
+    const Heroi* h = p.estado().herois[i];
     jogadores.push_back(Json{
         {"slot", h->slot},
         {"time", h->time},
@@ -118,9 +118,9 @@ Json resultado(const Partida& p) {
         {"abandonou", h->abandonou},
     });
   }
-  return Json{{"vencedor", p.vencedor ? Json(*p.vencedor) : Json()},
-              {"fim", p.motivoFim},
-              {"duracao_s", inteiro(p.tempo)},
+  return Json{{"vencedor", p.estado().vencedor ? Json(*p.estado().vencedor) : Json()},
+              {"fim", p.estado().motivoFim},
+              {"duracao_s", inteiro(p.estado().tempo)},
               {"versao_sim", "2.0.5"},
               {"jogadores", std::move(jogadores)}};
 }

@@ -140,10 +140,7 @@ void aplicarEntradaReplay(Partida& p, int slot, const Json& msg) {
   if (t != msg.end() && *t == "estado_ia") {
     if (Heroi* h = p.heroiDoSlot(slot)) h->autoPiloto = verdade(msg, "on");
   } else if (t != msg.end() && *t == "fim_abandono") {
-    if (!p.vencedor) {
-      p.decidirPorPlacar_();
-      p.motivoFim = "abandono_total";
-    }
+    p.encerrarPorAbandono();
   } else {
     p.entrada(slot, msg);
   }
@@ -246,7 +243,7 @@ ReprodutorReplay& ReprodutorReplay::operator=(ReprodutorReplay&&) noexcept = def
 
 void ReprodutorReplay::avancar() {
   Partida& p = *partida_;
-  while (proxima_ < entradas_.size() && entradas_[proxima_].tick == p.tick) {
+  while (proxima_ < entradas_.size() && entradas_[proxima_].tick == p.estado().tick) {
     const EntradaReplay& e = entradas_[proxima_++];
     aplicarEntradaReplay(p, e.slot, e.mensagem);
   }
@@ -254,8 +251,8 @@ void ReprodutorReplay::avancar() {
 }
 
 bool ReprodutorReplay::terminou() const {
-  return partida_->vencedor.has_value() ||
-         (partida_->tick >= totalTicks_ && proxima_ == entradas_.size());
+  return partida_->estado().vencedor.has_value() ||
+         (partida_->estado().tick >= totalTicks_ && proxima_ == entradas_.size());
 }
 
 }  // namespace sim

@@ -30,13 +30,13 @@ std::int64_t inteiro(double v) { return arredondarInt64(v); }
 constexpr double tempoCadaver = 1.2;
 constexpr double folgaTick = 1e-6;
 bool cadaverRecente(const Partida& p, const Unidade& u) {
-  return p.tempo - u.mortoEm <= tempoCadaver + folgaTick;
+  return p.estado().tempo - u.mortoEm <= tempoCadaver + folgaTick;
 }
 
 double raioVisao(const Partida& p, const Unidade& u) {
-  if (u.tipo == tipo_unidade::heroi) return p.regras_200 ? 820 : 950;
-  if (u.estrutura()) return p.regras_200 ? 950 : 1050;
-  return p.regras_200 ? 600 : 700;
+  if (u.tipo == tipo_unidade::heroi) return p.estado().regras_200 ? 820 : 950;
+  if (u.estrutura()) return p.estado().regras_200 ? 950 : 1050;
+  return p.estado().regras_200 ? 600 : 700;
 }
 
 bool temBuff(const Heroi& h, std::string_view id) {
@@ -48,11 +48,11 @@ bool temBuff(const Heroi& h, std::string_view id) {
 // The shop is open: in "ponte_caos" only at the start and at the base (or while dead);
 // elsewhere anywhere, unless the 1.9.1 rules keep it to the base.
 bool podeComprar(const Partida& p, const Heroi& h) {
-  const V2 base = p.arena->bases[static_cast<std::size_t>(h.time)];
+  const V2 base = p.estado().arena->bases[static_cast<std::size_t>(h.time)];
   const double d2 = dist2(h.x, h.y, base.x, base.y);
-  const double r = p.arena->raioBase;
-  if (p.modo == "ponte_caos") return !h.vivo || (p.tempo < 35 && d2 < r * r);
-  if (!p.regras_191) return true;
+  const double r = p.estado().arena->raioBase;
+  if (p.estado().modo == "ponte_caos") return !h.vivo || (p.estado().tempo < 35 && d2 < r * r);
+  if (!p.estado().regras_191) return true;
   return !h.vivo || d2 < (1.6 * r) * (1.6 * r);
 }
 
@@ -64,21 +64,21 @@ int rankMax(const Heroi& h, std::string_view k) {
 }
 
 bool podeEvoluir(const Partida& p, const Heroi& h, std::string_view k) {
-  return p.regras_200 && h.pontosEvolucao > 0 && h.ranks.ou(k, 0) < rankMax(h, k);
+  return p.estado().regras_200 && h.pontosEvolucao > 0 && h.ranks.ou(k, 0) < rankMax(h, k);
 }
 
 int xpProximo(const Heroi& h) { return h.nivel < h.nivelMax ? 80 + 58 * h.nivel : 0; }
 
 int proximaSentinela(const Partida& p) {
-  if (p.sentinelasAbatidas[0] > 3 || p.sentinelasAbatidas[1] > 3) return 4;
-  if (p.ordemSentinelas.empty()) return 0;
-  return p
-      .ordemSentinelas[static_cast<std::size_t>(p.sentinelasNascidas) % p.ordemSentinelas.size()];
+  if (p.estado().sentinelasAbatidas[0] > 3 || p.estado().sentinelasAbatidas[1] > 3) return 4;
+  if (p.estado().ordemSentinelas.empty()) return 0;
+  return p.estado().ordemSentinelas[static_cast<std::size_t>(p.estado().sentinelasNascidas) %
+                                    p.estado().ordemSentinelas.size()];
 }
 
 double recargaMult(const Partida& p) {
-  const Balanceamento& b = p.balanceamento;
-  return b.skill_recarga * (p.modo == "evento" ? b.evento_recarga : 1.0);
+  const Balanceamento& b = p.estado().balanceamento;
+  return b.skill_recarga * (p.estado().modo == "evento" ? b.evento_recarga : 1.0);
 }
 
 const SkillDef& skillDe(const Heroi& h, std::string_view k) {
@@ -96,7 +96,7 @@ struct Animacao {
 };
 
 Animacao animacao(const Partida& p, const Unidade& u) {
-  const double t = p.tempo;
+  const double t = p.estado().tempo;
   if (!u.vivo) return {6, ms(t - u.mortoEm), 1200};
   if (const auto* hp = dynamic_cast<const Heroi*>(&u)) {
     const Heroi& h = *hp;
@@ -107,7 +107,7 @@ Animacao animacao(const Partida& p, const Unidade& u) {
       else if (h.ultimaSkill == "s2")
         e = 4;
       else if (h.ultimaSkill == "s3")
-        e = p.regras_200 ? 7 : 5;
+        e = p.estado().regras_200 ? 7 : 5;
       else if (h.ultimaSkill == "ult")
         e = 5;
       if (e >= 0) return {e, ms(t - h.ultimoLancamentoEm), 700};
@@ -121,9 +121,10 @@ Animacao animacao(const Partida& p, const Unidade& u) {
 Json recargasRestantes(const Partida& p, const Heroi& h) {
   Json cd = Json::object();
   for (const char* k : {"s1", "s2", "ult", "spell"})
-    cd[k] = msRestante(h.recargas.ou(k, 0.0), p.tempo);
-  if (p.regras_200)
-    for (const char* k : {"s3", "ativo"}) cd[k] = msRestante(h.recargas.ou(k, 0.0), p.tempo);
+    cd[k] = msRestante(h.recargas.ou(k, 0.0), p.estado().tempo);
+  if (p.estado().regras_200)
+    for (const char* k : {"s3", "ativo"})
+      cd[k] = msRestante(h.recargas.ou(k, 0.0), p.estado().tempo);
   return cd;
 }
 
@@ -136,7 +137,7 @@ Json recargasTotais(const Partida& p, const Heroi& h) {
   Json cdt = Json::object();
   cdt["s1"] = total("s1", 5);
   cdt["s2"] = total("s2", 5);
-  if (p.regras_200) cdt["s3"] = total("s3", 5);
+  if (p.estado().regras_200) cdt["s3"] = total("s3", 5);
   cdt["ult"] = total("ult", 3);
   cdt["spell"] = inteiro(centelhaPorId(h.centelha).recarga * 1000);
   return cdt;
@@ -144,34 +145,35 @@ Json recargasTotais(const Partida& p, const Heroi& h) {
 
 Json sentinelas(const Partida& p, const Heroi& h) {
   Json atuais = Json::array();
-  for (const Acampamento& a : p.acampamentos)
+  for (const Acampamento& a : p.estado().acampamentos)
     for (const Fera* f : a.feras)
       if (f->vivo && f->tipo == tipo_unidade::sentinela) atuais.push_back(f->variante);
   Json pilhas = Json::array();
-  for (const auto& time : p.acumulosSentinela) pilhas.push_back(Json(time));
-  return Json{{"proxima", proximaSentinela(p)},
-              {"atuais", std::move(atuais)},
-              {"pilhas", std::move(pilhas)},
-              {"almas", Json::array({p.almaSentinela[0], p.almaSentinela[1]})},
-              {"abates", Json::array({p.sentinelasAbatidas[0], p.sentinelasAbatidas[1]})},
-              {"ancia_ms", msRestante(h.anciaAte, p.tempo)}};
+  for (const auto& time : p.estado().acumulosSentinela) pilhas.push_back(Json(time));
+  return Json{
+      {"proxima", proximaSentinela(p)},
+      {"atuais", std::move(atuais)},
+      {"pilhas", std::move(pilhas)},
+      {"almas", Json::array({p.estado().almaSentinela[0], p.estado().almaSentinela[1]})},
+      {"abates", Json::array({p.estado().sentinelasAbatidas[0], p.estado().sentinelasAbatidas[1]})},
+      {"ancia_ms", msRestante(h.anciaAte, p.estado().tempo)}};
 }
 
 }  // namespace
 
 bool pontoVisivelPara(const Partida& p, int time, double x, double y) {
-  for (const Unidade* u : p.unidades) {
+  for (const Unidade* u : p.estado().unidades) {
     if (u->time != time || !u->vivo) continue;
     const double r = raioVisao(p, *u);
     if (dist2(u->x, u->y, x, y) < r * r) return true;
   }
-  for (const Vigia& v : p.vigias)
+  for (const Vigia& v : p.estado().vigias)
     if (v.time == time && dist2(v.x, v.y, x, y) < 650.0 * 650.0) return true;
   return false;
 }
 
 int estado_(const Partida& p, const Unidade& u) {
-  const double t = p.tempo;
+  const double t = p.estado().tempo;
   const auto* h = dynamic_cast<const Heroi*>(&u);
   const auto* torre = dynamic_cast<const Torre*>(&u);
   int e = 0;
@@ -191,7 +193,7 @@ int estado_(const Partida& p, const Unidade& u) {
                             u.tipo == tipo_unidade::tropaCerco ||
                             u.tipo == tipo_unidade::superTropa;
   if (tropaOuHeroi && (u.time == 0 || u.time == 1) &&
-      t < p.colossoAte[static_cast<std::size_t>(u.time)])
+      t < p.estado().colossoAte[static_cast<std::size_t>(u.time)])
     e |= 2048;
   if (t < u.presoAte || t < u.invulneravelAte) e |= 4096;
   if (h && h->autoPiloto && !h->bot) e |= 8192;
@@ -205,7 +207,7 @@ Json codificarUnidade(const Partida& p, const Unidade& u) {
   if (const auto* h = dynamic_cast<const Heroi*>(&u)) {
     a.push_back(h->def->indice);
     a.push_back(h->nivel);
-    a.push_back(p.tempo < h->escudoAte ? inteiro(h->escudo) : 0);
+    a.push_back(p.estado().tempo < h->escudoAte ? inteiro(h->escudo) : 0);
     a.push_back(h->slot);
     a.push_back(h->skin);
   } else if (const auto* t = dynamic_cast<const Torre*>(&u)) {
@@ -220,33 +222,33 @@ Json codificarUnidade(const Partida& p, const Unidade& u) {
   a.push_back(an.estado);
   a.push_back(an.idade);
   a.push_back(an.duracao);
-  a.push_back(ms(p.tempo - u.atingidoEm));
+  a.push_back(ms(p.estado().tempo - u.atingidoEm));
   a.push_back(inteiro(u.golpeDx * 1000));
   a.push_back(inteiro(u.golpeDy * 1000));
-  a.push_back(msRestante(u.feridaAte, p.tempo));
+  a.push_back(msRestante(u.feridaAte, p.estado().tempo));
   return a;
 }
 
 Json estadoDoHeroi(const Partida& p, const Heroi& h) {
-  const double t = p.tempo;
-  const Balanceamento& bal = p.balanceamento;
+  const double t = p.estado().tempo;
+  const Balanceamento& bal = p.estado().balanceamento;
   Json eu = Json::object();
   eu["ouro"] = std::clamp<std::int64_t>(paraInt64(std::floor(h.ouro)), 0, tetoMs);
-  eu["evolucao"] = p.evolucao;
-  eu["arvore"] = p.arvore_itens;
-  eu["r191"] = p.regras_191;
+  eu["evolucao"] = p.estado().evolucao;
+  eu["arvore"] = p.estado().arvore_itens;
+  eu["r191"] = p.estado().regras_191;
   eu["loja_aqui"] = podeComprar(p, h);
-  if (p.modo == "ponte_caos") {
+  if (p.estado().modo == "ponte_caos") {
     Json curas = Json::array();
-    for (double c : p.curasProntas) curas.push_back(t >= c);
+    for (double c : p.estado().curasProntas) curas.push_back(t >= c);
     eu["cura_ponte"] = std::move(curas);
   }
   // A real with the evolution rules, the int 1 without: readers tell them apart.
-  if (p.evolucao)
+  if (p.estado().evolucao)
     eu["custo_itens"] = bal.custo_itens;
   else
     eu["custo_itens"] = 1;
-  if (p.evolucao && !bal.ajustes->custosArmas().empty()) {
+  if (p.estado().evolucao && !bal.ajustes->custosArmas().empty()) {
     Json custos = Json::object();
     for (const auto& [id, f] : bal.ajustes->custosArmas()) custos[id] = f;
     eu["custos_armas"] = std::move(custos);
@@ -257,7 +259,7 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
   eu["xp"] =
       Json::array({std::clamp<std::int64_t>(paraInt64(std::floor(h.xp)), 0, tetoMs), xpProximo(h)});
   eu["nv"] = h.nivel;
-  if (p.taticas) {
+  if (p.estado().taticas) {
     eu["quarta"] = h.quarta ? Json(*h.quarta) : Json();
     eu["frasco"] = h.frasco ? Json(std::string(idFrasco(*h.frasco))) : Json();
     eu["frasco_ms"] = msRestante(h.frascoPronto, t);
@@ -268,19 +270,19 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
   eu["cdt"] = recargasTotais(p, h);
   Json rk = Json::object();
   for (const char* k : {"s1", "s2", "ult"}) rk[k] = h.ranks.ou(k, 0);
-  if (p.regras_200) rk["s3"] = h.ranks.ou("s3", 0);
+  if (p.estado().regras_200) rk["s3"] = h.ranks.ou("s3", 0);
   eu["rk"] = std::move(rk);
-  if (p.regras_200) eu["r200"] = true;
-  if (p.regras_205) {
+  if (p.estado().regras_200) eu["r200"] = true;
+  if (p.estado().regras_205) {
     eu["r205"] = true;
     eu["sentinela205"] = sentinelas(p, h);
     Json inibidores = Json::array();
-    for (const Torre* i : p.inibidores)
+    for (const Torre* i : p.estado().inibidores)
       inibidores.push_back(Json::array({i->id, i->time, i->rota, inteiro(i->x), inteiro(i->y),
                                         i->vivo, msRestante(i->renasceEm, t)}));
     eu["inibidores"] = std::move(inibidores);
   }
-  if (p.regras_200) {
+  if (p.estado().regras_200) {
     eu["pts"] = h.pontosEvolucao;
     Json evo = Json::array();
     for (const char* k : {"s1", "s2", "s3", "ult"})
@@ -288,7 +290,7 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
     eu["evo"] = std::move(evo);
     eu["auto_ev"] = h.autoEvoluir;
     Json obj = Json::array();
-    for (const Acampamento& a : p.acampamentos) {
+    for (const Acampamento& a : p.estado().acampamentos) {
       if (a.def.tipo != "sentinela" && a.def.tipo != "colosso") continue;
       const bool vivo = a.vivo();
       obj.push_back(Json::array({a.def.tipo, inteiro(a.def.x), inteiro(a.def.y), vivo ? 1 : 0,
@@ -298,7 +300,7 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
     eu["vg_c"] = h.cargasVigia;
     eu["vg_ms"] = h.cargasVigia > 1 ? 0 : msRestante(h.proximaCargaVigia, t);
     Json vg = Json::array();
-    for (const Vigia& v : p.vigias)
+    for (const Vigia& v : p.estado().vigias)
       if (v.time == h.time)
         vg.push_back(Json::array({inteiro(v.x), inteiro(v.y), msRestante(v.fim, t)}));
     eu["vg"] = std::move(vg);
@@ -334,7 +336,7 @@ Json retratoPara(const Partida& p, int slot) {
   if (!eu) return Json();
   const int v = eu->time;
   Json u = Json::array();
-  for (const Unidade* x : p.unidades) {
+  for (const Unidade* x : p.estado().unidades) {
     bool envia;
     if (x->estrutura())
       envia = true;
@@ -350,7 +352,7 @@ Json retratoPara(const Partida& p, int slot) {
   }
   Json fx = Json::array();
   Json fxTime = Json::array();
-  for (const Fx& f : p.fx) {
+  for (const Fx& f : p.estado().fx) {
     if (f.time != v && f.time != -1 && !pontoVisivelPara(p, v, f.x, f.y)) continue;
     Json e = Json::array({f.tipo});
     for (double a : f.args) e.push_back(inteiro(a));
@@ -359,15 +361,16 @@ Json retratoPara(const Partida& p, int slot) {
   }
   Json s = Json::object();
   s["t"] = "s";
-  s["k"] = p.tick;
-  s["tm"] = inteiro(p.tempo * 1000);
+  s["k"] = p.estado().tick;
+  s["tm"] = inteiro(p.estado().tempo * 1000);
   s["a"] = eu->ultimaEntrada;
   s["u"] = std::move(u);
   s["fx"] = std::move(fx);
   s["fx_time"] = std::move(fxTime);
   s["eu"] = estadoDoHeroi(p, *eu);
-  if (p.modo == "captura")
-    s["captura"] = p.captura.paraJson(p.balanceamento.captura_alvo, p.balanceamento.captura_tempo);
+  if (p.estado().modo == "captura")
+    s["captura"] = p.estado().captura.paraJson(p.estado().balanceamento.captura_alvo,
+                                               p.estado().balanceamento.captura_tempo);
   return s;
 }
 

@@ -248,10 +248,10 @@ std::optional<Argumentos> lerArgumentos(const std::vector<std::string>& args) {
 
 Rodada fimDe(const Partida& p) {
   Rodada r;
-  r.fim = p.motivoFim;
+  r.fim = p.estado().motivoFim;
   r.hash = p.hashEstado();
-  r.ticks = p.tick;
-  if (p.vencedor) r.resultado = resultado(p);
+  r.ticks = p.estado().tick;
+  if (p.estado().vencedor) r.resultado = resultado(p);
   return r;
 }
 
@@ -307,10 +307,10 @@ Rodada rodar(const OpcoesRodada& o, const std::function<void(const Partida&)>& a
 
   const int limite = std::clamp(o.limiteTicks, 1, 81000);
   Json entradas = Json::array();
-  while (!p.vencedor && p.tick < limite) {
+  while (!p.estado().vencedor && p.estado().tick < limite) {
     for (auto& [slot, r] : roteiros) {
       if (auto m = r.proxima()) {
-        entradas.push_back(Json::array({p.tick, slot, *m}));
+        entradas.push_back(Json::array({p.estado().tick, slot, *m}));
         aplicarEntradaReplay(p, slot, *m);
       }
     }
@@ -321,7 +321,7 @@ Rodada rodar(const OpcoesRodada& o, const std::function<void(const Partida&)>& a
   Rodada res = fimDe(p);
   res.replay = Json{{"formato", 2},
                     {"versao_sim", "2.0.5"},
-                    {"total_ticks", std::max(p.tick, 1)},
+                    {"total_ticks", std::max(p.estado().tick, 1)},
                     {"jogadores", std::move(jogadores)},
                     {"arena", o.arena},
                     {"seed", o.semente},

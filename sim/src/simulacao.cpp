@@ -12,6 +12,6 @@ Simulacao& Simulacao::operator=(Simulacao&&) noexcept = default;
 void Simulacao::passo() { partida_->passo(); }
 void Simulacao::entrada(int slot, const Json& msg) { partida_->entrada(slot, msg); }
 std::uint64_t Simulacao::hashEstado() const { return partida_->hashEstado(); }
-bool Simulacao::terminou() const { return partida_->vencedor.has_value(); }
+bool Simulacao::terminou() const { return partida_->estado().vencedor.has_value(); }
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -31,7 +32,7 @@ std::unique_ptr<Mesa> mesa(const std::string& centelha) {
   m->b = m->p->heroiDoSlot(1);
   m->c = m->p->heroiDoSlot(2);
   m->e = m->p->heroiDoSlot(3);
-  for (Heroi* h : m->p->herois) {
+  for (Heroi* h : est(*m->p).herois) {
     neutralizar(*m->p, *h, m->r);
     h->nivel = 4;
   }
@@ -40,16 +41,16 @@ std::unique_ptr<Mesa> mesa(const std::string& centelha) {
   por(*m->b, 5400, 2000);
   por(*m->c, 3400, 2300);
   por(*m->e, 3400, 1000);
-  for (Unidade* u : m->p->unidades) u->visivel = {true, true};
-  m->p->tempo = 100;
-  m->p->fx.clear();
+  for (Unidade* u : est(*m->p).unidades) u->visivel = {true, true};
+  est(*m->p).tempo = 100;
+  est(*m->p).fx.clear();
   return m;
 }
 
 Fera& fera(Partida& p, double x, double y, double raio) {
   Fera* f = p.criar<Fera>(tipo_unidade::feraPequena, "teste", 0, x, y, raio);
   f->vida = f->vidaMax = 3000;
-  p.unidades.push_back(f);
+  est(p).unidades.push_back(f);
   return *f;
 }
 
@@ -126,7 +127,7 @@ TEST(Centelhas, EgideArrancadaECeifa) {
          alvo(*m.p, 0, 3500, 2100);
          Unidade* d = m.p->criar<Unidade>(tipo_unidade::boneco, 1, 3300, 2000, 36.0);
          d->vida = d->vidaMax = 2400;
-         m.p->unidades.push_back(d);
+         est(*m.p).unidades.push_back(d);
        },
        {}},
   };
@@ -137,7 +138,7 @@ TEST(Centelhas, EgideArrancadaECeifa) {
     m->p->lancar(*m->a, "spell", std::nullopt, std::nullopt, std::nullopt);
     if (!c.conferir) {
       EXPECT_EQ(m->p->hashEstado(), antes) << c.nome;
-      EXPECT_TRUE(m->p->fx.empty()) << c.nome;
+      EXPECT_TRUE(est(*m->p).fx.empty()) << c.nome;
       continue;
     }
     SCOPED_TRACE(c.nome);

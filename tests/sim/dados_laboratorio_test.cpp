@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/src/partida.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -78,7 +79,7 @@ void conferir(const HeroiDef& def, const std::string& k) {
   ASSERT_EQ(h.nivel, 5);
   ASSERT_EQ(h.ranks.ou(k, 0), 1);
   Unidade* boneco = nullptr;
-  for (Unidade* u : p.unidades)
+  for (Unidade* u : est(p).unidades)
     if (u->tipo == tipo_unidade::boneco) boneco = u;
   ASSERT_NE(boneco, nullptr);
   ASSERT_NEAR(boneco->y, kY - 230, 1e-9);
@@ -106,7 +107,7 @@ void conferir(const HeroiDef& def, const std::string& k) {
   for (int tick = 0; tick < 30; ++tick) {
     p.passo();
     if (tick == 0) {
-      tCast = p.tempo;
+      tCast = est(p).tempo;
       // Accepted: the cooldown runs from now.
       EXPECT_NEAR(h.recargas.ou(k, 0.0), tCast + s.recargaNo(1) * (1 - h.reducaoRecarga), 1e-9);
       if (s.tipo == TipoSkill::proprio) {
@@ -130,8 +131,8 @@ void conferir(const HeroiDef& def, const std::string& k) {
         EXPECT_GT(h.avancoAte, tCast);
       }
       if (s.tipo == TipoSkill::area || s.tipo == TipoSkill::zona) {
-        ASSERT_FALSE(p.zonas.empty());
-        const Zona& z = p.zonas.back();
+        ASSERT_FALSE(est(p).zonas.empty());
+        const Zona& z = est(p).zonas.back();
         EXPECT_EQ(z.skill, &s);
         EXPECT_NEAR(z.x, boneco->x, 1e-9);
         EXPECT_NEAR(z.y, boneco->y, 1e-9);
@@ -139,7 +140,7 @@ void conferir(const HeroiDef& def, const std::string& k) {
                     tCast + (s.tipo == TipoSkill::area ? s.atraso : s.duracao), 1e-9);
       }
     }
-    for (const Fx& f : p.fx) {
+    for (const Fx& f : est(p).fx) {
       if (f.time == h.time) r.efeitos.push_back(f.tipo);
       const int alvo = static_cast<int>(f.args.empty() ? -1 : f.args[0]);
       if (f.tipo == "d" && alvo == boneco->id && static_cast<int>(f.args[3]) == h.id) {

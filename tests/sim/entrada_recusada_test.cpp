@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -44,11 +45,11 @@ TEST(Entrada, RecusaOQueOTickNaoProcessaria) {
     SCOPED_TRACE(k.nome);
     auto p = duelo();
     p->entrada(0, k.msg);
-    const bool naFila = !p->filaEntradas.empty() || p->herois[0]->movX != 0;
+    const bool naFila = !est(*p).filaEntradas.empty() || est(*p).herois[0]->movX != 0;
     EXPECT_EQ(naFila, k.aceita);
     EXPECT_NO_THROW(p->hashEstado());
     EXPECT_NO_THROW(p->passo());
-    EXPECT_EQ(p->tick, 1);
+    EXPECT_EQ(est(*p).tick, 1);
   }
 
   // Far too deep to copy or print recursively: refused without either.
@@ -56,7 +57,7 @@ TEST(Entrada, RecusaOQueOTickNaoProcessaria) {
   fundo["extra"] = aninhado(58000);
   auto p = duelo();
   p->entrada(0, fundo);
-  EXPECT_TRUE(p->filaEntradas.empty());
+  EXPECT_TRUE(est(*p).filaEntradas.empty());
   EXPECT_NO_THROW(p->passo());
 }
 

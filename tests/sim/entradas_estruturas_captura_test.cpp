@@ -11,6 +11,7 @@
 
 #include "sim/src/captura.h"
 #include "sim/src/partida.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -33,7 +34,7 @@ class Entradas : public ::testing::Test {
     c.modo = "classica";
     return c;
   }
-  Heroi& h() { return *p.herois[0]; }
+  Heroi& h() { return *est(p).herois[0]; }
 
   Partida p;
 };
@@ -56,8 +57,8 @@ TEST_F(Entradas, MovimentoAplicaNaHoraLimitadoAoCirculo) {
     EXPECT_DOUBLE_EQ(h().movX, c.mx) << c.msg.dump();
     EXPECT_DOUBLE_EQ(h().movY, c.my) << c.msg.dump();
   }
-  EXPECT_TRUE(p.filaEntradas.empty());
-  EXPECT_EQ(p.tick, 0);
+  EXPECT_TRUE(est(p).filaEntradas.empty());
+  EXPECT_EQ(est(p).tick, 0);
 }
 
 TEST_F(Entradas, NumeroQSoSobe) {
@@ -72,7 +73,7 @@ TEST_F(Entradas, NumeroQSoSobe) {
   EXPECT_EQ(h().ultimaEntrada, 9);
   p.entrada(0, Json{{"t", "in"}, {"q", 1e30}});
   EXPECT_EQ(h().ultimaEntrada, std::numeric_limits<int>::max());
-  EXPECT_EQ(p.herois[1]->ultimaEntrada, 0);
+  EXPECT_EQ(est(p).herois[1]->ultimaEntrada, 0);
 }
 
 TEST_F(Entradas, MensagensMalFormadasOuSemHeroiNaoMudamNada) {
@@ -98,16 +99,16 @@ TEST_F(Entradas, FilaAplicaNoProximoTickNaOrdem) {
   p.entrada(0, Json{{"t", "sinal"}, {"tipo", "dança"}});
   p.entrada(0, Json{{"t", "sinal"}, {"x", 1}});
   p.entrada(0, Json{{"t", "auto"}, {"on", true}});
-  EXPECT_EQ(p.filaEntradas.size(), 5u);
-  EXPECT_TRUE(p.eventos.empty());
+  EXPECT_EQ(est(p).filaEntradas.size(), 5u);
+  EXPECT_TRUE(est(p).eventos.empty());
   EXPECT_FALSE(h().autoPiloto);
 
   p.passo();
-  EXPECT_TRUE(p.filaEntradas.empty());
-  const Heroi& outro = *p.herois[1];
-  ASSERT_EQ(p.eventos.size(), 2u);
-  EXPECT_EQ(p.eventos[0], Json::array({"sinal", 0, 0, "atacar", 11, -11}));
-  EXPECT_EQ(p.eventos[1],
+  EXPECT_TRUE(est(p).filaEntradas.empty());
+  const Heroi& outro = *est(p).herois[1];
+  ASSERT_EQ(est(p).eventos.size(), 2u);
+  EXPECT_EQ(est(p).eventos[0], Json::array({"sinal", 0, 0, "atacar", 11, -11}));
+  EXPECT_EQ(est(p).eventos[1],
             Json::array({"sinal", 1, 4, "ok", std::llround(outro.x), std::llround(outro.y)}));
   EXPECT_TRUE(h().autoPiloto);
 }
@@ -137,12 +138,12 @@ TEST_F(Entradas, LancarComRecargaInstantaneaZeraAsRecargas) {
   h().recargaInstantanea = true;
   p.entrada(0, Json{{"t", "cast"}, {"k", "s1"}});
   p.passo();
-  for (const auto& [k, pronto] : h().recargas) EXPECT_EQ(pronto, p.tempo) << k;
+  for (const auto& [k, pronto] : h().recargas) EXPECT_EQ(pronto, est(p).tempo) << k;
 
-  p.herois[1]->recargas["s2"] = 40;
+  est(p).herois[1]->recargas["s2"] = 40;
   p.entrada(4, Json{{"t", "cast"}, {"k", "s2"}});
   p.passo();
-  EXPECT_EQ(p.herois[1]->recargas.ou("s2", 0), 40);
+  EXPECT_EQ(est(p).herois[1]->recargas.ou("s2", 0), 40);
 }
 
 // --- Structures ---
@@ -157,12 +158,12 @@ class Estruturas : public ::testing::Test {
     return Partida(std::move(c));
   }
   static Torre& torre(Partida& p, int time, const std::string& rota, int nivel) {
-    for (Torre* t : p.torres)
+    for (Torre* t : est(p).torres)
       if (t->time == time && t->rota == rota && t->nivel == nivel) return *t;
     throw std::logic_error("no such tower");
   }
   static Torre& inibidor(Partida& p, int time, const std::string& rota) {
-    for (Torre* t : p.inibidores)
+    for (Torre* t : est(p).inibidores)
       if (t->time == time && t->rota == rota) return *t;
     throw std::logic_error("no such inhibitor");
   }
@@ -187,18 +188,18 @@ TEST_F(Estruturas, TorresCaemDeForaParaDentro) {
 
 TEST_F(Estruturas, NucleoSemInibidores) {
   Partida p = montar(false);
-  EXPECT_FALSE(p.podeAtacarEstrutura(*p.nucleos[0]));
+  EXPECT_FALSE(p.podeAtacarEstrutura(*est(p).nucleos[0]));
   torre(p, 0, "bot", 2).vivo = false;  // the innermost tower alone is enough
   EXPECT_TRUE(p.rotaAberta_(0, "bot"));
-  EXPECT_TRUE(p.podeAtacarEstrutura(*p.nucleos[0]));
-  EXPECT_FALSE(p.podeAtacarEstrutura(*p.nucleos[1]));
+  EXPECT_TRUE(p.podeAtacarEstrutura(*est(p).nucleos[0]));
+  EXPECT_FALSE(p.podeAtacarEstrutura(*est(p).nucleos[1]));
 
   Partida caos = montar(false, "ponte_caos");
   derrubar(caos, 0, "meio");
-  caos.tempo = 719.9;
-  EXPECT_FALSE(caos.podeAtacarEstrutura(*caos.nucleos[0]));
-  caos.tempo = 720;
-  EXPECT_TRUE(caos.podeAtacarEstrutura(*caos.nucleos[0]));
+  est(caos).tempo = 719.9;
+  EXPECT_FALSE(caos.podeAtacarEstrutura(*est(caos).nucleos[0]));
+  est(caos).tempo = 720;
+  EXPECT_TRUE(caos.podeAtacarEstrutura(*est(caos).nucleos[0]));
 }
 
 TEST_F(Estruturas, NucleoComInibidores) {
@@ -207,14 +208,14 @@ TEST_F(Estruturas, NucleoComInibidores) {
   EXPECT_FALSE(p.podeAtacarEstrutura(inibTop));
   derrubar(p, 1, "top");
   EXPECT_TRUE(p.podeAtacarEstrutura(inibTop));
-  EXPECT_FALSE(p.podeAtacarEstrutura(*p.nucleos[1]));  // the inhibitor still stands
+  EXPECT_FALSE(p.podeAtacarEstrutura(*est(p).nucleos[1]));  // the inhibitor still stands
   inibTop.vivo = false;
-  EXPECT_TRUE(p.podeAtacarEstrutura(*p.nucleos[1]));
+  EXPECT_TRUE(p.podeAtacarEstrutura(*est(p).nucleos[1]));
   inibTop.vivo = true;  // risen again
-  EXPECT_FALSE(p.podeAtacarEstrutura(*p.nucleos[1]));
+  EXPECT_FALSE(p.podeAtacarEstrutura(*est(p).nucleos[1]));
   // A fallen inhibitor whose lane is closed opens nothing.
   inibidor(p, 1, "bot").vivo = false;
-  EXPECT_FALSE(p.podeAtacarEstrutura(*p.nucleos[1]));
+  EXPECT_FALSE(p.podeAtacarEstrutura(*est(p).nucleos[1]));
 }
 
 // --- Capture shrines ---
@@ -312,10 +313,10 @@ TEST(CapturaNaPartida, SoOModoCapturaPontua) {
     cfg.modo = modo;
     cfg.jogadores = {jogador(0, 1)};
     Partida p(std::move(cfg));
-    p.herois[0]->x = 3700;
-    p.herois[0]->y = 1400;
+    est(p).herois[0]->x = 3700;
+    est(p).herois[0]->y = 1400;
     for (int i = 0; i < 76; ++i) p.passo();
-    EXPECT_EQ(p.captura.santuarios[2].dono, std::string(modo) == "captura" ? 1 : -1) << modo;
+    EXPECT_EQ(est(p).captura.santuarios[2].dono, std::string(modo) == "captura" ? 1 : -1) << modo;
   }
 }
 

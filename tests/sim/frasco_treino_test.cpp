@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -23,11 +24,11 @@ std::unique_ptr<Base> base(bool taticas = true, bool treino = false) {
   o.taticas = taticas;
   o.treino = treino;
   b->p = duelo(o);
-  b->p->laboratorioTreino = treino;
+  est(*b->p).laboratorioTreino = treino;
   b->h = b->p->heroiDoSlot(0);
   neutralizar(*b->p, *b->h, b->r);
   por(*b->h, 3400, 2000);
-  b->p->tempo = 100;
+  est(*b->p).tempo = 100;
   return b;
 }
 
@@ -39,7 +40,7 @@ TEST(Frasco, RecusasNaoMudamNada) {
   };
   const auto beber = [](Base& b) { return b.p->usarFrasco(*b.h); };
   const Caso casos[] = {
-      {"sem taticas", [](Base& b) { b.p->taticas = false; }, beber},
+      {"sem taticas", [](Base& b) { est(*b.p).taticas = false; }, beber},
       {"morto", [](Base& b) { b.h->vivo = false; }, beber},
       {"atordoado", [](Base& b) { b.h->atordoadoAte = 101; }, beber},
       {"em estase", [](Base& b) { b.h->invulneravelAte = 101; }, beber},
@@ -49,7 +50,7 @@ TEST(Frasco, RecusasNaoMudamNada) {
       {"chave nao texto", [](Base&) {}, [](Base& b) { return b.p->escolherBeneficio(*b.h, 1); }},
       {"janela fechada", [](Base& b) { b.h->beneficioAte = 100; },
        [](Base& b) { return b.p->escolherBeneficio(*b.h, "vigor"); }},
-      {"beneficio sem taticas", [](Base& b) { b.p->taticas = false; },
+      {"beneficio sem taticas", [](Base& b) { est(*b.p).taticas = false; },
        [](Base& b) { return b.p->escolherBeneficio(*b.h, "vigor"); }},
   };
   for (const Caso& c : casos) {
@@ -74,12 +75,12 @@ TEST(Frasco, BebidaEBeneficiosComForca) {
   EXPECT_DOUBLE_EQ(b->h->frascoPronto, 145);
   b->h->frasco = Frasco::guarda;
   EXPECT_FALSE(b->p->usarFrasco(*b->h));
-  b->p->tempo = 145;
+  est(*b->p).tempo = 145;
   EXPECT_TRUE(b->p->usarFrasco(*b->h));
   EXPECT_DOUBLE_EQ(b->h->escudo, 100);
 
   auto f = base();
-  f->p->balanceamento =
+  est(*f->p).balanceamento =
       Balanceamento::deJson(Json{{"revisao", 1}, {"ajustes", {{"beneficio_forca", 1.25}}}});
   f->h->vida = 500;
   f->h->beneficioAte = 110;
@@ -96,9 +97,9 @@ TEST(Frasco, BebidaEBeneficiosComForca) {
 }
 
 int bonecos(const Partida& p) {
-  return static_cast<int>(std::count_if(p.unidades.begin(), p.unidades.end(), [](const Unidade* u) {
-    return u->tipo == tipo_unidade::boneco;
-  }));
+  return static_cast<int>(
+      std::count_if(est(p).unidades.begin(), est(p).unidades.end(),
+                    [](const Unidade* u) { return u->tipo == tipo_unidade::boneco; }));
 }
 
 void lab(Base& b, const std::string& acao, Json extra = Json::object()) {
@@ -121,7 +122,7 @@ TEST(Treino, OuroNivelERecargas) {
     EXPECT_DOUBLE_EQ(b->h->ouro, c.depois) << c.antes;
   }
   auto b = base(false, true);
-  b->p->balanceamento =
+  est(*b->p).balanceamento =
       Balanceamento::deJson(Json{{"revisao", 1}, {"ajustes", {{"nivel_max", 13}}}});
   b->h->nivelMax = 13;
   b->h->nivel = 12;
@@ -154,7 +155,7 @@ TEST(Treino, Bonecos) {
   for (int i = 0; i < 5; ++i) lab(*b, "boneco");
   EXPECT_EQ(bonecos(*b->p), 4);
   const Unidade* primeiro = nullptr;
-  for (const Unidade* u : b->p->unidades)
+  for (const Unidade* u : est(*b->p).unidades)
     if (u->tipo == tipo_unidade::boneco && !primeiro) primeiro = u;
   ASSERT_NE(primeiro, nullptr);
   EXPECT_EQ(primeiro->time, 1);
@@ -163,7 +164,7 @@ TEST(Treino, Bonecos) {
   EXPECT_NEAR(primeiro->x, 3630, 1e-9);
   // A dummy never dies; clearing drops them all and marks them gone.
   std::vector<Unidade*> lista;
-  for (Unidade* u : b->p->unidades)
+  for (Unidade* u : est(*b->p).unidades)
     if (u->tipo == tipo_unidade::boneco) lista.push_back(u);
   b->p->causarDano(*b->h, *lista[0], 5000, TipoDano::verdadeiro);
   EXPECT_DOUBLE_EQ(lista[0]->vida, 2400);
@@ -175,7 +176,7 @@ TEST(Treino, Bonecos) {
   // A wall straight ahead: the first candidate that fits, 0.8 rad aside. The spot is
   // searched: straight ahead does not fit, 0.8 rad does.
   auto w = base(false, true);
-  const Mapa& mapa = w->p->mapa;
+  const Mapa& mapa = est(*w->p).mapa;
   std::optional<V2> ponto;
   for (double x = 3400; x < 6000 && !ponto; x += 5)
     for (double y = 1400; y <= 2600 && !ponto; y += 20)
@@ -184,13 +185,13 @@ TEST(Treino, Bonecos) {
         ponto = V2{x, y};
   ASSERT_TRUE(ponto);
   por(*w->h, ponto->x, ponto->y);
-  for (Unidade* u : w->p->unidades)
+  for (Unidade* u : est(*w->p).unidades)
     if (u != w->h && u->tipo == tipo_unidade::heroi) por(*u, 100, 100);
   w->h->direcao = 0;
   lab(*w, "boneco");
   ASSERT_EQ(bonecos(*w->p), 1);
-  EXPECT_NEAR(w->p->unidades.back()->x, ponto->x + 230 * std::cos(0.8), 1e-9);
-  EXPECT_NEAR(w->p->unidades.back()->y, ponto->y + 230 * std::sin(0.8), 1e-9);
+  EXPECT_NEAR(est(*w->p).unidades.back()->x, ponto->x + 230 * std::cos(0.8), 1e-9);
+  EXPECT_NEAR(est(*w->p).unidades.back()->y, ponto->y + 230 * std::sin(0.8), 1e-9);
 }
 
 TEST(Treino, SoEmLaboratorioESoParaHumanos) {
@@ -201,7 +202,7 @@ TEST(Treino, SoEmLaboratorioESoParaHumanos) {
   for (const Caso c :
        {Caso{true, false, true}, Caso{false, false, false}, Caso{true, true, false}}) {
     auto b = base(false, c.lab);
-    b->p->treino = true;
+    est(*b->p).treino = true;
     b->h->bot = c.bot;
     b->h->ouro = 0;
     b->p->entrada(0, Json{{"t", "laboratorio"}, {"acao", "ouro"}});

@@ -15,6 +15,7 @@
 #include "sim/src/ia_regras.h"
 #include "sim/src/partida.h"
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -48,8 +49,8 @@ struct Cena {
 Cena cena(const Opcoes& o = {}, const char* heroi = "aegis", const char* inimigo = "aegis") {
   Cena c{luta::partida({bot(0, 0, heroi), bot(1, 1, inimigo)}, o), nullptr, nullptr,
          std::make_shared<std::vector<std::string>>()};
-  c.h = c.p->herois[0];
-  c.e = c.p->herois[1];
+  c.h = est(*c.p).herois[0];
+  c.e = est(*c.p).herois[1];
   c.h->visivel = c.e->visivel = {true, true};
   ia::distribuirPapeis(*c.p);
   c.p->aoSortear = [s = c.sorteios](std::string_view onde) { s->emplace_back(onde); };
@@ -96,7 +97,7 @@ TEST(IaCompras, PecaQueFalta) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     Cena c = cena();
-    c.p->arvore_itens = k.arvore;
+    est(*c.p).arvore_itens = k.arvore;
     c.h->def = &comBuild({"incenso_quietude"});
     c.h->itens = k.tenho;
     c.h->ouro = k.ouro;
@@ -123,7 +124,7 @@ TEST(IaCompras, ProximoItemQueAindaSeCompra) {
   c.h->itens.clear();
   c.h->def = &comBuild({"incenso_quietude", "brasa_viva"});  // a tree item first
   EXPECT_EQ(c.p->proximoItem(*c.h), "brasa_viva");
-  c.p->arvore_itens = true;
+  est(*c.p).arvore_itens = true;
   EXPECT_EQ(c.p->proximoItem(*c.h), "incenso_quietude");
 }
 
@@ -155,15 +156,15 @@ TEST(IaCompras, VoltarParaComprar) {
     Opcoes o;
     if (k.semRetorno) o.arena = arenaPorId("ponte_caos");
     Cena c = cena(o);
-    c.p->regras_191 = true;
-    c.p->balanceamento.custo_itens = k.custo;
-    c.p->tempo = 100;
+    est(*c.p).regras_191 = true;
+    est(*c.p).balanceamento.custo_itens = k.custo;
+    est(*c.p).tempo = 100;
     c.h->def = &comBuild({"brasa_viva"});
     luta::por(*c.h, 2000, 1200);
     luta::por(*c.e, 2000 + k.inimigo, 1200);
     c.h->ouro = k.ouro;
     c.h->vida = k.fracao * c.h->vidaMax;
-    c.h->atingidoEm = c.p->tempo - k.atingido;
+    c.h->atingidoEm = est(*c.p).tempo - k.atingido;
     ASSERT_FALSE(c.p->podeComprar(*c.h));
     EXPECT_EQ(ia::voltarParaComprar(*c.p, *c.h), k.volta);
     EXPECT_EQ(c.h->retornoAte > 0, k.volta);
@@ -187,11 +188,11 @@ TEST(IaDecisoes, FugaComRetorno) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     Cena c = cena();
-    c.p->tempo = 100;
-    const V2 casa = c.p->arena->bases[0];
+    est(*c.p).tempo = 100;
+    const V2 casa = est(*c.p).arena->bases[0];
     luta::por(*c.h, casa.x + k.base, casa.y);
     luta::por(*c.e, c.h->x + k.inimigo, c.h->y);
-    c.h->atingidoEm = c.p->tempo - k.atingido;
+    c.h->atingidoEm = est(*c.p).tempo - k.atingido;
     ia::fugir(*c.p, *c.h);
     EXPECT_EQ(c.h->retornoAte > 0, k.retorno);
     EXPECT_EQ(c.h->movX == 0 && c.h->movY == 0, k.retorno);
@@ -217,9 +218,9 @@ TEST(IaDecisoes, FugaOndeABaseNaoCura) {
     o.arena = arenaPorId("ponte_caos");
     o.modo = "ponte_caos";
     Cena c = cena(o);
-    c.p->tempo = 100;
-    c.p->curasProntas = {k.primeira ? 0.0 : 200.0, k.segunda ? 0.0 : 200.0, 0.0, 0.0};
-    const V2 casa = c.p->arena->bases[0];
+    est(*c.p).tempo = 100;
+    est(*c.p).curasProntas = {k.primeira ? 0.0 : 200.0, k.segunda ? 0.0 : 200.0, 0.0, 0.0};
+    const V2 casa = est(*c.p).arena->bases[0];
     luta::por(*c.h, casa.x, casa.y);
     luta::por(*c.e, casa.x + k.inimigo, casa.y);
     c.h->vida = 0.2 * c.h->vidaMax;
@@ -240,7 +241,7 @@ TEST(IaDecisoes, TropaSobTorreQueAtiraEmHeroi) {
     SCOPED_TRACE(k.nome);
     Cena c = cena();
     Torre* torre = nullptr;
-    for (Torre* t : c.p->torres)
+    for (Torre* t : est(*c.p).torres)
       if (t->time == 1 && t->rota == "meio" && t->nivel == 0) torre = t;
     ASSERT_NE(torre, nullptr);
     Tropa& inimiga = luta::tropa(*c.p, 1, torre->x - 150, torre->y);
@@ -267,8 +268,8 @@ TEST(IaLuta, FatorDaRuina) {
     Opcoes o;
     o.arena = k.arena;
     Cena c = cena(o);
-    for (Torre* t : c.p->torres) t->vivo = false;
-    for (Torre* t : c.p->nucleos) t->vivo = false;
+    for (Torre* t : est(*c.p).torres) t->vivo = false;
+    for (Torre* t : est(*c.p).nucleos) t->vivo = false;
     luta::por(*c.h, 2000, 900);
     luta::por(*c.e, 2600, 900);
     c.h->vida = k.fracaoBot * c.h->vidaMax;
@@ -280,10 +281,10 @@ TEST(IaLuta, FatorDaRuina) {
 TEST(IaLuta, AtrasDeUmaParedeAnda) {
   // The first pair of walkable points 300 apart with a wall between them.
   Cena c = cena();
-  const Mapa& m = c.p->mapa;
+  const Mapa& m = est(*c.p).mapa;
   std::optional<V2> a;
-  for (double y = 100; y < c.p->arena->altura && !a; y += 50)
-    for (double x = 100; x + 300 < c.p->arena->largura && !a; x += 50)
+  for (double y = 100; y < est(*c.p).arena->altura && !a; y += 50)
+    for (double x = 100; x + 300 < est(*c.p).arena->largura && !a; x += 50)
       if (m.andavel(x, y) && m.andavel(x + 300, y) && !m.linhaLivre(x, y, x + 300, y)) a = V2(x, y);
   ASSERT_TRUE(a.has_value());
   luta::por(*c.h, a->x, a->y);
@@ -308,15 +309,15 @@ TEST(IaDecisoes, SentinelaSoParaASelvaAntesDe480) {
     Cena c = cena();
     while (!ia::feraDoAcampamento(*c.p, "sentinela")) c.p->passo();
     Fera& b = *ia::feraDoAcampamento(*c.p, "sentinela");
-    c.p->tempo = k.tempo;
+    est(*c.p).tempo = k.tempo;
     luta::por(*c.h, b.x - 150, b.y);
     c.h->vida = c.h->vidaMax;
     c.h->alvoId.reset();
     c.h->mente->rota = k.rota;
     c.h->mente->proximoPensar = 0;
-    c.p->timesIa[0] = {};
+    est(*c.p).timesIa[0] = {};
     pensarIa(*c.p, *c.h);
-    ASSERT_EQ(c.p->timesIa[0].objetivo, "sentinela");
+    ASSERT_EQ(est(*c.p).timesIa[0].objetivo, "sentinela");
     EXPECT_EQ(c.h->alvoId == b.id, k.vai);
   }
 }
@@ -420,9 +421,9 @@ TEST(IaSkills, AlcancePorTipo) {
 TEST(IaSkills, ZonaDeCuraNoAliadoMaisFerido) {
   // elowen's ultimate is a healing zone with a range of 650.
   auto p = luta::partida({bot(0, 0, "elowen"), bot(1, 0), bot(2, 0), bot(3, 1)});
-  Heroi& h = *p->herois[0];
-  Heroi& perto = *p->herois[1];
-  Heroi& longe = *p->herois[2];
+  Heroi& h = *est(*p).herois[0];
+  Heroi& perto = *est(*p).herois[1];
+  Heroi& longe = *est(*p).herois[2];
   ia::distribuirPapeis(*p);
   std::vector<std::string> sorteios;
   p->aoSortear = [&](std::string_view onde) { sorteios.emplace_back(onde); };
@@ -432,10 +433,10 @@ TEST(IaSkills, ZonaDeCuraNoAliadoMaisFerido) {
   perto.vida = 0.5 * perto.vidaMax;
   longe.vida = 0.1 * longe.vidaMax;
   h.ranks["ult"] = 1;
-  EXPECT_TRUE(ia::tentarSkill(*p, h, *h.mente, "ult", h.def->ult, *p->herois[3], 800));
-  ASSERT_EQ(p->zonas.size(), 1u);
-  EXPECT_DOUBLE_EQ(p->zonas.back().x, perto.x);
-  EXPECT_DOUBLE_EQ(p->zonas.back().y, perto.y);
+  EXPECT_TRUE(ia::tentarSkill(*p, h, *h.mente, "ult", h.def->ult, *est(*p).herois[3], 800));
+  ASSERT_EQ(est(*p).zonas.size(), 1u);
+  EXPECT_DOUBLE_EQ(est(*p).zonas.back().x, perto.x);
+  EXPECT_DOUBLE_EQ(est(*p).zonas.back().y, perto.y);
   EXPECT_TRUE(sorteios.empty());
 }
 
@@ -451,10 +452,11 @@ TEST(IaSkills, ErroDeMira) {
     double maior = 0;
     for (int i = 0; i < 200; ++i) {
       c.h->recargas["s2"] = 0;
-      c.p->zonas.clear();
+      est(*c.p).zonas.clear();
       ASSERT_TRUE(ia::tentarSkill(*c.p, *c.h, m, "s2", c.h->def->s2, *c.e, 400));
-      ASSERT_EQ(c.p->zonas.size(), 1u);
-      const double dx = std::abs(c.p->zonas[0].x - c.e->x), dy = std::abs(c.p->zonas[0].y - c.e->y);
+      ASSERT_EQ(est(*c.p).zonas.size(), 1u);
+      const double dx = std::abs(est(*c.p).zonas[0].x - c.e->x),
+                   dy = std::abs(est(*c.p).zonas[0].y - c.e->y);
       EXPECT_LE(std::max(dx, dy), m.erroMira);
       maior = std::max({maior, dx, dy});
     }
@@ -471,7 +473,7 @@ TEST(IaSkills, UltimateForaDeAlcanceGastaDoisSorteios) {
   ia::lutar(*c.p, *c.h, *c.h->mente, *c.e);
   EXPECT_EQ(*c.sorteios, std::vector<std::string>(4, "ia_mira"));
   EXPECT_EQ(c.h->recargas["ult"], 0);
-  EXPECT_GT(c.h->recargas["s1"], c.p->tempo);
+  EXPECT_GT(c.h->recargas["s1"], est(*c.p).tempo);
 }
 
 TEST(IaSkills, Ativos) {
@@ -506,7 +508,7 @@ TEST(IaSkills, Ativos) {
     Opcoes o;
     o.r200 = true;
     Cena c = cena(o);
-    c.p->tempo = 100;
+    est(*c.p).tempo = 100;
     luta::por(*c.h, 2000, 1200);
     luta::por(*c.e, 2000 + k.d, 1200);
     c.h->itens = {"brasa_viva", k.item};  // slot 1: the slot is passed on
@@ -519,7 +521,7 @@ TEST(IaSkills, Ativos) {
     c.h->recargas[chave] = recarga;
     ia::ativosIa(*c.p, *c.h, *c.e, k.d);
     if (k.usa)
-      EXPECT_GT(c.h->recargas[chave], c.p->tempo);
+      EXPECT_GT(c.h->recargas[chave], est(*c.p).tempo);
     else
       EXPECT_EQ(c.h->recargas[chave], recarga);
   }
@@ -627,7 +629,7 @@ TEST(IaSkills, CentelhasNaLutaENaFuga) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     Cena c = cena();
-    c.p->tempo = 100;
+    est(*c.p).tempo = 100;
     // Far from the spawn point, fleeing towards it along -x; the enemy chases from +x.
     luta::por(*c.h, 3000, 2000);
     luta::por(*c.e, 3000 + k.d, 2000);
@@ -638,7 +640,7 @@ TEST(IaSkills, CentelhasNaLutaENaFuga) {
       ia::fugir(*c.p, *c.h);
     else
       ia::lutar(*c.p, *c.h, *c.h->mente, *c.e);
-    EXPECT_EQ(c.h->recargas["spell"] > c.p->tempo, k.usa);
+    EXPECT_EQ(c.h->recargas["spell"] > est(*c.p).tempo, k.usa);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "sim/src/json.h"
 #include "sim/src/partida.h"
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -25,7 +26,7 @@ JogadorCfg jogador(int slot, int time, const char* heroi, const char* rota = "")
 
 std::vector<std::string> rotasDoTime(const Partida& p, int time) {
   std::vector<std::string> r;
-  for (const Heroi* h : p.herois)
+  for (const Heroi* h : est(p).herois)
     if (h->time == time) r.push_back(h->mente->rota);
   return r;
 }
@@ -91,7 +92,7 @@ TEST(IaPapeis, RotasPorArenaEEscolha) {
     auto p = luta::partida(js, o);
     ia::distribuirPapeis(*p);
     EXPECT_EQ(rotasDoTime(*p, 0), c.esperado);
-    EXPECT_TRUE(p->herois.back()->mente.has_value());  // humans and the other team too
+    EXPECT_TRUE(est(*p).herois.back()->mente.has_value());  // humans and the other team too
   }
 }
 
@@ -113,7 +114,7 @@ TEST(IaPapeis, DificuldadeEReacao) {
     if (c.ajuste) {
       Json a = Json::object();
       a["ia_" + std::to_string(c.dificuldade) + "_reacao"] = std::stod(c.ajuste);
-      p->balanceamento.ajustes = AjustesCombate::deJson(a);
+      est(*p).balanceamento.ajustes = AjustesCombate::deJson(a);
     }
     const Mente m = ia::menteDe(*p, c.dificuldade, "meio");
     EXPECT_DOUBLE_EQ(m.reacao, c.reacao);
@@ -130,12 +131,12 @@ std::unique_ptr<Partida> cincoContraCinco(bool r205) {
   Opcoes o;
   o.r205 = r205;
   auto p = luta::partida(js, o);
-  while (p->tempo < 125) p->passo();
+  while (est(*p).tempo < 125) p->passo();
   return p;
 }
 
 void matarCamp(Partida& p, const char* tipo) {
-  for (Acampamento& a : p.acampamentos)
+  for (Acampamento& a : est(p).acampamentos)
     if (a.def.tipo == tipo)
       for (Fera* f : a.feras) f->vivo = false;
 }
@@ -143,55 +144,55 @@ void matarCamp(Partida& p, const char* tipo) {
 TEST(IaObjetivos, Limiares) {
   auto p = cincoContraCinco(false);
   ASSERT_NE(ia::feraDoAcampamento(*p, "sentinela"), nullptr);
-  p->tempo = 130;
+  est(*p).tempo = 130;
   EXPECT_EQ(ia::objetivoDoTime(*p, 0), "");
-  p->tempo = 130.07;
+  est(*p).tempo = 130.07;
   EXPECT_EQ(ia::objetivoDoTime(*p, 0), "sentinela");
-  p->herois[0]->vivo = false;  // fewer alive than the enemy
+  est(*p).herois[0]->vivo = false;  // fewer alive than the enemy
   EXPECT_EQ(ia::objetivoDoTime(*p, 0), "");
   EXPECT_EQ(ia::objetivoDoTime(*p, 1), "sentinela");
 
   matarCamp(*p, "sentinela");
-  p->tempo = 599.9;
+  est(*p).tempo = 599.9;
   EXPECT_EQ(ia::objetivoDoTime(*p, 1), "");
-  p->tempo = 600;
+  est(*p).tempo = 600;
   EXPECT_EQ(ia::objetivoDoTime(*p, 1), "reagrupar");
   EXPECT_EQ(ia::objetivoDoTime(*p, 0), "");
 
   auto q = cincoContraCinco(true);
   matarCamp(*q, "sentinela");
-  for (Torre* i : q->inibidores)
+  for (Torre* i : est(*q).inibidores)
     if (i->time == 1 && i->rota == "bot") i->vivo = false;
-  q->tempo = 479.9;
+  est(*q).tempo = 479.9;
   EXPECT_EQ(ia::objetivoDoTime(*q, 0), "");
-  q->tempo = 480;
+  est(*q).tempo = 480;
   EXPECT_EQ(ia::objetivoDoTime(*q, 0), "rota205:bot");
 }
 
 TEST(IaObjetivos, UmaVezPorSegundo) {
   auto p = cincoContraCinco(false);
-  p->tempo = 131;
-  Heroi& a = *p->herois[0];
-  Heroi& b = *p->herois[1];
+  est(*p).tempo = 131;
+  Heroi& a = *est(*p).herois[0];
+  Heroi& b = *est(*p).herois[1];
   a.bot = b.bot = true;
   pensarIa(*p, a);
-  EXPECT_EQ(p->timesIa[0].objetivo, "sentinela");
-  EXPECT_EQ(p->timesIa[0].atualizadoEm, 131);
+  EXPECT_EQ(est(*p).timesIa[0].objetivo, "sentinela");
+  EXPECT_EQ(est(*p).timesIa[0].atualizadoEm, 131);
   matarCamp(*p, "sentinela");
-  p->tempo = 131.9;
+  est(*p).tempo = 131.9;
   pensarIa(*p, b);
-  EXPECT_EQ(p->timesIa[0].objetivo, "sentinela");
-  p->tempo = 132;
+  EXPECT_EQ(est(*p).timesIa[0].objetivo, "sentinela");
+  est(*p).tempo = 132;
   b.mente->proximoPensar = 0;
   pensarIa(*p, b);
-  EXPECT_EQ(p->timesIa[0].objetivo, "");
-  EXPECT_EQ(p->timesIa[0].atualizadoEm, 132);
-  EXPECT_EQ(p->timesIa[1].atualizadoEm, -1);
+  EXPECT_EQ(est(*p).timesIa[0].objetivo, "");
+  EXPECT_EQ(est(*p).timesIa[0].atualizadoEm, 132);
+  EXPECT_EQ(est(*p).timesIa[1].atualizadoEm, -1);
 }
 
 TEST(IaDecisoes, FugaComLimiar038) {
   auto p = luta::partida({jogador(0, 0, "aegis"), jogador(1, 1, "aegis")});
-  Heroi& h = *p->herois[0];
+  Heroi& h = *est(*p).herois[0];
   h.dificuldade = 1;
   const struct {
     double fracao;
@@ -234,12 +235,12 @@ Luta luta(int n) {
   std::vector<JogadorCfg> js{jogador(0, 0, "aegis")};
   for (int i = 0; i < n; ++i) js.push_back(jogador(1 + i, 1, "aegis"));
   Luta l{luta::partida(js), nullptr, {}};
-  for (Torre* t : l.p->torres) t->vivo = false;
-  for (Torre* t : l.p->nucleos) t->vivo = false;
-  l.bot = l.p->herois[0];
+  for (Torre* t : est(*l.p).torres) t->vivo = false;
+  for (Torre* t : est(*l.p).nucleos) t->vivo = false;
+  l.bot = est(*l.p).herois[0];
   l.bot->x = 2000, l.bot->y = 2000;
   for (int i = 0; i < n; ++i) {
-    Heroi* e = l.p->herois[std::size_t(1 + i)];
+    Heroi* e = est(*l.p).herois[std::size_t(1 + i)];
     e->visivel = {true, true};
     l.inimigos.push_back(e);
   }
@@ -286,8 +287,8 @@ TEST(IaSorteios, OrdemDeUmPensamento) {
     Opcoes o;
     o.r200 = c.r200;
     auto p = luta::partida({jogador(0, 0, "aegis"), jogador(1, 1, "aegis")}, o);
-    Heroi& h = *p->herois[0];
-    p->tempo = c.tempo;
+    Heroi& h = *est(*p).herois[0];
+    est(*p).tempo = c.tempo;
     h.cargasVigia = c.cargas;
     std::vector<std::string> sorteios;
     p->aoSortear = [&](std::string_view onde) { sorteios.emplace_back(onde); };
@@ -315,7 +316,7 @@ TEST(IaLuta, MergulhoSobTorre) {
     SCOPED_TRACE(c.fracaoInimigo);
     Luta l = luta(1);
     Torre* torre = nullptr;
-    for (Torre* t : l.p->torres)
+    for (Torre* t : est(*l.p).torres)
       if (t->time == 1 && t->rota == "meio" && t->nivel == 0) torre = t;
     ASSERT_NE(torre, nullptr);
     torre->vivo = true;
@@ -341,7 +342,7 @@ TEST(IaLuta, OrdemDeAtaqueOuCaminhada) {
     const bool ordem = d <= alcance;
     EXPECT_EQ(l.bot->alvoId.has_value(), ordem);
     if (ordem) {
-      EXPECT_DOUBLE_EQ(l.bot->atacarAte, l.p->tempo + 0.7);
+      EXPECT_DOUBLE_EQ(l.bot->atacarAte, est(*l.p).tempo + 0.7);
       EXPECT_EQ(l.bot->movX, 0);
     } else {
       EXPECT_GT(l.bot->movX, 0);
@@ -357,9 +358,9 @@ TEST(IaCaptura, SantuarioDoSlot) {
   for (int s = 0; s < 5; ++s) js.push_back(jogador(s, 0, "aegis"));
   js.push_back(jogador(5, 1, "aegis"));
   auto p = luta::partida(js, o);
-  for (Santuario& s : p->captura.santuarios) s.dono = 0;
-  Heroi& h = *p->herois[4];
-  const Santuario& alvo = p->captura.santuarios[1];  // 4 modulo 3
+  for (Santuario& s : est(*p).captura.santuarios) s.dono = 0;
+  Heroi& h = *est(*p).herois[4];
+  const Santuario& alvo = est(*p).captura.santuarios[1];  // 4 modulo 3
   pensarIa(*p, h);
   const V2 rumo = V2(alvo.pos.x - h.x, alvo.pos.y - h.y).unit();
   EXPECT_GT(h.movX * rumo.x + h.movY * rumo.y, 0.5);

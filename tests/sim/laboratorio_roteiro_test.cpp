@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sim/src/partida.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -181,7 +182,7 @@ struct Lab {
 
   void passo() {
     p->passo();
-    for (const Fx& f : p->fx) {
+    for (const Fx& f : est(*p).fx) {
       if (f.tipo != "d") continue;
       const Unidade* alvo = p->unidadePorId(static_cast<int>(f.args[0]));
       if (!alvo || alvo->tipo != tipo_unidade::boneco) continue;
@@ -190,7 +191,7 @@ struct Lab {
       else
         ++numerosAlheios;
     }
-    for (const Json& e : p->eventos) eventos.push_back(e);
+    for (const Json& e : est(*p).eventos) eventos.push_back(e);
   }
   void quadros(int n) {
     for (int i = 0; i < n; ++i) passo();
@@ -209,7 +210,7 @@ struct Lab {
 
   std::vector<Unidade*> bonecos() const {
     std::vector<Unidade*> r;
-    for (Unidade* u : p->unidades)
+    for (Unidade* u : est(*p).unidades)
       if (u->tipo == tipo_unidade::boneco) r.push_back(u);
     return r;
   }
@@ -297,7 +298,7 @@ TEST(LaboratorioRoteiro, OitoFormasCentelhaEAtivoNosBonecos) {
   l.passo();
   EXPECT_DOUBLE_EQ(h.escudo, 220 + 35 * 5);
   EXPECT_DOUBLE_EQ(h.golpeForte, 0);
-  EXPECT_DOUBLE_EQ(h.recargas.ou("spell", -1.0), p.tempo);  // instant: ready again at once
+  EXPECT_DOUBLE_EQ(h.recargas.ou("spell", -1.0), est(p).tempo);  // instant: ready again at once
 
   // s1, projectile (rank 2) at D1: (60 + 20 + 0.5 x 140) x 1.15 x 1.08 = 186.3. It flies
   // 100 a tick and reaches D1 on the next one.
@@ -318,7 +319,7 @@ TEST(LaboratorioRoteiro, OitoFormasCentelhaEAtivoNosBonecos) {
   l.passo();
   for (Unidade* u : {&D1, &D2, &D3}) {
     esperado[u->id].push_back(cone);
-    EXPECT_NEAR(u->atordoadoAte, p.tempo + 0.5, 1e-9);
+    EXPECT_NEAR(u->atordoadoAte, est(p).tempo + 0.5, 1e-9);
   }
   EXPECT_DOUBLE_EQ(D4.atordoadoAte, 0);
 
@@ -382,7 +383,7 @@ TEST(LaboratorioRoteiro, OitoFormasCentelhaEAtivoNosBonecos) {
   esperado[D4.id].push_back(pulso);
   esperado[D4.id].push_back(pulso);
   l.quadros(12);
-  ASSERT_TRUE(p.zonas.empty());
+  ASSERT_TRUE(est(p).zonas.empty());
 
   // Every dummy: the numbers in order, and the health lost.
   for (Unidade* u : b) {
@@ -392,7 +393,7 @@ TEST(LaboratorioRoteiro, OitoFormasCentelhaEAtivoNosBonecos) {
   }
   EXPECT_EQ(l.numerosAlheios, 0);
   // Nothing else came near: no troop yet, no beast.
-  for (const Unidade* u : p.unidades)
+  for (const Unidade* u : est(p).unidades)
     if (u->ehTropa() || u->ehFera()) ADD_FAILURE() << "unit of kind " << u->tipo;
 }
 

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -57,7 +58,7 @@ std::unique_ptr<Mesa> mesa(const SkillDef& s, Opcoes o = {}, bool aliado = false
   m->p = partida(js, o);
   m->a = m->p->heroiDoSlot(0);
   m->b = m->p->heroiDoSlot(1);
-  for (Heroi* h : m->p->herois) neutralizar(*m->p, *h, m->r);
+  for (Heroi* h : est(*m->p).herois) neutralizar(*m->p, *h, m->r);
   m->a->def = &comSkill(s);
   m->a->ranks["s1"] = m->a->ranks["s3"] = 1;
   por(*m->a, 3400, 2000);
@@ -66,9 +67,9 @@ std::unique_ptr<Mesa> mesa(const SkillDef& s, Opcoes o = {}, bool aliado = false
     m->c = m->p->heroiDoSlot(2);
     por(*m->c, 3400, 2300);
   }
-  for (Unidade* u : m->p->unidades) u->visivel = {true, true};
-  m->p->tempo = 100;
-  m->p->fx.clear();
+  for (Unidade* u : est(*m->p).unidades) u->visivel = {true, true};
+  est(*m->p).tempo = 100;
+  est(*m->p).fx.clear();
   return m;
 }
 
@@ -103,7 +104,7 @@ TEST(Lancar, Portoes) {
       {"estase atk", "atk", [](Mesa& m) { m.a->invulneravelAte = 101; }, false},
       {"spell com quarta s3", "spell", [](Mesa& m) { m.a->quarta = "s3"; }, false},
       {"spell", "spell", [](Mesa&) {}, true},
-      {"s3 sem regras", "s3", [](Mesa& m) { m.p->regras_200 = false; }, false},
+      {"s3 sem regras", "s3", [](Mesa& m) { est(*m.p).regras_200 = false; }, false},
       {"s3 com quarta spell", "s3", [](Mesa& m) { m.a->quarta = "spell"; }, false},
       {"s3", "s3", [](Mesa&) {}, true},
       {"rank 0", "s1", [](Mesa& m) { m.a->ranks["s1"] = 0; }, false},
@@ -120,7 +121,7 @@ TEST(Lancar, Portoes) {
     const double atacar = m->a->atacarAte;
     const std::uint64_t antes = m->p->hashEstado();
     m->p->lancar(*m->a, c.k, 3500, 2000, 0);
-    const bool agiu = !m->p->fx.empty() || m->a->atacarAte != atacar;
+    const bool agiu = !est(*m->p).fx.empty() || m->a->atacarAte != atacar;
     EXPECT_EQ(agiu, c.age) << c.nome;
     if (!c.age) {
       EXPECT_EQ(m->p->hashEstado(), antes) << c.nome;
@@ -156,9 +157,9 @@ TEST(Lancar, MiraPadraoERecargas) {
        {Recarga{0.4, 1, 1, "classica", 7.2}, Recarga{0.4, 1.1, 1.25, "evento", 9.9},
         Recarga{0.4, 1.1, 1.25, "classica", 7.92}}) {
     auto m = mesa(skill(TipoSkill::proprio));
-    m->p->modo = c.modo;
-    m->p->balanceamento.skill_recarga = c.balanco;
-    m->p->balanceamento.evento_recarga = c.evento;
+    est(*m->p).modo = c.modo;
+    est(*m->p).balanceamento.skill_recarga = c.balanco;
+    est(*m->p).balanceamento.evento_recarga = c.evento;
     m->a->reducaoRecarga = c.reducao;
     m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_NEAR(m->a->recargas.ou("s1", 0.0), 100 + c.espera, 1e-9) << c.modo;
@@ -167,7 +168,7 @@ TEST(Lancar, MiraPadraoERecargas) {
   auto m = mesa(skill(TipoSkill::proprio));
   m->a->centelha = "restauro";
   m->a->reducaoRecarga = 0.4;
-  m->p->balanceamento.skill_recarga = 0.7;
+  est(*m->p).balanceamento.skill_recarga = 0.7;
   m->p->lancar(*m->a, "spell", std::nullopt, std::nullopt, std::nullopt);
   EXPECT_DOUBLE_EQ(m->a->recargas.ou("spell", 0.0), 190);
 }
@@ -179,9 +180,9 @@ TEST(Lancar, AreaEZonaNoAlcance) {
       s.duracao = 3;
       auto m = mesa(s);
       m->p->lancar(*m->a, "s1", 3400, 2000 - mira, std::nullopt);
-      ASSERT_EQ(m->p->zonas.size(), 1u);
-      EXPECT_NEAR(m->p->zonas[0].x, 3400, 1e-9);
-      EXPECT_NEAR(m->p->zonas[0].y, 2000 - ponto, 1e-9);
+      ASSERT_EQ(est(*m->p).zonas.size(), 1u);
+      EXPECT_NEAR(est(*m->p).zonas[0].x, 3400, 1e-9);
+      EXPECT_NEAR(est(*m->p).zonas[0].y, 2000 - ponto, 1e-9);
     }
   }
 }
@@ -226,18 +227,18 @@ TEST(Lancar, SaltoNoAlvo) {
     auto m = mesa(s);
     m->p->lancar(*m->a, "s1", 3700, 2000, std::nullopt);
     EXPECT_DOUBLE_EQ(m->a->recargas.ou("s1", 0.0), 0);
-    EXPECT_TRUE(m->p->fx.empty());
+    EXPECT_TRUE(est(*m->p).fx.empty());
     EXPECT_DOUBLE_EQ(m->a->x, 3400);
   }
   {
     // A target pressed against the edge of the ground: the landing point fits.
     auto m = mesa(s);
     double y = 2000;
-    while (m->p->mapa.cabe(3400, y - 10, 20)) y -= 10;
+    while (est(*m->p).mapa.cabe(3400, y - 10, 20)) y -= 10;
     por(*m->b, 3400, y);
     por(*m->a, 3400, y + 300);
     m->p->lancar(*m->a, "s1", 3400, y, std::nullopt);
-    EXPECT_TRUE(m->p->mapa.cabe(m->a->x, m->a->y, m->a->raio));
+    EXPECT_TRUE(est(*m->p).mapa.cabe(m->a->x, m->a->y, m->a->raio));
     EXPECT_LT(m->b->vida, m->b->vidaMax);
   }
 }
@@ -267,7 +268,7 @@ TEST(Lancar, EmVoltaEProprio) {
   s.buffAtaque = 30;
   auto m = mesa(s);
   m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
-  m->p->tempo = 102;
+  est(*m->p).tempo = 102;
   m->a->recargas["s1"] = 0;
   m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
   ASSERT_EQ(m->a->buffs.size(), 1u);
@@ -336,7 +337,7 @@ TEST(Lancar, Centelhas) {
     // spot is searched along the mid lane: the hero fits there, the leap left is cut short.
     auto m = mesa(skill(TipoSkill::proprio));
     m->a->centelha = "salto";
-    const Mapa& mapa = m->p->mapa;
+    const Mapa& mapa = est(*m->p).mapa;
     const double r = m->a->raio;
     std::optional<V2> ponto;
     for (double x = 3400; x > 0 && !ponto; x -= 5)
@@ -349,7 +350,7 @@ TEST(Lancar, Centelhas) {
     const std::uint64_t antes = m->p->hashEstado();
     m->p->lancar(*m->a, "spell", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(m->p->hashEstado(), antes);
-    EXPECT_TRUE(m->p->fx.empty());
+    EXPECT_TRUE(est(*m->p).fx.empty());
   }
   {
     // ignicao keeps a stronger slow and lengthens it.
@@ -439,8 +440,8 @@ TEST(Lancar, ProjetilEInvestida) {
   s.largura = 80;
   auto m = mesa(s);
   m->p->lancar(*m->a, "s1", 3400, 1500, std::nullopt);
-  ASSERT_EQ(m->p->projeteis.size(), 1u);
-  const Projetil& p = m->p->projeteis[0];
+  ASSERT_EQ(est(*m->p).projeteis.size(), 1u);
+  const Projetil& p = est(*m->p).projeteis[0];
   EXPECT_EQ(p.dono, m->a);
   EXPECT_NEAR(p.dy, -1, 1e-12);
   EXPECT_DOUBLE_EQ(p.alcance, 600);

@@ -4,6 +4,7 @@
 
 #include "sim/src/dados/herois.h"
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -15,7 +16,7 @@ struct Loja {
   Heroi* h;
   explicit Loja(const luta::Opcoes& o = {}, bool arvore = true)
       : p(duelo(o)), h(p->heroiDoSlot(0)) {
-    p->arvore_itens = arvore;
+    est(*p).arvore_itens = arvore;
     h->ouro = 10000;
   }
 };
@@ -71,18 +72,18 @@ TEST(Loja, ComponenteRepetidoEPrecoNuncaNegativo) {
   EXPECT_EQ(l.p->precoCompra(tenho, barata), 0);
   EXPECT_EQ(l.p->precoCompra(tenho, duas), 0);
   EXPECT_EQ(l.p->precoCompra(tenho, uma), 150);
-  l.p->arvore_itens = false;
+  est(*l.p).arvore_itens = false;
   EXPECT_TRUE(l.p->pecasUsadas(tenho, duas).empty());
 }
 
 TEST(Loja, PrecoComAjustesEReembolso) {
   Loja l;
   const ItemDef& passos = *itemPorId("passos_eter");
-  l.p->balanceamento = Balanceamento::deJson(
+  est(*l.p).balanceamento = Balanceamento::deJson(
       Json{{"custo_itens", 1.1}, {"revisao", 1}, {"ajustes", {{"arma_passos_eter_custo", 0.9}}}});
   EXPECT_EQ(l.p->precoItem(passos), 644);  // 643.5 rounds up
   EXPECT_EQ(l.p->precoItem(*itemPorId("adaga_vento")), 385);
-  l.p->evolucao = false;
+  est(*l.p).evolucao = false;
   EXPECT_EQ(l.p->precoItem(passos), 650);
 
   // A 1000 item bought for 550 after its component refunds 600 of its whole price.
@@ -120,11 +121,11 @@ TEST(Loja, OndeEQuandoSePodeComprar) {
     luta::Opcoes o;
     o.modo = c.modo;
     Loja l(o);
-    l.p->regras_191 = c.r191;
-    l.p->tempo = c.tempo;
+    est(*l.p).regras_191 = c.r191;
+    est(*l.p).tempo = c.tempo;
     l.h->vivo = c.vivo;
-    const V2 b = l.p->arena->bases[0];
-    luta::por(*l.h, b.x + c.distancia * l.p->arena->raioBase, b.y);
+    const V2 b = est(*l.p).arena->bases[0];
+    luta::por(*l.h, b.x + c.distancia * est(*l.p).arena->raioBase, b.y);
     EXPECT_EQ(l.p->podeComprar(*l.h), c.pode)
         << c.modo << c.r191 << c.vivo << c.tempo << c.distancia;
     // A refused purchase or sale changes nothing.
@@ -156,9 +157,9 @@ TEST(Loja, DisponibilidadePorPosicao) {
   };
   for (const Caso& c : casos) {
     Loja l;
-    l.p->evolucao = c.evolucao;
-    l.p->arvore_itens = c.arvore;
-    l.p->regras_200 = c.r200;
+    est(*l.p).evolucao = c.evolucao;
+    est(*l.p).arvore_itens = c.arvore;
+    est(*l.p).regras_200 = c.r200;
     EXPECT_EQ(l.p->itemDisponivel(*itemPorId(c.item)), c.disponivel) << c.item;
     EXPECT_EQ(l.p->comprar(*l.h, c.item), c.disponivel) << c.item;
   }
@@ -171,7 +172,7 @@ TEST(Loja, DisponibilidadePorPosicao) {
 
 TEST(Loja, BotasUnicosERepetiveis) {
   Loja l;
-  l.p->arvore_itens = false;
+  est(*l.p).arvore_itens = false;
   EXPECT_TRUE(l.p->comprar(*l.h, "grevas_runicas"));
   EXPECT_FALSE(l.p->comprar(*l.h, "passos_eter"));  // a second pair of boots
   EXPECT_TRUE(l.p->comprar(*l.h, "brasa_viva"));
@@ -287,8 +288,8 @@ TEST(Loja, ProximoItem) {
   };
   for (const Caso& c : casos) {
     Loja l;
-    l.p->evolucao = c.evolucao;
-    l.p->regras_200 = c.r200;
+    est(*l.p).evolucao = c.evolucao;
+    est(*l.p).regras_200 = c.r200;
     l.h->def = &def(c.papel, c.dificuldade, build);
     l.p->heroiDoSlot(1)->def = &inimigo(0);
     l.h->itens = c.itens;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/src/partida.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 
@@ -89,20 +90,20 @@ inline void neutralizar(Partida& p, Heroi& h, const RessonanciaDef& r) {
 }
 
 inline const Fx* efeito(const Partida& p, const std::string& tipo) {
-  for (const Fx& f : p.fx)
+  for (const Fx& f : est(p).fx)
     if (f.tipo == tipo) return &f;
   return nullptr;
 }
 
 inline int contarEfeitos(const Partida& p, const std::string& tipo) {
   int n = 0;
-  for (const Fx& f : p.fx)
+  for (const Fx& f : est(p).fx)
     if (f.tipo == tipo) ++n;
   return n;
 }
 
 inline const Json* evento(const Partida& p, const std::string& nome) {
-  for (const Json& e : p.eventos)
+  for (const Json& e : est(p).eventos)
     if (e[0] == nome) return &e;
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -21,13 +22,13 @@ struct Dois {
 std::unique_ptr<Dois> dois(const Opcoes& o = {}) {
   auto d = std::make_unique<Dois>();
   d->p = duelo(o);
-  d->a = d->p->herois[0];
-  d->b = d->p->herois[1];
+  d->a = est(*d->p).herois[0];
+  d->b = est(*d->p).herois[1];
   neutralizar(*d->p, *d->a, d->r);
   neutralizar(*d->p, *d->b, d->r);
   por(*d->a, 3400, 2000);
   por(*d->b, 3500, 2000);
-  d->p->tempo = 100;
+  est(*d->p).tempo = 100;
   return d;
 }
 
@@ -110,11 +111,11 @@ TEST(Dano, TorresDeHeroiSemTropas) {
     o.r200 = k.r200;
     auto d = dois(o);
     Torre* torre = nullptr;
-    for (Torre* t : d->p->torres)
+    for (Torre* t : est(*d->p).torres)
       if (t->time == 1 && t->rota == "meio" && t->nivel == 0) torre = t;
     ASSERT_NE(torre, nullptr);
     if (k.tropaPerto) tropa(*d->p, 0, torre->x - 200, torre->y);
-    d->p->tempo = k.tempo;
+    est(*d->p).tempo = k.tempo;
     const double antes = torre->vida;
     d->p->causarDano(*d->a, *torre, 100, TipoDano::verdadeiro);
     EXPECT_NEAR(antes - torre->vida, 100 * k.fator, 1e-9);
@@ -139,9 +140,9 @@ TEST(Cura, PoderFeridaTetoEPontosDaPonte) {
   d->p->curar(A, B, 500);
   EXPECT_EQ(B.vida, 1000);
   EXPECT_NEAR(A.cura, 102, 1e-9);
-  d->p->fx.clear();
+  est(*d->p).fx.clear();
   d->p->curar(A, B, 500);
-  EXPECT_TRUE(d->p->fx.empty());
+  EXPECT_TRUE(est(*d->p).fx.empty());
 
   for (const double dist : {96.0, 96.01}) {
     SCOPED_TRACE(dist);
@@ -149,12 +150,12 @@ TEST(Cura, PoderFeridaTetoEPontosDaPonte) {
     o.arena = arenaPonteCaos();
     o.modo = "ponte_caos";
     auto c = dois(o);
-    c->p->tempo = 75;
+    est(*c->p).tempo = 75;
     por(*c->a, 1840 + dist, 1510);
     c->a->vida = 500;
     c->p->curasPonte_();
     EXPECT_EQ(c->a->vida > 500, dist == 96.0);
-    EXPECT_EQ(c->p->curasProntas[0], dist == 96.0 ? 145 : 75);
+    EXPECT_EQ(est(*c->p).curasProntas[0], dist == 96.0 ? 145 : 75);
   }
 }
 
@@ -168,11 +169,11 @@ TEST(Estados, LentidaoTenacidadeEChefes) {
   auto d = dois();
   Heroi& A = *d->a;
   Heroi& B = *d->b;
-  d->p->tempo = 0;
+  est(*d->p).tempo = 0;
   lento.efeitoValor = 0.5;
   lento.efeitoDuracao = 2;
   d->p->efeito_(A, B, lento, A.x, A.y);
-  d->p->tempo = 1;
+  est(*d->p).tempo = 1;
   lento.efeitoValor = 0.3;
   lento.efeitoDuracao = 3;
   d->p->efeito_(A, B, lento, A.x, A.y);
@@ -206,7 +207,7 @@ TEST(Estados, LentidaoTenacidadeEChefes) {
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    d->p->tempo = 10;
+    est(*d->p).tempo = 10;
     Unidade& u = k.alvo(*d->p);
     u.lentoAte = 0;
     d->p->efeito_(A, u, atordoa, A.x, A.y);
@@ -240,7 +241,7 @@ TEST(Estados, EmpurraoEQueimadura) {
   t.vida = t.vidaMax = 10;
   d->p->queimar_(A, t, TipoDano::verdadeiro, 60, 2);
   d->p->queimar_(A, t, TipoDano::verdadeiro, 60, 2);
-  d->p->fx.clear();
+  est(*d->p).fx.clear();
   d->p->estados_();
   EXPECT_EQ(t.vida, 2);
   EXPECT_EQ(efeito(*d->p, "d"), nullptr);
@@ -264,7 +265,7 @@ TEST(Estados, FonteInimigaCreditaONucleo) {
   const Json* abate = evento(*d->p, "abate");
   ASSERT_NE(abate, nullptr);
   EXPECT_EQ(*abate, Json::array({"abate", -1, 0, 0, 1, 0, 0, tipo_unidade::nucleo}));
-  EXPECT_EQ(d->p->abatesTime[1], 1);
+  EXPECT_EQ(est(*d->p).abatesTime[1], 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -19,7 +20,7 @@ const ItemDef& itemComVida() {
 
 TEST(Estatisticas, VidaAcompanhaOMaximo) {
   auto p = duelo();
-  Heroi& h = *p->herois[0];
+  Heroi& h = *est(*p).herois[0];
   const RessonanciaDef mil = ressonancia(1000);
   neutralizar(*p, h, mil);
   ASSERT_EQ(h.vidaMax, 1000);
@@ -88,7 +89,7 @@ TEST(Estatisticas, TetosEPiso) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     auto p = duelo();
-    Heroi& h = *p->herois[0];
+    Heroi& h = *est(*p).herois[0];
     RessonanciaDef r = ressonancia();
     neutralizar(*p, h, r);
     k.montar(r, h);
@@ -99,11 +100,11 @@ TEST(Estatisticas, TetosEPiso) {
 
 TEST(Estatisticas, BotasAnunciamUmaVezPorSaidaDeCombate) {
   auto p = duelo();
-  Heroi& h = *p->herois[0];
+  Heroi& h = *est(*p).herois[0];
   const RessonanciaDef r = ressonancia();
   neutralizar(*p, h, r);
   h.itens = {"botas_relampago"};
-  p->tempo = 10;
+  est(*p).tempo = 10;
   h.combateAte = 5;
   const double base = itemPorId("botas_relampago")->bonus.velocidade + heroiNeutro().velocidade;
   for (int i = 0; i < 2; ++i) p->stats_(h);
@@ -112,7 +113,7 @@ TEST(Estatisticas, BotasAnunciamUmaVezPorSaidaDeCombate) {
   h.combateAte = 12;
   p->stats_(h);
   EXPECT_DOUBLE_EQ(h.velocidade, base);
-  p->tempo = 13;
+  est(*p).tempo = 13;
   p->stats_(h);
   EXPECT_EQ(contarEfeitos(*p, "it"), 2);
 }
@@ -123,7 +124,7 @@ TEST(Ranks, TabelaDeNiveis) {
   const int s2[] = {0, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5};
   const int ult[] = {0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
   auto p = duelo();
-  Heroi& h = *p->herois[0];
+  Heroi& h = *est(*p).herois[0];
   for (int nivel = 1; nivel <= 15; ++nivel) {
     SCOPED_TRACE(nivel);
     if (nivel > 1) {
@@ -144,10 +145,10 @@ TEST(Ranks, BotEvoluiSozinhoEmCadaNivel) {
   Opcoes o;
   o.r200 = true;
   auto p = partida({jogador(0, 0, true), jogador(1, 1)}, o);
-  Heroi& h = *p->herois[0];
+  Heroi& h = *est(*p).herois[0];
   std::vector<int> ordem;
   for (int nivel = 2; nivel <= 6; ++nivel) {
-    p->fx.clear();
+    est(*p).fx.clear();
     h.nivel = nivel;
     p->subirSkill_(h);
     ASSERT_EQ(contarEfeitos(*p, "ev"), 1);
@@ -184,7 +185,7 @@ TEST(Ranks, TetosPorNivelEQuartaAcao) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     auto p = duelo(o);
-    Heroi& h = *p->herois[0];
+    Heroi& h = *est(*p).herois[0];
     h.nivel = k.nivel;
     h.quarta = k.quarta;
     EXPECT_EQ(p->rankMax(h, k.k), k.rankMax);
@@ -192,9 +193,9 @@ TEST(Ranks, TetosPorNivelEQuartaAcao) {
     EXPECT_EQ(p->podeEvoluir(h, k.k), h.ranks.ou(k.k, 0) < k.rankMax);
   }
   auto p = duelo(o);
-  p->herois[0]->pontosEvolucao = 3;
-  EXPECT_FALSE(p->evoluir(*p->herois[0], "spell"));
-  EXPECT_EQ(p->herois[0]->pontosEvolucao, 3);
+  est(*p).herois[0]->pontosEvolucao = 3;
+  EXPECT_FALSE(p->evoluir(*est(*p).herois[0], "spell"));
+  EXPECT_EQ(est(*p).herois[0]->pontosEvolucao, 3);
 }
 
 }  // namespace

@@ -5,12 +5,13 @@
 #include <map>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
 
 Torre& torreExterna(Partida& p, int time, const std::string& rota) {
-  for (Torre* t : p.torres)
+  for (Torre* t : est(p).torres)
     if (t->time == time && t->rota == rota && t->nivel == 0) return *t;
   throw std::logic_error("no tower");
 }
@@ -27,12 +28,12 @@ std::unique_ptr<Defesa> defesa() {
   auto d = std::make_unique<Defesa>();
   d->p = duelo();
   d->torre = &torreExterna(*d->p, 1, "meio");
-  d->aliado = d->p->herois[1];
-  d->inimigo = d->p->herois[0];
+  d->aliado = est(*d->p).herois[1];
+  d->inimigo = est(*d->p).herois[0];
   por(*d->aliado, d->torre->x - 100, d->torre->y);
   por(*d->inimigo, d->torre->x - 300, d->torre->y);
   d->inimigo->visivel = {true, true};
-  d->p->tempo = 1200;
+  est(*d->p).tempo = 1200;
   return d;
 }
 
@@ -42,7 +43,7 @@ TEST(Torre, DefendeAliadoPorUmSegundoEMeio) {
     auto d = defesa();
     Tropa& t = tropa(*d->p, 0, d->torre->x - 200, d->torre->y + 100);
     d->torre->alvo = &t;
-    d->aliado->golpesDeHerois[d->inimigo->slot] = d->p->tempo - idade;
+    d->aliado->golpesDeHerois[d->inimigo->slot] = est(*d->p).tempo - idade;
     d->p->torre_(*d->torre);
     EXPECT_EQ(d->torre->alvo, idade < 1.5 ? static_cast<Unidade*>(d->inimigo) : &t);
   }
@@ -57,7 +58,7 @@ TEST(Torre, DisparosAos20MinutosERampa) {
     d->torre->proximoGolpe = 0;
     d->p->torre_(*d->torre);
     EXPECT_EQ(d->torre->alvo, &alvo);
-    return d->p->projeteis.back().dano;
+    return est(*d->p).projeteis.back().dano;
   };
   EXPECT_DOUBLE_EQ(disparar(cerco), 450 * 0.6);
   EXPECT_DOUBLE_EQ(disparar(corpo), 450 * 1.25);
@@ -84,15 +85,15 @@ std::map<int, int> composicao(int onda, double minuto, bool r205, bool inibidorC
   o.r205 = r205;
   auto p = duelo(o);
   if (inibidorCaido)
-    for (Torre* i : p->inibidores)
+    for (Torre* i : est(*p).inibidores)
       if (i->time == 1 && i->rota == "top") i->vivo = false;
-  p->numeroOnda = onda - 1;
-  p->tempo = p->proximaOnda = minuto * 60;
-  const auto antes = p->unidades.size();
+  est(*p).numeroOnda = onda - 1;
+  est(*p).tempo = est(*p).proximaOnda = minuto * 60;
+  const auto antes = est(*p).unidades.size();
   p->ondas_();
   std::map<int, int> r;
-  for (std::size_t i = antes; i < p->unidades.size(); ++i) {
-    const auto* t = static_cast<const Tropa*>(p->unidades[i]);
+  for (std::size_t i = antes; i < est(*p).unidades.size(); ++i) {
+    const auto* t = static_cast<const Tropa*>(est(*p).unidades[i]);
     if (t->time == 0 && t->rota == "top") r[t->tipo] += 1;
   }
   return r;
@@ -124,7 +125,7 @@ TEST(Ondas, ForcaDasTropasComOTempo) {
     Opcoes o;
     o.r200 = k.r200;
     auto p = duelo(o);
-    p->tempo = 600;
+    est(*p).tempo = 600;
     Tropa& t = tropa(*p, 0, 3000, 2000);
     EXPECT_NEAR(t.vidaMax, 720 * k.fator, 1e-9);
   }
@@ -136,18 +137,18 @@ TEST(Ondas, RotaCurtaNaoMandaTropas) {
   Opcoes o;
   o.arena = arena;
   auto p = duelo(o);
-  p->tempo = p->proximaOnda;
+  est(*p).tempo = est(*p).proximaOnda;
   p->ondas_();
-  for (const Unidade* u : p->unidades) {
+  for (const Unidade* u : est(*p).unidades) {
     if (u->ehTropa()) {
       EXPECT_NE(static_cast<const Tropa*>(u)->rota, "meio");
     }
   }
-  EXPECT_EQ(p->numeroOnda, 1);
+  EXPECT_EQ(est(*p).numeroOnda, 1);
 }
 
 Acampamento& acampamento(Partida& p, const std::string& id) {
-  for (Acampamento& a : p.acampamentos)
+  for (Acampamento& a : est(p).acampamentos)
     if (a.def.id == id) return a;
   throw std::logic_error("no camp " + id);
 }
@@ -155,20 +156,20 @@ Acampamento& acampamento(Partida& p, const std::string& id) {
 TEST(Selva, RenasceComOMinutoDoRenascimento) {
   auto p = duelo();
   Acampamento& a = acampamento(*p, "a_top_p2");
-  p->tempo = 100;
+  est(*p).tempo = 100;
   p->acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   // The last beast dies so that the camp is due again at 7:00.
   const double morte = 420 - a.def.renasceApos;
-  p->tempo = morte;
-  p->morrer_(*a.feras[0], *p->herois[0]);
+  est(*p).tempo = morte;
+  p->morrer_(*a.feras[0], *est(*p).herois[0]);
   p->limparMortos_();
   EXPECT_EQ(a.proximoNascimento, 420);
   EXPECT_TRUE(a.feras.empty());
-  p->tempo = 419.9;
+  est(*p).tempo = 419.9;
   p->acampamentosRenascer_();
   EXPECT_TRUE(a.feras.empty());
-  p->tempo = 420;
+  est(*p).tempo = 420;
   p->acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   EXPECT_DOUBLE_EQ(a.feras[0]->vidaMax, 1350 + 80 * 7);
@@ -179,16 +180,16 @@ TEST(Selva, ColeiraVolta) {
     SCOPED_TRACE(longe);
     auto p = duelo();
     Acampamento& a = acampamento(*p, "a_top_p2");
-    p->tempo = 100;
+    est(*p).tempo = 100;
     p->acampamentosRenascer_();
     Fera& f = *a.feras[0];
-    Heroi& h = *p->herois[0];
+    Heroi& h = *est(*p).herois[0];
     p->causarDano(h, f, 100, TipoDano::verdadeiro);
     ASSERT_EQ(f.alvo, &h);
     por(f, f.casaX + longe, f.casaY);
     por(h, f.x + 60, f.y);
     const double vida = f.vida;
-    p->tempo += 1.0 / 15;
+    est(*p).tempo += 1.0 / 15;
     p->fera_(f);
     EXPECT_EQ(f.voltando, longe > 760);
     if (longe > 760) {
@@ -207,8 +208,8 @@ TEST(Selva, AnciaMaisForte) {
   o.r200 = o.r205 = true;
   auto p = duelo(o);
   Acampamento& a = acampamento(*p, "sentinela");
-  p->sentinelasAbatidas[1] = 4;
-  p->tempo = 600;
+  est(*p).sentinelasAbatidas[1] = 4;
+  est(*p).tempo = 600;
   p->acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   EXPECT_EQ(a.feras[0]->variante, 4);
@@ -224,26 +225,26 @@ TEST(Selva, ReliquiaVoltaDepoisDeRenasceApos) {
   o.arena = arena;
   auto p = duelo(o);
   Acampamento& a = acampamento(*p, "rel");
-  Heroi& h = *p->herois[0];
+  Heroi& h = *est(*p).herois[0];
   por(h, 5000, 2000);
-  p->tempo = 10;
+  est(*p).tempo = 10;
   p->acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   Fera& r = *a.feras[0];
   h.vida = 100;
   por(h, r.x + h.raio + 49, r.y);
-  p->tempo = 20;
+  est(*p).tempo = 20;
   p->fera_(r);
   EXPECT_FALSE(r.vivo);
   EXPECT_NEAR(h.vida, 100 + 0.2 * h.vidaMax, 1e-9);
   EXPECT_TRUE(h.temBuff("reliquia"));
   EXPECT_EQ(a.proximoNascimento, 80);
-  for (p->tempo = 21; p->tempo < 80; p->tempo += 1) {
+  for (est(*p).tempo = 21; est(*p).tempo < 80; est(*p).tempo += 1) {
     p->limparMortos_();
     p->acampamentosRenascer_();
   }
   EXPECT_FALSE(a.vivo());
-  p->tempo = 80;
+  est(*p).tempo = 80;
   p->limparMortos_();
   p->acampamentosRenascer_();
   EXPECT_TRUE(a.vivo());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -21,13 +22,13 @@ struct Arena2 {
 std::unique_ptr<Arena2> arena2() {
   auto d = std::make_unique<Arena2>();
   d->p = duelo();
-  d->a = d->p->herois[0];
-  d->b = d->p->herois[1];
+  d->a = est(*d->p).herois[0];
+  d->b = est(*d->p).herois[1];
   neutralizar(*d->p, *d->a, d->r);
   neutralizar(*d->p, *d->b, d->r);
   por(*d->a, 3400, 2000);
   por(*d->b, 3500, 2000);
-  d->p->tempo = 100;
+  est(*d->p).tempo = 100;
   d->p->aoSortear = [s = &d->sorteios](std::string_view onde) { s->emplace_back(onde); };
   return d;
 }
@@ -49,11 +50,11 @@ TEST(Golpes, SorteioPorGolpeMesmoQuandoOAlvoMorreEmVoo) {
   d->a->velProjetil = 1000;
   Tropa& t = tropa(*d->p, 1, 3900, 2000);
   d->p->golpe_(*d->a, t);
-  ASSERT_EQ(d->p->projeteis.size(), 1u);
-  EXPECT_EQ(d->p->projeteis[0].id, d->p->proximoId - 1);  // projectiles take unit ids
+  ASSERT_EQ(est(*d->p).projeteis.size(), 1u);
+  EXPECT_EQ(est(*d->p).projeteis[0].id, est(*d->p).proximoId - 1);  // projectiles take unit ids
   d->p->morrer_(t, *d->b);
   d->p->projeteis_();
-  EXPECT_TRUE(d->p->projeteis.empty());
+  EXPECT_TRUE(est(*d->p).projeteis.empty());
   EXPECT_EQ(efeito(*d->p, "h"), nullptr);
   EXPECT_EQ(d->sorteios.size(), 1u);
 }
@@ -73,7 +74,7 @@ TEST(Golpes, PassivasDoGolpe) {
   for (int i = 0; i < 5; ++i) {
     d->p->golpe_(*d->a, *d->b);
     acumulos.push_back(d->a->acumulos);
-    d->p->tempo += 1;
+    est(*d->p).tempo += 1;
   }
   EXPECT_EQ(acumulos, (std::vector<int>{1, 2, 3, 4, 4}));
   Tropa& t = tropa(*d->p, 1, 3450, 2050);
@@ -116,7 +117,7 @@ void lancarTiro(Partida& p, Heroi& dono, const SkillDef& s, double x, double y, 
   j.largura = largura;
   j.skill = &s;
   j.rank = 1;
-  p.projeteis.push_back(j);
+  est(p).projeteis.push_back(j);
 }
 
 TEST(Projeteis, SemTunelMaisProximoEAlcanceFinal) {
@@ -128,7 +129,7 @@ TEST(Projeteis, SemTunelMaisProximoEAlcanceFinal) {
     lancarTiro(*d->p, *d->a, s, 3000, 2000, 1000);
     d->p->projeteis_();
     EXPECT_NEAR(1000 - d->b->vida, 115, 1e-9);
-    EXPECT_TRUE(d->p->projeteis.empty());
+    EXPECT_TRUE(est(*d->p).projeteis.empty());
     EXPECT_NE(efeito(*d->p, "px"), nullptr);
   }
   {
@@ -148,7 +149,7 @@ TEST(Projeteis, SemTunelMaisProximoEAlcanceFinal) {
     por(*d->b, 4000, 2000);
     lancarTiro(*d->p, *d->a, s, 3000, 2000, 100);
     d->p->projeteis_();
-    EXPECT_TRUE(d->p->projeteis.empty());
+    EXPECT_TRUE(est(*d->p).projeteis.empty());
     EXPECT_EQ(efeito(*d->p, "px"), nullptr);
   }
 }
@@ -163,8 +164,8 @@ TEST(Projeteis, PerfuraComOitentaPorCentoForaDeHerois) {
   d->p->projeteis_();
   EXPECT_NEAR(1000 - d->b->vida, 115, 1e-9);
   EXPECT_NEAR(t.vidaMax - t.vida, 115 * 0.8, 1e-9);
-  ASSERT_EQ(d->p->projeteis.size(), 1u);
-  EXPECT_EQ(d->p->projeteis[0].atingidos, (std::set<int>{t.id, d->b->id}));
+  ASSERT_EQ(est(*d->p).projeteis.size(), 1u);
+  EXPECT_EQ(est(*d->p).projeteis[0].atingidos, (std::set<int>{t.id, d->b->id}));
 }
 
 TEST(Zonas, PulsosACadaOitoTicks) {
@@ -177,9 +178,9 @@ TEST(Zonas, PulsosACadaOitoTicks) {
   z.efeitoValor = 0.2;
   z.efeitoDuracao = 0.3;
   auto d = arena2();
-  d->p->tempo = 0;
+  est(*d->p).tempo = 0;
   d->b->vida = d->b->vidaMax = 100000;
-  d->p->zonas.push_back(Zona{d->a, d->b->x, d->b->y, 200, &z, 1, 0, 2, 0, false});
+  est(*d->p).zonas.push_back(Zona{d->a, d->b->x, d->b->y, 200, &z, 1, 0, 2, 0, false});
   std::vector<int> pulsos;
   for (int tick = 0; tick < 40; ++tick) {
     const double antes = d->b->vida;
@@ -188,10 +189,10 @@ TEST(Zonas, PulsosACadaOitoTicks) {
       pulsos.push_back(tick);
       EXPECT_NEAR(antes - d->b->vida, 15, 1e-9);
     }
-    d->p->tempo += 1.0 / 15;
+    est(*d->p).tempo += 1.0 / 15;
   }
   EXPECT_EQ(pulsos, (std::vector<int>{0, 8, 16, 24}));
-  EXPECT_TRUE(d->p->zonas.empty());
+  EXPECT_TRUE(est(*d->p).zonas.empty());
 }
 
 }  // namespace

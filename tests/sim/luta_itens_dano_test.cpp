@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -17,13 +18,13 @@ struct Par {
 std::unique_ptr<Par> par() {
   auto d = std::make_unique<Par>();
   d->p = duelo();
-  d->a = d->p->herois[0];
-  d->b = d->p->herois[1];
+  d->a = est(*d->p).herois[0];
+  d->b = est(*d->p).herois[1];
   neutralizar(*d->p, *d->a, d->r);
   neutralizar(*d->p, *d->b, d->r);
   por(*d->a, 3400, 2000);
   por(*d->b, 3500, 2000);
-  d->p->tempo = 100;
+  est(*d->p).tempo = 100;
   return d;
 }
 
@@ -54,7 +55,7 @@ TEST(ItensDano, EfeitosUnicos) {
     d->p->causarDano(*d->a, *d->b, 50, TipoDano::verdadeiro, {.skill = true});
     d->p->causarDano(*d->a, *d->b, 50, TipoDano::verdadeiro, {.skill = true});
     EXPECT_NEAR(1000 - d->b->vida, 100 + 45, 1e-9);
-    d->p->tempo = 104;
+    est(*d->p).tempo = 104;
     d->p->causarDano(*d->a, *d->b, 50, TipoDano::verdadeiro, {.skill = true});
     EXPECT_NEAR(1000 - d->b->vida, 150 + 90, 1e-9);
   }

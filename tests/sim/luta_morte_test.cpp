@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -12,13 +13,13 @@ std::unique_ptr<Partida> cinco(const Opcoes& o = {}) {
   auto p = partida(
       {jogador(0, 0), jogador(1, 0), jogador(2, 0), jogador(3, 0), jogador(4, 1), jogador(5, 1)},
       o);
-  for (Heroi* h : p->herois) por(*h, 3400 + 10 * h->slot, 2000);
-  p->tempo = 300;
+  for (Heroi* h : est(*p).herois) por(*h, 3400 + 10 * h->slot, 2000);
+  est(*p).tempo = 300;
   return p;
 }
 
 Torre& torreDo(Partida& p, int time) {
-  for (Torre* t : p.torres)
+  for (Torre* t : est(p).torres)
     if (t->time == time) return *t;
   throw std::logic_error("no tower");
 }
@@ -32,34 +33,34 @@ TEST(Abate, CreditoPorDezSegundosEDesempate) {
   for (const Caso& k : {Caso{"golpe 4 s antes", 4, 0}, Caso{"golpe 11 s antes", 11, -1}}) {
     SCOPED_TRACE(k.nome);
     auto p = cinco();
-    Heroi& v = *p->herois[4];
-    v.golpesDeHerois[0] = p->tempo - k.idade;
+    Heroi& v = *est(*p).herois[4];
+    v.golpesDeHerois[0] = est(*p).tempo - k.idade;
     p->morrer_(v, torreDo(*p, 0));
     EXPECT_EQ((*evento(*p, "abate"))[1], k.creditado);
-    EXPECT_EQ(p->abatesTime[0], 1);
-    EXPECT_TRUE(p->primeiroSangue);
+    EXPECT_EQ(est(*p).abatesTime[0], 1);
+    EXPECT_TRUE(est(*p).primeiroSangue);
   }
   // Both hit in the same tick: the first in the map's order takes it, the other assists.
   auto p = cinco();
-  Heroi& v = *p->herois[4];
-  v.golpesDeHerois[2] = p->tempo - 1;
-  v.golpesDeHerois[1] = p->tempo - 1;
+  Heroi& v = *est(*p).herois[4];
+  v.golpesDeHerois[2] = est(*p).tempo - 1;
+  v.golpesDeHerois[1] = est(*p).tempo - 1;
   p->morrer_(v, torreDo(*p, 0));
   EXPECT_EQ(*evento(*p, "abate"), Json::array({"abate", 2, 4, 1, 1, 1, 1, tipo_unidade::torre}));
-  EXPECT_EQ(p->herois[1]->assistencias, 1);
+  EXPECT_EQ(est(*p).herois[1]->assistencias, 1);
 }
 
 TEST(Abate, OuroDeAssistenciaSequenciaEMultiAbate) {
   auto p = cinco();
-  Heroi& v = *p->herois[4];
-  Heroi& k = *p->herois[0];
-  for (int s : {1, 2, 3}) v.golpesDeHerois[s] = p->tempo - 2;
+  Heroi& v = *est(*p).herois[4];
+  Heroi& k = *est(*p).herois[0];
+  for (int s : {1, 2, 3}) v.golpesDeHerois[s] = est(*p).tempo - 2;
   v.sequencia = 5;
-  const double ouroAssist = p->herois[1]->ouro;
+  const double ouroAssist = est(*p).herois[1]->ouro;
   const double ouroK = k.ouro;
   p->morrer_(v, k);
-  EXPECT_NEAR(p->herois[1]->ouro - ouroAssist, 152.0 / 3, 1e-9);
-  EXPECT_NEAR(p->herois[1]->ouro - ouroAssist, 50.67, 0.005);
+  EXPECT_NEAR(est(*p).herois[1]->ouro - ouroAssist, 152.0 / 3, 1e-9);
+  EXPECT_NEAR(est(*p).herois[1]->ouro - ouroAssist, 50.67, 0.005);
   EXPECT_NEAR(k.ouro - ouroK, 220 + 12 + 180, 1e-9);
 
   struct Caso {
@@ -69,31 +70,32 @@ TEST(Abate, OuroDeAssistenciaSequenciaEMultiAbate) {
   for (const Caso& c : {Caso{2, 0}, Caso{3, 60}, Caso{9, 300}, Caso{20, 300}}) {
     SCOPED_TRACE(c.sequencia);
     auto q = cinco();
-    q->herois[4]->sequencia = c.sequencia;
-    const double antes = q->herois[0]->ouro;
-    q->morrer_(*q->herois[4], *q->herois[0]);
-    EXPECT_NEAR(q->herois[0]->ouro - antes, 232 + c.bonus, 1e-9);
+    est(*q).herois[4]->sequencia = c.sequencia;
+    const double antes = est(*q).herois[0]->ouro;
+    q->morrer_(*est(*q).herois[4], *est(*q).herois[0]);
+    EXPECT_NEAR(est(*q).herois[0]->ouro - antes, 232 + c.bonus, 1e-9);
   }
 
   for (const double intervalo : {9.9, 10.0}) {
     SCOPED_TRACE(intervalo);
     auto q = cinco();
-    q->morrer_(*q->herois[4], *q->herois[0]);
-    q->tempo += intervalo;
-    q->morrer_(*q->herois[5], *q->herois[0]);
-    EXPECT_EQ(q->herois[0]->multiAbate, intervalo < 10 ? 2 : 1);
+    q->morrer_(*est(*q).herois[4], *est(*q).herois[0]);
+    est(*q).tempo += intervalo;
+    q->morrer_(*est(*q).herois[5], *est(*q).herois[0]);
+    EXPECT_EQ(est(*q).herois[0]->multiAbate, intervalo < 10 ? 2 : 1);
   }
 }
 
 TEST(Abate, ExperienciaRepartidaENivelMaximo) {
   auto p = cinco();
-  for (Heroi* h : p->herois)
+  for (Heroi* h : est(*p).herois)
     if (h->slot > 2) por(*h, 100, 100);
   p->repartirXp_(0, 3400, 2000, 100);
-  for (int s : {0, 1, 2}) EXPECT_NEAR(p->herois[static_cast<std::size_t>(s)]->xp, 45.33, 0.005);
-  EXPECT_EQ(p->herois[3]->xp, 0);
+  for (int s : {0, 1, 2})
+    EXPECT_NEAR(est(*p).herois[static_cast<std::size_t>(s)]->xp, 45.33, 0.005);
+  EXPECT_EQ(est(*p).herois[3]->xp, 0);
 
-  Heroi& h = *p->herois[0];
+  Heroi& h = *est(*p).herois[0];
   h.nivel = 14;
   h.xp = 700;
   ASSERT_EQ(h.xpProximo(), 892);
@@ -109,13 +111,13 @@ TEST(Abate, TropaMortaPorTorreNaoPagaQuemEstaLonge) {
     SCOPED_TRACE(dist);
     auto p = cinco();
     Tropa& t = tropa(*p, 1, 3000, 2000);
-    for (Heroi* h : p->herois) por(*h, 100, 100);
-    por(*p->herois[0], 3000 + dist, 2000);
-    por(*p->herois[1], 3000, 2000 + dist);
-    const double antes = p->herois[0]->ouro;
+    for (Heroi* h : est(*p).herois) por(*h, 100, 100);
+    por(*est(*p).herois[0], 3000 + dist, 2000);
+    por(*est(*p).herois[1], 3000, 2000 + dist);
+    const double antes = est(*p).herois[0]->ouro;
     p->morrer_(t, torreDo(*p, 0));
-    EXPECT_NEAR(p->herois[0]->ouro - antes, dist <= 900 ? 0.275 * t.ouroRecompensa : 0, 1e-9);
-    EXPECT_GT(p->herois[0]->xp, 0);
+    EXPECT_NEAR(est(*p).herois[0]->ouro - antes, dist <= 900 ? 0.275 * t.ouroRecompensa : 0, 1e-9);
+    EXPECT_GT(est(*p).herois[0]->xp, 0);
     EXPECT_EQ(efeito(*p, "g"), nullptr);
   }
 }
@@ -143,19 +145,19 @@ TEST(Renascer, TempoDeRenascimento) {
     o.r200 = k.r200;
     o.treino = k.treino;
     auto p = duelo(o);
-    p->herois[0]->nivel = k.nivel;
-    p->tempo = k.minuto * 60;
-    EXPECT_NEAR(p->tempoRenascer_(*p->herois[0]), k.segundos, 1e-9);
+    est(*p).herois[0]->nivel = k.nivel;
+    est(*p).tempo = k.minuto * 60;
+    EXPECT_NEAR(p->tempoRenascer_(*est(*p).herois[0]), k.segundos, 1e-9);
   }
 }
 
 TEST(Renascer, VoltaNaBaseComVidaCheia) {
   auto p = cinco();
-  Heroi& h = *p->herois[1];
+  Heroi& h = *est(*p).herois[1];
   h.lentoAte = h.atordoadoAte = 999;
-  p->morrer_(h, *p->herois[4]);
+  p->morrer_(h, *est(*p).herois[4]);
   EXPECT_FALSE(h.vivo);
-  p->tempo = h.renasceEm;
+  est(*p).tempo = h.renasceEm;
   p->renascer_(h);
   const V2 base = arenaVale()->bases[0];
   EXPECT_EQ(h.x, base.x + 60);
@@ -167,11 +169,11 @@ TEST(Renascer, VoltaNaBaseComVidaCheia) {
 
 TEST(Fim, NucleoDepoisDeUmaRendicaoSoAvisa) {
   auto p = cinco();
-  p->vencedor = 1;
-  p->motivoFim = "rendicao";
-  p->morrer_(*p->nucleos[0], *p->herois[4]);
-  EXPECT_EQ(p->vencedor, 1);
-  EXPECT_EQ(p->motivoFim, "rendicao");
+  est(*p).vencedor = 1;
+  est(*p).motivoFim = "rendicao";
+  p->morrer_(*est(*p).nucleos[0], *est(*p).herois[4]);
+  EXPECT_EQ(est(*p).vencedor, 1);
+  EXPECT_EQ(est(*p).motivoFim, "rendicao");
   EXPECT_EQ(*evento(*p, "nucleo"), Json::array({"nucleo", 0}));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "tests/sim/luta_apoio.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::luta {
 namespace {
@@ -19,14 +20,14 @@ struct Cena {
 std::unique_ptr<Cena> cena(const Opcoes& o = {}) {
   auto c = std::make_unique<Cena>();
   c->p = duelo(o);
-  c->a = c->p->herois[0];
-  c->b = c->p->herois[1];
+  c->a = est(*c->p).herois[0];
+  c->b = est(*c->p).herois[1];
   neutralizar(*c->p, *c->a, c->r);
   neutralizar(*c->p, *c->b, c->r);
   por(*c->a, 3400, 2000);
   por(*c->b, 3900, 2000);
   c->b->visivel = {true, true};
-  c->p->tempo = 100;
+  est(*c->p).tempo = 100;
   return c;
 }
 
@@ -50,7 +51,7 @@ TEST(Movimento, ZonaMortaDoControleERetorno) {
   c->p->iniciarRetorno(h);
   int ticks = 0;
   while (h.retornoAte > 0 && ticks < 200) {
-    c->p->tempo += 1.0 / 15;
+    est(*c->p).tempo += 1.0 / 15;
     c->p->heroi_(h);
     ++ticks;
   }
@@ -86,7 +87,7 @@ TEST(Movimento, EscolhaDeAlvo) {
 
 TEST(Movimento, EmpurradoPraForaDaTorre) {
   auto c = cena();
-  Torre* torre = c->p->torres[0];
+  Torre* torre = est(*c->p).torres[0];
   por(*c->a, torre->x + 150, torre->y);
   c->p->moverUnidade_(*c->a, -100, 0);
   EXPECT_NEAR(distancia(c->a->x, c->a->y, torre->x, torre->y), torre->raio + 0.8 * c->a->raio,
@@ -115,7 +116,7 @@ TEST(Visao, ArbustosExposicaoEDistancia) {
     por(*c->b, moita.x, moita.y);
     // Beyond the bush's radius of 150 the observer stands outside it.
     por(*c->a, moita.x, moita.y + k.distancia);
-    if (k.exposto > 0) c->b->agressaoAte = c->p->tempo - k.exposto + 1.2;
+    if (k.exposto > 0) c->b->agressaoAte = est(*c->p).tempo - k.exposto + 1.2;
     c->p->visao_();
     EXPECT_EQ(c->b->visivel[0], k.visto);
   }
@@ -125,7 +126,7 @@ TEST(Visao, ArbustosExposicaoEDistancia) {
       Opcoes o;
       o.r200 = r200;
       auto c = cena(o);
-      for (Torre* t : c->p->torres) t->vivo = false;  // the only observer is the hero
+      for (Torre* t : est(*c->p).torres) t->vivo = false;  // the only observer is the hero
       por(*c->a, 3000, 2300);
       por(*c->b, 3900, 2300);
       c->p->visao_();
@@ -139,37 +140,37 @@ TEST(Visao, CargasDeVigia) {
   o.r200 = true;
   auto c = cena(o);
   Heroi& h = *c->a;
-  c->p->tempo = 0;
+  est(*c->p).tempo = 0;
   ASSERT_TRUE(c->p->colocarVigia(h, h.x + 1000, h.y));
-  EXPECT_NEAR(c->p->vigias.back().x, h.x + 450, 1e-9);
+  EXPECT_NEAR(est(*c->p).vigias.back().x, h.x + 450, 1e-9);
   EXPECT_EQ(h.cargasVigia, 1);
   EXPECT_EQ(h.proximaCargaVigia, 90);
-  c->p->tempo = 30;
+  est(*c->p).tempo = 30;
   ASSERT_TRUE(c->p->colocarVigia(h, std::nullopt, std::nullopt));
   EXPECT_EQ(h.cargasVigia, 0);
   EXPECT_EQ(h.proximaCargaVigia, 90);
   EXPECT_FALSE(c->p->colocarVigia(h, std::nullopt, std::nullopt));
-  c->p->tempo = 90;
+  est(*c->p).tempo = 90;
   c->p->vigias_();
   EXPECT_EQ(h.cargasVigia, 1);
   EXPECT_EQ(h.proximaCargaVigia, 180);
-  c->p->tempo = 180;
+  est(*c->p).tempo = 180;
   c->p->vigias_();
   EXPECT_EQ(h.cargasVigia, 2);
 
   // A third ward of the same hero takes the place of its oldest; a teammate's do not count.
   auto d = cena(o);
   Heroi& g = *d->a;
-  d->p->vigias.push_back(Vigia{0, 7, 0, 0, 500});
+  est(*d->p).vigias.push_back(Vigia{0, 7, 0, 0, 500});
   for (int i = 0; i < 3; ++i) {
-    d->p->tempo = 10.0 * i;
+    est(*d->p).tempo = 10.0 * i;
     g.cargasVigia = 2;
     ASSERT_TRUE(d->p->colocarVigia(g, std::nullopt, std::nullopt));
   }
-  ASSERT_EQ(d->p->vigias.size(), 3u);
-  EXPECT_EQ(d->p->vigias[0].slot, 7);
-  EXPECT_EQ(d->p->vigias[1].fim, 10 + 75);
-  EXPECT_EQ(d->p->vigias[2].fim, 20 + 75);
+  ASSERT_EQ(est(*d->p).vigias.size(), 3u);
+  EXPECT_EQ(est(*d->p).vigias[0].slot, 7);
+  EXPECT_EQ(est(*d->p).vigias[1].fim, 10 + 75);
+  EXPECT_EQ(est(*d->p).vigias[2].fim, 20 + 75);
 }
 
 }  // namespace

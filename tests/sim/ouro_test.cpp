@@ -14,6 +14,7 @@
 #include "sim/src/placar.h"
 #include "sim/src/replay.h"
 #include "sim/src/retrato.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -36,13 +37,13 @@ TEST(Ouro, Replay2v2NoVale) {
   Json eventos = Json::array();
   while (!rep.terminou()) {
     rep.avancar();
-    if (p.tick == kTickRetrato) obtido["retrato_0"] = retratoPara(p, 0);
-    if (auto ev = eventosPara(p, 0)) eventos.push_back(Json::array({p.tick, *ev}));
+    if (est(p).tick == kTickRetrato) obtido["retrato_0"] = retratoPara(p, 0);
+    if (auto ev = eventosPara(p, 0)) eventos.push_back(Json::array({est(p).tick, *ev}));
   }
   obtido["eventos_0"] = std::move(eventos);
   obtido["placar"] = placar(p);
   obtido["resultado"] = resultado(p);
-  obtido["tick_final"] = p.tick;
+  obtido["tick_final"] = est(p).tick;
 
   const std::string esperado = pasta + "/ouro_vale_2v2_esperado.json";
   if (const char* s = std::getenv("TARVIX_REESCREVER_OURO"); s && std::string(s) == "1") {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/src/partida.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -49,16 +50,16 @@ TEST(Construcao, IdsDeTorresNucleosEHerois) {
   ConfigPartida c = config(arenaVale(), {jogador(3, 1), jogador(0, 0), jogador(5, 1)});
   Partida p(std::move(c));
   const int T = static_cast<int>(arenaVale()->torres.size());
-  EXPECT_EQ(idsDe(p.torres), faixa(1, T));
-  EXPECT_EQ(idsDe(p.nucleos), faixa(T + 1, T + 2));
-  EXPECT_TRUE(p.inibidores.empty());
-  EXPECT_EQ(idsDe(p.herois), faixa(T + 3, T + 5));
-  EXPECT_EQ(p.herois[0]->slot, 3);  // roster order
-  EXPECT_EQ(idsDe(p.unidades), faixa(1, T + 5));
-  EXPECT_EQ(p.proximoId, T + 6);
-  EXPECT_EQ(p.unidadePorId(T + 4), p.herois[1]);
+  EXPECT_EQ(idsDe(est(p).torres), faixa(1, T));
+  EXPECT_EQ(idsDe(est(p).nucleos), faixa(T + 1, T + 2));
+  EXPECT_TRUE(est(p).inibidores.empty());
+  EXPECT_EQ(idsDe(est(p).herois), faixa(T + 3, T + 5));
+  EXPECT_EQ(est(p).herois[0]->slot, 3);  // roster order
+  EXPECT_EQ(idsDe(est(p).unidades), faixa(1, T + 5));
+  EXPECT_EQ(est(p).proximoId, T + 6);
+  EXPECT_EQ(p.unidadePorId(T + 4), est(p).herois[1]);
   EXPECT_EQ(p.unidadePorId(T + 6), nullptr);
-  EXPECT_EQ(p.heroiDoSlot(5), p.herois[2]);
+  EXPECT_EQ(p.heroiDoSlot(5), est(p).herois[2]);
   EXPECT_EQ(p.heroiDoSlot(1), nullptr);
 }
 
@@ -68,12 +69,12 @@ TEST(Construcao, InibidoresEntreTorresENucleos) {
   Partida p(std::move(c));
   const ArenaDef& a = *arenaVale();
   const int T = static_cast<int>(a.torres.size());
-  ASSERT_EQ(p.inibidores.size(), 2 * a.rotas.size());
-  EXPECT_EQ(idsDe(p.inibidores), faixa(T + 1, T + 6));
-  EXPECT_EQ(idsDe(p.nucleos), faixa(T + 7, T + 8));
-  EXPECT_EQ(p.herois[0]->id, T + 9);
-  for (std::size_t i = 0; i < p.inibidores.size(); ++i) {
-    const Torre& inib = *p.inibidores[i];
+  ASSERT_EQ(est(p).inibidores.size(), 2 * a.rotas.size());
+  EXPECT_EQ(idsDe(est(p).inibidores), faixa(T + 1, T + 6));
+  EXPECT_EQ(idsDe(est(p).nucleos), faixa(T + 7, T + 8));
+  EXPECT_EQ(est(p).herois[0]->id, T + 9);
+  for (std::size_t i = 0; i < est(p).inibidores.size(); ++i) {
+    const Torre& inib = *est(p).inibidores[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(inib.time, i < 3 ? 0 : 1);
     EXPECT_EQ(inib.rota, a.rotas[i % 3].first);
@@ -84,7 +85,7 @@ TEST(Construcao, InibidoresEntreTorresENucleos) {
     EXPECT_EQ(inib.ataque, 0);
     // 45% of the way from the lane's innermost tower to the core.
     const Torre* interna = nullptr;
-    for (const Torre* t : p.torres)
+    for (const Torre* t : est(p).torres)
       if (t->time == inib.time && t->rota == inib.rota && t->nivel == 2) interna = t;
     ASSERT_NE(interna, nullptr);
     const V2 nucleo = a.nucleos[static_cast<std::size_t>(inib.time)];
@@ -99,12 +100,12 @@ TEST(Construcao, ModoCapturaGastaIdsSemCriarEstruturas) {
   c.balanceamento = Balanceamento::deJson(Json{{"captura_ouro_inicial", 2000}});
   Partida p(std::move(c));
   const int T = static_cast<int>(arenaGelo()->torres.size());
-  EXPECT_TRUE(p.torres.empty());
-  EXPECT_TRUE(p.nucleos.empty());
-  EXPECT_TRUE(p.inibidores.empty());
-  EXPECT_EQ(idsDe(p.unidades), (std::vector<int>{T + 3, T + 4}));
-  EXPECT_EQ(p.herois[0]->ouro, 2000);
-  EXPECT_EQ(p.herois[0]->nivel, 3);
+  EXPECT_TRUE(est(p).torres.empty());
+  EXPECT_TRUE(est(p).nucleos.empty());
+  EXPECT_TRUE(est(p).inibidores.empty());
+  EXPECT_EQ(idsDe(est(p).unidades), (std::vector<int>{T + 3, T + 4}));
+  EXPECT_EQ(est(p).herois[0]->ouro, 2000);
+  EXPECT_EQ(est(p).herois[0]->nivel, 3);
 }
 
 TEST(Construcao, VidaEAlcanceDasEstruturasPorRegras) {
@@ -131,22 +132,22 @@ TEST(Construcao, VidaEAlcanceDasEstruturasPorRegras) {
     c.balanceamento = Balanceamento::deJson(Json{{"evento_vida", 1.2}, {"dano_torre", 1.5}});
     Partida p(std::move(c));
     const Torre* t0 = nullptr;
-    for (const Torre* t : p.torres)
+    for (const Torre* t : est(p).torres)
       if (t->nivel == 0) t0 = t;
     ASSERT_NE(t0, nullptr);
     EXPECT_DOUBLE_EQ(t0->vidaMax, k.torre0);
     EXPECT_EQ(t0->vida, t0->vidaMax);
-    EXPECT_DOUBLE_EQ(p.nucleos[0]->vidaMax, k.nucleo);
+    EXPECT_DOUBLE_EQ(est(p).nucleos[0]->vidaMax, k.nucleo);
     EXPECT_EQ(t0->alcance, k.alcanceTorre);
-    EXPECT_EQ(p.nucleos[1]->alcance, k.alcanceNucleo);
+    EXPECT_EQ(est(p).nucleos[1]->alcance, k.alcanceNucleo);
     EXPECT_EQ(t0->ataque, 1.5 * 270);
-    EXPECT_EQ(p.nucleos[0]->ataque, 1.5 * 230);
+    EXPECT_EQ(est(p).nucleos[0]->ataque, 1.5 * 230);
     EXPECT_EQ(t0->velAtaque, 0.85);
-    EXPECT_EQ(p.nucleos[0]->velProjetil, 1500);
-    EXPECT_EQ(p.nucleos[0]->rota, "base");
-    EXPECT_EQ(p.nucleos[0]->nivel, 9);
+    EXPECT_EQ(est(p).nucleos[0]->velProjetil, 1500);
+    EXPECT_EQ(est(p).nucleos[0]->rota, "base");
+    EXPECT_EQ(est(p).nucleos[0]->nivel, 9);
     if (k.inibidor > 0) {
-      EXPECT_DOUBLE_EQ(p.inibidores[0]->vidaMax, k.inibidor);
+      EXPECT_DOUBLE_EQ(est(p).inibidores[0]->vidaMax, k.inibidor);
     }
   }
 }
@@ -162,12 +163,12 @@ TEST(Construcao, HeroisEmColunaNaBase) {
                                 {bases[1].x - 60, bases[1].y + 35},
                                 {bases[0].x + 60, bases[0].y + 70}};
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(p.herois[i]->x, esperado[i][0]) << i;
-    EXPECT_EQ(p.herois[i]->y, esperado[i][1]) << i;
+    EXPECT_EQ(est(p).herois[i]->x, esperado[i][0]) << i;
+    EXPECT_EQ(est(p).herois[i]->y, esperado[i][1]) << i;
   }
   ConfigPartida so = config(arenaVale(), {jogador(0, 1)});
   Partida um(std::move(so));
-  EXPECT_EQ(um.herois[0]->y, bases[1].y);
+  EXPECT_EQ(est(um).herois[0]->y, bases[1].y);
 }
 
 TEST(Construcao, HeroiTomaDoJogadorEDaDefinicao) {
@@ -186,7 +187,7 @@ TEST(Construcao, HeroiTomaDoJogadorEDaDefinicao) {
   c.regras_200 = true;
   c.balanceamento = Balanceamento::deJson(Json{{"revisao", 1}, {"ajustes", {{"nivel_max", 13}}}});
   Partida p(std::move(c));
-  const Heroi& a = *p.herois[0];
+  const Heroi& a = *est(p).herois[0];
   EXPECT_EQ(a.def, &herois()[0]);  // an unknown hero is the first row
   EXPECT_EQ(a.raio, herois()[0].raio);
   EXPECT_EQ(a.nome, "J0");
@@ -205,7 +206,7 @@ TEST(Construcao, HeroiTomaDoJogadorEDaDefinicao) {
   EXPECT_EQ(a.ranks.ou("ult", -1), 0);
   EXPECT_EQ(a.nivel, 1);
 
-  const Heroi& b = *p.herois[1];
+  const Heroi& b = *est(p).herois[1];
   EXPECT_EQ(b.centelha, "ceifa");
   EXPECT_EQ(b.ressonancia->id, "arcana");
   EXPECT_EQ(b.talento, "fluxo");
@@ -236,26 +237,26 @@ TEST(Construcao, OrdemDasSentinelasPelaSemente) {
     ConfigPartida c = config(arenaVale(), {jogador(0, 0)});
     c.seed = k.seed;
     Partida p(std::move(c));
-    EXPECT_EQ(p.ordemSentinelas, k.ordem) << k.seed;
+    EXPECT_EQ(est(p).ordemSentinelas, k.ordem) << k.seed;
     // The shuffle used a copy: the match's own sequence starts untouched.
-    EXPECT_EQ(p.sorteio.proximo(), k.primeiro) << k.seed;
+    EXPECT_EQ(est(p).sorteio.proximo(), k.primeiro) << k.seed;
   }
 }
 
 TEST(Construcao, AcampamentosEPrimeiraOnda) {
   Partida p(config(arenaVale(), {}));
   const ArenaDef& a = *arenaVale();
-  ASSERT_EQ(p.acampamentos.size(), a.acampamentos.size());
+  ASSERT_EQ(est(p).acampamentos.size(), a.acampamentos.size());
   for (std::size_t i = 0; i < a.acampamentos.size(); ++i) {
-    EXPECT_EQ(p.acampamentos[i].def, a.acampamentos[i]);
-    EXPECT_EQ(p.acampamentos[i].proximoNascimento, a.acampamentos[i].nasceEm);
-    EXPECT_TRUE(p.acampamentos[i].feras.empty());
-    EXPECT_FALSE(p.acampamentos[i].vivo());
+    EXPECT_EQ(est(p).acampamentos[i].def, a.acampamentos[i]);
+    EXPECT_EQ(est(p).acampamentos[i].proximoNascimento, a.acampamentos[i].nasceEm);
+    EXPECT_TRUE(est(p).acampamentos[i].feras.empty());
+    EXPECT_FALSE(est(p).acampamentos[i].vivo());
   }
-  EXPECT_EQ(p.proximaOnda, a.primeiraOnda);
-  EXPECT_EQ(p.curasProntas[3], 75.0);
-  EXPECT_EQ(p.almaSentinela[1], -1);
-  EXPECT_FALSE(p.vencedor);
+  EXPECT_EQ(est(p).proximaOnda, a.primeiraOnda);
+  EXPECT_EQ(est(p).curasProntas[3], 75.0);
+  EXPECT_EQ(est(p).almaSentinela[1], -1);
+  EXPECT_FALSE(est(p).vencedor);
 }
 
 TEST(Unidades, ValoresIniciaisETipos) {

@@ -7,6 +7,7 @@
 
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::teste {
 
@@ -39,8 +40,8 @@ inline double tempoApos(int n) {
 
 // Puts the match clock at n ticks without running them.
 inline void relogio(Partida& p, int n) {
-  p.tick = n;
-  p.tempo = tempoApos(n);
+  est(p).tick = n;
+  est(p).tempo = tempoApos(n);
 }
 
 }  // namespace sim::teste

@@ -9,6 +9,7 @@
 #include "sim/src/partida.h"
 #include "sim/src/simulacao.h"
 #include "sim/src/variacao_arena.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -35,7 +36,7 @@ ConfigPartida config(ArenaPtr arena, std::vector<JogadorCfg> jogadores,
 // Ticks until the match ends (or the bound), returning how many ran.
 int rodarAteOFim(Partida& p, int limite = 100000) {
   int n = 0;
-  while (!p.vencedor && n < limite) {
+  while (!est(p).vencedor && n < limite) {
     p.passo();
     ++n;
   }
@@ -44,37 +45,37 @@ int rodarAteOFim(Partida& p, int limite = 100000) {
 
 TEST(Passo, RelogioEListasDoTick) {
   Partida p(config(arenaVale(), {jogador(0, 0)}));
-  p.fx.push_back(Fx{"d", 1, 2, -1, {}});
-  p.eventos.push_back(Json::array({"velho"}));
+  est(p).fx.push_back(Fx{"d", 1, 2, -1, {}});
+  est(p).eventos.push_back(Json::array({"velho"}));
   p.passo();
-  EXPECT_EQ(p.tick, 1);
-  EXPECT_EQ(p.tempo, 1.0 / 15.0);
-  EXPECT_TRUE(p.fx.empty());
-  EXPECT_TRUE(p.eventos.empty());
+  EXPECT_EQ(est(p).tick, 1);
+  EXPECT_EQ(est(p).tempo, 1.0 / 15.0);
+  EXPECT_TRUE(est(p).fx.empty());
+  EXPECT_TRUE(est(p).eventos.empty());
   p.passo();
-  EXPECT_EQ(p.tempo, 1.0 / 15.0 + 1.0 / 15.0);
+  EXPECT_EQ(est(p).tempo, 1.0 / 15.0 + 1.0 / 15.0);
 }
 
 TEST(Passo, PartidaTerminadaFicaCongelada) {
   Partida p(config(arenaVale(), {jogador(0, 0)}));
   p.passo();
-  p.eventos.push_back(Json::array({"nucleo", 1}));
-  p.vencedor = 0;
-  p.motivoFim = "nucleo";
+  est(p).eventos.push_back(Json::array({"nucleo", 1}));
+  est(p).vencedor = 0;
+  est(p).motivoFim = "nucleo";
   const auto antes = p.hashEstado();
   p.passo();
-  EXPECT_EQ(p.tick, 1);
-  EXPECT_EQ(p.tempo, 1.0 / 15.0);
-  EXPECT_EQ(p.eventos.size(), 1u);
+  EXPECT_EQ(est(p).tick, 1);
+  EXPECT_EQ(est(p).tempo, 1.0 / 15.0);
+  EXPECT_EQ(est(p).eventos.size(), 1u);
   EXPECT_EQ(p.hashEstado(), antes);
   // Inputs still reach the stick and "q", and queue, but nothing applies them any more.
   p.entrada(0, Json{{"t", "in"}, {"mx", 1}, {"q", 4}});
   p.entrada(0, Json{{"t", "auto"}, {"on", true}});
   p.passo();
-  EXPECT_EQ(p.herois[0]->movX, 1);
-  EXPECT_EQ(p.herois[0]->ultimaEntrada, 4);
-  EXPECT_EQ(p.filaEntradas.size(), 1u);
-  EXPECT_FALSE(p.herois[0]->autoPiloto);
+  EXPECT_EQ(est(p).herois[0]->movX, 1);
+  EXPECT_EQ(est(p).herois[0]->ultimaEntrada, 4);
+  EXPECT_EQ(est(p).filaEntradas.size(), 1u);
+  EXPECT_FALSE(est(p).herois[0]->autoPiloto);
 }
 
 TEST(Passo, LimiteDeTempo) {
@@ -98,12 +99,12 @@ TEST(Passo, LimiteDeTempo) {
     c.regras_200 = k.r200;
     Partida p(std::move(c));
     EXPECT_EQ(p.tempoMax(), k.limite);
-    p.tempo = k.limite - 0.5;
+    est(p).tempo = k.limite - 0.5;
     const int ticks = rodarAteOFim(p, 20);
     EXPECT_LT(ticks, 20);
-    EXPECT_EQ(p.motivoFim, "tempo");
-    EXPECT_GE(p.tempo, k.limite);
-    EXPECT_LT(p.tempo - 1.0 / 15.0, k.limite);
+    EXPECT_EQ(est(p).motivoFim, "tempo");
+    EXPECT_GE(est(p).tempo, k.limite);
+    EXPECT_LT(est(p).tempo - 1.0 / 15.0, k.limite);
   }
 }
 
@@ -125,14 +126,14 @@ TEST(Passo, DecisaoPorPlacar) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     Partida p(config(arenaVale(), {jogador(0, 0), jogador(1, 1, true), jogador(2, 1)}));
-    p.torresTime = {k.torres0, k.torres1};
-    p.abatesTime = {k.abates0, k.abates1};
-    p.herois[0]->ouroTotal = k.ouro0;
+    est(p).torresTime = {k.torres0, k.torres1};
+    est(p).abatesTime = {k.abates0, k.abates1};
+    est(p).herois[0]->ouroTotal = k.ouro0;
     // A team's gold is every hero's, bots included.
-    p.herois[1]->ouroTotal = k.ouro1 / 2;
-    p.herois[2]->ouroTotal = k.ouro1 / 2;
+    est(p).herois[1]->ouroTotal = k.ouro1 / 2;
+    est(p).herois[2]->ouroTotal = k.ouro1 / 2;
     p.decidirPorPlacar_();
-    EXPECT_EQ(p.vencedor, k.vencedor);
+    EXPECT_EQ(est(p).vencedor, k.vencedor);
   }
 }
 
@@ -146,13 +147,13 @@ TEST(Passo, PartidaOciosaNoValeAteOLimite) {
     ASSERT_LE(ticks, 22501);
   }
   const Partida& p = s.partida();
-  EXPECT_EQ(p.tick, ticks);
-  EXPECT_GE(p.tempo, 1500);
-  EXPECT_LT(p.tempo - 1.0 / 15.0, 1500);
-  EXPECT_EQ(p.motivoFim, "tempo");
+  EXPECT_EQ(est(p).tick, ticks);
+  EXPECT_GE(est(p).tempo, 1500);
+  EXPECT_LT(est(p).tempo - 1.0 / 15.0, 1500);
+  EXPECT_EQ(est(p).motivoFim, "tempo");
   // Waves fight on their own, so the score (towers first) picks the winner.
-  ASSERT_TRUE(p.vencedor.has_value());
-  EXPECT_EQ(*p.vencedor, p.torresTime[0] >= p.torresTime[1] ? 0 : 1);
+  ASSERT_TRUE(est(p).vencedor.has_value());
+  EXPECT_EQ(*est(p).vencedor, est(p).torresTime[0] >= est(p).torresTime[1] ? 0 : 1);
   const auto fim = s.hashEstado();
   s.passo();
   EXPECT_EQ(s.hashEstado(), fim);
@@ -187,18 +188,18 @@ TEST(Rendicao, Eleitorado) {
     for (int i = 0; i < k.bots; ++i) js.push_back(jogador(10 + i, 0, true));
     js.push_back(jogador(20, 1));
     Partida p(config(arenaVale(), js));
-    p.tempo = 400;
+    est(p).tempo = 400;
     for (int i = 0; i < k.humanos; ++i)
       p.entrada(i, Json{{"t", "render"}, {"voto", static_cast<bool>(k.votos[i])}});
     p.passo();
-    EXPECT_EQ(p.vencedor.has_value(), k.passa);
+    EXPECT_EQ(est(p).vencedor.has_value(), k.passa);
     if (k.passa) {
-      EXPECT_EQ(p.vencedor, 1);
-      EXPECT_EQ(p.motivoFim, "rendicao");
+      EXPECT_EQ(est(p).vencedor, 1);
+      EXPECT_EQ(est(p).motivoFim, "rendicao");
     }
     // Camps due by then spawn in the same tick; the vote's event is the last "render".
     Json ultimo;
-    for (const Json& e : p.eventos)
+    for (const Json& e : est(p).eventos)
       if (e[0] == "render") ultimo = e;
     EXPECT_EQ(ultimo, Json::array({"render", 0, k.emFavor, k.eleitores}));
   }
@@ -207,47 +208,47 @@ TEST(Rendicao, Eleitorado) {
 TEST(Rendicao, SoBotsNaoVotamEPilotoAutomaticoConta) {
   Partida p(config(arenaVale(),
                    {jogador(0, 0, true), jogador(1, 0, true), jogador(2, 1), jogador(3, 1)}));
-  p.tempo = 400;
+  est(p).tempo = 400;
   p.votarRendicao(0, true);
-  EXPECT_TRUE(p.eventos.empty());
-  EXPECT_FALSE(p.vencedor);
+  EXPECT_TRUE(est(p).eventos.empty());
+  EXPECT_FALSE(est(p).vencedor);
 
-  p.herois[3]->autoPiloto = true;
+  est(p).herois[3]->autoPiloto = true;
   p.votarRendicao(2, true);
-  EXPECT_EQ(p.eventos.back(), Json::array({"render", 1, 1, 2}));
-  EXPECT_FALSE(p.vencedor);
+  EXPECT_EQ(est(p).eventos.back(), Json::array({"render", 1, 1, 2}));
+  EXPECT_FALSE(est(p).vencedor);
   p.votarRendicao(9, true);  // no hero in that slot
-  EXPECT_EQ(p.eventos.size(), 1u);
+  EXPECT_EQ(est(p).eventos.size(), 1u);
 }
 
 TEST(Rendicao, VotoCedoDemaisEEsquecidoEVotoTrocado) {
   ConfigPartida c = config(arenaVale(), {jogador(0, 0), jogador(1, 0), jogador(2, 1)});
   c.regras_200 = true;  // vale: 360 s, limit above 1080 -> votes count from 480 s
   Partida p(std::move(c));
-  p.tempo = 479;
+  est(p).tempo = 479;
   p.votarRendicao(0, true);
-  EXPECT_TRUE(p.votosRendicao.empty());
-  EXPECT_TRUE(p.eventos.empty());
-  p.tempo = 480;
+  EXPECT_TRUE(est(p).votosRendicao.empty());
+  EXPECT_TRUE(est(p).eventos.empty());
+  est(p).tempo = 480;
   p.votarRendicao(1, true);
-  EXPECT_EQ(p.eventos.back(), Json::array({"render", 0, 1, 2}));
-  EXPECT_FALSE(p.vencedor);
+  EXPECT_EQ(est(p).eventos.back(), Json::array({"render", 0, 1, 2}));
+  EXPECT_FALSE(est(p).vencedor);
   p.votarRendicao(0, false);
-  EXPECT_EQ(p.eventos.back(), Json::array({"render", 0, 1, 2}));
+  EXPECT_EQ(est(p).eventos.back(), Json::array({"render", 0, 1, 2}));
   p.votarRendicao(0, true);
-  EXPECT_EQ(p.eventos.back(), Json::array({"render", 0, 2, 2}));
-  EXPECT_EQ(p.vencedor, 1);
-  EXPECT_EQ(p.motivoFim, "rendicao");
+  EXPECT_EQ(est(p).eventos.back(), Json::array({"render", 0, 2, 2}));
+  EXPECT_EQ(est(p).vencedor, 1);
+  EXPECT_EQ(est(p).motivoFim, "rendicao");
 }
 
 TEST(Rendicao, SoOPrimeiroFimConta) {
   Partida p(config(arenaVale(), {jogador(0, 0), jogador(1, 1)}));
-  p.tempo = 400;
+  est(p).tempo = 400;
   p.entrada(0, Json{{"t", "render"}, {"voto", true}});
   p.entrada(1, Json{{"t", "render"}, {"voto", true}});
   p.passo();
-  EXPECT_EQ(p.vencedor, 1);
-  const auto votos = std::count_if(p.eventos.begin(), p.eventos.end(),
+  EXPECT_EQ(est(p).vencedor, 1);
+  const auto votos = std::count_if(est(p).eventos.begin(), est(p).eventos.end(),
                                    [](const Json& e) { return e[0] == "render"; });
   EXPECT_EQ(votos, 2);
 }
@@ -269,39 +270,39 @@ TEST(Captura, FimPorPontosOuPorPlacar) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
     Partida p(config(arenaGelo(), {jogador(0, 0), jogador(1, 1)}, "captura"));
-    p.captura.pontos = {k.p0, k.p1};
-    p.tempo = k.tempo;
+    est(p).captura.pontos = {k.p0, k.p1};
+    est(p).tempo = k.tempo;
     p.passo();
-    EXPECT_EQ(p.vencedor.has_value(), k.terminaJa);
+    EXPECT_EQ(est(p).vencedor.has_value(), k.terminaJa);
     if (k.terminaJa) {
-      EXPECT_EQ(p.vencedor, k.vencedor);
-      EXPECT_EQ(p.motivoFim, "captura");
+      EXPECT_EQ(est(p).vencedor, k.vencedor);
+      EXPECT_EQ(est(p).motivoFim, "captura");
     }
   }
   // Points within 0.001 of each other: the match goes on to captura_tempo + 60 and is
   // decided by score.
   Partida p(config(arenaGelo(), {jogador(0, 0), jogador(1, 1)}, "captura"));
-  p.captura.pontos = {480.0004, 480.0};
-  p.abatesTime = {0, 1};
-  p.tempo = 700;
+  est(p).captura.pontos = {480.0004, 480.0};
+  est(p).abatesTime = {0, 1};
+  est(p).tempo = 700;
   rodarAteOFim(p);
-  EXPECT_GE(p.tempo, 780);
-  EXPECT_LT(p.tempo - 1.0 / 15.0, 780);
-  EXPECT_EQ(p.vencedor, 1);
-  EXPECT_EQ(p.motivoFim, "captura");
+  EXPECT_GE(est(p).tempo, 780);
+  EXPECT_LT(est(p).tempo - 1.0 / 15.0, 780);
+  EXPECT_EQ(est(p).vencedor, 1);
+  EXPECT_EQ(est(p).motivoFim, "captura");
 }
 
 TEST(Passo, SelosDaPonteAbremUmaVez) {
   Partida p(config(arenaPonteCaos(), {jogador(0, 0)}, "ponte_caos"));
-  p.tempo = 719;
+  est(p).tempo = 719;
   int vezes = 0;
   for (int i = 0; i < 40; ++i) {
     p.passo();
-    for (const Json& e : p.eventos)
+    for (const Json& e : est(p).eventos)
       if (e == Json::array({"ponte_selos_abertos"})) {
         ++vezes;
-        EXPECT_GE(p.tempo, 720);
-        EXPECT_LT(p.tempo - 1.0 / 15.0, 720);
+        EXPECT_GE(est(p).tempo, 720);
+        EXPECT_LT(est(p).tempo - 1.0 / 15.0, 720);
       }
   }
   EXPECT_EQ(vezes, 1);
@@ -338,7 +339,7 @@ TEST(Determinismo, MesmaSementeEEntradasDaoOMesmoEstado) {
     b.passo();
     ASSERT_EQ(a.hashEstado(), b.hashEstado()) << "tick " << tick;
   }
-  EXPECT_TRUE(a.partida().herois[0]->autoPiloto);
+  EXPECT_TRUE(est(a.partida()).herois[0]->autoPiloto);
 }
 
 TEST(Determinismo, OHashVeCadaMudanca) {
@@ -349,19 +350,19 @@ TEST(Determinismo, OHashVeCadaMudanca) {
     for (auto v : vistos) EXPECT_NE(h, v) << o_que;
     vistos.push_back(h);
   };
-  p.herois[0]->x = std::nextafter(p.herois[0]->x, 1e9);
+  est(p).herois[0]->x = std::nextafter(est(p).herois[0]->x, 1e9);
   mudou("x");
-  p.herois[1]->recargas["s2"] = 3;
+  est(p).herois[1]->recargas["s2"] = 3;
   mudou("recarga");
-  p.torres[4]->vivo = false;
+  est(p).torres[4]->vivo = false;
   mudou("vivo");
-  p.sorteio.proximo();
+  est(p).sorteio.proximo();
   mudou("sorteio");
-  p.herois[0]->alvo = p.torres[0];
+  est(p).herois[0]->alvo = est(p).torres[0];
   mudou("alvo");
-  p.eventos.push_back(Json::array({"x", 1}));
+  est(p).eventos.push_back(Json::array({"x", 1}));
   mudou("evento");
-  p.captura.pontos[1] = 0.5;
+  est(p).captura.pontos[1] = 0.5;
   mudou("captura");
 }
 

@@ -7,6 +7,7 @@
 
 #include "sim/src/partida.h"
 #include "sim/src/placar.h"
+#include "tests/sim/partida_acesso.h"
 #include "tests/sim/partida_teste.h"
 
 namespace sim {
@@ -29,13 +30,13 @@ ConfigPartida config5v5Misturado() {
 TEST(Placar, LinhasNaOrdemDoElencoENumeros) {
   Partida p(config5v5Misturado());
   relogio(p, 1500);
-  const double t = p.tempo;
-  p.abatesTime = {4, 7};
-  p.torresTime = {1, 0};
-  p.herois[0]->ouroTotal = 100.4;
-  p.herois[2]->ouroTotal = 100.4;  // team 0 sums 200.8 before rounding
-  p.colossoAte = {t + 12.5, t - 3};
-  Heroi& morto = *p.herois[1];
+  const double t = est(p).tempo;
+  est(p).abatesTime = {4, 7};
+  est(p).torresTime = {1, 0};
+  est(p).herois[0]->ouroTotal = 100.4;
+  est(p).herois[2]->ouroTotal = 100.4;  // team 0 sums 200.8 before rounding
+  est(p).colossoAte = {t + 12.5, t - 3};
+  Heroi& morto = *est(p).herois[1];
   morto.vivo = false;
   morto.renasceEm = t + 2.4;
 
@@ -48,17 +49,17 @@ TEST(Placar, LinhasNaOrdemDoElencoENumeros) {
   EXPECT_EQ(s["conv"], Json::array({12500, 0})) << "an ended colossus power reads 0, never less";
 
   ASSERT_EQ(s["jogadores"].size(), 10u);
-  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(s["jogadores"][i]["slot"], p.herois[i]->slot);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(s["jogadores"][i]["slot"], est(p).herois[i]->slot);
   EXPECT_EQ(s["jogadores"][1]["vivo"], false);
   EXPECT_EQ(s["jogadores"][1]["renasce_ms"], 2400);
   EXPECT_EQ(s["jogadores"][0]["vivo"], true);
   EXPECT_EQ(s["jogadores"][0]["renasce_ms"], 0);
 
-  p.vencedor = 1;
-  p.motivoFim = "nucleo";
+  est(p).vencedor = 1;
+  est(p).motivoFim = "nucleo";
   const Json r = resultado(p);
   ASSERT_EQ(r["jogadores"].size(), 10u);
-  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(r["jogadores"][i]["slot"], p.herois[i]->slot);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(r["jogadores"][i]["slot"], est(p).herois[i]->slot);
   EXPECT_EQ(r["vencedor"], 1);
   EXPECT_EQ(r["fim"], "nucleo");
   EXPECT_EQ(r["duracao_s"], 100);
@@ -75,12 +76,12 @@ TEST(Nota, ExemplosDaFormula) {
   };
   const std::vector<Caso> casos = {
       {"nothing done, unfinished", [](Partida&, Heroi&) {}, 4},
-      {"nothing done, lost", [](Partida& p, Heroi&) { p.vencedor = 1; }, 4},
-      {"nothing done, won", [](Partida& p, Heroi&) { p.vencedor = 0; }, 5.5},
+      {"nothing done, lost", [](Partida& p, Heroi&) { est(p).vencedor = 1; }, 4},
+      {"nothing done, won", [](Partida& p, Heroi&) { est(p).vencedor = 0; }, 5.5},
       {"1 kill and 1 assist of 2 team kills",
        [](Partida& p, Heroi& h) {
          h.abates = h.assistencias = 1;
-         p.abatesTime[0] = 2;
+         est(p).abatesTime[0] = 2;
        },
        4 + 1.1 + 0.7 + 3},
       {"no team kills divides by 1", [](Partida&, Heroi& h) { h.assistencias = 1; }, 4 + 0.7 + 3},
@@ -95,9 +96,9 @@ TEST(Nota, ExemplosDaFormula) {
       {"a carry that won",
        [](Partida& p, Heroi& h) {
          h.abates = 10, h.assistencias = 5, h.mortes = 1;
-         p.abatesTime[0] = 15;
+         est(p).abatesTime[0] = 15;
          h.danoHerois = 30000, h.danoTorres = 8000, h.danoRecebido = 24000;
-         p.vencedor = 0;
+         est(p).vencedor = 0;
        },
        15},
   };
@@ -142,8 +143,8 @@ TEST(Resultado, MelhorJogadorENotaComUmaDecimal) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
     Partida p(teste::config2v2());
-    p.vencedor = c.vencedor;
-    for (std::size_t i = 0; i < 4; ++i) p.herois[i]->danoTorres = c.danoTorres[i];
+    est(p).vencedor = c.vencedor;
+    for (std::size_t i = 0; i < 4; ++i) est(p).herois[i]->danoTorres = c.danoTorres[i];
     const Json r = resultado(p);
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_EQ(r["jogadores"][i]["mvp"], c.mvp[i]) << i;

@@ -14,6 +14,7 @@
 #include "sim/src/partida.h"
 #include "sim/src/primitivas.h"
 #include "sim/src/replay.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -216,9 +217,9 @@ TEST(Replay, RegrasNomesEPilotoAutomatico) {
     Json r = replayBase();
     c.mudar(r);
     ReprodutorReplay rep(r, {});
-    EXPECT_EQ(rep.partida().regras_205, c.regras205);
-    EXPECT_EQ(rep.partida().taticas, c.taticas);
-    EXPECT_EQ(rep.partida().evolucao, c.evolucao);
+    EXPECT_EQ(est(rep.partida()).regras_205, c.regras205);
+    EXPECT_EQ(est(rep.partida()).taticas, c.taticas);
+    EXPECT_EQ(est(rep.partida()).evolucao, c.evolucao);
   }
 
   Json r = replayBase();
@@ -236,18 +237,18 @@ TEST(Replay, RegrasNomesEPilotoAutomatico) {
 TEST(Replay, EntradasNoTickGravado) {
   ReprodutorReplay rep(replayBase(), {});
   const Partida& p = rep.partida();
-  while (p.tick < 2) rep.avancar();
+  while (est(p).tick < 2) rep.avancar();
   EXPECT_EQ(p.heroiDoSlot(0)->movX, 0);
   rep.avancar();  // applies the tick-2 stick at once, then steps to 3
   EXPECT_EQ(p.heroiDoSlot(0)->movX, 1);
   EXPECT_EQ(p.heroiDoSlot(0)->ultimaEntrada, 1);
 
-  while (p.tick < 6) rep.avancar();
+  while (est(p).tick < 6) rep.avancar();
   // Both tick-5 inputs, in their order, before the sixth step.
   const Json esperado =
       Json::parse(R"([["sinal", 0, 0, "ok", 10, 20], ["sinal", 1, 5, "perigo", 30, 40]])");
   std::vector<Json> sinais;
-  for (const Json& e : p.eventos)
+  for (const Json& e : est(p).eventos)
     if (e[0] == "sinal") sinais.push_back(e);
   EXPECT_EQ(Json(sinais), esperado);
   EXPECT_FALSE(p.heroiDoSlot(0)->autoPiloto);
@@ -265,7 +266,7 @@ TEST(Replay, FimDaReproducao) {
     int passos = 0;
     while (!rep.terminou() && passos < 5000) rep.avancar(), ++passos;
     EXPECT_TRUE(rep.terminou());
-    EXPECT_TRUE(rep.partida().tick == 1200 || rep.partida().vencedor);
+    EXPECT_TRUE(est(rep.partida()).tick == 1200 || est(rep.partida()).vencedor);
     EXPECT_EQ(rep.partida().heroiDoSlot(0)->movX, -1);
   }
   {
@@ -274,19 +275,19 @@ TEST(Replay, FimDaReproducao) {
     r["entradas"].push_back(Json::parse(R"([10, -2, {"t": "fim_abandono"}])"));
     ReprodutorReplay rep(r, {});
     while (!rep.terminou()) rep.avancar();
-    EXPECT_EQ(rep.partida().tick, 10);
-    EXPECT_EQ(rep.partida().motivoFim, "abandono_total");
-    EXPECT_EQ(rep.partida().vencedor, 0);
+    EXPECT_EQ(est(rep.partida()).tick, 10);
+    EXPECT_EQ(est(rep.partida()).motivoFim, "abandono_total");
+    EXPECT_EQ(est(rep.partida()).vencedor, 0);
   }
   {
     // Once the core fell, a late abandonment changes nothing.
     ReprodutorReplay rep(replayBase(), {});
     Partida& p = const_cast<Partida&>(rep.partida());
-    p.vencedor = 1;
-    p.motivoFim = "nucleo";
+    est(p).vencedor = 1;
+    est(p).motivoFim = "nucleo";
     aplicarEntradaReplay(p, -2, Json{{"t", "fim_abandono"}});
-    EXPECT_EQ(p.vencedor, 1);
-    EXPECT_EQ(p.motivoFim, "nucleo");
+    EXPECT_EQ(est(p).vencedor, 1);
+    EXPECT_EQ(est(p).motivoFim, "nucleo");
   }
 }
 

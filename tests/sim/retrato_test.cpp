@@ -13,6 +13,7 @@
 #include "sim/src/eventos_catalogo.h"
 #include "sim/src/partida.h"
 #include "sim/src/retrato.h"
+#include "tests/sim/partida_acesso.h"
 #include "tests/sim/partida_teste.h"
 
 namespace sim {
@@ -38,7 +39,7 @@ Json unidadeEm(const Json& retrato, int id) {
 }
 
 Torre* torreDe(Partida& p, int time, const char* rota, int nivel) {
-  for (Torre* t : p.torres)
+  for (Torre* t : est(p).torres)
     if (t->time == time && t->rota == rota && t->nivel == nivel) return t;
   return nullptr;
 }
@@ -64,7 +65,7 @@ TEST(Retrato, QuemCadaSlotVe) {
   };
   const auto tropaInimiga = [](Partida& p) {
     auto* t = p.criar<Tropa>(tipo_unidade::tropaCorpo, 1, "meio", nullptr, 0.0, 0.0, 20.0);
-    p.unidades.push_back(t);
+    est(p).unidades.push_back(t);
     return t;
   };
   const std::vector<Caso> casos = {
@@ -149,7 +150,7 @@ TEST(Retrato, QuemCadaSlotVe) {
       EXPECT_EQ(unidadeEm(r, u->id)[u->tipo == tipo_unidade::heroi ? 15 : 11], 6);
     }
     // Every structure is always there, and the viewer's own state keeps coming.
-    for (const Torre* t : p.torres) EXPECT_TRUE(idsEm(r).count(t->id));
+    for (const Torre* t : est(p).torres) EXPECT_TRUE(idsEm(r).count(t->id));
     EXPECT_TRUE(r["eu"].is_object());
   }
 }
@@ -160,7 +161,7 @@ TEST(Retrato, HeroiMortoSomeMasOEuContinua) {
   Heroi* h = p.heroiDoSlot(0);
   h->vivo = false;
   h->mortoEm = tempoApos(kAgora - 30);
-  h->renasceEm = p.tempo + 2.4;
+  h->renasceEm = est(p).tempo + 2.4;
   const Json r = retratoPara(p, 0);
   EXPECT_FALSE(idsEm(r).count(h->id));
   EXPECT_EQ(r["eu"]["morto_ms"], 2400);
@@ -177,7 +178,7 @@ TEST(Retrato, NumerosDaUnidade) {
   const auto linha = [&] { return codificarUnidade(p, *h); };
 
   ASSERT_EQ(linha().size(), 22u);
-  ASSERT_EQ(codificarUnidade(p, *p.torres[0]).size(), 18u);
+  ASSERT_EQ(codificarUnidade(p, *est(p).torres[0]).size(), 18u);
 
   struct Caso {
     double vida;
@@ -195,14 +196,14 @@ TEST(Retrato, NumerosDaUnidade) {
 
   // A shield counts only while it lasts, even when its amount was never cleared.
   h->escudo = 49.6;
-  h->escudoAte = p.tempo + 1;
+  h->escudoAte = est(p).tempo + 1;
   EXPECT_EQ(linha()[11], 50);
-  h->escudoAte = p.tempo - 0.01;
+  h->escudoAte = est(p).tempo - 0.01;
   EXPECT_EQ(linha()[11], 0);
 
   h->x = 100.5, h->y = -2.5, h->golpeDx = 0.6, h->golpeDy = -0.8;
-  h->atingidoEm = p.tempo - 0.25;
-  h->feridaAte = p.tempo + 1.5;
+  h->atingidoEm = est(p).tempo - 0.25;
+  h->feridaAte = est(p).tempo + 1.5;
   const Json l = linha();
   EXPECT_EQ(l[3], 101);
   EXPECT_EQ(l[4], -3);
@@ -215,7 +216,7 @@ TEST(Retrato, NumerosDaUnidade) {
 
   // The tier of a structure sits right after the common part.
   EXPECT_EQ(codificarUnidade(p, *torreDe(p, 1, "top", 1))[9], 1);
-  EXPECT_EQ(codificarUnidade(p, *p.nucleos[0])[9], 9);
+  EXPECT_EQ(codificarUnidade(p, *est(p).nucleos[0])[9], 9);
 }
 
 TEST(Retrato, EstadoDeAnimacao) {
@@ -263,7 +264,7 @@ TEST(Retrato, EstadoDeAnimacao) {
     Partida p(std::move(cfg));
     relogio(p, kAgora);
     Heroi& h = *p.heroiDoSlot(0);
-    c.montar(h, p.tempo);
+    c.montar(h, est(p).tempo);
     const Json l = codificarUnidade(p, h);
     EXPECT_EQ(l[15], c.estado);
     EXPECT_EQ(l[16], c.idade);
@@ -306,13 +307,13 @@ TEST(Retrato, BitsDeEstado) {
        1024},
       {"colossus power",
        [](Partida& p, double t) -> Unidade* {
-         p.colossoAte[0] = t + 5;
+         est(p).colossoAte[0] = t + 5;
          return p.heroiDoSlot(0);
        },
        2048},
       {"colossus power of the other team",
        [](Partida& p, double t) -> Unidade* {
-         p.colossoAte[1] = t + 5;
+         est(p).colossoAte[1] = t + 5;
          return p.heroiDoSlot(0);
        },
        0},
@@ -334,7 +335,7 @@ TEST(Retrato, BitsDeEstado) {
     SCOPED_TRACE(c.nome);
     Partida p(config2v2());
     relogio(p, kAgora);
-    const Unidade* u = c.montar(p, p.tempo);
+    const Unidade* u = c.montar(p, est(p).tempo);
     EXPECT_EQ(estado_(p, *u), c.bits);
     EXPECT_EQ(codificarUnidade(p, *u)[8], c.bits);
   }
@@ -428,7 +429,7 @@ TEST(Retrato, ChavesDoEuPorRegra) {
     EXPECT_EQ(chaves(eu["cdt"]), c.cdt);
     EXPECT_EQ(chaves(eu["rk"]), c.rk);
     // A real with the evolution rules, the int 1 without.
-    if (p.evolucao)
+    if (est(p).evolucao)
       EXPECT_TRUE(eu["custo_itens"].is_number_float());
     else
       EXPECT_TRUE(eu["custo_itens"].is_number_integer() && eu["custo_itens"] == 1);
@@ -440,7 +441,7 @@ TEST(Retrato, NumerosDoEu) {
   cfg.regras_200 = cfg.taticas = true;
   Partida p(std::move(cfg));
   relogio(p, kAgora);
-  const double t = p.tempo;
+  const double t = est(p).tempo;
   Heroi& h = *p.heroiDoSlot(0);
   const auto eu = [&] { return estadoDoHeroi(p, h); };
 
@@ -473,8 +474,8 @@ TEST(Retrato, NumerosDoEu) {
 
   h.cargasVigia = 1;
   h.proximaCargaVigia = t + 30;
-  p.vigias.push_back(Vigia{0, 1, 1000.4, 999.6, t + 10});  // a teammate's ward counts
-  p.vigias.push_back(Vigia{1, 5, 5000, 2000, t + 10});     // an enemy's does not
+  est(p).vigias.push_back(Vigia{0, 1, 1000.4, 999.6, t + 10});  // a teammate's ward counts
+  est(p).vigias.push_back(Vigia{1, 5, 5000, 2000, t + 10});     // an enemy's does not
   EXPECT_EQ(eu()["vg_ms"], 30000);
   EXPECT_EQ(eu()["vg"], Json::parse("[[1000, 1000, 10000]]"));
   h.cargasVigia = 2;
@@ -504,7 +505,7 @@ TEST(Retrato, EfeitosQueOSlotPodeVer) {
   EXPECT_EQ(vazio["fx"], Json::array());
   EXPECT_EQ(vazio["fx_time"], Json::array());
 
-  p.fx = {
+  est(p).fx = {
       Fx{"d", 1000, 2000, 0, {7, 12.5, 0, 3}},                  // ours, deep in our half
       Fx{"T", longeDoTime0.x, longeDoTime0.y, -1, {40}},        // for everyone
       Fx{"h", longeDoTime0.x, longeDoTime0.y, 1, {7, 0}},       // theirs, out of our sight
@@ -524,11 +525,11 @@ TEST(Eventos, CadaSlotRecebeOsSeus) {
   const Json sinal1 = Json::array({"sinal", 1, 5, "perigo", 100, 200});
   const Json sinal0 = Json::array({"sinal", 0, 1, "ok", 10, 20});
   const Json abate = Json::array({"abate", 0, 5, 1, 1, 1, 1, 0});
-  p.eventos = {sinal1};
+  est(p).eventos = {sinal1};
   EXPECT_FALSE(eventosPara(p, 0)) << "another team's signal alone sends nothing";
   EXPECT_EQ(*eventosPara(p, 6), (Json{{"t", "ev"}, {"l", {sinal1}}}));
 
-  p.eventos = {sinal1, abate, sinal0};
+  est(p).eventos = {sinal1, abate, sinal0};
   EXPECT_EQ((*eventosPara(p, 0))["l"], Json::array({abate, sinal0}));
   EXPECT_EQ((*eventosPara(p, 5))["l"], Json::array({sinal1, abate}));
   EXPECT_FALSE(eventosPara(p, 3)) << "no hero in that slot";
@@ -578,8 +579,8 @@ TEST(Catalogo, TiposEAridades) {
   Partida p(std::move(cfg));
   p.entrada(0, Json{{"t", "sinal"}, {"tipo", "ok"}});
   p.passo();
-  ASSERT_FALSE(p.eventos.empty());
-  for (const Json& e : p.eventos) EXPECT_TRUE(eventoValido(e)) << e.dump();
+  ASSERT_FALSE(est(p).eventos.empty());
+  for (const Json& e : est(p).eventos) EXPECT_TRUE(eventoValido(e)) << e.dump();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "sim/src/partida.h"
 #include "sim/src/simulacao.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim::roteiro {
 
@@ -39,12 +40,12 @@ inline ConfigPartida config5v5(bool todasAsFlags) {
 template <typename S>
 class Roteiro {
  public:
-  explicit Roteiro(S& sim) : sim_(sim), mapa_(sim.partida().arena) {}
+  explicit Roteiro(S& sim) : sim_(sim), mapa_(est(sim.partida()).arena) {}
 
   // The inputs of one tick, sent before it runs.
   void antesDoPasso() {
     const Partida& p = sim_.partida();
-    for (const Heroi* h : p.herois) {
+    for (const Heroi* h : est(p).herois) {
       if (!h->vivo) continue;
       if (h->time == 1)
         defender(p, *h);
@@ -87,7 +88,7 @@ class Roteiro {
   }
 
   void defender(const Partida& p, const Heroi& h) {
-    for (const Torre* t : p.torres)
+    for (const Torre* t : est(p).torres)
       if (t->time == 1 && t->nivel == 0 && t->rota == h.rota) {
         irPara(p, h, t->x + 220, t->y + (t->rota == "meio" ? 160 : 0));
         return;
@@ -99,7 +100,7 @@ class Roteiro {
   bool selvaFeita(const Partida& p) {
     for (std::size_t i = 0; i < campos_.size(); ++i) {
       const Acampamento* a = nullptr;
-      for (const Acampamento& c : p.acampamentos)
+      for (const Acampamento& c : est(p).acampamentos)
         if (c.def.id == campos_[i]) a = &c;
       if (!a) continue;
       if (a->vivo())
@@ -120,7 +121,7 @@ class Roteiro {
 
   void selva(const Partida& p, const Heroi& h) {
     const std::size_t i = feitos_[0] ? 1 : 0;
-    for (const Acampamento& c : p.acampamentos) {
+    for (const Acampamento& c : est(p).acampamentos) {
       if (c.def.id != campos_[i]) continue;
       // Along the jungle trails first: the path grid is made for a smaller body.
       if (!seguir(p, h, rotasSelva_[i], passoSelva_[i])) return;
@@ -136,7 +137,7 @@ class Roteiro {
 
   void empurrar(const Partida& p, const Heroi& h) {
     // An enemy structure with an allied troop near it to draw its fire.
-    for (const Unidade* u : p.unidades) {
+    for (const Unidade* u : est(p).unidades) {
       if (!u->vivo || u->time != 1 || !u->estrutura() || !aoAlcance(h, *u)) continue;
       if (!p.podeAtacarEstrutura(static_cast<const Torre&>(*u))) continue;
       if (u->tipo == tipo_unidade::nucleo || tropaPerto(p, *u, 700)) {
@@ -147,7 +148,7 @@ class Roteiro {
     // Else the nearest enemy troop in reach.
     const Unidade* melhor = nullptr;
     double d2 = 0;
-    for (const Unidade* u : p.unidades) {
+    for (const Unidade* u : est(p).unidades) {
       if (!u->vivo || u->time != 1 || !u->ehTropa() || !u->visivel[0] || !aoAlcance(h, *u, 300))
         continue;
       const double d = dist2(h.x, h.y, u->x, u->y);
@@ -162,7 +163,7 @@ class Roteiro {
     }
     // Else follow the mid wave's front, a little behind it.
     const Unidade* frente = nullptr;
-    for (const Unidade* u : p.unidades)
+    for (const Unidade* u : est(p).unidades)
       if (u->vivo && u->time == 0 && u->ehTropa() && static_cast<const Tropa*>(u)->rota == "meio" &&
           (!frente || u->x > frente->x))
         frente = u;
@@ -174,7 +175,7 @@ class Roteiro {
   }
 
   static bool tropaPerto(const Partida& p, const Unidade& s, double raio) {
-    for (const Unidade* u : p.unidades)
+    for (const Unidade* u : est(p).unidades)
       if (u->vivo && u->time == 0 && u->ehTropa() && dist2(u->x, u->y, s.x, s.y) < raio * raio)
         return true;
     return false;
@@ -212,7 +213,7 @@ struct PartidaDireta {
   Partida& p;
   void entrada(int slot, const Json& msg) { p.entrada(slot, msg); }
   void passo() { p.passo(); }
-  bool terminou() const { return p.vencedor.has_value(); }
+  bool terminou() const { return est(p).vencedor.has_value(); }
   std::uint64_t hashEstado() const { return p.hashEstado(); }
   const Partida& partida() const { return p; }
 };

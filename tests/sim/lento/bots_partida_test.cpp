@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/src/partida.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -65,26 +66,26 @@ Resultado jogar(const Caso& c, std::int64_t semente, bool flags) {
     if (distancia(h.x, h.y, m.x, m.y) >= 10 || h.golpeEm != m.golpe ||
         h.ultimoLancamentoEm != m.lanc)
       return true;
-    if (p.modo == "captura")
-      for (const Santuario& s : p.captura.santuarios)
+    if (est(p).modo == "captura")
+      for (const Santuario& s : est(p).captura.santuarios)
         if (distancia(h.x, h.y, s.pos.x, s.pos.y) <= Captura::raio) return true;
     return false;
   };
-  while (!p.vencedor && p.tick < limite) {
+  while (!est(p).vencedor && est(p).tick < limite) {
     p.passo();
-    for (const Heroi* h : p.herois) {
+    for (const Heroi* h : est(p).herois) {
       Marca& m = marcas[h->id];
       if (!h->vivo || ocupado(*h, m)) {
-        m = Marca{h->x, h->y, p.tempo, h->golpeEm, h->ultimoLancamentoEm};
+        m = Marca{h->x, h->y, est(p).tempo, h->golpeEm, h->ultimoLancamentoEm};
         continue;
       }
-      r.maiorOcio = std::max(r.maiorOcio, p.tempo - m.desde);
+      r.maiorOcio = std::max(r.maiorOcio, est(p).tempo - m.desde);
     }
   }
   r.hash = p.hashEstado();
-  r.ticks = p.tick;
-  r.vencedor = p.vencedor;
-  r.motivo = p.motivoFim;
+  r.ticks = est(p).tick;
+  r.vencedor = est(p).vencedor;
+  r.motivo = est(p).motivoFim;
   return r;
 }
 

@@ -24,6 +24,7 @@
 
 #include "sim/src/partida.h"
 #include "sim/src/placar.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -90,12 +91,12 @@ Fim jogar(const Partida10& m) {
   }
   Partida p(cfg);
   const int limite = int(p.tempoMax() * 15) + 15 * 60;
-  while (!p.vencedor && p.tick < limite) p.passo();
-  Fim f{p.vencedor, p.motivoFim, p.tick, {}};
-  for (const Heroi* h : p.herois) {
+  while (!est(p).vencedor && est(p).tick < limite) p.passo();
+  Fim f{est(p).vencedor, est(p).motivoFim, est(p).tick, {}};
+  for (const Heroi* h : est(p).herois) {
     Linha l;
     l.partidas = 1;
-    l.vitorias = p.vencedor == h->time ? 1 : 0;
+    l.vitorias = est(p).vencedor == h->time ? 1 : 0;
     l.abates = h->abates, l.mortes = h->mortes, l.assistencias = h->assistencias;
     l.time0 = h->time == 0 ? 1 : 0;
     l.notas = nota(p, *h);

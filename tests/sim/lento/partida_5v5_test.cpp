@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/sim/partida_acesso.h"
 #include "tests/sim/roteiro_5v5.h"
 
 namespace sim {
@@ -26,11 +27,11 @@ Corrida correr(bool flags) {
   roteiro::PartidaDireta s{p};
   c.ticks = roteiro::jogar(s, 15 * 60 * 15, [&](roteiro::PartidaDireta& d) {
     c.hashes.push_back(d.hashEstado());
-    for (const Json& e : d.partida().eventos)
+    for (const Json& e : est(d.partida()).eventos)
       if (e[0] == "torre" || e[0] == "inibidor" || e[0] == "nucleo") c.estruturas.push_back(e);
   });
-  c.vencedor = p.vencedor;
-  c.motivo = p.motivoFim;
+  c.vencedor = est(p).vencedor;
+  c.motivo = est(p).motivoFim;
   return c;
 }
 

@@ -13,6 +13,7 @@
 #include "sim/src/eventos_catalogo.h"
 #include "sim/src/partida.h"
 #include "sim/src/rodada.h"
+#include "tests/sim/partida_acesso.h"
 
 namespace sim {
 namespace {
@@ -55,14 +56,14 @@ TEST(RodadaInteira, TudoQueDezBotsEmitemEstaNoCatalogo) {
     SCOPED_TRACE(c.nome);
     std::map<std::string, int> vistos;
     const Rodada r = rodar(c.opcoes, [&](const Partida& p) {
-      for (const Fx& f : p.fx) {
+      for (const Fx& f : est(p).fx) {
         ++vistos[f.tipo];
         EXPECT_TRUE(efeitoValido(f))
-            << "tick " << p.tick << " effect " << f.tipo << " with " << f.args.size();
+            << "tick " << est(p).tick << " effect " << f.tipo << " with " << f.args.size();
       }
-      for (const Json& e : p.eventos) {
+      for (const Json& e : est(p).eventos) {
         ++vistos[e.is_array() && !e.empty() ? e[0].dump() : e.dump()];
-        EXPECT_TRUE(eventoValido(e)) << "tick " << p.tick << " event " << e.dump();
+        EXPECT_TRUE(eventoValido(e)) << "tick " << est(p).tick << " event " << e.dump();
       }
     });
     EXPECT_FALSE(r.fim.empty()) << "the match ended";
