@@ -44,15 +44,15 @@ void BM_DezBotsVale(benchmark::State& st)
     for (auto _ : st) {
         Partida p(dezBots());
         const int limite = int(p.tempoMax() * 15) + 900;
-        while (!p.vencedor && p.tick < limite) {
+        while (!p.estado().vencedor && p.estado().tick < limite) {
             const double t0 = cpuUs();
-            for (int i = 0; i < 250 && !p.vencedor; ++i)
+            for (int i = 0; i < 250 && !p.estado().vencedor; ++i)
                 p.passo();
             const double dt = cpuUs() - t0;
             total += dt;
             piorLote = std::max(piorLote, dt);
         }
-        ticks += p.tick;
+        ticks += p.estado().tick;
     }
     st.counters["ticks"] = ticks / double(st.iterations());
     st.counters["ticks_por_s"] = ticks / (total / 1e6);

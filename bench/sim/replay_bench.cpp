@@ -74,15 +74,15 @@ void BM_RetratoEPlacarTardios(benchmark::State& st)
 {
     sim::ReprodutorReplay rep(replayVale(), {});
     const int alvo = std::max(1, rep.totalTicks() - 15);
-    while (!rep.terminou() && rep.partida().tick < alvo)
+    while (!rep.terminou() && rep.partida().estado().tick < alvo)
         rep.avancar();
     const sim::Partida& p = rep.partida();
     for (auto _ : st) {
         benchmark::DoNotOptimize(sim::retratoPara(p, 0));
         benchmark::DoNotOptimize(sim::placar(p));
     }
-    st.counters["tick"] = p.tick;
-    st.counters["unidades"] = static_cast<double>(p.unidades.size());
+    st.counters["tick"] = p.estado().tick;
+    st.counters["unidades"] = static_cast<double>(p.estado().unidades.size());
 }
 BENCHMARK(BM_RetratoEPlacarTardios)->Unit(benchmark::kMicrosecond);
 

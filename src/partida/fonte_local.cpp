@@ -19,7 +19,7 @@ FonteLocal::FonteLocal(sim::Partida& partida_, Json roster_, QObject* pai)
             if (fechada)
                 return;
             mensagens_.emitir(Json { { "t", "ola" }, { "slot", slot }, { "time", timeDoJogador() },
-                { "arena", partida.arena ? partida.arena->id : std::string() }, { "modo", "treino" }, { "fase", "jogo" },
+                { "arena", partida.estado().arena ? partida.estado().arena->id : std::string() }, { "modo", "treino" }, { "fase", "jogo" },
                 { "roster", roster } });
             mensagens_.emitir(Json { { "t", "fase" }, { "fase", "jogo" }, { "ate_ms", 0 } });
         },
@@ -53,7 +53,7 @@ void FonteLocal::agendar()
 
 void FonteLocal::tick()
 {
-    if (pausado || partida.vencedor)
+    if (pausado || partida.estado().vencedor)
         return;
     partida.passo();
     Json retrato = sim::retratoPara(partida, slot);
@@ -61,9 +61,9 @@ void FonteLocal::tick()
         mensagens_.emitir(std::move(retrato));
     if (std::optional<Json> ev = sim::eventosPara(partida, slot))
         mensagens_.emitir(std::move(*ev));
-    if (partida.tick % 15 == 0)
+    if (partida.estado().tick % 15 == 0)
         mensagens_.emitir(sim::placar(partida));
-    if (partida.vencedor) {
+    if (partida.estado().vencedor) {
         Json fim = Json { { "t", "fim" } };
         const Json resultado = sim::resultado(partida);
         for (const auto& [k, v] : resultado.items())

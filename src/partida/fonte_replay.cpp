@@ -119,7 +119,7 @@ QCoro::Task<> FonteReplay::pular(double segundos)
         const int total = novo->totalTicks();
         const double t = std::isnan(segundos) ? 0.0 : segundos;
         const int alvo = int(std::clamp(std::round(15 * t), 0.0, double(total)));
-        const auto chegou = [&] { return novo->partida().tick >= alvo || novo->partida().vencedor || novo->terminou(); };
+        const auto chegou = [&] { return novo->partida().estado().tick >= alvo || novo->partida().estado().vencedor || novo->terminou(); };
         while (!chegou()) {
             for (int i = 0; i < 250 && !chegou(); ++i)
                 novo->avancar();
@@ -157,6 +157,6 @@ void FonteReplay::focar(int novoSlot)
 
 bool FonteReplay::terminou() const { return r_->terminou(); }
 double FonteReplay::duracao() const { return r_->totalTicks() / 15.0; }
-double FonteReplay::segundos() const { return r_->partida().tempo; }
+double FonteReplay::segundos() const { return r_->partida().estado().tempo; }
 
 #endif

@@ -207,7 +207,7 @@ void ServidorPartidaFalso::agendarTick()
 
 void ServidorPartidaFalso::tick()
 {
-    if (!partida_ || partida_->vencedor)
+    if (!partida_ || partida_->estado().vencedor)
         return;
     partida_->passo();
     Json retrato = sim::retratoPara(*partida_, config.slot);
@@ -217,9 +217,9 @@ void ServidorPartidaFalso::tick()
     }
     if (std::optional<Json> ev = sim::eventosPara(*partida_, config.slot))
         enviar(*ev);
-    if (partida_->tick % 15 == 0)
+    if (partida_->estado().tick % 15 == 0)
         enviar(sim::placar(*partida_));
-    if (partida_->vencedor) {
+    if (partida_->estado().vencedor) {
         Json fim { { "t", "fim" } };
         const Json resultado = sim::resultado(*partida_);
         for (const auto& [k, v] : resultado.items())

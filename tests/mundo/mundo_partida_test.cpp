@@ -31,7 +31,7 @@ struct Momento {
 int luta(const sim::Partida& p, const sim::Heroi* h)
 {
     int n[2] = { 0, 0 };
-    for (const sim::Heroi* o : p.herois)
+    for (const sim::Heroi* o : p.estado().herois)
         if (o->vida > 0 && std::hypot(o->x - h->x, o->y - h->y) < 900)
             ++n[std::clamp(o->time, 0, 1)];
     return std::min(n[0], n[1]) >= 2 ? n[0] + n[1] : 0;
@@ -189,8 +189,8 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
     const bool comAtlas = arenaId == "vale";
     sim::Partida p(cfg);
     {
-        sim::Mapa mapa(p.arena);
-        esperar(CenaArena::de(p.arena, mapa, tema)->preaquecer(2));
+        sim::Mapa mapa(p.estado().arena);
+        esperar(CenaArena::de(p.estado().arena, mapa, tema)->preaquecer(2));
     }
 
     std::optional<Momento> ativo;
@@ -235,28 +235,28 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
         ativo.reset();
         esp.reset();
     };
-    while (!p.vencedor && p.tick < limite && !(fezNucleo && !ativo)) {
+    while (!p.estado().vencedor && p.estado().tick < limite && !(fezNucleo && !ativo)) {
         p.passo();
-        for (const sim::Torre* n : p.nucleos)
+        for (const sim::Torre* n : p.estado().nucleos)
             menorNucleo = std::min(menorNucleo, n->vida / n->vidaMax);
         if (!ativo) {
-            if (!fezCedo && p.tick >= 15 * 70) {
+            if (!fezCedo && p.estado().tick >= 15 * 70) {
                 ativo = Momento { "cedo", 2, std::nullopt };
                 fezCedo = true;
-            } else if (fezCedo && !fezLuta && p.tick >= 15 * 100 && p.tick % 5 == 0) {
-                for (const sim::Heroi* h : p.herois)
-                    if (h->vida > 0 && luta(p, h) >= (p.tick > 15 * 150 ? 4 : 5)) {
+            } else if (fezCedo && !fezLuta && p.estado().tick >= 15 * 100 && p.estado().tick % 5 == 0) {
+                for (const sim::Heroi* h : p.estado().herois)
+                    if (h->vida > 0 && luta(p, h) >= (p.estado().tick > 15 * 150 ? 4 : 5)) {
                         ativo = Momento { "luta", h->slot, std::nullopt };
                         fezLuta = true;
                         break;
                     }
             }
             if (!ativo && fezLuta) {
-                const bool tarde = p.tick >= int(p.tempoMax() * 15) - 20;
-                for (const sim::Torre* n : p.nucleos)
+                const bool tarde = p.estado().tick >= int(p.tempoMax() * 15) - 20;
+                for (const sim::Torre* n : p.estado().nucleos)
                     if ((n->vida > 0 && n->vida < 0.6 * n->vidaMax) || (tarde && n->vida > 0)) {
                         int slot = 0;
-                        for (const sim::Heroi* h : p.herois)
+                        for (const sim::Heroi* h : p.estado().herois)
                             if (h->time != n->time)
                                 slot = h->slot;
                         ativo = Momento { "nucleo", slot, QPointF(n->x, n->y - 120) };
@@ -277,7 +277,7 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
     }
     if (ativo) // the match ended while the core fell
         pintar();
-    EXPECT_EQ(feitos.size(), 3u) << arenaId.toStdString() << " ended at tick " << p.tick << ", weakest core at " << menorNucleo;
+    EXPECT_EQ(feitos.size(), 3u) << arenaId.toStdString() << " ended at tick " << p.estado().tick << ", weakest core at " << menorNucleo;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arenas, PartidaPintadaTeste, ::testing::Values("vale", "gelo", "ruina", "ponte", "ponte_caos", "vale_variado"),

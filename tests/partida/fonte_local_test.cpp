@@ -4,6 +4,7 @@
 #include "sim/src/partida.h"
 #include "src/partida/fonte_local.h"
 #include "tests/apoio/esperar.h"
+#include "tests/sim/partida_acesso.h"
 
 #include <QCoreApplication>
 
@@ -76,7 +77,7 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     // One second: 15 ticks, the scoreboard after the 15th snapshot.
     relogio.relogio.avancar(milliseconds(934));
     girar();
-    EXPECT_EQ(partida.tick, 15);
+    EXPECT_EQ(partida.estado().tick, 15);
     const auto t = tipos(ms);
     EXPECT_EQ(std::count(t.begin(), t.end(), "s"), 15);
     EXPECT_EQ(t.back(), "placar");
@@ -86,20 +87,20 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     relogio.relogio.avancar(milliseconds(2000));
     girar();
     EXPECT_EQ(ms.size(), antes);
-    EXPECT_EQ(partida.tick, 15);
+    EXPECT_EQ(partida.estado().tick, 15);
     fonte.pausado = false;
 
     fonte.enviar(Json { { "t", "ping" }, { "c", 1 } });
     fonte.enviar(Json { { "t", "carga" }, { "p", 50 } });
-    EXPECT_TRUE(partida.filaEntradas.empty());
+    EXPECT_TRUE(partida.estado().filaEntradas.empty());
     fonte.enviar(Json { { "t", "cast" }, { "k", "s1" }, { "q", 3 } });
-    EXPECT_EQ(partida.filaEntradas.size(), 1u);
+    EXPECT_EQ(partida.estado().filaEntradas.size(), 1u);
 
     // Near the time limit: "fim" follows the snapshot of the deciding tick and nothing after it.
-    partida.tempo = partida.tempoMax() - 0.1;
+    sim::est(partida).tempo = partida.tempoMax() - 0.1;
     relogio.relogio.avancar(milliseconds(1000));
     girar();
-    ASSERT_TRUE(partida.vencedor);
+    ASSERT_TRUE(partida.estado().vencedor);
     const auto fim = tipos(ms);
     EXPECT_EQ(fim.back(), "fim");
     EXPECT_EQ(std::count(fim.begin(), fim.end(), "fim"), 1);

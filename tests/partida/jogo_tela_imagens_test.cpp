@@ -103,7 +103,7 @@ TEST(JogoTelaImagens, TreinoLocalJogandoERodaDeEmotes)
     Treino tr(QStringLiteral("pt"));
     tr.jogar(120);
     ASSERT_TRUE(tr.estado.ultimoMeu());
-    EXPECT_GE(tr.partida.tick, 30); // 15 ticks a second
+    EXPECT_GE(tr.partida.estado().tick, 30); // 15 ticks a second
     const QImage jogando = tr.foto();
     EXPECT_EQ(jogando.size(), QSize(1280, 720));
     salvarPngTeste(jogando, QStringLiteral("partida"), QStringLiteral("treino_jogando_pt"));
@@ -115,21 +115,21 @@ TEST(JogoTelaImagens, TreinoLocalJogandoERodaDeEmotes)
     salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("treino_roda_emotes_pt"));
     // The background and the menu stop the local match.
     tr.tela->cicloDeVida(false);
-    const int antes = tr.partida.tick;
+    const int antes = tr.partida.estado().tick;
     tr.relogio.relogio.avancar(milliseconds(2000));
     processar();
-    EXPECT_EQ(tr.partida.tick, antes);
+    EXPECT_EQ(tr.partida.estado().tick, antes);
     tr.tela->cicloDeVida(true);
     EXPECT_FALSE(tr.fonte.pausado);
     tr.tela->abrirMenu();
-    const int tick = tr.partida.tick;
+    const int tick = tr.partida.estado().tick;
     tr.relogio.relogio.avancar(milliseconds(2000));
     processar();
-    EXPECT_EQ(tr.partida.tick, tick);
+    EXPECT_EQ(tr.partida.estado().tick, tick);
     tr.tela->fecharMenu();
     tr.relogio.relogio.avancar(milliseconds(1000));
     processar();
-    EXPECT_GT(tr.partida.tick, tick);
+    EXPECT_GT(tr.partida.estado().tick, tick);
 }
 
 TEST(JogoTelaImagens, TreinoLocalJogandoJa)

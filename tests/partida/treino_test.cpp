@@ -141,7 +141,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
         EXPECT_DOUBLE_EQ(t.progresso, 1);
         ASSERT_TRUE(t.partida() && t.fonte() && t.estado());
         EXPECT_EQ(t.estado()->slot, 0);
-        EXPECT_EQ(t.partida()->arena->id, "vale");
+        EXPECT_EQ(t.partida()->estado().arena->id, "vale");
     }
     // Lock-in, then ready 3 s later: at once, and once only.
     {

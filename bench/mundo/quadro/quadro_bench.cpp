@@ -67,14 +67,14 @@ void quadroMundo(benchmark::State& s)
         roster.push_back(Json { { "slot", j.slot }, { "time", j.time }, { "nome", j.nome }, { "bot", true }, { "heroi", j.heroi } });
     // Into the game until heroes fight near a tower, then a second of snapshots.
     int slot = 0;
-    while (p.tick < 15 * 900) {
+    while (p.estado().tick < 15 * 900) {
         p.passo();
-        if (p.tick < 15 * 300 || p.tick % 5)
+        if (p.estado().tick < 15 * 300 || p.estado().tick % 5)
             continue;
         bool achou = false;
-        for (const sim::Heroi* h : p.herois) {
+        for (const sim::Heroi* h : p.estado().herois) {
             int n = 0;
-            for (const sim::Heroi* o : p.herois)
+            for (const sim::Heroi* o : p.estado().herois)
                 n += o->vida > 0 && std::hypot(o->x - h->x, o->y - h->y) < 900;
             if (h->vida > 0 && n >= 5) {
                 slot = h->slot;
@@ -85,7 +85,7 @@ void quadroMundo(benchmark::State& s)
         if (achou)
             break;
     }
-    EstadoCliente e(p.arena, ConfigControles {}, slot, p.heroiDoSlot(slot)->time, roster, TP("pt"));
+    EstadoCliente e(p.estado().arena, ConfigControles {}, slot, p.heroiDoSlot(slot)->time, roster, TP("pt"));
     e.tema = TemasMapa::nativo("vale").id();
     for (int i = 0; i < 15; ++i) {
         p.passo();

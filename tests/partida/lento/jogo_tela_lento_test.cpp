@@ -13,9 +13,9 @@
 #include "src/partida/jogo_tela.h"
 #include "src/partida/som_partida.h"
 #include "tests/apoio/laco.h"
-#include "ui/kit/botao.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
+#include "ui/kit/botao.h"
 
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -102,8 +102,8 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
         quadro();
         ++quadros;
     }
-    ASSERT_TRUE(estado.fim) << "no end after " << quadros << " frames; points " << partida.captura.pontos[0];
-    EXPECT_EQ(partida.vencedor, 0);
+    ASSERT_TRUE(estado.fim) << "no end after " << quadros << " frames; points " << partida.estado().captura.pontos[0];
+    EXPECT_EQ(partida.estado().vencedor, 0);
     EXPECT_TRUE(tela->venci());
     for (int i = 0; i < 5; ++i)
         quadro();
