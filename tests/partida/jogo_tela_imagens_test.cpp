@@ -12,6 +12,7 @@
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
+#include "tests/partida/treino_na_tela.h"
 
 #include <QWidget>
 
@@ -42,65 +43,9 @@ sim::ConfigPartida treino()
     return c;
 }
 
-Json roster()
-{
-    Json r = Json::array();
-    for (int s : { 0, 1, 5, 6 })
-        r.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", "aegis" }, { "nome", "J" + std::to_string(s) }, { "bot", s != 0 } });
-    return r;
-}
-
-struct Treino {
-    explicit Treino(const QString& lingua)
-        : partida(treino())
-        , fonte(partida, roster())
-        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster(), TP(lingua))
-    {
-        Emotes::reiniciarRoda();
-        fonte.mensagens().escutar(&dono, [this](const Json& m) {
-            try {
-                estado.receber(m);
-            } catch (const ErroMensagem&) {
-            }
-        });
-        janela.setLocale(QLocale(lingua));
-        TickerQuadros::de(&janela)->definirManual(true);
-        tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
-        tela->hzTela = 60.0;
-        janela.resize(1280, 720);
-        tela->resize(1280, 720);
-        janela.show();
-        processar();
-    }
-
-    void jogar(int quadros)
-    {
-        for (int i = 0; i < quadros; ++i) {
-            relogio.relogio.avancar(milliseconds(17));
-            processar(1);
-            t += 16'667;
-            tela->aoQuadro(t);
-        }
-        tela->reconstruir();
-        processar();
-    }
-
-    QImage foto() { return janela.grab().toImage(); }
-
-    PreferenciasFalsas prefs;
-    RelogioManualEscopo relogio;
-    sim::Partida partida;
-    FonteLocal fonte;
-    EstadoCliente estado;
-    QObject dono;
-    QWidget janela;
-    JogoTela* tela = nullptr;
-    std::int64_t t = 0;
-};
-
 TEST(JogoTelaImagens, TreinoLocalJogandoERodaDeEmotes)
 {
-    Treino tr(QStringLiteral("pt"));
+    TreinoNaTela tr(QStringLiteral("pt"), treino());
     tr.jogar(120);
     ASSERT_TRUE(tr.estado.ultimoMeu());
     EXPECT_GE(tr.partida.estado().tick, 30); // 15 ticks a second
@@ -134,7 +79,7 @@ TEST(JogoTelaImagens, TreinoLocalJogandoERodaDeEmotes)
 
 TEST(JogoTelaImagens, TreinoLocalJogandoJa)
 {
-    Treino tr(QStringLiteral("ja"));
+    TreinoNaTela tr(QStringLiteral("ja"), treino());
     tr.jogar(60);
     EXPECT_EQ(tr.tela->tp.lingua, QStringLiteral("ja"));
     // Mid ult pulse: the frame shows the ultimate's name in Japanese.

@@ -11,6 +11,7 @@
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/jogo_tela_apoio.h"
+#include "tests/partida/treino_na_tela.h"
 #include "ui/tema/texto.h"
 
 #include <QPainter>
@@ -40,65 +41,9 @@ sim::ConfigPartida configTreino()
     return c;
 }
 
-Json rosterTreino()
-{
-    Json r = Json::array();
-    for (int s : { 0, 1, 5, 6 })
-        r.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", "aegis" }, { "nome", "J" + std::to_string(s) }, { "bot", s != 0 } });
-    return r;
-}
-
-struct TreinoLocal {
-    TreinoLocal()
-        : partida(configTreino())
-        , fonte(partida, rosterTreino())
-        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, rosterTreino(), TP(QStringLiteral("pt")))
-    {
-        Emotes::reiniciarRoda();
-        fonte.mensagens().escutar(&dono, [this](const Json& m) {
-            try {
-                estado.receber(m);
-            } catch (const ErroMensagem&) {
-            }
-        });
-        janela.setLocale(QLocale(QStringLiteral("pt")));
-        TickerQuadros::de(&janela)->definirManual(true);
-        tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
-        tela->hzTela = 60.0;
-        janela.resize(1280, 720);
-        tela->resize(1280, 720);
-        janela.show();
-        processar();
-    }
-
-    void jogar(int quadros)
-    {
-        for (int i = 0; i < quadros; ++i) {
-            relogio.relogio.avancar(milliseconds(17));
-            processar(1);
-            t += 16'667;
-            tela->aoQuadro(t);
-        }
-        tela->reconstruir();
-        processar();
-    }
-
-    QImage foto() { return janela.grab().toImage(); }
-
-    PreferenciasFalsas prefs;
-    RelogioManualEscopo relogio;
-    sim::Partida partida;
-    FonteLocal fonte;
-    EstadoCliente estado;
-    QObject dono;
-    QWidget janela;
-    JogoTela* tela = nullptr;
-    std::int64_t t = 0;
-};
-
 TEST(PaineisHudImagens, TreinoLocalMortoEFerramentas)
 {
-    TreinoLocal tr;
+    TreinoNaTela tr(QStringLiteral("pt"), configTreino());
     tr.jogar(60);
     ASSERT_TRUE(tr.tela->camada(QStringLiteral("camada-barra-topo"))->isVisible());
     EXPECT_TRUE(static_cast<CamadaPecas*>(tr.tela->camada(QStringLiteral("camada-barra-topo")))->achar(QStringLiteral("ferramentas_treino")));

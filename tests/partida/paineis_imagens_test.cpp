@@ -17,6 +17,7 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/jogo_tela_apoio.h"
+#include "tests/partida/treino_na_tela.h"
 #include "ui/kit/formularios.h"
 
 #include <QWidget>
@@ -50,62 +51,6 @@ sim::ConfigPartida config()
     return c;
 }
 
-Json roster()
-{
-    Json r = Json::array();
-    for (int s = 0; s < 10; ++s)
-        r.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", kHerois[s] }, { "nome", s == 0 ? "Eu" : "Bot " + std::to_string(s) },
-            { "bot", s != 0 } });
-    return r;
-}
-
-struct TreinoLocal {
-    explicit TreinoLocal(const QString& lingua)
-        : partida(config())
-        , fonte(partida, roster())
-        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster(), TP(lingua))
-    {
-        fonte.mensagens().escutar(&dono, [this](const Json& m) {
-            try {
-                estado.receber(m);
-            } catch (const ErroMensagem&) {
-            }
-        });
-        janela.setLocale(QLocale(lingua));
-        TickerQuadros::de(&janela)->definirManual(true);
-        tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
-        tela->hzTela = 60.0;
-        janela.resize(1280, 720);
-        tela->resize(1280, 720);
-        janela.show();
-        processar();
-    }
-
-    void jogar(int quadros)
-    {
-        for (int i = 0; i < quadros; ++i) {
-            relogio.relogio.avancar(milliseconds(17));
-            processar(1);
-            t += 16'667;
-            tela->aoQuadro(t);
-        }
-        tela->reconstruir();
-        processar();
-    }
-
-    QImage foto() { return janela.grab().toImage(); }
-
-    PreferenciasFalsas prefs;
-    RelogioManualEscopo relogio;
-    sim::Partida partida;
-    FonteLocal fonte;
-    EstadoCliente estado;
-    QObject dono;
-    QWidget janela;
-    JogoTela* tela = nullptr;
-    std::int64_t t = 0;
-};
-
 TEST(PaineisImagens, CarregamentoDoTreinoLocal)
 {
     PreferenciasFalsas prefs;
@@ -113,7 +58,7 @@ TEST(PaineisImagens, CarregamentoDoTreinoLocal)
     QWidget janela;
     janela.setLocale(QLocale(QStringLiteral("pt")));
     janela.resize(1280, 720);
-    QWidget* c = telaCarregamentoTreino(roster(), 0, QStringLiteral("vale"), QString(), 0.62);
+    QWidget* c = telaCarregamentoTreino(rosterDaConfig(config()), 0, QStringLiteral("vale"), QString(), 0.62);
     c->setParent(&janela);
     c->resize(1280, 720);
     janela.show();
@@ -131,7 +76,7 @@ TEST(PaineisImagens, CarregamentoDoTreinoLocal)
 TEST(PaineisImagens, LojaEPlacarDoTreinoLocal)
 {
     for (const QString& lingua : { QStringLiteral("pt"), QStringLiteral("ja") }) {
-        TreinoLocal tr(lingua);
+        TreinoNaTela tr(lingua, config());
         tr.jogar(90);
         ASSERT_TRUE(tr.estado.ultimoMeu());
         tr.tela->abrirLoja();
