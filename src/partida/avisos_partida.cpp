@@ -1,6 +1,7 @@
 #include "src/partida/avisos_partida.h"
 
 #include "src/partida/barra_topo.h"
+#include "src/partida/chat_partida.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/jogo_tela.h"
 #include "src/partida/momentos_combate.h"
@@ -100,6 +101,7 @@ QStringList avisosAtivos(const JogoTela& tela)
 CamadaAvisos::CamadaAvisos(JogoTela& tela)
     : CamadaPecas(QStringLiteral("camada-avisos"), &tela)
     , tela_(tela)
+    , falas_(new FalasNaTela(tela.estado, tela.tp, this))
 {
 }
 
@@ -135,6 +137,13 @@ void CamadaAvisos::atualizar()
     const QStringList ativos = avisosAtivos(tela_);
     QPointer<JogoTela> t(&tela_);
     const auto tem = [&](const char* n) { return ativos.contains(QLatin1String(n)); };
+
+    // The recent chat lines float at the left, a third of the way down.
+    falas_->atualizar(tp);
+    const QSize falas = falas_->sizeHint();
+    falas_->setGeometry(10, int(0.3 * H), falas.width(), falas.height());
+    falas_->setVisible(falas.height() > 0);
+    incluir(falas_);
 
     if (tem("aviso_chat_barrado"))
         painelTexto(QStringLiteral("aviso_chat_barrado"), QRectF(0, 0.3 * H, W, 0), true, textoBarrado(tp, e.motivoBarrado.value_or(QString())),

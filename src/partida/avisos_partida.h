@@ -25,6 +25,8 @@ std::pair<double, double> movimentoAnuncio(double t, bool animado);
 // Which notices show now, by piece name, in drawing order.
 QStringList avisosAtivos(const JogoTela& tela);
 
+class FalasNaTela;
+
 class CamadaAvisos : public CamadaPecas {
     Q_OBJECT
 public:
@@ -35,4 +37,5 @@ private:
     void painelTexto(const QString& nome, QRectF caixa, bool centroTopo, const QString& texto, const QColor& borda, double tamanho,
         int peso = 500, std::optional<Gx> icone = std::nullopt);
     JogoTela& tela_;
+    FalasNaTela* falas_;
 };

@@ -99,7 +99,13 @@ PecaHud* CamadaPecas::achar(const QString& nome) const
     return p && usadas_.contains(nome) ? p : nullptr;
 }
 
-void CamadaPecas::comecar() { usadas_.clear(); }
+void CamadaPecas::comecar()
+{
+    usadas_.clear();
+    incluidos_.clear();
+}
+
+void CamadaPecas::incluir(QWidget* filho) { incluidos_.append(filho); }
 
 PecaHud* CamadaPecas::por(const QString& nome, QRect g, PecaHud::Pintura pintura, std::function<void()> clique)
 {
@@ -120,6 +126,9 @@ void CamadaPecas::terminar()
         if (usada)
             r += it.value()->geometry();
     }
+    for (QWidget* w : incluidos_)
+        if (w->isVisible())
+            r += w->geometry();
     // The layer is only as big as its pieces: the rest of the screen belongs to the world.
     setAttribute(Qt::WA_TransparentForMouseEvents, r.isEmpty());
     if (!r.isEmpty())

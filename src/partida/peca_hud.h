@@ -57,10 +57,13 @@ public:
     // Places a piece for this tick.
     PecaHud* por(const QString& nome, QRect geometria, PecaHud::Pintura pintura, std::function<void()> clique = {});
     PecaHud* achar(const QString& nome) const;
+    // A child of the layer that is not a piece but takes its place on screen this tick.
+    void incluir(QWidget* filho);
 
 private:
     QHash<QString, PecaHud*> pecas_;
     QSet<QString> usadas_;
+    QList<QWidget*> incluidos_;
 };
 
 // Team colours of the match side.

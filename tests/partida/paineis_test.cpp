@@ -342,6 +342,22 @@ TEST(ChatPartida, FalasFlutuantesSoAsTresMaisNovasEApagando)
         EXPECT_NEAR(opacidadeFala(idade), o, 1e-9) << idade;
 }
 
+TEST_F(PaineisTeste, FalasFlutuamNaCamadaDeAvisos)
+{
+    auto* falas = painel<FalasNaTela>("camada-avisos");
+    ASSERT_TRUE(falas);
+    EXPECT_FALSE(falas->isVisible());
+    tela->estado.relogio = 1;
+    tela->estado.silenciarTodos = false;
+    tela->estado.receber(Json { { "t", "chat" }, { "slot", 5 }, { "id", 1 }, { "txt", "oi" } });
+    falas = painel<FalasNaTela>("camada-avisos");
+    EXPECT_TRUE(falas->isVisible());
+    EXPECT_EQ(falas->pos(), QPoint(10, int(0.3 * tela->height())));
+    EXPECT_GT(falas->height(), 0);
+    // The layer lets the line take clicks: its mask holds the line.
+    EXPECT_TRUE(tela->camada(QStringLiteral("camada-avisos"))->mask().contains(falas->geometry().center()));
+}
+
 // ---- Shop ----
 
 Json eu(Json it, int ouro = 5000, bool aqui = true)
