@@ -19,6 +19,7 @@
 #include "tests/apoio/resultado_servidor.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "tests/partida/apoio_treino.h"
+#include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 
 #include <QCoreApplication>
@@ -95,6 +96,9 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
     for (int s = 0; s < limite && !fim; ++s) {
         relogio.relogio.avancar(1s);
         girar();
+        // The match waits on its end overlay until the player continues.
+        if (auto* continuar = treino->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
+            continuar->tocar();
     }
     ASSERT_TRUE(fim && *fim) << "the match never ended";
     ASSERT_TRUE(resultadoSim.is_object());
