@@ -2,7 +2,7 @@
 
 #include "src/estado.h"
 #include "src/navegacao.h"
-#include "src/telas/espectador/tela_espectador.h"
+#include "src/telas/observador/tela_observador.h"
 #include "src/telas/preparo/tela_preparo.h"
 #include "src/telas/replay/tela_replay.h"
 #include "src/telas/sala/tela_sala.h"

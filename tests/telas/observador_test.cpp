@@ -4,7 +4,7 @@
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_online.h"
 #include "src/partida/jogo_tela.h"
-#include "src/telas/espectador/tela_espectador.h"
+#include "src/telas/observador/tela_observador.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/servidor_partida_falso.h"
 #include "tests/telas/apoio_salas.h"

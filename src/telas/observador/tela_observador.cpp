@@ -1,4 +1,4 @@
-#include "src/telas/espectador/tela_espectador.h"
+#include "src/telas/observador/tela_observador.h"
 
 #include "plataforma/preferencias.h"
 #include "sim/src/dados/herois.h"
