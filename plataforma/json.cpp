@@ -167,8 +167,12 @@ std::optional<std::int64_t> inteiro(const Json& j, std::string_view k)
 
 std::optional<std::int64_t> truncado(const Json& j, std::string_view k, std::int64_t minimo, std::int64_t maximo)
 {
+    return truncadoDe(em(j, k), minimo, maximo);
+}
+
+std::optional<std::int64_t> truncadoDe(const Json& v, std::int64_t minimo, std::int64_t maximo)
+{
     maximo = std::max(minimo, maximo);
-    const Json& v = em(j, k);
     std::int64_t n = 0;
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();

@@ -38,6 +38,8 @@ Json lista(const Json& j, std::string_view k);
 // is not a number. Outside numbers go through here before any arithmetic: casting NaN or a huge
 // double to an integer is undefined.
 std::optional<std::int64_t> truncado(const Json& j, std::string_view k, std::int64_t minimo, std::int64_t maximo);
+// The same for a value itself rather than a key of an object.
+std::optional<std::int64_t> truncadoDe(const Json& v, std::int64_t minimo, std::int64_t maximo);
 // The same for a number already read (from JSON or a bridge's reply): none for NaN.
 std::optional<std::int64_t> truncar(double v, std::int64_t minimo, std::int64_t maximo);
 

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers of the central state's files.
+#include "plataforma/conclusao.h"
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
 
@@ -32,16 +33,8 @@ inline QString textoDe(const Json& v)
 // A JSON number truncated to an integer (clamped, never a cast of NaN or a huge double).
 inline std::optional<qint64> inteiroTruncado(const Json& v)
 {
-    if (v.is_number_integer())
-        return v.is_number_unsigned() ? qint64(std::min<std::uint64_t>(v.get<std::uint64_t>(), 9'000'000'000'000'000'000ULL))
-                                      : v.get<qint64>();
-    if (v.is_number_float()) {
-        const double d = v.get<double>();
-        if (!std::isfinite(d))
-            return std::nullopt;
-        return qint64(std::clamp(std::trunc(d), -9.0e18, 9.0e18));
-    }
-    return std::nullopt;
+    constexpr qint64 limite = 9'000'000'000'000'000'000;
+    return json::truncadoDe(v, -limite, limite);
 }
 
 inline double entre01(std::optional<double> v, double padrao)
@@ -61,41 +54,24 @@ inline QCoro::Task<> engolir(QCoro::Task<> t)
 }
 inline void soltar(QCoro::Task<> t) { [[maybe_unused]] auto solta = engolir(std::move(t)); }
 
-// Awaits `t` for at most `prazo` on the clock in force; `t` goes on in the background after that.
-struct Corrida {
-    bool feito = false;
-    std::coroutine_handle<> espera;
-    void concluir()
-    {
-        if (feito)
-            return;
-        feito = true;
-        if (auto h = std::exchange(espera, {}))
-            QTimer::singleShot(0, [h] { h.resume(); });
-    }
-};
-struct AguardarCorrida {
-    std::shared_ptr<Corrida> c;
-    bool await_ready() const noexcept { return c->feito; }
-    void await_suspend(std::coroutine_handle<> h) { c->espera = h; }
-    void await_resume() const noexcept { }
-};
-inline QCoro::Task<> vigiar(QCoro::Task<> t, std::shared_ptr<Corrida> c)
+inline QCoro::Task<> vigiar(QCoro::Task<> t, Conclusao<> c)
 {
     try {
         co_await std::move(t);
     } catch (...) {
     }
-    c->concluir();
+    c.concluir();
 }
+// Awaits `t` for at most `prazo` on the clock in force; `t` goes on in the background after that.
 inline QCoro::Task<> noMaximo(QCoro::Task<> t, std::chrono::milliseconds prazo)
 {
-    auto c = std::make_shared<Corrida>();
+    Conclusao<> c;
     [[maybe_unused]] auto v = vigiar(std::move(t), c);
-    if (c->feito)
+    if (c.concluida())
         co_return;
-    auto limite = Relogio::atual().depois(nullptr, prazo, [c] { c->concluir(); });
-    co_await AguardarCorrida { c };
+    auto limite = Relogio::atual().depois(nullptr, prazo, [c]() mutable { c.concluir(); });
+    auto espera = c.aguardar();
+    co_await std::move(espera);
     limite.cancelar();
 }
 

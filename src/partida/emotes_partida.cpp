@@ -3,6 +3,7 @@
 #include "plataforma/preferencias.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/paineis_apoio.h"
 #include "src/servicos/arte.h"
 
 #include <QMouseEvent>
@@ -544,15 +545,7 @@ void EmoteVisual::pedirArte()
     const QString caminho = Emotes::arte(emote_);
     if (caminho.isEmpty() || !ArtePartida::img(caminho).isNull())
         return;
-    [](QPointer<EmoteVisual> eu, QString c) -> QCoro::Task<> {
-        try {
-            auto t = ArtePartida::carregar(c);
-            co_await std::move(t);
-        } catch (...) {
-        }
-        if (eu)
-            eu->update();
-    }(QPointer<EmoteVisual>(this), caminho);
+    carregarERepintar(caminho, this);
 }
 
 void EmoteVisual::paintEvent(QPaintEvent*)

@@ -8,6 +8,24 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+namespace {
+QCoro::Task<> carregarEDepois(QPointer<QWidget> dono, QString caminho)
+{
+    try {
+        auto t = ArtePartida::carregar(caminho);
+        co_await std::move(t);
+    } catch (...) {
+    }
+    if (dono)
+        dono->update();
+}
+} // namespace
+
+void carregarERepintar(const QString& caminho, QWidget* dono)
+{
+    [[maybe_unused]] auto solta = carregarEDepois(QPointer<QWidget>(dono), caminho);
+}
+
 QImage imagemPainel(const QString& caminho, QWidget* dono)
 {
     if (caminho.isEmpty())
@@ -20,15 +38,7 @@ QImage imagemPainel(const QString& caminho, QWidget* dono)
     if (pedidos.contains(caminho))
         return {};
     pedidos.insert(caminho);
-    [](QPointer<QWidget> eu, QString c) -> QCoro::Task<> {
-        try {
-            auto t = ArtePartida::carregar(c);
-            co_await std::move(t);
-        } catch (...) {
-        }
-        if (eu)
-            eu->update();
-    }(QPointer<QWidget>(dono), caminho);
+    carregarERepintar(caminho, dono);
     return {};
 }
 

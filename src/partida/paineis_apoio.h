@@ -16,6 +16,8 @@ class QPainter;
 // The cached picture at `caminho`, or a null image while it loads (the owner repaints when it
 // arrives) or when it is missing. An empty path is never loaded.
 QImage imagemPainel(const QString& caminho, QWidget* dono);
+// Loads `caminho` in the background and repaints `dono` (if still alive) once it arrived or failed.
+void carregarERepintar(const QString& caminho, QWidget* dono);
 // Draws `img` scaled to cover `r`, clipped to it; `alinhamento` in -1..1 on each axis.
 void pintarCapa(QPainter& p, const QRectF& r, const QImage& img, QPointF alinhamento = {});
 

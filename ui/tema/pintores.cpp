@@ -300,16 +300,25 @@ void pintarPolegarChanfrado(QPainter& p, QPointF centro, const EstiloDeslizante&
     p.restore();
 }
 
+namespace {
+
+// The off/on box of a switch or a check: fill and border blend with the same `t`.
+void pintarCaixaEntreEstados(QPainter& p, const QPainterPath& contorno, const EstiloPainel& desligado, const EstiloPainel& ligado, double t, double borda)
+{
+    p.fillPath(contorno, misturar(desligado.cor, ligado.cor, t));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(misturar(desligado.borda, ligado.borda, t), borda));
+    p.drawPath(contorno);
+}
+
+} // namespace
+
 void pintarAlternador(QPainter& p, const QRectF& trilho, double t, const EstiloAlternador& e)
 {
     t = std::clamp(t, 0.0, 1.0);
-    const QPainterPath contorno = caminhoOctogono(trilho, e.chanfro);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(contorno, misturar(e.desligado.cor, e.ligado.cor, t));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(misturar(e.desligado.borda, e.ligado.borda, t), e.borda));
-    p.drawPath(contorno);
+    pintarCaixaEntreEstados(p, caminhoOctogono(trilho, e.chanfro), e.desligado, e.ligado, t, e.borda);
 
     const double deslize = easeOut(t);
     const double x0 = trilho.left() + e.recuo;
@@ -333,13 +342,9 @@ void pintarMarcador(QPainter& p, const QRectF& caixa, double t, const EstiloMarc
 {
     t = std::clamp(t, 0.0, 1.0);
     const QRectF dentro = caixa.adjusted(e.borda / 2, e.borda / 2, -e.borda / 2, -e.borda / 2);
-    const QPainterPath contorno = caminhoOctogono(dentro, e.chanfro);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(contorno, misturar(e.desligado.cor, e.ligado.cor, t));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(misturar(e.desligado.borda, e.ligado.borda, t), e.borda));
-    p.drawPath(contorno);
+    pintarCaixaEntreEstados(p, caminhoOctogono(dentro, e.chanfro), e.desligado, e.ligado, t, e.borda);
     p.restore();
 }
 

@@ -574,25 +574,5 @@ qint64 ArtePartida::bytesEmCache()
 
 std::optional<Json> lerJsonLimitado(const QByteArray& bytes, int profundidadeMaxima)
 {
-    int prof = 0;
-    bool emTexto = false, escape = false;
-    for (const char c : bytes) {
-        if (emTexto) {
-            if (escape)
-                escape = false;
-            else if (c == '\\')
-                escape = true;
-            else if (c == '"')
-                emTexto = false;
-            continue;
-        }
-        if (c == '"')
-            emTexto = true;
-        else if (c == '[' || c == '{') {
-            if (++prof > profundidadeMaxima)
-                return std::nullopt;
-        } else if (c == ']' || c == '}')
-            --prof;
-    }
-    return json::ler(bytes);
+    return json::lerExterno(bytes, profundidadeMaxima);
 }

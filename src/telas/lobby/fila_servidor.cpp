@@ -22,16 +22,10 @@ using estadoApoio::soltar;
 
 namespace {
 
-// A JSON number truncated to an int; `padrao` for anything else (NaN and huge values too).
+// A JSON number truncated to an int; `padrao` for anything else.
 int inteiroTruncado(const Json& m, const char* k, int padrao)
 {
-    const auto it = m.find(k);
-    if (it == m.end() || !it->is_number())
-        return padrao;
-    const double d = it->get<double>();
-    if (!std::isfinite(d))
-        return padrao;
-    return int(std::clamp(std::trunc(d), -1.0e9, 1.0e9));
+    return int(json::truncado(m, k, -1'000'000'000, 1'000'000'000).value_or(padrao));
 }
 
 QCoro::Task<> sairDaFila(Api* api, QString ticket)

@@ -40,34 +40,33 @@ const QStringList& arenas()
     return a;
 }
 
-QCoro::Task<> entrarNoLaboratorio(std::shared_ptr<Fila> f, TreinoConfig c, std::shared_ptr<Corrida> fim)
+QCoro::Task<> entrarNoLaboratorio(std::shared_ptr<Fila> f, TreinoConfig c, Conclusao<> fim)
 {
     try {
         co_await f->entrar(QStringLiteral("treino"), c);
     } catch (...) {
-        fim->concluir();
+        fim.concluir();
         co_return;
     }
     // The entry came back: a stop now (a refusal) ends the wait as well as a ready match.
     if (f->estado() == EstadoFila::pronta || f->estado() == EstadoFila::parada)
-        fim->concluir();
+        fim.concluir();
 }
 
 // Built outside the coroutine: g++ 12 mishandles lambdas with captured shared pointers made there.
-Temporizador armarLimite(std::shared_ptr<Corrida> corrida, std::shared_ptr<bool> esgotou, std::chrono::milliseconds prazo)
+Temporizador armarLimite(Conclusao<> corrida, std::shared_ptr<bool> esgotou, std::chrono::milliseconds prazo)
 {
-    return Relogio::atual().depois(nullptr, prazo, [corrida, esgotou] {
-        if (!corrida->feito)
+    return Relogio::atual().depois(nullptr, prazo, [corrida, esgotou]() mutable {
+        if (corrida.concluir())
             *esgotou = true;
-        corrida->concluir();
     });
 }
 
-void ouvirPronta(Fila* f, QObject* dono, std::shared_ptr<Corrida> corrida)
+void ouvirPronta(Fila* f, QObject* dono, Conclusao<> corrida)
 {
-    f->observar(dono, [f, corrida] {
+    f->observar(dono, [f, corrida]() mutable {
         if (f->estado() == EstadoFila::pronta)
-            corrida->concluir();
+            corrida.concluir();
     });
 }
 
@@ -245,16 +244,16 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         // Shared with the entry request, which may still be on its way when the wait ends.
         // Deleted on a later turn: the last owner may let go inside one of its own calls.
         auto fila = std::shared_ptr<Fila>(new Fila(api), [](Fila* f) { f->deleteLater(); });
-        auto corrida = std::make_shared<Corrida>();
+        Conclusao<> corrida;
         QObject dono;
         ouvirPronta(fila.get(), &dono, corrida);
         const auto liberar = qScopeGuard([&fila] { fila->dispose(); });
         [[maybe_unused]] auto entrada = entrarNoLaboratorio(fila, c, corrida);
         auto esgotouEm = std::make_shared<bool>(false);
         auto limite = armarLimite(corrida, esgotouEm, esperaLaboratorio);
-        // A named awaiter: g++ 12 destroys a braced temporary inside co_await twice.
-        AguardarCorrida espera { corrida };
-        co_await espera;
+        // A named task: g++ 12 destroys a temporary inside co_await twice.
+        auto espera = corrida.aguardar();
+        co_await std::move(espera);
         limite.cancelar();
         const bool esgotou = *esgotouEm;
         if (esgotou && api.geracao() == g) {
