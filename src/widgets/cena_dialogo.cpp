@@ -139,7 +139,8 @@ public:
     }
     QSize sizeHint() const override
     {
-        const double w = 12 + 16 + 6 + larguraTexto(rotulo_, estilo()) + 12;
+        // A little slack: the measured advance may round below what the painter lays out.
+        const double w = 12 + 16 + 6 + larguraTexto(rotulo_, estilo()) + 4 + 12;
         return QSize(int(std::ceil(w)), 44);
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -156,7 +157,7 @@ protected:
         pintarVeu(p, caminhoRetangulo(r));
         const double y = (height() - 16) / 2.0;
         pintarIcone(p, QRectF(12, y, 16, 16), icone_, ciano);
-        pintarTexto(p, QRectF(12 + 16 + 6, 0, width() - 12 - 16 - 6 - 12, height()), rotulo_, estilo());
+        pintarTexto(p, QRectF(12 + 16 + 6, 0, width() - 12 - 16 - 6 - 12, height()), rotulo_, estilo(), { .maxLinhas = 1 });
     }
 
 private:
