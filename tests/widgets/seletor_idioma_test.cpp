@@ -157,7 +157,7 @@ TEST_F(SeletorIdiomaVivo, EscolhaTrocaTextosEGuardaNaConta)
 
     const int antes = cargas;
     escolher(QStringLiteral("ja"));
-    ASSERT_TRUE(ate([&] { return !enviados("/estado").isEmpty(); }));
+    ASSERT_TRUE(ate([&] { return !enviados("/estado").isEmpty() && !enviados("/conta/prefs").isEmpty(); }));
     EXPECT_TRUE(seletor->seletor()->semantica().startsWith(QStringLiteral("言語"))) << "rebuilt in place";
     EXPECT_EQ(seletor->seletor()->rotulo(), QStringLiteral("日本語"));
     EXPECT_EQ(chipLumens(), QStringLiteral("4,200"));
@@ -174,7 +174,7 @@ TEST_F(SeletorIdiomaVivo, EscolhaTrocaTextosEGuardaNaConta)
 
     // "auto" follows the device (English here) and stores what it resolved to.
     escolher(QStringLiteral("auto"));
-    ASSERT_TRUE(ate([&] { return !enviados("/estado").isEmpty(); }));
+    ASSERT_TRUE(ate([&] { return !enviados("/estado").isEmpty() && !enviados("/conta/prefs").isEmpty(); }));
     EXPECT_EQ(enviados("/conta/prefs")[0], (Json { { "idioma", "en" } }));
     EXPECT_EQ(jogo.lingua(), QStringLiteral("en"));
     EXPECT_EQ(seletor->seletor()->valor().toString(), QStringLiteral("auto"));
