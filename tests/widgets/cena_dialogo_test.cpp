@@ -1,9 +1,10 @@
-// The dialogue scene: the typewriter steps whole graphemes; a taken choice goes to the history
+// The dialogue scene: it fades in and out over the page; the typewriter steps whole graphemes; a taken choice goes to the history
 // before its reply; skipping reports true and a close from outside false; pictures with
 // portraits, choices and the history in Portuguese and Japanese.
 #include "src/widgets/cena_dialogo.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/botao.h"
 
 #include <QBuffer>
+#include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -287,6 +289,14 @@ TEST_F(CenaDialogoTela, PularVerdadeiroFecharDeForaFalso)
 TEST_F(CenaDialogoTela, MaquinaDeEscreverPorGrafemaEToque)
 {
     definirAnimacoesDesligadas(false);
+    TickerQuadros* ticker = TickerQuadros::de(&nav);
+    ticker->definirManual(true);
+    std::chrono::microseconds agora { 0 };
+    const auto quadro = [&](std::chrono::milliseconds d) {
+        agora += d;
+        ticker->quadro(agora);
+        girar();
+    };
     std::vector<Fala> falas {
         Fala { a, tri("👩‍👩‍👧 ok", "👩‍👩‍👧 ok", "👩‍👩‍👧 ok"), 0, false, false, {} },
         Fala { QStringLiteral("narrador"), tri("Fim.", "End.", "終わり。"), 0, false, true, {} },
@@ -297,6 +307,15 @@ TEST_F(CenaDialogoTela, MaquinaDeEscreverPorGrafemaEToque)
     girar();
     CenaDialogo* c = cena();
     EXPECT_EQ(c->textoMostrado(), QString());
+    // It fades in over 280 ms, drawn over the page.
+    auto* efeito = qobject_cast<QGraphicsOpacityEffect*>(c->graphicsEffect());
+    ASSERT_TRUE(efeito);
+    quadro(std::chrono::milliseconds(0));
+    quadro(std::chrono::milliseconds(140));
+    EXPECT_GT(efeito->opacity(), 0.2);
+    EXPECT_LT(efeito->opacity(), 0.8);
+    quadro(std::chrono::milliseconds(150));
+    EXPECT_FALSE(c->graphicsEffect());
     tempo.relogio.avancar(std::chrono::milliseconds(22));
     EXPECT_EQ(c->textoMostrado(), QStringLiteral("👩‍👩‍👧")) << "the joined family is one step";
     tempo.relogio.avancar(std::chrono::milliseconds(44));
@@ -311,6 +330,11 @@ TEST_F(CenaDialogoTela, MaquinaDeEscreverPorGrafemaEToque)
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return fim.has_value(); }));
     EXPECT_FALSE(*fim);
+    // ...and fades out over 200 ms after its route has gone.
+    ASSERT_TRUE(nav.findChild<QWidget*>(QStringLiteral("cena-dialogo-saida")));
+    quadro(std::chrono::milliseconds(0));
+    quadro(std::chrono::milliseconds(210));
+    EXPECT_FALSE(nav.findChild<QWidget*>(QStringLiteral("cena-dialogo-saida")));
 }
 
 TEST_F(CenaDialogoTela, JaponesComRetratos)
