@@ -645,6 +645,8 @@ void CenaDialogo::atualizarEscolhas()
                                       .variante = VarianteBotao::secundario },
             this);
         b->setObjectName(QStringLiteral("dlg-escolha-%1").arg(i));
+        // The scene plays the choice's sound itself.
+        b->definirSom(false);
         b->show();
         escolhas_.append(b);
     }
