@@ -33,3 +33,15 @@ private:
 // Starts a check unless one runs or a version is ready, then shows the panel; completes when it
 // is closed.
 QCoro::Task<> abrirAtualizacoes(QWidget* contexto, Atualizador& atualizador);
+
+// The move-to-store banner that shares the banner row: its condition never holds on the desktop,
+// so it is always an empty box.
+class FaixaMigrarParaPlay : public QWidget {
+public:
+    explicit FaixaMigrarParaPlay(QWidget* pai = nullptr)
+        : QWidget(pai)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(0, 0); }
+};
