@@ -234,7 +234,8 @@ QCoro::Task<> TelaEntrada::fazer(Acao acao)
         if (!eu)
             co_return;
         try {
-            co_await tratarErro(erro, acao);
+            auto tratar = tratarErro(erro, acao);
+            co_await std::move(tratar);
         } catch (...) {
         }
     }
@@ -272,7 +273,8 @@ QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
         co_return;
     if (api->codigo == QLatin1String("servidor_cheio")) {
         if (auto fila = FilaInfo::doJson(json::em(corpo, "fila"))) {
-            co_await abrirFilaServidor(this, jogo_, std::move(*fila), acao);
+            auto naFila = abrirFilaServidor(this, jogo_, std::move(*fila), acao);
+            co_await std::move(naFila);
             co_return;
         }
     }
@@ -322,7 +324,8 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
     if (!erro)
         co_return;
     if (eu && fila) {
-        co_await abrirFilaServidor(this, jogo_, std::move(*fila), postar);
+        auto naFila = abrirFilaServidor(this, jogo_, std::move(*fila), postar);
+        co_await std::move(naFila);
         co_return;
     }
     std::rethrow_exception(erro);
@@ -335,35 +338,39 @@ QCoro::Task<> TelaEntrada::formEntrar()
     QPointer<CampoSenhaTarvix> senha;
     const Textos tx = Textos::de(this);
     const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
-    const QVariant r = co_await abrirPainel(
-        this,
-        [&]() -> QWidget* {
-            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("entrar")));
-            email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
-            email->setObjectName(QStringLiteral("entrar-email"));
-            senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("password") });
-            senha->setObjectName(QStringLiteral("entrar-senha"));
-            auto* linha = new QWidget;
-            auto* h = new QHBoxLayout(linha);
-            h->setContentsMargins(0, 0, 0, 0);
-            auto* esqueci = new LinkTarvix({ .texto = tx.t(QStringLiteral("esqueci_senha")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("esqueci")); } });
-            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("entrar")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("entrar")); } });
-            ok->setObjectName(QStringLiteral("entrar-confirmar"));
-            h->addWidget(esqueci);
-            h->addStretch();
-            h->addWidget(ok);
-            return coluna({ cab, email, senha, linha });
-        },
-        opcoesPainel);
+    const std::function<QWidget*()> construtor = [&]() -> QWidget* {
+        auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("entrar")));
+        email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
+        email->setObjectName(QStringLiteral("entrar-email"));
+        senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("password") });
+        senha->setObjectName(QStringLiteral("entrar-senha"));
+        auto* linha = new QWidget;
+        auto* h = new QHBoxLayout(linha);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* esqueci = new LinkTarvix({ .texto = tx.t(QStringLiteral("esqueci_senha")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("esqueci")); } });
+        auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("entrar")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("entrar")); } });
+        ok->setObjectName(QStringLiteral("entrar-confirmar"));
+        h->addWidget(esqueci);
+        h->addStretch();
+        h->addWidget(ok);
+        return coluna({ cab, email, senha, linha });
+    };
+    auto painel = abrirPainel(this, construtor, opcoesPainel);
+    const QVariant r = co_await std::move(painel);
     if (!eu)
         co_return;
     const QString e = email ? email->texto().trimmed() : QString();
     const QString s = senha ? senha->texto() : QString();
     if (r.toString() == QLatin1String("entrar")) {
-        Acao entrar = [this, e, s]() -> QCoro::Task<> { co_await jogo_.entrar(e, s); };
-        co_await fazer(std::move(entrar));
+        Acao entrar = [this, e, s]() -> QCoro::Task<> {
+            auto t = jogo_.entrar(e, s);
+            co_await std::move(t);
+        };
+        auto feito = fazer(std::move(entrar));
+        co_await std::move(feito);
     } else if (r.toString() == QLatin1String("esqueci")) {
-        co_await abrirRecuperarSenha(this, &jogo_, e);
+        auto recuperar = abrirRecuperarSenha(this, &jogo_, e);
+        co_await std::move(recuperar);
     }
 }
 
@@ -541,7 +548,8 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
                     co_return;
                 try {
                     const QString e = email->texto().trimmed(), c = codigo->texto().trimmed(), nova = senha->texto();
-                    co_await jogo->redefinirSenha(e, c, nova);
+                    auto t = jogo->redefinirSenha(e, c, nova);
+                    co_await std::move(t);
                     if (p)
                         fecharRota(p, true);
                 } catch (...) {
