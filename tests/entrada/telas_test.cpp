@@ -2,6 +2,7 @@
 // every screen and panel at 1280 x 720.
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/confirmar_email.h"
+#include "src/telas/entrada/provar_dono.h"
 #include "src/telas/entrada/tela_entrada.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/documentos.h"
@@ -17,13 +18,17 @@
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -217,6 +222,42 @@ TEST_F(TelasEntrada, ErrosDasAcoes)
     }
 }
 
+TEST_F(TelasEntrada, AcoesAbremAProvaEAEspera)
+{
+    // The follow-up steps an action's error asks for; the screen stays busy through them.
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    {
+        SCOPED_TRACE("prova de dono, fechada");
+        srv.enfileirar("POST", "/auth/convidado", R::json(409, { { "codigo", "vincular_com_prova" }, { "vale", "v9" }, { "temSenha", true } }));
+        auto fim = t->fazer([this]() -> QCoro::Task<> {
+            auto e = jogo->entrarConvidado();
+            co_await std::move(e);
+        });
+        ASSERT_TRUE(ate([&] { return achar("provar-dono") != nullptr; }));
+        EXPECT_TRUE(achar<PainelProvarDono>("provar-dono")->isVisible());
+        EXPECT_TRUE(t->ocupado());
+        nav->desempilhar();
+        esperar(std::move(fim));
+        EXPECT_FALSE(t->ocupado());
+        EXPECT_FALSE(toastAtual()) << "closing the proof ends the action without a message";
+    }
+    {
+        SCOPED_TRACE("outro aparelho, recusou");
+        srv.enfileirar("POST", "/auth/convidado", R::json(409, { { "codigo", "session_busy" }, { "handoff", { { "id", "h7" }, { "secret", "s7" } } } }));
+        srv.enfileirar("POST", "/session/handoff/poll", R::json(200, { { "status", "kept" } }));
+        esperar(t->fazer([this]() -> QCoro::Task<> {
+            auto e = jogo->entrarConvidado();
+            co_await std::move(e);
+        }));
+        EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/session/handoff/poll")).back().json(), (Json { { "id", "h7" }, { "secret", "s7" } }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ate([&] { return achar("outro-aparelho") == nullptr; }));
+        ASSERT_TRUE(toastAtual());
+        EXPECT_FALSE(t->ocupado());
+    }
+}
+
 TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
 {
     esperar(jogo->iniciar());
@@ -253,11 +294,28 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
     nav->desempilhar();
     girar();
 
+    // The proof panels are pictured whole, without their opening fade.
+    definirAnimacoesDesligadas(true);
+    const auto religar = qScopeGuard([] { definirAnimacoesDesligadas(false); });
     abrirProvarDono(t, jogo.get(), { { "vale", "v1" }, { "temSenha", true }, { "emailMascarado", "a**@tarvix.gg" } });
-    ASSERT_TRUE(ate([&] { return achar("provar-dono-campo") != nullptr; }));
+    ASSERT_TRUE(ate([&] { return achar("provar-dono") != nullptr; }));
     foto(QStringLiteral("painel_provar_dono"));
     nav->desempilhar();
-    girar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(ate([&] { return achar("provar-dono") == nullptr; }));
+    // Code mode once a code went out, with an error under the field.
+    abrirProvarDono(t, jogo.get(), { { "vale", "v2" }, { "emailMascarado", "a**@tarvix.gg" } });
+    ASSERT_TRUE(ate([&] { return achar("provar-dono") != nullptr; }));
+    QPointer<PainelProvarDono> prova = achar<PainelProvarDono>("provar-dono");
+    srv.enfileirar("POST", "/auth/social/codigo", R::json(200, Json::object()));
+    QTest::mouseClick(achar("provar-enviar"), Qt::LeftButton);
+    ASSERT_TRUE(ate([&] { return prova && prova->codigoEnviado(); }));
+    prova->confirmar();
+    ASSERT_TRUE(prova->erro());
+    foto(QStringLiteral("painel_provar_dono_codigo"));
+    nav->desempilhar();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(ate([&] { return achar("provar-dono") == nullptr; }));
 
     srv.responder("POST", "/session/handoff/poll", R::json(200, { { "status", "pending" } }).reter());
     esperarOutroAparelho(t, jogo.get(), { { "id", "h1" } });
@@ -422,6 +480,144 @@ TEST_F(TelasEntrada, ConfirmarEmail)
     EXPECT_TRUE(esperar(std::move(aberto)));
     EXPECT_TRUE(toastAtual());
     EXPECT_FALSE(jogo->confirmarEmail()) << "a confirmed address is not asked for again";
+}
+
+TEST_F(TelasEntrada, ProvarDono)
+{
+    struct Caso {
+        const char* nome;
+        bool temSenha;
+        bool usarCodigo; // tap "usar_codigo" first
+        QString digitado;
+        Json enviado; // the confirm body; null: nothing may be sent
+        const char* erroVazio; // the error shown for an empty value
+    };
+    const std::vector<Caso> casos {
+        { "senha como digitada", true, false, QStringLiteral(" s3nha "), { { "vale", "v1" }, { "senha", " s3nha " } }, "credenciais_invalidas" },
+        { "codigo sem brancos", false, false, QStringLiteral(" 1234 "), { { "vale", "v1" }, { "codigo", "1234" } }, "codigo_invalido" },
+        { "da senha ao codigo", true, true, QStringLiteral("654321"), { { "vale", "v1" }, { "codigo", "654321" } }, "codigo_invalido" },
+    };
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    const Textos tx(QStringLiteral("pt"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(ate([&] { return achar("provar-dono") == nullptr; }));
+        auto fim = abrirProvarDono(t, jogo.get(), { { "vale", "v1" }, { "temSenha", c.temSenha }, { "emailMascarado", "a**@tarvix.gg" } });
+        ASSERT_TRUE(ate([&] { return achar("provar-dono") != nullptr; }));
+        auto* p = achar<PainelProvarDono>("provar-dono");
+        EXPECT_EQ(p->modoCodigo(), !c.temSenha);
+        EXPECT_EQ(achar("provar-senha")->isVisible(), c.temSenha);
+        EXPECT_EQ(achar("provar-usar-codigo")->isVisible(), c.temSenha);
+        if (c.usarCodigo)
+            QTest::mouseClick(achar("provar-usar-codigo"), Qt::LeftButton);
+        const auto antes = srv.pedidosPara("POST", QStringLiteral("/auth/social/confirmar")).size();
+        if (p->modoCodigo()) {
+            // Before a code was sent only "enviar_codigo" is offered; a failed send keeps it so.
+            EXPECT_FALSE(achar("provar-confirmar")->isVisible());
+            srv.enfileirar("POST", "/auth/social/codigo", R::json(429, { { "codigo", "muitas_tentativas" } }));
+            QTest::mouseClick(achar("provar-enviar"), Qt::LeftButton);
+            ASSERT_TRUE(ate([&] { return p->erro().has_value(); }));
+            EXPECT_EQ(*p->erro(), tx.erro(QStringLiteral("muitas_tentativas")));
+            EXPECT_FALSE(p->codigoEnviado());
+            EXPECT_FALSE(achar("provar-confirmar")->isVisible());
+            srv.enfileirar("POST", "/auth/social/codigo", R::json(200, Json::object()));
+            QTest::mouseClick(achar("provar-enviar"), Qt::LeftButton);
+            ASSERT_TRUE(ate([&] { return p->codigoEnviado(); }));
+            EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/social/codigo")).back().json(), (Json { { "vale", "v1" } }));
+            EXPECT_FALSE(p->erro());
+            EXPECT_TRUE(achar("provar-confirmar")->isVisible());
+            EXPECT_TRUE(achar("provar-reenviar")->isVisible());
+        }
+        // An empty value is refused here, without a request.
+        p->confirmar();
+        ASSERT_TRUE(p->erro());
+        EXPECT_EQ(*p->erro(), tx.erro(QString::fromLatin1(c.erroVazio)));
+        EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/auth/social/confirmar")).size(), antes);
+        // A wrong value: the server's error, the panel stays; the right one opens the session.
+        achar<CampoTarvix>(p->modoCodigo() ? "provar-codigo" : "provar-senha")->definirTexto(c.digitado);
+        srv.enfileirar("POST", "/auth/social/confirmar", R::json(400, { { "codigo", "codigo_invalido" } }));
+        p->confirmar();
+        ASSERT_TRUE(ate([&] { return !p->ocupado() && p->erro() == tx.erro(QStringLiteral("codigo_invalido")); }));
+        srv.enfileirar("POST", "/auth/social/confirmar", R::json(200, { { "token", "tok-prova" } }));
+        QTest::mouseClick(achar("provar-confirmar"), Qt::LeftButton);
+        esperar(std::move(fim));
+        const auto pedidos = srv.pedidosPara("POST", QStringLiteral("/auth/social/confirmar"));
+        ASSERT_EQ(pedidos.size(), antes + 2);
+        EXPECT_EQ(pedidos.back().json(), c.enviado);
+        EXPECT_TRUE(jogo->logado());
+        esperar(jogo->sair());
+    }
+}
+
+TEST_F(TelasEntrada, EsperarOutroAparelho)
+{
+    struct Caso {
+        const char* nome;
+        int status;
+        Json resposta;
+        bool comLiberar;
+        bool fecharAntes; // the player closes the panel while the wait goes on
+        bool toast;
+        bool logado;
+    };
+    const std::vector<Caso> casos {
+        { "recusou", 200, { { "status", "refused" } }, false, false, true, false },
+        { "404 de cara", 404, Json::object(), false, false, true, false },
+        { "liberou", 200, { { "status", "granted" }, { "token", "tok-t" } }, false, false, false, true },
+        { "liberou pelo chamador", 200, { { "status", "granted" }, { "token", "tok-t" } }, true, false, false, false },
+        { "fechado e depois liberou", 200, { { "status", "granted" }, { "token", "tok-t" } }, false, true, false, true },
+    };
+    esperar(jogo->iniciar());
+    auto* t = mostrar(new TelaEntrada(*jogo));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (QWidget* velho = toastAtual())
+            delete velho;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto resposta = R::json(c.status, c.resposta);
+        if (c.fecharAntes)
+            resposta.reter();
+        srv.enfileirar("POST", "/session/handoff/poll", resposta);
+        auto liberado = std::make_shared<Json>();
+        LiberarSessao liberar;
+        if (c.comLiberar)
+            liberar = [liberado](Json r) -> QCoro::Task<> {
+                *liberado = std::move(r);
+                co_return;
+            };
+        // The signed-in session's long poll may already be held: count the poll on top of it.
+        const int retidas = srv.retidas();
+        auto fim = esperarOutroAparelho(t, jogo.get(), { { "id", "h1" }, { "secret", "s1" } }, liberar);
+        if (c.fecharAntes) {
+            ASSERT_TRUE(srv.esperarRetidas(retidas + 1));
+            ASSERT_TRUE(achar("outro-aparelho"));
+            QTest::mouseClick(achar("outro-aparelho")->findChild<CabecalhoPainel*>()->fechar(), Qt::LeftButton);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(ate([&] { return achar("outro-aparelho") == nullptr; }));
+            srv.liberar();
+        }
+        esperar(std::move(fim));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ate([&] { return achar("outro-aparelho") == nullptr; })) << "the waiting panel is removed";
+        EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/session/handoff/poll")).back().json(), (Json { { "id", "h1" }, { "secret", "s1" } }));
+        EXPECT_EQ(toastAtual() != nullptr, c.toast);
+        EXPECT_EQ(jogo->logado(), c.logado);
+        EXPECT_EQ(json::texto(*liberado, "token") == "tok-t", c.comLiberar) << "the caller opens the session it was given";
+        if (jogo->logado())
+            esperar(jogo->sair());
+    }
+    // A session that fails to open ends in an error toast, not in the refusal.
+    if (QWidget* velho = toastAtual())
+        delete velho;
+    srv.enfileirar("POST", "/session/handoff/poll", R::json(200, { { "status", "granted" } }));
+    esperar(esperarOutroAparelho(t, jogo.get(), { { "id", "h2" }, { "secret", "s2" } }, [](Json) -> QCoro::Task<> {
+        throw ApiErro(QStringLiteral("sessao_invalida"), 401);
+        co_return;
+    }));
+    EXPECT_TRUE(toastAtual());
+    EXPECT_FALSE(jogo->logado());
 }
 
 TEST_F(TelasEntrada, LobbyPedeOCodigoAoEntrar)

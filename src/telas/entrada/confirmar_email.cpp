@@ -76,7 +76,8 @@ QCoro::Task<> PainelConfirmarEmail::tentar(QPointer<PainelConfirmarEmail> eu, Ac
     const Textos tx = Textos::de(eu);
     std::optional<QString> erro;
     try {
-        co_await acao(eu);
+        auto t = acao(eu);
+        co_await std::move(t);
     } catch (const ApiErro& e) {
         erro = tx.erro(e.codigo);
     } catch (...) {
@@ -98,9 +99,11 @@ void PainelConfirmarEmail::confirmar()
     tentar(this, [jogo, codigo](QPointer<PainelConfirmarEmail> eu) -> QCoro::Task<> {
         Json corpo = Json::object();
         corpo["codigo"] = ss(codigo);
-        co_await jogo->api().post(QStringLiteral("/auth/email/confirmar"), std::move(corpo));
+        auto enviado = jogo->api().post(QStringLiteral("/auth/email/confirmar"), std::move(corpo));
+        co_await std::move(enviado);
         jogo->emailConfirmado();
-        co_await jogo->atualizar();
+        auto atualizado = jogo->atualizar();
+        co_await std::move(atualizado);
         if (eu)
             fecharRota(eu, true);
     });
@@ -110,7 +113,8 @@ void PainelConfirmarEmail::reenviar()
 {
     Jogo* jogo = &jogo_;
     tentar(this, [jogo](QPointer<PainelConfirmarEmail> eu) -> QCoro::Task<> {
-        co_await jogo->api().post(QStringLiteral("/auth/email/codigo"), Json::object());
+        auto t = jogo->api().post(QStringLiteral("/auth/email/codigo"), Json::object());
+        co_await std::move(t);
         if (eu)
             eu->info_ = Textos::de(eu).t(QStringLiteral("codigo_enviado"));
     });
@@ -122,7 +126,8 @@ QCoro::Task<bool> abrirConfirmarEmail(QWidget* contexto, Jogo& jogo)
     const Textos tx = Textos::de(contexto);
     const std::function<QWidget*()> construtor = [&]() -> QWidget* { return new PainelConfirmarEmail(jogo, tx); };
     const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
-    const QVariant r = co_await abrirPainel(contexto, construtor, opcoesPainel);
+    auto painel = abrirPainel(contexto, construtor, opcoesPainel);
+    const QVariant r = co_await std::move(painel);
     const bool ok = r.toBool();
     if (ok && ctx)
         toast(ctx, tx.t(QStringLiteral("email_confirmado")));

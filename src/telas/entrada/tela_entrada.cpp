@@ -23,6 +23,7 @@
 
 #include <QBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QStackedLayout>
 #include <QUrl>
 
@@ -233,7 +234,8 @@ QCoro::Task<> TelaEntrada::fazer(Acao acao)
         if (!eu)
             co_return;
         try {
-            co_await tratarErro(erro, acao);
+            auto tratar = tratarErro(erro, acao);
+            co_await std::move(tratar);
         } catch (...) {
         }
     }
@@ -258,22 +260,21 @@ QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
     }
     const Json corpo = api->corpo;
     if (api->codigo == QLatin1String("session_busy") && json::em(corpo, "handoff").is_object()) {
-        QPointer<TelaEntrada> eu(this);
-        const Json troca = json::em(corpo, "handoff");
-        const bool liberou = co_await esperarOutroAparelho(this, &jogo_, troca);
-        if (!liberou && eu)
-            toast(this, t(this, "outro_aparelho_recusou"), true);
+        auto espera = esperarOutroAparelho(this, &jogo_, json::em(corpo, "handoff"));
+        co_await std::move(espera);
         co_return;
     }
     if (api->codigo == QLatin1String("vincular_com_prova")) {
-        co_await abrirProvarDono(this, &jogo_, corpo);
+        auto prova = abrirProvarDono(this, &jogo_, corpo);
+        co_await std::move(prova);
         co_return;
     }
     if (api->status == 423)
         co_return;
     if (api->codigo == QLatin1String("servidor_cheio")) {
         if (auto fila = FilaInfo::doJson(json::em(corpo, "fila"))) {
-            co_await abrirFilaServidor(this, jogo_, std::move(*fila), acao);
+            auto naFila = abrirFilaServidor(this, jogo_, std::move(*fila), acao);
+            co_await std::move(naFila);
             co_return;
         }
     }
@@ -323,7 +324,8 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
     if (!erro)
         co_return;
     if (eu && fila) {
-        co_await abrirFilaServidor(this, jogo_, std::move(*fila), postar);
+        auto naFila = abrirFilaServidor(this, jogo_, std::move(*fila), postar);
+        co_await std::move(naFila);
         co_return;
     }
     std::rethrow_exception(erro);
@@ -336,35 +338,39 @@ QCoro::Task<> TelaEntrada::formEntrar()
     QPointer<CampoSenhaTarvix> senha;
     const Textos tx = Textos::de(this);
     const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
-    const QVariant r = co_await abrirPainel(
-        this,
-        [&]() -> QWidget* {
-            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("entrar")));
-            email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
-            email->setObjectName(QStringLiteral("entrar-email"));
-            senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("password") });
-            senha->setObjectName(QStringLiteral("entrar-senha"));
-            auto* linha = new QWidget;
-            auto* h = new QHBoxLayout(linha);
-            h->setContentsMargins(0, 0, 0, 0);
-            auto* esqueci = new LinkTarvix({ .texto = tx.t(QStringLiteral("esqueci_senha")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("esqueci")); } });
-            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("entrar")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("entrar")); } });
-            ok->setObjectName(QStringLiteral("entrar-confirmar"));
-            h->addWidget(esqueci);
-            h->addStretch();
-            h->addWidget(ok);
-            return coluna({ cab, email, senha, linha });
-        },
-        opcoesPainel);
+    const std::function<QWidget*()> construtor = [&]() -> QWidget* {
+        auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("entrar")));
+        email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
+        email->setObjectName(QStringLiteral("entrar-email"));
+        senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("password") });
+        senha->setObjectName(QStringLiteral("entrar-senha"));
+        auto* linha = new QWidget;
+        auto* h = new QHBoxLayout(linha);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* esqueci = new LinkTarvix({ .texto = tx.t(QStringLiteral("esqueci_senha")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("esqueci")); } });
+        auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("entrar")), .aoTocar = [linha] { fecharRota(linha, QStringLiteral("entrar")); } });
+        ok->setObjectName(QStringLiteral("entrar-confirmar"));
+        h->addWidget(esqueci);
+        h->addStretch();
+        h->addWidget(ok);
+        return coluna({ cab, email, senha, linha });
+    };
+    auto painel = abrirPainel(this, construtor, opcoesPainel);
+    const QVariant r = co_await std::move(painel);
     if (!eu)
         co_return;
     const QString e = email ? email->texto().trimmed() : QString();
     const QString s = senha ? senha->texto() : QString();
     if (r.toString() == QLatin1String("entrar")) {
-        Acao entrar = [this, e, s]() -> QCoro::Task<> { co_await jogo_.entrar(e, s); };
-        co_await fazer(std::move(entrar));
+        Acao entrar = [this, e, s]() -> QCoro::Task<> {
+            auto t = jogo_.entrar(e, s);
+            co_await std::move(t);
+        };
+        auto feito = fazer(std::move(entrar));
+        co_await std::move(feito);
     } else if (r.toString() == QLatin1String("esqueci")) {
-        co_await abrirRecuperarSenha(this, &jogo_, e);
+        auto recuperar = abrirRecuperarSenha(this, &jogo_, e);
+        co_await std::move(recuperar);
     }
 }
 
@@ -387,92 +393,118 @@ QCoro::Task<Json> documentosDoCadastro(Api* api)
     co_return d;
 }
 
-QCoro::Task<> TelaEntrada::formCadastro()
+QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, std::optional<QString> titulo)
 {
-    QPointer<TelaEntrada> eu(this);
-    Api* api = &jogo_.api();
+    QPointer<QWidget> ctx(contexto);
+    const auto mostrado = [&ctx] { return ctx && ctx->isVisible(); };
+    Api* api = &jogo->api();
     const qint64 g = api->geracao();
     Json documentos;
+    std::exception_ptr falha;
     try {
         documentos = co_await documentosDoCadastro(api);
-    } catch (...) {
-        if (eu && eu->isVisible())
-            mostrarErro(eu, std::current_exception());
+    } catch (const ApiErro&) {
+        falha = std::current_exception();
+    }
+    if (falha) {
+        if (mostrado())
+            mostrarErro(ctx, falha);
         co_return;
     }
-    if (!eu || !isVisible() || api->geracao() != g)
+    if (!mostrado() || api->geracao() != g)
         co_return;
-    const QString nomeInicial = jogo_.convidado() ? json::qtexto(jogo_.perfil(), "nome") : QString();
+    const QString nomeInicial = jogo->convidado() ? json::qtexto(jogo->perfil(), "nome") : QString();
     QPointer<CampoTarvix> nome, email;
     QPointer<CampoSenhaTarvix> senha;
-    const Textos tx = Textos::de(this);
+    const Textos tx = Textos::de(contexto);
+    const QString cabecalho = titulo.value_or(tx.t(QStringLiteral("criar_conta")));
     const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 500 };
-    const QVariant r = co_await abrirPainel(
-        this,
-        [&]() -> QWidget* {
-            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("criar_conta")));
-            nome = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("cadastro_nome"))), .texto = nomeInicial, .maxCaracteres = 16 });
-            nome->setObjectName(QStringLiteral("cadastro-nome"));
-            email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
-            email->setObjectName(QStringLiteral("cadastro-email"));
-            senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")), { QStringLiteral("new-password") });
-            senha->setObjectName(QStringLiteral("cadastro-senha"));
-            auto* links = new QWidget;
-            auto* hl = new QHBoxLayout(links);
-            hl->setContentsMargins(0, 0, 0, 0);
-            const auto link = [&](const char* chave, std::function<void()> abrir, const char* versao) {
-                QString texto = tx.t(QString::fromLatin1(chave));
-                if (documentos.is_object())
-                    texto += QStringLiteral(" · ") + json::qtexto(documentos, versao);
-                hl->addWidget(new LinkTarvix({ .texto = texto, .aoTocar = std::move(abrir), .cor = paleta().apagado, .tamanho = 12 }));
-            };
-            if (documentos.is_object()) {
-                const QString termos = json::qtexto(documentos, "terms_url"), privacidade = json::qtexto(documentos, "privacy_url");
-                link(
-                    "termos", [termos] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(termos)); }, "terms_version");
-                link(
-                    "privacidade", [privacidade] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(privacidade)); }, "privacy_version");
-            } else {
-                link(
-                    "termos", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); }, nullptr);
-                link(
-                    "privacidade", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); }, nullptr);
-            }
-            hl->addStretch();
-            auto* explica = new RotuloTarvix(tx.t(QStringLiteral("cadastro_codigo_explica")), corpoEstilo(12, { .cor = paleta().apagado }));
-            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("criar_conta")), .aoTocar = [explica] { fecharRota(explica, true); } });
-            ok->setObjectName(QStringLiteral("cadastro-confirmar"));
-            ok->setEnabled(false);
-            QPointer<BotaoTarvix> okp(ok);
-            auto marcador = std::make_shared<QPointer<MarcadorTarvix>>();
-            auto* aceito = new MarcadorTarvix(
-                false,
-                [okp, marcador](bool v) {
-                    if (*marcador)
-                        (*marcador)->definirValor(v);
-                    if (okp)
-                        okp->setEnabled(v);
-                },
-                new RotuloTarvix(tx.t(QStringLiteral("aceito_termos")), corpoEstilo(13)));
-            *marcador = aceito;
-            aceito->setObjectName(QStringLiteral("cadastro-aceito"));
-            auto* linhaOk = new QWidget;
-            auto* ho = new QHBoxLayout(linhaOk);
-            ho->setContentsMargins(0, 0, 0, 0);
-            ho->addStretch();
-            ho->addWidget(ok);
-            return coluna({ cab, nome, email, senha, links, aceito, explica, linhaOk });
-        },
-        opcoesPainel);
-    if (!eu || !r.toBool() || !nome || !email || !senha || api->geracao() != g)
+    const std::function<QWidget*()> construtor = [&]() -> QWidget* {
+        auto* cab = new CabecalhoPainel(cabecalho);
+        nome = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("nome_jogador"))), .texto = nomeInicial, .maxCaracteres = 20 });
+        nome->setObjectName(QStringLiteral("cadastro-nome"));
+        email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))) });
+        email->setObjectName(QStringLiteral("cadastro-email"));
+        if (QLineEdit* l = email->linha())
+            l->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+        senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha_8")), { QStringLiteral("newPassword") });
+        senha->setObjectName(QStringLiteral("cadastro-senha"));
+        auto* links = new QWidget;
+        auto* hl = new QHBoxLayout(links);
+        hl->setContentsMargins(0, 0, 0, 0);
+        const auto link = [&](const char* chave, std::function<void()> abrir, const char* versao) {
+            QString texto = tx.t(QString::fromLatin1(chave));
+            if (documentos.is_object())
+                texto += QStringLiteral(" · ") + json::qtexto(documentos, versao);
+            hl->addWidget(new LinkTarvix({ .texto = texto, .aoTocar = std::move(abrir), .cor = paleta().apagado, .tamanho = 12 }));
+        };
+        if (documentos.is_object()) {
+            const QString termos = json::qtexto(documentos, "terms_url"), privacidade = json::qtexto(documentos, "privacy_url");
+            link(
+                "termos", [termos] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(termos)); }, "terms_version");
+            link(
+                "privacidade", [privacidade] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(privacidade)); }, "privacy_version");
+        } else {
+            link(
+                "termos", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); }, nullptr);
+            link(
+                "privacidade", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); }, nullptr);
+        }
+        hl->addStretch();
+        auto* explica = new RotuloTarvix(tx.t(QStringLiteral("cadastro_codigo_explica")), corpoEstilo(12, { .cor = paleta().apagado }));
+        auto* ok = new BotaoTarvix({ .rotulo = cabecalho, .aoTocar = [explica] { fecharRota(explica, true); } });
+        ok->setObjectName(QStringLiteral("cadastro-confirmar"));
+        ok->setEnabled(false);
+        QPointer<BotaoTarvix> okp(ok);
+        auto marcador = std::make_shared<QPointer<MarcadorTarvix>>();
+        auto* aceito = new MarcadorTarvix(
+            false,
+            [okp, marcador](bool v) {
+                if (*marcador)
+                    (*marcador)->definirValor(v);
+                if (okp)
+                    okp->setEnabled(v);
+            },
+            new RotuloTarvix(tx.t(QStringLiteral("aceito_termos")), corpoEstilo(13)));
+        *marcador = aceito;
+        aceito->setObjectName(QStringLiteral("cadastro-aceito"));
+        auto* linhaOk = new QWidget;
+        auto* ho = new QHBoxLayout(linhaOk);
+        ho->setContentsMargins(0, 0, 0, 0);
+        ho->addStretch();
+        ho->addWidget(ok);
+        return coluna({ cab, nome, email, senha, links, aceito, explica, linhaOk });
+    };
+    auto painel = abrirPainel(contexto, construtor, opcoesPainel);
+    const QVariant r = co_await std::move(painel);
+    if (!r.toBool() || !nome || !email || !senha || !ctx || api->geracao() != g)
         co_return;
     const QString n = nome->texto().trimmed(), e = email->texto().trimmed(), s = senha->texto();
     const std::optional<Json> aceitos = documentos.is_object() ? std::optional<Json>(versoesAceitas(documentos)) : std::nullopt;
-    Acao cadastrar = [this, n, e, s, aceitos]() -> QCoro::Task<> { co_await jogo_.cadastrar(e, s, n, aceitos); };
-    co_await fazer(std::move(cadastrar));
+    auto feito = acao(e, s, n, aceitos);
+    co_await std::move(feito);
 }
 
-QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailInicial)
+QCoro::Task<> TelaEntrada::formCadastro()
+{
+    QPointer<TelaEntrada> eu(this);
+    // Every task is named before it is awaited: temporaries inside a co_await are unsafe on g++ 12.
+    const AcaoCadastro criar = [eu](QString e, QString s, QString n, std::optional<Json> aceitos) -> QCoro::Task<> {
+        if (!eu)
+            co_return;
+        Jogo* jogo = &eu->jogo_;
+        Acao cadastrar = [jogo, e, s, n, aceitos]() -> QCoro::Task<> {
+            auto t = jogo->cadastrar(e, s, n, aceitos);
+            co_await std::move(t);
+        };
+        auto feito = eu->fazer(std::move(cadastrar));
+        co_await std::move(feito);
+    };
+    auto cadastro = abrirCadastro(this, &jogo_, criar);
+    co_await std::move(cadastro);
+}
+
+QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailInicial, std::optional<QString> titulo)
 {
     QPointer<QWidget> ctx(contexto);
     const Textos tx = Textos::de(contexto);
@@ -481,107 +513,53 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
     QPointer<QWidget> passoCodigo;
     QPointer<BotaoTarvix> enviar;
     const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
-    co_await abrirPainel(
-        contexto,
-        [&]() -> QWidget* {
-            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("esqueci_senha")));
-            email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))), .texto = emailInicial });
-            email->setObjectName(QStringLiteral("recuperar-email"));
-            codigo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("codigo_email"))), .maxCaracteres = 6 });
-            senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha_nova")));
-            auto* trocar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("trocar_senha")) });
-            trocar->setObjectName(QStringLiteral("recuperar-trocar"));
-            passoCodigo = coluna({ new RotuloTarvix(tx.t(QStringLiteral("codigo_enviado")), corpoEstilo(13, { .cor = paleta().apagado })), codigo, senha, trocar });
-            passoCodigo->hide();
-            enviar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("enviar_codigo")) });
-            enviar->setObjectName(QStringLiteral("recuperar-enviar"));
-            auto* painel = coluna({ cab, email, enviar, passoCodigo });
-            QPointer<QWidget> p(painel);
-            enviar->definirAoTocar([jogo, p, email = email, enviar = enviar, passo = passoCodigo]() {
-                [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<BotaoTarvix> enviar, QPointer<QWidget> passo) -> QCoro::Task<> {
-                    try {
-                        const Json corpo = corpoRecuperar(email ? email->texto().trimmed() : QString());
-                        co_await jogo->api().post(QStringLiteral("/auth/recuperar"), corpo);
-                        if (p && enviar && passo) {
-                            enviar->hide();
-                            passo->show();
-                        }
-                    } catch (...) {
-                        if (p)
-                            mostrarErro(p, std::current_exception());
+    const std::function<QWidget*()> construtor = [&]() -> QWidget* {
+        auto* cab = new CabecalhoPainel(titulo.value_or(tx.t(QStringLiteral("esqueci_senha"))));
+        email = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("email"))), .texto = emailInicial });
+        email->setObjectName(QStringLiteral("recuperar-email"));
+        codigo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("codigo_email"))), .maxCaracteres = 6 });
+        senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha_nova")));
+        auto* trocar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("trocar_senha")) });
+        trocar->setObjectName(QStringLiteral("recuperar-trocar"));
+        passoCodigo = coluna({ new RotuloTarvix(tx.t(QStringLiteral("codigo_enviado")), corpoEstilo(13, { .cor = paleta().apagado })), codigo, senha, trocar });
+        passoCodigo->hide();
+        enviar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("enviar_codigo")) });
+        enviar->setObjectName(QStringLiteral("recuperar-enviar"));
+        auto* painel = coluna({ cab, email, enviar, passoCodigo });
+        QPointer<QWidget> p(painel);
+        enviar->definirAoTocar([jogo, p, email = email, enviar = enviar, passo = passoCodigo]() {
+            [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<BotaoTarvix> enviar, QPointer<QWidget> passo) -> QCoro::Task<> {
+                try {
+                    const Json corpo = corpoRecuperar(email ? email->texto().trimmed() : QString());
+                    co_await jogo->api().post(QStringLiteral("/auth/recuperar"), corpo);
+                    if (p && enviar && passo) {
+                        enviar->hide();
+                        passo->show();
                     }
-                }(jogo, p, email, enviar, passo);
-            });
-            trocar->definirAoTocar([jogo, p, email = email, codigo = codigo, senha = senha]() {
-                [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<CampoTarvix> codigo, QPointer<CampoSenhaTarvix> senha) -> QCoro::Task<> {
-                    if (!email || !codigo || !senha)
-                        co_return;
-                    try {
-                        const QString e = email->texto().trimmed(), c = codigo->texto().trimmed(), nova = senha->texto();
-                        co_await jogo->redefinirSenha(e, c, nova);
-                        if (p)
-                            fecharRota(p, true);
-                    } catch (...) {
-                        if (p)
-                            mostrarErro(p, std::current_exception());
-                    }
-                }(jogo, p, email, codigo, senha);
-            });
-            return painel;
-        },
-        opcoesPainel);
-}
-
-QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json corpo)
-{
-    const Textos tx = Textos::de(contexto);
-    QPointer<CampoSenhaTarvix> senha;
-    QPointer<CampoTarvix> codigo;
-    const bool temSenha = json::verdade(corpo, "temSenha");
-    const QString vale = json::qtexto(corpo, "vale");
-    const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 480 };
-    const QVariant r = co_await abrirPainel(
-        contexto,
-        [&]() -> QWidget* {
-            auto* cab = new CabecalhoPainel(tx.t(QStringLiteral("provar_dono_titulo")));
-            // Shown as plain text: the masked address comes from the server.
-            auto* texto = new RotuloTarvix(tx.t(QStringLiteral("provar_dono_texto"), { { QStringLiteral("email"), json::qtexto(corpo, "emailMascarado") } }), corpoEstilo(14));
-            QWidget* campo = nullptr;
-            if (temSenha)
-                campo = senha = new CampoSenhaTarvix(tx.t(QStringLiteral("senha")));
-            else
-                campo = codigo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("codigo_email"))), .maxCaracteres = 6 });
-            campo->setObjectName(QStringLiteral("provar-dono-campo"));
-            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("confirmar")), .aoTocar = [texto] { fecharRota(texto, true); } });
-            ok->setObjectName(QStringLiteral("provar-dono-confirmar"));
-            return coluna({ cab, texto, campo, ok });
-        },
-        opcoesPainel);
-    if (!r.toBool())
-        co_return;
-    const std::optional<QString> s = senha ? std::optional<QString>(senha->texto()) : std::nullopt;
-    const std::optional<QString> c = codigo ? std::optional<QString>(codigo->texto().trimmed()) : std::nullopt;
-    co_await jogo->confirmarSocial(vale, c, s);
-}
-
-QCoro::Task<bool> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca)
-{
-    const Textos tx = Textos::de(contexto);
-    const OpcoesPainel opcoesPainel { .fechavel = false, .largura = 440 };
-    auto painel = abrirPainel(
-        contexto,
-        [&]() -> QWidget* {
-            auto* w = coluna({ new CabecalhoPainel(tx.t(QStringLiteral("outro_aparelho_titulo"))),
-                new RotuloTarvix(tx.t(QStringLiteral("outro_aparelho_texto")), corpoEstilo(14)), new GiroTarvix });
-            w->setObjectName(QStringLiteral("outro-aparelho"));
-            return w;
-        },
-        opcoesPainel);
-    QPointer<QWidget> ctx(contexto);
-    QPointer<Rota> rota = navegadorRaiz(contexto) ? navegadorRaiz(contexto)->topo() : nullptr;
-    const bool ok = co_await jogo->esperarTroca(troca);
-    if (ctx && rota && navegadorRaiz(ctx))
-        navegadorRaiz(ctx)->remover(rota);
-    co_await std::move(painel);
-    co_return ok;
+                } catch (...) {
+                    if (p)
+                        mostrarErro(p, std::current_exception());
+                }
+            }(jogo, p, email, enviar, passo);
+        });
+        trocar->definirAoTocar([jogo, p, email = email, codigo = codigo, senha = senha]() {
+            [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<CampoTarvix> codigo, QPointer<CampoSenhaTarvix> senha) -> QCoro::Task<> {
+                if (!email || !codigo || !senha)
+                    co_return;
+                try {
+                    const QString e = email->texto().trimmed(), c = codigo->texto().trimmed(), nova = senha->texto();
+                    auto t = jogo->redefinirSenha(e, c, nova);
+                    co_await std::move(t);
+                    if (p)
+                        fecharRota(p, true);
+                } catch (...) {
+                    if (p)
+                        mostrarErro(p, std::current_exception());
+                }
+            }(jogo, p, email, codigo, senha);
+        });
+        return painel;
+    };
+    auto aberto = abrirPainel(contexto, construtor, opcoesPainel);
+    co_await std::move(aberto);
 }

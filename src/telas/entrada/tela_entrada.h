@@ -3,12 +3,14 @@
 // account, recover a password. Every action runs through one wrapper that keeps the screen busy
 // and turns the errors that need a further step into that step.
 #include "plataforma/json.h"
+#include "src/telas/entrada/provar_dono.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class Api;
 class BotaoTarvix;
@@ -49,7 +51,10 @@ private:
 // The documents a sign-up accepts: null when the server has none (or answers 404), the usable
 // map, or "legal_indisponivel" (503) for anything else.
 QCoro::Task<Json> documentosDoCadastro(Api* api);
-// The panels the screen opens (stand-ins of their own shape where their screens will live).
-QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString email);
-QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json corpo);
-QCoro::Task<bool> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca);
+// Collects a name, an e-mail and a password with the accepted documents and hands them to
+// `acao` (e-mail, password, name, accepted documents or none); ends silently when the session
+// changed meanwhile or the panel was closed.
+using AcaoCadastro = std::function<QCoro::Task<>(QString email, QString senha, QString nome, std::optional<Json> documentos)>;
+QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, std::optional<QString> titulo = std::nullopt);
+// Sends a reset code to an address and sets a new password with it.
+QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString email, std::optional<QString> titulo = std::nullopt);
