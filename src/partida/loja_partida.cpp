@@ -239,11 +239,13 @@ double LojaPartida::rolagemTexto() const { return limitar(rolTexto_, alturaTexto
 
 QRectF LojaPartida::retanguloAba(int i) const { return QRectF(kPad, topoCorpo() + i * kPassoAba - rolagemAbas(), kAbasW, 36); }
 
-QRectF LojaPartida::retanguloItem(int i) const
+QRectF LojaPartida::retanguloItem(int i) const { return retanguloItemEm(i, rolagemGrade()); }
+
+QRectF LojaPartida::retanguloItemEm(int i, double rolagem) const
 {
     const QRectF g = areaGrade();
     const int colunas = colunasGrade();
-    return QRectF(g.left() + (i % colunas) * (kTileW + kEspaco), g.top() + (i / colunas) * (kTileH + kEspaco) - rolagemGrade(), kTileW, kTileH);
+    return QRectF(g.left() + (i % colunas) * (kTileW + kEspaco), g.top() + (i / colunas) * (kTileH + kEspaco) - rolagem, kTileW, kTileH);
 }
 
 QRectF LojaPartida::retanguloDetalhe() const
@@ -377,8 +379,9 @@ void LojaPartida::mousePressEvent(QMouseEvent* e)
             return;
         }
     const std::vector<QString> ids = itensMostrados();
+    const double rolagem = rolagemGrade();
     for (std::size_t i = 0; i < ids.size() && areaGrade().contains(p); ++i)
-        if (retanguloItem(int(i)).contains(p)) {
+        if (retanguloItemEm(int(i), rolagem).contains(p)) {
             selecionado_ = ids[i];
             rolTexto_ = 0;
             mudou();
@@ -415,8 +418,9 @@ void LojaPartida::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
     const std::vector<QString> ids = itensMostrados();
+    const double rolagem = rolagemGrade();
     for (std::size_t i = 0; i < ids.size() && areaGrade().contains(e->position()); ++i) {
-        if (!retanguloItem(int(i)).contains(e->position()))
+        if (!retanguloItemEm(int(i), rolagem).contains(e->position()))
             continue;
         selecionado_ = ids[i];
         rolTexto_ = 0;
@@ -574,11 +578,12 @@ void LojaPartida::pintarGrade(QPainter& p)
     const int ouro = estado_.ouro();
     const bool arvore = estado_.arvore();
     const QRectF area = areaGrade();
+    const double rolagem = rolagemGrade();
     p.save();
     // The selected tile's border stands half outside its tile.
     p.setClipRect(area.adjusted(-2, -1, 2, 1));
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        const QRectF r = retanguloItem(int(i));
+        const QRectF r = retanguloItemEm(int(i), rolagem);
         if (r.bottom() < area.top() || r.top() > area.bottom())
             continue;
         const sim::ItemDef* d = sim::itemPorId(ids[i].toStdString());

@@ -93,6 +93,7 @@ private:
     QRectF retanguloDetalhe() const;
     std::vector<QRectF> retangulosReceita() const;
     int colunasGrade() const;
+    QRectF retanguloItemEm(int i, double rolagem) const;
     QString textoDetalhe(const sim::ItemDef& d) const;
     double alturaTexto() const;
     // The offsets kept within their content (the content may have shrunk since the last wheel).
