@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -68,6 +69,17 @@ void QuadroInteiro(benchmark::State& st)
     janela.show();
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     std::int64_t t = 0;
+    // Warm-up, not measured: the ground tiles and other pictures drawn in the background reach
+    // the screen through the event loop, as they do a few frames into a match.
+    for (int i = 0; i < 30; ++i) {
+        t += 16'667;
+        tela->aoQuadro(t);
+        QPainter p(&img);
+        tela->render(&p);
+        p.end();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
     std::vector<double> ms;
     for (auto _ : st) {
         const auto inicio = std::chrono::steady_clock::now();

@@ -353,6 +353,7 @@ void CamadaBarraTopo::minimapa(double W, double H)
         p.setBrush(Qt::NoBrush);
         p.drawPath(f);
     });
+    m->aoVivo = true; // the camera frame and the units move every frame
     const QSizeF tam(W, H);
     m->arraste = [t, tam](QPointF q, int fase) {
         if (!t)

@@ -5,6 +5,7 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/paineis_apoio.h"
 #include "src/partida/remake_partida.h"
+#include "src/partida/retrato_vivo.h"
 #include "src/servicos/arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
@@ -158,6 +159,14 @@ double TelaFim::escalaColuna() const { return animar() ? 0.6 + 0.4 * easeOutBack
 
 bool TelaFim::comRetrato() const { return mostraRetratoFim(resultado_.vitoria, QSizeF(size())); }
 
+RetratoVivo TelaFim::retratoVivo() const
+{
+    const UnidadeR* meu = tela_.estado.ultimoMeu();
+    return RetratoVivo { tela_.heroi, 4, meu ? meu->skin() : 0 };
+}
+
+bool TelaFim::comRetratoVivo() const { return comRetrato() && retratoVivo().temFolha(); }
+
 QString TelaFim::titulo() const
 {
     if (resultado_.refeita)
@@ -207,6 +216,19 @@ void TelaFim::paintEvent(QPaintEvent*)
         p.save();
         p.setOpacity(0.84 * v);
         pintarCapa(p, painel, img, QPointF(0, -1));
+        const RetratoVivo vivo = retratoVivo();
+        if (vivo.temFolha()) {
+            // The corner face only shows once the sheet is cached: the overlay never waits for it.
+            const QRectF anel(painel.left() + 20, painel.bottom() - 24 - 56, 56, 56);
+            p.setPen(Qt::NoPen);
+            p.setBrush(kOuro);
+            p.drawEllipse(anel);
+            const QRectF face = anel.adjusted(2, 2, -2, -2);
+            QPainterPath circulo;
+            circulo.addEllipse(face);
+            p.setClipPath(circulo, Qt::IntersectClip);
+            vivo.pintar(p, face);
+        }
         p.restore();
     }
 
@@ -288,31 +310,92 @@ void PlacarCompleto::mousePressEvent(QMouseEvent* e)
     tela_.reconstruir();
 }
 
+int PlacarCompleto::timeDaColuna(int coluna) const
+{
+    const int meu = tela_.estado.time == 1 ? 1 : 0;
+    return coluna == 0 ? meu : 1 - meu;
+}
+
+QRectF PlacarCompleto::areaColuna(int coluna) const
+{
+    const QRectF area = QRectF(rect()).adjusted(24, 24, -24, -24);
+    const double meia = area.width() / 2;
+    return QRectF(area.left() + (coluna == 0 ? 0 : meia), area.top(), meia, area.height()).adjusted(8, 0, -8, 0);
+}
+
+QRectF PlacarCompleto::areaLista(int coluna) const
+{
+    const QRectF r = areaColuna(coluna);
+    const double topo = alturaLinhas(tituloEstilo(18)) + 6;
+    return QRectF(r.left(), r.top() + topo, r.width(), std::max(0.0, r.height() - topo));
+}
+
+namespace {
+constexpr double kLinhaPlacar = 34 + 8;
+constexpr double kPassoPlacar = kLinhaPlacar + 4;
+} // namespace
+
+double PlacarCompleto::rolagemMaxima(int coluna) const
+{
+    const auto n = linhasPlacar(tela_.estado.placar, timeDaColuna(coluna)).size();
+    const double conteudo = n == 0 ? 0 : double(n) * kPassoPlacar - 4;
+    return std::max(0.0, conteudo - areaLista(coluna).height());
+}
+
+double PlacarCompleto::rolagem(int coluna) const
+{
+    if (coluna < 0 || coluna > 1)
+        return 0;
+    return std::clamp(rolagem_[coluna], 0.0, rolagemMaxima(coluna));
+}
+
+void PlacarCompleto::rolar(int coluna, double dy)
+{
+    if (coluna < 0 || coluna > 1 || !std::isfinite(dy))
+        return;
+    rolagem_[coluna] = std::clamp(rolagem(coluna) + dy, 0.0, rolagemMaxima(coluna));
+    update();
+}
+
+void PlacarCompleto::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+    const QPointF p = e->position();
+    const int coluna = p.x() < width() / 2.0 ? 0 : 1;
+    // One notch moves one row.
+    rolar(coluna, -e->angleDelta().y() / 120.0 * kPassoPlacar);
+}
+
 void PlacarCompleto::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * 0.75))));
-    const QRectF area = QRectF(rect()).adjusted(24, 24, -24, -24);
-    const double meia = area.width() / 2;
-    const int meu = tela_.estado.time == 1 ? 1 : 0;
-    pintarColuna(p, QRectF(area.left(), area.top(), meia, area.height()).adjusted(8, 0, -8, 0), meu);
-    pintarColuna(p, QRectF(area.left() + meia, area.top(), meia, area.height()).adjusted(8, 0, -8, 0), 1 - meu);
+    pintarColuna(p, 0);
+    pintarColuna(p, 1);
 }
 
-void PlacarCompleto::pintarColuna(QPainter& p, const QRectF& r, int time)
+void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
 {
+    const int time = timeDaColuna(coluna);
+    const QRectF r = areaColuna(coluna);
     const bool ja = tela_.tp.lingua == QLatin1String("ja");
     const QString titulo = time == 0 ? (ja ? QStringLiteral("オーロラ") : QStringLiteral("AURORA")) : (ja ? QStringLiteral("アンブラ") : QStringLiteral("UMBRA"));
     const EstiloTexto et = tituloEstilo(18, { .cor = time == 0 ? kTeal : kRosa });
     const double alturaTitulo = alturaLinhas(et);
     pintarTexto(p, QRectF(r.left(), r.top(), r.width(), alturaTitulo), titulo, et, { .maxLinhas = 1 });
-    double y = r.top() + alturaTitulo + 6;
+    const QRectF lista = areaLista(coluna);
+    const double deslocamento = rolagem(coluna);
+    double y = lista.top() - deslocamento;
     p.save();
-    p.setClipRect(QRectF(r.left(), y, r.width(), r.bottom() - y));
+    p.setClipRect(lista);
     for (const LinhaPlacar& l : linhasPlacar(tela_.estado.placar, time)) {
+        if (y + kLinhaPlacar < lista.top() || y > lista.bottom()) {
+            y += kPassoPlacar;
+            continue;
+        }
         const bool proprio = l.slot == tela_.estado.slot;
-        const QRectF linha(r.left(), y, r.width(), 34 + 8);
+        const QRectF linha(r.left(), y, r.width(), kLinhaPlacar);
         p.fillRect(linha, proprio ? alfa(kOuro, 0.12) : QColor::fromRgba(0x42000000u));
         double x = linha.left() + 4;
         const double cy = linha.top() + 4;
@@ -356,9 +439,18 @@ void PlacarCompleto::pintarColuna(QPainter& p, const QRectF& r, int time)
             }
             x += 24;
         }
-        y += 34 + 8 + 4;
+        y += kPassoPlacar;
     }
     p.restore();
+    const double maxima = rolagemMaxima(coluna);
+    if (maxima > 0) {
+        // A slim thumb at the column's right edge: there is more below or above.
+        const double h = lista.height() * lista.height() / (lista.height() + maxima);
+        const QRectF barra(lista.right() - 3, lista.top() + (lista.height() - h) * deslocamento / maxima, 3, h);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 90));
+        p.drawRoundedRect(barra, 1.5, 1.5);
+    }
 }
 
 // ---- Slots ----

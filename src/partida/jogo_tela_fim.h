@@ -15,6 +15,7 @@ class BotaoTarvix;
 class EstadoCliente;
 class JogoTela;
 class QPainter;
+struct RetratoVivo;
 
 // How the match ended for this player.
 struct ResultadoFim {
@@ -49,6 +50,9 @@ public:
     double entradaPainel() const;
     double escalaColuna() const;
     bool comRetrato() const;
+    // The living face in the portrait's corner: expression 4 of the own unit's skin.
+    RetratoVivo retratoVivo() const;
+    bool comRetratoVivo() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -85,13 +89,24 @@ public:
     explicit PlacarCompleto(JogoTela& tela, QWidget* pai = nullptr);
     void atualizar() { update(); }
 
+    // Column 0 is the own team's. A list longer than its column scrolls; the offset stays within
+    // the rows, also when rows leave.
+    QRectF areaLista(int coluna) const;
+    double rolagem(int coluna) const;
+    double rolagemMaxima(int coluna) const;
+    void rolar(int coluna, double dy);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
-    void pintarColuna(QPainter& p, const QRectF& r, int time);
+    int timeDaColuna(int coluna) const;
+    QRectF areaColuna(int coluna) const;
+    void pintarColuna(QPainter& p, int coluna);
     JogoTela& tela_;
+    double rolagem_[2] = { 0, 0 };
 };
 
 void instalarFim(JogoTela& tela);

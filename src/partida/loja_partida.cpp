@@ -207,15 +207,45 @@ QRectF LojaPartida::retanguloFrasco(int i) const
 
 double LojaPartida::topoCorpo() const { return kPad + 44 + 40 + 10 + (estado_.taticas() ? 44 + 8 : 0); }
 
-QRectF LojaPartida::retanguloAba(int i) const { return QRectF(kPad, topoCorpo() + i * (36 + 4), kAbasW, 36); }
+QRectF LojaPartida::areaAbas() const { return QRectF(kPad, topoCorpo(), kAbasW, std::max(0.0, height() - topoCorpo() - kPad)); }
 
-QRectF LojaPartida::retanguloItem(int i) const
+QRectF LojaPartida::areaGrade() const
 {
     const QRectF p = retanguloPainel();
     const double x0 = kPad + kAbasW + 10;
     const double largura = std::max(kTileW, p.width() - x0 - kDetalheW - 10 - kPad);
-    const int colunas = std::max(1, int((largura + kEspaco) / (kTileW + kEspaco)));
-    return QRectF(x0 + (i % colunas) * (kTileW + kEspaco), topoCorpo() + (i / colunas) * (kTileH + kEspaco), kTileW, kTileH);
+    return QRectF(x0, topoCorpo(), largura, std::max(0.0, height() - topoCorpo() - kPad));
+}
+
+int LojaPartida::colunasGrade() const { return std::max(1, int((areaGrade().width() + kEspaco) / (kTileW + kEspaco))); }
+
+namespace {
+constexpr double kPassoAba = 36 + 4;
+constexpr int kAbas = 6;
+
+double limitar(double v, double conteudo, double vista) { return std::clamp(std::isfinite(v) ? v : 0.0, 0.0, std::max(0.0, conteudo - vista)); }
+} // namespace
+
+double LojaPartida::rolagemAbas() const { return limitar(rolAbas_, kAbas * kPassoAba - 4, areaAbas().height()); }
+
+double LojaPartida::rolagemGrade() const
+{
+    const int n = int(itensMostrados().size());
+    const int linhas = (n + colunasGrade() - 1) / colunasGrade();
+    return limitar(rolGrade_, linhas == 0 ? 0 : linhas * (kTileH + kEspaco) - kEspaco, areaGrade().height());
+}
+
+double LojaPartida::rolagemTexto() const { return limitar(rolTexto_, alturaTexto(), areaTexto().height()); }
+
+QRectF LojaPartida::retanguloAba(int i) const { return QRectF(kPad, topoCorpo() + i * kPassoAba - rolagemAbas(), kAbasW, 36); }
+
+QRectF LojaPartida::retanguloItem(int i) const { return retanguloItemEm(i, rolagemGrade()); }
+
+QRectF LojaPartida::retanguloItemEm(int i, double rolagem) const
+{
+    const QRectF g = areaGrade();
+    const int colunas = colunasGrade();
+    return QRectF(g.left() + (i % colunas) * (kTileW + kEspaco), g.top() + (i / colunas) * (kTileH + kEspaco) - rolagem, kTileW, kTileH);
 }
 
 QRectF LojaPartida::retanguloDetalhe() const
@@ -341,16 +371,19 @@ void LojaPartida::mousePressEvent(QMouseEvent* e)
             return;
         }
     }
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kAbas && areaAbas().contains(p); ++i)
         if (retanguloAba(i).contains(p)) {
             categoria_ = i == 0 ? std::nullopt : std::optional(kCategorias[std::size_t(i - 1)]);
+            rolGrade_ = 0;
             update();
             return;
         }
     const std::vector<QString> ids = itensMostrados();
-    for (std::size_t i = 0; i < ids.size(); ++i)
-        if (retanguloItem(int(i)).contains(p)) {
+    const double rolagem = rolagemGrade();
+    for (std::size_t i = 0; i < ids.size() && areaGrade().contains(p); ++i)
+        if (retanguloItemEm(int(i), rolagem).contains(p)) {
             selecionado_ = ids[i];
+            rolTexto_ = 0;
             mudou();
             return;
         }
@@ -359,6 +392,7 @@ void LojaPartida::mousePressEvent(QMouseEvent* e)
     for (std::size_t i = 0; d && i < receita.size(); ++i)
         if (receita[i].contains(p)) {
             selecionado_ = qs(d->receita[i]);
+            rolTexto_ = 0;
             mudou();
             return;
         }
@@ -375,6 +409,7 @@ void LojaPartida::mouseReleaseEvent(QMouseEvent* e)
     const std::vector<QString> inv = estado_.inventario();
     if (i < int(inv.size())) {
         selecionado_ = inv[std::size_t(i)];
+        rolTexto_ = 0;
         mudou();
     }
 }
@@ -383,10 +418,12 @@ void LojaPartida::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
     const std::vector<QString> ids = itensMostrados();
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        if (!retanguloItem(int(i)).contains(e->position()))
+    const double rolagem = rolagemGrade();
+    for (std::size_t i = 0; i < ids.size() && areaGrade().contains(e->position()); ++i) {
+        if (!retanguloItemEm(int(i), rolagem).contains(e->position()))
             continue;
         selecionado_ = ids[i];
+        rolTexto_ = 0;
         const sim::ItemDef* d = sim::itemPorId(ids[i].toStdString());
         if (d && !motivoCompra(*d, estado_, tp_) && acoes_.aoComprar)
             acoes_.aoComprar(ids[i]);
@@ -394,6 +431,23 @@ void LojaPartida::mouseDoubleClickEvent(QMouseEvent* e)
         return;
     }
     mousePressEvent(e);
+}
+
+void LojaPartida::wheelEvent(QWheelEvent* e)
+{
+    e->accept();
+    const QPointF p = e->position();
+    // One notch moves about one tile row.
+    const double dy = -e->angleDelta().y() / 120.0 * 48;
+    if (areaAbas().contains(p))
+        rolAbas_ = rolagemAbas() + dy;
+    else if (areaGrade().contains(p))
+        rolGrade_ = rolagemGrade() + dy;
+    else if (areaTexto().contains(p))
+        rolTexto_ = rolagemTexto() + dy;
+    else
+        return;
+    update();
 }
 
 // ---- Painting ----
@@ -504,7 +558,9 @@ void LojaPartida::pintarFrascos(QPainter& p)
 
 void LojaPartida::pintarAbas(QPainter& p)
 {
-    for (int i = 0; i < 6; ++i) {
+    p.save();
+    p.setClipRect(areaAbas());
+    for (int i = 0; i < kAbas; ++i) {
         const QRectF r = retanguloAba(i);
         const bool ativa = i == 0 ? !categoria_ : categoria_ == kCategorias[std::size_t(i - 1)];
         p.setPen(Qt::NoPen);
@@ -513,6 +569,7 @@ void LojaPartida::pintarAbas(QPainter& p)
         const QString t = i == 0 ? tp_.recomendados() : textoCategoria(kCategorias[std::size_t(i - 1)], tp_);
         pintarTexto(p, r.adjusted(10, 0, -6, 0), t, corpoEstilo(13, { .cor = ativa ? kOuro : kClaro }), { .maxLinhas = 1 });
     }
+    p.restore();
 }
 
 void LojaPartida::pintarGrade(QPainter& p)
@@ -520,11 +577,16 @@ void LojaPartida::pintarGrade(QPainter& p)
     const std::vector<QString> ids = itensMostrados();
     const int ouro = estado_.ouro();
     const bool arvore = estado_.arvore();
+    const QRectF area = areaGrade();
+    const double rolagem = rolagemGrade();
+    p.save();
+    // The selected tile's border stands half outside its tile.
+    p.setClipRect(area.adjusted(-2, -1, 2, 1));
     for (std::size_t i = 0; i < ids.size(); ++i) {
+        const QRectF r = retanguloItemEm(int(i), rolagem);
+        if (r.bottom() < area.top() || r.top() > area.bottom())
+            continue;
         const sim::ItemDef* d = sim::itemPorId(ids[i].toStdString());
-        const QRectF r = retanguloItem(int(i));
-        if (r.bottom() > height())
-            break;
         const std::optional<QString> motivo = d ? motivoCompra(*d, estado_, tp_) : std::optional(tp_.semOuro());
         const bool apagado = motivo && *motivo != tp_.jaTem();
         const bool sel = selecionado_ == ids[i];
@@ -547,6 +609,38 @@ void LojaPartida::pintarGrade(QPainter& p)
         }
         p.restore();
     }
+    p.restore();
+}
+
+QString LojaPartida::textoDetalhe(const sim::ItemDef& d) const
+{
+    const QString id = qs(d.id);
+    QStringList partes;
+    for (const auto& [sid, motivo] : sugestoesLoja(estado_, def_, tp_))
+        if (sid == id)
+            partes << motivo;
+    partes << tp_.t(d.descricao);
+    return partes.join(QStringLiteral("\n\n"));
+}
+
+QRectF LojaPartida::areaTexto() const
+{
+    const sim::ItemDef* d = selecionado_ ? sim::itemPorId(selecionado_->toStdString()) : nullptr;
+    if (!d)
+        return {};
+    const QRectF det = retanguloDetalhe();
+    const double y = det.top() + 56;
+    const std::vector<QRectF> receita = retangulosReceita();
+    const double fim = (receita.empty() ? det.bottom() - 54 : receita.front().top() - 24) - (d->efeitoUnico ? 74 : 0);
+    return QRectF(det.left(), y, det.width(), std::max(0.0, fim - y));
+}
+
+double LojaPartida::alturaTexto() const
+{
+    const sim::ItemDef* d = selecionado_ ? sim::itemPorId(selecionado_->toStdString()) : nullptr;
+    if (!d)
+        return 0;
+    return medirTexto(textoDetalhe(*d), corpoEstilo(12), areaTexto().width()).height();
 }
 
 void LojaPartida::pintarDetalhe(QPainter& p)
@@ -559,15 +653,15 @@ void LojaPartida::pintarDetalhe(QPainter& p)
     pintarIconeItem(p, QRectF(det.left(), det.top(), 48, 48), id);
     pintarTexto(p, QRectF(det.left() + 56, det.top(), det.width() - 56, 28), nomeItem(*d, tp_), tituloEstilo(16), { .maxLinhas = 1 });
     pintarTexto(p, QRectF(det.left() + 56, det.top() + 28, det.width() - 56, 18), textoCategoria(d->categoria, tp_), corpoEstilo(11, { .cor = kApagado }), { .maxLinhas = 1 });
-    double y = det.top() + 56;
-    QStringList partes;
-    for (const auto& [sid, motivo] : sugestoesLoja(estado_, def_, tp_))
-        if (sid == id)
-            partes << motivo;
-    partes << tp_.t(d->descricao);
+    const QRectF texto = areaTexto();
+    const double fimTexto = texto.bottom();
+    const double altura = alturaTexto();
+    p.save();
+    p.setClipRect(texto);
+    pintarTexto(p, QRectF(texto.left(), texto.top() - rolagemTexto(), texto.width(), std::max(texto.height(), altura)), textoDetalhe(*d), corpoEstilo(12),
+        { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
+    p.restore();
     const std::vector<QRectF> receita = retangulosReceita();
-    const double fimTexto = (receita.empty() ? det.bottom() - 54 : receita.front().top() - 24) - (d->efeitoUnico ? 74 : 0);
-    pintarTexto(p, QRectF(det.left(), y, det.width(), std::max(0.0, fimTexto - y)), partes.join(QStringLiteral("\n\n")), corpoEstilo(12), { .alinhamento = Qt::AlignLeft | Qt::AlignTop, .maxLinhas = std::max(1, int((fimTexto - y) / 16)) });
     if (d->efeitoUnico) {
         const QRectF caixa(det.left(), fimTexto + 4, det.width(), 66);
         p.setPen(QPen(comAlfa(kOuro, 0.7), 1));

@@ -65,6 +65,11 @@ public:
     QRectF retanguloFrasco(int i) const;
     QRectF retanguloFechar() const;
     QRectF retanguloPainel() const;
+    // The scrolling parts: the tabs, the item grid and the detail text. Content longer than its
+    // part scrolls with the wheel over it.
+    QRectF areaAbas() const;
+    QRectF areaGrade() const;
+    QRectF areaTexto() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -72,6 +77,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     void mudou();
@@ -86,6 +92,14 @@ private:
     double topoCorpo() const;
     QRectF retanguloDetalhe() const;
     std::vector<QRectF> retangulosReceita() const;
+    int colunasGrade() const;
+    QRectF retanguloItemEm(int i, double rolagem) const;
+    QString textoDetalhe(const sim::ItemDef& d) const;
+    double alturaTexto() const;
+    // The offsets kept within their content (the content may have shrunk since the last wheel).
+    double rolagemAbas() const;
+    double rolagemGrade() const;
+    double rolagemTexto() const;
 
     EstadoCliente& estado_;
     const sim::HeroiDef& def_;
@@ -93,6 +107,9 @@ private:
     Acoes acoes_;
     std::optional<sim::CategoriaItem> categoria_;
     std::optional<QString> selecionado_;
+    double rolAbas_ = 0;
+    double rolGrade_ = 0;
+    double rolTexto_ = 0;
     BotaoTarvix* acao_ = nullptr;
     QString chaveAcao_;
     std::optional<int> slotPressionado_;

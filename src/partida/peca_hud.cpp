@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <cmath>
+
 PecaHud::PecaHud(const QString& nome, QWidget* pai)
     : QWidget(pai)
 {
@@ -22,6 +24,7 @@ void PecaHud::definir(QSize tamanho, Pintura pintura, std::function<void()> cliq
         resize(tamanho);
     pintura_ = std::move(pintura);
     clique_ = std::move(clique);
+    cache_ = QImage();
     setCursor(clique_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
 }
@@ -35,15 +38,46 @@ bool PecaHud::clicar()
     return true;
 }
 
+void PecaHud::pintarEm(QPainter& p)
+{
+    ++pinturas_;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(std::clamp(opacidade, 0.0, 1.0));
+    pintura_(p, QSizeF(size()));
+}
+
 void PecaHud::paintEvent(QPaintEvent*)
 {
     if (!pintura_)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setOpacity(std::clamp(opacidade, 0.0, 1.0));
-    pintura_(p, QSizeF(size()));
+    // The world below repaints every frame and takes the HUD with it: a piece whose picture did
+    // not change blits it instead of laying out its texts and paths again. Only on whole device
+    // pixels, where the blit matches painting in place.
+    const QTransform m = p.deviceTransform();
+    const double dpr = m.m11();
+    const bool alinhado = m.type() <= QTransform::TxScale && dpr > 0 && dpr <= 4 && m.m22() == dpr && m.dx() == std::round(m.dx())
+        && m.dy() == std::round(m.dy());
+    const QSize lado = (QSizeF(size()) * dpr).toSize();
+    if (aoVivo || !alinhado || QSizeF(lado) != QSizeF(size()) * dpr || qint64(lado.width()) * lado.height() > 1024 * 1024) {
+        cache_ = QImage();
+        pintarEm(p);
+        return;
+    }
+    if (cache_.isNull() || cache_.size() != lado || cache_.devicePixelRatio() != dpr || opacidadeCache_ != opacidade) {
+        cache_ = QImage(lado, QImage::Format_ARGB32_Premultiplied);
+        if (cache_.isNull()) {
+            pintarEm(p);
+            return;
+        }
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::transparent);
+        QPainter c(&cache_);
+        pintarEm(c);
+        opacidadeCache_ = opacidade;
+    }
+    p.drawImage(QPointF(0, 0), cache_);
 }
 
 void PecaHud::mousePressEvent(QMouseEvent* e)

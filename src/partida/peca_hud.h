@@ -29,6 +29,11 @@ public:
     bool clicar();
     bool clicavel() const { return bool(clique_) || bool(arraste); }
     double opacidade = 1;
+    // A live piece paints on every frame (it reads state that moves between HUD ticks); any
+    // other piece keeps its last picture until the next `definir` and only blits it.
+    bool aoVivo = false;
+    // Tests: how many times the painting function ran.
+    int pinturas() const { return pinturas_; }
     // Press (0), drag (1) and release or cancel (2) at a point of the piece; takes the pointer.
     std::function<void(QPointF, int)> arraste;
 
@@ -39,8 +44,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void pintarEm(QPainter& p);
     Pintura pintura_;
     std::function<void()> clique_;
+    QImage cache_; // null: paint again
+    double opacidadeCache_ = 1;
+    int pinturas_ = 0;
 };
 
 // A full-screen HUD layer made of pieces: only the pieces' area takes the pointer, the rest of

@@ -6,6 +6,7 @@
 #include "src/partida/hud_taticas.h"
 #include "src/partida/momentos_combate.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/peca_hud.h"
 #include "src/partida/retrato_vivo.h"
 #include "src/partida/sentinela_icone.h"
 #include "src/partida/status_heroi.h"
@@ -32,6 +33,45 @@ protected:
 };
 
 // ---- Rules of the top bar ----
+
+TEST(PecaHud, RepintaSoDepoisDeDefinirOuAoVivo)
+{
+    QWidget pai;
+    pai.resize(200, 100);
+    PecaHud peca(QStringLiteral("p"), &pai);
+    int cor = 0; // what the painting reads when it runs
+    const auto pintura = [&cor](QPainter& p, const QSizeF& s) { p.fillRect(QRectF(QPointF(), s), cor ? Qt::red : Qt::blue); };
+    peca.definir(QSize(40, 20), pintura);
+    QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
+    const auto quadro = [&] {
+        img.fill(Qt::black);
+        pai.render(&img, {}, {}, QWidget::DrawChildren);
+        return img.pixelColor(10, 10);
+    };
+    EXPECT_EQ(quadro(), QColor(Qt::blue));
+    cor = 1;
+    EXPECT_EQ(quadro(), QColor(Qt::blue)) << "the kept picture until the next definir";
+    EXPECT_EQ(peca.pinturas(), 1);
+    peca.definir(QSize(40, 20), pintura);
+    EXPECT_EQ(quadro(), QColor(Qt::red));
+    peca.opacidade = 0.5;
+    EXPECT_NEAR(quadro().red(), 128, 1) << "a new opacity paints again";
+    EXPECT_EQ(peca.pinturas(), 3);
+
+    peca.opacidade = 1;
+    peca.aoVivo = true;
+    quadro();
+    cor = 0;
+    EXPECT_EQ(quadro(), QColor(Qt::blue));
+    // Drawn scaled, the piece paints in place rather than stretching its picture.
+    peca.aoVivo = false;
+    QPainter p(&img);
+    p.scale(1.5, 1.5);
+    const int antes = peca.pinturas();
+    pai.render(&p, {}, {}, QWidget::DrawChildren);
+    p.end();
+    EXPECT_EQ(peca.pinturas(), antes + 1);
+}
 
 TEST(BarraTopo, Relogios)
 {

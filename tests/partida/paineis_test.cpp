@@ -7,12 +7,17 @@
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/jogo_tela_fim.h"
 #include "src/partida/loja_partida.h"
+#include "src/partida/mundo/arte_partida.h"
+#include "src/partida/retrato_vivo.h"
+#include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/partida/jogo_tela_apoio.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/formularios.h"
 
+#include <QBuffer>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -41,6 +46,12 @@ protected:
     static void soltar(QWidget* w, QPointF p)
     {
         QMouseEvent e(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    // Wheel notches over a point: positive scrolls the content up (towards its end).
+    static void rodar(QWidget* w, QPointF p, double entalhes)
+    {
+        QWheelEvent e(p, w->mapToGlobal(p), QPoint(), QPoint(0, int(-120 * entalhes)), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(w, &e);
     }
 };
@@ -124,6 +135,38 @@ TEST(FimPartida, RetratoSoNaVitoriaEmTelaLarga)
         EXPECT_EQ(mostraRetratoFim(c.vitoria, c.tela), c.retrato) << c.tela.width() << "x" << c.tela.height();
 }
 
+TEST_F(PaineisTeste, VitoriaMostraORostoVivoSoComAFolhaEmCache)
+{
+    ArtePartida::reiniciar();
+    estado->receber(Json { { "t", "fim" }, { "vencedor", 0 } });
+    TelaFim* f = painel<TelaFim>("camada-fim");
+    ASSERT_TRUE(f);
+    quadros(60, 1.0 / 60);
+    ASSERT_TRUE(f->comRetrato());
+    EXPECT_FALSE(f->comRetratoVivo()) << "the overlay never loads the sheet itself";
+    EXPECT_EQ(f->retratoVivo().expressao, 4);
+
+    // A sheet whose face 4 alone is magenta.
+    QImage folha(300, 200, QImage::Format_ARGB32);
+    folha.fill(Qt::green);
+    QPainter(&folha).fillRect(100, 100, 100, 100, Qt::magenta);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    folha.save(&b, "PNG");
+    ArtePartida::ler = [png](QString) -> QCoro::Task<QByteArray> { co_return png; };
+    esperar(ArtePartida::carregar(ArtePartida::expressoes(QStringLiteral("aegis"), 0)));
+    EXPECT_TRUE(f->comRetratoVivo());
+    QImage img(f->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    f->render(&img);
+    ArtePartida::reiniciar();
+    // The circle's middle: 20 px in, 24 px up, 56 across.
+    const QColor c = img.pixelColor(20 + 28, f->height() - 24 - 28);
+    EXPECT_GT(c.red(), 3 * c.green()) << c.name().toStdString();
+    EXPECT_GT(c.blue(), 3 * c.green()) << c.name().toStdString();
+}
+
 // ---- Scoreboard ----
 
 TEST(Placar, LinhasPorTimeComItensLimitadosEIdsVerificados)
@@ -169,6 +212,37 @@ TEST_F(PaineisTeste, PlacarFechaComUmToque)
     clicar(p, QPointF(600, 300));
     EXPECT_FALSE(tela->placarAberto);
     EXPECT_FALSE(tela->camada(QStringLiteral("camada-placar"))->isVisible());
+}
+
+TEST_F(PaineisTeste, PlacarLongoRolaDentroDaColunaEVoltaQuandoEncolhe)
+{
+    const auto placar = [](int nossos) {
+        Json j = Json::array();
+        for (int i = 0; i < nossos; ++i)
+            j.push_back(Json { { "slot", i }, { "time", 0 }, { "nome", "p" + std::to_string(i) }, { "heroi", "aegis" }, { "nv", 3 } });
+        j.push_back(Json { { "slot", 40 }, { "time", 1 }, { "nome", "x" }, { "heroi", "aegis" } });
+        return Json { { "t", "placar" }, { "jogadores", j } };
+    };
+    estado->receber(placar(30));
+    tela->placarAberto = true;
+    PlacarCompleto* p = painel<PlacarCompleto>("camada-placar");
+    ASSERT_TRUE(p);
+    const double maxima = p->rolagemMaxima(0);
+    EXPECT_NEAR(maxima, 30 * 46.0 - 4 - p->areaLista(0).height(), 1e-6);
+    EXPECT_EQ(p->rolagemMaxima(1), 0) << "one row fits";
+
+    rodar(p, p->areaLista(0).center(), 2);
+    EXPECT_NEAR(p->rolagem(0), 2 * 46.0, 1e-6);
+    EXPECT_EQ(p->rolagem(1), 0) << "each column scrolls alone";
+    rodar(p, p->areaLista(0).center(), 1000);
+    EXPECT_NEAR(p->rolagem(0), maxima, 1e-6) << "never past the last row";
+    rodar(p, p->areaLista(0).center(), -1000);
+    EXPECT_EQ(p->rolagem(0), 0);
+    EXPECT_TRUE(tela->placarAberto) << "the wheel does not close it";
+
+    rodar(p, p->areaLista(0).center(), 1000);
+    estado->receber(placar(2));
+    EXPECT_EQ(p->rolagem(0), 0) << "rows that left take the offset with them";
 }
 
 // ---- Chat ----
@@ -477,6 +551,53 @@ TEST_F(PaineisTeste, LojaSelecaoPressaoLongaVendeEToqueDuploCompra)
     // The close control clears the flag.
     clicar(l, l->retanguloFechar().center());
     EXPECT_FALSE(tela->lojaAberta);
+}
+
+TEST_F(PaineisTeste, LojaBaixaRolaAbasGradeETexto)
+{
+    retrato(eu({}, 5000));
+    LojaPartida l(*estado, tela->def(), TP("en"), {});
+    l.resize(1280, 300);
+    // The attack tab holds more tiles than the short panel shows.
+    clicar(&l, l.retanguloAba(2).center());
+    const auto ids = l.itensMostrados();
+    ASSERT_GT(ids.size(), 8u);
+    const QRectF grade = l.areaGrade();
+    const int ultimo = int(ids.size()) - 1;
+    EXPECT_GT(l.retanguloItem(ultimo).bottom(), grade.bottom());
+    const QRectF antes = l.retanguloItem(0);
+    rodar(&l, grade.center(), 1000);
+    EXPECT_NEAR(l.retanguloItem(ultimo).bottom(), grade.bottom(), 1e-6) << "the last row reaches the bottom, no further";
+    EXPECT_LT(l.retanguloItem(0).top(), antes.top());
+    // A tile scrolled out of sight takes no tap; a tile in sight does.
+    const auto selecionado = l.selecionado();
+    const QPointF escondido = l.retanguloItem(0).center();
+    if (escondido.y() < grade.top()) {
+        clicar(&l, escondido);
+        EXPECT_EQ(l.selecionado(), selecionado);
+    }
+    clicar(&l, l.retanguloItem(ultimo).center());
+    EXPECT_EQ(l.selecionado(), ids[std::size_t(ultimo)]);
+    // Another tab starts at its top.
+    clicar(&l, l.retanguloAba(3).center());
+    EXPECT_EQ(l.retanguloItem(0).top(), grade.top());
+
+    // The tabs column scrolls when shorter than its six tabs; the detail text when longer than its box.
+    const QRectF abas = l.areaAbas();
+    ASSERT_LT(abas.height(), 6 * 40.0 - 4);
+    rodar(&l, abas.center(), 1000);
+    EXPECT_NEAR(l.retanguloAba(5).bottom(), abas.bottom(), 1e-6);
+    const QRectF texto = l.areaTexto();
+    ASSERT_GT(texto.height(), 0);
+    QImage antesTexto(l.size(), QImage::Format_ARGB32_Premultiplied);
+    antesTexto.fill(Qt::black);
+    l.render(&antesTexto);
+    rodar(&l, texto.center(), 1);
+    QImage depoisTexto(l.size(), QImage::Format_ARGB32_Premultiplied);
+    depoisTexto.fill(Qt::black);
+    l.render(&depoisTexto);
+    const QRect r = texto.toAlignedRect();
+    EXPECT_NE(antesTexto.copy(r), depoisTexto.copy(r)) << "a description longer than its box moves";
 }
 
 // ---- Loading screen ----
