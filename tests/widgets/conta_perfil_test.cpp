@@ -186,7 +186,7 @@ TEST_F(ContaPerfilTeste, ConvidadoELigadaMostramOQueCabe)
     EXPECT_TRUE(achar(QStringLiteral("conta-trocar")));
     EXPECT_FALSE(achar(QStringLiteral("conta-entrar")));
     EXPECT_EQ(conta->cartao()->campos().estado.resumo.vinculos, QStringList({ QStringLiteral("email"), QStringLiteral("google") }));
-    salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("conta_vinculada_pt"));
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("widgets"), QStringLiteral("conta_vinculada_pt"));
 
     abrir(true);
     QCoreApplication::processEvents();
@@ -194,7 +194,7 @@ TEST_F(ContaPerfilTeste, ConvidadoELigadaMostramOQueCabe)
     EXPECT_TRUE(achar(QStringLiteral("conta-vincular-google")));
     EXPECT_TRUE(achar(QStringLiteral("conta-entrar")));
     EXPECT_TRUE(conta->cartao()->campos().estado.progressoRelevante); // level 7 guest
-    salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("conta_convidado_pt"));
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("widgets"), QStringLiteral("conta_convidado_pt"));
 }
 
 } // namespace
