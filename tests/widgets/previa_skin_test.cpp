@@ -104,7 +104,11 @@ protected:
         ticker = TickerQuadros::de(&janela);
         ticker->definirManual(true);
     }
-    ~PreviaComArte() override { ArtePartida::reiniciar(); }
+    ~PreviaComArte() override
+    {
+        ArtePartida::reiniciar();
+        Arte::esquecer();
+    }
 
     PreviaSkinAnimada* previa(QStringList nomes, QStringList* relatos, std::optional<MatrizCor> m = std::nullopt)
     {
@@ -191,7 +195,6 @@ TEST_F(PreviaComArte, SkillSemArteMostraOIcone)
     ticker->quadro(TickerQuadros::us(0));
     ticker->quadro(TickerQuadros::us(1235'000)); // 95 % of the loop
     EXPECT_EQ(tem.coluna(), 5);
-    Arte::esquecer();
 }
 
 } // namespace
