@@ -17,12 +17,9 @@ struct LoginSocial {
     }
 };
 
-// The guest account kept on this device.
+// A player's account as the account card shows it: name, level and the linked sign-in ways.
 struct ResumoConta {
     QString nome;
     std::optional<qint64> nivel;
-};
-
-struct FluxoContaJogo {
-    static QCoro::Task<std::optional<ResumoConta>> convidadoGuardado() { co_return std::nullopt; }
+    QStringList vinculos; // provider ids ("email", "google", ...)
 };

@@ -1,0 +1,613 @@
+#include "src/widgets/vitrine_skin.h"
+
+#include "plataforma/navegador.h"
+#include "src/api.h"
+#include "src/estado.h"
+#include "src/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "src/pacotes/cosmeticos/cosmeticos.h"
+#include "src/servicos/arte.h"
+#include "src/servicos/som.h"
+#include "src/servicos/widgets_arte.h"
+#include "src/widgets/beneficios_loja.h"
+#include "src/widgets/previa_skin.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/tema/pintores.h"
+#include "ui/tema/texto.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor ouro = QColor::fromRgba(0xFFFFC65C);
+const QColor suave = QColor::fromRgba(0xFF9DB3C6);
+const QColor verde = QColor::fromRgba(0xFF58E08F);
+constexpr qint64 limitePreco = 1'000'000'000'000;
+
+// An id from the server as text: a text as it is, a whole number written out.
+QString idTexto(const Json& v)
+{
+    if (v.is_string())
+        return qs(v.get<std::string>());
+    if (v.is_number_integer())
+        return QString::number(v.get<qint64>());
+    return {};
+}
+
+qint64 preco(const Json& e, qint64 padrao)
+{
+    return json::truncado(e, "preco_prismas", 0, limitePreco).value_or(padrao);
+}
+
+const SkinDados* skinLocal(const QString& skin) { return Cosmeticos::skins().achar(skin); }
+
+std::optional<CromaDados> cromaLocal(const QString& skin, const QString& id)
+{
+    for (const CromaDados& c : Cosmeticos::cromasDe(skin))
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+
+// A chroma swatch: the colour, a gold ring when selected, a padlock unless owned.
+class Amostra : public QWidget {
+public:
+    Amostra(QColor cor, bool selecionada, bool possui)
+        : cor_(cor)
+        , selecionada_(selecionada)
+        , possui_(possui)
+    {
+        setFixedSize(40, 40);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double borda = selecionada_ ? 3 : 1.5;
+        p.setPen(QPen(selecionada_ ? ouro : QColor(255, 255, 255, 61), borda));
+        p.setBrush(cor_);
+        p.drawEllipse(QRectF(rect()).adjusted(borda / 2, borda / 2, -borda / 2, -borda / 2));
+        if (!possui_)
+            pintarIcone(p, QRectF(12, 12, 16, 16), Gx::cadeado, QColor(255, 255, 255, 217));
+    }
+
+private:
+    QColor cor_;
+    bool selecionada_, possui_;
+};
+
+} // namespace
+
+AbrirHeroi& ganchoAbrirHeroi()
+{
+    static AbrirHeroi g;
+    return g;
+}
+
+QString chaveRaridade(const QString& raridade) { return QStringLiteral("r_") + normalizarRaridade(raridade); }
+
+QCoro::Task<> abrirVitrineSkin(QWidget* contexto, Jogo& jogo, QString heroi, QString skin)
+{
+    auto painel = abrirPainel(contexto, [&jogo, heroi, skin] { return new PainelSkin(jogo, heroi, skin); }, { .largura = 760 });
+    co_await std::move(painel);
+}
+
+PainelSkin::PainelSkin(Jogo& jogo, QString heroi, QString skin, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , heroi_(std::move(heroi))
+    , skin_(std::move(skin))
+{
+    setObjectName(QStringLiteral("painel-skin"));
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
+    conteudo_ = new QWidget;
+    caixa_ = new QBoxLayout(QBoxLayout::LeftToRight, conteudo_);
+    caixa_->setContentsMargins(0, 0, 0, 0);
+    caixa_->setSpacing(16);
+    QPointer<PainelSkin> eu(this);
+    previa_ = new PreviaSkinAnimada(heroi_, skin_, std::nullopt, [eu](QString nome) {
+        if (eu && eu->estadoPrevia_ != nome) {
+            eu->estadoPrevia_ = nome;
+            eu->atualizarLegenda();
+        }
+    });
+    quadro_ = new PainelTarvix(previa_, QMarginsF(6, 6, 6, 6), { .cor = QColor::fromRgba(0xFF07121B), .borda = corRaridade(raridade()), .chanfro = 12, .opacidade = 0.88 });
+    quadro_->setObjectName(QStringLiteral("vitrine-previa"));
+    legenda_ = new RotuloTarvix({}, tituloEstilo(12, { .cor = suave, .espaco = 1.0 }), { .maxLinhas = 1 }, quadro_);
+    legenda_->setObjectName(QStringLiteral("vitrine-legenda"));
+    legenda_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caixa_->addWidget(quadro_, 0, Qt::AlignTop | Qt::AlignHCenter);
+    rolagem->setWidget(conteudo_);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(rolagem);
+    setMinimumHeight(320);
+    reconstruir();
+    estadoApoio::soltar(carregar(this));
+}
+
+QString PainelSkin::raridade() const
+{
+    if (entrada_) {
+        const QString r = json::qtexto(*entrada_, "raridade");
+        if (!r.isEmpty())
+            return r;
+    }
+    if (const SkinDados* s = skinLocal(skin_); s && !s->raridade.isEmpty())
+        return s->raridade;
+    return QStringLiteral("rara");
+}
+
+Json PainelSkin::cromaServidor(const QString& id) const
+{
+    Json achada;
+    if (entrada_)
+        for (const Json& c : json::lista(*entrada_, "cromas"))
+            if (c.is_object() && c.contains("id") && idTexto(c["id"]) == id)
+                achada = c; // a later entry replaces an earlier one
+    return achada;
+}
+
+void PainelSkin::selecionar(std::optional<QString> croma)
+{
+    croma_ = std::move(croma);
+    reconstruir();
+}
+
+void PainelSkin::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    arrumar();
+}
+
+void PainelSkin::arrumar()
+{
+    const int largura = width();
+    coluna_ = largura < larguraColuna;
+    if (coluna_) {
+        caixa_->setDirection(QBoxLayout::TopToBottom);
+        caixa_->setSpacing(12);
+        quadro_->setFixedSize(220, 220);
+    } else {
+        caixa_->setDirection(QBoxLayout::LeftToRight);
+        caixa_->setSpacing(16);
+        const int lado = int(largura * 0.44);
+        quadro_->setFixedSize(lado, lado);
+    }
+    legenda_->move(4, 2);
+    legenda_->resize(std::max(0, quadro_->width() - 8), legenda_->sizeHint().height());
+}
+
+void PainelSkin::reconstruir()
+{
+    const Textos tx = Textos::de(this);
+    const QString lingua = tx.lingua;
+    const QString rar = raridade();
+    const QColor corRar = corRaridade(rar);
+    quadro_->definirEstilo({ .cor = QColor::fromRgba(0xFF07121B), .borda = corRar, .chanfro = 12, .opacidade = 0.88 });
+    const std::optional<CromaDados> selecionada = croma_ ? cromaLocal(skin_, *croma_) : std::nullopt;
+    previa_->definirMatriz(selecionada ? std::optional<MatrizCor>(selecionada->matriz()) : std::nullopt);
+    atualizarLegenda();
+
+    // A tap on one of its buttons may be what is rebuilding it.
+    if (info_) {
+        info_->hide();
+        info_->setParent(nullptr);
+        info_->deleteLater();
+    }
+    info_ = new QWidget;
+    info_->setObjectName(QStringLiteral("vitrine-info"));
+    auto* col = new QVBoxLayout(info_);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* rotuloRar = new RotuloTarvix(maiusculas(tx.t(chaveRaridade(rar))), tituloEstilo(13, { .cor = corRar, .espaco = 1.0 }));
+    rotuloRar->setObjectName(QStringLiteral("vitrine-raridade"));
+    col->addWidget(rotuloRar);
+    auto* nome = new RotuloTarvix(Cosmeticos::nomeSkin(skin_, lingua), tituloEstilo(24), { .maxLinhas = 2 });
+    nome->setObjectName(QStringLiteral("vitrine-nome"));
+    col->addWidget(nome);
+    const SkinDados* local = skinLocal(skin_);
+    QString colecao = entrada_ ? json::qtexto(*entrada_, "colecao") : QString();
+    if (colecao.isEmpty() && local)
+        colecao = local->colecao;
+    for (const auto& [id, nomes] : Cosmeticos::colecoes())
+        if (!colecao.isEmpty() && id == colecao) {
+            auto* c = new RotuloTarvix(tx.t(QStringLiteral("cos_colecao_x"), { { QStringLiteral("x"), Cosmeticos::nomeEm(nomes, lingua, id) } }),
+                corpoEstilo(13, { .cor = ouro, .peso = 700 }));
+            c->setObjectName(QStringLiteral("vitrine-colecao"));
+            col->addWidget(c);
+            break;
+        }
+    col->addSpacing(12);
+
+    const bool possuiSkin = entrada_ && json::verdade(*entrada_, "possui");
+    const QList<CromaDados> cromas = Cosmeticos::cromasDe(skin_);
+    if (!cromas.isEmpty()) {
+        col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("cos_cromas"))), tituloEstilo(14, { .cor = suave, .espaco = 1.0 })));
+        col->addSpacing(4);
+        auto* amostras = new QWidget;
+        auto* fluxo = new LayoutFluxo(4, 4, Qt::AlignLeft, amostras);
+        QPointer<PainelSkin> eu(this);
+        const auto amostra = [&](const QString& nomeObj, std::optional<QString> id, QColor cor, const QString& rotulo, bool possui) {
+            const bool sel = croma_ == id;
+            auto* t = new ToqueTarvix({ .filho = new Amostra(cor, sel, possui),
+                .aoTocar = [eu, id] {
+                    if (eu)
+                        eu->selecionar(id);
+                },
+                .semantica = rotulo,
+                .selecionado = sel,
+                .tamanhoMinimo = 44 });
+            t->setObjectName(nomeObj);
+            fluxo->addWidget(t);
+        };
+        amostra(QStringLiteral("croma-original"), std::nullopt, QColor::fromRgba(local ? local->cor : 0xFF27E8D2), tx.t(QStringLiteral("cos_croma_original")), true);
+        for (const CromaDados& c : cromas)
+            amostra(QStringLiteral("croma-") + c.id, c.id, QColor::fromRgba(c.cor), Cosmeticos::nomeEm(c.nomes, lingua, c.id),
+                json::verdade(cromaServidor(c.id), "possui"));
+        col->addWidget(amostras);
+        col->addSpacing(4);
+        auto* nomeSel = new RotuloTarvix(selecionada ? Cosmeticos::nomeEm(selecionada->nomes, lingua, selecionada->id) : tx.t(QStringLiteral("cos_croma_original")),
+            corpoEstilo(14, { .peso = 700 }));
+        nomeSel->setObjectName(QStringLiteral("vitrine-croma-nome"));
+        col->addWidget(nomeSel);
+        col->addWidget(new RotuloTarvix(tx.t(possuiSkin || !entrada_ ? QStringLiteral("cos_croma_texto") : QStringLiteral("cos_croma_precisa_skin")),
+            corpoEstilo(12, { .cor = suave })));
+        col->addSpacing(12);
+    }
+
+    auto* acoes = new QWidget;
+    auto* fluxoAcoes = new LayoutFluxo(12, 8, Qt::AlignCenter, acoes);
+    if (QWidget* a = areaAcao())
+        fluxoAcoes->addWidget(a);
+    QPointer<PainelSkin> eu(this);
+    auto* link = new LinkTarvix({ .texto = tx.t(QStringLiteral("cos_ver_campeao")),
+        .aoTocar = [eu] {
+            if (!eu)
+                return;
+            QWidget* raiz = navegadorRaiz(eu);
+            Jogo& jogo = eu->jogo_;
+            const QString heroi = eu->heroi_;
+            fecharRota(eu);
+            if (auto& abrir = ganchoAbrirHeroi(); abrir && raiz)
+                estadoApoio::soltar(abrir(raiz, jogo, heroi));
+        },
+        .cor = QColor::fromRgba(0xFF27E8D2),
+        .tamanho = 13.5,
+        .peso = 700 });
+    link->setObjectName(QStringLiteral("vitrine-ver-campeao"));
+    fluxoAcoes->addWidget(link);
+    col->addWidget(acoes);
+    col->addStretch();
+    caixa_->addWidget(info_, 1);
+    arrumar();
+}
+
+void PainelSkin::atualizarLegenda()
+{
+    const Textos tx = Textos::de(this);
+    const QString acao = estadoPrevia_ == QLatin1String("attack") ? QStringLiteral("cos_previa_ataque")
+        : estadoPrevia_ == QLatin1String("ult")                   ? QStringLiteral("cos_previa_ult")
+                                                                  : QStringLiteral("cos_previa_andar");
+    legenda_->definirTexto(maiusculas(tx.t(QStringLiteral("cos_previa"))) + QStringLiteral(" · ") + tx.t(acao));
+    legenda_->resize(std::max(0, quadro_->width() - 8), legenda_->sizeHint().height());
+    legenda_->raise();
+}
+
+void PainelSkin::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LocaleChange)
+        reconstruir();
+}
+
+QWidget* PainelSkin::areaAcao()
+{
+    const Textos tx = Textos::de(this);
+    QPointer<PainelSkin> eu(this);
+    const auto rotulo = [](const QString& texto, QColor cor, const QString& nome) {
+        auto* r = new RotuloTarvix(maiusculas(texto), tituloEstilo(15, { .cor = cor }));
+        r->setObjectName(nome);
+        return r;
+    };
+    const auto botao = [&](const QString& texto, VarianteBotao v, bool moeda, std::function<void()> acao, const QString& nome) {
+        auto* b = new BotaoTarvix({ .rotulo = texto,
+            .aoTocar = ocupado_ ? std::function<void()>() : std::move(acao),
+            .variante = v,
+            .icone = moeda ? new IconeMoeda(QStringLiteral("prismas"), 18) : nullptr,
+            .carregando = ocupado_ });
+        b->setObjectName(nome);
+        return b;
+    };
+    if (!entrada_) {
+        if (erro_)
+            return nullptr;
+        auto* caixa = new QWidget;
+        caixa->setFixedSize(28, 28);
+        auto* giro = new Carregando(40, std::nullopt, caixa);
+        giro->setGeometry(-6, -6, 40, 40);
+        caixa->setObjectName(QStringLiteral("vitrine-carregando"));
+        return caixa;
+    }
+    const Json& e = *entrada_;
+    if (!json::verdade(e, "possui")) {
+        if (json::verdade(e, "precisa_heroi")) {
+            auto* r = new RotuloTarvix(tx.t(QStringLiteral("precisa_heroi")), corpoEstilo(13, { .cor = suave }));
+            r->setObjectName(QStringLiteral("vitrine-precisa-heroi"));
+            return r;
+        }
+        const qint64 p = preco(e, 0);
+        return botao(
+            tx.n(double(p)), VarianteBotao::prisma, true, [eu, p] { estadoApoio::soltar(comprarSkin(eu, p)); }, QStringLiteral("vitrine-comprar-skin"));
+    }
+    if (croma_ && cromaLocal(skin_, *croma_)) {
+        const QString id = *croma_;
+        const Json c = cromaServidor(id);
+        if (json::verdade(c, "equipado"))
+            return rotulo(tx.t(QStringLiteral("cos_croma_aplicado")), verde, QStringLiteral("vitrine-aplicado"));
+        if (json::verdade(c, "possui"))
+            return botao(
+                tx.t(QStringLiteral("usar")), VarianteBotao::ouro, false, [eu, id] { estadoApoio::soltar(fazer(eu, [eu, id] { return usarCroma(eu, id); })); },
+                QStringLiteral("vitrine-usar"));
+        const qint64 p = preco(c, Cosmeticos::precoCroma());
+        auto acao = c.is_object() ? std::function<void()>([eu, id, p] { estadoApoio::soltar(comprarCroma(eu, id, p)); }) : std::function<void()>();
+        return botao(tx.n(double(p)), VarianteBotao::prisma, true, std::move(acao), QStringLiteral("vitrine-comprar-croma"));
+    }
+    bool algumAplicado = false;
+    for (const Json& c : json::lista(e, "cromas"))
+        algumAplicado = algumAplicado || (c.is_object() && json::verdade(c, "equipado"));
+    if (algumAplicado)
+        return botao(
+            tx.t(QStringLiteral("usar")), VarianteBotao::ouro, false, [eu] { estadoApoio::soltar(fazer(eu, [eu] { return usarCroma(eu, std::nullopt); })); },
+            QStringLiteral("vitrine-usar"));
+    return rotulo(tx.t(QStringLiteral("possui")), verde, QStringLiteral("vitrine-possui"));
+}
+
+QCoro::Task<> PainelSkin::carregar(QPointer<PainelSkin> eu)
+{
+    if (!eu)
+        co_return;
+    Api& api = eu->jogo_.api();
+    const QString skin = eu->skin_;
+    try {
+        auto pedido = api.get(QStringLiteral("/cosmeticos"));
+        const Json r = co_await std::move(pedido);
+        if (!eu)
+            co_return;
+        Json achada = Json::object();
+        for (const Json& s : json::lista(r, "skins"))
+            if (s.is_object() && s.contains("id") && idTexto(s["id"]) == skin) {
+                achada = s;
+                break;
+            }
+        eu->entrada_ = achada;
+        if (!eu->croma_)
+            for (const Json& c : json::lista(achada, "cromas"))
+                if (c.is_object() && json::verdade(c, "equipado") && c.contains("id")) {
+                    const QString id = idTexto(c["id"]);
+                    if (!id.isEmpty())
+                        eu->croma_ = id;
+                    break;
+                }
+        eu->reconstruir();
+    } catch (...) {
+        // A failed reload keeps the entry already held.
+        if (eu) {
+            eu->erro_ = true;
+            eu->reconstruir();
+        }
+    }
+}
+
+QCoro::Task<> PainelSkin::fazer(QPointer<PainelSkin> eu, std::function<QCoro::Task<>()> acao)
+{
+    if (!eu || eu->ocupado_)
+        co_return;
+    eu->ocupado_ = true;
+    eu->reconstruir();
+    const auto fim = qScopeGuard([eu] {
+        if (eu) {
+            eu->ocupado_ = false;
+            eu->reconstruir();
+        }
+    });
+    try {
+        auto t = acao();
+        co_await std::move(t);
+    } catch (const ApiErro&) {
+        // The remaining steps are skipped; nothing is rolled back.
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+    }
+}
+
+QCoro::Task<> PainelSkin::comprarSkin(QPointer<PainelSkin> eu, qint64 preco)
+{
+    if (!eu || eu->ocupado_)
+        co_return;
+    Jogo& jogo = eu->jogo_;
+    const Textos tx = Textos::de(eu);
+    const QString nome = Cosmeticos::nomeSkin(eu->skin_, tx.lingua);
+    QPointer<QWidget> raiz = navegadorRaiz(eu);
+    auto pergunta = confirmarGastoPrismas(
+        eu, [raiz, &jogo] {
+            if (auto& abrir = ganchoAbrirLoja(); abrir && raiz)
+                estadoApoio::soltar(abrir(raiz, jogo, QStringLiteral("prismas")));
+        },
+        tx.t(QStringLiteral("comprar_skin_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
+    const bool sim = co_await std::move(pergunta);
+    if (!sim || !eu)
+        co_return;
+    const QString skin = eu->skin_, heroi = eu->heroi_;
+    auto acao = [eu, &jogo, skin, heroi]() -> QCoro::Task<> {
+        auto compra = jogo.api().post(QStringLiteral("/skins/comprar"), Json { { "skin", ss(skin) } });
+        const Json r = co_await std::move(compra);
+        jogo.aplicarMoedas(json::mapa(r, "moedas"));
+        Som::festa();
+        auto equipar = jogo.api().post(QStringLiteral("/skins/equipar"), Json { { "heroi", ss(heroi) }, { "skin", ss(skin) } });
+        co_await std::move(equipar);
+        auto estado = jogo.atualizar();
+        co_await std::move(estado);
+        auto recarga = carregar(eu);
+        co_await std::move(recarga);
+        if (eu)
+            toast(eu, Textos::de(eu).t(QStringLiteral("skin_liberada")));
+    };
+    auto t = fazer(eu, acao);
+    co_await std::move(t);
+}
+
+QCoro::Task<> PainelSkin::comprarCroma(QPointer<PainelSkin> eu, QString croma, qint64 preco)
+{
+    if (!eu || eu->ocupado_)
+        co_return;
+    Jogo& jogo = eu->jogo_;
+    const Textos tx = Textos::de(eu);
+    const auto local = cromaLocal(eu->skin_, croma);
+    const QString nome = local ? Cosmeticos::nomeEm(local->nomes, tx.lingua, croma) : croma;
+    QPointer<QWidget> raiz = navegadorRaiz(eu);
+    auto pergunta = confirmarGastoPrismas(
+        eu, [raiz, &jogo] {
+            if (auto& abrir = ganchoAbrirLoja(); abrir && raiz)
+                estadoApoio::soltar(abrir(raiz, jogo, QStringLiteral("prismas")));
+        },
+        tx.t(QStringLiteral("cos_comprar_croma_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
+    const bool sim = co_await std::move(pergunta);
+    if (!sim || !eu)
+        co_return;
+    const QString skin = eu->skin_;
+    auto acao = [eu, &jogo, skin, croma]() -> QCoro::Task<> {
+        auto compra = jogo.api().post(QStringLiteral("/cosmeticos/croma/comprar"), Json { { "croma", ss(croma) } });
+        const Json r = co_await std::move(compra);
+        jogo.aplicarMoedas(json::mapa(r, "moedas"));
+        Som::festa();
+        auto equipar = jogo.api().post(QStringLiteral("/cosmeticos/croma/equipar"), Json { { "skin", ss(skin) }, { "croma", ss(croma) } });
+        co_await std::move(equipar);
+        auto recarga = carregar(eu);
+        co_await std::move(recarga);
+        if (eu)
+            toast(eu, Textos::de(eu).t(QStringLiteral("cos_croma_comprado")));
+    };
+    auto t = fazer(eu, acao);
+    co_await std::move(t);
+}
+
+QCoro::Task<> PainelSkin::usarCroma(QPointer<PainelSkin> eu, std::optional<QString> croma)
+{
+    if (!eu)
+        co_return;
+    Jogo& jogo = eu->jogo_;
+    Json corpo { { "skin", ss(eu->skin_) }, { "croma", croma ? Json(ss(*croma)) : Json(nullptr) } };
+    auto envio = jogo.api().post(QStringLiteral("/cosmeticos/croma/equipar"), corpo);
+    co_await std::move(envio);
+    auto recarga = carregar(eu);
+    co_await std::move(recarga);
+}
+
+// ---- Skin card ----
+
+class CartaoSkin::Frente : public QWidget {
+public:
+    Frente(const CartaoSkin::Campos& c, QWidget* pai)
+        : QWidget(pai)
+        , c_(c)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Textos tx(c_.lingua);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        const QColor corRar = corRaridade(c_.raridade);
+        p.fillRect(QRectF(0, r.height() - 64, r.width(), 64), QColor(0x06, 0x0D, 0x16, 219));
+        const QPainterPath contorno = RecorteChanfro { 0.1 }.caminho(r.adjusted(0.7, 0.7, -0.7, -0.7));
+        p.setPen(QPen(corRar, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(contorno);
+        // The play badge.
+        const QRectF selo(r.width() - 6 - 22, 6, 22, 22);
+        p.setPen(QPen(corRar, 1));
+        p.setBrush(QColor::fromRgba(0x8A000000));
+        p.drawEllipse(selo);
+        pintarIcone(p, selo.adjusted(4, 4, -4, -4), Gx::tocar, QColor(Qt::white));
+        // Rarity, name, then owned / price / not yet.
+        double y = r.height() - 5;
+        const double largura = r.width() - 12;
+        QString linha3;
+        EstiloTexto e3 = corpoEstilo(12, { .cor = verde, .peso = 700 });
+        bool moeda = false;
+        if (c_.possui) {
+            linha3 = tx.t(QStringLiteral("possui"));
+        } else if (!c_.preco) {
+            linha3 = tx.t(QStringLiteral("ainda_nao_tem"));
+            e3 = corpoEstilo(11, { .cor = suave });
+        } else {
+            moeda = true;
+        }
+        const double h3 = moeda ? alturaLinhas(tituloEstilo(14)) : alturaLinhas(e3);
+        const QRectF r3(6, y - h3, largura, h3);
+        if (moeda) {
+            pintarGema(p, QRectF(r3.left(), r3.center().y() - 7, 14, 14), QStringLiteral("prismas"));
+            const QString valor = QStringLiteral(" ") + tx.n(double(*c_.preco));
+            const EstiloTexto ev = tituloEstilo(14, { .cor = QColor::fromRgba(0xFFE2D4FF) });
+            pintarTexto(p, r3.adjusted(14, 0, 0, 0), valor, ev, { .maxLinhas = 1 });
+            if (c_.precisaHeroi) {
+                const double x = 14 + larguraTexto(valor, ev) + 2;
+                pintarTexto(p, r3.adjusted(x, 0, 0, 0), QStringLiteral("  ") + tx.t(QStringLiteral("precisa_heroi")), corpoEstilo(10.5, { .cor = suave }), { .maxLinhas = 1 });
+            }
+        } else {
+            pintarTexto(p, r3, linha3, e3, { .maxLinhas = 1 });
+        }
+        y = r3.top();
+        const EstiloTexto en = tituloEstilo(15);
+        const double hn = alturaLinhas(en);
+        pintarTexto(p, QRectF(6, y - hn, largura, hn), Cosmeticos::nomeSkin(c_.skin, c_.lingua), en, { .maxLinhas = 1 });
+        y -= hn;
+        const EstiloTexto er = tituloEstilo(11, { .cor = corRar });
+        const double hr = alturaLinhas(er);
+        pintarTexto(p, QRectF(6, y - hr, largura, hr), maiusculas(tx.t(chaveRaridade(c_.raridade))), er, { .maxLinhas = 1 });
+    }
+
+private:
+    const CartaoSkin::Campos& c_;
+};
+
+CartaoSkin::CartaoSkin(Campos c, QWidget* pai)
+    : AlvoToque(pai)
+    , c_(std::move(c))
+{
+    setObjectName(QStringLiteral("cartao-skin-") + c_.skin);
+    definirSemantica(Cosmeticos::nomeSkin(c_.skin, c_.lingua));
+    definirAoTocar(c_.aoTocar);
+    retrato_ = new RetratoHeroi(c_.heroi, c_.skin, Qt::AlignTop | Qt::AlignHCenter, c_.lingua, this);
+    retrato_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    frente_ = new Frente(c_, this);
+}
+
+void CartaoSkin::resizeEvent(QResizeEvent*)
+{
+    retrato_->setGeometry(rect());
+    frente_->setGeometry(rect());
+    setMask(QRegion(RecorteChanfro { 0.1 }.caminho(QSizeF(size())).toFillPolygon().toPolygon()));
+}
