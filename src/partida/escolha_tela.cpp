@@ -13,6 +13,7 @@
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/widgets/cenario_menu.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/icones.h"
@@ -435,11 +436,14 @@ EscolhaTela::~EscolhaTela()
 void EscolhaTela::montar()
 {
     const TP tp(TP::linguaDe(this));
+    // The living scenery at the back; it moves only while this page is on top.
+    cenario_ = new CenarioMenu(FundoEscolha::caminho(), 0.9, nullptr, true, this);
     fundo_ = new FundoEscolha(QString(), QString(), this);
     auto* raiz = new QWidget(this);
     raiz->setObjectName(QStringLiteral("escolha-conteudo"));
     troca_ = new QStackedLayout(raiz);
     fundo_->lower();
+    cenario_->lower();
 
     selecao_ = new QWidget;
     selecao_->setObjectName(QStringLiteral("selecao"));
@@ -515,7 +519,7 @@ int EscolhaTela::segundos() const
 
 bool EscolhaTela::emPreparo() const { return sala_.preparo() && !sala_.meuHeroi().isEmpty(); }
 
-QStringList EscolhaTela::baloesMostrados() const { return baloes_->textos(); }
+QStringList EscolhaTela::baloesMostrados() const { return emPreparo() ? loadout_->baloesMostrados() : baloes_->textos(); }
 
 BotaoTarvix* EscolhaTela::botaoConfirmar() const { return previa_->botao(); }
 
@@ -559,7 +563,7 @@ void EscolhaTela::aplicar()
         d.agoraMs = agora;
         loadout_->atualizar(d);
         aplicarLoadout(sala_.meuHeroi());
-        baloes_->definir(loadout_->findChild<ColunaTime*>()->cartoes());
+        baloes_->definir({}); // the standing figures carry their own bubbles
         return;
     }
 
@@ -676,6 +680,7 @@ void EscolhaTela::paintEvent(QPaintEvent*)
 
 void EscolhaTela::resizeEvent(QResizeEvent*)
 {
+    cenario_->setGeometry(rect());
     fundo_->setGeometry(rect());
     if (auto* raiz = findChild<QWidget*>(QStringLiteral("escolha-conteudo"), Qt::FindDirectChildrenOnly))
         raiz->setGeometry(rect());

@@ -18,6 +18,7 @@
 
 class AlvoToque;
 class BotaoTarvix;
+class CenarioMenu;
 class ColunaTime;
 class FaseLoadout;
 class FundoEscolha;
@@ -61,6 +62,7 @@ public:
     GradeHerois* grade() const { return grade_; }
     ColunaTime* colunaMinha() const { return minha_; }
     ColunaTime* colunaOutra() const { return outra_; }
+    CenarioMenu* cenario() const { return cenario_; }
     FaseLoadout* faseLoadout() const { return loadout_; }
     BotaoTarvix* botaoConfirmar() const;
     RotuloTarvix* titulo() const { return titulo_; }
@@ -97,6 +99,7 @@ private:
     Temporizador redesenho_;
     std::optional<ContextoSom> somAnterior_;
 
+    CenarioMenu* cenario_ = nullptr;
     FundoEscolha* fundo_ = nullptr;
     QStackedLayout* troca_ = nullptr;
     QWidget* selecao_ = nullptr;

@@ -4,6 +4,7 @@
 #include "sim/src/dados/herois.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/widgets/icones_papel.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -171,24 +172,7 @@ QColor corPapel(sim::Papel papel)
     return QColor::fromRgba(0xFF9DB3C6);
 }
 
-void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = r.center();
-    const double m = std::min(r.width(), r.height()) / 2;
-    QPainterPath losango;
-    losango.moveTo(c.x(), c.y() - m);
-    losango.lineTo(c.x() + m, c.y());
-    losango.lineTo(c.x(), c.y() + m);
-    losango.lineTo(c.x() - m, c.y());
-    losango.closeSubpath();
-    if (papel)
-        p.fillPath(losango, cor);
-    else
-        p.strokePath(losango, QPen(cor, std::max(1.0, m / 4)));
-    p.restore();
-}
+void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor) { pintarPapel(p, r, papel, cor); }
 
 std::optional<Json> falaRecente(const std::vector<Json>& chat, int slot, std::int64_t agoraMs)
 {

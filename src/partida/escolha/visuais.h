@@ -35,7 +35,7 @@ struct VidroPintor {
 QString nomeDoHeroi(const QString& heroi, const QString& lingua);
 // The colour of a role.
 QColor corPapel(sim::Papel papel);
-// A small role mark (a diamond in the role colour; a hollow one for no role).
+// The role glyph in a colour (the no-role figure for none).
 void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor);
 
 // The slot's latest chat message when it is at most 4500 ms old at `agoraMs`, else none.
