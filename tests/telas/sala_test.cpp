@@ -211,6 +211,7 @@ TEST_F(SalaTeste, EspectadoresNoPainelComTrocaDeTimeDoLider)
     for (LinhaTarvix* l : painel->findChildren<LinhaTarvix*>())
         linhas << l->titulo()->texto() + QStringLiteral(" · ") + (l->subtitulo() ? l->subtitulo()->texto() : QString());
     EXPECT_EQ(linhas, (QStringList { QStringLiteral("Eva · Aurora"), QStringLiteral("Kai · Umbra") }));
+    quadros(std::chrono::milliseconds(400)); // the panel's entrance
     foto("sala_observadores_pt");
     // The leader moves a spectator to the other team's view at once.
     ASSERT_TRUE(painel->findChild<AlvoToque*>(QStringLiteral("trocar-e2")));
