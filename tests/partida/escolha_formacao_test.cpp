@@ -8,6 +8,7 @@
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
+#include "tests/partida/apoio_escolha.h"
 
 #include "ui/kit/toque.h"
 
@@ -101,28 +102,13 @@ TEST(FormacaoLoadout, KitERecarga)
         EXPECT_EQ(textoRecarga(s), QLatin1String(texto)) << s;
 }
 
-class Formacao : public ::testing::Test {
+class Formacao : public JanelaEscolha {
 protected:
     void SetUp() override
     {
-        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
-        janela.setLocale(QLocale(QStringLiteral("pt_BR")));
-        Loadouts::i().esquecer();
-        Loadouts::i().carregado = true;
-        auto* l = new QVBoxLayout(&janela);
-        l->setContentsMargins(0, 0, 0, 0);
-        nav = new Navegador;
-        l->addWidget(nav);
-        fase = new FaseLoadout([](const Json&) {}, [](const QString&) {}, [] {}, &janela);
-        nav->empilhar(new Rota(QStringLiteral("base"), fase));
-        janela.resize(1280, 720);
-        janela.show();
+        prepararJanela([this] { return fase = new FaseLoadout([](const Json&) {}, [](const QString&) {}, [] {}, &janela); });
     }
-    void TearDown() override
-    {
-        QLocale::setDefault(linguaAntes);
-        Loadouts::i().esquecer();
-    }
+    void TearDown() override { restaurarJanela(); }
     FaseLoadout::Dados dados(const char* minhaSkin)
     {
         Json eu = membro(0, "Eu", "aegis");
@@ -138,10 +124,6 @@ protected:
         return d;
     }
 
-    const QLocale linguaAntes;
-    RelogioManualEscopo relogio;
-    QWidget janela;
-    Navegador* nav = nullptr;
     FaseLoadout* fase = nullptr;
 };
 

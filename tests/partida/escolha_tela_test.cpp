@@ -18,6 +18,7 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_partida_falso.h"
+#include "tests/partida/apoio_escolha.h"
 #include "tests/partida/apoio_treino.h"
 
 #include "ui/kit/botao.h"
@@ -55,31 +56,19 @@ Json rosterDez(const Json& eu)
     return r;
 }
 
-class EscolhaOnline : public ::testing::Test {
+class EscolhaOnline : public JanelaEscolha {
 protected:
     void SetUp() override
     {
         preCarregarOriginal = PartidaOnlineTela::preCarregar;
         PartidaOnlineTela::preCarregar = [](QString, Json, ProgressoCarga, std::optional<QString>) -> QCoro::Task<int> { co_return 1; };
-        // The screens speak Portuguese here, whatever the machine says.
-        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
-        janela.setLocale(QLocale(QStringLiteral("pt_BR")));
-        Loadouts::i().esquecer();
-        Loadouts::i().carregado = true;
-        auto* l = new QVBoxLayout(&janela);
-        l->setContentsMargins(0, 0, 0, 0);
-        nav = new Navegador;
-        l->addWidget(nav);
-        nav->empilhar(new Rota(QStringLiteral("base"), new QWidget));
-        janela.resize(1280, 720);
-        janela.show();
+        prepararJanela([] { return new QWidget; });
         TickerQuadros::de(&janela)->definirManual(true);
     }
     void TearDown() override
     {
-        QLocale::setDefault(linguaAntes);
+        restaurarJanela();
         PartidaOnlineTela::preCarregar = preCarregarOriginal;
-        Loadouts::i().esquecer();
     }
 
     EscolhaTela* abrir(ServidorPartidaFalso& servidor)
@@ -107,10 +96,6 @@ protected:
         ASSERT_TRUE(ate([&] { return *visto; }));
     }
 
-    const QLocale linguaAntes;
-    RelogioManualEscopo relogio;
-    QWidget janela;
-    Navegador* nav = nullptr;
     PartidaOnlineTela* rota_ = nullptr;
     decltype(PartidaOnlineTela::preCarregar) preCarregarOriginal;
 };
