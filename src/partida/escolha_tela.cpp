@@ -14,6 +14,7 @@
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/cenario_menu.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/icones.h"
@@ -334,6 +335,42 @@ private:
 
 // ---- Speech bubbles over the own cards, free to spill past them ----
 
+// The view that is leaving, fading out over the one that came.
+class VeuTroca : public QWidget {
+public:
+    explicit VeuTroca(QWidget* pai)
+        : QWidget(pai)
+    {
+        setObjectName(QStringLiteral("veu-troca"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void definir(QPixmap imagem, double opacidade)
+    {
+        imagem_ = std::move(imagem);
+        opacidade_ = opacidade;
+        update();
+    }
+    void definirOpacidade(double o)
+    {
+        opacidade_ = o;
+        update();
+    }
+    double opacidade() const { return opacidade_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setOpacity(std::clamp(opacidade_, 0.0, 1.0));
+        p.drawPixmap(rect(), imagem_);
+    }
+
+private:
+    QPixmap imagem_;
+    double opacidade_ = 1;
+};
+
 class CamadaBaloes : public QWidget {
 public:
     explicit CamadaBaloes(QWidget* pai)
@@ -509,6 +546,27 @@ void EscolhaTela::montar()
         enviar_, [this](const QString& f) { falar(f); }, sair_, this);
     troca_->addWidget(loadout_);
     baloes_ = new CamadaBaloes(this);
+    veu_ = new VeuTroca(this);
+    fade_ = new Animacao(this, std::chrono::milliseconds(220));
+    fade_->aoMudar = [this](double t) { veu_->definirOpacidade(1 - t); };
+    fade_->aoTerminar = [this] { veu_->hide(); };
+}
+
+void EscolhaTela::trocarVista(QWidget* alvo)
+{
+    QWidget* atual = troca_->currentWidget();
+    if (atual == alvo)
+        return;
+    // Cross-fade only where scene transitions animate; otherwise the switch is instant.
+    if (atual && isVisible() && animarTransicaoCenario(this)) {
+        veu_->setGeometry(atual->geometry().translated(atual->parentWidget()->mapTo(this, QPoint())));
+        veu_->definir(atual->grab(), 1);
+        veu_->show();
+        veu_->raise();
+        fade_->definirValor(0);
+        fade_->avancar();
+    }
+    troca_->setCurrentWidget(alvo);
 }
 
 int EscolhaTela::segundos() const
@@ -520,6 +578,8 @@ int EscolhaTela::segundos() const
 bool EscolhaTela::emPreparo() const { return sala_.preparo() && !sala_.meuHeroi().isEmpty(); }
 
 QStringList EscolhaTela::baloesMostrados() const { return emPreparo() ? loadout_->baloesMostrados() : baloes_->textos(); }
+
+QWidget* EscolhaTela::veuTroca() const { return veu_; }
 
 BotaoTarvix* EscolhaTela::botaoConfirmar() const { return previa_->botao(); }
 
@@ -545,7 +605,7 @@ void EscolhaTela::aplicar()
     const QString skin = eu ? json::qtexto(*eu, "skin") : QString();
     const QString previa = sala_.heroiPrevia(foco_);
     fundo_->definir(preparo ? sala_.meuHeroi() : previa, skin);
-    troca_->setCurrentWidget(preparo ? static_cast<QWidget*>(loadout_) : selecao_);
+    trocarVista(preparo ? static_cast<QWidget*>(loadout_) : selecao_);
     if (preparo) {
         FaseLoadout::Dados d;
         d.meuTime = sala_.time(true);

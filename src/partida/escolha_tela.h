@@ -17,6 +17,7 @@
 #include <vector>
 
 class AlvoToque;
+class Animacao;
 class BotaoTarvix;
 class CenarioMenu;
 class ColunaTime;
@@ -29,6 +30,7 @@ class PreviaHeroi;
 class RotuloTarvix;
 class QStackedLayout;
 class CamadaBaloes;
+class VeuTroca;
 enum class ContextoSom;
 
 class EscolhaTela : public QWidget {
@@ -69,6 +71,9 @@ public:
     RotuloTarvix* subtitulo() const { return subtitulo_; }
     Contagem* contagem() const { return contagem_; }
     LinhaBans* linhaBans() const { return bans_; }
+    // The leaving view while the switch between selection and loadout cross-fades (hidden
+    // otherwise).
+    QWidget* veuTroca() const;
     // The texts of the speech bubbles shown, in card order.
     QStringList baloesMostrados() const;
 
@@ -83,6 +88,7 @@ private:
     void montar();
     void aplicar(); // every view follows the current state and clock
     void aplicarLoadout(const QString& heroi);
+    void trocarVista(QWidget* alvo);
 
     SalaEscolha sala_;
     Enviar enviar_;
@@ -114,4 +120,6 @@ private:
     Contagem* contagem_ = nullptr;
     PreviaHeroi* previa_ = nullptr;
     CamadaBaloes* baloes_ = nullptr;
+    VeuTroca* veu_ = nullptr;
+    Animacao* fade_ = nullptr;
 };

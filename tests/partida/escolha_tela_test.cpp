@@ -21,6 +21,8 @@
 #include "tests/partida/apoio_escolha.h"
 #include "tests/partida/apoio_treino.h"
 
+#include "src/widgets/cenario_menu.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"
 
@@ -232,6 +234,31 @@ TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
     ASSERT_TRUE(ate([&] { return t.fase == QLatin1String("jogo"); }));
     Loadouts::i().esquecer();
     QLocale::setDefault(antes);
+}
+
+TEST_F(EscolhaOnline, LoadoutEntraEsmaecendoSoComTransicoes)
+{
+    Json sala { { "escolha", "livre" }, { "ate_ms", 30'000 }, { "roster", rosterDez(Json { { "heroi", "astrel" } }) } };
+    Json travada = sala;
+    travada["roster"][0]["travado"] = true;
+    for (const bool desligadas : { false, true }) {
+        definirAnimacoesDesligadas(desligadas);
+        auto* tela = new EscolhaTela(sala, 0, [](const Json&) {}, 0, {});
+        nav->empilhar(new Rota(QStringLiteral("escolha"), tela));
+        ate([] { return false; }, 20);
+        EXPECT_EQ(animarTransicaoCenario(tela), !desligadas);
+        tela->atualizar(travada, 0, {});
+        ASSERT_TRUE(tela->emPreparo());
+        EXPECT_TRUE(tela->faseLoadout()->isVisible());
+        EXPECT_EQ(tela->veuTroca()->isVisible(), !desligadas) << "the selection fades out over the loadout";
+        std::chrono::microseconds t(5'000'000);
+        for (int i = 0; i < 16; ++i) // 240 ms of frames
+            TickerQuadros::de(&janela)->quadro(t += std::chrono::microseconds(15'000));
+        EXPECT_FALSE(tela->veuTroca()->isVisible());
+        nav->desempilhar();
+        ate([] { return false; }, 20);
+    }
+    definirAnimacoesDesligadas(false);
 }
 
 TEST(EscolhaImagens, LivreDraftEAleatoria)
