@@ -107,6 +107,11 @@ protected:
     void SetUp() override
     {
         prepararJanela([this] { return fase = new FaseLoadout([](const Json&) {}, [](const QString&) {}, [] {}, &janela); });
+        // The hero-select screen's dark ground, so the picture reads as in the match.
+        QPalette p = janela.palette();
+        p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+        janela.setPalette(p);
+        janela.setAutoFillBackground(true);
     }
     void TearDown() override { restaurarJanela(); }
     FaseLoadout::Dados dados(const char* minhaSkin)
