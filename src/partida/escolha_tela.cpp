@@ -335,42 +335,6 @@ private:
 
 // ---- Speech bubbles over the own cards, free to spill past them ----
 
-// The view that is leaving, fading out over the one that came.
-class VeuTroca : public QWidget {
-public:
-    explicit VeuTroca(QWidget* pai)
-        : QWidget(pai)
-    {
-        setObjectName(QStringLiteral("veu-troca"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-    void definir(QPixmap imagem, double opacidade)
-    {
-        imagem_ = std::move(imagem);
-        opacidade_ = opacidade;
-        update();
-    }
-    void definirOpacidade(double o)
-    {
-        opacidade_ = o;
-        update();
-    }
-    double opacidade() const { return opacidade_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setOpacity(std::clamp(opacidade_, 0.0, 1.0));
-        p.drawPixmap(rect(), imagem_);
-    }
-
-private:
-    QPixmap imagem_;
-    double opacidade_ = 1;
-};
-
 class CamadaBaloes : public QWidget {
 public:
     explicit CamadaBaloes(QWidget* pai)
@@ -546,7 +510,7 @@ void EscolhaTela::montar()
         enviar_, [this](const QString& f) { falar(f); }, sair_, this);
     troca_->addWidget(loadout_);
     baloes_ = new CamadaBaloes(this);
-    veu_ = new VeuTroca(this);
+    veu_ = new VeuSaida(this);
     fade_ = new Animacao(this, std::chrono::milliseconds(220));
     fade_->aoMudar = [this](double t) { veu_->definirOpacidade(1 - t); };
     fade_->aoTerminar = [this] { veu_->hide(); };

@@ -30,7 +30,7 @@ class PreviaHeroi;
 class RotuloTarvix;
 class QStackedLayout;
 class CamadaBaloes;
-class VeuTroca;
+class VeuSaida;
 enum class ContextoSom;
 
 class EscolhaTela : public QWidget {
@@ -120,6 +120,6 @@ private:
     Contagem* contagem_ = nullptr;
     PreviaHeroi* previa_ = nullptr;
     CamadaBaloes* baloes_ = nullptr;
-    VeuTroca* veu_ = nullptr;
+    VeuSaida* veu_ = nullptr;
     Animacao* fade_ = nullptr;
 };

@@ -9,10 +9,12 @@
 #include "src/partida/escolha/coluna_time.h"
 #include "src/partida/escolha/fase_loadout.h"
 #include "src/partida/escolha/grade_herois.h"
+#include "src/partida/escolha/visuais.h"
 #include "src/partida/escolha_tela.h"
 #include "src/partida/fonte_online.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/treino_tela.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
@@ -259,6 +261,28 @@ TEST_F(EscolhaOnline, LoadoutEntraEsmaecendoSoComTransicoes)
         ate([] { return false; }, 20);
     }
     definirAnimacoesDesligadas(false);
+}
+
+TEST_F(EscolhaOnline, FundoTrocaDeHeroiEsmaecendo)
+{
+    Arte::definirAssets({ Arte::splashHeroi(QStringLiteral("astrel")), Arte::splashHeroi(QStringLiteral("bront")) });
+    for (const bool desligadas : { false, true }) {
+        definirAnimacoesDesligadas(desligadas);
+        auto* fundo = new FundoEscolha(QStringLiteral("astrel"), QString());
+        nav->empilhar(new Rota(QStringLiteral("fundo"), fundo));
+        ate([] { return false; }, 20);
+        fundo->definir(QStringLiteral("bront"), QString());
+        EXPECT_EQ(fundo->arte(), Arte::splashHeroi(QStringLiteral("bront")));
+        EXPECT_EQ(fundo->saida()->isVisible(), !desligadas);
+        std::chrono::microseconds t(5'000'000);
+        for (int i = 0; i < 12; ++i) // 180 ms of frames
+            TickerQuadros::de(&janela)->quadro(t += std::chrono::microseconds(15'000));
+        EXPECT_FALSE(fundo->saida()->isVisible());
+        nav->desempilhar();
+        ate([] { return false; }, 20);
+    }
+    definirAnimacoesDesligadas(false);
+    Arte::esquecer();
 }
 
 TEST(EscolhaImagens, LivreDraftEAleatoria)
