@@ -100,8 +100,16 @@ protected:
         ASSERT_TRUE(ate([&] { return *visto; }));
     }
 
+    // Runs `n` frames of 15 ms on the window's clock.
+    void quadros(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            TickerQuadros::de(&janela)->quadro(quadro_ += std::chrono::microseconds(15'000));
+    }
+
     PartidaOnlineTela* rota_ = nullptr;
     decltype(PartidaOnlineTela::preCarregar) preCarregarOriginal;
+    std::chrono::microseconds quadro_ { 5'000'000 };
 };
 
 } // namespace
@@ -253,9 +261,7 @@ TEST_F(EscolhaOnline, LoadoutEntraEsmaecendoSoComTransicoes)
         ASSERT_TRUE(tela->emPreparo());
         EXPECT_TRUE(tela->faseLoadout()->isVisible());
         EXPECT_EQ(tela->veuTroca()->isVisible(), !desligadas) << "the selection fades out over the loadout";
-        std::chrono::microseconds t(5'000'000);
-        for (int i = 0; i < 16; ++i) // 240 ms of frames
-            TickerQuadros::de(&janela)->quadro(t += std::chrono::microseconds(15'000));
+        quadros(16); // 240 ms
         EXPECT_FALSE(tela->veuTroca()->isVisible());
         nav->desempilhar();
         ate([] { return false; }, 20);
@@ -274,9 +280,7 @@ TEST_F(EscolhaOnline, FundoTrocaDeHeroiEsmaecendo)
         fundo->definir(QStringLiteral("bront"), QString());
         EXPECT_EQ(fundo->arte(), Arte::splashHeroi(QStringLiteral("bront")));
         EXPECT_EQ(fundo->saida()->isVisible(), !desligadas);
-        std::chrono::microseconds t(5'000'000);
-        for (int i = 0; i < 12; ++i) // 180 ms of frames
-            TickerQuadros::de(&janela)->quadro(t += std::chrono::microseconds(15'000));
+        quadros(12); // 180 ms
         EXPECT_FALSE(fundo->saida()->isVisible());
         nav->desempilhar();
         ate([] { return false; }, 20);
