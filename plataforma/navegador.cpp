@@ -82,6 +82,10 @@ Navegador::~Navegador()
     rotas_.clear();
     for (auto it = rotas.rbegin(); it != rotas.rend(); ++it)
         delete *it;
+    // Popped routes still awaiting deletion go now: their pages may unregister observers, and
+    // the observer list dies with this body.
+    for (Rota* r : findChildren<Rota*>(Qt::FindDirectChildrenOnly))
+        delete r;
 }
 
 Navegador* Navegador::de(const QWidget* w)

@@ -1,5 +1,6 @@
 // The hero-select screen's 250-ms tick on a 10-slot draft at 1280 x 720: the tick alone (every
-// view brought up to date), and the tick followed by painting the whole screen.
+// view brought up to date), and the tick followed by painting the whole screen; the same for the
+// loadout phase with its five standing figures.
 #include "plataforma/relogio.h"
 #include "src/partida/escolha_tela.h"
 #include "src/servicos/loadouts.h"
@@ -33,7 +34,18 @@ Json salaDraft()
         { "draft", { { "slots", { 0, 5 } }, { "acao", "pick" }, { "time", 0 }, { "total", 4 } } }, { "roster", std::move(roster) } };
 }
 
-void medir(benchmark::State& st, bool pintar)
+// The same roster once the own hero is locked: the loadout phase.
+Json salaLoadout()
+{
+    Json s = salaDraft();
+    s["escolha"] = "livre";
+    s.erase("draft");
+    s["roster"][0]["heroi"] = "aegis";
+    s["roster"][0]["travado"] = true;
+    return s;
+}
+
+void medir(benchmark::State& st, bool pintar, Json (*sala)() = salaDraft)
 {
     RelogioManualEscopo relogio;
     Loadouts::i().carregado = true;
@@ -41,7 +53,7 @@ void medir(benchmark::State& st, bool pintar)
     std::vector<Json> chat { Json { { "slot", 1 }, { "nome", "Jogador 1" }, { "em", agora }, { "frase", "vou_topo" } } };
     QWidget janela;
     auto* tela = new EscolhaTela(
-        salaDraft(), 0, [](const Json&) {}, agora, chat, {}, &janela);
+        sala(), 0, [](const Json&) {}, agora, chat, {}, &janela);
     janela.resize(1280, 720);
     tela->resize(1280, 720);
     janela.show();
@@ -57,7 +69,7 @@ void medir(benchmark::State& st, bool pintar)
         benchmark::DoNotOptimize(img.bits());
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count());
         if (tela->segundos() == 0)
-            tela->atualizar(salaDraft(), relogio.relogio.agoraMs(), chat);
+            tela->atualizar(sala(), relogio.relogio.agoraMs(), chat);
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
@@ -68,8 +80,12 @@ void medir(benchmark::State& st, bool pintar)
 
 void TickDraft(benchmark::State& st) { medir(st, false); }
 void TickDraftPintado(benchmark::State& st) { medir(st, true); }
+void TickLoadout(benchmark::State& st) { medir(st, false, salaLoadout); }
+void TickLoadoutPintado(benchmark::State& st) { medir(st, true, salaLoadout); }
 BENCHMARK(TickDraft)->Unit(benchmark::kMillisecond);
 BENCHMARK(TickDraftPintado)->Unit(benchmark::kMillisecond);
+BENCHMARK(TickLoadout)->Unit(benchmark::kMillisecond);
+BENCHMARK(TickLoadoutPintado)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,6 +13,8 @@
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/widgets/cenario_menu.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/icones.h"
@@ -435,11 +437,14 @@ EscolhaTela::~EscolhaTela()
 void EscolhaTela::montar()
 {
     const TP tp(TP::linguaDe(this));
+    // The living scenery at the back; it moves only while this page is on top.
+    cenario_ = new CenarioMenu(FundoEscolha::caminho(), 0.9, nullptr, true, this);
     fundo_ = new FundoEscolha(QString(), QString(), this);
     auto* raiz = new QWidget(this);
     raiz->setObjectName(QStringLiteral("escolha-conteudo"));
     troca_ = new QStackedLayout(raiz);
     fundo_->lower();
+    cenario_->lower();
 
     selecao_ = new QWidget;
     selecao_->setObjectName(QStringLiteral("selecao"));
@@ -505,6 +510,27 @@ void EscolhaTela::montar()
         enviar_, [this](const QString& f) { falar(f); }, sair_, this);
     troca_->addWidget(loadout_);
     baloes_ = new CamadaBaloes(this);
+    veu_ = new VeuSaida(this);
+    fade_ = new Animacao(this, std::chrono::milliseconds(220));
+    fade_->aoMudar = [this](double t) { veu_->definirOpacidade(1 - t); };
+    fade_->aoTerminar = [this] { veu_->hide(); };
+}
+
+void EscolhaTela::trocarVista(QWidget* alvo)
+{
+    QWidget* atual = troca_->currentWidget();
+    if (atual == alvo)
+        return;
+    // Cross-fade only where scene transitions animate; otherwise the switch is instant.
+    if (atual && isVisible() && animarTransicaoCenario(this)) {
+        veu_->setGeometry(atual->geometry().translated(atual->parentWidget()->mapTo(this, QPoint())));
+        veu_->definir(atual->grab(), 1);
+        veu_->show();
+        veu_->raise();
+        fade_->definirValor(0);
+        fade_->avancar();
+    }
+    troca_->setCurrentWidget(alvo);
 }
 
 int EscolhaTela::segundos() const
@@ -515,7 +541,9 @@ int EscolhaTela::segundos() const
 
 bool EscolhaTela::emPreparo() const { return sala_.preparo() && !sala_.meuHeroi().isEmpty(); }
 
-QStringList EscolhaTela::baloesMostrados() const { return baloes_->textos(); }
+QStringList EscolhaTela::baloesMostrados() const { return emPreparo() ? loadout_->baloesMostrados() : baloes_->textos(); }
+
+QWidget* EscolhaTela::veuTroca() const { return veu_; }
 
 BotaoTarvix* EscolhaTela::botaoConfirmar() const { return previa_->botao(); }
 
@@ -541,7 +569,7 @@ void EscolhaTela::aplicar()
     const QString skin = eu ? json::qtexto(*eu, "skin") : QString();
     const QString previa = sala_.heroiPrevia(foco_);
     fundo_->definir(preparo ? sala_.meuHeroi() : previa, skin);
-    troca_->setCurrentWidget(preparo ? static_cast<QWidget*>(loadout_) : selecao_);
+    trocarVista(preparo ? static_cast<QWidget*>(loadout_) : selecao_);
     if (preparo) {
         FaseLoadout::Dados d;
         d.meuTime = sala_.time(true);
@@ -559,7 +587,7 @@ void EscolhaTela::aplicar()
         d.agoraMs = agora;
         loadout_->atualizar(d);
         aplicarLoadout(sala_.meuHeroi());
-        baloes_->definir(loadout_->findChild<ColunaTime*>()->cartoes());
+        baloes_->definir({}); // the standing figures carry their own bubbles
         return;
     }
 
@@ -676,6 +704,7 @@ void EscolhaTela::paintEvent(QPaintEvent*)
 
 void EscolhaTela::resizeEvent(QResizeEvent*)
 {
+    cenario_->setGeometry(rect());
     fundo_->setGeometry(rect());
     if (auto* raiz = findChild<QWidget*>(QStringLiteral("escolha-conteudo"), Qt::FindDirectChildrenOnly))
         raiz->setGeometry(rect());

@@ -17,7 +17,9 @@
 #include <vector>
 
 class AlvoToque;
+class Animacao;
 class BotaoTarvix;
+class CenarioMenu;
 class ColunaTime;
 class FaseLoadout;
 class FundoEscolha;
@@ -28,6 +30,7 @@ class PreviaHeroi;
 class RotuloTarvix;
 class QStackedLayout;
 class CamadaBaloes;
+class VeuSaida;
 enum class ContextoSom;
 
 class EscolhaTela : public QWidget {
@@ -61,12 +64,16 @@ public:
     GradeHerois* grade() const { return grade_; }
     ColunaTime* colunaMinha() const { return minha_; }
     ColunaTime* colunaOutra() const { return outra_; }
+    CenarioMenu* cenario() const { return cenario_; }
     FaseLoadout* faseLoadout() const { return loadout_; }
     BotaoTarvix* botaoConfirmar() const;
     RotuloTarvix* titulo() const { return titulo_; }
     RotuloTarvix* subtitulo() const { return subtitulo_; }
     Contagem* contagem() const { return contagem_; }
     LinhaBans* linhaBans() const { return bans_; }
+    // The leaving view while the switch between selection and loadout cross-fades (hidden
+    // otherwise).
+    QWidget* veuTroca() const;
     // The texts of the speech bubbles shown, in card order.
     QStringList baloesMostrados() const;
 
@@ -81,6 +88,7 @@ private:
     void montar();
     void aplicar(); // every view follows the current state and clock
     void aplicarLoadout(const QString& heroi);
+    void trocarVista(QWidget* alvo);
 
     SalaEscolha sala_;
     Enviar enviar_;
@@ -97,6 +105,7 @@ private:
     Temporizador redesenho_;
     std::optional<ContextoSom> somAnterior_;
 
+    CenarioMenu* cenario_ = nullptr;
     FundoEscolha* fundo_ = nullptr;
     QStackedLayout* troca_ = nullptr;
     QWidget* selecao_ = nullptr;
@@ -111,4 +120,6 @@ private:
     Contagem* contagem_ = nullptr;
     PreviaHeroi* previa_ = nullptr;
     CamadaBaloes* baloes_ = nullptr;
+    VeuSaida* veu_ = nullptr;
+    Animacao* fade_ = nullptr;
 };

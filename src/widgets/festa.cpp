@@ -3,6 +3,7 @@
 #include "src/l10n/textos.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/widgets/recompensas.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
@@ -13,8 +14,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -41,26 +44,25 @@ std::optional<double> quantia(const Json& carteira, const char* moeda)
     return v;
 }
 
-// The rewards as chips; stands in for the shared rewards list until it joins this module.
-QWidget* chipsRecompensas(const Json& recompensas, const Textos& tx)
+// The shared reward list, centred; it scrolls once the chips outgrow the panel.
+QWidget* listaFesta(const Json& recompensas, const Textos& tx)
 {
-    auto* w = new QWidget;
-    auto* fluxo = new QHBoxLayout(w);
-    fluxo->setContentsMargins(0, 0, 0, 0);
-    fluxo->setSpacing(8);
-    fluxo->addStretch();
-    for (const Json& r : recompensas) {
-        if (!r.is_object())
-            continue;
-        const QString id = r.contains("id") && r["id"].is_string() ? QString::fromStdString(r["id"].get<std::string>()) : QString();
-        const QString tipo = r.contains("tipo") && r["tipo"].is_string() ? QString::fromStdString(r["tipo"].get<std::string>()) : QString();
-        const double qtd = r.contains("qtd") && r["qtd"].is_number() ? r["qtd"].get<double>() : 1;
-        const QString nome = id.isEmpty() ? tipo : id;
-        fluxo->addWidget(new RotuloTarvix(tx.n(std::isfinite(qtd) ? qtd : 1) + QStringLiteral("× ") + nome, corpoEstilo(14, { .peso = 700 })));
-    }
-    fluxo->addStretch();
-    w->setObjectName(QStringLiteral("festa-recompensas"));
-    return w;
+    auto* dentro = new QWidget;
+    auto* h = new QHBoxLayout(dentro);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch();
+    h->addWidget(new ListaRecompensas(recompensas, 30, false, tx.lingua));
+    h->addStretch();
+    auto* rolagem = new QScrollArea;
+    rolagem->setObjectName(QStringLiteral("festa-recompensas"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
+    rolagem->setWidget(dentro);
+    rolagem->setMaximumHeight(260);
+    rolagem->setMinimumHeight(std::min(260, dentro->sizeHint().height()));
+    return rolagem;
 }
 
 QWidget* linhaCarteira(const LinhaCarteira& l, const Textos& tx)
@@ -107,7 +109,7 @@ QWidget* conteudoFesta(const Json& recompensas, const QString& titulo, const Jso
         nada->setObjectName(QStringLiteral("festa-nada"));
         v->addWidget(nada);
     } else {
-        v->addWidget(chipsRecompensas(recompensas, tx));
+        v->addWidget(listaFesta(recompensas, tx));
     }
 
     const QList<LinhaCarteira> linhas = linhasCarteira(antes, depois);
@@ -193,5 +195,7 @@ QCoro::Task<> mostrarFesta(QWidget* contexto, Json recompensas, QString titulo, 
 {
     Som::festa();
     const Textos tx = Textos::de(contexto);
-    co_await abrirPainel(contexto, [&] { return conteudoFesta(recompensas, titulo, antes, depois, tx); }, { .largura = 480 });
+    // The panel task is named first: a lambda inside the awaited expression is destroyed twice.
+    auto painel = abrirPainel(contexto, [&] { return conteudoFesta(recompensas, titulo, antes, depois, tx); }, { .largura = 480 });
+    co_await std::move(painel);
 }

@@ -18,6 +18,7 @@
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QVBoxLayout>
@@ -97,6 +98,44 @@ QColor corPresenca(const Json& m)
     if (p == QLatin1String("ausente"))
         return QColor::fromRgba(0xFFD9A441);
     return QColor::fromRgba(0xFF9DB3C6);
+}
+
+QString rotuloPresenca(const Textos& tx, const Json& m) { return tx.t(QStringLiteral("presenca_") + presencaDe(m)); }
+
+namespace {
+
+class BolinhaPresenca : public QWidget {
+public:
+    explicit BolinhaPresenca(QColor cor)
+        : cor_(cor)
+    {
+        setObjectName(QStringLiteral("bolinha-presenca"));
+        setFixedSize(10, 10);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const QColor& cor() const { return cor_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor::fromRgba(0xFF060D16), 1.5));
+        p.setBrush(cor_);
+        p.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+
+private:
+    QColor cor_;
+};
+
+} // namespace
+
+QWidget* bolinhaPresenca(const Json& m)
+{
+    if (presencaDe(m) == QLatin1String("offline"))
+        return nullptr;
+    return new BolinhaPresenca(corPresenca(m));
 }
 
 Observavel<int>& salasAbertas()

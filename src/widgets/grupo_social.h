@@ -23,6 +23,10 @@ class Textos;
 // "online", "procurando", "em_partida", "ausente" or "offline" of a friend or member map.
 QString presencaDe(const Json& m);
 QColor corPresenca(const Json& m);
+// The presence's text in the texts' language.
+QString rotuloPresenca(const Textos& tx, const Json& m);
+// A 10 x 10 dot in the presence colour with a dark edge; null for "offline".
+QWidget* bolinhaPresenca(const Json& m);
 
 // Match rooms open now; while above 0 the invitation operations open no room.
 Observavel<int>& salasAbertas();

@@ -7,6 +7,7 @@
 #include "src/partida/textos_partida.h"
 #include "src/servicos/loadouts.h"
 #include "tests/apoio/esperar.h"
+#include "tests/partida/apoio_escolha.h"
 
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
@@ -22,29 +23,16 @@
 
 namespace {
 
-class Loadout : public ::testing::Test {
+class Loadout : public JanelaEscolha {
 protected:
     void SetUp() override
     {
-        // The screens speak Portuguese here, whatever the machine says.
-        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
-        janela.setLocale(QLocale(QStringLiteral("pt_BR")));
-        Loadouts::i().esquecer();
-        Loadouts::i().carregado = true;
         Loadouts::postar = nullptr;
-        auto* l = new QVBoxLayout(&janela);
-        l->setContentsMargins(0, 0, 0, 0);
-        nav = new Navegador;
-        l->addWidget(nav);
-        fase = new FaseLoadout([this](const Json& m) { enviadas.push_back(m); }, [](const QString&) {}, {});
-        nav->empilhar(new Rota(QStringLiteral("base"), fase));
-        janela.resize(1280, 720);
-        janela.show();
+        prepararJanela([this] { return fase = new FaseLoadout([this](const Json& m) { enviadas.push_back(m); }, [](const QString&) {}, {}); });
     }
     void TearDown() override
     {
-        QLocale::setDefault(linguaAntes);
-        Loadouts::i().esquecer();
+        restaurarJanela();
         Loadouts::postar = nullptr;
     }
 
@@ -88,10 +76,6 @@ protected:
         Loadouts::i().herois.emplace_back(QString::fromLatin1(heroi), l);
     }
 
-    const QLocale linguaAntes;
-    RelogioManualEscopo relogio;
-    QWidget janela;
-    Navegador* nav = nullptr;
     FaseLoadout* fase = nullptr;
     std::vector<Json> enviadas;
 };

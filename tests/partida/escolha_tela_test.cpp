@@ -9,17 +9,22 @@
 #include "src/partida/escolha/coluna_time.h"
 #include "src/partida/escolha/fase_loadout.h"
 #include "src/partida/escolha/grade_herois.h"
+#include "src/partida/escolha/visuais.h"
 #include "src/partida/escolha_tela.h"
 #include "src/partida/fonte_online.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/treino_tela.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_partida_falso.h"
+#include "tests/partida/apoio_escolha.h"
 #include "tests/partida/apoio_treino.h"
 
+#include "src/widgets/cenario_menu.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"
 
@@ -55,31 +60,19 @@ Json rosterDez(const Json& eu)
     return r;
 }
 
-class EscolhaOnline : public ::testing::Test {
+class EscolhaOnline : public JanelaEscolha {
 protected:
     void SetUp() override
     {
         preCarregarOriginal = PartidaOnlineTela::preCarregar;
         PartidaOnlineTela::preCarregar = [](QString, Json, ProgressoCarga, std::optional<QString>) -> QCoro::Task<int> { co_return 1; };
-        // The screens speak Portuguese here, whatever the machine says.
-        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
-        janela.setLocale(QLocale(QStringLiteral("pt_BR")));
-        Loadouts::i().esquecer();
-        Loadouts::i().carregado = true;
-        auto* l = new QVBoxLayout(&janela);
-        l->setContentsMargins(0, 0, 0, 0);
-        nav = new Navegador;
-        l->addWidget(nav);
-        nav->empilhar(new Rota(QStringLiteral("base"), new QWidget));
-        janela.resize(1280, 720);
-        janela.show();
+        prepararJanela([] { return new QWidget; });
         TickerQuadros::de(&janela)->definirManual(true);
     }
     void TearDown() override
     {
-        QLocale::setDefault(linguaAntes);
+        restaurarJanela();
         PartidaOnlineTela::preCarregar = preCarregarOriginal;
-        Loadouts::i().esquecer();
     }
 
     EscolhaTela* abrir(ServidorPartidaFalso& servidor)
@@ -107,12 +100,16 @@ protected:
         ASSERT_TRUE(ate([&] { return *visto; }));
     }
 
-    const QLocale linguaAntes;
-    RelogioManualEscopo relogio;
-    QWidget janela;
-    Navegador* nav = nullptr;
+    // Runs `n` frames of 15 ms on the window's clock.
+    void quadros(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            TickerQuadros::de(&janela)->quadro(quadro_ += std::chrono::microseconds(15'000));
+    }
+
     PartidaOnlineTela* rota_ = nullptr;
     decltype(PartidaOnlineTela::preCarregar) preCarregarOriginal;
+    std::chrono::microseconds quadro_ { 5'000'000 };
 };
 
 } // namespace
@@ -247,6 +244,49 @@ TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
     ASSERT_TRUE(ate([&] { return t.fase == QLatin1String("jogo"); }));
     Loadouts::i().esquecer();
     QLocale::setDefault(antes);
+}
+
+TEST_F(EscolhaOnline, LoadoutEntraEsmaecendoSoComTransicoes)
+{
+    Json sala { { "escolha", "livre" }, { "ate_ms", 30'000 }, { "roster", rosterDez(Json { { "heroi", "astrel" } }) } };
+    Json travada = sala;
+    travada["roster"][0]["travado"] = true;
+    for (const bool desligadas : { false, true }) {
+        definirAnimacoesDesligadas(desligadas);
+        auto* tela = new EscolhaTela(sala, 0, [](const Json&) {}, 0, {});
+        nav->empilhar(new Rota(QStringLiteral("escolha"), tela));
+        ate([] { return false; }, 20);
+        EXPECT_EQ(animarTransicaoCenario(tela), !desligadas);
+        tela->atualizar(travada, 0, {});
+        ASSERT_TRUE(tela->emPreparo());
+        EXPECT_TRUE(tela->faseLoadout()->isVisible());
+        EXPECT_EQ(tela->veuTroca()->isVisible(), !desligadas) << "the selection fades out over the loadout";
+        quadros(16); // 240 ms
+        EXPECT_FALSE(tela->veuTroca()->isVisible());
+        nav->desempilhar();
+        ate([] { return false; }, 20);
+    }
+    definirAnimacoesDesligadas(false);
+}
+
+TEST_F(EscolhaOnline, FundoTrocaDeHeroiEsmaecendo)
+{
+    Arte::definirAssets({ Arte::splashHeroi(QStringLiteral("astrel")), Arte::splashHeroi(QStringLiteral("bront")) });
+    for (const bool desligadas : { false, true }) {
+        definirAnimacoesDesligadas(desligadas);
+        auto* fundo = new FundoEscolha(QStringLiteral("astrel"), QString());
+        nav->empilhar(new Rota(QStringLiteral("fundo"), fundo));
+        ate([] { return false; }, 20);
+        fundo->definir(QStringLiteral("bront"), QString());
+        EXPECT_EQ(fundo->arte(), Arte::splashHeroi(QStringLiteral("bront")));
+        EXPECT_EQ(fundo->saida()->isVisible(), !desligadas);
+        quadros(12); // 180 ms
+        EXPECT_FALSE(fundo->saida()->isVisible());
+        nav->desempilhar();
+        ate([] { return false; }, 20);
+    }
+    definirAnimacoesDesligadas(false);
+    Arte::esquecer();
 }
 
 TEST(EscolhaImagens, LivreDraftEAleatoria)

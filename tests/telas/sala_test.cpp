@@ -8,6 +8,7 @@
 #include "tests/telas/apoio_salas.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/formularios.h"
 #include "ui/kit/toque.h"
 
 #include <QApplication>
@@ -194,6 +195,29 @@ TEST_F(SalaTeste, ConviteOfereceSoAmigosForaDaSala)
     ASSERT_TRUE(ate([&] { return fim; }));
     ASSERT_EQ(pedidos("POST", "/sala/convidar"), 1);
     EXPECT_EQ(srv.pedidosPara("POST", "/sala/convidar")[0].json(), (Json { { "id", "42" }, { "tipo", "espectador" }, { "time", 0 } }));
+}
+
+TEST_F(SalaTeste, EspectadoresNoPainelComTrocaDeTimeDoLider)
+{
+    responderSala(salaCom({ membro("j1", "Aurora", 0), membro("e1", "Eva", 0, "espectador"), membro("e2", "Kai", 1, "espectador") }));
+    srv.responder("POST", "/sala/time", ServidorHttpFalso::json(200, Json::object()));
+    auto* s = abrirSala();
+    ASSERT_TRUE(ate([&] { return s->lider(); }));
+    bool fim = false;
+    auto t = marcarFimSalas(s->verObservadores(), &fim);
+    ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<QWidget*>(QStringLiteral("painel-observadores")); }));
+    QWidget* painel = topo()->findChild<QWidget*>(QStringLiteral("painel-observadores"));
+    QStringList linhas;
+    for (LinhaTarvix* l : painel->findChildren<LinhaTarvix*>())
+        linhas << l->titulo()->texto() + QStringLiteral(" · ") + (l->subtitulo() ? l->subtitulo()->texto() : QString());
+    EXPECT_EQ(linhas, (QStringList { QStringLiteral("Eva · Aurora"), QStringLiteral("Kai · Umbra") }));
+    quadros(std::chrono::milliseconds(400)); // the panel's entrance
+    foto("sala_observadores_pt");
+    // The leader moves a spectator to the other team's view at once.
+    ASSERT_TRUE(painel->findChild<AlvoToque*>(QStringLiteral("trocar-e2")));
+    painel->findChild<AlvoToque*>(QStringLiteral("trocar-e2"))->tocar();
+    ASSERT_TRUE(ate([&] { return fim && pedidos("POST", "/sala/time") == 1; }));
+    EXPECT_EQ(srv.pedidosPara("POST", "/sala/time")[0].json(), (Json { { "id", "e2" }, { "time", 0 } }));
 }
 
 TEST_F(SalaTeste, SegueAFilaDaSalaSoComoJogador)

@@ -227,6 +227,7 @@ TEST_F(AceitarPartida, Imagem)
     girar();
     ASSERT_TRUE(painel());
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("aceitar_partida_pt"));
+    salvarPngTeste(nav.grab().toImage(), QStringLiteral("telas"), QStringLiteral("aceitar-partida-pt"));
 }
 
 } // namespace

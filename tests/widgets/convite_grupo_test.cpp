@@ -87,6 +87,7 @@ TEST_F(CartaoConvite, DepoisMostraOProximoEQuandoSeEsconde)
     EXPECT_GE(cartao->height(), achar<BotaoTarvix>("convite-depois")->geometry().bottom()) << cartao->height();
     EXPECT_TRUE(achar<RotuloTarvix>("convite-texto")->texto().startsWith(QStringLiteral("Bia")));
     salvarPngTeste(raiz.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("cartao_convite_pt"));
+    salvarPngTeste(raiz.grab().toImage(), QStringLiteral("telas"), QStringLiteral("cartao-convite-pt"));
 
     // "Later" on a numeric id matches it as text; the next invitation shows at once.
     QTest::mouseClick(achar<BotaoTarvix>("convite-depois"), Qt::LeftButton);

@@ -4,14 +4,18 @@
 #include "sim/src/dados/itens.h"
 #include "src/l10n/textos.h"
 #include "src/partida/escolha/coluna_time.h"
+#include "src/partida/escolha/formacao_loadout.h"
 #include "src/partida/escolha/sala_escolha.h"
 #include "src/partida/escolha/visuais.h"
 #include "src/partida/textos_partida.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
+#include "src/servicos/widgets_arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
@@ -22,6 +26,57 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+
+// An icon whose key may change; the picture is only rebuilt when it does. `vazio` draws the
+// empty square of a missing item.
+class IconeTrocavel : public QWidget {
+public:
+    IconeTrocavel(double tamanho, bool vazio)
+        : tamanho_(tamanho)
+        , vazio_(vazio)
+    {
+        setFixedSize(int(std::ceil(tamanho)), int(std::ceil(tamanho)));
+    }
+    void definir(const QString& caminho, const QString& texto, const QColor& cor)
+    {
+        if (icone_ && caminho == caminho_ && texto == texto_ && cor == cor_)
+            return;
+        caminho_ = caminho;
+        texto_ = texto;
+        cor_ = cor;
+        delete icone_;
+        icone_ = new IconeQuadrado(caminho, texto, cor, tamanho_, false, this);
+        icone_->setGeometry(rect());
+        icone_->show();
+        update();
+    }
+    void limpar()
+    {
+        delete icone_;
+        icone_ = nullptr;
+        caminho_.clear();
+        update();
+    }
+    const QString& caminho() const { return caminho_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (icone_ || !vazio_)
+            return;
+        QPainter p(this);
+        p.setPen(QPen(QColor::fromRgba(0xFF2A4A68), 1));
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    double tamanho_;
+    bool vazio_;
+    QString caminho_, texto_;
+    QColor cor_;
+    QWidget* icone_ = nullptr;
+};
 
 namespace {
 
@@ -42,27 +97,40 @@ std::optional<QString> textoNaoVazio(const Json* e, const char* k)
     return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
 }
 
-// One selector of the strip: caption over the chosen name.
+// One selector of the strip: caption, icon, chosen name.
 class Seletor : public ToqueTarvix {
 public:
-    Seletor(RotuloTarvix* legenda, RotuloTarvix* nome, std::function<void()> aoTocar)
-        : ToqueTarvix({ .filho = coluna(legenda, nome), .aoTocar = std::move(aoTocar), .tamanhoMinimo = 44 })
+    Seletor(RotuloTarvix* legenda, QWidget* icone, RotuloTarvix* nome, std::function<void()> aoTocar)
+        : ToqueTarvix({ .filho = coluna(legenda, icone, nome), .aoTocar = std::move(aoTocar), .tamanhoMinimo = 44 })
     {
-        setFixedWidth(96);
+        setFixedWidth(66);
     }
 
 private:
-    static QWidget* coluna(RotuloTarvix* legenda, RotuloTarvix* nome)
+    static QWidget* coluna(RotuloTarvix* legenda, QWidget* icone, RotuloTarvix* nome)
     {
         auto* w = new QWidget;
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(3);
         l->addWidget(legenda);
+        l->addWidget(icone, 0, Qt::AlignHCenter);
         l->addWidget(nome);
         return w;
     }
 };
+
+// The strip's glass frame.
+class PainelLoadout : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        VidroPintor { .cor = ciano, .chanfro = 8, .opacidade = 0.78 }.pintar(p, QRectF(rect()));
+    }
+};
+
+QString letra(const QString& t) { return t.isEmpty() ? QStringLiteral("?") : t.left(1).toUpper(); }
 
 // An option list in a panel: gives the chosen id, or none when dismissed.
 QCoro::Task<std::optional<QString>> lista(QWidget* contexto, QString titulo, std::vector<std::tuple<QString, QString, QString, bool>> opcoes,
@@ -110,8 +178,8 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     const TP tp(TP::linguaDe(pai));
     QPointer<FaseLoadout> eu(this);
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(8, 6, 8, 6);
-    col->setSpacing(6);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
 
     auto* topo = new QWidget;
     topo->setFixedHeight(52);
@@ -161,47 +229,112 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     lt->addWidget(botaoPronto_);
     col->addWidget(topo);
 
-    auto* meio = new QHBoxLayout;
-    time_ = new ColunaTime(true, falar_, this);
-    time_->setFixedWidth(210);
-    meio->addWidget(time_);
-    meio->addStretch(1);
-    col->addLayout(meio, 1);
+    // The own team standing, the player in the middle; the box's width follows the count.
+    auto* area = new QHBoxLayout;
+    area->setContentsMargins(0, 0, 0, 0);
+    area->addStretch(1);
+    caixaFormacao_ = new QWidget;
+    caixaFormacao_->setObjectName(QStringLiteral("formacao-loadout"));
+    auto* lf = new QHBoxLayout(caixaFormacao_);
+    lf->setContentsMargins(12, 0, 12, 0);
+    lf->setSpacing(0);
+    area->addWidget(caixaFormacao_);
+    area->addStretch(1);
+    col->addLayout(area, 1);
 
-    // The strip: build set, spell (or fourth action), resonance.
-    auto* faixa = new QHBoxLayout;
-    faixa->addStretch(1);
-    const auto legenda = [](const QString& t) { return new RotuloTarvix(maiusculas(t), tituloEstilo(9, { .cor = cinza }), { .maxLinhas = 1, .encolher = true }); };
-    const auto nome = [] { return new RotuloTarvix(QString(), corpoEstilo(10, { .cor = QColor::fromRgba(0xFFEAF6FF), .peso = 800 }), { .maxLinhas = 1, .encolher = true }); };
-    conjunto_ = nome();
-    auto* selConjunto = new Seletor(legenda(tx.t(QStringLiteral("es_conjunto"))), conjunto_, [eu] {
-        if (eu) {
-            auto t = abrirConjuntos(eu);
-            Q_UNUSED(t);
-        }
+    // The bottom band: the skill row at the left, the strip (build set, spell or fourth action,
+    // resonance) at the right.
+    faixa_ = new QWidget;
+    faixa_->setObjectName(QStringLiteral("faixa-loadout"));
+    auto* lb = new QHBoxLayout(faixa_);
+    lb->setContentsMargins(10, 6, 10, 8);
+    lb->setSpacing(0);
+    auto* colHab = new QVBoxLayout;
+    colHab->setSpacing(4);
+    colHab->addStretch(1);
+    colHab->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("habilidades"))), tituloEstilo(10, { .cor = cinza, .espaco = 1.0 }), { .maxLinhas = 1 }));
+    habilidades_ = new LinhaHabilidades([eu](const QString& k) {
+        if (eu)
+            eu->tocarHabilidade(k);
     });
+    colHab->addWidget(habilidades_, 0, Qt::AlignLeft);
+    lb->addLayout(colHab, 1);
+    lb->addSpacing(12);
+    auto* painel = new PainelLoadout;
+    auto* faixa = new QHBoxLayout(painel);
+    faixa->setContentsMargins(8, 5, 8, 5);
+    faixa->setSpacing(0);
+    const auto legenda = [](const QString& t, double tamanho, double espaco) {
+        return new RotuloTarvix(maiusculas(t), tituloEstilo(tamanho, { .cor = cinza, .espaco = espaco }), { .maxLinhas = 1, .encolher = true });
+    };
+    const auto nome = [] { return new RotuloTarvix(QString(), corpoEstilo(10, { .cor = QColor::fromRgba(0xFFEAF6FF), .peso = 800 }), { .alinhamento = Qt::AlignHCenter, .maxLinhas = 1, .encolher = true }); };
+    // Build-set block: caption, set name with its arrow, the six item squares.
+    auto* bloco = new QWidget;
+    auto* lbloco = new QVBoxLayout(bloco);
+    lbloco->setContentsMargins(0, 0, 0, 0);
+    lbloco->setSpacing(0);
+    lbloco->addWidget(legenda(tx.t(QStringLiteral("es_conjunto")), 10, 1.0));
+    auto* linhaNome = new QHBoxLayout;
+    linhaNome->setSpacing(2);
+    conjunto_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = QColor::fromRgba(0xFFEAF6FF), .peso = 800 }), { .maxLinhas = 1 });
+    linhaNome->addWidget(conjunto_, 1);
+    linhaNome->addWidget(new IconeTarvix(Gx::baixo, 14, ciano));
+    lbloco->addLayout(linhaNome);
+    lbloco->addSpacing(3);
+    auto* linhaItens = new QHBoxLayout;
+    linhaItens->setSpacing(1.5);
+    for (IconeTrocavel*& q : itens_) {
+        q = new IconeTrocavel(17, true);
+        linhaItens->addWidget(q);
+    }
+    linhaItens->addStretch(1);
+    lbloco->addLayout(linhaItens);
+    auto* selConjunto = new ToqueTarvix({ .filho = bloco, .aoTocar = [eu] {
+                                             if (eu) {
+                                                 auto t = abrirConjuntos(eu);
+                                                 Q_UNUSED(t);
+                                             }
+                                         },
+        .tamanhoMinimo = 44 });
+    selConjunto->setFixedWidth(112);
     selConjunto->setObjectName(QStringLiteral("conjunto-loadout"));
+    seletorConjunto_ = selConjunto;
     faixa->addWidget(selConjunto);
-    legendaCentelha_ = legenda(tx.t(QStringLiteral("centelha")));
+    faixa->addSpacing(6);
+    legendaCentelha_ = legenda(tx.t(QStringLiteral("centelha")), 9, 0);
     centelha_ = nome();
-    auto* selCentelha = new Seletor(legendaCentelha_, centelha_, [eu] {
+    iconeCentelha_ = new IconeTrocavel(38, false);
+    auto* selCentelha = new Seletor(legendaCentelha_, iconeCentelha_, centelha_, [eu] {
         if (eu) {
             auto t = abrirCentelhas(eu);
             Q_UNUSED(t);
         }
     });
     selCentelha->setObjectName(QStringLiteral("seletor-centelha"));
+    seletorCentelha_ = selCentelha;
     faixa->addWidget(selCentelha);
     ressonancia_ = nome();
-    auto* selRess = new Seletor(legenda(tx.t(QStringLiteral("ressonancia"))), ressonancia_, [eu] {
+    iconeRessonancia_ = new IconeTrocavel(38, false);
+    auto* selRess = new Seletor(legenda(tx.t(QStringLiteral("ressonancia")), 9, 0), iconeRessonancia_, ressonancia_, [eu] {
         if (eu) {
             auto t = abrirRessonancias(eu);
             Q_UNUSED(t);
         }
     });
     selRess->setObjectName(QStringLiteral("seletor-ressonancia"));
+    seletorRessonancia_ = selRess;
     faixa->addWidget(selRess);
-    col->addLayout(faixa);
+    lb->addWidget(painel, 0, Qt::AlignBottom);
+    col->addWidget(faixa_);
+
+    dica_ = new CartaoDica(
+        [eu] {
+            if (eu && eu->habilidade_)
+                eu->tocarHabilidade(*eu->habilidade_);
+        },
+        this);
+    dica_->hide();
+
     // Saved sets may change while the phase is shown.
     Loadouts::i().observar(this, [this] { reconstruir(); });
 }
@@ -337,16 +470,85 @@ void FaseLoadout::reconstruir()
     ressonancia_->definirTexto(qs(r.nome.em(lingua)));
     ressonancia_->setToolTip(qs(r.nome.em(lingua)) + (t ? QStringLiteral(" · ") + qs(t->nome.em(lingua)) : QString()));
 
-    ColunaTime::Dados c;
-    c.entradas = d_.meuTime;
-    c.meuSlot = d_.slot;
-    c.segundos = d_.segundos;
-    c.modo = QStringLiteral("preparo");
-    c.chat = d_.chat;
-    c.agoraMs = d_.agoraMs;
-    if (const Json* e = eu())
-        c.meuTime = timeDe(*e);
-    time_->atualizar(c);
+    // The strip's pictures and labels.
+    const ConjuntoLoadout uso = Loadouts::i().emUso(h);
+    for (std::size_t i = 0; i < itens_.size(); ++i) {
+        const sim::ItemDef* item = i < std::size_t(uso.itens.size()) ? sim::itemPorId(uso.itens[int(i)].toStdString()) : nullptr;
+        if (item)
+            itens_[i]->definir(Arte::item(uso.itens[int(i)]), letra(qs(item->nome.em(lingua))), ouro);
+        else
+            itens_[i]->limpar();
+    }
+    seletorConjunto_->definirSemantica(tx.t(QStringLiteral("es_conjunto")) + QStringLiteral(": ") + conjunto_->texto());
+    if (mostraTerceiraSkill())
+        iconeCentelha_->definir(Arte::skill(qs(h.id), QStringLiteral("s3")), letra(centelha_->texto()), ciano);
+    else
+        iconeCentelha_->definir(Arte::centelha(centelhaMostrada()), letra(centelha_->texto()), ciano);
+    seletorCentelha_->definirSemantica(legendaCentelha_->texto() + QStringLiteral(": ") + centelha_->texto());
+    definirDicaTexto(seletorCentelha_, legendaCentelha_->texto() + QStringLiteral(": ") + centelha_->texto());
+    iconeRessonancia_->definir(Arte::ressonancia(qs(r.id)), letra(ressonancia_->texto()), QColor::fromRgba(0xFFB68CFF));
+    const QString rotuloRess = tx.t(QStringLiteral("ressonancia")) + QStringLiteral(": ") + qs(r.nome.em(lingua)) + (t ? QStringLiteral(" · ") + qs(t->nome.em(lingua)) : QString());
+    seletorRessonancia_->definirSemantica(rotuloRess);
+
+    // The figures follow the newest entries; widgets are kept and only updated.
+    const std::vector<EmPe> fila = formacao(aliados(), eu(), d_.chat, d_.agoraMs);
+    auto* lf = static_cast<QHBoxLayout*>(caixaFormacao_->layout());
+    while (figuras_.size() > fila.size()) {
+        delete figuras_.back();
+        figuras_.pop_back();
+    }
+    while (figuras_.size() < fila.size()) {
+        figuras_.push_back(new FiguraEmPe);
+        lf->addWidget(figuras_.back());
+    }
+    for (std::size_t i = 0; i < fila.size(); ++i) {
+        figuras_[i]->definir(fila[i], tp.lingua);
+        lf->setStretch(int(i), fila[i].eu ? 14 : 10);
+    }
+
+    habilidades_->definir(h, habilidade_, tp.lingua);
+    const std::array<Habilidade, 5> kit = kitDe(h);
+    const auto sel = std::find_if(kit.begin(), kit.end(), [this](const Habilidade& k) { return habilidade_ && *habilidade_ == k.chave; });
+    if (sel != kit.end())
+        dica_->definir(h, *sel, tp.lingua);
+    dica_->setVisible(sel != kit.end());
+    posicionar();
+}
+
+void FaseLoadout::tocarHabilidade(const QString& chave)
+{
+    if (habilidade_ == chave)
+        habilidade_.reset();
+    else
+        habilidade_ = chave;
+    reconstruir();
+}
+
+QStringList FaseLoadout::baloesMostrados() const
+{
+    QStringList r;
+    for (const FiguraEmPe* f : figuras_)
+        if (!f->fala().isEmpty())
+            r << f->fala();
+    return r;
+}
+
+void FaseLoadout::resizeEvent(QResizeEvent*) { posicionar(); }
+
+void FaseLoadout::posicionar()
+{
+    const double W = width(), H = height();
+    faixa_->setFixedHeight(int(std::lround(alturaFaixaLoadout(H))));
+    caixaFormacao_->setFixedWidth(int(std::lround(larguraFormacao(int(figuras_.size()), W, H))));
+    if (!dica_->isVisibleTo(this))
+        return;
+    const int largura = int(std::lround(std::clamp(0.42 * W, 240.0, 400.0)));
+    dica_->layout()->activate();
+    const int altura = dica_->layout()->hasHeightForWidth() ? dica_->layout()->totalHeightForWidth(largura) : dica_->sizeHint().height();
+    // The band's top edge, whether or not the layout has placed it yet.
+    const int topoFaixa = int(H) - faixa_->height();
+    dica_->setGeometry(10, topoFaixa - 2 - altura, largura, altura);
+    dica_->raise();
 }
 
 void FaseLoadout::declararPronto()

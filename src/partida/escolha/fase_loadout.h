@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -18,8 +20,12 @@
 
 class AlvoToque;
 class BotaoTarvix;
-class ColunaTime;
+class CartaoDica;
+class FiguraEmPe;
 class IconeToque;
+class IconeTrocavel;
+class ToqueTarvix;
+class LinhaHabilidades;
 class RotuloTarvix;
 struct ConjuntoLoadout;
 namespace sim {
@@ -78,8 +84,24 @@ public:
     IconeToque* botaoTroca() const { return troca_; }
     RotuloTarvix* relogio() const { return relogio_; }
 
+    // The standing figures, left to right; the skill row; the hint card (hidden while no skill
+    // is selected).
+    const std::vector<FiguraEmPe*>& figuras() const { return figuras_; }
+    QWidget* caixaFormacao() const { return caixaFormacao_; }
+    LinhaHabilidades* habilidades() const { return habilidades_; }
+    CartaoDica* dica() const { return dica_; }
+    const std::optional<QString>& habilidadeSelecionada() const { return habilidade_; }
+    // A tap on a skill tile: selects it, or clears the selection when it is the selected one.
+    void tocarHabilidade(const QString& chave);
+    // The texts of the speech bubbles shown, left to right.
+    QStringList baloesMostrados() const;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
 private:
     void reconstruir();
+    void posicionar();
     void gravar(std::optional<QString> centelha, std::optional<QString> quarta, std::optional<QString> ress, std::optional<QString> talento);
     static QCoro::Task<> abrirCentelhas(QPointer<FaseLoadout> eu);
     static QCoro::Task<> abrirRessonancias(QPointer<FaseLoadout> eu);
@@ -100,9 +122,20 @@ private:
     BotaoTarvix* botaoPronto_ = nullptr;
     BotaoTarvix* rerrolar_ = nullptr;
     IconeToque* troca_ = nullptr;
-    ColunaTime* time_ = nullptr;
+    std::optional<QString> habilidade_;
+    QWidget* caixaFormacao_ = nullptr;
+    std::vector<FiguraEmPe*> figuras_;
+    QWidget* faixa_ = nullptr;
+    LinhaHabilidades* habilidades_ = nullptr;
+    CartaoDica* dica_ = nullptr;
     RotuloTarvix* conjunto_ = nullptr;
     RotuloTarvix* centelha_ = nullptr;
     RotuloTarvix* legendaCentelha_ = nullptr;
     RotuloTarvix* ressonancia_ = nullptr;
+    std::array<IconeTrocavel*, 6> itens_ {};
+    IconeTrocavel* iconeCentelha_ = nullptr;
+    IconeTrocavel* iconeRessonancia_ = nullptr;
+    ToqueTarvix* seletorConjunto_ = nullptr;
+    ToqueTarvix* seletorCentelha_ = nullptr;
+    ToqueTarvix* seletorRessonancia_ = nullptr;
 };

@@ -74,7 +74,7 @@ protected:
         const Textos tx = Textos::de(this);
         if (!livre)
             p.fillRect(quadro, comAlfa(QColor::fromRgba(0xFF060D16), 0.6)); // the icon at 40 %
-        pintarIconePapel(p, QRectF(2, 2, 16, 16).adjusted(3, 3, -3, -3), h.papel, corPapel(h.papel));
+        pintarIconePapel(p, QRectF(2, 2, 16, 16), h.papel, corPapel(h.papel));
         if (!livre) {
             const QRectF faixa(0, ladoTile - 20, ladoTile, 20);
             p.fillRect(faixa, QColor::fromRgba(0xEE060D16));

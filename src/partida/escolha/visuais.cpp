@@ -4,6 +4,9 @@
 #include "sim/src/dados/herois.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/widgets/cenario_menu.h"
+#include "src/widgets/icones_papel.h"
+#include "ui/kit/animacao.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -171,24 +174,7 @@ QColor corPapel(sim::Papel papel)
     return QColor::fromRgba(0xFF9DB3C6);
 }
 
-void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c = r.center();
-    const double m = std::min(r.width(), r.height()) / 2;
-    QPainterPath losango;
-    losango.moveTo(c.x(), c.y() - m);
-    losango.lineTo(c.x() + m, c.y());
-    losango.lineTo(c.x(), c.y() + m);
-    losango.lineTo(c.x() - m, c.y());
-    losango.closeSubpath();
-    if (papel)
-        p.fillPath(losango, cor);
-    else
-        p.strokePath(losango, QPen(cor, std::max(1.0, m / 4)));
-    p.restore();
-}
+void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor) { pintarPapel(p, r, papel, cor); }
 
 std::optional<Json> falaRecente(const std::vector<Json>& chat, int slot, std::int64_t agoraMs)
 {
@@ -351,12 +337,44 @@ void IconePapelSelo::paintEvent(QPaintEvent*)
     pintarIconePapel(p, QRectF(r.center() - QPointF(i / 2, i / 2), QSizeF(i, i)), papel_, cor);
 }
 
+VeuSaida::VeuSaida(QWidget* pai)
+    : QWidget(pai)
+{
+    setObjectName(QStringLiteral("veu-saida"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void VeuSaida::definir(QPixmap imagem, double opacidade)
+{
+    imagem_ = std::move(imagem);
+    opacidade_ = opacidade;
+    update();
+}
+
+void VeuSaida::definirOpacidade(double o)
+{
+    opacidade_ = o;
+    update();
+}
+
+void VeuSaida::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setOpacity(std::clamp(opacidade_, 0.0, 1.0));
+    p.drawPixmap(rect(), imagem_);
+}
+
 FundoEscolha::FundoEscolha(QString heroi, QString skin, QWidget* pai)
     : QWidget(pai)
 {
     setObjectName(QStringLiteral("fundo-escolha"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     imagem_ = new ImagemArte(QString(), nullptr, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, {}, this);
+    saida_ = new VeuSaida(this);
+    fade_ = new Animacao(this, std::chrono::milliseconds(160));
+    fade_->aoMudar = [this](double t) { saida_->definirOpacidade(1 - t); };
+    fade_->aoTerminar = [this] { saida_->hide(); };
     veu_ = new VeuEscolha(this);
     definir(heroi, skin);
 }
@@ -376,6 +394,15 @@ void FundoEscolha::definir(const QString& heroi, const QString& skin)
     const QString a = arteDe(heroi, skin);
     if (a == arte_ && imagem_->isVisible() == !a.isEmpty())
         return;
+    // The old picture fades out over the new one where scene transitions animate.
+    if (!arte_.isEmpty() && imagem_->isVisible() && isVisible() && animarTransicaoCenario(this)) {
+        saida_->setGeometry(imagem_->geometry());
+        saida_->definir(imagem_->grab(), 1);
+        saida_->show();
+        saida_->stackUnder(veu_);
+        fade_->definirValor(0);
+        fade_->avancar();
+    }
     arte_ = a;
     imagem_->setVisible(!arte_.isEmpty());
     if (!arte_.isEmpty())
@@ -387,6 +414,7 @@ void FundoEscolha::resizeEvent(QResizeEvent*)
     // 74 % of the width, anchored at the right.
     const int w = int(std::lround(width() * 0.74));
     imagem_->setGeometry(width() - w, 0, w, height());
+    saida_->setGeometry(imagem_->geometry());
     veu_->setGeometry(rect());
     veu_->raise();
 }

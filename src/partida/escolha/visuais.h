@@ -5,6 +5,7 @@
 #include "plataforma/json.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class Animacao;
 class ImagemArte;
 class QPainter;
 namespace sim {
@@ -35,7 +37,7 @@ struct VidroPintor {
 QString nomeDoHeroi(const QString& heroi, const QString& lingua);
 // The colour of a role.
 QColor corPapel(sim::Papel papel);
-// A small role mark (a diamond in the role colour; a hollow one for no role).
+// The role glyph in a colour (the no-role figure for none).
 void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor);
 
 // The slot's latest chat message when it is at most 4500 ms old at `agoraMs`, else none.
@@ -103,6 +105,23 @@ private:
     double tamanho_;
 };
 
+// A picture of what is leaving, fading out over what came; it takes no pointer input.
+class VeuSaida : public QWidget {
+    Q_OBJECT
+public:
+    explicit VeuSaida(QWidget* pai = nullptr);
+    void definir(QPixmap imagem, double opacidade);
+    void definirOpacidade(double o);
+    double opacidade() const { return opacidade_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPixmap imagem_;
+    double opacidade_ = 1;
+};
+
 // The hero backdrop: the hero's splash (or portrait) at the right, a dark gradient where the
 // grid sits, and two thin rings.
 class FundoEscolha : public QWidget {
@@ -114,6 +133,8 @@ public:
     static QString arteDe(const QString& heroi, const QString& skin);
     void definir(const QString& heroi, const QString& skin);
     const QString& arte() const { return arte_; }
+    // The old picture while a new one fades in (hidden otherwise).
+    QWidget* saida() const { return saida_; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -123,4 +144,6 @@ private:
     QString heroi_, skin_, arte_;
     ImagemArte* imagem_ = nullptr;
     QWidget* veu_ = nullptr;
+    VeuSaida* saida_ = nullptr; // the old picture while a new one cross-fades in
+    Animacao* fade_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/protocolo_partida.h"
+#include "src/telas/observador/apoio_assistir.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
@@ -51,8 +52,7 @@ struct FalhaPreparo : std::runtime_error {
 
 QCoro::Task<> preCarregarObservacao(QString arena, Json roster, std::optional<QString> tema)
 {
-    const int qualidade = int(std::clamp<qint64>(Preferencias::instancia().inteiro(QStringLiteral("tx_qualidade")).value_or(1), 0, 2));
-    auto q = ArtePartida::definirQualidade(qualidade);
+    auto q = aplicarQualidadeGuardada();
     co_await std::move(q);
     auto c = Cosmeticos::carregar();
     co_await std::move(c);
@@ -62,27 +62,9 @@ QCoro::Task<> preCarregarObservacao(QString arena, Json roster, std::optional<QS
     QList<std::pair<QString, int>> pares;
     for (const Json& e : roster)
         pares.append({ json::qtexto(e, "heroi"), varianteSkin(e) });
-    const QStringList lista = ArtePartida::listaDaPartida(arena, pares, tema.value_or(QString()));
-    ArtePartida::conservarAnimacoes(lista);
-    auto p = ArtePartida::preCarregar(lista);
+    auto p = preCarregarArteDaPartida(arena, pares, tema.value_or(QString()));
     co_await std::move(p);
 }
-
-// The bar over the bottom edge of the match view.
-class BarraEspectador : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath f;
-        f.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(f, QColor::fromRgba(0xDB11192B));
-    }
-};
 
 } // namespace
 
@@ -267,7 +249,7 @@ void TelaEspectador::reconstruir()
                 pagina_->deleteLater();
                 pagina_ = nullptr;
             }
-            auto* barra = new BarraEspectador;
+            auto* barra = new BarraAssistir(QColor::fromRgba(0xDB11192B));
             barra->setObjectName(QStringLiteral("barra-espectador"));
             auto* lb = new QHBoxLayout(barra);
             lb->setContentsMargins(12, 4, 4, 4);

@@ -15,6 +15,7 @@
 #include "src/partida/jogo_tela.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/protocolo_partida.h"
+#include "src/telas/observador/apoio_assistir.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
@@ -40,29 +41,11 @@ namespace {
 
 QCoro::Task<> preCarregarReplay(QString arena, QList<std::pair<QString, int>> pares)
 {
-    const int qualidade = int(std::clamp<qint64>(Preferencias::instancia().inteiro(QStringLiteral("tx_qualidade")).value_or(1), 0, 2));
-    auto q = ArtePartida::definirQualidade(qualidade);
+    auto q = aplicarQualidadeGuardada();
     co_await std::move(q);
-    const QStringList lista = ArtePartida::listaDaPartida(arena, pares);
-    ArtePartida::conservarAnimacoes(lista);
-    auto p = ArtePartida::preCarregar(lista);
+    auto p = preCarregarArteDaPartida(arena, pares, QString());
     co_await std::move(p);
 }
-
-class CaixaBarra : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath f;
-        f.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(f, QColor::fromRgba(0xE611192B));
-    }
-};
 
 QString rotuloVelocidade(double v)
 {
@@ -337,7 +320,7 @@ QWidget* TelaReplay::construirBarra()
 {
     const Textos tx(lingua_);
     QPointer<TelaReplay> eu(this);
-    auto* barra = new CaixaBarra;
+    auto* barra = new BarraAssistir(QColor::fromRgba(0xE611192B));
     barra->setObjectName(QStringLiteral("barra-replay"));
     auto* col = new QVBoxLayout(barra);
     col->setContentsMargins(10, 4, 10, 6);

@@ -280,11 +280,25 @@ QCoro::Task<> TelaSala::acaoEm(QPointer<TelaSala> eu, QString nome, Json corpo)
 {
     if (!eu || eu->ocupado_ || eu->emPartida_)
         co_return;
+    auto t = ocupadoEm(
+        eu,
+        [nome, corpo](QPointer<TelaSala> eu) -> QCoro::Task<> {
+            const QString caminho = QStringLiteral("/sala/") + nome;
+            auto post = eu->jogo.api().post(caminho, corpo);
+            co_await std::move(post);
+        },
+        true);
+    co_await std::move(t);
+}
+
+QCoro::Task<> TelaSala::ocupadoEm(QPointer<TelaSala> eu, std::function<QCoro::Task<>(QPointer<TelaSala>)> passo, bool esperarRecarga)
+{
     eu->ocupado_ = true;
     eu->reconstruir();
     std::exception_ptr outra;
     try {
-        co_await eu->jogo.api().post(QStringLiteral("/sala/") + nome, corpo);
+        auto t = passo(eu);
+        co_await std::move(t);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
@@ -294,7 +308,12 @@ QCoro::Task<> TelaSala::acaoEm(QPointer<TelaSala> eu, QString nome, Json corpo)
     if (eu) {
         eu->ocupado_ = false;
         eu->reconstruir();
-        co_await carregarEm(eu);
+        if (esperarRecarga) {
+            auto c = carregarEm(eu);
+            co_await std::move(c);
+        } else {
+            soltar(carregarEm(eu));
+        }
     }
     if (outra)
         std::rethrow_exception(outra);
@@ -429,7 +448,8 @@ QCoro::Task<> TelaSala::verObservadores()
         l->addStretch(1);
         return w;
     };
-    co_await abrirPainel(this, construtor);
+    auto painel = abrirPainel(this, construtor);
+    co_await std::move(painel);
 }
 
 QCoro::Task<> TelaSala::assistir() { return assistirEm(this); }
@@ -438,27 +458,18 @@ QCoro::Task<> TelaSala::assistirEm(QPointer<TelaSala> eu)
 {
     if (!eu || eu->ocupado_)
         co_return;
-    eu->ocupado_ = true;
-    eu->reconstruir();
-    std::exception_ptr outra;
-    try {
-        const Json r = co_await eu->jogo.api().post(QStringLiteral("/sala/assistir"), Json::object());
-        if (!eu)
-            co_return;
-        co_await Nav::espectador(eu, eu->jogo, PartidaPronta::deJson(json::em(r, "partida")));
-    } catch (const ApiErro&) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
-    } catch (...) {
-        outra = std::current_exception();
-    }
-    if (eu) {
-        eu->ocupado_ = false;
-        eu->reconstruir();
-        soltar(carregarEm(eu));
-    }
-    if (outra)
-        std::rethrow_exception(outra);
+    auto t = ocupadoEm(
+        eu,
+        [](QPointer<TelaSala> eu) -> QCoro::Task<> {
+            auto post = eu->jogo.api().post(QStringLiteral("/sala/assistir"), Json::object());
+            const Json r = co_await std::move(post);
+            if (!eu)
+                co_return;
+            auto abrir = Nav::espectador(eu, eu->jogo, PartidaPronta::deJson(json::em(r, "partida")));
+            co_await std::move(abrir);
+        },
+        false);
+    co_await std::move(t);
 }
 
 // ---- The queue and the match

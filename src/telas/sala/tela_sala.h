@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,6 +73,9 @@ private:
     static QCoro::Task<> carregarEm(QPointer<TelaSala> eu);
     static QCoro::Task<> acaoEm(QPointer<TelaSala> eu, QString nome, Json corpo);
     static QCoro::Task<> assistirEm(QPointer<TelaSala> eu);
+    // Runs `passo` as the room's one busy action: taps wait, an API error is shown, the room is
+    // reloaded after (awaited or not); any other error passes on once the flag is cleared.
+    static QCoro::Task<> ocupadoEm(QPointer<TelaSala> eu, std::function<QCoro::Task<>(QPointer<TelaSala>)> passo, bool esperarRecarga);
     static QCoro::Task<> partidaEm(QPointer<TelaSala> eu, PartidaPronta pronta);
     void mudouFila();
     bool rotaAtual() const;
