@@ -3,6 +3,7 @@
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/lobby/lobby.h"
 #include "tests/lobby/apoio_lobby.h"
 
@@ -185,4 +186,24 @@ TEST(LobbyErroFila, OQueCadaCodigoMostra)
     e["vincular_bonus_prismas"] = 50;
     t.definirEstado(e);
     EXPECT_TRUE(acaoErroFila(QStringLiteral("vincular_conta"), {}, t.jogo, QStringLiteral("pt")).texto.contains(QStringLiteral("\n\n")));
+}
+
+class LobbyLoadouts : public LobbyBase {
+};
+
+TEST_F(LobbyLoadouts, SincronizaAoEntrarEUmaFalhaMantemOsLocais)
+{
+    for (const int status : { 200, 500 }) {
+        Loadouts::i().esquecer();
+        Loadouts::i().chatRapido = { QStringLiteral("local") };
+        Loadouts::i().carregado = true;
+        srv.esquecerPedidos();
+        srv.responder("GET", "/loadouts", ServidorHttpFalso::json(status, { { "chat_rapido", { "gg", "boa" } } }));
+        nav.substituir(rota(new Lobby(jogo, {}), { .animar = false }, QStringLiteral("Lobby")));
+        ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", "/loadouts").size() == 1; }));
+        girar(20);
+        const QStringList esperado = status == 200 ? QStringList { QStringLiteral("gg"), QStringLiteral("boa") } : QStringList { QStringLiteral("local") };
+        EXPECT_EQ(Loadouts::i().chatRapido, esperado) << status;
+    }
+    Loadouts::i().esquecer();
 }

@@ -11,6 +11,7 @@
 #include "src/navegacao.h"
 #include "src/novidades.h"
 #include "src/partida/fluxo_partida.h"
+#include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
@@ -27,6 +28,8 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using estadoApoio::soltar;
 
@@ -121,6 +124,22 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
 
 // ---- Lobby
 
+QCoro::Task<> Lobby::sincronizarLoadouts(QPointer<Api> api)
+{
+    auto obter = [api](QString caminho) -> QCoro::Task<Json> {
+        if (!api)
+            throw std::runtime_error("no api");
+        auto t = api->get(std::move(caminho));
+        co_return co_await std::move(t);
+    };
+    try {
+        auto t = Loadouts::i().sincronizar(obter);
+        co_await std::move(t);
+    } catch (...) {
+        // the loadouts kept locally stay in use
+    }
+}
+
 Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -159,6 +178,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
             lerAmigos();
     });
     fila();
+    soltar(sincronizarLoadouts(&jogo.api()));
     redesenhar();
     QPointer<Lobby> eu(this);
     QMetaObject::invokeMethod(

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class Api;
 class BotaoTarvix;
 class LobbyDesktop;
 class Jogo;
@@ -113,6 +114,7 @@ private:
     static QCoro::Task<> lerAmigosEm(QPointer<Lobby> eu);
     static QCoro::Task<> flashEncontrada(QWidget* contexto);
     static QCoro::Task<> agirErro(QPointer<Lobby> eu, AcaoErroFila a);
+    static QCoro::Task<> sincronizarLoadouts(QPointer<Api> api);
 
     Jogo& jogo_;
     AbrirPartidaOnline abrir_;
