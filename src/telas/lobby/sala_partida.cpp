@@ -985,6 +985,11 @@ void TelaSalaPartida::montarAmigos()
         amigosCaixa_->addWidget(new Carregando(26), 1, Qt::AlignCenter);
         return;
     }
+    if (amigos_.empty() && convites_.empty()) {
+        // Nothing to scroll: the empty state takes the panel.
+        amigosCaixa_->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos_ranqueada")), Gx::amigos), 1);
+        return;
+    }
     auto* lista = new QWidget;
     auto* ll = new QVBoxLayout(lista);
     ll->setContentsMargins(0, 0, 0, 0);
