@@ -2,6 +2,7 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
+#include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/modos.h"
 #include "src/api.h"
@@ -20,6 +21,7 @@
 #include "src/telas/lobby/widgets_lobby.h"
 #include "src/widgets/aceitar_partida.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/circulo_modo.h"
 #include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -835,10 +837,13 @@ void TelaSalaPartida::reconstruir()
     auto* caixaModo = new QWidget;
     auto* lm = new QHBoxLayout(caixaModo);
     lm->setContentsMargins(10, 4, 10, 4);
+    lm->addWidget(new CirculoModo(modo_, 32));
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    textos->addWidget(new RotuloTarvix(maiusculas(nomeModo(modo_, tx.lingua)), tituloEstilo(13.5, { paleta().texto, 1.4 }), { Qt::AlignLeft, 1 }));
-    textos->addWidget(new RotuloTarvix(formatoModo(modo_), corpoEstilo(10, { 1.3, paleta().apagado }), { Qt::AlignLeft, 1 }));
+    textos->addWidget(new RotuloTarvix(maiusculas(nomeNoCirculo(tx, modo_)), tituloEstilo(13.5, { paleta().texto, 1.4 }), { Qt::AlignLeft, 1 }));
+    const sim::ArenaPtr arena = sim::arenaPorId(sim::modoPorId(modo_.toStdString()).arena);
+    textos->addWidget(new RotuloTarvix(formatoModo(modo_) + QStringLiteral(" \u00b7 ") + qs(arena->nome.em(tx.lingua.toStdString())),
+        corpoEstilo(10, { 1.3, paleta().apagado }), { Qt::AlignLeft, 1 }));
     lm->addLayout(textos);
     const bool troca = podeTrocarModo();
     if (troca)
@@ -848,7 +853,7 @@ void TelaSalaPartida::reconstruir()
     std::function<void()> tocar;
     if (troca)
         tocar = [eu] { if (eu) soltar(eu->trocarModo()); };
-    faixaModo_ = new ToqueTarvix({ painelModo, tocar, nomeModo(modo_, tx.lingua) + QStringLiteral(". ") + tx.t(QStringLiteral("trocar_modo")) });
+    faixaModo_ = new ToqueTarvix({ painelModo, tocar, nomeNoCirculo(tx, modo_) + QStringLiteral(". ") + tx.t(QStringLiteral("trocar_modo")) });
     faixaModo_->setObjectName(QStringLiteral("faixa-modo"));
     faixaLinha_->insertWidget(2, faixaModo_);
 
