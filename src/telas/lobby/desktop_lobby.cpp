@@ -280,20 +280,6 @@ private:
     ImagemArte* arteChave_ = nullptr;
 };
 
-// Role names of the home page's hero line (pt, en, ja).
-QString nomePapelHome(sim::Papel papel, const QString& lingua)
-{
-    static const sim::TextoL nomes[] = {
-        { "Guardião", "Guardian", "ガーディアン" },
-        { "Vanguarda", "Vanguard", "ヴァンガード" },
-        { "Duelista", "Duelist", "デュエリスト" },
-        { "Arcanista", "Arcanist", "アルカニスト" },
-        { "Atirador", "Marksman", "シューター" },
-        { "Tecelão", "Weaver", "ウィーヴァー" },
-    };
-    return qs(nomes[int(papel)].em(lingua.toStdString()));
-}
-
 // The shades over the hero art: dark from the left, and the page background from below.
 class SombraHeroi : public QWidget {
 public:
@@ -424,7 +410,7 @@ public:
         const bool conhecido = sim::heroiExiste(heroi.toStdString());
         const sim::HeroiDef& def = sim::heroiPorId(heroi.toStdString());
         if (conhecido)
-            textoLayout_->addWidget(new RotuloTarvix(maiusculas(nomePapelHome(def.papel, lingua)), tituloEstilo(12, { paleta().ciano, 1.2 }), { Qt::AlignLeft, 1 }));
+            textoLayout_->addWidget(new RotuloTarvix(maiusculas(nomePapel(def.papel, lingua)), tituloEstilo(12, { paleta().ciano, 1.2 }), { Qt::AlignLeft, 1 }));
         auto* nome = new RotuloTarvix(maiusculas(nomeHeroi(heroi, lingua)), tituloEstilo(46, { paleta().texto, 1 }), { Qt::AlignLeft, 1, true, true });
         nome->setObjectName(QStringLiteral("heroi-nome"));
         auto* sombraNome = new QGraphicsDropShadowEffect(nome);
