@@ -255,3 +255,21 @@ TEST_F(LobbyTeste, SalaSoloProcuraAceitaEAbreAPartida)
     EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada);
     EXPECT_TRUE(fim);
 }
+
+TEST_F(LobbyTeste, FaixaAoVivoMostraOTituloESomePor5s)
+{
+    jogo.faixas().emitir(Json { { "titulo", "Ouro +25%" }, { "mailId", 42 } });
+    girar();
+    auto* faixa = lobby->findChild<AlvoToque*>(QStringLiteral("faixa-ao-vivo"));
+    ASSERT_TRUE(faixa);
+    EXPECT_TRUE(faixa->isVisible());
+    EXPECT_LE(faixa->width(), 480);
+    EXPECT_EQ(faixa->accessibleName(), Textos(jogo.lingua()).t(QStringLiteral("voce_recebeu")) + QStringLiteral(" Ouro +25%"));
+    faixa->tocar();
+    girar();
+    EXPECT_NE(nomeTopo(), QStringLiteral("Lobby")) << "a tap opens the banner's mail";
+    nav.desempilhar();
+    girar();
+    avancar(std::chrono::seconds(5));
+    EXPECT_FALSE(faixa->isVisible());
+}

@@ -96,6 +96,8 @@ public:
     bool podeLembrar() const;
     LembreteVincular& lembrete() { return lembrete_; }
     bool guiaAtiva() const { return guiaAtiva_; }
+    // A tap on the live banner: its mail.
+    void abrirFaixa();
     QCoro::Task<> rodarGuiaDoLobby(bool doZero = false);
 
 protected:
