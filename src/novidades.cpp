@@ -172,8 +172,11 @@ std::optional<std::vector<Json>> Novidades::versoes(const Json& doc)
 
 QCoro::Task<std::vector<Json>> Novidades::carregar()
 {
-    if (carregadas())
-        co_return *carregadas();
+    if (carregadas()) {
+        // A named copy: g++ 12 moves out of the cached list when it is returned directly.
+        std::vector<Json> copia = *carregadas();
+        co_return copia;
+    }
     if (const auto corpo = co_await obter(endereco, prazoNovidades)) {
         if (const auto doc = json::lerExterno(*corpo)) {
             const auto lista = versoes(*doc);

@@ -253,6 +253,24 @@ QCoro::Task<> Loadouts::carregarLocal()
     notificar();
 }
 
+QCoro::Task<> Loadouts::sincronizar(std::function<QCoro::Task<Json>(QString caminho)> obter)
+{
+    {
+        auto t = carregarLocal();
+        co_await std::move(t);
+    }
+    if (!obter)
+        co_return;
+    auto pedido = obter(QStringLiteral("/loadouts"));
+    const Json resposta = co_await std::move(pedido);
+    aplicar(resposta);
+    {
+        auto t = guardar();
+        co_await std::move(t);
+    }
+    notificar();
+}
+
 QCoro::Task<> Loadouts::guardar()
 {
     try {

@@ -95,6 +95,10 @@ public:
     // Writes the local document to the preference; failures are ignored.
     QCoro::Task<> guardar();
 
+    // The local document, then the account's (GET "/loadouts" through `obter`), stored and
+    // notified. Failures are passed on.
+    QCoro::Task<> sincronizar(std::function<QCoro::Task<Json>(QString caminho)> obter);
+
     // Tests: back to the start of a run.
     void esquecer();
 

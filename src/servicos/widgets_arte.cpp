@@ -145,6 +145,19 @@ QVBoxLayout* preencherCom(QWidget* dono, QWidget* filho, int margem = 0)
 
 // ---- Painters ----
 
+QString nomePapel(sim::Papel papel, const QString& idioma)
+{
+    static const sim::TextoL nomes[] = {
+        { "Guardião", "Guardian", "ガーディアン" },
+        { "Vanguarda", "Vanguard", "ヴァンガード" },
+        { "Duelista", "Duelist", "デュエリスト" },
+        { "Arcanista", "Arcanist", "アルカニスト" },
+        { "Atirador", "Marksman", "シューター" },
+        { "Tecelão", "Weaver", "ウィーヴァー" },
+    };
+    return QString::fromStdString(nomes[int(papel)].em(idioma.toStdString()));
+}
+
 QString nomeHeroi(const QString& heroi, const QString& idioma)
 {
     const std::string id = heroi.toStdString();

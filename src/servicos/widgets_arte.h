@@ -14,6 +14,9 @@
 #include <optional>
 
 class QPainter;
+namespace sim {
+enum class Papel;
+}
 
 // ---- Painters (draw into `r`; nothing outside it) ----
 // Radial glow of the hero's colour with the first letter of its name ("?" when empty). An
@@ -33,6 +36,8 @@ QString tipoMoeda(const QString& moeda);
 // The hero's display name in a language ("ja", "en", else Portuguese); the id itself when the
 // hero table does not hold it.
 QString nomeHeroi(const QString& heroi, const QString& idioma);
+// A hero role's display name in a language ("ja", "en", else Portuguese).
+QString nomePapel(sim::Papel papel, const QString& idioma);
 
 enum class AjusteImagem { cobrir,
     conter,

@@ -1,8 +1,14 @@
 // The desktop lobby's rules: which news pictures may be fetched, the social column's order,
 // the fixed texts, the "More" menu by account, and the queue panel at the social column's foot.
 #include "src/fila.h"
+#include "src/novidades.h"
+#include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/lobby.h"
+#include "src/widgets/atualizacoes.h"
+#include "src/widgets/beneficios_loja.h"
+#include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
 
 TEST(DesktopLobby, ImagemDeNoticiaSoPorHttpsDoHostDoJogo)
@@ -89,4 +95,62 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     f.notificar();
     girar();
     EXPECT_FALSE(painel->isVisible());
+}
+
+TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
+{
+    for (const bool splash : { false, true }) {
+        Arte::definirAssets(splash ? QSet<QString> { Arte::splashHeroi(jogo.heroiAtual()) } : QSet<QString> {});
+        auto* lobby = new Lobby(jogo, {});
+        nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
+        girar();
+        auto* arte = lobby->findChild<QWidget*>(QStringLiteral("heroi-arte"));
+        ASSERT_TRUE(arte);
+        EXPECT_EQ(dynamic_cast<ImagemEsfumada*>(arte) != nullptr, !splash) << "a missing splash shows the faded portrait";
+        EXPECT_EQ(dynamic_cast<ImagemArte*>(arte) != nullptr, splash);
+        if (auto* img = dynamic_cast<ImagemArte*>(arte)) // the listed splash has no file: its read ends in the fallback
+            EXPECT_TRUE(ate([&] { return !img->carregando(); }));
+        EXPECT_EQ(arte->width() < lobby->findChild<QWidget*>(QStringLiteral("heroi-pc"))->width(), !splash);
+        auto* oferta = lobby->findChild<QWidget*>(QStringLiteral("dirigivel-oferta"));
+        ASSERT_TRUE(oferta);
+        EXPECT_TRUE(oferta->isVisible());
+        EXPECT_TRUE(lobby->findChild<BeneficiosLoja*>(QStringLiteral("beneficios-loja")));
+        EXPECT_TRUE(lobby->findChild<TarjaAtualizacao*>());
+    }
+    Arte::esquecer();
+}
+
+TEST_F(DesktopTeste, NoticiaSemImagemDoHostMostraAArteETocarAbreAEntrada)
+{
+    std::vector<std::vector<Json>> mostradas;
+    Novidades::mostrar = [&mostradas](QWidget*, std::vector<Json> e) -> QCoro::Task<> {
+        mostradas.push_back(std::move(e));
+        co_return;
+    };
+    auto* lobby = new Lobby(jogo, {});
+    nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
+    ASSERT_TRUE(ate([&] { return !lobby->findChildren<AlvoToque*>(QStringLiteral("noticia")).isEmpty(); }));
+    girar();
+    const auto cartoes = lobby->findChildren<AlvoToque*>(QStringLiteral("noticia"));
+    EXPECT_LE(cartoes.size(), 3);
+    for (auto* c : cartoes) {
+        auto* arte = c->findChild<QWidget*>(QStringLiteral("noticia-arte"));
+        ASSERT_TRUE(arte);
+        EXPECT_TRUE(arte->isVisible()) << "no picture from the game's host: the built-in art stands";
+    }
+    cartoes.first()->tocar();
+    girar();
+    ASSERT_EQ(mostradas.size(), 1u);
+    EXPECT_EQ(mostradas[0].size(), 1u) << "the tapped entry alone";
+    Novidades::mostrar = nullptr;
+}
+
+TEST_F(DesktopTeste, NoticiasGuardadasServemOutraPaginaInicial)
+{
+    // The home page of every lobby reads the same cached list: a read must not empty it.
+    Novidades::esquecer();
+    const std::vector<Json> primeira = esperar(Novidades::carregar());
+    ASSERT_FALSE(primeira.empty());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(esperar(Novidades::carregar()), primeira) << i;
 }

@@ -1,10 +1,14 @@
 // The lobby follows the queue into the match and back, reports queue errors and keeps the
 // friends of the current session only.
+#include "src/estado_apoio.h"
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/lobby/lobby.h"
+#include "src/telas/lobby/sala_partida.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/toque.h"
 
 namespace {
 
@@ -185,4 +189,87 @@ TEST(LobbyErroFila, OQueCadaCodigoMostra)
     e["vincular_bonus_prismas"] = 50;
     t.definirEstado(e);
     EXPECT_TRUE(acaoErroFila(QStringLiteral("vincular_conta"), {}, t.jogo, QStringLiteral("pt")).texto.contains(QStringLiteral("\n\n")));
+}
+
+class LobbyLoadouts : public LobbyBase {
+};
+
+TEST_F(LobbyLoadouts, SincronizaAoEntrarEUmaFalhaMantemOsLocais)
+{
+    for (const int status : { 200, 500 }) {
+        Loadouts::i().esquecer();
+        Loadouts::i().chatRapido = { QStringLiteral("local") };
+        Loadouts::i().carregado = true;
+        srv.esquecerPedidos();
+        srv.responder("GET", "/loadouts", ServidorHttpFalso::json(status, { { "chat_rapido", { "gg", "boa" } } }));
+        nav.substituir(rota(new Lobby(jogo, {}), { .animar = false }, QStringLiteral("Lobby")));
+        ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", "/loadouts").size() == 1; }));
+        girar(20);
+        const QStringList esperado = status == 200 ? QStringList { QStringLiteral("gg"), QStringLiteral("boa") } : QStringList { QStringLiteral("local") };
+        EXPECT_EQ(Loadouts::i().chatRapido, esperado) << status;
+    }
+    Loadouts::i().esquecer();
+}
+
+TEST_F(LobbyTeste, SalaSoloProcuraAceitaEAbreAPartida)
+{
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(200, { { "ok", true }, { "fila_por_entrada", true } }));
+    srv.responder("GET", "/grupo", ServidorHttpFalso::json(200, { { "grupo", nullptr }, { "convites", Json::array() }, { "fila", { { "estado", "nenhuma" } } } }));
+    srv.responder("POST", "/fila/entrar", ServidorHttpFalso::json(200, { { "ok", true } }));
+    srv.responder("POST", "/fila/aceitar", ServidorHttpFalso::json(200, { { "ok", true } }));
+    srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }).reter());
+    // The lobby is the app's first route: the room hands back to it.
+    nav.remover(nav.rotas().first());
+    girar();
+    auto* sala = new TelaSalaPartida(jogo, QStringLiteral("classica"), {});
+    nav.empilhar(rota(sala, { .animar = false }, QStringLiteral("TelaSalaPartida")));
+    girar();
+    // The next held poll of the queue gets `corpo`.
+    auto responder = [&](const char* corpo) {
+        ASSERT_TRUE(ate([&] { return srv.retidas() > 0 || relogio.relogio.pendentes() > 0; }));
+        if (srv.retidas() == 0)
+            avancar(Fila::intervaloMinimo);
+        ASSERT_TRUE(srv.esperarRetidas(1));
+        srv.responderRetida(ServidorHttpFalso::bruta(200, corpo, "application/json"));
+        girar();
+    };
+
+    bool fim = false;
+    estadoApoio::soltar(marcarFim(sala->procurar(), &fim));
+    ASSERT_TRUE(ate([&] { return jogo.fila().estado() == EstadoFila::procurando; }));
+    responder(R"({"estado":"aceitar","aceitar":{"id":"a1","restante_ms":10000,"total_s":10,"humanos":1,"aceitos":0}})");
+    ASSERT_TRUE(ate([&] { return jogo.fila().estado() == EstadoFila::aceitar && topo()->findChild<AlvoToque*>(QStringLiteral("aceitar_partida")); }));
+    topo()->findChild<AlvoToque*>(QStringLiteral("aceitar_partida"))->tocar();
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("POST", "/fila/aceitar").size() == 1; }));
+    EXPECT_EQ(srv.pedidosPara("POST", "/fila/aceitar")[0].json(), Json({ { "aceitar", true } }));
+
+    responder(R"({"estado":"pronta","partida":{"id":"m9","ws":"ws://x","ingresso":"i","modo":"classica"}})");
+    ASSERT_TRUE(ate([&] { return !eventos.isEmpty() || nomeTopo() == QLatin1String("Lobby"); }));
+    passarFlash();
+    ASSERT_TRUE(ate([&] { return nomeTopo() == QLatin1String("TelaResultado"); }));
+    EXPECT_EQ(eventos, QStringList { QStringLiteral("abrir:m9") }) << "opened once";
+    ASSERT_EQ(nav.profundidade(), 2) << "the room and the prompt gave way to the lobby";
+    EXPECT_EQ(nav.rotas().first()->nome(), QStringLiteral("Lobby"));
+    nav.desempilhar();
+    ASSERT_TRUE(ate([&] { return leiturasEstado() == 1; }));
+    EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada);
+    EXPECT_TRUE(fim);
+}
+
+TEST_F(LobbyTeste, FaixaAoVivoMostraOTituloESomePor5s)
+{
+    jogo.faixas().emitir(Json { { "titulo", "Ouro +25%" }, { "mailId", 42 } });
+    girar();
+    auto* faixa = lobby->findChild<AlvoToque*>(QStringLiteral("faixa-ao-vivo"));
+    ASSERT_TRUE(faixa);
+    EXPECT_TRUE(faixa->isVisible());
+    EXPECT_LE(faixa->width(), 480);
+    EXPECT_EQ(faixa->accessibleName(), Textos(jogo.lingua()).t(QStringLiteral("voce_recebeu")) + QStringLiteral(" Ouro +25%"));
+    faixa->tocar();
+    girar();
+    EXPECT_NE(nomeTopo(), QStringLiteral("Lobby")) << "a tap opens the banner's mail";
+    nav.desempilhar();
+    girar();
+    avancar(std::chrono::seconds(5));
+    EXPECT_FALSE(faixa->isVisible());
 }

@@ -196,9 +196,22 @@ TEST_F(SalaTeste, Imagens)
     jogo.fila().notificar();
     nav.desempilhar();
     girar();
-    grupo(nullptr);
+    for (const char* modo : { "classica", "ia" }) {
+        abrir(modo);
+        girar(20);
+        salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_solo_") + QLatin1String(modo) + QStringLiteral("_pt"));
+        nav.desempilhar();
+        girar();
+    }
     lingua("ja");
     abrir("ia");
     girar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_ia_ja"));
+    nav.desempilhar();
+    girar();
+    grupo(grupoCom("j1", { eu, bia }, Json::array({ { { "id", "j3" }, { "nome", "Kenji" } } })));
+    auto* lider = abrir("classica");
+    ASSERT_TRUE(ate([&] { return lider->emGrupo(); }));
+    girar(20);
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_lider_ja"));
 }

@@ -5,6 +5,7 @@
 #include "src/partida/escolha/visuais.h"
 #include "src/partida/textos_partida.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -102,19 +103,6 @@ private:
 };
 
 } // namespace
-
-QString nomePapel(sim::Papel papel, const QString& lingua)
-{
-    static const sim::TextoL nomes[] = {
-        { "Guardião", "Guardian", "ガーディアン" },
-        { "Vanguarda", "Vanguard", "ヴァンガード" },
-        { "Duelista", "Duelist", "デュエリスト" },
-        { "Arcanista", "Arcanist", "アルカニスト" },
-        { "Atirador", "Marksman", "シューター" },
-        { "Tecelão", "Weaver", "ウィーヴァー" },
-    };
-    return qs(nomes[int(papel)].em(lingua.toStdString()));
-}
 
 // ---- Tile ----
 

@@ -1,9 +1,11 @@
 #include "src/telas/lobby/desktop_lobby.h"
 
 #include "plataforma/navegador.h"
+#include "sim/src/dados/herois.h"
 #include "src/api.h"
 #include "src/atualizador.h"
 #include "src/avaliacao_loja.h"
+#include "src/avaliacao_loja_widget.h"
 #include "src/config.h"
 #include "src/estado.h"
 #include "src/estado_apoio.h"
@@ -11,12 +13,18 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/novidades.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/modos_texto.h"
+#include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/beneficios_loja.h"
+#include "src/widgets/comunidade_drevik.h"
+#include "src/widgets/dirigivel_oferta.h"
 #include "src/widgets/grupo_social.h"
+#include "src/widgets/imagem_esfumada.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -27,7 +35,10 @@
 #include "ui/kit/tela.h"
 #include "ui/tema/texto.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -103,7 +114,7 @@ std::vector<EntradaMenuMais> entradasMenuMais(const Jogo& jogo)
     r.push_back({ QStringLiteral("atualizacao"), Gx::atualizar, tx.t(QStringLiteral("procurar_atualizacao")) });
     r.push_back({ QStringLiteral("resgatar"), Gx::presente, tx.t(QStringLiteral("codigo_resgatar")) });
     if (jogo.avaliacao() && jogo.avaliacao()->temBotao())
-        r.push_back({ QStringLiteral("avaliar"), Gx::estrela, tx.t(QStringLiteral("avaliar_botao")) });
+        r.push_back({ QStringLiteral("avaliar"), Gx::estrela, TextosAvaliacaoLoja::de(jogo.lingua())[QStringLiteral("botao")] });
     if (jogo.admin())
         r.push_back({ QStringLiteral("admin"), Gx::admin, tx.t(QStringLiteral("administracao")) });
     return r;
@@ -186,17 +197,33 @@ void ComandoHome::paintEvent(QPaintEvent*)
 
 namespace {
 
+// The news picture's last resort: a plain dark box.
+class CaixaEscura : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF10283A)); }
+};
+
 // One news card: picture (network only from the game's own host), version and title.
 class NoticiaPc : public AlvoToque {
 public:
     NoticiaPc(const Json& entrada, const QString& lingua, QWidget* pai = nullptr)
         : AlvoToque(pai)
     {
+        // A tap shows this entry's notes alone.
+        definirAoTocar([this, entrada] {
+            if (Novidades::mostrar)
+                soltar(Novidades::mostrar(this, std::vector<Json>(1, entrada)));
+        });
         const Json t = Novidades::textos(entrada, lingua);
         titulo_ = json::qtexto(t, "titulo");
         if (titulo_.isEmpty())
             titulo_ = Textos(lingua).t(QStringLiteral("novidades"));
         versao_ = json::qtexto(entrada, "versao");
+        // The built-in key art stands in until (and unless) the entry's own picture arrives.
+        arteChave_ = new ImagemArte(Arte::raiz + QStringLiteral("/telas/key_art.webp"), new CaixaEscura, AjusteImagem::cobrir);
+        arteChave_->setParent(this);
+        arteChave_->setObjectName(QStringLiteral("noticia-arte"));
+        arteChave_->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QString img = json::qtexto(entrada, "imagem");
         if (imagemNoticiaPermitida(img, QUrl(Config::baseSite()).host())) {
             auto* nam = new QNetworkAccessManager(this);
@@ -211,8 +238,10 @@ public:
                     return;
                 const QByteArray b = r->read(4 * 1024 * 1024 + 1);
                 QImage i;
-                if (b.size() <= 4 * 1024 * 1024 && i.loadFromData(b))
+                if (b.size() <= 4 * 1024 * 1024 && i.loadFromData(b)) {
                     eu->imagem_ = QPixmap::fromImage(i);
+                    eu->arteChave_->hide();
+                }
                 eu->update();
             });
         }
@@ -220,18 +249,25 @@ public:
     }
 
 protected:
+    QRectF areaImagem() const
+    {
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        return QRectF(r.left(), r.top(), r.width(), std::max(0.0, std::min(r.height() - 52, r.width() / 2.55)));
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        AlvoToque::resizeEvent(e);
+        arteChave_->setGeometry(areaImagem().toRect());
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        const double hImg = std::min(r.height() - 52, r.width() / 2.55);
-        const QRectF area(r.left(), r.top(), r.width(), hImg);
+        const QRectF area = areaImagem();
         p.fillRect(r, QColor::fromRgba(0xCC0A1622));
         if (!imagem_.isNull())
             p.drawPixmap(area.toRect(), imagem_.scaled(area.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-        else
-            p.fillRect(area, QColor::fromRgba(0xFF10283A));
         pintarTexto(p, QRectF(r.left() + 8, area.bottom() + 4, r.width() - 16, 14), maiusculas(versao_), tituloEstilo(10, { paleta().ciano }), { Qt::AlignLeft, 1 });
         pintarTexto(p, QRectF(r.left() + 8, area.bottom() + 18, r.width() - 16, 34), titulo_, corpoEstilo(12, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft | Qt::AlignTop, 2 });
         p.setPen(QPen(comAlfa(paleta().linha, 0.9), 1));
@@ -241,6 +277,198 @@ protected:
 private:
     QString titulo_, versao_;
     QPixmap imagem_;
+    ImagemArte* arteChave_ = nullptr;
+};
+
+// The shades over the hero art: dark from the left, and the page background from below.
+class SombraHeroi : public QWidget {
+public:
+    SombraHeroi() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QColor fundo = paleta().fundo;
+        auto com = [&](int a) {
+            QColor c = fundo;
+            c.setAlpha(a);
+            return c;
+        };
+        QLinearGradient esq(0, 0, width(), 0);
+        esq.setColorAt(0, com(0xF2));
+        esq.setColorAt(0.24, com(0xDD));
+        esq.setColorAt(0.67, com(0x30));
+        esq.setColorAt(1, com(0));
+        p.fillRect(rect(), esq);
+        QLinearGradient baixo(0, 0, 0, height());
+        baixo.setColorAt(0, com(0));
+        baixo.setColorAt(0.65, com(0));
+        baixo.setColorAt(1, com(0xFF));
+        p.fillRect(rect(), baixo);
+    }
+};
+
+// The hero placeholder with the portrait's fades, so it blends like the art would.
+class ReservaEsfumada : public QWidget {
+public:
+    ReservaEsfumada(QString heroi, QString lingua, OpcoesEsfumada o)
+        : heroi_(std::move(heroi))
+        , lingua_(std::move(lingua))
+        , opcoes_(o)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (cache_.size() != size()) {
+            QImage base(size(), QImage::Format_ARGB32_Premultiplied);
+            base.fill(Qt::transparent);
+            {
+                QPainter p(&base);
+                pintarReservaHeroi(p, QRectF(rect()), heroi_, lingua_);
+            }
+            cache_ = esfumar(base, size(), opcoes_);
+        }
+        QPainter(this).drawImage(0, 0, cache_);
+    }
+
+private:
+    QString heroi_, lingua_;
+    OpcoesEsfumada opcoes_;
+    QImage cache_;
+};
+
+// The home page's hero area: the current hero's splash art (or the faded portrait on the
+// right), its role, name and title, the heroes and loadout commands, the updater banner and
+// the airship offer.
+class HeroiPc : public QWidget {
+public:
+    explicit HeroiPc(Lobby& lobby, QWidget* pai = nullptr)
+        : QWidget(pai)
+        , lobby_(lobby)
+    {
+        setObjectName(QStringLiteral("heroi-pc"));
+        sombra_ = new SombraHeroi;
+        sombra_->setParent(this);
+        texto_ = new QWidget(this);
+        textoLayout_ = new QVBoxLayout(texto_);
+        textoLayout_->setContentsMargins(0, 0, 0, 0);
+        textoLayout_->setSpacing(2);
+        tarjas_ = new QWidget(this);
+        auto* lt = new QHBoxLayout(tarjas_);
+        lt->setContentsMargins(0, 0, 0, 0);
+        lt->setSpacing(8);
+        lt->addWidget(new TarjaAtualizacao(Atualizador::i()));
+        lt->addStretch(1);
+        dirigivel_ = new DirigivelOferta(lobby.jogo(), this);
+        dirigivel_->setObjectName(QStringLiteral("dirigivel-oferta"));
+        atualizar();
+    }
+
+    void atualizar()
+    {
+        Jogo& j = lobby_.jogo();
+        const QString heroi = j.heroiAtual();
+        const QString skin = json::qtexto(j.skinEquipada(), heroi.toStdString());
+        const QString lingua = j.lingua();
+        dirigivel_->setVisible(!lobby_.guiaAtiva());
+        const QString chave = heroi + QLatin1Char('/') + skin + QLatin1Char('/') + lingua;
+        if (chave == chave_)
+            return;
+        chave_ = chave;
+        delete arte_;
+        const QString splash = Arte::splashHeroi(heroi, skin);
+        if (Arte::existe(splash)) {
+            auto* img = new ImagemArte(splash, new ReservaHeroi(heroi, lingua), AjusteImagem::cobrir);
+            auto* efeito = new QGraphicsOpacityEffect(img);
+            efeito->setOpacity(0.76);
+            img->setGraphicsEffect(efeito);
+            arte_ = img;
+            cheia_ = true;
+        } else {
+            // The large portrait, faded at its edges, on the right.
+            OpcoesEsfumada o;
+            o.alinhamento = Qt::AlignHCenter | Qt::AlignTop;
+            o.esquerda = FaixaEsfumada { 0, 0.30 };
+            o.direita = FaixaEsfumada { 0.70, 1.0 };
+            o.topo = FaixaEsfumada { 0, 0.10 };
+            o.baixo = FaixaEsfumada { 0.72, 0.98 };
+            arte_ = new ImagemEsfumada(Arte::retrato(heroi, skin), new ReservaEsfumada(heroi, lingua, o), o);
+            arte_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            cheia_ = false;
+        }
+        arte_->setObjectName(QStringLiteral("heroi-arte"));
+        arte_->setParent(this);
+        arte_->show();
+        arte_->lower();
+
+        limparLayout(textoLayout_);
+        const Textos tx(lingua);
+        const bool conhecido = sim::heroiExiste(heroi.toStdString());
+        const sim::HeroiDef& def = sim::heroiPorId(heroi.toStdString());
+        if (conhecido)
+            textoLayout_->addWidget(new RotuloTarvix(maiusculas(nomePapel(def.papel, lingua)), tituloEstilo(12, { paleta().ciano, 1.2 }), { Qt::AlignLeft, 1 }));
+        auto* nome = new RotuloTarvix(maiusculas(nomeHeroi(heroi, lingua)), tituloEstilo(46, { paleta().texto, 1 }), { Qt::AlignLeft, 1, true, true });
+        nome->setObjectName(QStringLiteral("heroi-nome"));
+        auto* sombraNome = new QGraphicsDropShadowEffect(nome);
+        sombraNome->setColor(QColor(0, 0, 0, 200));
+        sombraNome->setBlurRadius(12);
+        sombraNome->setOffset(0, 2);
+        nome->setGraphicsEffect(sombraNome);
+        textoLayout_->addWidget(nome);
+        if (conhecido)
+            textoLayout_->addWidget(new RotuloTarvix(qs(def.titulo.em(lingua.toStdString())), corpoEstilo(17, { 1.3, paleta().texto }), { Qt::AlignLeft, 1 }));
+        auto* botoes = new QHBoxLayout;
+        botoes->setContentsMargins(0, 8, 0, 0);
+        QPointer<HeroiPc> eu(this);
+        auto* herois = new ComandoHome({ tx.t(QStringLiteral("herois")), Gx::herois, [eu] { if (eu) soltar(Nav::herois(eu, eu->lobby_.jogo())); } });
+        herois->setObjectName(QStringLiteral("guia_herois"));
+        auto* preparar = new ComandoHome({ tx.t(QStringLiteral("preparar")), Gx::preparar, [eu, heroi] { if (eu) soltar(Nav::preparo(eu, eu->lobby_.jogo(), heroi)); } });
+        preparar->setObjectName(QStringLiteral("guia_preparar"));
+        botoes->addWidget(herois);
+        botoes->addWidget(preparar);
+        botoes->addStretch(1);
+        textoLayout_->addLayout(botoes);
+        dispor();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        dispor();
+    }
+
+private:
+    void dispor()
+    {
+        const int w = width(), h = height();
+        if (arte_)
+            arte_->setGeometry(cheia_ ? rect() : QRect(w - int(0.53 * w), 0, int(0.53 * w), h));
+        sombra_->setGeometry(rect());
+        sombra_->raise();
+        const int wt = std::clamp(int(0.53 * w), 245, 450);
+        const int ht = texto_->sizeHint().height();
+        texto_->setGeometry(24, std::max(0, h - ht - 8), std::min(wt, std::max(0, w - 24)), ht);
+        texto_->raise();
+        tarjas_->setGeometry(24, 12, std::max(0, w - 24 - 180 - 24), std::max(44, tarjas_->sizeHint().height()));
+        tarjas_->raise();
+        dirigivel_->setGeometry(w - 180 - 16, 54, 180, 54);
+        dirigivel_->raise();
+    }
+
+    Lobby& lobby_;
+    QString chave_;
+    QPointer<QWidget> arte_;
+    bool cheia_ = false;
+    QWidget* sombra_ = nullptr;
+    QWidget* texto_ = nullptr;
+    QVBoxLayout* textoLayout_ = nullptr;
+    QWidget* tarjas_ = nullptr;
+    DirigivelOferta* dirigivel_ = nullptr;
 };
 
 // The home page: the current hero, quick commands and the three latest news.
@@ -252,11 +480,20 @@ public:
     {
         setObjectName(QStringLiteral("InicioPc"));
         setAttribute(Qt::WA_TranslucentBackground);
-        auto* l = new QVBoxLayout(this);
-        l->setContentsMargins(24, 16, 24, 16);
+        // The whole page scrolls under the page area's box.
+        auto* fora = new QVBoxLayout(this);
+        fora->setContentsMargins(0, 0, 0, 0);
+        auto* pagina = new QWidget;
+        pagina->setAttribute(Qt::WA_TranslucentBackground);
+        auto* raiz = new QVBoxLayout(pagina);
+        raiz->setContentsMargins(0, 0, 0, 0);
+        raiz->setSpacing(0);
+        heroi_ = new HeroiPc(lobby);
+        raiz->addWidget(heroi_);
+        auto* l = new QVBoxLayout;
+        l->setContentsMargins(24, 12, 24, 16);
         l->setSpacing(12);
-        heroi_ = new QVBoxLayout;
-        l->addLayout(heroi_, 1);
+        raiz->addLayout(l, 1);
         comandos_ = new LayoutFluxo(10, 10);
         l->addLayout(comandos_);
         auto* cab = new QHBoxLayout;
@@ -273,6 +510,8 @@ public:
         auto* carregando = new Carregando(24);
         noticias_->addWidget(carregando, 0, Qt::AlignLeft);
         l->addLayout(noticias_);
+        l->addStretch(1);
+        fora->addWidget(new AreaRolavel(pagina));
         soltar(carregarNoticias(this));
         atualizar();
     }
@@ -282,23 +521,7 @@ public:
         Jogo& j = lobby_.jogo();
         const Textos tx(j.lingua());
         QPointer<InicioPc> eu(this);
-        limparLayout(heroi_);
-        const QString heroi = j.heroiAtual();
-        heroi_->addStretch(1);
-        auto* nome = new RotuloTarvix(maiusculas(nomeHeroi(heroi, j.lingua())), tituloEstilo(46, { paleta().texto, 1 }), { Qt::AlignLeft, 1, true, true });
-        nome->setObjectName(QStringLiteral("heroi-nome"));
-        heroi_->addWidget(nome);
-        auto* botoes = new QWidget;
-        auto* lb = new QHBoxLayout(botoes);
-        lb->setContentsMargins(0, 0, 0, 0);
-        auto* herois = new ComandoHome({ tx.t(QStringLiteral("herois")), Gx::herois, [eu] { if (eu) soltar(Nav::herois(eu, eu->lobby_.jogo())); } });
-        herois->setObjectName(QStringLiteral("guia_herois"));
-        auto* preparar = new ComandoHome({ tx.t(QStringLiteral("preparar")), Gx::preparar, [eu, heroi] { if (eu) soltar(Nav::preparo(eu, eu->lobby_.jogo(), heroi)); } });
-        preparar->setObjectName(QStringLiteral("guia_preparar"));
-        lb->addWidget(herois);
-        lb->addWidget(preparar);
-        lb->addStretch(1);
-        heroi_->addWidget(botoes);
+        heroi_->atualizar();
 
         limparLayout(comandos_);
         QPointer<Lobby> lobby(&lobby_);
@@ -310,12 +533,23 @@ public:
         comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("evento")), Gx::fogo, [lobby] { if (lobby) soltar(lobby->jogar()); } }));
         comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("ranqueada")), Gx::ranking, [lobby] { if (lobby) soltar(Nav::ranqueada(lobby, lobby->jogo())); } }));
         comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("passe")), Gx::passe, [eu] { if (eu) soltar(Nav::passe(eu, eu->lobby_.jogo())); } }));
+        auto* beneficios = new BeneficiosLoja(j, json::mapa(j.estado(), "loja_beneficios"), {}, true);
+        beneficios->setObjectName(QStringLiteral("beneficios-loja"));
+        comandos_->addWidget(beneficios);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        heroi_->setFixedHeight(std::clamp(int(height() * 0.64), 260, 508));
     }
 
 private:
     static QCoro::Task<> carregarNoticias(QPointer<InicioPc> eu)
     {
-        const std::vector<Json> todas = co_await Novidades::carregar();
+        auto carga = Novidades::carregar();
+        const std::vector<Json> todas = co_await std::move(carga);
         if (!eu)
             co_return;
         limparLayout(eu->noticias_);
@@ -333,10 +567,11 @@ private:
             n->setMaximumWidth(460);
             eu->noticias_->addWidget(n, 1);
         }
+        eu->noticias_->addStretch(1);
     }
 
     Lobby& lobby_;
-    QVBoxLayout* heroi_;
+    HeroiPc* heroi_;
     LayoutFluxo* comandos_;
     QHBoxLayout* noticias_;
 };
@@ -542,18 +777,33 @@ void LobbyDesktop::abrirEntrada(const QString& id)
         soltar(Nav::cronicas(l, j));
     else if (id == QLatin1String("conheca"))
         soltar(Nav::conheca(l, j));
-    else if (id == QLatin1String("tutorial") || id == QLatin1String("rever")) {
-        // The guide runner lands with onboarding; until then the replay is the tutorial.
-        mostrar(Pagina::inicio);
+    else if (id == QLatin1String("tutorial"))
         soltar(Nav::tutorial(l, j));
+    else if (id == QLatin1String("rever")) {
+        // Back to the home page first; the guide replays over it after the next frame. Without a
+        // guide runner the replay is the tutorial.
+        mostrar(Pagina::inicio);
+        QPointer<Lobby> lob(l);
+        QMetaObject::invokeMethod(
+            this, [lob] {
+                if (!lob || !lob->isVisible())
+                    return;
+                if (passosEntrada().guia)
+                    soltar(lob->rodarGuiaDoLobby(true));
+                else
+                    soltar(Nav::tutorial(lob, lob->jogo()));
+            },
+            Qt::QueuedConnection);
     } else if (id == QLatin1String("clubes"))
         soltar(Nav::clubes(l, j));
     else if (id == QLatin1String("sala"))
         soltar(Nav::sala(l, j));
+    else if (id == QLatin1String("comunidade"))
+        soltar(abrirComunidadeDrevik(l, &j));
     else if (id == QLatin1String("novidades"))
         soltar(Nav::novidades(l));
     else if (id == QLatin1String("atualizacao"))
-        soltar(Atualizador::i().verificar());
+        soltar(abrirAtualizacoes(l, Atualizador::i()));
     else if (id == QLatin1String("resgatar"))
         soltar(Nav::resgatarCodigo(l, j));
     else if (id == QLatin1String("avaliar") && j.avaliacao())

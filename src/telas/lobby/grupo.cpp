@@ -1,5 +1,7 @@
 #include "src/telas/lobby/grupo.h"
 
+#include "src/telas/lobby/acao_ocupada.h"
+
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "src/api.h"
@@ -234,26 +236,21 @@ QCoro::Task<> TelaGrupo::acao(QString nome, std::optional<Json> corpo)
     if (ocupado_ || abrindo_)
         co_return;
     QPointer<TelaGrupo> eu(this);
-    ocupado_ = true;
-    reconstruir();
-    std::exception_ptr outra;
-    try {
-        Json envio = corpo ? *corpo : Json::object();
-        const QString caminho = QStringLiteral("/grupo/") + nome;
-        co_await jogo_.api().post(caminho, std::move(envio));
-    } catch (const ApiErro&) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
-    } catch (...) {
-        outra = std::current_exception();
-    }
-    if (eu) {
-        eu->ocupado_ = false;
-        eu->reconstruir();
-        co_await carregarEm(eu);
-    }
-    if (outra)
-        std::rethrow_exception(outra);
+    TravaOcupada trava { this, [eu](bool sim) {
+                            if (eu) {
+                                eu->ocupado_ = sim;
+                                eu->reconstruir();
+                            } },
+        [eu] { return carregarEm(eu); } };
+    Api* api = &jogo_.api();
+    const QString caminho = QStringLiteral("/grupo/") + nome;
+    const Json envio = corpo ? *corpo : Json::object();
+    std::function<QCoro::Task<>()> pedido = [api, caminho, envio]() -> QCoro::Task<> {
+        auto t = api->post(caminho, envio);
+        co_await std::move(t);
+    };
+    auto t = rodarOcupado(trava, pedido, true);
+    co_await std::move(t);
 }
 
 QCoro::Task<> TelaGrupo::convidar()

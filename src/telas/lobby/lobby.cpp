@@ -11,6 +11,7 @@
 #include "src/navegacao.h"
 #include "src/novidades.h"
 #include "src/partida/fluxo_partida.h"
+#include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
@@ -19,14 +20,19 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
+#include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
+#include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
+
+#include <limits>
+#include <stdexcept>
 
 using estadoApoio::soltar;
 
@@ -121,6 +127,22 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
 
 // ---- Lobby
 
+QCoro::Task<> Lobby::sincronizarLoadouts(QPointer<Api> api)
+{
+    auto obter = [api](QString caminho) -> QCoro::Task<Json> {
+        if (!api)
+            throw std::runtime_error("no api");
+        auto t = api->get(std::move(caminho));
+        co_return co_await std::move(t);
+    };
+    try {
+        auto t = Loadouts::i().sincronizar(obter);
+        co_await std::move(t);
+    } catch (...) {
+        // the loadouts kept locally stay in use
+    }
+}
+
 Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -141,13 +163,22 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     desktop_ = new LobbyDesktop(*this);
     pagina->addWidget(desktop_);
 
-    // Live banner slot, laid over the page.
+    // Live banner slot, laid over the page: gift, "you received" over the title, and an arrow.
     auto* fCorpo = new QWidget;
     auto* fl = new QHBoxLayout(fCorpo);
     fl->setContentsMargins(0, 0, 0, 0);
-    faixaTexto_ = new RotuloTarvix({}, tituloEstilo(16, { paleta().ouro }), { Qt::AlignCenter });
-    fl->addWidget(faixaTexto_);
-    faixaWidget_ = new PainelTarvix(fCorpo, QMarginsF(18, 10, 18, 10), { paleta().superficie, paleta().ouro }, this);
+    fl->setSpacing(10);
+    fl->addWidget(new IconeTarvix(Gx::presente, 26, paleta().ouro));
+    auto* fTextos = new QVBoxLayout;
+    fTextos->setSpacing(0);
+    fTextos->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("voce_recebeu"))), tituloEstilo(13, { paleta().ouro }), { Qt::AlignLeft, 1 }));
+    faixaTexto_ = new RotuloTarvix({}, corpoEstilo(14, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 });
+    fTextos->addWidget(faixaTexto_);
+    fl->addLayout(fTextos, 1);
+    fl->addWidget(new IconeTarvix(Gx::avancar, 18, paleta().texto));
+    QPointer<Lobby> eu0(this);
+    auto* fPainel = new PainelTarvix(fCorpo, QMarginsF(14, 8, 14, 8), { paleta().superficie, paleta().ouro });
+    faixaWidget_ = new ToqueTarvix({ fPainel, [eu0] { if (eu0) eu0->abrirFaixa(); } }, this);
     faixaWidget_->setObjectName(QStringLiteral("faixa-ao-vivo"));
     faixaWidget_->hide();
 
@@ -159,6 +190,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
             lerAmigos();
     });
     fila();
+    soltar(sincronizarLoadouts(&jogo.api()));
     redesenhar();
     QPointer<Lobby> eu(this);
     QMetaObject::invokeMethod(
@@ -357,10 +389,10 @@ void Lobby::mostrarFaixa(const Json& f)
     if (!f.is_object())
         return;
     faixa_ = f;
-    QString t = textoCampo(f, "titulo");
-    if (t.isEmpty())
-        t = textoCampo(f, "texto");
+    const QString t = textoCampo(f, "titulo");
     faixaTexto_->definirTexto(t);
+    faixaTexto_->setVisible(!t.isEmpty());
+    faixaWidget_->setAccessibleName(Textos(jogo_.lingua()).t(QStringLiteral("voce_recebeu")) + QLatin1Char(' ') + t);
     faixaWidget_->show();
     faixaWidget_->raise();
     resizeEvent(nullptr);
@@ -371,12 +403,23 @@ void Lobby::mostrarFaixa(const Json& f)
     });
 }
 
+void Lobby::abrirFaixa()
+{
+    // The report history has no screen here yet; every other banner opens its mail.
+    if (textoCampo(faixa_, "link") == QLatin1String("relatos"))
+        return;
+    std::optional<QString> mail;
+    if (const auto id = json::truncado(faixa_, "mailId", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()))
+        mail = QString::number(*id);
+    soltar(Nav::correio(this, jogo_, mail));
+}
+
 void Lobby::resizeEvent(QResizeEvent*)
 {
     if (!faixaWidget_)
         return;
     const QSize s = faixaWidget_->sizeHint();
-    const int w = std::min(width() - 40, std::max(s.width(), 520));
+    const int w = std::min(width() - 40, 480);
     faixaWidget_->setGeometry((width() - w) / 2, 60, w, s.height());
 }
 

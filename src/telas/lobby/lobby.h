@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class Api;
 class BotaoTarvix;
 class LobbyDesktop;
 class Jogo;
@@ -95,6 +96,8 @@ public:
     bool podeLembrar() const;
     LembreteVincular& lembrete() { return lembrete_; }
     bool guiaAtiva() const { return guiaAtiva_; }
+    // A tap on the live banner: its mail.
+    void abrirFaixa();
     QCoro::Task<> rodarGuiaDoLobby(bool doZero = false);
 
 protected:
@@ -113,6 +116,7 @@ private:
     static QCoro::Task<> lerAmigosEm(QPointer<Lobby> eu);
     static QCoro::Task<> flashEncontrada(QWidget* contexto);
     static QCoro::Task<> agirErro(QPointer<Lobby> eu, AcaoErroFila a);
+    static QCoro::Task<> sincronizarLoadouts(QPointer<Api> api);
 
     Jogo& jogo_;
     AbrirPartidaOnline abrir_;

@@ -2,6 +2,8 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
+#include "sim/src/dados/arenas.h"
+#include "sim/src/dados/herois.h"
 #include "sim/src/dados/modos.h"
 #include "src/api.h"
 #include "src/estado.h"
@@ -11,12 +13,15 @@
 #include "src/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
+#include "src/telas/lobby/acao_ocupada.h"
+#include "src/telas/lobby/estandartes.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/telas/lobby/rotas_preferidas.h"
 #include "src/telas/lobby/selecionar_modo.h"
 #include "src/telas/lobby/widgets_lobby.h"
 #include "src/widgets/aceitar_partida.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/circulo_modo.h"
 #include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -37,6 +42,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -118,38 +124,25 @@ private:
     QColor fundo_, borda_;
 };
 
-// One slot of the party row: a member, an invited player or a free place.
-QWidget* banner(const Json& jogador, const QString& linha, const QColor& borda, bool pronto, bool lider, const Json& liga, const Textos& tx)
-{
-    auto* corpo = new QWidget;
-    auto* l = new QVBoxLayout(corpo);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
-    l->addStretch(1);
-    if (jogador.is_object())
-        l->addWidget(new AvatarTarvix(jogador, 56), 0, Qt::AlignHCenter);
-    else
-        l->addWidget(new IconeTarvix(Gx::mais, 36, borda), 0, Qt::AlignHCenter);
-    const QString nome = jogador.is_object() ? textoCampo(jogador, "nome") : QStringLiteral("\u2014");
-    l->addWidget(new RotuloTarvix(nome, tituloEstilo(15), { Qt::AlignCenter, 1 }));
-    if (liga.is_object()) {
-        l->addWidget(new RotuloTarvix(textoLiga(tx, liga), corpoEstilo(11, { 1.3, corLiga(textoCampo(liga, "id")), 700 }), { Qt::AlignCenter, 1 }));
-        l->addWidget(new Estrelas(liga, 11), 0, Qt::AlignHCenter);
+// The party row's area: rebuilds the banners when its size changes.
+class AreaEstandartes : public QWidget {
+public:
+    explicit AreaEstandartes(std::function<void()> aoMudar)
+        : aoMudar_(std::move(aoMudar))
+    {
     }
-    auto* marcas = new QHBoxLayout;
-    marcas->addStretch(1);
-    if (lider)
-        marcas->addWidget(new IconeTarvix(Gx::estrela, 14, paleta().ouro));
-    if (!linha.isEmpty())
-        marcas->addWidget(new RotuloTarvix(linha, corpoEstilo(12, { 1.3, pronto ? verde : paleta().apagado, 600 }), { Qt::AlignCenter, 1 }));
-    marcas->addStretch(1);
-    l->addLayout(marcas);
-    l->addStretch(1);
-    auto* p = new PainelTarvix(corpo, QMarginsF(8, 14, 8, 14), { paleta().superficie, pronto ? verde : borda });
-    p->setMinimumSize(120, 230);
-    p->setMaximumSize(160, 320);
-    return p;
-}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        if (e->size() != e->oldSize())
+            aoMudar_();
+    }
+
+private:
+    std::function<void()> aoMudar_;
+};
 
 } // namespace
 
@@ -194,9 +187,14 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     faixaLinha_->addStretch(1);
     faixaLinha_->addSpacing(48);
     esquerda->addLayout(faixaLinha_);
-    banners_ = new QHBoxLayout;
-    banners_->setSpacing(14);
-    esquerda->addLayout(banners_, 1);
+    areaBanners_ = new AreaEstandartes([this] { montarEstandartes(); });
+    areaBanners_->setObjectName(QStringLiteral("estandartes"));
+    banners_ = new QHBoxLayout(areaBanners_);
+    banners_->setContentsMargins(0, 0, 0, 0);
+    banners_->setSpacing(0);
+    // The banners are sized from the area, never the other way round.
+    banners_->setSizeConstraint(QLayout::SetNoConstraint);
+    esquerda->addWidget(areaBanners_, 1);
     rodape_ = new QHBoxLayout;
     rodape_->setSpacing(8);
     esquerda->addLayout(rodape_);
@@ -418,35 +416,30 @@ QCoro::Task<> TelaSalaPartida::amigosEm(QPointer<TelaSalaPartida> eu)
     eu->reconstruir();
 }
 
+TravaOcupada TelaSalaPartida::trava()
+{
+    QPointer<TelaSalaPartida> eu(this);
+    return { this, [eu](bool sim) {
+                if (eu) {
+                    eu->ocupado_ = sim;
+                    eu->reconstruir();
+                } },
+        [eu] { return carregarEm(eu); } };
+}
+
 QCoro::Task<bool> TelaSalaPartida::acaoGrupo(QString acao, std::optional<Json> corpo)
 {
     if (ocupado_)
         co_return false;
-    QPointer<TelaSalaPartida> eu(this);
-    ocupado_ = true;
-    reconstruir();
-    bool ok = false;
-    std::exception_ptr outra;
-    try {
-        // Temporaries of a conditional inside co_await are mishandled by the compiler.
-        Json envio = corpo ? *corpo : Json::object();
-        const QString caminho = QStringLiteral("/grupo/") + acao;
-        co_await jogo_.api().post(caminho, std::move(envio));
-        ok = true;
-    } catch (const ApiErro&) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
-    } catch (...) {
-        outra = std::current_exception();
-    }
-    if (eu) {
-        eu->ocupado_ = false;
-        eu->reconstruir();
-        co_await carregarEm(eu);
-    }
-    if (outra)
-        std::rethrow_exception(outra);
-    co_return ok;
+    Api* api = &jogo_.api();
+    const QString caminho = QStringLiteral("/grupo/") + acao;
+    const Json envio = corpo ? *corpo : Json::object();
+    std::function<QCoro::Task<>()> pedido = [api, caminho, envio]() -> QCoro::Task<> {
+        auto t = api->post(caminho, envio);
+        co_await std::move(t);
+    };
+    auto t = rodarOcupado(trava(), pedido, true);
+    co_return co_await std::move(t);
 }
 
 QCoro::Task<> TelaSalaPartida::procurar()
@@ -555,48 +548,33 @@ QCoro::Task<> TelaSalaPartida::convidar(QString id)
 {
     if (ocupado_)
         co_return;
-    QPointer<TelaSalaPartida> eu(this);
     QString nome;
     for (const Json& a : amigos_)
         if (textoCampo(a, "id") == id)
             nome = textoCampo(a, "nome");
-    ocupado_ = true;
-    reconstruir();
-    std::exception_ptr erro;
-    try {
-        co_await convidarParaTime(this, jogo_, id, nome, false, modo_);
-    } catch (...) {
-        erro = std::current_exception();
-    }
-    if (eu) {
-        eu->ocupado_ = false;
-        eu->reconstruir();
-        co_await carregarEm(eu);
-    }
-    if (erro)
-        std::rethrow_exception(erro);
+    QPointer<QWidget> eu(this);
+    Jogo* jogo = &jogo_;
+    const QString modo = modo_;
+    std::function<QCoro::Task<>()> acao = [eu, jogo, id, nome, modo]() -> QCoro::Task<> {
+        auto t = convidarParaTime(eu, *jogo, id, nome, false, modo);
+        co_await std::move(t);
+    };
+    auto t = rodarOcupado(trava(), acao, false);
+    co_await std::move(t);
 }
 
 QCoro::Task<> TelaSalaPartida::aceitar(Json convite)
 {
     if (ocupado_)
         co_return;
-    QPointer<TelaSalaPartida> eu(this);
-    ocupado_ = true;
-    reconstruir();
-    std::exception_ptr erro;
-    try {
-        co_await aceitarConviteGrupo(this, jogo_, convite, false);
-    } catch (...) {
-        erro = std::current_exception();
-    }
-    if (eu) {
-        eu->ocupado_ = false;
-        eu->reconstruir();
-        co_await carregarEm(eu);
-    }
-    if (erro)
-        std::rethrow_exception(erro);
+    QPointer<QWidget> eu(this);
+    Jogo* jogo = &jogo_;
+    std::function<QCoro::Task<>()> acao = [eu, jogo, convite]() -> QCoro::Task<> {
+        auto t = aceitarConviteGrupo(eu, *jogo, convite, false);
+        co_await std::move(t);
+    };
+    auto t = rodarOcupado(trava(), acao, false);
+    co_await std::move(t);
 }
 
 QCoro::Task<> TelaSalaPartida::recusar(Json convite)
@@ -859,10 +837,13 @@ void TelaSalaPartida::reconstruir()
     auto* caixaModo = new QWidget;
     auto* lm = new QHBoxLayout(caixaModo);
     lm->setContentsMargins(10, 4, 10, 4);
+    lm->addWidget(new CirculoModo(modo_, 32));
     auto* textos = new QVBoxLayout;
     textos->setSpacing(0);
-    textos->addWidget(new RotuloTarvix(maiusculas(nomeModo(modo_, tx.lingua)), tituloEstilo(13.5, { paleta().texto, 1.4 }), { Qt::AlignLeft, 1 }));
-    textos->addWidget(new RotuloTarvix(formatoModo(modo_), corpoEstilo(10, { 1.3, paleta().apagado }), { Qt::AlignLeft, 1 }));
+    textos->addWidget(new RotuloTarvix(maiusculas(nomeNoCirculo(tx, modo_)), tituloEstilo(13.5, { paleta().texto, 1.4 }), { Qt::AlignLeft, 1 }));
+    const sim::ArenaPtr arena = sim::arenaPorId(sim::modoPorId(modo_.toStdString()).arena);
+    textos->addWidget(new RotuloTarvix(formatoModo(modo_) + QStringLiteral(" \u00b7 ") + qs(arena->nome.em(tx.lingua.toStdString())),
+        corpoEstilo(10, { 1.3, paleta().apagado }), { Qt::AlignLeft, 1 }));
     lm->addLayout(textos);
     const bool troca = podeTrocarModo();
     if (troca)
@@ -872,62 +853,93 @@ void TelaSalaPartida::reconstruir()
     std::function<void()> tocar;
     if (troca)
         tocar = [eu] { if (eu) soltar(eu->trocarModo()); };
-    faixaModo_ = new ToqueTarvix({ painelModo, tocar, nomeModo(modo_, tx.lingua) + QStringLiteral(". ") + tx.t(QStringLiteral("trocar_modo")) });
+    faixaModo_ = new ToqueTarvix({ painelModo, tocar, nomeNoCirculo(tx, modo_) + QStringLiteral(". ") + tx.t(QStringLiteral("trocar_modo")) });
     faixaModo_->setObjectName(QStringLiteral("faixa-modo"));
     faixaLinha_->insertWidget(2, faixaModo_);
 
-    // Banners: others split around the own one, then invited, then free slots.
-    limpar(banners_);
-    banners_->addStretch(1);
-    const int n = vagasSala(modo_, iaSolo());
-    const QString lid = textoCampo(grupo_, "lider");
-    std::vector<QWidget*> vagas;
-    const bool podeConvidar = social() && lider() && !busca;
-    for (const Json& m : membros()) {
-        if (textoCampo(m, "id") == meuId() || int(vagas.size()) >= n)
-            continue;
-        const bool pronto = json::verdade(m, "pronto");
-        vagas.push_back(banner(m, tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")), paleta().ciano, pronto,
-            textoCampo(m, "id") == lid, json::em(m, "liga"), tx));
-        vagas.back()->setObjectName(QStringLiteral("membro-") + textoCampo(m, "id"));
-    }
-    for (const Json& p : pendentes())
-        if (int(vagas.size()) < n) {
-            vagas.push_back(banner(p, tx.t(QStringLiteral("sala204_aguardando")), paleta().linha, false, false, Json(), tx));
-            vagas.back()->setObjectName(QStringLiteral("pendente-") + textoCampo(p, "id"));
-        }
-    while (int(vagas.size()) < n) {
-        auto* livre = banner(Json(), tx.t(podeConvidar ? QStringLiteral("grupo_convidar") : QStringLiteral("sala200_vaga")), paleta().linha, false, false, Json(), tx);
-        const bool socialAgora = social();
-        auto* t = new ToqueTarvix({ livre, [eu, podeConvidar, socialAgora] {
-                                       if (!eu)
-                                           return;
-                                       if (podeConvidar)
-                                           soltar(eu->abrirConvidar());
-                                       else if (!socialAgora)
-                                           toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sala200_vincular_amigos")));
-                                   } });
-        t->setObjectName(QStringLiteral("vaga-livre"));
-        t->setMinimumSize(120, 230);
-        t->setMaximumSize(160, 320);
-        vagas.push_back(t);
-    }
-    Json eu_ = jogo_.perfil();
-    const bool euPronto = meuPronto();
-    const int metade = n / 2;
-    for (int i = 0; i < metade; ++i)
-        banners_->addWidget(vagas[size_t(i)], 0, Qt::AlignTop);
-    auto* meu = banner(eu_, emGrupo() ? tx.t(euPronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")) : QString(), paleta().ouro, euPronto,
-        grupo_.is_object() && lid == meuId(), jogo_.liga(), tx);
-    meu->setObjectName(QStringLiteral("meu-estandarte"));
-    banners_->addWidget(meu, 0, Qt::AlignTop);
-    for (int i = metade; i < n; ++i)
-        banners_->addWidget(vagas[size_t(i)], 0, Qt::AlignTop);
-    banners_->addStretch(1);
-
+    montarEstandartes();
     montarAmigos();
     montarRodape();
     montarBusca();
+}
+
+void TelaSalaPartida::montarEstandartes()
+{
+    const Textos tx(jogo_.lingua());
+    const bool busca = buscando();
+    QPointer<TelaSalaPartida> eu(this);
+    // Others split around the own banner, then the invited, then free slots.
+    limpar(banners_);
+    const bool solo = modo_ == QLatin1String("treino") || iaSolo();
+    const int n = vagasSala(modo_, iaSolo());
+    const QSize area = areaBanners_->size().isEmpty() ? QSize(900, 440) : areaBanners_->size();
+    const MedidasEstandartes m = medidasEstandartes(area, n, solo);
+    const QSizeF tVaga(m.larguraVaga, m.alturaVaga);
+    const QString lid = textoCampo(grupo_, "lider");
+    std::vector<QWidget*> vagas;
+    for (const Json& mb : membros()) {
+        if (textoCampo(mb, "id") == meuId() || int(vagas.size()) >= n)
+            continue;
+        DadosEstandarte d;
+        d.jogador = mb;
+        d.liga = json::em(mb, "liga");
+        const Json& pre = json::em(mb, "pre");
+        d.comPreparo = pre.is_object();
+        d.centelha = textoCampo(pre, "spell");
+        d.ress = textoCampo(pre, "ress");
+        if (const Json& rotas = json::em(mb, "rotas"); rotas.is_array() && !rotas.empty() && rotas.front().is_string())
+            d.rota = qs(rotas.front().get<std::string>());
+        d.lider = textoCampo(mb, "id") == lid;
+        d.pronto = json::verdade(mb, "pronto");
+        vagas.push_back(estandarteMembro(tx, d, tVaga));
+        vagas.back()->setObjectName(QStringLiteral("membro-") + textoCampo(mb, "id"));
+    }
+    for (const Json& p : pendentes())
+        if (int(vagas.size()) < n) {
+            vagas.push_back(vagaAguardando(tx, p, tVaga));
+            vagas.back()->setObjectName(QStringLiteral("pendente-") + textoCampo(p, "id"));
+        }
+    const bool socialAgora = social();
+    const bool podeConvidar = socialAgora && lider() && !busca;
+    while (int(vagas.size()) < n) {
+        std::function<void()> tocar;
+        if (podeConvidar)
+            tocar = [eu] { if (eu) soltar(eu->abrirConvidar()); };
+        else if (!socialAgora)
+            tocar = [eu] { if (eu) toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sala200_vincular_amigos"))); };
+        vagas.push_back(vagaLivre(tx, tVaga, socialAgora, podeConvidar, tocar));
+        vagas.back()->setObjectName(QStringLiteral("vaga-livre"));
+    }
+    DadosEstandarte d;
+    d.jogador = jogo_.perfil();
+    d.liga = jogo_.liga();
+    const Json pre = jogo_.pre();
+    const sim::HeroiDef& heroi = sim::heroiPorId(jogo_.heroiAtual().toStdString());
+    d.centelha = textoCampo(pre, "spell");
+    if (d.centelha.isEmpty())
+        d.centelha = qs(heroi.centelha);
+    d.ress = textoCampo(pre, "ress");
+    if (d.ress.isEmpty())
+        d.ress = qs(heroi.ressonancia);
+    std::function<void()> rotas;
+    if (!busca)
+        rotas = [eu] { if (eu) soltar(eu->rotas()); };
+    const ParRotas& par = RotasPreferidas::atual();
+    auto* meu = meuEstandarte(tx, d, QSizeF(m.largura, m.altura), par.first, par.second, rotas);
+    meu->setObjectName(QStringLiteral("meu-estandarte"));
+    const int metade = n / 2;
+    banners_->addStretch(1);
+    auto por = [this](QWidget* w) {
+        banners_->addSpacing(7);
+        banners_->addWidget(w, 0, Qt::AlignTop);
+        banners_->addSpacing(7);
+    };
+    for (int i = 0; i < metade; ++i)
+        por(vagas[size_t(i)]);
+    por(meu);
+    for (int i = metade; i < n; ++i)
+        por(vagas[size_t(i)]);
+    banners_->addStretch(1);
 }
 
 void TelaSalaPartida::montarAmigos()
@@ -976,6 +988,11 @@ void TelaSalaPartida::montarAmigos()
     }
     if (!amigosCarregados_) {
         amigosCaixa_->addWidget(new Carregando(26), 1, Qt::AlignCenter);
+        return;
+    }
+    if (amigos_.empty() && convites_.empty()) {
+        // Nothing to scroll: the empty state takes the panel.
+        amigosCaixa_->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos_ranqueada")), Gx::amigos), 1);
         return;
     }
     auto* lista = new QWidget;

@@ -5,6 +5,7 @@
 // for a solo AI match, and the hand-back to the lobby once the queue has a match ready.
 #include "plataforma/json.h"
 #include "src/partida/abrir_treino_local.h"
+#include "src/telas/lobby/acao_ocupada.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -93,6 +94,8 @@ private:
     static QCoro::Task<> amigosEm(QPointer<TelaSalaPartida> eu);
     void filaMudou();
     void reconstruir();
+    TravaOcupada trava();
+    void montarEstandartes();
     void montarAmigos();
     void montarRodape();
     void montarBusca();
@@ -124,6 +127,7 @@ private:
     ToqueTarvix* faixaModo_ = nullptr;
     QHBoxLayout* faixaLinha_ = nullptr;
     QHBoxLayout* banners_ = nullptr;
+    QWidget* areaBanners_ = nullptr;
     QVBoxLayout* amigosCaixa_ = nullptr;
     QHBoxLayout* rodape_ = nullptr;
     QVBoxLayout* busca_ = nullptr;
