@@ -8,6 +8,7 @@
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_local.h"
 #include "src/partida/jogo_tela.h"
+#include "tests/partida/config_treino.h"
 
 #include <QApplication>
 #include <QImage>
@@ -23,26 +24,7 @@
 
 namespace {
 
-sim::ConfigPartida config()
-{
-    sim::ConfigPartida c;
-    c.arena = sim::arenaVale();
-    c.modo = "classica";
-    c.treino = true;
-    c.regras_200 = true;
-    c.arvore_itens = true;
-    c.seed = 3;
-    for (int s = 0; s < 10; ++s) {
-        sim::JogadorCfg j;
-        j.slot = s;
-        j.time = s < 5 ? 0 : 1;
-        j.nome = "J" + std::to_string(s);
-        j.heroi = "aegis";
-        j.bot = s != 0;
-        c.jogadores.push_back(j);
-    }
-    return c;
-}
+sim::ConfigPartida config() { return configTreinoAegis(3, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }); }
 
 void QuadroInteiro(benchmark::State& st)
 {

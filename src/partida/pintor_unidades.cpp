@@ -6,6 +6,7 @@
 #include "src/partida/mundo/decor_arena.h"
 #include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/raster.h"
+#include "src/partida/mundo/tinta_matriz.h"
 #include "src/partida/mundo_pintor.h"
 #include "src/partida/sentinela_icone.h"
 
@@ -58,27 +59,20 @@ QImage aplicarTinta(const QImage& img, QRect src, TintaUnidade tinta, const std:
     QImage c = img.copy(src).convertToFormat(QImage::Format_ARGB32);
     const QColor lavagem = tinta == TintaUnidade::atordoado ? cor(0x55FFE066) : cor(0x5577FF99);
     const double la = lavagem.alphaF();
+    static const std::array<double, 20> cinza = { 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0, 0, 0, 0.7, 0 };
+    const std::array<double, 20>* k = tinta == TintaUnidade::morto ? &cinza : tinta == TintaUnidade::croma ? m : nullptr;
     for (int y = 0; y < c.height(); ++y) {
         QRgb* l = reinterpret_cast<QRgb*>(c.scanLine(y));
         for (int x = 0; x < c.width(); ++x) {
-            const double r = qRed(l[x]), g = qGreen(l[x]), b = qBlue(l[x]), a = qAlpha(l[x]);
-            if (a == 0)
+            if (qAlpha(l[x]) == 0)
                 continue;
-            double o[4];
-            if (tinta == TintaUnidade::morto || tinta == TintaUnidade::croma) {
-                static const std::array<double, 20> cinza = { 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0, 0, 0, 0.7, 0 };
-                const std::array<double, 20>& k = tinta == TintaUnidade::morto ? cinza : *m;
-                for (int i = 0; i < 4; ++i)
-                    o[i] = k[i * 5] * r + k[i * 5 + 1] * g + k[i * 5 + 2] * b + k[i * 5 + 3] * a + k[i * 5 + 4];
-            } else {
-                // source-atop: the wash covers the sprite's own pixels only
-                o[0] = r + (lavagem.red() - r) * la;
-                o[1] = g + (lavagem.green() - g) * la;
-                o[2] = b + (lavagem.blue() - b) * la;
-                o[3] = a;
+            if (k) {
+                l[x] = pixelComMatriz(l[x], *k);
+                continue;
             }
-            const auto c8 = [](double v) { return std::isfinite(v) ? int(std::clamp(v, 0.0, 255.0) + 0.5) : 0; };
-            l[x] = qRgba(c8(o[0]), c8(o[1]), c8(o[2]), c8(o[3]));
+            // source-atop: the wash covers the sprite's own pixels only
+            const double r = qRed(l[x]), g = qGreen(l[x]), b = qBlue(l[x]);
+            l[x] = qRgba(canal8(r + (lavagem.red() - r) * la), canal8(g + (lavagem.green() - g) * la), canal8(b + (lavagem.blue() - b) * la), qAlpha(l[x]));
         }
     }
     return c.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -86,10 +80,7 @@ QImage aplicarTinta(const QImage& img, QRect src, TintaUnidade tinta, const std:
 
 QImage celulaTingida(const QImage& img, QRect src, TintaUnidade tinta, const std::array<double, 20>* m)
 {
-    std::size_t h = 0;
-    if (m)
-        for (double v : *m)
-            h = h * 1000003u ^ std::hash<double> {}(v);
+    const std::size_t h = m ? hashMatriz(*m) : 0;
     const ChaveTinta k { img.cacheKey(), src.x(), src.y(), src.width(), src.height(), int(tinta), h };
     return tintas().obter(k, [&] {
         ++tintasFeitas;

@@ -12,6 +12,7 @@
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
+#include "tests/partida/config_treino.h"
 #include "tests/partida/treino_na_tela.h"
 
 #include <QWidget>
@@ -22,26 +23,7 @@ using std::chrono::milliseconds;
 
 namespace {
 
-sim::ConfigPartida treino()
-{
-    sim::ConfigPartida c;
-    c.arena = sim::arenaVale();
-    c.modo = "classica";
-    c.treino = true;
-    c.regras_200 = true;
-    c.arvore_itens = true;
-    c.seed = 7;
-    for (int s : { 0, 1, 5, 6 }) {
-        sim::JogadorCfg j;
-        j.slot = s;
-        j.time = s < 5 ? 0 : 1;
-        j.nome = "J" + std::to_string(s);
-        j.heroi = "aegis";
-        j.bot = s != 0;
-        c.jogadores.push_back(j);
-    }
-    return c;
-}
+sim::ConfigPartida treino() { return configTreinoAegis(7, { 0, 1, 5, 6 }); }
 
 TEST(JogoTelaImagens, TreinoLocalJogandoERodaDeEmotes)
 {

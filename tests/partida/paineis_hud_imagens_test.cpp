@@ -10,6 +10,7 @@
 #include "src/partida/sentinela_icone.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
+#include "tests/partida/config_treino.h"
 #include "tests/partida/jogo_tela_apoio.h"
 #include "tests/partida/treino_na_tela.h"
 #include "ui/tema/texto.h"
@@ -20,26 +21,7 @@ using std::chrono::milliseconds;
 
 namespace {
 
-sim::ConfigPartida configTreino()
-{
-    sim::ConfigPartida c;
-    c.arena = sim::arenaVale();
-    c.modo = "classica";
-    c.treino = true;
-    c.regras_200 = true;
-    c.arvore_itens = true;
-    c.seed = 11;
-    for (int s : { 0, 1, 5, 6 }) {
-        sim::JogadorCfg j;
-        j.slot = s;
-        j.time = s < 5 ? 0 : 1;
-        j.nome = "J" + std::to_string(s);
-        j.heroi = "aegis";
-        j.bot = s != 0;
-        c.jogadores.push_back(j);
-    }
-    return c;
-}
+sim::ConfigPartida configTreino() { return configTreinoAegis(11, { 0, 1, 5, 6 }); }
 
 TEST(PaineisHudImagens, TreinoLocalMortoEFerramentas)
 {

@@ -11,6 +11,7 @@
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/leitor_memoria.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
@@ -119,17 +120,6 @@ QImage arenaFalsa()
     return img;
 }
 
-class LeitorFalso : public LeitorAtivos {
-public:
-    QHash<QString, QByteArray> arquivos;
-    QCoro::Task<QByteArray> load(QString chave) override
-    {
-        if (!arquivos.contains(chave))
-            throw ErroAtivo(chave);
-        co_return arquivos.value(chave);
-    }
-};
-
 QCoro::Task<> guardar(QCoro::Task<bool> t, std::optional<bool>* r) { *r = co_await std::move(t); }
 
 Tri tri(const char* pt, const char* en, const char* ja) { return Tri { pt, en, ja }; }
@@ -146,7 +136,7 @@ protected:
     {
         definirAnimacoesDesligadas(true);
         ImagemEsfumada::esquecerCache();
-        auto l = std::make_unique<LeitorFalso>();
+        auto l = std::make_unique<LeitorEmMemoria>();
         QSet<QString> chaves;
         for (const QString& h : { a, b }) {
             const QColor cor = QColor::fromRgba(sim::heroiPorId(h.toStdString()).cor);

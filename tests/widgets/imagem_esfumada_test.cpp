@@ -5,6 +5,7 @@
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/leitor_memoria.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 
@@ -27,25 +28,13 @@ QByteArray png(QSize s, QColor cor)
     return b;
 }
 
-// Serves a fixed set of keys; "ruim" holds bytes that are no image.
-class LeitorFalso : public LeitorAtivos {
-public:
-    QHash<QString, QByteArray> arquivos;
-    QCoro::Task<QByteArray> load(QString chave) override
-    {
-        if (!arquivos.contains(chave))
-            throw ErroAtivo(chave);
-        co_return arquivos.value(chave);
-    }
-};
-
 class Esfumada : public ::testing::Test {
 protected:
-    LeitorFalso* leitor = nullptr;
+    LeitorEmMemoria* leitor = nullptr;
     void SetUp() override
     {
         ImagemEsfumada::esquecerCache();
-        auto l = std::make_unique<LeitorFalso>();
+        auto l = std::make_unique<LeitorEmMemoria>();
         leitor = l.get();
         leitor->arquivos[QStringLiteral("assets/art/a.png")] = png({ 64, 64 }, Qt::red);
         leitor->arquivos[QStringLiteral("assets/art/ruim.png")] = "nada";

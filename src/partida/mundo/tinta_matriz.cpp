@@ -22,6 +22,20 @@ CachePartida<Chave, QImage>& cache()
     return c;
 }
 
+QImage aplicar(const QImage& folha, const std::array<double, 20>& k)
+{
+    QImage c = folha.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < c.height(); ++y) {
+        QRgb* l = reinterpret_cast<QRgb*>(c.scanLine(y));
+        for (int x = 0; x < c.width(); ++x)
+            if (qAlpha(l[x]) != 0)
+                l[x] = pixelComMatriz(l[x], k);
+    }
+    return c.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
 std::size_t hashMatriz(const std::array<double, 20>& m)
 {
     std::size_t h = 0;
@@ -29,27 +43,6 @@ std::size_t hashMatriz(const std::array<double, 20>& m)
         h = h * 1000003u ^ std::hash<double> {}(v);
     return h;
 }
-
-QImage aplicar(const QImage& folha, const std::array<double, 20>& k)
-{
-    QImage c = folha.convertToFormat(QImage::Format_ARGB32);
-    const auto c8 = [](double v) { return std::isfinite(v) ? int(std::clamp(v, 0.0, 255.0) + 0.5) : 0; };
-    for (int y = 0; y < c.height(); ++y) {
-        QRgb* l = reinterpret_cast<QRgb*>(c.scanLine(y));
-        for (int x = 0; x < c.width(); ++x) {
-            const double r = qRed(l[x]), g = qGreen(l[x]), b = qBlue(l[x]), a = qAlpha(l[x]);
-            if (a == 0)
-                continue;
-            double o[4];
-            for (int i = 0; i < 4; ++i)
-                o[i] = k[i * 5] * r + k[i * 5 + 1] * g + k[i * 5 + 2] * b + k[i * 5 + 3] * a + k[i * 5 + 4];
-            l[x] = qRgba(c8(o[0]), c8(o[1]), c8(o[2]), c8(o[3]));
-        }
-    }
-    return c.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-} // namespace
 
 QImage folhaComMatriz(const QImage& folha, const std::array<double, 20>& matriz)
 {

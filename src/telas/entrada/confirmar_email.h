@@ -29,6 +29,8 @@ private:
     using Acao = std::function<QCoro::Task<>(QPointer<PainelConfirmarEmail>)>;
     // One request at a time; its failure becomes the error line.
     static QCoro::Task<> tentar(QPointer<PainelConfirmarEmail> eu, Acao acao);
+    template <class P, class A>
+    friend QCoro::Task<> tentarNoPainel(QPointer<P>, A);
     void mostrar();
 
     Jogo& jogo_;

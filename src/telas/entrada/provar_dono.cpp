@@ -4,6 +4,7 @@
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/l10n/textos.h"
+#include "src/telas/entrada/tentativa.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -86,31 +87,7 @@ void PainelProvarDono::mostrar()
             l->setFocus(Qt::OtherFocusReason);
 }
 
-QCoro::Task<> PainelProvarDono::tentar(QPointer<PainelProvarDono> eu, Acao acao)
-{
-    if (!eu || eu->ocupado_)
-        co_return;
-    eu->ocupado_ = true;
-    eu->erro_.reset();
-    eu->mostrar();
-    const Textos tx = Textos::de(eu);
-    std::optional<QString> erro;
-    try {
-        auto t = acao(eu);
-        co_await std::move(t);
-    } catch (const ApiErro& e) {
-        erro = tx.erro(e.codigo);
-    } catch (...) {
-        erro = tx.erro(QStringLiteral("erro"));
-    }
-    // The panel may have closed while the request ran.
-    if (!eu)
-        co_return;
-    eu->ocupado_ = false;
-    if (erro)
-        eu->erro_ = erro;
-    eu->mostrar();
-}
+QCoro::Task<> PainelProvarDono::tentar(QPointer<PainelProvarDono> eu, Acao acao) { return tentarNoPainel(std::move(eu), std::move(acao)); }
 
 void PainelProvarDono::usarCodigo()
 {
