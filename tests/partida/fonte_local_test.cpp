@@ -4,6 +4,7 @@
 #include "sim/src/partida.h"
 #include "src/partida/fonte_local.h"
 #include "tests/apoio/esperar.h"
+#include "tests/partida/config_treino.h"
 #include "tests/sim/partida_acesso.h"
 
 #include <QCoreApplication>
@@ -14,22 +15,12 @@ using std::chrono::milliseconds;
 
 namespace {
 
+// One hero a side, without the newer rule sets.
 sim::ConfigPartida configTreino()
 {
-    sim::ConfigPartida c;
-    c.arena = sim::arenaVale();
-    c.modo = "classica";
-    c.treino = true;
-    c.seed = 11;
-    for (int s : { 0, 5 }) {
-        sim::JogadorCfg j;
-        j.slot = s;
-        j.time = s < 5 ? 0 : 1;
-        j.nome = "J" + std::to_string(s);
-        j.heroi = "aegis";
-        j.bot = s != 0;
-        c.jogadores.push_back(j);
-    }
+    sim::ConfigPartida c = configTreinoAegis(11, { 0, 5 });
+    c.regras_200 = false;
+    c.arvore_itens = false;
     return c;
 }
 
