@@ -27,6 +27,9 @@ bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite);
 // The social column's presence rank: online and searching 0, in a match 1, away 2, else 3.
 int ordemPresencaSocial(const QString& presenca);
 
+// A news card's width on a home page w wide: three cards from 680 up, else two, within 142..460.
+int larguraNoticia(int largura);
+
 // "Home"/"More" of this layout: pt, en, ja; Portuguese for any other language.
 QString textoHome(const QString& qual, const QString& lingua);
 
