@@ -1,5 +1,6 @@
 // The desktop lobby's rules: which news pictures may be fetched, the social column's order,
 // the fixed texts, the "More" menu by account, and the queue panel at the social column's foot.
+#include "plataforma/ticker.h"
 #include "src/fila.h"
 #include "src/novidades.h"
 #include "src/servicos/arte.h"
@@ -11,6 +12,7 @@
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/animacao.h"
 
 TEST(DesktopLobby, ImagemDeNoticiaSoPorHttpsDoHostDoJogo)
 {
@@ -85,6 +87,36 @@ TEST(DesktopLobby, LarguraDasNoticiasPelaPagina)
         EXPECT_EQ(larguraNoticia(w), esperada) << w;
 }
 
+TEST(DesktopLobby, RespiraDoRetrato)
+{
+    const QSize area(400, 300);
+    EXPECT_EQ(geometriaRespira(area, 0), QRect(QPoint(0, 0), area)) << "at rest it fills its area";
+    const QRect cheio = geometriaRespira(area, 1);
+    EXPECT_EQ(cheio, QRect(-2, -8, 405, 304)) << "grows about the bottom centre and rises 4 px";
+
+    // It moves on the frame clock only while allowed and motion is not turned off.
+    for (const bool guia : { false, true }) {
+        for (const bool semMovimento : { false, true }) {
+            definirAnimacoesDesligadas(semMovimento);
+            QWidget janela;
+            TickerQuadros::de(&janela)->definirManual(true);
+            auto* filho = new QWidget;
+            auto* r = new Respira(
+                filho, [guia] { return !guia; }, &janela);
+            r->resize(area);
+            janela.show();
+            r->reavaliar();
+            TickerQuadros::de(&janela)->quadro(std::chrono::milliseconds(0));
+            TickerQuadros::de(&janela)->quadro(std::chrono::milliseconds(3600));
+            const bool deveMover = !guia && !semMovimento;
+            EXPECT_EQ(r->movendo(), deveMover) << guia << semMovimento;
+            EXPECT_EQ(filho->geometry() == geometriaRespira(area, 1), deveMover) << guia << semMovimento;
+            EXPECT_EQ(filho->geometry() == geometriaRespira(area, 0), !deveMover) << guia << semMovimento;
+        }
+    }
+    definirAnimacoesDesligadas(false);
+}
+
 TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
 {
     srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", Json::array({ { { "id", "j2" }, { "nome", "Bia" }, { "presenca", "online" } }, { { "id", "j3" }, { "nome", "Kenji" }, { "presenca", "offline" } } }) } }));
@@ -130,7 +162,8 @@ TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
         girar();
         auto* arte = lobby->findChild<QWidget*>(QStringLiteral("heroi-arte"));
         ASSERT_TRUE(arte);
-        EXPECT_EQ(dynamic_cast<ImagemEsfumada*>(arte) != nullptr, !splash) << "a missing splash shows the faded portrait";
+        auto* respira = dynamic_cast<Respira*>(arte);
+        EXPECT_EQ(respira && dynamic_cast<ImagemEsfumada*>(respira->filho()), !splash) << "a missing splash shows the faded, breathing portrait";
         EXPECT_EQ(dynamic_cast<ImagemArte*>(arte) != nullptr, splash);
         if (auto* img = dynamic_cast<ImagemArte*>(arte)) // the listed splash has no file: its read ends in the fallback
             EXPECT_TRUE(ate([&] { return !img->carregando(); }));

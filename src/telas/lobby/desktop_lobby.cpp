@@ -22,10 +22,12 @@
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/beneficios_loja.h"
+#include "src/widgets/cenario_menu.h"
 #include "src/widgets/comunidade_drevik.h"
 #include "src/widgets/dirigivel_oferta.h"
 #include "src/widgets/grupo_social.h"
 #include "src/widgets/imagem_esfumada.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -74,6 +76,54 @@ int larguraNoticia(int largura)
     const int n = largura >= 680 ? 3 : 2;
     return std::clamp((largura - 64) / n, 142, 460);
 }
+
+QRect geometriaRespira(QSize area, double t)
+{
+    const double s = 1 + 0.012 * t;
+    const double w = area.width() * s, h = area.height() * s;
+    return QRectF((area.width() - w) / 2, area.height() - h - 4 * t, w, h).toRect();
+}
+
+Respira::Respira(QWidget* filho, std::function<bool()> permitido, QWidget* pai)
+    : QWidget(pai)
+    , filho_(filho)
+    , permitido_(std::move(permitido))
+    , anim_(new Animacao(this, std::chrono::milliseconds(3600)))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    filho_->setParent(this);
+    anim_->aoMudar = [this](double v) { dispor(v * v * (3 - 2 * v)); };
+    avisoMovimento().observar(this, [this] { reavaliar(); });
+}
+
+bool Respira::movendo() const { return anim_->rodando(); }
+
+void Respira::reavaliar()
+{
+    const bool pode = (!permitido_ || permitido_()) && CenarioMenu::animado(this);
+    if (pode && !anim_->rodando())
+        anim_->repetir(true);
+    else if (!pode && (anim_->rodando() || anim_->valor() != 0)) {
+        anim_->parar();
+        anim_->definirValor(0);
+        dispor(0);
+    }
+}
+
+void Respira::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const double v = anim_->valor();
+    dispor(v * v * (3 - 2 * v));
+}
+
+void Respira::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    reavaliar();
+}
+
+void Respira::dispor(double t) { filho_->setGeometry(geometriaRespira(size(), t)); }
 
 bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite)
 {
@@ -401,6 +451,8 @@ public:
         const QString skin = json::qtexto(j.skinEquipada(), heroi.toStdString());
         const QString lingua = j.lingua();
         dirigivel_->setVisible(!lobby_.guiaAtiva());
+        if (auto* r = dynamic_cast<Respira*>(arte_.data()))
+            r->reavaliar();
         const QString chave = heroi + QLatin1Char('/') + skin + QLatin1Char('/') + lingua;
         if (chave == chave_)
             return;
@@ -422,8 +474,11 @@ public:
             o.direita = FaixaEsfumada { 0.70, 1.0 };
             o.topo = FaixaEsfumada { 0, 0.10 };
             o.baixo = FaixaEsfumada { 0.72, 0.98 };
-            arte_ = new ImagemEsfumada(Arte::retrato(heroi, skin), new ReservaEsfumada(heroi, lingua, o), o);
-            arte_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* retrato = new ImagemEsfumada(Arte::retrato(heroi, skin), new ReservaEsfumada(heroi, lingua, o), o);
+            retrato->setAttribute(Qt::WA_TransparentForMouseEvents);
+            retrato->setObjectName(QStringLiteral("heroi-retrato"));
+            QPointer<Lobby> lob(&lobby_);
+            arte_ = new Respira(retrato, [lob] { return lob && !lob->guiaAtiva(); });
             cheia_ = false;
         }
         arte_->setObjectName(QStringLiteral("heroi-arte"));
