@@ -1,15 +1,18 @@
 // The desktop lobby's rules: which news pictures may be fetched, the social column's order,
 // the fixed texts, the "More" menu by account, and the queue panel at the social column's foot.
+#include "plataforma/ticker.h"
 #include "src/fila.h"
 #include "src/novidades.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/desktop_lobby.h"
+#include "src/telas/lobby/entrada_chat_social.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/animacao.h"
 
 TEST(DesktopLobby, ImagemDeNoticiaSoPorHttpsDoHostDoJogo)
 {
@@ -69,6 +72,51 @@ TEST_F(DesktopTeste, MenuMaisPorConta)
     EXPECT_EQ(ids().last(), QStringLiteral("admin"));
 }
 
+TEST(DesktopLobby, LarguraDasNoticiasPelaPagina)
+{
+    const std::pair<int, int> casos[] = {
+        { 200, 142 }, // two would be 68: the floor holds
+        { 500, 218 }, // below 680: two per row
+        { 679, 307 },
+        { 680, 205 }, // from 680: three per row
+        { 1000, 312 },
+        { 1500, 460 }, // the ceiling holds
+        { 0, 142 },
+    };
+    for (const auto& [w, esperada] : casos)
+        EXPECT_EQ(larguraNoticia(w), esperada) << w;
+}
+
+TEST(DesktopLobby, RespiraDoRetrato)
+{
+    const QSize area(400, 300);
+    EXPECT_EQ(geometriaRespira(area, 0), QRect(QPoint(0, 0), area)) << "at rest it fills its area";
+    const QRect cheio = geometriaRespira(area, 1);
+    EXPECT_EQ(cheio, QRect(-2, -8, 405, 304)) << "grows about the bottom centre and rises 4 px";
+
+    // It moves on the frame clock only while allowed and motion is not turned off.
+    for (const bool guia : { false, true }) {
+        for (const bool semMovimento : { false, true }) {
+            definirAnimacoesDesligadas(semMovimento);
+            QWidget janela;
+            TickerQuadros::de(&janela)->definirManual(true);
+            auto* filho = new QWidget;
+            auto* r = new Respira(
+                filho, [guia] { return !guia; }, &janela);
+            r->resize(area);
+            janela.show();
+            r->reavaliar();
+            TickerQuadros::de(&janela)->quadro(std::chrono::milliseconds(0));
+            TickerQuadros::de(&janela)->quadro(std::chrono::milliseconds(3600));
+            const bool deveMover = !guia && !semMovimento;
+            EXPECT_EQ(r->movendo(), deveMover) << guia << semMovimento;
+            EXPECT_EQ(filho->geometry() == geometriaRespira(area, 1), deveMover) << guia << semMovimento;
+            EXPECT_EQ(filho->geometry() == geometriaRespira(area, 0), !deveMover) << guia << semMovimento;
+        }
+    }
+    definirAnimacoesDesligadas(false);
+}
+
 TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
 {
     srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", Json::array({ { { "id", "j2" }, { "nome", "Bia" }, { "presenca", "online" } }, { { "id", "j3" }, { "nome", "Kenji" }, { "presenca", "offline" } } }) } }));
@@ -82,6 +130,14 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     EXPECT_TRUE(lobby->findChild<QWidget*>(QStringLiteral("pc_convidar_j2"))) << "online friends get the invite control";
     EXPECT_FALSE(lobby->findChild<QWidget*>(QStringLiteral("pc_convidar_j3")));
     EXPECT_TRUE(lobby->findChild<QWidget*>(QStringLiteral("lobby-atalho-treinamento")));
+    // The chat entry closes the mail/missions row.
+    auto* chat = lobby->findChild<EntradaChatSocial*>(QStringLiteral("entrada-chat-social"));
+    auto* missoes = lobby->findChild<QWidget*>(QStringLiteral("guia_missoes"));
+    ASSERT_TRUE(chat && missoes);
+    EXPECT_EQ(chat->size(), QSize(44, 44));
+    EXPECT_EQ(chat->y(), missoes->y());
+    EXPECT_GT(chat->x(), missoes->x());
+    EXPECT_EQ(&chat->jogo(), &jogo);
     Fila& f = jogo.fila();
     AcessoTesteFila::estado(f, EstadoFila::procurando);
     f.notificar();
@@ -106,7 +162,8 @@ TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
         girar();
         auto* arte = lobby->findChild<QWidget*>(QStringLiteral("heroi-arte"));
         ASSERT_TRUE(arte);
-        EXPECT_EQ(dynamic_cast<ImagemEsfumada*>(arte) != nullptr, !splash) << "a missing splash shows the faded portrait";
+        auto* respira = dynamic_cast<Respira*>(arte);
+        EXPECT_EQ(respira && dynamic_cast<ImagemEsfumada*>(respira->filho()), !splash) << "a missing splash shows the faded, breathing portrait";
         EXPECT_EQ(dynamic_cast<ImagemArte*>(arte) != nullptr, splash);
         if (auto* img = dynamic_cast<ImagemArte*>(arte)) // the listed splash has no file: its read ends in the fallback
             EXPECT_TRUE(ate([&] { return !img->carregando(); }));
@@ -115,7 +172,16 @@ TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
         ASSERT_TRUE(oferta);
         EXPECT_TRUE(oferta->isVisible());
         EXPECT_TRUE(lobby->findChild<BeneficiosLoja*>(QStringLiteral("beneficios-loja")));
-        EXPECT_TRUE(lobby->findChild<TarjaAtualizacao*>());
+        // Neither banner has a meta-object of its own: findChild would take any widget.
+        TarjaAtualizacao* tarja = nullptr;
+        FaixaMigrarParaPlay* migrar = nullptr;
+        for (auto* w : lobby->findChildren<QWidget*>()) {
+            tarja = tarja ? tarja : dynamic_cast<TarjaAtualizacao*>(w);
+            migrar = migrar ? migrar : dynamic_cast<FaixaMigrarParaPlay*>(w);
+        }
+        ASSERT_TRUE(tarja && migrar);
+        EXPECT_EQ(migrar->parentWidget(), tarja->parentWidget()) << "both banners share the top-left row";
+        EXPECT_EQ(migrar->width(), 0) << "the move-to-store banner is an empty box here";
     }
     Arte::esquecer();
 }
@@ -133,6 +199,10 @@ TEST_F(DesktopTeste, NoticiaSemImagemDoHostMostraAArteETocarAbreAEntrada)
     girar();
     const auto cartoes = lobby->findChildren<AlvoToque*>(QStringLiteral("noticia"));
     EXPECT_LE(cartoes.size(), 3);
+    auto* inicio = lobby->findChild<QWidget*>(QStringLiteral("InicioPc"));
+    ASSERT_TRUE(inicio);
+    for (auto* c : cartoes)
+        EXPECT_EQ(c->width(), larguraNoticia(inicio->width()));
     for (auto* c : cartoes) {
         auto* arte = c->findChild<QWidget*>(QStringLiteral("noticia-arte"));
         ASSERT_TRUE(arte);

@@ -16,15 +16,18 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/lobby/entrada_chat_social.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/beneficios_loja.h"
+#include "src/widgets/cenario_menu.h"
 #include "src/widgets/comunidade_drevik.h"
 #include "src/widgets/dirigivel_oferta.h"
 #include "src/widgets/grupo_social.h"
 #include "src/widgets/imagem_esfumada.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -67,6 +70,60 @@ void limparLayout(QLayout* l)
 }
 
 } // namespace
+
+int larguraNoticia(int largura)
+{
+    const int n = largura >= 680 ? 3 : 2;
+    return std::clamp((largura - 64) / n, 142, 460);
+}
+
+QRect geometriaRespira(QSize area, double t)
+{
+    const double s = 1 + 0.012 * t;
+    const double w = area.width() * s, h = area.height() * s;
+    return QRectF((area.width() - w) / 2, area.height() - h - 4 * t, w, h).toRect();
+}
+
+Respira::Respira(QWidget* filho, std::function<bool()> permitido, QWidget* pai)
+    : QWidget(pai)
+    , filho_(filho)
+    , permitido_(std::move(permitido))
+    , anim_(new Animacao(this, std::chrono::milliseconds(3600)))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    filho_->setParent(this);
+    anim_->aoMudar = [this](double v) { dispor(v * v * (3 - 2 * v)); };
+    avisoMovimento().observar(this, [this] { reavaliar(); });
+}
+
+bool Respira::movendo() const { return anim_->rodando(); }
+
+void Respira::reavaliar()
+{
+    const bool pode = (!permitido_ || permitido_()) && CenarioMenu::animado(this);
+    if (pode && !anim_->rodando())
+        anim_->repetir(true);
+    else if (!pode && (anim_->rodando() || anim_->valor() != 0)) {
+        anim_->parar();
+        anim_->definirValor(0);
+        dispor(0);
+    }
+}
+
+void Respira::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const double v = anim_->valor();
+    dispor(v * v * (3 - 2 * v));
+}
+
+void Respira::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    reavaliar();
+}
+
+void Respira::dispor(double t) { filho_->setGeometry(geometriaRespira(size(), t)); }
 
 bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite)
 {
@@ -341,6 +398,24 @@ private:
     QImage cache_;
 };
 
+// The home page's scrolling content, darkening into the page background from half its height.
+class PaginaEscurecida : public QWidget {
+public:
+    PaginaEscurecida() { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QColor claro = paleta().fundo;
+        claro.setAlpha(0);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0.5, claro);
+        g.setColorAt(1, paleta().fundo);
+        p.fillRect(rect(), g);
+    }
+};
+
 // The home page's hero area: the current hero's splash art (or the faded portrait on the
 // right), its role, name and title, the heroes and loadout commands, the updater banner and
 // the airship offer.
@@ -362,6 +437,7 @@ public:
         lt->setContentsMargins(0, 0, 0, 0);
         lt->setSpacing(8);
         lt->addWidget(new TarjaAtualizacao(Atualizador::i()));
+        lt->addWidget(new FaixaMigrarParaPlay);
         lt->addStretch(1);
         dirigivel_ = new DirigivelOferta(lobby.jogo(), this);
         dirigivel_->setObjectName(QStringLiteral("dirigivel-oferta"));
@@ -375,6 +451,8 @@ public:
         const QString skin = json::qtexto(j.skinEquipada(), heroi.toStdString());
         const QString lingua = j.lingua();
         dirigivel_->setVisible(!lobby_.guiaAtiva());
+        if (auto* r = dynamic_cast<Respira*>(arte_.data()))
+            r->reavaliar();
         const QString chave = heroi + QLatin1Char('/') + skin + QLatin1Char('/') + lingua;
         if (chave == chave_)
             return;
@@ -396,8 +474,11 @@ public:
             o.direita = FaixaEsfumada { 0.70, 1.0 };
             o.topo = FaixaEsfumada { 0, 0.10 };
             o.baixo = FaixaEsfumada { 0.72, 0.98 };
-            arte_ = new ImagemEsfumada(Arte::retrato(heroi, skin), new ReservaEsfumada(heroi, lingua, o), o);
-            arte_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* retrato = new ImagemEsfumada(Arte::retrato(heroi, skin), new ReservaEsfumada(heroi, lingua, o), o);
+            retrato->setAttribute(Qt::WA_TransparentForMouseEvents);
+            retrato->setObjectName(QStringLiteral("heroi-retrato"));
+            QPointer<Lobby> lob(&lobby_);
+            arte_ = new Respira(retrato, [lob] { return lob && !lob->guiaAtiva(); });
             cheia_ = false;
         }
         arte_->setObjectName(QStringLiteral("heroi-arte"));
@@ -483,8 +564,7 @@ public:
         // The whole page scrolls under the page area's box.
         auto* fora = new QVBoxLayout(this);
         fora->setContentsMargins(0, 0, 0, 0);
-        auto* pagina = new QWidget;
-        pagina->setAttribute(Qt::WA_TranslucentBackground);
+        auto* pagina = new PaginaEscurecida;
         auto* raiz = new QVBoxLayout(pagina);
         raiz->setContentsMargins(0, 0, 0, 0);
         raiz->setSpacing(0);
@@ -505,10 +585,9 @@ public:
         auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), j.lingua()), Gx::avancar, [eu] { if (eu) soltar(Nav::novidades(eu)); } });
         cab->addWidget(mais);
         l->addLayout(cab);
-        noticias_ = new QHBoxLayout;
-        noticias_->setSpacing(12);
+        noticias_ = new LayoutFluxo(12, 12);
         auto* carregando = new Carregando(24);
-        noticias_->addWidget(carregando, 0, Qt::AlignLeft);
+        noticias_->addWidget(carregando);
         l->addLayout(noticias_);
         l->addStretch(1);
         fora->addWidget(new AreaRolavel(pagina));
@@ -543,9 +622,16 @@ protected:
     {
         QWidget::resizeEvent(e);
         heroi_->setFixedHeight(std::clamp(int(height() * 0.64), 260, 508));
+        dimensionarNoticias();
     }
 
 private:
+    void dimensionarNoticias()
+    {
+        for (auto* n : findChildren<AlvoToque*>(QStringLiteral("noticia")))
+            n->setFixedWidth(larguraNoticia(width()));
+    }
+
     static QCoro::Task<> carregarNoticias(QPointer<InicioPc> eu)
     {
         auto carga = Novidades::carregar();
@@ -563,17 +649,15 @@ private:
         for (size_t i = 0; i < todas.size() && i < 3; ++i) {
             auto* n = new NoticiaPc(todas[i], lingua);
             n->setObjectName(QStringLiteral("noticia"));
-            n->setMinimumWidth(142);
-            n->setMaximumWidth(460);
-            eu->noticias_->addWidget(n, 1);
+            eu->noticias_->addWidget(n);
         }
-        eu->noticias_->addStretch(1);
+        eu->dimensionarNoticias();
     }
 
     Lobby& lobby_;
     HeroiPc* heroi_;
     LayoutFluxo* comandos_;
-    QHBoxLayout* noticias_;
+    LayoutFluxo* noticias_;
 };
 
 class ObservadorInicio : public ObservadorRotas {
@@ -833,6 +917,7 @@ void LobbyDesktop::montarSocial()
         int(std::clamp<qint64>(jogo_.badge(QStringLiteral("missoes")) + jogo_.badge(QStringLiteral("diario")), 0, 9999)) });
     missoes->setObjectName(QStringLiteral("guia_missoes"));
     linha->addWidget(missoes);
+    linha->addWidget(new EntradaChatSocial(jogo_));
     linha->addStretch(1);
     socialLista_->addLayout(linha);
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class Animacao;
 class Jogo;
 class Lobby;
 class Navegador;
@@ -26,6 +27,35 @@ bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite);
 
 // The social column's presence rank: online and searching 0, in a match 1, away 2, else 3.
 int ordemPresencaSocial(const QString& presenca);
+
+// A news card's width on a home page w wide: three cards from 680 up, else two, within 142..460.
+int larguraNoticia(int largura);
+
+// The portrait's breathing at eased phase t (0..1) in an area of `area`: scaled by 1 + 0.012·t
+// about its bottom centre and raised 4·t px.
+QRect geometriaRespira(QSize area, double t);
+
+// Moves its child with the breathing (3.6 s each way, for ever) while `permitido` allows it and
+// the scenery above moves; otherwise it stands at rest.
+class Respira : public QWidget {
+public:
+    Respira(QWidget* filho, std::function<bool()> permitido, QWidget* pai = nullptr);
+    QWidget* filho() const { return filho_; }
+    bool movendo() const;
+    // Re-reads whether it may move.
+    void reavaliar();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void dispor(double t);
+
+    QWidget* filho_;
+    std::function<bool()> permitido_;
+    Animacao* anim_;
+};
 
 // "Home"/"More" of this layout: pt, en, ja; Portuguese for any other language.
 QString textoHome(const QString& qual, const QString& lingua);
