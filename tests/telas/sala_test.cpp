@@ -92,10 +92,13 @@ TEST_F(SalaTeste, ForaDeSalaCriaERespondeConvites)
     EXPECT_EQ(srv.pedidosPara("POST", "/sala/criar")[0].json(), (Json { { "modo", "classica" } }));
 
     responderSala(nullptr, { { "estado", "nenhuma" } }, Json::array({ { { "id", 77 }, { "tipo", "espectador" }, { "lider", { { "nome", "Bia" } } } }, "lixo" }));
+    // The create action's own reload may still run; the room settles on the newest reply.
     esperar(s->carregar());
+    ASSERT_TRUE(ate([&] { return s->convites().size() == 1; })) << "entries that are not maps are skipped";
     processar();
-    EXPECT_EQ(s->convites().size(), 1u) << "entries that are not maps are skipped";
-    ASSERT_TRUE(achar(s, "convite-recusar")->tocar());
+    auto* recusar = achar(s, "convite-recusar");
+    ASSERT_TRUE(recusar);
+    ASSERT_TRUE(recusar->tocar());
     ASSERT_TRUE(ate([&] { return pedidos("POST", "/sala/responder") == 1; }));
     EXPECT_EQ(srv.pedidosPara("POST", "/sala/responder")[0].json(), (Json { { "id", 77 }, { "aceitar", false } }));
 }
