@@ -499,28 +499,22 @@ void PainelChatPartida::montarInferior()
         auto* lista = new QVBoxLayout(conteudo);
         lista->setContentsMargins(0, 0, 0, 0);
         lista->setSpacing(2);
-        auto* todos = new AlternadorTarvix(
-            estado_.silenciarTodos, [this](bool v) {
-                estado_.silenciarTodos = v;
-                if (acoes_.gravarPrefsChat)
-                    acoes_.gravarPrefsChat();
-                montarInferior();
-                mudou();
-            },
-            tp_.silenciarTodos());
-        todos->setObjectName(QStringLiteral("chat-silenciar-todos"));
-        lista->addWidget(new LinhaTarvix({ .titulo = tp_.silenciarTodos(), .final = todos, .compacta = true }));
-        auto* traduzir = new AlternadorTarvix(
-            estado_.traduzirChat, [this](bool v) {
-                estado_.traduzirChat = v;
-                if (acoes_.gravarPrefsChat)
-                    acoes_.gravarPrefsChat();
-                montarInferior();
-                mudou();
-            },
-            tp_.traduzirChat());
-        traduzir->setObjectName(QStringLiteral("chat-traduzir"));
-        lista->addWidget(new LinhaTarvix({ .titulo = tp_.traduzirChat(), .final = traduzir, .compacta = true }));
+        // A chat preference row: stored at once, the panel rebuilt under it.
+        const auto alternar = [this, lista](bool& campo, const QString& titulo, const char* nome) {
+            auto* a = new AlternadorTarvix(
+                campo, [this, alvo = &campo](bool v) {
+                    *alvo = v;
+                    if (acoes_.gravarPrefsChat)
+                        acoes_.gravarPrefsChat();
+                    montarInferior();
+                    mudou();
+                },
+                titulo);
+            a->setObjectName(QString::fromLatin1(nome));
+            lista->addWidget(new LinhaTarvix({ .titulo = titulo, .final = a, .compacta = true }));
+        };
+        alternar(estado_.silenciarTodos, tp_.silenciarTodos(), "chat-silenciar-todos");
+        alternar(estado_.traduzirChat, tp_.traduzirChat(), "chat-traduzir");
         if (estado_.roster.is_array())
             for (const Json& j : estado_.roster) {
                 const auto slot = json::truncado(j, "slot", -1, 1000);

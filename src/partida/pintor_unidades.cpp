@@ -39,19 +39,30 @@ enum class TintaUnidade { morto,
     atordoado,
     preso,
     croma };
+// An image cache made on first use and dropped whole by `esquecerTintas`.
+template <class Chave>
+class CacheImagens {
+public:
+    explicit CacheImagens(int limite)
+        : limite_(limite)
+    {
+    }
+    CachePartida<Chave, QImage>& operator()()
+    {
+        if (!c_)
+            c_ = std::make_unique<CachePartida<Chave, QImage>>([](QImage&) {}, limite_);
+        return *c_;
+    }
+    void reiniciar() { c_.reset(); }
+
+private:
+    int limite_;
+    std::unique_ptr<CachePartida<Chave, QImage>> c_;
+};
+
 using ChaveTinta = std::tuple<qint64, int, int, int, int, int, std::size_t>;
 
-std::unique_ptr<CachePartida<ChaveTinta, QImage>>& cacheTintas()
-{
-    static std::unique_ptr<CachePartida<ChaveTinta, QImage>> c;
-    return c;
-}
-CachePartida<ChaveTinta, QImage>& tintas()
-{
-    if (!cacheTintas())
-        cacheTintas() = std::make_unique<CachePartida<ChaveTinta, QImage>>([](QImage&) {}, 256);
-    return *cacheTintas();
-}
+CacheImagens<ChaveTinta> tintas(256);
 int tintasFeitas = 0;
 
 QImage aplicarTinta(const QImage& img, QRect src, TintaUnidade tinta, const std::array<double, 20>* m)
@@ -60,7 +71,8 @@ QImage aplicarTinta(const QImage& img, QRect src, TintaUnidade tinta, const std:
     const QColor lavagem = tinta == TintaUnidade::atordoado ? cor(0x55FFE066) : cor(0x5577FF99);
     const double la = lavagem.alphaF();
     static const std::array<double, 20> cinza = { 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0, 0, 0, 0.7, 0 };
-    const std::array<double, 20>* k = tinta == TintaUnidade::morto ? &cinza : tinta == TintaUnidade::croma ? m : nullptr;
+    const std::array<double, 20>* k = tinta == TintaUnidade::morto ? &cinza : tinta == TintaUnidade::croma ? m
+                                                                                                           : nullptr;
     for (int y = 0; y < c.height(); ++y) {
         QRgb* l = reinterpret_cast<QRgb*>(c.scanLine(y));
         for (int x = 0; x < c.width(); ++x) {
@@ -89,17 +101,7 @@ QImage celulaTingida(const QImage& img, QRect src, TintaUnidade tinta, const std
 }
 
 using ChaveFigura = std::tuple<int, unsigned, int, bool, bool, int, int, int>;
-std::unique_ptr<CachePartida<ChaveFigura, QImage>>& cacheFiguras()
-{
-    static std::unique_ptr<CachePartida<ChaveFigura, QImage>> c;
-    return c;
-}
-CachePartida<ChaveFigura, QImage>& figuras()
-{
-    if (!cacheFiguras())
-        cacheFiguras() = std::make_unique<CachePartida<ChaveFigura, QImage>>([](QImage&) {}, 128);
-    return *cacheFiguras();
-}
+CacheImagens<ChaveFigura> figuras(128);
 
 // Zoom steps of about 2 %: cached pictures are drawn at the step nearest the view's zoom, so
 // they are blitted at nearly their own size while a zoom animation makes only a few of them.
@@ -109,17 +111,7 @@ int indicePassoZoom(double zoom) { return int(std::lround(std::log(zoom) / std::
 // Shadows and the hero ring depend on the kind's size, the quality, the ring and the zoom
 // only: each combination is drawn once into an image and then blitted.
 using ChaveSombra = std::tuple<int, int, unsigned, int, int>;
-std::unique_ptr<CachePartida<ChaveSombra, QImage>>& cacheSombras()
-{
-    static std::unique_ptr<CachePartida<ChaveSombra, QImage>> c;
-    return c;
-}
-CachePartida<ChaveSombra, QImage>& sombras()
-{
-    if (!cacheSombras())
-        cacheSombras() = std::make_unique<CachePartida<ChaveSombra, QImage>>([](QImage&) {}, 64);
-    return *cacheSombras();
-}
+CacheImagens<ChaveSombra> sombras(64);
 
 // Draws the shadow ellipses and the ring about (0, 0) in world units.
 void desenharSombra(QPainter& p, double ts, int qualidade, QColor anel, double larguraAnel)
@@ -164,17 +156,7 @@ void blitar(QPainter& p, const QRectF& r, const QImage& img, double escala, doub
 // Scenery pieces drawn by code (no art): a few filled shapes each, the same for the same
 // values, so drawn once per (code, size, shade, zoom step) and blitted.
 using ChaveDecor = std::tuple<QString, int, int, int>;
-std::unique_ptr<CachePartida<ChaveDecor, QImage>>& cacheDecor()
-{
-    static std::unique_ptr<CachePartida<ChaveDecor, QImage>> c;
-    return c;
-}
-CachePartida<ChaveDecor, QImage>& decores()
-{
-    if (!cacheDecor())
-        cacheDecor() = std::make_unique<CachePartida<ChaveDecor, QImage>>([](QImage&) {}, 192);
-    return *cacheDecor();
-}
+CacheImagens<ChaveDecor> decores(192);
 
 const QImage& imagemBrilho()
 {
@@ -203,10 +185,10 @@ bool finito(const UnidadeR& u) { return std::isfinite(u.x) && std::isfinite(u.y)
 int contarTintasFeitas() { return tintasFeitas; }
 void esquecerTintas()
 {
-    cacheTintas().reset();
-    cacheFiguras().reset();
-    cacheSombras().reset();
-    cacheDecor().reset();
+    tintas.reiniciar();
+    figuras.reiniciar();
+    sombras.reiniciar();
+    decores.reiniciar();
     tintasFeitas = 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -21,6 +23,18 @@ QCoro::Task<> preCarregarArteDaPartida(QString arena, QList<std::pair<QString, i
     ArtePartida::conservarAnimacoes(lista);
     auto p = ArtePartida::preCarregar(lista);
     co_await std::move(p);
+}
+
+QVBoxLayout* prepararTelaAssistir(QWidget* tela, const QString& nome)
+{
+    tela->setObjectName(nome);
+    tela->setAutoFillBackground(true);
+    QPalette pal = tela->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    tela->setPalette(pal);
+    auto* raiz = new QVBoxLayout(tela);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    return raiz;
 }
 
 BarraAssistir::BarraAssistir(QColor fundo, QWidget* pai)

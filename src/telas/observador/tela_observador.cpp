@@ -83,13 +83,7 @@ TelaEspectador::TelaEspectador(Jogo& jogo_, PartidaPronta partida_, QWidget* pai
     , jogo(jogo_)
     , partida(std::move(partida_))
 {
-    setObjectName(QStringLiteral("TelaEspectador"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
-    setPalette(pal);
-    raiz_ = new QVBoxLayout(this);
-    raiz_->setContentsMargins(0, 0, 0, 0);
+    raiz_ = prepararTelaAssistir(this, QStringLiteral("TelaEspectador"));
     fonte().mensagens().escutar(this, [this](const Json& m) { mensagem(m); });
     reconstruir();
 }

@@ -68,13 +68,7 @@ TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_, QWidget* pai)
     , jogo(jogo_)
     , partidaId(std::move(partidaId_))
 {
-    setObjectName(QStringLiteral("TelaReplay"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
-    setPalette(pal);
-    raiz_ = new QVBoxLayout(this);
-    raiz_->setContentsMargins(0, 0, 0, 0);
+    raiz_ = prepararTelaAssistir(this, QStringLiteral("TelaReplay"));
     qApp->installEventFilter(this);
     reconstruir();
     soltar(carregarEm(this));
