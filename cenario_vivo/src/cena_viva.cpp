@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -262,4 +263,74 @@ void LivingScene::hideEvent(QHideEvent*)
 {
     visible_ = false;
     syncTicker();
+}
+
+LivingSurface::LivingSurface(QWidget* filho, QColor cor, double raio, bool pulsar, QWidget* pai)
+    : QWidget(pai)
+    , cor_(cor)
+    , raio_(std::max(0.0, raio))
+    , pulsar_(pulsar)
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (filho)
+        l->addWidget(filho);
+}
+
+void LivingSurface::setColor(QColor c)
+{
+    if (c == cor_)
+        return;
+    cor_ = c;
+    update();
+}
+
+void LivingSurface::setPulse(bool p)
+{
+    if (p == pulsar_)
+        return;
+    pulsar_ = p;
+    update();
+}
+
+LivingScene* LivingSurface::scene() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<LivingScene*>(w))
+            return c;
+    return nullptr;
+}
+
+double LivingSurface::borderAlpha() const
+{
+    LivingScene* c = scene();
+    if (!c)
+        return 0;
+    const double a = pulsar_ && c->animating() ? (std::sin(c->time() * 1.4) + 1) / 2 : 0;
+    return 0.18 + 0.14 * a;
+}
+
+void LivingSurface::paintEvent(QPaintEvent*)
+{
+    LivingScene* c = scene();
+    if (!c)
+        return;
+    QPainter g(this);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (c->controller() && c->controller()->effective().options.shadows) {
+        QColor s = cor_;
+        // A soft 8-px shadow drawn as fading rings under the panel, offset 2 down.
+        for (int i = 4; i >= 1; --i) {
+            s.setAlphaF(0.12 * cor_.alphaF() / 4);
+            g.setPen(QPen(s, 2.0 * i));
+            g.setBrush(Qt::NoBrush);
+            g.drawRoundedRect(r.translated(0, 2), raio_, raio_);
+        }
+    }
+    QColor b = cor_;
+    b.setAlphaF(borderAlpha() * cor_.alphaF());
+    g.setPen(QPen(b, 1));
+    g.setBrush(Qt::NoBrush);
+    g.drawRoundedRect(r, raio_, raio_);
 }

@@ -67,6 +67,7 @@ public:
     double time() const { return time_; }
     QPointF pointer() const { return pointer_; }
     bool animating() const;
+    GraphicsController* controller() const { return controller_; }
     // One ticker frame (elapsed since the ticker started).
     void tick(double elapsedUs);
 
@@ -89,4 +90,27 @@ private:
     bool visible_ = false;
     int ticker_ = 0;
     double horizon_ = 0.76;
+};
+
+// A panel below a living scene whose border breathes with it: alpha 0.18, rising to 0.32 while
+// the scene moves and `pulsar` holds; a soft shadow when shadows are on. Outside a scene it
+// shows its child alone.
+class LivingSurface : public QWidget {
+public:
+    LivingSurface(QWidget* filho, QColor cor, double raio, bool pulsar, QWidget* pai = nullptr);
+    void setColor(QColor c);
+    void setPulse(bool p);
+    QColor color() const { return cor_; }
+    bool pulse() const { return pulsar_; }
+    // The border's opacity now: 0 outside a scene.
+    double borderAlpha() const;
+    LivingScene* scene() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor cor_;
+    double raio_;
+    bool pulsar_;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <cmath>
@@ -283,6 +284,85 @@ void CenarioMenu::showEvent(QShowEvent*)
             });
         });
     }
+}
+
+// The hover border, in front of the child and blind to the pointer.
+class SuperficieCenario::Moldura : public QWidget {
+public:
+    explicit Moldura(SuperficieCenario* dono)
+        : QWidget(dono)
+        , dono_(dono)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!dono_->sobre_)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor c = dono_->cor_;
+        c.setAlphaF(0.65 * c.alphaF());
+        p.setPen(QPen(c, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), dono_->raio_, dono_->raio_);
+    }
+
+private:
+    SuperficieCenario* dono_;
+};
+
+SuperficieCenario::SuperficieCenario(QColor cor, double raio, bool pulsar, QWidget* filho, QWidget* pai)
+    : QWidget(pai)
+    , cor_(cor)
+    , raio_(std::max(0.0, raio))
+    , filho_(filho)
+{
+    auto* interno = new QWidget;
+    auto* li = new QVBoxLayout(interno);
+    li->setContentsMargins(2, 2, 2, 2); // the child sits just inside the breathing border
+    if (filho)
+        li->addWidget(filho);
+    superficie_ = new LivingSurface(interno, cor, raio_, pulsar);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(superficie_);
+    moldura_ = new Moldura(this);
+    setAttribute(Qt::WA_Hover);
+}
+
+void SuperficieCenario::definirCor(QColor c)
+{
+    if (c == cor_)
+        return;
+    cor_ = c;
+    superficie_->setColor(c);
+    moldura_->update();
+}
+
+void SuperficieCenario::definirPulso(bool p) { superficie_->setPulse(p); }
+
+void SuperficieCenario::enterEvent(QEnterEvent* e)
+{
+    sobre_ = true;
+    moldura_->raise();
+    moldura_->update();
+    QWidget::enterEvent(e);
+}
+
+void SuperficieCenario::leaveEvent(QEvent* e)
+{
+    sobre_ = false;
+    moldura_->update();
+    QWidget::leaveEvent(e);
+}
+
+void SuperficieCenario::resizeEvent(QResizeEvent*)
+{
+    moldura_->setGeometry(rect());
+    moldura_->raise();
 }
 
 bool animarTransicaoCenario(const QWidget*)

@@ -90,6 +90,32 @@ private:
     QMetaObject::Connection escutaTela_;
 };
 
+// A panel of the living scene: its child padded a little inside a `LivingSurface` (border
+// breathing with the scene) and, while the pointer is over it, a border of its colour at 65 %.
+class SuperficieCenario : public QWidget {
+public:
+    SuperficieCenario(QColor cor, double raio, bool pulsar, QWidget* filho, QWidget* pai = nullptr);
+    void definirCor(QColor c);
+    void definirPulso(bool p);
+    bool sobre() const { return sobre_; }
+    LivingSurface* superficie() const { return superficie_; }
+    QWidget* filho() const { return filho_; }
+
+protected:
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    class Moldura;
+    QColor cor_;
+    double raio_;
+    LivingSurface* superficie_;
+    QPointer<QWidget> filho_;
+    Moldura* moldura_;
+    bool sobre_ = false;
+};
+
 // Whether page and dialog transitions animate: never under reduced motion, else as the
 // desktop's stored graphics choice allows. A synchronous read; it never loads.
 bool animarTransicaoCenario(const QWidget* contexto);

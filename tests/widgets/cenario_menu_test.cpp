@@ -10,6 +10,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
 
+#include <QEnterEvent>
 #include <QPromise>
 #include <qcoro/qcorofuture.h>
 
@@ -178,6 +179,46 @@ TEST_F(Cenario, SalvarGraficosRecarrega)
     EXPECT_EQ(cargas, 2);
     EXPECT_TRUE(cenario.movendo());
     salvarPngTeste(cenario.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("cenario_menu"));
+}
+
+TEST_F(Cenario, SuperficieRespiraComACenaEAcendeSobOPonteiro)
+{
+    // Outside a scene: the child alone, no border.
+    SuperficieCenario solta(QColor(0xFF27E8D2), 12, true, new QWidget);
+    EXPECT_EQ(solta.superficie()->borderAlpha(), 0);
+
+    auto* conteudo = new QWidget;
+    auto* calma = new SuperficieCenario(QColor(0xFF27E8D2), 12, false, new QWidget, conteudo);
+    auto* viva = new SuperficieCenario(QColor(0xFFFFC65C), 12, true, new QWidget, conteudo);
+    calma->setGeometry(20, 20, 200, 80);
+    viva->setGeometry(20, 120, 200, 80);
+    CenarioMenu cenario(QStringLiteral("assets/art/nada.webp"), 0.5, conteudo, true, nullptr, fixo(GraphicsPreset::high));
+    cenario.resize(400, 240);
+    cenario.show();
+    girar();
+    ASSERT_TRUE(cenario.cena()->animating());
+    EXPECT_DOUBLE_EQ(calma->superficie()->borderAlpha(), 0.18); // no pulse: still border
+    // With the pulse, the border follows the scene's breath within its band.
+    double maior = 0;
+    for (double t : { 0.0, 0.4, 1.1, 2.0 }) {
+        cenario.cena()->tick(t * 1e6);
+        cenario.cena()->tick(t * 1e6 + 50'000);
+        const double a = viva->superficie()->borderAlpha();
+        EXPECT_GE(a, 0.18);
+        EXPECT_LE(a, 0.32);
+        maior = std::max(maior, a);
+    }
+    EXPECT_GT(maior, 0.19);
+    viva->definirPulso(false);
+    EXPECT_DOUBLE_EQ(viva->superficie()->borderAlpha(), 0.18);
+
+    QEnterEvent entrar(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(viva, &entrar);
+    EXPECT_TRUE(viva->sobre());
+    QEvent sair(QEvent::Leave);
+    QCoreApplication::sendEvent(viva, &sair);
+    EXPECT_FALSE(viva->sobre());
+    EXPECT_EQ(viva->filho()->parentWidget()->parentWidget(), viva->superficie());
 }
 
 } // namespace
