@@ -196,6 +196,14 @@ bool CenarioMenu::desejoMovimento() const
     return !r || nav->topo() == r;
 }
 
+void CenarioMenu::definirAnimar(bool animar)
+{
+    if (animar == animar_)
+        return;
+    animar_ = animar;
+    reavaliar();
+}
+
 void CenarioMenu::reavaliar()
 {
     const bool desejo = desejoMovimento();

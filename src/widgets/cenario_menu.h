@@ -54,6 +54,8 @@ public:
     bool movendo() const { return movendo_; }
     // The moving wish: asked to animate and, inside a route, its page on top.
     bool desejoMovimento() const;
+    // Changes whether the scenery may move at all (a screen whose wish follows its own state).
+    void definirAnimar(bool animar);
 
     ControladorCenario* controlador() const { return controlador_; }
     LivingScene* cena() const { return cena_; }

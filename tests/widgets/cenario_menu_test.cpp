@@ -126,6 +126,14 @@ TEST_F(Cenario, MovimentoSegueDesejoPilhaEMovimentoReduzido)
     EXPECT_TRUE(CenarioMenu::animado(deco));
     EXPECT_EQ(avisos, 2);
 
+    // The screen takes its wish back and gives it again: announced each time.
+    cenario->definirAnimar(false);
+    EXPECT_FALSE(cenario->movendo());
+    EXPECT_FALSE(CenarioMenu::animado(deco));
+    cenario->definirAnimar(true);
+    EXPECT_TRUE(cenario->movendo());
+    EXPECT_EQ(avisos, 4);
+
     // Reduced motion: nothing moves, transitions take no time.
     definirAnimacoesDesligadas(true);
     EXPECT_FALSE(CenarioMenu::animado(deco));

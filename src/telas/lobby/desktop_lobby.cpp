@@ -705,6 +705,7 @@ LobbyDesktop::LobbyDesktop(Lobby& lobby, QWidget* pai)
                 if (paginas_->profundidade() == 1 && pagina_ != Pagina::inicio) {
                     pagina_ = Pagina::inicio;
                     montarTopo();
+                    atualizarCenario();
                 }
             },
             Qt::QueuedConnection);
@@ -812,6 +813,7 @@ void LobbyDesktop::mostrar(Pagina p, const QString& abaLoja)
     paginas_->desempilharAte([this](Rota* r) { return r == paginas_->rotas().first(); });
     pagina_ = p;
     montarTopo();
+    atualizarCenario();
     QWidget* ctx = paginas_->rotas().first()->conteudo();
     switch (p) {
     case Pagina::perfil:
@@ -995,7 +997,17 @@ void LobbyDesktop::atualizar()
                 ? tx.t(QStringLiteral("servidores_cheios"))
                 : tx.duracao(f.esperaS()) + QStringLiteral(" \u00b7 ") + tx.t(QStringLiteral("jogadores_x"), { { QStringLiteral("a"), QString::number(f.encontrados()) }, { QStringLiteral("b"), QString::number(f.precisa()) } }));
     }
+    atualizarCenario();
     if (auto* inicio = dynamic_cast<InicioPc*>(paginas_->rotas().first()->conteudo()))
         inicio->atualizar();
     montarSocial();
+}
+
+void LobbyDesktop::atualizarCenario()
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* c = dynamic_cast<CenarioMenu*>(w)) {
+            c->definirAnimar(pagina_ == Pagina::inicio || lobby_.fila().estado() != EstadoFila::parada);
+            return;
+        }
 }

@@ -119,6 +119,8 @@ protected:
 private:
     void montarTopo();
     void montarSocial();
+    // The scenery behind the lobby moves on the home page, or on any page while the queue runs.
+    void atualizarCenario();
 
     Lobby& lobby_;
     Jogo& jogo_;

@@ -11,9 +11,11 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/servicos/som.h"
+#include "src/telas/lobby/fundo_lobby.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/cenario_menu.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -90,10 +92,11 @@ TelaGrupo::TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     setObjectName(QStringLiteral("TelaGrupo"));
     setFocusPolicy(Qt::StrongFocus);
     const Textos tx(jogo.lingua());
-    auto* fundo = new FundoArena({ QStringLiteral("assets/art/telas/fundo_sala.webp"), 0.62, true, 16 }, this);
+    auto* fundo = new VeuLobby;
+    auto* cenario = new CenarioMenu(arteFundoLobby({ QStringLiteral("assets/art/telas/fundo_sala.webp") }), 0.42, fundo, true, this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(fundo);
+    raiz->addWidget(cenario);
     auto* l = new QVBoxLayout(fundo);
     l->setContentsMargins(12, 8, 12, 12);
     l->setSpacing(8);

@@ -11,11 +11,13 @@
 #include "src/navegacao.h"
 #include "src/novidades.h"
 #include "src/partida/fluxo_partida.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
+#include "src/widgets/cenario_menu.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -154,14 +156,17 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     setObjectName(QStringLiteral("Lobby"));
     const Textos tx(jogo.lingua());
 
-    auto* fundo = new FundoArena({ std::nullopt, 0.55, true, 18 }, this);
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(fundo);
-    auto* pagina = new QVBoxLayout(fundo);
+    auto* conteudo = new QWidget;
+    auto* pagina = new QVBoxLayout(conteudo);
     pagina->setContentsMargins(0, 0, 0, 0);
     desktop_ = new LobbyDesktop(*this);
     pagina->addWidget(desktop_);
+    // Its wish to move follows the page and the queue (the layout sets it on every change).
+    auto* cenario = new CenarioMenu(Arte::fundoLobby(), 0.84, conteudo, true, this);
+    cenario->setObjectName(QStringLiteral("cenario-lobby"));
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(cenario);
 
     // Live banner slot, laid over the page: gift, "you received" over the title, and an arrow.
     auto* fCorpo = new QWidget;

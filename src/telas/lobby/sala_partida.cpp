@@ -15,12 +15,14 @@
 #include "src/servicos/som.h"
 #include "src/telas/lobby/acao_ocupada.h"
 #include "src/telas/lobby/estandartes.h"
+#include "src/telas/lobby/fundo_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/telas/lobby/rotas_preferidas.h"
 #include "src/telas/lobby/selecionar_modo.h"
 #include "src/telas/lobby/widgets_lobby.h"
 #include "src/widgets/aceitar_partida.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/cenario_menu.h"
 #include "src/widgets/circulo_modo.h"
 #include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
@@ -166,10 +168,12 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     setObjectName(QStringLiteral("TelaSalaPartida"));
     setFocusPolicy(Qt::StrongFocus);
     const Textos tx(jogo.lingua());
-    auto* fundo = new FundoArena({ std::nullopt, 0.7, true, 16 }, this);
+    const QColor veu = QColor::fromRgba(0x8C050B14);
+    auto* fundo = new VeuLobby(veu, veu);
+    auto* cenario = new CenarioMenu(arteFundoLobby({ QStringLiteral("assets/art/telas/fundo_sala.webp"), QStringLiteral("assets/art/telas/lobby.webp") }), 0.9, fundo, true, this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(fundo);
+    raiz->addWidget(cenario);
     auto* tudo = new QHBoxLayout(fundo);
     tudo->setContentsMargins(0, 0, 0, 0);
     tudo->setSpacing(0);

@@ -7,6 +7,8 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/servicos/som.h"
+#include "src/telas/lobby/fundo_lobby.h"
+#include "src/widgets/cenario_menu.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -99,10 +101,12 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
 {
     setObjectName(QStringLiteral("TelaSelecionarModo"));
     const Textos tx(jogo.lingua());
-    auto* fundo = new FundoArena({ std::nullopt, 0.72, true, 14 }, this);
+    const QColor veu = QColor::fromRgba(0x8C050B14);
+    auto* fundo = new VeuLobby(veu, veu);
+    auto* cenario = new CenarioMenu(arteFundoLobby({ QStringLiteral("assets/art/telas/fundo_modos.webp"), QStringLiteral("assets/art/telas/lobby.webp") }), 0.92, fundo, true, this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(fundo);
+    raiz->addWidget(cenario);
     auto* l = new QVBoxLayout(fundo);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);

@@ -9,7 +9,10 @@
 #include "src/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/servicos/arte.h"
+#include "src/telas/lobby/fundo_lobby.h"
 #include "src/telas/lobby/lobby.h"
+#include "src/widgets/cenario_menu.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -83,10 +86,10 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     heroi_ = sim::heroiExiste(atual.toStdString()) ? atual : QStringLiteral("aegis");
     const Textos tx(jogo.lingua());
 
-    auto* fundo = new FundoArena({ std::nullopt, 0.7, true, 14 }, this);
+    auto* fundo = new VeuLobby(QColor::fromRgba(0x73050B14), QColor::fromRgba(0xE6050B14));
+    fundo_ = fundo;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(fundo);
     auto* l = new QVBoxLayout(fundo);
     l->setContentsMargins(16, 10, 16, 16);
     l->setSpacing(12);
@@ -290,8 +293,22 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         co_await local(eu, c);
 }
 
+void TelaTreino::montarCenario()
+{
+    const QString imagem = Arte::arena(arena_);
+    if (cenario_ && cenario_->imagem() == imagem)
+        return;
+    // A scenery keeps its image for life: another arena gets a new one around the same content.
+    auto* novo = new CenarioMenu(imagem, 0.82, fundo_, true, this);
+    layout()->addWidget(novo);
+    delete cenario_;
+    cenario_ = novo;
+    fundo_->show();
+}
+
 void TelaTreino::reconstruir()
 {
+    montarCenario();
     const Textos tx(jogo_.lingua());
     const QString l = tx.lingua;
     arenaTag_->definirTexto(maiusculas(qs(sim::arenaPorId(arena_.toStdString())->nome.em(l.toStdString()))));

@@ -12,6 +12,7 @@
 
 class Abas;
 class BotaoTarvix;
+class CenarioMenu;
 class Jogo;
 class QVBoxLayout;
 class RotuloTarvix;
@@ -39,6 +40,7 @@ public:
 private:
     static QCoro::Task<> comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPartidaOnline online, AbrirTreinoLocal local, TreinoConfig c);
     void reconstruir();
+    void montarCenario();
 
     Jogo& jogo_;
     AbrirPartidaOnline online_;
@@ -57,4 +59,6 @@ private:
     RotuloTarvix* heroiNome_ = nullptr;
     BotaoTarvix* comecar_ = nullptr;
     QWidget* voltar_ = nullptr;
+    QWidget* fundo_ = nullptr;
+    CenarioMenu* cenario_ = nullptr;
 };
