@@ -4,12 +4,14 @@
 #include "src/fila.h"
 #include "src/novidades.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/graficos.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/entrada_chat_social.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/beneficios_loja.h"
+#include "src/widgets/cenario_menu.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/animacao.h"
@@ -115,6 +117,73 @@ TEST(DesktopLobby, RespiraDoRetrato)
         }
     }
     definirAnimacoesDesligadas(false);
+}
+
+TEST(DesktopLobby, RespiraSegueOCenario)
+{
+    // Effects on, so only the page stack decides whether the scenery moves.
+    ControladorCenario::Carregador alto = []() -> QCoro::Task<EscolhaGraficos> {
+        EscolhaGraficos e;
+        e.preset = GraphicsPreset::high;
+        co_return e;
+    };
+    Navegador nav;
+    nav.resize(400, 300);
+    TickerQuadros::de(&nav)->definirManual(true);
+    auto* conteudo = new QWidget;
+    auto* respira = new Respira(new QWidget, {}, conteudo);
+    respira->resize(200, 200);
+    auto* cenario = new CenarioMenu(QStringLiteral("assets/art/nada.webp"), 0.5, conteudo, true, nullptr, alto);
+    nav.empilhar(rota(cenario, { .animar = false }));
+    nav.show();
+    girar();
+    ASSERT_TRUE(cenario->movendo());
+    EXPECT_TRUE(respira->movendo());
+    // No one re-reads the portrait by hand: the scenery's notice stops and restarts it.
+    nav.empilhar(rota(new QWidget, { .animar = false }));
+    girar();
+    EXPECT_FALSE(respira->movendo()) << "another route on top";
+    nav.desempilhar();
+    girar();
+    EXPECT_TRUE(respira->movendo());
+}
+
+TEST_F(DesktopTeste, CenarioDoInicioParaForaDaPaginaInicialSalvoDuranteABusca)
+{
+    Arte::definirAssets({}); // no splash: the breathing portrait
+    auto* lobby = new Lobby(jogo, {});
+    nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
+    girar();
+    auto* cenario = dynamic_cast<CenarioMenu*>(lobby->findChild<QWidget*>(QStringLiteral("cenario-lobby")));
+    auto* respira = dynamic_cast<Respira*>(lobby->findChild<QWidget*>(QStringLiteral("heroi-arte")));
+    auto* desktop = lobby->findChild<LobbyDesktop*>();
+    ASSERT_TRUE(cenario && respira && desktop);
+    Fila& f = jogo.fila();
+    struct Passo {
+        LobbyDesktop::Pagina pagina;
+        EstadoFila fila;
+        bool desejo;
+    };
+    const Passo passos[] = {
+        { LobbyDesktop::Pagina::inicio, EstadoFila::parada, true },
+        { LobbyDesktop::Pagina::temporada, EstadoFila::parada, false },
+        { LobbyDesktop::Pagina::temporada, EstadoFila::procurando, true },
+        { LobbyDesktop::Pagina::temporada, EstadoFila::parada, false },
+        { LobbyDesktop::Pagina::inicio, EstadoFila::parada, true },
+    };
+    for (const Passo& p : passos) {
+        if (desktop->pagina() != p.pagina)
+            desktop->mostrar(p.pagina);
+        AcessoTesteFila::estado(f, p.fila);
+        f.notificar();
+        girar();
+        EXPECT_EQ(cenario->desejoMovimento(), p.desejo) << int(p.pagina) << " " << int(p.fila);
+        // Whether it moves also depends on this machine's graphics; the portrait follows either way.
+        EXPECT_EQ(respira->movendo(), cenario->movendo()) << int(p.pagina) << " " << int(p.fila);
+        if (!p.desejo)
+            EXPECT_FALSE(respira->movendo());
+    }
+    Arte::esquecer();
 }
 
 TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)

@@ -120,7 +120,22 @@ void Respira::resizeEvent(QResizeEvent* e)
 void Respira::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    ligarCenario();
     reavaliar();
+}
+
+// The portrait is built before it is placed: the scenery above it is known once shown.
+void Respira::ligarCenario()
+{
+    CenarioMenu* c = nullptr;
+    for (QWidget* w = parentWidget(); w && !c; w = w->parentWidget())
+        c = dynamic_cast<CenarioMenu*>(w);
+    if (c == cenario_)
+        return;
+    QObject::disconnect(escutaCenario_);
+    cenario_ = c;
+    if (c)
+        escutaCenario_ = c->avisoAnimado().observar(this, [this] { reavaliar(); });
 }
 
 void Respira::dispor(double t) { filho_->setGeometry(geometriaRespira(size(), t)); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Animacao;
+class CenarioMenu;
 class Jogo;
 class Lobby;
 class Navegador;
@@ -36,7 +37,7 @@ int larguraNoticia(int largura);
 QRect geometriaRespira(QSize area, double t);
 
 // Moves its child with the breathing (3.6 s each way, for ever) while `permitido` allows it and
-// the scenery above moves; otherwise it stands at rest.
+// the scenery above moves (it follows that scenery's changes); otherwise it stands at rest.
 class Respira : public QWidget {
 public:
     Respira(QWidget* filho, std::function<bool()> permitido, QWidget* pai = nullptr);
@@ -51,10 +52,13 @@ protected:
 
 private:
     void dispor(double t);
+    void ligarCenario();
 
     QWidget* filho_;
     std::function<bool()> permitido_;
     Animacao* anim_;
+    QPointer<CenarioMenu> cenario_;
+    QMetaObject::Connection escutaCenario_;
 };
 
 // "Home"/"More" of this layout: pt, en, ja; Portuguese for any other language.
