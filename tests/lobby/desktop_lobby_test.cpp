@@ -15,6 +15,7 @@
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/animacao.h"
+#include "ui/tema/tema.h"
 
 TEST(DesktopLobby, ImagemDeNoticiaSoPorHttpsDoHostDoJogo)
 {
@@ -193,9 +194,14 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
     ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 2; }));
     girar();
-    auto* painel = lobby->findChild<QWidget*>(QStringLiteral("painel-busca"));
+    auto* painel = dynamic_cast<SuperficieCenario*>(lobby->findChild<QWidget*>(QStringLiteral("painel-busca")));
     ASSERT_TRUE(painel);
+    EXPECT_EQ(painel->superficie()->color(), paleta().ciano);
     EXPECT_FALSE(painel->isVisible());
+    auto molduraJogar = [lobby] { return dynamic_cast<SuperficieCenario*>(lobby->findChild<QWidget*>(QStringLiteral("moldura-jogar"))); };
+    ASSERT_TRUE(molduraJogar());
+    EXPECT_EQ(molduraJogar()->superficie()->color(), paleta().ouro);
+    EXPECT_TRUE(molduraJogar()->superficie()->pulse());
     EXPECT_TRUE(lobby->findChild<QWidget*>(QStringLiteral("pc_convidar_j2"))) << "online friends get the invite control";
     EXPECT_FALSE(lobby->findChild<QWidget*>(QStringLiteral("pc_convidar_j3")));
     EXPECT_TRUE(lobby->findChild<QWidget*>(QStringLiteral("lobby-atalho-treinamento")));
@@ -215,6 +221,7 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     auto* jogar = lobby->findChild<ComandoHome*>(QStringLiteral("jogar"));
     ASSERT_TRUE(jogar);
     EXPECT_FALSE(jogar->habilitado()) << "play is held while searching";
+    EXPECT_FALSE(molduraJogar()->superficie()->pulse()) << "and its border stands still";
     EXPECT_FALSE(lobby->findChild<QWidget*>(QStringLiteral("lobby-atalho-treinamento")));
     AcessoTesteFila::estado(f, EstadoFila::parada);
     f.notificar();

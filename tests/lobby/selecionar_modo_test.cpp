@@ -2,7 +2,9 @@
 #include "src/navegacao.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/lobby/selecionar_modo.h"
+#include "src/widgets/cenario_menu.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/tema/tema.h"
 
 namespace {
 
@@ -47,6 +49,25 @@ TEST_F(ModosTeste, AbasCartasEDoisToques)
     t->tocar(QStringLiteral("treino"));
     ASSERT_TRUE(r->concluida());
     EXPECT_EQ(r->resultado().toList().value(0).toString(), QStringLiteral("treino"));
+}
+
+TEST_F(ModosTeste, MolduraDouradaSoNaCartaEscolhida)
+{
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(200, respostaModos));
+    auto* t = abrir(true);
+    ASSERT_TRUE(ate([&] { return t->carregado(); }));
+    auto cor = [t](const char* modo) {
+        for (QWidget* w = t->findChild<QWidget*>(QStringLiteral("modo_") + QLatin1String(modo)); w; w = w->parentWidget())
+            if (auto* s = dynamic_cast<SuperficieCenario*>(w))
+                return s->superficie()->color();
+        return QColor();
+    };
+    EXPECT_EQ(cor("classica"), paleta().ouro);
+    EXPECT_EQ(cor("ponte"), paleta().teal);
+    t->tocar(QStringLiteral("ponte"));
+    girar();
+    EXPECT_EQ(cor("ponte"), paleta().ouro) << "the frame follows the selection";
+    EXPECT_EQ(cor("classica"), paleta().teal);
 }
 
 TEST_F(ModosTeste, FalhaDeCargaFechaOsModosDoServidor)

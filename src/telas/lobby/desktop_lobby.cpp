@@ -752,7 +752,8 @@ LobbyDesktop::LobbyDesktop(Lobby& lobby, QWidget* pai)
         paleta().texto, 20 });
     cancelar->setObjectName(QStringLiteral("cancelar-busca"));
     lpb->addWidget(cancelar);
-    painelBusca_ = new PainelTarvix(pb, QMarginsF(8, 6, 8, 6), { paleta().superficie, paleta().ouro });
+    auto* painelBusca = new PainelTarvix(pb, QMarginsF(8, 6, 8, 6), { paleta().superficie, paleta().ouro });
+    painelBusca_ = new SuperficieCenario(paleta().ciano, 12, true, painelBusca);
     painelBusca_->setObjectName(QStringLiteral("painel-busca"));
     ls->addWidget(painelBusca_);
     auto* painelSocial = new PainelTarvix(social_, QMarginsF(2, 2, 2, 2), { QColor::fromRgba(0xCC060D16), paleta().linha, 0 });
@@ -794,8 +795,11 @@ void LobbyDesktop::montarTopo()
         jogar = [lob] { if (lob) soltar(lob->jogar()); };
     auto* j = new ComandoHome({ tx.t(QStringLiteral("jogar")), Gx::espada, jogar, false, false, true });
     j->setObjectName(QStringLiteral("jogar"));
-    j->setFixedWidth(estreito ? 116 : 162);
-    topo_->addWidget(j);
+    // Its border breathes only while play can be pressed.
+    auto* moldura = new SuperficieCenario(paleta().ouro, 12, bool(jogar), j);
+    moldura->setObjectName(QStringLiteral("moldura-jogar"));
+    moldura->setFixedWidth(estreito ? 116 : 162);
+    topo_->addWidget(moldura);
     struct Aba {
         Pagina p;
         Gx g;

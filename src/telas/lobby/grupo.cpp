@@ -503,7 +503,10 @@ void TelaGrupo::reconstruir()
             .variante = VarianteBotao::secundario });
         c->setObjectName(QStringLiteral("cancelar"));
         lf->addWidget(c);
-        baixo_->addWidget(new PainelTarvix(faixa, QMarginsF(12, 8, 12, 8), { paleta().superficie, paleta().teal }));
+        auto* painel = new PainelTarvix(faixa, QMarginsF(12, 8, 12, 8), { paleta().superficie, paleta().teal });
+        auto* superficie = new SuperficieCenario(paleta().teal, 12, true, painel);
+        superficie->setObjectName(QStringLiteral("faixa-busca"));
+        baixo_->addWidget(superficie);
         return;
     }
     auto* fluxo = new LayoutFluxo(8, 8);

@@ -1138,7 +1138,10 @@ void TelaSalaPartida::montarBusca()
             c->setObjectName(QStringLiteral("cancelar-busca"));
             l->addWidget(c, 0, Qt::AlignHCenter);
         }
-        busca_->addWidget(new PainelTarvix(corpo, QMarginsF(8, 10, 8, 10), { QColor::fromRgba(0xFF10283A), paleta().ouro }));
+        auto* painel = new PainelTarvix(corpo, QMarginsF(8, 10, 8, 10), { QColor::fromRgba(0xFF10283A), paleta().ouro });
+        auto* superficie = new SuperficieCenario(paleta().ciano, 12, true, painel);
+        superficie->setObjectName(QStringLiteral("area-busca"));
+        busca_->addWidget(superficie);
         atualizarBusca();
         return;
     }

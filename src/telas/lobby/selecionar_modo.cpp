@@ -295,13 +295,15 @@ void TelaSelecionarModo::reconstruir()
         const auto& def = sim::modoPorId(m.toStdString());
         auto* card = new CardModo(titulo, sub, m == QLatin1String("tatica") ? QStringLiteral("ponte") : qs(def.arena), i.aberto, m == sel);
         card->setObjectName(QStringLiteral("modo_") + m);
-        card->setFixedWidth(largura);
-        card->setMaximumHeight(245);
         card->definirAoTocar([this, m] { tocar(m); });
-        cartas_->addWidget(card);
+        auto* moldura = new SuperficieCenario(m == sel ? paleta().ouro : paleta().teal, 12, true, card);
+        moldura->setFixedWidth(largura);
+        moldura->setMaximumHeight(245);
+        moldura->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        cartas_->addWidget(moldura);
         if (m == sel) {
             // The selected card in view once the strip is laid out.
-            QPointer<QWidget> c(card);
+            QPointer<QWidget> c(moldura);
             QMetaObject::invokeMethod(
                 this, [this, c] { if (c) rolagem_->ensureWidgetVisible(c, 12, 0); }, Qt::QueuedConnection);
         }
