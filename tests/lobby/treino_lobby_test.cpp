@@ -1,7 +1,10 @@
 // The training lobby: its options, and the start that tries the laboratory before local play.
 #include "src/fila.h"
+#include "src/servicos/arte.h"
 #include "src/telas/lobby/treino_lobby.h"
+#include "src/widgets/cenario_menu.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/botao.h"
 
 namespace {
 
@@ -47,6 +50,28 @@ TEST_F(TreinoTeste, OpcoesLimitamTimeEObjetivo)
     t->definirBots(false);
     EXPECT_EQ(t->config().porTime, 1);
     EXPECT_EQ(t->config().heroi, QStringLiteral("aegis"));
+}
+
+TEST_F(TreinoTeste, CenarioMostraAArenaEscolhida)
+{
+    auto* t = abrir();
+    auto cenario = [t] {
+        std::vector<CenarioMenu*> achados;
+        for (auto* w : t->findChildren<QWidget*>())
+            if (auto* c = dynamic_cast<CenarioMenu*>(w))
+                achados.push_back(c);
+        return achados.size() == 1 ? achados[0] : nullptr; // exactly one
+    };
+    ASSERT_TRUE(cenario());
+    EXPECT_EQ(cenario()->imagem(), Arte::arena(QStringLiteral("vale")));
+    t->definirArena(QStringLiteral("gelo"));
+    girar();
+    ASSERT_TRUE(cenario()) << "the old scenery goes";
+    EXPECT_EQ(cenario()->imagem(), Arte::arena(QStringLiteral("gelo")));
+    auto* comecar = t->findChild<BotaoTarvix*>(QStringLiteral("comecar_treino"));
+    ASSERT_TRUE(comecar);
+    EXPECT_TRUE(comecar->isVisible()) << "the content moved over with its controls";
+    EXPECT_TRUE(cenario()->filho()->isAncestorOf(comecar));
 }
 
 TEST_F(TreinoTeste, ConvidadoTreinaLocalSemPedidos)

@@ -20,6 +20,7 @@
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -296,16 +297,25 @@ void TelaSelecionarModo::reconstruir()
         auto* card = new CardModo(titulo, sub, m == QLatin1String("tatica") ? QStringLiteral("ponte") : qs(def.arena), i.aberto, m == sel);
         card->setObjectName(QStringLiteral("modo_") + m);
         card->definirAoTocar([this, m] { tocar(m); });
+        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); // fills its frame
         auto* moldura = new SuperficieCenario(m == sel ? paleta().ouro : paleta().teal, 12, true, card);
         moldura->setFixedWidth(largura);
         moldura->setMaximumHeight(245);
         moldura->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
         cartas_->addWidget(moldura);
         if (m == sel) {
-            // The selected card in view once the strip is laid out.
+            // The selected card in view once the strip is laid out (the frames settle over a few
+            // posted layout requests, so those go first).
             QPointer<QWidget> c(moldura);
             QMetaObject::invokeMethod(
-                this, [this, c] { if (c) rolagem_->ensureWidgetVisible(c, 12, 0); }, Qt::QueuedConnection);
+                this, [this, c] {
+                    if (!c)
+                        return;
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    if (c)
+                        rolagem_->ensureWidgetVisible(c, 12, 0);
+                },
+                Qt::QueuedConnection);
         }
     }
     cartas_->addStretch(1);

@@ -86,7 +86,7 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     heroi_ = sim::heroiExiste(atual.toStdString()) ? atual : QStringLiteral("aegis");
     const Textos tx(jogo.lingua());
 
-    auto* fundo = new VeuLobby(QColor::fromRgba(0x73050B14), QColor::fromRgba(0xE6050B14));
+    auto* fundo = new VeuLobby(QColor::fromRgba(0x40050B14), QColor::fromRgba(0xCC050B14));
     fundo_ = fundo;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
