@@ -76,6 +76,7 @@ TEST_F(ModosTeste, FalhaDeCargaFechaOsModosDoServidor)
     auto* t = abrir(false);
     ASSERT_TRUE(ate([&] { return t->carregado(); }));
     EXPECT_EQ(t->modosDaAba(1), (QStringList { "classica", "alternada", "caos", "ponte", "gelo", "captura" }));
+    girar(20); // the strip's layout settles before the picture
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("modos_falhou_pt"));
     // In the lobby form a single tap on training opens its lobby.
     registrarTelasLobby();
