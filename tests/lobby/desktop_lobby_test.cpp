@@ -181,8 +181,9 @@ TEST_F(DesktopTeste, CenarioDoInicioParaForaDaPaginaInicialSalvoDuranteABusca)
         EXPECT_EQ(cenario->desejoMovimento(), p.desejo) << int(p.pagina) << " " << int(p.fila);
         // Whether it moves also depends on this machine's graphics; the portrait follows either way.
         EXPECT_EQ(respira->movendo(), cenario->movendo()) << int(p.pagina) << " " << int(p.fila);
-        if (!p.desejo)
+        if (!p.desejo) {
             EXPECT_FALSE(respira->movendo());
+        }
     }
     Arte::esquecer();
 }
@@ -241,8 +242,9 @@ TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
         auto* respira = dynamic_cast<Respira*>(arte);
         EXPECT_EQ(respira && dynamic_cast<ImagemEsfumada*>(respira->filho()), !splash) << "a missing splash shows the faded, breathing portrait";
         EXPECT_EQ(dynamic_cast<ImagemArte*>(arte) != nullptr, splash);
-        if (auto* img = dynamic_cast<ImagemArte*>(arte)) // the listed splash has no file: its read ends in the fallback
+        if (auto* img = dynamic_cast<ImagemArte*>(arte)) { // the listed splash has no file: its read ends in the fallback
             EXPECT_TRUE(ate([&] { return !img->carregando(); }));
+        }
         EXPECT_EQ(arte->width() < lobby->findChild<QWidget*>(QStringLiteral("heroi-pc"))->width(), !splash);
         auto* oferta = lobby->findChild<QWidget*>(QStringLiteral("dirigivel-oferta"));
         ASSERT_TRUE(oferta);
