@@ -26,6 +26,9 @@
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
 
+#include "ui/tema/estilos.h"
+
+#include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -103,6 +106,8 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
 
 int tarvix_app_iniciar(QMainWindow* janela)
 {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        instalarTema(*app);
     ligarKitAoApp();
     // Until the root is up the window shows the page background.
     auto* vazio = new QWidget;

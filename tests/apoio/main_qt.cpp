@@ -1,5 +1,6 @@
 #include "tests/apoio/ambiente_testes.h"
 #include "tests/apoio/avisos_qt.h"
+#include "ui/tema/estilos.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tarvix"));
     QApplication::setApplicationName(QStringLiteral("Tarvix"));
+    // As the program does: pictures and measures see the player's theme.
+    instalarTema(app);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
