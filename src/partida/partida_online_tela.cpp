@@ -11,6 +11,7 @@
 #include "src/partida/remake_partida.h"
 #include "src/partida/textos_partida.h"
 #include "src/servicos/arte.h"
+#include "src/widgets/cenario_menu.h"
 
 #include "plataforma/navegador.h"
 #include "sim/src/mapa.h"
@@ -22,7 +23,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -435,9 +435,6 @@ void PartidaOnlineTela::keyPressEvent(QKeyEvent* e)
 
 QWidget* PartidaOnlineTela::mensagem(const QString& texto, bool sair)
 {
-    auto* w = new QWidget;
-    auto* pilha = new QStackedLayout(w);
-    pilha->setStackingMode(QStackedLayout::StackAll);
     auto* frente = new QWidget;
     auto* col = new QVBoxLayout(frente);
     col->addStretch(1);
@@ -456,9 +453,8 @@ QWidget* PartidaOnlineTela::mensagem(const QString& texto, bool sair)
         col->addWidget(b, 0, Qt::AlignHCenter);
     }
     col->addStretch(1);
-    pilha->addWidget(frente);
-    pilha->addWidget(new FundoArena({ .imagem = Arte::arena(pronta.arena), .escurecer = 0.35, .animar = true }));
-    return w;
+    // The arena's living scenery; it holds still while another route covers this one.
+    return new CenarioMenu(Arte::arena(pronta.arena), 0.35, frente, true);
 }
 
 void PartidaOnlineTela::reconstruir()

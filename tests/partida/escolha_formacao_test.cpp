@@ -180,6 +180,47 @@ TEST_F(Formacao, FigurasPlacasEBaloes)
     EXPECT_EQ(fase->caixaFormacao()->width(), 504);
 }
 
+TEST_F(Formacao, EncolheComAJanela)
+{
+    // Hosted the way the hero-select screen hosts it: inside a window's layout, which takes
+    // its least size from the phase.
+    QWidget host;
+    host.setLocale(janela.locale());
+    host.setPalette(janela.palette());
+    host.setAutoFillBackground(true);
+    auto* l = new QVBoxLayout(&host);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* f = new FaseLoadout([](const Json&) {}, [](const QString&) {}, [] {}, &host);
+    l->addWidget(f);
+    host.resize(1280, 720);
+    host.show();
+    f->atualizar(dados("aegis_eclipse"));
+    ate([] { return false; }, 30);
+    ASSERT_EQ(f->caixaFormacao()->width(), 1280);
+    const auto dentro = [&](const char* nome) {
+        auto* w = f->findChild<QWidget*>(QString::fromLatin1(nome));
+        return w && w->isVisible() && f->rect().contains(QRect(w->mapTo(f, QPoint(0, 0)), w->size()));
+    };
+    // Down from the usual size, then narrower than the band: the skill row and the strip stay
+    // whole, the row scaled down once it must be.
+    const struct {
+        int largura, altura;
+        bool escalada;
+    } tamanhos[] = { { 1024, 640, false }, { 480, 640, true } };
+    for (const auto& t : tamanhos) {
+        SCOPED_TRACE(t.largura);
+        host.resize(t.largura, t.altura);
+        ate([] { return false; }, 30);
+        EXPECT_EQ(host.width(), t.largura);
+        EXPECT_EQ(f->width(), t.largura);
+        EXPECT_EQ(f->caixaFormacao()->width(), t.largura);
+        for (const char* nome : { "habilidade-passiva", "habilidade-s3", "habilidade-ult", "conjunto-loadout", "seletor-ressonancia", "pronto_loadout" })
+            EXPECT_TRUE(dentro(nome)) << nome;
+        EXPECT_EQ(f->habilidades()->tile(4)->width() < 44, t.escalada);
+        salvarPngTeste(host.grab().toImage(), QStringLiteral("telas"), QStringLiteral("loadout-%1x%2-pt").arg(t.largura).arg(t.altura));
+    }
+}
+
 TEST_F(Formacao, DicaDaHabilidade)
 {
     fase->atualizar(dados("aegis_eclipse"));

@@ -12,6 +12,8 @@
 #include "src/partida/jogo_tela.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/textos_partida.h"
+#include "src/servicos/arte.h"
+#include "src/widgets/cenario_menu.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
@@ -280,6 +282,10 @@ TEST_F(RotaOnline, ErroMostraATelaEVoltarFechaSemResultado)
         recebidas = vistas = 0;
         falar(s, { Json { { "t", "erro" }, { "codigo", c.codigo } } });
         EXPECT_EQ(tela->vista(), Vista::erro) << c.codigo;
+        // The message stands on the ready match's arena scenery.
+        auto* cenario = dynamic_cast<CenarioMenu*>(tela->corpo());
+        ASSERT_TRUE(cenario);
+        EXPECT_EQ(cenario->imagem(), Arte::arena(QStringLiteral("ruina")));
         auto* texto = tela->corpo()->findChild<RotuloTarvix*>(QStringLiteral("mensagem"));
         ASSERT_TRUE(texto);
         const TP tp(TP::linguaDe(tela));

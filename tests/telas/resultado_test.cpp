@@ -1,7 +1,9 @@
 // The result screen: the bounded wait for the server's result, what it leaves for the opener,
 // the cue, the honour prompt and the account reset.
 #include "src/navegacao.h"
+#include "src/servicos/arte.h"
 #include "src/telas/lobby/lobby.h"
+#include "src/widgets/cenario_menu.h"
 #include "tests/apoio/resultado_servidor.h"
 #include "tests/telas/apoio_resultado.h"
 #include "ui/kit/botao.h"
@@ -240,6 +242,36 @@ TEST_F(ResultadoEspera, HonraNaoAbreSemOutrosHumanosComHonraDadaOuAposSair)
         nav.desempilharAte([&](Rota* r) { return r->conteudo() == base; });
         girar();
     }
+}
+
+TEST_F(ResultadoEspera, CenarioSegueAArenaDoResultado)
+{
+    Json r = resultadoVitoria();
+    r["arena"] = "gelo";
+    srv.enfileirar("GET", caminho(), ServidorHttpFalso::json(200, { { "estado", "pendente" } }));
+    srv.responder("GET", caminho(), ServidorHttpFalso::json(200, pronto(r)));
+    auto* tela = abrir();
+    ASSERT_TRUE(ate([&] { return tela->respostas() == 1; }));
+    CenarioMenu* antes = tela->cenario();
+    EXPECT_EQ(antes->imagem(), Arte::arena(QStringLiteral("vale")));
+    EXPECT_TRUE(antes->isAncestorOf(tela->conteudo()));
+
+    esperarFim(tela);
+    ASSERT_EQ(tela->estado(), QStringLiteral("pronto"));
+    // The board stands on the result's arena, still under the scenery and shown.
+    EXPECT_EQ(tela->cenario()->imagem(), Arte::arena(QStringLiteral("gelo")));
+    EXPECT_TRUE(tela->cenario()->isAncestorOf(tela->conteudo()));
+    EXPECT_TRUE(tela->conteudo()->isVisible());
+    const auto cenarios = tela->findChildren<QWidget*>();
+    EXPECT_EQ(std::count_if(cenarios.begin(), cenarios.end(), [](QWidget* w) { return dynamic_cast<CenarioMenu*>(w); }), 1);
+    // The ribbon sits on a surface of the outcome colour.
+    auto* faixa = tela->findChild<QWidget*>(QStringLiteral("placar-faixa"));
+    ASSERT_TRUE(faixa);
+    SuperficieCenario* superficie = nullptr;
+    for (QWidget* w = faixa; w && !superficie; w = w->parentWidget())
+        superficie = dynamic_cast<SuperficieCenario*>(w);
+    ASSERT_TRUE(superficie);
+    EXPECT_EQ(superficie->filho(), faixa);
 }
 
 TEST(ResultadoFuncoes, MeuTimePorChaveOuPorSlot)

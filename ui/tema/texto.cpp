@@ -16,6 +16,27 @@ struct Linha {
 
 double alturaDaLinha(const EstiloTexto& e) { return e.tamanho * e.altura; }
 
+// The width a line needs so the line breaker keeps it whole: the advance, spacing included,
+// and the ink a last glyph puts past its advance (the breaker counts it; the advance does not).
+double larguraDaLinha(const QString& t, const QFont& fonte, const QFontMetricsF& fm)
+{
+    if (t.isEmpty())
+        return 0;
+    QTextLayout layout(t, fonte);
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(opcao);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    double natural = 0;
+    if (l.isValid()) {
+        l.setLineWidth(1e7);
+        natural = l.naturalTextWidth();
+    }
+    layout.endLayout();
+    return std::max(natural, fm.horizontalAdvance(t));
+}
+
 // Breaks the text into lines of at most `largura` (unbounded when <= 0), honouring newlines;
 // with a line limit the last kept line takes the rest of the text, cut with an ellipsis.
 QList<Linha> quebrar(const QString& texto, const QFont& fonte, double largura, const OpcoesTexto& o)
@@ -64,7 +85,7 @@ QList<Linha> quebrar(const QString& texto, const QFont& fonte, double largura, c
         QString medido = t;
         while (!medido.isEmpty() && medido.back().isSpace())
             medido.chop(1);
-        linhas.append({ t, fm.horizontalAdvance(medido) });
+        linhas.append({ t, larguraDaLinha(medido, fonte, fm) });
     }
     if (linhas.isEmpty())
         linhas.append({ QString(), 0 });
@@ -80,9 +101,10 @@ double alturaLinhas(const EstiloTexto& estilo, int linhas) { return alturaDaLinh
 double larguraTexto(const QString& texto, const EstiloTexto& estilo)
 {
     double maior = 0;
-    const QFontMetricsF fm(estilo.fonte());
+    const QFont fonte = estilo.fonte();
+    const QFontMetricsF fm(fonte);
     for (const QString& parte : texto.split(QLatin1Char('\n')))
-        maior = std::max(maior, fm.horizontalAdvance(parte));
+        maior = std::max(maior, larguraDaLinha(parte, fonte, fm));
     return maior;
 }
 

@@ -80,6 +80,7 @@ private:
 
 namespace {
 
+constexpr int alturaTopo = 52;
 const QColor ciano = QColor::fromRgba(0xFF27E8D2);
 const QColor ouro = QColor::fromRgba(0xFFFFC65C);
 const QColor cinza = QColor::fromRgba(0xFF9DB3C6);
@@ -182,7 +183,7 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     col->setSpacing(0);
 
     auto* topo = new QWidget;
-    topo->setFixedHeight(52);
+    topo->setFixedHeight(alturaTopo);
     auto* lt = new QHBoxLayout(topo);
     lt->setContentsMargins(6, 0, 0, 0);
     lt->setSpacing(8);
@@ -229,18 +230,14 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     lt->addWidget(botaoPronto_);
     col->addWidget(topo);
 
-    // The own team standing, the player in the middle; the box's width follows the count.
-    auto* area = new QHBoxLayout;
-    area->setContentsMargins(0, 0, 0, 0);
-    area->addStretch(1);
-    caixaFormacao_ = new QWidget;
+    // The own team standing, the player in the middle; the box's width follows the count. It is
+    // placed by hand: a width fixed inside the layout would hold the window at that width.
+    col->addStretch(1);
+    caixaFormacao_ = new QWidget(this);
     caixaFormacao_->setObjectName(QStringLiteral("formacao-loadout"));
     auto* lf = new QHBoxLayout(caixaFormacao_);
     lf->setContentsMargins(12, 0, 12, 0);
     lf->setSpacing(0);
-    area->addWidget(caixaFormacao_);
-    area->addStretch(1);
-    col->addLayout(area, 1);
 
     // The bottom band: the skill row at the left, the strip (build set, spell or fourth action,
     // resonance) at the right.
@@ -538,16 +535,18 @@ void FaseLoadout::resizeEvent(QResizeEvent*) { posicionar(); }
 void FaseLoadout::posicionar()
 {
     const double W = width(), H = height();
-    faixa_->setFixedHeight(int(std::lround(alturaFaixaLoadout(H))));
-    caixaFormacao_->setFixedWidth(int(std::lround(larguraFormacao(int(figuras_.size()), W, H))));
+    const int alturaFaixa = int(std::lround(alturaFaixaLoadout(H)));
+    faixa_->setFixedHeight(alturaFaixa);
+    const int largura = int(std::lround(larguraFormacao(int(figuras_.size()), W, H)));
+    caixaFormacao_->setGeometry((int(W) - largura) / 2, alturaTopo, largura, std::max(0, int(H) - alturaTopo - alturaFaixa));
     if (!dica_->isVisibleTo(this))
         return;
-    const int largura = int(std::lround(std::clamp(0.42 * W, 240.0, 400.0)));
+    const int larguraDica = int(std::lround(std::clamp(0.42 * W, 240.0, 400.0)));
     dica_->layout()->activate();
-    const int altura = dica_->layout()->hasHeightForWidth() ? dica_->layout()->totalHeightForWidth(largura) : dica_->sizeHint().height();
+    const int altura = dica_->layout()->hasHeightForWidth() ? dica_->layout()->totalHeightForWidth(larguraDica) : dica_->sizeHint().height();
     // The band's top edge, whether or not the layout has placed it yet.
     const int topoFaixa = int(H) - faixa_->height();
-    dica_->setGeometry(10, topoFaixa - 2 - altura, largura, altura);
+    dica_->setGeometry(10, topoFaixa - 2 - altura, larguraDica, altura);
     dica_->raise();
 }
 

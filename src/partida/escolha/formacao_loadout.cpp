@@ -28,6 +28,10 @@ const QColor cinza = QColor::fromRgba(0xFF9DB3C6);
 const QColor azulEscuro = QColor::fromRgba(0xFF2A4A68);
 const QColor claro = QColor::fromRgba(0xFFEAF6FF);
 
+constexpr int ladoTile = 44, passoTile = 4;
+// Five tiles, each followed by its gap.
+constexpr int larguraHabilidades = 5 * (ladoTile + passoTile);
+
 QString primeiraLetra(const QString& t) { return t.isEmpty() ? QStringLiteral("?") : t.left(1).toUpper(); }
 
 // The tile box of one skill: dark fill, gold border while selected.
@@ -35,9 +39,19 @@ class TileHabilidade : public QWidget {
 public:
     TileHabilidade()
     {
-        setFixedSize(44, 44);
-        auto* l = new QHBoxLayout(this);
-        l->setContentsMargins(3, 3, 3, 3);
+        new QHBoxLayout(this);
+        escalar(1);
+    }
+    // The tile, its padding and its icon at `k` times their size.
+    void escalar(double k)
+    {
+        escala_ = k;
+        const int lado = std::max(1, int(std::lround(ladoTile * k)));
+        const int margem = int(std::lround(3 * k));
+        setFixedSize(lado, lado);
+        layout()->setContentsMargins(margem, margem, margem, margem);
+        if (icone_)
+            icone_->setFixedSize(std::max(1, lado - 2 * margem), std::max(1, lado - 2 * margem));
     }
     void definir(const QString& caminho, const QString& letra, const QColor& cor, bool selecionado)
     {
@@ -51,6 +65,7 @@ public:
         delete icone_;
         icone_ = new IconeQuadrado(caminho, letra, cor, 38);
         layout()->addWidget(icone_);
+        escalar(escala_);
     }
 
 protected:
@@ -69,6 +84,7 @@ private:
     QString caminho_;
     QWidget* icone_ = nullptr;
     bool selecionado_ = false;
+    double escala_ = 1;
 };
 
 } // namespace
@@ -243,13 +259,25 @@ LinhaHabilidades::LinhaHabilidades(std::function<void(const QString&)> tocar, QW
     , tocar_(std::move(tocar))
 {
     setObjectName(QStringLiteral("habilidades-loadout"));
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    for (ToqueTarvix*& t : tiles_)
+        t = new ToqueTarvix({ .filho = new TileHabilidade, .tamanhoMinimo = ladoTile }, this);
+}
+
+QSize LinhaHabilidades::sizeHint() const { return { larguraHabilidades, ladoTile }; }
+
+QSize LinhaHabilidades::minimumSizeHint() const { return { 0, ladoTile }; }
+
+void LinhaHabilidades::resizeEvent(QResizeEvent*)
+{
+    // Narrower than the five tiles: the whole row scales down, kept at the left.
+    const double k = std::clamp(width() / double(larguraHabilidades), 0.0, 1.0);
+    const int lado = std::max(1, int(std::lround(ladoTile * k)));
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
-        tiles_[i] = new ToqueTarvix({ .filho = new TileHabilidade, .tamanhoMinimo = 44 });
-        l->addWidget(tiles_[i]);
-        l->addSpacing(4);
+        ToqueTarvix* t = tiles_[i];
+        static_cast<TileHabilidade*>(t->filho())->escalar(k);
+        t->setMinimumSize(lado, lado);
+        t->setGeometry(int(std::lround(double(i) * (ladoTile + passoTile) * k)), (height() - lado) / 2, lado, lado);
     }
 }
 

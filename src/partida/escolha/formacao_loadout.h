@@ -82,6 +82,11 @@ public:
     explicit LinhaHabilidades(std::function<void(const QString&)> tocar, QWidget* pai = nullptr);
     void definir(const sim::HeroiDef& h, const std::optional<QString>& selecionada, const QString& lingua);
     ToqueTarvix* tile(int i) const { return tiles_[std::size_t(i)]; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     std::function<void(const QString&)> tocar_;

@@ -15,6 +15,7 @@
 #include "src/telas/resultado/recompensas_fim.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/cenario_menu.h"
 #include "src/widgets/detalhe_partida.h"
 #include "src/widgets/grupo_social.h"
 #include "src/widgets/postal.h"
@@ -104,10 +105,6 @@ public:
         setObjectName(QStringLiteral("placar-faixa"));
         setAccessibleName(titulo_);
         a_->aoMudar = [this](double) { update(); };
-        if (animacoesDesligadas())
-            a_->definirValor(1);
-        else
-            a_->avancar();
     }
     const QString& titulo() const { return titulo_; }
     QSize sizeHint() const override
@@ -116,6 +113,17 @@ public:
     }
 
 protected:
+    // Only a moving scenery pops the ribbon in; it is known once the ribbon is in place.
+    void showEvent(QShowEvent*) override
+    {
+        if (entrou_)
+            return;
+        entrou_ = true;
+        if (CenarioMenu::animado(this))
+            a_->avancar();
+        else
+            a_->definirValor(1);
+    }
     void paintEvent(QPaintEvent*) override
     {
         // Ease-out-back of the entry.
@@ -139,6 +147,7 @@ private:
     QString titulo_;
     QColor cor_;
     Animacao* a_;
+    bool entrou_ = false;
 };
 
 // The thin line after a team header.
@@ -601,7 +610,7 @@ PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInici
     rotDeles->setObjectName(QStringLiteral("placar-pontos-deles"));
     cabeca->addStretch(1);
     cabeca->addWidget(rotMeus);
-    cabeca->addWidget(new Faixa(maiusculas(titulo), cor));
+    cabeca->addWidget(new SuperficieCenario(cor, 12, true, new Faixa(maiusculas(titulo), cor)));
     cabeca->addWidget(rotDeles);
     cabeca->addStretch(1);
     const auto acaoIcone = [&](Gx g, const char* chave, QColor c, std::function<void()> f, const char* nome) {

@@ -12,6 +12,7 @@
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/resultado/placar_fim.h"
+#include "src/widgets/cenario_menu.h"
 #include "src/widgets/detalhe_partida.h"
 #include "src/widgets/recompensas.h"
 #include "ui/kit/botao.h"
@@ -43,7 +44,10 @@ std::optional<int> inteiroPequeno(const Json& v)
     return int(*i);
 }
 
-// The veil over the scenery and the outcome's glow from above the top centre.
+constexpr double opacidadeCenario = 0.55;
+
+// The veil over the scenery and the outcome's glow from above the top centre; its children
+// (end art, content) cover it whole.
 class Camadas : public QWidget {
 public:
     explicit Camadas(QWidget* pai)
@@ -63,6 +67,12 @@ protected:
         g.setColorAt(0, comAlfa(*brilho, 0.28));
         g.setColorAt(1, comAlfa(*brilho, 0));
         p.fillRect(rect(), g);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        for (QObject* o : children())
+            if (auto* w = qobject_cast<QWidget*>(o))
+                w->setGeometry(rect());
     }
 };
 
@@ -146,8 +156,8 @@ TelaResultado::TelaResultado(Jogo& jogo, QString partidaId, QWidget* pai)
     , partidaId_(std::move(partidaId))
 {
     setObjectName(QStringLiteral("TelaResultado"));
-    fundo_ = new FundoArena({ .imagem = Arte::arena(QStringLiteral("vale")), .escurecer = 0.55 }, this);
-    camadas_ = new Camadas(this);
+    camadas_ = new Camadas(nullptr);
+    cenario_ = new CenarioMenu(Arte::arena(QStringLiteral("vale")), opacidadeCenario, camadas_, true, this);
     somAnterior_ = Som::contexto();
     reconstruir();
     soltar(esperarEm(QPointer<TelaResultado>(this)));
@@ -182,9 +192,7 @@ void TelaResultado::tentarDeNovo() { soltar(esperarEm(QPointer<TelaResultado>(th
 
 void TelaResultado::resizeEvent(QResizeEvent*)
 {
-    for (QWidget* w : { static_cast<QWidget*>(fundo_), camadas_, arte_, conteudo_ })
-        if (w)
-            w->setGeometry(rect());
+    cenario_->setGeometry(rect());
 }
 
 QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
@@ -301,10 +309,11 @@ void TelaResultado::agendarHonra(Json humanos)
 void TelaResultado::reconstruir()
 {
     const Textos tx(jogo_.lingua());
-    if (conteudo_)
-        conteudo_->deleteLater();
-    if (arte_)
-        arte_->deleteLater();
+    for (QWidget* w : { conteudo_, arte_ })
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
     conteudo_ = nullptr;
     arte_ = nullptr;
     const QString arena = resultado_ ? json::qtexto(*resultado_, "arena") : QString();
@@ -312,15 +321,18 @@ void TelaResultado::reconstruir()
     camadas->brilho = resultado_ ? std::optional<QColor>(corDesfecho()) : std::nullopt;
     camadas->update();
     const QString chaveArena = Arte::arena(arena.isEmpty() ? QStringLiteral("vale") : arena);
-    if (fundo_->caminho() != chaveArena && resultado_) {
-        delete fundo_;
-        fundo_ = new FundoArena({ .imagem = chaveArena, .escurecer = 0.55 }, this);
-        fundo_->lower();
-        fundo_->setGeometry(rect());
-        fundo_->show();
+    if (cenario_->imagem() != chaveArena && resultado_) {
+        // The page moves onto the new scenery, so the content survives the swap.
+        CenarioMenu* velho = cenario_;
+        cenario_ = new CenarioMenu(chaveArena, opacidadeCenario, camadas_, true, this);
+        cenario_->setGeometry(rect());
+        cenario_->show();
+        camadas_->show();
+        velho->hide();
+        velho->deleteLater();
     }
     if (const QString arte = arteFundo(); !arte.isEmpty()) {
-        auto* img = new ImagemArte(arte, nullptr, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, {}, this);
+        auto* img = new ImagemArte(arte, nullptr, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, {}, camadas_);
         img->setObjectName(QStringLiteral("resultado-arte-fim"));
         auto* opacidade = new QGraphicsOpacityEffect(img);
         opacidade->setOpacity(0.55);
@@ -329,7 +341,7 @@ void TelaResultado::reconstruir()
         arte_ = img;
     }
 
-    auto* conteudo = new QWidget(this);
+    auto* conteudo = new QWidget(camadas_);
     auto* l = new QVBoxLayout(conteudo);
     l->setContentsMargins(16, 12, 16, 12);
     QPointer<TelaResultado> eu(this);
@@ -364,9 +376,12 @@ void TelaResultado::reconstruir()
         l->addStretch(1);
     }
     conteudo_ = conteudo;
-    conteudo->setGeometry(rect());
-    conteudo->raise();
-    conteudo->show();
+    for (QWidget* w : { arte_, conteudo_ })
+        if (w) {
+            w->setGeometry(camadas_->rect());
+            w->raise();
+            w->show();
+        }
 }
 
 void registrarTelaResultado()

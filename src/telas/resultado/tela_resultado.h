@@ -17,7 +17,7 @@
 #include <optional>
 
 class Jogo;
-class FundoArena;
+class CenarioMenu;
 
 // The other human players of a result, each with "time" and "aliado" added; team order, then
 // entry order.
@@ -57,6 +57,8 @@ public:
     QColor corDesfecho() const;
     // Whether the end art is shown behind the board, and its asset key.
     QString arteFundo() const;
+    // The scenery the page stands on; it changes with the result's arena.
+    CenarioMenu* cenario() const { return cenario_; }
 
     // Runs the wait again (the error view's retry).
     void tentarDeNovo();
@@ -79,7 +81,8 @@ private:
     bool esperando_ = false;
     int respostas_ = 0;
     std::optional<ContextoSom> somAnterior_;
-    FundoArena* fundo_ = nullptr;
+    CenarioMenu* cenario_ = nullptr;
+    // The veil, the end art and the content: moved whole onto a new scenery.
     QWidget* camadas_ = nullptr;
     QWidget* arte_ = nullptr;
     QWidget* conteudo_ = nullptr;
