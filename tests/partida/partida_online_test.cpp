@@ -99,8 +99,9 @@ protected:
         resultado = std::make_shared<std::optional<QVariant>>();
         esperaFim = aguardar(rota, resultado);
         nav->empilhar(rota);
-        if (conectar)
+        if (conectar) {
             EXPECT_TRUE(ate([&] { return tela->fonte()->conectado().valor(); }));
+        }
         return tela;
     }
 
