@@ -204,6 +204,14 @@ void CenarioMenu::definirAnimar(bool animar)
     reavaliar();
 }
 
+void CenarioMenu::definirImagem(QString imagem)
+{
+    if (imagem == imagem_)
+        return;
+    imagem_ = std::move(imagem);
+    arteMudou();
+}
+
 void CenarioMenu::reavaliar()
 {
     const bool desejo = desejoMovimento();

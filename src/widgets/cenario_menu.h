@@ -56,6 +56,8 @@ public:
     bool desejoMovimento() const;
     // Changes whether the scenery may move at all (a screen whose wish follows its own state).
     void definirAnimar(bool animar);
+    // Shows another art image (a screen whose arena changes); the content stays as it is.
+    void definirImagem(QString imagem);
 
     ControladorCenario* controlador() const { return controlador_; }
     LivingScene* cena() const { return cena_; }

@@ -296,14 +296,12 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
 void TelaTreino::montarCenario()
 {
     const QString imagem = Arte::arena(arena_);
-    if (cenario_ && cenario_->imagem() == imagem)
+    if (cenario_) {
+        cenario_->definirImagem(imagem);
         return;
-    // A scenery keeps its image for life: another arena gets a new one around the same content.
-    auto* novo = new CenarioMenu(imagem, 0.82, fundo_, true, this);
-    layout()->addWidget(novo);
-    delete cenario_;
-    cenario_ = novo;
-    fundo_->show();
+    }
+    cenario_ = new CenarioMenu(imagem, 0.82, fundo_, true, this);
+    layout()->addWidget(cenario_);
 }
 
 void TelaTreino::reconstruir()

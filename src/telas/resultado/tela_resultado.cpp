@@ -321,16 +321,8 @@ void TelaResultado::reconstruir()
     camadas->brilho = resultado_ ? std::optional<QColor>(corDesfecho()) : std::nullopt;
     camadas->update();
     const QString chaveArena = Arte::arena(arena.isEmpty() ? QStringLiteral("vale") : arena);
-    if (cenario_->imagem() != chaveArena && resultado_) {
-        // The page moves onto the new scenery, so the content survives the swap.
-        CenarioMenu* velho = cenario_;
-        cenario_ = new CenarioMenu(chaveArena, opacidadeCenario, camadas_, true, this);
-        cenario_->setGeometry(rect());
-        cenario_->show();
-        camadas_->show();
-        velho->hide();
-        velho->deleteLater();
-    }
+    if (resultado_)
+        cenario_->definirImagem(chaveArena);
     if (const QString arte = arteFundo(); !arte.isEmpty()) {
         auto* img = new ImagemArte(arte, nullptr, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, {}, camadas_);
         img->setObjectName(QStringLiteral("resultado-arte-fim"));
