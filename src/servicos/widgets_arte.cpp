@@ -12,6 +12,7 @@
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -467,6 +468,12 @@ void ImagemArte::resizeEvent(QResizeEvent*)
         reserva_->setGeometry(rect());
 }
 
+void ImagemArte::definirFoco(QPointF foco)
+{
+    foco_ = QPointF(std::clamp(foco.x(), -1.0, 1.0), std::clamp(foco.y(), -1.0, 1.0));
+    update();
+}
+
 void ImagemArte::paintEvent(QPaintEvent*)
 {
     if (imagem_.isNull())
@@ -496,6 +503,10 @@ void ImagemArte::paintEvent(QPaintEvent*)
         y = 0;
     else if (alinhamento_ & Qt::AlignBottom)
         y = caixa.height() - tam.height();
+    if (foco_) {
+        x = (caixa.width() - tam.width()) * (foco_->x() + 1) / 2;
+        y = (caixa.height() - tam.height()) * (foco_->y() + 1) / 2;
+    }
     p.setClipRect(rect());
     p.drawImage(QRectF(QPointF(x, y), tam), imagem_);
 }

@@ -57,6 +57,9 @@ public:
     const QString& caminho() const { return caminho_; }
     // Another key: the current picture stays until the new one is read.
     void definirCaminho(const QString& caminho);
+    // Where a cropped picture is anchored, -1..1 on each axis (0 is the centre); overrides the
+    // alignment.
+    void definirFoco(QPointF foco);
 
     bool mostrandoReserva() const;
     bool carregando() const { return carregando_; }
@@ -83,6 +86,7 @@ private:
     QPointer<QWidget> reserva_;
     AjusteImagem ajuste_;
     Qt::Alignment alinhamento_;
+    std::optional<QPointF> foco_;
     std::optional<double> largura_, altura_;
     QImage imagem_;
     QString chaveImagem_;

@@ -1,10 +1,13 @@
 // The training lobby: its options, and the start that tries the laboratory before local play.
+#include "sim/src/dados/herois.h"
 #include "src/fila.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/treino_lobby.h"
 #include "src/widgets/cenario_menu.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/toque.h"
 
 namespace {
 
@@ -50,6 +53,45 @@ TEST_F(TreinoTeste, OpcoesLimitamTimeEObjetivo)
     t->definirBots(false);
     EXPECT_EQ(t->config().porTime, 1);
     EXPECT_EQ(t->config().heroi, QStringLiteral("aegis"));
+}
+
+TEST_F(TreinoTeste, ListaDeHeroisTrocaOHeroi)
+{
+    auto* t = abrir();
+    auto celula = [t](const std::string& id) { return t->findChild<ToqueTarvix*>(QStringLiteral("heroi-") + QString::fromStdString(id)); };
+    for (const auto& h : sim::herois())
+        ASSERT_TRUE(celula(h.id)) << h.id;
+    const std::string outro = sim::herois().back().id;
+    ASSERT_NE(outro, "aegis");
+    EXPECT_EQ(celula("aegis")->selecionado(), true);
+    EXPECT_FALSE(celula(outro)->toolTip().isEmpty());
+    celula(outro)->tocar();
+    girar();
+    EXPECT_EQ(t->heroi().toStdString(), outro);
+    EXPECT_EQ(t->config().heroi.toStdString(), outro);
+    EXPECT_EQ(celula(outro)->selecionado(), true);
+    EXPECT_EQ(celula("aegis")->selecionado(), false);
+    auto* retrato = t->findChild<ImagemArte*>(QStringLiteral("retrato-treino"));
+    ASSERT_TRUE(retrato);
+    EXPECT_EQ(retrato->caminho(), Arte::retrato(QString::fromStdString(outro)));
+}
+
+TEST_F(TreinoTeste, EstreitoEmpilhaOEstandarteSobreAsOpcoes)
+{
+    auto* t = abrir();
+    auto* estandarte = t->findChild<QWidget*>(QStringLiteral("estandarte-treino"));
+    ASSERT_TRUE(estandarte);
+    auto* lista = t->findChild<QWidget*>(QStringLiteral("lista-herois"));
+    auto posicao = [t](QWidget* w) { return w->mapTo(t, QPoint(0, 0)); };
+    EXPECT_LT(posicao(estandarte).x(), posicao(lista).x()) << "side by side when wide";
+    EXPECT_GT(estandarte->height(), 216);
+    nav.resize(560, 720);
+    girar();
+    EXPECT_EQ(estandarte->height(), 216);
+    EXPECT_LT(posicao(estandarte).y() + estandarte->height(), posicao(lista).y()) << "stacked when narrow";
+    nav.resize(1280, 720);
+    girar();
+    EXPECT_GT(estandarte->height(), 216);
 }
 
 TEST_F(TreinoTeste, CenarioMostraAArenaEscolhida)
@@ -165,4 +207,8 @@ TEST_F(TreinoTeste, Imagens)
     t->definirArena(QStringLiteral("gelo"));
     girar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("treino_bots_pt"));
+    nav.resize(560, 720);
+    girar(20);
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("treino_estreito_pt"));
+    nav.resize(1280, 720);
 }

@@ -10,19 +10,29 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/fundo_lobby.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/cenario_menu.h"
+#include "src/widgets/icones_papel.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,6 +83,63 @@ void ouvirPronta(Fila* f, QObject* dono, Conclusao<> corrida)
     });
 }
 
+// A 2-px gold frame around its child while selected.
+class MolduraSelecao : public QWidget {
+public:
+    void definirSelecionada(bool s)
+    {
+        if (s == selecionada_)
+            return;
+        selecionada_ = s;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!selecionada_)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(paleta().ouro, 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    bool selecionada_ = false;
+};
+
+// One colour filling the box.
+class CorSolida : public QWidget {
+public:
+    void definirCor(QColor c)
+    {
+        cor_ = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), cor_); }
+
+private:
+    QColor cor_;
+};
+
+// Clips its layers to the panel's chamfered shape.
+class CorpoChanfrado : public QWidget {
+public:
+    explicit CorpoChanfrado(double chanfro)
+        : chanfro_(chanfro)
+    {
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { setMask(QRegion(caminhoChanfro(QRectF(rect()), chanfro_).toFillPolygon().toPolygon())); }
+
+private:
+    double chanfro_;
+};
+
 } // namespace
 
 TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal local, QWidget* pai)
@@ -95,27 +162,34 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     l->setSpacing(12);
 
     auto* cabeca = new QHBoxLayout;
-    auto* voltar = new BotaoIcone({ Gx::voltar, paleta().ciano, tx.t(QStringLiteral("voltar")), [this] {
+    auto* voltar = new IconeToque({ .icone = Gx::voltar, .rotulo = tx.t(QStringLiteral("voltar")), .aoTocar = [this] {
                                        if (!ocupado_)
                                            fecharRota(this);
                                    },
-        0, 40 });
+        .tamanho = 24 });
     voltar_ = voltar;
     cabeca->addWidget(voltar);
     cabeca->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("modo200_aba_treino"))), tituloEstilo(22, { paleta().ouro, 1.2 })), 1);
+    cabeca->addWidget(new MarcaVerudadudezu(30, false));
     l->addLayout(cabeca);
 
-    auto* conteudo = new QHBoxLayout;
-    conteudo->setSpacing(14);
-    // Banner: the chosen hero over the arena.
-    auto* bCorpo = new QWidget;
-    auto* bl = new QVBoxLayout(bCorpo);
+    // Banner: the chosen hero's portrait, its colour while the picture is missing.
+    auto* bCorpo = new CorpoChanfrado(10);
+    auto* camadas = new QGridLayout(bCorpo);
+    camadas->setContentsMargins(0, 0, 0, 0);
+    auto* frente = new QWidget;
+    auto* bl = new QVBoxLayout(frente);
+    bl->setContentsMargins(14, 14, 16, 15);
+    bl->setSpacing(0);
     arenaTag_ = new RotuloTarvix({}, tituloEstilo(13, { paleta().ouro }));
-    bl->addWidget(arenaTag_, 0, Qt::AlignLeft);
+    auto* tag = new PainelTarvix(arenaTag_, QMarginsF(8, 4, 8, 4), { QColor::fromRgba(0xD9050B14), paleta().ouro, 4, 1.0 });
+    bl->addWidget(tag, 0, Qt::AlignLeft | Qt::AlignTop);
     bl->addStretch(1);
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(new IconeTarvix(Gx::herois, 44, paleta().ouro));
+    linhaHeroi_ = new QHBoxLayout;
+    linhaHeroi_->setContentsMargins(2, 0, 0, 0);
+    linhaHeroi_->setSpacing(12);
     auto* nomes = new QVBoxLayout;
+    nomes->setSpacing(2);
     const QString nomeJogador = jogo.perfil().is_object() && jogo.perfil().contains("nome") && jogo.perfil()["nome"].is_string()
         ? qs(jogo.perfil()["nome"].get<std::string>())
         : QString();
@@ -123,27 +197,137 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
         nomes->addWidget(new RotuloTarvix(nomeJogador, corpoEstilo(13, { 1.3, paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 2 }));
     heroiNome_ = new RotuloTarvix({}, tituloEstilo(24, { paleta().ouro }));
     nomes->addWidget(heroiNome_);
-    linha->addLayout(nomes, 1);
-    bl->addLayout(linha);
-    auto* estandarte = new PainelTarvix(bCorpo, QMarginsF(14, 14, 16, 15), { paleta().superficie, comAlfa(paleta().ouro, 0.8) });
-    estandarte->setMinimumHeight(216);
-    conteudo->addWidget(estandarte, 3);
+    linhaHeroi_->addLayout(nomes, 1);
+    bl->addLayout(linhaHeroi_);
+    retrato_ = new ImagemArte(QString(), new CorSolida);
+    retrato_->setObjectName(QStringLiteral("retrato-treino"));
+    retrato_->definirFoco(QPointF(0.15, -0.55));
+    camadas->addWidget(retrato_, 0, 0);
+    camadas->addWidget(new VeuLobby(QColor::fromRgba(0x1A050B14), QColor::fromRgba(0xE6050B14)), 0, 0);
+    camadas->addWidget(frente, 0, 0);
+    estandarte_ = new PainelTarvix(bCorpo, QMarginsF(2, 2, 2, 2), { paleta().superficie, comAlfa(paleta().ouro, 0.8) });
+    estandarte_->setObjectName(QStringLiteral("estandarte-treino"));
+    estandarte_->setFixedHeight(alturaEstandarte(0, 0));
 
     opcoes_ = new QWidget;
-    opcoesLayout_ = new QVBoxLayout(opcoes_);
+    auto* ol = new QVBoxLayout(opcoes_);
+    ol->setContentsMargins(0, 0, 0, 0);
+    ol->setSpacing(8);
+    auto* secoes = new QWidget;
+    opcoesLayout_ = new QVBoxLayout(secoes);
     opcoesLayout_->setContentsMargins(0, 0, 0, 0);
     opcoesLayout_->setSpacing(8);
-    conteudo->addWidget(new PainelTarvix(opcoes_, QMarginsF(14, 12, 14, 12), { paleta().superficie, comAlfa(paleta().ciano, 0.45) }), 6);
-    auto* limite = new QWidget;
-    limite->setMaximumWidth(1100);
-    limite->setLayout(conteudo);
-    l->addWidget(limite, 1, Qt::AlignHCenter);
+    ol->addWidget(secoes);
+    ol->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("heroi"))), tituloEstilo(13, { paleta().apagado, 1 })));
+    ol->addWidget(montarHerois());
+    ol->addStretch(1);
+    auto* painelOpcoes = new PainelTarvix(opcoes_, QMarginsF(14, 12, 14, 12), { paleta().superficie, comAlfa(paleta().ciano, 0.45) });
 
-    comecar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("comecar_treino")), .aoTocar = [this] { soltar(comecar()); }, .variante = VarianteBotao::ouro, .grande = true });
+    conteudo_ = new QWidget;
+    conteudo_->setMaximumWidth(970);
+    conteudoLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, conteudo_);
+    conteudoLayout_->setContentsMargins(0, 0, 0, 0);
+    conteudoLayout_->setSpacing(14);
+    conteudoLayout_->addWidget(estandarte_, 4, Qt::AlignTop);
+    conteudoLayout_->addWidget(painelOpcoes, 5);
+    // Centred, at most its maximum wide; the bottom padding keeps the panels off the footer.
+    auto* faixa = new QWidget;
+    auto* fl = new QHBoxLayout(faixa);
+    fl->setContentsMargins(0, 0, 0, 16);
+    fl->addStretch(1);
+    fl->addWidget(conteudo_, 1000);
+    fl->addStretch(1);
+    auto* rolagem = new AreaRolavel(faixa);
+    rolagem_ = rolagem;
+    rolagem_->viewport()->installEventFilter(this);
+    l->addWidget(rolagem_, 1);
+
+    comecar_ = new BotaoTarvix({ .rotulo = maiusculas(tx.t(QStringLiteral("comecar_treino"))), .aoTocar = [this] { soltar(comecar()); }, .variante = VarianteBotao::ouro, .grande = true });
     comecar_->setObjectName(QStringLiteral("comecar_treino"));
-    comecar_->setMinimumWidth(380);
-    l->addWidget(comecar_, 0, Qt::AlignHCenter);
+    comecar_->setMaximumWidth(380);
+    comecar_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    rodape->addWidget(comecar_, 1000);
+    rodape->addStretch(1);
+    l->addLayout(rodape);
     reconstruir();
+}
+
+int TelaTreino::alturaEstandarte(int largura, int altura)
+{
+    if (largura < larguraEstreita)
+        return 216;
+    return std::clamp(altura - 16, 216, 540);
+}
+
+bool TelaTreino::eventFilter(QObject* alvo, QEvent* e)
+{
+    if (rolagem_ && alvo == rolagem_->viewport() && e->type() == QEvent::Resize)
+        ajustarConteudo();
+    return QWidget::eventFilter(alvo, e);
+}
+
+void TelaTreino::ajustarConteudo()
+{
+    const QSize area = rolagem_->viewport()->size();
+    const bool estreito = area.width() < larguraEstreita;
+    conteudoLayout_->setDirection(estreito ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    conteudoLayout_->setSpacing(estreito ? 10 : 14);
+    // Stacked, the options take their own height under the banner.
+    conteudoLayout_->setStretch(0, estreito ? 0 : 4);
+    conteudoLayout_->setStretch(1, estreito ? 0 : 5);
+    estandarte_->setFixedHeight(alturaEstandarte(area.width(), area.height()));
+}
+
+QWidget* TelaTreino::montarHerois()
+{
+    herois_ = new QWidget;
+    auto* hl = new QHBoxLayout(herois_);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(4);
+    const QString l = jogo_.lingua();
+    for (const auto& h : sim::herois()) {
+        const QString id = qs(h.id);
+        auto* moldura = new MolduraSelecao;
+        auto* ml = new QVBoxLayout(moldura);
+        ml->setContentsMargins(3, 3, 3, 3);
+        ml->addWidget(new IconeHeroi(id, std::nullopt, 46, l));
+        auto* toque = new ToqueTarvix({ .filho = moldura, .aoTocar = [this, id] { definirHeroi(id); }, .semantica = nomeHeroi(id, l), .dica = nomeHeroi(id, l), .selecionado = id == heroi_, .tamanhoMinimo = 52 });
+        toque->setObjectName(QStringLiteral("heroi-") + id);
+        hl->addWidget(toque);
+    }
+    hl->addStretch(1);
+    auto* area = new QScrollArea;
+    area->setObjectName(QStringLiteral("lista-herois"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
+    area->setWidget(herois_);
+    // The row plus room for the bar, so a bar never covers the icons.
+    area->setFixedHeight(52 + area->horizontalScrollBar()->sizeHint().height());
+    return area;
+}
+
+void TelaTreino::mostrarHeroi()
+{
+    for (auto* t : herois_->findChildren<ToqueTarvix*>(Qt::FindDirectChildrenOnly)) {
+        const bool sel = t->objectName() == QStringLiteral("heroi-") + heroi_;
+        t->definirSelecionado(sel);
+        static_cast<MolduraSelecao*>(t->filho())->definirSelecionada(sel);
+    }
+    if (heroiMostrado_ == heroi_)
+        return;
+    heroiMostrado_ = heroi_;
+    const QString l = jogo_.lingua();
+    if (auto* cor = static_cast<CorSolida*>(retrato_->reserva()))
+        cor->definirCor(Arte::corHeroi(heroi_));
+    retrato_->definirCaminho(Arte::retrato(heroi_));
+    delete iconeHeroi_;
+    iconeHeroi_ = new IconeHeroi(heroi_, std::nullopt, 44, l);
+    linhaHeroi_->insertWidget(0, iconeHeroi_, 0, Qt::AlignBottom);
 }
 
 int TelaTreino::maxTime() const { return arena_ == QLatin1String("ponte") || arena_ == QLatin1String("gelo") ? 3 : 5; }
@@ -310,9 +494,10 @@ void TelaTreino::reconstruir()
     const Textos tx(jogo_.lingua());
     const QString l = tx.lingua;
     arenaTag_->definirTexto(maiusculas(qs(sim::arenaPorId(arena_.toStdString())->nome.em(l.toStdString()))));
+    mostrarHeroi();
     heroiNome_->definirTexto(qs(sim::heroiPorId(heroi_.toStdString()).nome.em(l.toStdString())));
     voltar_->setEnabled(!ocupado_);
-    comecar_->definirRotulo(ocupado_ ? em3(l, "Abrindo a arena…", "Opening the arena…", "アリーナを準備中…") : tx.t(QStringLiteral("comecar_treino")));
+    comecar_->definirRotulo(ocupado_ ? em3(l, "Abrindo a arena…", "Opening the arena…", "アリーナを準備中…") : maiusculas(tx.t(QStringLiteral("comecar_treino"))));
     comecar_->definirCarregando(false);
     comecar_->setEnabled(!ocupado_);
     opcoes_->setEnabled(!ocupado_);

@@ -13,7 +13,12 @@
 class Abas;
 class BotaoTarvix;
 class CenarioMenu;
+class IconeHeroi;
+class ImagemArte;
 class Jogo;
+class QBoxLayout;
+class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class RotuloTarvix;
 
@@ -33,14 +38,23 @@ public:
     void definirHeroi(const QString& heroi);
 
     int maxTime() const;
+    const QString& heroi() const { return heroi_; }
+    // The banner's height for the room the content has: fixed when narrow, else the height
+    // less the bottom padding, kept readable and not too tall.
+    static int alturaEstandarte(int largura, int altura);
+    static constexpr int larguraEstreita = 600;
     TreinoConfig config() const;
     bool ocupado() const { return ocupado_; }
     QCoro::Task<> comecar();
 
 private:
     static QCoro::Task<> comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPartidaOnline online, AbrirTreinoLocal local, TreinoConfig c);
+    bool eventFilter(QObject* alvo, QEvent* e) override;
     void reconstruir();
     void montarCenario();
+    QWidget* montarHerois();
+    void mostrarHeroi();
+    void ajustarConteudo();
 
     Jogo& jogo_;
     AbrirPartidaOnline online_;
@@ -57,6 +71,15 @@ private:
     QVBoxLayout* opcoesLayout_ = nullptr;
     RotuloTarvix* arenaTag_ = nullptr;
     RotuloTarvix* heroiNome_ = nullptr;
+    QString heroiMostrado_;
+    ImagemArte* retrato_ = nullptr;
+    IconeHeroi* iconeHeroi_ = nullptr;
+    QHBoxLayout* linhaHeroi_ = nullptr;
+    QWidget* estandarte_ = nullptr;
+    QWidget* herois_ = nullptr;
+    QWidget* conteudo_ = nullptr;
+    QBoxLayout* conteudoLayout_ = nullptr;
+    QScrollArea* rolagem_ = nullptr;
     BotaoTarvix* comecar_ = nullptr;
     QWidget* voltar_ = nullptr;
     QWidget* fundo_ = nullptr;
