@@ -264,15 +264,16 @@ QCoro::Task<> TelaGrupo::convidar()
     for (const Json& m : mapas(json::em(resposta_, "grupo"), "membros"))
         membros.push_back(textoCampo(m, "id"));
     Jogo* jogo = &jogo_;
+    const int alturaLista = int(window()->height() * 0.55);
     // Named locals: g++ 12 destroys a closure built inside co_await twice.
-    std::function<QWidget*()> construtor = [tx, membros, jogo]() -> QWidget* {
+    std::function<QWidget*()> construtor = [tx, membros, jogo, alturaLista]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("convidar-grupo"));
         auto* l = new QVBoxLayout(w);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("grupo_convidar"))));
         auto* carrega = new CarregaApi<Json>(
             [jogo]() -> QCoro::Task<Json> { return jogo->api().get(QStringLiteral("/amigos")); },
-            [w, tx, membros](CarregaApi<Json>*, const Json& resp) -> QWidget* {
+            [w, tx, membros, alturaLista](CarregaApi<Json>*, const Json& resp) -> QWidget* {
                 auto* lista = new QWidget;
                 auto* ll = new QVBoxLayout(lista);
                 int n = 0;
@@ -289,7 +290,7 @@ QCoro::Task<> TelaGrupo::convidar()
                     ll->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos));
                 ll->addStretch(1);
                 auto* area = new AreaRolavel(lista);
-                area->setMinimumHeight(300);
+                area->setFixedHeight(alturaLista);
                 return area;
             });
         l->addWidget(carrega);
