@@ -30,6 +30,7 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -591,6 +592,8 @@ QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jog
     // Named locals: g++ 12 destroys a closure built inside co_await twice.
     std::function<QWidget*()> construtor = [infos, tx, atual, liga]() -> QWidget* {
         auto* w = new QWidget;
+        // The discs name their modes in the widget's language.
+        w->setLocale(QLocale(tx.lingua));
         auto* l = new QVBoxLayout(w);
         l->setSpacing(12);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("modo200_trocar"))));
@@ -617,6 +620,7 @@ QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jog
         rol->setFrameShape(QFrame::NoFrame);
         rol->setWidgetResizable(true);
         rol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        rol->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
         rol->setWidget(caixa);
         rol->setMinimumHeight(caixa->sizeHint().height() + 16);
         l->addWidget(rol);
