@@ -292,6 +292,8 @@ TEST_F(SalaAmigos, TrocarModoPeloPainel)
     bool fim = false;
     auto t = marcarFim(s->trocarModo(), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<AlvoToque*>(QStringLiteral("trocar_caos")); }));
+    girar(20);
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_trocar_modo_pt"));
     topo()->findChild<AlvoToque*>(QStringLiteral("trocar_caos"))->tocar();
     ASSERT_TRUE(ate([&] { return fim; }));
     EXPECT_EQ(corpo("POST", "/grupo/modo"), Json({ { "modo", "caos" } }));

@@ -4,7 +4,12 @@
 #include "src/telas/lobby/selecionar_modo.h"
 #include "src/widgets/cenario_menu.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/animacao.h"
+#include "ui/kit/toque.h"
 #include "ui/tema/tema.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -99,4 +104,34 @@ TEST_F(ModosTeste, Imagens)
         nav.desempilhar();
         girar();
     }
+}
+
+TEST_F(ModosTeste, SetasSoQuandoAsCartasTransbordam)
+{
+    definirAnimacoesDesligadas(true);
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(200, respostaModos));
+    auto* t = abrir(false);
+    ASSERT_TRUE(ate([&] { return t->carregado(); }));
+    girar(20);
+    auto* anterior = t->findChild<IconeToque*>(QStringLiteral("modos-anterior"));
+    auto* proxima = t->findChild<IconeToque*>(QStringLiteral("modos-proximo"));
+    auto* barra = t->findChild<QScrollArea*>()->horizontalScrollBar();
+    ASSERT_TRUE(anterior && proxima);
+    // Nine cards do not fit in 1280.
+    EXPECT_TRUE(anterior->isVisibleTo(t));
+    EXPECT_FALSE(anterior->isEnabled());
+    EXPECT_TRUE(proxima->isEnabled());
+    proxima->tocar();
+    EXPECT_EQ(barra->value(), 295) << "one card step";
+    EXPECT_TRUE(anterior->isEnabled());
+    for (int i = 0; i < 20; ++i)
+        proxima->tocar();
+    EXPECT_EQ(barra->value(), barra->maximum()) << "never past the end";
+    EXPECT_FALSE(proxima->isEnabled());
+    t->definirAba(0);
+    girar(20);
+    EXPECT_EQ(barra->value(), 0) << "a new tab starts at the beginning";
+    EXPECT_FALSE(anterior->isVisibleTo(t));
+    EXPECT_FALSE(proxima->isVisibleTo(t));
+    definirAnimacoesDesligadas(false);
 }

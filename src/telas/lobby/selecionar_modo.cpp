@@ -6,9 +6,15 @@
 #include "src/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/som.h"
+#include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/fundo_lobby.h"
+#include "src/telas/lobby/widgets_lobby.h"
 #include "src/widgets/cenario_menu.h"
+#include "src/widgets/circulo_modo.h"
+#include "src/widgets/icones_papel.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -21,77 +27,189 @@
 #include "ui/tema/texto.h"
 
 #include <QCoreApplication>
+#include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 using estadoApoio::soltar;
 
-// One picture card of the strip.
+// The card's outline: chamfered top-left and bottom-right corners.
+static QPainterPath contornoCarta(const QRectF& r)
+{
+    QPainterPath corte;
+    const double c = 12;
+    corte.moveTo(r.left() + c, r.top());
+    corte.lineTo(r.right(), r.top());
+    corte.lineTo(r.right(), r.bottom() - c);
+    corte.lineTo(r.right() - c, r.bottom());
+    corte.lineTo(r.left(), r.bottom());
+    corte.lineTo(r.left(), r.top() + c);
+    corte.closeSubpath();
+    return corte;
+}
+
+// One picture card of the strip: the arena art under a dimming veil, a caption band and the frame.
 class CardModo : public AlvoToque {
 public:
     CardModo(QString titulo, QString subtitulo, QString arena, bool aberto, bool selecionado, QWidget* pai = nullptr)
         : AlvoToque(pai)
         , titulo_(std::move(titulo))
         , subtitulo_(std::move(subtitulo))
-        , arena_(std::move(arena))
         , aberto_(aberto)
         , sel_(selecionado)
     {
         definirSelecionado(selecionado);
-        definirSemantica(titulo_);
+        definirSemantica(maiusculas(titulo_));
         setMinimumSize(158, 98);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // The card's own dark fill shows while the art is missing.
+        auto* reserva = new QWidget;
+        reserva->setAttribute(Qt::WA_TransparentForMouseEvents);
+        arte_ = new ImagemArte(Arte::arena(arena), reserva, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, {}, this);
+        arte_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        frente_ = new Frente(this);
     }
+    ImagemArte* arte() const { return arte_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        // A sky per arena stands in for its art while that is not loaded.
-        const uint h = qHash(arena_) % 360;
-        QLinearGradient ceu(r.topLeft(), r.bottomRight());
-        ceu.setColorAt(0, QColor::fromHsv(int(h), 150, 120));
-        ceu.setColorAt(1, QColor::fromHsv(int(h + 40) % 360, 170, 45));
-        QPainterPath corte;
-        const double c = 12;
-        corte.moveTo(r.left() + c, r.top());
-        corte.lineTo(r.right(), r.top());
-        corte.lineTo(r.right(), r.bottom() - c);
-        corte.lineTo(r.right() - c, r.bottom());
-        corte.lineTo(r.left(), r.bottom());
-        corte.lineTo(r.left(), r.top() + c);
-        corte.closeSubpath();
-        p.fillPath(corte, ceu);
-        QLinearGradient veu(r.topLeft(), r.bottomLeft());
-        veu.setColorAt(0.18, QColor(6, 13, 22, aberto_ ? 22 : 120));
-        veu.setColorAt(1, QColor(6, 13, 22, 255));
-        p.fillPath(corte, veu);
-        const QRectF faixa(r.left(), r.bottom() - 92, r.width(), 92);
-        p.save();
-        p.setClipPath(corte);
-        p.fillRect(faixa, QColor(6, 13, 22, 235));
-        p.restore();
-        p.setPen(QPen(sel_ ? paleta().ouro : QColor::fromRgba(0xFF2A4A68), sel_ ? 2 : 1));
-        p.drawPath(corte);
-        pintarTexto(p, faixa.adjusted(12, 10, -12, -50), maiusculas(titulo_), tituloEstilo(17, { sel_ ? paleta().ouro : paleta().texto }),
-            { Qt::AlignLeft | Qt::AlignTop, 1 });
-        pintarTexto(p, faixa.adjusted(12, 36, -12, -6), subtitulo_, corpoEstilo(13, { 1.25, paleta().apagado }), { Qt::AlignLeft | Qt::AlignTop, 3 });
-        if (!aberto_)
-            pintarIcone(p, QRectF(r.right() - 28, r.top() + 10, 16, 16), Gx::cadeado, paleta().ouro);
+        p.fillPath(contornoCarta(QRectF(rect()).adjusted(1, 1, -1, -1)), QColor(10, 20, 32));
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        AlvoToque::resizeEvent(e);
+        arte_->setGeometry(rect());
+        arte_->setMask(QRegion(contornoCarta(QRectF(rect()).adjusted(1, 1, -1, -1)).toFillPolygon().toPolygon()));
+        frente_->setGeometry(rect());
+        frente_->raise();
     }
 
 private:
-    QString titulo_, subtitulo_, arena_;
+    // Veil, caption, lock and frame, drawn over the art.
+    class Frente : public QWidget {
+    public:
+        explicit Frente(CardModo* c)
+            : QWidget(c)
+            , c_(c)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+            const QPainterPath corte = contornoCarta(r);
+            QLinearGradient veu(r.topLeft(), r.bottomLeft());
+            veu.setColorAt(0.18, QColor(6, 13, 22, c_->aberto_ ? 22 : 120));
+            veu.setColorAt(1, QColor(6, 13, 22, 255));
+            p.fillPath(corte, veu);
+            const QRectF faixa(r.left(), r.bottom() - 92, r.width(), 92);
+            p.save();
+            p.setClipPath(corte);
+            p.fillRect(faixa, QColor(6, 13, 22, 235));
+            p.restore();
+            p.setPen(QPen(c_->sel_ ? paleta().ouro : QColor::fromRgba(0xFF2A4A68), c_->sel_ ? 2 : 1));
+            p.drawPath(corte);
+            pintarTexto(p, faixa.adjusted(12, 10, -12, -50), maiusculas(c_->titulo_), tituloEstilo(17, { c_->sel_ ? paleta().ouro : paleta().texto }),
+                { Qt::AlignLeft | Qt::AlignTop, 1 });
+            pintarTexto(p, faixa.adjusted(12, 36, -12, -4), c_->subtitulo_, corpoEstilo(14, { 1.2, paleta().apagado }), { Qt::AlignLeft | Qt::AlignTop, 3 });
+            if (!c_->aberto_)
+                pintarIcone(p, QRectF(r.right() - 28, r.top() + 10, 16, 16), Gx::cadeado, paleta().ouro);
+        }
+
+    private:
+        CardModo* c_;
+    };
+
+    QString titulo_, subtitulo_;
     bool aberto_, sel_;
+    ImagemArte* arte_;
+    Frente* frente_;
+};
+
+// The tab bar: four equal tabs on a dark strip, the selected one gold with a marker pointing down.
+class AbasModos : public QWidget {
+public:
+    AbasModos(const QStringList& rotulos, const QString& liga, std::function<void(int)> aoMudar, QWidget* pai = nullptr)
+        : QWidget(pai)
+    {
+        setFixedHeight(50);
+        auto* l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 1, 0, 0);
+        l->setSpacing(1);
+        for (int i = 0; i < rotulos.size(); ++i) {
+            auto* corpo = new QWidget;
+            corpo->setAttribute(Qt::WA_TransparentForMouseEvents);
+            auto* cl = new QHBoxLayout(corpo);
+            cl->setContentsMargins(6, 0, 6, 0);
+            cl->setSpacing(6);
+            if (i == 0)
+                cl->addWidget(new EmblemaLiga(liga, 22));
+            auto* rotulo = new RotuloTarvix(rotulos[i], estilo(false), { Qt::AlignCenter, 1 });
+            cl->addWidget(rotulo);
+            rotulos_ << rotulo;
+            auto* toque = new ToqueTarvix({ .filho = corpo, .aoTocar = [aoMudar, i] { aoMudar(i); }, .semantica = rotulos[i], .selecionado = false, .tamanhoMinimo = 44 });
+            toque->setObjectName(QStringLiteral("aba_modos_%1").arg(i));
+            toque->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+            toques_ << toque;
+            l->addWidget(toque, 1);
+        }
+    }
+    void definirAtual(int i)
+    {
+        atual_ = i;
+        for (int k = 0; k < toques_.size(); ++k) {
+            toques_[k]->definirSelecionado(k == i);
+            rotulos_[k]->definirEstilo(estilo(k == i));
+        }
+        update();
+    }
+    const QList<ToqueTarvix*>& toques() const { return toques_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(6, 13, 22, 235));
+        p.fillRect(QRectF(0, 0, width(), 1), comAlfa(paleta().ouro, 0.6));
+        const double passo = toques_.isEmpty() ? 0 : double(width()) / toques_.size();
+        for (int k = 1; k < toques_.size(); ++k)
+            p.fillRect(QRectF(k * passo - 0.5, (height() - 22) / 2.0, 1, 22), QColor::fromRgba(0xFF2A4A68));
+        if (atual_ >= 0 && atual_ < toques_.size()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            const double x = atual_ * passo + (passo - 18) / 2;
+            QPainterPath marca;
+            marca.moveTo(x, 0);
+            marca.lineTo(x + 18, 0);
+            marca.lineTo(x + 9, 8);
+            marca.closeSubpath();
+            p.fillPath(marca, paleta().ouro);
+        }
+    }
+
+private:
+    static EstiloTexto estilo(bool sel)
+    {
+        return corpoEstilo(14, { 1.3, sel ? paleta().ouro : QColor::fromRgba(0xFF9DB3C6), 600 });
+    }
+    QList<ToqueTarvix*> toques_;
+    QList<RotuloTarvix*> rotulos_;
+    int atual_ = -1;
 };
 
 TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
@@ -112,14 +230,27 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
 
-    auto* cabeca = new QHBoxLayout;
-    cabeca->setContentsMargins(12, 8, 16, 0);
-    auto* voltar = new BotaoIcone({ Gx::voltar, paleta().ciano, tx.t(QStringLiteral("voltar")), [this] { fecharRota(this); }, 0, 40 });
+    auto* cabecaCorpo = new QWidget;
+    cabecaCorpo->setFixedHeight(52);
+    auto* cabeca = new QHBoxLayout(cabecaCorpo);
+    cabeca->setContentsMargins(12, 0, 16, 0);
+    cabeca->setSpacing(10);
+    auto* voltar = new IconeToque({ Gx::voltar, tx.t(QStringLiteral("voltar")), [this] { fecharRota(this); }, paleta().teal, 28 });
     voltar->setObjectName(QStringLiteral("voltar"));
     cabeca->addWidget(voltar);
+    cabeca->addWidget(new MarcaVerudadudezu(28, false));
     cabeca->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("modo200_titulo"))), tituloEstilo(22, { paleta().texto, 2 }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
     cabeca->addStretch(1);
-    l->addLayout(cabeca);
+    const auto atalho = [this, &tx, cabeca](Gx icone, QColor cor, const char* chave, QCoro::Task<> (*abrir)(QWidget*, Jogo&)) {
+        const QString k = QString::fromLatin1(chave);
+        auto* b = new BotaoIcone({ icone, cor, tx.t(k), [this, abrir] { soltar(abrir(this, jogo_)); }, int(std::clamp<qint64>(jogo_.badge(k), 0, 9999)) });
+        b->setObjectName(QStringLiteral("modos_") + k);
+        cabeca->addWidget(b);
+    };
+    atalho(Gx::missoes, paleta().ouro, "missoes", &Nav::missoes);
+    atalho(Gx::correio, QColor::fromRgba(0xFF8FD3FF), "correio", [](QWidget* c, Jogo& j) { return Nav::correio(c, j); });
+    atalho(Gx::amigos, paleta().teal, "amigos", &Nav::amigos);
+    l->addWidget(cabecaCorpo);
 
     aviso_ = new RotuloTarvix(tx.t(QStringLiteral("servidores_cheios_modos")), corpoEstilo(14, { 1.3, paleta().ouro, 700 }), { Qt::AlignCenter });
     aviso_->hide();
@@ -144,7 +275,25 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     area_->setAttribute(Qt::WA_NoSystemBackground);
     rolagem_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
     rolagem_->setWidget(area_);
-    l->addWidget(rolagem_, 1);
+    auto* tira = new QHBoxLayout;
+    tira->setContentsMargins(0, 0, 0, 0);
+    tira->setSpacing(0);
+    anterior_ = new IconeToque({ Gx::voltar, tx.t(QStringLiteral("anterior")), [this] { rolar(-1); }, paleta().apagado, 22 });
+    anterior_->setObjectName(QStringLiteral("modos-anterior"));
+    proxima_ = new IconeToque({ Gx::avancar, tx.t(QStringLiteral("proxima")), [this] { rolar(1); }, paleta().apagado, 22 });
+    proxima_->setObjectName(QStringLiteral("modos-proximo"));
+    tira->addWidget(anterior_);
+    tira->addWidget(rolagem_, 1);
+    tira->addWidget(proxima_);
+    l->addLayout(tira, 1);
+    QScrollBar* barra = rolagem_->horizontalScrollBar();
+    connect(barra, &QScrollBar::valueChanged, this, [this] { atualizarSetas(); });
+    connect(barra, &QScrollBar::rangeChanged, this, [this] { atualizarSetas(); });
+    animRolagem_ = new Animacao(this, std::chrono::milliseconds(180));
+    animRolagem_->aoMudar = [this](double v) {
+        const double t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(v);
+        rolagem_->horizontalScrollBar()->setValue(int(std::lround(rolagemDe_ + (rolagemPara_ - rolagemDe_) * t)));
+    };
     l->addWidget(giro_, 1, Qt::AlignCenter);
 
     auto* fCorpo = new QWidget;
@@ -156,11 +305,9 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     textos->addWidget(descricao_);
     textos->addWidget(resumo_);
     fl->addLayout(textos, 1);
-    confirmar_ = new BotaoTarvix({ .rotulo = tx.t(escolher ? QStringLiteral("modo200_escolher") : QStringLiteral("modo200_confirmar")),
-        .aoTocar = [this] { confirmar(selecionado()); },
-        .variante = VarianteBotao::ouro });
-    confirmar_->setObjectName(QStringLiteral("confirmar_modo"));
-    fl->addWidget(confirmar_);
+    botaoConfirmar_ = new QHBoxLayout;
+    botaoConfirmar_->setContentsMargins(0, 0, 0, 0);
+    fl->addLayout(botaoConfirmar_);
     faixa_ = new PainelTarvix(fCorpo, QMarginsF(16, 10, 16, 10));
     auto* margem = new QHBoxLayout;
     margem->setContentsMargins(16, 0, 16, 0);
@@ -170,7 +317,10 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     QStringList rotulos;
     for (const char* k : { "ranqueada", "modo200_aba_normal", "modo200_aba_treino", "modo200_aba_personalizado" })
         rotulos << tx.t(QString::fromLatin1(k));
-    abas_ = new Abas({ rotulos, aba_, [this](int i) { definirAba(i); } });
+    QString liga = json::qtexto(jogo.liga(), "id");
+    if (liga.isEmpty())
+        liga = QStringLiteral("brasa");
+    abas_ = new AbasModos(rotulos, liga, [this](int i) { definirAba(i); });
     l->addWidget(abas_);
 
     reconstruir();
@@ -281,18 +431,32 @@ void TelaSelecionarModo::reconstruir()
         delete it->widget();
         delete it;
     }
-    if (!carregado_)
+    if (!carregado_) {
+        anterior_->hide();
+        proxima_->hide();
         return;
+    }
     const QString sel = selecionado();
     const QStringList l = modosDaAba(aba_);
-    const int largura = std::clamp(int(0.31 * (width() > 0 ? width() : 1280)), 158, 285);
+    const int w = width() > 0 ? width() : 1280;
+    const int largura = std::clamp(int(0.31 * w), 158, 285);
+    passo_ = largura + 10;
+    // Arrows only when the cards overflow the width.
+    const bool transborda = w < int(l.size()) * passo_ + 24;
+    anterior_->setVisible(transborda);
+    proxima_->setVisible(transborda);
+    if (abaMostrada_ != aba_) {
+        abaMostrada_ = aba_;
+        animRolagem_->parar();
+        rolagem_->horizontalScrollBar()->setValue(0);
+    }
     cartas_->addStretch(1);
     for (const QString& m : l) {
         const InfoModo i = infoModo(contaModo(jogo_), tx, m, modos_);
-        QString titulo = m == QLatin1String("treino") ? tx.t(QStringLiteral("treino_contra_ia")) : nomeModo(m, tx.lingua);
-        if (m == QLatin1String("tatica"))
-            titulo = i.resumo.section(QStringLiteral(" \u00b7 "), 0, 0);
-        const QString sub = i.aberto ? i.descricao : i.aviso;
+        const QString titulo = m == QLatin1String("treino") ? tx.t(QStringLiteral("treino_contra_ia")) : nomeNoCirculo(tx, m);
+        // An available ranked card names the player's league instead.
+        const QString extra = m == QLatin1String("ranqueada") && i.aberto ? textoLiga(tx, jogo_.liga()) : QString();
+        const QString sub = i.aberto ? (extra.isEmpty() ? i.descricao : extra) : i.aviso;
         const auto& def = sim::modoPorId(m.toStdString());
         auto* card = new CardModo(titulo, sub, m == QLatin1String("tatica") ? QStringLiteral("ponte") : qs(def.arena), i.aberto, m == sel);
         card->setObjectName(QStringLiteral("modo_") + m);
@@ -327,6 +491,44 @@ void TelaSelecionarModo::reconstruir()
     auto e = static_cast<PainelTarvix*>(faixa_)->estilo();
     e.borda = i.aberto ? comAlfa(paleta().ciano, 0.5) : comAlfa(paleta().ouro, 0.6);
     static_cast<PainelTarvix*>(faixa_)->definirEstilo(e);
+    // The button carries a lock while the selected mode is unavailable.
+    if (confirmar_) {
+        // Its own tap may be running.
+        botaoConfirmar_->removeWidget(confirmar_);
+        confirmar_->setObjectName({});
+        confirmar_->hide();
+        confirmar_->deleteLater();
+    }
+    confirmar_ = new BotaoTarvix({ .rotulo = tx.t(escolher_ ? QStringLiteral("modo200_escolher") : QStringLiteral("modo200_confirmar")),
+        .aoTocar = [this] { confirmar(selecionado()); },
+        .variante = VarianteBotao::ouro,
+        .icone = i.aberto ? nullptr : new IconeTarvix(Gx::cadeado, 16) });
+    confirmar_->setObjectName(QStringLiteral("confirmar_modo"));
+    botaoConfirmar_->addWidget(confirmar_);
+    atualizarSetas();
+}
+
+void TelaSelecionarModo::atualizarSetas()
+{
+    const QScrollBar* b = rolagem_->horizontalScrollBar();
+    anterior_->setEnabled(b->value() > 0);
+    // Enabled while the extent is not known yet.
+    proxima_->setEnabled(b->maximum() <= 0 || b->value() < b->maximum());
+}
+
+void TelaSelecionarModo::rolar(int sentido)
+{
+    QScrollBar* b = rolagem_->horizontalScrollBar();
+    const double alvo = std::clamp(double(b->value() + sentido * passo_), 0.0, double(std::max(0, b->maximum())));
+    animRolagem_->parar();
+    if (animacoesDesligadas()) {
+        b->setValue(int(alvo));
+        return;
+    }
+    rolagemDe_ = b->value();
+    rolagemPara_ = alvo;
+    animRolagem_->definirValor(0);
+    animRolagem_->avancar();
 }
 
 QCoro::Task<> seguirComModo(QWidget* contexto, Jogo& jogo, QString modo)
@@ -384,30 +586,44 @@ QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jog
             continue;
         infos.append(infoModo(conta, tx, m, modos));
     }
+    QString liga = json::qtexto(jogo.liga(), "id");
+    if (liga.isEmpty())
+        liga = QStringLiteral("brasa");
     // Named locals: g++ 12 destroys a closure built inside co_await twice.
-    std::function<QWidget*()> construtor = [infos, tx, atual]() -> QWidget* {
+    std::function<QWidget*()> construtor = [infos, tx, atual, liga]() -> QWidget* {
         auto* w = new QWidget;
+        // The discs name their modes in the widget's language.
+        w->setLocale(QLocale(tx.lingua));
         auto* l = new QVBoxLayout(w);
         l->setSpacing(12);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("modo200_trocar"))));
-        auto* fluxo = new LayoutFluxo(10, 10);
+        auto* linha = new QHBoxLayout;
+        linha->setSpacing(4);
         for (const InfoModo& i : infos) {
             const QString sub = i.aberto ? formatoModo(i.modo) : i.aviso;
-            auto* b = new BotaoTarvix({ .rotulo = nomeModo(i.modo, tx.lingua),
-                .aoTocar = [w, i] {
+            auto* emblema = i.modo == QLatin1String("ranqueada") ? new EmblemaLiga(liga, 58) : nullptr;
+            auto* op = new OpcaoModo(
+                i.modo, [w, i] {
                     if (i.aberto)
                         fecharRota(w, i.modo);
                     else
                         toast(w, i.resumo, true);
                 },
-                .variante = i.modo == atual ? VarianteBotao::ouro : VarianteBotao::secundario,
-                .subtitulo = sub });
-            b->setObjectName(QStringLiteral("trocar_") + i.modo);
-            fluxo->addWidget(b);
+                i.modo == atual, !i.aberto, sub, emblema, w);
+            if (auto* toque = op->findChild<ToqueTarvix*>())
+                toque->setObjectName(QStringLiteral("trocar_") + i.modo);
+            linha->addWidget(op);
         }
         auto* caixa = new QWidget;
-        caixa->setLayout(fluxo);
-        l->addWidget(caixa);
+        caixa->setLayout(linha);
+        auto* rol = new QScrollArea;
+        rol->setFrameShape(QFrame::NoFrame);
+        rol->setWidgetResizable(true);
+        rol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        rol->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
+        rol->setWidget(caixa);
+        rol->setMinimumHeight(caixa->sizeHint().height() + 16);
+        l->addWidget(rol);
         return w;
     };
     OpcoesPainel opcoes;

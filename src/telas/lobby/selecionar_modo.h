@@ -13,8 +13,10 @@
 
 #include <optional>
 
-class Abas;
+class AbasModos;
+class Animacao;
 class BotaoTarvix;
+class IconeToque;
 class Jogo;
 class QHBoxLayout;
 class QScrollArea;
@@ -45,6 +47,9 @@ protected:
 private:
     static QCoro::Task<> carregar(QPointer<TelaSelecionarModo> eu);
     void reconstruir();
+    // One card step sideways (-1 back, +1 on).
+    void rolar(int sentido);
+    void atualizarSetas();
 
     Jogo& jogo_;
     bool escolher_;
@@ -64,7 +69,14 @@ private:
     RotuloTarvix* descricao_ = nullptr;
     RotuloTarvix* resumo_ = nullptr;
     BotaoTarvix* confirmar_ = nullptr;
-    Abas* abas_ = nullptr;
+    QHBoxLayout* botaoConfirmar_ = nullptr;
+    AbasModos* abas_ = nullptr;
+    IconeToque* anterior_ = nullptr;
+    IconeToque* proxima_ = nullptr;
+    Animacao* animRolagem_ = nullptr;
+    double rolagemDe_ = 0, rolagemPara_ = 0;
+    int passo_ = 0;
+    int abaMostrada_ = -1;
 };
 
 // Leads from a chosen mode to its screen (training lobby, custom room, or the match room in
