@@ -2,6 +2,7 @@
 // the fixed texts, the "More" menu by account, and the queue panel at the social column's foot.
 #include "plataforma/ticker.h"
 #include "src/fila.h"
+#include "src/navegacao.h"
 #include "src/novidades.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/graficos.h"
@@ -301,4 +302,93 @@ TEST_F(DesktopTeste, NoticiasGuardadasServemOutraPaginaInicial)
     ASSERT_FALSE(primeira.empty());
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(esperar(Novidades::carregar()), primeira) << i;
+}
+
+TEST(DesktopLobby, RecompensaDoProximoNivel)
+{
+    const Json valores = { { "evento", { { "valores", { { "nivel_premio_lumens", 250 }, { "nivel_premio_prismas_10", 20 } } } } } };
+    struct Caso {
+        qint64 nivel;
+        Json estado;
+        qint64 proximo, lumens, prismas;
+    };
+    const Caso casos[] = {
+        { 9, valores, 10, 250, 20 }, // every tenth level adds prismas
+        { 10, valores, 11, 250, 0 },
+        { 19, { { "evento", { { "valores", { { "nivel_premio_prismas_10", 20 } } } } } }, 20, 0, 20 },
+        { 4, Json::object(), 5, 0, 0 },
+        { 4, { { "evento", { { "valores", { { "nivel_premio_lumens", -5 } } } } } }, 5, 0, 0 },
+        { 4, { { "evento", { { "valores", { { "nivel_premio_lumens", 1e300 } } } } } }, 5, 1'000'000'000, 0 },
+        { 4, { { "evento", { { "valores", { { "nivel_premio_lumens", "250" } } } } } }, 5, 0, 0 },
+        { 4, { { "evento", "x" } }, 5, 0, 0 },
+    };
+    for (const Caso& c : casos) {
+        const RecompensaNivel r = recompensaNivel(c.nivel, c.estado);
+        EXPECT_EQ(r.proximo, c.proximo) << c.estado.dump();
+        EXPECT_EQ(r.lumens, c.lumens) << c.estado.dump();
+        EXPECT_EQ(r.prismas, c.prismas) << c.estado.dump();
+        EXPECT_EQ(r.vazia(), c.lumens < 1 && c.prismas < 1) << c.estado.dump();
+    }
+}
+
+TEST_F(DesktopTeste, ColunaSocialAbrePerfisEMenuMaisAbreSuasEntradas)
+{
+    QStringList abertas;
+    for (const char* tela : { "TelaPerfil", "TelaRanking" })
+        registroTelas::registrar(QString::fromLatin1(tela), [&abertas](const PedidoTela& p) -> QWidget* {
+            abertas << p.nome + QLatin1Char(':') + p.argumentos.value(QStringLiteral("jogador")).toString();
+            auto* w = new QWidget;
+            w->setObjectName(p.nome);
+            return w;
+        });
+    Json e = estadoJogador();
+    e["evento"] = { { "valores", { { "nivel_premio_lumens", 300 } } } };
+    teste.definirEstado(e);
+    srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", Json::array({ { { "id", "j2" }, { "nome", "Bia" }, { "presenca", "online" } } }) } }));
+    auto* lobby = new Lobby(jogo, {});
+    nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
+    ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 1; }));
+    girar();
+    auto voltar = [&] {
+        while (nav.topo() && nav.topo()->conteudo() != lobby)
+            nav.desempilhar();
+        girar();
+    };
+
+    auto* cartao = lobby->findChild<AlvoToque*>(QStringLiteral("recompensa-nivel"));
+    ASSERT_TRUE(cartao);
+    cartao->tocar();
+    girar();
+    voltar();
+    auto* amigo = lobby->findChild<AlvoToque*>(QStringLiteral("amigo-j2"));
+    ASSERT_TRUE(amigo);
+    amigo->tocar();
+    girar();
+    voltar();
+    EXPECT_EQ(abertas, (QStringList { QStringLiteral("TelaPerfil:"), QStringLiteral("TelaPerfil:j2") }));
+
+    // The anchor shows the menu open, and a chosen entry opens its screen over the lobby.
+    auto ancora = [lobby] { return lobby->findChild<ComandoHome*>(QStringLiteral("lobby-menu-mais")); };
+    ASSERT_TRUE(ancora());
+    ancora()->tocar();
+    girar();
+    ASSERT_TRUE(ancora());
+    EXPECT_TRUE(ancora()->campos().selecionado);
+    auto* item = nav.findChild<AlvoToque*>(QStringLiteral("menu-mais-ranking"));
+    ASSERT_TRUE(item);
+    item->tocar();
+    girar();
+    EXPECT_EQ(abertas.last(), QStringLiteral("TelaRanking:"));
+    ASSERT_TRUE(ancora());
+    EXPECT_FALSE(ancora()->campos().selecionado);
+    voltar();
+    for (const char* tela : { "TelaPerfil", "TelaRanking" })
+        registroTelas::remover(QString::fromLatin1(tela));
+
+    // Without any reward for the next level the card is gone.
+    teste.definirEstado(estadoJogador());
+    auto* outro = new Lobby(jogo, {});
+    nav.substituir(rota(outro, { .animar = false }, QStringLiteral("Lobby")));
+    girar();
+    EXPECT_FALSE(outro->findChild<AlvoToque*>(QStringLiteral("recompensa-nivel")));
 }

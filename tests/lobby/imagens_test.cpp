@@ -24,6 +24,11 @@ TEST_F(ImagensLobby, LobbyParadoEBuscando)
 {
     for (const char* l : { "pt", "ja" }) {
         lingua(l);
+        // Level 12 to 13: a lumen reward shows in the social column.
+        Json e = estadoJogador();
+        e["evento"] = { { "valores", { { "nivel_premio_lumens", 300 } } } };
+        teste.definirEstado(e);
+        srv.responder("GET", "/estado", ServidorHttpFalso::json(200, e));
         auto* lobby = new Lobby(jogo, {});
         nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
         ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 3; }));

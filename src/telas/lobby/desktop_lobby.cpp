@@ -26,6 +26,7 @@
 #include "src/widgets/comunidade_drevik.h"
 #include "src/widgets/dirigivel_oferta.h"
 #include "src/widgets/grupo_social.h"
+#include "src/widgets/icones_papel.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
@@ -36,6 +37,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
+#include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -70,6 +72,18 @@ void limparLayout(QLayout* l)
 }
 
 } // namespace
+
+RecompensaNivel recompensaNivel(qint64 nivel, const Json& estado)
+{
+    constexpr qint64 teto = 1'000'000'000;
+    RecompensaNivel r;
+    r.proximo = std::clamp<qint64>(nivel, 0, teto) + 1;
+    const Json valores = json::mapa(json::mapa(estado, "evento"), "valores");
+    r.lumens = json::truncado(valores, "nivel_premio_lumens", 0, teto).value_or(0);
+    if (r.proximo % 10 == 0)
+        r.prismas = json::truncado(valores, "nivel_premio_prismas_10", 0, teto).value_or(0);
+    return r;
+}
 
 int larguraNoticia(int largura)
 {
@@ -267,7 +281,169 @@ void ComandoHome::paintEvent(QPaintEvent*)
     }
 }
 
+ComandoHome* novoAtalhoTreinamento(const QString& lingua, std::function<void()> acao)
+{
+    auto* c = new ComandoHome({ Textos(lingua).t(QStringLiteral("modo200_aba_treino")), Gx::mira, std::move(acao), false, true });
+    c->setObjectName(QStringLiteral("lobby-atalho-treinamento"));
+    return c;
+}
+
 namespace {
+
+// A card with two cut corners, its left part tinted and a solid bar on the left edge.
+class CartaoPintado : public QWidget {
+public:
+    explicit CartaoPintado(QColor acento)
+        : acento_(acento)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double w = width(), h = height();
+        QPainterPath forma;
+        forma.moveTo(0, 0);
+        forma.lineTo(w - 8, 0);
+        forma.lineTo(w, 8);
+        forma.lineTo(w, h);
+        forma.lineTo(8, h);
+        forma.lineTo(0, h - 8);
+        forma.closeSubpath();
+        p.fillPath(forma, QColor::fromRgba(0xBB0A1622));
+        p.save();
+        p.setClipPath(forma);
+        p.fillRect(QRectF(0, 0, w * 0.35, h), comAlfa(acento_, 0.14));
+        p.restore();
+        p.setPen(QPen(comAlfa(QColor::fromRgba(0xFFFFC65C), 0.35), 1));
+        p.drawPath(forma);
+        p.fillRect(QRectF(0, 4, 3, std::max(0.0, h - 12)), acento_);
+    }
+
+private:
+    QColor acento_;
+};
+
+// The next level's reward card; a tap opens the profile.
+class CartaoRecompensaNivel : public AlvoToque {
+public:
+    CartaoRecompensaNivel(Jogo& jogo, const RecompensaNivel& r)
+    {
+        setObjectName(QStringLiteral("recompensa-nivel"));
+        const QColor ouro = QColor::fromRgba(0xFFFFC65C), azul = QColor::fromRgba(0xFF7FE7FF), violeta = QColor::fromRgba(0xFFB68CFF);
+        const Textos tx(jogo.lingua());
+        auto* fundo = new CartaoPintado(ouro);
+        fundo->setParent(this);
+        fundo_ = fundo;
+        auto* l = new QHBoxLayout(this);
+        l->setContentsMargins(12, 6, 10, 6);
+        l->setSpacing(8);
+        auto* col = new QVBoxLayout;
+        col->setSpacing(2);
+        const QString texto = tx.t(QStringLiteral("lb_recompensa_nivel"), { { QStringLiteral("n"), QString::number(r.proximo) } });
+        col->addWidget(new RotuloTarvix(texto, corpoEstilo(11, { 1.3, paleta().apagado }), { Qt::AlignLeft, 1 }));
+        auto* valores = new QHBoxLayout;
+        valores->setSpacing(4);
+        if (r.lumens > 0) {
+            valores->addWidget(new IconeMoeda(QStringLiteral("lumens"), 16));
+            valores->addWidget(new RotuloTarvix(tx.n(r.lumens), tituloEstilo(13, { azul })));
+        }
+        if (r.prismas > 0) {
+            valores->addSpacing(6);
+            valores->addWidget(new IconeMoeda(QStringLiteral("prismas"), 16));
+            valores->addWidget(new RotuloTarvix(tx.n(r.prismas), tituloEstilo(13, { violeta })));
+        }
+        valores->addStretch(1);
+        col->addLayout(valores);
+        l->addLayout(col, 1);
+        l->addWidget(new IconeTarvix(Gx::presente, 24, ouro));
+        const QString lumens = r.lumens > 0 ? tx.n(r.lumens) + QStringLiteral(" Lumens") : QString();
+        const QString prismas = r.prismas > 0 ? tx.n(r.prismas) + QStringLiteral(" Prismas") : QString();
+        definirSemantica(texto + QStringLiteral(": ") + lumens + QLatin1Char(' ') + prismas);
+        QPointer<CartaoRecompensaNivel> eu(this);
+        Jogo* j = &jogo;
+        definirAoTocar([eu, j] { if (eu) soltar(Nav::perfil(eu, *j)); });
+        setMinimumHeight(44);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        AlvoToque::resizeEvent(e);
+        fundo_->setGeometry(rect());
+        fundo_->lower();
+    }
+
+private:
+    QWidget* fundo_ = nullptr;
+};
+
+// One entry of the "More" menu: a cyan icon and its label.
+class ItemMenuMais : public AlvoToque {
+public:
+    explicit ItemMenuMais(const EntradaMenuMais& e)
+        : e_(e)
+    {
+        setObjectName(QStringLiteral("menu-mais-") + e.id);
+        definirSom(false);
+        definirSemantica(e.rotulo);
+        const QString id = e.id;
+        definirAoTocar([this, id] { fecharRota(this, id); });
+        setFixedHeight(44);
+    }
+    QSize sizeHint() const override { return { int(std::ceil(14 + 18 + 10 + larguraTexto(e_.rotulo, corpoEstilo(13.5)) + 18)), 44 }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        pintarVeu(p, caminhoRetangulo(QRectF(rect())), comAlfa(paleta().ciano, 0.24), comAlfa(paleta().ciano, 0.12));
+        pintarIcone(p, QRectF(14, (height() - 18) / 2.0, 18, 18), e_.icone, paleta().ciano);
+        pintarTexto(p, QRectF(42, 0, width() - 52, height()), e_.rotulo, corpoEstilo(13.5, { 1.3, paleta().texto }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+    }
+
+private:
+    EntradaMenuMais e_;
+};
+
+// The "More" drop-down: a dark panel with cut corners and a thin edge.
+class MenuMais : public QWidget {
+public:
+    explicit MenuMais(const std::vector<EntradaMenuMais>& es)
+    {
+        setObjectName(QStringLiteral("menu-mais"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 4, 0, 4);
+        col->setSpacing(0);
+        for (const EntradaMenuMais& e : es)
+            col->addWidget(new ItemMenuMais(e));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath forma = caminhoOctogono(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7);
+        p.fillPath(forma, QColor::fromRgba(0xF2081320));
+        p.setPen(QPen(comAlfa(paleta().linha, 0.9), 1));
+        p.drawPath(forma);
+    }
+};
+
+// A thin line between the social column's parts.
+class LinhaDivisoria : public QWidget {
+public:
+    LinhaDivisoria() { setFixedHeight(9); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(0, 4, width(), 1), comAlfa(paleta().linha, 0.8)); }
+};
 
 // The news picture's last resort: a plain dark box.
 class CaixaEscura : public QWidget {
@@ -620,9 +796,7 @@ public:
         limparLayout(comandos_);
         QPointer<Lobby> lobby(&lobby_);
         if (lobby_.fila().estado() == EstadoFila::parada) {
-            auto* treino = new ComandoHome({ tx.t(QStringLiteral("modo200_aba_treino")), Gx::mira, [lobby] { if (lobby) soltar(Nav::treino(lobby, lobby->jogo())); }, false, true });
-            treino->setObjectName(QStringLiteral("lobby-atalho-treinamento"));
-            comandos_->addWidget(treino);
+            comandos_->addWidget(novoAtalhoTreinamento(j.lingua(), [lobby] { if (lobby) soltar(Nav::treino(lobby, lobby->jogo())); }));
         }
         comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("evento")), Gx::fogo, [lobby] { if (lobby) soltar(lobby->jogar()); } }));
         comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("ranqueada")), Gx::ranking, [lobby] { if (lobby) soltar(Nav::ranqueada(lobby, lobby->jogo())); } }));
@@ -788,7 +962,7 @@ void LobbyDesktop::montarTopo()
     const Textos tx(jogo_.lingua());
     const bool estreito = width() > 0 && width() < 900;
     if (!estreito)
-        topo_->addWidget(new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(22, { paleta().ouro, 4 })));
+        topo_->addWidget(new MarcaVerudadudezu(35, false));
     QPointer<Lobby> lob(&lobby_);
     std::function<void()> jogar;
     if (lobby_.fila().estado() == EstadoFila::parada)
@@ -822,7 +996,7 @@ void LobbyDesktop::montarTopo()
     topo_->addWidget(new ChipMoeda({ QStringLiteral("lumens"), jogo_.lumens(), [eu] { if (eu) eu->mostrar(Pagina::loja, QStringLiteral("herois")); } }));
     topo_->addWidget(new ChipMoeda({ QStringLiteral("prismas"), jogo_.prismas(), [eu] { if (eu) eu->mostrar(Pagina::loja); } }));
     topo_->addWidget(new ComandoHome({ tx.t(QStringLiteral("configuracoes")), Gx::configuracoes, [lob] { if (lob) soltar(Nav::configuracoes(lob, lob->jogo())); }, true }));
-    auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), jogo_.lingua()), Gx::mais, [eu] { if (eu) eu->abrirMenuMais(); }, true });
+    auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), jogo_.lingua()), Gx::mais, [eu] { if (eu) eu->abrirMenuMais(); }, true, menuAberto_ });
     mais->setObjectName(QStringLiteral("lobby-menu-mais"));
     topo_->addWidget(mais);
 }
@@ -854,20 +1028,44 @@ void LobbyDesktop::mostrar(Pagina p, const QString& abaLoja)
 
 void LobbyDesktop::abrirMenuMais()
 {
-    QList<OpcaoValor> ops;
-    for (const EntradaMenuMais& e : entradasMenuMais(jogo_))
-        ops.append({ e.id, e.rotulo });
+    if (menuAberto_) {
+        if (menuMais_)
+            fecharRota(menuMais_);
+        return;
+    }
     auto* ancora = findChild<QWidget*>(QStringLiteral("lobby-menu-mais"));
-    soltar([](QPointer<LobbyDesktop> eu, QPointer<QWidget> ancora, QList<OpcaoValor> ops) -> QCoro::Task<> {
-        if (!ancora)
+    Navegador* nav = navegadorRaiz(this);
+    if (!ancora || !nav)
+        return;
+    auto* menu = new MenuMais(entradasMenuMais(jogo_));
+    menuMais_ = menu;
+    auto* r = new Rota(QStringLiteral("menu-mais"), menu, Rota::Tipo::Modal);
+    r->corBarreira = Qt::transparent;
+    r->dispensavel = true;
+    // Under the anchor, its right edge on the anchor's, kept inside the window.
+    const QRect a(ancora->mapTo(nav, QPoint(0, ancora->height())), QSize(ancora->width(), 0));
+    r->posicionar = [a](const QRect& area, QWidget* c) {
+        const QSize s = c->sizeHint();
+        const int w = std::min(s.width(), area.width()), h = std::min(s.height(), area.height());
+        const int x = std::clamp(a.right() + 1 - w, area.left(), area.right() + 1 - w);
+        const int y = std::clamp(a.top() + 4, area.top(), area.bottom() + 1 - h);
+        return QRect(x, y, w, h);
+    };
+    nav->empilhar(r);
+    menuAberto_ = true;
+    montarTopo();
+    soltar([](QPointer<LobbyDesktop> eu, Rota* r) -> QCoro::Task<> {
+        auto espera = aguardarRota(r);
+        const QVariant v = co_await std::move(espera);
+        if (!eu)
             co_return;
-        const QVariant atual;
-        const std::optional<QVariant> v = co_await escolherOpcaoAncorada(ancora, ops, atual);
-        if (eu && v) {
+        eu->menuAberto_ = false;
+        eu->montarTopo();
+        if (v.isValid()) {
             Som::toque();
-            eu->abrirEntrada(v->toString());
+            eu->abrirEntrada(v.toString());
         }
-    }(this, ancora, ops));
+    }(this, r));
 }
 
 void LobbyDesktop::abrirEntrada(const QString& id)
@@ -924,7 +1122,9 @@ void LobbyDesktop::montarSocial()
     QPointer<Lobby> lob(&lobby_);
     const Json perfil = jogo_.perfil();
     auto* eu = new QHBoxLayout;
-    eu->addWidget(new AvatarTarvix(perfil, 42));
+    // The own photo may be an API path; the API's photo headers go only to its own origin.
+    eu->addWidget(new AvatarTarvix(DadosAvatar { textoCampo(perfil, "id"), textoCampo(perfil, "nome"), textoCampo(perfil, "avatar"), textoCampo(perfil, "moldura"),
+        AvatarTarvix::enderecoFoto(perfil), 42, true, &jogo_.api() }));
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     col->addWidget(new RotuloTarvix(textoCampo(perfil, "nome"), corpoEstilo(14, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 }));
@@ -941,11 +1141,14 @@ void LobbyDesktop::montarSocial()
     linha->addWidget(new EntradaChatSocial(jogo_));
     linha->addStretch(1);
     socialLista_->addLayout(linha);
+    socialLista_->addWidget(new LinhaDivisoria);
 
     auto* lista = new QWidget;
     auto* ll = new QVBoxLayout(lista);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(4);
+    if (const RecompensaNivel rn = recompensaNivel(jogo_.nivel(), jogo_.estado()); !rn.vazia())
+        ll->addWidget(new CartaoRecompensaNivel(jogo_, rn), 0, Qt::AlignLeft);
     auto* grupo = new ComandoHome({ tx.t(QStringLiteral("lobby_grupo")), Gx::grupo, [lob] { if (lob) soltar(Nav::grupo(lob, lob->jogo())); } });
     grupo->setObjectName(QStringLiteral("lobby-grupo"));
     ll->addWidget(grupo, 0, Qt::AlignLeft);
@@ -957,6 +1160,7 @@ void LobbyDesktop::montarSocial()
             ll->addWidget(conv, 0, Qt::AlignLeft);
         }
     }
+    ll->addWidget(new LinhaDivisoria);
     ll->addWidget(new ComandoHome({ tx.t(QStringLiteral("amigos")), Gx::amigos, [lob] { if (lob) soltar(Nav::amigos(lob, lob->jogo())); }, false, false, false, int(jogo_.badge(QStringLiteral("amigos"))) }), 0, Qt::AlignLeft);
     std::vector<Json> amigos = lobby_.amigosVisiveis();
     std::stable_sort(amigos.begin(), amigos.end(), [](const Json& a, const Json& b) { return ordemPresencaSocial(presencaDe(a)) < ordemPresencaSocial(presencaDe(b)); });
@@ -968,7 +1172,12 @@ void LobbyDesktop::montarSocial()
         ll->addWidget(vazio);
     }
     for (const Json& a : amigos) {
-        auto* r = new QWidget;
+        const QString amigoId = textoCampo(a, "id");
+        // A tap on the row, away from the invite control, opens the friend's profile.
+        auto* r = new AlvoToque;
+        r->setObjectName(QStringLiteral("amigo-") + amigoId);
+        r->definirSemantica(textoCampo(a, "nome"));
+        r->definirAoTocar([lob, amigoId] { if (lob) soltar(Nav::perfilDe(lob, lob->jogo(), amigoId)); });
         auto* lr = new QHBoxLayout(r);
         lr->setContentsMargins(0, 2, 0, 2);
         lr->addWidget(new AvatarTarvix(a, 32));
@@ -1012,6 +1221,7 @@ void LobbyDesktop::atualizar()
         else if (f.estado() == EstadoFila::pronta)
             t = QStringLiteral("partida_encontrada");
         buscaTitulo_->definirTexto(maiusculas(tx.t(t)));
+        painelBusca_->setAccessibleName(tx.t(t) + QLatin1Char(' ') + tx.duracao(f.esperaS()));
         buscaTempo_->definirTexto(f.estado() == EstadoFila::aguardandoServidor
                 ? tx.t(QStringLiteral("servidores_cheios"))
                 : tx.duracao(f.esperaS()) + QStringLiteral(" \u00b7 ") + tx.t(QStringLiteral("jogadores_x"), { { QStringLiteral("a"), QString::number(f.encontrados()) }, { QStringLiteral("b"), QString::number(f.precisa()) } }));

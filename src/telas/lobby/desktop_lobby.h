@@ -23,6 +23,15 @@ class QHBoxLayout;
 class QVBoxLayout;
 class RotuloTarvix;
 
+// The next level's reward: lumens, and prismas on every tenth level only.
+struct RecompensaNivel {
+    qint64 proximo = 2;
+    qint64 lumens = 0;
+    qint64 prismas = 0;
+    bool vazia() const { return lumens < 1 && prismas < 1; }
+};
+RecompensaNivel recompensaNivel(qint64 nivel, const Json& estado);
+
 // A news picture is fetched only over https from the game's own web host.
 bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite);
 
@@ -96,6 +105,9 @@ private:
     Campos c_;
 };
 
+// The training shortcut of the home page and of the offline lobby.
+ComandoHome* novoAtalhoTreinamento(const QString& lingua, std::function<void()> acao);
+
 class LobbyDesktop : public QWidget {
     Q_OBJECT
 public:
@@ -138,4 +150,6 @@ private:
     RotuloTarvix* buscaTitulo_ = nullptr;
     RotuloTarvix* buscaTempo_ = nullptr;
     int largura_ = 0;
+    bool menuAberto_ = false;
+    QPointer<QWidget> menuMais_;
 };

@@ -457,11 +457,7 @@ LobbyOffline::LobbyOffline(Jogo& jogo, QWidget* pai)
     c->setSpacing(16);
     c->addWidget(new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(56, { paleta().ouro, 8 }), { Qt::AlignCenter }));
 
-    auto* treino = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("treino_contra_ia")),
-        .aoTocar = [this] { soltar(Nav::treino(this, jogo_)); },
-        .variante = VarianteBotao::secundario });
-    treino->setObjectName(QStringLiteral("atalho-treino"));
-    c->addWidget(treino, 0, Qt::AlignHCenter);
+    c->addWidget(novoAtalhoTreinamento(jogo.lingua(), [this] { soltar(Nav::treino(this, jogo_)); }), 0, Qt::AlignHCenter);
 
     auto* corpo = new QWidget;
     auto* l = new QVBoxLayout(corpo);
