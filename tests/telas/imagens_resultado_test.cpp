@@ -1,4 +1,4 @@
-// The result screen, the end board and its panels at 1280 x 720, for people to look at.
+// The result screen, the end board and its panels at 1280 x 720 (the board also at 1024 x 640), for people to look at.
 #include "src/telas/resultado/placar_fim.h"
 #include "src/widgets/detalhe_partida.h"
 #include "src/widgets/postal.h"
@@ -16,7 +16,7 @@ protected:
     {
         girar(20);
         const QImage img = nav.grab().toImage();
-        EXPECT_EQ(img.size(), QSize(1280, 720));
+        EXPECT_EQ(img.size(), nav.size());
         salvarPngLobby(img, nome);
     }
     TelaResultado* comResposta(const Json& resposta)
@@ -86,6 +86,14 @@ TEST_F(ImagensResultado, EstadosDoResultado)
     comResposta(pronto(refeita));
     foto(QStringLiteral("resultado_refeita_pt"));
     limpar();
+
+    nav.resize(1024, 640);
+    comResposta(pronto(resultadoVitoria()));
+    foto(QStringLiteral("resultado_vitoria_1024_pt"));
+    nav.findChild<PlacarFim*>()->definirAba(1);
+    foto(QStringLiteral("resultado_recompensas_1024_pt"));
+    limpar();
+    nav.resize(1280, 720);
 
     lingua("ja");
     comResposta(pronto(resultadoVitoria()));

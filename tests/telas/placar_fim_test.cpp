@@ -138,3 +138,26 @@ TEST_F(PlacarFimTela, SeloDaAbaSoNoPlacarEAbaReconstroi)
     girar();
     EXPECT_EQ(p->corpo()->findChildren<ColunaPlacar*>().size(), 2);
 }
+
+TEST_F(PlacarFimTela, CabecalhoCabeEmJanelasEstreitas)
+{
+    const auto caixa = [](QWidget* p, const char* nome) {
+        auto* w = p->findChild<QWidget*>(QString::fromLatin1(nome));
+        return w ? QRect(w->mapTo(p, QPoint(0, 0)), w->size()) : QRect();
+    };
+    for (const QSize tamanho : { QSize(1280, 720), QSize(1024, 640), QSize(900, 600) }) {
+        nav.resize(tamanho);
+        auto* p = mostrar(resultadoVitoria());
+        girar();
+        const QRect faixa = caixa(p, "placar-faixa"), meus = caixa(p, "placar-pontos-meus"), deles = caixa(p, "placar-pontos-deles");
+        const QRect modo = caixa(p, "placar-modo"), primeiraAcao = caixa(p, "placar-compartilhar"), ultimaAcao = caixa(p, "placar-replay");
+        ASSERT_FALSE(faixa.isEmpty()) << tamanho.width();
+        EXPECT_LE(modo.right(), meus.left()) << tamanho.width();
+        EXPECT_LT(meus.right(), faixa.left()) << tamanho.width();
+        EXPECT_LT(faixa.right(), deles.left()) << tamanho.width();
+        EXPECT_LE(deles.right(), primeiraAcao.left()) << tamanho.width();
+        EXPECT_LE(ultimaAcao.right(), p->width()) << tamanho.width();
+        nav.desempilharAte([&](Rota* r) { return r->conteudo() == base; });
+        girar();
+    }
+}

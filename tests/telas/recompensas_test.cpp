@@ -1,11 +1,13 @@
 // Reward names and icons, the rewards tab, the league card and the mastery chip.
 #include "src/l10n/textos.h"
+#include "src/servicos/arte.h"
 #include "src/telas/resultado/recompensas_fim.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/recompensas.h"
 #include "tests/telas/apoio_resultado.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/icones.h"
+#include "ui/kit/painel.h"
 
 namespace {
 
@@ -139,16 +141,19 @@ TEST_F(ResultadoBase, LigaTrocaAos1300ms)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.estrelas);
-        auto* liga = new LigaAnimada({ { "id", c.antes } }, { { "id", c.depois } }, c.delta, QStringLiteral("pt"), base);
+        auto* liga = new LigaAnimada({ { "id", c.antes } }, { { "id", c.depois } }, c.delta, QStringLiteral("pt"));
+        auto* cartao = new PainelTarvix(liga, QMarginsF(), { .borda = liga->corBorda() }, base);
         avancar(LigaAnimada::espera - 1ms);
         EXPECT_FALSE(liga->mostrandoDepois());
         EXPECT_TRUE(liga->textoEstrelas().isEmpty());
+        EXPECT_EQ(cartao->estilo().borda, corLiga(QString::fromLatin1(c.antes)));
         avancar(1ms);
         EXPECT_TRUE(liga->mostrandoDepois());
+        EXPECT_EQ(cartao->estilo().borda, corLiga(QString::fromLatin1(c.depois)));
         EXPECT_EQ(liga->textoEstrelas(), QString::fromUtf8(c.estrelas));
         EXPECT_EQ(liga->textoLiga(), QString::fromUtf8(c.liga));
         EXPECT_EQ(liga->corEstrelas(), QColor::fromRgba(c.cor));
         EXPECT_FALSE(liga->protecaoVisivel());
-        delete liga;
+        delete cartao;
     }
 }

@@ -109,7 +109,13 @@ public:
     const QString& titulo() const { return titulo_; }
     QSize sizeHint() const override
     {
-        return QSize(int(larguraTexto(titulo_, estilo()) + 48), int(alturaLinhas(estilo()) + 16));
+        return QSize(int(std::ceil(larguraTexto(titulo_, estilo()) + 48 * escala_)), int(std::ceil(alturaLinhas(estilo()) + 16 * escala_)));
+    }
+    void definirEscala(double e)
+    {
+        escala_ = e;
+        updateGeometry();
+        update();
     }
 
 protected:
@@ -143,11 +149,70 @@ protected:
     }
 
 private:
-    EstiloTexto estilo() const { return tituloEstilo(30, { .cor = cor_, .espaco = 4.0, .peso = 800 }); }
+    EstiloTexto estilo() const { return tituloEstilo(30 * escala_, { .cor = cor_, .espaco = 4.0 * escala_, .peso = 800 }); }
     QString titulo_;
     QColor cor_;
     Animacao* a_;
     bool entrou_ = false;
+    double escala_ = 1;
+};
+
+// My score, the ribbon and the other score, shrunk together when the header is narrow.
+class CentroPlacar : public QWidget {
+public:
+    CentroPlacar(RotuloTarvix* meus, Faixa* faixa, QWidget* superficie, RotuloTarvix* deles)
+        : meus_(meus)
+        , faixa_(faixa)
+        , superficie_(superficie)
+        , deles_(deles)
+        , estiloMeus_(meus->estilo())
+        , estiloDeles_(deles->estilo())
+    {
+        setObjectName(QStringLiteral("placar-centro"));
+        for (QWidget* w : { static_cast<QWidget*>(meus), superficie, static_cast<QWidget*>(deles) })
+            w->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        natural_ = medir();
+    }
+    double escala() const { return escala_; }
+    QSize sizeHint() const override { return natural_; }
+    QSize minimumSizeHint() const override { return QSize(0, natural_.height()); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        escala_ = natural_.width() > 0 ? std::clamp(double(width()) / natural_.width(), 0.3, 1.0) : 1.0;
+        const QSize agora = medir();
+        int x = (width() - agora.width()) / 2;
+        for (QWidget* w : { static_cast<QWidget*>(meus_), superficie_, static_cast<QWidget*>(deles_) }) {
+            const QSize s = w == superficie_ ? faixa_->sizeHint() + QSize(4, 4) : w->sizeHint();
+            w->setGeometry(x, (height() - s.height()) / 2, s.width(), s.height());
+            x += s.width() + int(std::lround(espaco * escala_));
+        }
+    }
+
+private:
+    static constexpr int espaco = 10;
+    // Applies the scale and returns the size the three take at it.
+    QSize medir()
+    {
+        EstiloTexto em = estiloMeus_, ed = estiloDeles_;
+        em.tamanho *= escala_;
+        ed.tamanho *= escala_;
+        meus_->definirEstilo(em);
+        deles_->definirEstilo(ed);
+        faixa_->definirEscala(escala_);
+        const QSize f = faixa_->sizeHint() + QSize(4, 4);
+        const QSize a = meus_->sizeHint(), b = deles_->sizeHint();
+        return QSize(a.width() + f.width() + b.width() + int(std::lround(2 * espaco * escala_)), std::max({ a.height(), f.height(), b.height() }));
+    }
+    RotuloTarvix* meus_;
+    Faixa* faixa_;
+    QWidget* superficie_;
+    RotuloTarvix* deles_;
+    EstiloTexto estiloMeus_, estiloDeles_;
+    QSize natural_;
+    double escala_ = 1;
 };
 
 // The thin line after a team header.
@@ -608,11 +673,8 @@ PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInici
     rotMeus->setObjectName(QStringLiteral("placar-pontos-meus"));
     auto* rotDeles = new RotuloTarvix(QString::number(deles), tituloEstilo(40, { .cor = corDoTime(1 - meu) }));
     rotDeles->setObjectName(QStringLiteral("placar-pontos-deles"));
-    cabeca->addStretch(1);
-    cabeca->addWidget(rotMeus);
-    cabeca->addWidget(new SuperficieCenario(cor, 12, true, new Faixa(maiusculas(titulo), cor)));
-    cabeca->addWidget(rotDeles);
-    cabeca->addStretch(1);
+    auto* faixa = new Faixa(maiusculas(titulo), cor);
+    cabeca->addWidget(new CentroPlacar(rotMeus, faixa, new SuperficieCenario(cor, 12, true, faixa), rotDeles), 2);
     const auto acaoIcone = [&](Gx g, const char* chave, QColor c, std::function<void()> f, const char* nome) {
         auto* i = new IconeToque({ .icone = g, .rotulo = tx.t(QString::fromLatin1(chave)), .aoTocar = std::move(f), .cor = c });
         i->setObjectName(QString::fromLatin1(nome));

@@ -43,6 +43,37 @@ qint64 inteiroDe(const Json& m, const char* k)
     return json::truncado(m, k, -1'000'000'000'000LL, 1'000'000'000'000LL).value_or(0);
 }
 
+// Draws its widget scaled about the centre.
+class EfeitoEscala : public QGraphicsEffect {
+public:
+    explicit EfeitoEscala(QObject* pai)
+        : QGraphicsEffect(pai)
+    {
+    }
+    void definir(double e)
+    {
+        escala_ = e;
+        update();
+    }
+
+protected:
+    void draw(QPainter* p) override
+    {
+        QPoint origem;
+        const QPixmap px = sourcePixmap(Qt::LogicalCoordinates, &origem);
+        const QPointF c = QRectF(origem, px.deviceIndependentSize()).center();
+        p->save();
+        p->translate(c);
+        p->scale(escala_, escala_);
+        p->translate(-c);
+        p->drawPixmap(origem, px);
+        p->restore();
+    }
+
+private:
+    double escala_ = 0;
+};
+
 // The hero portrait, chamfered, with its name on a dark band along the bottom.
 class RetratoFim : public QWidget {
 public:
@@ -148,7 +179,7 @@ LigaAnimada::LigaAnimada(Json antes, Json depois, qint64 delta, QString lingua, 
         depoisAtivo_ = true;
         if (delta_ != 0)
             Som::estrela();
-        reconstruir();
+        reconstruir(true);
     });
     reconstruir();
 }
@@ -178,9 +209,15 @@ QString LigaAnimada::textoLiga() const
     return Textos(lingua_).t(delta_ < 0 ? QStringLiteral("caiu_liga") : QStringLiteral("subiu_liga"));
 }
 
+QColor LigaAnimada::corBorda() const
+{
+    const Json& mostrada = mostrandoDepois() ? depois_ : antes_;
+    return corLiga(json::texto(mostrada, "id").empty() ? QStringLiteral("brasa") : json::qtexto(mostrada, "id"));
+}
+
 bool LigaAnimada::protecaoVisivel() const { return mostrandoDepois() && json::verdade(depois_, "protegida"); }
 
-void LigaAnimada::reconstruir()
+void LigaAnimada::reconstruir(bool troca)
 {
     while (QLayoutItem* it = coluna_->takeAt(0)) {
         if (it->widget())
@@ -192,11 +229,32 @@ void LigaAnimada::reconstruir()
     const QString id = json::texto(mostrada, "id").empty() ? QStringLiteral("brasa") : json::qtexto(mostrada, "id");
     const QColor cor = corLiga(id);
     coluna_->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("ranqueada"))), tituloEstilo(11, { .cor = apagado }), { Qt::AlignCenter, 1 }));
+    const auto idDe = [](const Json& m) { return json::texto(m, "id").empty() ? std::string("brasa") : json::texto(m, "id"); };
+    const bool animar = troca && !animacoesDesligadas();
     auto* emblema = new EmblemaLiga(id, 76);
     emblema->setObjectName(QStringLiteral("liga-emblema-") + id);
+    if (animar && idDe(antes_) != idDe(depois_)) {
+        // The new emblem grows in from the centre.
+        auto* efeito = new EfeitoEscala(emblema);
+        emblema->setGraphicsEffect(efeito);
+        auto* a = new Animacao(emblema, std::chrono::milliseconds(500));
+        a->aoMudar = [efeito](double v) { efeito->definir(v); };
+        a->aoTerminar = [emblema] { emblema->setGraphicsEffect(nullptr); };
+        a->avancar();
+    }
     coluna_->addWidget(emblema, 0, Qt::AlignHCenter);
     coluna_->addWidget(new RotuloTarvix(maiusculas(::textoLiga(tx, mostrada)), tituloEstilo(13, { .cor = cor }), { Qt::AlignCenter, 2 }));
-    coluna_->addWidget(new Estrelas(mostrada, 22), 0, Qt::AlignHCenter);
+    auto* estrelas = new Estrelas(mostrada, 22);
+    if (animar) {
+        auto* efeito = new QGraphicsOpacityEffect(estrelas);
+        efeito->setOpacity(0);
+        estrelas->setGraphicsEffect(efeito);
+        auto* a = new Animacao(estrelas, std::chrono::milliseconds(400));
+        a->aoMudar = [efeito](double v) { efeito->setOpacity(v); };
+        a->aoTerminar = [estrelas] { estrelas->setGraphicsEffect(nullptr); };
+        a->avancar();
+    }
+    coluna_->addWidget(estrelas, 0, Qt::AlignHCenter);
     auto* bloco = new QWidget;
     bloco->setObjectName(QStringLiteral("liga-bloco"));
     auto* bl = new QVBoxLayout(bloco);
@@ -221,6 +279,13 @@ void LigaAnimada::reconstruir()
     }
     coluna_->addWidget(bloco);
     coluna_->addStretch(1);
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* cartao = qobject_cast<PainelTarvix*>(w)) {
+            EstiloPainel e = cartao->estilo();
+            e.borda = corBorda();
+            cartao->definirEstilo(e);
+            break;
+        }
     update();
 }
 
@@ -311,7 +376,7 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
         banner->setToolTip(dica.toHtmlEscaped());
         banner->setAccessibleName(dica);
         auto* painel = new PainelTarvix(banner, QMarginsF(10, 4, 10, 4), { QColor::fromRgba(0xFF2A1A00), paleta().ouro, 10, 0.9 });
-        cl->addWidget(painel);
+        cl->addWidget(new FaixaBrilho(painel));
     }
     cl->addWidget(new RotuloTarvix(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + nivel, tituloEstilo(13)));
     const Json xp = json::lista(jogo.perfil(), "xp");
@@ -355,9 +420,9 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
 
     if (json::em(r, "liga_antes").is_object() && json::em(r, "liga_depois").is_object()) {
         liga_ = new LigaAnimada(json::mapa(r, "liga_antes"), json::mapa(r, "liga_depois"), inteiroDe(r, "estrela_delta"), lingua);
-        const QColor borda = corLiga(json::texto(json::mapa(r, "liga_depois"), "id").empty() ? QStringLiteral("brasa") : json::qtexto(json::mapa(r, "liga_depois"), "id"));
-        auto* cartao = new PainelTarvix(liga_, QMarginsF(0, 0, 0, 0), { QColor::fromRgba(0xFF0B1724), borda, 12, 0.9 });
+        auto* cartao = new PainelTarvix(new AreaRolavel(liga_), QMarginsF(0, 0, 0, 0), { QColor::fromRgba(0xFF0B1724), liga_->corBorda(), 12, 0.9 });
         cartao->setObjectName(QStringLiteral("liga-cartao"));
+        cartaoLiga_ = cartao;
         linha->addWidget(cartao);
     }
 }
@@ -366,6 +431,6 @@ void Recompensas::resizeEvent(QResizeEvent*)
 {
     const double W = width();
     retrato_->setFixedWidth(int(std::clamp(0.21 * W, 110.0, 180.0)));
-    if (liga_)
-        liga_->parentWidget()->setFixedWidth(int(std::clamp(0.22 * W, 140.0, 180.0)));
+    if (cartaoLiga_)
+        cartaoLiga_->setFixedWidth(int(std::clamp(0.22 * W, 140.0, 180.0)));
 }

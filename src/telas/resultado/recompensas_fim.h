@@ -46,9 +46,12 @@ public:
     QString textoLiga() const;
     bool protecaoVisivel() const;
     QColor corEstrelas() const;
+    // The card's border: the colour of the league shown now.
+    QColor corBorda() const;
 
 private:
-    void reconstruir();
+    // `troca`: the rebuild at the switch, which eases the new emblem and stars in.
+    void reconstruir(bool troca = false);
     Json antes_, depois_;
     qint64 delta_;
     QString lingua_;
@@ -85,6 +88,7 @@ protected:
 private:
     QWidget* retrato_;
     LigaAnimada* liga_ = nullptr;
+    QWidget* cartaoLiga_ = nullptr;
     BarraProgresso* barra_ = nullptr;
     QString nota_;
     QList<RecompensaAnimada*> itens_;
