@@ -230,7 +230,7 @@ LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString pa
     const Textos tx(lingua);
     const bool bot = json::verdade(j, "bot");
     auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(propria_ ? 9 : 6, 4, 6, 4);
+    l->setContentsMargins(6, 4, 6, 4); // the own row's 3-px bar fits in the margin
     l->setSpacing(0);
     const QString heroi = json::texto(j, "heroi").empty() ? QStringLiteral("aegis") : json::qtexto(j, "heroi");
     l->addWidget(new IconeHeroi(heroi, std::nullopt, 36, lingua));
@@ -270,7 +270,8 @@ LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString pa
         + tx.n(json::numeroOu(j, "ouro", 0));
     cl->addWidget(new RotuloTarvix(kda, tituloEstilo(12.5, { .cor = apagado })));
     l->addWidget(coluna);
-    l->addWidget(slotsItens(json::em(j, "itens"), 26, lingua, 3), 1, Qt::AlignCenter);
+    // From the start of the middle, so the item columns line up whatever trails the row.
+    l->addWidget(slotsItens(json::em(j, "itens"), 26, lingua, 3), 1, Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* dano = new RotuloTarvix(tx.t(QStringLiteral("dano")) + QLatin1Char(' ') + tx.n(json::numeroOu(j, "dano_herois", 0)),
         corpoEstilo(11, { .cor = apagado }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
