@@ -321,7 +321,7 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
                 ldt->addWidget(new RotuloTarvix(em(t.descricao, lingua), corpoEstilo(11, { .altura = 1.3, .cor = cinza })));
                 EstiloPainel et;
                 et.cor = tSel ? violeta : QColor::fromRgba(0xFF0B1724);
-                et.opacidade = tSel ? 0.25 : 0.88; // the panel's fill alpha
+                et.opacidade = tSel ? 0.25 : 1.0; // the panel's fill alpha
                 et.borda = tSel ? violeta : borda;
                 auto* pt = new PainelTarvix(dt, QMarginsF(6, 6, 6, 6), et);
                 pt->setMinimumHeight(48);
