@@ -23,6 +23,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,7 +76,12 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QWidget::resizeEvent(e);
-        const double largura = (width() - (colunas - 1) * espaco) / double(colunas);
+        // Sized as if no scroll bar took room, so its coming and going cannot flip the size.
+        int total = width();
+        QWidget* vista = parentWidget();
+        if (auto* area = qobject_cast<QScrollArea*>(vista ? vista->parentWidget() : nullptr); area && area->verticalScrollBar()->isVisible())
+            total += area->verticalScrollBar()->width();
+        const double largura = (total - (colunas - 1) * espaco) / double(colunas);
         const int altura = std::max(1, int(std::lround(largura / 1.05)));
         for (QWidget* t : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (t->height() != altura || t->minimumHeight() != altura)
