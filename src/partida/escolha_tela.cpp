@@ -215,6 +215,48 @@ private:
     int n_ = 1;
 };
 
+// A skill icon of the preview with its tag repeated at the bottom right.
+class IconeSkillPrevia : public QWidget {
+public:
+    IconeSkillPrevia(const QString& caminho, const QString& tag, const QColor& cor)
+    {
+        auto* icone = new IconeQuadrado(caminho, tag, cor, 30, false, this);
+        setFixedSize(icone->sizeHint());
+        auto* marca = new Marca(tag, this);
+        const QSize s = marca->sizeHint();
+        marca->setGeometry(width() - s.width(), height() - s.height(), s.width(), s.height());
+        marca->raise();
+    }
+
+private:
+    class Marca : public QWidget {
+    public:
+        Marca(QString tag, QWidget* pai)
+            : QWidget(pai)
+            , tag_(std::move(tag))
+        {
+            setObjectName(QStringLiteral("marca-skill"));
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        QSize sizeHint() const override
+        {
+            return QSize(int(std::ceil(larguraTexto(tag_, estilo()) + 2)), int(std::ceil(alturaLinhas(estilo()))));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), QColor::fromRgba(0xFF060D16));
+            pintarTexto(p, rect(), tag_, estilo(), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+        }
+
+    private:
+        static EstiloTexto estilo() { return corpoEstilo(9, { .altura = 1.3, .cor = branco, .peso = 800 }); }
+        QString tag_;
+    };
+};
+
 class PreviaHeroi : public QWidget {
 public:
     PreviaHeroi(std::function<void()> confirmar, QWidget* pai = nullptr)
@@ -310,7 +352,7 @@ private:
             const QString chave = QString::fromLatin1(k);
             const QString tag = chave.toUpper();
             const QString nome = qs(sim::nomeSkill(*s, l));
-            auto* icone = new IconeQuadrado(Arte::skill(heroi_, chave), tag, QColor::fromRgba(h.cor), 30);
+            auto* icone = new IconeSkillPrevia(Arte::skill(heroi_, chave), tag, QColor::fromRgba(h.cor));
             auto* t = new ToqueTarvix({ .filho = icone, .aoTocar = [] {}, .semantica = tag + QStringLiteral(": ") + nome, .dica = nome + QLatin1Char('\n') + qs(s->descricao.em(l)) + QLatin1Char('\n') + posicao, .tamanhoMinimo = 44 });
             t->definirSom(false);
             t->setObjectName(QStringLiteral("previa-skill-") + chave);

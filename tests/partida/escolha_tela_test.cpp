@@ -325,6 +325,7 @@ TEST(EscolhaImagens, LivreDraftEAleatoria)
         { "escolha-aleatoria-pt", "pt_BR", aleatoria, {} },
         { "loadout-pt", "pt_BR", loadout, chat },
     };
+    definirAnimacoesDesligadas(true); // pictures of settled bubbles and views
     for (const Caso& c : casos) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.lingua)));
         QWidget janela;
@@ -352,6 +353,7 @@ TEST(EscolhaImagens, LivreDraftEAleatoria)
         }
         salvarPngTeste(janela.grab().toImage(), QStringLiteral("telas"), QString::fromLatin1(c.nome));
     }
+    definirAnimacoesDesligadas(false);
     QLocale::setDefault(antes);
     Loadouts::i().esquecer();
 }

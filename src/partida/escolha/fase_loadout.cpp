@@ -98,6 +98,41 @@ std::optional<QString> textoNaoVazio(const Json* e, const char* k)
     return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
 }
 
+// The clock's pill: dark fill, border in the clock's colour.
+class PilulaRelogio : public QWidget {
+public:
+    explicit PilulaRelogio(RotuloTarvix* rotulo)
+    {
+        setObjectName(QStringLiteral("pilula-relogio"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto* l = new QHBoxLayout(this);
+        l->setContentsMargins(10, 6, 10, 6);
+        l->addWidget(rotulo);
+    }
+    void definirCor(const QColor& c)
+    {
+        if (c == cor_)
+            return;
+        cor_ = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double raio = std::min(20.0, r.height() / 2);
+        p.setBrush(QColor::fromRgba(0xFF060D16));
+        p.setPen(QPen(cor_, 1));
+        p.drawRoundedRect(r, raio, raio);
+    }
+
+private:
+    QColor cor_ = ouro;
+};
+
 // One selector of the strip: caption, icon, chosen name.
 class Seletor : public ToqueTarvix {
 public:
@@ -185,7 +220,7 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     auto* topo = new QWidget;
     topo->setFixedHeight(alturaTopo);
     auto* lt = new QHBoxLayout(topo);
-    lt->setContentsMargins(6, 0, 0, 0);
+    lt->setContentsMargins(6, 0, 8, 0);
     lt->setSpacing(8);
     if (sair_) {
         auto* voltar = new BotaoIcone({ .icone = Gx::voltar, .cor = QColor::fromRgba(0xFFEAF6FF), .rotulo = tp.t(tpVoltar), .aoTocar = sair_, .tamanho = 48 });
@@ -202,7 +237,9 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     lt->addLayout(titulos, 1);
     relogio_ = new RotuloTarvix(QString(), tituloEstilo(18, { .cor = ouro }), { .alinhamento = Qt::AlignCenter });
     relogio_->setObjectName(QStringLiteral("relogio-loadout"));
-    lt->addWidget(relogio_);
+    lt->addSpacing(4); // 12 from the titles
+    pilulaRelogio_ = new PilulaRelogio(relogio_);
+    lt->addWidget(pilulaRelogio_, 0, Qt::AlignVCenter);
     auto* frases = new IconeToque({ .icone = Gx::chat, .rotulo = tx.t(QStringLiteral("es_frases")), .aoTocar = [eu] {
                                        if (eu) {
                                            auto t = abrirFrasesEscolha(eu, eu->falar_);
@@ -441,7 +478,9 @@ void FaseLoadout::reconstruir()
     const sim::HeroiDef& h = heroi();
     heroiNome_->definirTexto(qs(h.nome.em(lingua)));
     relogio_->definirTexto(textoRelogio());
-    relogio_->definirEstilo(tituloEstilo(18, { .cor = d_.segundos <= 5 ? QColor::fromRgba(0xFFFF5D5D) : ouro }));
+    const QColor corRelogio = d_.segundos <= 5 ? QColor::fromRgba(0xFFFF5D5D) : ouro;
+    relogio_->definirEstilo(tituloEstilo(18, { .cor = corRelogio }));
+    static_cast<PilulaRelogio*>(pilulaRelogio_)->definirCor(corRelogio);
     relogio_->setAccessibleName(tx.t(QStringLiteral("es_prepare")) + QStringLiteral(": ") + QString::number(d_.segundos));
 
     rerrolar_->setVisible(d_.aleatoria);

@@ -119,6 +119,7 @@ private:
     RotuloTarvix* titulo_ = nullptr;
     RotuloTarvix* heroiNome_ = nullptr;
     RotuloTarvix* relogio_ = nullptr;
+    QWidget* pilulaRelogio_ = nullptr;
     BotaoTarvix* botaoPronto_ = nullptr;
     BotaoTarvix* rerrolar_ = nullptr;
     IconeToque* troca_ = nullptr;

@@ -6,6 +6,7 @@
 #include "src/partida/textos_partida.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -464,5 +465,21 @@ void GradeHerois::mostrarFoco()
         alvo = topo;
     else if (const double fundo = topo + 80 - 4; fundo > alvo + H)
         alvo = fundo - H;
-    b->setValue(int(std::clamp(alvo, 0.0, double(b->maximum()))));
+    alvo = std::clamp(alvo, 0.0, double(b->maximum()));
+    if (!isVisible() || animacoesDesligadas() || int(alvo) == b->value()) {
+        b->setValue(int(alvo));
+        return;
+    }
+    // A short ease-out glide to the focused row.
+    if (!rolar_) {
+        rolar_ = new Animacao(this, std::chrono::milliseconds(220));
+        rolar_->aoMudar = [this](double t) {
+            const double e = 1 - std::pow(1 - t, 3);
+            rolagem_->verticalScrollBar()->setValue(int(std::lround(rolarDe_ + (rolarAte_ - rolarDe_) * e)));
+        };
+    }
+    rolarDe_ = b->value();
+    rolarAte_ = alvo;
+    rolar_->definirValor(0);
+    rolar_->avancar();
 }

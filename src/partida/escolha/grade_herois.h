@@ -54,6 +54,9 @@ private:
     bool focoIniciado_ = false;
     int colunas_ = 1;
     QString chaveFoco_;
+    class Animacao* rolar_ = nullptr;
+    double rolarDe_ = 0;
+    double rolarAte_ = 0;
     FaixaFiltros* faixa_ = nullptr;
     CampoTarvix* campo_ = nullptr;
     IconeToque* alternar_ = nullptr;

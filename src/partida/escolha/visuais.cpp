@@ -293,6 +293,12 @@ void BalaoFala::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double w = width(), h = height();
+    if (escala_ != 1) {
+        // Grows from the pointer's side.
+        p.translate(0, h / 2);
+        p.scale(escala_, escala_);
+        p.translate(0, -h / 2);
+    }
     QPainterPath forma;
     forma.moveTo(7, 0);
     forma.lineTo(w - 6, 0);
@@ -307,6 +313,29 @@ void BalaoFala::paintEvent(QPaintEvent*)
     p.fillPath(forma, QColor::fromRgba(0xF0283C52));
     p.strokePath(forma, QPen(comAlfa(QColor::fromRgba(0xFF27E8D2), 0.55), 1));
     pintarTexto(p, QRectF(14, 6, std::max(0.0, w - 24), std::max(0.0, h - 12)), texto_, estiloBalao(), { .maxLinhas = 2 });
+}
+
+void BalaoFala::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (animacoesDesligadas())
+        return;
+    if (!entrada_) {
+        entrada_ = new Animacao(this, std::chrono::milliseconds(180));
+        entrada_->aoMudar = [this](double t) {
+            // Ease-out-back: a slight overshoot before settling.
+            constexpr double c1 = 1.70158, c3 = c1 + 1;
+            const double e = 1 + c3 * std::pow(t - 1, 3) + c1 * std::pow(t - 1, 2);
+            escala_ = 0.85 + 0.15 * e;
+            update();
+        };
+        entrada_->aoTerminar = [this] {
+            escala_ = 1;
+            update();
+        };
+    }
+    entrada_->definirValor(0);
+    entrada_->avancar();
 }
 
 IconePapelSelo::IconePapelSelo(sim::Papel papel, double tamanho, QWidget* pai)

@@ -83,10 +83,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
 
 private:
     QString texto_;
     double larguraMaxima_;
+    class Animacao* entrada_ = nullptr;
+    double escala_ = 1;
 };
 
 // Role seal: a small glass square with the role mark.

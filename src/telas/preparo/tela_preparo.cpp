@@ -22,8 +22,12 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using estadoApoio::soltar;
@@ -61,6 +65,29 @@ QWidget* comEstrela(QWidget* icone, bool recomendado, double lado)
     }
     return caixa;
 }
+
+// The spell grid: three columns of tiles as tall as their width allows at a 1.05 aspect.
+class GradeCentelhas : public QWidget {
+public:
+    static constexpr int colunas = 3;
+    static constexpr int espaco = 6;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        // Sized as if no scroll bar took room, so its coming and going cannot flip the size.
+        int total = width();
+        QWidget* vista = parentWidget();
+        if (auto* area = qobject_cast<QScrollArea*>(vista ? vista->parentWidget() : nullptr); area && area->verticalScrollBar()->isVisible())
+            total += area->verticalScrollBar()->width();
+        const double largura = (total - (colunas - 1) * espaco) / double(colunas);
+        const int altura = std::max(1, int(std::lround(largura / 1.05)));
+        for (QWidget* t : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (t->height() != altura || t->minimumHeight() != altura)
+                t->setFixedHeight(altura);
+    }
+};
 
 } // namespace
 
@@ -154,10 +181,10 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
     rec->setObjectName(QStringLiteral("recomendado-centelha"));
     l->addWidget(rec);
     l->addSpacing(6);
-    auto* grade = new QWidget;
+    auto* grade = new GradeCentelhas;
     auto* g = new QGridLayout(grade);
     g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(6);
+    g->setSpacing(GradeCentelhas::espaco);
     QPointer<TelaPreparo> eu(this);
     int i = 0;
     for (const sim::CentelhaDef& c : sim::centelhas()) {
@@ -196,8 +223,8 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
         auto* tile = tocavel(painel, std::move(acao), nome + QStringLiteral(". ") + desc + QStringLiteral(". ") + sub, selecionada);
         tile->setObjectName(QStringLiteral("centelha-") + id);
         tile->definirDica(desc);
-        tile->setFixedHeight(118);
-        g->addWidget(tile, i / 3, i % 3);
+        tile->setFixedHeight(118); // until the grid knows its width
+        g->addWidget(tile, i / GradeCentelhas::colunas, i % GradeCentelhas::colunas);
         ++i;
     }
     g->setRowStretch((i + 2) / 3, 1);
@@ -301,7 +328,7 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
                 ldt->addWidget(new RotuloTarvix(em(t.descricao, lingua), corpoEstilo(11, { .altura = 1.3, .cor = cinza })));
                 EstiloPainel et;
                 et.cor = tSel ? violeta : QColor::fromRgba(0xFF0B1724);
-                et.opacidade = tSel ? 0.25 : 0.88; // the panel's fill alpha
+                et.opacidade = tSel ? 0.25 : 1.0; // the panel's fill alpha
                 et.borda = tSel ? violeta : borda;
                 auto* pt = new PainelTarvix(dt, QMarginsF(6, 6, 6, 6), et);
                 pt->setMinimumHeight(48);
