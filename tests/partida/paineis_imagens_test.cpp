@@ -16,6 +16,7 @@
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
+#include "tests/partida/config_treino.h"
 #include "tests/partida/jogo_tela_apoio.h"
 #include "tests/partida/treino_na_tela.h"
 #include "ui/kit/formularios.h"
@@ -32,21 +33,10 @@ const char* const kHerois[] = { "aegis", "kaurvek", "nualis", "mirel", "torvak",
 
 sim::ConfigPartida config()
 {
-    sim::ConfigPartida c;
-    c.arena = sim::arenaVale();
-    c.modo = "classica";
-    c.treino = true;
-    c.regras_200 = true;
-    c.arvore_itens = true;
-    c.seed = 11;
-    for (int s = 0; s < 10; ++s) {
-        sim::JogadorCfg j;
-        j.slot = s;
-        j.time = s < 5 ? 0 : 1;
-        j.nome = s == 0 ? "Eu" : "Bot " + std::to_string(s);
-        j.heroi = kHerois[s];
-        j.bot = s != 0;
-        c.jogadores.push_back(j);
+    sim::ConfigPartida c = configTreinoAegis(11, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 });
+    for (sim::JogadorCfg& j : c.jogadores) {
+        j.nome = j.slot == 0 ? "Eu" : "Bot " + std::to_string(j.slot);
+        j.heroi = kHerois[j.slot];
     }
     return c;
 }

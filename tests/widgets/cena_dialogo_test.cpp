@@ -12,6 +12,7 @@
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/leitor_memoria.h"
+#include "tests/apoio/pagina_teste.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
@@ -149,14 +150,7 @@ protected:
             chaves.insert(it.key());
         definirLeitorAtivos(std::move(l));
         Arte::definirAssets(chaves);
-        nav.resize(1280, 720);
-        nav.setLocale(QLocale(QStringLiteral("pt_BR")));
-        pagina->setAutoFillBackground(true);
-        QPalette p = pagina->palette();
-        p.setColor(QPalette::Window, QColor(0x1b, 0x2a, 0x3a));
-        pagina->setPalette(p);
-        nav.empilhar(new Rota(QStringLiteral("pagina"), pagina));
-        nav.show();
+        empilharPaginaTeste(nav, pagina);
         girar();
     }
     ~CenaDialogoTela() override

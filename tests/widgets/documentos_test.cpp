@@ -7,6 +7,7 @@
 #include "plataforma/relogio.h"
 #include "src/api.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/pagina_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
@@ -92,15 +93,8 @@ protected:
         api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
         api.definirDispositivo(QStringLiteral("txteste00001"));
         api.definirToken(QStringLiteral("t1"));
-        nav.resize(1280, 720);
-        nav.setLocale(QLocale(QStringLiteral("pt_BR")));
         pagina->setObjectName(QStringLiteral("pagina"));
-        pagina->setAutoFillBackground(true);
-        QPalette p = pagina->palette();
-        p.setColor(QPalette::Window, QColor(0x1b, 0x2a, 0x3a));
-        pagina->setPalette(p);
-        nav.empilhar(new Rota(QStringLiteral("pagina"), pagina));
-        nav.show();
+        empilharPaginaTeste(nav, pagina);
         girar();
     }
     ~Documentos() override

@@ -4,6 +4,7 @@
 
 #include "plataforma/navegador.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/pagina_teste.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
@@ -73,14 +74,7 @@ protected:
     PainelFesta()
     {
         definirAnimacoesDesligadas(true);
-        nav.resize(1280, 720);
-        nav.setLocale(QLocale(QStringLiteral("pt_BR")));
-        pagina->setAutoFillBackground(true);
-        QPalette p = pagina->palette();
-        p.setColor(QPalette::Window, QColor(0x1b, 0x2a, 0x3a));
-        pagina->setPalette(p);
-        nav.empilhar(new Rota(QStringLiteral("pagina"), pagina));
-        nav.show();
+        empilharPaginaTeste(nav, pagina);
     }
     ~PainelFesta() override { definirAnimacoesDesligadas(false); }
 
