@@ -301,14 +301,19 @@ LivingScene* LivingSurface::scene() const
     return nullptr;
 }
 
-double LivingSurface::borderAlpha() const
+namespace {
+
+double alfaBorda(const LivingScene* c, bool pulsar)
 {
-    LivingScene* c = scene();
     if (!c)
         return 0;
-    const double a = pulsar_ && c->animating() ? (std::sin(c->time() * 1.4) + 1) / 2 : 0;
+    const double a = pulsar && c->animating() ? (std::sin(c->time() * 1.4) + 1) / 2 : 0;
     return 0.18 + 0.14 * a;
 }
+
+} // namespace
+
+double LivingSurface::borderAlpha() const { return alfaBorda(scene(), pulsar_); }
 
 void LivingSurface::paintEvent(QPaintEvent*)
 {
@@ -329,7 +334,7 @@ void LivingSurface::paintEvent(QPaintEvent*)
         }
     }
     QColor b = cor_;
-    b.setAlphaF(borderAlpha() * cor_.alphaF());
+    b.setAlphaF(alfaBorda(c, pulsar_) * cor_.alphaF());
     g.setPen(QPen(b, 1));
     g.setBrush(Qt::NoBrush);
     g.drawRoundedRect(r, raio_, raio_);
