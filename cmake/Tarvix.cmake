@@ -49,8 +49,12 @@ function(tarvix_teste alvo)
     set_target_properties(${alvo} PROPERTIES CROSSCOMPILING_EMULATOR "${T_EMULADOR}")
   endif()
   # The test mains set these when the environment does not (lists do not survive the
-  # discovery script's PROPERTIES, so only single values go there).
-  target_compile_definitions(${alvo} PRIVATE TARVIX_SAIDA_TESTES_PADRAO="${CMAKE_BINARY_DIR}/saida-testes")
+  # discovery script's PROPERTIES, so only single values go there). Only the main carries the
+  # build folder, so the other sources stay cacheable across checkouts.
+  if(T_SEM_QT)
+    tarvix_definir_em(${alvo} ${PROJECT_SOURCE_DIR}/tests/apoio/main_puro.cpp
+      TARVIX_SAIDA_TESTES_PADRAO="${CMAKE_BINARY_DIR}/saida-testes")
+  endif()
   set(ambiente "")
   if(T_ENV)
     list(GET T_ENV 0 ambiente)
@@ -62,4 +66,11 @@ function(tarvix_teste alvo)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${rotulo}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ambiente}")
+endfunction()
+
+# tarvix_definir_em(<target> <source> <NAME=value>...)
+# Definitions that hold a path of this checkout go on the one source that reads them: a
+# definition on the whole target would change every source's cache key in another folder.
+function(tarvix_definir_em alvo fonte)
+  set_property(SOURCE ${fonte} TARGET_DIRECTORY ${alvo} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
 endfunction()

@@ -19,8 +19,9 @@
 
 inline QString saida()
 {
+    // The test main fills TARVIX_SAIDA_TESTES in when the environment does not.
     const QByteArray e = qgetenv("TARVIX_SAIDA_TESTES");
-    const QString d = (e.isEmpty() ? QString(TARVIX_SAIDA_TESTES_PADRAO) : QString::fromUtf8(e)) + "/mundo";
+    const QString d = (e.isEmpty() ? QDir::tempPath() : QString::fromUtf8(e)) + "/mundo";
     QDir().mkpath(d);
     return d;
 }

@@ -304,14 +304,9 @@ TEST(Guias, MesmoObjetoEBiografia) {
 // Every hero's guide and biography, for a person to read.
 TEST(Guias, TodosOsGuiasParaLer) {
   const char* dir = std::getenv("TARVIX_SAIDA_TESTES");
-#ifdef TARVIX_SAIDA_PADRAO
-  const std::filesystem::path pasta =
-      std::filesystem::path(dir && *dir ? dir : TARVIX_SAIDA_PADRAO) / "sim";
-#else
   const std::filesystem::path pasta =
       std::filesystem::path(dir && *dir ? dir : std::filesystem::temp_directory_path().string()) /
       "sim";
-#endif
   std::filesystem::create_directories(pasta);
   std::ofstream f(pasta / "guias.txt");
   ASSERT_TRUE(f);

@@ -459,11 +459,7 @@ TEST(Caminho, DesenhoDaGradeDoVale) {
   EXPECT_GE(desenhados, 4);  // most of these trips need a search
 
   const char* dir = std::getenv("TARVIX_SAIDA_TESTES");
-#ifdef TARVIX_SAIDA_PADRAO
-  const std::filesystem::path pasta = dir && *dir ? dir : TARVIX_SAIDA_PADRAO;
-#else
   const std::filesystem::path pasta = dir && *dir ? dir : std::filesystem::temp_directory_path();
-#endif
   std::filesystem::create_directories(pasta);
   const auto arquivo = pasta / "mapa_vale_caminhos.png";
   ASSERT_TRUE(teste::gravarPng(img, arquivo.string()));
