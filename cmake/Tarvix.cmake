@@ -1,6 +1,8 @@
 # Shared helpers for the module and test targets.
 
 set(TARVIX_AVISOS -Wall -Wextra -Wno-unused-parameter)
+# Test sources compiled as one unit (a smaller batch rebuilds less after an edit).
+set(TARVIX_LOTE_TESTES 8 CACHE STRING "Test sources per unity-build unit")
 
 # tarvix_modulo(<target> [STATIC|SHARED] DIRS <dir>... [LIBS <lib>...])
 # A library made of every .cpp/.h under the given folders (not recursive).
@@ -38,7 +40,10 @@ function(tarvix_teste alvo)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${alvo} ${T_SOURCES})
-  target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS})
+  # Test code only drives what it tests: unoptimised, and built a few sources to a unit, it costs
+  # less than half as much to compile. The code under test keeps its own flags.
+  target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS} -O0)
+  set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVIX_LOTE_TESTES})
   if(T_SEM_QT)
     target_sources(${alvo} PRIVATE ${PROJECT_SOURCE_DIR}/tests/apoio/main_puro.cpp)
     target_link_libraries(${alvo} PRIVATE ${T_LIBS} GTest::gmock)

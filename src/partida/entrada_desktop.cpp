@@ -57,10 +57,10 @@ std::optional<QString> acaoDaTecla(int tecla, bool teclado)
     return std::nullopt;
 }
 
-Rota rotaDoClique(sim::Mapa& mapa, QPointF heroi, QPointF clique)
+Percurso rotaDoClique(sim::Mapa& mapa, QPointF heroi, QPointF clique)
 {
     const sim::V2 alvo = mapa.maisProximoAndavel(clique.x(), clique.y(), 24);
-    Rota r;
+    Percurso r;
     for (const sim::V2& p : mapa.caminho(heroi.x(), heroi.y(), alvo.x, alvo.y))
         r.emplace_back(p.x, p.y);
     return r;
@@ -75,7 +75,7 @@ QPointF direcaoDoDestino(QPointF p, QPointF destino)
     return v / m;
 }
 
-QPointF direcaoNaRota(QPointF p, Rota& rota)
+QPointF direcaoNaRota(QPointF p, Percurso& rota)
 {
     std::size_t alcancados = 0;
     while (rota.size() - alcancados >= 2 && comprimento(rota[alcancados] - p) < 40)

@@ -19,13 +19,13 @@ const std::vector<std::pair<int, QString>>& teclasPartida();
 // The action of a key-down; keypad digits are not the digit row.
 std::optional<QString> acaoDaTecla(int tecla, bool teclado = false);
 
-using Rota = std::vector<QPointF>;
+using Percurso = std::vector<QPointF>;
 
 // The walkable point nearest to the click (radius 24) and the path there, goal last.
-Rota rotaDoClique(sim::Mapa& mapa, QPointF heroi, QPointF clique);
+Percurso rotaDoClique(sim::Mapa& mapa, QPointF heroi, QPointF clique);
 // Unit direction towards the next waypoint, or zero; waypoints count as reached within 40
 // units (the last one within 18, which empties the route).
-QPointF direcaoNaRota(QPointF p, Rota& rota);
+QPointF direcaoNaRota(QPointF p, Percurso& rota);
 QPointF direcaoDoDestino(QPointF p, QPointF destino);
 // Dead zone 0.18, the rest of the travel stretched to 0..1.
 QPointF vetorAnalogico(QPointF v);

@@ -31,6 +31,13 @@ inline QCoro::Task<bool> capturarVazia(QCoro::Task<> t, std::exception_ptr* erro
 }
 } // namespace detalhe
 
+// Keeps what `t` gives in `*r` once it ends, so a test can go on while the task waits.
+template <class T>
+QCoro::Task<> guardar(QCoro::Task<T> t, std::optional<T>* r)
+{
+    *r = co_await std::move(t);
+}
+
 // Runs a task to its end in a nested event loop and rethrows its exception (QCoro's own
 // waitFor never returns when the task throws).
 template <class T>

@@ -12,6 +12,7 @@
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/feedback.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,12 +23,6 @@
 #include <gmock/gmock.h>
 
 namespace {
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 class NavTeste : public ::testing::Test {
 protected:
@@ -42,7 +37,7 @@ protected:
         nav.adicionarObservador(&ObservadorSom::instancia());
         nav.empilhar(rota(raiz, { .animar = false }, QStringLiteral("raiz")));
         nav.show();
-        girar();
+        processar();
     }
     ~NavTeste() override
     {
@@ -127,7 +122,7 @@ TEST_F(NavTeste, CadaOperacaoAbreSuaTelaComSomERota)
             co_await std::move(op);
             *f = true;
         }(l.abrir(raiz, jogo), &fechou);
-        girar();
+        processar();
         ASSERT_EQ(nav.profundidade(), profundidade + 1);
         auto* aberta = tela(QString::fromLatin1(l.tela));
         ASSERT_TRUE(aberta);
@@ -146,9 +141,9 @@ TEST_F(NavTeste, CadaOperacaoAbreSuaTelaComSomERota)
 TEST_F(NavTeste, TelaSemContextoMantemOContextoDeBaixo)
 {
     auto loja = Nav::loja(raiz, jogo);
-    girar();
+    processar();
     auto perfil = Nav::perfil(topo(), jogo);
-    girar();
+    processar();
     EXPECT_TRUE(tela(QStringLiteral("TelaPerfil")));
     EXPECT_EQ(Som::contexto(), ContextoSom::loja);
     const QString pasta = qEnvironmentVariable("TARVIX_SAIDA_TESTES") + QStringLiteral("/core");
@@ -167,15 +162,15 @@ TEST_F(NavTeste, SubstituirNaoDeixaVolta)
         co_await std::move(op);
         *f = true;
     }(Nav::salaPartida(raiz, jogo, QStringLiteral("classica")), &primeira);
-    girar();
+    processar();
     ASSERT_EQ(nav.profundidade(), 2);
     auto b = Nav::salaPartida(topo(), jogo, QStringLiteral("ranqueada"), true);
-    girar();
+    processar();
     EXPECT_EQ(nav.profundidade(), 2);
     EXPECT_EQ(argumentos(QStringLiteral("TelaSalaPartida")), QStringLiteral("modo: ranqueada"));
     ASSERT_TRUE(ate([&] { return primeira.has_value(); })); // the replaced screen's caller is done
     nav.desempilhar();
-    girar();
+    processar();
     EXPECT_EQ(topo(), raiz);
 }
 
@@ -185,7 +180,7 @@ TEST_F(NavTeste, ModosDevolveOModoEscolhido)
     auto t = [](QCoro::Task<std::optional<QString>> op, std::optional<std::optional<QString>>* f) -> QCoro::Task<> {
         *f = co_await std::move(op);
     }(Nav::escolherModo(raiz, jogo), &escolhido);
-    girar();
+    processar();
     fecharRota(tela(QStringLiteral("TelaSelecionarModo")), QStringLiteral("ranqueada"));
     ASSERT_TRUE(ate([&] { return escolhido.has_value(); }));
     EXPECT_EQ(*escolhido, QStringLiteral("ranqueada"));
@@ -198,7 +193,7 @@ TEST_F(NavTeste, MarcaDePartidaDuraATelaESaiMesmoComErro)
         co_await std::move(op);
         *f = true;
     }(Nav::replay(raiz, jogo, QStringLiteral("r1")), &fechou);
-    girar();
+    processar();
     EXPECT_TRUE(jogo.emPartida().valor());
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return fechou.has_value(); }));
@@ -218,7 +213,7 @@ TEST_F(NavTeste, ResultadoConsomeOUltimoResultado)
         co_await std::move(op);
         *f = true;
     }(Nav::resultado(raiz, jogo, QStringLiteral("m2")), &fechou);
-    girar();
+    processar();
     EXPECT_EQ(jogo.ultimoResultado(), std::nullopt); // cleared before the screen opens
     jogo.definirUltimoResultado(QStringLiteral("vitoria"));
     nav.desempilhar();
@@ -233,7 +228,7 @@ TEST_F(NavTeste, RelatosAbremOAssistenteUmaVezSo)
         co_await std::move(op);
         *f = true;
     }(Nav::relatos(raiz, jogo, true), &fechou);
-    girar();
+    processar();
     ASSERT_EQ(nav.profundidade(), 2);
     EXPECT_EQ(argumentos(QStringLiteral("ZyrTarvix")), QStringLiteral("conta: convidado\nhistorico: true"));
     esperar(Nav::relatos(raiz, jogo)); // one is open: the second ends at once
@@ -251,14 +246,14 @@ TEST_F(NavTeste, TelaRegistradaSubstituiAProvisoria)
         return w;
     });
     auto t = Nav::missoes(raiz, jogo);
-    girar();
+    processar();
     auto* w = tela(QStringLiteral("missoes-reais"));
     registroTelas::remover(QStringLiteral("TelaMissoes"));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->property("temJogo").toBool());
     EXPECT_FALSE(tela(QStringLiteral("TelaMissoes")));
     nav.desempilhar();
-    girar();
+    processar();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "qv_marcas/rodape_marcas.h"
 
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/saida.h"
 
 #include <QDir>
 #include <QImage>
@@ -14,13 +15,6 @@
 #include <cmath>
 
 namespace {
-
-QString pasta()
-{
-    const QString p = qEnvironmentVariable("TARVIX_SAIDA_TESTES") + QStringLiteral("/entrada");
-    QDir().mkpath(p);
-    return p;
-}
 
 EffectiveGraphics efetivoDe(GraphicsPreset p)
 {
@@ -87,7 +81,7 @@ TEST(CenaViva, Figuras)
         QPainter g(&img);
         pintarCenaViva(g, QSizeF(1280, 720), 12.5, QPointF(0.2, -0.1), efetivoDe(p), LivingPalette {});
         g.end();
-        EXPECT_TRUE(img.save(pasta() + QStringLiteral("/cena_viva_%1.png").arg(QString::fromLatin1(nome))));
+        EXPECT_TRUE(img.save(pastaSaidaTestes(QStringLiteral("entrada")) + QStringLiteral("/cena_viva_%1.png").arg(QString::fromLatin1(nome))));
     }
     // Nothing at all on an empty size.
     QImage vazia(4, 4, QImage::Format_ARGB32_Premultiplied);
@@ -134,7 +128,7 @@ TEST(RodapeMarcas, TextosLogosEConvite)
         EXPECT_GE(m.alturaLogo, 13);
         EXPECT_LE(m.alturaLogo, 32);
     }
-    EXPECT_TRUE(fundo.grab().save(pasta() + QStringLiteral("/rodape_marcas.png")));
+    EXPECT_TRUE(fundo.grab().save(pastaSaidaTestes(QStringLiteral("entrada")) + QStringLiteral("/rodape_marcas.png")));
 }
 
 } // namespace

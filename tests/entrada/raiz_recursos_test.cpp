@@ -14,18 +14,13 @@
 #include "tests/apoio/servidor_http_falso.h"
 #include "tests/pacotes/apoio_pacotes.h"
 #include "ui/kit/botao.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 
 namespace {
 
 using R = ServidorHttpFalso;
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 class RaizComPacotes : public MotorPacotes {
 protected:
@@ -73,12 +68,12 @@ TEST_F(RaizComPacotes, TelaDeRecursosUmaVezESeloSoNoTopo)
     raiz = std::make_unique<TarvixApp>(*jogo);
     raiz->resize(1280, 720);
     raiz->show();
-    girar();
+    processar();
     EXPECT_EQ(raiz->base(), QStringLiteral("Abertura"));
     EXPECT_FALSE(raiz->selo()->isVisible()) << "no badge over the splash";
     jogo->fimDaIntro();
     esperar(jogo->iniciar());
-    girar();
+    processar();
     ASSERT_EQ(raiz->base(), QStringLiteral("TelaRecursosTarvix"));
     EXPECT_FALSE(raiz->selo()->isVisible()) << "no badge over the start-up resources screen";
 
@@ -87,7 +82,7 @@ TEST_F(RaizComPacotes, TelaDeRecursosUmaVezESeloSoNoTopo)
     ASSERT_TRUE(jogar);
     jogar->campos().aoTocar();
     ASSERT_TRUE(ate([&] { return raiz->base() == QStringLiteral("TelaEntrada"); }));
-    girar();
+    processar();
     EXPECT_TRUE(raiz->selo()->isVisible());
     EXPECT_EQ(raiz->selo()->y(), 74);
     EXPECT_NEAR(raiz->selo()->x() + raiz->selo()->width() / 2, 640, 1);
@@ -104,7 +99,7 @@ TEST_F(RaizComPacotes, TelaDeRecursosUmaVezESeloSoNoTopo)
     // Signed in, the resources screen is not asked for again.
     api_srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
     esperar(jogo->entrarConvidado());
-    girar();
+    processar();
     EXPECT_EQ(raiz->base(), QStringLiteral("Lobby"));
     EXPECT_TRUE(raiz->selo()->isVisible());
 }

@@ -25,6 +25,8 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
+#include "tests/apoio/laco.h"
+#include "tests/apoio/saida.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -36,19 +38,6 @@
 namespace {
 
 using R = ServidorHttpFalso;
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
-QString pasta()
-{
-    const QString p = qEnvironmentVariable("TARVIX_SAIDA_TESTES") + QStringLiteral("/entrada");
-    QDir().mkpath(p);
-    return p;
-}
 
 class TelasEntrada : public ::testing::Test {
 protected:
@@ -98,13 +87,13 @@ protected:
         nav->setLocale(QLocale(QString::fromLatin1(lingua)));
         nav->empilhar(new Rota(tela->objectName(), tela));
         nav->show();
-        girar();
+        processar();
         return tela;
     }
     void foto(const QString& nome)
     {
-        girar();
-        EXPECT_TRUE(nav->grab().save(pasta() + QLatin1Char('/') + nome + QStringLiteral(".png")));
+        processar();
+        EXPECT_TRUE(nav->grab().save(pastaSaidaTestes(QStringLiteral("entrada")) + QLatin1Char('/') + nome + QStringLiteral(".png")));
     }
     template <class T = QWidget>
     T* achar(const char* nome) const { return nav->findChild<T*>(QString::fromLatin1(nome)); }
@@ -123,7 +112,7 @@ TEST_F(TelasEntrada, AberturaPassosDicasECena)
     // First start: the counter becomes 0 and the first tip shows.
     auto* a = mostrar(new Abertura(*jogo, false));
     ASSERT_TRUE(ate([] { return Preferencias::instancia().inteiro(QStringLiteral("tx_cena_abertura")) == 0; }));
-    girar();
+    processar();
     EXPECT_EQ(achar<RotuloTarvix>("abertura-dica")->texto(), Textos(QStringLiteral("pt")).t(QStringLiteral("dica_1")));
     a->definirPasso(QStringLiteral("conectando"), 0.55);
     EXPECT_EQ(achar<RotuloTarvix>("abertura-porcento")->texto(), QStringLiteral("55%"));
@@ -216,7 +205,7 @@ TEST_F(TelasEntrada, ErrosDasAcoes)
             srv.enfileirar("POST", "/auth/convidado", R::json(c.status, c.corpo));
             co_await jogo->entrarConvidado();
         }));
-        girar();
+        processar();
         EXPECT_EQ(toastAtual() != nullptr, c.toast);
         EXPECT_FALSE(t->ocupado());
     }
@@ -286,13 +275,13 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
     ASSERT_TRUE(ate([&] { return achar("cadastro-email") != nullptr; }));
     foto(QStringLiteral("painel_cadastro"));
     nav->desempilhar();
-    girar();
+    processar();
 
     abrirRecuperarSenha(t, jogo.get(), QStringLiteral("ana@tarvix.gg"));
     ASSERT_TRUE(ate([&] { return achar("recuperar-email") != nullptr; }));
     foto(QStringLiteral("painel_recuperar"));
     nav->desempilhar();
-    girar();
+    processar();
 
     // The proof panels are pictured whole, without their opening fade.
     definirAnimacoesDesligadas(true);
@@ -322,7 +311,7 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
     ASSERT_TRUE(ate([&] { return achar("outro-aparelho") != nullptr; }));
     foto(QStringLiteral("painel_outro_aparelho"));
     nav->desempilhar();
-    girar();
+    processar();
 
     // A full server with a queue ticket opens the sign-in queue over the screen.
     srv.responder("POST", "/auth/convidado", R::json(503, { { "codigo", "servidor_cheio" }, { "fila", { { "ticket", "t1" }, { "posicao", 3 } } } }));
@@ -471,7 +460,7 @@ TEST_F(TelasEntrada, ConfirmarEmail)
     ASSERT_TRUE(painel->erro());
     EXPECT_EQ(*painel->erro(), Textos(QStringLiteral("pt")).erro(QStringLiteral("codigo_invalido")));
     EXPECT_TRUE(painel->info());
-    girar();
+    processar();
     foto(QStringLiteral("painel_confirmar_email_pt"));
 
     // The right code: closed with true and a toast.

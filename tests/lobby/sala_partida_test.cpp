@@ -4,7 +4,8 @@
 #include "src/telas/lobby/sala_partida.h"
 #include "tests/lobby/apoio_lobby.h"
 
-namespace {
+// Named, so that its helpers win over the same names of the other suites in a unity build.
+namespace sala_partida_teste {
 
 Json grupoCom(const char* lider, Json membros, Json pendentes = Json::array(), const char* modo = "classica")
 {
@@ -32,8 +33,6 @@ protected:
     }
     int pedidos(const char* metodo, const char* caminho) const { return int(srv.pedidosPara(metodo, QString::fromLatin1(caminho)).size()); }
 };
-
-} // namespace
 
 TEST_F(SalaTeste, PollACada4sSoEmPrimeiroPlanoEAmigosACada12s)
 {
@@ -215,3 +214,5 @@ TEST_F(SalaTeste, Imagens)
     girar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_lider_ja"));
 }
+
+} // namespace sala_partida_teste

@@ -34,7 +34,7 @@ TEST(EntradaDesktop, TeclasPorChaveLogica)
 TEST(EntradaDesktop, RotaVaraEBorda)
 {
     // One point 30 away: kept and steered to; 17 away: reached, the route empties.
-    Rota r = { { 30, 0 } };
+    Percurso r = { { 30, 0 } };
     EXPECT_EQ(direcaoNaRota({ 0, 0 }, r), QPointF(1, 0));
     EXPECT_EQ(r.size(), 1u);
     r = { { 17, 0 } };
@@ -69,7 +69,7 @@ TEST(EntradaDesktop, CliqueEmParedeCaminhaAoPontoAndavelMaisProximo)
     const sim::V2 base = mapa.maisProximoAndavel(1000, 1000, 24);
     // The route ends on the nearest point where the hero fits, wherever the click lands.
     for (const QPointF clique : { QPointF(base.x + 300, base.y), QPointF(0, 0), QPointF(-5000, -5000) }) {
-        const Rota r = rotaDoClique(mapa, { base.x, base.y }, clique);
+        const Percurso r = rotaDoClique(mapa, { base.x, base.y }, clique);
         ASSERT_FALSE(r.empty());
         const sim::V2 alvo = mapa.maisProximoAndavel(clique.x(), clique.y(), 24);
         EXPECT_EQ(r.back(), QPointF(alvo.x, alvo.y));

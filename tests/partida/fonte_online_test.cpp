@@ -5,6 +5,7 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_partida_falso.h"
 #include "tests/apoio/servidor_ws_falso.h"
+#include "tests/apoio/laco.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,12 +45,6 @@ QString portaFechada()
     const quint16 p = s.serverPort();
     s.close();
     return QStringLiteral("ws://127.0.0.1:%1/p").arg(p);
-}
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -96,7 +91,7 @@ TEST(FonteOnline, ConectaRecebeQuadrosChecadosEEnvia)
     servidor.enviar(QStringLiteral("[1]"));
     servidor.enviar(QStringLiteral(R"({"t":"fase","fase":"jogo","ate_ms":1e300})"));
     ASSERT_TRUE(ate([&] { return c.recebidas.size() >= 2; }));
-    girar();
+    processar();
     ASSERT_EQ(c.recebidas.size(), 2u);
     EXPECT_EQ(fonte.descartados, 5);
     EXPECT_EQ(c.recebidas[0]["t"], "pong");
@@ -123,13 +118,13 @@ TEST(FonteOnline, QuedaReconecta500msDepoisEPerdeOQueFoiEnviado)
     ASSERT_TRUE(ate([&] { return !fonte.conectado().valor(); }));
     fonte.enviar(Json { { "t", "chat" }, { "txt", "perdida" } });
     relogio.relogio.avancar(milliseconds(499));
-    girar();
+    processar();
     EXPECT_EQ(fonte.tentativas, 1);
     relogio.relogio.avancar(milliseconds(1));
     EXPECT_EQ(fonte.tentativas, 2);
     ASSERT_TRUE(ate([&] { return fonte.conectado().valor(); }));
     EXPECT_EQ(fonte.falhas, 0);
-    girar();
+    processar();
     EXPECT_TRUE(servidor.recebidas.isEmpty());
 
     // A server that accepts and drops at once is tried at most twice a second.
@@ -156,7 +151,7 @@ TEST(FonteOnline, CodigosDeFechamentoParamComUmErro)
         ASSERT_TRUE(ate([&] { return !c.erros().empty(); })) << codigo;
         relogio.relogio.avancar(milliseconds(20'000));
         servidor.enviar(QStringLiteral(R"({"t":"pong","c":1})"));
-        girar();
+        processar();
         ASSERT_EQ(c.erros().size(), 1u);
         EXPECT_EQ(c.erros()[0]["codigo"], esperado);
         EXPECT_EQ(fonte.tentativas, 1) << codigo;
@@ -188,7 +183,7 @@ TEST(FonteOnline, UpgradeRecusado)
         if (caso.erro) {
             ASSERT_TRUE(ate([&] { return !c.erros().empty(); })) << caso.resposta;
             relogio.relogio.avancar(milliseconds(20'000));
-            girar();
+            processar();
             ASSERT_EQ(c.erros().size(), 1u);
             EXPECT_EQ(c.erros()[0]["codigo"], *caso.erro);
             EXPECT_EQ(fonte.tentativas, 1);
@@ -246,9 +241,9 @@ TEST(FonteOnline, PrazoDeConexaoEFecharNoMeioDaTentativa)
     QObject dono;
     fonte.conectado().observar(&dono, [&] { ++mudancas; });
     esperar(fonte.fechar()); // before the upgrade completes
-    girar();
+    processar();
     relogio.relogio.avancar(milliseconds(10'000));
-    girar();
+    processar();
     EXPECT_EQ(mudancas, 0);
     EXPECT_FALSE(fonte.conectado().valor());
     EXPECT_EQ(fonte.tentativas, 1);
@@ -264,7 +259,7 @@ TEST(FonteOnline, ObservadorSoEnviaPing)
     fonte.enviar(Json { { "t", "in" }, { "q", 1 } });
     fonte.enviar(Json { { "t", "ping" }, { "c", 7 } });
     ASSERT_TRUE(ate([&] { return !servidor.recebidas.isEmpty(); }));
-    girar();
+    processar();
     EXPECT_EQ(servidor.recebidas, QStringList { QStringLiteral(R"({"t":"ping","c":7})") });
     esperar(fonte.fechar());
 }

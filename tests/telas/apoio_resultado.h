@@ -52,6 +52,14 @@ inline Json resultadoVitoria()
     };
 }
 
+// A "pronto" poll answer carrying `r`, with `extra` keys beside it.
+inline Json pronto(Json r, Json extra = Json::object())
+{
+    Json j { { "estado", "pronto" }, { "resultado", std::move(r) } };
+    j.update(extra);
+    return j;
+}
+
 class ResultadoBase : public LobbyBase {
 protected:
     int vitorias = 0, derrotas = 0, honras = 0;

@@ -41,8 +41,6 @@ QCoro::Task<> honrarTodos(QWidget* base, Jogo* jogo)
     co_await std::move(honra);
 }
 
-Json pronto(Json r) { return { { "estado", "pronto" }, { "resultado", std::move(r) } }; }
-
 } // namespace
 
 TEST_F(ImagensResultado, EstadosDoResultado)

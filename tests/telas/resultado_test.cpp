@@ -23,12 +23,6 @@ struct CasoEspera {
     std::optional<ContextoSom> som;
 };
 
-Json pronto(Json r, Json extra = Json::object())
-{
-    Json j { { "estado", "pronto" }, { "resultado", std::move(r) } };
-    j.update(extra);
-    return j;
-}
 
 Json comChaves(Json r, Json extra)
 {

@@ -121,8 +121,6 @@ QImage arenaFalsa()
     return img;
 }
 
-QCoro::Task<> guardar(QCoro::Task<bool> t, std::optional<bool>* r) { *r = co_await std::move(t); }
-
 Tri tri(const char* pt, const char* en, const char* ja) { return Tri { pt, en, ja }; }
 
 class CenaDialogoTela : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
+#include "tests/apoio/laco.h"
 
 #include <QEnterEvent>
 #include <QPromise>
@@ -48,12 +49,6 @@ struct CargasManuais {
     }
 };
 
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
-
 // Loads that answer at once with a fixed choice.
 ControladorCenario::Carregador fixo(GraphicsPreset p)
 {
@@ -71,9 +66,9 @@ TEST(ControladorCenario, UltimaCargaVence)
     ASSERT_EQ(cargas.pendentes.size(), 2u);
     // The later save lands first; the earlier one, finishing last, is dropped.
     CargasManuais::concluir(cargas.pendentes[1], perfil(GraphicsPreset::high));
-    girar();
+    processar();
     CargasManuais::concluir(cargas.pendentes[0], perfil(GraphicsPreset::low));
-    girar();
+    processar();
     EXPECT_EQ(c.escolha().preset, GraphicsPreset::high);
     EXPECT_EQ(c.effective(), perfil(GraphicsPreset::high).efetivo(c.device()));
     EXPECT_EQ(avisos, 1);
@@ -89,7 +84,7 @@ TEST(ControladorCenario, UltimaCargaVence)
     c.load();
     c.descartar();
     CargasManuais::concluir(cargas.pendentes[2], perfil(GraphicsPreset::low));
-    girar();
+    processar();
     c.updateDevice(GraphicsDevice {});
     EXPECT_EQ(c.escolha().preset, GraphicsPreset::high);
     EXPECT_EQ(avisos, 2);
@@ -110,7 +105,7 @@ TEST_F(Cenario, MovimentoSegueDesejoPilhaEMovimentoReduzido)
     auto* cenario = new CenarioMenu(QStringLiteral("assets/art/telas/fundo_sala.webp"), 0.6, conteudo, true, nullptr, fixo(GraphicsPreset::high));
     nav.empilhar(rota(cenario, { .animar = false }));
     nav.show();
-    girar();
+    processar();
     int avisos = 0;
     cenario->avisoAnimado().observar(cenario, [&] { ++avisos; });
     EXPECT_TRUE(cenario->movendo());
@@ -118,11 +113,11 @@ TEST_F(Cenario, MovimentoSegueDesejoPilhaEMovimentoReduzido)
 
     // Another page on top stops it; back on top it moves again.
     nav.empilhar(rota(new QWidget, { .animar = false }));
-    girar();
+    processar();
     EXPECT_FALSE(cenario->movendo());
     EXPECT_FALSE(CenarioMenu::animado(deco));
     nav.desempilhar();
-    girar();
+    processar();
     EXPECT_TRUE(CenarioMenu::animado(deco));
     EXPECT_EQ(avisos, 2);
 
@@ -159,7 +154,7 @@ TEST_F(Cenario, QuietoSemRotaESemFilho)
         CenarioMenu cenario(QStringLiteral("assets/art/nada.webp"), 0.5, filho, c.animar, nullptr, fixo(c.preset));
         cenario.resize(200, 100);
         cenario.show();
-        girar();
+        processar();
         EXPECT_EQ(cenario.movendo(), c.movendo) << c.animar << " " << nomeDe(c.preset).toStdString();
         EXPECT_EQ(CenarioMenu::animado(filho), c.movendo);
         EXPECT_FALSE(cenario.temCamadaImagem()); // missing art: the painted backdrop alone
@@ -179,11 +174,11 @@ TEST_F(Cenario, SalvarGraficosRecarrega)
     CenarioMenu cenario(QStringLiteral("assets/art/nada.webp"), 0.5, new QWidget, true, nullptr, carregador);
     cenario.resize(1280, 720);
     cenario.show();
-    girar();
+    processar();
     EXPECT_EQ(cargas, 1);
     EXPECT_FALSE(cenario.movendo());
     PoliticaGrafica::preferencias().notificar();
-    girar();
+    processar();
     EXPECT_EQ(cargas, 2);
     EXPECT_TRUE(cenario.movendo());
     salvarPngTeste(cenario.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("cenario_menu"));
@@ -203,7 +198,7 @@ TEST_F(Cenario, SuperficieRespiraComACenaEAcendeSobOPonteiro)
     CenarioMenu cenario(QStringLiteral("assets/art/nada.webp"), 0.5, conteudo, true, nullptr, fixo(GraphicsPreset::high));
     cenario.resize(400, 240);
     cenario.show();
-    girar();
+    processar();
     ASSERT_TRUE(cenario.cena()->animating());
     EXPECT_DOUBLE_EQ(calma->superficie()->borderAlpha(), 0.18); // no pulse: still border
     // With the pulse, the border follows the scene's breath within its band.

@@ -14,20 +14,13 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"
+#include "tests/apoio/laco.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 class PainelComunidade : public ::testing::Test {
 protected:
@@ -50,7 +43,7 @@ protected:
         nav.setLocale(QLocale(QStringLiteral("pt_BR")));
         nav.empilhar(new Rota(QStringLiteral("pagina"), pagina));
         nav.show();
-        girar();
+        processar();
     }
     ~PainelComunidade() override
     {
@@ -74,7 +67,7 @@ protected:
     QString erro() const { return achar("comunidade-erro")->isVisible() ? achar<RotuloTarvix>("comunidade-erro")->texto() : QString(); }
     void foto(const char* nome)
     {
-        girar();
+        processar();
         salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QString::fromLatin1(nome));
     }
     QString texto(const char* chave) const { return Textos(QStringLiteral("pt")).t(QString::fromLatin1(chave)); }
@@ -89,7 +82,7 @@ TEST_F(PainelComunidade, BloqueadoSoAbreAPolitica)
     EXPECT_FALSE(achar<BotaoTarvix>("comunidade-continuar")->habilitado());
     foto("comunidade_bloqueada_pt");
     tocar("comunidade-continuar");
-    girar();
+    processar();
     ASSERT_TRUE(painel());
     EXPECT_TRUE(abertas.isEmpty());
     tocar("comunidade-politica");

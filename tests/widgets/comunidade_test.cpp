@@ -37,9 +37,6 @@ TEST(ConviteComunidade, DadoPeloChamadorPassaPelasMesmasRegras)
     }
 }
 
-// Waits for `ok`'s task into `r`.
-QCoro::Task<> guardar(QCoro::Task<bool> t, std::optional<bool>* r) { *r = co_await std::move(t); }
-
 TEST(AbrirExterno, RespostaDoAbridorRecusaOuPrazo)
 {
     RelogioManualEscopo tempo;
