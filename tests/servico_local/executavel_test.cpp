@@ -90,9 +90,9 @@ protected:
     }
     ~ClienteReal() override { Preferencias::instancia().esquecer(); }
 
-    ProcessoServico& ligar(int esperaMaxMs)
+    ProcessoServico& ligar(int esperaMaxMs, const QStringList& mais = {})
     {
-        servicoP = std::make_unique<ProcessoServico>(QStringList { QStringLiteral("--espera-max-ms"), QString::number(esperaMaxMs) });
+        servicoP = std::make_unique<ProcessoServico>(QStringList { QStringLiteral("--espera-max-ms"), QString::number(esperaMaxMs) } + mais);
         api.definirBase(servicoP->base());
         return *servicoP;
     }
@@ -106,9 +106,9 @@ protected:
     }
 };
 
-TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
+TEST_F(ClienteReal, FilaProcuraAteSairEModoIaChegaAPartidaPronta)
 {
-    ProcessoServico& servico = ligar(40);
+    ProcessoServico& servico = ligar(40, { QStringLiteral("--espera-fila-ms"), QStringLiteral("3600000") });
     ASSERT_FALSE(servico.base().isEmpty());
     entrarComoConvidado();
     Fila fila(api);
@@ -128,16 +128,28 @@ TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
     const RespostaApi depois = esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/fila/estado")));
     EXPECT_EQ(json::texto(depois.corpo, "estado"), "nenhuma");
 
-    // "ia" has no server here: the entry is refused as unavailable and local training starts.
-    int treinos = 0;
-    esperar(fila.entrar(QStringLiteral("ia"), std::nullopt, Json(2), [&]() -> QCoro::Task<> {
-        ++treinos;
-        co_return;
-    }));
-    EXPECT_EQ(treinos, 1);
-    EXPECT_EQ(fila.estado(), EstadoFila::parada);
-    EXPECT_FALSE(fila.erro());
-    EXPECT_TRUE(ate([&] { return linhasCom(servico, "POST /tarvix/api/v1/fila/entrar -> 503") == 1; }));
+}
+
+TEST_F(ClienteReal, ModoIaAceitoChegaAPartidaProntaEVoltaComoEmPartida)
+{
+    ProcessoServico& servico = ligar(40, { QStringLiteral("--espera-fila-ms"), QStringLiteral("0"), QStringLiteral("--preparo-ms"), QStringLiteral("0") });
+    ASSERT_FALSE(servico.base().isEmpty());
+    entrarComoConvidado();
+    Fila fila(api);
+    esperar(fila.entrar(QStringLiteral("ia"), std::nullopt, Json(2)));
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::aceitar; }));
+    esperar(fila.aceitar(true));
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::pronta; }));
+    ASSERT_TRUE(fila.pronta());
+    EXPECT_TRUE(fila.pronta()->ws.startsWith(QStringLiteral("ws://127.0.0.1:")));
+    EXPECT_FALSE(fila.pronta()->ingresso.isEmpty());
+
+    // A client that lost its state enters again and is handed the same match.
+    const QString id = fila.pronta()->id;
+    Fila outra(api);
+    esperar(outra.entrar(QStringLiteral("ia")));
+    ASSERT_EQ(outra.estado(), EstadoFila::pronta);
+    EXPECT_EQ(outra.pronta()->id, id);
 }
 
 TEST_F(ClienteReal, CanalAoVivoRetidoESoltoPorEventoEmpurrado)

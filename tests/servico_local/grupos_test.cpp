@@ -88,8 +88,6 @@ TEST_F(GruposServico, AmizadePorCodigoGrupoChatEFila)
     EXPECT_EQ(json::texto(json::lista(chat.corpo, "chat")[0], "texto"), "bora");
     EXPECT_EQ(json::texto(json::lista(chat.corpo, "chat")[0], "de"), idB.toStdString());
 
-    ASSERT_EQ(acao("modo", { { "modo", "ia" } }, a).status, 200);
-    EXPECT_EQ(erro(acao("jogar", Json::object(), a)), "servidor_indisponivel") << "no match server for the AI queue";
     ASSERT_EQ(acao("modo", { { "modo", "gelo" } }, a).status, 200);
     ASSERT_EQ(acao("jogar", Json::object(), a).status, 200);
     const Json fila = json::em(grupo(b), "fila");
