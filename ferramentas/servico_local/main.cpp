@@ -52,7 +52,8 @@ int main(int argc, char** argv)
         args.addOption(e.opcao);
     const QCommandLineOption duracao(QStringLiteral("duracao-s"), QStringLiteral("A shorter match: its time limit in seconds (default: the arena's)."), QStringLiteral("s"));
     const QCommandLineOption rendicao(QStringLiteral("rendicao-s"), QStringLiteral("Match second from which a surrender vote counts (default: the arena's)."), QStringLiteral("s"));
-    args.addOptions({ porta, baseEm, espera, email, senha, duracao, rendicao });
+    const QCommandLineOption ouro(QStringLiteral("ouro-inicial"), QStringLiteral("Gold each hero starts a match with (default: the arena's)."), QStringLiteral("ouro"));
+    args.addOptions({ porta, baseEm, espera, email, senha, duracao, rendicao, ouro });
     args.process(app);
 
     for (const Espera& e : esperas) {
@@ -64,13 +65,13 @@ int main(int argc, char** argv)
             return falhar(QStringLiteral("--%1 must be 0..3600000").arg(e.opcao.names().first()));
         *e.valor = std::chrono::milliseconds(ms);
     }
-    for (const auto& [opcao, valor] : { std::pair { &duracao, &opcoes.partidas.duracaoS }, std::pair { &rendicao, &opcoes.partidas.rendicaoS } }) {
+    for (const auto& [opcao, valor] : { std::pair { &duracao, &opcoes.partidas.duracaoS }, std::pair { &rendicao, &opcoes.partidas.rendicaoS }, std::pair { &ouro, &opcoes.partidas.ouroInicial } }) {
         if (!args.isSet(*opcao))
             continue;
         bool ok = false;
         const int s = args.value(*opcao).toInt(&ok);
-        if (!ok || s < 0 || s > 7200)
-            return falhar(QStringLiteral("--%1 must be 0..7200").arg(opcao->names().first()));
+        if (!ok || s < 0 || s > 100000)
+            return falhar(QStringLiteral("--%1 must be 0..100000").arg(opcao->names().first()));
         *valor = s;
     }
 

@@ -10,6 +10,7 @@
 #include "sim/src/variacao_arena.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -98,6 +99,7 @@ struct PartidasLocal::Conexao {
     std::unique_ptr<QWebSocket> ws;
     QString partida; // empty until the ticket is checked
     int slot = -1;
+    QSet<QByteArray> tipos; // kinds of message already logged
 };
 
 struct PartidasLocal::Partida {
@@ -247,6 +249,7 @@ QString PartidasLocal::criar(const QString& modo, const QList<HumanoPartida>& hu
         ref.turno = 0;
         proximoTurno(ref);
     } else {
+        ref.faseAteMs = Relogio::atual().monotonoMs() + opcoes_.escolha.count();
         prazo(ref, opcoes_.escolha, &PartidasLocal::fimDaEscolha);
         ref.vez = Relogio::atual().aCada(this, opcoes_.vezBot, [this, id] {
             if (Partida* q = porId(id))
@@ -327,6 +330,7 @@ void PartidasLocal::receber(std::unique_ptr<QWebSocket> ws)
     c->partida = p->id;
     c->slot = slot;
     vaga.conexao = c;
+    registrar(*p, "conectou slot " + QByteArray::number(slot) + " na fase " + p->fase.toLatin1());
     ola(*p, slot);
 }
 
@@ -343,6 +347,11 @@ void PartidasLocal::tratar(Conexao* c, const QString& texto)
     if (!p)
         return;
     const std::string t = json::texto(*m, "t");
+    const QByteArray tipo = QByteArray::fromStdString(t.substr(0, 24));
+    if (!c->tipos.contains(tipo) && c->tipos.size() < 40) {
+        c->tipos.insert(tipo);
+        registrar(*p, "recebeu " + tipo + " do slot " + QByteArray::number(c->slot));
+    }
     if (t == "ping") {
         enviar(*p, c->slot, { { "t", "pong" }, { "c", json::truncado(*m, "c", 0, 1'000'000'000).value_or(0) } });
         return;
@@ -614,12 +623,14 @@ void PartidasLocal::iniciarJogo(Partida& p)
     p.prazo.cancelar();
     sim::ConfigPartida cfg;
     sim::ArenaPtr arena = sim::arenaDaPartida(p.arena, false, false, false, p.semente);
-    if (opcoes_.duracaoS > 0 || opcoes_.rendicaoS >= 0) {
+    if (opcoes_.duracaoS > 0 || opcoes_.rendicaoS >= 0 || opcoes_.ouroInicial >= 0) {
         auto curta = std::make_shared<sim::ArenaDef>(*arena);
         if (opcoes_.duracaoS > 0)
             curta->tempoLimite = opcoes_.duracaoS;
         if (opcoes_.rendicaoS >= 0)
             curta->tempoRendicao = opcoes_.rendicaoS;
+        if (opcoes_.ouroInicial >= 0)
+            curta->ouroInicial = opcoes_.ouroInicial;
         arena = std::move(curta);
         p.arenaCurta = true;
     }
@@ -781,6 +792,7 @@ void PartidasLocal::ola(Partida& p, int slot)
 
 void PartidasLocal::faseMsg(Partida& p, std::chrono::milliseconds ate)
 {
+    registrar(p, "fase " + p.fase.toLatin1() + (p.loadout && p.fase == QLatin1String("escolha") ? " (loadout)" : ""));
     p.faseAteMs = Relogio::atual().monotonoMs() + ate.count();
     todos(p, { { "t", "fase" }, { "fase", ss(p.fase) }, { "ate_ms", ate.count() } });
 }
@@ -860,4 +872,10 @@ std::optional<Json> PartidasLocal::detalhe(const QString& id, const QString& con
             { "itens", json::em(j, "itens") }, { "dano_herois", json::em(j, "dano_herois") }, { "honras", 0 } });
     }
     return Json { { "partida", std::move(partida) }, { "jogadores", std::move(jogadores) }, { "honra", Json::object() } };
+}
+
+void PartidasLocal::registrar(const Partida& p, const QByteArray& o_que)
+{
+    if (registrar_)
+        registrar_("partida " + p.id.toLatin1() + ": " + o_que);
 }

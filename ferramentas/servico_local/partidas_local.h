@@ -29,6 +29,8 @@ struct OpcoesPartidas {
     int duracaoS = 0;
     // From when a surrender vote counts, in match seconds (-1: the arena's own).
     int rendicaoS = -1;
+    // Gold each hero starts with (-1: the arena's own), so a short match can still buy.
+    int ouroInicial = -1;
 };
 
 struct HumanoPartida {
@@ -54,6 +56,8 @@ public:
     // "ws://127.0.0.1:<port>": where the clients connect.
     void definirOrigem(QString origem) { origem_ = std::move(origem); }
     void definirRecompensa(Recompensar r) { recompensar_ = std::move(r); }
+    // One line per phase, connection and kind of player message (never the content).
+    void definirRegistro(std::function<void(const QByteArray&)> r) { registrar_ = std::move(r); }
 
     // A new match for these humans (team 0 first, then team 1 when there are more than five);
     // bots take every other slot. Gives its id.
@@ -107,6 +111,8 @@ private:
     OpcoesPartidas opcoes_;
     QString origem_;
     Recompensar recompensar_;
+    std::function<void(const QByteArray&)> registrar_;
+    void registrar(const Partida& p, const QByteArray& o_que);
     std::map<QString, std::unique_ptr<Partida>> partidas_;
     QList<QString> ordem_; // ids, oldest first
     QList<Conexao*> conexoes_;

@@ -168,6 +168,13 @@ ServicoLocal::ServicoLocal(OpcoesServico opcoes, QObject* pai)
 {
     montarRotas();
     partidas_.definirRecompensa([this](const QString& conta, bool vitoria, const QString& heroi) { return recompensar(conta, vitoria, heroi); });
+    partidas_.definirRegistro([this](const QByteArray& linha) {
+        if (!log_)
+            return;
+        const QByteArray l = "servico_local: " + linha + '\n';
+        std::fwrite(l.constData(), 1, size_t(l.size()), log_);
+        std::fflush(log_);
+    });
 }
 
 ServicoLocal::~ServicoLocal()
@@ -743,6 +750,12 @@ Json ServicoLocal::recompensar(const QString& id, bool vitoria, const QString& h
         subiu = true;
     }
     const int total = (c->maestria[heroi] += maestria);
+    if (log_) {
+        const QByteArray l = "servico_local: recompensa de " + id.toLatin1() + ": +" + QByteArray::number(lumens) + " lumens, +" + QByteArray::number(xp) + " xp, nivel "
+            + QByteArray::number(c->nivel) + ", " + QByteArray::number(c->lumens) + " lumens\n";
+        std::fwrite(l.constData(), 1, size_t(l.size()), log_);
+        std::fflush(log_);
+    }
     return { { "recompensas", Json::array({ { { "tipo", "lumens" }, { "qtd", lumens } }, { { "tipo", "xp_conta" }, { "qtd", xp } } }) }, { "subiu_nivel", subiu },
         { "maestria_pontos", maestria }, { "maestria_total", total } };
 }

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -52,6 +53,53 @@ TEST(ServicoExecutavel, ImprimeABaseGravaEmArquivoERegistraCadaPedidoSemToken)
     ASSERT_EQ(linhas.size(), 3) << s.erros().constData();
     EXPECT_TRUE(linhas[1].contains("GET /tarvix/api/v1/estado -> 200"));
     EXPECT_FALSE(s.erros().contains(token.toLatin1()));
+}
+
+// The service's peak resident memory, in KiB.
+qint64 picoKb(ProcessoServico& s)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(s.processo().processId()));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+TEST(ServicoExecutavel, Corpo100MbRecusadoSemGuardarOCorpo)
+{
+    ProcessoServico s;
+    ASSERT_FALSE(s.base().isEmpty());
+    const quint16 porta = quint16(QUrl(s.base()).port());
+    const qint64 antes = picoKb(s);
+    ASSERT_GT(antes, 0);
+
+    QTcpSocket sock;
+    sock.connectToHost(QHostAddress::LocalHost, porta);
+    ASSERT_TRUE(ate([&] { return sock.state() == QAbstractSocket::ConnectedState; }));
+    constexpr qint64 total = 100 * 1024 * 1024;
+    sock.write("POST /tarvix/api/v1/conta/prefs HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(porta)
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(total) + "\r\n\r\n");
+    // Sent as a client would, a block at a time, until the service has it all or hangs up.
+    const QByteArray bloco(1024 * 1024, 'a');
+    qint64 enviados = 0;
+    QByteArray resposta;
+    ate([&] {
+        resposta += sock.readAll();
+        if (sock.state() != QAbstractSocket::ConnectedState)
+            return true;
+        if (enviados < total && sock.bytesToWrite() < bloco.size()) {
+            sock.write(bloco);
+            enviados += bloco.size();
+        }
+        return false;
+    }, 60'000);
+    resposta += sock.readAll();
+    EXPECT_TRUE(resposta.startsWith("HTTP/1.1 413")) << resposta.left(40).constData();
+    const qint64 depois = picoKb(s);
+    EXPECT_LT(depois - antes, 8 * 1024) << "peak grew from " << antes << " KiB to " << depois << " KiB";
 }
 
 TEST(ServicoExecutavel, OpcoesRuinsEPortaOcupadaTerminamComErro)
