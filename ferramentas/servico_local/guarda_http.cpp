@@ -8,6 +8,7 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -207,18 +208,23 @@ void GuardaHttp::ler(Conexao& c)
     }
 }
 
-int GuardaHttp::checar(Conexao& c, const QByteArray& cabecalho, const char*& codigo)
+CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint64 maxCorpo)
 {
-    codigo = "requisicao_invalida";
+    CabecalhoHttp r;
+    auto falha = [&r](int status, const char* codigo) {
+        r.status = status;
+        r.codigo = codigo;
+        return r;
+    };
+    if (!cabecalho.endsWith("\r\n\r\n") || cabecalho.size() > GuardaHttp::maxCabecalho)
+        return falha(431, "cabecalho_grande");
     QList<QByteArray> linhas = cabecalho.chopped(2).split('\n');
     linhas.removeLast(); // after the last line's end
-    if (linhas.size() > maxLinhas) {
-        codigo = "cabecalho_grande";
-        return 431;
-    }
+    if (linhas.size() > GuardaHttp::maxLinhas)
+        return falha(431, "cabecalho_grande");
     const QList<QByteArray> pedido = linhas.first().trimmed().split(' ');
     if (pedido.size() != 3 || !token(pedido[0]) || !pedido[1].startsWith('/') || !pedido[2].startsWith("HTTP/1."))
-        return 400;
+        return falha(400, "requisicao_invalida");
     const QByteArray metodo = pedido[0];
     QByteArray host, tamanho, tipo, upgrade;
     int hosts = 0;
@@ -226,11 +232,11 @@ int GuardaHttp::checar(Conexao& c, const QByteArray& cabecalho, const char*& cod
     for (qsizetype n = 1; n < linhas.size(); ++n) {
         QByteArray l = linhas[n];
         if (!l.endsWith('\r'))
-            return 400;
+            return falha(400, "requisicao_invalida");
         l.chop(1);
         const qsizetype dois = l.indexOf(':');
         if (dois <= 0 || !token(l.left(dois)))
-            return 400;
+            return falha(400, "requisicao_invalida");
         const QByteArray nome = l.left(dois).toLower();
         const QByteArray valor = l.mid(dois + 1).trimmed();
         if (nome == "host") {
@@ -238,10 +244,10 @@ int GuardaHttp::checar(Conexao& c, const QByteArray& cabecalho, const char*& cod
             ++hosts;
         } else if (nome == "content-length") {
             if (tamanhos++ && valor != tamanho)
-                return 400;
+                return falha(400, "requisicao_invalida");
             tamanho = valor;
         } else if (nome == "transfer-encoding") {
-            return 400; // bodies come with their length
+            return falha(400, "requisicao_invalida"); // bodies come with their length
         } else if (nome == "content-type") {
             tipo = valor;
         } else if (nome == "upgrade") {
@@ -250,44 +256,42 @@ int GuardaHttp::checar(Conexao& c, const QByteArray& cabecalho, const char*& cod
     }
     // Only a request addressed to this loopback port: a page that rebinds a name to 127.0.0.1
     // still sends its own name.
-    const QByteArray porta = QByteArray::number(serverPort());
+    const QByteArray p = QByteArray::number(porta);
     const QByteArray h = host.toLower();
-    if (hosts != 1 || (h != "127.0.0.1:" + porta && h != "localhost:" + porta)) {
-        codigo = "host_recusado";
-        return 403;
-    }
-    qint64 corpo = 0;
+    if (hosts != 1 || (h != "127.0.0.1:" + p && h != "localhost:" + p))
+        return falha(403, "host_recusado");
     if (tamanhos) {
-        if (tamanho.isEmpty())
-            return 400;
-        for (char ch : tamanho) {
-            if (ch < '0' || ch > '9')
-                return 400;
-        }
-        if (tamanho.size() > 18) {
-            codigo = "corpo_grande";
-            c.restante = maxDescarte + 1;
-            return 413;
-        }
-        corpo = tamanho.toLongLong();
-        if (corpo > opcoes_.maxCorpo) {
-            codigo = "corpo_grande";
-            c.restante = corpo;
-            return 413;
-        }
+        if (tamanho.isEmpty() || !std::all_of(tamanho.begin(), tamanho.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            return falha(400, "requisicao_invalida");
+        r.corpo = tamanho.size() > 18 ? std::numeric_limits<qint64>::max() : tamanho.toLongLong();
+        if (r.corpo > maxCorpo)
+            return falha(413, "corpo_grande");
     }
     // Cross-site forms can send text/plain and friends without asking first; JSON they cannot.
-    if (corpo > 0 || metodo == "POST" || metodo == "PUT" || metodo == "PATCH") {
+    if (r.corpo > 0 || metodo == "POST" || metodo == "PUT" || metodo == "PATCH") {
         const QByteArray midia = tipo.split(';').first().trimmed().toLower();
-        if (midia != "application/json") {
-            codigo = "json_exigido";
-            return 415;
-        }
+        if (midia != "application/json")
+            return falha(415, "json_exigido");
     }
     if (upgrade == "websocket") {
         const QByteArray alvo = pedido[1];
         const qsizetype q = alvo.indexOf('?');
-        const int status = opcoes_.upgrade ? opcoes_.upgrade(alvo.left(q < 0 ? alvo.size() : q), q < 0 ? QByteArray() : alvo.mid(q + 1)) : 404;
+        r.websocket = true;
+        r.caminho = alvo.left(q < 0 ? alvo.size() : q);
+        r.consulta = q < 0 ? QByteArray() : alvo.mid(q + 1);
+    }
+    return r;
+}
+
+int GuardaHttp::checar(Conexao& c, const QByteArray& cabecalho, const char*& codigo)
+{
+    const CabecalhoHttp h = lerCabecalhoHttp(cabecalho, serverPort(), opcoes_.maxCorpo);
+    codigo = h.codigo;
+    c.restante = h.corpo;
+    if (h.status)
+        return h.status;
+    if (h.websocket) {
+        const int status = opcoes_.upgrade ? opcoes_.upgrade(h.caminho, h.consulta) : 404;
         if (status) {
             codigo = status == 410 ? "partida_encerrada" : "ingresso_invalido";
             return status;
@@ -295,9 +299,7 @@ int GuardaHttp::checar(Conexao& c, const QByteArray& cabecalho, const char*& cod
         // The socket goes to the WebSocket layer now, which keeps its own time.
         c.websocket = true;
         c.ocioso.cancelar();
-        return 0;
     }
-    c.restante = corpo;
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // malformed framing is answered and the connection closed before the body is buffered.
 // Connections that say nothing for `ociosidade` are closed (on `Relogio::atual()`). An upgrade
 // that passes goes to the gate's own WebSocket server, never through the HTTP layer.
+#include <QByteArray>
 #include <QTcpServer>
 
 #include <chrono>
@@ -14,6 +15,19 @@
 class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
+
+// What the gate reads from one request head.
+struct CabecalhoHttp {
+    int status = 0; // the refusal, or 0 when the request may pass
+    const char* codigo = "";
+    qint64 corpo = 0; // the declared body length
+    bool websocket = false; // an upgrade, to `caminho` with `consulta`
+    QByteArray caminho;
+    QByteArray consulta;
+};
+
+// Checks one complete head (up to and including its blank line) for a server on this port.
+CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint64 maxCorpo);
 
 class GuardaHttp : public QTcpServer {
     Q_OBJECT

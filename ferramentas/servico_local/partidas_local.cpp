@@ -70,29 +70,6 @@ std::string idDe(const Json& m, const char* chave)
     return s;
 }
 
-int profundidade(const QByteArray& b)
-{
-    int nivel = 0, max = 0;
-    bool emTexto = false, escape = false;
-    for (char ch : b) {
-        if (emTexto) {
-            if (escape)
-                escape = false;
-            else if (ch == '\\')
-                escape = true;
-            else if (ch == '"')
-                emTexto = false;
-        } else if (ch == '"') {
-            emTexto = true;
-        } else if (ch == '[' || ch == '{') {
-            max = std::max(max, ++nivel);
-        } else if (ch == ']' || ch == '}') {
-            --nivel;
-        }
-    }
-    return max;
-}
-
 } // namespace
 
 struct PartidasLocal::Conexao {
@@ -338,7 +315,7 @@ void PartidasLocal::tratar(Conexao* c, const QString& texto)
 {
     const QByteArray bytes = texto.toUtf8();
     // Deep or broken frames cost this connection only.
-    std::optional<Json> m = profundidade(bytes) <= profundidadeMax ? json::ler(bytes) : std::nullopt;
+    std::optional<Json> m = json::lerExterno(bytes, profundidadeMax);
     if (!m || !m->is_object()) {
         c->ws->close(QWebSocketProtocol::CloseCodeWrongDatatype);
         return;
