@@ -362,3 +362,31 @@ TEST_F(PartidaServicoTeste, ConexaoOciosaFechaAos30sDoRelogio)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PartidaServicoTeste, OpcoesLocaisServidorCheioEBloqueio)
+{
+    // A full server: each try moves one place up, then the sign-in goes through.
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/opcoes"), { { "servidor_cheio", 2 } }).status, 200);
+    for (int posicao : { 2, 1 }) {
+        const RespostaHttp r = cli->post(QStringLiteral("/auth/convidado"));
+        EXPECT_EQ(r.status, 503);
+        EXPECT_EQ(json::texto(r.corpo, "codigo"), "servidor_cheio");
+        EXPECT_EQ(json::inteiroOu(json::em(r.corpo, "fila"), "posicao", -1), posicao);
+        EXPECT_TRUE(json::em(r.corpo, "fila")["ticket"].is_string());
+    }
+    const QString token = cli->convidado();
+    ASSERT_FALSE(token.isEmpty());
+
+    // The fair-play block answers every session route with 423 until lifted.
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/opcoes"), { { "bloqueio", true } }).status, 200);
+    const RespostaHttp bloqueada = cli->get(QStringLiteral("/estado"), token);
+    EXPECT_EQ(bloqueada.status, 423);
+    EXPECT_TRUE(bloqueada.corpo["jogoLimpo"].is_object());
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/opcoes"), { { "bloqueio", false } }).status, 200);
+    EXPECT_EQ(cli->get(QStringLiteral("/estado"), token).status, 200);
+    EXPECT_EQ(cli->post(QStringLiteral("/_local/opcoes"), { { "bloqueio", "sim" } }).status, 400);
+}
+
+} // namespace
