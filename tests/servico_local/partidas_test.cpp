@@ -390,3 +390,51 @@ TEST_F(PartidaServicoTeste, OpcoesLocaisServidorCheioEBloqueio)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PartidaServicoTeste, DraftComBanimentosEHeroisSorteados)
+{
+    // Draft ("ranqueada"): the player's ban turn, the bots' turn, then the player's pick.
+    Jogador j;
+    ASSERT_TRUE(j.abrir(pronta(cli->convidado(), "ranqueada")));
+    const auto ola = j.esperarTipo("ola");
+    ASSERT_TRUE(ola);
+    EXPECT_EQ(json::texto(*ola, "escolha"), "draft");
+    EXPECT_EQ(json::em(*ola, "draft"), Json({ { "acao", "ban" }, { "time", 0 }, { "slots", { 0 } }, { "total", 2 } }));
+    j.enviar({ { "t", "travar" }, { "heroi", "kiro" } }); // not a pick turn: ignored
+    j.enviar({ { "t", "ban" }, { "heroi", "nyra" } });
+    const auto rivais = j.esperarTipo("sala", [](const Json& m) { return json::texto(json::em(m, "draft"), "acao") == "ban" && json::em(m, "draft")["time"] == 1; });
+    ASSERT_TRUE(rivais);
+    EXPECT_EQ(json::em(*rivais, "bans"), Json({ "nyra" }));
+    EXPECT_FALSE(json::lista(*rivais, "roster")[0].contains("heroi"));
+    relogio.avancar(800ms);
+    ASSERT_TRUE(j.esperarTipo("sala", [](const Json& m) { return json::texto(json::em(m, "draft"), "acao") == "pick" && json::em(m, "draft")["slots"] == Json({ 0 }); }));
+    j.enviar({ { "t", "travar" }, { "heroi", "nyra" } }); // banned
+    j.enviar({ { "t", "travar" }, { "heroi", "kiro" } });
+    const auto escolhido = j.esperarTipo("sala", [](const Json& m) { return json::em(m, "draft")["time"] == 1; });
+    ASSERT_TRUE(escolhido);
+    EXPECT_EQ(json::texto(json::lista(*escolhido, "roster")[0], "heroi"), "kiro");
+    for (int i = 0; i < 6; ++i)
+        relogio.avancar(800ms);
+    const auto loadout = j.esperarTipo("fase");
+    ASSERT_TRUE(loadout);
+    EXPECT_EQ(json::texto(*loadout, "fase"), "escolha");
+
+    // Random heroes ("caos"): everyone has one at once, and one reroll.
+    Jogador k;
+    ASSERT_TRUE(k.abrir(pronta(cli->convidado(), "caos")));
+    const auto olaK = k.esperarTipo("ola");
+    ASSERT_TRUE(olaK);
+    EXPECT_EQ(json::texto(*olaK, "escolha"), "aleatoria");
+    const std::string primeiro = json::texto(json::lista(*olaK, "roster")[0], "heroi");
+    EXPECT_FALSE(primeiro.empty());
+    EXPECT_EQ(json::em(json::lista(*olaK, "roster")[0], "trocas_restantes"), Json(1));
+    k.enviar({ { "t", "rerrolar" } });
+    const auto outro = k.esperarTipo("sala");
+    ASSERT_TRUE(outro);
+    EXPECT_NE(json::texto(json::lista(*outro, "roster")[0], "heroi"), primeiro);
+    EXPECT_EQ(json::em(json::lista(*outro, "roster")[0], "trocas_restantes"), Json(0));
+}
+
+} // namespace
