@@ -678,6 +678,11 @@ void ServicoLocal::formarEncontro(const QString& conta)
         desfazerEncontro(id, faltou);
     });
     const QStringList contas = e->contas;
+    if (log_) {
+        const QByteArray l = "servico_local: " + id.toLatin1() + " aberto para " + contas.join(QLatin1Char(',')).toLatin1() + '\n';
+        std::fwrite(l.constData(), 1, size_t(l.size()), log_);
+        std::fflush(log_);
+    }
     encontros_[id] = std::move(e);
     liberarContas(contas);
 }
@@ -739,7 +744,7 @@ Json ServicoLocal::recompensar(const QString& id, bool vitoria, const QString& h
     if (!c)
         return Json::object();
     const int lumens = vitoria ? 120 : 60;
-    const int xp = vitoria ? 150 : 80;
+    const int xp = vitoria ? 150 : 100;
     const int maestria = vitoria ? 200 : 100;
     c->lumens += lumens;
     c->xp += xp;

@@ -66,6 +66,8 @@ tecla() { focar; xdotool key --clearmodifiers "$1"; }
 # The window sits at the origin of the display (no window manager): window points are screen points.
 clicar() { focar; xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
 foto() { import -window root -crop 1280x720+0+0 "$SAIDA/$1.png" 2>/dev/null; }
+# The hero walks toward a point on the ground while the right button is held.
+mover() { focar; xdotool mousemove 1000 560 mousedown 3; sleep 1.5; xdotool mouseup 3; }
 servico_tem() { grep -q "$1" "$TMP/servico.log"; }
 
 # Guest sign-in up to the lobby.

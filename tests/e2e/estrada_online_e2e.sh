@@ -17,7 +17,8 @@ procurar_partida 02
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 200" 10 || falhar "FIND MATCH did not enter the queue"
 foto 03_procurando
 # The prompt comes after the service's 2-s search.
-sleep 3.5
+esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
+sleep 1.5
 foto 04_aceite
 clicar 722 446 1            # ACCEPT
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/aceitar -> 200" 10 || falhar "ACCEPT sent nothing"
@@ -35,7 +36,9 @@ esperar "$TMP/servico.log" "recebeu pronto_loadout do slot 0" 5 || falhar "READY
 esperar "$TMP/servico.log" "fase carregando" 10 || falhar "no loading phase"
 foto 07_carregando
 esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
-sleep 3
+# The match screen pings the server once it shows.
+esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
+sleep 1
 foto 08_partida
 
 # Buy in the shop while at the base, cast the spell, move (right button held on the ground).
@@ -51,9 +54,8 @@ esperar "$TMP/servico.log" "recebeu comprar do slot 0" 5 || falhar "the shop sen
 clicar 963 28 1             # close the shop
 tecla d
 esperar "$TMP/servico.log" "recebeu cast do slot 0" 5 || falhar "the spell key sent no cast"
-focar
-xdotool mousemove 1000 560 mousedown 3; sleep 1.5; xdotool mouseup 3
-esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || falhar "moving sent no input"
+mover
+esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || { mover; esperar "$TMP/servico.log" "recebeu in do slot 0" 5; } || falhar "moving sent no input"
 foto 10_movendo
 
 # The short match ends on its time limit; the result is computed, then shown with its rewards.

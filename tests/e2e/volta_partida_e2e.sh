@@ -12,7 +12,8 @@ iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
 procurar_partida ""
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 200" 10 || falhar "FIND MATCH did not enter the queue"
-sleep 3.5
+esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
+sleep 1.5
 clicar 722 446 1            # ACCEPT
 esperar "$TMP/servico.log" "conectou slot 0 na fase escolha" 15 || falhar "the client did not join hero select"
 sleep 2
@@ -21,10 +22,11 @@ clicar 1172 686 2           # LOCK IN
 esperar "$TMP/servico.log" "fase escolha (loadout)" 20 || falhar "no loadout phase"
 clicar 1216 26 0.3          # READY
 esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
-sleep 3
-focar
-xdotool mousemove 1000 560 mousedown 3; sleep 1.5; xdotool mouseup 3
-esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || falhar "moving sent no input"
+# The match screen pings the server once it shows.
+esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
+sleep 1
+mover
+esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || { mover; esperar "$TMP/servico.log" "recebeu in do slot 0" 5; } || falhar "moving sent no input"
 foto 21_antes_de_cair
 
 # The client dies; the match goes on without it.

@@ -230,7 +230,7 @@ TEST_F(PartidaServicoTeste, JogadorRoteirizadoVaiDaEscolhaAoResultadoComRecompen
     EXPECT_EQ(json::em(r, "vitoria"), Json(false));
     EXPECT_EQ(json::em(r, "eu_slot"), Json(0));
     EXPECT_EQ(json::lista(r, "times").size(), 2u);
-    EXPECT_EQ(json::em(r, "recompensas"), Json::parse(R"([{"tipo":"lumens","qtd":60},{"tipo":"xp_conta","qtd":80}])"));
+    EXPECT_EQ(json::em(r, "recompensas"), Json::parse(R"([{"tipo":"lumens","qtd":60},{"tipo":"xp_conta","qtd":100}])"));
     const Json depois = cli->get(QStringLiteral("/estado"), token).corpo;
     EXPECT_EQ(json::inteiroOu(depois["moedas"], "lumens", 0), json::inteiroOu(antes["moedas"], "lumens", 0) + 60);
     EXPECT_EQ(json::inteiroOu(cli->get(base + "/detalhe", token).corpo["partida"], "eu_slot", -1), 0);
