@@ -34,6 +34,7 @@ foto 06_loadout
 clicar 1216 26 0.3          # READY
 esperar "$TMP/servico.log" "recebeu pronto_loadout do slot 0" 5 || falhar "READY sent nothing"
 esperar "$TMP/servico.log" "fase carregando" 10 || falhar "no loading phase"
+esperar "$TMP/servico.log" "recebeu carga do slot 0" 20 || falhar "no loading progress"
 foto 07_carregando
 esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
 # The match screen pings the server once it shows.
