@@ -112,6 +112,9 @@ TEST(ServicoExecutavel, OpcoesRuinsEPortaOcupadaTerminamComErro)
         { QStringLiteral("--porta"), QStringLiteral("0") },
         { QStringLiteral("--porta"), QStringLiteral("70000") },
         { QStringLiteral("--espera-max-ms"), QStringLiteral("-1") },
+        { QStringLiteral("--espera-fila-ms"), QStringLiteral("-5") },
+        { QStringLiteral("--duracao-s"), QStringLiteral("dez") },
+        { QStringLiteral("--ouro-inicial"), QStringLiteral("100001") },
         { QStringLiteral("--senha"), QString() },
         { QStringLiteral("--base-em"), QStringLiteral("/nao/existe/base.env") },
     };
