@@ -104,7 +104,7 @@ int GuardaHttp::abertas() const
 {
     int n = 0;
     for (const Conexao* c : conexoes_)
-        n += c->socket && c->socket->state() == QAbstractSocket::ConnectedState;
+        n += c->socket && !c->websocket && c->socket->state() == QAbstractSocket::ConnectedState;
     return n;
 }
 

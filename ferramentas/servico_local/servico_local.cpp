@@ -607,7 +607,7 @@ ServicoLocal::Resultado ServicoLocal::filaAceitar(Pedido& p)
     }
     Encontro& e = *it->second;
     if (!*aceitar) {
-        desfazerEncontro(e.id, p.conta->id);
+        desfazerEncontro(e.id);
         return ok();
     }
     e.aceitos.insert(p.conta->id);
@@ -625,7 +625,7 @@ ServicoLocal::Resultado ServicoLocal::filaSair(Pedido& p)
 {
     // Leaving while a prompt is open declines it.
     if (encontros_.count(p.conta->encontro) && !encontros_[p.conta->encontro]->preparando)
-        desfazerEncontro(p.conta->encontro, p.conta->id);
+        desfazerEncontro(p.conta->encontro);
     p.conta->modoFila.reset();
     p.conta->motivoFila.clear();
     if (auto b = buscas_.find(p.conta->id); b != buscas_.end())
@@ -670,12 +670,7 @@ void ServicoLocal::formarEncontro(const QString& conta)
         const auto it = encontros_.find(id);
         if (it == encontros_.end())
             return;
-        QString faltou;
-        for (const QString& c : it->second->contas) {
-            if (!it->second->aceitos.contains(c))
-                faltou = c;
-        }
-        desfazerEncontro(id, faltou);
+        desfazerEncontro(id);
     });
     const QStringList contas = e->contas;
     if (log_) {
@@ -687,7 +682,7 @@ void ServicoLocal::formarEncontro(const QString& conta)
     liberarContas(contas);
 }
 
-void ServicoLocal::desfazerEncontro(const QString& id, const QString& recusou)
+void ServicoLocal::desfazerEncontro(const QString& id)
 {
     const auto it = encontros_.find(id);
     if (it == encontros_.end())
@@ -708,7 +703,6 @@ void ServicoLocal::desfazerEncontro(const QString& id, const QString& recusou)
         } else {
             c->motivoFila = QStringLiteral("grupo_recusou");
         }
-        (void)recusou;
     }
     liberarContas(e->contas);
 }

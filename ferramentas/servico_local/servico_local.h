@@ -125,7 +125,9 @@ private:
     struct Encontro;
     void agendarEncontro(const QString& conta);
     void formarEncontro(const QString& conta);
-    void desfazerEncontro(const QString& id, const QString& recusou);
+    // Ends a prompt: who had not accepted declined (or missed the deadline); the party mates who
+    // had accepted stop searching with it.
+    void desfazerEncontro(const QString& id);
     void prepararPartida(const QString& id);
     void liberarContas(const QStringList& contas);
     Json recompensar(const QString& conta, bool vitoria, const QString& heroi);
