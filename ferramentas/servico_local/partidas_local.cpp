@@ -313,61 +313,85 @@ void PartidasLocal::receber(std::unique_ptr<QWebSocket> ws)
 
 void PartidasLocal::tratar(Conexao* c, const QString& texto)
 {
-    const QByteArray bytes = texto.toUtf8();
+    const std::optional<Json> m = lerMensagem(texto.toUtf8());
     // Deep or broken frames cost this connection only.
-    std::optional<Json> m = json::lerExterno(bytes, profundidadeMax);
-    if (!m || !m->is_object()) {
+    if (!m) {
         c->ws->close(QWebSocketProtocol::CloseCodeWrongDatatype);
         return;
     }
     Partida* p = porId(c->partida);
     if (!p)
         return;
-    const std::string t = json::texto(*m, "t");
-    const QByteArray tipo = QByteArray::fromStdString(t.substr(0, 24));
+    const QByteArray tipo = QByteArray::fromStdString(json::texto(*m, "t").substr(0, 24));
     if (!c->tipos.contains(tipo) && c->tipos.size() < 40) {
         c->tipos.insert(tipo);
         registrar(*p, "recebeu " + tipo + " do slot " + QByteArray::number(c->slot));
     }
+    aplicar(*p, c->slot, *m);
+}
+
+std::optional<Json> PartidasLocal::lerMensagem(const QByteArray& bytes)
+{
+    if (bytes.size() > maxMensagem)
+        return std::nullopt;
+    std::optional<Json> m = json::lerExterno(bytes, profundidadeMax);
+    if (!m || !m->is_object())
+        return std::nullopt;
+    return m;
+}
+
+bool PartidasLocal::mensagem(const QString& id, int slot, const QByteArray& bytes)
+{
+    const std::optional<Json> m = lerMensagem(bytes);
+    Partida* p = porId(id);
+    if (!m || !p || !p->humanos.count(slot))
+        return false;
+    aplicar(*p, slot, *m);
+    return true;
+}
+
+void PartidasLocal::aplicar(Partida& p, int slot, const Json& m)
+{
+    const std::string t = json::texto(m, "t");
     if (t == "ping") {
-        enviar(*p, c->slot, { { "t", "pong" }, { "c", json::truncado(*m, "c", 0, 1'000'000'000).value_or(0) } });
+        enviar(p, slot, { { "t", "pong" }, { "c", json::truncado(m, "c", 0, 1'000'000'000).value_or(0) } });
         return;
     }
     if (t == "chat") {
-        const std::string canal = json::texto(*m, "canal") == "todos" ? "todos" : "time";
-        QString txt = json::qtexto(*m, "txt").trimmed().left(120);
-        const std::string frase = idDe(*m, "frase");
+        const std::string canal = json::texto(m, "canal") == "todos" ? "todos" : "time";
+        QString txt = json::qtexto(m, "txt").trimmed().left(120);
+        const std::string frase = idDe(m, "frase");
         if (txt.isEmpty() && frase.empty())
             return;
-        const int time = p->timeDe(c->slot);
-        Json msg = { { "t", "chat" }, { "id", std::to_string(++p->chats) }, { "slot", c->slot }, { "time", time }, { "nome", json::texto(p->entrada(c->slot), "nome") }, { "canal", canal } };
+        const int time = p.timeDe(slot);
+        Json msg = { { "t", "chat" }, { "id", std::to_string(++p.chats) }, { "slot", slot }, { "time", time }, { "nome", json::texto(p.entrada(slot), "nome") }, { "canal", canal } };
         if (!frase.empty())
             msg["frase"] = frase;
         else
             msg["txt"] = ss(txt);
-        for (const auto& [s, v] : p->humanos) {
-            if (canal == "todos" || p->timeDe(s) == time)
-                enviar(*p, s, msg);
+        for (const auto& [s, v] : p.humanos) {
+            if (canal == "todos" || p.timeDe(s) == time)
+                enviar(p, s, msg);
         }
         return;
     }
-    if (p->fase == QLatin1String("escolha"))
-        tratarEscolha(*p, c->slot, *m);
-    else if (p->fase == QLatin1String("carregando") && t == "carga") {
-        p->humanos[c->slot].carga = int(json::truncado(*m, "p", 0, 100).value_or(0));
+    if (p.fase == QLatin1String("escolha"))
+        tratarEscolha(p, slot, m);
+    else if (p.fase == QLatin1String("carregando") && t == "carga") {
+        p.humanos[slot].carga = int(json::truncado(m, "p", 0, 100).value_or(0));
         Json progresso = Json::object();
         bool todos100 = true;
         for (int s = 0; s < 10; ++s) {
-            auto it = p->humanos.find(s);
-            const int v = it == p->humanos.end() ? 100 : it->second.carga;
+            auto it = p.humanos.find(s);
+            const int v = it == p.humanos.end() ? 100 : it->second.carga;
             todos100 = todos100 && v >= 100;
             progresso[std::to_string(s)] = v;
         }
-        todos(*p, { { "t", "carga" }, { "progresso", progresso } });
+        todos(p, { { "t", "carga" }, { "progresso", progresso } });
         if (todos100)
-            iniciarJogo(*p);
-    } else if (p->fase == QLatin1String("jogo"))
-        tratarJogo(*p, c->slot, *m);
+            iniciarJogo(p);
+    } else if (p.fase == QLatin1String("jogo"))
+        tratarJogo(p, slot, m);
 }
 
 void PartidasLocal::tratarEscolha(Partida& p, int slot, const Json& m)

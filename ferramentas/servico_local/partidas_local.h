@@ -73,6 +73,11 @@ public:
     std::optional<Json> replay(const QString& id) const;
     std::optional<Json> detalhe(const QString& id, const QString& conta) const;
 
+    // One player message as its connection would give it; false when the frame is refused.
+    bool mensagem(const QString& id, int slot, const QByteArray& bytes);
+    // A client frame as a message: an object within the size and depth limits, or none.
+    static std::optional<Json> lerMensagem(const QByteArray& bytes);
+
     // Open match connections.
     int conexoes() const;
     // The phase of a match ("escolha", "carregando", "jogo", "fim"), empty when unknown.
@@ -88,6 +93,7 @@ private:
     Partida* porId(const QString& id) const;
     Partida* porIngresso(const QString& ingresso, int& slot) const;
     void tratar(Conexao* c, const QString& texto);
+    void aplicar(Partida& p, int slot, const Json& m);
     void tratarEscolha(Partida& p, int slot, const Json& m);
     void tratarJogo(Partida& p, int slot, const Json& m);
     void enviar(Partida& p, int slot, const Json& m);
