@@ -168,13 +168,7 @@ ServicoLocal::ServicoLocal(OpcoesServico opcoes, QObject* pai)
 {
     montarRotas();
     partidas_.definirRecompensa([this](const QString& conta, bool vitoria, const QString& heroi) { return recompensar(conta, vitoria, heroi); });
-    partidas_.definirRegistro([this](const QByteArray& linha) {
-        if (!log_)
-            return;
-        const QByteArray l = "servico_local: " + linha + '\n';
-        std::fwrite(l.constData(), 1, size_t(l.size()), log_);
-        std::fflush(log_);
-    });
+    partidas_.definirRegistro([this](const QByteArray& l) { linha(l); });
 }
 
 ServicoLocal::~ServicoLocal()
@@ -426,11 +420,16 @@ void ServicoLocal::enviar(QHttpServerResponder& r, const Resposta& resp)
 
 void ServicoLocal::registrar(const QByteArray& metodo, const QByteArray& alvo, int status, qint64 ms)
 {
+    // The path is percent-encoded as sent and the headers are never written: no token here.
+    linha(metodo + ' ' + alvo + " -> " + (status ? QByteArray::number(status) : QByteArray("fechada")) + " (" + QByteArray::number(ms) + " ms)");
+}
+
+void ServicoLocal::linha(const QByteArray& texto)
+{
     if (!log_)
         return;
-    // The path is percent-encoded as sent and the headers are never written: no token here.
-    const QByteArray linha = "servico_local: " + metodo + ' ' + alvo + " -> " + (status ? QByteArray::number(status) : QByteArray("fechada")) + " (" + QByteArray::number(ms) + " ms)\n";
-    std::fwrite(linha.constData(), 1, size_t(linha.size()), log_);
+    const QByteArray l = "servico_local: " + texto + '\n';
+    std::fwrite(l.constData(), 1, size_t(l.size()), log_);
     std::fflush(log_);
 }
 
@@ -673,22 +672,26 @@ void ServicoLocal::formarEncontro(const QString& conta)
         desfazerEncontro(id);
     });
     const QStringList contas = e->contas;
-    if (log_) {
-        const QByteArray l = "servico_local: " + id.toLatin1() + " aberto para " + contas.join(QLatin1Char(',')).toLatin1() + '\n';
-        std::fwrite(l.constData(), 1, size_t(l.size()), log_);
-        std::fflush(log_);
-    }
+    linha(id.toLatin1() + " aberto para " + contas.join(QLatin1Char(',')).toLatin1());
     encontros_[id] = std::move(e);
     liberarContas(contas);
 }
 
-void ServicoLocal::desfazerEncontro(const QString& id)
+std::unique_ptr<ServicoLocal::Encontro> ServicoLocal::tirarEncontro(const QString& id)
 {
     const auto it = encontros_.find(id);
     if (it == encontros_.end())
-        return;
+        return nullptr;
     std::unique_ptr<Encontro> e = std::move(it->second);
     encontros_.erase(it);
+    return e;
+}
+
+void ServicoLocal::desfazerEncontro(const QString& id)
+{
+    std::unique_ptr<Encontro> e = tirarEncontro(id);
+    if (!e)
+        return;
     e->prazo.cancelar();
     const bool prazoAcabou = Relogio::atual().monotonoMs() >= e->limiteMs;
     for (const QString& cid : e->contas) {
@@ -709,11 +712,9 @@ void ServicoLocal::desfazerEncontro(const QString& id)
 
 void ServicoLocal::prepararPartida(const QString& id)
 {
-    const auto it = encontros_.find(id);
-    if (it == encontros_.end())
+    std::unique_ptr<Encontro> e = tirarEncontro(id);
+    if (!e)
         return;
-    std::unique_ptr<Encontro> e = std::move(it->second);
-    encontros_.erase(it);
     QList<HumanoPartida> humanos;
     for (const QString& cid : e->contas) {
         if (Conta* c = estado_.conta(cid)) {
@@ -749,12 +750,8 @@ Json ServicoLocal::recompensar(const QString& id, bool vitoria, const QString& h
         subiu = true;
     }
     const int total = (c->maestria[heroi] += maestria);
-    if (log_) {
-        const QByteArray l = "servico_local: recompensa de " + id.toLatin1() + ": +" + QByteArray::number(lumens) + " lumens, +" + QByteArray::number(xp) + " xp, nivel "
-            + QByteArray::number(c->nivel) + ", " + QByteArray::number(c->lumens) + " lumens\n";
-        std::fwrite(l.constData(), 1, size_t(l.size()), log_);
-        std::fflush(log_);
-    }
+    linha("recompensa de " + id.toLatin1() + ": +" + QByteArray::number(lumens) + " lumens, +" + QByteArray::number(xp) + " xp, nivel " + QByteArray::number(c->nivel) + ", "
+        + QByteArray::number(c->lumens) + " lumens");
     return { { "recompensas", Json::array({ { { "tipo", "lumens" }, { "qtd", lumens } }, { { "tipo", "xp_conta" }, { "qtd", xp } } }) }, { "subiu_nivel", subiu },
         { "maestria_pontos", maestria }, { "maestria_total", total } };
 }

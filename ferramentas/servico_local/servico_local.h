@@ -97,6 +97,8 @@ private:
     void montarRotas();
     void enviar(QHttpServerResponder& r, const Resposta& resp);
     void registrar(const QByteArray& metodo, const QByteArray& alvo, int status, qint64 ms);
+    // One line of the log.
+    void linha(const QByteArray& texto);
     void reter(Pedido& p, Espera tipo, std::chrono::milliseconds duracao, std::optional<std::int64_t> desde = std::nullopt);
     // Answers now the held polls of that kind that `quais` picks.
     void liberar(Espera tipo, const std::function<bool(const Retida&)>& quais);
@@ -128,6 +130,7 @@ private:
     // Ends a prompt: who had not accepted declined (or missed the deadline); the party mates who
     // had accepted stop searching with it.
     void desfazerEncontro(const QString& id);
+    std::unique_ptr<Encontro> tirarEncontro(const QString& id);
     void prepararPartida(const QString& id);
     void liberarContas(const QStringList& contas);
     Json recompensar(const QString& conta, bool vitoria, const QString& heroi);
