@@ -94,6 +94,7 @@ struct PartidasLocal::Partida {
         Conexao* conexao = nullptr;
         int carga = 0;
         bool pronto = false;
+        int entradasNoTick = 0;
     };
     std::map<int, Vaga> humanos;
     std::int64_t faseAteMs = 0; // monotonic
@@ -680,6 +681,9 @@ void PartidasLocal::tratarJogo(Partida& p, int slot, const Json& m)
     }
     if (!entradaSim(t) || p.sim->estado().vencedor)
         return;
+    // A flood beyond what a player's hands can send is dropped: the replay keeps every input.
+    if (++p.humanos[slot].entradasNoTick > maxEntradasPorTick)
+        return;
     // Recorded at the tick it reaches the match: a move acts at once, the rest on the next step.
     p.entradas.push_back(Json::array({ p.sim->estado().tick, slot, m }));
     p.sim->entrada(slot, m);
@@ -690,6 +694,8 @@ void PartidasLocal::passo(Partida& p)
     if (!p.sim || p.fim.is_object())
         return;
     p.sim->passo();
+    for (auto& [slot, v] : p.humanos)
+        v.entradasNoTick = 0;
     const auto& e = p.sim->estado();
     for (const auto& [slot, v] : p.humanos) {
         if (!v.conexao)

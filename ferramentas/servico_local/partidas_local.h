@@ -45,6 +45,8 @@ public:
     static constexpr qint64 maxMensagem = 16 * 1024;
     static constexpr int profundidadeMax = 8;
     static constexpr int maxGuardadas = 50;
+    // Simulation inputs taken from one player in one tick.
+    static constexpr int maxEntradasPorTick = 8;
     static inline const QString caminho = QStringLiteral("/tarvix/partida/");
 
     // What the service adds to the result of each human: the rewards it applied to the account.

@@ -213,6 +213,14 @@ TEST_F(PartidaServicoTeste, JogadorRoteirizadoVaiDaEscolhaAoResultadoComRecompen
     EXPECT_EQ(json::inteiroOu(*s, "a", -1), 7);
     EXPECT_EQ(json::texto(fila(token), "estado"), "pronta") << "the queue leads back to the running match";
 
+    // A flood within one tick: only the first inputs reach the match (and its replay).
+    for (int q = 8; q < 40; ++q)
+        j.enviar({ { "t", "in" }, { "q", q }, { "mx", 0 }, { "my", 1 } });
+    j.enviar({ { "t", "ping" }, { "c", 4 } });
+    ASSERT_TRUE(j.esperarTipo("pong"));
+    relogio.avancar(66ms);
+    EXPECT_EQ(json::inteiroOu(*j.esperarTipo("s"), "a", -1), 7 + PartidasLocal::maxEntradasPorTick);
+
     // A surrender vote ends it (the only human of the team decides).
     j.enviar({ { "t", "render" }, { "voto", true }, { "q", 7 } });
     std::optional<Json> fim;
@@ -245,6 +253,7 @@ TEST_F(PartidaServicoTeste, JogadorRoteirizadoVaiDaEscolhaAoResultadoComRecompen
     EXPECT_TRUE(rep.terminou());
     EXPECT_EQ(rep.partida().estado().tick, json::inteiroOu(replay, "total_ticks", -1));
     EXPECT_GE(rep.entradas().size(), 3u);
+    EXPECT_LT(rep.entradas().size(), 20u);
 
     // The ended match refuses a new connection as gone.
     Jogador tarde;
