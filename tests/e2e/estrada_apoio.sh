@@ -2,6 +2,7 @@
 # short match, the client, screenshots and mouse clicks. Expects TARVIX, SERVICO and SAIDA set.
 set -u
 mkdir -p "$SAIDA"
+rm -f "$SAIDA"/*.png # pictures of this run only
 TMP=$(mktemp -d)
 CLIENTE=""
 SERV=""
