@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 namespace {
 
 bool mesmoTexto(const QString& a, const QString& b)
@@ -35,7 +37,31 @@ EstadoLocal::EstadoLocal(QString email, QString senha)
     c.email = email.trimmed().toLower();
     c.senha = std::move(senha);
     c.prefs = { { "notificacoes", true }, { "push_categorias", { { "novidades", true } } } };
+    c.nivel = 12;
+    c.lumens = 4200;
+    c.prismas = 250;
     contas_.emplace(c.id, std::move(c));
+}
+
+bool EstadoLocal::emailEmUso(const QString& email) const
+{
+    const QString chave = email.trimmed().toLower();
+    return std::any_of(contas_.begin(), contas_.end(), [&](const auto& e) { return !e.second.email.isEmpty() && e.second.email == chave; });
+}
+
+Conta* EstadoLocal::novaConta(const QString& email, const QString& senha, const QString& nome)
+{
+    if (emailEmUso(email))
+        return nullptr;
+    Conta c;
+    c.id = QStringLiteral("jogador-%1").arg(contas_.size() + 1);
+    while (contas_.count(c.id))
+        c.id += QLatin1Char('x');
+    c.nome = nome;
+    c.email = email.trimmed().toLower();
+    c.senha = senha;
+    c.prefs = { { "notificacoes", true }, { "push_categorias", { { "novidades", true } } } };
+    return &contas_.insert_or_assign(c.id, std::move(c)).first->second;
 }
 
 Conta* EstadoLocal::conta(const QString& id)
@@ -95,16 +121,20 @@ const Json& EstadoLocal::balanceamento()
 
 Json EstadoLocal::snapshot(const Conta& c) const
 {
-    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "nivel", c.convidado ? 1 : 12 }, { "convidado", c.convidado } };
+    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "nivel", c.nivel }, { "xp", c.xp }, { "xp_proximo", 100 * c.nivel }, { "convidado", c.convidado } };
+    Json maestria = Json::object();
+    for (const auto& [heroi, pontos] : c.maestria)
+        maestria[ss(heroi)] = pontos;
     return {
         { "ok", true },
         { "perfil", perfil },
-        { "moedas", { { "prismas", c.convidado ? 0 : 250 }, { "lumens", c.convidado ? 300 : 4200 } } },
+        { "moedas", { { "prismas", c.prismas }, { "lumens", c.lumens } } },
+        { "maestria", std::move(maestria) },
         { "herois", listaDe({ "aegis", "kiro", "nyra" }) },
         { "rotacao", listaDe({ "brannoc", "elowen", "vex" }) },
         { "centelhas", listaDe({ "salto" }) },
         { "ressonancias", listaDe({ "assalto" }) },
-        { "pre", { { "heroi", "aegis" } } },
+        { "pre", c.pre },
         { "skin_equipada", Json::object() },
         { "liga", Json::object() },
         { "badges", { { "correio", 0 } } },

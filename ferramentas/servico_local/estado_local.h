@@ -21,6 +21,18 @@ struct Conta {
     // The mode being searched for, and since when (ms since the epoch).
     std::optional<QString> modoFila;
     std::int64_t filaDesdeMs = 0;
+    // Why the last search stopped ("recusou", "nao_aceitou", ...), and until when a new entry
+    // is refused after declining.
+    QString motivoFila;
+    std::int64_t recusaAteMs = 0;
+    QString encontro; // the found match awaiting answers
+    // Progress, wallet and choices, changed by matches and by "/pre".
+    int nivel = 1;
+    int xp = 0;
+    int lumens = 300;
+    int prismas = 0;
+    std::map<QString, int> maestria;
+    Json pre = { { "heroi", "aegis" } };
 };
 
 struct EventoLocal {
@@ -44,6 +56,9 @@ public:
     Conta* contaDe(const QString& email, const QString& senha);
     // A new guest account: "convidado-1", "convidado-2", ...
     Conta& novoConvidado();
+    // A new e-mail account; none when the address is taken.
+    Conta* novaConta(const QString& email, const QString& senha, const QString& nome);
+    bool emailEmUso(const QString& email) const;
 
     // A fresh random token bound to the account; none when the random source fails.
     std::optional<QString> abrirSessao(const Conta& c);

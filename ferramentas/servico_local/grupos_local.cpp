@@ -203,9 +203,6 @@ RespostaGrupo GruposLocal::acao(Conta& c, const QString& acao, const Json& corpo
     if (acao == QLatin1String("jogar")) {
         if (!lider)
             return falha(403, "grupo_so_lider");
-        // No match server here: the AI queue is refused as on "/fila/entrar".
-        if (g->modo == QLatin1String("ia"))
-            return falha(503, "servidor_indisponivel");
         const std::int64_t agora = Relogio::atual().agoraMs();
         for (const QString& id : g->membros) {
             if (Conta* m = estado_.conta(id); m && !m->modoFila) {
@@ -276,4 +273,10 @@ RespostaGrupo GruposLocal::definirRotas(const Conta& c, const Json& corpo)
     const QString b = rotaValida(json::qtexto(corpo, "secundaria"));
     rotas_[c.id] = { a, b == a ? QStringLiteral("qualquer") : b };
     return {};
+}
+
+QStringList GruposLocal::membrosDe(const QString& jogador) const
+{
+    const Grupo* g = grupoDe(jogador);
+    return g ? g->membros : QStringList { jogador };
 }

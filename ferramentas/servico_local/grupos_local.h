@@ -28,6 +28,8 @@ public:
     {
     }
 
+    // The player's party, the player included (just the player without one).
+    QStringList membrosDe(const QString& jogador) const;
     // GET "/grupo" for this player.
     Json grupo(const Conta& c) const;
     // POST "/grupo/<acao>".

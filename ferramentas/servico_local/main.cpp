@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
+#include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -32,10 +34,47 @@ int main(int argc, char** argv)
         QStringLiteral("Longest hold of a queue or live-event poll (default %1).").arg(padrao.esperaMax.count()), QStringLiteral("ms"));
     const QCommandLineOption email(QStringLiteral("email"), QStringLiteral("E-mail of the starter account (default %1).").arg(padrao.email), QStringLiteral("email"));
     const QCommandLineOption senha(QStringLiteral("senha"), QStringLiteral("Password of the starter account (see the README for the default)."), QStringLiteral("senha"));
-    args.addOptions({ porta, baseEm, espera, email, senha });
+    // Waits of the road to a match, each in milliseconds.
+    struct Espera {
+        QCommandLineOption opcao;
+        std::chrono::milliseconds* valor;
+    };
+    OpcoesServico opcoes;
+    const Espera esperas[] = {
+        { { QStringLiteral("espera-fila-ms"), QStringLiteral("From entering the queue to the accept prompt (default %1).").arg(padrao.esperaFila.count()), QStringLiteral("ms") }, &opcoes.esperaFila },
+        { { QStringLiteral("aceite-ms"), QStringLiteral("Time to accept a found match (default %1).").arg(padrao.aceite.count()), QStringLiteral("ms") }, &opcoes.aceite },
+        { { QStringLiteral("preparo-ms"), QStringLiteral("Setting up a match once everyone accepted (default %1).").arg(padrao.preparo.count()), QStringLiteral("ms") }, &opcoes.preparo },
+        { { QStringLiteral("escolha-ms"), QStringLiteral("Hero select, and each draft turn (default %1).").arg(padrao.partidas.escolha.count()), QStringLiteral("ms") }, &opcoes.partidas.escolha },
+        { { QStringLiteral("loadout-ms"), QStringLiteral("Loadout phase (default %1).").arg(padrao.partidas.loadout.count()), QStringLiteral("ms") }, &opcoes.partidas.loadout },
+        { { QStringLiteral("carga-ms"), QStringLiteral("Longest loading wait (default %1).").arg(padrao.partidas.carga.count()), QStringLiteral("ms") }, &opcoes.partidas.carga },
+    };
+    for (const Espera& e : esperas)
+        args.addOption(e.opcao);
+    const QCommandLineOption duracao(QStringLiteral("duracao-s"), QStringLiteral("A shorter match: its time limit in seconds (default: the arena's)."), QStringLiteral("s"));
+    const QCommandLineOption rendicao(QStringLiteral("rendicao-s"), QStringLiteral("Match second from which a surrender vote counts (default: the arena's)."), QStringLiteral("s"));
+    const QCommandLineOption ouro(QStringLiteral("ouro-inicial"), QStringLiteral("Gold each hero starts a match with (default: the arena's)."), QStringLiteral("ouro"));
+    args.addOptions({ porta, baseEm, espera, email, senha, duracao, rendicao, ouro });
     args.process(app);
 
-    OpcoesServico opcoes;
+    for (const Espera& e : esperas) {
+        if (!args.isSet(e.opcao))
+            continue;
+        bool ok = false;
+        const qlonglong ms = args.value(e.opcao).toLongLong(&ok);
+        if (!ok || ms < 0 || ms > 3'600'000)
+            return falhar(QStringLiteral("--%1 must be 0..3600000").arg(e.opcao.names().first()));
+        *e.valor = std::chrono::milliseconds(ms);
+    }
+    for (const auto& [opcao, valor] : { std::pair { &duracao, &opcoes.partidas.duracaoS }, std::pair { &rendicao, &opcoes.partidas.rendicaoS }, std::pair { &ouro, &opcoes.partidas.ouroInicial } }) {
+        if (!args.isSet(*opcao))
+            continue;
+        bool ok = false;
+        const int s = args.value(*opcao).toInt(&ok);
+        if (!ok || s < 0 || s > 100000)
+            return falhar(QStringLiteral("--%1 must be 0..100000").arg(opcao->names().first()));
+        *valor = s;
+    }
+
     if (args.isSet(porta)) {
         bool ok = false;
         const uint p = args.value(porta).toUInt(&ok);

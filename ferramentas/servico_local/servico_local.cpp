@@ -1,6 +1,9 @@
 #include "ferramentas/servico_local/servico_local.h"
 
+#include "ferramentas/servico_local/guarda_http.h"
+
 #include "plataforma/relogio.h"
+#include "sim/src/dados/itens.h"
 
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
@@ -12,6 +15,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWebSocket>
 
 #include <algorithm>
 
@@ -90,7 +94,7 @@ ServicoLocal::Resposta ok(Json corpo = Json::object())
     return { 200, std::move(r), {} };
 }
 
-// Mode ids the service knows; "ia" and "treino" need a match server it does not have.
+// Mode ids the service knows; "treino" needs a training setup this service does not host.
 const char* const modosConhecidos[] = { "ranqueada", "classica", "alternada", "caos", "ponte", "gelo", "captura", "evento", "ia", "treino", "personalizada" };
 
 bool modoConhecido(const std::string& m)
@@ -146,12 +150,25 @@ struct ServicoLocal::Retida {
     Temporizador prazo;
 };
 
+struct ServicoLocal::Encontro {
+    QString id;
+    QString modo;
+    QStringList contas;
+    QSet<QString> aceitos;
+    std::int64_t limiteMs = 0; // monotonic
+    bool preparando = false;
+    Temporizador prazo;
+};
+
 ServicoLocal::ServicoLocal(OpcoesServico opcoes, QObject* pai)
     : QAbstractHttpServer(pai)
     , opcoes_(std::move(opcoes))
     , estado_(opcoes_.email, opcoes_.senha)
+    , partidas_(opcoes_.partidas)
 {
     montarRotas();
+    partidas_.definirRecompensa([this](const QString& conta, bool vitoria, const QString& heroi) { return recompensar(conta, vitoria, heroi); });
+    partidas_.definirRegistro([this](const QByteArray& l) { linha(l); });
 }
 
 ServicoLocal::~ServicoLocal()
@@ -160,13 +177,36 @@ ServicoLocal::~ServicoLocal()
         r->prazo.cancelar();
         QObject::disconnect(r->aoFechar);
     }
+    for (auto& [id, e] : encontros_)
+        e->prazo.cancelar();
+    for (auto& [id, t] : buscas_)
+        t.cancelar();
 }
 
 bool ServicoLocal::ouvir()
 {
-    porta_ = listen(QHostAddress::LocalHost, opcoes_.porta);
-    return porta_ != 0;
+    GuardaHttp::Opcoes g;
+    g.maxCorpo = maxCorpo;
+    g.ociosidade = opcoes_.ociosidade;
+    g.upgrade = [this](const QByteArray& caminho, const QByteArray& consulta) { return partidas_.checarUpgrade(caminho, consulta); };
+    g.websocket = [this](std::unique_ptr<QWebSocket> ws) { partidas_.receber(std::move(ws)); };
+    g.ocupada = [this](QTcpSocket* s) {
+        return std::any_of(retidas_.begin(), retidas_.end(), [s](const auto& r) { return r->socket == s; });
+    };
+    guarda_ = new GuardaHttp(std::move(g), this);
+    if (!guarda_->listen(QHostAddress::LocalHost, opcoes_.porta)) {
+        delete guarda_;
+        guarda_ = nullptr;
+        return false;
+    }
+    bind(guarda_);
+    guarda_->acompanharLeituras();
+    porta_ = guarda_->serverPort();
+    partidas_.definirOrigem(QStringLiteral("ws://127.0.0.1:%1").arg(porta_));
+    return true;
 }
+
+int ServicoLocal::conexoes() const { return guarda_ ? guarda_->abertas() : 0; }
 
 QString ServicoLocal::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(porta_) + prefixo; }
 
@@ -209,7 +249,11 @@ void ServicoLocal::montarRotas()
     for (const char* acao : { "criar", "convidar", "responder", "pronto", "jogar", "sair", "modo", "chat" }) {
         const QString nome = QString::fromLatin1(acao);
         rota("POST", (QByteArray("/grupo/") + acao).constData(), true, [this, nome, grupo](Pedido& p) -> Resultado {
-            return grupo(grupos_.acao(*p.conta, nome, p.corpo));
+            const RespostaGrupo r = grupos_.acao(*p.conta, nome, p.corpo);
+            // The party searches together: one wait, then one prompt for all of them.
+            if (!r.codigo && nome == QLatin1String("jogar"))
+                agendarEncontro(p.conta->id);
+            return grupo(r);
         });
     }
     rota("GET", "/amigos", true, [this](Pedido& p) -> Resultado { return ok(grupos_.amigos(*p.conta)); });
@@ -227,7 +271,11 @@ void ServicoLocal::montarRotas()
         const std::optional<Json> d = loadouts_.salvarChat(p.conta->id, p.corpo);
         return d ? ok(*d) : erro(400, "loadout_invalido");
     });
-    rota("GET", "/ressonancias", true, [](Pedido& p) -> Resultado { return ok(LoadoutsLocal::ressonancias(p.conta->convidado ? 1 : 12)); });
+    rota("GET", "/ressonancias", true, [](Pedido& p) -> Resultado {
+        Json r = LoadoutsLocal::ressonancias(p.conta->nivel);
+        r["pre"] = p.conta->pre;
+        return ok(std::move(r));
+    });
     rota("GET", "/evento-atual", true, [](Pedido&) -> Resultado {
         const QString agora = Relogio::atual().agora().toString(Qt::ISODateWithMs);
         return ok({ { "balanceamento_partida", EstadoLocal::balanceamento() }, { "agora", ss(agora) }, { "eventos", Json::array() }, { "proximos", Json::array() }, { "multiplicadores", Json::object() }, { "valores", Json::object() }, { "fonte", "local" }, { "correio_nao_lidas", 0 } });
@@ -240,6 +288,35 @@ void ServicoLocal::montarRotas()
     rota("POST", "/aovivo/espera", true, membro(&ServicoLocal::aoVivoEspera));
     rota("POST", "/_local/aovivo", false, membro(&ServicoLocal::localAoVivo));
     rota("POST", "/_local/roteiro", false, membro(&ServicoLocal::localRoteiro));
+    rota("POST", "/_local/opcoes", false, membro(&ServicoLocal::localOpcoes));
+    rota("GET", "/partidas/*", true, membro(&ServicoLocal::partidaRota));
+    rota("POST", "/auth/cadastro", false, membro(&ServicoLocal::authCadastro));
+    rota("POST", "/pre", true, membro(&ServicoLocal::salvarPre));
+    rota("GET", "/sala", true, [this](Pedido& p) -> Resultado {
+        // Custom rooms are not hosted here: no room, no invitations, and the queue as it stands.
+        return ok({ { "sala", nullptr }, { "convites", Json::array() }, { "fila", { { "estado", p.conta->modoFila ? "procurando" : "nenhuma" } } } });
+    });
+    rota("POST", "/fila-servidor/sair", false, [](Pedido& p) -> Resultado {
+        if (!p.corpo.contains("ticket") || !p.corpo["ticket"].is_string())
+            return erro(400, "pedido_invalido");
+        return ok();
+    });
+    rota("POST", "/session/answer", true, [](Pedido&) -> Resultado { return ok(); });
+    // No hand-off is ever pending here.
+    rota("POST", "/session/handoff/poll", false, [](Pedido&) -> Resultado { return ok({ { "status", "expired" } }); });
+    rota("GET", "/conduta/minha", true, [](Pedido&) -> Resultado {
+        return ok({ { "pode_jogar", true }, { "bloqueio", nullptr }, { "nivel", 0 }, { "historico", Json::array() } });
+    });
+    rota("GET", "/guia", false, [](Pedido&) -> Resultado { return Resposta { 200, { { "versao", 0 }, { "secoes", Json::object() } }, {} }; });
+    rota("POST", "/conta/faixa-etaria", true, [](Pedido& p) -> Resultado {
+        if (json::texto(p.corpo, "faixa").empty())
+            return erro(400, "pedido_invalido");
+        return ok();
+    });
+    rota("GET", "/ofertas", true, [](Pedido&) -> Resultado { return ok({ { "ofertas", Json::array() } }); });
+    rota("GET", "/pacotes/manifesto", false, [](Pedido&) -> Resultado { return erro(404, "sem_pacotes"); });
+    // Frame-time reports are taken and dropped.
+    rota("POST", "/telemetria/quadros", true, [](Pedido&) -> Resultado { return ok(); });
 }
 
 bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* socket)
@@ -312,6 +389,10 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         p.conta = p.token.isEmpty() ? nullptr : estado_.contaDoToken(p.token);
         if (!p.conta)
             return responder(sessaoEncerrada());
+        if (bloqueio_ && p.caminho != QLatin1String("/session/logout")) {
+            const QString ate = Relogio::atual().agora().addDays(1).toString(Qt::ISODate);
+            return responder({ 423, { { "ok", false }, { "codigo", "conta_bloqueada" }, { "jogoLimpo", { { "acao", "suspensa" }, { "suspensoAte", ss(ate) } } } }, {} });
+        }
     }
 
     Resultado r = rota->f(p);
@@ -339,11 +420,16 @@ void ServicoLocal::enviar(QHttpServerResponder& r, const Resposta& resp)
 
 void ServicoLocal::registrar(const QByteArray& metodo, const QByteArray& alvo, int status, qint64 ms)
 {
+    // The path is percent-encoded as sent and the headers are never written: no token here.
+    linha(metodo + ' ' + alvo + " -> " + (status ? QByteArray::number(status) : QByteArray("fechada")) + " (" + QByteArray::number(ms) + " ms)");
+}
+
+void ServicoLocal::linha(const QByteArray& texto)
+{
     if (!log_)
         return;
-    // The path is percent-encoded as sent and the headers are never written: no token here.
-    const QByteArray linha = "servico_local: " + metodo + ' ' + alvo + " -> " + (status ? QByteArray::number(status) : QByteArray("fechada")) + " (" + QByteArray::number(ms) + " ms)\n";
-    std::fwrite(linha.constData(), 1, size_t(linha.size()), log_);
+    const QByteArray l = "servico_local: " + texto + '\n';
+    std::fwrite(l.constData(), 1, size_t(l.size()), log_);
     std::fflush(log_);
 }
 
@@ -407,10 +493,21 @@ ServicoLocal::Resposta ServicoLocal::respostaFila(const QString& token)
     const Conta* c = estado_.contaDoToken(token);
     if (!c)
         return sessaoEncerrada();
+    const Json partida = partidas_.emCurso(c->id);
+    if (partida.is_object())
+        return ok({ { "estado", "pronta" }, { "partida", partida } });
+    if (const auto it = encontros_.find(c->encontro); it != encontros_.end()) {
+        const Encontro& e = *it->second;
+        if (e.preparando)
+            return ok({ { "estado", "aguardando_servidor" } });
+        const std::int64_t restante = std::max<std::int64_t>(0, e.limiteMs - Relogio::atual().monotonoMs());
+        return ok({ { "estado", "aceitar" },
+            { "aceitar", { { "id", ss(e.id) }, { "restante_ms", restante }, { "total_s", opcoes_.aceite.count() / 1000 }, { "humanos", e.contas.size() }, { "aceitos", e.aceitos.size() }, { "eu_aceitei", e.aceitos.contains(c->id) } } } });
+    }
     if (!c->modoFila)
-        return ok({ { "estado", "nenhuma" }, { "motivo", "fila_cancelada" } });
+        return ok({ { "estado", "nenhuma" }, { "motivo", c->motivoFila.isEmpty() ? "fila_cancelada" : ss(c->motivoFila) } });
     const std::int64_t esperaS = std::max<std::int64_t>(0, (Relogio::atual().agoraMs() - c->filaDesdeMs) / 1000);
-    return ok({ { "estado", "procurando" }, { "encontrados", 1 }, { "precisa", 10 }, { "espera_s", esperaS }, { "estimada_s", 60 } });
+    return ok({ { "estado", "procurando" }, { "encontrados", 1 }, { "precisa", 10 }, { "espera_s", esperaS }, { "estimada_s", std::max<std::int64_t>(1, opcoes_.esperaFila.count() / 1000) } });
 }
 
 ServicoLocal::Resposta ServicoLocal::respostaAoVivo(const QString& token, std::optional<std::int64_t> desde)
@@ -423,8 +520,10 @@ ServicoLocal::Resposta ServicoLocal::respostaAoVivo(const QString& token, std::o
 
 // ---- routes ----
 
-ServicoLocal::Resultado ServicoLocal::authConvidado(Pedido&)
+ServicoLocal::Resultado ServicoLocal::authConvidado(Pedido& p)
 {
+    if (auto r = servidorCheio(p))
+        return *r;
     Conta& c = estado_.novoConvidado();
     const auto token = estado_.abrirSessao(c);
     if (!token)
@@ -434,6 +533,8 @@ ServicoLocal::Resultado ServicoLocal::authConvidado(Pedido&)
 
 ServicoLocal::Resultado ServicoLocal::authLogin(Pedido& p)
 {
+    if (auto r = servidorCheio(p))
+        return *r;
     const Conta* c = estado_.contaDe(json::qtexto(p.corpo, "email"), json::qtexto(p.corpo, "senha"));
     if (!c)
         return erro(401, "credenciais_invalidas");
@@ -459,12 +560,23 @@ ServicoLocal::Resultado ServicoLocal::filaEntrar(Pedido& p)
     const std::string modo = json::texto(p.corpo, "modo");
     if (!modoConhecido(modo))
         return erro(400, "modo_invalido");
-    if (modo == "ia" || modo == "treino")
+    if (modo == "treino")
         return erro(503, "servidor_indisponivel");
-    if (p.conta->modoFila)
+    // A match still running takes the player back to it.
+    const Json partida = partidas_.emCurso(p.conta->id);
+    if (partida.is_object()) {
+        Resposta r = erro(409, "em_partida");
+        r.corpo["partida"] = partida;
+        return r;
+    }
+    if (p.conta->modoFila || !p.conta->encontro.isEmpty())
         return erro(409, "ja_na_fila");
+    if (Relogio::atual().monotonoMs() < p.conta->recusaAteMs)
+        return erro(409, "fila_espera_recusa");
     p.conta->modoFila = qs(modo);
+    p.conta->motivoFila.clear();
     p.conta->filaDesdeMs = Relogio::atual().agoraMs();
+    agendarEncontro(p.conta->id);
     return ok();
 }
 
@@ -483,19 +595,262 @@ ServicoLocal::Resultado ServicoLocal::filaEstado(Pedido& p)
 
 ServicoLocal::Resultado ServicoLocal::filaAceitar(Pedido& p)
 {
-    if (!json::booleano(p.corpo, "aceitar"))
+    const std::optional<bool> aceitar = json::booleano(p.corpo, "aceitar");
+    if (!aceitar)
         return erro(400, "pedido_invalido");
-    if (!p.conta->modoFila)
-        return erro(409, "fora_da_fila");
+    const auto it = encontros_.find(p.conta->encontro);
+    if (it == encontros_.end() || it->second->preparando) {
+        if (it != encontros_.end() || p.conta->modoFila || partidas_.emCurso(p.conta->id).is_object())
+            return ok();
+        return erro(409, p.conta->motivoFila.isEmpty() ? "fora_da_fila" : "aceite_expirou");
+    }
+    Encontro& e = *it->second;
+    if (!*aceitar) {
+        desfazerEncontro(e.id);
+        return ok();
+    }
+    e.aceitos.insert(p.conta->id);
+    if (e.aceitos.size() == e.contas.size()) {
+        e.preparando = true;
+        e.prazo.cancelar();
+        const QString id = e.id;
+        e.prazo = Relogio::atual().depois(this, opcoes_.preparo, [this, id] { prepararPartida(id); });
+    }
+    liberarContas(e.contas);
     return ok();
 }
 
 ServicoLocal::Resultado ServicoLocal::filaSair(Pedido& p)
 {
+    // Leaving while a prompt is open declines it.
+    if (encontros_.count(p.conta->encontro) && !encontros_[p.conta->encontro]->preparando)
+        desfazerEncontro(p.conta->encontro);
     p.conta->modoFila.reset();
-    const QString id = p.conta->id;
-    liberar(Espera::fila, [&](const Retida& r) { return r.conta == id; });
+    p.conta->motivoFila.clear();
+    if (auto b = buscas_.find(p.conta->id); b != buscas_.end())
+        b->second.cancelar();
+    liberarContas({ p.conta->id });
     return ok();
+}
+
+// ---- from the queue to a match ----
+
+void ServicoLocal::agendarEncontro(const QString& conta)
+{
+    Temporizador& t = buscas_[conta];
+    t.cancelar();
+    t = Relogio::atual().depois(this, opcoes_.esperaFila, [this, conta] { formarEncontro(conta); });
+}
+
+void ServicoLocal::formarEncontro(const QString& conta)
+{
+    Conta* c = estado_.conta(conta);
+    if (!c || !c->modoFila || !c->encontro.isEmpty())
+        return;
+    auto e = std::make_unique<Encontro>();
+    e->id = QStringLiteral("aceite-%1").arg(++proximoEncontro_);
+    e->modo = *c->modoFila;
+    e->contas = { conta };
+    // Party mates searching the same mode come along.
+    for (const QString& id : grupos_.membrosDe(conta)) {
+        Conta* m = estado_.conta(id);
+        if (m && id != conta && m->modoFila == c->modoFila && m->encontro.isEmpty() && e->contas.size() < 10)
+            e->contas.append(id);
+    }
+    for (const QString& id : e->contas) {
+        estado_.conta(id)->encontro = e->id;
+        if (auto b = buscas_.find(id); b != buscas_.end())
+            b->second.cancelar();
+    }
+    e->limiteMs = Relogio::atual().monotonoMs() + opcoes_.aceite.count();
+    const QString id = e->id;
+    // Whoever has not answered by the deadline did not accept.
+    e->prazo = Relogio::atual().depois(this, opcoes_.aceite, [this, id] {
+        const auto it = encontros_.find(id);
+        if (it == encontros_.end())
+            return;
+        desfazerEncontro(id);
+    });
+    const QStringList contas = e->contas;
+    linha(id.toLatin1() + " aberto para " + contas.join(QLatin1Char(',')).toLatin1());
+    encontros_[id] = std::move(e);
+    liberarContas(contas);
+}
+
+std::unique_ptr<ServicoLocal::Encontro> ServicoLocal::tirarEncontro(const QString& id)
+{
+    const auto it = encontros_.find(id);
+    if (it == encontros_.end())
+        return nullptr;
+    std::unique_ptr<Encontro> e = std::move(it->second);
+    encontros_.erase(it);
+    return e;
+}
+
+void ServicoLocal::desfazerEncontro(const QString& id)
+{
+    std::unique_ptr<Encontro> e = tirarEncontro(id);
+    if (!e)
+        return;
+    e->prazo.cancelar();
+    const bool prazoAcabou = Relogio::atual().monotonoMs() >= e->limiteMs;
+    for (const QString& cid : e->contas) {
+        Conta* c = estado_.conta(cid);
+        if (!c)
+            continue;
+        c->encontro.clear();
+        c->modoFila.reset();
+        if (!e->aceitos.contains(cid)) {
+            c->motivoFila = prazoAcabou ? QStringLiteral("nao_aceitou") : QStringLiteral("recusou");
+            c->recusaAteMs = Relogio::atual().monotonoMs() + opcoes_.esperaRecusa.count();
+        } else {
+            c->motivoFila = QStringLiteral("grupo_recusou");
+        }
+    }
+    liberarContas(e->contas);
+}
+
+void ServicoLocal::prepararPartida(const QString& id)
+{
+    std::unique_ptr<Encontro> e = tirarEncontro(id);
+    if (!e)
+        return;
+    QList<HumanoPartida> humanos;
+    for (const QString& cid : e->contas) {
+        if (Conta* c = estado_.conta(cid)) {
+            c->encontro.clear();
+            c->modoFila.reset();
+            humanos.append({ c->id, c->nome });
+        }
+    }
+    if (!humanos.isEmpty())
+        partidas_.criar(e->modo, humanos);
+    liberarContas(e->contas);
+}
+
+void ServicoLocal::liberarContas(const QStringList& contas)
+{
+    liberar(Espera::fila, [&](const Retida& r) { return contas.contains(r.conta); });
+}
+
+Json ServicoLocal::recompensar(const QString& id, bool vitoria, const QString& heroi)
+{
+    Conta* c = estado_.conta(id);
+    if (!c)
+        return Json::object();
+    const int lumens = vitoria ? 120 : 60;
+    const int xp = vitoria ? 150 : 100;
+    const int maestria = vitoria ? 200 : 100;
+    c->lumens += lumens;
+    c->xp += xp;
+    bool subiu = false;
+    while (c->xp >= 100 * c->nivel && c->nivel < 999) {
+        c->xp -= 100 * c->nivel;
+        ++c->nivel;
+        subiu = true;
+    }
+    const int total = (c->maestria[heroi] += maestria);
+    linha("recompensa de " + id.toLatin1() + ": +" + QByteArray::number(lumens) + " lumens, +" + QByteArray::number(xp) + " xp, nivel " + QByteArray::number(c->nivel) + ", "
+        + QByteArray::number(c->lumens) + " lumens");
+    return { { "recompensas", Json::array({ { { "tipo", "lumens" }, { "qtd", lumens } }, { { "tipo", "xp_conta" }, { "qtd", xp } } }) }, { "subiu_nivel", subiu },
+        { "maestria_pontos", maestria }, { "maestria_total", total } };
+}
+
+// ---- matches, sign-up, choices, options ----
+
+ServicoLocal::Resultado ServicoLocal::partidaRota(Pedido& p)
+{
+    // "/partidas/<id>/<what>"
+    const QStringList partes = p.caminho.mid(QStringLiteral("/partidas/").size()).split(QLatin1Char('/'));
+    if (partes.size() != 2)
+        return erro(404, "nao_encontrado");
+    const QString id = QUrl::fromPercentEncoding(partes[0].toUtf8());
+    std::optional<Json> r;
+    if (partes[1] == QLatin1String("resultado"))
+        r = partidas_.resultado(id, p.conta->id);
+    else if (partes[1] == QLatin1String("replay"))
+        r = partidas_.replay(id);
+    else if (partes[1] == QLatin1String("detalhe"))
+        r = partidas_.detalhe(id, p.conta->id);
+    if (!r)
+        return erro(404, "partida_desconhecida");
+    return ok(std::move(*r));
+}
+
+std::optional<ServicoLocal::Resposta> ServicoLocal::servidorCheio(Pedido& p)
+{
+    if (cheio_ <= 0)
+        return std::nullopt;
+    // Each try moves one place up; the last refused one lets the next through.
+    const int posicao = cheio_--;
+    const QByteArray ticket = p.bruto->value("x-fila-ticket");
+    Resposta r = erro(503, "servidor_cheio");
+    r.corpo["fila"] = { { "ticket", ticket.isEmpty() ? "fila-local" : ticket.left(64).toStdString() }, { "posicao", posicao }, { "estimativa_min", 1 }, { "tentar_em_s", 5 } };
+    return r;
+}
+
+ServicoLocal::Resultado ServicoLocal::authCadastro(Pedido& p)
+{
+    if (auto r = servidorCheio(p))
+        return *r;
+    const QString email = json::qtexto(p.corpo, "email").trimmed();
+    const QString senha = json::qtexto(p.corpo, "senha");
+    const QString nome = json::qtexto(p.corpo, "nome").trimmed();
+    if (!email.contains(QLatin1Char('@')) || email.size() > 254 || senha.size() < 6 || senha.size() > 128 || nome.isEmpty() || nome.size() > 32 || !json::verdade(p.corpo, "aceite"))
+        return erro(400, "cadastro_invalido");
+    if (estado_.emailEmUso(email))
+        return erro(409, "email_em_uso");
+    // With a guest's session the address is attached to that account.
+    const QByteArray autorizacao = p.bruto->value("authorization");
+    Conta* guest = autorizacao.startsWith("Bearer ") ? estado_.contaDoToken(QString::fromLatin1(autorizacao.mid(7).trimmed())) : nullptr;
+    if (guest && guest->convidado) {
+        guest->convidado = false;
+        guest->email = email.toLower();
+        guest->senha = senha;
+        guest->nome = nome;
+        return ok({ { "vinculada", true }, { "confirmar_email", false }, { "jogador", { { "id", ss(guest->id) }, { "nome", ss(guest->nome) } } } });
+    }
+    Conta* c = estado_.novaConta(email, senha, nome);
+    const auto token = c ? estado_.abrirSessao(*c) : std::nullopt;
+    if (!token)
+        return erro(500, "erro_interno");
+    return ok({ { "token", ss(*token) }, { "vinculada", false }, { "confirmar_email", false }, { "jogador", { { "id", ss(c->id) }, { "nome", ss(c->nome) } } } });
+}
+
+ServicoLocal::Resultado ServicoLocal::salvarPre(Pedido& p)
+{
+    // Exactly one choice: a spell, or a resonance with its talent.
+    const std::string spell = json::texto(p.corpo, "spell");
+    const std::string ress = json::texto(p.corpo, "ress");
+    const std::string talento = json::texto(p.corpo, "talento");
+    if (!spell.empty() && p.corpo.size() == 1) {
+        const auto& cs = sim::centelhas();
+        if (std::none_of(cs.begin(), cs.end(), [&](const sim::CentelhaDef& c) { return c.id == spell; }))
+            return erro(400, "pre_invalido");
+        p.conta->pre["spell"] = spell;
+    } else if (!ress.empty() && p.corpo.size() == 2 && !talento.empty()) {
+        const auto& rs = sim::ressonancias();
+        if (std::none_of(rs.begin(), rs.end(), [&](const sim::RessonanciaDef& r) { return r.id == ress; }) || talento.size() > 40)
+            return erro(400, "pre_invalido");
+        p.conta->pre["ress"] = ress;
+        p.conta->pre["talento"] = talento;
+    } else {
+        return erro(400, "pre_invalido");
+    }
+    return ok({ { "pre", p.conta->pre } });
+}
+
+ServicoLocal::Resultado ServicoLocal::localOpcoes(Pedido& p)
+{
+    const Json& cheio = json::em(p.corpo, "servidor_cheio");
+    const Json& bloqueio = json::em(p.corpo, "bloqueio");
+    if (!(cheio.is_null() || cheio.is_number_integer()) || !(bloqueio.is_null() || bloqueio.is_boolean()))
+        return erro(400, "pedido_invalido");
+    if (cheio.is_number_integer())
+        cheio_ = int(std::clamp<std::int64_t>(cheio.get<std::int64_t>(), 0, 1000));
+    if (bloqueio.is_boolean())
+        bloqueio_ = bloqueio.get<bool>();
+    return ok({ { "servidor_cheio", cheio_ }, { "bloqueio", bloqueio_ } });
 }
 
 ServicoLocal::Resultado ServicoLocal::aoVivoEspera(Pedido& p)

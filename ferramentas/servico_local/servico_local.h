@@ -10,6 +10,8 @@
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
+#include "ferramentas/servico_local/partidas_local.h"
+#include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
 
@@ -23,6 +25,7 @@
 #include <memory>
 #include <optional>
 
+class GuardaHttp;
 class QHttpServerRequest;
 class QTcpSocket;
 
@@ -33,6 +36,16 @@ struct OpcoesServico {
     // The starter e-mail account.
     QString email = QStringLiteral("piloto@tarvix.local");
     QString senha = QStringLiteral("tarvix-local");
+    // From entering the queue to the accept prompt.
+    std::chrono::milliseconds esperaFila { 2'000 };
+    // Time to accept a found match, and to set it up once everyone accepted.
+    std::chrono::milliseconds aceite { 10'000 };
+    std::chrono::milliseconds preparo { 1'000 };
+    // After declining, the queue refuses a new entry for this long.
+    std::chrono::milliseconds esperaRecusa { 5'000 };
+    // Connections that say nothing this long are closed.
+    std::chrono::milliseconds ociosidade { 30'000 };
+    OpcoesPartidas partidas;
 };
 
 class ServicoLocal : public QAbstractHttpServer {
@@ -63,6 +76,9 @@ public:
     int retidas() const;
 
     EstadoLocal& estado() { return estado_; }
+    PartidasLocal& partidas() { return partidas_; }
+    // Open connections the HTTP gate follows (WebSockets excluded).
+    int conexoes() const;
 
 protected:
     bool handleRequest(const QHttpServerRequest& pedido, QTcpSocket* socket) override;
@@ -81,6 +97,8 @@ private:
     void montarRotas();
     void enviar(QHttpServerResponder& r, const Resposta& resp);
     void registrar(const QByteArray& metodo, const QByteArray& alvo, int status, qint64 ms);
+    // One line of the log.
+    void linha(const QByteArray& texto);
     void reter(Pedido& p, Espera tipo, std::chrono::milliseconds duracao, std::optional<std::int64_t> desde = std::nullopt);
     // Answers now the held polls of that kind that `quais` picks.
     void liberar(Espera tipo, const std::function<bool(const Retida&)>& quais);
@@ -98,6 +116,24 @@ private:
     Resultado contaPrefs(Pedido& p);
     Resultado localAoVivo(Pedido& p);
     Resultado localRoteiro(Pedido& p);
+    Resultado localOpcoes(Pedido& p);
+    Resultado partidaRota(Pedido& p);
+    Resultado authCadastro(Pedido& p);
+    Resultado salvarPre(Pedido& p);
+    // A sign-in refused while the server is "full"; none lets it through.
+    std::optional<Resposta> servidorCheio(Pedido& p);
+
+    // The queue's way to a match.
+    struct Encontro;
+    void agendarEncontro(const QString& conta);
+    void formarEncontro(const QString& conta);
+    // Ends a prompt: who had not accepted declined (or missed the deadline); the party mates who
+    // had accepted stop searching with it.
+    void desfazerEncontro(const QString& id);
+    std::unique_ptr<Encontro> tirarEncontro(const QString& id);
+    void prepararPartida(const QString& id);
+    void liberarContas(const QStringList& contas);
+    Json recompensar(const QString& conta, bool vitoria, const QString& heroi);
 
     OpcoesServico opcoes_;
     EstadoLocal estado_;
@@ -113,4 +149,12 @@ private:
     };
     QList<Roteiro> roteiro_;
     QList<std::shared_ptr<Retida>> retidas_;
+    PartidasLocal partidas_;
+    GuardaHttp* guarda_ = nullptr;
+    std::map<QString, std::unique_ptr<Encontro>> encontros_;
+    std::map<QString, Temporizador> buscas_; // per account: the wait before a match is found
+    int proximoEncontro_ = 0;
+    // "/_local/opcoes": sign-ins refused as "server full" still to come, and the fair-play block.
+    int cheio_ = 0;
+    bool bloqueio_ = false;
 };

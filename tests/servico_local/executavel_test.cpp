@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -54,6 +55,53 @@ TEST(ServicoExecutavel, ImprimeABaseGravaEmArquivoERegistraCadaPedidoSemToken)
     EXPECT_FALSE(s.erros().contains(token.toLatin1()));
 }
 
+// The service's peak resident memory, in KiB.
+qint64 picoKb(ProcessoServico& s)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(s.processo().processId()));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& l : f.readAll().split('\n')) {
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+TEST(ServicoExecutavel, Corpo100MbRecusadoSemGuardarOCorpo)
+{
+    ProcessoServico s;
+    ASSERT_FALSE(s.base().isEmpty());
+    const quint16 porta = quint16(QUrl(s.base()).port());
+    const qint64 antes = picoKb(s);
+    ASSERT_GT(antes, 0);
+
+    QTcpSocket sock;
+    sock.connectToHost(QHostAddress::LocalHost, porta);
+    ASSERT_TRUE(ate([&] { return sock.state() == QAbstractSocket::ConnectedState; }));
+    constexpr qint64 total = 100 * 1024 * 1024;
+    sock.write("POST /tarvix/api/v1/conta/prefs HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(porta)
+        + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(total) + "\r\n\r\n");
+    // Sent as a client would, a block at a time, until the service has it all or hangs up.
+    const QByteArray bloco(1024 * 1024, 'a');
+    qint64 enviados = 0;
+    QByteArray resposta;
+    ate([&] {
+        resposta += sock.readAll();
+        if (sock.state() != QAbstractSocket::ConnectedState)
+            return true;
+        if (enviados < total && sock.bytesToWrite() < bloco.size()) {
+            sock.write(bloco);
+            enviados += bloco.size();
+        }
+        return false;
+    }, 60'000);
+    resposta += sock.readAll();
+    EXPECT_TRUE(resposta.startsWith("HTTP/1.1 413")) << resposta.left(40).constData();
+    const qint64 depois = picoKb(s);
+    EXPECT_LT(depois - antes, 8 * 1024) << "peak grew from " << antes << " KiB to " << depois << " KiB";
+}
+
 TEST(ServicoExecutavel, OpcoesRuinsEPortaOcupadaTerminamComErro)
 {
     ProcessoServico primeiro;
@@ -64,6 +112,9 @@ TEST(ServicoExecutavel, OpcoesRuinsEPortaOcupadaTerminamComErro)
         { QStringLiteral("--porta"), QStringLiteral("0") },
         { QStringLiteral("--porta"), QStringLiteral("70000") },
         { QStringLiteral("--espera-max-ms"), QStringLiteral("-1") },
+        { QStringLiteral("--espera-fila-ms"), QStringLiteral("-5") },
+        { QStringLiteral("--duracao-s"), QStringLiteral("dez") },
+        { QStringLiteral("--ouro-inicial"), QStringLiteral("100001") },
         { QStringLiteral("--senha"), QString() },
         { QStringLiteral("--base-em"), QStringLiteral("/nao/existe/base.env") },
     };
@@ -90,9 +141,9 @@ protected:
     }
     ~ClienteReal() override { Preferencias::instancia().esquecer(); }
 
-    ProcessoServico& ligar(int esperaMaxMs)
+    ProcessoServico& ligar(int esperaMaxMs, const QStringList& mais = {})
     {
-        servicoP = std::make_unique<ProcessoServico>(QStringList { QStringLiteral("--espera-max-ms"), QString::number(esperaMaxMs) });
+        servicoP = std::make_unique<ProcessoServico>(QStringList { QStringLiteral("--espera-max-ms"), QString::number(esperaMaxMs) } + mais);
         api.definirBase(servicoP->base());
         return *servicoP;
     }
@@ -106,9 +157,9 @@ protected:
     }
 };
 
-TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
+TEST_F(ClienteReal, FilaProcuraAteSairEModoIaChegaAPartidaPronta)
 {
-    ProcessoServico& servico = ligar(40);
+    ProcessoServico& servico = ligar(40, { QStringLiteral("--espera-fila-ms"), QStringLiteral("3600000") });
     ASSERT_FALSE(servico.base().isEmpty());
     entrarComoConvidado();
     Fila fila(api);
@@ -128,16 +179,28 @@ TEST_F(ClienteReal, FilaProcuraAteSairEModoIaCaiNoTreinoLocal)
     const RespostaApi depois = esperar(api.cru(QStringLiteral("GET"), QStringLiteral("/fila/estado")));
     EXPECT_EQ(json::texto(depois.corpo, "estado"), "nenhuma");
 
-    // "ia" has no server here: the entry is refused as unavailable and local training starts.
-    int treinos = 0;
-    esperar(fila.entrar(QStringLiteral("ia"), std::nullopt, Json(2), [&]() -> QCoro::Task<> {
-        ++treinos;
-        co_return;
-    }));
-    EXPECT_EQ(treinos, 1);
-    EXPECT_EQ(fila.estado(), EstadoFila::parada);
-    EXPECT_FALSE(fila.erro());
-    EXPECT_TRUE(ate([&] { return linhasCom(servico, "POST /tarvix/api/v1/fila/entrar -> 503") == 1; }));
+}
+
+TEST_F(ClienteReal, ModoIaAceitoChegaAPartidaProntaEVoltaComoEmPartida)
+{
+    ProcessoServico& servico = ligar(40, { QStringLiteral("--espera-fila-ms"), QStringLiteral("0"), QStringLiteral("--preparo-ms"), QStringLiteral("0") });
+    ASSERT_FALSE(servico.base().isEmpty());
+    entrarComoConvidado();
+    Fila fila(api);
+    esperar(fila.entrar(QStringLiteral("ia"), std::nullopt, Json(2)));
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::aceitar; }));
+    esperar(fila.aceitar(true));
+    ASSERT_TRUE(ate([&] { return fila.estado() == EstadoFila::pronta; }));
+    ASSERT_TRUE(fila.pronta());
+    EXPECT_TRUE(fila.pronta()->ws.startsWith(QStringLiteral("ws://127.0.0.1:")));
+    EXPECT_FALSE(fila.pronta()->ingresso.isEmpty());
+
+    // A client that lost its state enters again and is handed the same match.
+    const QString id = fila.pronta()->id;
+    Fila outra(api);
+    esperar(outra.entrar(QStringLiteral("ia")));
+    ASSERT_EQ(outra.estado(), EstadoFila::pronta);
+    EXPECT_EQ(outra.pronta()->id, id);
 }
 
 TEST_F(ClienteReal, CanalAoVivoRetidoESoltoPorEventoEmpurrado)

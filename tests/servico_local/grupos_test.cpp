@@ -88,8 +88,6 @@ TEST_F(GruposServico, AmizadePorCodigoGrupoChatEFila)
     EXPECT_EQ(json::texto(json::lista(chat.corpo, "chat")[0], "texto"), "bora");
     EXPECT_EQ(json::texto(json::lista(chat.corpo, "chat")[0], "de"), idB.toStdString());
 
-    ASSERT_EQ(acao("modo", { { "modo", "ia" } }, a).status, 200);
-    EXPECT_EQ(erro(acao("jogar", Json::object(), a)), "servidor_indisponivel") << "no match server for the AI queue";
     ASSERT_EQ(acao("modo", { { "modo", "gelo" } }, a).status, 200);
     ASSERT_EQ(acao("jogar", Json::object(), a).status, 200);
     const Json fila = json::em(grupo(b), "fila");
@@ -129,4 +127,29 @@ TEST_F(GruposServico, RotasGuardadasEValidadas)
     EXPECT_EQ(json::em(cli->get(QStringLiteral("/rotas"), a).corpo, "preferidas"), Json({ { "principal", "meio" }, { "secundaria", "qualquer" } }));
     ASSERT_EQ(cli->post(QStringLiteral("/rotas/preferidas"), { { "principal", "../etc" }, { "secundaria", 7 } }, a).status, 200);
     EXPECT_EQ(json::em(cli->get(QStringLiteral("/rotas"), a).corpo, "preferidas"), Json({ { "principal", "qualquer" }, { "secundaria", "qualquer" } }));
+}
+
+TEST_F(GruposServico, GrupoRecebeUmAvisoEUmaPartidaJuntos)
+{
+    using namespace std::chrono_literals;
+    ASSERT_EQ(cli->post(QStringLiteral("/amigos/adicionar"), { { "codigo", codigo(b).toStdString() } }, a).status, 200);
+    ASSERT_EQ(acao("criar", { { "modo", "ia" } }, a).status, 200);
+    ASSERT_EQ(acao("convidar", { { "id", idB.toStdString() } }, a).status, 200);
+    const Json c = json::lista(grupo(b), "convites")[0];
+    ASSERT_EQ(acao("responder", { { "id", json::texto(c, "id") }, { "aceitar", true } }, b).status, 200);
+    ASSERT_EQ(acao("jogar", Json::object(), a).status, 200);
+    auto fila = [&](const QString& t) { return cli->get(QStringLiteral("/fila/estado"), t).corpo; };
+
+    tempo.relogio.avancar(2s);
+    const Json pa = fila(a), pb = fila(b);
+    EXPECT_EQ(json::em(pa, "aceitar")["id"], json::em(pb, "aceitar")["id"]) << "one prompt for the party";
+    EXPECT_EQ(json::em(pa, "aceitar")["humanos"], 2);
+    ASSERT_EQ(cli->post(QStringLiteral("/fila/aceitar"), { { "aceitar", true } }, a).status, 200);
+    EXPECT_EQ(json::texto(fila(a), "estado"), "aceitar") << "waits for the other member";
+    EXPECT_EQ(json::em(fila(b), "aceitar")["aceitos"], 1);
+    ASSERT_EQ(cli->post(QStringLiteral("/fila/aceitar"), { { "aceitar", true } }, b).status, 200);
+    tempo.relogio.avancar(1s);
+    const Json ma = json::em(fila(a), "partida"), mb = json::em(fila(b), "partida");
+    EXPECT_EQ(json::texto(ma, "id"), json::texto(mb, "id"));
+    EXPECT_NE(json::texto(ma, "ingresso"), json::texto(mb, "ingresso")) << "a ticket per player";
 }

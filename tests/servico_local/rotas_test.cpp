@@ -28,6 +28,7 @@ protected:
     {
         OpcoesServico o;
         o.esperaMax = 20'000ms;
+        o.esperaFila = 3'600'000ms; // searches here never find a match
         return o;
     }
 
@@ -96,6 +97,19 @@ const CasoRota rotas[] = {
     { "POST", "/aovivo/espera", true },
     { "POST", "/_local/aovivo", false },
     { "POST", "/_local/roteiro", false },
+    { "POST", "/_local/opcoes", false },
+    { "POST", "/auth/cadastro", false },
+    { "POST", "/pre", true },
+    { "GET", "/sala", true },
+    { "GET", "/ressonancias", true },
+    { "POST", "/fila-servidor/sair", false },
+    { "POST", "/session/answer", true },
+    { "POST", "/session/handoff/poll", false },
+    { "GET", "/conduta/minha", true },
+    { "GET", "/guia", false },
+    { "POST", "/conta/faixa-etaria", true },
+    { "GET", "/ofertas", true },
+    { "POST", "/telemetria/quadros", true },
 };
 
 TEST_F(ServicoTeste, CadaRotaRecusaSessaoAusenteOuDesconhecidaJsonRuimEMetodoErrado)
@@ -362,7 +376,6 @@ TEST_F(ServicoTeste, EntradaNaFilaRecusaModosSemServidorEDesconhecidos)
         const char* codigo;
     };
     const Caso casos[] = {
-        { { { "modo", "ia" }, { "dificuldade", 2 } }, 503, "servidor_indisponivel" },
         { { { "modo", "treino" }, { "treino", { { "bots", true } } } }, 503, "servidor_indisponivel" },
         { { { "modo", "xadrez" } }, 400, "modo_invalido" },
         { { { "modo", 3 } }, 400, "modo_invalido" },
@@ -448,7 +461,7 @@ TEST_F(ServicoTeste, RoteiroRespondeOProximoPedidoDoCaminho)
     const QString token = cli->convidado();
     const Json bloqueio = { { "ok", false }, { "jogoLimpo", { { "acao", "suspensa" }, { "suspensoAte", "2026-02-01T00:00:00Z" } } } };
     ASSERT_EQ(cli->post(QStringLiteral("/_local/roteiro"), { { "metodo", "get" }, { "caminho", "/estado" }, { "status", 423 }, { "corpo", bloqueio } }).status, 200);
-    ASSERT_EQ(cli->post(QStringLiteral("/_local/roteiro"), { { "caminho", "/conduta/minha" }, { "corpo", { { "pode_jogar", true } } } }).status, 200);
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/roteiro"), { { "caminho", "/so/roteiro" }, { "corpo", { { "pode_jogar", true } } } }).status, 200);
 
     EXPECT_EQ(cli->post(QStringLiteral("/session/pulse"), Json::object(), token).status, 200) << "another path keeps its answer";
     const RespostaHttp bloqueada = cli->get(QStringLiteral("/estado"), token);
@@ -456,10 +469,10 @@ TEST_F(ServicoTeste, RoteiroRespondeOProximoPedidoDoCaminho)
     EXPECT_EQ(bloqueada.corpo, bloqueio);
     EXPECT_EQ(cli->get(QStringLiteral("/estado"), token).status, 200) << "only the next reply";
     // A scripted path the service does not otherwise answer, without a session.
-    const RespostaHttp conduta = cli->get(QStringLiteral("/conduta/minha"));
+    const RespostaHttp conduta = cli->get(QStringLiteral("/so/roteiro"));
     EXPECT_EQ(conduta.status, 200);
     EXPECT_EQ(conduta.corpo["pode_jogar"], true);
-    EXPECT_EQ(cli->get(QStringLiteral("/conduta/minha")).status, 404);
+    EXPECT_EQ(cli->get(QStringLiteral("/so/roteiro")).status, 404);
 
     for (const Json& ruim : { Json { { "caminho", "estado" } }, Json { { "caminho", "/estado" }, { "status", 99 } },
              Json { { "caminho", "/estado" }, { "corpo", Json::array() } }, Json { { "caminho", "/_local/aovivo" } } })

@@ -1,0 +1,77 @@
+#pragma once
+// The local service's listening socket with a gate in front of the HTTP layer: every request
+// head is read here first, from the bytes as they arrive, and a request that a web page could
+// have sent (foreign Host, a body that is not JSON), a body over the cap, an oversized head or
+// malformed framing is answered and the connection closed before the body is buffered.
+// Connections that say nothing for `ociosidade` are closed (on `Relogio::atual()`). An upgrade
+// that passes goes to the gate's own WebSocket server, never through the HTTP layer.
+#include <QByteArray>
+#include <QTcpServer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+class QWebSocket;
+class QWebSocketServer;
+
+// What the gate reads from one request head.
+struct CabecalhoHttp {
+    int status = 0; // the refusal, or 0 when the request may pass
+    const char* codigo = "";
+    qint64 corpo = 0; // the declared body length
+    bool websocket = false; // an upgrade, to `caminho` with `consulta`
+    QByteArray caminho;
+    QByteArray consulta;
+};
+
+// Checks one complete head (up to and including its blank line) for a server on this port.
+CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint64 maxCorpo);
+
+class GuardaHttp : public QTcpServer {
+    Q_OBJECT
+public:
+    static constexpr qsizetype maxCabecalho = 16 * 1024;
+    static constexpr int maxLinhas = 100;
+    // A refused body up to this size is read and dropped so the refusal reaches the client.
+    static constexpr qint64 maxDescarte = 256 * 1024 * 1024;
+
+    struct Opcoes {
+        qsizetype maxCorpo = 1024 * 1024;
+        std::chrono::milliseconds ociosidade { 30'000 };
+        // For a WebSocket upgrade: the HTTP status refusing it (401, 403, 410), or 0 to let it
+        // through. Given the path and the query as sent.
+        std::function<int(const QByteArray& caminho, const QByteArray& consulta)> upgrade;
+        // Takes each connection upgraded to a WebSocket.
+        std::function<void(std::unique_ptr<QWebSocket>)> websocket;
+        // A connection the service is still answering (a held poll) is not idle.
+        std::function<bool(QTcpSocket*)> ocupada;
+    };
+
+    explicit GuardaHttp(Opcoes opcoes, QObject* pai = nullptr);
+    ~GuardaHttp() override;
+
+    // Called once the HTTP layer is bound to this server.
+    void acompanharLeituras();
+    // Open connections the gate still follows.
+    int abertas() const;
+
+protected:
+    void incomingConnection(qintptr descritor) override;
+
+private:
+    struct Conexao;
+    void ler(Conexao& c);
+    void recusar(Conexao& c, int status, const char* codigo);
+    void descartar(Conexao& c, bool contar = true);
+    void armar(Conexao& c);
+    // Checks one complete head; 0 when it may pass.
+    int checar(Conexao& c, const QByteArray& cabecalho, const char*& codigo);
+
+    void entregar(Conexao& c);
+
+    Opcoes opcoes_;
+    QList<Conexao*> conexoes_;
+    QWebSocketServer* ws_;
+};

@@ -1,0 +1,90 @@
+# Shared by the online-road e2e scripts (sourced): a display of its own, the local service with a
+# short match, the client, screenshots and mouse clicks. Expects TARVIX, SERVICO and SAIDA set.
+set -u
+mkdir -p "$SAIDA"
+rm -f "$SAIDA"/*.png # pictures of this run only
+TMP=$(mktemp -d)
+CLIENTE=""
+SERV=""
+XPID=""
+
+terminar() {
+  [ -n "$CLIENTE" ] && kill "$CLIENTE" 2>/dev/null
+  [ -n "$SERV" ] && kill "$SERV" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  wait 2>/dev/null
+}
+falhar() {
+  echo "FAILED: $1"
+  echo "--- client"; cat "$TMP"/cliente*.log 2>/dev/null | tail -40
+  echo "--- service"; grep -v "aovivo\|pulse\|esperar_ms" "$TMP"/servico*.log 2>/dev/null | tail -60
+  import -window root -crop 1280x720+0+0 "$SAIDA/falha.png" 2>/dev/null
+  terminar
+  rm -rf "$TMP"
+  exit 1
+}
+# esperar <file> <text> [seconds]: waits until the file holds the text.
+esperar() {
+  n=0
+  limite=$(( ${3:-60} * 10 ))
+  while ! grep -q "$2" "$1" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -gt $limite ] && return 1
+    sleep 0.1
+  done
+  return 0
+}
+for d in $(seq 131 170); do
+  if [ ! -e /tmp/.X11-unix/X$d ] && [ ! -e /tmp/.X$d-lock ]; then TELA=":$d"; break; fi
+done
+Xvfb "$TELA" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+XPID=$!
+export DISPLAY="$TELA"
+sleep 1
+export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy QT_LOGGING_RULES="tarvix.raiz.info=true"
+
+# A short match with gold to spend, so a whole match fits in a test.
+iniciar_servico() {
+  rm -f "$TMP/env"
+  "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 --duracao-s "${DURACAO:-40}" --ouro-inicial 1500 \
+    --escolha-ms 30000 --loadout-ms 20000 2>"$TMP/servico.log" &
+  SERV=$!
+  esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
+  export "$(cat "$TMP/env")"
+  export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
+}
+iniciar_cliente() { # iniciar_cliente <log>
+  "$TARVIX" >"$1" 2>&1 &
+  CLIENTE=$!
+}
+janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
+focar() {
+  w=$(janela)
+  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
+  sleep 0.3
+}
+tecla() { focar; xdotool key --clearmodifiers "$1"; }
+# The window sits at the origin of the display (no window manager): window points are screen points.
+clicar() { focar; xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
+foto() { import -window root -crop 1280x720+0+0 "$SAIDA/$1.png" 2>/dev/null; }
+# The hero walks toward a point on the ground while the right button is held.
+mover() { focar; xdotool mousemove 1000 560 mousedown 3; sleep 1.5; xdotool mouseup 3; }
+servico_tem() { grep -q "$1" "$TMP/servico.log"; }
+
+# Guest sign-in up to the lobby.
+ate_o_lobby() { # ate_o_lobby <client log>
+  esperar "$1" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
+  sleep 1
+  tecla Return
+  esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+  sleep 1.5
+}
+# From the lobby through the mode list (Blind Pick) to the room, and the search.
+procurar_partida() { # procurar_partida <screenshot prefix or empty>
+  clicar 138 35 2            # PLAY
+  [ -n "$1" ] && foto "${1}_modos"
+  clicar 200 320 1           # Blind Pick
+  clicar 1153 626 2          # CONFIRM MODE
+  [ -n "$1" ] && foto "${1}_sala"
+  clicar 1145 676 1          # FIND MATCH
+}

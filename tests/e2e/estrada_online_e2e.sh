@@ -1,0 +1,82 @@
+#!/bin/sh
+# The whole online road as a guest plays it against the local service: lobby, mode, search, the
+# accept prompt, hero select (pick, lock, loadout), loading, a short match (move, cast, buy) to
+# its end, the result with its rewards, the replay of that match, and back to the lobby.
+# Steps are checked in the service's log (requests, match phases, kinds of player messages).
+TARVIX=$1
+SERVICO=$2
+SAIDA=$3
+. "$(dirname "$0")/estrada_apoio.sh"
+
+iniciar_servico
+iniciar_cliente "$TMP/cliente.log"
+ate_o_lobby "$TMP/cliente.log"
+foto 01_lobby
+
+procurar_partida 02
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 200" 10 || falhar "FIND MATCH did not enter the queue"
+foto 03_procurando
+# The prompt comes after the service's 2-s search.
+esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
+sleep 1.5
+foto 04_aceite
+clicar 722 446 1            # ACCEPT
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/aceitar -> 200" 10 || falhar "ACCEPT sent nothing"
+esperar "$TMP/servico.log" "conectou slot 0 na fase escolha" 15 || falhar "the client did not join hero select"
+sleep 2
+foto 05_escolha
+clicar 605 212 1            # Kiro
+clicar 1172 686 2           # LOCK IN
+esperar "$TMP/servico.log" "recebeu travar do slot 0" 5 || falhar "LOCK IN sent nothing"
+esperar "$TMP/servico.log" "fase escolha (loadout)" 20 || falhar "no loadout phase"
+sleep 1
+foto 06_loadout
+clicar 1216 26 0.3          # READY
+esperar "$TMP/servico.log" "recebeu pronto_loadout do slot 0" 5 || falhar "READY sent nothing"
+esperar "$TMP/servico.log" "fase carregando" 10 || falhar "no loading phase"
+esperar "$TMP/servico.log" "recebeu carga do slot 0" 20 || falhar "no loading progress"
+foto 07_carregando
+esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
+# The match screen pings the server once it shows.
+esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
+sleep 1
+foto 08_partida
+
+# Buy in the shop while at the base, cast the spell, move (right button held on the ground).
+tecla p
+sleep 1
+clicar 55 164 1             # Movement
+clicar 185 155 1            # the first boots
+foto 09_loja
+clicar 880 684 1            # BUY
+# A double click on the item buys it too, should the button be mid-rebuild.
+servico_tem "recebeu comprar do slot 0" || { focar; xdotool mousemove 185 155 click --repeat 2 --delay 80 1; }
+esperar "$TMP/servico.log" "recebeu comprar do slot 0" 5 || falhar "the shop sent no purchase"
+clicar 963 28 1             # close the shop
+tecla d
+esperar "$TMP/servico.log" "recebeu cast do slot 0" 5 || falhar "the spell key sent no cast"
+mover
+esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || { mover; esperar "$TMP/servico.log" "recebeu in do slot 0" 5; } || falhar "moving sent no input"
+foto 10_movendo
+
+# The short match ends on its time limit; the result is computed, then shown with its rewards.
+esperar "$TMP/servico.log" "fase fim" 90 || falhar "the match did not end"
+esperar "$TMP/servico.log" "recompensa de convidado-1: .*nivel 2" 5 || falhar "no rewards applied to the account"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/resultado -> 200" 30 || falhar "no result requested"
+sleep 3
+foto 11_resultado
+clicar 200 684 1.5          # REWARDS
+foto 12_recompensas
+clicar 1239 39 1            # replay of this match
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/replay -> 200" 20 || falhar "the replay was not fetched"
+sleep 4
+foto 13_replay
+clicar 1238 638 2           # close the replay
+clicar 1167 684 3           # BACK TO LOBBY
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200" 5 || falhar "the lobby did not refresh the account"
+foto 14_lobby_nivel_2
+
+terminar
+rm -rf "$TMP"
+echo "e2e: all steps passed"
+exit 0
