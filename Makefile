@@ -1,9 +1,7 @@
 # The README's two commands. Everything else is CMake.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
-export CCACHE_COMPILERCHECK := content
 
 .PHONY: run test build deps configure clean fuzz
 
@@ -34,12 +32,17 @@ run: build
 	  $(BUILD)/host/Tarvix; \
 	fi
 
-# Every suite through CTest, then the simulation again under ASan and UBSan.
+# Every suite through CTest, then the simulation again under ASan and UBSan (at -O1, as the
+# sanitizers are usually run). A failing suite does not hide the sanitizer stage: both run, and
+# the command fails at the end if either did.
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
-	@cmake -S . -B $(BUILD)-san -G Ninja -DTARVIX_SO_SIM=ON -DTARVIX_SANITIZE_SIM=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD)-san -j $(JOBS)
-	@ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300
+	@falhou=0; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300 || falhou=1; \
+	{ cmake -S . -B $(BUILD)-san -G Ninja -DTARVIX_SO_SIM=ON -DTARVIX_SANITIZE_SIM=ON \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null && \
+	  cmake --build $(BUILD)-san -j $(JOBS) && \
+	  ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300; } || falhou=1; \
+	exit $$falhou
 
 # Every fuzz target for SEGUNDOS seconds each (clang, libFuzzer, ASan + UBSan); a crash is kept
 # in fuzz/achados/ and fails the run.

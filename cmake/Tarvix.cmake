@@ -3,6 +3,48 @@
 set(TARVIX_AVISOS -Wall -Wextra -Wno-unused-parameter)
 # Test sources compiled as one unit (a smaller batch rebuilds less after an edit).
 set(TARVIX_LOTE_TESTES 8 CACHE STRING "Test sources per unity-build unit")
+set(TARVIX_LOTE_MODULOS 8 CACHE STRING "Module sources per unity-build unit")
+# Sources whose file-local names (helpers in an unnamed namespace) are also a neighbour's:
+# each builds on its own rather than in a unit.
+set(TARVIX_FORA_DA_UNIDADE
+  src/l10n/textos.cpp
+  src/servicos/loadouts.cpp
+  src/servicos/voz_sistema.cpp
+  src/estado.cpp
+  src/partida/mundo/temas_mapa.cpp
+  src/estado_sessao.cpp
+  src/partida/mundo/tinta_matriz.cpp
+  src/telas/resultado/tela_resultado.cpp
+  src/telas/resultado/recompensas_fim.cpp
+  src/partida/pintor_efeitos.cpp
+  src/partida/minimapa.cpp
+  src/partida/treino_tela.cpp
+  src/partida/escolha_tela.cpp
+  src/partida/emotes_partida.cpp
+  src/telas/lobby/treino_lobby.cpp
+  src/telas/lobby/grupo.cpp
+  src/partida/pintor_unidades.cpp
+  src/partida/momentos_combate.cpp
+  src/partida/loja_partida.cpp
+  src/partida/jogo_tela_fim.cpp
+  src/partida/jogo_tela.cpp
+  src/partida/escolha/sala_escolha.cpp
+  src/partida/escolha/grade_herois.cpp
+  src/partida/escolha/formacao_loadout.cpp
+  src/partida/editor_controles.cpp
+  src/partida/chat_partida.cpp
+  src/partida/carregamento_tela.cpp
+  src/partida/barras.cpp
+  src/partida/barra_topo.cpp
+  src/widgets/vitrine_skin.cpp
+  src/widgets/dirigivel_oferta.cpp
+  src/widgets/detalhe_partida.cpp
+  src/widgets/guia_heroi.cpp
+  src/widgets/festa.cpp
+  src/widgets/circulo_modo.cpp
+  src/widgets/cena_dialogo.cpp
+  src/widgets/atualizacoes.cpp
+)
 
 # tarvix_modulo(<target> [STATIC|SHARED] DIRS <dir>... [LIBS <lib>...])
 # A library made of every .cpp/.h under the given folders (not recursive).
@@ -25,6 +67,14 @@ function(tarvix_modulo alvo)
     add_library(${alvo} STATIC ${fontes})
   endif()
   target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS})
+  # A few sources to a unit: their headers are parsed and their inline code compiled once.
+  set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVIX_LOTE_MODULOS})
+  foreach(f IN LISTS fontes)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
+    if(rel IN_LIST TARVIX_FORA_DA_UNIDADE)
+      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_link_libraries(${alvo} PUBLIC ${M_LIBS})
   foreach(inc IN LISTS M_PUBLIC_INCLUDE)
     target_include_directories(${alvo} PUBLIC ${inc})
