@@ -2,6 +2,7 @@
 // queue-entry gate and the photo upload, all against the fake server.
 #include "tests/core/ambiente.h"
 
+#include "tests/apoio/memoria_processo.h"
 #include "tests/apoio/servidor_tcp_falso.h"
 
 #include <QElapsedTimer>
@@ -142,7 +143,7 @@ TEST_F(ApiTeste, ErrosMapeadosPelaTabela)
     }
     EXPECT_EQ(respondidos.size(), qsizetype(std::size(casos)));
 
-    // No reply at all (the transport retries once on a reused connection: drop every time).
+    // No reply at all.
     srv.responder("GET", QStringLiteral("/x"), ServidorHttpFalso::queda());
     const auto semRede = erroDe(api.get(QStringLiteral("/x")));
     ASSERT_TRUE(semRede);
@@ -525,13 +526,14 @@ TEST_F(ApiTeste, ValorDeCabecalhoComControleNaoSaiDaMaquina)
     EXPECT_TRUE(api.cabecalhosFoto(QUrl(QStringLiteral("/foto/1"))).isEmpty());
 }
 
-TEST_F(ApiTeste, QuedaDepoisDeLerNaoReenviaPedidoComEfeito)
+TEST_F(ApiTeste, QuedaDepoisDeLerNaoReenviaNenhumPedido)
 {
     struct Caso {
         const char* metodo;
         bool mapeado;
     };
-    const Caso casos[] = { { "POST", false }, { "PUT", false }, { "DELETE", false }, { "POST", true }, { "PUT", true }, { "FOTO", true } };
+    const Caso casos[] = { { "GET", false }, { "POST", false }, { "PUT", false }, { "DELETE", false }, { "GET", true },
+        { "POST", true }, { "PUT", true }, { "FOTO", true } };
     srv.responder("GET", QStringLiteral("/aquece"), ServidorHttpFalso::json(200, { { "ok", true } }));
     for (const Caso& c : casos) {
         const QString caminho = QByteArray(c.metodo) == "FOTO" ? QStringLiteral("/perfil/foto") : QStringLiteral("/compra");
@@ -545,6 +547,8 @@ TEST_F(ApiTeste, QuedaDepoisDeLerNaoReenviaPedidoComEfeito)
             erro = erroDe(api.enviarFoto(QByteArray(100'000, 'f'), {}));
         else if (QByteArray(c.metodo) == "PUT" && c.mapeado)
             erro = erroDe(api.put(caminho, Json::object()));
+        else if (QByteArray(c.metodo) == "GET" && c.mapeado)
+            erro = erroDe(api.get(caminho));
         else if (c.mapeado)
             erro = erroDe(api.post(caminho));
         else
@@ -626,6 +630,29 @@ TEST_F(ApiTeste, RespostaGotejadaAcabaNoPrazoDaTrocaInteira)
         EXPECT_GE(tcp.gotejados() - antes, 5) << metodo << ": the reply was not trickling";
     }
     EXPECT_EQ(tcp.pedidos().size(), 2);
+}
+
+TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
+{
+    // A 300 MB chunked reply, written as fast as the client takes it.
+    QByteArray pedaco = QByteArray::number(64 * 1024 - 8, 16) + "\r\n";
+    pedaco += QByteArray(64 * 1024 - 8, 'x') + "\r\n";
+    ServidorTcpFalso tcp;
+    const long long antesKb = memoriaResidenteKb();
+    long long picoKb = antesKb;
+    tcp.aoPedir([&](QTcpSocket* s, const QByteArray&) {
+        tcp.jorrar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n{\"a\":\"",
+            300'000'000, pedaco, [&] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
+    });
+    api.definirBase(tcp.base());
+    const auto erro = erroDe(api.get(QStringLiteral("/x")));
+    ASSERT_TRUE(erro);
+    EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede"));
+    EXPECT_LT(tcp.jorrados(), 100'000'000) << "the reply was read far past the cap";
+    const long long subiuKb = picoKb - antesKb;
+    std::printf("300 MB reply: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", antesKb, picoKb, subiuKb,
+        tcp.jorrados());
+    EXPECT_LT(subiuKb, 40 * 1024);
 }
 
 TEST_F(ApiTeste, CorposHostisNaoDerrubamNemApagamOResto)
