@@ -463,11 +463,13 @@ TEST_F(ApiTeste, SoOsCabecalhosDaTabelaEOsDoTransporteSemCookies)
         const std::string rotulo = p.metodo.toStdString();
         EXPECT_FALSE(p.temCabecalho("cookie")) << rotulo;
         EXPECT_EQ(p.cabecalho("host"), srv.base().mid(7).toUtf8()) << rotulo;
-        const bool comCorpo = p.metodo != "GET";
-        EXPECT_EQ(p.temCabecalho("content-length"), comCorpo) << rotulo;
+        // Every request has a body that cannot be re-sent, an empty one for GET.
+        EXPECT_TRUE(p.temCabecalho("content-length")) << rotulo;
+        if (p.metodo == "GET")
+            EXPECT_EQ(p.cabecalho("content-length"), QByteArray("0"));
         for (const auto& [nome, valor] : p.cabecalhos) {
             const QByteArray n = nome.toLower();
-            if (tabela.contains(n) || n == "host" || (n == "content-length" && comCorpo))
+            if (tabela.contains(n) || n == "host" || n == "content-length")
                 continue;
             EXPECT_TRUE(transporte.contains(n)) << rotulo << " sent " << nome.toStdString();
             EXPECT_EQ(valor, transporte.value(n)) << rotulo << " " << nome.toStdString();
@@ -641,8 +643,7 @@ TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
     const long long antesKb = memoriaResidenteKb();
     long long picoKb = antesKb;
     tcp.aoPedir([&](QTcpSocket* s, const QByteArray&) {
-        tcp.jorrar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n{\"a\":\"",
-            300'000'000, pedaco, [&] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
+        tcp.jorrar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n", 300'000'000, pedaco, [&] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
     });
     api.definirBase(tcp.base());
     const auto erro = erroDe(api.get(QStringLiteral("/x")));

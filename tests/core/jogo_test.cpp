@@ -294,7 +294,8 @@ TEST_F(JogoTeste, TokenQueNaoCabeNumCabecalhoNaoTrancaOCliente)
     EXPECT_FALSE(api.token());
     EXPECT_FALSE(chaveiro.itens.contains(QStringLiteral("tx_token")));
     EXPECT_FALSE(jogo->offline());
-    EXPECT_GE(quantos("GET", "/balanceamento-partida"), 1);
+    EXPECT_TRUE(ate([&] { return quantos("GET", "/balanceamento-partida") == 1; }));
+    respondidos("GET", "/balanceamento-partida", 1);
 
     // Handed out at sign-in: refused with an error, nothing kept.
     for (const char* ruim : { "a\r\nb", "tok\n", "t\x7f", "\t" }) {

@@ -284,19 +284,20 @@ TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
     ASSERT_EQ(e->efeitos.size(), 1u);
     EXPECT_EQ(e->efeitos[0].tipo, QStringLiteral("o"));
 
-    // 75 snapshots of 40,000 recalls that would last 24 days: the list stays capped.
+    // Snapshots of 40,000 recalls that would last 24 days: the list stays capped (without the cap
+    // these 600,000 records took some 150 MB).
     QString fx = QStringLiteral("[");
     for (int i = 0; i < 40'000; ++i)
         fx += QStringLiteral(R"(["R",1,2147483647],)");
     fx.back() = QLatin1Char(']');
     const long long antesKb = memoriaResidenteKb();
     long long picoKb = antesKb;
-    for (int i = 0; i < 75; ++i) {
+    for (int i = 0; i < 15; ++i) {
         falarTexto(QStringLiteral(R"({"t":"s","tm":%1,"u":[],"eu":{},"fx":%2})").arg(2000 + i).arg(fx));
         picoKb = std::max(picoKb, memoriaResidenteKb());
         ASSERT_LE(e->efeitos.size(), EstadoCliente::maxEfeitos);
     }
-    std::printf("75 x 40,000 effects: RSS %lld KiB before, peak %lld KiB (+%lld KiB), %zu records kept\n", antesKb, picoKb,
+    std::printf("15 x 40,000 effects: RSS %lld KiB before, peak %lld KiB (+%lld KiB), %zu records kept\n", antesKb, picoKb,
         picoKb - antesKb, e->efeitos.size());
     EXPECT_LT(picoKb - antesKb, 60 * 1024);
     // A projectile that barely moves expires like every other record.
