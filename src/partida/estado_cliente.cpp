@@ -827,7 +827,9 @@ void EstadoCliente::fx(const Json& e)
     const Quadro* ultimo = ultimoQuadro();
 
     if (tipo == "p") {
-        EfeitoVisual& f = novoEfeito(nome, 0);
+        // A projectile that does not fly still fades: range / 0 would never expire.
+        const double vel = D(e, 6);
+        EfeitoVisual& f = novoEfeito(nome, vel > 0 ? D(e, 7) / vel : 0.5);
         f.entidade = I(e, 1);
         f.x = D(e, 2);
         f.y = D(e, 3);
@@ -837,8 +839,6 @@ void EstadoCliente::fx(const Json& e)
         f.alcance = D(e, 7);
         f.largura = D(e, 8);
         f.arte = I(e, 9);
-        // A projectile that does not fly still fades: range / 0 would never expire.
-        f.dur = f.vel > 0 ? f.alcance / f.vel : 0.5;
         som("projetil");
     } else if (tipo == "px") {
         const int id = I(e, 1);

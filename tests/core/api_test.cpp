@@ -6,6 +6,8 @@
 #include "tests/apoio/servidor_tcp_falso.h"
 
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSet>
 #include <QTcpSocket>
 #include <QUrl>
@@ -642,7 +644,11 @@ TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
     ServidorTcpFalso tcp;
     const long long antesKb = memoriaResidenteKb();
     long long picoKb = antesKb;
+    qint64 buffer = -1;
     tcp.aoPedir([&](QTcpSocket* s, const QByteArray&) {
+        // Qt's network thread reads ahead only as far as the reply's buffer lets it.
+        for (const QNetworkReply* r : api.cliente()->findChildren<QNetworkReply*>())
+            buffer = r->readBufferSize();
         tcp.jorrar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n", 300'000'000, pedaco, [&] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
     });
     api.definirBase(tcp.base());
@@ -654,6 +660,8 @@ TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
     std::printf("300 MB reply: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", antesKb, picoKb, subiuKb,
         tcp.jorrados());
     EXPECT_LT(subiuKb, 40 * 1024);
+    EXPECT_GT(buffer, 0);
+    EXPECT_LE(buffer, 1 << 20);
 }
 
 TEST_F(ApiTeste, CorposHostisNaoDerrubamNemApagamOResto)
