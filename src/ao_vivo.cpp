@@ -226,6 +226,14 @@ QCoro::Task<> AoVivo::laco()
             if (vistosOrdem_.size() > maxVistos)
                 vistos_.remove(vistosOrdem_.takeFirst());
 
+            // Saved before its events are handed over, so a handler that fails or takes long
+            // never gets the same events twice.
+            if (cursor && chave)
+                co_await salvarCursor(*chave, *cursor);
+            else if (cursor && chave_ == chave)
+                cursor_ = *cursor;
+            if (!eu)
+                co_return;
             const bool entregou = !novos.empty();
             if (entregou && aoEventos_) {
                 try {
@@ -236,13 +244,7 @@ QCoro::Task<> AoVivo::laco()
                 if (!eu)
                     co_return;
             }
-            // Saved only once its events were handed over: a run that dies while they are
-            // being handled gets them again instead of losing them.
-            if (cursor && chave)
-                co_await salvarCursor(*chave, *cursor);
-            else if (cursor && chave_ == chave)
-                cursor_ = *cursor;
-            if (!eu || geracao_ != g)
+            if (geracao_ != g)
                 co_return;
 
             const std::int64_t passou = Relogio::atual().monotonoMs() - t0;

@@ -30,6 +30,7 @@ constexpr qint64 tamanhoPedaco = 65'536;
 constexpr std::chrono::milliseconds prazoFoto { 75'000 };
 // A larger reply is cut off and counts as no reply (the photo upload's included).
 constexpr qint64 tamanhoMaximoResposta = 8 * 1024 * 1024;
+constexpr qint64 tamanhoBufferLeitura = 256 * 1024;
 const QString codigoRecusado = QStringLiteral("cabecalho_invalido");
 
 // The text form of a JSON value: a text as it is, anything else as JSON.
@@ -195,6 +196,14 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
         if (l->corpo.size() > tamanhoMaximoResposta)
             cortar();
     };
+    // Qt's network thread otherwise reads ahead without limit while this thread is busy: a
+    // small read buffer holds it back, and the count of bytes received ends an oversized reply
+    // before its bytes pile up anywhere.
+    resposta->setReadBufferSize(tamanhoBufferLeitura);
+    QObject::connect(resposta, &QNetworkReply::downloadProgress, resposta, [cortar](qint64 recebidos, qint64) {
+        if (recebidos > tamanhoMaximoResposta)
+            cortar();
+    });
     QObject::connect(resposta, &QNetworkReply::readyRead, resposta, ler);
     QObject::connect(resposta, &QNetworkReply::metaDataChanged, resposta, [r, cortar] {
         const QVariant n = r ? r->header(QNetworkRequest::ContentLengthHeader) : QVariant();
@@ -244,7 +253,7 @@ QNetworkRequest montarPedido(const QUrl& url, const CabecalhosHttp& cabecalhos)
     return req;
 }
 
-// A request with a body that cannot be rewound (see CorpoEmPedacos): POST, PUT and DELETE.
+// A request with a body that cannot be rewound (see CorpoEmPedacos), empty for GET and DELETE.
 QNetworkReply* enviarUmaVez(QNetworkAccessManager& nam, QNetworkRequest req, const QByteArray& verbo, const QByteArray& dados)
 {
     req.setHeader(QNetworkRequest::ContentLengthHeader, dados.size());
@@ -322,6 +331,13 @@ QCoro::Task<> Api::carregar()
     auto token = co_await armazenamentoSeguro::ler(chaveToken);
     if (!eu)
         co_return;
+    if (token && !token->isEmpty() && !tokenUtilizavel(*token)) {
+        // Every request would be refused before leaving: the session is gone, not locked.
+        token.reset();
+        co_await armazenamentoSeguro::remover(chaveToken);
+        if (!eu)
+            co_return;
+    }
     definirToken(token && !token->isEmpty() ? token : std::nullopt);
 
     auto& prefs = Preferencias::instancia();
@@ -335,6 +351,8 @@ QCoro::Task<> Api::carregar()
         co_await prefs.definirTexto(chaveDispositivo, dispositivo_);
     }
 }
+
+bool Api::tokenUtilizavel(const QString& token) { return !token.isEmpty() && valorSeguro(token.toUtf8()); }
 
 QCoro::Task<> Api::salvarToken(std::optional<QString> valor)
 {
@@ -422,9 +440,11 @@ QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::option
         co_return Saida { RespostaApi { 0, corpoRecusado() }, true };
     const QNetworkRequest req = montarPedido(url, cab);
 
+    // Every request leaves at most once, a GET included: no call is ever retried behind the
+    // caller's back.
     QNetworkReply* resposta = nullptr;
     if (metodo == QLatin1String("GET"))
-        resposta = cliente_->get(req);
+        resposta = enviarUmaVez(*cliente_, req, "GET", {});
     else if (metodo == QLatin1String("DELETE"))
         resposta = enviarUmaVez(*cliente_, req, "DELETE", {});
     else {

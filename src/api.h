@@ -86,7 +86,10 @@ public:
     std::function<void(const QString& metodo, const QString& caminho, int status)> aoResponder;
 
     // Reads the stored token (keychain) and the device id (made and stored once when missing).
+    // A stored token that could not be sent is removed.
     QCoro::Task<> carregar();
+    // Whether `token` can travel in the authorisation header: not empty, no control character.
+    static bool tokenUtilizavel(const QString& token);
     // Sets the token, then stores it in the keychain (or removes it for none).
     QCoro::Task<> salvarToken(std::optional<QString> valor);
 
@@ -94,7 +97,7 @@ public:
     // Status 0 when no reply came: time-out, transport failure, a reply above 8 MiB, or a
     // request refused before sending because a header value held a control character (its body
     // then says "cabecalho_invalido"). 409 "sessao_alterada" when the token changed while the
-    // request was under way. POST, PUT and DELETE leave at most once.
+    // request was under way. Every request leaves at most once.
     QCoro::Task<RespostaApi> cru(QString metodo, QString caminho, std::optional<Json> corpo = std::nullopt, ms prazo = prazoPadrao);
 
     // Mapped requests: the body on success, otherwise ApiErro ("cabecalho_invalido" with status

@@ -21,11 +21,12 @@ namespace {
 
 ApiErro sessaoAlterada() { return ApiErro(QStringLiteral("sessao_alterada"), 409); }
 
-// The bearer token of a session reply; a reply without one opens no session.
+// The bearer token of a session reply; a reply without one, or with one that could never be
+// sent in a header, opens no session.
 QString tokenDe(const Json& resposta)
 {
     const Json& t = json::em(resposta, "token");
-    if (!t.is_string() || t.get<std::string>().empty())
+    if (!t.is_string() || !Api::tokenUtilizavel(qs(t.get<std::string>())))
         throw ApiErro(QStringLiteral("sessao_invalida"), 401);
     return qs(t.get<std::string>());
 }
@@ -211,7 +212,7 @@ QCoro::Task<> Jogo::pulso()
             anunciar();
         }
         const Json& t = json::em(r.corpo, "token");
-        if (t.is_string() && !t.get<std::string>().empty())
+        if (t.is_string() && Api::tokenUtilizavel(qs(t.get<std::string>())))
             co_await api_.salvarToken(qs(t.get<std::string>()));
     }
 }

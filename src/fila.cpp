@@ -215,17 +215,20 @@ QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
     try {
         int falhas = 0;
         std::optional<qint64> ultimoPoll;
+        bool seguirJa = false; // the last reply moved the queue on
+        bool pulou = false; // the poll under way went without the floor
         while (eu && geracao_ == g && buscando()) {
-            // Polls start at least intervaloMinimo apart, whatever the reply: a server that
-            // answers at once (ignoring the hold, or asked without one) is not flooded.
-            if (ultimoPoll) {
+            if (ultimoPoll && !seguirJa) {
                 const qint64 falta = *ultimoPoll + intervaloMinimo.count() - Relogio::atual().monotonoMs();
                 if (falta > 0) {
                     co_await Relogio::atual().esperar(ms(falta));
                     continue;
                 }
             }
+            pulou = seguirJa;
+            seguirJa = false;
             ultimoPoll = Relogio::atual().monotonoMs();
+            const EstadoFila antes = estado_;
             const bool semEspera = (aceite_ && aceite_->euAceitei) || estado_ == EstadoFila::aguardandoServidor;
 
             QString caminho = QStringLiteral("/fila/estado?esperar_ms=2500");
@@ -255,6 +258,11 @@ QCoro::Task<> Fila::laco(qint64 g, std::optional<Recuo> recuo)
                 }
                 notificar();
                 falhas = 0;
+                // A held poll whose reply moved the queue on is followed at once; one that
+                // changed nothing came back early despite the hold, and polls without a hold
+                // come back at once by design: those loops keep the floor, and so does the poll
+                // after one that went without it.
+                seguirJa = !semEspera && estado_ != antes && !pulou;
                 continue;
             }
             if (r.status == 401) {

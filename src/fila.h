@@ -85,8 +85,9 @@ public:
     // A down training service (as opposed to a refusal).
     static bool servicoDeTreinoIndisponivel(const QString& codigo, std::optional<int> status);
 
-    // Status polls start at least this far apart, whatever the replies: the server's hold paces
-    // them while searching, this floor when it answers at once or is asked without a hold.
+    // The server's hold paces the status polls while searching; this floor spaces the polls
+    // that could otherwise follow each other as fast as replies come: those without a hold,
+    // those whose reply changed nothing, and two state changes in a row.
     static constexpr ms intervaloMinimo { 300 };
 
 private:

@@ -1,9 +1,43 @@
-// A frame from the match server: dropped with a reason or delivered normalised, never a fault.
+// A frame from the match server: dropped with a reason or delivered normalised, never a fault;
+// and a delivered snapshot applies to the client state without an error, within its bounds, and
+// leaves every view the screens paint from readable.
+#include "sim/src/dados/arenas.h"
+#include "src/partida/estado_cliente.h"
 #include "src/partida/protocolo_partida.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+namespace {
+
+void aplicar(const Json& m)
+{
+    static EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, Json::array(), TP("en"));
+    try {
+        estado.receber(m);
+    } catch (const ErroMensagem&) {
+        if (m.value("t", "") == "s")
+            std::abort(); // the checker lets through only what the state takes whole
+    }
+    if (estado.efeitos.size() > EstadoCliente::maxEfeitos)
+        std::abort();
+    for (const EfeitoVisual& e : estado.efeitos)
+        if (!(e.dur >= 0 && e.dur <= EstadoCliente::duracaoMaximaEfeito))
+            std::abort();
+    // Read during every paint: none of them may throw.
+    (void)estado.vigias();
+    (void)estado.xpPct();
+    (void)estado.objetivos();
+    (void)estado.proximaSentinela();
+    (void)estado.tipoSentinelaAtual();
+    (void)estado.itens();
+    (void)estado.unidadesAgora();
+    (void)estado.quadro(0.05, 0.3, -0.2);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
@@ -19,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         (void)protocolo::Remake::de(*l.mensagem);
         (void)protocolo::Fim::de(*l.mensagem);
         (void)protocolo::progresso(*l.mensagem);
+        aplicar(*l.mensagem);
     }
     return 0;
 }

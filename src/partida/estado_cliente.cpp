@@ -25,13 +25,11 @@ double numero(const Json& v)
     return d;
 }
 
-// A number read where an int is expected: finite and inside the int range.
+// A number read where an int is expected: truncated, saturated to the int range.
 int inteiro(const Json& v)
 {
     const double t = std::trunc(numero(v));
-    if (t < double(INT_MIN) || t > double(INT_MAX))
-        malformado("number out of the int range");
-    return int(t);
+    return int(std::clamp(t, double(INT_MIN), double(INT_MAX)));
 }
 
 // Computed values become ints by saturating; NaN reads as 0.
@@ -144,7 +142,7 @@ void conferir(const Json& e, const Forma (&formas)[N])
 }
 
 // Readers of checked entries.
-int I(const Json& e, std::size_t i) { return int(std::trunc(e[i].get<double>())); }
+int I(const Json& e, std::size_t i) { return inteiro(e[i]); }
 double D(const Json& e, std::size_t i) { return e[i].get<double>(); }
 
 std::string_view tipoDe(const Json& e)
@@ -287,17 +285,6 @@ bool MensagemChat::traduzidaPara(const QString& lingua, bool traduzir) const
 
 // ---- EstadoCliente ----
 
-struct EstadoCliente::Retrato {
-    double tm = 0;
-    Quadro quadro;
-    const Json* eu = nullptr;
-    std::optional<Json> captura;
-    std::optional<double> vel;
-    int a = 0;
-    const Json* fx = nullptr;
-    const Json* fxTime = nullptr;
-};
-
 EstadoCliente::EstadoCliente(sim::ArenaPtr arena_, ConfigControles controles_, int slot_, int time_, Json roster_, TP tp_)
     : arena(std::move(arena_))
     , mapa(arena)
@@ -336,43 +323,7 @@ void EstadoCliente::receber(const Json& m)
         erro = c ? comoTexto(*c) : QStringLiteral("null");
         notificar();
     } else if (tipo == "s") {
-        Retrato r;
-        const Json* tm = campo(m, "tm");
-        if (!tm)
-            malformado("snapshot without \"tm\"");
-        r.tm = numero(*tm);
-        const Json* u = campo(m, "u");
-        if (!u || !u->is_array())
-            malformado("snapshot \"u\" is not a list");
-        for (const Json& arr : *u) {
-            try {
-                r.quadro.inserir(UnidadeR::de(arr));
-            } catch (const ErroMensagem&) {
-                // one broken unit is dropped; the rest of the snapshot stands
-            }
-        }
-        r.quadro.tm = r.tm;
-        r.eu = campo(m, "eu");
-        if (!r.eu || !r.eu->is_object())
-            malformado("snapshot \"eu\" is not an object");
-        if (const Json* v = campo(*r.eu, "vel"))
-            r.vel = numero(*v);
-        if (const Json* c = campo(m, "captura")) {
-            if (!c->is_object())
-                malformado("snapshot \"captura\" is not an object");
-            r.captura = *c;
-        }
-        if (const Json* a = campo(m, "a"))
-            r.a = inteiro(*a);
-        r.fx = campo(m, "fx");
-        if (r.fx) {
-            if (!r.fx->is_array())
-                malformado("snapshot \"fx\" is not a list");
-            for (const Json& e : *r.fx)
-                conferir(e, formasFx);
-        }
-        r.fxTime = campo(m, "fx_time");
-        retrato(r);
+        retrato(m);
     } else if (tipo == "placar") {
         placar = m;
         notificar();
@@ -415,22 +366,54 @@ std::optional<Json> EstadoCliente::pingSeHora()
     return Json { { "t", "ping" }, { "c", *c } };
 }
 
-void EstadoCliente::retrato(const Retrato& r)
+void EstadoCliente::retrato(const Json& m)
 {
+    // A snapshot whose fields have the wrong kind changes nothing. Its effect entries apply one
+    // by one after the units, the own state and the prediction: a broken entry stops them there
+    // and what came before it stays.
+    const Json* tm = campo(m, "tm");
+    if (!tm)
+        malformado("snapshot without \"tm\"");
+    const double t = numero(*tm);
+    const Json* u = campo(m, "u");
+    if (!u || !u->is_array())
+        malformado("snapshot \"u\" is not a list");
+    const Json* novoEu = campo(m, "eu");
+    if (!novoEu || !novoEu->is_object())
+        malformado("snapshot \"eu\" is not an object");
+    const Json* cap = campo(m, "captura");
+    if (cap && !cap->is_object())
+        malformado("snapshot \"captura\" is not an object");
+    const Json* ack = campo(m, "a");
+    const int a = ack ? inteiro(*ack) : 0;
+    const Json* fxs = campo(m, "fx");
+    if (fxs && !fxs->is_array())
+        malformado("snapshot \"fx\" is not a list");
+
     cacheUnidades.reset();
     cacheEm.reset();
-    const double c = r.tm - relogio * 1000;
+    const double c = t - relogio * 1000;
     if (std::isnan(desvioServidor) || desvioServidor < c)
         desvioServidor = c;
     else
         desvioServidor += (c - desvioServidor) * 0.02;
-    for (const UnidadeR& u : r.quadro.unidades)
-        if (u.heroi() && u.extras->size() >= 4 && (*u.extras)[3] == slot)
-            meuId = u.id;
-    quadros.push_back(r.quadro);
+    Quadro q;
+    q.tm = t;
+    for (const Json& arr : *u) {
+        try {
+            q.inserir(UnidadeR::de(arr));
+        } catch (const ErroMensagem&) {
+            // one broken unit is dropped; the rest of the snapshot stands
+        }
+    }
+    for (const UnidadeR& un : q.unidades)
+        if (un.heroi() && un.extras->size() >= 4 && (*un.extras)[3] == slot)
+            meuId = un.id;
+    quadros.push_back(std::move(q));
     while (quadros.size() > 6)
         quadros.erase(quadros.begin());
-    eu = *r.eu;
+    eu = *novoEu;
+    (void)sanearEu(eu);
     chegadaRetrato = relogio;
     if (const int morto = mortoMs(); morto <= 0) {
         ultimaMorte.reset();
@@ -438,24 +421,31 @@ void EstadoCliente::retrato(const Retrato& r)
     } else {
         mortoMsTotal = std::max(mortoMsTotal, morto);
     }
-    captura = r.captura;
-    vel = r.vel.value_or(260);
-    reconciliar(meuId ? quadros.back().unidade(*meuId) : nullptr, r.a);
-    if (r.fx) {
-        const Json* times = r.fxTime && r.fxTime->is_array() ? r.fxTime : nullptr;
-        for (std::size_t i = 0; i < r.fx->size(); ++i) {
-            const std::size_t primeiro = efeitos.size();
-            fx((*r.fx)[i]);
-            std::optional<int> time;
-            if (times && i < times->size() && (*times)[i].is_number_integer()) {
-                const Json& v = (*times)[i];
-                if (v.is_number_unsigned())
-                    time = saturar(double(v.get<std::uint64_t>()));
-                else
-                    time = saturar(double(v.get<std::int64_t>()));
+    captura = cap ? std::optional<Json>(*cap) : std::nullopt;
+    const Json* v = campo(eu, "vel");
+    vel = v ? numero(*v) : 260;
+    reconciliar(meuId ? quadros.back().unidade(*meuId) : nullptr, a);
+    if (fxs) {
+        const Json* fxTime = campo(m, "fx_time");
+        const Json* times = fxTime && fxTime->is_array() ? fxTime : nullptr;
+        try {
+            for (std::size_t i = 0; i < fxs->size(); ++i) {
+                // A hard cap on the list: the oldest quarter goes, so each entry still has room.
+                if (efeitos.size() + 2 > maxEfeitos)
+                    efeitos.erase(efeitos.begin(), efeitos.begin() + std::ptrdiff_t(efeitos.size() / 4 + 2));
+                const std::size_t primeiro = efeitos.size();
+                if (apresentado)
+                    conferir((*fxs)[i], formasFx);
+                fx((*fxs)[i]);
+                std::optional<int> time;
+                if (times && i < times->size() && (*times)[i].is_number_integer())
+                    time = inteiro((*times)[i]);
+                for (std::size_t k = primeiro; k < efeitos.size(); ++k)
+                    efeitos[k].timeVisivel = time;
             }
-            for (std::size_t k = primeiro; k < efeitos.size(); ++k)
-                efeitos[k].timeVisivel = time;
+        } catch (const ErroMensagem&) {
+            notificar(); // what was applied shows
+            throw;
         }
     }
     notificar();
@@ -609,7 +599,9 @@ std::optional<Json> EstadoCliente::quadro(double dt, double mx, double my)
 void EstadoCliente::limpar()
 {
     const double agora = relogio;
-    std::erase_if(efeitos, [agora](const EfeitoVisual& e) { return !e.ativo || agora - e.inicio > e.dur + 0.1; });
+    std::erase_if(efeitos, [agora](const EfeitoVisual& e) { return !e.ativo || agora - e.inicio > std::min(e.dur, duracaoMaximaEfeito) + 0.1; });
+    if (efeitos.size() > maxEfeitos)
+        efeitos.erase(efeitos.begin(), efeitos.end() - std::ptrdiff_t(maxEfeitos));
     std::erase_if(feed, [agora](const ItemFeed& f) { return agora - f.em > 6; });
     std::erase_if(faixas, [agora](const ItemFeed& f) { return agora - f.em > 3.2; });
     if (!pausaVisual())
@@ -688,7 +680,10 @@ EfeitoVisual& EstadoCliente::novoEfeito(const QString& tipo, double dur)
     EfeitoVisual e;
     e.tipo = tipo;
     e.inicio = relogio;
-    e.dur = dur;
+    // A finite lifetime whatever the server says, and never more records than the cap.
+    e.dur = std::isnan(dur) ? 0 : std::clamp(dur, 0.0, duracaoMaximaEfeito);
+    if (efeitos.size() >= maxEfeitos)
+        efeitos.erase(efeitos.begin(), efeitos.begin() + std::ptrdiff_t(efeitos.size() / 4 + 1));
     efeitos.push_back(std::move(e));
     return efeitos.back();
 }
@@ -832,7 +827,9 @@ void EstadoCliente::fx(const Json& e)
     const Quadro* ultimo = ultimoQuadro();
 
     if (tipo == "p") {
-        EfeitoVisual& f = novoEfeito(nome, 0);
+        // A projectile that does not fly still fades: range / 0 would never expire.
+        const double vel = D(e, 6);
+        EfeitoVisual& f = novoEfeito(nome, vel > 0 ? D(e, 7) / vel : 0.5);
         f.entidade = I(e, 1);
         f.x = D(e, 2);
         f.y = D(e, 3);
@@ -842,8 +839,6 @@ void EstadoCliente::fx(const Json& e)
         f.alcance = D(e, 7);
         f.largura = D(e, 8);
         f.arte = I(e, 9);
-        // A projectile that does not fly still fades: range / 0 would never expire.
-        f.dur = f.vel > 0 ? f.alcance / f.vel : 0.5;
         som("projetil");
     } else if (tipo == "px") {
         const int id = I(e, 1);
@@ -1133,6 +1128,62 @@ const Json& elemento(const Json& l, std::size_t i)
     return l[i];
 }
 } // namespace
+
+namespace {
+bool numeros(const Json& l, std::size_t de, std::size_t ate)
+{
+    if (!l.is_array() || l.size() < ate)
+        return false;
+    for (std::size_t i = de; i < ate; ++i)
+        if (!l[i].is_number())
+            return false;
+    return true;
+}
+bool listaDe(const Json& v, std::size_t de, std::size_t ate)
+{
+    return v.is_array() && std::all_of(v.begin(), v.end(), [&](const Json& e) { return numeros(e, de, ate); });
+}
+bool sentinelaBoa(const Json& v)
+{
+    if (!v.is_object())
+        return false;
+    const Json* p = campo(v, "proxima");
+    const Json* a = campo(v, "atuais");
+    return (!p || p->is_number()) && (!a || (a->is_array() && (a->empty() || (*a)[0].is_number())));
+}
+} // namespace
+
+std::vector<std::string> sanearEu(Json& eu)
+{
+    std::vector<std::string> removidas;
+    if (!eu.is_object())
+        return removidas;
+    const std::pair<const char*, bool (*)(const Json&)> formas[] = {
+        { "vg", [](const Json& v) { return listaDe(v, 0, 2); } },
+        { "obj", [](const Json& v) { return listaDe(v, 1, 5); } },
+        { "xp", [](const Json& v) { return numeros(v, 0, 2); } },
+        { "sentinela205", sentinelaBoa },
+        { "vel", [](const Json& v) { return v.is_number(); } },
+    };
+    for (const auto& [k, boa] : formas) {
+        const auto it = eu.find(k);
+        if (it != eu.end() && !it->is_null() && !boa(*it)) {
+            eu.erase(it);
+            removidas.emplace_back(k);
+        }
+    }
+    return removidas;
+}
+
+bool efeitoBemFormado(const Json& entrada)
+{
+    try {
+        conferir(entrada, formasFx);
+        return true;
+    } catch (const ErroMensagem&) {
+        return false;
+    }
+}
 
 std::vector<ObjetivoTimer> EstadoCliente::objetivos() const
 {

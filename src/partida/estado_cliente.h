@@ -170,8 +170,18 @@ struct ObjetivoTimer {
     int ms = 0;
 };
 
+// The fields of the own state "eu" that the screens read, checked once when a snapshot
+// arrives: one of the wrong shape is removed and reads as missing. Gives the keys removed.
+std::vector<std::string> sanearEu(Json& eu);
+// Whether an effect entry carries the arguments its kind needs (unknown kinds do).
+bool efeitoBemFormado(const Json& entrada);
+
 class EstadoCliente : public Notificador {
 public:
+    // Effects live at most this long and this many at once, whatever the server sends.
+    static constexpr double duracaoMaximaEfeito = 30;
+    static constexpr std::size_t maxEfeitos = 1024;
+
     EstadoCliente(sim::ArenaPtr arena, ConfigControles controles, int slot, int time, Json roster, TP tp);
     ~EstadoCliente() override;
 
@@ -254,7 +264,9 @@ public:
     std::shared_ptr<const std::vector<UnidadeR>> cacheUnidades;
     std::optional<double> cacheEm;
 
-    // One message of the match source. A malformed one throws ErroMensagem and changes nothing.
+    // One message of the match source. A malformed one throws ErroMensagem; what came before
+    // the malformed field stays applied (a snapshot's units, own state and prediction come
+    // before its effects, and the effects before a broken entry stay).
     void receber(const Json& mensagem);
     // One displayed frame: advances the clock, returns the move input to send, if any.
     std::optional<Json> quadro(double dt, double mx, double my);
@@ -329,8 +341,7 @@ public:
     int precoCompra(const sim::ItemDef& item) const;
 
 private:
-    struct Retrato;
-    void retrato(const Retrato& r);
+    void retrato(const Json& m);
     void evento(const Json& e);
     void fx(const Json& e);
     void chatRecebido(const Json& m);

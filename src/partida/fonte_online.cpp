@@ -75,6 +75,10 @@ void FonteOnline::tentar()
     aberto_ = false;
     erroTentativa_.clear();
     auto* ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Qt takes messages of up to 2 GiB whole by default: past the cap it closes with 1009 as
+    // soon as a frame header announces more, and the drop is an ordinary one.
+    ws->setMaxAllowedIncomingMessageSize(quint64(protocolo::tamanhoMaximoQuadro));
+    ws->setMaxAllowedIncomingFrameSize(quint64(protocolo::tamanhoMaximoQuadro));
     socket_ = ws;
     connect(ws, &QWebSocket::connected, this, [this, g] { aoAbrir(g); });
     connect(ws, &QWebSocket::disconnected, this, [this, g] { aoTerminar(g); });
@@ -84,10 +88,18 @@ void FonteOnline::tentar()
         aoErro(g);
     });
     connect(ws, &QWebSocket::textMessageReceived, this, [this, g](const QString& t) {
-        if (g == geracao_)
+        if (g == geracao_) {
+            ouvido();
             aoTexto(t);
+        }
+    });
+    connect(ws, &QWebSocket::pong, this, [this, g] {
+        if (g == geracao_)
+            ouvido();
     });
     connect(ws, &QWebSocket::binaryMessageReceived, this, [this, g] {
+        if (g == geracao_)
+            ouvido();
         if (g == geracao_ && !fechada) {
             ++descartados;
             descartar(protocolo::nome(protocolo::Descarte::binario));
@@ -116,6 +128,13 @@ void FonteOnline::aoAbrir(int g)
         if (ws)
             ws->ping();
     });
+    // A server that stopped answering leaves the socket open for good: after three ping
+    // intervals without a frame the connection counts as lost.
+    ouvido();
+    silencio_ = Relogio::atual().aCada(ws, std::chrono::milliseconds(1000), [this, g] {
+        if (g == geracao_ && Relogio::atual().monotonoMs() - ouvidoEm_ >= silencioMaximoMs)
+            aoTerminar(g);
+    });
     conectado_.definir(true);
 }
 
@@ -135,6 +154,7 @@ void FonteOnline::aoTerminar(int g)
     ++geracao_; // later signals of this socket are stale
     prazo_.cancelar();
     ping_.cancelar();
+    silencio_.cancelar();
     QWebSocket* ws = socket_;
     socket_ = nullptr;
     const bool estavaAberto = aberto_;
@@ -179,6 +199,8 @@ void FonteOnline::parar(const char* codigo)
     mensagens_.emitir(Json { { "t", "erro" }, { "codigo", codigo } });
 }
 
+void FonteOnline::ouvido() { ouvidoEm_ = Relogio::atual().monotonoMs(); }
+
 void FonteOnline::descartar(const std::string& motivo) { registro_.registrar(motivo); }
 
 void FonteOnline::aoTexto(const QString& texto)
@@ -215,6 +237,7 @@ QCoro::Task<> FonteOnline::fechar()
     espera_.cancelar();
     prazo_.cancelar();
     ping_.cancelar();
+    silencio_.cancelar();
     conectado_.definir(false);
     QPointer<QWebSocket> ws = socket_;
     socket_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstdint>
 #include <optional>
 
 class QWebSocket;
@@ -46,6 +47,8 @@ public:
 
     static constexpr int prazoConexaoMs = 10'000;
     static constexpr int intervaloPingMs = 10'000;
+    // No frame at all (pongs included) for this long and the connection counts as lost.
+    static constexpr int silencioMaximoMs = 3 * intervaloPingMs;
 
 private:
     void tentar();
@@ -56,6 +59,7 @@ private:
     void parar(const char* codigo);
     void agendar();
     void descartar(const std::string& motivo);
+    void ouvido();
 
     Fluxo<Json> mensagens_;
     Observavel<bool> conectado_ { false };
@@ -67,6 +71,8 @@ private:
     Temporizador prazo_;
     Temporizador ping_;
     Temporizador espera_;
+    Temporizador silencio_;
+    std::int64_t ouvidoEm_ = 0;
     protocolo::RegistroLimitado registro_;
 };
 

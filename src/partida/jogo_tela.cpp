@@ -1218,7 +1218,14 @@ void JogoTela::pintarMundo(QPainter& p, const QSizeF& t)
         return;
     }
     pintor_->dt = dtUltimo_;
-    pintor_->pintar(p, t);
+    // Nothing thrown may leave a paint handler: that ends the process.
+    try {
+        pintor_->pintar(p, t);
+    } catch (const std::exception& e) {
+        static int avisos = 0; // a frame's fault repeats every frame: a few lines say it
+        if (avisos++ < 3)
+            qWarning("match world not painted: %s", e.what());
+    }
 }
 
 void JogoTela::reconstruir()

@@ -44,7 +44,14 @@ void PecaHud::pintarEm(QPainter& p)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(std::clamp(opacidade, 0.0, 1.0));
-    pintura_(p, QSizeF(size()));
+    // Nothing thrown may leave a paint handler: that ends the process.
+    try {
+        pintura_(p, QSizeF(size()));
+    } catch (const std::exception& e) {
+        static int avisos = 0; // a frame's fault repeats every frame: a few lines say it
+        if (avisos++ < 3)
+            qWarning("HUD piece not painted: %s", e.what());
+    }
 }
 
 void PecaHud::paintEvent(QPaintEvent*)

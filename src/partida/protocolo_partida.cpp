@@ -52,7 +52,7 @@ const std::map<std::string, std::vector<Campo>, std::less<>>& esquemas()
         (*m)["aviso_afk"] = { { "parado_s", Tipo::inteiro } };
         (*m)["emote"] = { { "slot", Tipo::inteiro }, { "id", Tipo::texto } };
         (*m)["s"] = { { "k", Tipo::inteiro }, { "tm", Tipo::numero }, { "a", Tipo::inteiro }, { "u", Tipo::lista },
-            { "fx", Tipo::lista }, { "fx_time", Tipo::lista }, { "eu", Tipo::objeto }, { "captura", Tipo::objeto } };
+            { "fx", Tipo::lista }, { "eu", Tipo::objeto }, { "captura", Tipo::objeto } };
         (*m)["placar"] = { { "tm", Tipo::inteiro }, { "k", Tipo::lista }, { "torres", Tipo::lista },
             { "ouro", Tipo::lista }, { "conv", Tipo::lista }, { "jogadores", Tipo::lista } };
         (*m)["ev"] = { { "l", Tipo::lista } };
@@ -129,37 +129,17 @@ void normalizarRetrato(Json& m, std::vector<std::string>& ajustes)
     u = std::move(mantidas);
     if (descartadas > 0)
         ajustes.push_back(std::to_string(descartadas) + " malformed unit(s) dropped");
-    // Effects are drawn from kind and numeric arguments: anything else empties the list.
-    bool fxBom = true;
-    if (const auto it = m.find("fx"); it != m.end()) {
-        for (const Json& f : *it) {
-            if (!f.is_array() || f.empty() || !(f[0].is_number() || f[0].is_string())) {
-                fxBom = false;
+    for (const std::string& k : sanearEu(m["eu"]))
+        ajustes.push_back("malformed \"eu\".\"" + k + "\" removed");
+    // The client state applies the effects before a broken entry and stops there: so does this.
+    if (const auto it = m.find("fx"); it != m.end() && it->is_array()) {
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            if (!efeitoBemFormado((*it)[i])) {
+                ajustes.push_back("\"fx\" cut at malformed entry " + std::to_string(i));
+                it->erase(it->begin() + std::ptrdiff_t(i), it->end());
                 break;
             }
-            for (std::size_t i = 1; i < f.size(); ++i)
-                if (!f[i].is_number() && !f[i].is_string() && !f[i].is_boolean())
-                    fxBom = false;
         }
-        if (fxBom) {
-            for (Json& f : *it)
-                saturarNumeros(f);
-        }
-    }
-    if (const auto it = m.find("fx_time"); fxBom && it != m.end()) {
-        for (Json& t : *it) {
-            if (!t.is_number())
-                fxBom = false;
-            else
-                t = saturar(t);
-        }
-        if (m.contains("fx") && it->size() != m["fx"].size())
-            fxBom = false;
-    }
-    if (!fxBom) {
-        m["fx"] = Json::array();
-        m["fx_time"] = Json::array();
-        ajustes.push_back("malformed \"fx\" emptied");
     }
 }
 

@@ -43,8 +43,9 @@ struct Leitura {
 int profundidade(std::string_view texto, int limite = profundidadeMaxima);
 
 // One text frame of the server, checked, parsed and normalised: integer fields saturate to the
-// int range, malformed unit arrays of a snapshot are dropped one by one, a malformed effect
-// list is emptied with its teams.
+// int range; in a snapshot, malformed unit arrays are dropped one by one, mistyped fields of "eu"
+// removed and the effect list cut before its first malformed entry, which is what the client
+// state would keep of it.
 Leitura lerQuadro(std::string_view texto);
 
 // One log line per reason at most every `intervaloMs`, with the count of those suppressed.

@@ -190,9 +190,17 @@ double DirigivelOferta::voo() const
 
 bool DirigivelOferta::paginaAtual() const
 {
-    Navegador* nav = Navegador::de(this);
-    Rota* r = rotaDe(this);
-    return !nav || !r || nav->topo() == r;
+    // On top in every navigator that holds it: a page pushed on an outer one covers the lobby
+    // as much as one pushed beside it.
+    const QWidget* w = this;
+    for (Navegador* nav = Navegador::de(w); nav; nav = Navegador::de(nav->parentWidget())) {
+        const Rota* topo = nav->topo();
+        const QWidget* c = topo ? topo->conteudo() : nullptr;
+        if (c && c != w && !c->isAncestorOf(w))
+            return false;
+        w = nav;
+    }
+    return true;
 }
 
 QCoro::Task<> DirigivelOferta::checar(QPointer<DirigivelOferta> eu)

@@ -1,10 +1,13 @@
 #include "tests/apoio/servidor_tcp_falso.h"
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <memory>
 
 ServidorTcpFalso::ServidorTcpFalso(QObject* pai)
     : QObject(pai)
@@ -69,4 +72,38 @@ void ServidorTcpFalso::gotejar(QTcpSocket* s, const QByteArray& cabecalho, int i
         ++gotejados_;
     });
     t->start(intervaloMs);
+}
+
+void ServidorTcpFalso::jorrar(QTcpSocket* s, const QByteArray& cabecalho, qint64 total, const QByteArray& pedaco,
+    std::function<void()> aoEscrever)
+{
+    s->write(cabecalho);
+    auto restante = std::make_shared<qint64>(total);
+    QPointer<QTcpSocket> p(s);
+    const auto encher = [this, p, restante, pedaco, aoEscrever] {
+        while (p && p->state() == QAbstractSocket::ConnectedState && *restante > 0 && p->bytesToWrite() < (1 << 20)) {
+            const QByteArray b = pedaco.left(qsizetype(std::min<qint64>(*restante, pedaco.size())));
+            p->write(b);
+            *restante -= b.size();
+            jorrados_ += b.size();
+            if (aoEscrever)
+                aoEscrever();
+        }
+    };
+    connect(s, &QTcpSocket::bytesWritten, s, encher);
+    encher();
+}
+
+QByteArray ServidorTcpFalso::aceitarWebSocket(const QByteArray& pedido)
+{
+    QByteArray chave;
+    for (const QByteArray& linha : pedido.split('\n')) {
+        const qsizetype dois = linha.indexOf(':');
+        if (dois > 0 && linha.left(dois).trimmed().toLower() == "sec-websocket-key")
+            chave = linha.mid(dois + 1).trimmed();
+    }
+    const QByteArray aceite
+        = QCryptographicHash::hash(chave + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
+    return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: "
+        + aceite + "\r\n\r\n";
 }

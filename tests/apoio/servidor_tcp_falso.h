@@ -32,6 +32,17 @@ public:
     // Writes `cabecalho` at once, then one byte of `preenchimento` every `intervaloMs` real
     // milliseconds until the peer goes away.
     void gotejar(QTcpSocket* s, const QByteArray& cabecalho, int intervaloMs, char preenchimento = ' ');
+    // Writes `cabecalho`, then `pedaco` over and over until `total` bytes of it went out or the
+    // peer went away, never holding more than about 1 MiB unsent: a huge reply at the pace
+    // the peer reads it. `aoEscrever` runs after each write (to sample memory, say).
+    void jorrar(QTcpSocket* s, const QByteArray& cabecalho, qint64 total, const QByteArray& pedaco,
+        std::function<void()> aoEscrever = {});
+    // Bytes written by jorrar() so far.
+    qint64 jorrados() const { return jorrados_; }
+
+    // The reply that accepts the WebSocket upgrade asked by `pedido`; the socket is then the
+    // test's to write raw frames on.
+    static QByteArray aceitarWebSocket(const QByteArray& pedido);
 
 private:
     void lerDe(QTcpSocket* s);
@@ -40,4 +51,5 @@ private:
     std::function<void(QTcpSocket*, const QByteArray&)> manipulador_;
     QList<QByteArray> pedidos_;
     qint64 gotejados_ = 0;
+    qint64 jorrados_ = 0;
 };

@@ -94,7 +94,7 @@ protected:
     int pedidos() const { return int(srv.pedidosPara("POST", caminhoEspera).size()); }
 };
 
-TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoDepoisDaEntrega)
+TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoAntesDaEntrega)
 {
     prefs.valores.insert(QStringLiteral("tx_aovivo_p1"), 5);
     esperar(canal.iniciar(QStringLiteral("p1")));
@@ -111,7 +111,7 @@ TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoDepoisDaEntreg
     passarPiso();
     proximo();
     EXPECT_EQ(entregues, (QList<qint64> { 6, 7 }));
-    EXPECT_EQ(cursorAoEntregar, (QList<QVariant> { 5 }));
+    EXPECT_EQ(cursorAoEntregar, (QList<QVariant> { 7 }));
     EXPECT_EQ(prefs.valores.value(QStringLiteral("tx_aovivo_p1")).toLongLong(), 7);
     EXPECT_EQ(canal.estado(), AoVivoEstado::conectado);
     EXPECT_EQ(srv.pedidosPara("POST", caminhoEspera).last().corpo, QByteArray(R"({"desde":7,"hold":true})"));

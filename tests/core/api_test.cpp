@@ -2,9 +2,12 @@
 // queue-entry gate and the photo upload, all against the fake server.
 #include "tests/core/ambiente.h"
 
+#include "tests/apoio/memoria_processo.h"
 #include "tests/apoio/servidor_tcp_falso.h"
 
 #include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSet>
 #include <QTcpSocket>
 #include <QUrl>
@@ -142,7 +145,7 @@ TEST_F(ApiTeste, ErrosMapeadosPelaTabela)
     }
     EXPECT_EQ(respondidos.size(), qsizetype(std::size(casos)));
 
-    // No reply at all (the transport retries once on a reused connection: drop every time).
+    // No reply at all.
     srv.responder("GET", QStringLiteral("/x"), ServidorHttpFalso::queda());
     const auto semRede = erroDe(api.get(QStringLiteral("/x")));
     ASSERT_TRUE(semRede);
@@ -462,11 +465,13 @@ TEST_F(ApiTeste, SoOsCabecalhosDaTabelaEOsDoTransporteSemCookies)
         const std::string rotulo = p.metodo.toStdString();
         EXPECT_FALSE(p.temCabecalho("cookie")) << rotulo;
         EXPECT_EQ(p.cabecalho("host"), srv.base().mid(7).toUtf8()) << rotulo;
-        const bool comCorpo = p.metodo != "GET";
-        EXPECT_EQ(p.temCabecalho("content-length"), comCorpo) << rotulo;
+        // Every request has a body that cannot be re-sent, an empty one for GET.
+        EXPECT_TRUE(p.temCabecalho("content-length")) << rotulo;
+        if (p.metodo == "GET")
+            EXPECT_EQ(p.cabecalho("content-length"), QByteArray("0"));
         for (const auto& [nome, valor] : p.cabecalhos) {
             const QByteArray n = nome.toLower();
-            if (tabela.contains(n) || n == "host" || (n == "content-length" && comCorpo))
+            if (tabela.contains(n) || n == "host" || n == "content-length")
                 continue;
             EXPECT_TRUE(transporte.contains(n)) << rotulo << " sent " << nome.toStdString();
             EXPECT_EQ(valor, transporte.value(n)) << rotulo << " " << nome.toStdString();
@@ -525,13 +530,14 @@ TEST_F(ApiTeste, ValorDeCabecalhoComControleNaoSaiDaMaquina)
     EXPECT_TRUE(api.cabecalhosFoto(QUrl(QStringLiteral("/foto/1"))).isEmpty());
 }
 
-TEST_F(ApiTeste, QuedaDepoisDeLerNaoReenviaPedidoComEfeito)
+TEST_F(ApiTeste, QuedaDepoisDeLerNaoReenviaNenhumPedido)
 {
     struct Caso {
         const char* metodo;
         bool mapeado;
     };
-    const Caso casos[] = { { "POST", false }, { "PUT", false }, { "DELETE", false }, { "POST", true }, { "PUT", true }, { "FOTO", true } };
+    const Caso casos[] = { { "GET", false }, { "POST", false }, { "PUT", false }, { "DELETE", false }, { "GET", true },
+        { "POST", true }, { "PUT", true }, { "FOTO", true } };
     srv.responder("GET", QStringLiteral("/aquece"), ServidorHttpFalso::json(200, { { "ok", true } }));
     for (const Caso& c : casos) {
         const QString caminho = QByteArray(c.metodo) == "FOTO" ? QStringLiteral("/perfil/foto") : QStringLiteral("/compra");
@@ -545,6 +551,8 @@ TEST_F(ApiTeste, QuedaDepoisDeLerNaoReenviaPedidoComEfeito)
             erro = erroDe(api.enviarFoto(QByteArray(100'000, 'f'), {}));
         else if (QByteArray(c.metodo) == "PUT" && c.mapeado)
             erro = erroDe(api.put(caminho, Json::object()));
+        else if (QByteArray(c.metodo) == "GET" && c.mapeado)
+            erro = erroDe(api.get(caminho));
         else if (c.mapeado)
             erro = erroDe(api.post(caminho));
         else
@@ -626,6 +634,34 @@ TEST_F(ApiTeste, RespostaGotejadaAcabaNoPrazoDaTrocaInteira)
         EXPECT_GE(tcp.gotejados() - antes, 5) << metodo << ": the reply was not trickling";
     }
     EXPECT_EQ(tcp.pedidos().size(), 2);
+}
+
+TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
+{
+    // A 300 MB chunked reply, written as fast as the client takes it.
+    QByteArray pedaco = QByteArray::number(64 * 1024 - 8, 16) + "\r\n";
+    pedaco += QByteArray(64 * 1024 - 8, 'x') + "\r\n";
+    ServidorTcpFalso tcp;
+    const long long antesKb = memoriaResidenteKb();
+    long long picoKb = antesKb;
+    qint64 buffer = -1;
+    tcp.aoPedir([&](QTcpSocket* s, const QByteArray&) {
+        // Qt's network thread reads ahead only as far as the reply's buffer lets it.
+        for (const QNetworkReply* r : api.cliente()->findChildren<QNetworkReply*>())
+            buffer = r->readBufferSize();
+        tcp.jorrar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n", 300'000'000, pedaco, [&] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
+    });
+    api.definirBase(tcp.base());
+    const auto erro = erroDe(api.get(QStringLiteral("/x")));
+    ASSERT_TRUE(erro);
+    EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede"));
+    EXPECT_LT(tcp.jorrados(), 100'000'000) << "the reply was read far past the cap";
+    const long long subiuKb = picoKb - antesKb;
+    std::printf("300 MB reply: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", antesKb, picoKb, subiuKb,
+        tcp.jorrados());
+    EXPECT_LT(subiuKb, 40 * 1024);
+    EXPECT_GT(buffer, 0);
+    EXPECT_LE(buffer, 1 << 20);
 }
 
 TEST_F(ApiTeste, CorposHostisNaoDerrubamNemApagamOResto)

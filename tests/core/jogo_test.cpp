@@ -286,6 +286,34 @@ TEST_F(JogoTeste, TokenGuardadoSemServidorFicaOfflineE401NaRetentativaSai)
     EXPECT_FALSE(chaveiro.itens.contains(QStringLiteral("tx_token")));
 }
 
+TEST_F(JogoTeste, TokenQueNaoCabeNumCabecalhoNaoTrancaOCliente)
+{
+    // Stored by an older run: dropped at start, so the client talks to the server signed out.
+    chaveiro.itens.insert(QStringLiteral("tx_token"), QStringLiteral("tok\r\nx-outro: 1"));
+    esperar(jogo->iniciar());
+    EXPECT_FALSE(api.token());
+    EXPECT_FALSE(chaveiro.itens.contains(QStringLiteral("tx_token")));
+    EXPECT_FALSE(jogo->offline());
+    EXPECT_TRUE(ate([&] { return quantos("GET", "/balanceamento-partida") == 1; }));
+    respondidos("GET", "/balanceamento-partida", 1);
+
+    // Handed out at sign-in: refused with an error, nothing kept.
+    for (const char* ruim : { "a\r\nb", "tok\n", "t\x7f", "\t" }) {
+        srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", ruim } }));
+        std::optional<ApiErro> erro;
+        try {
+            esperar(jogo->entrarConvidado());
+        } catch (const ApiErro& e) {
+            erro = e;
+        }
+        ASSERT_TRUE(erro) << ruim;
+        EXPECT_EQ(erro->codigo, QStringLiteral("sessao_invalida"));
+        EXPECT_FALSE(api.token()) << ruim;
+        EXPECT_FALSE(chaveiro.itens.contains(QStringLiteral("tx_token"))) << ruim;
+        EXPECT_FALSE(jogo->logado()) << ruim;
+    }
+}
+
 TEST_F(JogoTeste, IniciarSemTokenLePreferenciasEBalanceamento)
 {
     prefs.valores.insert(QStringLiteral("tx_som"), false);

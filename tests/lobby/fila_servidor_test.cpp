@@ -1,5 +1,6 @@
 // The sign-in queue of a full server: its ticket, the retries and every way out.
 #include "src/telas/lobby/fila_servidor.h"
+#include "tests/apoio/clique.h"
 #include "tests/lobby/apoio_lobby.h"
 
 #include "ui/kit/botao.h"
@@ -84,7 +85,7 @@ TEST_F(FilaServidorTeste, SairAvisaOServidorENenhumPedidoDepoisLevaOBilhete)
     girar();
     auto* sair = topo()->findChild<BotaoTarvix*>(QStringLiteral("sair_da_fila"));
     ASSERT_TRUE(sair);
-    sair->campos().aoTocar();
+    clicarComMouse(sair); // through the window: the backdrop under the button must let it pass
     ASSERT_TRUE(ate([&] { return fim; }));
     girar();
     ASSERT_TRUE(srv.esperarPedidos(1));

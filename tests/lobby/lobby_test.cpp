@@ -7,7 +7,9 @@
 #include "src/servicos/loadouts.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/sala_partida.h"
+#include "tests/apoio/clique.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/botao.h"
 #include "ui/kit/toque.h"
 
 namespace {
@@ -272,4 +274,15 @@ TEST_F(LobbyTeste, FaixaAoVivoMostraOTituloESomePor5s)
     girar();
     avancar(std::chrono::seconds(5));
     EXPECT_FALSE(faixa->isVisible());
+}
+
+TEST_F(LobbyTeste, OfflineTentarDeNovoAtendeAoMouse)
+{
+    srv.responder("GET", "/estado", ServidorHttpFalso::json(500, { { "codigo", "erro_interno" } }));
+    nav.substituir(rota(new LobbyOffline(jogo), { .animar = false }, QStringLiteral("LobbyOffline")));
+    girar();
+    auto* botao = topo()->findChild<BotaoTarvix*>(QStringLiteral("tentar_de_novo"));
+    ASSERT_TRUE(botao);
+    clicarComMouse(botao); // through the window, over the animated backdrop
+    EXPECT_TRUE(ate([&] { return srv.pedidosPara("GET", "/estado").size() == 1; }));
 }

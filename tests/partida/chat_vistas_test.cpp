@@ -108,9 +108,11 @@ TEST_F(EstadoTeste, VistasDoProprioEstado)
     receber(retrato(1000, Json::array(), Json { { "arvore", true } }));
     EXPECT_EQ(e->catalogoItens().size(), std::size_t(sim::itensAntes200()));
 
-    receber(retrato(1000, Json::array(), Json { { "xp", "muito" }, { "sentinela205", 3 } }));
-    EXPECT_THROW(e->xpPct(), ErroMensagem);
-    EXPECT_THROW(e->proximaSentinela(), ErroMensagem);
+    // Checked on arrival: a field of the wrong shape reads as missing.
+    receber(retrato(1000, Json::array(), Json { { "xp", "muito" }, { "sentinela205", 3 }, { "vg", Json::array({ Json::array({ 5 }) }) } }));
+    EXPECT_EQ(e->xpPct(), 0);
+    EXPECT_EQ(e->proximaSentinela(), 0);
+    EXPECT_TRUE(e->vigias().empty());
 
     EXPECT_EQ(e->corTimeAcessivel(0), 0xFF27E8D2u);
     EXPECT_EQ(e->corTimeAcessivel(1), 0xFFFF4FA3u);

@@ -1,6 +1,8 @@
 // Message dispatch, malformed input and snapshot interpolation of the client match state.
 #include "tests/partida/apoio_partida.h"
 
+#include "src/partida/protocolo_partida.h"
+
 #include <cmath>
 
 namespace {
@@ -102,10 +104,10 @@ TEST_F(EstadoTeste, MensagemMalformadaNaoMudaNada)
         retrato(2000, "nao lista"),
         retrato(2000, Json::array(), Json::array()),
         Json { { "t", "s" }, { "tm", "agora" }, { "u", Json::array() }, { "eu", Json::object() } },
-        retrato(2000, Json::array({ heroi(7, 2, 100, 100) }), Json::object(), 0, Json::array({ Json::array({ "d", 7, "muito", 0, 7 }) })),
-        retrato(2000, Json::array({ heroi(7, 2, 100, 100) }), Json::object(), 0, Json::array({ Json::array({ "o", 1, 2, 3 }), Json::array({ "p", 1 }) })),
-        Json { { "t", "s" }, { "tm", 2000 }, { "u", Json::array() }, { "eu", Json::object() }, { "a", 1e300 } },
-        eventos(Json::array({ abate(3, 6), Json::array({ "abate", 1e300, 6, 0, 0, 1, 1 }) })),
+        Json { { "t", "s" }, { "tm", 2000 }, { "u", Json::array() }, { "eu", Json::object() }, { "a", "tres" } },
+        Json { { "t", "s" }, { "tm", 2000 }, { "u", Json::array() }, { "eu", Json::object() }, { "captura", 1 } },
+        retrato(2000, Json::array(), Json::object(), 0, Json::object()),
+        eventos(Json::array({ abate(3, 6), Json::array({ "abate", "x", 6, 0, 0, 1, 1 }) })),
         eventos(Json::array({ abate(3, 6), "abate" })),
         eventos(Json { { "x", 1 } }),
         Json { { "t", "chat" }, { "id", "m1" }, { "slot", "dois" } },
@@ -123,6 +125,74 @@ TEST_F(EstadoTeste, MensagemMalformadaNaoMudaNada)
         1);
     EXPECT_EQ(e->quadros.back().unidades.size(), 2u);
     EXPECT_TRUE(e->quadros.back().unidade(10));
+}
+
+// One table for both layers: a snapshot handed to the client state as it came and one that went
+// through the frame checker first end in the same state; only the raw one may throw.
+TEST(RetratoEmParte, VerificadorEEstadoConcordam)
+{
+    struct Caso {
+        const char* nome;
+        const char* fx;
+        const char* fxTime; // nullptr: absent
+        const char* eu;
+        std::vector<std::pair<const char*, std::optional<int>>> efeitos; // kind and team, in order
+        bool lancaCru;
+    };
+    const Caso casos[] = {
+        { "text in a numeric argument", R"([["o",1,2,3],["R",7,"x"],["o",4,5,6]])", "[0,1,1]", R"({"ouro":5})", { { "o", 0 } }, true },
+        { "entry that is not a list", R"([["T",7],5,["T",7]])", nullptr, R"({"ouro":5})", { { "T", std::nullopt } }, true },
+        { "entry lacking an argument", R"([["T",7],["b",1,2]])", "[1,1]", R"({"ouro":5})", { { "T", 1 } }, true },
+        { "fx_time shorter than fx", R"([["o",1,2,3],["b",1,2,3],["T",7]])", "[1]", R"({"ouro":5})",
+            { { "o", 1 }, { "b", std::nullopt }, { "T", std::nullopt } }, false },
+        { "fx_time not integers", R"([["o",1,2,3],["o",1,2,3],["o",1,2,3]])", R"([1.5,"x",-1])", R"({"ouro":5})",
+            { { "o", std::nullopt }, { "o", std::nullopt }, { "o", -1 } }, false },
+        { "fx_time not a list, unknown kind", R"([["zz","a"],["T",7]])", "5", R"({"ouro":5})", { { "T", std::nullopt } }, false },
+        { "huge numbers saturate", R"([["h",1e300,1]])", "[1e300]", R"({"ouro":5})", { { "h", std::nullopt } }, false },
+        { "mistyped fields of eu", "[]", "[]", R"({"ouro":5,"vg":1,"xp":"x","obj":[[1]],"sentinela205":[],"vel":"r"})", {}, false },
+    };
+    Json roster = Json::array();
+    for (int s = 0; s < 10; ++s)
+        roster.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 } });
+    for (const Caso& c : casos) {
+        std::string texto = R"({"t":"s","tm":1000,"a":1e300,"u":[)" + heroi(7, 2, 100, 100).dump() + R"(,[1,"x"]],"eu":)" + c.eu
+            + R"(,"fx":)" + c.fx;
+        if (c.fxTime)
+            texto += std::string(R"(,"fx_time":)") + c.fxTime;
+        texto += "}";
+        EstadoCliente cru(sim::arenaVale(), ConfigControles {}, 2, 0, roster, TP("en"));
+        bool lancou = false;
+        try {
+            cru.receber(Json::parse(texto));
+        } catch (const ErroMensagem&) {
+            lancou = true;
+        }
+        EXPECT_EQ(lancou, c.lancaCru) << c.nome;
+        const protocolo::Leitura l = protocolo::lerQuadro(texto);
+        ASSERT_TRUE(l.mensagem) << c.nome;
+        EstadoCliente checado(sim::arenaVale(), ConfigControles {}, 2, 0, roster, TP("en"));
+        EXPECT_NO_THROW(checado.receber(*l.mensagem)) << c.nome;
+        for (EstadoCliente* e : { &cru, &checado }) {
+            const char* lado = e == &cru ? " (raw)" : " (checked)";
+            // Units, own state and prediction come before the effects.
+            ASSERT_EQ(e->quadros.size(), 1u) << c.nome << lado;
+            EXPECT_EQ(e->quadros.back().unidades.size(), 1u) << c.nome << lado;
+            EXPECT_EQ(e->meuId, 7) << c.nome << lado;
+            EXPECT_TRUE(e->ancorado) << c.nome << lado;
+            EXPECT_EQ(e->ouro(), 5) << c.nome << lado;
+            EXPECT_TRUE(e->vigias().empty()) << c.nome << lado;
+            EXPECT_EQ(e->xpPct(), 0) << c.nome << lado;
+            EXPECT_TRUE(e->objetivos().empty()) << c.nome << lado;
+            EXPECT_EQ(e->proximaSentinela(), 0) << c.nome << lado;
+            EXPECT_EQ(e->vel, 260) << c.nome << lado;
+            ASSERT_EQ(e->efeitos.size(), c.efeitos.size()) << c.nome << lado;
+            for (std::size_t i = 0; i < c.efeitos.size(); ++i) {
+                EXPECT_EQ(e->efeitos[i].tipo, QLatin1String(c.efeitos[i].first)) << c.nome << lado << i;
+                EXPECT_EQ(e->efeitos[i].timeVisivel, c.efeitos[i].second) << c.nome << lado << i;
+            }
+        }
+        EXPECT_EQ(cru.eu, checado.eu) << c.nome;
+    }
 }
 
 TEST_F(EstadoTeste, InterpolacaoEntreRetratos)

@@ -3,7 +3,9 @@
 #include "src/partida/fonte_online.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/memoria_processo.h"
 #include "tests/apoio/servidor_partida_falso.h"
+#include "tests/apoio/servidor_tcp_falso.h"
 #include "tests/apoio/servidor_ws_falso.h"
 #include "tests/apoio/laco.h"
 
@@ -84,7 +86,7 @@ TEST(FonteOnline, ConectaRecebeQuadrosChecadosEEnvia)
 
     // Hostile frames are dropped; the good ones around them arrive in order.
     servidor.enviar(QStringLiteral(R"({"t":"pong","c":1})"));
-    servidor.enviar(QString(10'000'000, QLatin1Char('[')));
+    servidor.enviar(QString(1'000'000, QLatin1Char('[')));
     servidor.enviar(QStringLiteral("{\"t\":\"sala\",\"x\":") + QString(100'000, QLatin1Char('[')) + QString(100'000, QLatin1Char(']')) + QLatin1Char('}'));
     servidor.enviar(QStringLiteral(R"({"t":"ola","slot":"x"})"));
     servidor.enviar(QStringLiteral("not json"));
@@ -261,5 +263,73 @@ TEST(FonteOnline, ObservadorSoEnviaPing)
     ASSERT_TRUE(ate([&] { return !servidor.recebidas.isEmpty(); }));
     processar();
     EXPECT_EQ(servidor.recebidas, QStringList { QStringLiteral(R"({"t":"ping","c":7})") });
+    esperar(fonte.fechar());
+}
+
+namespace {
+
+// A match server that accepts the upgrade and then does only what `depois` does with the raw
+// socket.
+struct ServidorCru {
+    explicit ServidorCru(std::function<void(QTcpSocket*)> depois)
+    {
+        tcp.aoPedir([depois](QTcpSocket* s, const QByteArray& pedido) {
+            s->write(ServidorTcpFalso::aceitarWebSocket(pedido));
+            if (depois)
+                depois(s);
+        });
+    }
+    QString url() const { return QString(tcp.base()).replace(QStringLiteral("http:"), QStringLiteral("ws:")) + QStringLiteral("/p"); }
+    ServidorTcpFalso tcp;
+};
+
+} // namespace
+
+TEST(FonteOnline, QuadroAcimaDoLimiteCaiNoCabecalhoEReconecta)
+{
+    RelogioManualEscopo relogio;
+    // One text frame announcing 256 MiB, its bytes written as fast as they are read.
+    QByteArray cabecalho("\x81\x7f", 2);
+    for (int i = 7; i >= 0; --i)
+        cabecalho.append(char((quint64(256) << 20) >> (8 * i) & 0xff));
+    const long long antesKb = memoriaResidenteKb();
+    long long picoKb = antesKb;
+    ServidorCru servidor([&](QTcpSocket* s) {
+        servidor.tcp.jorrar(s, cabecalho, qint64(256) << 20, QByteArray(64 * 1024, 'a'),
+            [&] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
+    });
+    FonteOnline fonte(servidor.url(), QStringLiteral("t"));
+    Coletor c(fonte);
+    int aberturas = 0;
+    fonte.conectado().observar(&c.dono, [&] { aberturas += fonte.conectado().valor() ? 1 : 0; });
+    // Opened, then closed as the header came (both may happen in one turn).
+    ASSERT_TRUE(ate([&] { return aberturas == 1 && !fonte.conectado().valor(); }));
+    EXPECT_EQ(fonte.falhas, 1);
+    EXPECT_TRUE(c.recebidas.empty());
+    EXPECT_LT(servidor.tcp.jorrados(), qint64(64) << 20);
+    std::printf("256 MiB frame: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", antesKb, picoKb,
+        picoKb - antesKb, servidor.tcp.jorrados());
+    EXPECT_LT(picoKb - antesKb, 40 * 1024);
+    relogio.relogio.avancar(milliseconds(500));
+    EXPECT_EQ(fonte.tentativas, 2);
+    ASSERT_TRUE(ate([&] { return servidor.tcp.pedidos().size() == 2; }));
+    esperar(fonte.fechar());
+}
+
+TEST(FonteOnline, ServidorMudoPorTresPingsEDadoComoPerdido)
+{
+    RelogioManualEscopo relogio;
+    ServidorCru servidor({}); // accepts, then never says a word, pongs included
+    FonteOnline fonte(servidor.url(), QStringLiteral("t"));
+    ASSERT_TRUE(ate([&] { return fonte.conectado().valor(); }));
+    relogio.relogio.avancar(milliseconds(FonteOnline::silencioMaximoMs - 1000));
+    girar();
+    EXPECT_TRUE(fonte.conectado().valor());
+    relogio.relogio.avancar(milliseconds(1000));
+    EXPECT_FALSE(fonte.conectado().valor());
+    EXPECT_EQ(fonte.falhas, 1);
+    relogio.relogio.avancar(milliseconds(500));
+    EXPECT_EQ(fonte.tentativas, 2);
+    ASSERT_TRUE(ate([&] { return fonte.conectado().valor(); }));
     esperar(fonte.fechar());
 }

@@ -16,6 +16,7 @@
 #include "src/widgets/cenario_menu.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/memoria_processo.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_partida_falso.h"
 #include "tests/apoio/servidor_ws_falso.h"
@@ -249,6 +250,62 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     EXPECT_EQ(tela->estado()->mensagens.size(), 1u);
 }
 
+TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
+{
+    AvisoQtEsperado ajustes(QStringLiteral("match frame dropped"));
+    ServidorWsFalso s;
+    abrir(s.url().toString());
+    falar(s, { Json { { "t", "ola" }, { "slot", 0 }, { "fase", "jogo" }, { "roster", rosterCom(true) } } });
+    relogio.relogio.avancar(milliseconds(1000));
+    ASSERT_TRUE(ate([&] { return tela->vista() == Vista::jogo; }));
+    EstadoCliente* e = tela->estado();
+    ASSERT_TRUE(e);
+    const auto falarTexto = [&](const QString& texto) {
+        contar();
+        s.enviar(texto);
+        ++recebidas;
+        ASSERT_TRUE(ate([&] { return vistas >= recebidas; }, 20'000));
+    };
+    const QString meu = QStringLiteral("[1,0,0,1000.0,1000.0,500,600,1,0,0,3,0,0,0,0,0,0,0,999999,0,0,0]");
+
+    // Own-state fields of the wrong shape pass the checker; painting them must not fail.
+    for (const char* eu : { R"({"vg":1})", R"({"xp":"x"})", R"({"obj":[["a","b"]],"sentinela205":{"atuais":["x"]}})" }) {
+        falarTexto(QStringLiteral(R"({"t":"s","tm":1198.0,"u":[%1],"eu":%2,"a":0})").arg(meu, QLatin1String(eu)));
+        EXPECT_TRUE(e->vigias().empty()) << eu;
+        EXPECT_EQ(e->xpPct(), 0) << eu;
+        EXPECT_TRUE(e->objetivos().empty()) << eu;
+        EXPECT_FALSE(janela.grab().isNull()) << eu; // the world, the minimap and the HUD paint
+    }
+
+    // Text in an effect argument: the units, the own state and the effects before it apply.
+    falarTexto(QStringLiteral(R"({"t":"s","tm":1266,"u":[%1],"eu":{"ouro":77},"a":0,"fx":[["o",1,2,3],["R",1,"x"],["o",4,5,6]]})").arg(meu));
+    EXPECT_EQ(e->quadros.back().tm, 1266);
+    EXPECT_EQ(e->ouro(), 77);
+    ASSERT_EQ(e->efeitos.size(), 1u);
+    EXPECT_EQ(e->efeitos[0].tipo, QStringLiteral("o"));
+
+    // Snapshots of 40,000 recalls that would last 24 days: the list stays capped (without the cap
+    // these 600,000 records took some 150 MB).
+    QString fx = QStringLiteral("[");
+    for (int i = 0; i < 40'000; ++i)
+        fx += QStringLiteral(R"(["R",1,2147483647],)");
+    fx.back() = QLatin1Char(']');
+    const long long antesKb = memoriaResidenteKb();
+    long long picoKb = antesKb;
+    for (int i = 0; i < 15; ++i) {
+        falarTexto(QStringLiteral(R"({"t":"s","tm":%1,"u":[],"eu":{},"fx":%2})").arg(2000 + i).arg(fx));
+        picoKb = std::max(picoKb, memoriaResidenteKb());
+        ASSERT_LE(e->efeitos.size(), EstadoCliente::maxEfeitos);
+    }
+    std::printf("15 x 40,000 effects: RSS %lld KiB before, peak %lld KiB (+%lld KiB), %zu records kept\n", antesKb, picoKb,
+        picoKb - antesKb, e->efeitos.size());
+    EXPECT_LT(picoKb - antesKb, 60 * 1024);
+    // A projectile that barely moves expires like every other record.
+    falarTexto(QStringLiteral(R"({"t":"s","tm":3000,"u":[],"eu":{},"fx":[["p",5,0,0,1000,0,1e-300,900,40,1]]})"));
+    e->quadro(EstadoCliente::duracaoMaximaEfeito + 0.2, 0, 0);
+    EXPECT_TRUE(e->efeitos.empty());
+}
+
 TEST_F(RotaOnline, FimAntesDoJogoDaOResultadoDoMeuTime)
 {
     struct Caso {
@@ -466,7 +523,7 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
     {
         AvisoQtEsperado descartes(QStringLiteral("match frame dropped"));
         const int antesDescartes = tela->fonte()->descartados;
-        servidor.enviarTexto(QString(10'000'000, QLatin1Char('[')));
+        servidor.enviarTexto(QString(1'000'000, QLatin1Char('[')));
         servidor.enviarTexto(QStringLiteral("{\"t\":\"sala\",\"x\":") + QString(100'000, QLatin1Char('[')) + QString(100'000, QLatin1Char(']')) + QLatin1Char('}'));
         servidor.enviarTexto(QStringLiteral(R"({"t":"ola","slot":"x"})"));
         ASSERT_TRUE(ate([&] { return tela->fonte()->descartados == antesDescartes + 3; }));

@@ -88,27 +88,6 @@ TEST(Protocolo, InteirosSaturamERetratoSeCorrigeAosPoucos)
     // The state takes the corrected snapshot whole.
     EstadoCliente e(sim::arenaVale(), ConfigControles {}, 0, 0, Json::array(), TP("en"));
     EXPECT_NO_THROW(e.receber(*l.mensagem));
-
-    struct CasoFx {
-        Json fx;
-        Json fxTime;
-        bool mantido;
-    };
-    const CasoFx fx[] = {
-        { Json::array({ Json::array({ "raio", 1, 2 }) }), Json::array({ -1 }), true },
-        { Json::array({ Json::array({ 3, 1e300 }) }), Json::array({ 0 }), true },
-        { Json::array({ 5 }), Json::array({ 0 }), false },
-        { Json::array({ Json::array() }), Json::array({ 0 }), false },
-        { Json::array({ Json::array({ "raio", Json::object() }) }), Json::array({ 0 }), false },
-        { Json::array({ Json::array({ "raio" }) }), Json::array({ "x" }), false },
-        { Json::array({ Json::array({ "raio" }) }), Json::array(), false },
-    };
-    for (const CasoFx& c : fx) {
-        l = lerQuadro(retratoTexto(Json::array(), c.fx, c.fxTime));
-        ASSERT_TRUE(l.mensagem) << c.fx.dump();
-        EXPECT_EQ((*l.mensagem)["fx"].empty(), !c.mantido) << c.fx.dump();
-        EXPECT_EQ((*l.mensagem)["fx"].size(), (*l.mensagem)["fx_time"].size()) << c.fx.dump();
-    }
 }
 
 TEST(Protocolo, LeitoresAplicamOsPadroes)

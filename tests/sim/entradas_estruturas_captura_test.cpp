@@ -45,7 +45,10 @@ TEST_F(Entradas, MovimentoAplicaNaHoraLimitadoAoCirculo) {
     double mx, my;
   };
   const Caso casos[] = {
+      // Scaled to length 1 as a whole, the worked example's way; clamping each axis first would
+      // give (0.707, 0.707) here and (0.894, 0.447) on the next row.
       {{{"t", "in"}, {"mx", 3}, {"my", 4}}, 0.6, 0.8},
+      {{{"t", "in"}, {"mx", 2}, {"my", 0.5}}, 2 / std::sqrt(4.25), 0.5 / std::sqrt(4.25)},
       {{{"t", "in"}, {"mx", 0.5}, {"my", 0.5}}, 0.5, 0.5},
       {{{"t", "in"}, {"mx", -7}}, -1, 0},
       {{{"t", "in"}}, 0, 0},

@@ -88,16 +88,10 @@ protected:
         return tela;
     }
 
-    // Answers tries until the wait ends, moving the clock over each pause.
+    // Lets the tries run until the wait ends (one follows another at once).
     void esperarFim(TelaResultado* tela)
     {
-        int vistas = 0;
-        for (int i = 0; i < 20 && tela->estado() == QLatin1String("pendente") && !tela->erro(); ++i) {
-            ASSERT_TRUE(ate([&] { return tela->respostas() > vistas; })) << "no reply after " << vistas;
-            vistas = tela->respostas();
-            if (tela->estado() == QLatin1String("pendente") && !tela->erro())
-                avancar(TelaResultado::pausaEntreTentativas);
-        }
+        ASSERT_TRUE(ate([&] { return tela->estado() != QLatin1String("pendente") || tela->erro(); }));
         girar();
     }
 };

@@ -103,19 +103,13 @@ TEST_F(ResultadoEspera, TabelaDeDesfechos)
     passosEntrada().justificativa = antes;
 }
 
-TEST_F(ResultadoEspera, TentativasSeparadasPorDoisSegundos)
+TEST_F(ResultadoEspera, NoveTentativasUmaAposAOutraEDepoisDemorou)
 {
     srv.responder("GET", caminho(), ServidorHttpFalso::json(200, { { "estado", "pendente" } }));
     auto* tela = abrir();
-    ASSERT_TRUE(ate([&] { return tela->respostas() == 1; }));
-    avancar(1999ms);
-    EXPECT_EQ(pedidosResultado(), 1);
-    avancar(1ms);
-    ASSERT_TRUE(ate([&] { return tela->respostas() == 2; }));
-    EXPECT_EQ(pedidosResultado(), 2);
-    EXPECT_EQ(tela->estado(), QStringLiteral("pendente"));
-    ASSERT_TRUE(tela->conteudo());
-    EXPECT_EQ(tela->conteudo()->objectName(), QStringLiteral("resultado-esperando"));
+    // No clock moves: each try follows the last reply.
+    ASSERT_TRUE(ate([&] { return tela->estado() == QLatin1String("demorou"); }));
+    EXPECT_EQ(pedidosResultado(), TelaResultado::tentativas);
 }
 
 TEST_F(ResultadoEspera, SemRespostaMostraErroETentarDeNovoRecomeca)
@@ -139,7 +133,6 @@ TEST_F(ResultadoEspera, SemRespostaMostraErroETentarDeNovoRecomeca)
     botao->tocar();
     ASSERT_TRUE(ate([&] { return tela->respostas() > vistas; }));
     EXPECT_FALSE(tela->erro());
-    avancar(TelaResultado::pausaEntreTentativas);
     ASSERT_TRUE(ate([&] { return tela->estado() == QLatin1String("pronto"); }));
     EXPECT_EQ(pedidosResultado() - antes, 2);
     EXPECT_EQ(jogo.ultimoResultado(), QStringLiteral("vitoria"));

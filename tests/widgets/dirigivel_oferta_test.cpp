@@ -155,4 +155,26 @@ TEST_F(Dirigivel, VooNoFuturoFecharNoDiaEDesligado)
     EXPECT_EQ(gets(), antes);
 }
 
+TEST_F(Dirigivel, PaginaCobertaEmQualquerNavegadorNaoPergunta)
+{
+    estado({ { "intervalo_min", 0 } });
+    srv.responder("GET", QStringLiteral("/ofertas"), R::json(200, { { "ofertas", Json::array() } }));
+    nav.empilhar(rota(new QWidget, { .animar = false })); // the fixture's banner is covered
+    // A lobby page inside a navigator that is itself a page of the window's navigator.
+    Navegador externo;
+    externo.resize(1280, 720);
+    auto* interno = new Navegador;
+    auto* lobby = new QWidget;
+    (new QVBoxLayout(lobby))->addWidget(new DirigivelOferta(jogo));
+    interno->empilhar(rota(lobby, { .animar = false }));
+    externo.empilhar(rota(interno, { .animar = false }));
+    externo.empilhar(rota(new QWidget, { .animar = false })); // the store, say, over all of it
+    externo.show();
+    avancar(24'000ms);
+    EXPECT_EQ(gets(), 0);
+    externo.desempilhar();
+    avancar(8'000ms);
+    EXPECT_TRUE(ate([&] { return gets() == 1; }));
+}
+
 } // namespace

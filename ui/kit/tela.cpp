@@ -1,5 +1,7 @@
 #include "ui/kit/tela.h"
 
+#include <QChildEvent>
+
 #include "plataforma/navegador.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/animacao.h"
@@ -48,6 +50,7 @@ FundoArena::FundoArena(Campos c, QWidget* pai)
 {
     setObjectName(QStringLiteral("fundo-arena"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A bare backdrop lets clicks through to what lies under it; see childEvent.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The app reads the art (with its fallback rules); the backdrop paints it.
     imagem_ = ligacaoKit().fundo(c_.imagem, this);
@@ -69,6 +72,15 @@ FundoArena::FundoArena(Campos c, QWidget* pai)
 }
 
 FundoArena::~FundoArena() = default;
+
+void FundoArena::childEvent(QChildEvent* e)
+{
+    QWidget::childEvent(e);
+    // Being transparent for the mouse hides the children from it too: content laid over the
+    // backdrop must take its clicks.
+    if (e->added() && e->child()->isWidgetType())
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
 
 bool FundoArena::rodando() const { return a_->rodando(); }
 

@@ -56,6 +56,7 @@ protected:
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void childEvent(QChildEvent* e) override;
 
 private:
     void aoQuadro();

@@ -212,12 +212,6 @@ QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
     for (int i = 0; i < tentativas; ++i) {
         if (!eu || !eu->vivo_)
             co_return;
-        if (i > 0) {
-            // A pause between tries: the result is computed on the server meanwhile.
-            co_await Relogio::atual().esperar(pausaEntreTentativas);
-            if (!eu || !eu->vivo_)
-                co_return;
-        }
         Json resposta;
         std::exception_ptr falha;
         try {

@@ -32,7 +32,6 @@ class TelaResultado : public QWidget {
 public:
     static constexpr int tentativas = 9;
     static constexpr std::chrono::milliseconds prazoPedido { 30'000 };
-    static constexpr std::chrono::milliseconds pausaEntreTentativas { 2'000 };
     static constexpr std::chrono::milliseconds atrasoHonra { 1'800 };
 
     // What reaches outside the screen; tests replace them.

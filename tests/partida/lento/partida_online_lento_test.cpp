@@ -102,6 +102,8 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
         if (tela && tela->estado())
             seqCliente = tela->estado()->seq;
         ASSERT_TRUE(ate([&] { return fim || retratosVistos >= servidor.retratos; }, 5000)) << quadros;
+        // A frame of the real loop reads the socket too (pongs, the end screen's quiet server).
+        QCoreApplication::processEvents();
     }
     ASSERT_TRUE(ate([&] { return fim.has_value(); }));
     esperar(std::move(tarefa));

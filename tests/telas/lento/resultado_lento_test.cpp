@@ -111,10 +111,6 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
     auto aberto = marcar(Nav::resultado(base, teste.jogo, QStringLiteral("treino")), &fechou);
     ASSERT_TRUE(ate([&] { return nav->findChild<TelaResultado*>() != nullptr; }));
     auto* tela = nav->findChild<TelaResultado*>();
-    for (int i = 1; i <= 3 && tela->estado() == QLatin1String("pendente"); ++i) {
-        ASSERT_TRUE(ate([&] { return tela->respostas() == i; }));
-        relogio.relogio.avancar(TelaResultado::pausaEntreTentativas);
-    }
     ASSERT_TRUE(ate([&] { return tela->estado() == QLatin1String("pronto"); }));
     EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/partidas/treino/resultado")).size(), 3);
     const bool venceu = mapa["vitoria"].get<bool>();
