@@ -571,7 +571,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (cache_.size() != size()) {
+        // Baked once per size; a box that only breathes (a percent or two) draws it scaled.
+        const bool perto = !cache_.isNull() && std::abs(cache_.width() - width()) <= 0.03 * cache_.width()
+            && std::abs(cache_.height() - height()) <= 0.03 * cache_.height();
+        if (!perto) {
             QImage base(size(), QImage::Format_ARGB32_Premultiplied);
             base.fill(Qt::transparent);
             {
@@ -580,7 +583,9 @@ protected:
             }
             cache_ = esfumar(base, size(), opcoes_);
         }
-        QPainter(this).drawImage(0, 0, cache_);
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), cache_);
     }
 
 private:
