@@ -9,8 +9,8 @@
 #include <coroutine>
 #include <vector>
 
-// Each route that comes and goes, by name: the trail of a run.
-Q_LOGGING_CATEGORY(lcNavegador, "tarvix.nav")
+// Each route that comes and goes, by name: the trail of a run (off unless asked for).
+Q_LOGGING_CATEGORY(lcNavegador, "tarvix.nav", QtWarningMsg)
 
 namespace {
 

@@ -308,6 +308,8 @@ JogoTela::~JogoTela()
     estado.aoMusicaChefe = nullptr;
     disconnect(conexao_);
     SomPartida::pararMusica();
+    // The match's art goes with it, down to what the cache keeps between matches.
+    ArtePartida::aparar();
 }
 
 const sim::HeroiDef& JogoTela::def() const { return *def_; }

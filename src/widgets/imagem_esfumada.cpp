@@ -189,7 +189,7 @@ void ImagemEsfumada::showEvent(QShowEvent*) { pedir(QSizeF(size()), devicePixelR
 namespace {
 bool perto(QSizeF a, QSizeF b)
 {
-    return std::abs(a.width() - b.width()) <= 0.03 * b.width() && std::abs(a.height() - b.height()) <= 0.03 * b.height();
+    return std::abs(a.width() - b.width()) <= 0.015 * b.width() && std::abs(a.height() - b.height()) <= 0.015 * b.height();
 }
 } // namespace
 
@@ -198,7 +198,7 @@ void ImagemEsfumada::pedir(QSizeF tamanho, double razao)
     // Missing art shows the fallback and bakes nothing; an empty box asks for nothing.
     if (!Arte::existe(caminho_) || tamanho.width() <= 0 || tamanho.height() <= 0)
         return;
-    // A box that only breathes (a percent or two) keeps its bake: it is drawn scaled, and a
+    // A box that only breathes (about a percent) keeps its bake: it is drawn scaled, and a
     // bake per frame would cost far more than anyone could see.
     if (!desejada_.isEmpty() && perto(tamanho, pedido_))
         return;

@@ -80,6 +80,11 @@ public:
 
     // Bytes of cached images (for budgets and reports).
     static qint64 bytesEmCache();
+    // What the cache may keep between matches; each match's themes and heroes add their art.
+    static constexpr qint64 orcamentoBytes = 64LL * 1024 * 1024;
+    // Drops the oldest images until the cache holds at most `bytes` (at a match's end: a match
+    // in progress reads its art from the cache).
+    static void aparar(qint64 bytes = orcamentoBytes);
     // Tests: back to an empty cache and default hooks.
     static void reiniciar();
 

@@ -581,9 +581,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        // Baked once per size; a box that only breathes (a percent or two) draws it scaled.
-        const bool perto = !cache_.isNull() && std::abs(cache_.width() - width()) <= 0.03 * cache_.width()
-            && std::abs(cache_.height() - height()) <= 0.03 * cache_.height();
+        // Baked once per size; a box that only breathes (about a percent) draws it scaled.
+        const bool perto = !cache_.isNull() && std::abs(cache_.width() - width()) <= 0.015 * cache_.width()
+            && std::abs(cache_.height() - height()) <= 0.015 * cache_.height();
         if (!perto) {
             QImage base(size(), QImage::Format_ARGB32_Premultiplied);
             base.fill(Qt::transparent);
