@@ -30,10 +30,15 @@
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -120,6 +125,16 @@ std::vector<std::string> itensDaLoja(const sim::HeroiDef& d)
             r.push_back(id);
     }
     return r;
+}
+
+// Once the match's objects are gone (its route deletes the source and the client state after
+// this screen), the heap they used goes back to the system instead of staying with the process:
+// image decoding on worker threads leaves freed memory in per-thread arenas.
+void devolverMemoriaLivre()
+{
+#if defined(__GLIBC__)
+    QTimer::singleShot(2000, qApp, [] { malloc_trim(0); });
+#endif
 }
 
 } // namespace
@@ -310,6 +325,7 @@ JogoTela::~JogoTela()
     SomPartida::pararMusica();
     // The match's art goes with it, down to what the cache keeps between matches.
     ArtePartida::aparar();
+    devolverMemoriaLivre();
 }
 
 const sim::HeroiDef& JogoTela::def() const { return *def_; }

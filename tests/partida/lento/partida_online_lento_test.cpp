@@ -96,8 +96,8 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
                 // Walk for a while, then stand still so every input gets acknowledged.
                 j->analogicoEsq = quadros < 700 ? QPointF(quadros / 60 % 2 ? 1.0 : -1.0, 0.3) : QPointF();
                 // The end overlay waits for the player's continue.
-                if (auto* continuar = j->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")))
-                    continuar->tocar();
+                if (j->estado.fim)
+                    j->continuarAposFim();
             }
         relogio.relogio.avancar(milliseconds(67));
         agoraUs += 67'000;
