@@ -15,8 +15,8 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Starts the local game service in the background, points the client at it, runs the client
-# (under Xvfb when there is no display) and stops the service by its pid when the client exits,
-# Ctrl+C included.
+# (under Xvfb, in a D-Bus session of its own with an unlocked keyring, when there is no display)
+# and stops the service by its pid when the client exits, Ctrl+C included.
 run: build
 	@env_arq=$$(mktemp); \
 	$(BUILD)/ferramentas/servico_local/tarvix-servico-local --base-em "$$env_arq" & servico=$$!; \
@@ -27,7 +27,7 @@ run: build
 	export "$$(cat "$$env_arq")"; \
 	export TARVIX_SITE_BASE="$${TARVIX_API_BASE%/tarvix/api/v1}"; \
 	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/host/Tarvix; \
+	  sh scripts/tela_virtual.sh $(BUILD)/chaveiro-run $(BUILD)/host/Tarvix; \
 	else \
 	  $(BUILD)/host/Tarvix; \
 	fi

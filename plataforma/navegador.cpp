@@ -1,12 +1,16 @@
 #include "plataforma/navegador.h"
 
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include <coroutine>
 #include <vector>
+
+// Each route that comes and goes, by name: the trail of a run (off unless asked for).
+Q_LOGGING_CATEGORY(lcNavegador, "tarvix.nav", QtWarningMsg)
 
 namespace {
 
@@ -98,6 +102,7 @@ Navegador* Navegador::de(const QWidget* w)
 
 void Navegador::montar(Rota* rota)
 {
+    qCInfo(lcNavegador).noquote() << "entra" << rota->nome();
     rota->setParent(this);
     QWidget* c = rota->conteudo();
     if (rota->modal()) {
@@ -115,6 +120,7 @@ void Navegador::montar(Rota* rota)
 
 void Navegador::desmontar(Rota* rota, const QVariant& resultado)
 {
+    qCInfo(lcNavegador).noquote() << "sai" << rota->nome();
     rota->concluir(resultado);
     if (rota->conteudo())
         rota->conteudo()->hide();

@@ -7,6 +7,7 @@
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
 #include "src/config.h"
+#include "src/resposta_rede.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -59,10 +60,7 @@ public:
     {
         t_.cancelar();
         QPointer<QNetworkReply> r = reply_;
-        t_ = Relogio::atual().depois(reply_, prazo_, [r] {
-            if (r)
-                r->abort();
-        });
+        t_ = Relogio::atual().depois(reply_, prazo_, [r] { abortarResposta(r); });
     }
 
 private:

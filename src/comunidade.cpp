@@ -3,6 +3,7 @@
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
 #include "src/config.h"
+#include "src/resposta_rede.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,7 +62,7 @@ QCoro::Task<QUrl> ComunidadeDrevik::consultar() const
     // The whole lookup, not only the connection, is bounded.
     Temporizador t = Relogio::atual().depois(r, prazo, [r, &esgotado] {
         esgotado = true;
-        r->abort();
+        abortarResposta(r);
     });
     QByteArray corpo;
     bool cabecalhoVisto = false;

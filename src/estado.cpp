@@ -281,17 +281,25 @@ QCoro::Task<> Jogo::iniciar()
     anunciar();
 }
 
+QCoro::Task<> Jogo::prepararLingua()
+{
+    QPointer<Jogo> eu(this);
+    co_await i18n_->iniciar();
+    if (!eu)
+        co_return;
+    Textos::central = i18n_.get();
+    lingua_ = i18n_->idioma();
+}
+
 QCoro::Task<> Jogo::passosIniciar()
 {
     QPointer<Jogo> eu(this);
     auto& prefs = Preferencias::instancia();
     if (!prefs.carregada())
         co_await prefs.carregar();
-    co_await i18n_->iniciar();
+    co_await prepararLingua();
     if (!eu)
         co_return;
-    Textos::central = i18n_.get();
-    lingua_ = i18n_->idioma();
     if (!linguaOuvida_) {
         linguaOuvida_ = true;
         i18n_->observar(this, [this] {

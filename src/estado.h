@@ -133,6 +133,9 @@ public:
     // ---- Start-up, snapshot, settings
 
     QCoro::Task<> iniciar();
+    // Resolves the interface language from the stored choice and the device; the entry point
+    // awaits it before the first screen, so every screen starts in the language of the rest.
+    QCoro::Task<> prepararLingua();
     QCoro::Task<> atualizar();
     void aplicar(const Json& pre);
     void aplicarMoedas(const Json& carteira);

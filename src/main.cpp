@@ -52,6 +52,16 @@ TemaConta temaContaEscuro()
     return t;
 }
 
+// Owns the services and the window's content. Every screen holds the services, so the content
+// goes first, then the central state, then the API client it uses, whatever order the window
+// keeps its children in (raising or lowering a widget reorders them).
+class DonoDoApp : public QObject {
+public:
+    using QObject::QObject;
+    ~DonoDoApp() override { delete conteudo.data(); }
+    QPointer<QWidget> conteudo;
+};
+
 QCoro::Task<std::optional<QByteArray>> lerAtivoDoPacote(QString chave)
 {
     co_return co_await leitorAtivos().load(chave);
@@ -71,9 +81,12 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     }
     if (!janela)
         co_return;
-    auto* api = new Api(janela);
+    auto* dono = new DonoDoApp(janela);
+    auto* api = new Api;
     LigacaoAcervoPerfil* acervo = ligacaoAcervoVosk(*api);
-    auto* jogo = new Jogo(acervo, *api, janela);
+    auto* jogo = new Jogo(acervo, *api, dono);
+    // Jogo uses the API client: it goes first.
+    api->setParent(dono);
     ContaJogoEscopo::temaPadrao = temaContaEscuro();
     ContaJogoEscopo::linguaPadrao = [jogo] { return jogo->lingua(); };
     const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
@@ -96,8 +109,13 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     ligarConfirmarEmailAoLobby();
     if (!janela)
         co_return;
+    co_await jogo->prepararLingua();
+    if (!janela)
+        co_return;
     auto* raiz = new TarvixApp(*jogo);
-    janela->setCentralWidget(VinhetaDaCasa::porCima(raiz));
+    QWidget* conteudo = VinhetaDaCasa::porCima(raiz);
+    dono->conteudo = conteudo;
+    janela->setCentralWidget(conteudo);
     raiz->setFocus();
     co_await Push::iniciar();
 }

@@ -6,6 +6,7 @@
 #include "plataforma/relogio.h"
 #include "src/api.h"
 #include "src/config.h"
+#include "src/resposta_rede.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -50,7 +51,7 @@ QCoro::Task<std::optional<QByteArray>> obter(QUrl url, std::chrono::milliseconds
     QNetworkRequest pedido(url);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* r = rede->get(pedido);
-    Temporizador t = Relogio::atual().depois(r, prazo, [r] { r->abort(); });
+    Temporizador t = Relogio::atual().depois(r, prazo, [r] { abortarResposta(r); });
     QByteArray corpo;
     while (!r->isFinished() || r->bytesAvailable() > 0) {
         if (r->bytesAvailable() == 0)

@@ -4,6 +4,7 @@
 #include "src/api.h"
 #include "src/atualizador.h"
 #include "src/estado.h"
+#include "src/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/pacotes/conteudo_baixavel.h"
@@ -14,6 +15,7 @@
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/tela_entrada.h"
+#include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/conta_perfil.h"
@@ -294,10 +296,11 @@ bool TarvixApp::eventFilter(QObject* o, QEvent* e)
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || !isAncestorOf(w))
         return false;
-    // Escape pops the top route, except in a match.
-    if (jogo_.emPartida().valor())
-        return true;
     if (!nav_->podeDesempilhar())
+        return false;
+    // In a match the match screen owns Escape (it closes its panels or opens its menu); a dialog
+    // over it still closes as anywhere else.
+    if (jogo_.emPartida().valor() && !nav_->topo()->modal())
         return false;
     // A panel that must not be dismissed (a hand-off wait) stays.
     if (nav_->topo()->modal() && !nav_->topo()->dispensavel)
@@ -324,13 +327,8 @@ void TarvixApp::rotearToque(const QMap<QString, QString>& d)
         Nav::amigos(ctx, jogo_);
     if (d.value(QStringLiteral("link")) == QLatin1String("grupo"))
         jogo_.lerConvitesGrupo();
-    if (d.value(QStringLiteral("tipo")) == QLatin1String("atualizacao")) {
-        // The application-updates sheet, until its own screen lands.
-        PedidoTela p;
-        p.nome = QStringLiteral("Atualizacoes");
-        p.jogo = &jogo_;
-        nav_->empilhar(new Rota(p.nome, registroTelas::construir(p), Rota::Tipo::Modal));
-    }
+    if (d.value(QStringLiteral("tipo")) == QLatin1String("atualizacao"))
+        estadoApoio::soltar(abrirAtualizacoes(ctx, Atualizador::i()));
 }
 
 void TarvixApp::enviarTelemetria(Jogo& jogo, Json metricas, const QWidget* janela)

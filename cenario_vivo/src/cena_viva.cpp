@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,21 @@ struct CacheCena {
     QImage ceu, nevoa, brilho, chao;
     double horizonte = -1;
     QRgb ground = 0;
+};
+
+// The still landscape of the last paint and what it was painted for.
+struct PaisagemCena {
+    QSize tamanho;
+    qint64 ceu = 0, chao = 0;
+    QRgb ridge = 0;
+    std::vector<double> balancos;
+    QImage imagem;
+    qreal razao = 1;
+    bool serve(const CacheCena& k, QRgb r, qreal dpr, const std::vector<double>& b) const
+    {
+        return !imagem.isNull() && tamanho == k.tamanho && ceu == k.ceu.cacheKey() && chao == k.chao.cacheKey() && ridge == r
+            && razao == dpr && balancos == b;
+    }
 };
 
 const CacheCena& cache(QSize s, const LivingPalette& c, double hz)
@@ -91,6 +107,42 @@ const CacheCena& cache(QSize s, const LivingPalette& c, double hz)
     return k;
 }
 
+// The still landscape: sky, the swaying ridges, the spires and the ground.
+void pintarPaisagem(QPainter& g, double w, double h, double hz, const std::vector<double>& balancos, const CacheCena& k, const LivingPalette& c)
+{
+    g.drawImage(QPointF(0, 0), k.ceu);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    const int L = int(balancos.size());
+    double balanco = 0;
+    for (int i = 0; i < L; ++i) {
+        const double ei = double(i + 1) / L;
+        balanco = balancos[std::size_t(i)];
+        QPainterPath crista;
+        crista.moveTo(-30, h);
+        for (int j = 0; j <= 10; ++j)
+            crista.lineTo(j / 10.0 * (w + 60) - 30 + balanco, (0.38 + 0.34 * ei + 0.065 * std::sin(2.17 * j + i)) * h);
+        crista.lineTo(w + 30, h);
+        crista.closeSubpath();
+        g.fillPath(crista, misturar(c.haze, c.ridge, 0.3 + 0.7 * ei));
+    }
+    for (int j = 0; j < 5; ++j) {
+        const double x = (0.12 + 0.19 * j) * w + balanco;
+        const double b = (0.6 + 0.06 * std::sin(2.0 * j)) * h;
+        QPainterPath torre;
+        torre.moveTo(x - 6, b + 40);
+        torre.lineTo(x - 4, b - 12);
+        torre.lineTo(x + 2, b - 29);
+        torre.lineTo(x + 8, b + 40);
+        torre.closeSubpath();
+        g.fillPath(torre, c.ridge);
+        g.setPen(QPen(comAlfa(c.accent, 0.3), 1));
+        g.drawLine(QPointF(x + 2, b - 18), QPointF(x + 3, b + 10));
+        g.setPen(Qt::NoPen);
+    }
+    g.drawImage(QPointF(0, int(hz * h)), k.chao);
+}
+
 } // namespace
 
 bool SceneFrameGate::accept(double elapsedUs, double frameRate)
@@ -116,37 +168,31 @@ void pintarCenaViva(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effe
     const double hz = std::clamp(horizonte, 0.1, 0.95);
     g.save();
     const CacheCena& k = cache(QSize(int(std::ceil(w)), int(std::ceil(h))), c, hz);
-    g.drawImage(QPointF(0, 0), k.ceu);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-
-    double balanco = 0;
+    // The ridges sway by under half a pixel a second: the still landscape (sky, ridges, spires,
+    // ground) is painted again only when a ridge has moved a quarter of a pixel.
+    std::vector<double> balancos(std::size_t(L), 0.0);
     for (int i = 0; i < L; ++i) {
         const double ei = double(i + 1) / L;
-        balanco = e.effectsEnabled ? (std::sin(i + 0.07 * t) * 7 + p.x() * 18) * ei : 0;
-        QPainterPath crista;
-        crista.moveTo(-30, h);
-        for (int j = 0; j <= 10; ++j)
-            crista.lineTo(j / 10.0 * (w + 60) - 30 + balanco, (0.38 + 0.34 * ei + 0.065 * std::sin(2.17 * j + i)) * h);
-        crista.lineTo(w + 30, h);
-        crista.closeSubpath();
-        g.fillPath(crista, misturar(c.haze, c.ridge, 0.3 + 0.7 * ei));
+        const double b = e.effectsEnabled ? (std::sin(i + 0.07 * t) * 7 + p.x() * 18) * ei : 0;
+        balancos[std::size_t(i)] = std::round(b * 4) / 4;
     }
-    for (int j = 0; j < 5; ++j) {
-        const double x = (0.12 + 0.19 * j) * w + balanco;
-        const double b = (0.6 + 0.06 * std::sin(2.0 * j)) * h;
-        QPainterPath torre;
-        torre.moveTo(x - 6, b + 40);
-        torre.lineTo(x - 4, b - 12);
-        torre.lineTo(x + 2, b - 29);
-        torre.lineTo(x + 8, b + 40);
-        torre.closeSubpath();
-        g.fillPath(torre, c.ridge);
-        g.setPen(QPen(comAlfa(c.accent, 0.3), 1));
-        g.drawLine(QPointF(x + 2, b - 18), QPointF(x + 3, b + 10));
-        g.setPen(Qt::NoPen);
+    static PaisagemCena paisagem;
+    const qreal dpr = g.device() ? std::max<qreal>(1, g.device()->devicePixelRatioF()) : 1;
+    if (!paisagem.serve(k, c.ridge.rgba(), dpr, balancos)) {
+        paisagem.tamanho = k.tamanho;
+        paisagem.ceu = k.ceu.cacheKey();
+        paisagem.chao = k.chao.cacheKey();
+        paisagem.ridge = c.ridge.rgba();
+        paisagem.razao = dpr;
+        paisagem.balancos = balancos;
+        paisagem.imagem = QImage((QSizeF(k.tamanho) * dpr).toSize(), QImage::Format_RGB32);
+        paisagem.imagem.setDevicePixelRatio(dpr);
+        QPainter q(&paisagem.imagem);
+        pintarPaisagem(q, w, h, hz, balancos, k, c);
     }
-    g.drawImage(QPointF(0, int(hz * h)), k.chao);
+    g.drawImage(QPointF(0, 0), paisagem.imagem);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
 
     if (e.effectsEnabled) {
         g.setRenderHint(QPainter::Antialiasing, false);
@@ -196,6 +242,7 @@ LivingScene::LivingScene(GraphicsController* controller, LivingPalette palette, 
             syncTicker();
             update();
         });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { syncTicker(); });
 }
 
 void LivingScene::setAnimate(bool a)
@@ -207,7 +254,8 @@ void LivingScene::setAnimate(bool a)
 bool LivingScene::animating() const
 {
     const bool resumed = QGuiApplication::applicationState() == Qt::ApplicationActive || QGuiApplication::applicationState() == Qt::ApplicationInactive;
-    return animate_ && visible_ && resumed && controller_ && controller_->effective().effectsEnabled;
+    const QWidget* janela = window();
+    return animate_ && visible_ && resumed && !(janela && janela->isMinimized()) && controller_ && controller_->effective().effectsEnabled;
 }
 
 void LivingScene::syncTicker()
@@ -233,13 +281,23 @@ void LivingScene::tick(double elapsedUs)
         return;
     if (last_) {
         time_ += std::clamp((elapsedUs - *last_) / 1e6, 0.0, 0.1);
-        update();
+        // The fastest things on screen (a streak, a rising mote) cover about 1 % of the
+        // window's side a second: a repaint is due once they have moved half a pixel, which at
+        // a few pixels a second is far from every frame.
+        const double rapidez = std::max({ 0.009 * height(), 0.008 * width(), 1.0 });
+        if (sujo_ || (time_ - pintadoEm_) * rapidez >= 0.5)
+            update();
     }
     last_ = elapsedUs;
+    // A minimised window stops the clock until it is shown again.
+    if (const QWidget* janela = window(); janela && janela->isMinimized())
+        syncTicker();
 }
 
 void LivingScene::paintEvent(QPaintEvent*)
 {
+    pintadoEm_ = time_;
+    sujo_ = false;
     QPainter g(this);
     pintarCenaViva(g, size(), time_, animating() ? pointer_ : QPointF(), controller_ ? controller_->effective() : EffectiveGraphics {}, palette_, horizon_);
 }
@@ -249,12 +307,31 @@ void LivingScene::mouseMoveEvent(QMouseEvent* e)
     if (!animating() || width() <= 0 || height() <= 0)
         return;
     pointer_ = QPointF(std::clamp(e->position().x() / width() - 0.5, -0.5, 0.5), std::clamp(e->position().y() / height() - 0.5, -0.5, 0.5));
+    sujo_ = true;
 }
 
-void LivingScene::leaveEvent(QEvent*) { pointer_ = QPointF(); }
+void LivingScene::leaveEvent(QEvent*)
+{
+    pointer_ = QPointF();
+    sujo_ = true;
+}
+
+bool LivingScene::eventFilter(QObject* o, QEvent* e)
+{
+    // Minimised and restored: the window's state, which only the window hears.
+    if (o == janelaOuvida_ && e->type() == QEvent::WindowStateChange)
+        syncTicker();
+    return false;
+}
 
 void LivingScene::showEvent(QShowEvent*)
 {
+    if (QWidget* janela = window(); janela != janelaOuvida_) {
+        if (janelaOuvida_)
+            janelaOuvida_->removeEventFilter(this);
+        janelaOuvida_ = janela;
+        janela->installEventFilter(this);
+    }
     visible_ = true;
     syncTicker();
 }

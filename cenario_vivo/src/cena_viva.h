@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 #include <QWidget>
 
@@ -75,6 +76,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent*) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
 
@@ -85,6 +87,9 @@ private:
     SceneFrameGate gate_;
     std::optional<double> last_;
     double time_ = 0;
+    double pintadoEm_ = -1; // the scene time last painted
+    bool sujo_ = false; // the pointer moved since
+    QPointer<QWidget> janelaOuvida_;
     QPointF pointer_;
     bool animate_ = true;
     bool visible_ = false;

@@ -160,7 +160,9 @@ VinhetaDaCasa::VinhetaDaCasa(Parametros p, QWidget* pai)
 {
     setObjectName(QStringLiteral("vinheta-da-casa"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    lingua_ = lingua(QLocale::system().name(), QLocale().name());
+    // The app's language, already resolved when the window's first screen is made: the maker's
+    // cards speak the language of every screen after them.
+    lingua_ = lingua(QLocale().name(), QString());
     setAccessibleName(dica(lingua_));
     const ms limite = p_.espera + ms(1800) + 2 * p_.duracaoMarca + ms(1000);
     seguranca_ = Relogio::atual().depois(this, limite, [this] { sair(); });

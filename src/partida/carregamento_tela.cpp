@@ -7,11 +7,13 @@
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/paineis_apoio.h"
 #include "src/servicos/arte.h"
+#include "src/widgets/cenario_menu.h"
 #include "ui/tema/texto.h"
 
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +113,26 @@ double progressoCarta(const Json& entrada, int slot, const std::map<int, int>& c
 
 int lugaresDaFila(int jogadores) { return jogadores >= 3 ? std::max(jogadores, 5) : jogadores; }
 
+// The cards, texts and bar over the scenery; it lets the scenery's pointer input through.
+class FrenteCarregamento : public QWidget {
+public:
+    explicit FrenteCarregamento(CarregamentoTela& tela)
+        : tela_(tela)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        tela_.pintar(p);
+    }
+
+private:
+    CarregamentoTela& tela_;
+};
+
 CarregamentoTela::CarregamentoTela(Json roster, int slot, QString arena, std::optional<QString> tema, std::optional<TP> tp, QWidget* pai)
     : QWidget(pai)
     , roster_(roster.is_array() ? std::move(roster) : Json::array())
@@ -121,6 +143,10 @@ CarregamentoTela::CarregamentoTela(Json roster, int slot, QString arena, std::op
     , tp_(tpAtual())
 {
     setObjectName(QStringLiteral("carregamento-tela"));
+    frente_ = new FrenteCarregamento(*this);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new CenarioMenu(Arte::fundoCarregamento(), 0.92, frente_, true));
 }
 
 TP CarregamentoTela::tpAtual() const { return tpFixo_ ? *tpFixo_ : TP::de(this); }
@@ -129,7 +155,7 @@ void CarregamentoTela::atualizar(const std::map<int, int>& cargas, double progre
 {
     cargas_ = cargas;
     progresso_ = std::isfinite(progresso) ? progresso : 0;
-    update();
+    frente_->update();
 }
 
 int CarregamentoTela::percentual(int slot) const
@@ -153,16 +179,12 @@ QString CarregamentoTela::rotuloTema() const
     return tp.temaDoMapa() + QStringLiteral(": ") + t.nome(tp.lingua);
 }
 
-void CarregamentoTela::paintEvent(QPaintEvent*)
+void CarregamentoTela::pintar(QPainter& p)
 {
     tp_ = tpAtual();
     setAccessibleDescription(rotuloTema());
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF tudo(rect());
-    p.fillRect(tudo, QColor::fromRgba(0xFF060D16u));
-    // The living scenery stands still here until it lands.
-    pintarCapa(p, tudo, imagemPainel(Arte::fundoCarregamento(), this));
     p.fillRect(tudo, QColor(0, 0, 0, int(255 * 0.45)));
     const QRectF c = tudo.adjusted(14, 8, -14, -8);
 

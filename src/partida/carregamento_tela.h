@@ -35,10 +35,10 @@ public:
     // The theme badge as read aloud.
     QString rotuloTema() const;
 
-protected:
-    void paintEvent(QPaintEvent*) override;
-
 private:
+    friend class FrenteCarregamento;
+    // Everything in front of the living scenery.
+    void pintar(QPainter& p);
     TP tpAtual() const;
     void pintarFila(QPainter& p, const QRectF& r, int time, bool propria);
     void pintarCarta(QPainter& p, const QRectF& r, const Json& entrada, int time);
@@ -51,4 +51,5 @@ private:
     TP tp_;
     std::map<int, int> cargas_;
     double progresso_ = 0;
+    QWidget* frente_ = nullptr;
 };

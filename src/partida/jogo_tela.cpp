@@ -19,6 +19,7 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo_pintor.h"
 #include "src/partida/som_partida.h"
+#include "src/servicos/loadouts.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/som.h"
@@ -29,10 +30,15 @@
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -47,7 +53,8 @@ const Json* campoDe(const Json& j, const char* k)
 
 double comprimento(QPointF v) { return std::hypot(v.x(), v.y()); }
 
-// Layers of later screens: named, empty, and transparent to the pointer.
+// A panel's slot in the layer stack: named, empty until the panel opens in it, and transparent
+// to the pointer.
 class CamadaReserva : public QWidget {
 public:
     CamadaReserva(const QString& nome, QWidget* pai)
@@ -108,14 +115,26 @@ const sim::SkillDef* skillDe(const sim::HeroiDef& d, const QString& k)
     return nullptr;
 }
 
-// The hero's shop list in the player's loadout; until loadouts land, the hero's default build.
+// The hero's shop list in the player's loadout (the recommended set when none is active).
 std::vector<std::string> itensDaLoja(const sim::HeroiDef& d)
 {
     std::vector<std::string> r;
-    for (const std::string& id : d.build)
+    for (const QString& item : Loadouts::i().emUso(d).itens) {
+        const std::string id = item.toStdString();
         if (sim::itemPorId(id))
             r.push_back(id);
+    }
     return r;
+}
+
+// Once the match's objects are gone (its route deletes the source and the client state after
+// this screen), the heap they used goes back to the system instead of staying with the process:
+// image decoding on worker threads leaves freed memory in per-thread arenas.
+void devolverMemoriaLivre()
+{
+#if defined(__GLIBC__)
+    QTimer::singleShot(2000, qApp, [] { malloc_trim(0); });
+#endif
 }
 
 } // namespace
@@ -203,7 +222,7 @@ JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, Q
     def_ = &sim::heroiPorId(heroi.toStdString());
     ArtePartida::arquivosEmotes = [] { return Emotes::arquivos(); };
 
-    // Layers, bottom to top; the later screens' layers stand in empty until they land.
+    // Layers, bottom to top.
     mundo_ = new MundoVista(this);
     moldura_ = new MolduraUlt(this);
     moldura_->hide();
@@ -304,6 +323,9 @@ JogoTela::~JogoTela()
     estado.aoMusicaChefe = nullptr;
     disconnect(conexao_);
     SomPartida::pararMusica();
+    // The match's art goes with it, down to what the cache keeps between matches.
+    ArtePartida::aparar();
+    devolverMemoriaLivre();
 }
 
 const sim::HeroiDef& JogoTela::def() const { return *def_; }

@@ -111,44 +111,18 @@ std::function<QWidget*(PartidaOnlineTela&)> PartidaOnlineTela::criarTelaJogo = [
         if (protocolo::inteiro(e, "slot", -1) == rota.slot())
             heroi = json::qtexto(e, "heroi");
     const bool treino = rota.permitirTreinoLocal && verdade(rota.sala(), "laboratorio_treino");
-    // Until the in-match menu and the end overlay land: a leave button over the top edge, and
-    // the route closes as soon as the match ends.
-    auto* barra = new QWidget;
-    barra->setObjectName(QStringLiteral("jogo-barra-sair"));
-    barra->setAttribute(Qt::WA_TranslucentBackground);
-    auto* l = new QHBoxLayout(barra);
-    l->setContentsMargins(0, 0, 12, 0);
-    l->addStretch(1);
-    auto* sair = new BotaoTarvix({ .rotulo = rota.estado()->tp.abandonar(), .variante = VarianteBotao::perigo });
-    sair->setObjectName(QStringLiteral("jogo-sair"));
-    l->addWidget(sair);
-    auto* tela = new JogoTela(*rota.fonte(), *rota.estado(), true, rota.pronta.id, heroi, false, barra, treino);
+    auto* tela = new JogoTela(*rota.fonte(), *rota.estado(), true, rota.pronta.id, heroi, false, nullptr, treino);
     // The remake vote shows over the match the player plays.
     QPointer<FonteOnline> fonte(rota.fonte());
     auto* remake = new RemakePartida(
         rota.fonte()->mensagens(), [fonte](const Json& m) { if (fonte) fonte->enviar(m); }, rota.estado()->time, tela);
     tela->installEventFilter(new SeguirTamanho(remake, tela));
-    QPointer<JogoTela> t(tela);
-    sair->definirAoTocar([t] {
-        if (t)
-            t->sair(std::nullopt);
-    });
-    const auto verFim = [t] {
-        if (t && t->estado.fim)
-            QMetaObject::invokeMethod(
-                t, [t] { if (t) t->continuarAposFim(); }, Qt::QueuedConnection);
-    };
-    rota.estado()->observar(tela, verFim);
-    verFim(); // the end may have come while the art was loading
+    // The menu's leave (which tells the server when training tools are on) and the end
+    // overlay's continue both end the route with the match's record.
     QPointer<PartidaOnlineTela> guarda(&rota);
-    QObject::connect(tela, &JogoTela::saiu, tela, [guarda, treino](const QVariant& v) {
-        if (!guarda || !v.canConvert<FimPartida>())
-            return;
-        const FimPartida fim = v.value<FimPartida>();
-        // Leaving a laboratory match early tells the server, which ends it for everyone.
-        if (treino && !fim.venceu)
-            guarda->fonte()->enviar(protocolo::cliente::sairTreino());
-        guarda->concluir(fim);
+    QObject::connect(tela, &JogoTela::saiu, tela, [guarda](const QVariant& v) {
+        if (guarda && v.canConvert<FimPartida>())
+            guarda->concluir(v.value<FimPartida>());
     });
     return tela;
 };

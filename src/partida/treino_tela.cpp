@@ -8,13 +8,14 @@
 #include "sim/src/variacao_arena.h"
 #include "src/partida/abrir_treino_local.h"
 #include "src/partida/config_controles.h"
+#include "src/partida/carregamento_tela.h"
 #include "src/partida/escolha_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_local.h"
+#include "src/partida/jogo_tela.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/textos_partida.h"
-#include "src/partida/treino_provisorias.h"
 #include "src/widgets/rota_cenario.h"
 #include "ui/kit/feedback.h"
 
@@ -292,6 +293,7 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
 void TreinoTela::entrar(const QString& novaFase)
 {
     fase = novaFase;
+    qCInfo(lcTreino).noquote() << "fase" << fase;
     reconstruir();
     emit faseMudou(fase);
 }
@@ -309,13 +311,26 @@ void TreinoTela::reconstruir()
     QWidget* nova = nullptr;
     if (fase == QLatin1String("escolha")) {
         QPointer<TreinoTela> eu(this);
-        nova = telaEscolhaTreino(
-            sala, 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, [eu] { if (eu) fecharRota(eu); });
+        nova = new EscolhaTela(
+            sala, 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, {}, [eu] { if (eu) fecharRota(eu); });
     } else if (fase == QLatin1String("carregando")) {
-        nova = telaCarregamentoTreino(sala["roster"], 0, config.arena, qs(sala.value("tema", std::string())), progresso);
+        const QString tema = qs(sala.value("tema", std::string()));
+        auto* c = new CarregamentoTela(sala["roster"], 0, config.arena, tema.isEmpty() ? std::nullopt : std::optional(tema));
+        c->atualizar({}, progresso);
+        nova = c;
     } else {
-        nova = telaJogoTreino(*fonte_, *estado_, textoDe(sala["roster"][0], "heroi"));
-        nova->setProperty("jogo", true);
+        // The training tools on and no bottom bar; the menu's leave and the end overlay's
+        // continue both close the route with the match's record.
+        auto* jogo = new JogoTela(*fonte_, *estado_, false, QStringLiteral("treino"), textoDe(sala["roster"][0], "heroi"), false,
+            nullptr, true);
+        jogo->setObjectName(QStringLiteral("jogo-treino"));
+        QPointer<JogoTela> t(jogo);
+        connect(jogo, &JogoTela::saiu, jogo, [t](const QVariant& fim) {
+            if (t)
+                fecharRota(t, fim);
+        });
+        jogo->setProperty("jogo", true);
+        nova = jogo;
     }
     if (tela_) {
         // Out of the layout now: the deletion waits for the event loop.

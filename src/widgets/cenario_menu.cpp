@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -101,14 +102,24 @@ protected:
             return;
         QPainter p(this);
         p.setOpacity(std::clamp(dono_->opacidade_, 0.0, 1.0));
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
         const QSizeF alvo = QSizeF(imagem.size()).scaled(QSizeF(size()) * 1.04, Qt::KeepAspectRatioByExpanding);
         const QPointF ponteiro = cena_->pointer() * profundidade * 24;
         const QPointF canto((width() - alvo.width()) / 2 - ponteiro.x(), (height() - alvo.height()) / 2 - ponteiro.y());
-        p.drawImage(QRectF(canto, alvo), imagem);
+        // Scaled once per size: the scenery repaints often, and a smooth scale of a full-window
+        // picture costs more than the rest of the frame.
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (alvo * dpr).toSize();
+        if (escalada_.size() != pixels || escaladaDe_ != imagem.cacheKey()) {
+            escalada_ = QPixmap::fromImage(imagem.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            escalada_.setDevicePixelRatio(dpr);
+            escaladaDe_ = imagem.cacheKey();
+        }
+        p.drawPixmap(canto, escalada_);
     }
 
 private:
+    QPixmap escalada_;
+    qint64 escaladaDe_ = 0;
     CenarioMenu* dono_;
     LivingScene* cena_;
 };

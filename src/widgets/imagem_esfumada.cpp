@@ -186,15 +186,27 @@ void ImagemEsfumada::resizeEvent(QResizeEvent* e)
 
 void ImagemEsfumada::showEvent(QShowEvent*) { pedir(QSizeF(size()), devicePixelRatioF()); }
 
+namespace {
+bool perto(QSizeF a, QSizeF b)
+{
+    return std::abs(a.width() - b.width()) <= 0.015 * b.width() && std::abs(a.height() - b.height()) <= 0.015 * b.height();
+}
+} // namespace
+
 void ImagemEsfumada::pedir(QSizeF tamanho, double razao)
 {
     // Missing art shows the fallback and bakes nothing; an empty box asks for nothing.
     if (!Arte::existe(caminho_) || tamanho.width() <= 0 || tamanho.height() <= 0)
         return;
+    // A box that only breathes (about a percent) keeps its bake: it is drawn scaled, and a
+    // bake per frame would cost far more than anyone could see.
+    if (!desejada_.isEmpty() && perto(tamanho, pedido_))
+        return;
     const QString chave = chaveDe(tamanho);
     if (chave == desejada_)
         return;
     desejada_ = chave;
+    pedido_ = tamanho;
     if (const QImage* pronto = cache().achar(chave)) {
         mostrar(*pronto);
         return;

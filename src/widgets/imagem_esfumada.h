@@ -75,6 +75,7 @@ private:
     QPointer<QWidget> reserva_;
     OpcoesEsfumada opcoes_;
     QString desejada_;
+    QSizeF pedido_;
     QImage imagem_;
     Animacao* opacidade_ = nullptr;
 };

@@ -36,8 +36,17 @@ PreferenciasFalsas::PreferenciasFalsas()
 PreferenciasFalsas::~PreferenciasFalsas() { CanalMetodo(canais::preferencias).definirManipulador({}); }
 
 ChaveiroFalso::ChaveiroFalso()
+    : soltarCalados_(std::make_shared<Conclusao<>>())
 {
     CanalMetodo(canais::chaveiro).definirManipulador([this](QString metodo, QVariant args) -> QCoro::Task<QVariant> {
+        if (calado) {
+            // Released when the fake goes; it touches nothing of it then.
+            const Conclusao<> solta = *soltarCalados_;
+            co_await solta;
+            throw ErroCanal(QStringLiteral("unavailable"), QStringLiteral("no answer"));
+        }
+        if (recusa)
+            throw ErroCanal(QStringLiteral("acesso_negado"), QStringLiteral("access denied"));
         if (!disponivel)
             throw ErroCanal(QStringLiteral("unavailable"), QStringLiteral("no Secret Service"));
         const QVariantMap a = args.toMap();
@@ -56,7 +65,11 @@ ChaveiroFalso::ChaveiroFalso()
     });
 }
 
-ChaveiroFalso::~ChaveiroFalso() { CanalMetodo(canais::chaveiro).definirManipulador({}); }
+ChaveiroFalso::~ChaveiroFalso()
+{
+    CanalMetodo(canais::chaveiro).definirManipulador({});
+    soltarCalados_->concluir();
+}
 
 TelasFalsas::TelasFalsas()
 {

@@ -1,10 +1,14 @@
 #pragma once
 // In-memory stand-ins for the host's bridges. Each registers itself on the real channel name
 // for its lifetime and removes the handler when destroyed.
+#include "plataforma/conclusao.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 // Key-value preferences (same protocol as the host: lerTudo, ler, gravar, remover, limpar).
 class PreferenciasFalsas {
@@ -17,12 +21,18 @@ public:
 
 // The keychain (ler, gravar, remover). `disponivel = false` answers "unavailable" like a
 // machine without a Secret Service.
+// `calado` never answers (a locked keyring waiting on a prompt); `recusa` answers "access denied".
 class ChaveiroFalso {
 public:
     ChaveiroFalso();
     ~ChaveiroFalso();
     QHash<QString, QString> itens;
     bool disponivel = true;
+    bool calado = false;
+    bool recusa = false;
+
+private:
+    std::shared_ptr<Conclusao<>> soltarCalados_;
 };
 
 // Displays: `listar` answers `telas`; `mudar` replaces them and emits a change event.

@@ -108,6 +108,41 @@ TEST_F(JogoTeste, EntradaDeConvidadoGuardaOTokenLeOEstadoELigaOsCanais)
     EXPECT_EQ(quantos("GET", "/grupo"), 0);
 }
 
+// A keychain that never answers (a locked keyring behind a prompt) or one that refuses: the
+// sign-in ends by the 3-s limit with the token in memory only, neither stored nor in preferences.
+TEST_F(JogoTeste, EntradaNaoEsperaPeloChaveiro)
+{
+    struct Caso {
+        const char* nome;
+        bool calado;
+        bool recusa;
+    };
+    for (const Caso c : { Caso { "calado", true, false }, Caso { "recusa", false, true } }) {
+        SCOPED_TRACE(c.nome);
+        esperar(jogo->sair());
+        chaveiro.itens.clear();
+        chaveiro.calado = c.calado;
+        chaveiro.recusa = c.recusa;
+        srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
+        std::optional<Json> r;
+        auto entrada = [](Jogo* j, std::optional<Json>* r) -> QCoro::Task<> { *r = co_await j->entrarConvidado(); }(jogo.get(), &r);
+        ASSERT_TRUE(ate([&] { return api.token() == QStringLiteral("tok-1"); }));
+        girar();
+        if (c.calado) {
+            passar(2999ms);
+            EXPECT_FALSE(r.has_value()) << "still within the limit";
+            passar(1ms);
+        }
+        ASSERT_TRUE(ate([&] { return r.has_value(); }));
+        EXPECT_TRUE(jogo->logado());
+        EXPECT_EQ(api.token(), QStringLiteral("tok-1"));
+        EXPECT_TRUE(chaveiro.itens.isEmpty());
+        for (const QVariant& v : prefs.valores)
+            EXPECT_FALSE(v.toString().contains(QStringLiteral("tok-1")));
+        chaveiro.calado = chaveiro.recusa = false;
+    }
+}
+
 TEST_F(JogoTeste, CadaEntradaEnviaSeuCorpoEAbreASessao)
 {
     esperar(jogo->iniciar());

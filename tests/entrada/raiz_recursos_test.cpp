@@ -10,6 +10,7 @@
 #include "src/l10n/i18n_central.h"
 #include "src/pacotes/telas/telas_pacotes.h"
 #include "src/telas/entrada/provisorias.h"
+#include "src/telas/lobby/registro.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "tests/pacotes/apoio_pacotes.h"
@@ -44,6 +45,7 @@ protected:
         api_srv.responder("POST", "/aovivo/espera", R::json(200, Json::object()).reter());
         api_srv.responder("GET", "/estado", R::json(200, { { "perfil", { { "id", "p1" }, { "nome", "Ana" } } } }));
         api_srv.responder("POST", "/session/pulse", R::json(200, Json::object()));
+        registrarTelasLobby();
         registrarTelasProvisorias();
         VinhetaDaCasa::reiniciarExecucao();
     }

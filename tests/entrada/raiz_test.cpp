@@ -10,14 +10,21 @@
 #include "src/estado.h"
 #include "src/l10n/i18n_central.h"
 #include "src/navegacao.h"
+#include "src/partida/estado_cliente.h"
+#include "src/partida/fonte_local.h"
+#include "src/partida/jogo_tela.h"
 #include "src/telas/entrada/provisorias.h"
+#include "src/telas/lobby/registro.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
+#include "tests/partida/config_treino.h"
+#include "tests/partida/treino_na_tela.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -69,6 +76,7 @@ protected:
         srv.responder("GET", "/balanceamento-partida", R::json(200, Json::object()));
         srv.responder("GET", "/evento-atual", R::json(200, Json::object()));
         srv.responder("POST", "/telemetria/quadros", R::json(200, Json::object()));
+        registrarTelasLobby();
         registrarTelasProvisorias();
         VinhetaDaCasa::reiniciarExecucao();
         raiz = std::make_unique<TarvixApp>(*jogo);
@@ -138,7 +146,7 @@ TEST_F(RaizTeste, SairDeQualquerProfundidadeVoltaAEntrada)
     EXPECT_EQ(raiz->profundidade().valor(), 1);
 }
 
-TEST_F(RaizTeste, EscapeNaoFazNadaEmPartida)
+TEST_F(RaizTeste, EscapeEmPartidaNaoDesempilhaAPagina)
 {
     entrar();
     auto* nav = raiz->navegador();
@@ -150,9 +158,66 @@ TEST_F(RaizTeste, EscapeNaoFazNadaEmPartida)
     jogo->entrouEmPartida();
     escape();
     EXPECT_EQ(nav->profundidade(), 2);
+    // A dialog over the match still closes.
+    nav->empilhar(new Rota(QStringLiteral("Dialogo"), new QWidget, Rota::Tipo::Modal));
+    escape();
+    EXPECT_EQ(nav->profundidade(), 2);
     jogo->saiuDaPartida();
     escape();
     EXPECT_EQ(nav->profundidade(), 1);
+}
+
+// Escape in a training match, through the root: it closes the open panels, else opens the
+// in-match menu; Escape again closes the menu's panel and the match goes on.
+TEST_F(RaizTeste, EscapeEmPartidaFechaPaineisOuAbreOMenu)
+{
+    entrar();
+    const sim::ConfigPartida cfg = configTreinoAegis(7, { 0, 5 });
+    const Json roster = rosterDaConfig(cfg);
+    sim::Partida partida(cfg);
+    FonteLocal fonte(partida, roster);
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(QStringLiteral("pt")));
+    auto* nav = raiz->navegador();
+    auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true);
+    nav->empilhar(new Rota(QStringLiteral("TreinoTela"), tela));
+    jogo->entrouEmPartida();
+    girar();
+    const auto escape = [&] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(tela, &e);
+        girar();
+    };
+    struct Caso {
+        const char* painel;
+        bool JogoTela::*aberto;
+    };
+    for (const Caso c : { Caso { "loja", &JogoTela::lojaAberta }, Caso { "chat", &JogoTela::chatAberto }, Caso { "placar", &JogoTela::placarAberto } }) {
+        SCOPED_TRACE(c.painel);
+        tela->*c.aberto = true;
+        tela->reconstruir();
+        escape();
+        EXPECT_FALSE(tela->*c.aberto);
+        EXPECT_FALSE(tela->menuAberto);
+        EXPECT_EQ(nav->profundidade(), 2);
+    }
+    // Nothing open: the menu pauses the match and shows its panel over it.
+    escape();
+    EXPECT_TRUE(tela->menuAberto);
+    ASSERT_TRUE(ate([&] { return nav->profundidade() == 3; }));
+    EXPECT_EQ(nav->topo()->nome(), QStringLiteral("config-partida"));
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(nav->topo()->conteudo(), &e);
+    ASSERT_TRUE(ate([&] { return !tela->menuAberto; }));
+    EXPECT_EQ(nav->profundidade(), 2);
+    EXPECT_EQ(nav->topo()->conteudo(), tela);
+    // The screen goes before the source and the state it reads.
+    QPointer<JogoTela> guarda(tela);
+    nav->desempilhar();
+    ASSERT_TRUE(ate([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !guarda;
+    }));
+    jogo->saiuDaPartida();
 }
 
 TEST_F(RaizTeste, ToqueDeCorreioComIdNaoNumerico)

@@ -123,6 +123,8 @@ TEST_F(GrupoTeste, SegueABuscaDoGrupoEAbreAPartida)
     f.notificar();
     girar();
     EXPECT_EQ(aberturas, 0);
+    // Once the match is over the party no longer searches: the read that follows says so.
+    grupo(grupoCom("j2", { bia, eu }), { { "estado", "nenhuma" } });
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return aberturas == 1; }));
     ASSERT_TRUE(ate([&] { return nav.topo() && nav.topo()->nome() == QLatin1String("TelaResultado"); }));

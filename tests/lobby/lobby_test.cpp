@@ -138,7 +138,8 @@ TEST_F(LobbyTeste, AmigosACada20sSoDaSessaoAtual)
     EXPECT_EQ(lobby->amigosVisiveis()[0]["nome"], "Bia");
     srv.esquecerPedidos();
     avancar(Lobby::intervaloAmigos);
-    ASSERT_TRUE(srv.esperarPedidos(1));
+    // That read itself: other requests of the lobby may reach the server first.
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", "/amigos").size() == 1; }));
     // Covered by another screen: the tick skips its read.
     nav.empilhar(rota(new QWidget, { .animar = false }, QStringLiteral("capa")));
     girar();

@@ -12,7 +12,6 @@
 #include "src/partida/jogo_tela.h"
 #include "src/partida/jogo_tela_fim.h"
 #include "src/partida/loja_partida.h"
-#include "src/partida/treino_provisorias.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
@@ -48,8 +47,8 @@ TEST(PaineisImagens, CarregamentoDoTreinoLocal)
     QWidget janela;
     janela.setLocale(QLocale(QStringLiteral("pt")));
     janela.resize(1280, 720);
-    QWidget* c = telaCarregamentoTreino(rosterDaConfig(config()), 0, QStringLiteral("vale"), QString(), 0.62);
-    c->setParent(&janela);
+    auto* c = new CarregamentoTela(rosterDaConfig(config()), 0, QStringLiteral("vale"), std::nullopt, std::nullopt, &janela);
+    c->atualizar({}, 0.62);
     c->resize(1280, 720);
     janela.show();
     processar();

@@ -546,10 +546,18 @@ TEST_F(RotaOnline, FimDuranteOCarregamentoDoJogoChegaAoFinal)
     ServidorWsFalso s;
     abrir(s.url().toString());
     falar(s, { Json { { "t", "ola" }, { "slot", 0 }, { "fase", "jogo" }, { "roster", rosterCom(true) } }, Json { { "t", "fim" }, { "vencedor", 0 }, { "fim", "nucleo" } } });
-    // The client state holds the end; the match screen shows once the art is in, and ends.
+    // The client state holds the end; the match screen shows once the art is in, with its end
+    // overlay, whose continue ends the route.
     EXPECT_EQ(tela->vista(), Vista::carregamento);
     EXPECT_FALSE(resultado->has_value());
     relogio.relogio.avancar(milliseconds(1000));
+    BotaoTarvix* continuar = nullptr;
+    ASSERT_TRUE(ate([&] {
+        continuar = tela->vista() == Vista::jogo ? tela->corpo()->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")) : nullptr;
+        return continuar != nullptr;
+    }));
+    EXPECT_FALSE(resultado->has_value());
+    continuar->tocar();
     ASSERT_TRUE(ate([&] { return resultado->has_value(); }));
     EXPECT_EQ(*fim(), (FimPartida { "p1", true, true, false }));
     soltarRotas();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -92,6 +93,37 @@ QList<Linha> quebrar(const QString& texto, const QFont& fonte, double largura, c
     return linhas;
 }
 
+// The same texts are laid out again on every repaint (a moving scenery repaints the widgets over
+// it many times a second): the line breaks of recent texts are kept. Bounded: past its budget the
+// cache starts over.
+QList<Linha> quebrarGuardado(const QString& texto, const QFont& fonte, double largura, const OpcoesTexto& o)
+{
+    struct Chave {
+        QString texto;
+        QString fonte;
+        qint64 largura;
+        int maxLinhas;
+        bool reticencias, encolher;
+        bool operator==(const Chave&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Chave& c) const
+        {
+            return qHashMulti(0, c.texto, c.fonte, c.largura, c.maxLinhas, c.reticencias, c.encolher);
+        }
+    };
+    constexpr int limite = 2048;
+    thread_local std::unordered_map<Chave, QList<Linha>, Hash> guardadas;
+    Chave c { texto, fonte.key(), std::llround(largura * 64), o.maxLinhas, o.reticencias, o.encolher };
+    if (auto it = guardadas.find(c); it != guardadas.end())
+        return it->second;
+    if (guardadas.size() >= limite)
+        guardadas.clear();
+    QList<Linha> linhas = quebrar(texto, fonte, largura, o);
+    guardadas.emplace(std::move(c), linhas);
+    return linhas;
+}
+
 } // namespace
 
 QString maiusculas(const QString& texto) { return texto.toUpper(); }
@@ -116,7 +148,7 @@ QSizeF medirTexto(const QString& texto, const EstiloTexto& estilo, double largur
         const double w = largura > 0 ? std::min(natural, largura) : natural;
         return { std::ceil(w), alturaDaLinha(estilo) };
     }
-    const auto linhas = quebrar(texto, fonte, largura, o);
+    const auto linhas = quebrarGuardado(texto, fonte, largura, o);
     double w = 0;
     for (const auto& l : linhas)
         w = std::max(w, l.largura);
@@ -160,7 +192,7 @@ void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const Estil
         return;
     }
 
-    const auto linhas = quebrar(texto, fonte, r.width(), o);
+    const auto linhas = quebrarGuardado(texto, fonte, r.width(), o);
     const double altura = alturaLinha * double(linhas.size());
     double y = r.top();
     if (o.alinhamento & Qt::AlignVCenter)

@@ -564,6 +564,20 @@ QString ArtePartida::atlasUnidade(int tipo, int time, int variante, const QStrin
     return c.replace(QLatin1String(".png"), "_anim_" + animacao + ".webp");
 }
 
+void ArtePartida::aparar(qint64 bytes)
+{
+    qint64 total = bytesEmCache();
+    const QList<QString> chaves = cache().ordem;
+    for (const QString& k : chaves) {
+        if (total <= bytes)
+            break;
+        const QImage img = cache().mapa.value(k);
+        total -= img.sizeInBytes();
+        tamanhoOriginal().remove(img.cacheKey());
+        cache().tirar(k);
+    }
+}
+
 qint64 ArtePartida::bytesEmCache()
 {
     qint64 n = 0;

@@ -2,8 +2,8 @@
 // Match art: asset paths by rule, one process-wide cache of decoded images, one read per path,
 // decode sizes by quality, preload with progress, animation pivots and the cosmetics of the match.
 //
-// Stand-in of the content-pack subsystem's service: the pack reader replaces the `ler` and
-// `faltando` hooks and the cosmetics table (`cromas`, `pastaSkin`) without touching callers.
+// The content packs fill the `ler`, `faltando` and `croma` hooks at start-up; tests fill them with
+// their own.
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -26,7 +26,7 @@ public:
     // Hooks. `ler` throws (or returns empty bytes) when the file cannot be read.
     static std::function<QCoro::Task<QByteArray>(QString)> ler;
     static std::function<bool(const QString&)> faltando;
-    // Cosmetics table: chroma id -> (skin id, 20-number colour matrix). Empty until the packs land.
+    // Cosmetics table: chroma id -> (skin id, 20-number colour matrix).
     struct Croma {
         QString skin;
         std::array<double, 20> matriz {};
@@ -80,6 +80,11 @@ public:
 
     // Bytes of cached images (for budgets and reports).
     static qint64 bytesEmCache();
+    // What the cache may keep between matches; each match's themes and heroes add their art.
+    static constexpr qint64 orcamentoBytes = 64LL * 1024 * 1024;
+    // Drops the oldest images until the cache holds at most `bytes` (at a match's end: a match
+    // in progress reads its art from the cache).
+    static void aparar(qint64 bytes = orcamentoBytes);
     // Tests: back to an empty cache and default hooks.
     static void reiniciar();
 

@@ -1,9 +1,8 @@
 #pragma once
 // Map themes: how an arena looks (textures, palette, decor, bushes, jungle shades, particles,
 // light, base art) without changing its layout. A `TemaMapa` is a thin typed reader over its
-// JSON block; `TemasMapa` is the registry, built in and replaced by the packs' theme document.
-//
-// Stand-in of the content-pack subsystem's registry: the pack reader replaces `lerDocumento`.
+// JSON block; `TemasMapa` is the registry, built in and replaced by the packs' theme document,
+// which `lerDocumento` reads through the pack reader (tests put their own reader there).
 #include <QColor>
 #include <QList>
 #include <QString>

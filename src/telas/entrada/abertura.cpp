@@ -67,12 +67,29 @@ QSize LogoTarvix::sizeHint() const { return QSize(int(altura_ * 3.2), int(std::c
 
 void LogoTarvix::paintEvent(QPaintEvent*)
 {
+    // Its glow strokes the word six times: drawn once per size and language, then copied (the
+    // scenery behind repaints it many times a second).
+    const QString sub = maiusculas(Textos::de(this).t(QStringLiteral("subtitulo_logo")));
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (pronto_.size() != pixels || prontoSub_ != sub || prontoAltura_ != altura_) {
+        pronto_ = QPixmap(pixels);
+        pronto_.setDevicePixelRatio(dpr);
+        pronto_.fill(Qt::transparent);
+        QPainter g(&pronto_);
+        pintar(g, sub);
+        prontoSub_ = sub;
+        prontoAltura_ = altura_;
+    }
+    QPainter(this).drawPixmap(0, 0, pronto_);
+}
+
+void LogoTarvix::pintar(QPainter& g, const QString& sub)
+{
     // The text logo stands in while no logo art is shipped.
-    QPainter g(this);
     g.setRenderHint(QPainter::Antialiasing);
     const double h = altura_;
     const QString palavra = QStringLiteral("TARVIX");
-    const QString sub = maiusculas(Textos::de(this).t(QStringLiteral("subtitulo_logo")));
     QFont fp = tituloEstilo(0.62 * h).fonte();
     fp.setPixelSize(std::max(1, int(0.62 * h)));
     fp.setLetterSpacing(QFont::AbsoluteSpacing, 0.09 * h);

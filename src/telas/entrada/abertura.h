@@ -3,6 +3,7 @@
 // the named steps and a rotating tip show; the intro plays over it.
 #include "plataforma/relogio.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -15,6 +16,7 @@ class QStackedLayout;
 class Jogo;
 class RotuloTarvix;
 class BotaoTarvix;
+class QPainter;
 
 // The game logo drawn from one height: the product word over the subtitle.
 class LogoTarvix : public QWidget {
@@ -27,7 +29,11 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void pintar(QPainter& g, const QString& sub);
     double altura_;
+    QPixmap pronto_;
+    QString prontoSub_;
+    double prontoAltura_ = -1;
 };
 
 // The no-network panel: retry (holds the keyboard focus) and how-to-play.

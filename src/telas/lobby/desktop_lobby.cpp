@@ -514,8 +514,15 @@ protected:
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         const QRectF area = areaImagem();
         p.fillRect(r, QColor::fromRgba(0xCC0A1622));
-        if (!imagem_.isNull())
-            p.drawPixmap(area.toRect(), imagem_.scaled(area.size().toSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        if (!imagem_.isNull()) {
+            // Scaled once per size, not on every repaint of the scenery behind.
+            if (escaladaPara_ != area.size().toSize() || escaladaDe_ != imagem_.cacheKey()) {
+                escaladaPara_ = area.size().toSize();
+                escalada_ = imagem_.scaled(escaladaPara_, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+                escaladaDe_ = imagem_.cacheKey();
+            }
+            p.drawPixmap(area.toRect(), escalada_);
+        }
         pintarTexto(p, QRectF(r.left() + 8, area.bottom() + 4, r.width() - 16, 14), maiusculas(versao_), tituloEstilo(10, { paleta().ciano }), { Qt::AlignLeft, 1 });
         pintarTexto(p, QRectF(r.left() + 8, area.bottom() + 18, r.width() - 16, 34), titulo_, corpoEstilo(12, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft | Qt::AlignTop, 2 });
         p.setPen(QPen(comAlfa(paleta().linha, 0.9), 1));
@@ -525,6 +532,9 @@ protected:
 private:
     QString titulo_, versao_;
     QPixmap imagem_;
+    QPixmap escalada_;
+    QSize escaladaPara_;
+    qint64 escaladaDe_ = 0;
     ImagemArte* arteChave_ = nullptr;
 };
 
@@ -571,7 +581,10 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (cache_.size() != size()) {
+        // Baked once per size; a box that only breathes (about a percent) draws it scaled.
+        const bool perto = !cache_.isNull() && std::abs(cache_.width() - width()) <= 0.015 * cache_.width()
+            && std::abs(cache_.height() - height()) <= 0.015 * cache_.height();
+        if (!perto) {
             QImage base(size(), QImage::Format_ARGB32_Premultiplied);
             base.fill(Qt::transparent);
             {
@@ -580,7 +593,9 @@ protected:
             }
             cache_ = esfumar(base, size(), opcoes_);
         }
-        QPainter(this).drawImage(0, 0, cache_);
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(rect()), cache_);
     }
 
 private:

@@ -95,6 +95,9 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
             if (auto* j = qobject_cast<JogoTela*>(tela->corpo())) {
                 // Walk for a while, then stand still so every input gets acknowledged.
                 j->analogicoEsq = quadros < 700 ? QPointF(quadros / 60 % 2 ? 1.0 : -1.0, 0.3) : QPointF();
+                // The end overlay waits for the player's continue.
+                if (j->estado.fim)
+                    j->continuarAposFim();
             }
         relogio.relogio.avancar(milliseconds(67));
         agoraUs += 67'000;
