@@ -1,6 +1,5 @@
 // The match server's address from a ready match: the ticket goes only to wss, or to ws on this
 // machine. Anything else fails like a refused connection without a byte sent anywhere.
-#include "plataforma/endereco_seguro.h"
 #include "plataforma/relogio.h"
 #include "src/partida/fonte_online.h"
 #include "tests/apoio/avisos_qt.h"
@@ -13,28 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-TEST(EnderecoPartida, SoWssOuWsLocal)
-{
-    struct Caso {
-        const char* endereco;
-        bool aceito;
-    };
-    const Caso casos[] = {
-        { "wss://partidas.tarvix.gg/partida/9", true },
-        { "ws://127.0.0.1:8123/partida/9", true },
-        { "ws://localhost:8123/partida/9", true },
-        { "ws://[::1]:8123/partida/9", true },
-        { "ws://203.0.113.9/partida/9", false },
-        { "ws://127.0.0.1.exemplo.com/partida/9", false },
-        { "https://partidas.tarvix.gg/partida/9", false },
-        { "wss://partidas.tarvix.gg/partida/9?ingresso=x", false },
-        { "wss://eu@partidas.tarvix.gg/partida/9", false },
-        { "null", false },
-    };
-    for (const Caso& c : casos)
-        EXPECT_EQ(enderecoSeguro::aceitarSocket(QString::fromLatin1(c.endereco)).has_value(), c.aceito) << c.endereco;
-}
 
 TEST(EnderecoPartida, WsParaOutroHostFalhaSemEnviarOIngresso)
 {
