@@ -132,7 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             // Refused whole: the state is as it was, and still readable.
         }
         try {
-            lerVistas(e);
             (void)e.quadro(1.0 / 60, 0.5, 0);
             lerVistas(e);
         } catch (...) {

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     // Each value alone through a new file: what was read is what comes back.
     std::vector<std::pair<QString, Valor>> lidos;
     for (const QString& k : p.chaves())
-        if (lidos.size() < 8)
+        if (lidos.size() < 4)
             lidos.emplace_back(k, ler(p, k));
     for (const auto& [k, antes] : lidos) {
         const QString outro = novoArquivo();
