@@ -44,14 +44,15 @@ test: build
 	  ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300; } || falhou=1; \
 	exit $$falhou
 
-# Every fuzz target for SEGUNDOS seconds each (clang, libFuzzer, ASan + UBSan); a crash is kept
-# in fuzz/achados/ and fails the run.
+# Every fuzz target for SEGUNDOS seconds each, FUZZ_PARALELOS at a time (clang, libFuzzer, ASan +
+# UBSan); a crash is kept in fuzz/achados/ and fails the run.
 SEGUNDOS ?= 60
+FUZZ_PARALELOS ?= 1
 fuzz:
 	@bash scripts/dependencias.sh fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVIX_FUZZ=ON -DTARVIX_TESTES=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_todos
-	@bash scripts/fuzz.sh $(BUILD)-fuzz $(SEGUNDOS)
+	@bash scripts/fuzz.sh $(BUILD)-fuzz $(SEGUNDOS) $(FUZZ_PARALELOS)
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-san $(BUILD)-fuzz

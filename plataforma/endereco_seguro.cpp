@@ -23,7 +23,9 @@ bool loopback(const QString& host)
     return host == QLatin1String("::1") || host == QLatin1String("0:0:0:0:0:0:0:1");
 }
 
-std::optional<QUrl> aceitar(const QString& texto, QString* motivo)
+namespace {
+
+std::optional<QUrl> aceitarCom(const QString& texto, QString* motivo, QLatin1String seguro, QLatin1String local)
 {
     const auto recusar = [motivo](const char* porque) -> std::optional<QUrl> {
         if (motivo)
@@ -39,14 +41,26 @@ std::optional<QUrl> aceitar(const QString& texto, QString* motivo)
     if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
         return recusar("user info, query or fragment not allowed");
     const QString esquema = url.scheme().toLower();
-    if (esquema == QLatin1String("https"))
+    if (esquema == seguro)
         return url;
-    if (esquema == QLatin1String("http")) {
+    if (esquema == local) {
         if (loopback(url.host()))
             return url;
-        return recusar("plain http only on a loopback host");
+        return recusar("a plain address only on a loopback host");
     }
-    return recusar("only https (or http on a loopback host)");
+    return recusar("only a secure address (or a plain one on a loopback host)");
+}
+
+} // namespace
+
+std::optional<QUrl> aceitar(const QString& texto, QString* motivo)
+{
+    return aceitarCom(texto, motivo, QLatin1String("https"), QLatin1String("http"));
+}
+
+std::optional<QUrl> aceitarSocket(const QString& texto, QString* motivo)
+{
+    return aceitarCom(texto, motivo, QLatin1String("wss"), QLatin1String("ws"));
 }
 
 } // namespace enderecoSeguro

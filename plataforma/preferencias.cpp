@@ -3,6 +3,8 @@
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
 
+#include <limits>
+
 namespace {
 // Built outside the coroutines: g++ 12 miscompiles brace lists inside coroutine bodies.
 QVariantMap argumentos(const QString& chave)
@@ -49,6 +51,8 @@ std::optional<qint64> Preferencias::inteiro(const QString& chave) const
     if (it == valores_.cend())
         return std::nullopt;
     const int t = it->typeId();
+    if (t == QMetaType::ULongLong && it->toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+        return std::nullopt; // does not fit: malformed
     if (t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong || t == QMetaType::UInt)
         return it->toLongLong();
     return std::nullopt;

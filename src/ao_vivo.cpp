@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -26,6 +27,26 @@ constexpr std::int64_t intervaloSemNovidadeMs = 1'000;
 std::optional<qint64> inteiroDe(const Json& j, std::string_view k)
 {
     return json::truncado(j, k, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+}
+
+// The server's cursor is sent back exactly as given: a number beyond qint64 (or not finite) is
+// malformed and no cursor at all, never a clamped one. A real is truncated.
+std::optional<qint64> cursorDe(const Json& corpo)
+{
+    const Json& v = json::em(corpo, "cursor");
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        return u <= std::uint64_t(std::numeric_limits<qint64>::max()) ? std::optional<qint64>(qint64(u)) : std::nullopt;
+    }
+    if (v.is_number_integer())
+        return v.get<std::int64_t>();
+    if (v.is_number_float()) {
+        const double d = std::trunc(v.get<double>());
+        // -2^63 is exact as a double; 2^63 is the first value past the top.
+        if (std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+            return qint64(d);
+    }
+    return std::nullopt;
 }
 
 Json corpoEspera(const std::optional<qint64>& cursor, bool curto)
@@ -208,7 +229,7 @@ QCoro::Task<> AoVivo::laco()
             falhas = 0;
             curto = false;
 
-            const std::optional<qint64> cursor = inteiroDe(r.corpo, "cursor");
+            const std::optional<qint64> cursor = cursorDe(r.corpo);
             std::vector<AoVivoEvento> novos;
             const Json& eventos = json::em(r.corpo, "eventos");
             if (eventos.is_array()) {

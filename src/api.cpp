@@ -61,12 +61,15 @@ Json erroSessaoAlterada()
 }
 
 // The code of an error reply: the first of its code keys that is present, else "erro_<status>".
+// An empty text names nothing, so it counts as absent: an error always has a code to show.
 QString codigoDe(const Json& corpo, int status)
 {
     for (const char* k : { "codigo", "code", "error", "status" }) {
         const auto it = corpo.find(k);
-        if (it != corpo.end() && !it->is_null())
-            return textoDe(*it);
+        if (it == corpo.end() || it->is_null())
+            continue;
+        if (QString t = textoDe(*it); !t.isEmpty())
+            return t;
     }
     return QStringLiteral("erro_") + QString::number(status);
 }

@@ -7,6 +7,7 @@
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
 #include "src/config.h"
+#include "src/pacotes/cripto/cripto.h"
 #include "src/resposta_rede.h"
 
 #include <QCryptographicHash>
@@ -21,7 +22,6 @@
 #include <QRegularExpression>
 #include <qcoro/qcoronetworkreply.h>
 
-#include <openssl/evp.h>
 
 #include <memory>
 
@@ -104,6 +104,9 @@ Atualizador::Atualizador(Opcoes opcoes, QObject* pai)
 {
     if (!opcoes_.abrir)
         opcoes_.abrir = abrirPeloCanal;
+    // A malformed or weak key is no key: nothing is ever offered.
+    if (cripto::chaveDeConfiguracao(opcoes_.chavePublica, "update feed").isEmpty())
+        opcoes_.chavePublica.clear();
 }
 
 Atualizador::~Atualizador() = default;
@@ -142,21 +145,7 @@ bool Atualizador::assinaturaValida(const QByteArray& corpo, const QByteArray& ca
     const QByteArray h = cabecalho.trimmed();
     if (!h.startsWith(prefixo))
         return false;
-    const QByteArray chave = base64Estrito(chaveBase64.toLatin1());
-    const QByteArray assinatura = base64Estrito(h.mid(prefixo.size()));
-    if (chave.size() != 32 || assinatura.size() != 64)
-        return false;
-    EVP_PKEY* pk = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(chave.constData()), 32);
-    if (!pk)
-        return false;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool ok = ctx && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, pk) == 1
-        && EVP_DigestVerify(ctx, reinterpret_cast<const unsigned char*>(assinatura.constData()), size_t(assinatura.size()),
-               reinterpret_cast<const unsigned char*>(corpo.constData()), size_t(corpo.size()))
-            == 1;
-    EVP_MD_CTX_free(ctx);
-    EVP_PKEY_free(pk);
-    return ok;
+    return cripto::verificarEd25519(base64Estrito(chaveBase64.toLatin1()), base64Estrito(h.mid(prefixo.size())), corpo);
 }
 
 QString Atualizador::sha256De(const QString& caminho)

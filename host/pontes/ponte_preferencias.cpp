@@ -8,13 +8,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QSettings>
 
+#include <cmath>
 #include <memory>
 
 // Values are kept as JSON texts in an INI file so that a restart gives back the same types
 // (an INI file alone would hand every number back as text).
 namespace {
+
+bool inteiroDeTipo(int t)
+{
+    return t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::ULongLong || t == QMetaType::UInt;
+}
 
 QString paraTexto(const QVariant& v)
 {
@@ -25,21 +32,42 @@ QString paraTexto(const QVariant& v)
             n += QStringLiteral(".0");
         return QLatin1Char('[') + n + QLatin1Char(']');
     }
+    // Written digit by digit: a JSON number would pass through a double and lose what lies
+    // beyond 2^53.
+    if (v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::UInt)
+        return QLatin1Char('[') + QString::number(v.toULongLong()) + QLatin1Char(']');
+    if (inteiroDeTipo(v.typeId()))
+        return QLatin1Char('[') + QString::number(v.toLongLong()) + QLatin1Char(']');
     return QString::fromUtf8(QJsonDocument(QJsonArray { QJsonValue::fromVariant(v) }).toJson(QJsonDocument::Compact));
 }
 
-QVariant deTexto(const QString& s)
+// A whole number written without a point or exponent.
+bool textoInteiro(const QString& n)
 {
+    static const QRegularExpression re(QStringLiteral("^-?(0|[1-9][0-9]*)$"));
+    return re.match(n).hasMatch();
+}
+
+// The stored text back to its value; an invalid value (dropped as malformed) when it is not one
+// this bridge writes or a number does not fit its type.
+QVariant deTexto(const QString& bruto)
+{
+    const QString s = bruto.trimmed();
     const QJsonDocument d = QJsonDocument::fromJson(s.toUtf8());
     if (!d.isArray() || d.array().size() != 1)
         return {};
     const QJsonValue v = d.array().at(0);
     if (v.isDouble()) {
-        // Keep 5 and 5.0 apart: an integer was written without a point.
-        const QString n = s.mid(1, s.size() - 2);
-        if (!n.contains(QLatin1Char('.')) && !n.contains(QLatin1Char('e')) && !n.contains(QLatin1Char('E')))
-            return QVariant(qint64(v.toDouble()));
-        return QVariant(v.toDouble());
+        // Keep 5 and 5.0 apart: an integer was written without a point. It is read from its
+        // digits, so 2^53 + 1 and 2^63 - 1 come back exactly.
+        const QString n = s.mid(1, s.size() - 2).trimmed();
+        if (textoInteiro(n)) {
+            bool ok = false;
+            const qint64 i = n.toLongLong(&ok);
+            return ok ? QVariant(i) : QVariant();
+        }
+        const double x = v.toDouble();
+        return std::isfinite(x) ? QVariant(x) : QVariant();
     }
     if (v.isArray()) {
         QStringList l;
@@ -76,8 +104,11 @@ void registrarPontePreferencias(const QString& arquivoIni)
         const QString chave = a.value(QStringLiteral("chave")).toString();
         if (metodo == QLatin1String("lerTudo")) {
             QVariantMap tudo;
-            for (const QString& k : ajustes->childKeys())
-                tudo.insert(chaveDeIni(k), deTexto(ajustes->value(k).toString()));
+            for (const QString& k : ajustes->childKeys()) {
+                const QVariant v = deTexto(ajustes->value(k).toString());
+                if (v.isValid())
+                    tudo.insert(chaveDeIni(k), v);
+            }
             co_return tudo;
         }
         if (metodo == QLatin1String("ler"))

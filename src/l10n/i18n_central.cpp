@@ -155,6 +155,9 @@ I18nCentral::I18nCentral(Tabelas embutidos, OpcoesI18n opcoes, QObject* pai)
 {
     if (!opcoes_.localeDoAparelho)
         opcoes_.localeDoAparelho = [] { return QLocale::system(); };
+    // A malformed or weak key is no key: no downloaded language is ever accepted.
+    if (cripto::chaveDeConfiguracao(opcoes_.chavePublica, "language list").isEmpty())
+        opcoes_.chavePublica.clear();
 }
 
 I18nCentral::~I18nCentral() = default;

@@ -205,7 +205,10 @@ void CamadaAvisos::atualizar()
             icone = Gx::escudo;
         else if (a.tipo == QLatin1String("render"))
             icone = Gx::bandeira;
-        const auto [escala, opacidade] = movimentoAnuncio(tt, FaixasAbate::animado(e));
+        // Plain names: clang before 16 cannot capture a structured binding in the lambda below.
+        const std::pair<double, double> movimento = movimentoAnuncio(tt, FaixasAbate::animado(e));
+        const double escala = movimento.first;
+        const double opacidade = movimento.second;
         const EstiloTexto et = tituloEstilo(18, { .cor = c, .espaco = 1 });
         const double w = 0.64 * W;
         OpcoesTexto o;

@@ -1,5 +1,7 @@
 #include "src/partida/fonte_online.h"
 
+#include "plataforma/endereco_seguro.h"
+
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWebSocket>
@@ -14,6 +16,14 @@ FonteOnline::FonteOnline(QString endereco_, QString ingresso_, QObject* pai)
     , endereco(std::move(endereco_))
     , ingresso(std::move(ingresso_))
 {
+    // The ticket goes only to a wss address, or to ws on this machine: anything else is a
+    // failed connection, and nothing is ever sent there.
+    QString motivo;
+    if (!enderecoSeguro::aceitarSocket(endereco, &motivo)) {
+        qCWarning(logPartida) << "match server address refused:" << motivo;
+        parar("endereco_recusado");
+        return;
+    }
     tentar();
 }
 

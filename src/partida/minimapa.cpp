@@ -5,6 +5,7 @@
 #include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/raster.h"
 #include "src/partida/sentinela_icone.h"
+#include "ui/tema/estado_pintor.h"
 
 #include <QHash>
 #include <QPainter>
@@ -77,16 +78,17 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
     const double s = tamanho.width() / a.largura;
     if (!std::isfinite(s) || s <= 0)
         return;
-    p.save();
+    const EstadoPintorSalvo salvo(p);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.scale(s, s);
 
     auto cena = CenaArena::de(cliente.arena, cliente.mapa, cliente.tema);
     if (const std::optional<QImage> mini = cena->miniatura(); mini && !mini->isNull()) {
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(QRectF(0, 0, a.largura, a.altura), *mini);
-        p.restore();
+        {
+            const EstadoPintorSalvo liso(p);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRectF(0, 0, a.largura, a.altura), *mini);
+        }
         for (const sim::Caminho& c : a.caminhos) {
             if ((c.tipo != "rota" && c.tipo != "ponte") || c.pontos.empty())
                 continue;
@@ -176,5 +178,4 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
         p.setPen(QPen(comAlfa(Qt::white, 0.7), 30));
         p.drawRect(QRectF(cameraX - larguraVisao / 2, cameraY - alturaVisao / 2, larguraVisao, alturaVisao));
     }
-    p.restore();
 }

@@ -10,4 +10,6 @@ struct AcessoTesteFila {
         f.precisa_ = precisa;
     }
     static void pronta(Fila& f, PartidaPronta p) { f.pronta_ = std::move(p); }
+    // One status reply read as the poll reads it (fuzzing).
+    static void lerEstado(Fila& f, const Json& r) { (void)f.lerEstado(r); }
 };

@@ -284,6 +284,32 @@ TEST_F(AoVivoTeste, ServidorQueRespondeNaHoraNaoViraLacoCerrado)
     EXPECT_EQ(entregues.size(), 4);
 }
 
+TEST_F(AoVivoTeste, CursorGuardadoExatoEOQueNaoCabeNaoEhCursor)
+{
+    esperar(canal.iniciar(QStringLiteral("p1")));
+    struct Caso {
+        const char* resposta;
+        const char* desde; // what the next request carries
+    };
+    const Caso casos[] = {
+        { R"({"cursor":9007199254740993})", "9007199254740993" },
+        { R"({"cursor":18446744073709551615})", "9007199254740993" },
+        { R"({"cursor":1e300})", "9007199254740993" },
+        { R"({"cursor":9223372036854775807})", "9223372036854775807" },
+        { R"({"cursor":9223372036854775808})", "9223372036854775807" },
+        { R"({"cursor":41.9})", "41" },
+    };
+    for (const Caso& c : casos) {
+        responder(c.resposta);
+        esperandoRelogio();
+        relogio.avancar(1'000ms);
+        proximo();
+        EXPECT_EQ(srv.pedidosPara("POST", caminhoEspera).last().corpo, QByteArray(R"({"desde":)") + c.desde + R"(,"hold":true})")
+            << c.resposta;
+        EXPECT_EQ(prefs.valores.value(QStringLiteral("tx_aovivo_p1")).toLongLong(), QByteArray(c.desde).toLongLong()) << c.resposta;
+    }
+}
+
 TEST(AoVivoEvento, LeituraETituloPorLingua)
 {
     const auto ev = AoVivoEvento::fromJson(lerJson(R"({"id":12.7,"tipo":"aviso","dados":{"titulo":"Base",

@@ -1,4 +1,5 @@
-// Which addresses may carry the session: https anywhere, http only to this machine.
+// Which addresses may carry the session or a ticket: https (wss) anywhere, http (ws) only to this
+// machine.
 #include "plataforma/endereco_seguro.h"
 #include "src/config.h"
 
@@ -6,11 +7,12 @@
 
 namespace {
 
-TEST(EnderecoSeguro, HttpsOuHttpLocal)
+TEST(EnderecoSeguro, HttpsOuHttpLocalEWssOuWsLocal)
 {
     struct Caso {
         const char* endereco;
-        bool aceito;
+        bool aceito; // as an http address
+        bool socket = false; // as a WebSocket address
     };
     const Caso casos[] = {
         { "https://api.tarvix.gg/tarvix/api/v1", true },
@@ -30,12 +32,22 @@ TEST(EnderecoSeguro, HttpsOuHttpLocal)
         { "api.tarvix.gg", false },
         { "", false },
         { "javascript:alert(1)", false },
+        { "wss://partidas.tarvix.gg/partida/9", false, true },
+        { "ws://127.0.0.1:8123/partida/9", false, true },
+        { "ws://localhost:8123/partida/9", false, true },
+        { "ws://[::1]:8123/partida/9", false, true },
+        { "ws://203.0.113.9/partida/9", false, false },
+        { "ws://127.0.0.1.exemplo.com/partida/9", false, false },
+        { "wss://partidas.tarvix.gg/partida/9?ingresso=x", false, false },
+        { "wss://eu@partidas.tarvix.gg/partida/9", false, false },
+        { "null", false, false },
     };
     for (const auto& c : casos) {
         QString motivo;
         const auto r = enderecoSeguro::aceitar(QString::fromLatin1(c.endereco), &motivo);
         EXPECT_EQ(r.has_value(), c.aceito) << c.endereco;
         EXPECT_EQ(motivo.isEmpty(), c.aceito) << c.endereco;
+        EXPECT_EQ(enderecoSeguro::aceitarSocket(QString::fromLatin1(c.endereco)).has_value(), c.socket) << c.endereco;
     }
 }
 

@@ -5,9 +5,12 @@
 #include "plataforma/preferencias.h"
 
 #include <QMainWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+
+#include <limits>
 
 namespace {
 
@@ -47,13 +50,21 @@ TEST(Pontes, AsQuinzeSaoRegistradasNaOrdemEOsQuatroCanaisDoAppFicamSemManipulado
     }
 }
 
+// The preferences over a new bridge on `ini`, read again from the file, as after a restart.
+Preferencias& abrir(const QString& ini)
+{
+    registrarPontePreferencias(ini);
+    auto& p = Preferencias::instancia();
+    p.esquecer();
+    QCoro::waitFor(p.carregar());
+    return p;
+}
+
 TEST(Pontes, PreferenciasSobrevivemAUmReinicioComSeusTipos)
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("preferencias.ini"));
-    registrarPontePreferencias(ini);
-    auto& p = Preferencias::instancia();
-    QCoro::waitFor(p.carregar());
+    auto& p = abrir(ini);
     EXPECT_TRUE(QCoro::waitFor(p.definirTexto(QStringLiteral("tx_lingua"), QStringLiteral("pt"))));
     EXPECT_TRUE(QCoro::waitFor(p.definirInteiro(QStringLiteral("tx_volume"), 7)));
     EXPECT_TRUE(QCoro::waitFor(p.definirReal(QStringLiteral("tx_escala"), 7.0)));
@@ -61,10 +72,7 @@ TEST(Pontes, PreferenciasSobrevivemAUmReinicioComSeusTipos)
     EXPECT_TRUE(QCoro::waitFor(p.definirListaTextos(QStringLiteral("tx_lista"), { QStringLiteral("a"), QStringLiteral("b c") })));
     EXPECT_TRUE(QCoro::waitFor(p.definirTexto(QStringLiteral("i18n:tarvix:lista"), QStringLiteral("{\"x\":1}"))));
 
-    // A new bridge over the same file, as after a restart.
-    registrarPontePreferencias(ini);
-    p.esquecer();
-    QCoro::waitFor(p.carregar());
+    abrir(ini);
     EXPECT_EQ(p.texto(QStringLiteral("tx_lingua")), QStringLiteral("pt"));
     EXPECT_EQ(p.inteiro(QStringLiteral("tx_volume")), 7);
     EXPECT_EQ(p.real(QStringLiteral("tx_escala")), 7.0);
@@ -72,6 +80,37 @@ TEST(Pontes, PreferenciasSobrevivemAUmReinicioComSeusTipos)
     EXPECT_EQ(p.booleano(QStringLiteral("tx_som")), true);
     EXPECT_EQ(p.listaTextos(QStringLiteral("tx_lista")), (QStringList { QStringLiteral("a"), QStringLiteral("b c") }));
     EXPECT_EQ(p.texto(QStringLiteral("i18n:tarvix:lista")), QStringLiteral("{\"x\":1}"));
+    p.esquecer();
+}
+
+TEST(Pontes, InteirosGrandesVoltamExatosEOQueNaoCabeESeDescarta)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("preferencias.ini"));
+    auto& p = abrir(ini);
+    const qint64 acima53 = (qint64(1) << 53) + 1;
+    const qint64 maximo = std::numeric_limits<qint64>::max();
+    const qint64 minimo = std::numeric_limits<qint64>::min();
+    EXPECT_TRUE(QCoro::waitFor(p.definirInteiro(QStringLiteral("tx_aovivo_a"), acima53)));
+    EXPECT_TRUE(QCoro::waitFor(p.definirInteiro(QStringLiteral("tx_aovivo_b"), maximo)));
+    EXPECT_TRUE(QCoro::waitFor(p.definirInteiro(QStringLiteral("tx_aovivo_c"), minimo)));
+    {
+        // Numbers another program (or a damaged file) left there.
+        QSettings f(ini, QSettings::IniFormat);
+        f.setValue(QStringLiteral("tx_enorme"), QStringLiteral("[100000000000000000000000000000000000000000]"));
+        f.setValue(QStringLiteral("tx_acima"), QStringLiteral("[9223372036854775808]"));
+        f.setValue(QStringLiteral("tx_abaixo"), QStringLiteral("[-9223372036854775809]"));
+        f.setValue(QStringLiteral("tx_real"), QStringLiteral("[1e41]"));
+    }
+
+    abrir(ini);
+    EXPECT_EQ(p.inteiro(QStringLiteral("tx_aovivo_a")), acima53);
+    EXPECT_EQ(p.inteiro(QStringLiteral("tx_aovivo_b")), maximo);
+    EXPECT_EQ(p.inteiro(QStringLiteral("tx_aovivo_c")), minimo);
+    for (const char* k : { "tx_enorme", "tx_acima", "tx_abaixo" })
+        EXPECT_FALSE(p.contem(QString::fromLatin1(k))) << k;
+    EXPECT_EQ(p.real(QStringLiteral("tx_real")), 1e41);
+    EXPECT_FALSE(p.inteiro(QStringLiteral("tx_real")).has_value());
     p.esquecer();
 }
 

@@ -1,6 +1,8 @@
 // The signed manifest: what a checked envelope holds and every way one is refused.
 #include "plataforma/json.h"
+#include "src/pacotes/cripto/cripto.h"
 #include "src/pacotes/manifesto.h"
+#include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/chave_teste.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +123,33 @@ TEST(Manifesto, RecusaOEnvelopeInteiroComAMensagemCerta)
     // have neither "+" nor "/").
     if (s != semB64["assinatura"].get<std::string>() && s.find_first_of("-_") != std::string::npos)
         EXPECT_THROW(ManifestoDePacotes::conferir(QByteArray::fromStdString(urlSafe.dump()), a.publica()), ErroFormato);
+}
+
+TEST(ChavesFracas, AChaveZeroEAsDeOrdemPequenaSaoRecusadas)
+{
+    // Each refused setting says so once in the log.
+    AvisoQtEsperado desligada(QStringLiteral("the feature stays off"));
+    // With the all-zero key, a signature of 64 zero bytes passes OpenSSL's check for any data.
+    const QByteArray zero(32, '\0');
+    const QByteArray assinaturaZero(64, '\0');
+    EXPECT_FALSE(cripto::verificarEd25519(zero, assinaturaZero, "qualquer coisa"));
+    const std::string corpo = corpoCom(pacoteCom(Json::array()));
+    const Json envelope = { { "corpo", corpo }, { "assinatura", assinaturaZero.toBase64().toStdString() } };
+    EXPECT_THROW(ManifestoDePacotes::conferir(QByteArray::fromStdString(envelope.dump()), zero), ErroFormato);
+
+    QByteArray ordem8 = QByteArray::fromHex("26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05");
+    QByteArray umComSinal(32, '\0');
+    umComSinal[0] = 1;
+    umComSinal[31] = char(0x80);
+    const QByteArray pMais1 = QByteArray::fromHex("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f");
+    for (const QByteArray& k : { zero, ordem8, umComSinal, pMais1 }) {
+        EXPECT_TRUE(cripto::chaveFraca(k)) << k.toHex().constData();
+        // A build setting with such a key leaves the feature off.
+        EXPECT_TRUE(cripto::chaveDeConfiguracao(QString::fromLatin1(k.toBase64()), "teste").isEmpty()) << k.toHex().constData();
+    }
+    const ChaveTeste boa;
+    EXPECT_EQ(cripto::chaveDeConfiguracao(boa.publica(), "teste").size(), 32);
+    EXPECT_FALSE(cripto::chaveFraca(QByteArray::fromBase64(boa.publica().toLatin1())));
+    EXPECT_TRUE(cripto::chaveDeConfiguracao(QStringLiteral("AAAA"), "teste").isEmpty());
+    EXPECT_TRUE(cripto::chaveDeConfiguracao(QString(), "teste").isEmpty());
 }

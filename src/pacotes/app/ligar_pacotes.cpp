@@ -85,7 +85,7 @@ QCoro::Task<> ligarPacotes(std::function<QString()> idioma, std::function<QStrin
     while (base.endsWith(u'/'))
         base.chop(1);
     cfg.base = QUrl(base + QStringLiteral("/pacotes/"));
-    cfg.chavePublica = cripto::base64Estrito(chavePublicaDosPacotes());
+    cfg.chavePublica = cripto::chaveDeConfiguracao(chavePublicaDosPacotes(), "pack manifest");
     cfg.versaoApp = [versaoApp] {
         const QString v = versaoApp ? versaoApp() : QString();
         return v.isEmpty() ? QStringLiteral("2.0.0") : v;

@@ -7,8 +7,17 @@
 
 namespace cripto {
 
-// Ed25519 over `dados` with a 32-byte public key; false on any malformed input.
+// Ed25519 over `dados` with a 32-byte public key; false on any malformed input and for a weak key.
 bool verificarEd25519(const QByteArray& chave, const QByteArray& assinatura, const QByteArray& dados);
+
+// A public key of small order (the all-zero key among them): OpenSSL lets such a key verify
+// signatures nobody made, so it is never used.
+bool chaveFraca(const QByteArray& chave);
+
+// The 32-byte public key of a build setting (standard Base64). Empty when the setting is empty,
+// and, with a log line naming `uso`, when it is malformed or a weak key: the feature it signs
+// stays off.
+QByteArray chaveDeConfiguracao(const QString& base64, const char* uso);
 
 // Standard Base64 (surrounding blanks ignored); empty on any character outside the alphabet.
 QByteArray base64Estrito(const QString& texto);

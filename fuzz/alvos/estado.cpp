@@ -1,0 +1,58 @@
+// The "/estado" snapshot through every getter the screens call on the central state, and the
+// block text it may carry. A wrong type is a missing value, never a fault.
+#include "plataforma/json.h"
+#include "src/l10n/textos.h"
+#include "tests/apoio/jogo_teste.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    static auto* j = new JogoDeTeste;
+    static const Textos textos(QStringLiteral("pt"));
+    auto e = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    if (!e)
+        return 0;
+    j->definirEstado(std::move(*e));
+    const Jogo& g = j->jogo;
+    (void)g.perfil();
+    (void)g.convidado();
+    (void)g.nivel();
+    (void)g.admin();
+    (void)g.moedas();
+    (void)g.prismas();
+    (void)g.lumens();
+    (void)g.herois();
+    (void)g.rotacao();
+    (void)g.disponiveis();
+    (void)g.centelhas();
+    (void)g.ressonancias();
+    (void)g.pre();
+    (void)g.heroiAtual();
+    (void)g.skinEquipada();
+    (void)g.liga();
+    (void)g.badges();
+    for (const char* k : { "correio", "loja", "missoes", "amigos", "" })
+        (void)g.badge(QString::fromLatin1(k));
+    (void)g.conduta();
+    (void)g.requisitos();
+    (void)g.convidadoLimite();
+    (void)g.bonusLigarConta();
+    (void)g.justificativaPendente();
+    (void)g.precisaEscolherNome();
+    (void)g.precoTrocaNome();
+    (void)g.socialBloqueado();
+    (void)g.logado();
+    (void)g.textoBloqueio(textos);
+    j->definirEstado(Json());
+    return 0;
+}

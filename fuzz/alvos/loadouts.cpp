@@ -1,0 +1,45 @@
+// A "/loadouts" reply (or the saved document) through `Loadouts::aplicar`: refused whole with a
+// format error, or taken; what is taken writes back to a document that reads back the same.
+#include "plataforma/json.h"
+#include "src/servicos/loadouts.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    if (!j)
+        return 0;
+    Loadouts& l = Loadouts::i();
+    l.esquecer();
+    try {
+        l.aplicar(*j);
+    } catch (const ErroFormatoLoadout&) {
+        // A refused document leaves the store as it was.
+        if (!l.herois.empty() || !l.chatRapido.isEmpty())
+            std::abort();
+        return 0;
+    }
+    for (const auto& [heroi, loadout] : l.herois)
+        (void)l.ativo(heroi);
+    (void)l.novoId();
+    const Json escrito = l.documentoLocal();
+    const auto relido = json::lerExterno(QByteArray::fromStdString(escrito.dump()));
+    if (!relido)
+        std::abort();
+    l.esquecer();
+    l.aplicar(*relido); // what was written must read back: a throw here is a finding
+    if (l.documentoLocal() != escrito)
+        std::abort();
+    l.esquecer();
+    return 0;
+}

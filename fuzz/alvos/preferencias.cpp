@@ -1,0 +1,110 @@
+// The preferences file as read from disk through the host's bridge, then the JSON values kept in
+// it (the controls and the graphics choice). Every value read writes back and reads back equal,
+// through a file of its own.
+#include "host/pontes/pontes.h"
+#include "plataforma/json.h"
+#include "plataforma/preferencias.h"
+#include "src/partida/config_controles.h"
+#include "src/servicos/graficos.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <qcoro/qcorotask.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QTemporaryDir& pasta()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+// A file name never used before: the settings layer caches files by name.
+QString novoArquivo()
+{
+    static quint64 n = 0;
+    return pasta().filePath(QStringLiteral("p%1.ini").arg(++n));
+}
+
+struct Valor {
+    std::optional<QString> texto;
+    std::optional<qint64> inteiro;
+    std::optional<double> real;
+    std::optional<bool> booleano;
+    std::optional<QStringList> lista;
+    bool operator==(const Valor&) const = default;
+};
+
+Valor ler(const Preferencias& p, const QString& k)
+{
+    return { p.texto(k), p.inteiro(k), p.real(k), p.booleano(k), p.listaTextos(k) };
+}
+
+void carregar(const QString& arquivo)
+{
+    registrarPontePreferencias(arquivo);
+    Preferencias::instancia().esquecer();
+    QCoro::waitFor(Preferencias::instancia().carregar());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    Preferencias& p = Preferencias::instancia();
+    const QString arquivo = novoArquivo();
+    {
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly))
+            std::abort();
+        f.write(reinterpret_cast<const char*>(dados), qint64(tamanho));
+    }
+    carregar(arquivo);
+    QFile::remove(arquivo);
+
+    // The JSON values kept in preferences, as their readers take them.
+    (void)ConfigControles::deJson(ConfigControles::jsonSalvo(p));
+    if (const auto t = p.texto(QStringLiteral("tx_graficos_v1")))
+        if (const auto j = json::lerExterno(t->toUtf8()); j && j->is_object())
+            (void)EscolhaGraficos::deJson(*j, true).toJson();
+
+    // Each value alone through a new file: what was read is what comes back.
+    std::vector<std::pair<QString, Valor>> lidos;
+    for (const QString& k : p.chaves())
+        if (lidos.size() < 4)
+            lidos.emplace_back(k, ler(p, k));
+    for (const auto& [k, antes] : lidos) {
+        const QString outro = novoArquivo();
+        carregar(outro);
+        if (antes.texto)
+            QCoro::waitFor(p.definirTexto(k, *antes.texto));
+        else if (antes.inteiro)
+            QCoro::waitFor(p.definirInteiro(k, *antes.inteiro));
+        else if (antes.real)
+            QCoro::waitFor(p.definirReal(k, *antes.real));
+        else if (antes.booleano)
+            QCoro::waitFor(p.definirBooleano(k, *antes.booleano));
+        else if (antes.lista)
+            QCoro::waitFor(p.definirListaTextos(k, *antes.lista));
+        carregar(outro);
+        QFile::remove(outro);
+        if (ler(p, k) != antes)
+            std::abort();
+    }
+    p.esquecer();
+    return 0;
+}

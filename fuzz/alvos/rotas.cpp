@@ -1,0 +1,43 @@
+// A "/rotas" reply as a profile's lane row reads it: records, displayed ids, the lanes shown,
+// the editor's tap and each lane's drawn icon. Never a fault; at most two lanes are chosen when
+// none is displayed.
+#include "plataforma/json.h"
+#include "src/widgets/rotas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    if (!j)
+        return 0;
+    const std::vector<RegistroRota> todas = rotasDaResposta(*j);
+    const QStringList exibidas = exibidasDaResposta(*j);
+    const std::vector<RegistroRota> mostradas = rotasMostradas(*j);
+    bool algumaExibida = false;
+    for (const RegistroRota& r : todas)
+        algumaExibida = algumaExibida || exibidas.contains(r.id);
+    if (!algumaExibida && mostradas.size() > 2)
+        std::abort();
+    static QImage tela(32, 32, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&tela);
+    for (std::size_t i = 0; i < mostradas.size() && i < 4; ++i) {
+        (void)corRota(mostradas[i].id);
+        pintarRotaReserva(p, mostradas[i].id, 32, 32);
+        const QStringList depois = alternarExibida(exibidas, mostradas[i].id);
+        if (!exibidas.contains(mostradas[i].id) && (depois.size() > 2 || !depois.contains(mostradas[i].id)))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+# Checks that clang accepts one source of the build: its command from compile_commands.json,
+# run with clang++ and -fsyntax-only (no code, no object file).
+#   cmake -DCLANGXX=<clang++> -DBUILD=<build folder> -DARQUIVO=<absolute source> -P sintaxe_clang.cmake
+file(READ "${BUILD}/compile_commands.json" comandos)
+string(JSON n LENGTH "${comandos}")
+math(EXPR ultimo "${n} - 1")
+set(linha "")
+foreach(i RANGE ${ultimo})
+  string(JSON arquivo GET "${comandos}" ${i} file)
+  if(arquivo STREQUAL ARQUIVO)
+    string(JSON linha GET "${comandos}" ${i} command)
+    string(JSON pasta GET "${comandos}" ${i} directory)
+    break()
+  endif()
+endforeach()
+if(linha STREQUAL "")
+  message(FATAL_ERROR "${ARQUIVO} is not in ${BUILD}/compile_commands.json")
+endif()
+
+# Everything after the compiler (the launcher and ccache come before it), without the output.
+separate_arguments(partes UNIX_COMMAND "${linha}")
+set(args "")
+set(depois_compilador OFF)
+set(pular OFF)
+foreach(p IN LISTS partes)
+  if(NOT depois_compilador)
+    if(p MATCHES "(^|/)(c\\+\\+|g\\+\\+|clang\\+\\+)(-[0-9.]+)?$")
+      set(depois_compilador ON)
+    endif()
+    continue()
+  endif()
+  if(pular)
+    set(pular OFF)
+  elseif(p STREQUAL "-o")
+    set(pular ON)
+  elseif(p STREQUAL "-c" OR p MATCHES "^-mno-direct-extern-access$")
+    # -c goes; the GCC-only flag Qt adds is not known to clang 14.
+  else()
+    list(APPEND args "${p}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${CLANGXX}" -fsyntax-only -Wno-unknown-warning-option ${args}
+  WORKING_DIRECTORY "${pasta}" RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "clang does not accept ${ARQUIVO}")
+endif()
