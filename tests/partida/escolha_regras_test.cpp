@@ -28,7 +28,7 @@ Json sala(const std::string& modo, Json eu, Json aliado, Json rival, Json extra 
 }
 
 const Json nada = Json::object();
-Json heroi(const char* h, bool travado = false) { return Json { { "heroi", h }, { "travado", travado } }; }
+Json escolha(const char* h, bool travado = false) { return Json { { "heroi", h }, { "travado", travado } }; }
 
 } // namespace
 
@@ -43,13 +43,13 @@ TEST(EscolhaRegras, EstadosDosTiles)
     const Json permitidos { { "herois_permitidos", Json::array({ "aegis" }) } };
     const Caso casos[] = {
         { "free", sala("livre", nada, nada, nada), "astrel", EstadoTile::livre },
-        { "banned beats everything", sala("draft", nada, heroi("astrel"), nada, { { "bans", Json::array({ "astrel" }) } }), "astrel", EstadoTile::banido },
-        { "ally unlocked, free pick", sala("livre", nada, heroi("astrel"), nada), "astrel", EstadoTile::livre },
-        { "ally locked, free pick", sala("livre", nada, heroi("astrel", true), nada), "astrel", EstadoTile::escolhido },
-        { "rival locked, free pick", sala("livre", nada, nada, heroi("astrel", true)), "astrel", EstadoTile::livre },
-        { "ally unlocked, draft", sala("draft", nada, heroi("astrel"), nada), "astrel", EstadoTile::escolhido },
-        { "rival unlocked, draft", sala("draft", nada, nada, heroi("astrel")), "astrel", EstadoTile::escolhido },
-        { "own pick never blocks", sala("draft", heroi("astrel", true), nada, nada), "astrel", EstadoTile::livre },
+        { "banned beats everything", sala("draft", nada, escolha("astrel"), nada, { { "bans", Json::array({ "astrel" }) } }), "astrel", EstadoTile::banido },
+        { "ally unlocked, free pick", sala("livre", nada, escolha("astrel"), nada), "astrel", EstadoTile::livre },
+        { "ally locked, free pick", sala("livre", nada, escolha("astrel", true), nada), "astrel", EstadoTile::escolhido },
+        { "rival locked, free pick", sala("livre", nada, nada, escolha("astrel", true)), "astrel", EstadoTile::livre },
+        { "ally unlocked, draft", sala("draft", nada, escolha("astrel"), nada), "astrel", EstadoTile::escolhido },
+        { "rival unlocked, draft", sala("draft", nada, nada, escolha("astrel")), "astrel", EstadoTile::escolhido },
+        { "own pick never blocks", sala("draft", escolha("astrel", true), nada, nada), "astrel", EstadoTile::livre },
         { "outside the allowed list", sala("livre", nada, nada, nada, permitidos), "astrel", EstadoTile::bloqueado },
         { "in the allowed list", sala("livre", nada, nada, nada, permitidos), "aegis", EstadoTile::livre },
         { "not allowed but a ban turn", sala("draft", nada, nada, nada, { { "herois_permitidos", Json::array({ "aegis" }) }, { "draft", { { "slots", { 0 } }, { "acao", "ban" } } } }), "astrel", EstadoTile::livre },
@@ -75,15 +75,15 @@ TEST(EscolhaRegras, BotaoDeConfirmarETitulo)
     const QString selecione = QStringLiteral("es_selecione"), banir = QStringLiteral("es_banir_titulo");
     const Caso casos[] = {
         { "free pick", sala("livre", nada, nada, nada), "", { R::confirmar, false, true }, { false, selecione, {}, 0 } },
-        { "free pick, locked", sala("livre", heroi("astrel", true), nada, nada), "", { R::confirmado, false, false }, { false, selecione, {}, 0 } },
+        { "free pick, locked", sala("livre", escolha("astrel", true), nada, nada), "", { R::confirmado, false, false }, { false, selecione, {}, 0 } },
         { "ban turn, nothing focused", sala("draft", nada, nada, nada, banMinha), "", { R::banir, true, false }, { false, banir, QStringLiteral("es_sua_vez_banir"), 0xFF27E8D2 } },
-        { "ban turn, taken hero", sala("draft", nada, heroi("astrel"), nada, banMinha), "astrel", { R::banir, true, false }, { false, banir, QStringLiteral("es_sua_vez_banir"), 0xFF27E8D2 } },
+        { "ban turn, taken hero", sala("draft", nada, escolha("astrel"), nada, banMinha), "astrel", { R::banir, true, false }, { false, banir, QStringLiteral("es_sua_vez_banir"), 0xFF27E8D2 } },
         { "ban turn, free hero", sala("draft", nada, nada, nada, banMinha), "astrel", { R::banir, true, true }, { false, banir, QStringLiteral("es_sua_vez_banir"), 0xFF27E8D2 } },
         { "pick turn", sala("draft", nada, nada, nada, pickMinha), "astrel", { R::confirmar, false, true }, { false, selecione, QStringLiteral("es_sua_vez"), 0xFF27E8D2 } },
-        { "pick turn, locked", sala("draft", heroi("astrel", true), nada, nada, pickMinha), "", { R::confirmado, false, false }, { false, selecione, QStringLiteral("es_sua_vez"), 0xFF27E8D2 } },
+        { "pick turn, locked", sala("draft", escolha("astrel", true), nada, nada, pickMinha), "", { R::confirmado, false, false }, { false, selecione, QStringLiteral("es_sua_vez"), 0xFF27E8D2 } },
         { "ally's turn", sala("draft", nada, nada, nada, vezAliado), "astrel", { R::aguardando, false, false }, { false, selecione, QStringLiteral("es_vez_aliados"), 0xFFFFC65C } },
         { "rival's ban", sala("draft", nada, nada, nada, vezRival), "astrel", { R::aguardando, false, false }, { false, banir, QStringLiteral("es_vez_rivais"), 0xFFFF4FA3 } },
-        { "random", sala("aleatoria", heroi("astrel"), nada, nada), "", { R::aguardando, false, false }, { true, {}, {}, 0 } },
+        { "random", sala("aleatoria", escolha("astrel"), nada, nada), "", { R::aguardando, false, false }, { true, {}, {}, 0 } },
         { "focus outside the allowed list", sala("livre", nada, nada, nada, { { "herois_permitidos", Json::array({ "aegis" }) } }), "astrel", { R::confirmar, false, false }, { false, selecione, {}, 0 } },
     };
     for (const Caso& c : casos) {
@@ -103,12 +103,12 @@ TEST(EscolhaRegras, PreparoEHeroiDaPrevia)
     };
     const Json naVez { { "draft", { { "slots", { 0 } } } } };
     const Caso casos[] = {
-        { "free pick, locked", sala("livre", heroi("astrel", true), nada, nada), true, "astrel" },
-        { "free pick, not locked", sala("livre", heroi("astrel"), nada, nada), false, "astrel" },
-        { "draft locked, still on turn", sala("draft", heroi("astrel", true), nada, nada, naVez), false, "astrel" },
-        { "draft locked, turn passed", sala("draft", heroi("astrel", true), nada, nada), true, "astrel" },
-        { "random with a hero", sala("aleatoria", heroi("astrel"), nada, nada), true, "astrel" },
-        { "first allowed free hero", sala("livre", nada, heroi("bront", true), nada, { { "herois_permitidos", Json::array({ "bront", "darrow" }) } }), false, "darrow" },
+        { "free pick, locked", sala("livre", escolha("astrel", true), nada, nada), true, "astrel" },
+        { "free pick, not locked", sala("livre", escolha("astrel"), nada, nada), false, "astrel" },
+        { "draft locked, still on turn", sala("draft", escolha("astrel", true), nada, nada, naVez), false, "astrel" },
+        { "draft locked, turn passed", sala("draft", escolha("astrel", true), nada, nada), true, "astrel" },
+        { "random with a hero", sala("aleatoria", escolha("astrel"), nada, nada), true, "astrel" },
+        { "first allowed free hero", sala("livre", nada, escolha("bront", true), nada, { { "herois_permitidos", Json::array({ "bront", "darrow" }) } }), false, "darrow" },
         { "no own entry", Json { { "roster", Json::array({ Json { { "slot", 3 }, { "travado", true } } }) } }, false, "aegis" },
     };
     for (const Caso& c : casos) {
