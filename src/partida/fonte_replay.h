@@ -18,9 +18,14 @@ public:
     // Builds the replay player (throws its typed error for a bad replay), emits a clean
     // picture as soon as the current work is done, and starts the playback clock.
     FonteReplay(Json replay, int slot, std::map<int, std::string> nomes, QObject* pai = nullptr);
+    // The same over a player already built.
+    FonteReplay(std::unique_ptr<sim::ReprodutorReplay> r, int slot, std::map<int, std::string> nomes, QObject* pai = nullptr);
     ~FonteReplay() override;
 
-    const Json replay;
+    // Parses nothing on the calling thread: the player is built, and its seek copies made by
+    // one pass over the whole replay, on a worker; then the source opens as above.
+    static QCoro::Task<std::unique_ptr<FonteReplay>> abrir(Json replay, int slot, std::map<int, std::string> nomes);
+
     const std::map<int, std::string> nomes;
     int slot;
     bool pausado = false;
@@ -39,8 +44,9 @@ public:
     void pausar(bool p);
     // 0.5, 1, 2 or 4 while open.
     void acelerar(double v);
-    // Jumps to `segundos` by re-simulating from the start in batches, yielding between them; a
-    // newer seek or `fechar` makes an older one drop out silently. A failing seek leaves the
+    // Jumps to `segundos` by re-simulating from the nearest kept copy of the match at or before
+    // it, in batches, yielding between them; a newer seek or `fechar` makes an older one drop
+    // out silently. A failing seek leaves the
     // playback as it was and passes the error on.
     QCoro::Task<> pular(double segundos);
     // Follows the hero of `slot`; a slot without a hero is ignored.
@@ -50,6 +56,7 @@ public:
     double segundos() const;
 
 private:
+    void iniciar();
     void tick();
     void emitir(bool limparEfeitos = false);
     void agendar();
