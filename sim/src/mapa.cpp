@@ -66,7 +66,13 @@ Mapa::Mapa(ArenaPtr a)
       }
       passos_[static_cast<std::size_t>(i) * colIa + j] = bits;
     }
-  estado_.assign(n, Estado{0, -2, 0, 0});
+  estado_.assign(n, Estado{0, -2, 0});
+  colDe_.resize(n);
+  linDe_.resize(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    colDe_[c] = static_cast<int>(c) % colIa;
+    linDe_[c] = static_cast<int>(c) / colIa;
+  }
 
   colArbustos_ = celulasPara(arena->largura, kCelulaArbustos);
   linArbustos_ = celulasPara(arena->altura, kCelulaArbustos);
@@ -221,11 +227,12 @@ std::optional<int> Mapa::celulaIa(double x, double y) const {
 
 std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
-  if (++busca_ == 0) {
-    for (Estado& e : estado_) e.visto = e.fechado = 0;
-    busca_ = 1;
+  busca_ += 2;
+  if (busca_ < 2) {  // wrapped
+    for (Estado& e : estado_) e.marca = 0;
+    busca_ = 2;
   }
-  const std::uint32_t b = busca_;
+  const std::uint32_t b = busca_, fechado = b + 1;
   const int fimCol = fim % colIa, fimLin = fim / colIa;
   // Octile distance in cells; the coefficient is the double 1.4142 - 2, as in the step cost.
   const auto heuristica = [&](int col, int lin) {
@@ -237,7 +244,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   for (int k = 0; k < 8; ++k) delta[k] = kPassoCol[k] + kPassoLin[k] * colIa;
 
   heap_.limpar();
-  estado_[inicio] = Estado{0, -2, b, 0};
+  estado_[inicio] = Estado{0, -2, b};
   heap_.push(inicio, heuristica(inicio % colIa, inicio / colIa));
   retiradas_ = 0;
   while (retiradas_ < kMaxRetiradas && !heap_.vazio()) {
@@ -250,22 +257,22 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
       return celulas;
     }
     Estado& ep = estado_[p];
-    if (ep.fechado == b) continue;
-    ep.fechado = b;
-    const int col = p % colIa, lin = p / colIa;
+    if (ep.marca == fechado) continue;
+    ep.marca = fechado;
+    const int col = colDe_[p], lin = linDe_[p];
     const double base = ep.custo;
     // Set bits in ascending order keep the neighbour order.
     for (unsigned bits = passos_[p]; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
       const int v = p + delta[k];
       Estado& ev = estado_[v];
-      if (ev.fechado == b) continue;
+      if (ev.marca == fechado) continue;
       const bool diagonal = kPassoCol[k] != 0 && kPassoLin[k] != 0;
       const double novo = base + (diagonal ? kDiagonal : 1.0);
-      if (ev.visto != b || novo < ev.custo) {
+      if (ev.marca < b || novo < ev.custo) {
         ev.custo = novo;
         ev.anterior = p;
-        ev.visto = b;
+        ev.marca = b;
         heap_.push(v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
       }
     }
@@ -275,6 +282,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
 
 std::size_t Mapa::bytes() const {
   std::size_t n = grade_.size() + gradeIa_.size() + passos_.size() + estado_.size() * sizeof(Estado) +
+                  (colDe_.size() + linDe_.size()) * 4 +
                   inicioArbustos_.size() * 4 + arbustosCelula_.size() * 2;
   for (const auto& [chave, pontos] : cache_) n += 48 + pontos.capacity() * sizeof(V2);
   return n;

@@ -140,14 +140,16 @@ class Mapa {
   int colArbustos_ = 0, linArbustos_ = 0;
   std::unordered_map<std::int64_t, std::vector<V2>> cache_;
 
-  // Search buffers, reused: an entry counts only when stamped with the current search.
+  // Search buffers, reused: an entry counts only when stamped with the current search. Search
+  // b stamps b (cost and predecessor set) or b + 1 (closed); stamps rise by two a search.
   struct Estado {
     double custo;
     std::int32_t anterior;
-    std::uint32_t visto;    // stamp: custo and anterior are set
-    std::uint32_t fechado;  // stamp: closed
+    std::uint32_t marca;
   };
   std::vector<Estado> estado_;
+  // Column and row of each path-grid cell, so a search divides nothing.
+  std::vector<std::int32_t> colDe_, linDe_;
   std::uint32_t busca_ = 0;
   Heap heap_;
   int retiradas_ = 0;
