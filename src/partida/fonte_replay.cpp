@@ -13,7 +13,6 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
@@ -38,16 +37,21 @@ FonteReplay::FonteReplay(std::unique_ptr<sim::ReprodutorReplay> r, int slot_, st
     iniciar();
 }
 
-QCoro::Task<std::unique_ptr<FonteReplay>> FonteReplay::abrir(Json replay, int slot, std::map<int, std::string> nomes)
+QFuture<FonteReplay::Carga> FonteReplay::construir(Json replay, std::map<int, std::string> nomes)
 {
-    // The worker throws the player's typed error into the future; awaiting it throws it here.
-    QFuture<std::shared_ptr<sim::ReprodutorReplay>> f = QtConcurrent::run([r = std::move(replay), nomes]() mutable {
-        auto rep = std::make_shared<sim::ReprodutorReplay>(std::move(r), nomes);
-        rep->prepararPontos();
-        return rep;
+    // Errors travel in the result: the worker's exceptions would reach the caller only as Qt's
+    // own wrapper, losing the replay's typed error.
+    return QtConcurrent::run([r = std::move(replay), nomes = std::move(nomes)]() mutable {
+        Carga c;
+        try {
+            c.reprodutor = std::make_shared<sim::ReprodutorReplay>(std::move(r), nomes);
+            c.reprodutor->prepararPontos();
+        } catch (...) {
+            c.reprodutor.reset();
+            c.erro = std::current_exception();
+        }
+        return c;
     });
-    std::shared_ptr<sim::ReprodutorReplay> rep = co_await f;
-    co_return std::make_unique<FonteReplay>(std::make_unique<sim::ReprodutorReplay>(std::move(*rep)), slot, std::move(nomes));
 }
 
 void FonteReplay::iniciar()

@@ -4,7 +4,10 @@
 #include "plataforma/relogio.h"
 #include "src/partida/fonte_partida.h"
 
+#include <QFuture>
+
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,9 +25,14 @@ public:
     FonteReplay(std::unique_ptr<sim::ReprodutorReplay> r, int slot, std::map<int, std::string> nomes, QObject* pai = nullptr);
     ~FonteReplay() override;
 
-    // Parses nothing on the calling thread: the player is built, and its seek copies made by
-    // one pass over the whole replay, on a worker; then the source opens as above.
-    static QCoro::Task<std::unique_ptr<FonteReplay>> abrir(Json replay, int slot, std::map<int, std::string> nomes);
+    // Builds the replay player, and the copies of the match its seeks start from (one pass over
+    // the whole replay), on a worker thread. The result holds the player, or the error that
+    // refused the replay; the caller then opens the source over the player.
+    struct Carga {
+        std::shared_ptr<sim::ReprodutorReplay> reprodutor;
+        std::exception_ptr erro;
+    };
+    static QFuture<Carga> construir(Json replay, std::map<int, std::string> nomes);
 
     const std::map<int, std::string> nomes;
     int slot;

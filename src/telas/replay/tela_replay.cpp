@@ -32,6 +32,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorofuture.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -160,13 +162,15 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
             co_return;
         eu->controles_ = std::make_unique<ConfigControles>(std::move(controles));
         const int slot = jogadores.empty() ? 0 : protocolo::inteiro(jogadores.front(), "slot", 0);
-        auto aberta = FonteReplay::abrir(std::move(registro), slot, nomes);
-        std::unique_ptr<FonteReplay> fonte = co_await std::move(aberta);
+        QFuture<FonteReplay::Carga> construcao = FonteReplay::construir(std::move(registro), nomes);
+        FonteReplay::Carga construida = co_await construcao;
         if (!eu || carga != eu->carga_)
             co_return;
+        if (construida.erro)
+            std::rethrow_exception(construida.erro);
         eu->fecharFonte();
         eu->arena_ = arena.toStdString();
-        eu->fonte_ = std::move(fonte);
+        eu->fonte_ = std::make_unique<FonteReplay>(std::make_unique<sim::ReprodutorReplay>(std::move(*construida.reprodutor)), slot, nomes);
         eu->renovarEstado();
         FonteReplay* f = eu->fonte_.get();
         TelaReplay* tela = eu;
