@@ -81,8 +81,15 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<F
             r *= potencias[k][std::min(n[k], 63)];
         return r;
     };
+    struct Borda {
+        int de, ate; // pixels [de, ate]
+        double x, y, raio, alfa;
+    };
     static std::vector<Passagem> passagens;
-    static std::vector<int> bordas; // pixels some ring edge crosses
+    static std::vector<Borda> bordas; // runs of pixels a ring edge crosses
+    static std::vector<std::pair<int, double>> trechos; // (first pixel, what is left) of each span
+    static std::vector<double> restos; // per pixel, meaningful on edge pixels only
+    restos.resize(std::size_t(lw));
     limpas.assign(std::size_t(lh), 0);
     for (int j = 0; j < lh; ++j) {
         const double wy = y0 + j * py;
@@ -108,50 +115,68 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<F
                 if (d0 <= d1) {
                     passagens.push_back({ d0, k, +1 });
                     passagens.push_back({ d1 + 1, k, -1 });
-                    for (int i = e0; i < d0; ++i)
-                        bordas.push_back(i);
-                    for (int i = d1 + 1; i <= e1; ++i)
-                        bordas.push_back(i);
-                } else {
-                    for (int i = e0; i <= e1; ++i)
-                        bordas.push_back(i);
+                    if (e0 < d0)
+                        bordas.push_back({ e0, d0 - 1, s.x, s.y, R, aneis[k].alfa });
+                    if (d1 < e1)
+                        bordas.push_back({ d1 + 1, e1, s.x, s.y, R, aneis[k].alfa });
+                } else if (e0 <= e1) {
+                    bordas.push_back({ e0, e1, s.x, s.y, R, aneis[k].alfa });
                 }
             }
         }
         QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
-        // Spans between passages at the level of the rings covering them.
+        // Spans between passages at the level of the rings wholly covering them.
         std::sort(passagens.begin(), passagens.end(), [](const Passagem& a, const Passagem& b) { return a.de < b.de; });
         int n[3] = { 0, 0, 0 };
         int x = 0;
         bool algo = false;
+        trechos.clear();
         for (std::size_t q = 0; q <= passagens.size(); ++q) {
             const int ate = q < passagens.size() ? std::min(passagens[q].de, lw) : lw;
             if (ate > x) {
-                const QRgb c = cor(restoDe(n));
+                const double r = restoDe(n);
+                const QRgb c = cor(r);
                 algo = algo || qAlpha(c) != 0;
                 std::fill(l + x, l + ate, c);
+                trechos.emplace_back(x, r);
                 x = ate;
             }
             if (q < passagens.size())
                 n[passagens[q].tipo] += passagens[q].delta;
         }
-        // Edge pixels: each ring's coverage of the pixel, smoothed over one pixel.
-        for (int i : bordas) {
-            const double wx = x0 + i * px;
-            double resto = 1;
-            for (const Fonte& s : aceitas) {
-                const double d = std::hypot(wx - s.x, wy - s.y);
-                if (d >= s.r + meio)
-                    continue;
-                for (int k = 0; k < nAneis && resto > 0; ++k) {
-                    const double c = std::clamp((s.r * aneis[k].fator - d) / (2 * meio) + 0.5, 0.0, 1.0);
-                    resto *= 1 - aneis[k].alfa * c;
-                }
-                if (resto <= 0)
-                    break;
+        if (bordas.empty()) {
+            limpas[std::size_t(j)] = algo ? 0 : 1;
+            continue;
+        }
+        // Edge pixels: what their span leaves, times the share each ring crossing them takes
+        // (its coverage, smoothed over one pixel). `restos` is touched only where edges are.
+        // Within a pixel of the edge, R - d is (R² - d²) / 2R to far below a pixel, so no root.
+        std::sort(bordas.begin(), bordas.end(), [](const Borda& a, const Borda& b) { return a.de < b.de; });
+        for (const Borda& b : bordas)
+            std::fill(restos.begin() + b.de, restos.begin() + b.ate + 1, 1.0);
+        for (const Borda& b : bordas) {
+            const double dy = wy - b.y, k = 1 / (2 * b.raio * 2 * meio);
+            for (int i = b.de; i <= b.ate; ++i) {
+                const double dx = x0 + i * px - b.x;
+                const double c = std::clamp((b.raio * b.raio - dx * dx - dy * dy) * k + 0.5, 0.0, 1.0);
+                restos[std::size_t(i)] *= 1 - b.alfa * c;
             }
-            l[i] = cor(resto);
-            algo = algo || qAlpha(l[i]) != 0;
+        }
+        auto inicio = trechos.begin();
+        for (const Borda& b : bordas) {
+            while (inicio + 1 != trechos.end() && (inicio + 1)->first <= b.de)
+                ++inicio;
+            auto t = inicio;
+            for (int i = b.de; i <= b.ate; ++i) {
+                while (t + 1 != trechos.end() && (t + 1)->first <= i)
+                    ++t;
+                double& r = restos[std::size_t(i)];
+                if (r > 1) // done by an earlier run over the same pixel
+                    continue;
+                l[i] = cor(t->second * r);
+                algo = algo || qAlpha(l[i]) != 0;
+                r = 2;
+            }
         }
         limpas[std::size_t(j)] = algo ? 0 : 1;
     }
@@ -244,23 +269,52 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         anterior.V = V;
         anterior.qualidade = qualidade;
     }
-    // Runs of rows with fog, each one blit at one-to-one scale.
+    // Bands of 16 rows, one-to-one: along each band a run of columns clear in every row is
+    // skipped, a run evenly fogged is one plain fill, and only the rest is copied from the layer.
+    const int cheio = int(0.62 * 255 + 0.5);
+    const QRgb corCheia = qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio);
+    const QColor cheia = QColor::fromRgba(qUnpremultiply(corCheia));
+    static std::vector<std::uint8_t> coluna;
+    coluna.resize(std::size_t(lw));
+    enum : std::uint8_t { limpa = 1,
+        plena = 2 };
     p.save();
     p.resetTransform();
-    const QPoint origem(ox, oy);
-    for (int j0 = 0; j0 < lh;) {
-        if (limpas[std::size_t(j0)]) {
-            ++j0;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int faixa = 16;
+    for (int j0 = 0; j0 < lh; j0 += faixa) {
+        const int j1 = std::min(lh, j0 + faixa);
+        bool todasLimpas = true;
+        for (int j = j0; j < j1; ++j)
+            todasLimpas = todasLimpas && limpas[std::size_t(j)];
+        if (todasLimpas)
             continue;
+        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | plena));
+        for (int j = j0; j < j1; ++j) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(camada.constScanLine(j));
+            for (int i = 0; i < lw; ++i)
+                coluna[std::size_t(i)] &= std::uint8_t((l[i] == 0 ? limpa : 0) | (l[i] == corCheia ? plena : 0));
         }
-        int j1 = j0 + 1;
-        while (j1 < lh && !limpas[std::size_t(j1)])
-            ++j1;
-        p.drawImage(origem + QPoint(0, j0), camada, QRect(0, j0, lw, j1 - j0));
-        j0 = j1;
+        for (int i0 = 0; i0 < lw;) {
+            const std::uint8_t tipo = coluna[std::size_t(i0)] & limpa ? limpa : coluna[std::size_t(i0)] & plena ? plena : 0;
+            int i1 = i0 + 1;
+            while (i1 < lw) {
+                const std::uint8_t c = coluna[std::size_t(i1)];
+                if ((c & limpa ? limpa : c & plena ? plena : 0) != tipo)
+                    break;
+                ++i1;
+            }
+            const QRect alvo(ox + i0, oy + j0, i1 - i0, j1 - j0);
+            if (tipo == plena)
+                p.fillRect(alvo, cheia);
+            else if (tipo == 0)
+                p.drawImage(alvo.topLeft(), camada, QRect(i0, j0, i1 - i0, j1 - j0));
+            i0 = i1;
+        }
     }
     p.restore();
 }
+
 void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double t)
 {
     const auto [tipo, corClima, vel] = cena.tema.clima();
