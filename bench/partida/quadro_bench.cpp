@@ -79,7 +79,7 @@ void QuadroInteiro(benchmark::State& st)
         st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     }
 }
-BENCHMARK(QuadroInteiro)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(QuadroInteiro)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 } // namespace
 

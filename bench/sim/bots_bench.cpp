@@ -1,5 +1,5 @@
-// A whole match of ten bots on vale with the five rule flags: ticks per second of thread
-// CPU time, and the worst batch of 250 ticks (what one replay seek steps).
+// A whole match of ten bots on each arena with the five rule flags: ticks per second of
+// thread CPU time, and the worst batch of 250 ticks (what one replay seek steps).
 
 #include <benchmark/benchmark.h>
 
@@ -18,10 +18,10 @@ double cpuUs()
     return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
 }
 
-ConfigPartida dezBots()
+ConfigPartida dezBots(ArenaPtr arena)
 {
     ConfigPartida c;
-    c.arena = arenaVale();
+    c.arena = std::move(arena);
     c.modo = "classica";
     c.seed = 1;
     c.arvore_itens = c.regras_191 = c.regras_200 = c.regras_205 = c.taticas = true;
@@ -38,11 +38,15 @@ ConfigPartida dezBots()
     return c;
 }
 
-void BM_DezBotsVale(benchmark::State& st)
+const char* const kArenas[] = { "vale", "ruina", "gelo", "ponte", "ponte_caos" };
+
+void BM_DezBots(benchmark::State& st)
 {
+    const char* id = kArenas[st.range(0)];
+    st.SetLabel(id);
     double ticks = 0, total = 0, piorLote = 0;
     for (auto _ : st) {
-        Partida p(dezBots());
+        Partida p(dezBots(arenaPorId(id)));
         const int limite = int(p.tempoMax() * 15) + 900;
         while (!p.estado().vencedor && p.estado().tick < limite) {
             const double t0 = cpuUs();
@@ -58,7 +62,7 @@ void BM_DezBotsVale(benchmark::State& st)
     st.counters["ticks_por_s"] = ticks / (total / 1e6);
     st.counters["pior_lote_250_ms"] = piorLote / 1e3;
 }
-BENCHMARK(BM_DezBotsVale)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DezBots)->DenseRange(0, 4)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace sim

@@ -290,26 +290,38 @@ void BM_BuscaBoost(benchmark::State& st)
 }
 BENCHMARK(BM_BuscaBoost)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Both on every search, interleaved: equal lengths and the time ratio.
+// Both on every search, interleaved: equal lengths and the time ratio. Each search is timed
+// several times and counts by its median, so one preempted run on a busy machine does not make
+// a query look slow.
 void BM_Comparacao(benchmark::State& st)
 {
     auto& c = cenario();
     const GrafoBoost gb(c.mapa);
     BuscaBoost busca(gb);
+    constexpr int kVezes = 7;
     std::vector<double> nossa, boost;
     int diferentes = 0;
     for (auto _ : st) {
         diferentes = 0;
+        nossa.clear();
+        boost.clear();
         for (const auto& [de, para] : c.buscas) {
-            const auto t0 = Relogio::now();
-            const auto a = c.mapa.buscarCelulas(de, para);
-            const auto t1 = Relogio::now();
-            const auto b = busca(de, para);
-            const auto t2 = Relogio::now();
-            nossa.push_back(micros(t0, t1));
-            boost.push_back(micros(t1, t2));
-            if (a.has_value() != b.has_value() || (a && std::fabs(comprimento(c.mapa, de, *a) - *b) > 1e-9))
-                ++diferentes;
+            double tn[kVezes], tb[kVezes];
+            for (int v = 0; v < kVezes; ++v) {
+                const auto t0 = Relogio::now();
+                const auto a = c.mapa.buscarCelulas(de, para);
+                const auto t1 = Relogio::now();
+                const auto b = busca(de, para);
+                const auto t2 = Relogio::now();
+                tn[v] = micros(t0, t1);
+                tb[v] = micros(t1, t2);
+                if (v == 0 && (a.has_value() != b.has_value() || (a && std::fabs(comprimento(c.mapa, de, *a) - *b) > 1e-9)))
+                    ++diferentes;
+            }
+            std::nth_element(tn, tn + kVezes / 2, tn + kVezes);
+            std::nth_element(tb, tb + kVezes / 2, tb + kVezes);
+            nossa.push_back(tn[kVezes / 2]);
+            boost.push_back(tb[kVezes / 2]);
         }
     }
     double somaN = 0, somaB = 0;
@@ -317,15 +329,20 @@ void BM_Comparacao(benchmark::State& st)
         somaN += v;
     for (double v : boost)
         somaB += v;
+    std::vector<double> razoes;
+    for (std::size_t i = 0; i < nossa.size(); ++i)
+        razoes.push_back(boost[i] / std::max(nossa[i], 1e-3));
+    std::sort(razoes.begin(), razoes.end());
     st.counters["comprimentos_diferentes"] = diferentes;
     st.counters["razao_total_boost_sobre_nossa"] = somaB / somaN;
+    st.counters["razao_por_busca_mediana"] = razoes[razoes.size() / 2];
     relatar(st, nossa, "nossa_");
     relatar(st, boost, "boost_");
     st.counters["razao_mediana_boost_sobre_nossa"] = st.counters["boost_mediana_us"] / st.counters["nossa_mediana_us"];
     if (diferentes)
         st.SkipWithError("path lengths differ from Boost.Graph");
 }
-BENCHMARK(BM_Comparacao)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Comparacao)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
-// A replay's text from outside: it is refused with a typed error or re-simulated for a while,
-// and the messages of its first slot are written along the way. Nothing else may happen.
+// A replay from outside: its text, or a document parsed with no depth limit (as one built by other
+// code may be), is refused with a typed error or re-simulated for a while, with a seek through the
+// kept copies of its match, and the messages of its first slot are written along the way. Nothing
+// else may happen.
 #include "sim/src/replay.h"
 #include "fuzz/apoio_fuzz.h"
 #include "sim/src/eventos_catalogo.h"
@@ -7,21 +9,46 @@
 #include "sim/src/placar.h"
 #include "sim/src/retrato.h"
 
+#include <memory>
+
+namespace {
+
+void tocar(sim::ReprodutorReplay& rep, int ticks)
+{
+    const sim::Partida& p = rep.partida();
+    const int slot = p.estado().herois.front()->slot;
+    for (int i = 0; i < ticks && !rep.terminou(); ++i) {
+        rep.avancar();
+        (void)sim::eventosPara(p, slot);
+    }
+    (void)sim::retratoPara(p, slot).dump();
+    (void)sim::placar(p).dump();
+    (void)sim::resultado(p).dump();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
+    const std::string_view texto = fuzz::texto(dados, tamanho);
     try {
-        sim::ReprodutorReplay rep(sim::lerReplay(fuzz::texto(dados, tamanho)), {});
-        const sim::Partida& p = rep.partida();
-        const int slot = p.estado().herois.front()->slot;
         // Long enough to reach the early inputs; a whole match would starve the fuzzer.
-        for (int i = 0; i < 200 && !rep.terminou(); ++i) {
-            rep.avancar();
-            (void)sim::eventosPara(p, slot);
-        }
-        (void)sim::retratoPara(p, slot).dump();
-        (void)sim::placar(p).dump();
-        (void)sim::resultado(p).dump();
+        sim::ReprodutorReplay rep(sim::lerReplay(texto), {});
+        tocar(rep, 200);
+        // Back to a copy at or before a tick the input picks, and on from there.
+        std::unique_ptr<sim::ReprodutorReplay> outro = rep.aPartirDe(tamanho > 0 ? dados[0] : 0);
+        tocar(*outro, 50);
     } catch (const sim::ErroReplay&) {
+    }
+    // The library's parser keeps its own stack, so a deep document can exist; the player must
+    // refuse it before copying or walking it.
+    const sim::Json j = sim::Json::parse(texto, nullptr, false);
+    if (!j.is_discarded()) {
+        try {
+            sim::ReprodutorReplay rep(j, {});
+            tocar(rep, 50);
+        } catch (const sim::ErroReplay&) {
+        }
     }
     return 0;
 }

@@ -17,6 +17,7 @@ constexpr double kRaioIa = 30;
 constexpr double kDiagonal = 1.4142;
 constexpr int kMaxRetiradas = 20000;
 constexpr std::size_t kMaxCache = 4000;
+constexpr double kCelulaArbustos = 200;
 
 int celulasPara(double comprimento, double lado) {
   return std::max(0, paraInt(std::ceil(comprimento / lado)));
@@ -65,7 +66,56 @@ Mapa::Mapa(ArenaPtr a)
       }
       passos_[static_cast<std::size_t>(i) * colIa + j] = bits;
     }
-  estado_.assign(n, Estado{0, -2, 0, 0});
+  estado_.assign(n, Estado{0, -2, 0});
+  colDe_.resize(n);
+  linDe_.resize(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    colDe_[c] = static_cast<int>(c) % colIa;
+    linDe_[c] = static_cast<int>(c) / colIa;
+  }
+
+  colArbustos_ = celulasPara(arena->largura, kCelulaArbustos);
+  linArbustos_ = celulasPara(arena->altura, kCelulaArbustos);
+  const std::size_t nc = static_cast<std::size_t>(colArbustos_) * linArbustos_;
+  std::vector<std::vector<std::uint16_t>> porCelula(nc);
+  const auto& bs = arena->arbustos;
+  for (std::size_t b = 0; b < bs.size() && b < 65535; ++b) {
+    const Arbusto& a = bs[b];
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.raio)) continue;
+    const double r = std::abs(a.raio);  // the test squares it
+    const int c0 = std::clamp(paraInt(std::floor((a.x - r) / kCelulaArbustos)), 0, colArbustos_ - 1);
+    const int c1 = std::clamp(paraInt(std::floor((a.x + r) / kCelulaArbustos)), 0, colArbustos_ - 1);
+    const int l0 = std::clamp(paraInt(std::floor((a.y - r) / kCelulaArbustos)), 0, linArbustos_ - 1);
+    const int l1 = std::clamp(paraInt(std::floor((a.y + r) / kCelulaArbustos)), 0, linArbustos_ - 1);
+    for (int l = l0; l <= l1; ++l)
+      for (int c = c0; c <= c1; ++c)
+        porCelula[static_cast<std::size_t>(l) * colArbustos_ + c].push_back(static_cast<std::uint16_t>(b));
+  }
+  inicioArbustos_.assign(nc + 1, 0);
+  for (std::size_t c = 0; c < nc; ++c) {
+    inicioArbustos_[c + 1] = inicioArbustos_[c] + static_cast<std::uint32_t>(porCelula[c].size());
+    arbustosCelula_.insert(arbustosCelula_.end(), porCelula[c].begin(), porCelula[c].end());
+  }
+}
+
+int Mapa::arbustoEm(double x, double y) const {
+  const auto& bs = arena->arbustos;
+  const auto dentro = [&](std::size_t i) {
+    return dist2(x, y, bs[i].x, bs[i].y) < bs[i].raio * bs[i].raio;
+  };
+  // A point inside the grid only meets the bushes listed for its cell; anything else (outside
+  // the arena, not a number, an arena with too many bushes) takes the whole list.
+  if (x >= 0 && y >= 0 && x < colArbustos_ * kCelulaArbustos && y < linArbustos_ * kCelulaArbustos &&
+      bs.size() < 65535) {
+    const std::size_t c = static_cast<std::size_t>(static_cast<int>(y / kCelulaArbustos)) * colArbustos_ +
+                          static_cast<std::size_t>(static_cast<int>(x / kCelulaArbustos));
+    for (std::uint32_t k = inicioArbustos_[c]; k < inicioArbustos_[c + 1]; ++k)
+      if (dentro(arbustosCelula_[k])) return arbustosCelula_[k];
+    return -1;
+  }
+  for (std::size_t i = 0; i < bs.size(); ++i)
+    if (dentro(i)) return static_cast<int>(i);
+  return -1;
 }
 
 bool Mapa::andavelGeo(double x, double y) const {
@@ -177,11 +227,12 @@ std::optional<int> Mapa::celulaIa(double x, double y) const {
 
 std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
-  if (++busca_ == 0) {
-    for (Estado& e : estado_) e.visto = e.fechado = 0;
-    busca_ = 1;
+  busca_ += 2;
+  if (busca_ < 2) {  // wrapped
+    for (Estado& e : estado_) e.marca = 0;
+    busca_ = 2;
   }
-  const std::uint32_t b = busca_;
+  const std::uint32_t b = busca_, fechado = b + 1;
   const int fimCol = fim % colIa, fimLin = fim / colIa;
   // Octile distance in cells; the coefficient is the double 1.4142 - 2, as in the step cost.
   const auto heuristica = [&](int col, int lin) {
@@ -193,7 +244,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   for (int k = 0; k < 8; ++k) delta[k] = kPassoCol[k] + kPassoLin[k] * colIa;
 
   heap_.limpar();
-  estado_[inicio] = Estado{0, -2, b, 0};
+  estado_[inicio] = Estado{0, -2, b};
   heap_.push(inicio, heuristica(inicio % colIa, inicio / colIa));
   retiradas_ = 0;
   while (retiradas_ < kMaxRetiradas && !heap_.vazio()) {
@@ -206,27 +257,35 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
       return celulas;
     }
     Estado& ep = estado_[p];
-    if (ep.fechado == b) continue;
-    ep.fechado = b;
-    const int col = p % colIa, lin = p / colIa;
+    if (ep.marca == fechado) continue;
+    ep.marca = fechado;
+    const int col = colDe_[p], lin = linDe_[p];
     const double base = ep.custo;
     // Set bits in ascending order keep the neighbour order.
     for (unsigned bits = passos_[p]; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
       const int v = p + delta[k];
       Estado& ev = estado_[v];
-      if (ev.fechado == b) continue;
+      if (ev.marca == fechado) continue;
       const bool diagonal = kPassoCol[k] != 0 && kPassoLin[k] != 0;
       const double novo = base + (diagonal ? kDiagonal : 1.0);
-      if (ev.visto != b || novo < ev.custo) {
+      if (ev.marca < b || novo < ev.custo) {
         ev.custo = novo;
         ev.anterior = p;
-        ev.visto = b;
+        ev.marca = b;
         heap_.push(v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
       }
     }
   }
   return std::nullopt;
+}
+
+std::size_t Mapa::bytes() const {
+  std::size_t n = grade_.size() + gradeIa_.size() + passos_.size() + estado_.size() * sizeof(Estado) +
+                  (colDe_.size() + linDe_.size()) * 4 +
+                  inicioArbustos_.size() * 4 + arbustosCelula_.size() * 2;
+  for (const auto& [chave, pontos] : cache_) n += 48 + pontos.capacity() * sizeof(V2);
+  return n;
 }
 
 std::vector<V2> Mapa::caminho(double x1, double y1, double x2, double y2) {

@@ -100,6 +100,9 @@ class Mapa {
   // Waypoints from (x1, y1) to (x2, y2); never empty, always ends with (x2, y2).
   std::vector<V2> caminho(double x1, double y1, double x2, double y2);
 
+  // The first bush (by arena order) whose circle holds the point strictly inside, or -1.
+  int arbustoEm(double x, double y) const;
+
   // The open path-grid cell for a point: its own, else the first open one in the
   // squares of 1, 2 and 3 cells around it.
   std::optional<int> celulaIa(double x, double y) const;
@@ -114,6 +117,8 @@ class Mapa {
   V2 centroIa(int indice) const;
 
   std::size_t tamanhoCache() const { return cache_.size(); }
+  // Roughly the bytes the grids, buffers and cache hold.
+  std::size_t bytes() const;
   // Pops taken by the last search (bounded by 20,000).
   int retiradasUltimaBusca() const { return retiradas_; }
   // Forgets every cached path; for measurements only, since a match never does this.
@@ -128,16 +133,23 @@ class Mapa {
 
   std::vector<std::uint8_t> grade_;
   std::vector<std::uint8_t> gradeIa_;
+  // Bushes by 200-unit cell: the bushes whose bounding square meets cell c are
+  // arbustosCelula_[inicioArbustos_[c] .. inicioArbustos_[c + 1]), in arena order.
+  std::vector<std::uint32_t> inicioArbustos_;
+  std::vector<std::uint16_t> arbustosCelula_;
+  int colArbustos_ = 0, linArbustos_ = 0;
   std::unordered_map<std::int64_t, std::vector<V2>> cache_;
 
-  // Search buffers, reused: an entry counts only when stamped with the current search.
+  // Search buffers, reused: an entry counts only when stamped with the current search. Search
+  // b stamps b (cost and predecessor set) or b + 1 (closed); stamps rise by two a search.
   struct Estado {
     double custo;
     std::int32_t anterior;
-    std::uint32_t visto;    // stamp: custo and anterior are set
-    std::uint32_t fechado;  // stamp: closed
+    std::uint32_t marca;
   };
   std::vector<Estado> estado_;
+  // Column and row of each path-grid cell, so a search divides nothing.
+  std::vector<std::int32_t> colDe_, linDe_;
   std::uint32_t busca_ = 0;
   Heap heap_;
   int retiradas_ = 0;

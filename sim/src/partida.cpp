@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
@@ -58,6 +59,49 @@ Partida::Partida(ConfigPartida cfg) : EstadoPartida(cfg) {
 }
 
 Partida::~Partida() = default;
+
+Partida::Partida(const Partida& o) : EstadoPartida(o), entradasDoTick_(o.entradasDoTick_) {
+  registro_.reserve(o.registro_.size());
+  for (const auto& u : o.registro_) registro_.push_back(u->clonar());
+  // Every pointer copied with the state still leads into `o`: the same id here.
+  const auto aqui = [this](auto* u) {
+    using T = std::remove_cv_t<std::remove_pointer_t<decltype(u)>>;
+    return u ? static_cast<T*>(unidadePorId(u->id)) : nullptr;
+  };
+  const auto trocar = [&](auto& lista) {
+    for (auto& u : lista) u = aqui(u);
+  };
+  trocar(unidades);
+  trocar(herois);
+  trocar(torres);
+  trocar(nucleos);
+  trocar(inibidores);
+  for (const auto& u : registro_) {
+    u->alvo = aqui(u->alvo);
+    for (Queimadura& q : u->queimaduras) q.fonte = aqui(q.fonte);
+  }
+  for (Projetil& pr : projeteis) {
+    pr.dono = aqui(pr.dono);
+    pr.alvo = aqui(pr.alvo);
+  }
+  for (Zona& z : zonas) z.dono = aqui(z.dono);
+  for (Acampamento& a : acampamentos) trocar(a.feras);
+}
+
+std::unique_ptr<Partida> Partida::copia() const {
+  return std::unique_ptr<Partida>(new Partida(*this));
+}
+
+std::size_t Partida::bytes() const {
+  std::size_t n = sizeof(Partida) + registro_.capacity() * sizeof(void*) +
+                  (unidades.capacity() + herois.capacity() + torres.capacity()) * sizeof(void*) +
+                  projeteis.capacity() * sizeof(Projetil) + zonas.capacity() * sizeof(Zona) +
+                  acampamentos.capacity() * sizeof(Acampamento) + vigias.capacity() * sizeof(Vigia) +
+                  fx.capacity() * sizeof(Fx) + mapa.bytes();
+  for (const auto& u : registro_) n += u->bytes();
+  for (const Projetil& pr : projeteis) n += pr.atingidos.size() * 40;
+  return n;
+}
 
 int Partida::novoId() { return proximoId++; }
 

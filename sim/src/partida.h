@@ -103,8 +103,13 @@ class Partida : private EstadoPartida {
  public:
   explicit Partida(ConfigPartida cfg);
   ~Partida();
-  Partida(const Partida&) = delete;
   Partida& operator=(const Partida&) = delete;
+
+  // A copy of the whole match whose units and the pointers between them are its own: it
+  // plays on exactly as this one would.
+  std::unique_ptr<Partida> copia() const;
+  // Roughly the bytes the match holds, for memory budgets.
+  std::size_t bytes() const;
 
   // The whole state, read-only.
   const EstadoPartida& estado() const { return *this; }
@@ -292,6 +297,8 @@ class Partida : private EstadoPartida {
   friend struct AcessoIa;
   friend struct AcessoTestePartida;
 
+  Partida(const Partida& o);
+
   // Every unit ever created, in creation order (so by rising id).
   std::vector<std::unique_ptr<Unidade>> registro_;
   // Reused each tick: the unit list as it stood when the unit walk began, and the
@@ -301,6 +308,12 @@ class Partida : private EstadoPartida {
   // Scratch lists reused by the tick's walks.
   std::vector<Unidade*> copiaZona_;
   std::vector<const Heroi*> aliadosNoAlcance_;
+  // While the unit walk runs nothing joins or leaves `unidades`: its troops and the units of
+  // each side, in list order, let the troops' and towers' scans skip what they would reject
+  // and still meet the rest in the same order. Outside the walk the scans read `unidades`.
+  bool naCaminhada_ = false;
+  std::vector<Unidade*> tropasCaminhada_;
+  std::array<std::vector<Unidade*>, 2> ladosCaminhada_;
 };
 
 }  // namespace sim

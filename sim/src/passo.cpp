@@ -44,6 +44,14 @@ void Partida::passo() {
   // walk does not act. The kind decides the class: troops are always `Tropa`, towers and
   // cores `Torre`, kinds 6 to 10 `Fera`.
   copiaUnidades_.assign(unidades.begin(), unidades.end());
+  tropasCaminhada_.clear();
+  ladosCaminhada_[0].clear();
+  ladosCaminhada_[1].clear();
+  for (Unidade* u : copiaUnidades_) {
+    if (u->ehTropa()) tropasCaminhada_.push_back(u);
+    if (u->time == 0 || u->time == 1) ladosCaminhada_[static_cast<std::size_t>(u->time)].push_back(u);
+  }
+  naCaminhada_ = true;
   for (Unidade* u : copiaUnidades_) {
     if (!u->vivo) continue;
     if (u->ehTropa()) {
@@ -54,6 +62,7 @@ void Partida::passo() {
       fera_(static_cast<Fera&>(*u));
     }
   }
+  naCaminhada_ = false;
 
   projeteis_();
   zonas_();

@@ -49,6 +49,22 @@ bool profundidadeAte(std::string_view texto, int limite) {
   return true;
 }
 
+// Whether no list or object inside `j` is nested deeper than `limite`, found without
+// recursion: a document built elsewhere may be deep enough to overflow the stack of a
+// recursive walk or copy.
+bool profundidadeJsonAte(const Json& j, int limite) {
+  std::vector<std::pair<const Json*, int>> pilha{{&j, j.is_structured() ? 1 : 0}};
+  while (!pilha.empty()) {
+    const auto [v, nivel] = pilha.back();
+    pilha.pop_back();
+    if (nivel > limite) return false;
+    if (!v->is_structured()) continue;
+    for (const Json& filho : *v)
+      if (filho.is_structured()) pilha.emplace_back(&filho, nivel + 1);
+  }
+  return true;
+}
+
 // A whole number within the type's range, or nothing: NaN, infinities, 1e300 and 2.5
 // are all refused, where a plain cast would be undefined or silently wrong.
 template <typename I>
@@ -146,9 +162,34 @@ void aplicarEntradaReplay(Partida& p, int slot, const Json& msg) {
   }
 }
 
-ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>& nomes)
-    : replay_(std::move(replay)) {
-  const Json& r = replay_;
+struct PontosReplay {
+  struct Ponto {
+    std::unique_ptr<const Partida> partida;
+    std::size_t proxima = 0;
+    std::size_t bytes = 0;
+  };
+  int intervalo = ReprodutorReplay::intervaloInicial;
+  std::size_t bytes = 0;
+  std::map<int, Ponto> porTick;
+};
+
+ReprodutorReplay::ReprodutorReplay(const Json& replay, const std::map<int, std::string>& nomes) {
+  if (!replay.is_object() || !profundidadeJsonAte(replay, profundidadeMaximaReplay))
+    falhar(Tipo::formato, "replay_json");
+  Json copia = replay;
+  montar_(copia, nomes);
+}
+
+ReprodutorReplay::ReprodutorReplay(Json&& replay, const std::map<int, std::string>& nomes) {
+  if (!replay.is_object() || !profundidadeJsonAte(replay, profundidadeMaximaReplay))
+    falhar(Tipo::formato, "replay_json");
+  Json r = std::move(replay);
+  montar_(r, nomes);
+}
+
+// The inputs' messages are moved out of `r`: nothing of the document stays behind.
+void ReprodutorReplay::montar_(Json& documento, const std::map<int, std::string>& nomes) {
+  const Json& r = documento;
   if (!r.is_object()) falhar(Tipo::formato, "replay_json");
 
   // 1. Format and simulation version.
@@ -202,23 +243,25 @@ ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>
                              verdade(r, "mapa_vivo"), verdade(r, "regras_201"), cfg.seed);
 
   // 7 (before building, so that a bad entry costs no match). Inputs.
-  auto es = r.find("entradas");
-  if (es == r.end() || !es->is_array()) falhar(Tipo::tipo, "replay_entrada");
-  entradas_.reserve(es->size());
+  auto es = documento.find("entradas");
+  if (es == documento.end() || !es->is_array()) falhar(Tipo::tipo, "replay_entrada");
+  auto entradas = std::make_shared<std::vector<EntradaReplay>>();
+  entradas->reserve(es->size());
   int anterior = 0;
-  for (const Json& e : *es) {
+  for (Json& e : *es) {
     if (!e.is_array() || e.size() != 3) falhar(Tipo::formato, "replay_entrada");
     const auto tick = inteiroExato<int>(e[0]);
     const auto slot = inteiroExato<int>(e[1]);
-    const Json& msg = e[2];
+    Json& msg = e[2];
     if (!tick || *tick < anterior || *tick > totalTicks_) falhar(Tipo::formato, "replay_entrada");
     if (!msg.is_object() || !tipoAceito(msg)) falhar(Tipo::formato, "replay_entrada");
     const bool abandono = msg["t"] == "fim_abandono";
     if (!slot || !(slots.count(*slot) || (*slot == -2 && abandono)))
       falhar(Tipo::formato, "replay_entrada");
     anterior = *tick;
-    entradas_.push_back({*tick, *slot, msg});
+    entradas->push_back({*tick, *slot, std::move(msg)});
   }
+  entradas_ = std::move(entradas);
 
   // 5. Flags, balance and the match.
   cfg.evolucao = verdade(r, "evolucao");
@@ -235,6 +278,9 @@ ReprodutorReplay::ReprodutorReplay(Json replay, const std::map<int, std::string>
   // 6. Autopilot from the start.
   for (const auto& [slot, ligado] : autos)
     if (Heroi* h = partida_->heroiDoSlot(slot)) h->autoPiloto = ligado;
+
+  pontos_ = std::make_shared<PontosReplay>();
+  guardarPonto_();
 }
 
 ReprodutorReplay::~ReprodutorReplay() = default;
@@ -243,16 +289,62 @@ ReprodutorReplay& ReprodutorReplay::operator=(ReprodutorReplay&&) noexcept = def
 
 void ReprodutorReplay::avancar() {
   Partida& p = *partida_;
-  while (proxima_ < entradas_.size() && entradas_[proxima_].tick == p.estado().tick) {
-    const EntradaReplay& e = entradas_[proxima_++];
+  const std::vector<EntradaReplay>& entradas = *entradas_;
+  while (proxima_ < entradas.size() && entradas[proxima_].tick == p.estado().tick) {
+    const EntradaReplay& e = entradas[proxima_++];
     aplicarEntradaReplay(p, e.slot, e.mensagem);
   }
-  if (!terminou()) p.passo();
+  if (terminou()) return;
+  p.passo();
+  if (p.estado().tick % pontos_->intervalo == 0) guardarPonto_();
 }
+
+void ReprodutorReplay::guardarPonto_() {
+  PontosReplay& ps = *pontos_;
+  const int tick = partida_->estado().tick;
+  if (ps.porTick.count(tick)) return;
+  PontosReplay::Ponto ponto{partida_->copia(), proxima_, 0};
+  ponto.bytes = ponto.partida->bytes();
+  ps.bytes += ponto.bytes;
+  ps.porTick.emplace(tick, std::move(ponto));
+  // Over the budget: thin out to every other copy (the start always stays).
+  while (ps.bytes > orcamentoPontos && ps.intervalo < maxTicks) {
+    ps.intervalo *= 2;
+    for (auto it = ps.porTick.begin(); it != ps.porTick.end();) {
+      if (it->first % ps.intervalo != 0) {
+        ps.bytes -= it->second.bytes;
+        it = ps.porTick.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void ReprodutorReplay::prepararPontos() {
+  std::unique_ptr<ReprodutorReplay> r = aPartirDe(0);
+  while (!r->terminou()) r->avancar();
+}
+
+std::unique_ptr<ReprodutorReplay> ReprodutorReplay::aPartirDe(int tick) const {
+  auto it = pontos_->porTick.upper_bound(tick);
+  if (it != pontos_->porTick.begin()) --it;  // the start is always kept
+  std::unique_ptr<ReprodutorReplay> r(new ReprodutorReplay());
+  r->partida_ = it->second.partida->copia();
+  r->totalTicks_ = totalTicks_;
+  r->entradas_ = entradas_;
+  r->proxima_ = it->second.proxima;
+  r->pontos_ = pontos_;
+  return r;
+}
+
+int ReprodutorReplay::intervaloPontos() const { return pontos_->intervalo; }
+std::size_t ReprodutorReplay::quantosPontos() const { return pontos_->porTick.size(); }
+std::size_t ReprodutorReplay::bytesPontos() const { return pontos_->bytes; }
 
 bool ReprodutorReplay::terminou() const {
   return partida_->estado().vencedor.has_value() ||
-         (partida_->estado().tick >= totalTicks_ && proxima_ == entradas_.size());
+         (partida_->estado().tick >= totalTicks_ && proxima_ == entradas_->size());
 }
 
 }  // namespace sim

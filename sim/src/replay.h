@@ -54,32 +54,58 @@ struct EntradaReplay {
 // player input.
 void aplicarEntradaReplay(Partida& p, int slot, const Json& mensagem);
 
+// Copies of a replay's match kept every `intervalo` ticks, so that a seek starts from the
+// nearest one rather than from the first tick.
+struct PontosReplay;
+
 class ReprodutorReplay {
  public:
   // Validates the replay in a fixed order and builds its match; throws ErroReplay on the
-  // first failing check. `nomes` gives player names by slot.
-  ReprodutorReplay(Json replay, const std::map<int, std::string>& nomes);
+  // first failing check. `nomes` gives player names by slot. The replay's depth is checked
+  // before anything in it is copied; the moving form keeps no copy of the document.
+  ReprodutorReplay(const Json& replay, const std::map<int, std::string>& nomes);
+  ReprodutorReplay(Json&& replay, const std::map<int, std::string>& nomes);
   ~ReprodutorReplay();
   ReprodutorReplay(ReprodutorReplay&&) noexcept;
   ReprodutorReplay& operator=(ReprodutorReplay&&) noexcept;
 
   // Applies the inputs recorded for the current tick, then steps the match once unless
-  // it is over.
+  // it is over. Every `intervaloPontos` ticks a copy of the match is kept, within the
+  // memory budget.
   void avancar();
   // The match has a winner, or it reached the recorded length with every input applied.
   bool terminou() const;
 
-  const Json& replay() const { return replay_; }
   const Partida& partida() const { return *partida_; }
   int totalTicks() const { return totalTicks_; }
-  const std::vector<EntradaReplay>& entradas() const { return entradas_; }
+  const std::vector<EntradaReplay>& entradas() const { return *entradas_; }
+
+  // Plays a copy of the start to the end once, keeping the copies seeks start from. Long:
+  // meant for a worker thread, before the player is shared.
+  void prepararPontos();
+  // A new player standing at the nearest kept copy at or before `tick` (the start when
+  // none is nearer), sharing this one's inputs and copies; stepping it on reaches the
+  // same states a player built from the replay would.
+  std::unique_ptr<ReprodutorReplay> aPartirDe(int tick) const;
+
+  // Two copies a minute of play at first: a seek then steps at most 900 ticks. When the
+  // copies pass the budget, every other one goes and the interval doubles.
+  static constexpr int intervaloInicial = 900;
+  static constexpr std::size_t orcamentoPontos = 64u << 20;
+  int intervaloPontos() const;
+  std::size_t quantosPontos() const;
+  std::size_t bytesPontos() const;
 
  private:
-  Json replay_;
+  ReprodutorReplay() = default;
+  void montar_(Json& r, const std::map<int, std::string>& nomes);
+  void guardarPonto_();
+
   std::unique_ptr<Partida> partida_;
   int totalTicks_ = 0;
-  std::vector<EntradaReplay> entradas_;
+  std::shared_ptr<const std::vector<EntradaReplay>> entradas_;
   std::size_t proxima_ = 0;
+  std::shared_ptr<PontosReplay> pontos_;
 };
 
 }  // namespace sim

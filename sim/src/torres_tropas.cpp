@@ -46,7 +46,7 @@ void Partida::torre_(Torre& s) {
     alvo = s.alvo;
   if (!alvo) {
     double melhor = 0;
-    for (Unidade* u : unidades) {
+    for (Unidade* u : naCaminhada_ ? tropasCaminhada_ : unidades) {
       if (!u->ehTropa() || !u->vivo || u->time == s.time || !noAlcance(*u)) continue;
       const double d2 = dist2(u->x, u->y, s.x, s.y);
       if (!alvo || d2 < melhor) {
@@ -240,7 +240,8 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
   Unidade* melhor = nullptr;
   double nota = 0;
   const auto time = static_cast<std::size_t>(t.time);
-  for (Unidade* u : unidades) {
+  const bool lado = naCaminhada_ && (t.time == 0 || t.time == 1);
+  for (Unidade* u : lado ? ladosCaminhada_[1 - time] : unidades) {
     if (!u->vivo || u->time == t.time || u->time == 2) continue;
     const double d2 = dist2(u->x, u->y, t.x, t.y);
     if (d2 > 409600) continue;
@@ -275,7 +276,7 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
 
 void Partida::moverTropa_(Tropa& t, double dx, double dy) {
   double px = 0, py = 0;
-  for (const Unidade* o : unidades) {
+  for (const Unidade* o : naCaminhada_ ? tropasCaminhada_ : unidades) {
     if (o == &t || !o->vivo || !o->ehTropa()) continue;
     const double soma = o->raio + t.raio;
     const double d2 = dist2(o->x, o->y, t.x, t.y);

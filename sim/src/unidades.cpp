@@ -49,6 +49,18 @@ bool Acampamento::vivo() const {
   return false;
 }
 
+std::size_t Unidade::bytes() const {
+  return sizeof(Heroi) / 2 + queimaduras.capacity() * sizeof(Queimadura) +
+         golpesDeHerois.size() * sizeof(std::pair<int, double>);
+}
+
+std::size_t Heroi::bytes() const {
+  std::size_t n = Unidade::bytes() + sizeof(Heroi) / 2 + itens.capacity() * sizeof(std::string) +
+                  buffs.capacity() * sizeof(Buff) + avancoAtingidos.size() * 40 +
+                  brasaPronta.size() * sizeof(std::pair<int, double>) + 512;
+  return n;
+}
+
 void Unidade::resumir(Resumo& r) const {
   r << id << tipo << time << x << y << raio << lado << direcao << mortoEm << vida << vidaMax
     << ataque << poder << armadura << resistencia << velAtaque << alcance << velocidade << regen

@@ -83,8 +83,13 @@ class Unidade {
   Unidade(int id, int tipo, int time, double x, double y, double raio)
       : id(id), tipo(tipo), time(time), x(x), y(y), raio(raio) {}
   virtual ~Unidade() = default;
-  Unidade(const Unidade&) = delete;
   Unidade& operator=(const Unidade&) = delete;
+
+  // A copy of the same kind, for a copy of the whole match: its pointers still lead into
+  // the original match until the copy's owner points them at its own units.
+  virtual std::unique_ptr<Unidade> clonar() const { return std::unique_ptr<Unidade>(new Unidade(*this)); }
+  // Roughly the bytes the unit holds, for memory budgets.
+  virtual std::size_t bytes() const;
 
   bool estrutura() const {
     return tipo == tipo_unidade::torre || tipo == tipo_unidade::nucleo ||
@@ -157,6 +162,9 @@ class Unidade {
   double velProjetil = 0;
   // Hero slot -> time that hero last damaged this unit, in first-hit order.
   MapaOrdenado<int, double> golpesDeHerois;
+
+ protected:
+  Unidade(const Unidade&) = default;
 };
 
 class Heroi : public Unidade {
@@ -164,6 +172,8 @@ class Heroi : public Unidade {
   Heroi(int id, const HeroiDef& def, int slot, int time, int nivelMax, double x, double y);
 
   void resumir(Resumo& r) const override;
+  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Heroi(*this)); }
+  std::size_t bytes() const override;
 
   bool temBuff(std::string_view id) const;
   bool possui(std::string_view item) const;
@@ -259,6 +269,7 @@ class Torre : public Unidade {
       : Unidade(id, tipo, time, x, y, raio), rota(std::move(rota)), nivel(nivel) {}
 
   void resumir(Resumo& r) const override;
+  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Torre(*this)); }
 
   std::string rota;  // "base" for cores
   int nivel;         // 0 outermost; an inhibitor is its lane's innermost tier + 1; cores 9
@@ -279,6 +290,7 @@ class Tropa : public Unidade {
       : Unidade(id, tipo, time, x, y, raio), rota(std::move(rota)), pontos(std::move(pontos)) {}
 
   void resumir(Resumo& r) const override;
+  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Tropa(*this)); }
 
   std::string rota;
   Pontos pontos;
@@ -298,6 +310,7 @@ class Fera : public Unidade {
         casaY(y) {}
 
   void resumir(Resumo& r) const override;
+  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Fera(*this)); }
 
   std::string acampamento;
   int variante;

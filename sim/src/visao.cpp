@@ -20,21 +20,82 @@ bool entraEmArbusto(const Unidade& u) { return u.tipo == tipo_unidade::heroi || 
 
 }  // namespace
 
-int Partida::arbustoDe(double x, double y) const {
-  const auto& a = arena->arbustos;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (dist2(x, y, a[i].x, a[i].y) < a[i].raio * a[i].raio) return static_cast<int>(i);
-  return -1;
-}
+int Partida::arbustoDe(double x, double y) const { return mapa.arbustoEm(x, y); }
+
+namespace {
+
+struct Observador {
+  double x, y, r2;
+  int arbusto;
+};
+
+// A team's observers by square cells as wide as the longest sight: a unit can only be seen
+// from its own cell and the eight around it. Whether anyone sees a unit does not depend on
+// the order the observers are asked in.
+class GradeObservadores {
+ public:
+  // False when the grid does not fit (a sight that is not a finite positive number).
+  bool montar(const std::vector<Observador>& os, double largura, double altura) {
+    double rmax2 = 0;
+    for (const Observador& o : os) rmax2 = std::max(rmax2, o.r2);
+    lado_ = std::sqrt(rmax2);
+    if (!(lado_ >= 1) || !std::isfinite(lado_)) return false;
+    col_ = std::max(1, paraInt(std::ceil(largura / lado_)));
+    lin_ = std::max(1, paraInt(std::ceil(altura / lado_)));
+    if (static_cast<long long>(col_) * lin_ > 4096) return false;
+    const std::size_t n = static_cast<std::size_t>(col_) * lin_;
+    inicio_.assign(n + 1, 0);
+    celulaDe_.clear();
+    for (const Observador& o : os) {
+      // One that is not a finite point sees nothing: its distances are never within a sight.
+      const int c = std::isfinite(o.x) && std::isfinite(o.y) ? celula(o.x, o.y) : -1;
+      celulaDe_.push_back(c);
+      if (c >= 0) ++inicio_[static_cast<std::size_t>(c) + 1];
+    }
+    for (std::size_t c = 0; c < n; ++c) inicio_[c + 1] += inicio_[c];
+    porCelula_.resize(inicio_[n]);
+    cursor_.assign(inicio_.begin(), inicio_.end() - 1);
+    for (std::size_t k = 0; k < os.size(); ++k)
+      if (celulaDe_[k] >= 0) porCelula_[cursor_[static_cast<std::size_t>(celulaDe_[k])]++] = static_cast<int>(k);
+    return true;
+  }
+
+  // Calls `f(k)` for every observer k that may be within sight of (x, y) until it returns true.
+  template <typename F>
+  bool algum(double x, double y, F&& f) const {
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    const int c = celula(x, y);
+    const int cc = c % col_, cl = c / col_;
+    for (int l = std::max(0, cl - 1); l <= std::min(lin_ - 1, cl + 1); ++l)
+      for (int k = std::max(0, cc - 1); k <= std::min(col_ - 1, cc + 1); ++k) {
+        const auto i = static_cast<std::size_t>(l * col_ + k);
+        for (std::size_t j = inicio_[i]; j < inicio_[i + 1]; ++j)
+          if (f(porCelula_[j])) return true;
+      }
+    return false;
+  }
+
+ private:
+  // Clamped to the grid: two points within one cell width stay within one cell of each other.
+  int celula(double x, double y) const {
+    const int c = std::clamp(paraInt(std::floor(x / lado_)), 0, col_ - 1);
+    const int l = std::clamp(paraInt(std::floor(y / lado_)), 0, lin_ - 1);
+    return l * col_ + c;
+  }
+
+  double lado_ = 1;
+  int col_ = 1, lin_ = 1;
+  std::vector<std::size_t> inicio_, cursor_;
+  std::vector<int> porCelula_, celulaDe_;
+};
+
+}  // namespace
 
 void Partida::visao_() {
   for (Unidade* u : unidades) u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
 
-  struct Observador {
-    double x, y, r2;
-    int arbusto;
-  };
-  std::vector<Observador> observadores;
+  static thread_local std::vector<Observador> observadores;
+  static thread_local GradeObservadores grade;
   for (int T = 0; T < 2; ++T) {
     const auto t = static_cast<std::size_t>(T);
     observadores.clear();
@@ -43,6 +104,7 @@ void Partida::visao_() {
         const double r = raioVisao(*o, regras_200);
         observadores.push_back({o->x, o->y, r * r, o->arbusto});
       }
+    const bool comGrade = grade.montar(observadores, arena->largura, arena->altura);
     for (Unidade* u : unidades) {
       if (u->time == T || u->estrutura()) {
         u->visivel[t] = true;
@@ -63,11 +125,15 @@ void Partida::visao_() {
         }
       }
       const bool exposto = tempo < u->agressaoAte;
-      for (std::size_t k = 0; k < observadores.size() && !visto; ++k) {
-        const Observador& o = observadores[k];
+      const auto ve = [&](int k) {
+        const Observador& o = observadores[static_cast<std::size_t>(k)];
         const double d2 = dist2(o.x, o.y, u->x, u->y);
-        if (d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u->arbusto == o.arbusto))
-          visto = true;
+        return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u->arbusto == o.arbusto);
+      };
+      if (!visto && comGrade) {
+        visto = grade.algum(u->x, u->y, ve);
+      } else {
+        for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(static_cast<int>(k));
       }
       u->visivel[t] = visto;
     }

@@ -475,7 +475,7 @@ void desenharEmote(QPainter& p, const QString& id, const QRectF& r, double alfa)
     EcoCodigo(p, r, std::clamp(alfa, 0.0, 1.0)).desenhar(id);
 }
 
-void pintarEmotes(QPainter& p, const EstadoCliente& estadoConst, const QHash<int, const UnidadeR*>& unidades, double k)
+void pintarEmotes(QPainter& p, const EstadoCliente& estadoConst, const std::vector<UnidadeR>& unidades, double k)
 {
     if (estadoConst.emotes.empty())
         return;
@@ -487,9 +487,9 @@ void pintarEmotes(QPainter& p, const EstadoCliente& estadoConst, const QHash<int
         return;
     for (const auto& [slot, e] : estado.emotes) {
         const UnidadeR* u = nullptr;
-        for (const UnidadeR* c : unidades)
-            if (c && c->tipo == 0 && c->slot() == slot && c->vida > 0) {
-                u = c;
+        for (const UnidadeR& c : unidades)
+            if (c.tipo == 0 && c.slot() == slot && c.vida > 0) {
+                u = &c;
                 break;
             }
         if (!u)

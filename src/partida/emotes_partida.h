@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <vector>
 
 class EstadoCliente;
 class QPainter;
@@ -45,7 +46,7 @@ void desenharEmote(QPainter& p, const QString& id, const QRectF& r, double alfa)
 
 // Emote bubbles over the heroes, drawn by the world painter in world units (`dp` world units per
 // screen pixel). Expired entries leave the state's emote map here.
-void pintarEmotes(QPainter& p, const EstadoCliente& estado, const QHash<int, const UnidadeR*>& unidades, double dp);
+void pintarEmotes(QPainter& p, const EstadoCliente& estado, const std::vector<UnidadeR>& unidades, double dp);
 
 // A square emote picture; dimmed ones draw at 40 %.
 class EmoteVisual : public QWidget {

@@ -475,7 +475,14 @@ std::shared_ptr<const std::vector<UnidadeR>> EstadoCliente::unidadesAgoraPtr()
     if (alvo >= quadros.back().tm)
         a = b = &quadros.back();
     const double t = b->tm - a->tm <= 0 ? 1 : std::clamp((alvo - a->tm) / (b->tm - a->tm), 0.0, 1.0);
-    auto lista = std::make_shared<std::vector<UnidadeR>>();
+    // The previous frame's list is refilled when nobody else holds it: no allocation per frame.
+    std::shared_ptr<std::vector<UnidadeR>> lista;
+    if (cacheUnidades && cacheUnidades.use_count() == 1) {
+        lista = std::const_pointer_cast<std::vector<UnidadeR>>(std::move(cacheUnidades));
+        lista->clear();
+    } else {
+        lista = std::make_shared<std::vector<UnidadeR>>();
+    }
     lista->reserve(b->unidades.size());
     for (const UnidadeR& u : b->unidades) {
         UnidadeR v = u;

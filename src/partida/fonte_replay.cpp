@@ -11,18 +11,50 @@
 #include "sim/src/replay.h"
 #include "sim/src/retrato.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
-FonteReplay::FonteReplay(Json replay_, int slot_, std::map<int, std::string> nomes_, QObject* pai)
+FonteReplay::FonteReplay(Json replay, int slot_, std::map<int, std::string> nomes_, QObject* pai)
     : Notificador(pai)
-    , replay(std::move(replay_))
     , nomes(std::move(nomes_))
     , slot(slot_)
-    , r_(std::make_unique<sim::ReprodutorReplay>(replay, nomes))
+    , r_(std::make_unique<sim::ReprodutorReplay>(std::move(replay), nomes))
+{
+    iniciar();
+}
+
+FonteReplay::FonteReplay(std::unique_ptr<sim::ReprodutorReplay> r, int slot_, std::map<int, std::string> nomes_, QObject* pai)
+    : Notificador(pai)
+    , nomes(std::move(nomes_))
+    , slot(slot_)
+    , r_(std::move(r))
+{
+    iniciar();
+}
+
+QFuture<FonteReplay::Carga> FonteReplay::construir(Json replay, std::map<int, std::string> nomes)
+{
+    // Errors travel in the result: the worker's exceptions would reach the caller only as Qt's
+    // own wrapper, losing the replay's typed error.
+    return QtConcurrent::run([r = std::move(replay), nomes = std::move(nomes)]() mutable {
+        Carga c;
+        try {
+            c.reprodutor = std::make_shared<sim::ReprodutorReplay>(std::move(r), nomes);
+            c.reprodutor->prepararPontos();
+        } catch (...) {
+            c.reprodutor.reset();
+            c.erro = std::current_exception();
+        }
+        return c;
+    });
+}
+
+void FonteReplay::iniciar()
 {
     QMetaObject::invokeMethod(
         this, [this] { emitir(true); }, Qt::QueuedConnection);
@@ -115,10 +147,10 @@ QCoro::Task<> FonteReplay::pular(double segundos)
     const auto atual = [this, token] { return !fechado && token == tokenBusca; };
     std::exception_ptr erro;
     try {
-        auto novo = std::make_unique<sim::ReprodutorReplay>(replay, nomes);
-        const int total = novo->totalTicks();
+        const int total = r_->totalTicks();
         const double t = std::isnan(segundos) ? 0.0 : segundos;
         const int alvo = int(std::clamp(std::round(15 * t), 0.0, double(total)));
+        std::unique_ptr<sim::ReprodutorReplay> novo = r_->aPartirDe(alvo);
         const auto chegou = [&] { return novo->partida().estado().tick >= alvo || novo->partida().estado().vencedor || novo->terminou(); };
         while (!chegou()) {
             for (int i = 0; i < 250 && !chegou(); ++i)

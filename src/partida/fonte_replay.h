@@ -4,7 +4,10 @@
 #include "plataforma/relogio.h"
 #include "src/partida/fonte_partida.h"
 
+#include <QFuture>
+
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,9 +21,19 @@ public:
     // Builds the replay player (throws its typed error for a bad replay), emits a clean
     // picture as soon as the current work is done, and starts the playback clock.
     FonteReplay(Json replay, int slot, std::map<int, std::string> nomes, QObject* pai = nullptr);
+    // The same over a player already built.
+    FonteReplay(std::unique_ptr<sim::ReprodutorReplay> r, int slot, std::map<int, std::string> nomes, QObject* pai = nullptr);
     ~FonteReplay() override;
 
-    const Json replay;
+    // Builds the replay player, and the copies of the match its seeks start from (one pass over
+    // the whole replay), on a worker thread. The result holds the player, or the error that
+    // refused the replay; the caller then opens the source over the player.
+    struct Carga {
+        std::shared_ptr<sim::ReprodutorReplay> reprodutor;
+        std::exception_ptr erro;
+    };
+    static QFuture<Carga> construir(Json replay, std::map<int, std::string> nomes);
+
     const std::map<int, std::string> nomes;
     int slot;
     bool pausado = false;
@@ -39,8 +52,9 @@ public:
     void pausar(bool p);
     // 0.5, 1, 2 or 4 while open.
     void acelerar(double v);
-    // Jumps to `segundos` by re-simulating from the start in batches, yielding between them; a
-    // newer seek or `fechar` makes an older one drop out silently. A failing seek leaves the
+    // Jumps to `segundos` by re-simulating from the nearest kept copy of the match at or before
+    // it, in batches, yielding between them; a newer seek or `fechar` makes an older one drop
+    // out silently. A failing seek leaves the
     // playback as it was and passes the error on.
     QCoro::Task<> pular(double segundos);
     // Follows the hero of `slot`; a slot without a hero is ignored.
@@ -50,6 +64,7 @@ public:
     double segundos() const;
 
 private:
+    void iniciar();
     void tick();
     void emitir(bool limparEfeitos = false);
     void agendar();

@@ -1262,22 +1262,27 @@ void JogoTela::reconstruir()
             c->setVisible(usavel && (c == mundo_ || c == hud_ || c == moldura_));
     if (!usavel)
         return;
-    QPointer<JogoTela> eu(this);
-    pintor_ = std::make_unique<MundoPintor>(
-        [eu](MundoPintor& m) {
-            if (!eu)
-                return;
-            const QPointF s = eu->tremor();
-            m.cameraX = eu->camX + s.x();
-            m.cameraY = eu->camY + s.y();
-            m.zoom = eu->escala * eu->escalaUltAgora();
-            m.areaFaixas = FaixasAbate::areaOcupada(eu->estado, eu->tamanho);
-            m.mira.reset();
-            m.alvoId.reset();
-            m.ambienteReduzido = eu->automatico && eu->orcamento.excedido;
-        },
-        tp.lingua, estado, camX, camY, escala * escalaUltAgora(), std::nullopt, std::nullopt, std::nullopt, qualidade,
-        qualidade == 0 || reduzirAnimacoes);
+    if (!pintor_) {
+        QPointer<JogoTela> eu(this);
+        pintor_ = std::make_unique<MundoPintor>(
+            [eu](MundoPintor& m) {
+                if (!eu)
+                    return;
+                const QPointF s = eu->tremor();
+                m.cameraX = eu->camX + s.x();
+                m.cameraY = eu->camY + s.y();
+                m.zoom = eu->escala * eu->escalaUltAgora();
+                m.areaFaixas = FaixasAbate::areaOcupada(eu->estado, eu->tamanho);
+                m.mira.reset();
+                m.alvoId.reset();
+                m.ambienteReduzido = eu->automatico && eu->orcamento.excedido;
+            },
+            tp.lingua, estado, camX, camY, escala * escalaUltAgora(), std::nullopt, std::nullopt, std::nullopt, qualidade,
+            qualidade == 0 || reduzirAnimacoes);
+    }
+    pintor_->lingua = tp.lingua;
+    pintor_->qualidade = qualidade;
+    pintor_->semMovimento = qualidade == 0 || reduzirAnimacoes;
     const double k = ultK();
     moldura_->setVisible(k > 0);
     if (k > 0) {

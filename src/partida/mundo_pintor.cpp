@@ -110,10 +110,8 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
 
     const auto listaPtr = cliente.unidadesAgoraPtr();
     const std::vector<UnidadeR>& lista = *listaPtr;
-    Unidades porId;
-    porId.reserve(int(lista.size()));
-    for (const UnidadeR& u : lista)
-        porId.insert(u.id, &u);
+    Unidades& porId = porId_;
+    porId.refazer(lista);
     const UnidadeR* eu = cliente.meuId ? porId.value(*cliente.meuId, nullptr) : nullptr;
     const bool parado = semMovimento;
 
@@ -167,17 +165,19 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
 
     // 11: units and decor by depth.
     camada("unidades");
-    std::vector<const UnidadeR*> desenhaveis;
+    std::vector<const UnidadeR*>& desenhaveis = desenhaveis_;
+    desenhaveis.clear();
     for (const UnidadeR& u : lista)
         if (std::isfinite(u.x) && std::isfinite(u.y) && dentro(corte, u.x, u.y))
             desenhaveis.push_back(&u);
     std::stable_sort(desenhaveis.begin(), desenhaveis.end(), [](const UnidadeR* a, const UnidadeR* b) { return a->y < b->y; });
-    std::vector<const DecorArena*> pecas;
+    std::vector<const DecorArena*>& pecas = pecas_;
+    pecas.clear();
     for (const DecorArena& d : cena->decorOrdenado)
         if (dentro(corte, d.x, d.y))
             pecas.push_back(&d);
     // the theme's fallback code and palette looked up once, not per piece
-    const QString codigoDecor = cena->tema.decorCodigo();
+    const QString& codigoDecor = cena->tema.decorCodigo();
     const PaletaArena& paleta = cena->paleta();
     std::size_t proximoDecor = 0;
     const auto desenharDecor = [&](const DecorArena& d) {
@@ -218,7 +218,7 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     // unit drawing may append shield breaks while the list is walked: walk by index over a snapshot size
     const std::size_t nEfeitos = cliente.efeitos.size();
     for (std::size_t i = 0; i < nEfeitos && i < cliente.efeitos.size(); ++i) {
-        const EfeitoVisual e = cliente.efeitos[i];
+        const EfeitoVisual& e = cliente.efeitos[i]; // nothing below appends
         if (e.tipo == QLatin1String("a") || e.tipo == QLatin1String("z") || !efeitoVisivel(e, porId, corte, t))
             continue;
         if (e.tipo == QLatin1String("vfx") || e.tipo == QLatin1String("cura") || e.tipo == QLatin1String("eq")
@@ -230,8 +230,10 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
 
     // 17: hero labels, bars and names.
     camada("barras");
-    std::vector<std::pair<int, QRectF>> rotulos;
-    std::unordered_map<int, std::shared_ptr<const TextoRasterizado>> nomes;
+    std::vector<std::pair<int, QRectF>>& rotulos = rotulos_;
+    auto& nomes = nomes_; // by id, in the walk's order
+    rotulos.clear();
+    nomes.clear();
     for (auto it = desenhaveis.rbegin(); it != desenhaveis.rend(); ++it) {
         const UnidadeR& u = **it;
         if (u.tipo != 0 || u.vida < 1)
@@ -247,28 +249,34 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
         const double cx = b.center().x();
         const QRectF r(QPointF(std::min(b.left() - 18 * dpx, cx - nw * dpx / 2), b.top() - nh * dpx - 5 * dpx),
             QPointF(std::max(b.right() + 2 * dpx, cx + nw * dpx / 2), b.bottom() + 7 * dpx));
-        nomes[u.id] = nome;
+        nomes.emplace_back(u.id, std::move(nome));
         if (sobrepoe(r, visao))
             rotulos.emplace_back(u.id, r);
     }
-    const auto separados = separarRotulosHerois(rotulos, 3 * dpx);
-    std::unordered_map<int, double> desvio;
-    for (const auto& [id, r] : rotulos)
-        if (auto s = separados.find(id); s != separados.end())
-            desvio[id] = s->second.top() - r.top();
+    separarRotulosHerois(rotulos, 3 * dpx, separados_, postos_);
+    // The last entry for an id counts, as a map's assignment would.
+    const auto ultimoDe = [](const auto& pares, int id) {
+        for (auto it = pares.rbegin(); it != pares.rend(); ++it)
+            if (it->first == id)
+                return &*it;
+        return static_cast<decltype(&*pares.rbegin())>(nullptr);
+    };
     for (const UnidadeR* u : desenhaveis) {
         p.save();
-        if (auto d = desvio.find(u->id); d != desvio.end())
-            p.translate(0, d->second);
+        for (std::size_t i = rotulos.size(); i-- > 0;)
+            if (rotulos[i].first == u->id) {
+                p.translate(0, separados_[i].top() - rotulos[i].second.top());
+                break;
+            }
         const bool meu = cliente.meuId && u->id == *cliente.meuId;
-        auto n = nomes.find(u->id);
-        barra(p, *u, meu, n != nomes.end() ? n->second.get() : nullptr);
+        const auto* n = ultimoDe(nomes, u->id);
+        barra(p, *u, meu, n ? n->second.get() : nullptr);
         p.restore();
     }
 
     // 18-20: emotes, numbers, pings.
     camada("emotes");
-    pintarEmotes(p, cliente, porId, dpx);
+    pintarEmotes(p, cliente, lista, dpx);
     camada("numeros");
     for (std::size_t i = 0; i < cliente.efeitos.size(); ++i) {
         const EfeitoVisual& e = cliente.efeitos[i];
@@ -287,10 +295,11 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     }
 }
 
-std::map<int, QRectF> separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double g)
+void separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double g, std::vector<QRectF>& saida,
+    std::vector<QRectF>& postos)
 {
-    std::vector<QRectF> postos; // largest top first
-    std::map<int, QRectF> r;
+    saida.clear();
+    postos.clear(); // largest top first
     for (const auto& [id, original] : rotulos) {
         QRectF q = original;
         for (const QRectF& o : postos) {
@@ -298,9 +307,32 @@ std::map<int, QRectF> separarRotulosHerois(const std::vector<std::pair<int, QRec
             if (sobrepoe(a, b))
                 q.moveBottom(o.top() - g);
         }
-        r[id] = q;
+        saida.push_back(q);
         auto pos = std::find_if(postos.begin(), postos.end(), [&](const QRectF& o) { return o.top() < q.top(); });
         postos.insert(pos, q);
     }
+}
+
+std::map<int, QRectF> separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double g)
+{
+    std::vector<QRectF> saida, postos;
+    separarRotulosHerois(rotulos, g, saida, postos);
+    std::map<int, QRectF> r;
+    for (std::size_t i = 0; i < rotulos.size(); ++i)
+        r[rotulos[i].first] = saida[i];
     return r;
+}
+
+void IndiceUnidades::refazer(const std::vector<UnidadeR>& lista)
+{
+    pares_.clear();
+    for (const UnidadeR& u : lista)
+        pares_.emplace_back(u.id, &u);
+    std::stable_sort(pares_.begin(), pares_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const UnidadeR* IndiceUnidades::value(int id, const UnidadeR* padrao) const
+{
+    auto it = std::upper_bound(pares_.begin(), pares_.end(), id, [](int i, const auto& par) { return i < par.first; });
+    return it != pares_.begin() && (it - 1)->first == id ? (it - 1)->second : padrao;
 }

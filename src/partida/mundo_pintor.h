@@ -1,7 +1,8 @@
 #pragma once
 // The painter of the match world: ground, bases, scenery, units, effects, fog and the overlays
-// above the units, drawn from the client match state into any QPainter. The match screen makes a
-// new one on each rebuild and repaints it on every frame; `atualizar` runs first in each paint so
+// above the units, drawn from the client match state into any QPainter. The match screen keeps
+// one for the whole match (its scratch storage lives from frame to frame), sets its language and
+// quality on each rebuild and repaints it on every frame; `atualizar` runs first in each paint so
 // the screen can copy its camera, zoom and targeting in.
 #include <QColor>
 #include <QHash>
@@ -65,13 +66,28 @@ struct RegistroQuadro {
 
 // Hero labels lifted so they do not overlap; lower labels keep their place.
 std::map<int, QRectF> separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double vao);
+// The same into `saida` (one rectangle per label, in the labels' order) with `postos` as scratch,
+// for a caller that reuses both.
+void separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double vao, std::vector<QRectF>& saida,
+    std::vector<QRectF>& postos);
+
+// The frame's units by id, rebuilt each frame into the same storage. Where two share an id the
+// later one wins.
+class IndiceUnidades {
+public:
+    void refazer(const std::vector<UnidadeR>& lista);
+    const UnidadeR* value(int id, const UnidadeR* padrao = nullptr) const;
+
+private:
+    std::vector<std::pair<int, const UnidadeR*>> pares_;
+};
 // The text above a hero's head for a name mode (0 player, 1 hero, 2 both).
 QString nomeSobreCabeca(bool ia, const QString& heroi, const QString& jogador, const QString& lingua, int modo);
 
 class MundoPintor {
 public:
     using Atualizar = std::function<void(MundoPintor&)>;
-    using Unidades = QHash<int, const UnidadeR*>;
+    using Unidades = IndiceUnidades;
 
     MundoPintor(Atualizar atualizar, QString lingua, EstadoCliente& cliente, double cameraX, double cameraY, double zoom,
         std::optional<QRectF> areaFaixas, std::optional<MiraAtiva> mira, std::optional<int> alvoId, int qualidade, bool semMovimento);
@@ -80,7 +96,7 @@ public:
     // One frame into a view of `tamanho` screen pixels.
     void pintar(QPainter& p, const QSizeF& tamanho);
 
-    const QString lingua;
+    QString lingua;
     EstadoCliente& cliente;
     double cameraX;
     double cameraY;
@@ -89,8 +105,8 @@ public:
     std::optional<QRectF> areaFaixasMundo;
     std::optional<MiraAtiva> mira;
     std::optional<int> alvoId;
-    const int qualidade;
-    const bool semMovimento;
+    int qualidade;
+    bool semMovimento;
     bool ambienteReduzido = false;
     double dt = 0;
     // When set, each paint writes what it drew here.
@@ -100,9 +116,8 @@ public:
     static double alturaDe(const UnidadeR& u);
     // The colour of a hero-coded effect.
     static QColor corHeroi(int codigo);
-    // The shared number cache and the fog's resolution divisor (1 = full resolution).
+    // The shared number cache.
     static NumerosCombate& numeros();
-    static inline int divisorNevoa = 4;
     // Tests: forget the process-wide caches and the previous paint's clock.
     static void reiniciarCaches();
 
@@ -153,4 +168,13 @@ private:
 
     Atualizar atualizar_;
     std::int64_t inicioNs_ = 0;
+
+    // Reused from frame to frame, so that a warm paint allocates nothing for them.
+    Unidades porId_;
+    std::vector<const UnidadeR*> desenhaveis_;
+    std::vector<const DecorArena*> pecas_;
+    std::vector<std::pair<int, QRectF>> rotulos_;
+    std::vector<std::pair<int, std::shared_ptr<const TextoRasterizado>>> nomes_;
+    std::vector<QRectF> separados_;
+    std::vector<QRectF> postos_;
 };

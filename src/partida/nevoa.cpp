@@ -22,87 +22,173 @@ double modPos(double a, double m)
     const double r = std::fmod(a, m);
     return r < 0 ? r + m : r;
 }
-// The fog layer scaled up over V. Scaling the whole layer with filtering costs as much as the
-// rest of the frame, yet most of it is either clear or evenly fogged: the layer goes in bands of
-// rows, and along each band a run of columns that is clear (with its neighbours) is skipped, an
-// even run is one plain fill, and only the edges are filtered, each from a source rect one layer
-// pixel wider than the run so the filter sees the same neighbours as over the whole layer.
-void pintarCamadaNevoa(QPainter& p, const QRectF& V, const QImage& camada, const std::vector<std::uint8_t>& alfas)
+// What the fog layer was last computed from: the same sources over the same view give the same
+// layer, which is then drawn again without being recomputed.
+struct ChaveNevoa {
+    std::vector<Fonte> fontes;
+    QRectF dev;
+    QRectF V;
+    int qualidade = -1;
+    bool igual(const std::vector<Fonte>& fs, const QRectF& d, const QRectF& v, int q) const
+    {
+        if (qualidade != q || dev != d || V != v || fontes.size() != fs.size())
+            return false;
+        for (std::size_t i = 0; i < fontes.size(); ++i)
+            if (fontes[i].x != fs[i].x || fontes[i].y != fs[i].y || fontes[i].r != fs[i].r)
+                return false;
+        return true;
+    }
+};
+
+// One ring edge crossing a row: from pixel `de` on, `tipo` counts one more (+1) or one less (-1)
+// covering ring.
+struct Passagem {
+    int de;
+    int tipo;
+    int delta;
+};
+// Fills `camada` with the fog of the accepted sources and marks the rows left clear. Pixel (i, j)
+// of the layer has its centre at world point (x0 + i * px, y0 + j * py).
+void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<Fonte>& aceitas, double x0, double y0, double px,
+    double py, int qualidade)
 {
+    struct Anel {
+        double fator, alfa;
+    };
+    static const Anel suaves[] = { { 1.0, 0.35 }, { 0.94, 0.6 }, { 0.88, 1.0 } };
+    static const Anel duro[] = { { 1.0, 1.0 } };
+    const Anel* aneis = qualidade > 0 ? suaves : duro;
+    const int nAneis = qualidade > 0 ? 3 : 1;
     const int lw = camada.width(), lh = camada.height();
-    const QTransform m = p.transform();
-    if (m.type() > QTransform::TxScale) {
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        p.drawImage(V, camada);
-        p.restore();
-        return;
+    const double meio = 0.5 * std::max(px, py);
+    // The pixel column of a world x, limited to just outside the layer before it becomes an int.
+    const auto coluna = [&](double x) { return std::clamp((x - x0) / px, -1.0, double(lw)); };
+    // The fog colour 0xFF02060C at 0.62 x what is left, premultiplied.
+    const auto cor = [](double resto) {
+        const int a = int(0.62 * 255 * std::max(0.0, resto) + 0.5);
+        return qRgba((2 * a + 127) / 255, (6 * a + 127) / 255, (12 * a + 127) / 255, a);
+    };
+    // What is left under n rings of each kind: the two soft kinds multiply, the last clears.
+    double potencias[3][64];
+    for (int k = 0; k < nAneis; ++k) {
+        potencias[k][0] = 1;
+        for (int n = 1; n < 64; ++n)
+            potencias[k][n] = potencias[k][n - 1] * (1 - aneis[k].alfa);
     }
-    const QRectF dev = m.mapRect(V);
-    const double kx = dev.width() / lw, ky = dev.height() / lh;
-    const auto X = [&](int i) { return int(std::lround(dev.left() + i * kx)); };
-    const auto Y = [&](int j) { return int(std::lround(dev.top() + j * ky)); };
-    const int cheio = int(std::lround(0.62 * 255));
-    const QColor corCheia = QColor::fromRgba(qUnpremultiply(qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio)));
-    const int faixa = 16;
-    enum : std::uint8_t { limpa = 1,
-        cheia = 2 };
-    static std::vector<std::uint8_t> coluna, efetiva;
-    coluna.resize(std::size_t(lw));
-    efetiva.resize(std::size_t(lw));
-    p.save();
-    p.resetTransform();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (int j0 = 0; j0 < lh; j0 += faixa) {
-        const int j1 = std::min(lh, j0 + faixa);
-        const int r0 = std::max(0, j0 - 1), r1 = std::min(lh - 1, j1);
-        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | cheia));
-        for (int r = r0; r <= r1; ++r) {
-            const std::uint8_t* al = alfas.data() + std::size_t(r) * std::size_t(lw);
-            for (int i = 0; i < lw; ++i)
-                coluna[std::size_t(i)] &= std::uint8_t((al[i] == 0 ? limpa : 0) | (al[i] == cheio ? cheia : 0));
+    const auto restoDe = [&](const int* n) {
+        double r = 1;
+        for (int k = 0; k < nAneis; ++k)
+            r *= potencias[k][std::min(n[k], 63)];
+        return r;
+    };
+    struct Borda {
+        int de, ate; // pixels [de, ate]
+        double x, y, raio, alfa;
+    };
+    static std::vector<Passagem> passagens;
+    static std::vector<Borda> bordas; // runs of pixels a ring edge crosses
+    static std::vector<std::pair<int, double>> trechos; // (first pixel, what is left) of each span
+    static std::vector<double> restos; // per pixel, meaningful on edge pixels only
+    restos.resize(std::size_t(lw));
+    limpas.assign(std::size_t(lh), 0);
+    for (int j = 0; j < lh; ++j) {
+        const double wy = y0 + j * py;
+        passagens.clear();
+        bordas.clear();
+        for (const Fonte& s : aceitas) {
+            const double dy = wy - s.y;
+            for (int k = 0; k < nAneis; ++k) {
+                const double R = s.r * aneis[k].fator;
+                if (std::abs(dy) >= R + meio)
+                    continue;
+                // Pixels whose centre is within R - meio are wholly inside, beyond R + meio
+                // wholly outside; the ones between are the edge.
+                const double fora = std::sqrt((R + meio) * (R + meio) - dy * dy);
+                const int e0 = std::max(0, int(std::floor(coluna(s.x - fora))));
+                const int e1 = std::min(lw - 1, int(std::ceil(coluna(s.x + fora))));
+                int d0 = e1 + 1, d1 = e1; // the wholly covered span, empty by default
+                if (R - meio > std::abs(dy)) {
+                    const double dentro = std::sqrt((R - meio) * (R - meio) - dy * dy);
+                    d0 = std::max(0, int(std::ceil(coluna(s.x - dentro))));
+                    d1 = std::min(lw - 1, int(std::floor(coluna(s.x + dentro))));
+                }
+                if (d0 <= d1) {
+                    passagens.push_back({ d0, k, +1 });
+                    passagens.push_back({ d1 + 1, k, -1 });
+                    if (e0 < d0)
+                        bordas.push_back({ e0, d0 - 1, s.x, s.y, R, aneis[k].alfa });
+                    if (d1 < e1)
+                        bordas.push_back({ d1 + 1, e1, s.x, s.y, R, aneis[k].alfa });
+                } else if (e0 <= e1) {
+                    bordas.push_back({ e0, e1, s.x, s.y, R, aneis[k].alfa });
+                }
+            }
         }
-        for (int i = 0; i < lw; ++i)
-            efetiva[std::size_t(i)] = coluna[std::size_t(i)] & coluna[std::size_t(std::max(0, i - 1))] & coluna[std::size_t(std::min(lw - 1, i + 1))];
-        const int y0 = Y(j0), y1 = Y(j1);
-        if (y1 <= y0)
+        QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
+        // Spans between passages at the level of the rings wholly covering them.
+        std::sort(passagens.begin(), passagens.end(), [](const Passagem& a, const Passagem& b) { return a.de < b.de; });
+        int n[3] = { 0, 0, 0 };
+        int x = 0;
+        bool algo = false;
+        trechos.clear();
+        for (std::size_t q = 0; q <= passagens.size(); ++q) {
+            const int ate = q < passagens.size() ? std::min(passagens[q].de, lw) : lw;
+            if (ate > x) {
+                const double r = restoDe(n);
+                const QRgb c = cor(r);
+                algo = algo || qAlpha(c) != 0;
+                std::fill(l + x, l + ate, c);
+                trechos.emplace_back(x, r);
+                x = ate;
+            }
+            if (q < passagens.size())
+                n[passagens[q].tipo] += passagens[q].delta;
+        }
+        if (bordas.empty()) {
+            limpas[std::size_t(j)] = algo ? 0 : 1;
             continue;
-        for (int i0 = 0; i0 < lw;) {
-            const std::uint8_t c = efetiva[std::size_t(i0)];
-            const std::uint8_t tipo = c & limpa ? limpa : c & cheia ? cheia
-                                                                    : 0;
-            int i1 = i0 + 1;
-            while (i1 < lw) {
-                const std::uint8_t d = efetiva[std::size_t(i1)];
-                if ((d & limpa ? limpa : d & cheia ? cheia
-                                                   : 0)
-                    != tipo)
-                    break;
-                ++i1;
-            }
-            const QRect alvo(QPoint(X(i0), y0), QPoint(X(i1) - 1, y1 - 1));
-            if (alvo.isValid() && tipo == cheia) {
-                p.fillRect(alvo, corCheia);
-            } else if (alvo.isValid() && tipo == 0) {
-                const int s0 = std::max(0, i0 - 1), s1 = std::min(lw, i1 + 1), t0 = std::max(0, j0 - 1), t1 = std::min(lh, j1 + 1);
-                p.save();
-                p.setClipRect(alvo, Qt::IntersectClip);
-                p.drawImage(QRectF(dev.left() + s0 * kx, dev.top() + t0 * ky, (s1 - s0) * kx, (t1 - t0) * ky), camada,
-                    QRectF(s0, t0, s1 - s0, t1 - t0));
-                p.restore();
-            }
-            i0 = i1;
         }
+        // Edge pixels: what their span leaves, times the share each ring crossing them takes
+        // (its coverage, smoothed over one pixel). `restos` is touched only where edges are.
+        // Within a pixel of the edge, R - d is (R² - d²) / 2R to far below a pixel, so no root.
+        std::sort(bordas.begin(), bordas.end(), [](const Borda& a, const Borda& b) { return a.de < b.de; });
+        for (const Borda& b : bordas)
+            std::fill(restos.begin() + b.de, restos.begin() + b.ate + 1, 1.0);
+        for (const Borda& b : bordas) {
+            const double dy = wy - b.y, k = 1 / (2 * b.raio * 2 * meio);
+            for (int i = b.de; i <= b.ate; ++i) {
+                const double dx = x0 + i * px - b.x;
+                const double c = std::clamp((b.raio * b.raio - dx * dx - dy * dy) * k + 0.5, 0.0, 1.0);
+                restos[std::size_t(i)] *= 1 - b.alfa * c;
+            }
+        }
+        auto inicio = trechos.begin();
+        for (const Borda& b : bordas) {
+            while (inicio + 1 != trechos.end() && (inicio + 1)->first <= b.de)
+                ++inicio;
+            auto t = inicio;
+            for (int i = b.de; i <= b.ate; ++i) {
+                while (t + 1 != trechos.end() && (t + 1)->first <= i)
+                    ++t;
+                double& r = restos[std::size_t(i)];
+                if (r > 1) // done by an earlier run over the same pixel
+                    continue;
+                l[i] = cor(t->second * r);
+                algo = algo || qAlpha(l[i]) != 0;
+                r = 2;
+            }
+        }
+        limpas[std::size_t(j)] = algo ? 0 : 1;
     }
-    p.restore();
 }
 } // namespace
 
 void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR>& us)
 {
     const double d = dp();
-    std::vector<Fonte> fontes;
+    static std::vector<Fonte> fontes, aceitas; // kept from frame to frame
+    fontes.clear();
+    aceitas.clear();
     const auto adicionar = [&](double x, double y, double r) {
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || r <= 0)
             return;
@@ -130,7 +216,6 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     std::stable_sort(fontes.begin(), fontes.end(), [](const Fonte& a, const Fonte& b) { return a.r > b.r; });
 
     const double f = qualidade > 0 ? 0.88 : 1.0;
-    std::vector<Fonte> aceitas;
     for (const Fonte& s : fontes) {
         const double dx = std::max(std::abs(s.x - V.left()), std::abs(s.x - V.right()));
         const double dy = std::max(std::abs(s.y - V.top()), std::abs(s.y - V.bottom()));
@@ -154,76 +239,80 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     if (registro)
         registro->fontesNevoa = int(aceitas.size());
 
-    // The fog is one layer at a fraction of the view's resolution, scaled up; its alpha is
-    // computed per pixel: each clearing ring of each source removes its share of what is left,
-    // which is what drawing the rings one over another with destination-out gives, without
-    // filling every circle's pixels.
+    // The fog is one layer at the view's resolution. Each clearing ring of each source removes
+    // its share of what is left (what drawing the rings one over another with destination-out
+    // gives), so a pixel's fog is 0.62 x the product of (1 - alpha) over the rings that cover it.
+    // Along a row, away from ring edges, that product only changes where a ring starts or ends:
+    // spans between edges are filled at once from how many rings of each kind cover them, and only
+    // the pixels an edge crosses get their coverage computed, which gives antialiased circles.
     const QTransform tw = p.transform();
+    if (tw.type() > QTransform::TxScale || !(tw.m11() > 0) || !(tw.m22() > 0))
+        return;
     const QRectF dev = tw.mapRect(V);
-    const int div = std::max(1, divisorNevoa);
-    const int lw = std::max(1, int(std::ceil(dev.width() / div))), lh = std::max(1, int(std::ceil(dev.height() / div)));
-    if (lw > 8192 || lh > 8192)
+    if (!(dev.width() <= 8192) || !(dev.height() <= 8192) || !std::isfinite(dev.left()) || !std::isfinite(dev.top()))
         return;
+    const int ox = int(std::floor(dev.left())), oy = int(std::floor(dev.top()));
+    const int lw = std::max(1, int(std::ceil(dev.right())) - ox), lh = std::max(1, int(std::ceil(dev.bottom())) - oy);
     static QImage camada;
-    if (camada.size() != QSize(lw, lh))
-        camada = QImage(lw, lh, QImage::Format_ARGB32_Premultiplied);
-    if (camada.isNull())
-        return;
-    struct Anel {
-        double fator, alfa;
-    };
-    static const Anel suaves[] = { { 1.0, 0.35 }, { 0.94, 0.6 }, { 0.88, 1.0 } };
-    static const Anel duro[] = { { 1.0, 1.0 } };
-    const Anel* aneis = qualidade > 0 ? suaves : duro;
-    const int nAneis = qualidade > 0 ? 3 : 1;
-    const double px = V.width() / lw, py = V.height() / lh; // world units a layer pixel
-    const double meio = 0.5 * std::max(px, py);
-    static std::vector<double> resto;
-    resto.assign(std::size_t(lw), 1.0);
-    static std::vector<std::uint8_t> alfas;
-    alfas.resize(std::size_t(lw) * std::size_t(lh));
-    for (int j = 0; j < lh; ++j) {
-        std::fill(resto.begin(), resto.end(), 1.0);
-        const double wy = V.top() + (j + 0.5) * py;
-        // Each source touches only the span of the row inside its outer ring; inside its clear
-        // core nothing is left.
-        for (const Fonte& s : aceitas) {
-            const double dy = wy - s.y, fora = s.r + meio;
-            if (std::abs(dy) >= fora)
-                continue;
-            const double meiaCorda = std::sqrt(fora * fora - dy * dy);
-            const int i0 = std::max(0, int(std::floor((s.x - meiaCorda - V.left()) / px - 0.5)));
-            const int i1 = std::min(lw - 1, int(std::ceil((s.x + meiaCorda - V.left()) / px - 0.5)));
-            const double nucleo = s.r * aneis[nAneis - 1].fator - meio;
-            const double nucleo2 = nucleo > 0 ? nucleo * nucleo : -1;
-            for (int i = i0; i <= i1; ++i) {
-                double& q = resto[std::size_t(i)];
-                if (q <= 0)
-                    continue;
-                const double dx = V.left() + (i + 0.5) * px - s.x;
-                const double d2 = dx * dx + dy * dy;
-                if (d2 < nucleo2) {
-                    q = 0;
-                    continue;
-                }
-                const double d = std::sqrt(d2);
-                for (int k = 0; k < nAneis; ++k) {
-                    // coverage of this pixel by the ring's disc, smoothed over one pixel
-                    const double c = std::clamp((s.r * aneis[k].fator - d) / (2 * meio) + 0.5, 0.0, 1.0);
-                    q *= 1 - aneis[k].alfa * c;
-                }
-            }
+    static ChaveNevoa anterior;
+    static std::vector<int> limpas; // per row: 1 when no pixel of it is fogged
+    if (camada.size() != QSize(lw, lh) || !anterior.igual(aceitas, dev, V, qualidade)) {
+        if (camada.size() != QSize(lw, lh))
+            camada = QImage(lw, lh, QImage::Format_ARGB32_Premultiplied);
+        if (camada.isNull())
+            return;
+        // The world point under each device pixel's centre.
+        calcularNevoa(camada, limpas, aceitas, (ox + 0.5 - tw.dx()) / tw.m11(), (oy + 0.5 - tw.dy()) / tw.m22(), 1 / tw.m11(),
+            1 / tw.m22(), qualidade);
+        anterior.fontes = aceitas;
+        anterior.dev = dev;
+        anterior.V = V;
+        anterior.qualidade = qualidade;
+    }
+    // Bands of 16 rows, one-to-one: along each band a run of columns clear in every row is
+    // skipped, a run evenly fogged is one plain fill, and only the rest is copied from the layer.
+    const int cheio = int(0.62 * 255 + 0.5);
+    const QRgb corCheia = qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio);
+    const QColor cheia = QColor::fromRgba(qUnpremultiply(corCheia));
+    static std::vector<std::uint8_t> coluna;
+    coluna.resize(std::size_t(lw));
+    enum : std::uint8_t { limpa = 1,
+        plena = 2 };
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int faixa = 16;
+    for (int j0 = 0; j0 < lh; j0 += faixa) {
+        const int j1 = std::min(lh, j0 + faixa);
+        bool todasLimpas = true;
+        for (int j = j0; j < j1; ++j)
+            todasLimpas = todasLimpas && limpas[std::size_t(j)];
+        if (todasLimpas)
+            continue;
+        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | plena));
+        for (int j = j0; j < j1; ++j) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(camada.constScanLine(j));
+            for (int i = 0; i < lw; ++i)
+                coluna[std::size_t(i)] &= std::uint8_t((l[i] == 0 ? limpa : 0) | (l[i] == corCheia ? plena : 0));
         }
-        QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
-        std::uint8_t* al = alfas.data() + std::size_t(j) * std::size_t(lw);
-        for (int i = 0; i < lw; ++i) {
-            const int a = int(0.62 * 255 * std::max(0.0, resto[std::size_t(i)]) + 0.5); // rounds as lround: never negative
-            // premultiplied 0xFF02060C at alpha a
-            l[i] = qRgba((2 * a + 127) / 255, (6 * a + 127) / 255, (12 * a + 127) / 255, a);
-            al[i] = std::uint8_t(a);
+        for (int i0 = 0; i0 < lw;) {
+            const std::uint8_t tipo = coluna[std::size_t(i0)] & limpa ? limpa : coluna[std::size_t(i0)] & plena ? plena : 0;
+            int i1 = i0 + 1;
+            while (i1 < lw) {
+                const std::uint8_t c = coluna[std::size_t(i1)];
+                if ((c & limpa ? limpa : c & plena ? plena : 0) != tipo)
+                    break;
+                ++i1;
+            }
+            const QRect alvo(ox + i0, oy + j0, i1 - i0, j1 - j0);
+            if (tipo == plena)
+                p.fillRect(alvo, cheia);
+            else if (tipo == 0)
+                p.drawImage(alvo.topLeft(), camada, QRect(i0, j0, i1 - i0, j1 - j0));
+            i0 = i1;
         }
     }
-    pintarCamadaNevoa(p, V, camada, alfas);
+    p.restore();
 }
 
 void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double t)

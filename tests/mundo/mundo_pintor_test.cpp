@@ -173,6 +173,37 @@ TEST_F(PintorTeste, CantoDistanteEChaoSobNevoa)
     EXPECT_EQ(sem.pixelColor(400, 300), com.pixelColor(400, 300));
 }
 
+TEST_F(PintorTeste, BordaDaNevoaTemUmPixel)
+{
+    // The hero's circle (820 units, hard edge at quality 0) crosses row 360 near x = 560.
+    const auto pintarCom = [&](bool r200) {
+        mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000) }), Json { { "r200", r200 } });
+        auto m = pintor(2900, 2000, 1, 0);
+        return quadro(*m);
+    };
+    const QImage sem = pintarCom(false), com = pintarCom(true);
+    // How much fog each pixel took, from the channel that tells it best.
+    const auto fracao = [&](int x) {
+        const QColor a = sem.pixelColor(x, 360), b = com.pixelColor(x, 360);
+        const int canais[3][2] = { { a.red(), b.red() }, { a.green(), b.green() }, { a.blue(), b.blue() } };
+        const int nevoa[3] = { 2, 6, 12 };
+        int k = 0;
+        for (int c = 1; c < 3; ++c)
+            if (std::abs(canais[c][0] - nevoa[c]) > std::abs(canais[k][0] - nevoa[k]))
+                k = c;
+        return double(canais[k][0] - canais[k][1]) / std::max(1, canais[k][0] - nevoa[k]);
+    };
+    int meio = 0;
+    for (int x = 520; x < 600; ++x) {
+        const double f = fracao(x);
+        if (f > 0.1 * 0.62 && f < 0.9 * 0.62)
+            ++meio;
+    }
+    EXPECT_NEAR(fracao(500), 0, 0.05);
+    EXPECT_NEAR(fracao(620), 0.62, 0.05);
+    EXPECT_LE(meio, 2) << "a soft band several pixels wide is a scaled-up low-resolution layer";
+}
+
 TEST_F(PintorTeste, MesmoQuadroDuasVezesIgual)
 {
     mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 300), heroiJ(8, 6, 1, 3150, 2030, 200), unidadeJ(20, 4, 1, 3400, 1900, 900, 1000),

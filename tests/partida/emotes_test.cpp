@@ -121,14 +121,14 @@ TEST_F(EmotesTeste, BolhaSaiDoMapaDepoisDe2sESomeSeOHeroiMorre)
     UnidadeR u = estado->quadros.back().unidades.front();
     u.x = 200;
     u.y = 360;
-    QHash<int, const UnidadeR*> unidades { { u.id, &u } };
+    std::vector<UnidadeR> unidades { u };
     {
         QPainter p(&img);
         pintarEmotes(p, *estado, unidades, 1.0);
     }
     EXPECT_NE(img.pixel(200, 360 - 149 - 38), 0u);
     img.fill(Qt::transparent);
-    u.vida = 0;
+    unidades.front().vida = 0;
     {
         QPainter p(&img);
         pintarEmotes(p, *estado, unidades, 1.0);

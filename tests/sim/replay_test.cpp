@@ -291,6 +291,39 @@ TEST(Replay, FimDaReproducao) {
   }
 }
 
+// A document built elsewhere, with one message nested 60,000 deep: refused before any copy or
+// walk could overflow the stack, whether it is lent or handed over.
+TEST(Replay, DocumentoFundoDemaisRecusadoSemCopiar) {
+  const auto fundo = [] {
+    Json r = replayBase();
+    Json msg = Json::array();
+    Json* p = &msg;
+    for (int i = 0; i < 60000; ++i) {
+      p->push_back(Json::array());
+      p = &p->back();
+    }
+    Json e = Json::array();
+    e.push_back(3);
+    e.push_back(0);
+    e.push_back(std::move(msg));
+    r["entradas"].push_back(std::move(e));
+    return r;
+  };
+  for (bool mover : {false, true}) {
+    Json r = fundo();
+    try {
+      if (mover)
+        ReprodutorReplay(std::move(r), {});
+      else
+        ReprodutorReplay(static_cast<const Json&>(r), {});
+      ADD_FAILURE() << "accepted";
+    } catch (const ErroReplay& e) {
+      EXPECT_EQ(e.codigo, "replay_json");
+      EXPECT_EQ(e.tipo, Tipo::formato);
+    }
+  }
+}
+
 TEST(Replay, TextoAntesDeAnalisar) {
   const auto codigo = [](const std::string& texto) -> std::string {
     try {

@@ -1,6 +1,6 @@
 // One world frame at 1280 x 720 in the middle of a ten-bot match on vale: ten heroes, waves,
 // towers, a core, effects, fog, bars, names and numbers, with the ground tiles warm. Reports the
-// median and the worst frame over the run.
+// median, the 99th percentile and the worst frame over the run.
 #include "sim/src/config_partida.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/eventos_catalogo.h"
@@ -106,8 +106,6 @@ void quadroMundo(benchmark::State& s)
     }
     RegistroQuadro reg;
     m.registro = &reg;
-    if (const QByteArray d = qgetenv("TARVIX_DIVISOR_NEVOA"); !d.isEmpty())
-        MundoPintor::divisorNevoa = d.toInt();
     std::vector<double> tempos, cpu;
     std::map<QString, double> porCamada;
     const double base = e.relogio;
@@ -145,6 +143,7 @@ void quadroMundo(benchmark::State& s)
     s.counters["cpu_pior_ms"] = cpu.back();
     std::sort(tempos.begin(), tempos.end());
     s.counters["mediana_ms"] = tempos[tempos.size() / 2];
+    s.counters["p99_ms"] = tempos[std::min(tempos.size() - 1, tempos.size() * 99 / 100)];
     s.counters["pior_ms"] = tempos.back();
     s.counters["unidades"] = double(reg.unidades.size());
     s.counters["efeitos"] = double(e.efeitos.size());
@@ -152,7 +151,7 @@ void quadroMundo(benchmark::State& s)
     for (const auto& [c, ms] : porCamada)
         s.counters["ms_" + c.toStdString()] = ms / double(tempos.size());
 }
-BENCHMARK(quadroMundo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(quadroMundo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 } // namespace
 

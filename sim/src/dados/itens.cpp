@@ -1,6 +1,7 @@
 #include "sim/src/dados/itens.h"
 
 #include <map>
+#include <unordered_map>
 #include <string>
 
 #include "sim/src/dados/leitura_dados.h"
@@ -88,7 +89,12 @@ CentelhaDef lerCentelha(const Json& o) {
                      numero(o, "recarga"), numero(o, "alcance")};
 }
 
-using Indice = std::map<std::string, int, std::less<>>;
+// Looked up many times a tick and never walked: hashed, with lookups by string_view.
+struct HashTexto {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using Indice = std::unordered_map<std::string, int, HashTexto, std::equal_to<>>;
 
 template <typename T, typename Ler>
 void lerTabela(const Json& raiz, const char* chave, Ler ler, std::vector<T>& linhas,

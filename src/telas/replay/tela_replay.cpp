@@ -32,6 +32,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <qcoro/qcorofuture.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,11 +121,15 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
     eu->reconstruir();
     try {
         Jogo& jogo = eu->jogo;
-        const Json r = co_await jogo.api().get(QStringLiteral("/partidas/") + codificarSegmento(eu->partidaId) + QStringLiteral("/replay"),
+        Json r = co_await jogo.api().get(QStringLiteral("/partidas/") + codificarSegmento(eu->partidaId) + QStringLiteral("/replay"),
             std::chrono::milliseconds(20'000));
         if (!eu || carga != eu->carga_)
             co_return;
-        const Json registro = json::mapa(r, "replay");
+        // The record is moved on, never copied: a long match's inputs are large.
+        Json registro = Json::object();
+        if (r.is_object())
+            if (auto it = r.find("replay"); it != r.end() && it->is_object())
+                registro = std::move(*it);
         std::map<int, std::string> nomes;
         std::map<int, QString> nomesQ;
         for (const Json& n : json::lista(r, "nomes")) {
@@ -156,9 +162,15 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
             co_return;
         eu->controles_ = std::make_unique<ConfigControles>(std::move(controles));
         const int slot = jogadores.empty() ? 0 : protocolo::inteiro(jogadores.front(), "slot", 0);
+        QFuture<FonteReplay::Carga> construcao = FonteReplay::construir(std::move(registro), nomes);
+        FonteReplay::Carga construida = co_await construcao;
+        if (!eu || carga != eu->carga_)
+            co_return;
+        if (construida.erro)
+            std::rethrow_exception(construida.erro);
         eu->fecharFonte();
-        eu->registro_ = registro;
-        eu->fonte_ = std::make_unique<FonteReplay>(registro, slot, nomes);
+        eu->arena_ = arena.toStdString();
+        eu->fonte_ = std::make_unique<FonteReplay>(std::make_unique<sim::ReprodutorReplay>(std::move(*construida.reprodutor)), slot, nomes);
         eu->renovarEstado();
         FonteReplay* f = eu->fonte_.get();
         TelaReplay* tela = eu;
@@ -198,7 +210,7 @@ void TelaReplay::renovarEstado()
     Json lista = Json::array();
     for (const Json& j : jogadores_)
         lista.push_back(j);
-    estado_ = std::make_unique<EstadoCliente>(sim::arenaPorId(json::texto(registro_, "arena")), controles_ ? *controles_ : ConfigControles {}, slot,
+    estado_ = std::make_unique<EstadoCliente>(sim::arenaPorId(arena_), controles_ ? *controles_ : ConfigControles {}, slot,
         time, std::move(lista), TP(lingua_));
     geracao_ = fonte_->geracao;
 }

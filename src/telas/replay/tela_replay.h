@@ -87,7 +87,7 @@ private:
     std::unique_ptr<EstadoCliente> estado_;
     std::unique_ptr<ConfigControles> controles_;
     std::exception_ptr erro_;
-    Json registro_;
+    std::string arena_;
     std::vector<Json> jogadores_;
     QString lingua_ = QStringLiteral("pt");
     int geracao_ = -1;

@@ -3,16 +3,21 @@
 // ten bots of a match at one difficulty. Each roster is played twice with the same seed,
 // the teams swapped, so that neither side's edge counts for a hero.
 //
-// A small sample runs in CI (one mirrored pair). The whole table, 80 matches per hero
-// (400 matches, a minute or two on three threads):
-//   TARVIX_BALANCO=40 build-sim/tests/sim/testes_sim_lento --gtest_filter='Balanco*'
-// where the number is how many rounds to play (each round gives every hero two matches,
-// one on each side). The whole run checks that every win rate lies within 30..70 %.
+// A small sample runs in CI: one mirrored pair on a fixed seed, which checks that matches end
+// and sides alternate; two matches say nothing about a win rate, so no band is checked there.
+// The whole table:
+//   TARVIX_BALANCO=250 TARVIX_BALANCO_SEMENTE=1 build/tests/sim/testes_sim_lento --gtest_filter='Balanco*'
+// where the first number is how many rounds to play (each round gives every hero two matches,
+// one on each side) and the second picks the rosters and match seeds (default: from the clock,
+// printed, so that each run samples fresh matches). The whole run checks every win rate against
+// 35..65 %, widened by three standard errors of its own sample.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,20 +47,21 @@ struct Partida10 {
 };
 
 // Round r: the table shuffled by a generator of its own, cut into matches of ten; each
-// match is followed by its mirror (same heroes and seed, the teams swapped).
-std::vector<Partida10> rodizio(int rodadas) {
+// match is followed by its mirror (same heroes and seed, the teams swapped). `semente`
+// picks the shuffles and the match seeds.
+std::vector<Partida10> rodizio(int rodadas, std::int64_t semente) {
   const int n = int(herois().size());
   std::vector<Partida10> r;
   for (int q = 0; q < rodadas; ++q) {
     std::vector<int> ordem(std::size_t(n), 0);
     std::iota(ordem.begin(), ordem.end(), 0);
-    Sorteio s(std::int64_t(q) * 7919 + 17);
+    Sorteio s(semente * 1000003 + std::int64_t(q) * 7919 + 17);
     for (int i = n - 1; i > 0; --i)
       std::swap(ordem[std::size_t(i)], ordem[std::size_t(s.inteiro(i + 1))]);
     for (int j = 0; j + 10 <= n; j += 10) {
       Partida10 a;
       a.herois.assign(ordem.begin() + j, ordem.begin() + j + 10);
-      a.semente = 1000 + q * 10 + j / 10;
+      a.semente = semente * 100000 + 1000 + q * 10 + j / 10;
       a.dificuldade = 1 + q % 3;
       Partida10 b = a;
       std::rotate(b.herois.begin(), b.herois.begin() + 5, b.herois.end());
@@ -156,8 +162,18 @@ void imprimir(const std::vector<Linha>& t, const std::vector<Fim>& fins) {
 TEST(Balanco, RodizioEspelhado) {
   const char* env = std::getenv("TARVIX_BALANCO");
   const int rodadas = env ? std::max(1, std::atoi(env)) : 0;
-  // CI: one mirrored pair. The full run: every hero twice a round, once on each side.
-  std::vector<Partida10> ms = rodizio(std::max(rodadas, 1));
+  // CI: one mirrored pair on seed 0. The full run: every hero twice a round, once on each side.
+  std::int64_t semente = 0;
+  if (rodadas) {
+    const char* s = std::getenv("TARVIX_BALANCO_SEMENTE");
+    semente = s && *s ? std::atoll(s)
+                      : std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                                .count() %
+                            1000000;
+    std::printf("seed %lld, %d rounds\n", static_cast<long long>(semente), rodadas);
+  }
+  std::vector<Partida10> ms = rodizio(std::max(rodadas, 1), semente);
   if (!rodadas) ms.resize(2);
   const std::vector<Fim> fins = jogarTodas(ms);
   for (const Fim& f : fins) {
@@ -173,8 +189,10 @@ TEST(Balanco, RodizioEspelhado) {
     EXPECT_EQ(2 * l.time0, l.partidas);
     if (rodadas) {
       EXPECT_EQ(l.partidas, 2 * rodadas);
-      EXPECT_GE(100.0 * l.vitorias, 30.0 * l.partidas);
-      EXPECT_LE(100.0 * l.vitorias, 70.0 * l.partidas);
+      const double taxa = 100.0 * l.vitorias / l.partidas;
+      const double folga = 3 * 50.0 / std::sqrt(double(l.partidas));  // three standard errors
+      EXPECT_GE(taxa, 35.0 - folga);
+      EXPECT_LE(taxa, 65.0 + folga);
     }
   }
 }
