@@ -58,8 +58,9 @@ inline void esperar(QCoro::Task<> t)
 }
 
 // Runs the event loop until `cond` holds. It waits for I/O only: the manual clock never moves
-// here, and the limit is a safety net, not a timer of the code under test.
-inline bool ate(const std::function<bool()>& cond, int limiteMs = 5000)
+// here, and the limit is a safety net, not a timer of the code under test: wide enough that two
+// busy cores running the suites side by side never reach it on a passing test.
+inline bool ate(const std::function<bool()>& cond, int limiteMs = 30000)
 {
     QDeadlineTimer prazo(limiteMs);
     while (!cond() && !prazo.hasExpired())

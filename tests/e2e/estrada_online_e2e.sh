@@ -62,6 +62,10 @@ foto 10_movendo
 # The short match ends on its time limit; the result is computed, then shown with its rewards.
 esperar "$TMP/servico.log" "fase fim" 90 || falhar "the match did not end"
 esperar "$TMP/servico.log" "recompensa de convidado-1: .*nivel 2" 5 || falhar "no rewards applied to the account"
+# The end overlay waits for the player.
+sleep 3
+foto 10_fim_da_partida
+clicar 640 428 1            # CONTINUE
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/resultado -> 200" 30 || falhar "no result requested"
 sleep 3
 foto 11_resultado
