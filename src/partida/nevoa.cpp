@@ -181,6 +181,68 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<F
         limpas[std::size_t(j)] = algo ? 0 : 1;
     }
 }
+
+struct ParteNevoa {
+    QRect r;
+    bool plena; // evenly fogged: one plain fill
+};
+// Bands of 16 rows, one-to-one: along each band a run of columns clear in every row is skipped,
+// a run evenly fogged is one plain fill, and only the rest is copied from the layer. A part the
+// band above ends with over the same columns grows down instead of adding one more draw.
+void dividirNevoa(const QImage& camada, const std::vector<int>& limpas, QRgb corCheia, std::vector<ParteNevoa>& partes)
+{
+    const int lw = camada.width(), lh = camada.height();
+    static std::vector<std::uint8_t> coluna;
+    coluna.resize(std::size_t(lw));
+    enum : std::uint8_t { limpa = 1,
+        plena = 2 };
+    partes.clear();
+    static std::vector<std::size_t> abertas, novas; // the parts reaching the bottom of the band above, then of this one
+    abertas.clear();
+    const int faixa = 16;
+    for (int j0 = 0; j0 < lh; j0 += faixa) {
+        const int j1 = std::min(lh, j0 + faixa);
+        bool todasLimpas = true;
+        for (int j = j0; j < j1; ++j)
+            todasLimpas = todasLimpas && limpas[std::size_t(j)];
+        if (todasLimpas) {
+            abertas.clear();
+            continue;
+        }
+        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | plena));
+        for (int j = j0; j < j1; ++j) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(camada.constScanLine(j));
+            for (int i = 0; i < lw; ++i)
+                coluna[std::size_t(i)] &= std::uint8_t((l[i] == 0 ? limpa : 0) | (l[i] == corCheia ? plena : 0));
+        }
+        novas.clear();
+        std::size_t acima = 0;
+        for (int i0 = 0; i0 < lw;) {
+            const std::uint8_t tipo = coluna[std::size_t(i0)] & limpa ? limpa : coluna[std::size_t(i0)] & plena ? plena : 0;
+            int i1 = i0 + 1;
+            while (i1 < lw) {
+                const std::uint8_t c = coluna[std::size_t(i1)];
+                if ((c & limpa ? limpa : c & plena ? plena : 0) != tipo)
+                    break;
+                ++i1;
+            }
+            if (tipo != limpa) {
+                while (acima < abertas.size() && partes[abertas[acima]].r.left() < i0)
+                    ++acima;
+                ParteNevoa* cima = acima < abertas.size() ? &partes[abertas[acima]] : nullptr;
+                if (cima && cima->plena == (tipo == plena) && cima->r.left() == i0 && cima->r.right() == i1 - 1) {
+                    cima->r.setBottom(j1 - 1);
+                    novas.push_back(abertas[acima]);
+                } else {
+                    novas.push_back(partes.size());
+                    partes.push_back({ QRect(i0, j0, i1 - i0, j1 - j0), tipo == plena });
+                }
+            }
+            i0 = i1;
+        }
+        abertas.swap(novas);
+    }
+}
 } // namespace
 
 void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR>& us)
@@ -256,6 +318,10 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     static QImage camada;
     static ChaveNevoa anterior;
     static std::vector<int> limpas; // per row: 1 when no pixel of it is fogged
+    // What to draw, kept with the layer: plain fills where the fog is even, copies where it is not.
+    static std::vector<ParteNevoa> partes;
+    const int cheio = int(0.62 * 255 + 0.5);
+    const QRgb corCheia = qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio);
     if (camada.size() != QSize(lw, lh) || !anterior.igual(aceitas, dev, V, qualidade)) {
         if (camada.size() != QSize(lw, lh))
             camada = QImage(lw, lh, QImage::Format_ARGB32_Premultiplied);
@@ -268,49 +334,18 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         anterior.dev = dev;
         anterior.V = V;
         anterior.qualidade = qualidade;
+        dividirNevoa(camada, limpas, corCheia, partes);
     }
-    // Bands of 16 rows, one-to-one: along each band a run of columns clear in every row is
-    // skipped, a run evenly fogged is one plain fill, and only the rest is copied from the layer.
-    const int cheio = int(0.62 * 255 + 0.5);
-    const QRgb corCheia = qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio);
+    const QPoint o(ox, oy);
     const QColor cheia = QColor::fromRgba(qUnpremultiply(corCheia));
-    static std::vector<std::uint8_t> coluna;
-    coluna.resize(std::size_t(lw));
-    enum : std::uint8_t { limpa = 1,
-        plena = 2 };
     p.save();
     p.resetTransform();
     p.setRenderHint(QPainter::Antialiasing, false);
-    const int faixa = 16;
-    for (int j0 = 0; j0 < lh; j0 += faixa) {
-        const int j1 = std::min(lh, j0 + faixa);
-        bool todasLimpas = true;
-        for (int j = j0; j < j1; ++j)
-            todasLimpas = todasLimpas && limpas[std::size_t(j)];
-        if (todasLimpas)
-            continue;
-        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | plena));
-        for (int j = j0; j < j1; ++j) {
-            const QRgb* l = reinterpret_cast<const QRgb*>(camada.constScanLine(j));
-            for (int i = 0; i < lw; ++i)
-                coluna[std::size_t(i)] &= std::uint8_t((l[i] == 0 ? limpa : 0) | (l[i] == corCheia ? plena : 0));
-        }
-        for (int i0 = 0; i0 < lw;) {
-            const std::uint8_t tipo = coluna[std::size_t(i0)] & limpa ? limpa : coluna[std::size_t(i0)] & plena ? plena : 0;
-            int i1 = i0 + 1;
-            while (i1 < lw) {
-                const std::uint8_t c = coluna[std::size_t(i1)];
-                if ((c & limpa ? limpa : c & plena ? plena : 0) != tipo)
-                    break;
-                ++i1;
-            }
-            const QRect alvo(ox + i0, oy + j0, i1 - i0, j1 - j0);
-            if (tipo == plena)
-                p.fillRect(alvo, cheia);
-            else if (tipo == 0)
-                p.drawImage(alvo.topLeft(), camada, QRect(i0, j0, i1 - i0, j1 - j0));
-            i0 = i1;
-        }
+    for (const ParteNevoa& t : partes) {
+        if (t.plena)
+            p.fillRect(t.r.translated(o), cheia);
+        else
+            p.drawImage(t.r.topLeft() + o, camada, t.r);
     }
     p.restore();
 }
