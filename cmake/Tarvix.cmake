@@ -85,7 +85,7 @@ endfunction()
 # One GoogleTest executable; every case becomes a CTest test carrying the labels.
 # Qt suites get a main that makes a QApplication on the offscreen platform.
 function(tarvix_teste alvo)
-  cmake_parse_arguments(T "SEM_QT" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;EMULADOR" ${ARGN})
+  cmake_parse_arguments(T "SEM_QT;FOLHA" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;EMULADOR" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -117,10 +117,16 @@ function(tarvix_teste alvo)
   # One label per test, e.g. "sim" or "sim-lento": `ctest -L sim` and `ctest -LE lento` both
   # select as expected (labels are regular expressions).
   list(JOIN T_LABELS "-" rotulo)
+  # The contact sheet runs after every suite of the run, whatever the selection.
+  if(T_FOLHA)
+    set(fixture FIXTURES_CLEANUP fotos)
+  else()
+    set(fixture FIXTURES_REQUIRED fotos)
+  endif()
   gtest_discover_tests(${alvo}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${rotulo}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ambiente}")
+    PROPERTIES LABELS "${rotulo}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ambiente}" ${fixture})
 endfunction()
 
 # tarvix_definir_em(<target> <source> <NAME=value>...)

@@ -3,8 +3,10 @@
 #include "src/partida/barra_topo.h"
 #include "src/partida/chat_partida.h"
 #include "src/partida/estado_cliente.h"
+#include "src/partida/hud_taticas.h"
 #include "src/partida/jogo_tela.h"
 #include "src/partida/momentos_combate.h"
+#include "src/partida/pilha_topo.h"
 #include "src/partida/protocolo_partida.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
@@ -105,7 +107,7 @@ CamadaAvisos::CamadaAvisos(JogoTela& tela)
 {
 }
 
-void CamadaAvisos::painelTexto(const QString& nome, QRectF caixa, bool centroTopo, const QString& texto, const QColor& borda, double tamanho,
+double CamadaAvisos::painelTexto(const QString& nome, QRectF caixa, bool centroTopo, const QString& texto, const QColor& borda, double tamanho,
     int peso, std::optional<Gx> icone)
 {
     const EstiloTexto et = corpoEstilo(tamanho, { .peso = peso });
@@ -126,6 +128,7 @@ void CamadaAvisos::painelTexto(const QString& nome, QRectF caixa, bool centroTop
         o.alinhamento = icone ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter;
         pintarTexto(p, QRectF(x, 11, s.width() - x - 16, s.height() - 22), texto, et, o);
     });
+    return h;
 }
 
 void CamadaAvisos::atualizar()
@@ -148,9 +151,11 @@ void CamadaAvisos::atualizar()
     if (tem("aviso_chat_barrado"))
         painelTexto(QStringLiteral("aviso_chat_barrado"), QRectF(0, 0.3 * H, W, 0), true, textoBarrado(tp, e.motivoBarrado.value_or(QString())),
             kVermelho, 13.5);
+    std::optional<FaixaVertical> painelCentro;
     if (tem("aviso_afk")) {
-        painelTexto(QStringLiteral("aviso_afk"), QRectF(0.2 * W, 0.2 * H, 0.6 * W, 0), true, e.afkMarcado ? tp.afkMarcado() : tp.afkAviso(e.paradoS),
-            kVermelho, 14, 700);
+        const double h = painelTexto(QStringLiteral("aviso_afk"), QRectF(0.2 * W, 0.2 * H, 0.6 * W, 0), true,
+            e.afkMarcado ? tp.afkMarcado() : tp.afkAviso(e.paradoS), kVermelho, 14, 700);
+        painelCentro = FaixaVertical { 0.2 * H, 0.2 * H + h };
     } else if (tem("aviso_render")) {
         const QString texto = tp.renderConvite(e.votosRender, e.votantes);
         const EstiloTexto et = corpoEstilo(14, { .peso = 700 });
@@ -158,6 +163,7 @@ void CamadaAvisos::atualizar()
         const double ht = medirTexto(texto, et, w - 32).height();
         const double h = 12 + ht + 10 + 40 + 12;
         const QRectF r(W / 2 - w / 2, 0.2 * H, w, h);
+        painelCentro = FaixaVertical { r.top(), r.bottom() };
         por(QStringLiteral("aviso_render"), r.toAlignedRect(), [=](QPainter& p, const QSizeF& s) {
             painel(p, QRectF(QPointF(), s), kOuro);
             OpcoesTexto o;
@@ -191,6 +197,33 @@ void CamadaAvisos::atualizar()
     }
     if (tem("aviso_loja_base"))
         painelTexto(QStringLiteral("aviso_loja_base"), QRectF(0, 0, W, H - 110), false, tp.lojaSoNaBase(), kOuro, 13.5, 500, Gx::loja);
+    // The top-centre notices are placed together so that none covers another.
+    const double baseBarra = tem("aviso_treino") ? 56 : basePlacarTopo(e);
+    const double yFitaProprio = std::max(34.0, baseBarra + kFolgaTopo);
+    std::vector<PedidoTopo> pedidos;
+    if (!e.faixas.empty()) {
+        const double y = tem("faixa_morte") ? yFitaProprio + 72 + kFolgaTopo : 0.16 * H;
+        pedidos.push_back({ AvisoTopo::faixas, y, FaixasAbate::alturaPilha(e) * 1.08 + 3, e.faixas.front().em });
+    }
+    const EstiloTexto estiloAnuncio = tituloEstilo(18, { .espaco = 1 });
+    OpcoesTexto opcoesAnuncio;
+    opcoesAnuncio.alinhamento = Qt::AlignCenter;
+    opcoesAnuncio.maxLinhas = 2;
+    const double larguraAnuncio = 0.64 * W;
+    double alturaAnuncio = 0;
+    if (tem("aviso_anuncio")) {
+        alturaAnuncio = medirTexto(e.anuncios.back().texto, estiloAnuncio, larguraAnuncio - 32 - 32, opcoesAnuncio).height() + 24;
+        pedidos.push_back({ AvisoTopo::anuncio, 0.18 * H, alturaAnuncio, e.anuncios.back().em });
+    }
+    if (tem("faixa_morte")) {
+        const double chegada = e.ultimaMorte ? e.ultimaMorte->em : e.relogio - (e.mortoMsTotal - e.mortoMs()) / 1000.0;
+        pedidos.push_back({ AvisoTopo::fitaMorte, yFitaProprio, 72, chegada });
+    }
+    const std::vector<double> ys = empilharTopo(painelCentro, pedidos);
+    PosicoesTopo pos;
+    for (std::size_t i = 0; i < pedidos.size(); ++i)
+        (pedidos[i].qual == AvisoTopo::faixas ? pos.faixas : pedidos[i].qual == AvisoTopo::anuncio ? pos.anuncio : pos.fitaMorte) = ys[i];
+    tela_.estado.posicoesTopo = pos;
     if (tem("aviso_anuncio")) {
         const Anuncio& a = e.anuncios.back();
         const double tt = std::clamp((e.relogio - a.em) / 3.2, 0.0, 1.0);
@@ -209,14 +242,11 @@ void CamadaAvisos::atualizar()
         const std::pair<double, double> movimento = movimentoAnuncio(tt, FaixasAbate::animado(e));
         const double escala = movimento.first;
         const double opacidade = movimento.second;
-        const EstiloTexto et = tituloEstilo(18, { .cor = c, .espaco = 1 });
-        const double w = 0.64 * W;
-        OpcoesTexto o;
-        o.alinhamento = Qt::AlignCenter;
-        o.maxLinhas = 2;
-        const double ht = medirTexto(a.texto, et, w - 32 - 32, o).height();
+        const EstiloTexto et = estiloAnuncio.comCor(c);
+        const double w = larguraAnuncio;
+        const OpcoesTexto o = opcoesAnuncio;
         const QString texto = a.texto;
-        PecaHud* pc = por(QStringLiteral("aviso_anuncio"), QRect(int(0.18 * W), int(0.18 * H + FaixasAbate::alturaPilha(e)), int(w), int(ht + 24)),
+        PecaHud* pc = por(QStringLiteral("aviso_anuncio"), QRect(int(0.18 * W), int(*pos.anuncio), int(w), int(alturaAnuncio)),
             [=](QPainter& p, const QSizeF& s) {
                 p.translate(s.width() / 2, s.height() / 2);
                 p.scale(escala, escala);
@@ -234,7 +264,7 @@ void CamadaAvisos::atualizar()
         const double Wm = larguraMinimapa(H, e.controles.escalaMinimapa);
         const double w = std::clamp(W - 2 * (Wm + 18), 240.0, 430.0);
         QPointer<JogoTela> tt2 = t;
-        por(QStringLiteral("faixa_morte"), QRect(int(W / 2 - w / 2), 34, int(w), 72), [tt2](QPainter& p, const QSizeF& s) {
+        por(QStringLiteral("faixa_morte"), QRect(int(W / 2 - w / 2), int(*pos.fitaMorte), int(w), 72), [tt2](QPainter& p, const QSizeF& s) {
             if (tt2)
                 FaixaMorte::pintar(p, s, tt2->estado, tt2->tp);
         });
@@ -259,7 +289,11 @@ void CamadaAvisos::atualizar()
         o.alinhamento = Qt::AlignCenter;
         o.maxLinhas = 2;
         const double h = medirTexto(texto, et, w - 32, o).height() + 14;
-        por(QStringLiteral("aviso_retorno"), QRect(int(W / 2 - w / 2), int(H - 150 - h), int(w), int(h)), [=](QPainter& p, const QSizeF& s) {
+        // Above the tactics row when it shows.
+        double base = H - 150;
+        if (const QWidget* taticas = tela_.camada(QStringLiteral("camada-hud-taticas")); taticas && taticas->isVisibleTo(&tela_))
+            base = std::min(base, double(mapFrom(&tela_, QPoint(0, baseLinhaTaticas(tela_))).y() - kAlturaTaticas - 6));
+        por(QStringLiteral("aviso_retorno"), QRect(int(W / 2 - w / 2), int(base - h), int(w), int(h)), [=](QPainter& p, const QSizeF& s) {
             QPainterPath f;
             f.addRoundedRect(QRectF(QPointF(), s).adjusted(0.5, 0.5, -0.5, -0.5), s.height() / 2, s.height() / 2);
             p.fillPath(f, QColor(0, 0, 0, 179));

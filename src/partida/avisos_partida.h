@@ -34,7 +34,8 @@ public:
     void atualizar();
 
 private:
-    void painelTexto(const QString& nome, QRectF caixa, bool centroTopo, const QString& texto, const QColor& borda, double tamanho,
+    // Returns the panel's height.
+    double painelTexto(const QString& nome, QRectF caixa, bool centroTopo, const QString& texto, const QColor& borda, double tamanho,
         int peso = 500, std::optional<Gx> icone = std::nullopt);
     JogoTela& tela_;
     FalasNaTela* falas_;

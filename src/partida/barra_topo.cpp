@@ -115,6 +115,8 @@ void retratoCircular(QPainter& p, const QRectF& r, const QString& heroi, Gx rese
 
 // ---- Rules ----
 
+double basePlacarTopo(const EstadoCliente& e) { return 4 + (e.captura && e.captura->is_object() ? 44 : 36); }
+
 QString textoRelogio(double segundos)
 {
     const int s = inteiroSeguro(std::floor(segundos), 0, 99 * 3600);
@@ -382,7 +384,7 @@ void CamadaBarraTopo::placar()
     }
     const double lRel = std::max(larguraTexto(relogio, tituloEstilo(14)), meta ? larguraTexto(*meta, corpoEstilo(10)) : 0.0);
     const double w = 14 + larguraTexto(sn, t20) + 6 + 14 + 6 + larguraTexto(se, t20) + 10 + lRel + 14;
-    const double h = meta ? 44 : 36;
+    const double h = basePlacarTopo(e) - 4;
     QPointer<JogoTela> tt(&tela_);
     por(
         QStringLiteral("placar_topo"), QRect(int(width() / 2 - w / 2), 4, int(std::ceil(w)), int(h)),

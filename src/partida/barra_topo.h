@@ -44,6 +44,8 @@ struct Aliado {
     double vida = 0; // 0..1
 };
 std::vector<Aliado> aliadosMostrados(const EstadoCliente& e);
+// The lowest edge of the score pill at the top centre.
+double basePlacarTopo(const EstadoCliente& e);
 // Minimap width for a screen height and the size preference.
 double larguraMinimapa(double alturaTela, double escalaPreferida);
 

@@ -220,7 +220,8 @@ class IconeSkillPrevia : public QWidget {
 public:
     IconeSkillPrevia(const QString& caminho, const QString& tag, const QColor& cor)
     {
-        auto* icone = new IconeQuadrado(caminho, tag, cor, 30, false, this);
+        // The mark carries the tag: the fallback hexagon does not repeat it.
+        auto* icone = new IconeQuadrado(caminho, QString(), cor, 30, false, this);
         setFixedSize(icone->sizeHint());
         auto* marca = new Marca(tag, this);
         const QSize s = marca->sizeHint();

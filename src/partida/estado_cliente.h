@@ -8,6 +8,7 @@
 #include "sim/src/mapa.h"
 #include "src/partida/config_controles.h"
 #include "src/partida/metricas.h"
+#include "src/partida/pilha_topo.h"
 #include "src/partida/textos_partida.h"
 
 #include <QString>
@@ -207,6 +208,7 @@ public:
     std::vector<ItemFeed> feed; // at most 4
     std::vector<ItemFeed> faixas; // at most 2
     std::optional<ItemFeed> ultimaMorte;
+    PosicoesTopo posicoesTopo; // set by the notices layer on each rebuild
     int mortes = 0;
     int mortoMsTotal = 1;
     bool semAnimacoes = false;

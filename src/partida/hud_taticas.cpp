@@ -2,6 +2,7 @@
 
 #include "sim/src/dados/itens.h"
 #include "src/partida/estado_cliente.h"
+#include "src/partida/hud_desktop.h"
 #include "src/partida/jogo_tela.h"
 #include "src/partida/protocolo_partida.h"
 #include "ui/kit/formularios.h"
@@ -43,6 +44,13 @@ CamadaHudTaticas::CamadaHudTaticas(JogoTela& tela)
 {
 }
 
+int baseLinhaTaticas(const JogoTela& tela)
+{
+    if (const HudDesktop* hud = tela.hudDesktop(); hud && hud->painel()->isVisible())
+        return hud->painel()->mapTo(&tela, QPoint(0, 0)).y() - 6;
+    return tela.height() - 88;
+}
+
 void CamadaHudTaticas::atualizar()
 {
     comecar();
@@ -55,6 +63,7 @@ void CamadaHudTaticas::atualizar()
         total += larguras.back();
     }
     double x = 8 + (width() - 16 - total) / 2;
+    const int baseLinha = mapFrom(&tela_, QPoint(0, baseLinhaTaticas(tela_))).y();
     QPointer<JogoTela> t(&tela_);
     for (std::size_t i = 0; i < botoes.size(); ++i) {
         const BotaoTatico b = botoes[i];
@@ -73,7 +82,7 @@ void CamadaHudTaticas::atualizar()
             };
         }
         PecaHud* p = por(
-            b.chave, QRect(int(x + 2), int(height() - 88 - 44), int(larguras[i] - 4), 44),
+            b.chave, QRect(int(x + 2), baseLinha - kAlturaTaticas, int(larguras[i] - 4), kAlturaTaticas),
             [b, et](QPainter& p, const QSizeF& s) {
                 QPainterPath f;
                 f.addRoundedRect(QRectF(QPointF(), s).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);

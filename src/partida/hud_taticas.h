@@ -25,6 +25,10 @@ struct BotaoTatico {
 };
 // The row's buttons for the own state, in order.
 std::vector<BotaoTatico> botoesTaticos(const JogoTela& tela);
+inline constexpr int kAlturaTaticas = 44;
+// The row's lower edge in the match screen: above the HUD bar as laid out (it grows with the
+// level-up marks), clear of its health bar.
+int baseLinhaTaticas(const JogoTela& tela);
 
 class CamadaHudTaticas : public CamadaPecas {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/paineis_apoio.h"
 #include "src/partida/protocolo_partida.h"
+#include "src/partida/texto_cabe.h"
 #include "src/servicos/arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
@@ -597,7 +598,8 @@ void LojaPartida::pintarGrade(QPainter& p)
         p.drawRoundedRect(r, 6, 6);
         pintarIconeItem(p, QRectF(r.center().x() - 22, r.top() + 6, 44, 44), ids[i]);
         const QString nome = d ? nomeItem(*d, tp_) : ids[i];
-        pintarTexto(p, QRectF(r.left() + 4, r.top() + 54, r.width() - 8, 18), nome, corpoEstilo(11.5), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+        pintarTexto(p, QRectF(r.left() + 4, r.top() + 54, r.width() - 8, 18), nome, estiloQueCabe(nome, corpoEstilo(11.5), r.width() - 8, 9),
+            { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
         if (d) {
             const int preco = estado_.precoCompra(*d);
             pintarTexto(p, QRectF(r.left() + 4, r.top() + 72, r.width() - 8, 18), QString::number(preco),

@@ -92,7 +92,12 @@ QString nomeCombatente(const EstadoCliente& e, int slot, const TP& tp, std::opti
 
 bool FaixasAbate::animado(const EstadoCliente& e) { return e.controles.tremor && !e.semAnimacoes; }
 
-double FaixasAbate::topo(const EstadoCliente& e, double alturaTela) { return e.mortoMs() >= 1 ? 106 : 0.16 * alturaTela; }
+double FaixasAbate::topo(const EstadoCliente& e, double alturaTela)
+{
+    if (e.posicoesTopo.faixas)
+        return *e.posicoesTopo.faixas;
+    return e.mortoMs() >= 1 ? 106 : 0.16 * alturaTela;
+}
 
 double FaixasAbate::escala(const ItemFeed& i) { return 1 + 0.1 * (multiDe(i) - 1); }
 

@@ -164,14 +164,15 @@ PainelAceitarPartida::PainelAceitarPartida(Fila& fila, QWidget* pai)
     , fila_(&fila)
 {
     setObjectName(QStringLiteral("aceitar-partida"));
-    const Textos tx = Textos::de(this);
     auto* coluna = new QWidget;
     coluna->setMaximumWidth(480);
     auto* l = new QVBoxLayout(coluna);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("partida_encontrada"))), estilo(tituloEstilo(28), ouro, 0, 3.0), { Qt::AlignCenter, 1, true, true }));
-    modo_ = new RotuloTarvix(nomeNoCirculo(tx, fila.modo()), estilo(corpoEstilo(13), apagado, 700), { Qt::AlignCenter, 1 });
+    titulo_ = new RotuloTarvix({}, estilo(tituloEstilo(28), ouro, 0, 3.0), { Qt::AlignCenter, 1, true, true });
+    titulo_->setObjectName(QStringLiteral("aceitar-titulo"));
+    l->addWidget(titulo_);
+    modo_ = new RotuloTarvix({}, estilo(corpoEstilo(13), apagado, 700), { Qt::AlignCenter, 1 });
     l->addWidget(modo_);
     l->addSpacing(8);
     anel_ = new Anel(this);
@@ -195,9 +196,9 @@ PainelAceitarPartida::PainelAceitarPartida(Fila& fila, QWidget* pai)
     auto* lb = new QHBoxLayout(botoes_);
     lb->setContentsMargins(0, 0, 0, 0);
     lb->setSpacing(10);
-    recusar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("recusar_partida_btn")), .variante = VarianteBotao::secundario });
+    recusar_ = new BotaoTarvix({ .variante = VarianteBotao::secundario });
     recusar_->setObjectName(QStringLiteral("recusar_partida"));
-    aceitar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("aceitar_partida_btn")), .variante = VarianteBotao::ouro });
+    aceitar_ = new BotaoTarvix({ .variante = VarianteBotao::ouro });
     aceitar_->setObjectName(QStringLiteral("aceitar_partida"));
     lb->addWidget(recusar_, 1);
     lb->addWidget(aceitar_, 2);
@@ -223,7 +224,28 @@ PainelAceitarPartida::PainelAceitarPartida(Fila& fila, QWidget* pai)
     fila.observar(this, [this] { aoMudarFila(); });
     // The countdown moves without any queue notice.
     Relogio::atual().aCada(this, 200ms, [this] { atualizar(); });
+    traduzir();
     atualizar();
+}
+
+void PainelAceitarPartida::traduzir()
+{
+    // Made before it has a parent, the panel learns its screen's language when placed.
+    const Textos tx = Textos::de(this);
+    titulo_->definirTexto(maiusculas(tx.t(QStringLiteral("partida_encontrada"))));
+    if (fila_)
+        modo_->definirTexto(nomeNoCirculo(tx, fila_->modo()));
+    recusar_->definirRotulo(tx.t(QStringLiteral("recusar_partida_btn")));
+    aceitar_->definirRotulo(tx.t(QStringLiteral("aceitar_partida_btn")));
+}
+
+void PainelAceitarPartida::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LocaleChange) {
+        traduzir();
+        atualizar();
+    }
 }
 
 PainelAceitarPartida::~PainelAceitarPartida() { aceiteAberto() = false; }

@@ -38,16 +38,22 @@ public:
     int quadrados() const;
     bool fechando() const { return fechando_; }
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     class Anel;
     class Quadrados;
     void aoMudarFila();
+    // The fixed texts, in the language the panel shows in now.
+    void traduzir();
 
     QPointer<Fila> fila_;
     bool fechando_ = false;
     QColor corAnel_;
     double fracao_ = 0;
     int segundos_ = 0;
+    RotuloTarvix* titulo_;
     RotuloTarvix* modo_;
     Anel* anel_;
     RotuloTarvix* numero_;

@@ -33,6 +33,7 @@ const QColor ouro = QColor::fromRgba(0xFFFFC65C);
 const QColor suave = QColor::fromRgba(0xFF9DB3C6);
 const QColor verde = QColor::fromRgba(0xFF58E08F);
 constexpr qint64 limitePreco = 1'000'000'000'000;
+constexpr int kFaixaCartao = 64; // the card's info band
 
 // An id from the server as text: a text as it is, a whole number written out.
 QString idTexto(const Json& v)
@@ -540,7 +541,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
         const QColor corRar = corRaridade(c_.raridade);
-        p.fillRect(QRectF(0, r.height() - 64, r.width(), 64), QColor(0x06, 0x0D, 0x16, 219));
+        p.fillRect(QRectF(0, r.height() - kFaixaCartao, r.width(), kFaixaCartao), QColor(0x06, 0x0D, 0x16, 219));
         const QPainterPath contorno = RecorteChanfro { 0.1 }.caminho(r.adjusted(0.7, 0.7, -0.7, -0.7));
         p.setPen(QPen(corRar, 1.4));
         p.setBrush(Qt::NoBrush);
@@ -607,7 +608,8 @@ CartaoSkin::CartaoSkin(Campos c, QWidget* pai)
 
 void CartaoSkin::resizeEvent(QResizeEvent*)
 {
-    retrato_->setGeometry(rect());
+    // The art stops at the info band, so a fallback's initial is never cut by it.
+    retrato_->setGeometry(0, 0, width(), std::max(0, height() - kFaixaCartao));
     frente_->setGeometry(rect());
     setMask(QRegion(RecorteChanfro { 0.1 }.caminho(QSizeF(size())).toFillPolygon().toPolygon()));
 }

@@ -271,9 +271,15 @@ TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)
     EXPECT_FALSE(achar("entrada-criar-conta")->isVisible());
     QTest::mouseClick(achar("entrada-outras-opcoes"), Qt::LeftButton);
     EXPECT_TRUE(achar("entrada-criar-conta")->isVisible());
-    QTest::mouseClick(achar("entrada-criar-conta"), Qt::LeftButton);
-    ASSERT_TRUE(ate([&] { return achar("cadastro-email") != nullptr; }));
-    foto(QStringLiteral("painel_cadastro"));
+    {
+        // Pictured whole, without its opening fade: the confirm button stays dimmed until the terms are ticked.
+        definirAnimacoesDesligadas(true);
+        const auto religar = qScopeGuard([] { definirAnimacoesDesligadas(false); });
+        QTest::mouseClick(achar("entrada-criar-conta"), Qt::LeftButton);
+        ASSERT_TRUE(ate([&] { return achar("cadastro-email") != nullptr; }));
+        foto(QStringLiteral("painel_cadastro"));
+        EXPECT_DOUBLE_EQ(achar<BotaoTarvix>("cadastro-confirmar")->opacidade(), 0.45);
+    }
     nav->desempilhar();
     processar();
 

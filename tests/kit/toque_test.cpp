@@ -47,11 +47,15 @@ TEST(ToqueKit, BotaoDesligadoOuOcupadoNaoFazNada)
         bool comAcao;
         bool carregando;
         double opacidade;
+        bool desligado = false; // the button's own flag
+        bool paiDesligado = false;
     };
     const Caso casos[] = {
         { "sem acao", false, false, 0.45 },
         { "carregando", true, true, 1.0 },
         { "sem acao e carregando", false, true, 1.0 },
+        { "com acao mas desligado", true, false, 0.45, true },
+        { "com acao dentro de painel desligado", true, false, 0.45, false, true },
     };
     JanelaKit j;
     for (const Caso& c : casos) {
@@ -60,15 +64,19 @@ TEST(ToqueKit, BotaoDesligadoOuOcupadoNaoFazNada)
         std::function<void()> acao;
         if (c.comAcao)
             acao = [&] { sons.eventos << QStringLiteral("acao"); };
-        auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = acao, .carregando = c.carregando }, j.pagina);
+        auto* pai = new QWidget(j.pagina);
+        auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Ok"), .aoTocar = acao, .carregando = c.carregando }, pai);
+        pai->show();
         b->show();
+        b->setEnabled(!c.desligado);
+        pai->setEnabled(!c.paiDesligado);
         processar();
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_TRUE(sons.eventos.isEmpty());
         EXPECT_FALSE(b->habilitado());
         EXPECT_TRUE(acessivelDesligado(b));
         EXPECT_DOUBLE_EQ(b->opacidade(), c.opacidade);
-        delete b;
+        delete pai;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "src/partida/barra_topo.h"
 #include "src/partida/emotes_partida.h"
 #include "src/partida/fonte_local.h"
+#include "src/partida/hud_desktop.h"
 #include "src/partida/momentos_combate.h"
 #include "src/partida/sentinela_icone.h"
 #include "tests/apoio/laco.h"
@@ -39,8 +40,13 @@ TEST(PaineisHudImagens, TreinoLocalMortoEFerramentas)
     ASSERT_GT(tr.estado.mortoMs(), 0);
     EXPECT_TRUE(tr.tela->camada(QStringLiteral("camada-vinheta-morte"))->isVisible());
     auto* avisos = static_cast<CamadaPecas*>(tr.tela->camada(QStringLiteral("camada-avisos")));
-    EXPECT_TRUE(avisos->achar(QStringLiteral("faixa_morte")));
+    ASSERT_TRUE(avisos->achar(QStringLiteral("faixa_morte")));
     EXPECT_TRUE(avisos->achar(QStringLiteral("dica_morte")));
+    // The ribbon sits under the score pill and the training hint.
+    const int topoFita = avisos->achar(QStringLiteral("faixa_morte"))->geometry().top();
+    EXPECT_GE(topoFita, basePlacarTopo(tr.estado));
+    if (const PecaHud* dica = avisos->achar(QStringLiteral("aviso_treino")))
+        EXPECT_GT(topoFita, dica->geometry().bottom());
     const QImage morto = tr.foto();
     EXPECT_EQ(morto.size(), QSize(1280, 720));
     salvarPngTeste(morto, QStringLiteral("partida"), QStringLiteral("treino_morto_pt"));
@@ -89,7 +95,17 @@ TEST_F(Online, AvisosQuintuploETaticas)
     estado->ultimoAlvoEm = estado->relogio;
     tela->compraRapidaAte = estado->relogio + 2;
     foto("online_avisos_taticas_pt");
+    auto* avisos = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-avisos")));
+    const QRect painel = avisos->achar(QStringLiteral("aviso_render"))->geometry();
+    EXPECT_FALSE(painel.intersects(avisos->achar(QStringLiteral("aviso_anuncio"))->geometry()));
     EXPECT_TRUE(tela->camada(QStringLiteral("camada-hud-taticas"))->isVisible());
+    // The tactics row stands above the HUD bar, level-up marks included.
+    const PecaHud* frasco = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-hud-taticas")))->achar(QStringLiteral("tatica_frasco"));
+    ASSERT_TRUE(frasco);
+    EXPECT_LT(frasco->mapToGlobal(QPoint(0, frasco->height())).y(), tela->hudDesktop()->painel()->mapToGlobal(QPoint()).y());
+    ASSERT_TRUE(avisos->achar(QStringLiteral("aviso_retorno")));
+    EXPECT_LT(avisos->achar(QStringLiteral("aviso_retorno"))->mapToGlobal(QPoint(0, avisos->achar(QStringLiteral("aviso_retorno"))->height())).y(),
+        frasco->mapToGlobal(QPoint()).y());
 
     // A five-kill by an enemy: the largest banner, and the gold frame pulses for everyone.
     estado->receber(eventos(Json::array({ abate(6, 0, 5, 5) })));
@@ -97,6 +113,7 @@ TEST_F(Online, AvisosQuintuploETaticas)
     ASSERT_FALSE(estado->faixas.empty());
     EXPECT_DOUBLE_EQ(FaixasAbate::escala(estado->faixas.back()), 1.4);
     foto("online_quintuplo_pt");
+    EXPECT_GE(FaixasAbate::topo(*estado, 720), avisos->achar(QStringLiteral("aviso_render"))->geometry().bottom());
 }
 
 TEST(PaineisHudImagens, FolhaDosGlifosDeSentinela)

@@ -70,6 +70,8 @@ TEST_F(EspectadorTeste, AssisteComAtrasoRealEEnviaSoPings)
     EXPECT_EQ(partida.recebidas.size(), 1u);
     for (const Json& m : partida.recebidas)
         EXPECT_EQ(m.value("t", ""), "ping") << m.dump();
+    // The match view speaks the screen's language (the bot suffix under the bar too).
+    EXPECT_EQ(t->jogoTela()->tp.lingua, jogo.lingua());
     const QString caminho = foto("espectador");
     EXPECT_FALSE(QImage(caminho).isNull());
 }

@@ -228,6 +228,18 @@ TEST_F(AceitarPartida, Imagem)
     ASSERT_TRUE(painel());
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("aceitar_partida_pt"));
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("telas"), QStringLiteral("aceitar-partida-pt"));
+
+    // Every text follows the screen's language, also when it changes while shown.
+    for (const char* lingua : { "pt", "en" }) {
+        SCOPED_TRACE(lingua);
+        nav.setLocale(QLocale(QString::fromLatin1(lingua)));
+        girar();
+        const Textos tx(QString::fromLatin1(lingua));
+        EXPECT_EQ(botao("aceitar_partida")->campos().rotulo, tx.t(QStringLiteral("aceitar_partida_btn")));
+        EXPECT_EQ(botao("recusar_partida")->campos().rotulo, tx.t(QStringLiteral("recusar_partida_btn")));
+        EXPECT_EQ(rodape(), tx.t(QStringLiteral("aceitar_aviso_recusa")));
+        EXPECT_EQ(painel()->findChild<RotuloTarvix*>(QStringLiteral("aceitar-titulo"))->texto(), maiusculas(tx.t(QStringLiteral("partida_encontrada"))));
+    }
 }
 
 } // namespace

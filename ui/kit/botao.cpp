@@ -71,7 +71,18 @@ QString BotaoTarvix::rotuloMostrado() const { return c_.maiusculas ? maiusculas(
 
 double BotaoTarvix::escala() const { return 1 - (1 - e_.escalaPressionado) * pressao_->valor(); }
 
-double BotaoTarvix::opacidade() const { return (temAcao() || c_.carregando) ? 1.0 : e_.opacidadeDesligado; }
+double BotaoTarvix::opacidade() const
+{
+    // A disabled widget (its own flag or an ancestor's) dims like one without an action.
+    return c_.carregando || (temAcao() && isEnabled()) ? 1.0 : e_.opacidadeDesligado;
+}
+
+void BotaoTarvix::changeEvent(QEvent* e)
+{
+    AlvoToque::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        atualizarConteudo();
+}
 
 void BotaoTarvix::definirCarregando(bool carregando)
 {

@@ -51,6 +51,7 @@ protected:
     void hideEvent(QHideEvent*) override;
     void aoPressionar(bool pressionado) override;
     void acaoMudou() override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void atualizarConteudo();

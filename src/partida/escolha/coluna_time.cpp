@@ -3,6 +3,7 @@
 #include "sim/src/dados/frases.h"
 #include "src/l10n/textos.h"
 #include "src/partida/escolha/visuais.h"
+#include "src/partida/texto_cabe.h"
 #include "src/partida/textos_partida.h"
 #include "src/servicos/arte.h"
 #include "src/widgets/avatar.h"
@@ -163,15 +164,16 @@ void CartaoVaga::paintEvent(QPaintEvent*)
     const QRectF texto = colunaMinha_ ? QRectF(foto.right() + 7, 4, width() - foto.right() - 7 - 6 - larguraSeg, height() - 8)
                                       : QRectF(6, 4, foto.left() - 7 - 6, height() - 8);
     const Qt::Alignment lado = colunaMinha_ ? Qt::AlignLeft : Qt::AlignRight;
-    const EstiloTexto estiloStatus = tituloEstilo(12.5, { .cor = QColor::fromRgba(vaga_.cor), .espaco = 0.8 });
-    const double h1 = alturaLinhas(estiloStatus);
+    const bool cadeado = vaga_.travado && !vaga_.escondido;
+    const double larguraStatus = std::max(0.0, texto.width() - (cadeado ? 14 : 0));
+    const QString status = textoStatus();
+    // Long states ("SELECIONANDO") shrink to fit the card before they are cut.
+    const EstiloTexto estiloStatus = estiloQueCabe(status, tituloEstilo(12.5, { .cor = QColor::fromRgba(vaga_.cor), .espaco = 0.8 }), larguraStatus, 9.5);
+    const double h1 = alturaLinhas(tituloEstilo(12.5));
     const EstiloTexto estilo2 = colunaMinha_ && vaga_.meu ? corpoEstilo(11, { .cor = ouro, .peso = 800 })
                                                           : corpoEstilo(11, { .cor = QColor::fromRgba(0xFF9DB3C6), .peso = 500 });
     const double h2 = alturaLinhas(estilo2);
     const double y0 = texto.top() + std::max(0.0, (texto.height() - h1 - h2) / 2);
-    const bool cadeado = vaga_.travado && !vaga_.escondido;
-    const double larguraStatus = std::max(0.0, texto.width() - (cadeado ? 14 : 0));
-    const QString status = textoStatus();
     const double usado = std::min(larguraStatus, std::ceil(larguraTexto(status, estiloStatus)));
     QRectF rStatus(texto.left(), y0, larguraStatus, h1);
     pintarTexto(p, rStatus, status, estiloStatus, { .alinhamento = lado | Qt::AlignVCenter, .maxLinhas = 1 });

@@ -260,6 +260,9 @@ void TelaEspectador::reconstruir()
             jogoTela_ = new JogoTela(fonte(), *estado_, true, partida.id, heroi_, true, barra);
             raiz_->addWidget(jogoTela_);
         }
+        // The match view speaks the language of the bar above it.
+        if (const QLocale l(jogo.lingua()); jogoTela_->locale() != l)
+            jogoTela_->setLocale(l);
         barraTexto_->definirTexto(textoBarra());
         return;
     }
