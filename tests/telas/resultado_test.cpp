@@ -235,14 +235,16 @@ TEST_F(ResultadoEspera, CenarioSegueAArenaDoResultado)
 {
     Json r = resultadoVitoria();
     r["arena"] = "gelo";
-    srv.enfileirar("GET", caminho(), ServidorHttpFalso::json(200, { { "estado", "pendente" } }));
+    // The first answer is held, so the screen is seen while the result is still to come.
+    srv.enfileirar("GET", caminho(), ServidorHttpFalso::json(200, { { "estado", "pendente" } }).reter());
     srv.responder("GET", caminho(), ServidorHttpFalso::json(200, pronto(r)));
     auto* tela = abrir();
-    ASSERT_TRUE(ate([&] { return tela->respostas() == 1; }));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", caminho()).size() == 1; }));
     CenarioMenu* antes = tela->cenario();
     EXPECT_EQ(antes->imagem(), Arte::arena(QStringLiteral("vale")));
     EXPECT_TRUE(antes->isAncestorOf(tela->conteudo()));
 
+    srv.liberar();
     esperarFim(tela);
     ASSERT_EQ(tela->estado(), QStringLiteral("pronto"));
     // The board stands on the result's arena, still under the scenery and shown.
