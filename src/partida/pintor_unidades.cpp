@@ -247,6 +247,31 @@ void MundoPintor::brilho(QPainter& p, QPointF c, QColor k, double raio)
 
 void MundoPintor::decor(QPainter& p, const DecorArena& d, const QString& codigo, const PaletaArena& pal, bool translucido)
 {
+    if (d.imagem.isNull() && d.desenhoCodigo && !d.caixaCodigo.isEmpty() && std::isfinite(d.x) && std::isfinite(d.y)) {
+        // Code-drawn pieces depend only on their look: drawn once per zoom step around their foot.
+        const double z = passoZoom(zoom);
+        const QRectF& caixa = d.caixaCodigo;
+        const int lw = int(std::ceil(caixa.width() * z)), lh = int(std::ceil(caixa.height() * z));
+        if (lw >= 1 && lh >= 1 && lw <= 1024 && lh <= 1024) {
+            const ChaveDecor k { d.chaveCodigo, translucido ? 1 : 0, 0, indicePassoZoom(zoom) };
+            const QImage& img = decores().obter(k, [&] {
+                QImage i(lw, lh, QImage::Format_ARGB32_Premultiplied);
+                if (i.isNull())
+                    return i;
+                i.fill(Qt::transparent);
+                QPainter f(&i);
+                f.setRenderHint(QPainter::Antialiasing);
+                f.scale(z, z);
+                f.translate(-caixa.left() - d.x, -caixa.top() - d.y);
+                d.desenhoCodigo(f, translucido);
+                return i;
+            });
+            if (!img.isNull()) {
+                blitar(p, QRectF(d.x + caixa.left(), d.y + caixa.top(), lw / z, lh / z), img, z, zoom);
+                return;
+            }
+        }
+    }
     if (!d.imagem.isNull() || d.desenhoCodigo || !std::isfinite(d.escala) || !std::isfinite(d.variacao)) {
         d.desenhar(p, codigo, pal, translucido);
         return;
