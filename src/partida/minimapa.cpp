@@ -42,10 +42,23 @@ DesenhoPtr desenharFundo(const sim::ArenaDef& a)
         g.disco(QPointF(c.x, c.y), c.raio, QBrush(base));
     return g.terminar();
 }
+struct FundoPronto {
+    QString chave;
+    QImage img;
+};
+FundoPronto& fundoPronto()
+{
+    static FundoPronto f;
+    return f;
+}
 } // namespace
 
 int MinimapaPintor::fundosEmCache() { return int(cacheFundos().size()); }
-void MinimapaPintor::esquecerFundos() { cacheFundos().clear(); }
+void MinimapaPintor::esquecerFundos()
+{
+    cacheFundos().clear();
+    fundoPronto() = {};
+}
 
 MinimapaPintor::MinimapaPintor(EstadoCliente& cliente_, double cameraX_, double cameraY_, double larguraVisao_, double alturaVisao_)
     : cliente(cliente_)
@@ -54,6 +67,26 @@ MinimapaPintor::MinimapaPintor(EstadoCliente& cliente_, double cameraX_, double 
     , larguraVisao(larguraVisao_)
     , alturaVisao(alturaVisao_)
 {
+}
+
+void MinimapaPintor::fundoCompleto(QPainter& p, const sim::ArenaDef& a, const std::optional<QImage>& mini)
+{
+    if (mini && !mini->isNull()) {
+        {
+            const EstadoPintorSalvo liso(p);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.drawImage(QRectF(0, 0, a.largura, a.altura), *mini);
+        }
+        for (const sim::Caminho& c : a.caminhos) {
+            if ((c.tipo != "rota" && c.tipo != "ponte") || c.pontos.empty())
+                continue;
+            p.setPen(QPen(comAlfa(Qt::white, 0.16), c.largura / 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(CenaArena::linha(c.pontos));
+        }
+    } else {
+        fundo(p, a);
+    }
 }
 
 void MinimapaPintor::fundo(QPainter& p, const sim::ArenaDef& a)
@@ -80,24 +113,34 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
         return;
     const EstadoPintorSalvo salvo(p);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.scale(s, s);
-
     auto cena = CenaArena::de(cliente.arena, cliente.mapa, cliente.tema);
-    if (const std::optional<QImage> mini = cena->miniatura(); mini && !mini->isNull()) {
-        {
-            const EstadoPintorSalvo liso(p);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            p.drawImage(QRectF(0, 0, a.largura, a.altura), *mini);
+    const std::optional<QImage> mini = cena->miniatura();
+    // The background only changes with the arena and the size: it is kept as one image at the
+    // device's pixels and copied each frame under the marks.
+    const QTransform m = p.deviceTransform();
+    const QSize px(int(std::ceil(tamanho.width() * m.m11())), int(std::ceil(tamanho.height() * m.m22())));
+    const QString chave = QString::fromStdString(a.chaveDesenho()) + QLatin1Char('/')
+        + QString::number(mini && !mini->isNull() ? mini->cacheKey() : 0);
+    FundoPronto& pronto = fundoPronto();
+    if (m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && px.width() >= 1 && px.height() >= 1 && px.width() <= 2048
+        && px.height() <= 2048) {
+        if (pronto.chave != chave || pronto.img.size() != px) {
+            pronto.img = QImage(px, QImage::Format_ARGB32_Premultiplied);
+            pronto.chave = chave;
+            if (!pronto.img.isNull()) {
+                pronto.img.fill(Qt::transparent);
+                QPainter f(&pronto.img);
+                f.setRenderHint(QPainter::Antialiasing, true);
+                f.scale(s * m.m11(), s * m.m22());
+                fundoCompleto(f, a, mini);
+            }
         }
-        for (const sim::Caminho& c : a.caminhos) {
-            if ((c.tipo != "rota" && c.tipo != "ponte") || c.pontos.empty())
-                continue;
-            p.setPen(QPen(comAlfa(Qt::white, 0.16), c.largura / 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(CenaArena::linha(c.pontos));
-        }
+        if (!pronto.img.isNull())
+            p.drawImage(QRectF(0, 0, px.width() / m.m11(), px.height() / m.m22()), pronto.img);
+        p.scale(s, s);
     } else {
-        fundo(p, a);
+        p.scale(s, s);
+        fundoCompleto(p, a, mini);
     }
 
     const bool r205 = json::verdade(cliente.eu, "r205");

@@ -3,6 +3,9 @@
 // client knows as a mark, the sentinel objective, the pings and the camera rectangle.
 #include <QSizeF>
 
+#include <optional>
+
+class QImage;
 class EstadoCliente;
 class QPainter;
 namespace sim {
@@ -27,4 +30,5 @@ public:
 
 private:
     void fundo(QPainter& p, const sim::ArenaDef& arena);
+    void fundoCompleto(QPainter& p, const sim::ArenaDef& arena, const std::optional<QImage>& mini);
 };

@@ -245,23 +245,16 @@ void MundoPintor::brilho(QPainter& p, QPointF c, QColor k, double raio)
     p.setOpacity(o);
 }
 
-void MundoPintor::decor(QPainter& p, const DecorArena& d, const QString& codigo, const PaletaArena& pal, bool translucido)
+namespace {
+// A piece drawn once per key onto an image covering `caixa` around its foot (drawing at `origem`
+// lands on the foot), then blitted at the foot; false when no image could be had.
+bool decorEmCache(QPainter& p, const ChaveDecor& k, const QRectF& caixa, QPointF pe, QPointF origem, double zoom,
+    const std::function<void(QPainter&)>& desenhar)
 {
-    if (!d.imagem.isNull() || d.desenhoCodigo || !std::isfinite(d.escala) || !std::isfinite(d.variacao)) {
-        d.desenhar(p, codigo, pal, translucido);
-        return;
-    }
-    // The shapes of every code stay within x ± 90 and y from -120 to 85, times the size.
-    const double c = std::round(64 * d.escala) / 64, v = std::round(64 * d.variacao) / 64;
     const double z = passoZoom(zoom);
-    const double m = 2 / z;
-    const QRectF caixa(-90 * c - m, -120 * c - m, 180 * c + 2 * m, 205 * c + 2 * m);
     const int lw = int(std::ceil(caixa.width() * z)), lh = int(std::ceil(caixa.height() * z));
-    if (lw < 1 || lh < 1 || lw > 1024 || lh > 1024) {
-        d.desenhar(p, codigo, pal, translucido);
-        return;
-    }
-    const ChaveDecor k { codigo, int(std::lround(64 * c)), int(std::lround(64 * v)), indicePassoZoom(zoom) };
+    if (lw < 1 || lh < 1 || lw > 1024 || lh > 1024)
+        return false;
     const QImage& img = decores().obter(k, [&] {
         QImage i(lw, lh, QImage::Format_ARGB32_Premultiplied);
         if (i.isNull())
@@ -270,15 +263,37 @@ void MundoPintor::decor(QPainter& p, const DecorArena& d, const QString& codigo,
         QPainter f(&i);
         f.setRenderHint(QPainter::Antialiasing);
         f.scale(z, z);
-        f.translate(-caixa.left(), -caixa.top());
-        decorCodigo(f, codigo, pal, 0, 0, c, v);
+        f.translate(-caixa.left() - origem.x(), -caixa.top() - origem.y());
+        desenhar(f);
         return i;
     });
-    if (img.isNull()) {
+    if (img.isNull())
+        return false;
+    blitar(p, QRectF(pe.x() + caixa.left(), pe.y() + caixa.top(), lw / z, lh / z), img, z, zoom);
+    return true;
+}
+} // namespace
+
+void MundoPintor::decor(QPainter& p, const DecorArena& d, const QString& codigo, const PaletaArena& pal, bool translucido)
+{
+    const QPointF pe(d.x, d.y);
+    if (d.imagem.isNull() && d.desenhoCodigo && !d.caixaCodigo.isEmpty() && std::isfinite(d.x) && std::isfinite(d.y)) {
+        // Code-drawn pieces depend only on their look: drawn once per zoom step around their foot.
+        const ChaveDecor k { d.chaveCodigo, translucido ? 1 : 0, 0, indicePassoZoom(zoom) };
+        if (decorEmCache(p, k, d.caixaCodigo, pe, pe, zoom, [&](QPainter& f) { d.desenhoCodigo(f, translucido); }))
+            return;
+    }
+    if (!d.imagem.isNull() || d.desenhoCodigo || !std::isfinite(d.escala) || !std::isfinite(d.variacao)) {
         d.desenhar(p, codigo, pal, translucido);
         return;
     }
-    blitar(p, QRectF(d.x + caixa.left(), d.y + caixa.top(), lw / z, lh / z), img, z, zoom);
+    // The shapes of every code stay within x ± 90 and y from -120 to 85, times the size.
+    const double c = std::round(64 * d.escala) / 64, v = std::round(64 * d.variacao) / 64;
+    const double m = 2 / passoZoom(zoom);
+    const QRectF caixa(-90 * c - m, -120 * c - m, 180 * c + 2 * m, 205 * c + 2 * m);
+    const ChaveDecor k { codigo, int(std::lround(64 * c)), int(std::lround(64 * v)), indicePassoZoom(zoom) };
+    if (!decorEmCache(p, k, caixa, pe, QPointF(), zoom, [&](QPainter& f) { decorCodigo(f, codigo, pal, 0, 0, c, v); }))
+        d.desenhar(p, codigo, pal, translucido);
 }
 
 bool MundoPintor::vfx(QPainter& p, const QString& nome, QPointF c, double tam, double alfa, double k, double pivoY, std::optional<int> quadro)

@@ -350,6 +350,8 @@ QList<DecorArena> BaseDesenhada::pecas(const sim::ArenaDef& a, const TemaMapa& t
                 const QPointF pe = pes[n - 1];
                 const bool bandeira = n > 2;
                 d.desenhoCodigo = [pe, time, bandeira](QPainter& p, bool tr) { pilarCodigo(p, pe, time, bandeira, tr); };
+                d.caixaCodigo = QRectF(-37, -264, 99, 278);
+                d.chaveCodigo = QStringLiteral("#pilar-%1-%2").arg(time).arg(bandeira ? 1 : 0);
             }
             r.append(d);
         }
@@ -362,6 +364,8 @@ QList<DecorArena> BaseDesenhada::pecas(const sim::ArenaDef& a, const TemaMapa& t
             loja.escala = 300;
             const QPointF pe(loja.x, loja.y);
             loja.desenhoCodigo = [pe, time](QPainter& p, bool tr) { lojaCodigo(p, pe, time, tr); };
+            loja.caixaCodigo = QRectF(-152, -286, 339, 329);
+            loja.chaveCodigo = QStringLiteral("#loja-%1").arg(time);
         } else {
             loja.escala = 400;
         }

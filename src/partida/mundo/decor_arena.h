@@ -3,6 +3,7 @@
 // picture: jungle canopies, ground details and the theme's decor pieces.
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
@@ -40,6 +41,10 @@ struct DecorArena {
     QImage imagem;
     std::optional<double> ancora;
     std::function<void(QPainter&, bool)> desenhoCodigo;
+    // What `desenhoCodigo` covers around (x, y) and the name of its look, so that a painter can
+    // keep it as an image (empty: drawn every time).
+    QRectF caixaCodigo;
+    QString chaveCodigo;
 
     void desenhar(QPainter& p, const QString& tema, bool translucido = false) const;
     // The same with the theme's fallback code and palette already looked up (once a frame).
