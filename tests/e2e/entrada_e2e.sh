@@ -10,68 +10,8 @@ SERVICO=$2
 SAIDA=$3
 mkdir -p "$SAIDA"
 TMP=$(mktemp -d)
-CLIENTE=""
-SERV=""
-XPID=""
-
-terminar() {
-  [ -n "$CLIENTE" ] && kill "$CLIENTE" 2>/dev/null
-  [ -n "$SERV" ] && kill "$SERV" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  wait 2>/dev/null
-}
-falhar() {
-  echo "FAILED: $1"
-  echo "--- client"; cat "$TMP"/cliente*.log 2>/dev/null | tail -40
-  echo "--- service"; cat "$TMP"/servico*.log 2>/dev/null | tail -40
-  import -window root "$SAIDA/falha.png" 2>/dev/null
-  terminar
-  rm -rf "$TMP"
-  exit 1
-}
-# esperar <file> <text> [seconds]: waits until the file holds the text.
-esperar() {
-  n=0
-  limite=$(( ${3:-60} * 10 ))
-  while ! grep -q "$2" "$1" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -gt $limite ] && return 1
-    sleep 0.1
-  done
-  return 0
-}
-# A display of its own.
-for d in $(seq 90 130); do
-  if [ ! -e /tmp/.X11-unix/X$d ] && [ ! -e /tmp/.X$d-lock ]; then TELA=":$d"; break; fi
-done
-Xvfb "$TELA" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XPID=$!
-export DISPLAY="$TELA"
-sleep 1
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy QT_LOGGING_RULES="tarvix.raiz.info=true"
-
-iniciar_servico() { # iniciar_servico <log> [port]
-  rm -f "$TMP/env"
-  if [ -n "${2:-}" ]; then
-    "$SERVICO" --base-em "$TMP/env" --porta "$2" --espera-max-ms 300 2>"$1" &
-  else
-    "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 2>"$1" &
-  fi
-  SERV=$!
-  esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
-}
-janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
-# No window manager runs here: the keyboard focus is given to the window directly.
-tecla() {
-  w=$(janela)
-  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
-  sleep 0.3
-  xdotool key --clearmodifiers "$1"
-}
-foto() {
-  w=$(janela)
-  import -window "${w:-root}" "$SAIDA/$1.png" 2>/dev/null
-}
+. "$(dirname "$0")/dirigir.sh"
+tela_propria
 
 # 1. First start: vignette, splash, sign-in; Return plays as a guest.
 iniciar_servico "$TMP/servico1.log"

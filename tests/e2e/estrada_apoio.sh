@@ -4,16 +4,10 @@ set -u
 mkdir -p "$SAIDA"
 rm -f "$SAIDA"/*.png # pictures of this run only
 TMP=$(mktemp -d)
-CLIENTE=""
-SERV=""
-XPID=""
-
-terminar() {
-  [ -n "$CLIENTE" ] && kill "$CLIENTE" 2>/dev/null
-  [ -n "$SERV" ] && kill "$SERV" 2>/dev/null
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-  wait 2>/dev/null
-}
+. "$(dirname "$0")/dirigir.sh"
+tela_propria
+export QT_LOGGING_RULES="tarvix.raiz.info=true"
+# The service's log without its polls, and the window's picture, when a step fails.
 falhar() {
   echo "FAILED: $1"
   echo "--- client"; cat "$TMP"/cliente*.log 2>/dev/null | tail -40
@@ -23,25 +17,6 @@ falhar() {
   rm -rf "$TMP"
   exit 1
 }
-# esperar <file> <text> [seconds]: waits until the file holds the text.
-esperar() {
-  n=0
-  limite=$(( ${3:-60} * 10 ))
-  while ! grep -q "$2" "$1" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -gt $limite ] && return 1
-    sleep 0.1
-  done
-  return 0
-}
-for d in $(seq 131 170); do
-  if [ ! -e /tmp/.X11-unix/X$d ] && [ ! -e /tmp/.X$d-lock ]; then TELA=":$d"; break; fi
-done
-Xvfb "$TELA" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XPID=$!
-export DISPLAY="$TELA"
-sleep 1
-export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy QT_LOGGING_RULES="tarvix.raiz.info=true"
 
 # A short match with gold to spend, so a whole match fits in a test.
 iniciar_servico() {
@@ -57,7 +32,6 @@ iniciar_cliente() { # iniciar_cliente <log>
   "$TARVIX" >"$1" 2>&1 &
   CLIENTE=$!
 }
-janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
 focar() {
   w=$(janela)
   [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
