@@ -7,7 +7,7 @@
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/paineis_apoio.h"
 #include "src/servicos/arte.h"
-#include "src/widgets/cenario_menu.h"
+#include "src/cenario/cenario_menu.h"
 #include "ui/tema/texto.h"
 
 #include <QFile>

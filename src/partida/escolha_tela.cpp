@@ -13,7 +13,7 @@
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/widgets/cenario_menu.h"
+#include "src/cenario/cenario_menu.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

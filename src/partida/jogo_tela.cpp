@@ -24,7 +24,7 @@
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
-#include "src/telemetria_quadros.h"
+#include "src/sessao/telemetria_quadros.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

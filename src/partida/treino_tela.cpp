@@ -16,7 +16,7 @@
 #include "src/partida/jogo_tela.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/textos_partida.h"
-#include "src/widgets/rota_cenario.h"
+#include "src/cenario/rota_cenario.h"
 #include "ui/kit/feedback.h"
 
 #include <QLoggingCategory>

@@ -1,8 +1,8 @@
 #include "src/widgets/beneficios_loja.h"
 
-#include "src/api.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/rede/api.h"
+#include "src/sessao/estado.h"
+#include "src/sessao/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"

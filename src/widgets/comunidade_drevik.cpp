@@ -2,9 +2,9 @@
 
 #include "plataforma/conclusao.h"
 #include "plataforma/relogio.h"
-#include "src/comunidade.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/sessao/comunidade.h"
+#include "src/sessao/estado.h"
+#include "src/sessao/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

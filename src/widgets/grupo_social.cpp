@@ -1,9 +1,9 @@
 #include "src/widgets/grupo_social.h"
 
-#include "src/api.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
-#include "src/fila.h"
+#include "src/rede/api.h"
+#include "src/sessao/estado.h"
+#include "src/sessao/estado_apoio.h"
+#include "src/sessao/fila.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/som.h"
 #include "src/widgets/avatar.h"

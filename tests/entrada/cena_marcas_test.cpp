@@ -1,6 +1,6 @@
 // The living scene (frame gate, time, painter) and the brand footer.
-#include "cenario_vivo/src/cena_viva.h"
-#include "qv_marcas/rodape_marcas.h"
+#include "src/cenario/cenario.h"
+#include "src/widgets/rodape_marcas.h"
 
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"

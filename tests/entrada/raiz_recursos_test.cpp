@@ -1,14 +1,14 @@
 // The root with the content packs: the start-up resources screen (once), and the download badge
 // over the top screen only, hidden under a dialog and back after it.
-#include "src/raiz.h"
+#include "src/app/raiz.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
-#include "src/api.h"
+#include "src/rede/api.h"
 #include "src/casa/vinheta.h"
-#include "src/estado.h"
+#include "src/sessao/estado.h"
 #include "src/l10n/i18n_central.h"
-#include "src/pacotes/telas/telas_pacotes.h"
+#include "src/telas/pacotes/telas_pacotes.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
 #include "tests/apoio/pontes_falsas.h"

@@ -1,15 +1,15 @@
 // The root against the scripted fake API server: which base screen a state shows, sign-out from
 // any depth, Escape, push taps and frame telemetry.
-#include "src/raiz.h"
+#include "src/app/raiz.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
-#include "src/api.h"
+#include "src/rede/api.h"
 #include "src/casa/vinheta.h"
-#include "src/estado.h"
+#include "src/sessao/estado.h"
 #include "src/l10n/i18n_central.h"
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_local.h"
 #include "src/partida/jogo_tela.h"

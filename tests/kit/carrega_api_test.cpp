@@ -2,7 +2,7 @@
 #include "apoio_kit.h"
 
 #include "plataforma/preferencias.h"
-#include "src/api.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"

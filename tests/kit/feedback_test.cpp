@@ -2,7 +2,7 @@
 #include "apoio_kit.h"
 
 #include "plataforma/relogio.h"
-#include "src/api.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

@@ -1,9 +1,9 @@
 // The desktop lobby's rules: which news pictures may be fetched, the social column's order,
 // the fixed texts, the "More" menu by account, and the queue panel at the social column's foot.
 #include "plataforma/ticker.h"
-#include "src/fila.h"
-#include "src/navegacao.h"
-#include "src/novidades.h"
+#include "src/sessao/fila.h"
+#include "src/navegacao/navegacao.h"
+#include "src/sessao/novidades.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/widgets_arte.h"
@@ -12,7 +12,7 @@
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/beneficios_loja.h"
-#include "src/widgets/cenario_menu.h"
+#include "src/cenario/cenario_menu.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/animacao.h"

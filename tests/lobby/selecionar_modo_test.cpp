@@ -1,8 +1,8 @@
 // The mode selection reads "/modos" once and leads on from the chosen mode.
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/lobby/selecionar_modo.h"
-#include "src/widgets/cenario_menu.h"
+#include "src/cenario/cenario_menu.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/toque.h"

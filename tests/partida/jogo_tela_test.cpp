@@ -11,7 +11,7 @@
 #include "src/partida/som_partida.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
-#include "src/telemetria_quadros.h"
+#include "src/sessao/telemetria_quadros.h"
 #include "tests/apoio/laco.h"
 #include "tests/partida/jogo_tela_apoio.h"
 

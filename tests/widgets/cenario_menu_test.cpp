@@ -1,10 +1,10 @@
 // The living menu scenery: the latest graphics load wins, the moving flag follows the wish, the
 // page stack and reduced motion, and the scenery route follows the same rule.
-#include "src/widgets/cenario_menu.h"
+#include "src/cenario/cenario_menu.h"
 
 #include "plataforma/navegador.h"
 #include "src/partida/politica_grafica.h"
-#include "src/widgets/rota_cenario.h"
+#include "src/cenario/rota_cenario.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"

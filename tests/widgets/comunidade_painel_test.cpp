@@ -4,8 +4,8 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
-#include "src/comunidade.h"
-#include "src/estado.h"
+#include "src/sessao/comunidade.h"
+#include "src/sessao/estado.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"

@@ -3,7 +3,7 @@
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 #include "src/l10n/textos.h"
-#include "src/pacotes/cosmeticos/cosmeticos.h"
+#include "src/cosmeticos/cosmeticos.h"
 #include "src/partida/escolha/sala_escolha.h"
 #include "src/partida/escolha/visuais.h"
 #include "src/servicos/arte.h"

@@ -1,7 +1,7 @@
 #include "src/telas/entrada/confirmar_email.h"
 
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/rede/api.h"
+#include "src/sessao/estado.h"
 #include "src/l10n/textos.h"
 #include "src/telas/entrada/tentativa.h"
 #include "src/telas/lobby/lobby.h"
