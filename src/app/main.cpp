@@ -4,27 +4,24 @@
 #include "plataforma/navegador.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
-#include "src/rede/api.h"
+#include "src/app/raiz.h"
+#include "src/app/registro_telas.h"
 #include "src/casa/janela_desktop.h"
 #include "src/casa/vinheta.h"
 #include "src/conta_jogo/acervo_perfil.h"
-#include "src/sessao/estado.h"
 #include "src/ligacao/ligacao_kit.h"
-#include "src/sessao/novidades.h"
 #include "src/pacotes/app/ligar_pacotes.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/treino_tela.h"
-#include "src/sessao/push.h"
-#include "src/app/raiz.h"
+#include "src/rede/api.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/voz_sistema.h"
+#include "src/sessao/estado.h"
+#include "src/sessao/novidades.h"
+#include "src/sessao/push.h"
 #include "src/telas/entrada/confirmar_email.h"
-#include "src/telas/entrada/provisorias.h"
-#include "src/telas/lobby/registro.h"
-#include "src/telas/resultado/tela_resultado.h"
-#include "src/telas/sala/registro_salas.h"
 
 #include "ui/tema/estilos.h"
 
@@ -99,13 +96,10 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
         // The shipped assets still serve every read.
         qCWarning(lcRaiz) << "content packs failed to start:" << e.what();
     }
-    registrarTelasLobby();
+    registrarTelas();
     registrarPartidaOnline();
     registrarTreinoLocal();
-    registrarTelasSalas();
     Loadouts::postar = [api](QString caminho, Json corpo) { return api->post(std::move(caminho), std::move(corpo)); };
-    registrarTelasProvisorias();
-    registrarTelaResultado();
     ligarConfirmarEmailAoLobby();
     if (!janela)
         co_return;

@@ -1,27 +1,25 @@
 #include "src/app/raiz.h"
 
 #include "plataforma/navegador.h"
-#include "src/rede/api.h"
-#include "src/sessao/atualizador.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/pacotes/conteudo_baixavel.h"
-#include "src/telas/pacotes/telas_pacotes.h"
-#include "src/sessao/push.h"
+#include "src/rede/api.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
-#include "src/telas/entrada/abertura.h"
-#include "src/telas/entrada/tela_entrada.h"
+#include "src/sessao/atualizador.h"
+#include "src/sessao/estado.h"
+#include "src/sessao/estado_apoio.h"
+#include "src/sessao/push.h"
+#include "src/suporte/zyr.h"
+#include "src/telas/pacotes/telas_pacotes.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/conta_perfil.h"
 #include "src/widgets/grupo_social.h"
 #include "src/widgets/vitrine_skin.h"
-#include "src/suporte/zyr.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -209,29 +207,24 @@ void TarvixApp::aoMudar()
 
 QWidget* TarvixApp::construirBase(const QString& nome)
 {
-    if (nome == QLatin1String("Abertura"))
-        return new Abertura(jogo_, true);
-    if (nome == QLatin1String("TelaEntrada"))
-        return new TelaEntrada(jogo_);
-    if (nome == QLatin1String("TelaRecursosTarvix")) {
-        QPointer<TarvixApp> eu(this);
-        return new TelaRecursosTarvix(
-            ConteudoBaixavel::instancia(), [eu] {
-                if (!eu)
-                    return;
-                eu->precisaRecursos_ = false;
-                // Not from inside the leaving screen's own callback.
-                QTimer::singleShot(0, eu.data(), [eu] {
-                    if (eu)
-                        eu->reconstruir();
-                });
-            },
-            true);
-    }
     PedidoTela p;
     p.nome = nome;
     p.jogo = &jogo_;
     p.abrirPartida = Nav::abrirPartidaOnline;
+    if (nome == QLatin1String("TelaRecursosTarvix")) {
+        p.argumentos.insert(QStringLiteral("naInicializacao"), true);
+        QPointer<TarvixApp> eu(this);
+        p.aoConcluir = [eu] {
+            if (!eu)
+                return;
+            eu->precisaRecursos_ = false;
+            // Not from inside the leaving screen's own callback.
+            QTimer::singleShot(0, eu.data(), [eu] {
+                if (eu)
+                    eu->reconstruir();
+            });
+        };
+    }
     return registroTelas::construir(p);
 }
 

@@ -1,8 +1,8 @@
 #include "src/cosmeticos/catalogo.h"
 
-#include "src/cosmeticos/cache.h"
 #include "plataforma/conclusao.h"
 #include "plataforma/endereco_seguro.h"
+#include "src/cosmeticos/cache.h"
 #include "src/pacotes/espera_rede.h"
 
 #include <QNetworkAccessManager>

@@ -1,12 +1,12 @@
 #include "src/navegacao/navegacao.h"
 
 #include "plataforma/navegador.h"
-#include "src/sessao/estado.h"
-#include "src/servicos/contexto_sonoro.h"
 #include "src/cenario/rota_cenario.h"
+#include "src/servicos/contexto_sonoro.h"
+#include "src/sessao/estado.h"
+#include "src/suporte/zyr.h"
 #include "src/widgets/tela_provisoria.h"
 #include "ui/kit/feedback.h"
-#include "src/suporte/zyr.h"
 
 #include <QHash>
 #include <QPointer>
@@ -63,6 +63,13 @@ std::optional<QString> modoDe(const QVariant& v)
 void registroTelas::registrar(const QString& nome, ConstrutorTela construtor) { tabela().insert(nome, std::move(construtor)); }
 void registroTelas::remover(const QString& nome) { tabela().remove(nome); }
 bool registroTelas::registrada(const QString& nome) { return tabela().contains(nome); }
+
+QStringList registroTelas::nomes()
+{
+    QStringList n = tabela().keys();
+    n.sort();
+    return n;
+}
 
 QWidget* registroTelas::construir(const PedidoTela& p)
 {

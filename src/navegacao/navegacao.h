@@ -7,6 +7,7 @@
 #include "src/servicos/som.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -26,6 +27,7 @@ struct PedidoTela {
     QVariantMap argumentos; // ids, tabs, flags
     std::optional<PartidaPronta> partida; // the spectated match
     AbrirPartidaOnline abrirPartida; // for the screens that open their ready match
+    std::function<void()> aoConcluir; // for a screen that ends by itself (the start-up resources)
 };
 using ConstrutorTela = std::function<QWidget*(const PedidoTela&)>;
 
@@ -35,6 +37,8 @@ namespace registroTelas {
 void registrar(const QString& nome, ConstrutorTela construtor);
 void remover(const QString& nome);
 bool registrada(const QString& nome);
+// Every registered name, in order.
+QStringList nomes();
 QWidget* construir(const PedidoTela& pedido);
 } // namespace registroTelas
 

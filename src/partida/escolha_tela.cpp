@@ -2,6 +2,7 @@
 
 #include "sim/src/dados/guias.h"
 #include "sim/src/dados/herois.h"
+#include "src/cenario/cenario_menu.h"
 #include "src/l10n/textos.h"
 #include "src/partida/escolha/coluna_time.h"
 #include "src/partida/escolha/fase_loadout.h"
@@ -13,7 +14,6 @@
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/cenario/cenario_menu.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

@@ -1,5 +1,6 @@
 #include "src/partida/partida_online_tela.h"
 
+#include "src/cenario/cenario_menu.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/carregamento_tela.h"
 #include "src/partida/config_controles.h"
@@ -11,7 +12,6 @@
 #include "src/partida/remake_partida.h"
 #include "src/partida/textos_partida.h"
 #include "src/servicos/arte.h"
-#include "src/cenario/cenario_menu.h"
 
 #include "plataforma/navegador.h"
 #include "sim/src/mapa.h"

@@ -6,9 +6,10 @@
 #include "sim/src/dados/itens.h"
 #include "sim/src/partida.h"
 #include "sim/src/variacao_arena.h"
+#include "src/cenario/rota_cenario.h"
 #include "src/partida/abrir_treino_local.h"
-#include "src/partida/config_controles.h"
 #include "src/partida/carregamento_tela.h"
+#include "src/partida/config_controles.h"
 #include "src/partida/escolha_tela.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
@@ -16,7 +17,6 @@
 #include "src/partida/jogo_tela.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/textos_partida.h"
-#include "src/cenario/rota_cenario.h"
 #include "ui/kit/feedback.h"
 
 #include <QLoggingCategory>

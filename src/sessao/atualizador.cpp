@@ -6,8 +6,8 @@
 #include "plataforma/json.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
-#include "src/rede/config.h"
 #include "src/pacotes/cripto/cripto.h"
+#include "src/rede/config.h"
 #include "src/rede/resposta_rede.h"
 
 #include <QCryptographicHash>

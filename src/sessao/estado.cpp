@@ -2,16 +2,16 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
-#include "src/sessao/ao_vivo.h"
-#include "src/rede/api.h"
-#include "src/sessao/estado_apoio.h"
-#include "src/sessao/fila.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
+#include "src/l10n/zyr_textos.h"
 #include "src/partida/politica_grafica.h"
+#include "src/rede/api.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/som.h"
-#include "src/l10n/zyr_textos.h"
+#include "src/sessao/ao_vivo.h"
+#include "src/sessao/estado_apoio.h"
+#include "src/sessao/fila.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -4,11 +4,11 @@
 #include "src/sessao/estado.h"
 
 #include "plataforma/preferencias.h"
-#include "src/sessao/ao_vivo.h"
+#include "src/l10n/textos.h"
 #include "src/rede/api.h"
+#include "src/sessao/ao_vivo.h"
 #include "src/sessao/estado_apoio.h"
 #include "src/sessao/fila.h"
-#include "src/l10n/textos.h"
 
 #include <QScopeGuard>
 

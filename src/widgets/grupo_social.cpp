@@ -1,11 +1,11 @@
 #include "src/widgets/grupo_social.h"
 
+#include "src/l10n/textos.h"
 #include "src/rede/api.h"
+#include "src/servicos/som.h"
 #include "src/sessao/estado.h"
 #include "src/sessao/estado_apoio.h"
 #include "src/sessao/fila.h"
-#include "src/l10n/textos.h"
-#include "src/servicos/som.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/circulo_modo.h"
 #include "ui/kit/botao.h"

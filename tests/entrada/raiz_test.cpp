@@ -5,16 +5,18 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
-#include "src/rede/api.h"
 #include "src/casa/vinheta.h"
-#include "src/sessao/estado.h"
 #include "src/l10n/i18n_central.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fonte_local.h"
 #include "src/partida/jogo_tela.h"
+#include "src/rede/api.h"
+#include "src/sessao/estado.h"
 #include "src/telas/entrada/provisorias.h"
+#include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/pacotes/registro_pacotes.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
@@ -76,6 +78,8 @@ protected:
         srv.responder("GET", "/balanceamento-partida", R::json(200, Json::object()));
         srv.responder("GET", "/evento-atual", R::json(200, Json::object()));
         srv.responder("POST", "/telemetria/quadros", R::json(200, Json::object()));
+        registrarTelasEntrada();
+        registrarTelasPacotes();
         registrarTelasLobby();
         registrarTelasProvisorias();
         VinhetaDaCasa::reiniciarExecucao();

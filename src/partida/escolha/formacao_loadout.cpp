@@ -2,8 +2,8 @@
 
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
-#include "src/l10n/textos.h"
 #include "src/cosmeticos/cosmeticos.h"
+#include "src/l10n/textos.h"
 #include "src/partida/escolha/sala_escolha.h"
 #include "src/partida/escolha/visuais.h"
 #include "src/servicos/arte.h"
