@@ -19,7 +19,7 @@ void quadro(benchmark::State& s, GraphicsPreset preset)
     double t = 0;
     for (auto _ : s) {
         QPainter g(&img);
-        pintarCenaViva(g, QSizeF(1280, 720), t, QPointF(0.1, -0.2), e, LivingPalette {});
+        pintarCenario(g, QSizeF(1280, 720), t, QPointF(0.1, -0.2), e, LivingPalette {});
         t += 1.0 / 60;
         benchmark::DoNotOptimize(img.constBits());
     }
@@ -27,12 +27,12 @@ void quadro(benchmark::State& s, GraphicsPreset preset)
     s.counters["particulas"] = e.particleCount;
 }
 
-void BM_CenaViva_baixo(benchmark::State& s) { quadro(s, GraphicsPreset::low); }
-void BM_CenaViva_medio(benchmark::State& s) { quadro(s, GraphicsPreset::medium); }
-void BM_CenaViva_ultra(benchmark::State& s) { quadro(s, GraphicsPreset::ultra); }
-BENCHMARK(BM_CenaViva_baixo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CenaViva_medio)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CenaViva_ultra)->Unit(benchmark::kMillisecond);
+void BM_Cenario_baixo(benchmark::State& s) { quadro(s, GraphicsPreset::low); }
+void BM_Cenario_medio(benchmark::State& s) { quadro(s, GraphicsPreset::medium); }
+void BM_Cenario_ultra(benchmark::State& s) { quadro(s, GraphicsPreset::ultra); }
+BENCHMARK(BM_Cenario_baixo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cenario_medio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cenario_ultra)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

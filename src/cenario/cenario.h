@@ -16,11 +16,11 @@ class QPainter;
 
 // The scene's five colours by role.
 struct LivingPalette {
-    QColor night = QColor::fromRgba(0xFF080E22);
-    QColor haze = QColor::fromRgba(0xFF3E4468);
-    QColor ridge = QColor::fromRgba(0xFF101C35);
-    QColor ground = QColor::fromRgba(0xFF183D52);
-    QColor accent = QColor::fromRgba(0xFF82E6ED);
+    QColor noite = QColor::fromRgba(0xFF080E22);
+    QColor bruma = QColor::fromRgba(0xFF3E4468);
+    QColor serra = QColor::fromRgba(0xFF101C35);
+    QColor solo = QColor::fromRgba(0xFF183D52);
+    QColor destaque = QColor::fromRgba(0xFF82E6ED);
 };
 
 // Holds the device and gives the effective graphics the scene must use.
@@ -28,49 +28,49 @@ class GraphicsController : public Notificador {
 public:
     explicit GraphicsController(GraphicsDevice d, QObject* pai = nullptr)
         : Notificador(pai)
-        , device_(d)
+        , aparelho_(d)
     {
     }
-    const GraphicsDevice& device() const { return device_; }
+    const GraphicsDevice& aparelho() const { return aparelho_; }
     virtual EffectiveGraphics effective() const = 0;
     virtual void updateDevice(GraphicsDevice d)
     {
-        if (disposed_)
+        if (descartado_)
             return;
-        device_ = d;
+        aparelho_ = d;
         notificar();
     }
-    void dispose() { disposed_ = true; }
+    void dispose() { descartado_ = true; }
 
 private:
-    GraphicsDevice device_;
-    bool disposed_ = false;
+    GraphicsDevice aparelho_;
+    bool descartado_ = false;
 };
 
 // Which ticker frames are used: at most the frame rate's.
 class SceneFrameGate {
 public:
-    bool accept(double elapsedUs, double frameRate);
-    void reset() { due_.reset(); }
+    bool accept(double decorridoUs, double taxaQuadros);
+    void reset() { vencimento_.reset(); }
 
 private:
-    std::optional<double> due_;
+    std::optional<double> vencimento_;
 };
 
 // Paints the scenery on the full size; nothing when a side is not positive.
-void pintarCenaViva(QPainter& g, QSizeF tamanho, double tempo, QPointF ponteiro, const EffectiveGraphics& efetivo,
+void pintarCenario(QPainter& g, QSizeF tamanho, double tempo, QPointF ponteiro, const EffectiveGraphics& efetivo,
     const LivingPalette& paleta, double horizonte = 0.76);
 
 class LivingScene : public QWidget {
 public:
-    LivingScene(GraphicsController* controller, LivingPalette palette = {}, QWidget* pai = nullptr);
-    void setAnimate(bool a);
-    double time() const { return time_; }
-    QPointF pointer() const { return pointer_; }
-    bool animating() const;
-    GraphicsController* controller() const { return controller_; }
+    LivingScene(GraphicsController* controlador, LivingPalette paleta = {}, QWidget* pai = nullptr);
+    void definirAnimar(bool a);
+    double tempo() const { return tempo_; }
+    QPointF ponteiro() const { return ponteiro_; }
+    bool animando() const;
+    GraphicsController* controlador() const { return controlador_; }
     // One ticker frame (elapsed since the ticker started).
-    void tick(double elapsedUs);
+    void tick(double decorridoUs);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -82,19 +82,19 @@ protected:
 
 private:
     void syncTicker();
-    GraphicsController* controller_;
-    LivingPalette palette_;
-    SceneFrameGate gate_;
-    std::optional<double> last_;
-    double time_ = 0;
+    GraphicsController* controlador_;
+    LivingPalette paleta_;
+    SceneFrameGate portao_;
+    std::optional<double> ultimo_;
+    double tempo_ = 0;
     double pintadoEm_ = -1; // the scene time last painted
     bool sujo_ = false; // the pointer moved since
     QPointer<QWidget> janelaOuvida_;
-    QPointF pointer_;
-    bool animate_ = true;
-    bool visible_ = false;
+    QPointF ponteiro_;
+    bool animar_ = true;
+    bool visivel_ = false;
     int ticker_ = 0;
-    double horizon_ = 0.76;
+    double horizonte_ = 0.76;
 };
 
 // A panel below a living scene whose border breathes with it: alpha 0.18, rising to 0.32 while
@@ -103,13 +103,13 @@ private:
 class LivingSurface : public QWidget {
 public:
     LivingSurface(QWidget* filho, QColor cor, double raio, bool pulsar, QWidget* pai = nullptr);
-    void setColor(QColor c);
-    void setPulse(bool p);
-    QColor color() const { return cor_; }
-    bool pulse() const { return pulsar_; }
+    void definirCor(QColor c);
+    void definirPulso(bool p);
+    QColor cor() const { return cor_; }
+    bool pulsar() const { return pulsar_; }
     // The border's opacity now: 0 outside a scene.
-    double borderAlpha() const;
-    LivingScene* scene() const;
+    double alfaBorda() const;
+    LivingScene* cena() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

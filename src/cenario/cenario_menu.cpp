@@ -71,7 +71,7 @@ QCoro::Task<> ControladorCenario::load()
     if (!eu || eu->descartado_ || eu->geracao_ != minha)
         co_return;
     eu->escolha_ = e;
-    eu->efetivo_ = e.efetivo(eu->device());
+    eu->efetivo_ = e.efetivo(eu->aparelho());
     eu->notificar();
 }
 
@@ -103,7 +103,7 @@ protected:
         QPainter p(this);
         p.setOpacity(std::clamp(dono_->opacidade_, 0.0, 1.0));
         const QSizeF alvo = QSizeF(imagem.size()).scaled(QSizeF(size()) * 1.04, Qt::KeepAspectRatioByExpanding);
-        const QPointF ponteiro = cena_->pointer() * profundidade * 24;
+        const QPointF ponteiro = cena_->ponteiro() * profundidade * 24;
         const QPointF canto((width() - alvo.width()) / 2 - ponteiro.x(), (height() - alvo.height()) / 2 - ponteiro.y());
         // Scaled once per size: the scenery repaints often, and a smooth scale of a full-window
         // picture costs more than the rest of the frame.
@@ -226,7 +226,7 @@ void CenarioMenu::definirImagem(QString imagem)
 void CenarioMenu::reavaliar()
 {
     const bool desejo = desejoMovimento();
-    cena_->setAnimate(desejo && !animacoesDesligadas());
+    cena_->definirAnimar(desejo && !animacoesDesligadas());
     const bool movendo = desejo && controlador_->effective().effectsEnabled;
     if (movendo != movendo_) {
         movendo_ = movendo;
@@ -365,11 +365,11 @@ void SuperficieCenario::definirCor(QColor c)
     if (c == cor_)
         return;
     cor_ = c;
-    superficie_->setColor(c);
+    superficie_->definirCor(c);
     moldura_->update();
 }
 
-void SuperficieCenario::definirPulso(bool p) { superficie_->setPulse(p); }
+void SuperficieCenario::definirPulso(bool p) { superficie_->definirPulso(p); }
 
 void SuperficieCenario::enterEvent(QEnterEvent* e)
 {

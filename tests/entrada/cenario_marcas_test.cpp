@@ -34,7 +34,7 @@ public:
     EffectiveGraphics e_;
 };
 
-TEST(CenaViva, PortaoDeQuadros)
+TEST(Cenario, PortaoDeQuadros)
 {
     struct Caso {
         double taxa;
@@ -60,34 +60,34 @@ TEST(CenaViva, PortaoDeQuadros)
     }
 }
 
-TEST(CenaViva, TempoAvancaLimitado)
+TEST(Cenario, TempoAvancaLimitado)
 {
     ControladorFixo ctl(efetivoDe(GraphicsPreset::ultra));
     LivingScene cena(&ctl);
     cena.tick(0); // the first accepted frame only records the time
-    EXPECT_EQ(cena.time(), 0);
+    EXPECT_EQ(cena.tempo(), 0);
     cena.tick(50'000);
-    EXPECT_NEAR(cena.time(), 0.05, 1e-9);
+    EXPECT_NEAR(cena.tempo(), 0.05, 1e-9);
     cena.tick(5'000'000); // a stall moves the scene by 0.1 s at most
-    EXPECT_NEAR(cena.time(), 0.15, 1e-9);
+    EXPECT_NEAR(cena.tempo(), 0.15, 1e-9);
 }
 
-TEST(CenaViva, Figuras)
+TEST(Cenario, Figuras)
 {
     const std::pair<GraphicsPreset, const char*> presets[] = { { GraphicsPreset::low, "baixo" }, { GraphicsPreset::medium, "medio" }, { GraphicsPreset::ultra, "ultra" } };
     for (const auto& [p, nome] : presets) {
         QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::black);
         QPainter g(&img);
-        pintarCenaViva(g, QSizeF(1280, 720), 12.5, QPointF(0.2, -0.1), efetivoDe(p), LivingPalette {});
+        pintarCenario(g, QSizeF(1280, 720), 12.5, QPointF(0.2, -0.1), efetivoDe(p), LivingPalette {});
         g.end();
-        EXPECT_TRUE(img.save(pastaSaidaTestes(QStringLiteral("entrada")) + QStringLiteral("/cena_viva_%1.png").arg(QString::fromLatin1(nome))));
+        EXPECT_TRUE(img.save(pastaSaidaTestes(QStringLiteral("entrada")) + QStringLiteral("/cenario_%1.png").arg(QString::fromLatin1(nome))));
     }
     // Nothing at all on an empty size.
     QImage vazia(4, 4, QImage::Format_ARGB32_Premultiplied);
     vazia.fill(Qt::black);
     QPainter g(&vazia);
-    pintarCenaViva(g, QSizeF(0, 720), 1, {}, efetivoDe(GraphicsPreset::ultra), LivingPalette {});
+    pintarCenario(g, QSizeF(0, 720), 1, {}, efetivoDe(GraphicsPreset::ultra), LivingPalette {});
     g.end();
     EXPECT_EQ(vazia.pixel(1, 1), QColor(Qt::black).rgba());
 }
