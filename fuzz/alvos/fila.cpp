@@ -4,8 +4,8 @@
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
+#include "src/estado/fila.h"
 #include "src/rede/api.h"
-#include "src/sessao/fila.h"
 #include "tests/apoio/fila_teste.h"
 
 #include <QCoreApplication>

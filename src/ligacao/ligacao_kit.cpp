@@ -1,6 +1,7 @@
 #include "src/ligacao/ligacao_kit.h"
 
 #include "plataforma/preferencias.h"
+#include "src/estado/estado.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/partida/politica_grafica.h"
 #include "src/rede/api.h"
@@ -8,7 +9,6 @@
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/sessao/estado.h"
 
 namespace {
 

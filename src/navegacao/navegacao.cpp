@@ -2,8 +2,8 @@
 
 #include "plataforma/navegador.h"
 #include "src/cenario/rota_cenario.h"
+#include "src/estado/estado.h"
 #include "src/servicos/contexto_sonoro.h"
-#include "src/sessao/estado.h"
 #include "src/suporte/zyr.h"
 #include "src/widgets/tela_provisoria.h"
 #include "ui/kit/feedback.h"

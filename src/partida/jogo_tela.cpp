@@ -5,6 +5,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "src/estado/telemetria_quadros.h"
 #include "src/partida/camadas_hud.h"
 #include "src/partida/chat_partida.h"
 #include "src/partida/emotes_partida.h"
@@ -24,7 +25,6 @@
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
-#include "src/sessao/telemetria_quadros.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,8 +1,8 @@
 #include "src/suporte/zyr.h"
 
 #include "plataforma/navegador.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/estado.h"
 #include "src/widgets/tela_provisoria.h"
 #include "ui/kit/feedback.h"
 

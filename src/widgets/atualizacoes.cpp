@@ -1,8 +1,8 @@
 #include "src/widgets/atualizacoes.h"
 
+#include "src/estado/atualizador.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/atualizador.h"
-#include "src/sessao/estado_apoio.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"

@@ -1,7 +1,7 @@
 #include "src/widgets/avaliacao_loja_widget.h"
 
+#include "src/estado/avaliacao_loja.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/avaliacao_loja.h"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -2,10 +2,10 @@
 
 #include "plataforma/conclusao.h"
 #include "plataforma/relogio.h"
+#include "src/estado/comunidade.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/comunidade.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/estado_apoio.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"

@@ -3,10 +3,10 @@
 #include "plataforma/navegador.h"
 #include "src/conta_jogo/cartao_conta.h"
 #include "src/conta_jogo/fluxo_conta.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/estado_apoio.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/feedback.h"
 

@@ -2,11 +2,11 @@
 
 #include "plataforma/ticker.h"
 #include "src/cosmeticos/cosmeticos.h"
+#include "src/estado/estado_apoio.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/tinta_matriz.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/sessao/estado_apoio.h"
 #include "ui/kit/icones.h"
 
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "src/widgets/rotas.h"
 
 #include "plataforma/consulta.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/estado_apoio.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"

@@ -1,9 +1,9 @@
 #include "src/widgets/seletor_idioma.h"
 
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/estado_apoio.h"
 #include "ui/kit/formularios.h"
 
 #include <QBoxLayout>

@@ -5,7 +5,7 @@
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
-#include "src/sessao/avaliacao_loja.h"
+#include "src/estado/avaliacao_loja.h"
 #include "src/widgets/avaliacao_loja_widget.h"
 
 #include <QCoreApplication>

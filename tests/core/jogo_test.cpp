@@ -2,11 +2,11 @@
 #include "tests/core/ambiente.h"
 
 #include "plataforma/relogio.h"
+#include "src/estado/ao_vivo.h"
+#include "src/estado/estado.h"
+#include "src/estado/fila.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/ao_vivo.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/fila.h"
 #include "tests/apoio/jogo_teste.h"
 
 #include <QCoreApplication>

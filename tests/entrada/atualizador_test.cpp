@@ -1,4 +1,4 @@
-#include "src/sessao/atualizador.h"
+#include "src/estado/atualizador.h"
 
 #include "plataforma/relogio.h"
 #include "tests/apoio/chave_teste.h"

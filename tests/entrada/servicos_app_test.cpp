@@ -1,6 +1,6 @@
-#include "src/sessao/comunidade.h"
-#include "src/sessao/novidades.h"
-#include "src/sessao/push.h"
+#include "src/estado/comunidade.h"
+#include "src/estado/novidades.h"
+#include "src/estado/push.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"

@@ -1,10 +1,10 @@
 // The lobby follows the queue into the match and back, reports queue errors and keeps the
 // friends of the current session only.
+#include "src/estado/estado_apoio.h"
+#include "src/estado/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/servicos/loadouts.h"
-#include "src/sessao/estado_apoio.h"
-#include "src/sessao/fila.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/sala_partida.h"
 #include "tests/apoio/clique.h"

@@ -5,8 +5,8 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
+#include "src/estado/fila.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/fila.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"

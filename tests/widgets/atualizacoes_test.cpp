@@ -4,8 +4,8 @@
 #include "src/widgets/atualizacoes.h"
 
 #include "plataforma/navegador.h"
+#include "src/estado/atualizador.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/atualizador.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"

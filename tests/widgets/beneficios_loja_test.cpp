@@ -3,8 +3,8 @@
 #include "src/widgets/beneficios_loja.h"
 
 #include "plataforma/navegador.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/estado.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"

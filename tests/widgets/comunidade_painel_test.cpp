@@ -4,9 +4,9 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
+#include "src/estado/comunidade.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/comunidade.h"
-#include "src/sessao/estado.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/laco.h"

@@ -3,8 +3,8 @@
 #include "src/widgets/grupo_social.h"
 
 #include "plataforma/navegador.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/fila.h"
+#include "src/estado/estado.h"
+#include "src/estado/fila.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/fila_teste.h"

@@ -5,9 +5,9 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/partida/mundo/arte_partida.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/estado_apoio.h"
 #include "src/widgets/previa_skin.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"

@@ -1,7 +1,7 @@
 #include "src/telas/lobby/entrada_chat_social.h"
 
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/estado.h"
 
 EntradaChatSocial::EntradaChatSocial(Jogo& jogo, QWidget* pai)
     : ComandoHome({ Textos(jogo.lingua()).t(QStringLiteral("chat_social")), Gx::chat, {}, true }, pai)

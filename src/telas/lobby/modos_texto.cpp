@@ -2,8 +2,8 @@
 
 #include "sim/src/balanceamento.h"
 #include "sim/src/dados/modos.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/sessao/estado.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "src/telas/lobby/rotas_preferidas.h"
 
 #include "plataforma/preferencias.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/rede/api.h"
-#include "src/sessao/estado.h"
-#include "src/sessao/estado_apoio.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/sessao/ao_vivo.h"
+#include "src/estado/ao_vivo.h"
 
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"

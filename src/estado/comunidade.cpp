@@ -1,4 +1,4 @@
-#include "src/sessao/comunidade.h"
+#include "src/estado/comunidade.h"
 
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"

@@ -1,14 +1,14 @@
 // The central state's session: sign-in, the session channels (pulse, live events, party
 // invitations), hand-off, token rotation, sign-out and the lost session; the account blocks;
 // the balance and event refresh.
-#include "src/sessao/estado.h"
+#include "src/estado/estado.h"
 
 #include "plataforma/preferencias.h"
+#include "src/estado/ao_vivo.h"
+#include "src/estado/estado_apoio.h"
+#include "src/estado/fila.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
-#include "src/sessao/ao_vivo.h"
-#include "src/sessao/estado_apoio.h"
-#include "src/sessao/fila.h"
 
 #include <QScopeGuard>
 

@@ -1,7 +1,10 @@
-#include "src/sessao/estado.h"
+#include "src/estado/estado.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
+#include "src/estado/ao_vivo.h"
+#include "src/estado/estado_apoio.h"
+#include "src/estado/fila.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "src/l10n/zyr_textos.h"
@@ -9,9 +12,6 @@
 #include "src/rede/api.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/som.h"
-#include "src/sessao/ao_vivo.h"
-#include "src/sessao/estado_apoio.h"
-#include "src/sessao/fila.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -8,8 +8,8 @@
 #include "plataforma/notificador.h"
 #include "plataforma/relogio.h"
 #include "sim/src/balanceamento.h"
-#include "src/sessao/avaliacao_loja.h"
-#include "src/sessao/jogo_limpo.h"
+#include "src/estado/avaliacao_loja.h"
+#include "src/estado/jogo_limpo.h"
 
 #include <QDateTime>
 #include <QPointer>

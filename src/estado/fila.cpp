@@ -1,4 +1,4 @@
-#include "src/sessao/fila.h"
+#include "src/estado/fila.h"
 
 #include "plataforma/relogio.h"
 #include "src/rede/api.h"

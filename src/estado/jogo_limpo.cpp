@@ -1,4 +1,4 @@
-#include "src/sessao/jogo_limpo.h"
+#include "src/estado/jogo_limpo.h"
 
 std::optional<QDateTime> lerDataHora(const Json& v)
 {

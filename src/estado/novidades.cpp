@@ -1,4 +1,4 @@
-#include "src/sessao/novidades.h"
+#include "src/estado/novidades.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"

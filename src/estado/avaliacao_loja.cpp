@@ -1,4 +1,4 @@
-#include "src/sessao/avaliacao_loja.h"
+#include "src/estado/avaliacao_loja.h"
 
 #include "plataforma/conclusao.h"
 #include "plataforma/relogio.h"

@@ -1,4 +1,4 @@
-#include "src/sessao/push.h"
+#include "src/estado/push.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/json.h"

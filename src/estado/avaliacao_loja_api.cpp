@@ -1,4 +1,4 @@
-#include "src/sessao/avaliacao_loja_api.h"
+#include "src/estado/avaliacao_loja_api.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"

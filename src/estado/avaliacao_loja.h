@@ -2,7 +2,7 @@
 // When the store's own review prompt may be shown. The client counts foreground play time,
 // reports it in whole minutes, remembers bad moments and, at a good moment, asks the server.
 // Only store channels use it; the desktop build's channel (`site`) never starts it.
-#include "src/sessao/avaliacao_loja_api.h"
+#include "src/estado/avaliacao_loja_api.h"
 
 #include <QDateTime>
 #include <QMetaObject>
