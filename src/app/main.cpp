@@ -15,13 +15,13 @@
 #include "src/ligacao/ligacao_kit.h"
 #include "src/pacotes/app/ligar_pacotes.h"
 #include "src/pacotes/leitor_ativos.h"
-#include "src/partida/partida_online_tela.h"
-#include "src/partida/treino_tela.h"
 #include "src/rede/api.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/confirmar_email.h"
+#include "src/telas/partida/partida_online_tela.h"
+#include "src/telas/partida/treino_tela.h"
 
 #include "ui/tema/estilos.h"
 

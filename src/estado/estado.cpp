@@ -8,9 +8,9 @@
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "src/l10n/zyr_textos.h"
-#include "src/partida/politica_grafica.h"
 #include "src/rede/api.h"
 #include "src/servicos/graficos.h"
+#include "src/servicos/politica_grafica.h"
 #include "src/servicos/som.h"
 
 #include <QEvent>

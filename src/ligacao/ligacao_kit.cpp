@@ -3,10 +3,10 @@
 #include "plataforma/preferencias.h"
 #include "src/estado/estado.h"
 #include "src/pacotes/leitor_ativos.h"
-#include "src/partida/politica_grafica.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/politica_grafica.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 

@@ -4,7 +4,7 @@
 
 #include "plataforma/navegador.h"
 #include "src/cenario/rota_cenario.h"
-#include "src/partida/politica_grafica.h"
+#include "src/servicos/politica_grafica.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"

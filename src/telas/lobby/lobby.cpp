@@ -10,7 +10,7 @@
 #include "src/estado/novidades.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/partida/fluxo_partida.h"
+#include "src/partida/sessao/fim_partida.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
