@@ -1,5 +1,6 @@
 // The entry screens: what the sign-in actions send and how their errors end, and pictures of
 // every screen and panel at 1280 x 720.
+#include "src/conta_jogo/marcas_provedor.h"
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/confirmar_email.h"
 #include "src/telas/entrada/provar_dono.h"
@@ -30,6 +31,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -650,3 +652,41 @@ TEST(Documentos, LinksUsaveis)
 }
 
 } // namespace
+
+TEST(MarcasProvedor, BotoesBrancosComAMarcaDoProvedor)
+{
+    // Colours follow the provider, never the theme; the marks are drawn by code at their size.
+    struct Caso {
+        const char* provedor;
+        unsigned fundo, borda, rotulo;
+        QPointF ponto; // in an 18 px mark
+        unsigned cor;
+    } casos[] = {
+        { "google", 0xFFFFFFFF, 0xFFDADCE0, 0xFF1F1F1F, { 9, 1.2 }, 0xFFEA4335 }, // red on top
+        { "google", 0xFFFFFFFF, 0xFFDADCE0, 0xFF1F1F1F, { 16, 9 }, 0xFF4285F4 }, // the blue bar
+        { "google", 0xFFFFFFFF, 0xFFDADCE0, 0xFF1F1F1F, { 1.2, 9 }, 0xFFFBBC05 }, // yellow on the left
+        { "facebook", 0xFFFFFFFF, 0xFFDADCE0, 0xFF1F1F1F, { 4, 9 }, 0xFF1877F2 },
+        { "facebook", 0xFFFFFFFF, 0xFFDADCE0, 0xFF1F1F1F, { 9.5, 15 }, 0xFFFFFFFF }, // the f's stem
+        { "apple", 0xFF111111, 0xFF111111, 0xFFFFFFFF, { 0, 0 }, 0 },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.provedor);
+        BotaoProvedor b({ .provedor = QString::fromLatin1(c.provedor), .rotulo = QStringLiteral("Google") });
+        EXPECT_EQ(b.objectName(), QStringLiteral("conta-provedor-") + QString::fromLatin1(c.provedor));
+        EXPECT_EQ(b.corFundo().rgba(), c.fundo);
+        EXPECT_EQ(b.corBorda().rgba(), c.borda);
+        EXPECT_EQ(b.corRotulo().rgba(), c.rotulo);
+        EXPECT_EQ(b.sizeHint().height(), 44);
+        if (!c.cor)
+            continue;
+        QImage img(18, 18, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        pintarMarcaProvedor(p, QRectF(0, 0, 18, 18), QString::fromLatin1(c.provedor));
+        p.end();
+        const QColor px = img.pixelColor(int(c.ponto.x()), int(c.ponto.y()));
+        const QColor esperada = QColor::fromRgba(c.cor);
+        EXPECT_LT(std::abs(px.red() - esperada.red()) + std::abs(px.green() - esperada.green()) + std::abs(px.blue() - esperada.blue()), 60)
+            << px.name().toStdString();
+    }
+}

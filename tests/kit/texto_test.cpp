@@ -22,3 +22,31 @@ TEST(TextoKit, MedidaCabeNaPropriaLargura)
                 EXPECT_EQ(r.heightForWidth(r.sizeHint().width()), int(std::ceil(umaLinha)));
             }
 }
+
+TEST(TextoKit, QuebraDeLinhaDoTextoAbreLinhaNova)
+{
+    // Descriptions joined with blank lines keep them, wrapped or not, and never run the parts together.
+    const EstiloTexto estilo = corpoEstilo(12);
+    const double linha = alturaLinhas(estilo);
+    struct Caso {
+        const char* texto;
+        double largura;
+        OpcoesTexto opcoes;
+        int linhas;
+    } casos[] = {
+        { "Fits your role.\n\n+15% attack speed.", 0, {}, 3 },
+        { "Fits your role.\n\n+15% attack speed.", 400, {}, 3 },
+        { "one\ntwo", 400, {}, 2 },
+        { "one\ntwo\nthree", 400, { .maxLinhas = 2 }, 2 },
+        { "one\ntwo", 400, { .maxLinhas = 1 }, 1 },
+        { "one\ntwo", 400, { .encolher = true }, 1 },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString texto = QString::fromUtf8(c.texto);
+        EXPECT_EQ(medirTexto(texto, estilo, c.largura, c.opcoes).height(), linha * c.linhas);
+    }
+    // Unwrapped, the block is as wide as its widest line, not as the parts run together.
+    const QString duas = QStringLiteral("Fits your role.\n+15% attack speed.");
+    EXPECT_EQ(medirTexto(duas, estilo).width(), std::ceil(larguraTexto(QStringLiteral("+15% attack speed."), estilo)));
+}

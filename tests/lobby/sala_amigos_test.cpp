@@ -7,6 +7,7 @@
 #include "src/telas/lobby/sala_partida.h"
 #include "src/widgets/grupo_social.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/toque.h"
@@ -290,9 +291,11 @@ TEST_F(SalaAmigos, TrocarModoPeloPainel)
     auto* s = abrir();
     ASSERT_TRUE(ate([&] { return s->emGrupo(); }));
     bool fim = false;
+    definirAnimacoesDesligadas(true); // pictured open, not at the first frame of its entrance
     auto t = marcarFim(s->trocarModo(), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<AlvoToque*>(QStringLiteral("trocar_caos")); }));
     girar(20);
+    definirAnimacoesDesligadas(false);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_trocar_modo_pt"));
     topo()->findChild<AlvoToque*>(QStringLiteral("trocar_caos"))->tocar();
     ASSERT_TRUE(ate([&] { return fim; }));

@@ -490,6 +490,90 @@ TEST(RotulosDeHerois, OSuperiorSobe)
     EXPECT_EQ(r.at(3), QRectF(500, 0, 10, 10));
 }
 
+TEST_F(PintorTeste, NumerosENomesNaoSeCobrem)
+{
+    // A hero just behind a core (its name where the core's hit points stand) and a burst of hits
+    // landing at the same instant on both: every label and number stays readable, and the own
+    // numbers stay out of the kill banners.
+    const auto cobre = [](const QRectF& a, const QRectF& b) {
+        const QRectF i = a.intersected(b);
+        return i.width() > 1e-6 && i.height() > 1e-6;
+    };
+    struct Caso {
+        double zoom;
+        int golpesNucleo, golpesHeroi;
+        bool proprio;
+        std::optional<QRectF> faixas; // screen pixels
+    } casos[] = { { 1, 6, 3, false, {} }, { 0.62, 8, 0, false, {} }, { 0.62, 0, 5, false, {} },
+        { 1, 4, 4, true, QRectF(490, 60, 300, 60) } };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.zoom);
+        mostrar(Json::array({ unidadeJ(40, 5, 1, 3000, 2200, 2500, 3000), c.proprio ? heroiJ(7, 2, 0, 3000, 1942) : heroiJ(7, 6, 1, 3000, 1942) }));
+        e->efeitos.clear();
+        for (int i = 0; i < c.golpesNucleo + c.golpesHeroi; ++i) {
+            EfeitoVisual f;
+            f.tipo = "d";
+            f.inicio = e->relogio;
+            f.dur = 1;
+            f.unidade = i < c.golpesNucleo ? 40 : 7;
+            f.fonte = c.proprio ? 7 : 0;
+            f.valor = 100 + 37 * i;
+            f.variante = i % 4;
+            f.lado = 2;
+            e->efeitos.push_back(f);
+        }
+        MundoPintor m(nullptr, "en", *e, 3000, 2000, c.zoom, c.faixas, std::nullopt, std::nullopt, 0, true);
+        m.registro = &reg;
+        quadro(m);
+        ASSERT_EQ(reg.numeros.size(), std::size_t(c.golpesNucleo + c.golpesHeroi));
+        ASSERT_EQ(reg.separados.size(), 2u);
+        // The core's bar would cover the hero's name where it stands; the name is lifted.
+        EXPECT_TRUE(cobre(reg.rotulos[0].second, reg.rotulos[1].second));
+        EXPECT_FALSE(cobre(reg.separados[0], reg.separados[1]));
+        EXPECT_EQ(reg.separados[0], reg.rotulos[0].second);
+        const std::optional<QRectF> faixasMundo = c.faixas
+            ? std::optional<QRectF>(QRectF((c.faixas->left() - 640) / c.zoom + 3000, (c.faixas->top() - 360) / c.zoom + 2000,
+                  c.faixas->width() / c.zoom, c.faixas->height() / c.zoom))
+            : std::nullopt;
+        for (std::size_t i = 0; i < reg.numeros.size(); ++i) {
+            for (const QRectF& r : reg.separados)
+                EXPECT_FALSE(cobre(reg.numeros[i], r)) << i;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(cobre(reg.numeros[i], reg.numeros[j])) << i << " " << j;
+            if (faixasMundo)
+                EXPECT_FALSE(cobre(reg.numeros[i], *faixasMundo)) << i;
+        }
+    }
+}
+
+TEST(RotulosDeHerois, NumeroSobeAcimaDoQueOcupa)
+{
+    // Up only, clear of every placed rectangle by the gap; one placed exactly a gap above another
+    // (at any scale, where rounding bites) stays put.
+    const std::vector<QRectF> ocupados { QRectF(0, 100, 50, 20), QRectF(20, 78, 50, 20), QRectF(200, 0, 10, 10) };
+    struct Caso {
+        QRectF r;
+        double vao, topoEsperado;
+    } casos[] = {
+        { QRectF(10, 110, 20, 10), 2, 66 }, // through both stacked rectangles
+        { QRectF(100, 110, 20, 10), 2, 110 }, // beside them
+        { QRectF(10, 130, 20, 10), 2, 130 }, // below: never moves down
+        { QRectF(10, 66, 20, 10), 2, 66 }, // exactly a gap above the upper one
+        { QRectF(10, 76, 20, 10), 0.1, 67.9 }, // a small gap
+    };
+    for (const Caso& c : casos) {
+        const QRectF r = acimaDosOcupados(c.r, ocupados, c.vao);
+        EXPECT_NEAR(r.top(), c.topoEsperado, 1e-9) << c.r.top();
+        EXPECT_EQ(r.size(), c.r.size());
+    }
+    for (double u : { 0.1, 1.61, 3.7 }) {
+        const QRectF base(0, 1000 * u, 40 * u, 11 * u);
+        QRectF acima = base;
+        acima.moveBottom(base.top() - 2 * u);
+        EXPECT_EQ(acimaDosOcupados(acima, { base }, 2 * u), acima) << u;
+    }
+}
+
 TEST_F(PintorTeste, MinimapaFundoPorVariante)
 {
     MinimapaPintor::esquecerFundos();

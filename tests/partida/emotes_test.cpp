@@ -111,6 +111,35 @@ TEST(RodaEmotes, LequeParaOCentroEItem0NoAlto)
     }
 }
 
+TEST(RodaEmotes, LequeCabeInteiroPertoDasBordas)
+{
+    // From a corner or an edge the fan turns towards the middle: every item lies on screen
+    // without being pushed in by the margin, none lies on another, item 0 stays uppermost.
+    const QSizeF tela(1280, 720);
+    const EstiloEmotes e;
+    struct Caso {
+        QPointF botao;
+        int n;
+    } casos[] = { { { 88, 684 }, 4 }, { { 88, 684 }, 6 }, { { 1192, 684 }, 6 }, { { 60, 40 }, 6 }, { { 1220, 40 }, 4 }, { { 640, 690 }, 6 },
+        { { 100, 360 }, 6 } };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.botao.x() * 1000 + c.botao.y());
+        const auto r = RodaEmotes::posicoes(c.botao, tela, c.n, e);
+        ASSERT_EQ(r.size(), c.n);
+        for (int i = 0; i < c.n; ++i) {
+            // One radius for all: no item was pushed in by the margin.
+            const auto raio = [&](int k) { return std::hypot(r[k].center().x() - c.botao.x(), r[k].center().y() - c.botao.y()); };
+            EXPECT_NEAR(raio(i), raio(0), 1e-6) << i;
+            EXPECT_GE(raio(i), e.raioLeque - 1e-6) << i;
+            EXPECT_TRUE(QRectF(QPointF(e.margem, e.margem), tela - QSizeF(e.margem, e.margem)).contains(r[i])) << i;
+            for (int j = 0; j < i; ++j)
+                EXPECT_GT(std::hypot(r[i].center().x() - r[j].center().x(), r[i].center().y() - r[j].center().y()), 0.95 * e.item) << i << j;
+            if (i > 0)
+                EXPECT_LE(r[0].center().y(), r[i].center().y() + 1e-6);
+        }
+    }
+}
+
 TEST_F(EmotesTeste, BolhaSaiDoMapaDepoisDe2sESomeSeOHeroiMorre)
 {
     montar();

@@ -351,6 +351,9 @@ TEST(EscolhaImagens, LivreDraftEAleatoria)
                 EXPECT_TRUE(v->vaga().heroiCartao.isEmpty());
             EXPECT_EQ(tela->colunaOutra()->cartoes()[1]->textoStatus(), maiusculas(QStringLiteral("Pronto")));
         }
+        // The bans row fits the box beside the countdown: no slot is cut.
+        if (auto* bans = tela->findChild<QWidget*>(QStringLiteral("linha-bans")); bans && bans->isVisibleTo(tela))
+            EXPECT_LE(bans->width(), 112) << c.nome;
         salvarPngTeste(janela.grab().toImage(), QStringLiteral("telas"), QString::fromLatin1(c.nome));
     }
     definirAnimacoesDesligadas(false);

@@ -191,6 +191,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!isEnabled())
+            p.setOpacity(0.45);
         pintarVeu(p, caminhoCirculo(QRectF(rect()).center(), std::min(width(), height()) / 2.0));
         const QRectF icone(QRectF(rect()).center().x() - e.iconeVoltar / 2, QRectF(rect()).center().y() - e.iconeVoltar / 2, e.iconeVoltar, e.iconeVoltar);
         pintarIcone(p, icone, Gx::voltar, e.corVoltar);

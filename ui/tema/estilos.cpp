@@ -65,9 +65,10 @@ void instalarTema(QApplication& app, const EstiloAplicacao& e)
         "QMenu { background: %6; color: %7; border: %8px solid %9; padding: 4px 0; font-size: %10; }"
         "QMenu::item { padding: 8px 16px; }"
         "QMenu::item:selected { background: %11; }"
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 0; }"
-        "QScrollBar::handle { background: %12; min-height: 24px; min-width: 24px; }"
+        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
+        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 1px 2px; }"
+        "QScrollBar::handle { background: %12; border-radius: 3px; min-height: 24px; min-width: 24px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %13; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
         "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
         "QScrollArea { background: transparent; border: none; }")
@@ -75,5 +76,5 @@ void instalarTema(QApplication& app, const EstiloAplicacao& e)
                           .arg(e.dica.larguraBorda)
                           .arg(css(e.dica.borda), pt(e.dica.texto), css(e.menu.fundo), css(e.menu.texto.cor))
                           .arg(e.menu.larguraBorda)
-                          .arg(css(e.menu.borda), pt(e.menu.texto), css(e.menuSelecionado), css(e.alcaRolagem)));
+                          .arg(css(e.menu.borda), pt(e.menu.texto), css(e.menuSelecionado), css(e.alcaRolagem), css(e.alcaRolagemAtiva)));
 }

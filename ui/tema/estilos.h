@@ -37,6 +37,7 @@ struct EstiloAplicacao {
     Caixa menu { paleta().superficie, paleta().linha, 1.2, corpoEstilo(14) };
     QColor menuSelecionado = paleta().painel;
     QColor alcaRolagem = paleta().linha;
+    QColor alcaRolagemAtiva = comAlfa(paleta().ciano, 0.6); // under the pointer or dragged
 };
 
 // ---- Panel ----

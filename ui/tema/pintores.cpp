@@ -96,8 +96,20 @@ void pintarPainel(QPainter& p, const QRectF& r, const EstiloPainel& e, const Apa
 
     p.save();
     p.setClipPath(contorno, Qt::IntersectClip);
-    p.fillRect(QRectF(r.left(), r.top(), w, h * a.brilhoAte), a.brilho);
-    p.fillRect(QRectF(r.left(), r.top() + h * a.sombraDe, w, h * (1 - a.sombraDe)), a.sombra);
+    // The sheen and the shade band keep their strength but fade out over a few pixels at their
+    // inner edge: a hard step reads as a line across a tall panel.
+    const double pena = std::min(24.0, 0.1 * h);
+    if (h > 0) {
+        const QColor semBrilho = comAlfa(a.brilho, 0), semSombra = comAlfa(a.sombra, 0);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, a.brilho);
+        g.setColorAt(std::max(0.0, a.brilhoAte - pena / h), a.brilho);
+        g.setColorAt(a.brilhoAte, semBrilho);
+        g.setColorAt(std::max(a.brilhoAte, a.sombraDe), semSombra);
+        g.setColorAt(std::min(1.0, std::max(a.brilhoAte, a.sombraDe) + pena / h), a.sombra);
+        g.setColorAt(1, a.sombra);
+        p.fillRect(r, g);
+    }
     p.restore();
 
     p.setBrush(Qt::NoBrush);

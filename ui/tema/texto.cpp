@@ -45,10 +45,11 @@ QList<Linha> quebrar(const QString& texto, const QFont& fonte, double largura, c
     QList<Linha> linhas;
     const QFontMetricsF fm(fonte);
     const bool umaLinha = o.encolher || o.maxLinhas == 1;
+    // The line breaker breaks only at a line separator, never at '\n'.
     QString fonteTexto = texto;
+    fonteTexto.replace(QLatin1Char('\n'), umaLinha ? QChar(QLatin1Char(' ')) : QChar(QChar::LineSeparator));
     if (umaLinha)
-        fonteTexto.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    fonteTexto.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        fonteTexto.replace(QChar::LineSeparator, QLatin1Char(' '));
 
     QTextLayout layout(fonteTexto, fonte);
     QTextOption opcao;
@@ -75,10 +76,10 @@ QList<Linha> quebrar(const QString& texto, const QFont& fonte, double largura, c
     for (int i = 0; i < trechos.size() && i < limite; ++i) {
         const bool ultimaPermitida = i == limite - 1 && trechos.size() > limite;
         QString t = ultimaPermitida ? fonteTexto.mid(trechos[i].inicio) : fonteTexto.mid(trechos[i].inicio, trechos[i].tamanho);
-        while (!t.isEmpty() && (t.back() == QLatin1Char('\n') || t.back() == QChar::LineSeparator))
+        while (!t.isEmpty() && t.back() == QChar::LineSeparator)
             t.chop(1);
         if (ultimaPermitida)
-            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            t.replace(QChar::LineSeparator, QLatin1Char(' '));
         const bool cortar = o.reticencias && largura > 0 && !o.encolher && (ultimaPermitida || umaLinha);
         if (cortar && fm.horizontalAdvance(t) > largura)
             t = fm.elidedText(t, Qt::ElideRight, largura);

@@ -384,11 +384,24 @@ void MundoPintor::numero(QPainter& p, const EfeitoVisual& e, const Unidades& us,
     const double opac = pr < 0.62 ? 1 : std::ceil(6 * (1 - (pr - 0.62) / 0.38)) / 6;
     if (!(opac > 0))
         return;
-    const QPointF centro(u->x + dx, u->y - 1.1 * alturaDe(*u) - 14 * d - sobe);
+    QPointF centro(u->x + dx, u->y - 1.1 * alturaDe(*u) - 14 * d - sobe);
     const bool proprio = cliente.meuId && (u->id == *cliente.meuId || e.fonte == *cliente.meuId);
+    const QColor contorno = comAlfa(cor(borda), opac), cheio = comAlfa(cor(fill), opac);
     try {
-        numeros().pintar(p, centro, comAlfa(cor(borda), opac), comAlfa(cor(fill), opac), proprio ? areaFaixasMundo : std::nullopt,
-            escala, z, d, x);
+        // Numbers that land together stack upwards, clear of the labels and of each other,
+        // instead of piling into one block over a name.
+        // An own number lifted into the kill banners goes below them instead, and on down.
+        const QRectF natural = numeros().caixa(centro, contorno, cheio, escala, z, d, x);
+        QRectF lugar = acimaDosOcupados(natural, ocupados_, 2 * d);
+        if (proprio && areaFaixasMundo && lugar.intersects(*areaFaixasMundo)) {
+            lugar.moveTop(std::max(natural.top(), areaFaixasMundo->bottom() + 8 * d));
+            lugar = abaixoDosOcupados(lugar, ocupados_, 2 * d);
+        }
+        centro.ry() += lugar.top() - natural.top();
+        const QRectF r = numeros().pintar(p, centro, contorno, cheio, proprio ? areaFaixasMundo : std::nullopt, escala, z, d, x);
+        ocupados_.push_back(r);
+        if (registro)
+            registro->numeros.push_back(r);
     } catch (const ErroRasterizacao&) {
         // skipped for this frame
     }

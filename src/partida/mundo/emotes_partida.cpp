@@ -687,14 +687,44 @@ QList<QRectF> RodaEmotes::posicoes(QPointF c, QSizeF tela, int n, const EstiloEm
 {
     QList<QRectF> r;
     const bool direita = c.x() > tela.width() / 2;
-    const double base = direita ? pi : 0;
     const double meio = estilo.item / 2;
     // Screens smaller than one item put it at the margin instead of inverting the clamp.
     const double maxX = std::max(estilo.margem, tela.width() - estilo.item - estilo.margem);
     const double maxY = std::max(estilo.margem, tela.height() - estilo.item - estilo.margem);
+    const auto centro = [&](int i, double base, double raio, double passo) {
+        const double a = base + (i - (n - 1) / 2.0) * passo * (direita ? -1 : 1);
+        return c + raio * QPointF(std::cos(a), std::sin(a));
+    };
+    // The fan opens sideways towards the screen's centre. Near the top or the bottom it turns
+    // towards the middle, degree by degree, until every item fits; where turning is not enough it
+    // widens, closing its step so neighbours stay a full item apart. No item is pushed onto another.
+    const double rumo = (c.y() > tela.height() / 2 ? -1 : 1) * (direita ? -1 : 1);
+    double base = direita ? pi : 0, raio = estilo.raioLeque, passo = estilo.passo, menorExcesso = -1;
+    for (double rr = estilo.raioLeque; rr <= 3 * estilo.raioLeque && menorExcesso != 0; rr += 8) {
+        const double pp = std::min(estilo.passo, 2 * std::asin(std::min(1.0, (estilo.item + 2) / (2 * rr))));
+        for (int grau = 0; grau <= 90; ++grau) {
+            // Past the vertical the order would flip: item 0 stays the uppermost.
+            if (grau > 0 && grau * pi / 180 + (n - 1) / 2.0 * pp > pi / 2 + 1e-9)
+                break;
+            const double b = (direita ? pi : 0) + rumo * grau * pi / 180;
+            double excesso = 0;
+            for (int i = 0; i < n; ++i) {
+                const QPointF p = centro(i, b, rr, pp) - QPointF(meio, meio);
+                excesso += std::max(0.0, estilo.margem - p.x()) + std::max(0.0, p.x() - maxX) + std::max(0.0, estilo.margem - p.y())
+                    + std::max(0.0, p.y() - maxY);
+            }
+            if (menorExcesso < 0 || excesso < menorExcesso - 1e-9) {
+                menorExcesso = std::max(0.0, excesso);
+                base = b, raio = rr, passo = pp;
+            }
+            if (excesso <= 0) {
+                menorExcesso = 0;
+                break;
+            }
+        }
+    }
     for (int i = 0; i < n; ++i) {
-        const double a = base + (i - (n - 1) / 2.0) * estilo.passo * (direita ? -1 : 1);
-        const QPointF p = c + estilo.raioLeque * QPointF(std::cos(a), std::sin(a));
+        const QPointF p = centro(i, base, raio, passo);
         r << QRectF(std::clamp(p.x() - meio, estilo.margem, maxX), std::clamp(p.y() - meio, estilo.margem, maxY), estilo.item, estilo.item);
     }
     return r;

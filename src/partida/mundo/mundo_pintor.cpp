@@ -236,9 +236,26 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     nomes.clear();
     for (auto it = desenhaveis.rbegin(); it != desenhaveis.rend(); ++it) {
         const UnidadeR& u = **it;
-        if (u.tipo != 0 || u.vida < 1)
+        if (u.vida < 1)
             continue;
         const QRectF b = retanguloBarra(u);
+        if (u.tipo == 4 || u.tipo == 5 || u.tipo == 11) {
+            // A structure's bar and hit points stand tall above it: a hero behind it lifts its
+            // label clear of them instead of being covered.
+            double alturaPv = 14;
+            try {
+                if (const auto pv = texto(QString::number(u.vida), comAlfa(Qt::white, 0.92), 9.5))
+                    alturaPv = pv->altura;
+            } catch (const ErroRasterizacao&) {
+            }
+            const QRectF r(QPointF(b.left() - 1.3 * dpx, b.top() - (alturaPv + 1) * dpx),
+                QPointF(b.right() + (u.bit(0x80) ? 12 : 1.3) * dpx, b.bottom() + 1.3 * dpx));
+            if (sobrepoe(r, visao))
+                rotulos.emplace_back(u.id, r);
+            continue;
+        }
+        if (u.tipo != 0)
+            continue;
         std::shared_ptr<const TextoRasterizado> nome;
         try {
             nome = nomeHeroi(u);
@@ -254,6 +271,9 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
             rotulos.emplace_back(u.id, r);
     }
     separarRotulosHerois(rotulos, 3 * dpx, separados_, postos_);
+    ocupados_.assign(separados_.begin(), separados_.end());
+    if (registro)
+        registro->rotulos = rotulos, registro->separados = separados_;
     // The last entry for an id counts, as a map's assignment would.
     const auto ultimoDe = [](const auto& pares, int id) {
         for (auto it = pares.rbegin(); it != pares.rend(); ++it)
@@ -294,6 +314,34 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
         vinheta(p, w, h);
     }
 }
+
+namespace {
+// Moves `r` one way only (up or down), just past whatever it touches, until it touches nothing. A
+// rectangle set exactly `g` from another must not count as touching it again through rounding;
+// each pass moves it past at least one more rectangle, so the passes are bounded.
+QRectF afastarDosOcupados(QRectF r, const std::vector<QRectF>& ocupados, double g, bool paraBaixo)
+{
+    const double folga = 1e-6 * std::max(1.0, std::abs(g));
+    for (std::size_t passe = 0; passe <= ocupados.size(); ++passe) {
+        bool moveu = false;
+        for (const QRectF& o : ocupados)
+            if (r.bottom() > o.top() - g + folga && r.top() < o.bottom() + g - folga && r.right() > o.left() - g + folga
+                && r.left() < o.right() + g - folga) {
+                if (paraBaixo)
+                    r.moveTop(o.bottom() + g);
+                else
+                    r.moveBottom(o.top() - g);
+                moveu = true;
+            }
+        if (!moveu)
+            break;
+    }
+    return r;
+}
+} // namespace
+
+QRectF acimaDosOcupados(QRectF r, const std::vector<QRectF>& ocupados, double g) { return afastarDosOcupados(r, ocupados, g, false); }
+QRectF abaixoDosOcupados(QRectF r, const std::vector<QRectF>& ocupados, double g) { return afastarDosOcupados(r, ocupados, g, true); }
 
 void separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double g, std::vector<QRectF>& saida,
     std::vector<QRectF>& postos)

@@ -62,6 +62,9 @@ struct RegistroQuadro {
     std::vector<double> inicioMs; // processor time at the start of each layer, from the start of the paint
     std::vector<int> unidades;
     int fontesNevoa = -1; // sources kept by the fog; -1 when no fog layer was drawn
+    std::vector<std::pair<int, QRectF>> rotulos; // unit labels before separation (world units)
+    std::vector<QRectF> separados; // the same labels after separation
+    std::vector<QRectF> numeros; // floating numbers as drawn
 };
 
 // Hero labels lifted so they do not overlap; lower labels keep their place.
@@ -70,6 +73,11 @@ std::map<int, QRectF> separarRotulosHerois(const std::vector<std::pair<int, QRec
 // for a caller that reuses both.
 void separarRotulosHerois(const std::vector<std::pair<int, QRectF>>& rotulos, double vao, std::vector<QRectF>& saida,
     std::vector<QRectF>& postos);
+
+// `r` moved up (never down) until it overlaps none of `ocupados` with a gap of `vao`.
+QRectF acimaDosOcupados(QRectF r, const std::vector<QRectF>& ocupados, double vao);
+// The same moving down, for what an area above keeps out.
+QRectF abaixoDosOcupados(QRectF r, const std::vector<QRectF>& ocupados, double vao);
 
 // The frame's units by id, rebuilt each frame into the same storage. Where two share an id the
 // later one wins.
@@ -177,4 +185,5 @@ private:
     std::vector<std::pair<int, std::shared_ptr<const TextoRasterizado>>> nomes_;
     std::vector<QRectF> separados_;
     std::vector<QRectF> postos_;
+    std::vector<QRectF> ocupados_; // labels and numbers already placed this frame
 };

@@ -14,8 +14,7 @@ NumerosCombate::NumerosCombate(int limite)
 {
 }
 
-QRectF NumerosCombate::pintar(QPainter& p, QPointF centro, QColor contorno, QColor preenchimento, std::optional<QRectF> evitar,
-    double pop, double z, double u, const QString& texto)
+std::shared_ptr<const TextoRasterizado> NumerosCombate::gravado(QColor contorno, QColor preenchimento, double z, const QString& texto)
 {
     const auto criar = [&]() -> std::shared_ptr<const TextoRasterizado> {
         QFont f = fonteMundo(z, 900);
@@ -31,10 +30,29 @@ QRectF NumerosCombate::pintar(QPainter& p, QPointF centro, QColor contorno, QCol
         ++gravacoes_;
         return r;
     };
-    const auto t = cache_.obter(Chave { texto, z, preenchimento.rgba(), contorno.rgba() }, criar);
+    return cache_.obter(Chave { texto, z, preenchimento.rgba(), contorno.rgba() }, criar);
+}
+
+namespace {
+QRectF caixaNumero(const TextoRasterizado& t, QPointF centro, double pop, double z, double u)
+{
     const double s = pop * u;
-    const double w = (t->largura + 0.4 * z) * s, h = (t->altura + 0.4 * z) * s;
-    QRectF r(centro.x() - w / 2, centro.y() - h / 2, w, h);
+    const double w = (t.largura + 0.4 * z) * s, h = (t.altura + 0.4 * z) * s;
+    return QRectF(centro.x() - w / 2, centro.y() - h / 2, w, h);
+}
+} // namespace
+
+QRectF NumerosCombate::caixa(QPointF centro, QColor contorno, QColor preenchimento, double pop, double z, double u, const QString& texto)
+{
+    return caixaNumero(*gravado(contorno, preenchimento, z, texto), centro, pop, z, u);
+}
+
+QRectF NumerosCombate::pintar(QPainter& p, QPointF centro, QColor contorno, QColor preenchimento, std::optional<QRectF> evitar,
+    double pop, double z, double u, const QString& texto)
+{
+    const auto t = gravado(contorno, preenchimento, z, texto);
+    const double s = pop * u;
+    QRectF r = caixaNumero(*t, centro, pop, z, u);
     if (evitar && r.right() > evitar->left() && evitar->right() > r.left() && r.bottom() > evitar->top()
         && evitar->bottom() > r.top())
         r.translate(0, evitar->bottom() + 8 * u - r.top());

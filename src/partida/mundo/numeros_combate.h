@@ -24,11 +24,15 @@ public:
     QRectF pintar(QPainter& p, QPointF centro, QColor contorno, QColor preenchimento, std::optional<QRectF> evitar,
         double pop, double tamanho, double u, const QString& texto);
 
+    // The rectangle `pintar` would draw at `centro` before keeping out of an area.
+    QRectF caixa(QPointF centro, QColor contorno, QColor preenchimento, double pop, double tamanho, double u, const QString& texto);
+
     int tamanho() const { return cache_.tamanho(); }
     int gravacoes() const { return gravacoes_; }
     int descartes() const { return descartes_; }
 
 private:
+    std::shared_ptr<const TextoRasterizado> gravado(QColor contorno, QColor preenchimento, double tamanho, const QString& texto);
     using Chave = std::tuple<QString, double, unsigned, unsigned>;
     CachePartida<Chave, std::shared_ptr<const TextoRasterizado>> cache_;
     int gravacoes_ = 0;

@@ -4,6 +4,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/nomes_canais.h"
 #include "src/conta_jogo/login_social.h"
+#include "src/conta_jogo/marcas_provedor.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
@@ -116,8 +117,7 @@ void TelaEntrada::montarControles()
 {
     const Textos tx = Textos::de(this);
     const auto rotulo = [&](const char* chave, double tamanho, QColor cor = paleta().apagado) {
-        auto* r = new RotuloTarvix(tx.t(QString::fromLatin1(chave)), corpoEstilo(tamanho, { .cor = cor }));
-        return r;
+        return new RotuloTarvix(tx.t(QString::fromLatin1(chave)), corpoEstilo(tamanho, { .cor = cor }), { .alinhamento = Qt::AlignHCenter | Qt::AlignVCenter });
     };
     if (jogo_.sessaoPerdida()) {
         auto* aviso = new RotuloTarvix(tx.t(QStringLiteral("sessao_outro_aparelho")), corpoEstilo(13));
@@ -133,17 +133,23 @@ void TelaEntrada::montarControles()
     setFocusProxy(jogar_);
     controles_->addWidget(jogar_);
     auto* explica = rotulo("jogar_agora_explica", 11.5);
-    controles_->addWidget(explica, 0, Qt::AlignHCenter);
-    controles_->addWidget(rotulo("ou_entre_com", 12), 0, Qt::AlignHCenter);
+    controles_->addWidget(explica);
+    controles_->addWidget(rotulo("ou_entre_com", 12));
 
     auto* sociais = new QHBoxLayout;
+    sociais->setSpacing(0);
     for (const QString& p : LoginSocial::provedores()) {
         if (p == QLatin1String("apple"))
             continue;
         const QString nome = p == QLatin1String("google") ? QStringLiteral("Google") : QStringLiteral("Facebook");
-        auto* b = new BotaoTarvix({ .rotulo = nome, .aoTocar = [this, p] { fazer([this, p]() -> QCoro::Task<> { co_await social(p); }); }, .variante = VarianteBotao::secundario, .largo = true, .maiusculas = false, .semantica = tx.t(QStringLiteral("continuar_com"), { { QStringLiteral("p"), nome } }) });
+        auto* b = new BotaoProvedor({ .provedor = p,
+            .rotulo = nome,
+            .rotuloSemantico = tx.t(QStringLiteral("continuar_com"), { { QStringLiteral("p"), nome } }),
+            .aoTocar = [this, p] { fazer([this, p]() -> QCoro::Task<> { co_await social(p); }); } });
         b->setObjectName(QStringLiteral("entrada-social-") + p);
-        sociais->addWidget(b);
+        if (p != QLatin1String("google"))
+            sociais->addSpacing(8);
+        sociais->addWidget(b, 1);
         botoesAcao_.append(b);
     }
     controles_->addLayout(sociais);
@@ -164,7 +170,7 @@ void TelaEntrada::montarControles()
     criar_->setObjectName(QStringLiteral("entrada-criar-conta"));
     criar_->setVisible(false);
     controles_->addWidget(criar_, 0, Qt::AlignHCenter);
-    botoesAcao_.append(criar_);
+    botoesAcao_.append(criar_.data());
 
     auto* links = new QHBoxLayout;
     links->setSpacing(16);

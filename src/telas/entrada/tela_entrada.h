@@ -43,7 +43,7 @@ private:
     bool ocupado_ = false;
     bool outrasOpcoes_ = false;
     QVBoxLayout* controles_ = nullptr;
-    QList<QPointer<BotaoTarvix>> botoesAcao_;
+    QList<QPointer<QWidget>> botoesAcao_;
     QPointer<BotaoTarvix> jogar_;
     QPointer<BotaoTarvix> criar_;
 };

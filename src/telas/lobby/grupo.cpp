@@ -92,21 +92,27 @@ TelaGrupo::TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     setObjectName(QStringLiteral("TelaGrupo"));
     setFocusPolicy(Qt::StrongFocus);
     const Textos tx(jogo.lingua());
-    auto* fundo = new VeuLobby;
-    auto* cenario = new CenarioMenu(arteFundoLobby({ QStringLiteral("assets/art/telas/fundo_sala.webp") }), 0.42, fundo, true, this);
+    auto* corpo = new QWidget;
+    corpo->setAttribute(Qt::WA_TranslucentBackground);
+    auto* l = new QVBoxLayout(corpo);
+    l->setContentsMargins(12, 12, 12, 12);
+    l->setSpacing(8);
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("grupo_equipe")),
+        .corpo = corpo,
+        .cenario = [this](QWidget* coluna) {
+            auto* veu = new VeuLobby;
+            auto* vl = new QVBoxLayout(veu);
+            vl->setContentsMargins(0, 0, 0, 0);
+            vl->addWidget(coluna);
+            return new CenarioMenu(arteFundoLobby({ QStringLiteral("assets/art/telas/fundo_sala.webp") }), 0.42, veu, true, this);
+        },
+        .semMoedas = true });
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->addWidget(cenario);
-    auto* l = new QVBoxLayout(fundo);
-    l->setContentsMargins(12, 8, 12, 12);
-    l->setSpacing(8);
-    auto* cabeca = new QHBoxLayout;
-    auto* v = new IconeToque({ Gx::voltar, tx.t(QStringLiteral("voltar")), [this] { voltar(); }, paleta().ciano, 22 });
-    v->setObjectName(QStringLiteral("voltar"));
-    voltar_ = v;
-    cabeca->addWidget(v);
-    cabeca->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("grupo_equipe"))), tituloEstilo(20, { paleta().texto, 1.5 }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }), 1);
-    l->addLayout(cabeca);
+    raiz->addWidget(tela);
+    // The frame's back control obeys the screen: a running search or an opening match holds it.
+    voltar_ = tela->voltar();
+    static_cast<AlvoToque*>(voltar_)->definirAoTocar([this] { voltar(); });
     corpo_ = new QVBoxLayout;
     corpo_->setSpacing(8);
     l->addLayout(corpo_, 1);
@@ -389,7 +395,7 @@ void TelaGrupo::reconstruir()
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaGrupo> eu(this);
-    static_cast<IconeToque*>(voltar_)->iconeTarvix()->definirCor(fila_->estado() != EstadoFila::parada || abrindo_ ? paleta().apagado : paleta().ciano);
+    voltar_->setEnabled(fila_->estado() == EstadoFila::parada && !abrindo_);
     agendarPronta();
     limpar(corpo_);
     corpo_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_descricao")), corpoEstilo(13, { 1.3, paleta().apagado })));

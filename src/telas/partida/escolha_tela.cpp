@@ -4,6 +4,7 @@
 #include "sim/src/dados/herois.h"
 #include "src/cenario/cenario_menu.h"
 #include "src/l10n/textos.h"
+#include "src/partida/hud/texto_cabe.h"
 #include "src/partida/sessao/protocolo_partida.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "src/servicos/arte.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -100,8 +102,10 @@ private:
 
 class LinhaBans : public QWidget {
 public:
-    explicit LinhaBans(QWidget* pai = nullptr)
+    // `caixa`: the width of the box that shows the row; the caption shrinks to leave the slots in it.
+    explicit LinhaBans(double caixa, QWidget* pai = nullptr)
         : QWidget(pai)
+        , caixa_(caixa)
     {
         setObjectName(QStringLiteral("linha-bans"));
         setFixedHeight(28);
@@ -126,7 +130,7 @@ public:
             if (usado)
                 icones_[k]->definir(bans[int(k)], QString(), false);
         }
-        setFixedWidth(int(std::ceil(larguraRotulo() + 8 + vagas_ * 27)));
+        setFixedWidth(int(std::ceil(x0() + std::max(0, vagas_ * 27 - 5))));
         dispor();
         cruzes_->raise();
         update();
@@ -139,7 +143,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        pintarTexto(p, QRectF(0, 0, larguraRotulo() + 1, height()), rotulo(), estiloRotulo(), { .maxLinhas = 1 });
+        if (comRotulo())
+            pintarTexto(p, QRectF(0, 0, larguraRotulo() + 1, height()), rotulo(), estiloRotulo(), { .maxLinhas = 1 });
         for (int k = int(bans_.size()); k < vagas_; ++k) {
             const QRectF r(x0() + k * 27, 3, 22, 22);
             p.fillRect(r, comAlfa(QColor::fromRgba(0xFF060D16), 0.5));
@@ -170,9 +175,14 @@ private:
         LinhaBans* l_;
     };
     QString rotulo() const { return maiusculas(Textos::de(this).t(QStringLiteral("es_banidos"))); }
-    EstiloTexto estiloRotulo() const { return tituloEstilo(11.5, { .cor = vermelho, .espaco = 1.5 }); }
-    double larguraRotulo() const { return std::ceil(larguraTexto(rotulo(), estiloRotulo())); }
-    double x0() const { return larguraRotulo() + 8; }
+    EstiloTexto estiloRotulo() const
+    {
+        return estiloQueCabe(rotulo(), tituloEstilo(11.5, { .cor = vermelho, .espaco = 1.5 }), caixa_ - 8 - vagas_ * 27 + 5, 8);
+    }
+    // Slots that leave no room for the caption even at its smallest show alone.
+    bool comRotulo() const { return larguraTexto(rotulo(), estiloRotulo()) <= caixa_ - 8 - vagas_ * 27 + 5; }
+    double larguraRotulo() const { return comRotulo() ? std::ceil(larguraTexto(rotulo(), estiloRotulo())) : 0; }
+    double x0() const { return comRotulo() ? larguraRotulo() + 8 : 0; }
     void dispor()
     {
         for (std::size_t k = 0; k < icones_.size(); ++k)
@@ -180,6 +190,7 @@ private:
         cruzes_->setGeometry(rect());
     }
 
+    double caixa_;
     QStringList bans_;
     int vagas_ = 0;
     bool iniciado_ = false;
@@ -524,11 +535,12 @@ void EscolhaTela::montar()
     caixaBans_ = new QScrollArea;
     auto* rolagemBans = static_cast<QScrollArea*>(caixaBans_);
     rolagemBans->setFrameShape(QFrame::NoFrame);
-    rolagemBans->setFixedSize(112, 28);
+    constexpr int larguraBans = 112;
+    rolagemBans->setFixedSize(larguraBans, 28);
     rolagemBans->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagemBans->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagemBans->setStyleSheet(QStringLiteral("background: transparent;"));
-    bans_ = new LinhaBans;
+    bans_ = new LinhaBans(larguraBans);
     rolagemBans->setWidget(bans_);
     rolagemBans->setAlignment(Qt::AlignCenter);
     lt->addWidget(caixaBans_);
@@ -645,6 +657,9 @@ void EscolhaTela::aplicar()
     }
     caixaBans_->setVisible(sala_.mostraBans());
     bans_->definir(sala_.bans(), sala_.vagasBans());
+    // A row still wider than its box shows its slots; the caption is what scrolls away.
+    if (auto* barra = static_cast<QScrollArea*>(caixaBans_)->horizontalScrollBar())
+        barra->setValue(barra->maximum());
     contagem_->definir(seg);
 
     const int largura = int(std::clamp(0.18 * width(), 116.0, 210.0));

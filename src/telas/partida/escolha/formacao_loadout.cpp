@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -351,5 +352,11 @@ QString CartaoDica::descricao() const { return descricao_->texto(); }
 void CartaoDica::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    VidroPintor { .cor = ouro, .chanfro = 10, .opacidade = 0.9 }.pintar(p, QRectF(rect()));
+    // The card lies over the figures and their name plates: under its glass it shows the screen's
+    // own dark ground, never the text beneath.
+    const QRectF r(rect());
+    const VidroPintor vidro { .cor = ouro, .chanfro = 10, .opacidade = 0.9 };
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(vidro.contorno(r), QColor::fromRgba(0xFF060D16));
+    vidro.pintar(p, r);
 }

@@ -142,6 +142,8 @@ void VidroPintor::pintar(QPainter& p, const QRectF& r) const
     p.restore();
 }
 
+QPainterPath VidroPintor::contorno(const QRectF& r) const { return contornoChanfrado(r, chanfro); }
+
 QRectF VidroPintor::retanguloBarra(const QSizeF& t) const
 {
     if (!barra)

@@ -16,6 +16,7 @@
 class Animacao;
 class ImagemArte;
 class QPainter;
+class QPainterPath;
 namespace sim {
 enum class Papel;
 }
@@ -28,6 +29,8 @@ struct VidroPintor {
     bool barra = false; // accent bar along the left edge
     bool brilho = false;
     void pintar(QPainter& p, const QRectF& r) const;
+    // The glass's outline in a box.
+    QPainterPath contorno(const QRectF& r) const;
     // The accent bar's rectangle in a box of that size (empty without the bar).
     QRectF retanguloBarra(const QSizeF& tamanho) const;
     bool operator==(const VidroPintor&) const = default;
