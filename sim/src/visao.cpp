@@ -95,9 +95,13 @@ void Partida::visao_() {
   for (Unidade* u : unidades) u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
 
   static thread_local std::vector<Observador> observadores;
+  static thread_local std::vector<const Vigia*> vigiasDoTime;
   static thread_local GradeObservadores grade;
   for (int T = 0; T < 2; ++T) {
     const auto t = static_cast<std::size_t>(T);
+    vigiasDoTime.clear();
+    for (const Vigia& v : vigias)
+      if (v.time == T) vigiasDoTime.push_back(&v);
     observadores.clear();
     for (const Unidade* o : unidades)
       if (o->vivo && o->time == T) {
@@ -114,26 +118,23 @@ void Partida::visao_() {
         u->visivel[t] = false;
         continue;
       }
+      // Seen by any observer or any ward: neither order changes the answer.
       const bool noArbusto = u->arbusto >= 0;
-      bool visto = false;
-      for (const Vigia& v : vigias) {
-        if (v.time != T) continue;
-        const double d2 = dist2(v.x, v.y, u->x, u->y);
-        if (d2 <= 422500 && (!noArbusto || d2 < 270400)) {
-          visto = true;
-          break;
-        }
-      }
       const bool exposto = tempo < u->agressaoAte;
       const auto ve = [&](int k) {
         const Observador& o = observadores[static_cast<std::size_t>(k)];
         const double d2 = dist2(o.x, o.y, u->x, u->y);
         return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u->arbusto == o.arbusto);
       };
-      if (!visto && comGrade) {
+      bool visto = false;
+      if (comGrade) {
         visto = grade.algum(u->x, u->y, ve);
       } else {
         for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(static_cast<int>(k));
+      }
+      for (std::size_t k = 0; k < vigiasDoTime.size() && !visto; ++k) {
+        const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u->x, u->y);
+        visto = d2 <= 422500 && (!noArbusto || d2 < 270400);
       }
       u->visivel[t] = visto;
     }
