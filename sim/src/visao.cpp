@@ -38,8 +38,11 @@ class GradeObservadores {
   bool montar(const std::vector<Observador>& os, double largura, double altura) {
     double rmax2 = 0;
     for (const Observador& o : os) rmax2 = std::max(rmax2, o.r2);
-    lado_ = std::sqrt(rmax2);
+    // A little wider than the longest sight, so that rounding in `celula` never puts two
+    // points within sight of each other two cells apart.
+    lado_ = std::sqrt(rmax2) * 1.001;
     if (!(lado_ >= 1) || !std::isfinite(lado_)) return false;
+    inverso_ = 1 / lado_;
     col_ = std::max(1, paraInt(std::ceil(largura / lado_)));
     lin_ = std::max(1, paraInt(std::ceil(altura / lado_)));
     if (static_cast<long long>(col_) * lin_ > 4096) return false;
@@ -77,13 +80,14 @@ class GradeObservadores {
 
  private:
   // Clamped to the grid: two points within one cell width stay within one cell of each other.
-  int celula(double x, double y) const {
-    const int c = std::clamp(paraInt(std::floor(x / lado_)), 0, col_ - 1);
-    const int l = std::clamp(paraInt(std::floor(y / lado_)), 0, lin_ - 1);
-    return l * col_ + c;
+  int celula(double x, double y) const { return faixa(y, lin_) * col_ + faixa(x, col_); }
+  // Clamped before the conversion, so that no coordinate overflows an int.
+  int faixa(double v, int n) const {
+    const double f = std::floor(v * inverso_);
+    return f <= 0 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
   }
 
-  double lado_ = 1;
+  double lado_ = 1, inverso_ = 1;
   int col_ = 1, lin_ = 1;
   std::vector<std::size_t> inicio_, cursor_;
   std::vector<int> porCelula_, celulaDe_;
