@@ -8,7 +8,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/replay.h"
-#include "src/partida/fonte_replay.h"
+#include "src/partida/sessao/fonte_replay.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/memoria_processo.h"
 
@@ -16,21 +16,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// The peak resident memory of this process in KiB, read from /proc; -1 where there is none.
-long long picoResidenteKb()
-{
-    std::ifstream f("/proc/self/status");
-    std::string linha;
-    while (std::getline(f, linha))
-        if (linha.rfind("VmHWM:", 0) == 0)
-            return std::stoll(linha.substr(6));
-    return -1;
-}
 
 constexpr int kTicks = 81000; // the longest length the reader accepts
 
