@@ -155,10 +155,13 @@ double AjustesCombate::custoArma(std::string_view item) const {
 }
 
 double AjustesCombate::vidaCampeao(std::string_view heroi) const {
+  // Asked for every hero every tick: no key to build when nothing is adjusted.
+  if (porChave_.empty()) return 1;
   return ou("campeao_" + std::string(heroi) + "_vida", 1);
 }
 
 double AjustesCombate::ajusteChefe(std::string_view chefe, std::string_view aspecto) const {
+  if (porChave_.empty()) return 1;
   return ou("chefe_" + std::string(chefe) + "_" + std::string(aspecto), 1);
 }
 

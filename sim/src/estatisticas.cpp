@@ -46,9 +46,13 @@ int indiceChave(std::string_view k) {
 void Partida::stats_(Heroi& h) {
   const HeroiDef& D = *h.def;
   const double N = h.nivel - 1;
-  Bonus it;
-  for (const std::string& id : h.itens)
-    if (const ItemDef* d = itemPorId(id)) somar(it, d->bonus);
+  if (h.itens != h.itensSomados) {
+    h.bonusItens = Bonus{};
+    for (const std::string& id : h.itens)
+      if (const ItemDef* d = itemPorId(id)) somar(h.bonusItens, d->bonus);
+    h.itensSomados = h.itens;
+  }
+  const Bonus& it = h.bonusItens;
   const Bonus& res = h.ressonancia->bonus;
   const bool foraDeCombate = h.combateAte < tempo;
 

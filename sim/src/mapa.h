@@ -52,19 +52,15 @@ inline int Heap::pop() {
   itens_.pop_back();
   const std::size_t n = itens_.size();
   if (n == 0) return topo;
+  // The smaller child (the left one on a tie) moves up while it is strictly smaller than the
+  // item sinking: the same moves as comparing both children with it, in fewer branches.
   std::size_t i = 0;
-  for (;;) {
-    const std::size_t esq = 2 * i + 1, dir = esq + 1;
-    std::size_t alvo = i;
-    double menor = ultimo.prioridade;
-    if (esq < n && itens_[esq].prioridade < menor) {
-      alvo = esq;
-      menor = itens_[esq].prioridade;
-    }
-    if (dir < n && itens_[dir].prioridade < menor) alvo = dir;
-    if (alvo == i) break;
-    itens_[i] = itens_[alvo];
-    i = alvo;
+  for (std::size_t esq = 1; esq < n; esq = 2 * i + 1) {
+    const std::size_t dir = esq + 1;
+    const std::size_t filho = dir < n && itens_[dir].prioridade < itens_[esq].prioridade ? dir : esq;
+    if (!(itens_[filho].prioridade < ultimo.prioridade)) break;
+    itens_[i] = itens_[filho];
+    i = filho;
   }
   itens_[i] = ultimo;
   return topo;

@@ -51,12 +51,38 @@ void Partida::passo() {
     if (u->ehTropa()) tropasCaminhada_.push_back(u);
     if (u->time == 0 || u->time == 1) ladosCaminhada_[static_cast<std::size_t>(u->time)].push_back(u);
   }
+  tropasPorX_.clear();
+  inicioTropas_.clear();
+  desvioTropas_ = raioTropas_ = 0;
+  tropasPorXValidas_ = true;
+  for (std::size_t k = 0; k < tropasCaminhada_.size(); ++k) {
+    const Unidade& t = *tropasCaminhada_[k];
+    if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.raio) || t.raio < 0)
+      tropasPorXValidas_ = false;
+    raioTropas_ = std::max(raioTropas_, t.raio);
+    inicioTropas_.push_back({t.x, t.y});
+    tropasPorX_.push_back({t.x, static_cast<int>(k)});
+  }
+  if (tropasPorXValidas_)
+    std::sort(tropasPorX_.begin(), tropasPorX_.end(),
+              [](const TropaPorX& a, const TropaPorX& b) { return a.x < b.x; });
   naCaminhada_ = true;
+  std::size_t proximaTropa = 0;
   for (Unidade* u : copiaUnidades_) {
-    if (!u->vivo) continue;
     if (u->ehTropa()) {
+      const V2 inicio = inicioTropas_[proximaTropa++];
+      if (!u->vivo) continue;
       tropa_(static_cast<Tropa&>(*u));
-    } else if (u->tipo == tipo_unidade::torre || u->tipo == tipo_unidade::nucleo) {
+      // A troop that left the finite plane leaves no bound.
+      const double d = distancia(u->x, u->y, inicio.x, inicio.y);
+      if (std::isfinite(d))
+        desvioTropas_ = std::max(desvioTropas_, d);
+      else
+        tropasPorXValidas_ = false;
+      continue;
+    }
+    if (!u->vivo) continue;
+    if (u->tipo == tipo_unidade::torre || u->tipo == tipo_unidade::nucleo) {
       torre_(static_cast<Torre&>(*u));
     } else if (u->tipo >= tipo_unidade::feraPequena && u->tipo <= tipo_unidade::reliquia) {
       fera_(static_cast<Fera&>(*u));

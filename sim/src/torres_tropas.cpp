@@ -46,13 +46,19 @@ void Partida::torre_(Torre& s) {
     alvo = s.alvo;
   if (!alvo) {
     double melhor = 0;
-    for (Unidade* u : naCaminhada_ ? tropasCaminhada_ : unidades) {
-      if (!u->ehTropa() || !u->vivo || u->time == s.time || !noAlcance(*u)) continue;
+    const auto considerar = [&](Unidade* u) {
+      if (!u->ehTropa() || !u->vivo || u->time == s.time || !noAlcance(*u)) return;
       const double d2 = dist2(u->x, u->y, s.x, s.y);
       if (!alvo || d2 < melhor) {
         alvo = u;
         melhor = d2;
       }
+    };
+    // In range lies within the reach, the widest troop's radius and the test's 1.
+    if (naCaminhada_ && s.alcance >= 0 && tropasPerto_(s.x, s.y, s.alcance + raioTropas_ + 1)) {
+      for (int k : tropasPerto_resultado_) considerar(tropasCaminhada_[static_cast<std::size_t>(k)]);
+    } else {
+      for (Unidade* u : naCaminhada_ ? tropasCaminhada_ : unidades) considerar(u);
     }
   }
   if (!alvo) {
@@ -274,16 +280,38 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
   return melhor;
 }
 
+bool Partida::tropasPerto_(double x, double y, double r) {
+  std::vector<int>& saida = tropasPerto_resultado_;
+  saida.clear();
+  if (!tropasPorXValidas_ || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r))
+    return false;
+  // One unit of slack for the rounding of the bounds.
+  const double m = std::max(r, 0.0) + desvioTropas_ + 1;
+  auto it = std::lower_bound(tropasPorX_.begin(), tropasPorX_.end(), x - m,
+                             [](const TropaPorX& a, double v) { return a.x < v; });
+  for (; it != tropasPorX_.end() && it->x <= x + m; ++it)
+    if (std::abs(inicioTropas_[static_cast<std::size_t>(it->indice)].y - y) <= m)
+      saida.push_back(it->indice);
+  std::sort(saida.begin(), saida.end());
+  return true;
+}
+
 void Partida::moverTropa_(Tropa& t, double dx, double dy) {
   double px = 0, py = 0;
-  for (const Unidade* o : naCaminhada_ ? tropasCaminhada_ : unidades) {
-    if (o == &t || !o->vivo || !o->ehTropa()) continue;
+  const auto separar = [&](const Unidade* o) {
+    if (o == &t || !o->vivo || !o->ehTropa()) return;
     const double soma = o->raio + t.raio;
     const double d2 = dist2(o->x, o->y, t.x, t.y);
-    if (d2 >= soma * soma || d2 <= 0.01) continue;
+    if (d2 >= soma * soma || d2 <= 0.01) return;
     const double d = std::sqrt(d2);
     px += (soma - d) * 0.5 * (t.x - o->x) / d;
     py += (soma - d) * 0.5 * (t.y - o->y) / d;
+  };
+  // Two troops overlap only within the sum of their radii; the pushes add up in list order.
+  if (naCaminhada_ && tropasPerto_(t.x, t.y, t.raio + raioTropas_)) {
+    for (int k : tropasPerto_resultado_) separar(tropasCaminhada_[static_cast<std::size_t>(k)]);
+  } else {
+    for (const Unidade* o : naCaminhada_ ? tropasCaminhada_ : unidades) separar(o);
   }
   moverUnidade_(t, dx + px, dy + py);
   t.ultimoMovimento = tempo;

@@ -27,6 +27,23 @@ Heroi::Heroi(int id, const HeroiDef& def, int slot, int time, int nivelMax, doub
 void Unidade::olhar(double dx, double dy) {
   if (std::abs(dx) + std::abs(dy) < 0.001) return;
   lado = dx >= 0 ? 1 : -1;
+  // The eighth of the turn, read off the slope away from the boundaries between eighths
+  // (tan 22.5 degrees, with a margin far wider than the angle's rounding); near one, atan2
+  // decides as it always has.
+  constexpr double kTan = 0.41421356237309503, kFolga = 1e-6;
+  const double ax = std::abs(dx), ay = std::abs(dy);
+  if (ay < ax * (kTan - kFolga)) {
+    direcao = dx > 0 ? 0 : 4;
+    return;
+  }
+  if (ax < ay * (kTan - kFolga)) {
+    direcao = dy > 0 ? 2 : 6;
+    return;
+  }
+  if (ay > ax * (kTan + kFolga) && ax > ay * (kTan + kFolga)) {
+    direcao = dx > 0 ? (dy > 0 ? 1 : 7) : (dy > 0 ? 3 : 5);
+    return;
+  }
   const double oitavo = std::round(std::atan2(dy, dx) / (std::numbers::pi / 4));
   direcao = (static_cast<int>(oitavo) + 8) % 8;
 }

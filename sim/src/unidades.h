@@ -196,6 +196,10 @@ class Heroi : public Unidade {
   double ouro = 0;
   double ouroTotal = 0;
   std::vector<std::string> itens;
+  // The bonuses of `itensSomados`, summed in list order: stats are redone every tick and
+  // the items change only in the shop.
+  std::vector<std::string> itensSomados;
+  Bonus bonusItens;
   MapaOrdenado<std::string, int> ranks{{"s1", 0}, {"s2", 0}, {"s3", 0}, {"ult", 0}};
   MapaOrdenado<std::string, double> recargas{{"s1", 0.0},  {"s2", 0.0},    {"s3", 0.0},
                                              {"ult", 0.0}, {"spell", 0.0}, {"ativo", 0.0}};

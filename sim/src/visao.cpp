@@ -38,8 +38,11 @@ class GradeObservadores {
   bool montar(const std::vector<Observador>& os, double largura, double altura) {
     double rmax2 = 0;
     for (const Observador& o : os) rmax2 = std::max(rmax2, o.r2);
-    lado_ = std::sqrt(rmax2);
+    // A little wider than the longest sight, so that rounding in `celula` never puts two
+    // points within sight of each other two cells apart.
+    lado_ = std::sqrt(rmax2) * 1.001;
     if (!(lado_ >= 1) || !std::isfinite(lado_)) return false;
+    inverso_ = 1 / lado_;
     col_ = std::max(1, paraInt(std::ceil(largura / lado_)));
     lin_ = std::max(1, paraInt(std::ceil(altura / lado_)));
     if (static_cast<long long>(col_) * lin_ > 4096) return false;
@@ -77,13 +80,14 @@ class GradeObservadores {
 
  private:
   // Clamped to the grid: two points within one cell width stay within one cell of each other.
-  int celula(double x, double y) const {
-    const int c = std::clamp(paraInt(std::floor(x / lado_)), 0, col_ - 1);
-    const int l = std::clamp(paraInt(std::floor(y / lado_)), 0, lin_ - 1);
-    return l * col_ + c;
+  int celula(double x, double y) const { return faixa(y, lin_) * col_ + faixa(x, col_); }
+  // Clamped before the conversion, so that no coordinate overflows an int.
+  int faixa(double v, int n) const {
+    const double f = std::floor(v * inverso_);
+    return f <= 0 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
   }
 
-  double lado_ = 1;
+  double lado_ = 1, inverso_ = 1;
   int col_ = 1, lin_ = 1;
   std::vector<std::size_t> inicio_, cursor_;
   std::vector<int> porCelula_, celulaDe_;
@@ -95,9 +99,13 @@ void Partida::visao_() {
   for (Unidade* u : unidades) u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
 
   static thread_local std::vector<Observador> observadores;
+  static thread_local std::vector<const Vigia*> vigiasDoTime;
   static thread_local GradeObservadores grade;
   for (int T = 0; T < 2; ++T) {
     const auto t = static_cast<std::size_t>(T);
+    vigiasDoTime.clear();
+    for (const Vigia& v : vigias)
+      if (v.time == T) vigiasDoTime.push_back(&v);
     observadores.clear();
     for (const Unidade* o : unidades)
       if (o->vivo && o->time == T) {
@@ -114,26 +122,23 @@ void Partida::visao_() {
         u->visivel[t] = false;
         continue;
       }
+      // Seen by any observer or any ward: neither order changes the answer.
       const bool noArbusto = u->arbusto >= 0;
-      bool visto = false;
-      for (const Vigia& v : vigias) {
-        if (v.time != T) continue;
-        const double d2 = dist2(v.x, v.y, u->x, u->y);
-        if (d2 <= 422500 && (!noArbusto || d2 < 270400)) {
-          visto = true;
-          break;
-        }
-      }
       const bool exposto = tempo < u->agressaoAte;
       const auto ve = [&](int k) {
         const Observador& o = observadores[static_cast<std::size_t>(k)];
         const double d2 = dist2(o.x, o.y, u->x, u->y);
         return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u->arbusto == o.arbusto);
       };
-      if (!visto && comGrade) {
+      bool visto = false;
+      if (comGrade) {
         visto = grade.algum(u->x, u->y, ve);
       } else {
         for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(static_cast<int>(k));
+      }
+      for (std::size_t k = 0; k < vigiasDoTime.size() && !visto; ++k) {
+        const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u->x, u->y);
+        visto = d2 <= 422500 && (!noArbusto || d2 < 270400);
       }
       u->visivel[t] = visto;
     }

@@ -1,14 +1,20 @@
 #pragma once
-// The resident memory of this process in KiB, read from /proc; -1 where there is none.
+// This process's memory in KiB, read from /proc; -1 where there is none.
+#include <cstring>
 #include <fstream>
 #include <string>
 
-inline long long memoriaResidenteKb()
+// The value of a line of /proc/self/status such as "VmRSS:".
+inline long long campoStatusKb(const char* campo)
 {
     std::ifstream f("/proc/self/status");
     std::string linha;
     while (std::getline(f, linha))
-        if (linha.rfind("VmRSS:", 0) == 0)
-            return std::stoll(linha.substr(6));
+        if (linha.rfind(campo, 0) == 0)
+            return std::stoll(linha.substr(std::strlen(campo)));
     return -1;
 }
+
+inline long long memoriaResidenteKb() { return campoStatusKb("VmRSS:"); }
+// The highest resident memory so far.
+inline long long picoResidenteKb() { return campoStatusKb("VmHWM:"); }
