@@ -4,10 +4,12 @@
 #include "src/estado.h"
 
 #include "plataforma/preferencias.h"
+#include "src/amigos.h"
 #include "src/ao_vivo.h"
 #include "src/api.h"
 #include "src/estado_apoio.h"
 #include "src/fila.h"
+#include "src/grupo.h"
 #include "src/l10n/textos.h"
 
 #include <QScopeGuard>
@@ -179,7 +181,10 @@ void Jogo::desligar()
     pulso_.cancelar();
     pulso_ = {};
     trocaPendente_ = nullptr;
-    convitesGrupo_.definir({});
+    if (grupo_)
+        grupo_->esquecer();
+    if (amigos_)
+        amigos_->esquecer();
 }
 
 QCoro::Task<> Jogo::pulso()
