@@ -31,24 +31,6 @@
 
 namespace {
 
-// The account module's dark look.
-TemaConta temaContaEscuro()
-{
-    TemaConta t;
-    t.fundo = QColor::fromRgba(0xFF0F2133);
-    t.superficie = QColor::fromRgba(0xFF2A4A68);
-    t.borda = QColor::fromRgba(0xFFEAF6FF);
-    t.texto = QColor::fromRgba(0xFF9DB3C6);
-    t.textoSuave = QColor::fromRgba(0xFF27E8D2);
-    t.destaque = QColor::fromRgba(0xFF060D16);
-    t.erro = QColor::fromRgba(0xFFFFC65C);
-    t.sucesso = QColor::fromRgba(0xFFFF5D5D);
-    t.raio = 8;
-    t.alturaControle = 44;
-    t.fonte = QStringLiteral("Inter");
-    return t;
-}
-
 // Owns the services and the window's content. Every screen holds the services, so the content
 // goes first, then the central state, then the API client it uses, whatever order the window
 // keeps its children in (raising or lowering a widget reorders them).
@@ -84,8 +66,6 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     auto* jogo = new Jogo(acervo, *api, dono);
     // Jogo uses the API client: it goes first.
     api->setParent(dono);
-    ContaJogoEscopo::temaPadrao = temaContaEscuro();
-    ContaJogoEscopo::linguaPadrao = [jogo] { return jogo->lingua(); };
     const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
     if (info.ok())
         api->definirVersaoApp(info.valor.toMap().value(QStringLiteral("versao")).toString());

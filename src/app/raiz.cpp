@@ -12,6 +12,7 @@
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
+#include "src/estado/telemetria_quadros.h"
 #include "src/suporte/zyr.h"
 #include "src/telas/pacotes/telas_pacotes.h"
 #include "src/widgets/atualizacoes.h"
@@ -118,6 +119,11 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     ganchoAbrirLoja() = [](QWidget* contexto, Jogo& j, QString aba) { return Nav::loja(contexto, j, std::move(aba)); };
     ganchoAbrirConfiguracoes() = [](QWidget* contexto, Jogo& j, int secao) { return Nav::configuracoes(contexto, j, secao); };
     ganchoAbrirHeroi() = [](QWidget* contexto, Jogo& j, QString heroi) { return Nav::heroi(contexto, j, std::move(heroi)); };
+    QPointer<TarvixApp> raiz(this);
+    ganchoTelemetriaQuadros() = [raiz](const Json& metricas) {
+        if (raiz)
+            enviarTelemetria(raiz->jogo_, metricas, raiz->window());
+    };
     // Over the navigator, out of the layout: it hides and sizes itself with the download.
     seloCamada_ = new QWidget(this);
     seloCamada_->setObjectName(QStringLiteral("raiz-selo"));

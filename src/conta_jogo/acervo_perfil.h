@@ -24,16 +24,3 @@ private:
 // Builds the binding; makes no request. The caller owns it.
 inline LigacaoAcervoPerfil* ligacaoAcervoVosk(Api& api) { return new LigacaoAcervoPerfil(api); }
 
-// The account module's look.
-struct TemaConta {
-    QColor fundo, superficie, borda, texto, textoSuave, destaque, erro, sucesso;
-    double raio = 0;
-    double alturaControle = 0;
-    QString fonte;
-};
-
-// The account module's process-wide defaults, set by the entry point.
-struct ContaJogoEscopo {
-    static inline TemaConta temaPadrao {};
-    static inline std::function<QString()> linguaPadrao {};
-};

@@ -68,16 +68,7 @@ QCoro::Task<> FluxoContaJogo::sair(std::function<QCoro::Task<>()> saida)
 
 QCoro::Task<> FluxoContaJogo::voltarConvidado() { co_return; }
 
-FabricaFluxoConta& ganchoFluxoConta()
-{
-    static FabricaFluxoConta g;
-    return g;
-}
-
 std::shared_ptr<FluxoContaJogo> fluxoContaTarvix(Jogo& jogo)
 {
-    if (auto& f = ganchoFluxoConta())
-        if (auto fluxo = f(jogo))
-            return fluxo;
     return std::make_shared<FluxoContaJogo>(jogo, LoginSocial::provedores());
 }

@@ -56,7 +56,5 @@ protected:
     QStringList provedores_;
 };
 
-// Builds the flow over the central state; tests put their own flow here.
-using FabricaFluxoConta = std::function<std::shared_ptr<FluxoContaJogo>(Jogo&)>;
-FabricaFluxoConta& ganchoFluxoConta();
+// Builds the flow over the central state.
 std::shared_ptr<FluxoContaJogo> fluxoContaTarvix(Jogo& jogo);

@@ -2,9 +2,12 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
+#include "src/estado/amigos.h"
 #include "src/estado/ao_vivo.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
+#include "src/estado/grupo.h"
+#include "src/rede/api.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "src/l10n/zyr_textos.h"
@@ -138,6 +141,22 @@ Fila& Jogo::fila()
         fila_ = new Fila(api_, this);
     return *fila_;
 }
+
+Grupo& Jogo::grupo()
+{
+    if (!grupo_)
+        grupo_ = new Grupo(api_, this);
+    return *grupo_;
+}
+
+Amigos& Jogo::amigos()
+{
+    if (!amigos_)
+        amigos_ = new Amigos(api_, this);
+    return *amigos_;
+}
+
+Observavel<std::vector<Json>>& Jogo::convitesGrupo() { return grupo().convites(); }
 
 AoVivo& Jogo::aoVivo()
 {
@@ -562,24 +581,10 @@ void Jogo::saiuDaPartida()
 
 QCoro::Task<> Jogo::lerConvitesGrupo()
 {
-    if (estado_.is_null() || !api_.token() || convidado() || socialBloqueado() || lendoConvites_)
+    if (estado_.is_null() || !api_.token() || convidado() || socialBloqueado())
         co_return;
-    QPointer<Jogo> eu(this);
-    lendoConvites_ = true;
-    const auto limpar = qScopeGuard([eu] {
-        if (eu)
-            eu->lendoConvites_ = false;
-    });
-    const qint64 g = api_.geracao();
     try {
-        const Json r = co_await api_.get(QStringLiteral("/grupo"));
-        if (eu && api_.geracao() == g) {
-            std::vector<Json> convites;
-            for (const auto& c : json::lista(r, "convites"))
-                if (c.is_object())
-                    convites.push_back(c);
-            convitesGrupo_.definir(std::move(convites));
-        }
+        co_await grupo().carregar();
     } catch (...) {
         // The next read brings them up to date.
     }

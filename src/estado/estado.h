@@ -23,9 +23,11 @@
 #include <optional>
 #include <vector>
 
+class Amigos;
 class Api;
 class AoVivo;
 class Fila;
+class Grupo;
 class I18nCentral;
 class LigacaoAcervoPerfil;
 class QWidget;
@@ -56,6 +58,8 @@ public:
     LigacaoAcervoPerfil* acervo() const { return acervo_; }
     // Created on first use over the API client.
     Fila& fila();
+    Grupo& grupo();
+    Amigos& amigos();
     AoVivo& aoVivo();
 
     // The last body of GET "/estado"; null while signed out.
@@ -94,7 +98,8 @@ public:
     // Observables with listeners of their own (set only through the operations below).
     Observavel<int>& contasReiniciadas() { return contasReiniciadas_; }
     Observavel<bool>& emPartida() { return emPartida_; }
-    Observavel<std::vector<Json>>& convitesGrupo() { return convitesGrupo_; }
+    // The party invitations the last read of the party brought.
+    Observavel<std::vector<Json>>& convitesGrupo();
 
     // ---- Snapshot getters (read `estado` when called)
 
@@ -221,6 +226,8 @@ private:
     Api& api_;
     LigacaoAcervoPerfil* acervo_;
     Fila* fila_ = nullptr;
+    Grupo* grupo_ = nullptr;
+    Amigos* amigos_ = nullptr;
     Json estado_;
     bool carregando_ = true;
     sim::Balanceamento balanceamento_;
@@ -251,8 +258,6 @@ private:
     std::optional<QString> avaliacaoDe_;
     std::optional<QString> ultimoResultado_;
     Observavel<bool> emPartida_ { false };
-    Observavel<std::vector<Json>> convitesGrupo_;
-    bool lendoConvites_ = false;
     bool primeiroPlano_ = true;
     bool somLigado_ = false; // the sound service's callback is installed
     bool graficosOuvidos_ = false; // listening to graphics-choice changes

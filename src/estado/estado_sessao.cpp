@@ -4,9 +4,12 @@
 #include "src/estado/estado.h"
 
 #include "plataforma/preferencias.h"
+#include "src/estado/amigos.h"
 #include "src/estado/ao_vivo.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
+#include "src/estado/grupo.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 
@@ -179,7 +182,10 @@ void Jogo::desligar()
     pulso_.cancelar();
     pulso_ = {};
     trocaPendente_ = nullptr;
-    convitesGrupo_.definir({});
+    if (grupo_)
+        grupo_->esquecer();
+    if (amigos_)
+        amigos_->esquecer();
 }
 
 QCoro::Task<> Jogo::pulso()

@@ -1,6 +1,6 @@
 #pragma once
-// Where the match screen hands its frame telemetry when it closes. The entry point installs the
-// hook once start-up is done; before that, none is installed and nothing is sent.
+// Where the match screen hands its frame telemetry when it closes: up to the app root, which
+// installs the hook when it is built; before that, none is installed and nothing is sent.
 #include "plataforma/json.h"
 
 #include <functional>

@@ -19,10 +19,10 @@ AbrirConfiguracoes& ganchoAbrirConfiguracoes()
     return g;
 }
 
-ContaPerfil::ContaPerfil(Jogo& jogo, QWidget* pai)
+ContaPerfil::ContaPerfil(Jogo& jogo, std::shared_ptr<FluxoContaJogo> fluxo, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , fluxo_(fluxoContaTarvix(jogo))
+    , fluxo_(fluxo ? std::move(fluxo) : fluxoContaTarvix(jogo))
 {
     setObjectName(QStringLiteral("conta-perfil"));
     layout_ = new QVBoxLayout(this);

@@ -27,7 +27,8 @@ AbrirConfiguracoes& ganchoAbrirConfiguracoes();
 class ContaPerfil : public QWidget {
     Q_OBJECT
 public:
-    explicit ContaPerfil(Jogo& jogo, QWidget* pai = nullptr);
+    // `fluxo` runs the card's actions (none: the one built over the central state).
+    explicit ContaPerfil(Jogo& jogo, std::shared_ptr<FluxoContaJogo> fluxo = {}, QWidget* pai = nullptr);
     ~ContaPerfil() override;
 
     const std::optional<QString>& acaoEmCurso() const { return acao_; }

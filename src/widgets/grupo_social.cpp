@@ -3,6 +3,8 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
+#include "src/estado/grupo.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/som.h"
@@ -52,15 +54,6 @@ Json corpoConvidar(const QString& id)
 {
     Json j = Json::object();
     j["id"] = id.toStdString();
-    return j;
-}
-Json corpoResponder(const QString& id, bool sairDoAtual)
-{
-    Json j = Json::object();
-    j["id"] = id.toStdString();
-    j["aceitar"] = true;
-    if (sairDoAtual)
-        j["sair_do_atual"] = true;
     return j;
 }
 
@@ -157,7 +150,8 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
     QString presenca;
     QString modoGrupo;
     try {
-        const Json r = co_await jogo.api().get(QStringLiteral("/grupo"));
+        Grupo& grupo = jogo.grupo();
+        const Json r = co_await grupo.ler();
         const Json& g = json::em(r, "grupo");
         if (g.is_object()) {
             if (texto(g, "lider") != texto(jogo.perfil(), "id")) {
@@ -171,10 +165,10 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
             if (modoGrupo == QLatin1String("treino") || modoGrupo.isEmpty())
                 modoGrupo = QStringLiteral("classica");
             const Json criar = corpoCriar(modoGrupo);
-            co_await jogo.api().post(QStringLiteral("/grupo/criar"), criar);
+            co_await grupo.agir(QStringLiteral("criar"), criar);
         }
         const Json convidar = corpoConvidar(id);
-        const Json c = co_await jogo.api().post(QStringLiteral("/grupo/convidar"), convidar);
+        const Json c = co_await grupo.agir(QStringLiteral("convidar"), convidar);
         presenca = texto(c, "presenca");
     } catch (const ApiErro&) {
         if (ctx)
@@ -223,8 +217,7 @@ QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convit
     bool jaMembro = false;
     std::exception_ptr erro;
     try {
-        const Json corpo = corpoResponder(id, false);
-        co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
+        co_await jogo.grupo().responder(id, true);
         ok = true;
     } catch (const ApiErro& e) {
         if (e.codigo == QLatin1String("grupo_ja_membro"))
@@ -242,8 +235,7 @@ QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convit
         if (!sim)
             co_return false;
         try {
-            const Json corpo = corpoResponder(id, true);
-            co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
+            co_await jogo.grupo().responder(id, true, true);
             ok = true;
         } catch (const ApiErro&) {
             erro = std::current_exception();
@@ -273,24 +265,11 @@ QString nomeRota(const Textos& tx, const QString& rota) { return tx.t(QStringLit
 
 // ---- Declining, and the invitation card ----
 
-namespace {
-
-Json corpoRecusar(const QString& id)
-{
-    Json j = Json::object();
-    j["id"] = id.toStdString();
-    j["aceitar"] = false;
-    return j;
-}
-
-} // namespace
-
 QCoro::Task<> recusarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite)
 {
     QPointer<QWidget> ctx(contexto);
     try {
-        const Json corpo = corpoRecusar(texto(convite, "id"));
-        co_await jogo.api().post(QStringLiteral("/grupo/responder"), corpo);
+        co_await jogo.grupo().responder(texto(convite, "id"), false);
     } catch (const ApiErro&) {
         if (ctx)
             mostrarErro(ctx, std::current_exception());

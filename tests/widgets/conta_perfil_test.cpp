@@ -59,7 +59,6 @@ protected:
     ContaPerfilTeste()
     {
         definirAnimacoesDesligadas(true);
-        ganchoFluxoConta() = [](Jogo& j) { return std::make_shared<FluxoFalso>(j, QStringList { QStringLiteral("google"), QStringLiteral("email") }); };
         api.definirToken(QStringLiteral("tok"));
         srv.responder("GET", QStringLiteral("/conta"), R::json(200, { { "email", "lia@exemplo.com" }, { "provedores", { "google", 7 } } }));
         srv.responder("POST", QStringLiteral("/session/logout"), R::json(200, { { "ok", true } }));
@@ -70,7 +69,6 @@ protected:
     }
     ~ContaPerfilTeste() override
     {
-        ganchoFluxoConta() = {};
         definirAnimacoesDesligadas(false);
     }
     static QWidget* pagina_()
@@ -91,7 +89,7 @@ protected:
         pagina->setAutoFillBackground(true);
         auto* l = new QVBoxLayout(pagina);
         l->setContentsMargins(40, 40, 40, 40);
-        conta = new ContaPerfil(jogo);
+        conta = new ContaPerfil(jogo, std::make_shared<FluxoFalso>(jogo, QStringList { QStringLiteral("google"), QStringLiteral("email") }));
         conta->setFixedWidth(420);
         l->addWidget(conta);
         l->addStretch();

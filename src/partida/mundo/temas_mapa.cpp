@@ -334,8 +334,6 @@ QStringList TemaMapa::arquivos() const
     return l;
 }
 
-std::function<QCoro::Task<QByteArray>(QString)> TemasMapa::lerDocumento = lerPadrao;
-
 QCoro::Task<> TemasMapa::carregar(bool recarregar)
 {
     Registro& r = reg();
@@ -351,7 +349,7 @@ QCoro::Task<> TemasMapa::carregar(bool recarregar)
         r.carga = promessa->future();
         auto carga = [](std::shared_ptr<QPromise<void>> promessa) -> QCoro::Task<> {
             try {
-                auto leitura = lerDocumento(QStringLiteral("dados/temas_mapa.json"));
+                auto leitura = lerPadrao(QStringLiteral("dados/temas_mapa.json"));
                 const QByteArray b = co_await leitura;
                 lerEm(reg(), b);
             } catch (...) {
@@ -456,5 +454,4 @@ void TemasMapa::reiniciar()
     QFile f(QStringLiteral(":/mundo/temas_mapa.json"));
     if (f.open(QIODevice::ReadOnly))
         lerEm(r, f.readAll());
-    lerDocumento = lerPadrao;
 }

@@ -2,7 +2,7 @@
 // Map themes: how an arena looks (textures, palette, decor, bushes, jungle shades, particles,
 // light, base art) without changing its layout. A `TemaMapa` is a thin typed reader over its
 // JSON block; `TemasMapa` is the registry, built in and replaced by the packs' theme document,
-// which `lerDocumento` reads through the pack reader (tests put their own reader there).
+// read through the asset reader in use (tests put their own reader there).
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -65,9 +65,6 @@ private:
 class TemasMapa {
 public:
     TemasMapa() = delete;
-
-    // Reads the theme document text (no cache); throws or gives empty bytes when absent.
-    static std::function<QCoro::Task<QByteArray>(QString)> lerDocumento;
 
     static QCoro::Task<> carregar(bool recarregar = false);
     static const TemaMapa* porId(const QString& id);

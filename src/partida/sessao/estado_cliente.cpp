@@ -1,6 +1,7 @@
 #include "src/partida/sessao/estado_cliente.h"
 
 #include "plataforma/relogio.h"
+#include "sim/src/dados/frases.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 
@@ -270,8 +271,9 @@ QString ItemFeed::titulo(const TP& tp) const
 QString MensagemChat::textoPara(const QString& lingua, bool traduzir) const
 {
     if (frase) {
-        const std::optional<TextoL> f = fraseRapida ? fraseRapida(*frase) : std::nullopt;
-        return f ? QString::fromStdString(f->em(lingua.toStdString())) : QString();
+        // The quick phrases come from the fixed catalogue.
+        const sim::FraseRapida* f = sim::fraseRapida(frase->toStdString());
+        return f ? QString::fromStdString(f->texto.em(lingua.toStdString())) : QString();
     }
     if (traduzidaPara(lingua, traduzir))
         return traducoes->at(lingua);

@@ -156,9 +156,6 @@ struct MensagemChat {
     std::optional<std::map<QString, QString>> traducoes;
     bool mostrarOriginal = false;
 
-    // Quick-chat phrase lookup; empty until the phrase table is linked.
-    inline static std::function<std::optional<TextoL>(const QString&)> fraseRapida;
-
     QString textoPara(const QString& lingua, bool traduzir) const;
     bool traduzidaPara(const QString& lingua, bool traduzir) const;
 };

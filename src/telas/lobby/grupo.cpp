@@ -5,9 +5,11 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "src/cenario/cenario_menu.h"
+#include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
+#include "src/estado/grupo.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -36,7 +38,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QResizeEvent>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using estadoApoio::soltar;
@@ -122,6 +123,7 @@ TelaGrupo::TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     qApp->installEventFilter(this);
     fila_ = &jogo.fila();
     fila_->observar(this, [this] { mudouFila(); });
+    jogo.grupo().observar(this, [this] { reconstruir(); });
     soltar(carregarEm(this));
     *timer_ = Relogio::atual().aCada(this, intervalo, [this] {
         if (ativo_ && !abrindo_)
@@ -178,13 +180,16 @@ void TelaGrupo::definirAtivo(bool ativo)
 }
 
 QString TelaGrupo::meuId() const { return textoCampo(jogo_.perfil(), "id"); }
-bool TelaGrupo::emGrupo() const { return json::em(resposta_, "grupo").is_object(); }
-bool TelaGrupo::lider() const { return emGrupo() && textoCampo(json::em(resposta_, "grupo"), "lider") == meuId(); }
+const Json& TelaGrupo::resposta() const { return jogo_.grupo().resposta(); }
+const std::optional<QString>& TelaGrupo::erro() const { return jogo_.grupo().erro(); }
+bool TelaGrupo::lendo() const { return jogo_.grupo().lendo(); }
+bool TelaGrupo::emGrupo() const { return jogo_.grupo().grupo().is_object(); }
+bool TelaGrupo::lider() const { return emGrupo() && textoCampo(jogo_.grupo().grupo(), "lider") == meuId(); }
 bool TelaGrupo::faixaBusca() const { return fila_->estado() != EstadoFila::parada && !abrindo_; }
 
 Json TelaGrupo::meuMembro() const
 {
-    for (const Json& m : mapas(json::em(resposta_, "grupo"), "membros"))
+    for (const Json& m : mapas(jogo_.grupo().grupo(), "membros"))
         if (textoCampo(m, "id") == meuId())
             return m;
     return Json::object();
@@ -201,43 +206,21 @@ QCoro::Task<> TelaGrupo::carregar() { return carregarEm(this); }
 
 QCoro::Task<> TelaGrupo::carregarEm(QPointer<TelaGrupo> eu)
 {
-    if (!eu || eu->lendo_ || eu->ocupado_)
+    if (!eu || eu->lendo() || eu->ocupado_)
         co_return;
-    eu->lendo_ = true;
-    Json r;
-    std::optional<QString> erro;
-    try {
-        r = co_await eu->jogo_.api().get(QStringLiteral("/grupo"));
-    } catch (const ApiErro& e) {
-        erro = e.codigo;
-    } catch (...) {
-        if (eu)
-            eu->lendo_ = false;
-        throw;
-    }
-    if (!eu)
+    Grupo& grupo = eu->jogo_.grupo();
+    const bool lida = co_await grupo.carregar();
+    if (!eu || !lida)
         co_return;
-    eu->lendo_ = false;
-    if (erro) {
-        eu->erro_ = erro;
-        eu->reconstruir();
-        co_return;
+    const std::optional<QString> busca = grupo.modoDaBusca();
+    if (busca && eu->fila_->estado() == EstadoFila::parada && !eu->abrindo_) {
+        QString modo = *busca;
+        if (modo.isEmpty())
+            modo = textoCampo(grupo.grupo(), "modo");
+        if (modo.isEmpty())
+            modo = QStringLiteral("classica");
+        eu->fila_->acompanhar(modo);
     }
-    eu->resposta_ = r.is_object() ? r : Json::object();
-    eu->erro_.reset();
-    const Json& f = json::em(r, "fila");
-    if (f.is_object()) {
-        const QString estado = textoCampo(f, "estado");
-        if (!estado.isEmpty() && estado != QLatin1String("nenhuma") && eu->fila_->estado() == EstadoFila::parada && !eu->abrindo_) {
-            QString modo = textoCampo(f, "modo");
-            if (modo.isEmpty())
-                modo = textoCampo(json::em(r, "grupo"), "modo");
-            if (modo.isEmpty())
-                modo = QStringLiteral("classica");
-            eu->fila_->acompanhar(modo);
-        }
-    }
-    eu->reconstruir();
 }
 
 QCoro::Task<> TelaGrupo::acao(QString nome, std::optional<Json> corpo)
@@ -251,11 +234,9 @@ QCoro::Task<> TelaGrupo::acao(QString nome, std::optional<Json> corpo)
                                 eu->reconstruir();
                             } },
         [eu] { return carregarEm(eu); } };
-    Api* api = &jogo_.api();
-    const QString caminho = QStringLiteral("/grupo/") + nome;
-    const Json envio = corpo ? *corpo : Json::object();
-    std::function<QCoro::Task<>()> pedido = [api, caminho, envio]() -> QCoro::Task<> {
-        auto t = api->post(caminho, envio);
+    QPointer<Grupo> grupo(&jogo_.grupo());
+    std::function<QCoro::Task<>()> pedido = [grupo, nome, corpo]() -> QCoro::Task<> {
+        auto t = grupo->agir(nome, corpo);
         co_await std::move(t);
     };
     auto t = rodarOcupado(trava, pedido, true);
@@ -267,18 +248,18 @@ QCoro::Task<> TelaGrupo::convidar()
     QPointer<TelaGrupo> eu(this);
     const Textos tx(jogo_.lingua());
     std::vector<QString> membros;
-    for (const Json& m : mapas(json::em(resposta_, "grupo"), "membros"))
+    for (const Json& m : mapas(jogo_.grupo().grupo(), "membros"))
         membros.push_back(textoCampo(m, "id"));
-    Jogo* jogo = &jogo_;
+    QPointer<Amigos> amigos(&jogo_.amigos());
     const int alturaLista = int(window()->height() * 0.55);
     // Named locals: g++ 12 destroys a closure built inside co_await twice.
-    std::function<QWidget*()> construtor = [tx, membros, jogo, alturaLista]() -> QWidget* {
+    std::function<QWidget*()> construtor = [tx, membros, amigos, alturaLista]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("convidar-grupo"));
         auto* l = new QVBoxLayout(w);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("grupo_convidar"))));
         auto* carrega = new CarregaApi<Json>(
-            [jogo]() -> QCoro::Task<Json> { return jogo->api().get(QStringLiteral("/amigos")); },
+            [amigos]() -> QCoro::Task<Json> { return amigos->carregar(); },
             [w, tx, membros, alturaLista](CarregaApi<Json>*, const Json& resp) -> QWidget* {
                 auto* lista = new QWidget;
                 auto* ll = new QVBoxLayout(lista);
@@ -347,27 +328,17 @@ void TelaGrupo::agendarPronta()
 
 QCoro::Task<> TelaGrupo::partida(QPointer<TelaGrupo> eu, PartidaPronta pronta)
 {
-    Jogo* jogo = &eu->jogo_;
-    QPointer<Jogo> j(jogo);
-    QPointer<Fila> fila(eu->fila_);
+    QPointer<Jogo> j(&eu->jogo_);
     eu->abrindo_ = true;
-    // Runs on every way out, an exception included.
-    const auto limpeza = qScopeGuard([eu, j, fila] {
+    std::function<void()> fim = [eu, j] {
         if (eu)
             eu->abrindo_ = false;
-        if (fila)
-            fila->descartarLocal();
-        soltar(Som::atualizarMusica(true, true));
         if (eu && j) {
             soltar(j->atualizar());
             soltar(carregarEm(eu));
         }
-    });
-    Som::achou();
-    co_await Som::pausarMusica();
-    if (!eu)
-        co_return;
-    co_await jogarPartidaPronta(eu.data(), j, fila, eu->abrir_, pronta);
+    };
+    co_await abrirPartidaDaFila(eu.data(), j, eu->fila_, eu->abrir_, std::move(pronta), {}, std::move(fim));
 }
 
 QStringList TelaGrupo::controles() const
@@ -386,7 +357,7 @@ QStringList TelaGrupo::controles() const
             r << QStringLiteral("jogar");
         r << QStringLiteral("grupo_sair");
     }
-    if (erro_)
+    if (erro())
         r << QStringLiteral("tentar_de_novo");
     return r;
 }
@@ -399,19 +370,20 @@ void TelaGrupo::reconstruir()
     agendarPronta();
     limpar(corpo_);
     corpo_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_descricao")), corpoEstilo(13, { 1.3, paleta().apagado })));
-    if (erro_) {
-        auto* e = new RotuloTarvix(tx.erro(*erro_), corpoEstilo(13, { 1.3, paleta().erro }));
+    const Grupo& grupo = jogo_.grupo();
+    if (grupo.erro()) {
+        auto* e = new RotuloTarvix(tx.erro(*grupo.erro()), corpoEstilo(13, { 1.3, paleta().erro }));
         e->setObjectName(QStringLiteral("erro-grupo"));
         corpo_->addWidget(e);
     }
-    if (!resposta_.is_object() && !erro_) {
+    if (!grupo.resposta().is_object() && !grupo.erro()) {
         corpo_->addWidget(new Carregando(40), 1, Qt::AlignCenter);
     } else {
         auto* lista = new QWidget;
         auto* ll = new QVBoxLayout(lista);
         ll->setContentsMargins(0, 0, 0, 0);
         ll->setSpacing(6);
-        const Json& g = json::em(resposta_, "grupo");
+        const Json& g = grupo.grupo();
         if (g.is_object()) {
             const auto membros = mapas(g, "membros");
             auto* cab = new QHBoxLayout;
@@ -456,7 +428,7 @@ void TelaGrupo::reconstruir()
             ll->addLayout(grade);
         }
         const bool aceitavel = !ocupado_ && !g.is_object() && fila_->estado() == EstadoFila::parada && !abrindo_;
-        for (const Json& c : mapas(resposta_, "convites")) {
+        for (const Json& c : mapas(grupo.resposta(), "convites")) {
             auto* fim = new QWidget;
             auto* lf = new QHBoxLayout(fim);
             lf->setContentsMargins(0, 0, 0, 0);

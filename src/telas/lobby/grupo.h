@@ -30,10 +30,11 @@ public:
     TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai = nullptr);
     ~TelaGrupo() override;
 
-    const Json& resposta() const { return resposta_; }
-    const std::optional<QString>& erro() const { return erro_; }
+    // The party service's last reply and read error.
+    const Json& resposta() const;
+    const std::optional<QString>& erro() const;
     bool ocupado() const { return ocupado_; }
-    bool lendo() const { return lendo_; }
+    bool lendo() const;
     bool abrindo() const { return abrindo_; }
     bool emGrupo() const;
     bool lider() const;
@@ -70,9 +71,6 @@ private:
     AbrirPartidaOnline abrir_;
     Fila* fila_ = nullptr;
     std::unique_ptr<Temporizador> timer_;
-    Json resposta_;
-    std::optional<QString> erro_;
-    bool lendo_ = false;
     bool ocupado_ = false;
     bool abrindo_ = false;
     bool ativo_ = true;

@@ -4,10 +4,12 @@
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
 #include "src/cenario/cenario_menu.h"
+#include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/sessao/fim_partida.h"
@@ -75,6 +77,28 @@ QCoro::Task<> jogarPartidaPronta(QPointer<QWidget> tela, QPointer<Jogo> jogo, QP
         const QString id = fim && !fim->partidaId.isEmpty() ? fim->partidaId : pronta.id;
         co_await Nav::resultado(tela, *jogo, id);
     }
+}
+
+QCoro::Task<> abrirPartidaDaFila(QPointer<QWidget> tela, QPointer<Jogo> jogo, QPointer<Fila> fila, AbrirPartidaOnline abrir, PartidaPronta pronta,
+    std::function<QCoro::Task<>()> antes, std::function<void()> fim)
+{
+    const auto limpeza = qScopeGuard([fila, fim] {
+        if (fim)
+            fim();
+        if (fila)
+            fila->descartarLocal();
+        soltar(Som::atualizarMusica(true, true));
+    });
+    Som::achou();
+    if (antes) {
+        co_await antes();
+        if (!tela)
+            co_return;
+    }
+    co_await Som::pausarMusica();
+    if (!tela)
+        co_return;
+    co_await jogarPartidaPronta(tela, jogo, fila, std::move(abrir), std::move(pronta));
 }
 
 std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v)
@@ -189,6 +213,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
 
     inscricaoFaixas_ = jogo.faixas().escutar(this, [this](const Json& f) { mostrarFaixa(f); });
     jogo.observar(this, [this] { jogoMudou(); });
+    jogo.amigos().observar(this, [this] { redesenhar(); });
     lerAmigos();
     *timerAmigos_ = Relogio::atual().aCada(this, intervaloAmigos, [this] {
         if (isVisible() && jogo_.primeiroPlano() && noTopo())
@@ -234,46 +259,23 @@ bool Lobby::noTopo() const
 
 std::vector<Json> Lobby::amigosVisiveis() const
 {
-    if (jogo_.convidado() || jogo_.socialBloqueado() || amigosGeracao_ != jogo_.api().geracao())
+    const Amigos& amigos = jogo_.amigos();
+    if (jogo_.convidado() || jogo_.socialBloqueado() || amigos.geracao() != jogo_.api().geracao())
         return {};
-    return amigos_;
+    return amigos.lista();
 }
 
 void Lobby::lerAmigos()
 {
-    if (lendoAmigos_ || !jogo_.logado() || jogo_.convidado() || jogo_.socialBloqueado())
+    if (jogo_.amigos().lendo() || !jogo_.logado() || jogo_.convidado() || jogo_.socialBloqueado())
         return;
-    soltar(lerAmigosEm(this));
-}
-
-QCoro::Task<> Lobby::lerAmigosEm(QPointer<Lobby> eu)
-{
-    Api& api = eu->jogo_.api();
-    const qint64 g = api.geracao();
-    eu->lendoAmigos_ = true;
-    const auto fim = qScopeGuard([eu] {
-        if (eu)
-            eu->lendoAmigos_ = false;
-    });
-    Json r;
-    try {
-        r = co_await api.get(QStringLiteral("/amigos"));
-    } catch (...) {
-        co_return; // the previous list stays
-    }
-    if (!eu || eu->jogo_.api().geracao() != g)
-        co_return;
-    std::vector<Json> lista;
-    if (r.is_object()) {
-        const auto it = r.find("amigos");
-        if (it != r.end() && it->is_array())
-            for (const Json& a : *it)
-                if (a.is_object())
-                    lista.push_back(a);
-    }
-    eu->amigos_ = std::move(lista);
-    eu->amigosGeracao_ = g;
-    eu->redesenhar();
+    soltar([](QPointer<Amigos> amigos) -> QCoro::Task<> {
+        try {
+            co_await amigos->carregar();
+        } catch (...) {
+            // the previous list stays
+        }
+    }(&jogo_.amigos()));
 }
 
 QCoro::Task<> Lobby::jogar()
@@ -345,18 +347,14 @@ QCoro::Task<> Lobby::flashEncontrada(QWidget* contexto)
 
 QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
 {
-    Jogo* jogo = &eu->jogo_;
-    QPointer<Jogo> j(jogo);
-    QPointer<Fila> fila(eu->fila_);
+    QPointer<Jogo> j(&eu->jogo_);
     eu->abrindo_ = true;
-    Som::achou();
-    // Runs on every way out, an exception included.
-    const auto limpeza = qScopeGuard([eu, j, fila] {
+    std::function<QCoro::Task<>()> flash;
+    if (!eu->aceiteMostrado_ && !animacoesDesligadas())
+        flash = [eu]() -> QCoro::Task<> { co_await flashEncontrada(eu); };
+    std::function<void()> fim = [eu, j] {
         if (eu)
             eu->abrindo_ = false;
-        if (fila)
-            fila->descartarLocal();
-        soltar(Som::atualizarMusica(true, true));
         if (j)
             soltar([](QPointer<Lobby> eu, QPointer<Jogo> j) -> QCoro::Task<> {
                 co_await j->atualizar();
@@ -364,15 +362,8 @@ QCoro::Task<> Lobby::abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta)
                 if (eu)
                     co_await eu->lembrarVinculo();
             }(eu, j));
-    });
-    if (!eu->aceiteMostrado_ && !animacoesDesligadas())
-        co_await flashEncontrada(eu);
-    if (!eu)
-        co_return;
-    co_await Som::pausarMusica();
-    if (!eu)
-        co_return;
-    co_await jogarPartidaPronta(eu.data(), j, fila, eu->abrir_, pronta);
+    };
+    co_await abrirPartidaDaFila(eu.data(), j, eu->fila_, eu->abrir_, std::move(pronta), std::move(flash), std::move(fim));
 }
 
 void Lobby::agendarPronta()

@@ -43,6 +43,11 @@ std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v);
 // ended, on every way out), the opener — a copy, so it outlives the screen — plays it, the queue
 // learns how it ended, and an online end shows the results.
 QCoro::Task<> jogarPartidaPronta(QPointer<QWidget> tela, QPointer<Jogo> jogo, QPointer<Fila> fila, AbrirPartidaOnline abrir, PartidaPronta pronta);
+// Opens the match the queue has ready from a lobby screen: the found sound, `antes` (the
+// lobby's flash), the music paused while it plays, and on every way out, an exception
+// included: `fim` (the screen's own clean-up), the queue's local state dropped, the music back.
+QCoro::Task<> abrirPartidaDaFila(QPointer<QWidget> tela, QPointer<Jogo> jogo, QPointer<Fila> fila, AbrirPartidaOnline abrir, PartidaPronta pronta,
+    std::function<QCoro::Task<>()> antes, std::function<void()> fim);
 
 // What the lobby shows for a queue stop with an error code.
 struct AcaoErroFila {
@@ -113,7 +118,6 @@ private:
     void jogoMudou();
     void agendarPronta();
     static QCoro::Task<> abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta);
-    static QCoro::Task<> lerAmigosEm(QPointer<Lobby> eu);
     static QCoro::Task<> flashEncontrada(QWidget* contexto);
     static QCoro::Task<> agirErro(QPointer<Lobby> eu, AcaoErroFila a);
     static QCoro::Task<> sincronizarLoadouts(QPointer<Api> api);
@@ -123,9 +127,6 @@ private:
     Fila* fila_ = nullptr;
     bool abrindo_ = false;
     bool aceiteMostrado_ = false;
-    bool lendoAmigos_ = false;
-    std::vector<Json> amigos_;
-    qint64 amigosGeracao_ = -1;
     Json faixa_;
     int inscricaoFaixas_ = 0;
     std::unique_ptr<Temporizador> timerAmigos_, timerRedesenho_, timerFaixa_;

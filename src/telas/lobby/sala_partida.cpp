@@ -6,9 +6,12 @@
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/modos.h"
 #include "src/cenario/cenario_menu.h"
+#include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
+#include "src/estado/grupo.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -221,6 +224,7 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     qApp->installEventFilter(this);
     fila_ = &jogo.fila();
     fila_->observar(this, [this] { filaMudou(); });
+    jogo.grupo().observar(this, [this] { reconstruir(); });
     // Counted after the first frame: the invitation operations open no second room meanwhile.
     QPointer<TelaSalaPartida> eu(this);
     QMetaObject::invokeMethod(
@@ -308,11 +312,25 @@ bool TelaSalaPartida::social() const
     return modo_ != QLatin1String("treino") && !jogo_.convidado() && !jogo_.socialBloqueado();
 }
 
-bool TelaSalaPartida::lider() const { return !grupo_.is_object() || textoCampo(grupo_, "lider") == meuId(); }
-std::vector<Json> TelaSalaPartida::membros() const { return mapas(grupo_, "membros"); }
-std::vector<Json> TelaSalaPartida::pendentes() const { return mapas(grupo_, "pendentes"); }
-std::vector<Json> TelaSalaPartida::chat() const { return mapas(grupo_, "chat"); }
-bool TelaSalaPartida::emGrupo() const { return grupo_.is_object() && membros().size() >= 2; }
+// A room without the social side shows no party, whatever the service knows.
+const Json& TelaSalaPartida::grupo() const
+{
+    static const Json nenhum;
+    return social() ? jogo_.grupo().grupo() : nenhum;
+}
+
+const std::vector<Json>& TelaSalaPartida::convites() const
+{
+    static const std::vector<Json> nenhum;
+    return social() ? jogo_.grupo().convites().valor() : nenhum;
+}
+
+const std::optional<QString>& TelaSalaPartida::codigoAmigo() const { return jogo_.amigos().codigo(); }
+bool TelaSalaPartida::lider() const { return !grupo().is_object() || textoCampo(grupo(), "lider") == meuId(); }
+std::vector<Json> TelaSalaPartida::membros() const { return mapas(grupo(), "membros"); }
+std::vector<Json> TelaSalaPartida::pendentes() const { return mapas(grupo(), "pendentes"); }
+std::vector<Json> TelaSalaPartida::chat() const { return mapas(grupo(), "chat"); }
+bool TelaSalaPartida::emGrupo() const { return grupo().is_object() && membros().size() >= 2; }
 bool TelaSalaPartida::iaSolo() const { return modo_ == QLatin1String("ia") && membros().size() <= 1 && pendentes().empty(); }
 int TelaSalaPartida::seloChat() const { return naoLidos(qsizetype(chat().size()), chatVisto_); }
 bool TelaSalaPartida::podeTrocarModo() const { return !buscando() && lider() && modo_ != QLatin1String("treino"); }
@@ -345,7 +363,7 @@ QString TelaSalaPartida::textoNota() const
         return tx.t(QStringLiteral("treino_explica"));
     if (modo_ == QLatin1String("ranqueada"))
         return tx.t(QStringLiteral("ranqueada_regras_curto"));
-    if (grupo_.is_object() && !lider())
+    if (grupo().is_object() && !lider())
         return tx.t(QStringLiteral("sala200_aguarda_lider"));
     const ParRotas& r = RotasPreferidas::atual();
     return tx.t(QStringLiteral("rota205_resumo"), { { QStringLiteral("a"), nomeRota(tx, r.first) }, { QStringLiteral("b"), nomeRota(tx, r.second) } });
@@ -365,26 +383,21 @@ QCoro::Task<> TelaSalaPartida::carregarEm(QPointer<TelaSalaPartida> eu)
 {
     if (!eu || !eu->social())
         co_return;
-    Json r;
+    // Every tick reads, even while an earlier read is under way.
+    Grupo& grupo = eu->jogo_.grupo();
     try {
-        r = co_await eu->jogo_.api().get(QStringLiteral("/grupo"));
+        auto t = grupo.ler();
+        co_await std::move(t);
     } catch (...) {
         co_return; // the last party data stays; the next tick tries again
     }
     if (!eu)
         co_return;
-    eu->grupo_ = r.is_object() && r.contains("grupo") && r["grupo"].is_object() ? r["grupo"] : Json();
-    eu->convites_ = mapas(r, "convites");
-    const QString modoGrupo = textoCampo(eu->grupo_, "modo");
+    const QString modoGrupo = textoCampo(grupo.grupo(), "modo");
     if (!modoGrupo.isEmpty() && modoGrupo != eu->modo_ && qs(sim::modoPorId(modoGrupo.toStdString()).id) == modoGrupo)
         eu->modo_ = modoGrupo;
-    if (r.is_object() && r.contains("fila") && r["fila"].is_object()) {
-        const QString estado = textoCampo(r["fila"], "estado");
-        if (!estado.isEmpty() && estado != QLatin1String("nenhuma") && eu->fila_->estado() == EstadoFila::parada) {
-            const QString m = textoCampo(r["fila"], "modo");
-            eu->fila_->acompanhar(m.isEmpty() ? eu->modo_ : m);
-        }
-    }
+    if (const std::optional<QString> m = grupo.modoDaBusca(); m && eu->fila_->estado() == EstadoFila::parada)
+        eu->fila_->acompanhar(m->isEmpty() ? eu->modo_ : *m);
     eu->reconstruir();
 }
 
@@ -397,9 +410,9 @@ QCoro::Task<> TelaSalaPartida::amigosEm(QPointer<TelaSalaPartida> eu)
         eu->reconstruir();
         co_return;
     }
-    Json r;
+    Amigos& amigos = eu->jogo_.amigos();
     try {
-        r = co_await eu->jogo_.api().get(QStringLiteral("/amigos"));
+        co_await amigos.carregar();
     } catch (...) {
         if (eu) {
             eu->amigosCarregados_ = true;
@@ -409,13 +422,11 @@ QCoro::Task<> TelaSalaPartida::amigosEm(QPointer<TelaSalaPartida> eu)
     }
     if (!eu)
         co_return;
-    auto lista = mapas(r, "amigos");
+    auto lista = amigos.lista();
     std::stable_sort(lista.begin(), lista.end(), [](const Json& a, const Json& b) {
         return ordemPresencaSala(presencaDe(a)) < ordemPresencaSala(presencaDe(b));
     });
     eu->amigos_ = std::move(lista);
-    const QString codigo = textoCampo(r, "codigo");
-    eu->codigoAmigo_ = codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo);
     eu->amigosCarregados_ = true;
     eu->reconstruir();
 }
@@ -435,11 +446,9 @@ QCoro::Task<bool> TelaSalaPartida::acaoGrupo(QString acao, std::optional<Json> c
 {
     if (ocupado_)
         co_return false;
-    Api* api = &jogo_.api();
-    const QString caminho = QStringLiteral("/grupo/") + acao;
-    const Json envio = corpo ? *corpo : Json::object();
-    std::function<QCoro::Task<>()> pedido = [api, caminho, envio]() -> QCoro::Task<> {
-        auto t = api->post(caminho, envio);
+    QPointer<Grupo> grupo(&jogo_.grupo());
+    std::function<QCoro::Task<>()> pedido = [grupo, acao, corpo]() -> QCoro::Task<> {
+        auto t = grupo->agir(acao, corpo);
         co_await std::move(t);
     };
     auto t = rodarOcupado(trava(), pedido, true);
@@ -487,7 +496,7 @@ QCoro::Task<> TelaSalaPartida::procurar()
         co_return;
     }
     if (lider()) {
-        if (textoCampo(grupo_, "modo") != modo_) {
+        if (textoCampo(grupo(), "modo") != modo_) {
             const Json corpo = umCampo("modo", modo_.toStdString());
             if (!co_await acaoGrupo(QStringLiteral("modo"), corpo))
                 co_return;
@@ -532,7 +541,7 @@ QCoro::Task<> TelaSalaPartida::trocarModo()
     const std::optional<QString> m = co_await abrirTrocarModo(this, jogo_, modo_);
     if (!eu || !m || *m == eu->modo_)
         co_return;
-    if (eu->grupo_.is_object()) {
+    if (eu->grupo().is_object()) {
         if (!eu->lider())
             co_return;
         const Json corpo = umCampo("modo", m->toStdString());
@@ -609,10 +618,8 @@ QCoro::Task<bool> TelaSalaPartida::enviarChat(QString texto)
     texto = cortarCaracteres(texto.trimmed(), maxChat);
     if (texto.isEmpty())
         co_return false;
-    Json r;
     try {
-        const Json corpo = umCampo("texto", texto.toStdString());
-        r = co_await jogo_.api().post(QStringLiteral("/grupo/chat"), corpo);
+        co_await jogo_.grupo().enviarChat(texto);
     } catch (const ApiErro& e) {
         if (eu)
             toast(eu, Textos(eu->jogo_.lingua()).erro(e.codigo), true);
@@ -620,13 +627,7 @@ QCoro::Task<bool> TelaSalaPartida::enviarChat(QString texto)
     }
     if (!eu)
         co_return true;
-    Json g = eu->grupo_.is_object() ? eu->grupo_ : Json::object();
-    Json lista = Json::array();
-    for (const Json& m : mapas(r, "chat"))
-        lista.push_back(m);
-    g["chat"] = lista;
-    eu->grupo_ = std::move(g);
-    eu->chatVisto_ = int(lista.size());
+    eu->chatVisto_ = int(mapas(eu->jogo_.grupo().grupo(), "chat").size());
     eu->reconstruir();
     co_return true;
 }
@@ -638,8 +639,7 @@ QCoro::Task<bool> TelaSalaPartida::adicionarAmigo(QString codigo)
         co_return false;
     QPointer<TelaSalaPartida> eu(this);
     try {
-        const Json corpo = umCampo("codigo", codigo.toStdString());
-        co_await jogo_.api().post(QStringLiteral("/amigos/adicionar"), corpo);
+        co_await jogo_.amigos().adicionarCodigo(codigo);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
@@ -748,7 +748,7 @@ QCoro::Task<> TelaSalaPartida::painelCodigo()
 {
     QPointer<TelaSalaPartida> eu(this);
     const Textos tx(jogo_.lingua());
-    QString proprio = codigoAmigo_.value_or(textoCampo(jogo_.perfil(), "codigo_amigo"));
+    QString proprio = codigoAmigo().value_or(textoCampo(jogo_.perfil(), "codigo_amigo"));
     // Named locals: g++ 12 destroys a closure built inside co_await twice.
     std::function<QWidget*()> construtor = [eu, tx, proprio]() -> QWidget* {
         auto* w = new QWidget;
@@ -879,7 +879,7 @@ void TelaSalaPartida::montarEstandartes()
     const QSize area = areaBanners_->size().isEmpty() ? QSize(900, 440) : areaBanners_->size();
     const MedidasEstandartes m = medidasEstandartes(area, n, solo);
     const QSizeF tVaga(m.larguraVaga, m.alturaVaga);
-    const QString lid = textoCampo(grupo_, "lider");
+    const QString lid = textoCampo(grupo(), "lider");
     std::vector<QWidget*> vagas;
     for (const Json& mb : membros()) {
         if (textoCampo(mb, "id") == meuId() || int(vagas.size()) >= n)
@@ -994,7 +994,7 @@ void TelaSalaPartida::montarAmigos()
         amigosCaixa_->addWidget(new Carregando(26), 1, Qt::AlignCenter);
         return;
     }
-    if (amigos_.empty() && convites_.empty()) {
+    if (amigos_.empty() && convites().empty()) {
         // Nothing to scroll: the empty state takes the panel.
         amigosCaixa_->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos_ranqueada")), Gx::amigos), 1);
         return;
@@ -1004,7 +1004,7 @@ void TelaSalaPartida::montarAmigos()
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(4);
     const bool aceitavel = !ocupado_ && (fila_->estado() == EstadoFila::parada || fila_->estado() == EstadoFila::procurando);
-    for (const Json& c : convites_) {
+    for (const Json& c : convites()) {
         auto* caixa = new Caixa(comAlfa(paleta().ouro, 0.12), comAlfa(paleta().ouro, 0.7));
         caixa->setObjectName(QStringLiteral("convite"));
         auto* lc = new QHBoxLayout(caixa);
@@ -1089,7 +1089,7 @@ void TelaSalaPartida::montarRodape()
     limpar(rodape_);
     const Textos tx(jogo_.lingua());
     QPointer<TelaSalaPartida> eu(this);
-    if (grupo_.is_object()) {
+    if (grupo().is_object()) {
         auto* chat = new BotaoIcone({ Gx::chat, paleta().ciano, tx.t(QStringLiteral("sala200_chat")), [eu] { if (eu) soltar(eu->abrirChat()); }, seloChat(), 48 });
         chat->setObjectName(QStringLiteral("abrir-chat"));
         rodape_->addWidget(chat);

@@ -40,11 +40,12 @@ public:
     ~TelaSalaPartida() override;
 
     const QString& modo() const { return modo_; }
-    const Json& grupo() const { return grupo_; }
-    const std::vector<Json>& convites() const { return convites_; }
+    // The party and the invitations as the party service knows them (none without the social side).
+    const Json& grupo() const;
+    const std::vector<Json>& convites() const;
     const std::vector<Json>& amigos() const { return amigos_; }
     bool amigosCarregados() const { return amigosCarregados_; }
-    const std::optional<QString>& codigoAmigo() const { return codigoAmigo_; }
+    const std::optional<QString>& codigoAmigo() const;
     bool ocupado() const { return ocupado_; }
     bool social() const;
     bool lider() const;
@@ -109,11 +110,8 @@ private:
     Jogo& jogo_;
     QString modo_;
     AbrirTreinoLocal treino_;
-    Json grupo_;
-    std::vector<Json> convites_;
     std::vector<Json> amigos_;
     bool amigosCarregados_ = false;
-    std::optional<QString> codigoAmigo_;
     int chatVisto_ = 0;
     bool ocupado_ = false;
     bool ativo_ = true;

@@ -105,7 +105,8 @@ std::function<QCoro::Task<int>(QString, Json, ProgressoCarga, std::optional<QStr
 
 std::function<QCoro::Task<>(std::shared_ptr<const sim::ArenaDef>, std::shared_ptr<sim::Mapa>, QString, int)> PartidaOnlineTela::aquecer = aquecerChao;
 
-std::function<QWidget*(PartidaOnlineTela&)> PartidaOnlineTela::criarTelaJogo = [](PartidaOnlineTela& rota) -> QWidget* {
+QWidget* PartidaOnlineTela::criarTelaJogo(PartidaOnlineTela& rota)
+{
     QString heroi;
     for (const Json& e : rota.roster())
         if (protocolo::inteiro(e, "slot", -1) == rota.slot())
@@ -125,7 +126,7 @@ std::function<QWidget*(PartidaOnlineTela&)> PartidaOnlineTela::criarTelaJogo = [
             guarda->concluir(v.value<FimPartida>());
     });
     return tela;
-};
+}
 
 PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, QWidget* pai)
     : QWidget(pai)

@@ -94,7 +94,7 @@ public:
     static std::function<QCoro::Task<int>(QString, Json, ProgressoCarga, std::optional<QString>)> preCarregar;
     static std::function<QCoro::Task<>(std::shared_ptr<const sim::ArenaDef>, std::shared_ptr<sim::Mapa>, QString, int)> aquecer;
     // Builds the match screen over the route's source and state.
-    static std::function<QWidget*(PartidaOnlineTela&)> criarTelaJogo;
+    static QWidget* criarTelaJogo(PartidaOnlineTela& rota);
 
     static constexpr int esperaTreinoMs = 10'000;
     static constexpr int novaTentativaTreinoMs = 500;

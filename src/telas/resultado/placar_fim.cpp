@@ -6,8 +6,10 @@
 #include "sim/src/dados/itens.h"
 #include "sim/src/dados/modos.h"
 #include "src/cenario/cenario_menu.h"
+#include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -88,7 +90,6 @@ Json entradasDoTime(const Json& r, int time)
 }
 
 // Built outside the coroutines: g++ 12 mishandles brace-initialised values there.
-Json corpoComId(const QString& id) { return Json { { "id", ss(id) } }; }
 
 QString nomeModo(const Json& r, const QString& lingua) { return qs(sim::modoPorId(json::texto(r, "modo")).nome.em(ss(lingua))); }
 QString nomeArena(const Json& r, const QString& lingua) { return qs(sim::arenaPorId(json::texto(r, "arena"))->nome.em(ss(lingua))); }
@@ -898,7 +899,7 @@ QCoro::Task<> adicionarAmigoDoPlacar(QWidget* contexto, Jogo& jogo, QString id, 
     QPointer<QWidget> c(contexto);
     const QString lingua = jogo.lingua();
     try {
-        auto tarefa20 = jogo.api().post(QStringLiteral("/amigos/adicionar"), corpoComId(id));
+        auto tarefa20 = jogo.amigos().adicionarJogador(id);
         co_await std::move(tarefa20);
     } catch (const ApiErro&) {
         if (c)

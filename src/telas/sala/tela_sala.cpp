@@ -3,9 +3,11 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "sim/src/dados/modos.h"
+#include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
+#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -328,8 +330,8 @@ QCoro::Task<> TelaSala::convidar(QString tipo)
     QStringList ja;
     for (const Json& m : membros())
         ja << idTexto(m, "id");
-    Api* api = &jogo.api();
-    std::function<QWidget*()> construtor = [tx, espectador, time, ja, api]() -> QWidget* {
+    QPointer<Amigos> amigos(&jogo.amigos());
+    std::function<QWidget*()> construtor = [tx, espectador, time, ja, amigos]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("painel-convidar"));
         auto* l = new QVBoxLayout(w);
@@ -340,7 +342,7 @@ QCoro::Task<> TelaSala::convidar(QString tipo)
             .aoMudar = [time](const QVariant& v) { *time = v.toInt(); } });
         seletor->setObjectName(QStringLiteral("convidar-time"));
         l->addWidget(seletor);
-        auto* lista = new CarregaApi<Json>([api] { return api->get(QStringLiteral("/amigos")); },
+        auto* lista = new CarregaApi<Json>([amigos] { return amigos->carregar(); },
             [tx, ja, w](CarregaApi<Json>*, const Json& dados) -> QWidget* {
                 auto* c = new QWidget;
                 auto* lc = new QVBoxLayout(c);

@@ -639,13 +639,6 @@ void PainelChatPartida::paintEvent(QPaintEvent*)
 
 void instalarChat(JogoTela& tela)
 {
-    // The quick phrases of received lines come from the fixed catalogue.
-    if (!MensagemChat::fraseRapida)
-        MensagemChat::fraseRapida = [](const QString& id) -> std::optional<TextoL> {
-            if (const sim::FraseRapida* f = sim::fraseRapida(id.toStdString()))
-                return f->texto;
-            return std::nullopt;
-        };
     new SlotPainel(tela, QStringLiteral("camada-chat"), [&tela] {
         PainelChatPartida::Acoes a;
         a.enviar = [&tela](const Json& m) { tela.enviar(m); };

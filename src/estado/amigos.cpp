@@ -1,0 +1,75 @@
+#include "src/estado/amigos.h"
+
+#include "src/rede/api.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+
+Json corpoAmigo(const char* chave, const QString& valor)
+{
+    Json j = Json::object();
+    j[chave] = ss(valor);
+    return j;
+}
+
+} // namespace
+
+Amigos::Amigos(Api& api, QObject* pai)
+    : Notificador(pai)
+    , api_(api)
+{
+}
+
+Amigos::~Amigos() = default;
+
+QCoro::Task<Json> Amigos::carregar()
+{
+    QPointer<Amigos> eu(this);
+    ++lendo_;
+    const auto fim = qScopeGuard([eu] {
+        if (eu)
+            --eu->lendo_;
+    });
+    // The client refuses a reply of an older session.
+    auto t = api_.get(QStringLiteral("/amigos"));
+    Json r = co_await std::move(t);
+    if (!eu)
+        co_return r;
+    std::vector<Json> lista;
+    for (const Json& a : json::lista(r, "amigos"))
+        if (a.is_object())
+            lista.push_back(a);
+    lista_ = std::move(lista);
+    const Json& c = json::em(r, "codigo");
+    QString codigo;
+    if (c.is_string())
+        codigo = qs(c.get<std::string>());
+    else if (c.is_number_integer())
+        codigo = QString::number(c.get<qint64>());
+    codigo_ = codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo);
+    geracao_ = api_.geracao();
+    notificar();
+    co_return r;
+}
+
+QCoro::Task<> Amigos::adicionarCodigo(QString codigo)
+{
+    auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("codigo", codigo.trimmed().toUpper()));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Amigos::adicionarJogador(QString id)
+{
+    auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("id", id));
+    co_await std::move(t);
+}
+
+void Amigos::esquecer()
+{
+    lista_.clear();
+    codigo_.reset();
+    geracao_ = -1;
+    notificar();
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The player's friends as the server last listed them, and the friend requests. Screens observe
+// the list and keep their own polls; a list read in another session is never shown.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class Api;
+
+class Amigos : public Notificador {
+    Q_OBJECT
+public:
+    explicit Amigos(Api& api, QObject* pai = nullptr);
+    ~Amigos() override;
+
+    // The friend maps of the last good read, in the reply's order.
+    const std::vector<Json>& lista() const { return lista_; }
+    // The own friend code of the last good read, or none.
+    const std::optional<QString>& codigo() const { return codigo_; }
+    // The session the list was read in (-1: none yet).
+    qint64 geracao() const { return geracao_; }
+    bool lendo() const { return lendo_ > 0; }
+
+    // GET "/amigos": the reply. A good one replaces the list unless the session changed
+    // meanwhile; a failure propagates and the list stays.
+    QCoro::Task<Json> carregar();
+    // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id.
+    QCoro::Task<> adicionarCodigo(QString codigo);
+    QCoro::Task<> adicionarJogador(QString id);
+    // Signed out: nothing of the last session stays.
+    void esquecer();
+
+private:
+    Api& api_;
+    std::vector<Json> lista_;
+    std::optional<QString> codigo_;
+    qint64 geracao_ = -1;
+    int lendo_ = 0;
+};

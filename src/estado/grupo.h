@@ -1,0 +1,59 @@
+#pragma once
+// The player's party as the server last told it: one read of "/grupo" at a time, the party
+// actions, and the invitations received. Screens observe it and keep their own polls.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class Api;
+
+class Grupo : public Notificador {
+    Q_OBJECT
+public:
+    explicit Grupo(Api& api, QObject* pai = nullptr);
+    ~Grupo() override;
+
+    // The last good reply (a map), or null before the first one of this session.
+    const Json& resposta() const { return resposta_; }
+    // The party map of the last reply, or null.
+    const Json& grupo() const;
+    // The code of the last failed read; a good read clears it.
+    const std::optional<QString>& erro() const { return erro_; }
+    bool lendo() const { return lendo_ > 0; }
+    // The invitations of the last good read, with listeners of their own.
+    Observavel<std::vector<Json>>& convites() { return convites_; }
+    // The queue mode of the party's running search in the last reply (empty when the reply names
+    // none), or none when the party is not searching.
+    std::optional<QString> modoDaBusca() const;
+
+    // GET "/grupo" unless a read runs already. True when this call read a reply; false when
+    // skipped, when the session changed meanwhile, or on a refusal (kept in `erro`). Other
+    // failures propagate.
+    QCoro::Task<bool> carregar();
+    // GET "/grupo" now: the reply, kept unless the session changed meanwhile. Every failure,
+    // a refusal included, propagates and is not kept.
+    QCoro::Task<Json> ler();
+    // POST "/grupo/<acao>" with the body (an empty map when none): "criar", "convidar",
+    // "responder", "modo", "pronto", "jogar", "sair". The reply; a refusal throws `ApiErro`.
+    QCoro::Task<Json> agir(QString acao, std::optional<Json> corpo = std::nullopt);
+    // POST "/grupo/responder": accepts or declines an invitation, optionally leaving the current party.
+    QCoro::Task<Json> responder(QString id, bool aceitar, bool sairDoAtual = false);
+    // POST "/grupo/chat": the chat the reply gives replaces the party's one.
+    QCoro::Task<> enviarChat(QString texto);
+    // Signed out: nothing of the last session stays.
+    void esquecer();
+
+private:
+    Api& api_;
+    Json resposta_;
+    std::optional<QString> erro_;
+    int lendo_ = 0;
+    void guardar(Json r);
+    Observavel<std::vector<Json>> convites_;
+};
