@@ -18,6 +18,7 @@
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/voz_sistema.h"
+#include "src/telas/admin/tela_admin.h"
 #include "src/telas/entrada/confirmar_email.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
@@ -106,6 +107,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     Loadouts::postar = [api](QString caminho, Json corpo) { return api->post(std::move(caminho), std::move(corpo)); };
     registrarTelasProvisorias();
     registrarTelaResultado();
+    registrarTelaAdmin();
     ligarConfirmarEmailAoLobby();
     if (!janela)
         co_return;
