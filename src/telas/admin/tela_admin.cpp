@@ -118,7 +118,7 @@ QWidget* numeroAdmin(const QString& rotulo, const QString& valor)
     auto* l = new QVBoxLayout(dentro);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    auto* v = new RotuloTarvix(valor, tituloEstilo(22, { .cor = paleta().ciano }), { .maxLinhas = 1 });
+    auto* v = new RotuloTarvix(valor, tituloEstilo(22, { .cor = paleta().ciano }), { .maxLinhas = 1, .encolher = true });
     v->setObjectName(QStringLiteral("adm-numero-valor"));
     l->addWidget(v);
     auto* r = new RotuloTarvix(rotulo, corpoEstilo(11.5, { .cor = paleta().apagado }), { .maxLinhas = 2 });
@@ -239,10 +239,12 @@ void TelaAdmin::preencherCorpo()
     auto* ll = new QVBoxLayout(lista);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(3);
-    auto* identidade = new RotuloTarvix(acesso_->nome() + QLatin1Char('\n') + acesso_->papeis().join(QStringLiteral(", ")),
-        corpoEstilo(11.5, { .cor = paleta().apagado }), { .maxLinhas = 2 });
-    identidade->setObjectName(QStringLiteral("adm-identidade"));
-    ll->addWidget(identidade);
+    // The name over the roles, muted.
+    for (const QString& linha : { acesso_->nome(), acesso_->papeis().join(QStringLiteral(", ")) }) {
+        auto* identidade = new RotuloTarvix(linha, corpoEstilo(11.5, { .cor = paleta().apagado }), { .maxLinhas = 1 });
+        identidade->setObjectName(QStringLiteral("adm-identidade"));
+        ll->addWidget(identidade);
+    }
     ll->addSpacing(6);
     QPointer<TelaAdmin> eu(this);
     for (const AbaAdmin& a : acesso_->abas()) {
