@@ -7,7 +7,9 @@
 #include "tests/apoio/clique.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
+#include "src/l10n/textos.h"
 #include "ui/kit/carrega_api.h"
+#include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"
 
 namespace {
@@ -117,6 +119,46 @@ TEST_F(TelaAdminTeste, IdentidadeRecusadaMostraOErroSemAbas)
     ASSERT_TRUE(ate([&] { return t->carga()->fase() == CarregaApiBase::Fase::falhou; }));
     EXPECT_TRUE(t->findChildren<AbaBotaoAdmin*>().isEmpty());
     EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/resumo")).size(), 0);
+}
+
+QCoro::Task<> guardarMotivo(QCoro::Task<std::optional<QString>> t, std::optional<std::optional<QString>>* r) { *r = co_await std::move(t); }
+
+TEST_F(TelaAdminTeste, MotivoSoComQuatroLetrasEFechadoNaoDevolveNada)
+{
+    EXPECT_EQ(motivoVazioAdmin(Textos(QStringLiteral("pt")), QStringLiteral("  ab  ")), QStringLiteral("Escreva o motivo."));
+    EXPECT_EQ(motivoVazioAdmin(Textos(QStringLiteral("en")), QStringLiteral("abc")), QStringLiteral("Write a reason."));
+    EXPECT_EQ(motivoVazioAdmin(Textos(QStringLiteral("pt")), QStringLiteral(" abcd ")), QString());
+
+    const struct {
+        std::vector<const char*> tentativas; // typed, then confirmed, in turn
+        bool fechar; // dismissed at the end instead
+        std::optional<QString> esperado;
+    } casos[] = {
+        { { "  ab  ", "  abcd  " }, false, QStringLiteral("abcd") },
+        { { "motivo longo", }, false, QStringLiteral("motivo longo") },
+        { { "ab" }, true, std::nullopt },
+        { {}, true, std::nullopt },
+    };
+    for (const auto& c : casos) {
+        std::optional<std::optional<QString>> r;
+        auto t = guardarMotivo(pedirMotivoAdmin(base), &r);
+        QWidget* painel = nullptr;
+        ASSERT_TRUE(ate([&] { return (painel = nav.findChild<QWidget*>(QStringLiteral("adm-motivo"))) != nullptr; }));
+        for (const char* texto : c.tentativas) {
+            ASSERT_FALSE(r.has_value()) << "a short reason keeps the prompt open";
+            painel->findChild<CampoTarvix*>(QStringLiteral("adm-motivo-campo"))->definirTexto(QString::fromUtf8(texto));
+            clicarComMouse(painel->findChild<QWidget*>(QStringLiteral("adm-motivo-confirmar")));
+            girar();
+        }
+        if (c.fechar) {
+            ASSERT_FALSE(r.has_value());
+            EXPECT_TRUE(toastAtual() || c.tentativas.empty());
+            fecharRota(painel);
+        }
+        ASSERT_TRUE(ate([&] { return r.has_value(); }));
+        EXPECT_EQ(*r, c.esperado);
+        girar();
+    }
 }
 
 TEST_F(TelaAdminTeste, Imagens)

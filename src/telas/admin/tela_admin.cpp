@@ -6,7 +6,10 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
+#include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
@@ -15,7 +18,9 @@
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #ifndef TARVIX_PAINEL_WEB
@@ -132,6 +137,36 @@ QWidget* numeroAdmin(const QString& rotulo, const QString& valor)
 QString motivoVazioAdmin(const Textos& tx, const QString& motivo)
 {
     return motivo.trimmed().size() >= 4 ? QString() : tx.t(QStringLiteral("e_motivo_obrigatorio"));
+}
+
+QCoro::Task<std::optional<QString>> pedirMotivoAdmin(QWidget* contexto)
+{
+    const Textos tx = Textos::de(contexto);
+    auto construtor = [tx]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("adm-motivo"));
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(10);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("motivo_obrigatorio"))));
+        auto* campo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("motivo_obrigatorio"))) });
+        campo->setObjectName(QStringLiteral("adm-motivo-campo"));
+        l->addWidget(campo);
+        auto* confirmar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_confirmar")), .aoTocar = [w, campo, tx] {
+                                               // A short reason keeps the prompt open with the text as typed.
+                                               if (const QString erro = motivoVazioAdmin(tx, campo->texto()); !erro.isEmpty())
+                                                   toast(w, erro, true);
+                                               else
+                                                   fecharRota(w, campo->texto().trimmed());
+                                           } });
+        confirmar->setObjectName(QStringLiteral("adm-motivo-confirmar"));
+        l->addWidget(confirmar, 0, Qt::AlignRight);
+        QTimer::singleShot(0, campo, [campo] { campo->linha()->setFocus(); });
+        return w;
+    };
+    const QVariant r = co_await abrirPainel(contexto, construtor, { .largura = 460 });
+    if (r.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return r.toString();
 }
 
 // ---- summary

@@ -6,6 +6,10 @@
 #include "ui/kit/toque.h"
 
 #include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +39,9 @@ QWidget* numeroAdmin(const QString& rotulo, const QString& valor);
 // The empty text when the reason is acceptable (4 code units after trimming), else the
 // "write a reason" message.
 QString motivoVazioAdmin(const Textos& tx, const QString& motivo);
+// Asks for the written reason of a staff change over `contexto`: only the confirm button
+// closes it with the trimmed reason; closed any other way it gives none and nothing is sent.
+QCoro::Task<std::optional<QString>> pedirMotivoAdmin(QWidget* contexto);
 
 // The summary figures (tiles for the keys the reply has, the revenue, the average length).
 class ResumoAdmin : public QWidget {
