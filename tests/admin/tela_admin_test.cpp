@@ -1,13 +1,13 @@
 // The staff panel opened through the navigation, against the fake API, and its pictures.
 #include "tests/lobby/apoio_lobby.h"
 
+#include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "tests/apoio/clique.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
-#include "src/l10n/textos.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"
@@ -135,7 +135,10 @@ TEST_F(TelaAdminTeste, MotivoSoComQuatroLetrasEFechadoNaoDevolveNada)
         std::optional<QString> esperado;
     } casos[] = {
         { { "  ab  ", "  abcd  " }, false, QStringLiteral("abcd") },
-        { { "motivo longo", }, false, QStringLiteral("motivo longo") },
+        { {
+              "motivo longo",
+          },
+            false, QStringLiteral("motivo longo") },
         { { "ab" }, true, std::nullopt },
         { {}, true, std::nullopt },
     };

@@ -16,7 +16,8 @@ QString dataLocalAdmin(const Json& valor);
 // text byte for byte; otherwise only "YYYY-MM-DD HH:mm" naming a real local minute is read
 // (no 30 February, no 9:30, no minute skipped by a clock change), as `textoUtc` of it.
 std::optional<QString> dataIsoAdmin(const QString& campo, const Json& guardado);
-// "YYYY-MM-DDTHH:mm:ss.mmmZ", and six fraction digits when the microseconds are not zero.
+// "YYYY-MM-DDTHH:mm:ss.mmmZ"; `microssegundos` (0..999, beyond the milliseconds) adds three more
+// fraction digits when not zero.
 QString textoUtc(const QDateTime& instante, int microssegundos = 0);
 // A typed expiry read leniently as ISO 8601 (no zone: local time), as `textoUtc`; none when
 // it does not read.

@@ -9,9 +9,9 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <optional>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class AcessoAdmin;
 class Jogo;
