@@ -2,7 +2,7 @@
 #include "tests/lobby/apoio_lobby.h"
 
 #include "src/l10n/textos.h"
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "tests/apoio/clique.h"

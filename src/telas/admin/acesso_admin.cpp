@@ -1,6 +1,6 @@
 #include "src/telas/admin/acesso_admin.h"
 
-#include "src/api.h"
+#include "src/rede/api.h"
 
 #include <QPointer>
 

@@ -2,9 +2,9 @@
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
