@@ -29,8 +29,19 @@ Json listaDe(std::initializer_list<const char*> itens)
 
 } // namespace
 
-EstadoLocal::EstadoLocal(QString email, QString senha)
+EstadoLocal::EstadoLocal(QString email, QString senha, QString emailEquipe)
 {
+    Conta equipe;
+    equipe.id = QStringLiteral("equipe-1");
+    equipe.nome = QStringLiteral("Vigia");
+    equipe.email = emailEquipe.trimmed().toLower();
+    equipe.senha = senha;
+    equipe.nivel = 30;
+    equipe.papelAdmin = QStringLiteral("gm");
+    for (const QString& d : direitosAdmin())
+        equipe.podeAdmin[ss(d)] = true;
+    contas_.emplace(equipe.id, std::move(equipe));
+
     Conta c;
     c.id = QStringLiteral("jogador-1");
     c.nome = QStringLiteral("Piloto");
@@ -41,6 +52,13 @@ EstadoLocal::EstadoLocal(QString email, QString senha)
     c.lumens = 4200;
     c.prismas = 250;
     contas_.emplace(c.id, std::move(c));
+}
+
+const QStringList& EstadoLocal::direitosAdmin()
+{
+    static const QStringList d { "jogadores", "conduta", "fotos", "codigos", "codigos_criar", "jogo_limpo", "jogo_limpo_decidir", "avaliacao_loja",
+        "avaliacao_loja_config", "comunicado", "presente_update", "loja", "eventos", "eventos_encerrar", "balanceamento", "compras", "gms", "servidor" };
+    return d;
 }
 
 bool EstadoLocal::emailEmUso(const QString& email) const
@@ -54,7 +72,7 @@ Conta* EstadoLocal::novaConta(const QString& email, const QString& senha, const 
     if (emailEmUso(email))
         return nullptr;
     Conta c;
-    c.id = QStringLiteral("jogador-%1").arg(contas_.size() + 1);
+    c.id = QStringLiteral("jogador-%1").arg(contas_.size()); // the staff account is not counted
     while (contas_.count(c.id))
         c.id += QLatin1Char('x');
     c.nome = nome;
@@ -122,6 +140,8 @@ const Json& EstadoLocal::balanceamento()
 Json EstadoLocal::snapshot(const Conta& c) const
 {
     Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "nivel", c.nivel }, { "xp", c.xp }, { "xp_proximo", 100 * c.nivel }, { "convidado", c.convidado } };
+    if (!c.papelAdmin.isEmpty())
+        perfil["papel_admin"] = ss(c.papelAdmin);
     Json maestria = Json::object();
     for (const auto& [heroi, pontos] : c.maestria)
         maestria[ss(heroi)] = pontos;

@@ -33,6 +33,9 @@ struct Conta {
     int prismas = 0;
     std::map<QString, int> maestria;
     Json pre = { { "heroi", "aegis" } };
+    // Staff: a role ("" for players) and the rights map "/admin/eu" answers with.
+    QString papelAdmin;
+    Json podeAdmin = Json::object();
 };
 
 struct EventoLocal {
@@ -44,8 +47,12 @@ struct EventoLocal {
 
 class EstadoLocal {
 public:
-    // Starts with one e-mail account under these credentials.
-    EstadoLocal(QString email, QString senha);
+    // Starts with one e-mail account under these credentials, and the staff account
+    // `emailEquipe` (same password, role "gm", every staff right).
+    EstadoLocal(QString email, QString senha, QString emailEquipe = QStringLiteral("equipe@tarvix.local"));
+
+    // Every right the staff panel reads.
+    static const QStringList& direitosAdmin();
 
     // The account of a live token, or none.
     Conta* contaDoToken(const QString& token);

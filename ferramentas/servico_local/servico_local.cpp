@@ -289,6 +289,35 @@ void ServicoLocal::montarRotas()
     rota("POST", "/_local/aovivo", false, membro(&ServicoLocal::localAoVivo));
     rota("POST", "/_local/roteiro", false, membro(&ServicoLocal::localRoteiro));
     rota("POST", "/_local/opcoes", false, membro(&ServicoLocal::localOpcoes));
+    rota("POST", "/_local/admin", false, membro(&ServicoLocal::localAdmin));
+    // Staff: who the caller is, the summary figures, the match server and the recent matches.
+    rota("GET", "/admin/eu", true, [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p))
+            return r;
+        const Conta& c = *p.conta;
+        return ok({ { "nome", ss(c.nome) }, { "papeis", { ss(c.papelAdmin) } }, { "pode", c.podeAdmin } });
+    });
+    rota("GET", "/admin/resumo", true, [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p))
+            return r;
+        int contas = 0, convidados = 0;
+        for (const QString& id : estado_.ids()) {
+            const Conta* c = estado_.conta(id);
+            ++(c->convidado ? convidados : contas);
+        }
+        return ok({ { "contas", contas }, { "convidados", convidados }, { "duracao_media_s", 0 } });
+    });
+    rota("GET", "/admin/servidor", true, [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "servidor"))
+            return r;
+        return ok({ { "partida", { { "partidas", 0 }, { "max", 64 }, { "conectados", partidas_.conexoes() }, { "tick_ms_p95", 0 } } },
+            { "fila", { { "jogadores", int(buscas_.size()) } } } });
+    });
+    rota("GET", "/admin/partidas", true, [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p))
+            return r;
+        return ok({ { "partidas", Json::array() } });
+    });
     rota("GET", "/partidas/*", true, membro(&ServicoLocal::partidaRota));
     rota("POST", "/auth/cadastro", false, membro(&ServicoLocal::authCadastro));
     rota("POST", "/pre", true, membro(&ServicoLocal::salvarPre));
@@ -838,6 +867,32 @@ ServicoLocal::Resultado ServicoLocal::salvarPre(Pedido& p)
         return erro(400, "pre_invalido");
     }
     return ok({ { "pre", p.conta->pre } });
+}
+
+std::optional<ServicoLocal::Resposta> ServicoLocal::semDireito(const Pedido& p, std::optional<std::string_view> direito) const
+{
+    if (p.conta->papelAdmin.isEmpty() || (direito && !json::verdade(p.conta->podeAdmin, *direito)))
+        return erro(403, "sem_permissao");
+    return std::nullopt;
+}
+
+// "/_local/admin": {"conta": id, "papel": role ("" makes a player), "pode": rights}, each optional
+// but the account.
+ServicoLocal::Resultado ServicoLocal::localAdmin(Pedido& p)
+{
+    constexpr std::size_t maxDireitos = 64;
+    Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
+    const Json& papel = json::em(p.corpo, "papel");
+    const Json& pode = json::em(p.corpo, "pode");
+    if (!c)
+        return erro(404, "conta_inexistente");
+    if (!(papel.is_null() || (papel.is_string() && papel.get<std::string>().size() <= 32)) || !(pode.is_null() || (pode.is_object() && pode.size() <= maxDireitos)))
+        return erro(400, "pedido_invalido");
+    if (papel.is_string())
+        c->papelAdmin = qs(papel.get<std::string>());
+    if (pode.is_object())
+        c->podeAdmin = pode;
+    return ok({ { "papel", ss(c->papelAdmin) }, { "pode", c->podeAdmin } });
 }
 
 ServicoLocal::Resultado ServicoLocal::localOpcoes(Pedido& p)

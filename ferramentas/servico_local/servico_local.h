@@ -117,6 +117,10 @@ private:
     Resultado localAoVivo(Pedido& p);
     Resultado localRoteiro(Pedido& p);
     Resultado localOpcoes(Pedido& p);
+    Resultado localAdmin(Pedido& p);
+    // The staff account of the request, or the 403 "sem_permissao" answer; with a right, only
+    // when that right is exactly true.
+    std::optional<Resposta> semDireito(const Pedido& p, std::optional<std::string_view> direito = std::nullopt) const;
     Resultado partidaRota(Pedido& p);
     Resultado authCadastro(Pedido& p);
     Resultado salvarPre(Pedido& p);

@@ -1,5 +1,6 @@
 #include "src/app/registro_telas.h"
 
+#include "src/telas/admin/tela_admin.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
@@ -14,6 +15,7 @@ void registrarTelas()
     registrarTelasLobby();
     registrarTelasSalas();
     registrarTelaResultado();
+    registrarTelaAdmin();
     // Last: the stand-ins keep a screen registered before them.
     registrarTelasProvisorias();
 }

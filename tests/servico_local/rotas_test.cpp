@@ -110,6 +110,11 @@ const CasoRota rotas[] = {
     { "POST", "/conta/faixa-etaria", true },
     { "GET", "/ofertas", true },
     { "POST", "/telemetria/quadros", true },
+    { "POST", "/_local/admin", false },
+    { "GET", "/admin/eu", true },
+    { "GET", "/admin/resumo", true },
+    { "GET", "/admin/servidor", true },
+    { "GET", "/admin/partidas", true },
 };
 
 TEST_F(ServicoTeste, CadaRotaRecusaSessaoAusenteOuDesconhecidaJsonRuimEMetodoErrado)
@@ -252,6 +257,38 @@ TEST_F(ServicoTeste, EntradaPorEmailConfereASenha)
         EXPECT_EQ(e.corpo["perfil"]["id"], "jogador-1");
         EXPECT_EQ(e.corpo["perfil"]["convidado"], false);
     }
+}
+
+TEST_F(ServicoTeste, EquipeComDireitosDefinidosPorRotaLocal)
+{
+    const OpcoesServico o;
+    const QString equipe = texto(cli->post(QStringLiteral("/auth/login"), { { "email", "equipe@tarvix.local" }, { "senha", ss(o.senha) } }).corpo, "token");
+    ASSERT_FALSE(equipe.isEmpty());
+    EXPECT_EQ(cli->get(QStringLiteral("/estado"), equipe).corpo["perfil"]["papel_admin"], "gm");
+    const RespostaHttp eu = cli->get(QStringLiteral("/admin/eu"), equipe);
+    EXPECT_EQ(eu.status, 200);
+    EXPECT_EQ(eu.corpo["papeis"], Json::array({ "gm" }));
+    EXPECT_EQ(eu.corpo["pode"]["servidor"], true);
+    EXPECT_EQ(cli->get(QStringLiteral("/admin/servidor"), equipe).status, 200);
+
+    // A right other than exactly true is missing: its route answers 403.
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "equipe-1" }, { "pode", { { "servidor", "true" } } } }).status, 200);
+    const RespostaHttp sem = cli->get(QStringLiteral("/admin/servidor"), equipe);
+    EXPECT_EQ(sem.status, 403);
+    EXPECT_EQ(json::texto(sem.corpo, "codigo"), "sem_permissao");
+    EXPECT_EQ(cli->get(QStringLiteral("/admin/eu"), equipe).corpo["pode"], Json({ { "servidor", "true" } }));
+    EXPECT_EQ(cli->get(QStringLiteral("/admin/partidas"), equipe).status, 200);
+
+    // A player is no staff; bad bodies change nothing.
+    const QString jogador = cli->convidado();
+    for (const char* caminho : { "/admin/eu", "/admin/resumo", "/admin/partidas" })
+        EXPECT_EQ(cli->get(QString::fromLatin1(caminho), jogador).status, 403) << caminho;
+    EXPECT_FALSE(cli->get(QStringLiteral("/estado"), jogador).corpo["perfil"].contains("papel_admin"));
+    EXPECT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "ninguem" }, { "papel", "gm" } }).status, 404);
+    EXPECT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "equipe-1" }, { "pode", Json::array() } }).status, 400);
+    EXPECT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "equipe-1" }, { "papel", 3 } }).status, 400);
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "equipe-1" }, { "papel", "" } }).status, 200);
+    EXPECT_EQ(cli->get(QStringLiteral("/admin/eu"), equipe).status, 403);
 }
 
 TEST_F(ServicoTeste, SaidaEncerraSoAquelaSessao)

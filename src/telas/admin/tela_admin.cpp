@@ -1,0 +1,326 @@
+#include "src/telas/admin/tela_admin.h"
+
+#include "plataforma/canais.h"
+#include "plataforma/nomes_canais.h"
+#include "src/estado/estado.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
+#include "src/telas/admin/acesso_admin.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+
+#ifndef TARVIX_PAINEL_WEB
+#define TARVIX_PAINEL_WEB ""
+#endif
+
+namespace {
+
+constexpr int larguraColuna = 158;
+constexpr QRgb corOuro = 0xFFFFC65C;
+constexpr QRgb corApagada = 0xFF9DB3C6;
+
+Gx iconeDaAba(const QString& id)
+{
+    static const QHash<QString, Gx> icones {
+        { QStringLiteral("resumo"), Gx::ranking },
+        { QStringLiteral("contas"), Gx::perfil },
+        { QStringLiteral("conduta"), Gx::escudo },
+        { QStringLiteral("fotos"), Gx::perfil },
+        { QStringLiteral("codigos"), Gx::presente },
+        { QStringLiteral("jogo_limpo"), Gx::escudo },
+        { QStringLiteral("avaliacao_loja"), Gx::estrela },
+        { QStringLiteral("correio"), Gx::correio },
+        { QStringLiteral("loja_eventos"), Gx::loja },
+        { QStringLiteral("eventos"), Gx::calendario },
+        { QStringLiteral("agenda_liveops"), Gx::calendario },
+        { QStringLiteral("balanceamento"), Gx::configuracoes },
+        { QStringLiteral("pedidos"), Gx::loja },
+        { QStringLiteral("equipe"), Gx::amigos },
+        { QStringLiteral("auditoria"), Gx::olho },
+        { QStringLiteral("servidor"), Gx::servidor },
+        { QStringLiteral("partidas"), Gx::servidor },
+    };
+    return icones.value(id, Gx::ranking);
+}
+
+// The build's staff web panel; only an https address is ever opened.
+QString enderecoPainelWeb()
+{
+    const QUrl u(QString::fromUtf8(TARVIX_PAINEL_WEB));
+    return u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty() ? u.toString() : QString();
+}
+
+void limpar(QLayout* l)
+{
+    while (QLayoutItem* item = l->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// A summary value as text: null as "-", text as it is, anything else as JSON.
+QString valorResumo(const Json& v)
+{
+    if (v.is_null())
+        return QStringLiteral("-");
+    if (v.is_string())
+        return qs(v.get<std::string>()).left(40);
+    return qs(v.dump()).left(40);
+}
+
+} // namespace
+
+// ---- pieces
+
+AbaBotaoAdmin::AbaBotaoAdmin(const QString& rotulo, Gx icone, bool selecionada, QWidget* pai)
+    : AlvoToque(pai)
+    , selecionada_(selecionada)
+{
+    setMinimumHeight(42);
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(12, 6, 8, 6);
+    l->setSpacing(8);
+    l->addWidget(new IconeTarvix(icone, 18, QColor::fromRgba(selecionada ? corOuro : corApagada)));
+    auto* r = new RotuloTarvix(rotulo, corpoEstilo(13, { .cor = selecionada ? paleta().texto : QColor::fromRgba(corApagada), .peso = 700 }), { .maxLinhas = 1 });
+    r->setObjectName(QStringLiteral("adm-aba-rotulo"));
+    l->addWidget(r, 1);
+    definirSemantica(rotulo);
+    definirSelecionado(selecionada);
+}
+
+void AbaBotaoAdmin::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRectF r = rect();
+    if (selecionada_) {
+        p.fillRect(r, comAlfa(QColor::fromRgba(corOuro), 0.14));
+        p.fillRect(QRectF(0, 0, 3, r.height()), QColor::fromRgba(corOuro));
+    } else {
+        p.fillRect(r, comAlfa(paleta().painel, 0.7));
+    }
+}
+
+QWidget* numeroAdmin(const QString& rotulo, const QString& valor)
+{
+    auto* dentro = new QWidget;
+    auto* l = new QVBoxLayout(dentro);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    auto* v = new RotuloTarvix(valor, tituloEstilo(22, { .cor = paleta().ciano }), { .maxLinhas = 1, .encolher = true });
+    v->setObjectName(QStringLiteral("adm-numero-valor"));
+    l->addWidget(v);
+    auto* r = new RotuloTarvix(rotulo, corpoEstilo(11.5, { .cor = paleta().apagado }), { .maxLinhas = 2 });
+    r->setObjectName(QStringLiteral("adm-numero-rotulo"));
+    l->addWidget(r);
+    auto* painel = new PainelTarvix(dentro, QMarginsF(8, 8, 8, 8), EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
+    painel->setFixedWidth(150);
+    return painel;
+}
+
+QString motivoVazioAdmin(const Textos& tx, const QString& motivo)
+{
+    return motivo.trimmed().size() >= 4 ? QString() : tx.t(QStringLiteral("e_motivo_obrigatorio"));
+}
+
+QCoro::Task<std::optional<QString>> pedirMotivoAdmin(QWidget* contexto)
+{
+    const Textos tx = Textos::de(contexto);
+    auto construtor = [tx]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("adm-motivo"));
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(10);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("motivo_obrigatorio"))));
+        auto* campo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("motivo_obrigatorio"))) });
+        campo->setObjectName(QStringLiteral("adm-motivo-campo"));
+        l->addWidget(campo);
+        auto* confirmar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_confirmar")), .aoTocar = [w, campo, tx] {
+                                               // A short reason keeps the prompt open with the text as typed.
+                                               if (const QString erro = motivoVazioAdmin(tx, campo->texto()); !erro.isEmpty())
+                                                   toast(w, erro, true);
+                                               else
+                                                   fecharRota(w, campo->texto().trimmed());
+                                           } });
+        confirmar->setObjectName(QStringLiteral("adm-motivo-confirmar"));
+        l->addWidget(confirmar, 0, Qt::AlignRight);
+        QTimer::singleShot(0, campo, [campo] { campo->linha()->setFocus(); });
+        return w;
+    };
+    const QVariant r = co_await abrirPainel(contexto, construtor, { .largura = 460 });
+    if (r.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return r.toString();
+}
+
+// ---- summary
+
+ResumoAdmin::ResumoAdmin(Jogo& jogo, AcessoAdmin& acesso, QWidget* pai)
+    : QWidget(pai)
+{
+    setObjectName(QStringLiteral("adm-tab-resumo"));
+    QPointer<AcessoAdmin> a(&acesso);
+    const QString lingua = jogo.lingua();
+    carga_ = new CarregaApi<Json>(
+        [a]() -> QCoro::Task<Json> {
+            if (!a)
+                co_return Json();
+            co_return co_await a->resumo();
+        },
+        [lingua](CarregaApi<Json>*, const Json& r) -> QWidget* {
+            const Textos tx(lingua);
+            auto* tiles = new QWidget;
+            auto* fluxo = new LayoutFluxo(12, 10, Qt::AlignLeft, tiles);
+            fluxo->setContentsMargins(0, 0, 0, 0);
+            for (const char* k : { "contas", "convidados", "ativos1d", "ativos7d", "mau", "compras_reais", "partidas1d", "partidas_ao_vivo" }) {
+                if (!r.contains(k))
+                    continue;
+                QWidget* n = numeroAdmin(tx.t(QStringLiteral("adm_") + QLatin1String(k)), valorResumo(r[k]));
+                n->setObjectName(QStringLiteral("adm-resumo-") + QLatin1String(k));
+                fluxo->addWidget(n);
+            }
+            if (const std::optional<double> receita = json::numero(r, "receita30d")) {
+                // Hundredths of the currency unit; clamped so a hostile figure stays a number.
+                const double valor = std::clamp(*receita, -1e15, 1e15) / 100.0;
+                QWidget* n = numeroAdmin(tx.t(QStringLiteral("adm_receita30d")), QStringLiteral("R$ ") + QString::number(valor, 'f', 2));
+                n->setObjectName(QStringLiteral("adm-resumo-receita30d"));
+                fluxo->addWidget(n);
+            }
+            const double duracao = double(json::truncado(r, "duracao_media_s", 0, 365LL * 86400).value_or(0));
+            QWidget* n = numeroAdmin(tx.t(QStringLiteral("adm_duracao_media")), tx.duracao(duracao));
+            n->setObjectName(QStringLiteral("adm-resumo-duracao_media"));
+            fluxo->addWidget(n);
+            return new AreaRolavel(tiles);
+        },
+        this);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(carga_);
+}
+
+// ---- the screen
+
+TelaAdmin::TelaAdmin(Jogo& jogo, QString aba, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , acesso_(new AcessoAdmin(jogo.api(), std::move(aba), this))
+{
+    setObjectName(QStringLiteral("TelaAdmin"));
+    const Textos tx(jogo.lingua());
+    QPointer<AcessoAdmin> a(acesso_);
+    QPointer<TelaAdmin> eu(this);
+    carga_ = new CarregaApi<Json>(
+        [a]() -> QCoro::Task<Json> {
+            if (!a)
+                co_return Json();
+            co_return co_await a->carregar();
+        },
+        [eu](CarregaApi<Json>*, const Json&) -> QWidget* { return eu ? eu->montarCorpo() : new QWidget; });
+    QList<QWidget*> acoes;
+    if (const QString web = enderecoPainelWeb(); !web.isEmpty()) {
+        auto* link = new LinkTarvix({ .texto = tx.t(QStringLiteral("painel_web")),
+            .aoTocar = [web] {
+                QVariantMap m;
+                m.insert(QStringLiteral("url"), web);
+                CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), m);
+            },
+            .cor = paleta().ciano,
+            .tamanho = 13,
+            .peso = 400 });
+        link->setObjectName(QStringLiteral("adm-painel-web"));
+        acoes.append(link);
+    }
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("administracao")), .corpo = carga_, .acoes = acoes, .semMoedas = true });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tela);
+}
+
+TelaAdmin::~TelaAdmin() = default;
+
+QWidget* TelaAdmin::montarCorpo()
+{
+    auto* corpo = new QWidget;
+    corpo_ = corpo;
+    auto* linha = new QHBoxLayout(corpo);
+    linha->setContentsMargins(12, 8, 12, 8);
+    linha->setSpacing(8);
+    preencherCorpo();
+    return corpo;
+}
+
+void TelaAdmin::preencherCorpo()
+{
+    auto* linha = static_cast<QHBoxLayout*>(corpo_->layout());
+    limpar(linha);
+    const Textos tx(jogo_.lingua());
+    auto* lista = new QWidget;
+    auto* ll = new QVBoxLayout(lista);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(3);
+    // The name over the roles, muted.
+    for (const QString& linha : { acesso_->nome(), acesso_->papeis().join(QStringLiteral(", ")) }) {
+        auto* identidade = new RotuloTarvix(linha, corpoEstilo(11.5, { .cor = paleta().apagado }), { .maxLinhas = 1 });
+        identidade->setObjectName(QStringLiteral("adm-identidade"));
+        ll->addWidget(identidade);
+    }
+    ll->addSpacing(6);
+    QPointer<TelaAdmin> eu(this);
+    for (const AbaAdmin& a : acesso_->abas()) {
+        auto* b = new AbaBotaoAdmin(tx.t(a.rotulo), iconeDaAba(a.id), a.id == acesso_->aba());
+        b->setObjectName(QStringLiteral("adm-aba-") + a.id);
+        const QString id = a.id;
+        b->definirAoTocar([eu, id] {
+            if (eu)
+                eu->trocarAba(id);
+        });
+        ll->addWidget(b);
+    }
+    ll->addStretch(1);
+    auto* rolagem = new AreaRolavel(lista);
+    rolagem->setFixedWidth(larguraColuna);
+    linha->addWidget(rolagem);
+
+    QWidget* aba = montarAba(acesso_->aba());
+    abaAtual_ = aba;
+    linha->addWidget(new PainelTarvix(aba, QMarginsF(10, 10, 10, 10), EstiloPainel { .chanfro = 12, .opacidade = 0.9 }), 1);
+}
+
+QWidget* TelaAdmin::montarAba(const QString&)
+{
+    // Tabs whose view is not in the panel yet show the summary.
+    return new ResumoAdmin(jogo_, *acesso_);
+}
+
+void TelaAdmin::trocarAba(const QString& id)
+{
+    const QString antes = acesso_->aba();
+    acesso_->escolher(id);
+    // The old tab goes whole (late replies of its requests find it gone); the new one starts afresh.
+    if (acesso_->aba() != antes && corpo_)
+        preencherCorpo();
+}
+
+void registrarTelaAdmin()
+{
+    registroTelas::registrar(QStringLiteral("TelaAdmin"), [](const PedidoTela& p) -> QWidget* {
+        const QString aba = p.argumentos.value(QStringLiteral("aba"), QStringLiteral("resumo")).toString();
+        return new TelaAdmin(*p.jogo, aba);
+    });
+}
