@@ -124,6 +124,12 @@ const Json& em(const Json& j, std::string_view k)
     return it == j.end() ? nulo() : *it;
 }
 
+const Json* campo(const Json& j, std::string_view k)
+{
+    const Json& v = em(j, k);
+    return v.is_null() ? nullptr : &v;
+}
+
 std::string texto(const Json& j, std::string_view k)
 {
     const Json& v = em(j, k);

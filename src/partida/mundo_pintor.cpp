@@ -236,7 +236,7 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     nomes.clear();
     for (auto it = desenhaveis.rbegin(); it != desenhaveis.rend(); ++it) {
         const UnidadeR& u = **it;
-        if (u.tipo != 0 || u.vida < 1)
+        if (!u.heroi() || u.vida < 1)
             continue;
         const QRectF b = retanguloBarra(u);
         std::shared_ptr<const TextoRasterizado> nome;
