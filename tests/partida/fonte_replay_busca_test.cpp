@@ -5,6 +5,7 @@
 #include "sim/src/partida.h"
 #include "src/partida/fonte_replay.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,12 +19,6 @@ Json replayCurto()
     QFile f(QStringLiteral(TARVIX_DADOS_PARTIDA "/replay_curto.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
-}
-
-void processar()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
 }
 
 struct Coletor {
@@ -41,7 +36,7 @@ TEST(FonteReplay, PularVaiAoTickCertoEmiteQuadroLimpo)
 {
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, { { 0, "Ana" } });
-    processar();
+    processar(3);
     Coletor c(fonte);
 
     struct Caso {
@@ -55,7 +50,7 @@ TEST(FonteReplay, PularVaiAoTickCertoEmiteQuadroLimpo)
         fonte.pausar(true);
         c.ms.clear();
         esperar(fonte.pular(k.segundos));
-        processar();
+        processar(3);
         EXPECT_EQ(fonte.geracao, ++geracao) << k.segundos;
         EXPECT_FALSE(fonte.buscando);
         EXPECT_TRUE(fonte.pausado); // restored
@@ -73,12 +68,12 @@ TEST(FonteReplay, BuscaUltrapassadaNaoDeixaRastro)
 {
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, {});
-    processar();
+    processar(3);
     Coletor c(fonte);
     auto primeira = fonte.pular(15); // runs to its first yield
     esperar(fonte.pular(3));
     esperar(std::move(primeira));
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.geracao, 1);
     EXPECT_NEAR(fonte.segundos(), 3, 1e-9);
     EXPECT_EQ(c.ms.size(), 2u);
@@ -87,7 +82,7 @@ TEST(FonteReplay, BuscaUltrapassadaNaoDeixaRastro)
     auto pendente = fonte.pular(10);
     esperar(fonte.fechar());
     esperar(std::move(pendente));
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.geracao, 1);
     EXPECT_EQ(c.ms.size(), 2u);
     esperar(fonte.pular(5));
@@ -99,16 +94,16 @@ TEST(FonteReplay, FocarSoEmSlotComHeroi)
 {
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, {});
-    processar();
+    processar(3);
     Coletor c(fonte);
     fonte.focar(3); // nobody plays slot 3
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.slot, 0);
     EXPECT_EQ(fonte.geracao, 0);
     EXPECT_TRUE(c.ms.empty());
 
     fonte.focar(5);
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.slot, 5);
     EXPECT_EQ(fonte.geracao, 1);
     ASSERT_EQ(c.ms.size(), 2u);

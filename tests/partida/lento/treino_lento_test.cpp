@@ -11,6 +11,7 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/apoio_treino.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/botao.h"
 
 #include <QCoreApplication>
@@ -57,8 +58,7 @@ TEST(TreinoLento, PartidaContraBotsAteOFim)
     const int limite = int(tela->partida()->tempoMax()) + 60;
     for (int s = 0; s < limite && !fim; ++s) {
         relogio.relogio.avancar(std::chrono::seconds(1));
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
+        processar(4);
         if (s == 40)
             if (auto* jogo = tela->findChild<JogoTela*>())
                 salvarPngTeste(jogo->grab().toImage(), QStringLiteral("partida"), QStringLiteral("treino_rota_jogo_pt"));
