@@ -24,6 +24,7 @@
 #include "ui/kit/feedback.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -88,11 +89,15 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
             resultadoSim = sim::resultado(*treino->partida());
     });
     const int limite = int(treino->partida()->tempoMax()) + 60;
+    // The screen goes with its route once the match is over, before the end is handed back.
+    const QPointer<TreinoTela> viva(treino);
     for (int s = 0; s < limite && !fim; ++s) {
         relogio.relogio.avancar(1s);
         processar(6);
+        if (!viva)
+            continue;
         // The match waits on its end overlay until the player continues.
-        if (auto* continuar = treino->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
+        if (auto* continuar = viva->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
             continuar->tocar();
     }
     ASSERT_TRUE(fim && *fim) << "the match never ended";
