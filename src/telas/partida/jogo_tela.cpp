@@ -5,6 +5,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "src/estado/telemetria_quadros.h"
 #include "src/partida/hud/hud_desktop.h"
 #include "src/partida/hud/momentos_combate.h"
 #include "src/partida/mundo/arte_partida.h"
@@ -24,7 +25,6 @@
 #include "src/telas/partida/camadas/loja_partida.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela_fim.h"
-#include "src/telemetria_quadros.h"
 #include "ui/kit/feedback.h"
 
 #include <QGuiApplication>
