@@ -1,5 +1,7 @@
 #include "plataforma/json.h"
 
+#include "sim/base/json_texto.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -95,38 +97,19 @@ bool estoura(std::string_view t)
 // that overflow a double are written as null into `copia` (`copiou` tells whether it was used).
 bool examinar(std::string_view t, int limite, std::string& copia, bool& copiou)
 {
-    int nivel = 0;
     size_t copiado = 0;
-    for (size_t i = 0; i < t.size();) {
-        const char c = t[i];
-        if (c == '"') {
-            for (++i; i < t.size() && t[i] != '"';)
-                i += t[i] == '\\' ? 2 : 1;
-            ++i;
-        } else if (c == '[' || c == '{') {
-            if (++nivel > limite)
-                return false;
-            ++i;
-        } else if (c == ']' || c == '}') {
-            --nivel;
-            ++i;
-        } else if (c == '-' || digito(c)) {
-            size_t f = i + 1;
-            while (f < t.size() && (digito(t[f]) || t[f] == '.' || t[f] == 'e' || t[f] == 'E' || t[f] == '+' || t[f] == '-'))
-                ++f;
-            if (estoura(t.substr(i, f - i))) {
-                if (!copiou)
-                    copia.reserve(t.size());
-                copiou = true;
-                copia.append(t.substr(copiado, i - copiado));
-                copia.append("null");
-                copiado = f;
-            }
-            i = f;
-        } else {
-            ++i;
-        }
-    }
+    const bool raso = json_texto::percorrer(t, limite, [&](size_t i, size_t f) {
+        if (!estoura(t.substr(i, f - i)))
+            return;
+        if (!copiou)
+            copia.reserve(t.size());
+        copiou = true;
+        copia.append(t.substr(copiado, i - copiado));
+        copia.append("null");
+        copiado = f;
+    });
+    if (!raso)
+        return false;
     if (copiou)
         copia.append(t.substr(copiado));
     return true;
@@ -139,6 +122,12 @@ const Json& em(const Json& j, std::string_view k)
         return nulo();
     auto it = j.find(k);
     return it == j.end() ? nulo() : *it;
+}
+
+const Json* campo(const Json& j, std::string_view k)
+{
+    const Json& v = em(j, k);
+    return v.is_null() ? nullptr : &v;
 }
 
 std::string texto(const Json& j, std::string_view k)

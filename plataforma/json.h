@@ -16,6 +16,8 @@ namespace json {
 
 // The object under k, or null when `j` is not an object or has no such key.
 const Json& em(const Json& j, std::string_view k);
+// The same as a pointer: null when there is no such key or it holds null.
+const Json* campo(const Json& j, std::string_view k);
 
 // The text under k, or empty when it is not a text.
 std::string texto(const Json& j, std::string_view k);

@@ -23,36 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Nesting deeper than this is refused before parsing: nothing here needs more, and a deep
-// document costs stack in every later walk over it.
-constexpr int profundidadeMax = 64;
-
-bool profundidadeAceita(const QByteArray& b)
-{
-    int nivel = 0;
-    bool emTexto = false;
-    bool escape = false;
-    for (char ch : b) {
-        if (emTexto) {
-            if (escape)
-                escape = false;
-            else if (ch == '\\')
-                escape = true;
-            else if (ch == '"')
-                emTexto = false;
-            continue;
-        }
-        if (ch == '"')
-            emTexto = true;
-        else if (ch == '[' || ch == '{') {
-            if (++nivel > profundidadeMax)
-                return false;
-        } else if (ch == ']' || ch == '}')
-            --nivel;
-    }
-    return true;
-}
-
 QByteArray nomeMetodo(QHttpServerRequest::Method m)
 {
     switch (m) {
@@ -404,7 +374,7 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
     if (p.metodo == "POST" || p.metodo == "PUT") {
         const QByteArray corpo = bruto.body();
         if (!corpo.trimmed().isEmpty()) {
-            std::optional<Json> j = profundidadeAceita(corpo) ? json::ler(corpo) : std::nullopt;
+            std::optional<Json> j = json::lerExterno(corpo);
             if (!j || !j->is_object())
                 return responder(erro(400, "json_invalido"));
             p.corpo = std::move(*j);

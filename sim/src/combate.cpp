@@ -11,8 +11,6 @@ namespace sim {
 
 namespace {
 
-bool ehHeroi(const Unidade& u) { return u.tipo == tipo_unidade::heroi; }
-
 // Towers, cores, the relic and inhibitors: never struck by skills or auras.
 bool imuneASkills(const Unidade& u) { return u.estrutura() || u.tipo == tipo_unidade::reliquia; }
 
@@ -46,7 +44,7 @@ void Partida::golpe_(Unidade& A, Unidade& T) {
   A.golpeEm = tempo;
   double c = A.ataque;
   bool critico = false;
-  if (ehHeroi(A)) {
+  if (A.ehHeroi()) {
     auto& h = static_cast<Heroi&>(A);
     const PassivaDef& p = h.def->passiva;
     cancelarRetorno_(h);
@@ -94,14 +92,14 @@ void Partida::golpe_(Unidade& A, Unidade& T) {
   p.dano = c;
   p.critico = critico;
   projeteis.push_back(std::move(p));
-  const double aparencia = ehHeroi(A) ? static_cast<Heroi&>(A).def->indice : A.tipo + 100;
+  const double aparencia = A.ehHeroi() ? static_cast<Heroi&>(A).def->indice : A.tipo + 100;
   efeitoFx_("b", A.x, A.y, A.time, {double(A.id), double(T.id), aparencia});
 }
 
 void Partida::acertoBasico_(Unidade& A, Unidade& T, bool critico, double d) {
   if (!T.vivo) return;
   causarDano(A, T, d, TipoDano::fisico, {.basico = true, .critico = critico});
-  if (ehHeroi(A)) {
+  if (A.ehHeroi()) {
     auto& h = static_cast<Heroi&>(A);
     if (T.vivo && h.possui("lamina_eclipse")) {
       h.contaLamina += 1;
@@ -147,7 +145,7 @@ void Partida::aoAcertarSkill_(Heroi& h, Unidade& u, double dano) {
       break;
     case TipoPassiva::queimaSkill: {
       if (!(p.valorB > 0)) break;
-      const double total = std::min(p.valorA * u.vidaMax, ehHeroi(u) ? 9999.0 : 260.0);
+      const double total = std::min(p.valorA * u.vidaMax, u.ehHeroi() ? 9999.0 : 260.0);
       queimar_(h, u, TipoDano::magico, total / p.valorB, p.valorB);
       break;
     }
@@ -171,7 +169,7 @@ void Partida::efeito_(Heroi& A, Unidade& T, const SkillDef& s, double px, double
   if (!T.vivo) return;
   const double v = s.efeitoValor;
   const double d = s.efeitoDuracao;
-  const double f = ehHeroi(T) ? 1 - static_cast<Heroi&>(T).tenacidade : 1;
+  const double f = T.ehHeroi() ? 1 - static_cast<Heroi&>(T).tenacidade : 1;
   switch (s.efeito) {
     case Efeito::nenhum:
       break;
@@ -183,7 +181,7 @@ void Partida::efeito_(Heroi& A, Unidade& T, const SkillDef& s, double px, double
     case Efeito::atordoa:
       if (chefe(T)) break;
       T.atordoadoAte = std::max(T.atordoadoAte, tempo + d * f);
-      if (ehHeroi(T)) cancelarRetorno_(static_cast<Heroi&>(T));
+      if (T.ehHeroi()) cancelarRetorno_(static_cast<Heroi&>(T));
       break;
     case Efeito::prende:
       if (chefe(T)) break;
@@ -196,7 +194,7 @@ void Partida::efeito_(Heroi& A, Unidade& T, const SkillDef& s, double px, double
       T.empurradoAte = tempo + t;
       T.empurraoVx = dir.x * v / t;
       T.empurraoVy = dir.y * v / t;
-      if (ehHeroi(T)) cancelarRetorno_(static_cast<Heroi&>(T));
+      if (T.ehHeroi()) cancelarRetorno_(static_cast<Heroi&>(T));
       break;
     }
     case Efeito::queima:
@@ -358,7 +356,7 @@ void Partida::projeteis_() {
       if (dist2(u.x, u.y, ox + t * mx, oy + t * my) > r * r) continue;
       if (skill.perfura) {
         projeteis[i].atingidos.insert(u.id);
-        acertarSkill_(dono, u, skill, ehHeroi(u) ? D : D * 0.8, projeteis[i].x, projeteis[i].y);
+        acertarSkill_(dono, u, skill, u.ehHeroi() ? D : D * 0.8, projeteis[i].x, projeteis[i].y);
         continue;
       }
       const double d2 = dist2(u.x, u.y, ox, oy);
@@ -424,7 +422,7 @@ void Partida::zonas_() {
       for (Unidade* u : copiaZona_) {
         if (!u->vivo || distancia(u->x, u->y, zx, zy) - 0.5 * u->raio > raio) continue;
         if (u->time == dono.time) {
-          if (G > 0 && ehHeroi(*u)) curar(dono, static_cast<Heroi&>(*u), 0.5 * G);
+          if (G > 0 && u->ehHeroi()) curar(dono, static_cast<Heroi&>(*u), 0.5 * G);
         } else if (!imuneASkills(*u)) {
           if (E > 0) causarDano(dono, *u, 0.5 * E, skill.tipoDano, {.skill = true});
           efeito_(dono, *u, skill, zx, zy);

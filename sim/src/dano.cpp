@@ -11,8 +11,6 @@ namespace sim {
 
 namespace {
 
-bool ehHeroi(const Unidade& u) { return u.tipo == tipo_unidade::heroi; }
-
 // Healing factor left by a wound.
 double fatorFerida(const Unidade& u, double tempo) {
   return tempo < u.feridaAte ? 1 - u.ferida : 1;
@@ -37,8 +35,8 @@ void Partida::efeitoItem_(const Heroi& h, const Unidade& u, std::string_view ite
 void Partida::causarDano(Unidade& S, Unidade& T, double d, TipoDano tipo, OpcoesDano o) {
   if (!T.vivo || !(d > 0) || tempo < T.invulneravelAte) return;
   if (T.estrutura() && !podeAtacarEstrutura(static_cast<const Torre&>(T))) return;
-  Heroi* sh = ehHeroi(S) ? static_cast<Heroi*>(&S) : nullptr;
-  Heroi* th = ehHeroi(T) ? static_cast<Heroi*>(&T) : nullptr;
+  Heroi* sh = S.ehHeroi() ? static_cast<Heroi*>(&S) : nullptr;
+  Heroi* th = T.ehHeroi() ? static_cast<Heroi*>(&T) : nullptr;
 
   if (regras_205 && (S.tipo == tipo_unidade::tropaCorpo || S.tipo == tipo_unidade::tropaDistancia ||
                      S.tipo == tipo_unidade::tropaCerco)) {
@@ -159,7 +157,7 @@ void Partida::causarDano(Unidade& S, Unidade& T, double d, TipoDano tipo, Opcoes
 }
 
 void Partida::efeitosItensDano_(Unidade& S, Unidade& T, bool basico, bool skill, double d) {
-  if (ehHeroi(S) && ehHeroi(T) && S.time != T.time) {
+  if (S.ehHeroi() && T.ehHeroi() && S.time != T.time) {
     auto& sh = static_cast<Heroi&>(S);
     auto& th = static_cast<Heroi&>(T);
     if (skill && sh.possui("brasa_viva") && T.vida > 0 && sh.brasaPronta.ou(T.id, -1.0) <= tempo) {
@@ -172,7 +170,7 @@ void Partida::efeitosItensDano_(Unidade& S, Unidade& T, bool basico, bool skill,
       causarDano(T, S, 10 + 0.25 * d, TipoDano::magico);
     }
   }
-  if (ehHeroi(T)) {
+  if (T.ehHeroi()) {
     auto& th = static_cast<Heroi&>(T);
     if (T.vida > 0 && T.vida < 0.35 * T.vidaMax && tempo >= th.egidePronta &&
         th.possui("egide_crepusculo")) {

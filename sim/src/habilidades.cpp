@@ -12,8 +12,6 @@ namespace sim {
 
 namespace {
 
-bool ehHeroi(const Unidade& u) { return u.tipo == tipo_unidade::heroi; }
-
 double danoH(const SkillDef& s, int rank, const Heroi& h) {
   return s.danoGolpe(rank, h.ataque, h.poder, h.vidaMax);
 }
@@ -62,7 +60,7 @@ Unidade* Partida::maisProximoInimigo(const Heroi& h, double raio, bool soHerois)
   for (Unidade* u : unidades) {
     if (!u->vivo || u->time == h.time || u->estrutura() || u->tipo == tipo_unidade::reliquia)
       continue;
-    if (soHerois && !ehHeroi(*u)) continue;
+    if (soHerois && !u->ehHeroi()) continue;
     if (h.time >= 0 && h.time <= 1 && !u->visivel[static_cast<std::size_t>(h.time)]) continue;
     const double d2 = dist2(h.x, h.y, u->x, u->y);
     if (d2 < melhorD2) {
@@ -283,7 +281,7 @@ bool Partida::executarSkill_(Heroi& h, const SkillDef& s, int rank, V2 dir, doub
         Unidade* melhor = nullptr;
         double melhorD2 = 0;
         for (Unidade* u : unidades) {
-          if (ehHeroi(*u) != soHerois || !alvoValidoSkill(h, *u, true)) continue;
+          if (u->ehHeroi() != soHerois || !alvoValidoSkill(h, *u, true)) continue;
           if (distancia(h.x, h.y, u->x, u->y) - u->raio > s.alcance) continue;
           const double d2 = dist2(ax, ay, u->x, u->y);
           if (!melhor || d2 < melhorD2) {

@@ -14,8 +14,6 @@ void ids(Resumo& r, const Lista& lista) {
   for (const auto* u : lista) r << u->id;
 }
 
-int idDe(const Unidade* u) { return u ? u->id : -1; }
-
 }  // namespace
 
 std::uint64_t Partida::hashEstado() const {

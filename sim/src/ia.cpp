@@ -21,8 +21,6 @@ namespace ia {
 
 namespace {
 
-bool ehTropa(const Unidade& u) { return u.tipo == 1 || u.tipo == 2 || u.tipo == 3 || u.tipo == 12; }
-bool ehEstrutura(const Unidade& u) { return u.tipo == 4 || u.tipo == 5 || u.tipo == 11; }
 bool ehInimigo(const Heroi& h, const Unidade& u) { return u.time != h.time && u.time != 2; }
 double fracao(const Unidade& u) { return u.vidaMax > 0 ? u.vida / u.vidaMax : 0; }
 
@@ -305,7 +303,7 @@ bool defenderInibidor(Partida& p, Heroi& h) {
       if (!u->vivo || !ehInimigo(h, *u) || distancia(u->x, u->y, ini->x, ini->y) > 750 ||
           !p.alvoValido(h, *u))
         continue;
-      if (!escolha || (u->tipo == 12 && escolha->tipo != 12) ||
+      if (!escolha || (u->tipo == tipo_unidade::superTropa && escolha->tipo != tipo_unidade::superTropa) ||
           (u->tipo == escolha->tipo && u->vida < escolha->vida))
         escolha = u;
     }
@@ -339,7 +337,7 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
   const Tropa* frente = nullptr;
   double fd = 0;
   for (const Unidade* u : p.estado().unidades) {
-    if (!u->vivo || u->time != h.time || !ehTropa(*u)) continue;
+    if (!u->vivo || u->time != h.time || !u->ehTropa()) continue;
     const auto* t = static_cast<const Tropa*>(u);
     if (t->rota != l) continue;
     const double d = distancia(t->x, t->y, fora.x, fora.y);
@@ -353,26 +351,26 @@ void rotaFixa(Partida& p, Heroi& h, const Mente&, const std::string& l) {
   Unidade* alvo = nullptr;
   double melhor = 0;
   for (Unidade* u : p.estado().unidades) {
-    if (!u->vivo || !ehInimigo(h, *u) || u->tipo == 0) continue;
+    if (!u->vivo || !ehInimigo(h, *u) || u->ehHeroi()) continue;
     const double e = distancia(h.x, h.y, u->x, u->y) - u->raio;
     if (e > h.alcance + 420 || !p.alvoValido(h, *u)) continue;
-    const bool estrutura = u->tipo == 4 || u->tipo == 5;
+    const bool estrutura = u->tipo == tipo_unidade::torre || u->tipo == tipo_unidade::nucleo;
     if (estrutura) {
-      const bool emTropa = u->alvo && ehTropa(*u->alvo);
+      const bool emTropa = u->alvo && u->alvo->ehTropa();
       int tropas = 0;
       if (!emTropa && seguro && fracao(h) > 0.6)
         for (const Unidade* a : p.estado().unidades)
-          if (a->vivo && a->time == h.time && ehTropa(*a) &&
+          if (a->vivo && a->time == h.time && a->ehTropa() &&
               distancia(a->x, a->y, u->x, u->y) <= 650)
             ++tropas;
       if (!emTropa && tropas < 2) continue;
-    } else if (u->tipo != 11) {
+    } else if (u->tipo != tipo_unidade::inibidor) {
       const Torre* c = torreInimigaCobrindo(p, h.time, u->x, u->y);
-      if (c && (!c->alvo || c->alvo->tipo == 0)) continue;
+      if (c && (!c->alvo || c->alvo->ehHeroi())) continue;
     }
     double score = u->vida + 0.5 * e;
     if (u->vida <= 1.05 * h.ataque) score -= 1000;
-    if (ehEstrutura(*u)) score += 600;
+    if (u->estrutura()) score += 600;
     if (!alvo || score < melhor) alvo = u, melhor = score;
   }
   if (alvo) {
@@ -501,7 +499,7 @@ Heroi* alvoDeLuta(Partida& p, Heroi& h, const Mente& m) {
   if (const Torre* t = torreInimigaCobrindo(p, h.time, c->x, c->y)) {
     bool apoio = false;
     for (const Unidade* u : p.estado().unidades)
-      if (u->vivo && u->time == h.time && ehTropa(*u) && distancia(u->x, u->y, t->x, t->y) < 700) {
+      if (u->vivo && u->time == h.time && u->ehTropa() && distancia(u->x, u->y, t->x, t->y) < 700) {
         apoio = true;
         break;
       }

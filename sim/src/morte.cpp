@@ -11,8 +11,6 @@ namespace sim {
 
 namespace {
 
-bool ehHeroi(const Unidade& u) { return u.tipo == tipo_unidade::heroi; }
-
 Buff buffNovo(std::string id, double ate) {
   Buff b;
   b.id = std::move(id);
@@ -73,7 +71,7 @@ void Partida::repartirXp_(int time, double x, double y, double a, Heroi* garanti
 }
 
 Heroi* Partida::creditoHeroi_(const Unidade& V, const Unidade& K) const {
-  if (ehHeroi(K)) return const_cast<Heroi*>(static_cast<const Heroi*>(&K));
+  if (K.ehHeroi()) return const_cast<Heroi*>(static_cast<const Heroi*>(&K));
   Heroi* melhor = nullptr;
   double quando = 0;
   for (const auto& [slot, t] : V.golpesDeHerois) {
@@ -96,7 +94,7 @@ void Partida::morrer_(Unidade& V, Unidade& K) {
   Heroi* Cr = creditoHeroi_(V, K);
   const int R = V.time == 0 || V.time == 1 ? 1 - V.time : Cr ? Cr->time : K.time;
 
-  if (ehHeroi(V)) {
+  if (V.ehHeroi()) {
     auto& v = static_cast<Heroi&>(V);
     v.mortes += 1;
     v.renasceEm = tempo + tempoRenascer_(v);
@@ -154,7 +152,7 @@ void Partida::morrer_(Unidade& V, Unidade& K) {
 
   if (V.ehTropa()) {
     auto& t = static_cast<Tropa&>(V);
-    if (!ehHeroi(K)) {
+    if (!K.ehHeroi()) {
       const std::vector<Heroi*> perto = heroisPerto_(R, t.x, t.y, 900);
       for (Heroi* h : perto)
         darOuro(*h, 0.55 * t.ouroRecompensa / static_cast<double>(perto.size()));
@@ -322,7 +320,7 @@ void Partida::renascerInibidores_() {
 
 void Partida::limparMortos_() {
   std::erase_if(unidades, [&](const Unidade* u) {
-    if (u->vivo || u->tipo == tipo_unidade::heroi || u->estrutura()) return false;
+    if (u->vivo || u->ehHeroi() || u->estrutura()) return false;
     return tempo - u->mortoEm > 1.2;
   });
   for (Acampamento& a : acampamentos) {

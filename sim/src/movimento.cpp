@@ -9,14 +9,6 @@
 
 namespace sim {
 
-namespace {
-
-double distanciaBorda(const Unidade& de, const Unidade& ate) {
-  return distancia(de.x, de.y, ate.x, ate.y) - ate.raio;
-}
-
-}  // namespace
-
 void Partida::heroi_(Heroi& h) {
   stats_(h);
   if (tempo < h.avancoAte) {
@@ -96,7 +88,7 @@ Unidade* Partida::alvoBasico_(Heroi& h) {
     if (!alvoValido(h, *u)) continue;
     const double d = distanciaBorda(h, *u);
     if (d > h.alcance + 260) continue;
-    const double classe = u->tipo == tipo_unidade::heroi ? 0 : u->estrutura() ? 2000 : 1000;
+    const double classe = u->ehHeroi() ? 0 : u->estrutura() ? 2000 : 1000;
     const double n = classe + u->vida / u->vidaMax * 300 + d * 0.3;
     if (!melhor || n < nota) {
       melhor = u;
@@ -136,7 +128,7 @@ void Partida::avancar_(Heroi& h) {
       if (dist2(u->x, u->y, ox + t * mx, oy + t * my) > r * r) continue;
       h.avancoAtingidos.insert(u->id);
       if (skill->explosao <= 0) acertarSkill_(h, *u, *skill, dano, ox, oy);
-      if (skill->paraNoHeroi && u->tipo == tipo_unidade::heroi) {
+      if (skill->paraNoHeroi && u->ehHeroi()) {
         paradoPorHeroi = true;
         break;
       }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "sim/base/json_texto.h"
 #include "sim/src/arredondar.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/dados/herois.h"
@@ -22,32 +23,6 @@ using Tipo = ErroReplay::Tipo;
 constexpr int maxTicks = 81000;  // 90 minutes
 
 [[noreturn]] void falhar(Tipo t, const char* codigo) { throw ErroReplay(t, codigo); }
-
-// The deepest nesting of lists and objects, outside strings; stops counting past `limite`.
-bool profundidadeAte(std::string_view texto, int limite) {
-  int nivel = 0;
-  bool emTexto = false;
-  bool escape = false;
-  for (char c : texto) {
-    if (emTexto) {
-      if (escape)
-        escape = false;
-      else if (c == '\\')
-        escape = true;
-      else if (c == '"')
-        emTexto = false;
-      continue;
-    }
-    if (c == '"')
-      emTexto = true;
-    else if (c == '[' || c == '{') {
-      if (++nivel > limite) return false;
-    } else if (c == ']' || c == '}') {
-      --nivel;
-    }
-  }
-  return true;
-}
 
 // Whether no list or object inside `j` is nested deeper than `limite`, found without
 // recursion: a document built elsewhere may be deep enough to overflow the stack of a
@@ -144,7 +119,7 @@ std::string nomePadrao(const JogadorCfg& j) {
 }  // namespace
 
 Json lerReplay(std::string_view texto) {
-  if (texto.size() > tamanhoMaximoReplay || !profundidadeAte(texto, profundidadeMaximaReplay))
+  if (texto.size() > tamanhoMaximoReplay || !json_texto::profundidadeAte(texto, profundidadeMaximaReplay))
     falhar(Tipo::formato, "replay_json");
   Json j = Json::parse(texto, nullptr, false);
   if (j.is_discarded() || !j.is_object()) falhar(Tipo::formato, "replay_json");

@@ -33,27 +33,10 @@ bool cadaverRecente(const Partida& p, const Unidade& u) {
   return p.estado().tempo - u.mortoEm <= tempoCadaver + folgaTick;
 }
 
-double raioVisao(const Partida& p, const Unidade& u) {
-  if (u.tipo == tipo_unidade::heroi) return p.estado().regras_200 ? 820 : 950;
-  if (u.estrutura()) return p.estado().regras_200 ? 950 : 1050;
-  return p.estado().regras_200 ? 600 : 700;
-}
-
 bool temBuff(const Heroi& h, std::string_view id) {
   for (const Buff& b : h.buffs)
     if (b.id == id) return true;
   return false;
-}
-
-// The shop is open: in "ponte_caos" only at the start and at the base (or while dead);
-// elsewhere anywhere, unless the 1.9.1 rules keep it to the base.
-bool podeComprar(const Partida& p, const Heroi& h) {
-  const V2 base = p.estado().arena->bases[static_cast<std::size_t>(h.time)];
-  const double d2 = dist2(h.x, h.y, base.x, base.y);
-  const double r = p.estado().arena->raioBase;
-  if (p.estado().modo == "ponte_caos") return !h.vivo || (p.estado().tempo < 35 && d2 < r * r);
-  if (!p.estado().regras_191) return true;
-  return !h.vivo || d2 < (1.6 * r) * (1.6 * r);
 }
 
 int rankMax(const Heroi& h, std::string_view k) {
@@ -164,7 +147,7 @@ Json sentinelas(const Partida& p, const Heroi& h) {
 bool pontoVisivelPara(const Partida& p, int time, double x, double y) {
   for (const Unidade* u : p.estado().unidades) {
     if (u->time != time || !u->vivo) continue;
-    const double r = raioVisao(p, *u);
+    const double r = raioVisao(*u, p.estado().regras_200);
     if (dist2(u->x, u->y, x, y) < r * r) return true;
   }
   for (const Vigia& v : p.estado().vigias)
@@ -188,10 +171,7 @@ int estado_(const Partida& p, const Unidade& u) {
   if (h && t < h->avancoAte) e |= 256;
   if (h && temBuff(*h, "furia")) e |= 512;
   if (h && temBuff(*h, "fluxo")) e |= 1024;
-  const bool tropaOuHeroi = u.tipo == tipo_unidade::heroi || u.tipo == tipo_unidade::tropaCorpo ||
-                            u.tipo == tipo_unidade::tropaDistancia ||
-                            u.tipo == tipo_unidade::tropaCerco ||
-                            u.tipo == tipo_unidade::superTropa;
+  const bool tropaOuHeroi = u.ehHeroi() || u.ehTropa();
   if (tropaOuHeroi && (u.time == 0 || u.time == 1) &&
       t < p.estado().colossoAte[static_cast<std::size_t>(u.time)])
     e |= 2048;
@@ -237,7 +217,7 @@ Json estadoDoHeroi(const Partida& p, const Heroi& h) {
   eu["evolucao"] = p.estado().evolucao;
   eu["arvore"] = p.estado().arvore_itens;
   eu["r191"] = p.estado().regras_191;
-  eu["loja_aqui"] = podeComprar(p, h);
+  eu["loja_aqui"] = p.podeComprar(h);
   if (p.estado().modo == "ponte_caos") {
     Json curas = Json::array();
     for (double c : p.estado().curasProntas) curas.push_back(t >= c);

@@ -9,10 +9,6 @@ namespace sim {
 
 namespace {
 
-double distanciaBorda(const Unidade& de, const Unidade& ate) {
-  return distancia(de.x, de.y, ate.x, ate.y) - ate.raio;
-}
-
 struct Especie {
   const char* camp;
   int tipo;

@@ -7,14 +7,6 @@
 
 namespace sim {
 
-namespace {
-
-double distanciaBorda(const Unidade& de, const Unidade& ate) {
-  return distancia(de.x, de.y, ate.x, ate.y) - ate.raio;
-}
-
-}  // namespace
-
 void Partida::torre_(Torre& s) {
   // The squared test only rules out what is clearly far; the edge distance decides.
   const auto noAlcance = [&](const Unidade& u) {
@@ -84,7 +76,7 @@ void Partida::torre_(Torre& s) {
   s.proximoGolpe = tempo + 1 / s.velAtaque;
   s.golpeEm = tempo;
   double g = s.ataque + (tempo / 60) * 9;
-  if (alvo->tipo != tipo_unidade::heroi) {
+  if (!alvo->ehHeroi()) {
     s.acumulos = 0;
     g *= alvo->tipo == tipo_unidade::tropaCerco ? 0.6 : 1.25;
   } else {
@@ -257,7 +249,7 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
       continue;
     }
     double bonus = 0;
-    if (u->tipo == tipo_unidade::heroi) {
+    if (u->ehHeroi()) {
       bonus = 600;
       const auto* inimigo = static_cast<const Heroi*>(u);
       for (const Heroi* a : herois) {

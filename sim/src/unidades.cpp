@@ -9,8 +9,6 @@ namespace sim {
 
 namespace {
 
-int idDe(const Unidade* u) { return u ? u->id : -1; }
-
 void resumirSkill(Resumo& r, const SkillDef* s) { r << (s ? std::string_view(s->id) : "-"); }
 
 }  // namespace

@@ -22,29 +22,13 @@
 #include "sim/src/dados/itens.h"
 #include "sim/src/ia.h"
 #include "sim/src/ordenado.h"
+#include "sim/src/primitivas.h"
+#include "sim/src/tipo_unidade.h"
 
 namespace sim {
 
 class Resumo;
 class Heroi;
-
-// Unit kinds (`tipo`).
-namespace tipo_unidade {
-constexpr int heroi = 0;
-constexpr int tropaCorpo = 1;
-constexpr int tropaDistancia = 2;
-constexpr int tropaCerco = 3;
-constexpr int torre = 4;
-constexpr int nucleo = 5;
-constexpr int feraPequena = 6;  // camps "pequeno1", "pequeno2"
-constexpr int feraBuff = 7;     // camps "furia", "fluxo"
-constexpr int sentinela = 8;    // variants 0..3; 4 is the elder
-constexpr int colosso = 9;
-constexpr int reliquia = 10;
-constexpr int inibidor = 11;
-constexpr int superTropa = 12;
-constexpr int boneco = 13;  // the training dummy
-}  // namespace tipo_unidade
 
 // A burn: damage per second until `ate`, never merged with other burns.
 struct Queimadura {
@@ -91,15 +75,10 @@ class Unidade {
   // Roughly the bytes the unit holds, for memory budgets.
   virtual std::size_t bytes() const;
 
-  bool estrutura() const {
-    return tipo == tipo_unidade::torre || tipo == tipo_unidade::nucleo ||
-           tipo == tipo_unidade::inibidor;
-  }
-  bool ehTropa() const {
-    return tipo == tipo_unidade::tropaCorpo || tipo == tipo_unidade::tropaDistancia ||
-           tipo == tipo_unidade::tropaCerco || tipo == tipo_unidade::superTropa;
-  }
-  bool ehFera() const { return tipo >= tipo_unidade::feraPequena && tipo <= tipo_unidade::colosso; }
+  bool estrutura() const { return tipo_unidade::estrutura(tipo); }
+  bool ehTropa() const { return tipo_unidade::tropa(tipo); }
+  bool ehFera() const { return tipo_unidade::fera(tipo); }
+  bool ehHeroi() const { return tipo == tipo_unidade::heroi; }
 
   // Feeds every field into the state hash; kinds add their own fields after these.
   virtual void resumir(Resumo& r) const;
@@ -166,6 +145,21 @@ class Unidade {
  protected:
   Unidade(const Unidade&) = default;
 };
+
+// From the centre of `de` to the edge of `ate`.
+inline double distanciaBorda(const Unidade& de, const Unidade& ate) {
+  return distancia(de.x, de.y, ate.x, ate.y) - ate.raio;
+}
+
+// The id of a unit that may be absent, for hashes and logs.
+inline int idDe(const Unidade* u) { return u ? u->id : -1; }
+
+// How far a unit sees.
+inline double raioVisao(const Unidade& u, bool regras200) {
+  if (u.ehHeroi()) return regras200 ? 820 : 950;
+  if (u.estrutura()) return regras200 ? 950 : 1050;
+  return regras200 ? 600 : 700;
+}
 
 class Heroi : public Unidade {
  public:

@@ -10,13 +10,7 @@ namespace sim {
 
 namespace {
 
-double raioVisao(const Unidade& u, bool r200) {
-  if (u.tipo == tipo_unidade::heroi) return r200 ? 820 : 950;
-  if (u.estrutura()) return r200 ? 950 : 1050;
-  return r200 ? 600 : 700;
-}
-
-bool entraEmArbusto(const Unidade& u) { return u.tipo == tipo_unidade::heroi || u.ehTropa(); }
+bool entraEmArbusto(const Unidade& u) { return u.ehHeroi() || u.ehTropa(); }
 
 }  // namespace
 

@@ -20,6 +20,7 @@ struct Estado {
     bool habilitada = true;
     double volume = 1.0;
     bool primeiroPlano = true;
+    bool disponivel = false;
     QString ultimaLinha;
     std::optional<std::int64_t> ultimaHora;
     enum { nao,
@@ -37,7 +38,8 @@ const QString chaveVolume = QStringLiteral("tx_voz_volume");
 QCoro::Task<> invocar(QString metodo, QVariant argumento = {})
 {
     // A missing handler or a host error is simply no speech.
-    co_await CanalMetodo(canais::vozSistema).chamar(metodo, argumento);
+    const RespostaCanal r = co_await CanalMetodo(canais::vozSistema).chamar(metodo, argumento);
+    e.disponivel = !r.indisponivel();
 }
 
 QVariantMap argumentosFalar(const QString& texto, const QString& idioma, bool prioridade, double volume)
@@ -72,6 +74,7 @@ QCoro::Task<> iniciarUmaVez()
 
 bool VozSistema::habilitada() { return e.habilitada; }
 double VozSistema::volume() { return e.volume; }
+bool VozSistema::disponivel() { return e.disponivel; }
 
 QCoro::Task<> VozSistema::iniciar()
 {

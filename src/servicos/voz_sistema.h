@@ -12,6 +12,8 @@ public:
 
     static bool habilitada();
     static double volume();
+    // Whether the host answered the last call: false before any call and once it is unavailable.
+    static bool disponivel();
 
     // The one start-up, shared by every caller.
     static QCoro::Task<> iniciar();

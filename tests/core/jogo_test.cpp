@@ -8,6 +8,7 @@
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -26,12 +27,6 @@ Json estadoDe(const char* id = "p1", bool convidado = false)
     e["herois"] = { "kael", "lyra" };
     e["rotacao"] = { "lyra", "thorn" };
     return e;
-}
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 class JogoTeste : public ::testing::Test, public AmbienteApi {
@@ -68,13 +63,13 @@ protected:
     void passar(std::chrono::milliseconds d)
     {
         relogio.avancar(d);
-        girar();
+        processar();
     }
     // Waits until `n` replies of the path were read by the client.
     void respondidos(const char*, const char* caminho, int n)
     {
         ASSERT_TRUE(ate([&] { return lidos.count(QString::fromLatin1(caminho)) >= n; })) << caminho;
-        girar();
+        processar();
     }
     void entrarComo(const Json& estado)
     {
@@ -83,7 +78,7 @@ protected:
         srv.responder("GET", "/estado", R::json(200, estado));
         srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
         esperar(jogo->entrarConvidado());
-        girar();
+        processar();
     }
 };
 
@@ -127,7 +122,7 @@ TEST_F(JogoTeste, EntradaNaoEsperaPeloChaveiro)
         std::optional<Json> r;
         auto entrada = [](Jogo* j, std::optional<Json>* r) -> QCoro::Task<> { *r = co_await j->entrarConvidado(); }(jogo.get(), &r);
         ASSERT_TRUE(ate([&] { return api.token() == QStringLiteral("tok-1"); }));
-        girar();
+        processar();
         if (c.calado) {
             passar(2999ms);
             EXPECT_FALSE(r.has_value()) << "still within the limit";
@@ -191,7 +186,7 @@ TEST_F(JogoTeste, CadaEntradaEnviaSeuCorpoEAbreASessao)
     srv.enfileirar("GET", "/estado", R::json(401, { { "codigo", "sessao_invalida" } }));
     EXPECT_THROW(esperar(jogo->atualizar()), ApiErro);
     ASSERT_TRUE(ate([&] { return !api.token(); }));
-    girar();
+    processar();
     EXPECT_EQ(jogo->sessaoPerdida(), QStringLiteral("sessao_invalida"));
 }
 
@@ -230,7 +225,7 @@ TEST_F(JogoTeste, PulsoACadaDoisSegundosSoEmPrimeiroPlano)
     }
     jogo->didChangeAppLifecycleState(Qt::ApplicationInactive);
     passar(6s);
-    girar();
+    processar();
     EXPECT_EQ(quantos("POST", "/session/pulse"), 3);
     const int estados = quantos("GET", "/estado");
     jogo->didChangeAppLifecycleState(Qt::ApplicationActive);
@@ -314,7 +309,7 @@ TEST_F(JogoTeste, TokenGuardadoSemServidorFicaOfflineE401NaRetentativaSai)
 
     srv.responder("GET", "/estado", R::json(401, { { "code", "session_ended" } }));
     EXPECT_FALSE(esperar(jogo->tentarDeNovo()));
-    girar();
+    processar();
     EXPECT_FALSE(jogo->offline());
     EXPECT_FALSE(api.token());
     EXPECT_FALSE(jogo->logado());
@@ -523,7 +518,7 @@ TEST_F(JogoTeste, PulsoCom401SemCodigoPerdeASessao)
     srv.responder("POST", "/session/pulse", R::json(401, Json::object()));
     passar(2s);
     ASSERT_TRUE(ate([&] { return !api.token(); }));
-    girar();
+    processar();
     EXPECT_EQ(jogo->sessaoPerdida(), QStringLiteral("session_replaced"));
     EXPECT_TRUE(jogo->estado().is_null());
 }
@@ -600,7 +595,7 @@ TEST_F(JogoTeste, BalanceamentoSoAvancaDeRevisao)
         const auto revisaoAntes = jogo->balanceamento().revisao;
         prefs.gravacoes.clear();
         esperar(jogo->atualizarBalanceamento());
-        girar();
+        processar();
         EXPECT_EQ(quantos("GET", "/balanceamento-partida"), ++n);
         EXPECT_EQ(avisos, avisosAntes + (p.guardado ? 1 : 0));
         EXPECT_EQ(prefs.gravacoes.contains(QStringLiteral("tx_balanceamento_treino")), p.guardado);
@@ -709,7 +704,7 @@ TEST_F(JogoTeste, OperacoesNotificamSoQuandoMudam)
     for (const auto& op : ops) {
         const int antes = avisos;
         op.fazer();
-        girar();
+        processar();
         EXPECT_EQ(avisos - antes, op.avisos) << op.nome;
     }
     EXPECT_EQ(jogo->volume(), 1.0);

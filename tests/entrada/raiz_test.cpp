@@ -22,6 +22,7 @@
 #include "tests/apoio/servidor_http_falso.h"
 #include "tests/partida/config_treino.h"
 #include "tests/partida/treino_na_tela.h"
+#include "tests/apoio/laco.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -42,12 +43,6 @@ Json estadoDe(const char* id = "p1")
     e["perfil"] = { { "id", id }, { "nome", "Ana" }, { "nivel", 7 } };
     e["moedas"] = { { "prismas", 120 }, { "lumens", 3400 } };
     return e;
-}
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 class RaizTeste : public ::testing::Test {
@@ -100,7 +95,7 @@ protected:
             esperar(jogo->iniciar());
         srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
         esperar(jogo->entrarConvidado());
-        girar();
+        processar();
     }
     QString topo() const { return raiz->navegador()->topo()->nome(); }
 };
@@ -110,7 +105,7 @@ TEST_F(RaizTeste, BaseSegueOEstado)
     EXPECT_EQ(raiz->base(), QStringLiteral("Abertura"));
     jogo->fimDaIntro();
     esperar(jogo->iniciar());
-    girar();
+    processar();
     EXPECT_EQ(raiz->base(), QStringLiteral("TelaEntrada"));
     entrar();
     EXPECT_EQ(raiz->base(), QStringLiteral("Lobby"));
@@ -122,14 +117,14 @@ TEST_F(RaizTeste, BaseSegueOEstado)
         esperar(jogo->atualizar());
     } catch (...) {
     }
-    girar();
+    processar();
     EXPECT_EQ(raiz->base(), QStringLiteral("TelaContaBloqueada"));
     srv.enfileirar("GET", "/estado", R::bruta(423, R"({"conduta_auto": {"pode_jogar": false, "casos": 2}})", "application/json"));
     try {
         esperar(jogo->atualizar());
     } catch (...) {
     }
-    girar();
+    processar();
     ASSERT_TRUE(jogo->bloqueioJogoLimpo().has_value());
     EXPECT_EQ(raiz->base(), QStringLiteral("TelaCondutaAuto"));
 }
@@ -141,10 +136,10 @@ TEST_F(RaizTeste, SairDeQualquerProfundidadeVoltaAEntrada)
     auto* nav = raiz->navegador();
     nav->empilhar(new Rota(QStringLiteral("Loja"), new QWidget));
     nav->empilhar(new Rota(QStringLiteral("Dialogo"), new QWidget, Rota::Tipo::Modal));
-    girar();
+    processar();
     EXPECT_EQ(raiz->profundidade().valor(), 3);
     esperar(jogo->sair());
-    girar();
+    processar();
     EXPECT_EQ(nav->profundidade(), 1);
     EXPECT_EQ(topo(), QStringLiteral("TelaEntrada"));
     EXPECT_EQ(raiz->profundidade().valor(), 1);
@@ -185,11 +180,11 @@ TEST_F(RaizTeste, EscapeEmPartidaFechaPaineisOuAbreOMenu)
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true);
     nav->empilhar(new Rota(QStringLiteral("TreinoTela"), tela));
     jogo->entrouEmPartida();
-    girar();
+    processar();
     const auto escape = [&] {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(tela, &e);
-        girar();
+        processar();
     };
     struct Caso {
         const char* painel;
@@ -228,7 +223,7 @@ TEST_F(RaizTeste, ToqueDeCorreioComIdNaoNumerico)
 {
     // Signed out: nothing opens.
     raiz->rotearToque({ { QStringLiteral("link"), QStringLiteral("correio") }, { QStringLiteral("mailId"), QStringLiteral("12") } });
-    girar();
+    processar();
     EXPECT_EQ(raiz->navegador()->profundidade(), 1);
     entrar();
     raiz->rotearToque({ { QStringLiteral("link"), QStringLiteral("correio") }, { QStringLiteral("mailId"), QStringLiteral("doze") } });
@@ -249,7 +244,7 @@ TEST_F(RaizTeste, ToqueDeCorreioComIdNaoNumerico)
 TEST_F(RaizTeste, TelemetriaSoComSessao)
 {
     TarvixApp::enviarTelemetria(*jogo, { { "fps", 60 } }, raiz.get());
-    girar();
+    processar();
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/telemetria/quadros")).size(), 0);
     entrar();
     TarvixApp::enviarTelemetria(*jogo, { { "fps", 60 } }, raiz.get());

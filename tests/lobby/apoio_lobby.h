@@ -8,6 +8,7 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/fila_teste.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "ui/kit/feedback.h"
 
@@ -16,14 +17,6 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
-
-inline void girar(int voltas = 8)
-{
-    for (int i = 0; i < voltas; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 inline Json estadoJogador(bool convidado = false)
 {
@@ -53,11 +46,11 @@ protected:
         nav.resize(1280, 720);
         nav.empilhar(rota(base, { .animar = false }, QStringLiteral("base")));
         nav.show();
-        girar();
+        processar(8);
     }
 
     // Objects let go on a later turn (a training queue client) go while the API still lives.
-    ~LobbyBase() override { girar(); }
+    ~LobbyBase() override { processar(8); }
 
     // The central state follows its language service only once started.
     void lingua(const char* codigo)
@@ -71,14 +64,14 @@ protected:
             teste.definirEstado(estadoJogador());
         }
         esperar(jogo.trocarLingua(QString::fromLatin1(codigo)));
-        girar();
+        processar(8);
     }
 
     QWidget* topo() const { return nav.topo() ? nav.topo()->conteudo() : nullptr; }
     void avancar(std::chrono::milliseconds d)
     {
         relogio.relogio.avancar(d);
-        girar();
+        processar(8);
     }
 };
 

@@ -138,15 +138,15 @@ TEST(DesktopLobby, RespiraSegueOCenario)
     auto* cenario = new CenarioMenu(QStringLiteral("assets/art/nada.webp"), 0.5, conteudo, true, nullptr, alto);
     nav.empilhar(rota(cenario, { .animar = false }));
     nav.show();
-    girar();
+    processar(8);
     ASSERT_TRUE(cenario->movendo());
     EXPECT_TRUE(respira->movendo());
     // No one re-reads the portrait by hand: the scenery's notice stops and restarts it.
     nav.empilhar(rota(new QWidget, { .animar = false }));
-    girar();
+    processar(8);
     EXPECT_FALSE(respira->movendo()) << "another route on top";
     nav.desempilhar();
-    girar();
+    processar(8);
     EXPECT_TRUE(respira->movendo());
 }
 
@@ -155,7 +155,7 @@ TEST_F(DesktopTeste, CenarioDoInicioParaForaDaPaginaInicialSalvoDuranteABusca)
     Arte::definirAssets({}); // no splash: the breathing portrait
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
-    girar();
+    processar(8);
     auto* cenario = dynamic_cast<CenarioMenu*>(lobby->findChild<QWidget*>(QStringLiteral("cenario-lobby")));
     auto* respira = dynamic_cast<Respira*>(lobby->findChild<QWidget*>(QStringLiteral("heroi-arte")));
     auto* desktop = lobby->findChild<LobbyDesktop*>();
@@ -178,7 +178,7 @@ TEST_F(DesktopTeste, CenarioDoInicioParaForaDaPaginaInicialSalvoDuranteABusca)
             desktop->mostrar(p.pagina);
         AcessoTesteFila::estado(f, p.fila);
         f.notificar();
-        girar();
+        processar(8);
         EXPECT_EQ(cenario->desejoMovimento(), p.desejo) << int(p.pagina) << " " << int(p.fila);
         // Whether it moves also depends on this machine's graphics; the portrait follows either way.
         EXPECT_EQ(respira->movendo(), cenario->movendo()) << int(p.pagina) << " " << int(p.fila);
@@ -195,7 +195,7 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
     ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 2; }));
-    girar();
+    processar(8);
     auto* painel = dynamic_cast<SuperficieCenario*>(lobby->findChild<QWidget*>(QStringLiteral("painel-busca")));
     ASSERT_TRUE(painel);
     EXPECT_EQ(painel->superficie()->cor(), paleta().ciano);
@@ -218,7 +218,7 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     Fila& f = jogo.fila();
     AcessoTesteFila::estado(f, EstadoFila::procurando);
     f.notificar();
-    girar();
+    processar(8);
     EXPECT_TRUE(painel->isVisible());
     auto* jogar = lobby->findChild<ComandoHome*>(QStringLiteral("jogar"));
     ASSERT_TRUE(jogar);
@@ -227,7 +227,7 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     EXPECT_FALSE(lobby->findChild<QWidget*>(QStringLiteral("lobby-atalho-treinamento")));
     AcessoTesteFila::estado(f, EstadoFila::parada);
     f.notificar();
-    girar();
+    processar(8);
     EXPECT_FALSE(painel->isVisible());
 }
 
@@ -237,7 +237,7 @@ TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
         Arte::definirAssets(splash ? QSet<QString> { Arte::splashHeroi(jogo.heroiAtual()) } : QSet<QString> {});
         auto* lobby = new Lobby(jogo, {});
         nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
-        girar();
+        processar(8);
         auto* arte = lobby->findChild<QWidget*>(QStringLiteral("heroi-arte"));
         ASSERT_TRUE(arte);
         auto* respira = dynamic_cast<Respira*>(arte);
@@ -275,7 +275,7 @@ TEST_F(DesktopTeste, NoticiaSemImagemDoHostMostraAArteETocarAbreAEntrada)
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
     ASSERT_TRUE(ate([&] { return !lobby->findChildren<AlvoToque*>(QStringLiteral("noticia")).isEmpty(); }));
-    girar();
+    processar(8);
     const auto cartoes = lobby->findChildren<AlvoToque*>(QStringLiteral("noticia"));
     EXPECT_LE(cartoes.size(), 3);
     auto* inicio = lobby->findChild<QWidget*>(QStringLiteral("InicioPc"));
@@ -288,7 +288,7 @@ TEST_F(DesktopTeste, NoticiaSemImagemDoHostMostraAArteETocarAbreAEntrada)
         EXPECT_TRUE(arte->isVisible()) << "no picture from the game's host: the built-in art stands";
     }
     cartoes.first()->tocar();
-    girar();
+    processar(8);
     ASSERT_EQ(mostradas.size(), 1u);
     EXPECT_EQ(mostradas[0].size(), 1u) << "the tapped entry alone";
     Novidades::mostrar = nullptr;
@@ -348,22 +348,22 @@ TEST_F(DesktopTeste, ColunaSocialAbrePerfisEMenuMaisAbreSuasEntradas)
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
     ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 1; }));
-    girar();
+    processar(8);
     auto voltar = [&] {
         while (nav.topo() && nav.topo()->conteudo() != lobby)
             nav.desempilhar();
-        girar();
+        processar(8);
     };
 
     auto* cartao = lobby->findChild<AlvoToque*>(QStringLiteral("recompensa-nivel"));
     ASSERT_TRUE(cartao);
     cartao->tocar();
-    girar();
+    processar(8);
     voltar();
     auto* amigo = lobby->findChild<AlvoToque*>(QStringLiteral("amigo-j2"));
     ASSERT_TRUE(amigo);
     amigo->tocar();
-    girar();
+    processar(8);
     voltar();
     EXPECT_EQ(abertas, (QStringList { QStringLiteral("TelaPerfil:"), QStringLiteral("TelaPerfil:j2") }));
 
@@ -371,13 +371,13 @@ TEST_F(DesktopTeste, ColunaSocialAbrePerfisEMenuMaisAbreSuasEntradas)
     auto ancora = [lobby] { return lobby->findChild<ComandoHome*>(QStringLiteral("lobby-menu-mais")); };
     ASSERT_TRUE(ancora());
     ancora()->tocar();
-    girar();
+    processar(8);
     ASSERT_TRUE(ancora());
     EXPECT_TRUE(ancora()->campos().selecionado);
     auto* item = nav.findChild<AlvoToque*>(QStringLiteral("menu-mais-ranking"));
     ASSERT_TRUE(item);
     item->tocar();
-    girar();
+    processar(8);
     EXPECT_EQ(abertas.last(), QStringLiteral("TelaRanking:"));
     ASSERT_TRUE(ancora());
     EXPECT_FALSE(ancora()->campos().selecionado);
@@ -389,6 +389,6 @@ TEST_F(DesktopTeste, ColunaSocialAbrePerfisEMenuMaisAbreSuasEntradas)
     teste.definirEstado(estadoJogador());
     auto* outro = new Lobby(jogo, {});
     nav.substituir(rota(outro, { .animar = false }, QStringLiteral("Lobby")));
-    girar();
+    processar(8);
     EXPECT_FALSE(outro->findChild<AlvoToque*>(QStringLiteral("recompensa-nivel")));
 }

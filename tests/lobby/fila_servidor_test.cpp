@@ -1,6 +1,8 @@
 // The sign-in queue of a full server: its ticket, the retries and every way out.
 #include "src/telas/lobby/fila_servidor.h"
+#include "src/l10n/textos.h"
 #include "tests/apoio/clique.h"
+#include "tests/apoio/quadro.h"
 #include "tests/lobby/apoio_lobby.h"
 
 #include "ui/kit/botao.h"
@@ -58,7 +60,7 @@ TEST_F(FilaServidorTeste, TentaComOBilheteAteEntrarESemPedidoDeSaida)
     srv.responder("POST", "/conta/convidado", ServidorHttpFalso::json(200, { { "token", "novo" } }));
     bool fim = false;
     auto t = marcarFim(abrir(FilaInfo { "t1", 9, 5, 10 }), &fim);
-    girar();
+    processar(8);
     ASSERT_TRUE(aberta());
     avancar(std::chrono::seconds(9));
     EXPECT_EQ(tentativas, 0);
@@ -72,7 +74,7 @@ TEST_F(FilaServidorTeste, TentaComOBilheteAteEntrarESemPedidoDeSaida)
     EXPECT_EQ(srv.pedidos()[1].cabecalho("x-fila-ticket"), QByteArray("t2"));
     ASSERT_TRUE(ate([&] { return fim; }));
     EXPECT_FALSE(teste.api.ticketFila());
-    girar();
+    processar(8);
     EXPECT_TRUE(srv.pedidosPara("POST", "/fila-servidor/sair").isEmpty());
 }
 
@@ -82,12 +84,12 @@ TEST_F(FilaServidorTeste, SairAvisaOServidorENenhumPedidoDepoisLevaOBilhete)
     srv.responder("GET", "/noticias", ServidorHttpFalso::json(200, Json::object()));
     bool fim = false;
     auto t = marcarFim(abrir(FilaInfo { "t1", 9, 5, 10 }), &fim);
-    girar();
+    processar(8);
     auto* sair = topo()->findChild<BotaoTarvix*>(QStringLiteral("sair_da_fila"));
     ASSERT_TRUE(sair);
     clicarComMouse(sair); // through the window: the backdrop under the button must let it pass
     ASSERT_TRUE(ate([&] { return fim; }));
-    girar();
+    processar(8);
     ASSERT_TRUE(srv.esperarPedidos(1));
     const auto saidas = srv.pedidosPara("POST", "/fila-servidor/sair");
     ASSERT_EQ(saidas.size(), 1);
@@ -114,10 +116,10 @@ TEST_F(FilaServidorTeste, OutroErroOuFalhaSemRespostaFechaELimpaOBilhete)
         srv.esquecerPedidos();
         bool fim = false;
         auto t = marcarFim(abrir(FilaInfo { "t1", 2, 1, 5 }), &fim);
-        girar();
+        processar(8);
         avancar(std::chrono::seconds(5));
         ASSERT_TRUE(ate([&] { return fim; }));
-        girar();
+        processar(8);
         EXPECT_FALSE(teste.api.ticketFila());
         EXPECT_TRUE(toastAtual()) << "the error is shown";
         ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila-servidor/sair").isEmpty(); }));
@@ -128,10 +130,25 @@ TEST_F(FilaServidorTeste, Imagem)
 {
     srv.responder("POST", "/fila-servidor/sair", ServidorHttpFalso::json(200, Json::object()));
     nav.empilhar(rota(new TelaFilaServidor(jogo, { "t1", 1284, 7, 10 }, acao()), { .animar = false }, QStringLiteral("TelaFilaServidor")));
-    girar(20);
-    salvarPngLobby(nav.grab().toImage(), QStringLiteral("fila_servidor_pt"));
+    processar(20);
+    const QImage img = nav.grab().toImage();
+    salvarPngLobby(img, QStringLiteral("fila_servidor_pt"));
+    EXPECT_GT(coresEm(img), 40) << "the screen is drawn";
+    // The place in the line above the estimate above the way out, each whole and inked.
+    const Textos tx(jogo.lingua());
+    const auto* posicao = nav.findChild<RotuloTarvix*>(QStringLiteral("fila-posicao"));
+    const auto* estimativa = nav.findChild<RotuloTarvix*>(QStringLiteral("fila-estimativa"));
+    const auto* sair = nav.findChild<QWidget*>(QStringLiteral("sair_da_fila"));
+    for (const QWidget* w : { static_cast<const QWidget*>(posicao), static_cast<const QWidget*>(estimativa), sair }) {
+        ASSERT_EQ(problemaNoQuadro(&nav, w), "");
+        EXPECT_GT(coresEm(img, lugarEm(&nav, w)), 2) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(posicao->texto().contains(tx.n(1284))) << posicao->texto().toStdString();
+    EXPECT_TRUE(estimativa->texto().contains(tx.n(7))) << estimativa->texto().toStdString();
+    EXPECT_LT(lugarEm(&nav, posicao).bottom(), lugarEm(&nav, estimativa).top());
+    EXPECT_LT(lugarEm(&nav, estimativa).bottom(), lugarEm(&nav, sair).top());
     nav.desempilhar();
-    girar();
+    processar(8);
 }
 
 TEST_F(FilaServidorTeste, FalhaQueNaoEDaApiTambemEncerra)
@@ -143,7 +160,7 @@ TEST_F(FilaServidorTeste, FalhaQueNaoEDaApiTambemEncerra)
         co_return;
     }),
         &fim);
-    girar();
+    processar(8);
     avancar(std::chrono::seconds(5));
     ASSERT_TRUE(ate([&] { return fim; }));
     EXPECT_FALSE(teste.api.ticketFila());

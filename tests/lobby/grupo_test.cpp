@@ -21,7 +21,7 @@ protected:
             co_return resultado;
         });
         nav.empilhar(rota(g, { .animar = false }, QStringLiteral("TelaGrupo")));
-        girar();
+        processar(8);
         return g;
     }
     void grupo(const Json& g, Json fila = { { "estado", "nenhuma" } }, Json convites = Json::array())
@@ -116,12 +116,12 @@ TEST_F(GrupoTeste, SegueABuscaDoGrupoEAbreAPartida)
     // Covered by another screen, a ready match waits.
     auto* cima = new QWidget;
     nav.empilhar(rota(cima, { .animar = false }, QStringLiteral("cima")));
-    girar();
+    processar(8);
     Fila& f = jogo.fila();
     AcessoTesteFila::pronta(f, PartidaPronta { QStringLiteral("p1"), QStringLiteral("ws://x"), QStringLiteral("t"), QStringLiteral("caos"), QStringLiteral("vale") });
     AcessoTesteFila::estado(f, EstadoFila::pronta);
     f.notificar();
-    girar();
+    processar(8);
     EXPECT_EQ(aberturas, 0);
     // Once the match is over the party no longer searches: the read that follows says so.
     grupo(grupoCom("j2", { bia, eu }), { { "estado", "nenhuma" } });
@@ -140,17 +140,17 @@ TEST_F(GrupoTeste, Imagens)
     grupo(nullptr, { { "estado", "nenhuma" } }, Json::array({ { { "id", "c1" }, { "modo", "ranqueada" }, { "lider", { { "nome", "Iris" } } } } }));
     auto* g = abrir();
     ASSERT_TRUE(ate([&] { return g->resposta().is_object(); }));
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("grupo_nenhum_pt"));
     grupo(grupoCom("j1", { eu, bia, { { "id", "j3" }, { "nome", "Kenji" }, { "online", false } } }));
     esperar(g->carregar());
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("grupo_grupo_pt"));
     Fila& f = jogo.fila();
     AcessoTesteFila::estado(f, EstadoFila::procurando);
     AcessoTesteFila::encontrados(f, 7, 10);
     f.notificar();
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("grupo_buscando_pt"));
     AcessoTesteFila::estado(f, EstadoFila::parada);
     f.notificar();

@@ -1,6 +1,7 @@
 // The lobby screens in their main states, at 1280 x 720, for people to look at.
 #include "src/estado/fila.h"
 #include "src/telas/lobby/lobby.h"
+#include "tests/apoio/quadro.h"
 #include "tests/lobby/apoio_lobby.h"
 
 namespace {
@@ -11,10 +12,29 @@ protected:
     {
         srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", { { { "nome", "Bia" }, { "online", true } }, { { "nome", "Kenji" }, { "online", true } }, { { "nome", "Rafa" }, { "online", false } } } } }));
     }
-    void foto(const QString& nome)
+    // Saves the screen; it must show a drawn scene with each of `partes` whole inside it.
+    void foto(const QString& nome, std::initializer_list<const char*> partes)
     {
-        girar(20);
-        salvarPngLobby(nav.grab().toImage(), nome);
+        processar(20);
+        const QImage img = nav.grab().toImage();
+        salvarPngLobby(img, nome);
+        EXPECT_GT(coresEm(img), 200) << nome.toStdString();
+        for (const char* p : partes) {
+            const QWidget* w = nav.findChild<QWidget*>(QString::fromLatin1(p));
+            EXPECT_EQ(problemaNoQuadro(&nav, w), "") << nome.toStdString() << ": " << p;
+            if (w)
+                EXPECT_GT(coresEm(img, lugarEm(&nav, w)), 2) << nome.toStdString() << ": " << p;
+        }
+    }
+    // A label showing `texto` whole inside the part named `parte`.
+    void textoEm(const char* parte, const QString& texto)
+    {
+        const QWidget* w = nav.findChild<QWidget*>(QString::fromLatin1(parte));
+        ASSERT_TRUE(w) << parte;
+        const RotuloTarvix* r = rotuloVisivelCom(w, texto);
+        ASSERT_TRUE(r) << parte << " shows no " << texto.toStdString();
+        EXPECT_EQ(problemaNoQuadro(&nav, r), "");
+        EXPECT_TRUE(lugarEm(&nav, w).contains(lugarEm(&nav, r))) << texto.toStdString();
     }
 };
 
@@ -32,14 +52,18 @@ TEST_F(ImagensLobby, LobbyParadoEBuscando)
         auto* lobby = new Lobby(jogo, {});
         nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
         ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 3; }));
-        foto(QStringLiteral("lobby_parado_") + QLatin1String(l));
+        foto(QStringLiteral("lobby_parado_") + QLatin1String(l), { "coluna-amigos", "jogar" });
+        for (const char* amigo : { "Bia", "Kenji", "Rafa" })
+            textoEm("coluna-amigos", QString::fromLatin1(amigo));
+        EXPECT_FALSE(nav.findChild<QWidget*>(QStringLiteral("faixa-ao-vivo"))->isVisible());
 
         Fila& f = jogo.fila();
         AcessoTesteFila::estado(f, EstadoFila::procurando);
         AcessoTesteFila::encontrados(f, 6, 10);
         f.notificar();
         jogo.faixas().emitir(Json { { "titulo", l == std::string("ja") ? "週末イベント：ゴールド+25%" : "Evento de fim de semana: Ouro +25%" } });
-        foto(QStringLiteral("lobby_buscando_") + QLatin1String(l));
+        foto(QStringLiteral("lobby_buscando_") + QLatin1String(l), { "painel-busca", "cancelar-busca", "faixa-ao-vivo", "coluna-amigos" });
+        textoEm("faixa-ao-vivo", QString::fromUtf8(l == std::string("ja") ? "週末イベント" : "Evento de fim de semana"));
         AcessoTesteFila::estado(f, EstadoFila::parada);
         f.notificar();
     }
@@ -48,5 +72,6 @@ TEST_F(ImagensLobby, LobbyParadoEBuscando)
 TEST_F(ImagensLobby, LobbyOffline)
 {
     nav.substituir(rota(new LobbyOffline(jogo), { .animar = false }, QStringLiteral("LobbyOffline")));
-    foto(QStringLiteral("lobby_offline_pt"));
+    foto(QStringLiteral("lobby_offline_pt"), { "tentar_de_novo", "lobby-atalho-treinamento" });
+    textoEm("LobbyOffline", QStringLiteral("TARVIX"));
 }

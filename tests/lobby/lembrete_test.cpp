@@ -67,9 +67,9 @@ TEST_F(LembreteTeste, LobbyLembraOConvidadoUmaVez)
     ASSERT_TRUE(ate([&] { return nav.profundidade() == 2; })) << "the reminder opens after the entry chain";
     EXPECT_EQ(json::inteiroOu(registro(), "marco", 0), 5);
     nav.desempilhar();
-    girar();
+    processar(8);
     esperar(lobby->lembrarVinculo());
-    girar();
+    processar(8);
     EXPECT_EQ(nav.profundidade(), 1) << "never twice in one run";
 }
 
@@ -78,7 +78,7 @@ TEST_F(LembreteTeste, NadaAbaixoDoNivelOuComAFilaAndando)
     teste.definirEstado(convidadoNivel(4));
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
-    girar(20);
+    processar(20);
     EXPECT_EQ(nav.profundidade(), 1);
     teste.definirEstado(convidadoNivel(30));
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::procurando);
@@ -93,11 +93,11 @@ TEST_F(LembreteTeste, TrocaDeAparelhoPerguntadaUmaVez)
 {
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
-    girar();
+    processar(8);
     const int antes = nav.profundidade();
     teste.definirTroca(Json({ { "id", "t1" }, { "label", "Notebook" } }));
     ASSERT_TRUE(ate([&] { return nav.profundidade() == antes + 1; }));
     teste.definirTroca(Json({ { "id", "t1" }, { "label", "Notebook" } }));
-    girar();
+    processar(8);
     EXPECT_EQ(nav.profundidade(), antes + 1) << "the same request is asked once";
 }

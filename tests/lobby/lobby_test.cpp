@@ -31,7 +31,7 @@ protected:
             co_return co_await partida(p);
         });
         nav.empilhar(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
-        girar();
+        processar(8);
     }
 
     void pronta(const QString& id)
@@ -64,7 +64,7 @@ TEST_F(LobbyTeste, ProntaAbreAPartidaConcluiMostraResultadoERelê)
     EXPECT_EQ(jogo.fila().estado(), EstadoFila::parada);
     // A late ready report of the concluded match is not offered again.
     jogo.fila().notificar();
-    girar();
+    processar(8);
     EXPECT_EQ(eventos.size(), 1);
 }
 
@@ -72,12 +72,12 @@ TEST_F(LobbyTeste, ProntaSobOutraTelaEsperaOLobbyVoltarAoTopo)
 {
     auto* capa = new QWidget;
     nav.empilhar(rota(capa, { .animar = false }, QStringLiteral("TelaSelecionarModo")));
-    girar();
+    processar(8);
     pronta(QStringLiteral("m2"));
     passarFlash();
     EXPECT_TRUE(eventos.isEmpty());
     nav.desempilhar();
-    girar();
+    processar(8);
     passarFlash();
     ASSERT_TRUE(ate([&] { return eventos.size() == 1; }));
     EXPECT_EQ(eventos[0], QStringLiteral("abrir:m2"));
@@ -125,7 +125,7 @@ TEST_F(LobbyTeste, LobbyRemovidoDuranteOFlashNaoAbreNada)
 {
     pronta(QStringLiteral("m4"));
     nav.remover(rotaDe(lobby));
-    girar();
+    processar(8);
     passarFlash();
     ASSERT_TRUE(ate([&] { return leiturasEstado() == 1; }));
     EXPECT_TRUE(eventos.isEmpty());
@@ -142,19 +142,19 @@ TEST_F(LobbyTeste, AmigosACada20sSoDaSessaoAtual)
     ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", "/amigos").size() == 1; }));
     // Covered by another screen: the tick skips its read.
     nav.empilhar(rota(new QWidget, { .animar = false }, QStringLiteral("capa")));
-    girar();
+    processar(8);
     avancar(Lobby::intervaloAmigos);
-    girar();
+    processar(8);
     EXPECT_EQ(srv.pedidosPara("GET", "/amigos").size(), 1);
     nav.desempilhar();
-    girar();
+    processar(8);
     // A reply that lands after the session changed is dropped.
     srv.responder("GET", "/amigos", ServidorHttpFalso::json(200, { { "amigos", { { { "nome", "Velho" } } } } }).reter());
     lobby->lerAmigos();
     ASSERT_TRUE(srv.esperarRetidas(1));
     teste.api.definirToken(QStringLiteral("outro"));
     srv.liberar();
-    girar(20);
+    processar(20);
     EXPECT_TRUE(lobby->amigosVisiveis().empty());
     // A guest sees none, whatever is stored.
     teste.definirEstado(estadoJogador(true));
@@ -207,7 +207,7 @@ TEST_F(LobbyLoadouts, SincronizaAoEntrarEUmaFalhaMantemOsLocais)
         srv.responder("GET", "/loadouts", ServidorHttpFalso::json(status, { { "chat_rapido", { "gg", "boa" } } }));
         nav.substituir(rota(new Lobby(jogo, {}), { .animar = false }, QStringLiteral("Lobby")));
         ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", "/loadouts").size() == 1; }));
-        girar(20);
+        processar(20);
         const QStringList esperado = status == 200 ? QStringList { QStringLiteral("gg"), QStringLiteral("boa") } : QStringList { QStringLiteral("local") };
         EXPECT_EQ(Loadouts::i().chatRapido, esperado) << status;
     }
@@ -223,10 +223,10 @@ TEST_F(LobbyTeste, SalaSoloProcuraAceitaEAbreAPartida)
     srv.responder("GET", "/fila/estado", ServidorHttpFalso::json(200, { { "estado", "procurando" } }).reter());
     // The lobby is the app's first route: the room hands back to it.
     nav.remover(nav.rotas().first());
-    girar();
+    processar(8);
     auto* sala = new TelaSalaPartida(jogo, QStringLiteral("classica"), {});
     nav.empilhar(rota(sala, { .animar = false }, QStringLiteral("TelaSalaPartida")));
-    girar();
+    processar(8);
     // The next held poll of the queue gets `corpo`.
     auto responder = [&](const char* corpo) {
         ASSERT_TRUE(ate([&] { return srv.retidas() > 0 || relogio.relogio.pendentes() > 0; }));
@@ -234,7 +234,7 @@ TEST_F(LobbyTeste, SalaSoloProcuraAceitaEAbreAPartida)
             avancar(Fila::intervaloMinimo);
         ASSERT_TRUE(srv.esperarRetidas(1));
         srv.responderRetida(ServidorHttpFalso::bruta(200, corpo, "application/json"));
-        girar();
+        processar(8);
     };
 
     bool fim = false;
@@ -262,17 +262,17 @@ TEST_F(LobbyTeste, SalaSoloProcuraAceitaEAbreAPartida)
 TEST_F(LobbyTeste, FaixaAoVivoMostraOTituloESomePor5s)
 {
     jogo.faixas().emitir(Json { { "titulo", "Ouro +25%" }, { "mailId", 42 } });
-    girar();
+    processar(8);
     auto* faixa = lobby->findChild<AlvoToque*>(QStringLiteral("faixa-ao-vivo"));
     ASSERT_TRUE(faixa);
     EXPECT_TRUE(faixa->isVisible());
     EXPECT_LE(faixa->width(), 480);
     EXPECT_EQ(faixa->accessibleName(), Textos(jogo.lingua()).t(QStringLiteral("voce_recebeu")) + QStringLiteral(" Ouro +25%"));
     faixa->tocar();
-    girar();
+    processar(8);
     EXPECT_NE(nomeTopo(), QStringLiteral("Lobby")) << "a tap opens the banner's mail";
     nav.desempilhar();
-    girar();
+    processar(8);
     avancar(std::chrono::seconds(5));
     EXPECT_FALSE(faixa->isVisible());
 }
@@ -281,7 +281,7 @@ TEST_F(LobbyTeste, OfflineTentarDeNovoAtendeAoMouse)
 {
     srv.responder("GET", "/estado", ServidorHttpFalso::json(500, { { "codigo", "erro_interno" } }));
     nav.substituir(rota(new LobbyOffline(jogo), { .animar = false }, QStringLiteral("LobbyOffline")));
-    girar();
+    processar(8);
     auto* botao = topo()->findChild<BotaoTarvix*>(QStringLiteral("tentar_de_novo"));
     ASSERT_TRUE(botao);
     clicarComMouse(botao); // through the window, over the animated backdrop

@@ -36,7 +36,7 @@ protected:
     {
         auto* s = new TelaSalaPartida(jogo, QString::fromLatin1(modo), [](QWidget*, TreinoConfig) -> QCoro::Task<QVariant> { co_return QVariant(); });
         nav.empilhar(rota(s, { .animar = false }, QStringLiteral("TelaSalaPartida")));
-        girar();
+        processar(8);
         return s;
     }
     void grupo(const Json& g, Json convites = Json::array())
@@ -82,7 +82,7 @@ TEST_F(SalaAmigos, AmigosPorPresencaComStatusEConvites)
         { { "id", "j4" }, { "nome", "Lia" }, { "presenca", "procurando" } } });
     auto* s = abrir();
     ASSERT_TRUE(ate([&] { return s->amigosCarregados() && s->emGrupo(); }));
-    girar();
+    processar(8);
     QStringList ordem;
     for (const Json& a : s->amigos())
         ordem << json::qtexto(a, "id");
@@ -104,11 +104,11 @@ TEST_F(SalaAmigos, AmigosPorPresencaComStatusEConvites)
     // While the queue runs nobody is invited.
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::procurando);
     jogo.fila().notificar();
-    girar();
+    processar(8);
     EXPECT_EQ(convidaveis(s), 0);
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::parada);
     jogo.fila().notificar();
-    girar();
+    processar(8);
 }
 
 TEST_F(SalaAmigos, MembroNaoConvidaEConvidadoNaoTemSocial)
@@ -117,12 +117,12 @@ TEST_F(SalaAmigos, MembroNaoConvidaEConvidadoNaoTemSocial)
     amigos({ kenji });
     auto* s = abrir();
     ASSERT_TRUE(ate([&] { return s->amigosCarregados() && s->emGrupo(); }));
-    girar();
+    processar(8);
     EXPECT_EQ(convidaveis(s), 0);
     EXPECT_FALSE(s->podeTrocarModo());
     EXPECT_EQ(s->textoNota(), tx.t(QStringLiteral("sala200_aguarda_lider")));
     nav.desempilhar();
-    girar();
+    processar(8);
 
     teste.definirEstado(estadoJogador(true));
     const int antes = pedidos("GET", "/amigos");
@@ -132,7 +132,7 @@ TEST_F(SalaAmigos, MembroNaoConvidaEConvidadoNaoTemSocial)
     auto* vaga = g->findChild<AlvoToque*>(QStringLiteral("vaga-livre"));
     ASSERT_TRUE(vaga);
     vaga->tocar();
-    girar();
+    processar(8);
     ASSERT_TRUE(toastAtual());
 }
 
@@ -167,14 +167,14 @@ TEST_F(SalaAmigos, AceitarERecusarConvite)
     srv.responder("POST", "/grupo/responder", ServidorHttpFalso::json(200, Json::object()));
     auto* s = abrir();
     ASSERT_TRUE(ate([&] { return s->amigosCarregados() && s->convites().size() == 1; }));
-    girar();
+    processar(8);
     auto* aceitar = s->findChild<AlvoToque*>(QStringLiteral("aceitar-convite"));
     ASSERT_TRUE(aceitar);
     EXPECT_TRUE(aceitar->habilitado());
     for (EstadoFila e : { EstadoFila::entrando, EstadoFila::aceitar, EstadoFila::aguardandoServidor }) {
         AcessoTesteFila::estado(jogo.fila(), e);
         jogo.fila().notificar();
-        girar();
+        processar(8);
         aceitar = s->findChild<AlvoToque*>(QStringLiteral("aceitar-convite"));
         ASSERT_TRUE(aceitar);
         EXPECT_FALSE(aceitar->habilitado()) << int(e);
@@ -182,7 +182,7 @@ TEST_F(SalaAmigos, AceitarERecusarConvite)
     }
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::parada);
     jogo.fila().notificar();
-    girar();
+    processar(8);
 
     esperar(s->recusar(convite));
     EXPECT_EQ(corpo("POST", "/grupo/responder"), Json({ { "id", "c7" }, { "aceitar", false } }));
@@ -200,7 +200,7 @@ TEST_F(SalaAmigos, ChatComSeloEEnvio)
     amigos(Json::array());
     auto* s = abrir();
     ASSERT_TRUE(ate([&] { return s->emGrupo(); }));
-    girar();
+    processar(8);
     EXPECT_EQ(s->seloChat(), 7);
     auto* botao = s->findChild<BotaoIcone*>(QStringLiteral("abrir-chat"));
     ASSERT_TRUE(botao);
@@ -243,7 +243,7 @@ TEST_F(SalaAmigos, RodapeRotasENota)
     amigos(Json::array());
     RotasPreferidas::atual() = { QStringLiteral("meio"), QStringLiteral("base") };
     auto* s = abrir();
-    girar();
+    processar(8);
     EXPECT_EQ(s->textoNota(), tx.t(QStringLiteral("rota205_resumo"), { { QStringLiteral("a"), tx.t(QStringLiteral("rota_meio")) }, { QStringLiteral("b"), tx.t(QStringLiteral("rota_base")) } }));
     EXPECT_FALSE(s->findChild<BotaoIcone*>(QStringLiteral("abrir-chat"))) << "no party, no chat";
     auto* rotas = s->findChild<BotaoIcone*>(QStringLiteral("escolher-rotas"));
@@ -252,16 +252,16 @@ TEST_F(SalaAmigos, RodapeRotasENota)
     EXPECT_TRUE(s->podeTrocarModo());
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::procurando);
     jogo.fila().notificar();
-    girar();
+    processar(8);
     EXPECT_FALSE(s->findChild<BotaoIcone*>(QStringLiteral("escolher-rotas"))->habilitado()) << "lanes are held while searching";
     EXPECT_FALSE(s->podeTrocarModo());
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::parada);
     jogo.fila().notificar();
     nav.desempilhar();
-    girar();
+    processar(8);
 
     auto* treino = abrir("treino");
-    girar();
+    processar(8);
     EXPECT_FALSE(treino->findChild<BotaoIcone*>(QStringLiteral("escolher-rotas")));
     EXPECT_EQ(treino->textoNota(), tx.t(QStringLiteral("treino_explica")));
     EXPECT_FALSE(treino->podeTrocarModo());
@@ -294,7 +294,7 @@ TEST_F(SalaAmigos, TrocarModoPeloPainel)
     definirAnimacoesDesligadas(true); // pictured open, not at the first frame of its entrance
     auto t = marcarFim(s->trocarModo(), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<AlvoToque*>(QStringLiteral("trocar_caos")); }));
-    girar(20);
+    processar(20);
     definirAnimacoesDesligadas(false);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_trocar_modo_pt"));
     topo()->findChild<AlvoToque*>(QStringLiteral("trocar_caos"))->tocar();
@@ -317,7 +317,7 @@ TEST_F(SalaAmigos, Imagem)
     RotasPreferidas::atual() = { QStringLiteral("meio"), QStringLiteral("suporte") };
     auto* s = abrir();
     ASSERT_TRUE(ate([&] { return s->amigosCarregados() && s->emGrupo(); }));
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_amigos_pt"));
 }
 
@@ -341,7 +341,7 @@ TEST_F(SalaAmigos, EstandartesEmOrdem)
     amigos(Json::array());
     auto* s = abrir();
     ASSERT_TRUE(ate([&] { return s->emGrupo(); }));
-    girar(10);
+    processar(10);
     std::vector<QWidget*> ws;
     for (const char* nome : { "membro-j2", "membro-j7", "meu-estandarte", "pendente-j3", "vaga-livre" }) {
         auto* w = s->findChild<QWidget*>(QString::fromLatin1(nome));
@@ -360,7 +360,7 @@ TEST_F(SalaAmigos, VoltarSeguradoNaBuscaERequisitoDaRanqueada)
     e["requisitos"]["ranqueada"] = { { "ok", false }, { "nivel", 10 } };
     teste.definirEstado(e);
     auto* s = abrir("ranqueada");
-    girar();
+    processar(8);
     auto* principal = s->findChild<BotaoTarvix*>(QStringLiteral("procurar_partida"));
     ASSERT_TRUE(principal);
     EXPECT_FALSE(principal->habilitado()) << "the ranked requirement fails";
@@ -368,14 +368,14 @@ TEST_F(SalaAmigos, VoltarSeguradoNaBuscaERequisitoDaRanqueada)
 
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::procurando);
     jogo.fila().notificar();
-    girar();
+    processar(8);
     s->findChild<AlvoToque*>(QStringLiteral("voltar"))->tocar();
-    girar();
+    processar(8);
     EXPECT_EQ(nav.topo()->conteudo(), s) << "back is held while searching";
     ASSERT_TRUE(toastAtual());
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::parada);
     jogo.fila().notificar();
-    girar();
+    processar(8);
     s->findChild<AlvoToque*>(QStringLiteral("voltar"))->tocar();
     ASSERT_TRUE(ate([&] { return nav.profundidade() == 1; }));
 }

@@ -24,7 +24,7 @@ protected:
             co_return QVariant();
         });
         nav.empilhar(rota(s, { .animar = false }, QStringLiteral("TelaSalaPartida")));
-        girar();
+        processar(8);
         return s;
     }
     void grupo(const Json& g, Json fila = { { "estado", "nenhuma" } })
@@ -45,7 +45,7 @@ TEST_F(SalaTeste, PollACada4sSoEmPrimeiroPlanoEAmigosACada12s)
     ASSERT_TRUE(ate([&] { return pedidos("GET", "/grupo") == 16 && pedidos("GET", "/amigos") == 6; }));
     s->definirAtivo(false);
     avancar(std::chrono::seconds(40));
-    girar();
+    processar(8);
     EXPECT_EQ(pedidos("GET", "/grupo"), 16);
     s->definirAtivo(true);
     ASSERT_TRUE(ate([&] { return pedidos("GET", "/grupo") == 17; }));
@@ -65,7 +65,7 @@ TEST_F(SalaTeste, AcaoOcupadaRecusaASegundaEOPollPula)
     EXPECT_FALSE(esperar(s->acaoGrupo(QStringLiteral("modo"), modo)));
     const int antes = pedidos("GET", "/grupo");
     avancar(std::chrono::seconds(4));
-    girar();
+    processar(8);
     EXPECT_EQ(pedidos("GET", "/grupo"), antes);
     srv.liberar();
     ASSERT_TRUE(ate([&] { return primeira && pedidos("GET", "/grupo") == antes + 1; }));
@@ -134,12 +134,12 @@ TEST_F(SalaTeste, ProntaDevolveAoLobbyUmaVez)
     grupo(nullptr);
     abrir("classica");
     nav.empilhar(rota(new QWidget, { .animar = false }, QStringLiteral("dialogo")));
-    girar();
+    processar(8);
     Fila& f = jogo.fila();
     AcessoTesteFila::estado(f, EstadoFila::pronta);
     f.notificar();
     f.notificar();
-    girar();
+    processar(8);
     EXPECT_EQ(nav.profundidade(), 1);
     EXPECT_EQ(nav.topo()->nome(), QStringLiteral("base"));
     f.descartarLocal();
@@ -163,7 +163,7 @@ TEST_F(SalaTeste, SalaDeTreinoAbreOLobbyDeTreino)
 {
     auto* s = abrir("treino");
     auto t = s->procurar();
-    girar();
+    processar(8);
     EXPECT_EQ(nav.topo()->nome(), QStringLiteral("TelaTreino"));
     EXPECT_TRUE(srv.pedidosPara("POST", "/fila/entrar").isEmpty());
     EXPECT_TRUE(srv.pedidosPara("GET", "/grupo").isEmpty()) << "a training room is not social";
@@ -174,44 +174,44 @@ TEST_F(SalaTeste, Imagens)
     grupo(grupoCom("j1", { eu, bia }, Json::array({ { { "id", "j3" }, { "nome", "Kenji" } } })));
     auto* s = abrir("classica");
     ASSERT_TRUE(ate([&] { return s->emGrupo(); }));
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_lider_pt"));
     nav.desempilhar();
-    girar();
+    processar(8);
     grupo(grupoCom("j2", { bia, eu }));
     auto* membro = abrir("classica");
     ASSERT_TRUE(ate([&] { return membro->emGrupo(); }));
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_membro_pt"));
     nav.desempilhar();
-    girar();
+    processar(8);
     grupo(nullptr);
     abrir("ranqueada");
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::procurando);
     jogo.fila().notificar();
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_buscando_pt"));
     AcessoTesteFila::estado(jogo.fila(), EstadoFila::parada);
     jogo.fila().notificar();
     nav.desempilhar();
-    girar();
+    processar(8);
     for (const char* modo : { "classica", "ia" }) {
         abrir(modo);
-        girar(20);
+        processar(20);
         salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_solo_") + QLatin1String(modo) + QStringLiteral("_pt"));
         nav.desempilhar();
-        girar();
+        processar(8);
     }
     lingua("ja");
     abrir("ia");
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_ia_ja"));
     nav.desempilhar();
-    girar();
+    processar(8);
     grupo(grupoCom("j1", { eu, bia }, Json::array({ { { "id", "j3" }, { "nome", "Kenji" } } })));
     auto* lider = abrir("classica");
     ASSERT_TRUE(ate([&] { return lider->emGrupo(); }));
-    girar(20);
+    processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("sala_lider_ja"));
 }
 

@@ -25,7 +25,7 @@ protected:
     {
         auto* t = new TelaSelecionarModo(jogo, escolher);
         nav.empilhar(rota(t, { .animar = false }, QStringLiteral("TelaSelecionarModo")));
-        girar();
+        processar(8);
         return t;
     }
 };
@@ -70,7 +70,7 @@ TEST_F(ModosTeste, MolduraDouradaSoNaCartaEscolhida)
     EXPECT_EQ(cor("classica"), paleta().ouro);
     EXPECT_EQ(cor("ponte"), paleta().teal);
     t->tocar(QStringLiteral("ponte"));
-    girar();
+    processar(8);
     EXPECT_EQ(cor("ponte"), paleta().ouro) << "the frame follows the selection";
     EXPECT_EQ(cor("classica"), paleta().teal);
 }
@@ -81,13 +81,13 @@ TEST_F(ModosTeste, FalhaDeCargaFechaOsModosDoServidor)
     auto* t = abrir(false);
     ASSERT_TRUE(ate([&] { return t->carregado(); }));
     EXPECT_EQ(t->modosDaAba(1), (QStringList { "classica", "alternada", "caos", "ponte", "gelo", "captura" }));
-    girar(20); // the strip's layout settles before the picture
+    processar(20); // the strip's layout settles before the picture
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("modos_falhou_pt"));
     // In the lobby form a single tap on training opens its lobby.
     registrarTelasLobby();
     t->definirAba(2);
     t->tocar(QStringLiteral("treino"));
-    girar();
+    processar(8);
     EXPECT_EQ(nav.topo()->nome(), QStringLiteral("TelaTreino"));
 }
 
@@ -99,10 +99,10 @@ TEST_F(ModosTeste, Imagens)
         auto* t = abrir(false);
         ASSERT_TRUE(ate([&] { return t->carregado(); }));
         t->tocar(QStringLiteral("evento"));
-        girar(20);
+        processar(20);
         salvarPngLobby(nav.grab().toImage(), QStringLiteral("modos_evento_") + QLatin1String(l));
         nav.desempilhar();
-        girar();
+        processar(8);
     }
 }
 
@@ -112,7 +112,7 @@ TEST_F(ModosTeste, SetasSoQuandoAsCartasTransbordam)
     srv.responder("GET", "/modos", ServidorHttpFalso::json(200, respostaModos));
     auto* t = abrir(false);
     ASSERT_TRUE(ate([&] { return t->carregado(); }));
-    girar(20);
+    processar(20);
     auto* anterior = t->findChild<IconeToque*>(QStringLiteral("modos-anterior"));
     auto* proxima = t->findChild<IconeToque*>(QStringLiteral("modos-proximo"));
     auto* barra = t->findChild<QScrollArea*>()->horizontalScrollBar();
@@ -129,7 +129,7 @@ TEST_F(ModosTeste, SetasSoQuandoAsCartasTransbordam)
     EXPECT_EQ(barra->value(), barra->maximum()) << "never past the end";
     EXPECT_FALSE(proxima->isEnabled());
     t->definirAba(0);
-    girar(20);
+    processar(20);
     EXPECT_EQ(barra->value(), 0) << "a new tab starts at the beginning";
     EXPECT_FALSE(anterior->isVisibleTo(t));
     EXPECT_FALSE(proxima->isVisibleTo(t));

@@ -1,10 +1,12 @@
 // The training lobby: its options, and the start that tries the laboratory before local play.
+#include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "src/cenario/cenario_menu.h"
 #include "src/estado/fila.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/treino_lobby.h"
+#include "tests/apoio/quadro.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/toque.h"
@@ -28,7 +30,7 @@ protected:
                 co_return QVariant();
             });
         nav.empilhar(rota(t, { .animar = false }, QStringLiteral("TelaTreino")));
-        girar();
+        processar(8);
         return t;
     }
     void laboratorioAberto() { srv.responder("GET", "/modos", ServidorHttpFalso::json(200, { { "fila_por_entrada", true }, { "servidores", { { "laboratorio_treino", true } } } })); }
@@ -66,7 +68,7 @@ TEST_F(TreinoTeste, ListaDeHeroisTrocaOHeroi)
     EXPECT_EQ(celula("aegis")->selecionado(), true);
     EXPECT_FALSE(celula(outro)->toolTip().isEmpty());
     celula(outro)->tocar();
-    girar();
+    processar(8);
     EXPECT_EQ(t->heroi().toStdString(), outro);
     EXPECT_EQ(t->config().heroi.toStdString(), outro);
     EXPECT_EQ(celula(outro)->selecionado(), true);
@@ -86,11 +88,11 @@ TEST_F(TreinoTeste, EstreitoEmpilhaOEstandarteSobreAsOpcoes)
     EXPECT_LT(posicao(estandarte).x(), posicao(lista).x()) << "side by side when wide";
     EXPECT_GT(estandarte->height(), 216);
     nav.resize(560, 720);
-    girar();
+    processar(8);
     EXPECT_EQ(estandarte->height(), 216);
     EXPECT_LT(posicao(estandarte).y() + estandarte->height(), posicao(lista).y()) << "stacked when narrow";
     nav.resize(1280, 720);
-    girar();
+    processar(8);
     EXPECT_GT(estandarte->height(), 216);
 }
 
@@ -107,7 +109,7 @@ TEST_F(TreinoTeste, CenarioMostraAArenaEscolhida)
     ASSERT_TRUE(cenario());
     EXPECT_EQ(cenario()->imagem(), Arte::arena(QStringLiteral("vale")));
     t->definirArena(QStringLiteral("gelo"));
-    girar();
+    processar(8);
     ASSERT_TRUE(cenario()) << "the old scenery goes";
     EXPECT_EQ(cenario()->imagem(), Arte::arena(QStringLiteral("gelo")));
     auto* comecar = t->findChild<BotaoTarvix*>(QStringLiteral("comecar_treino"));
@@ -147,7 +149,7 @@ TEST_F(TreinoTeste, DozeSegundosDeSilencioSaemDaFilaETreinamLocal)
     bool fim = false;
     auto tarefa = marcarFim(t->comecar(), &fim);
     ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila/entrar").isEmpty(); }));
-    girar(20);
+    processar(20);
     EXPECT_TRUE(t->ocupado());
     avancar(TelaTreino::esperaLaboratorio);
     ASSERT_TRUE(ate([&] { return fim; }));
@@ -180,7 +182,7 @@ TEST_F(TreinoTeste, TelaRemovidaAindaSaiDaPartida)
     ASSERT_TRUE(ate([&] { return !srv.pedidosPara("POST", "/fila/entrar").isEmpty(); }));
     EXPECT_TRUE(jogo.emPartida().valor());
     nav.desempilhar();
-    girar();
+    processar(8);
     avancar(TelaTreino::esperaLaboratorio);
     ASSERT_TRUE(ate([&] { return fim; }));
     EXPECT_FALSE(jogo.emPartida().valor());
@@ -201,14 +203,28 @@ TEST_F(TreinoTeste, BuscaEmCursoRecusa)
 TEST_F(TreinoTeste, Imagens)
 {
     auto* t = abrir();
-    girar(20);
-    salvarPngLobby(nav.grab().toImage(), QStringLiteral("treino_bonecos_pt"));
+    // Each picture: a drawn scene, with the banner, the portrait, the start button and (when
+    // wide; narrow, it scrolls below the options) the hero list whole inside the window.
+    const auto foto = [&](const char* nome, std::initializer_list<const char*> partes) {
+        processar(20);
+        const QImage img = nav.grab().toImage();
+        salvarPngLobby(img, QString::fromLatin1(nome));
+        EXPECT_GT(coresEm(img), 200) << nome;
+        for (const char* parte : partes) {
+            const QWidget* w = t->findChild<QWidget*>(QString::fromLatin1(parte));
+            EXPECT_EQ(problemaNoQuadro(&nav, w), "") << nome << ": " << parte;
+            if (w)
+                EXPECT_GT(coresEm(img, lugarEm(&nav, w)), 2) << nome << ": " << parte;
+        }
+    };
+    foto("treino_bonecos_pt", { "estandarte-treino", "retrato-treino", "lista-herois", "comecar_treino" });
     t->definirBots(true);
     t->definirArena(QStringLiteral("gelo"));
-    girar(20);
-    salvarPngLobby(nav.grab().toImage(), QStringLiteral("treino_bots_pt"));
+    foto("treino_bots_pt", { "estandarte-treino", "retrato-treino", "lista-herois", "comecar_treino" });
+    const RotuloTarvix* arena = rotuloVisivelCom(t, maiusculas(QString::fromStdString(sim::arenaPorId("gelo")->nome.pt)));
+    ASSERT_TRUE(arena) << "the chosen arena is named";
+    EXPECT_EQ(problemaNoQuadro(&nav, arena), "");
     nav.resize(560, 720);
-    girar(20);
-    salvarPngLobby(nav.grab().toImage(), QStringLiteral("treino_estreito_pt"));
+    foto("treino_estreito_pt", { "estandarte-treino", "retrato-treino", "comecar_treino" });
     nav.resize(1280, 720);
 }

@@ -211,7 +211,7 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
         const QString base = saida() + "/partida_" + arenaId + "_" + ativo->nome;
         std::optional<int> alvo;
         for (const UnidadeR& u : e.unidadesAgora())
-            if (u.tipo == 0 && u.time != e.time && u.vida > 0 && std::hypot(u.x - cam.x(), u.y - cam.y()) < 700)
+            if (u.heroi() && u.time != e.time && u.vida > 0 && std::hypot(u.x - cam.x(), u.y - cam.y()) < 700)
                 alvo = u.id;
         const QImage q2 = pintarMomento(e, cam, 2, alvo);
         EXPECT_TRUE(q2.save(base + "_q2.png"));

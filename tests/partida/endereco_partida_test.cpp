@@ -5,6 +5,7 @@
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_partida_falso.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QNetworkProxy>
@@ -29,8 +30,7 @@ TEST(EnderecoPartida, WsParaOutroHostFalhaSemEnviarOIngresso)
     fonte.mensagens().escutar(&dono, [&](const Json& m) { recebidas.push_back(m); });
     EXPECT_TRUE(ate([&] { return !recebidas.empty() || proxy.conexoes > 0; }));
     relogio.relogio.avancar(std::chrono::seconds(30));
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
+    processar(20);
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 
     EXPECT_EQ(proxy.conexoes, 0);

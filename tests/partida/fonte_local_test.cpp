@@ -6,6 +6,7 @@
 #include "tests/apoio/esperar.h"
 #include "tests/partida/config_treino.h"
 #include "tests/sim/partida_acesso.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 
@@ -32,12 +33,6 @@ std::vector<std::string> tipos(const std::vector<Json>& ms)
     return r;
 }
 
-void girar()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
@@ -50,7 +45,7 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     fonte.mensagens().escutar(&dono, [&](const Json& m) { ms.push_back(m); });
     EXPECT_TRUE(fonte.conectado().valor());
 
-    girar();
+    processar(3);
     ASSERT_EQ(tipos(ms), (std::vector<std::string> { "ola", "fase" }));
     EXPECT_EQ(ms[0]["arena"], "vale");
     EXPECT_EQ(ms[0]["modo"], "treino");
@@ -58,16 +53,16 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     EXPECT_EQ(ms[1]["ate_ms"], 0);
 
     relogio.relogio.avancar(milliseconds(66));
-    girar();
+    processar(3);
     EXPECT_EQ(ms.size(), 2u);
     relogio.relogio.avancar(milliseconds(1));
-    girar();
+    processar(3);
     ASSERT_EQ(ms.size(), 3u);
     EXPECT_EQ(ms[2]["t"], "s");
 
     // One second: 15 ticks, the scoreboard after the 15th snapshot.
     relogio.relogio.avancar(milliseconds(934));
-    girar();
+    processar(3);
     EXPECT_EQ(partida.estado().tick, 15);
     const auto t = tipos(ms);
     EXPECT_EQ(std::count(t.begin(), t.end(), "s"), 15);
@@ -76,7 +71,7 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     fonte.pausado = true;
     const std::size_t antes = ms.size();
     relogio.relogio.avancar(milliseconds(2000));
-    girar();
+    processar(3);
     EXPECT_EQ(ms.size(), antes);
     EXPECT_EQ(partida.estado().tick, 15);
     fonte.pausado = false;
@@ -90,7 +85,7 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     // Near the time limit: "fim" follows the snapshot of the deciding tick and nothing after it.
     sim::est(partida).tempo = partida.tempoMax() - 0.1;
     relogio.relogio.avancar(milliseconds(1000));
-    girar();
+    processar(3);
     ASSERT_TRUE(partida.estado().vencedor);
     const auto fim = tipos(ms);
     EXPECT_EQ(fim.back(), "fim");
@@ -99,7 +94,7 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     EXPECT_TRUE(ms.back().contains("vencedor"));
     const std::size_t final = ms.size();
     relogio.relogio.avancar(milliseconds(1000));
-    girar();
+    processar(3);
     EXPECT_EQ(ms.size(), final);
     esperar(fonte.fechar());
 }

@@ -323,7 +323,7 @@ TEST(FonteOnline, ServidorMudoPorTresPingsEDadoComoPerdido)
     FonteOnline fonte(servidor.url(), QStringLiteral("t"));
     ASSERT_TRUE(ate([&] { return fonte.conectado().valor(); }));
     relogio.relogio.avancar(milliseconds(FonteOnline::silencioMaximoMs - 1000));
-    girar();
+    processar();
     EXPECT_TRUE(fonte.conectado().valor());
     relogio.relogio.avancar(milliseconds(1000));
     EXPECT_FALSE(fonte.conectado().valor());

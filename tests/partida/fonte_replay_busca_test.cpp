@@ -3,6 +3,7 @@
 #include "sim/src/partida.h"
 #include "src/partida/sessao/fonte_replay.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,12 +17,6 @@ Json replayCurto()
     QFile f(QStringLiteral(TARVIX_DADOS_PARTIDA "/replay_curto.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
-}
-
-void processar()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
 }
 
 struct Coletor {
@@ -39,7 +34,7 @@ TEST(FonteReplay, PularVaiAoTickCertoEmiteQuadroLimpo)
 {
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, { { 0, "Ana" } });
-    processar();
+    processar(3);
     Coletor c(fonte);
 
     struct Caso {
@@ -53,7 +48,7 @@ TEST(FonteReplay, PularVaiAoTickCertoEmiteQuadroLimpo)
         fonte.pausar(true);
         c.ms.clear();
         esperar(fonte.pular(k.segundos));
-        processar();
+        processar(3);
         EXPECT_EQ(fonte.geracao, ++geracao) << k.segundos;
         EXPECT_FALSE(fonte.buscando);
         EXPECT_TRUE(fonte.pausado); // restored
@@ -71,12 +66,12 @@ TEST(FonteReplay, BuscaUltrapassadaNaoDeixaRastro)
 {
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, {});
-    processar();
+    processar(3);
     Coletor c(fonte);
     auto primeira = fonte.pular(15); // runs to its first yield
     esperar(fonte.pular(3));
     esperar(std::move(primeira));
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.geracao, 1);
     EXPECT_NEAR(fonte.segundos(), 3, 1e-9);
     EXPECT_EQ(c.ms.size(), 2u);
@@ -85,7 +80,7 @@ TEST(FonteReplay, BuscaUltrapassadaNaoDeixaRastro)
     auto pendente = fonte.pular(10);
     esperar(fonte.fechar());
     esperar(std::move(pendente));
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.geracao, 1);
     EXPECT_EQ(c.ms.size(), 2u);
     esperar(fonte.pular(5));
@@ -97,16 +92,16 @@ TEST(FonteReplay, FocarSoEmSlotComHeroi)
 {
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, {});
-    processar();
+    processar(3);
     Coletor c(fonte);
     fonte.focar(3); // nobody plays slot 3
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.slot, 0);
     EXPECT_EQ(fonte.geracao, 0);
     EXPECT_TRUE(c.ms.empty());
 
     fonte.focar(5);
-    processar();
+    processar(3);
     EXPECT_EQ(fonte.slot, 5);
     EXPECT_EQ(fonte.geracao, 1);
     ASSERT_EQ(c.ms.size(), 2u);

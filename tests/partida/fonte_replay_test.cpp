@@ -2,6 +2,7 @@
 #include "plataforma/relogio.h"
 #include "src/partida/sessao/fonte_replay.h"
 #include "tests/partida/apoio_partida.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,12 +23,6 @@ struct Contagem {
     int placares = 0;
     std::vector<Json> eventos;
 };
-
-void processar()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -51,12 +46,12 @@ TEST(FonteReplay, TocaNoEstadoDoCliente)
         estado.receber(m);
     });
 
-    processar(); // the clean picture of the start
+    processar(3); // the clean picture of the start
     EXPECT_EQ(c.retratos, 1);
     EXPECT_EQ(c.placares, 1);
 
     relogio.relogio.avancar(milliseconds(10'000));
-    processar();
+    processar(3);
     EXPECT_EQ(c.retratos, 151);
     EXPECT_EQ(c.placares, 151);
     EXPECT_NEAR(fonte.segundos(), 10, 1e-9);
@@ -68,7 +63,7 @@ TEST(FonteReplay, TocaNoEstadoDoCliente)
     // Paused: nothing is stepped or sent; resuming goes on from the same tick.
     fonte.pausar(true);
     relogio.relogio.avancar(milliseconds(2'000));
-    processar();
+    processar(3);
     EXPECT_EQ(c.retratos, 151);
     fonte.pausar(false);
 
@@ -77,18 +72,18 @@ TEST(FonteReplay, TocaNoEstadoDoCliente)
     fonte.acelerar(3); // not a speed
     EXPECT_EQ(fonte.velocidade, 2);
     relogio.relogio.avancar(milliseconds(2'000));
-    processar();
+    processar(3);
     EXPECT_EQ(c.retratos, 151 + 60);
     EXPECT_EQ(c.placares, 151 + 60);
 
     // To the end of the recording, and not a tick further.
     fonte.acelerar(4);
     relogio.relogio.avancar(milliseconds(10'000));
-    processar();
+    processar(3);
     EXPECT_TRUE(fonte.terminou());
     EXPECT_EQ(c.retratos, 301);
     relogio.relogio.avancar(milliseconds(1'000));
-    processar();
+    processar(3);
     EXPECT_EQ(c.retratos, 301);
 
     // The own team's signal came through; the other team's never did.

@@ -5,6 +5,7 @@
 #include "src/partida/hud/remake_partida.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/laco.h"
 
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"
@@ -21,12 +22,6 @@
 using std::chrono::milliseconds;
 
 namespace {
-
-void girar()
-{
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
-}
 
 Json remake(const char* estado, Json extra = Json::object())
 {
@@ -57,7 +52,7 @@ struct Overlay {
     void chega(const Json& m)
     {
         mensagens.emitir(m);
-        girar();
+        processar(4);
     }
     QString texto(const char* nome) const
     {
@@ -67,7 +62,7 @@ struct Overlay {
     BotaoTarvix* botao(const char* nome) const { return r->findChild<BotaoTarvix*>(QString::fromLatin1(nome)); }
     QImage foto()
     {
-        girar();
+        processar(4);
         QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
         img.fill(QColor::fromRgba(0xFF0B1A12));
         QPainter p(&img);
@@ -81,7 +76,7 @@ struct Overlay {
             p.drawEllipse(QPointF(1080 - i * 40, 160 + i * 30), 12, 12);
         p.end();
         fundo.show();
-        girar();
+        processar(4);
         // The overlay draws nothing of its own: its panel or banner where it placed it.
         if (QWidget* c = r->conteudo()) {
             QPainter q(&img);
@@ -139,16 +134,16 @@ TEST(RemakePartida, BotoesSomemAoVotarEContagem)
     ASSERT_TRUE(o.botao("remake-nao"));
     EXPECT_EQ(o.r->restanteS(), 30);
     o.relogio.relogio.avancar(milliseconds(10'500));
-    girar();
+    processar(4);
     EXPECT_EQ(o.r->restanteS(), 20); // ceil of 19.5
     EXPECT_EQ(o.texto("remake-segundos"), Textos(QStringLiteral("pt")).t(QStringLiteral("rm_segundos"), { { QStringLiteral("s"), QStringLiteral("20") } }));
     o.relogio.relogio.avancar(milliseconds(60'000));
-    girar();
+    processar(4);
     EXPECT_EQ(o.r->restanteS(), 0); // a past deadline shows 0; the vote stays open
     EXPECT_EQ(o.r->mostra(), RemakePartida::Mostra::painel);
 
     o.botao("remake-sim")->tocar();
-    girar();
+    processar(4);
     EXPECT_FALSE(o.botao("remake-sim")); // gone before the server answers
     EXPECT_FALSE(o.texto("remake-aguardando").isEmpty());
     ASSERT_EQ(o.enviadas.size(), 1u);
@@ -184,7 +179,7 @@ TEST(RemakePartida, FaixasEOcultar)
         EXPECT_EQ(o.r->mostra(), RemakePartida::Mostra::faixa);
         EXPECT_EQ(o.texto("remake-faixa"), Textos(QStringLiteral("pt")).t(QString::fromLatin1(c.chave))) << c.estado;
         o.relogio.relogio.avancar(milliseconds(4'000));
-        girar();
+        processar(4);
         EXPECT_EQ(o.r->mostra() == RemakePartida::Mostra::nada, c.some) << c.estado;
     }
 
@@ -196,7 +191,7 @@ TEST(RemakePartida, FaixasEOcultar)
     o.relogio.relogio.avancar(milliseconds(3'000));
     o.chega(remake("aberta"));
     o.relogio.relogio.avancar(milliseconds(5'000));
-    girar();
+    processar(4);
     EXPECT_EQ(o.r->mostra(), RemakePartida::Mostra::painel);
 
     EXPECT_TRUE(partidaRefeita(std::make_unique<Json>(Json { { "fim", "refeita" } }).get()));

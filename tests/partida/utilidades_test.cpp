@@ -11,6 +11,7 @@
 #include "src/servicos/som.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -274,7 +275,6 @@ TEST(SomPartida, PrimeiroPlanoChegaAoServicoDeSom)
     EXPECT_FALSE(Som::emPrimeiroPlano());
     SomPartida::primeiroPlano(true);
     EXPECT_TRUE(Som::emPrimeiroPlano());
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    processar(3);
     Som::reiniciar();
 }

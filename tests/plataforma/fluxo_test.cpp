@@ -7,8 +7,6 @@
 
 namespace {
 
-void girarLaco() { processar(3); }
-
 TEST(Fluxo, EntregaNumaVoltaPosteriorAosOuvintesPresentesNaEntrega)
 {
     Fluxo<int> fluxo;
@@ -21,7 +19,7 @@ TEST(Fluxo, EntregaNumaVoltaPosteriorAosOuvintesPresentesNaEntrega)
     // Added after the emit but before delivery: still gets it.
     QObject b;
     fluxo.escutar(&b, [&](int v) { log.push_back("b" + std::to_string(v)); });
-    girarLaco();
+    processar(3);
     EXPECT_EQ(log, (std::vector<std::string> { "a1", "b1" }));
 }
 
@@ -35,7 +33,7 @@ TEST(Fluxo, OuvinteCanceladoOuDestruidoAntesDaEntregaNaoRecebe)
     fluxo.emitir(1);
     delete dono;
     fluxo.cancelar(id);
-    girarLaco();
+    processar(3);
     EXPECT_EQ(recebidos, 0);
     EXPECT_EQ(fluxo.ouvintes(), 0);
 }
@@ -48,7 +46,7 @@ TEST(Fluxo, EventosNaOrdemEmQueForamEmitidos)
     fluxo.emitir(QStringLiteral("x"));
     fluxo.emitir(QStringLiteral("y"));
     fluxo.emitir(QStringLiteral("z"));
-    girarLaco();
+    processar(3);
     EXPECT_EQ(vistos, (QStringList { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z") }));
 }
 

@@ -33,8 +33,6 @@ QWidget* pagina(const QString& nome, QColor cor)
     return w;
 }
 
-void girar() { processar(); }
-
 TEST(Navegador, EmpilhaDesempilhaESubstituiContandoObservadores)
 {
     Navegador nav;
@@ -90,7 +88,7 @@ TEST(Navegador, RotaModalEhDesenhadaDentroDaJanela)
     rota->corBarreira = QColor(0, 0, 0, 128);
     nav->empilhar(rota);
     janela.show();
-    girar();
+    processar();
 
     const QImage grab = janela.grab().toImage();
     if (const QByteArray dir = qgetenv("TARVIX_SAIDA_TESTES"); !dir.isEmpty()) {

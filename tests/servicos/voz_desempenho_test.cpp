@@ -5,6 +5,7 @@
 #include "src/servicos/graficos.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
+#include "tests/apoio/esperar.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -141,10 +142,28 @@ protected:
 
 TEST_F(Voz, SemServicoNoHostNadaFalhaENadaSoa)
 {
-    falar("Torre destruída");
-    QCoro::waitFor(VozSistema::definirHabilitada(false));
-    QCoro::waitFor(VozSistema::parar());
-    SUCCEED();
+    QStringList sons; // nothing falls back to the sound bridge either
+    CanalMetodo(canais::audio).definirManipulador([&sons](QString m, QVariant) -> QCoro::Task<QVariant> {
+        sons << m;
+        co_return {};
+    });
+    esperar(VozSistema::iniciar());
+    VozSistema::primeiroPlano(true); // the offscreen application is never "active"
+    ouvir();
+    esperar(VozSistema::definirHabilitada(true));
+    ASSERT_TRUE(VozSistema::disponivel());
+
+    // The host loses its voice service: lines still go out, find no one, and nothing throws.
+    CanalMetodo(canais::vozSistema).definirManipulador({});
+    EXPECT_NO_THROW(esperar(VozSistema::falar(QStringLiteral("Torre destruída"), QStringLiteral("pt"), true)));
+    EXPECT_FALSE(VozSistema::disponivel()) << "the line reached the channel and found no service";
+    EXPECT_NO_THROW(esperar(VozSistema::definirHabilitada(false)));
+    EXPECT_FALSE(VozSistema::habilitada());
+    EXPECT_NO_THROW(esperar(VozSistema::parar()));
+    EXPECT_FALSE(VozSistema::disponivel());
+    EXPECT_TRUE(faladas.isEmpty());
+    EXPECT_TRUE(sons.isEmpty()) << sons.join(u',').toStdString();
+    CanalMetodo(canais::audio).definirManipulador({});
 }
 
 TEST_F(Voz, RepeticaoEPressaDescartamLinhas)

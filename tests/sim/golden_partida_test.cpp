@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -21,11 +20,6 @@ std::vector<fs::path> gravadas() {
   return r;
 }
 
-bool reescrever() {
-  const char* v = std::getenv("TARVIX_GOLDEN_REESCREVER");
-  return v && *v && std::string(v) != "0";
-}
-
 TEST(Golden, PartidasGravadasDaoOResultadoEsperado) {
   const auto arquivos = gravadas();
   ASSERT_FALSE(arquivos.empty());
@@ -34,7 +28,7 @@ TEST(Golden, PartidasGravadasDaoOResultadoEsperado) {
     std::ifstream in(caminho);
     sim::Json g = sim::Json::parse(in);
     const golden::Resultado r = golden::rodar(g);
-    if (reescrever()) {
+    if (golden::reescrever()) {
       g["esperado"] = r.json();
       std::ofstream(caminho) << g.dump(2) << '\n';
       continue;

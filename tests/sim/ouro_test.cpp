@@ -1,10 +1,10 @@
 // A checked-in replay re-simulated against a checked-in record of what its slot 0
-// receives. Setting TARVIX_REESCREVER_OURO=1 rewrites the record instead: do it only
-// when a change of the messages or of the rules is meant, and review the difference.
+// receives. TARVIX_GOLDEN_REESCREVER=1 rewrites the record instead, as for the golden
+// matches: do it only when a change of the messages or of the rules is meant, and review
+// the difference.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +14,7 @@
 #include "sim/src/placar.h"
 #include "sim/src/replay.h"
 #include "sim/src/retrato.h"
+#include "tests/sim/golden_partida.h"
 #include "tests/sim/partida_acesso.h"
 
 namespace sim {
@@ -46,7 +47,7 @@ TEST(Ouro, Replay2v2NoVale) {
   obtido["tick_final"] = est(p).tick;
 
   const std::string esperado = pasta + "/ouro_vale_2v2_esperado.json";
-  if (const char* s = std::getenv("TARVIX_REESCREVER_OURO"); s && std::string(s) == "1") {
+  if (golden::reescrever()) {
     std::ofstream(esperado, std::ios::binary | std::ios::trunc) << obtido.dump(1) << "\n";
     GTEST_SKIP() << "rewrote " << esperado;
   }

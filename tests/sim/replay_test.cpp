@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/base/json_texto.h"
 #include "sim/src/partida.h"
 #include "sim/src/primitivas.h"
 #include "sim/src/replay.h"
@@ -350,6 +351,38 @@ TEST(Replay, TextoAntesDeAnalisar) {
   std::string grande(tamanhoMaximoReplay + 1, ' ');
   grande.replace(0, 2, "{}");
   EXPECT_EQ(codigo(grande), "replay_json");
+}
+
+// The scan that every reader of outside JSON text (replays, match frames, replies, the local
+// service) runs before parsing.
+TEST(JsonTexto, ContaSoOQueEstaForaDosTextos) {
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    int limite;
+    bool aceito;
+  };
+  const std::vector<Caso> casos = {
+      {"at the limit", "[[{}]]", 3, true},
+      {"one past the limit", "[[{[]}]]", 3, false},
+      {"brackets inside a text", R"(["[[[[[[", "{{{{"])", 1, true},
+      {"escaped quote keeps the text open", R"(["\"[[[["])", 1, true},
+      {"escaped backslash closes the text", R"(["\\", [[]]])", 2, false},
+      {"stray closers buy no room", "]]]]][[[[", 3, false},
+      {"unterminated text", R"([")", 1, true},
+      {"empty", "", 0, true},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(json_texto::profundidadeAte(c.texto, c.limite), c.aceito) << c.nome;
+}
+
+TEST(JsonTexto, MostraCadaNumeroForaDosTextos) {
+  const std::string texto = R"({"a-1": -12.5e+3, "b": [7, "8"], "c": true})";
+  std::vector<std::string> numeros;
+  ASSERT_TRUE(json_texto::percorrer(texto, 8, [&](std::size_t i, std::size_t f) {
+    numeros.push_back(texto.substr(i, f - i));
+  }));
+  EXPECT_EQ(numeros, (std::vector<std::string>{"-12.5e+3", "7"}));
 }
 
 // Every value of a document, by pointer.

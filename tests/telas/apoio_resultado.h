@@ -84,7 +84,7 @@ protected:
     {
         auto* tela = new TelaResultado(jogo, QString::fromLatin1(id));
         nav.empilhar(rota(tela, { .animar = false }, QStringLiteral("TelaResultado")));
-        girar();
+        processar(8);
         return tela;
     }
 
@@ -92,6 +92,6 @@ protected:
     void esperarFim(TelaResultado* tela)
     {
         ASSERT_TRUE(ate([&] { return tela->estado() != QLatin1String("pendente") || tela->erro(); }));
-        girar();
+        processar(8);
     }
 };

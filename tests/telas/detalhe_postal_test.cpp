@@ -40,7 +40,7 @@ protected:
         fim = false;
         tarefa = marcarFim(f(), &fim);
         ASSERT_TRUE(ate([&] { return nav.findChild<QWidget*>(QString::fromLatin1(nome)) != nullptr; }));
-        girar();
+        processar(8);
     }
     std::optional<int> dado;
     QCoro::Task<> tarefa = marcarFim(esperaNada(), &fim);
@@ -74,7 +74,7 @@ TEST_F(DetalheTela, TimeDoJogadorPrimeiroBandeirasEHonras)
         EXPECT_EQ(linha->findChildren<QWidget*>(QStringLiteral("item-vazio")).size(), 4);
         nav.desempilhar();
         ASSERT_TRUE(ate([&] { return fim; }));
-        girar();
+        processar(8);
     }
     EXPECT_EQ(candidatosHonra(respostaDetalhe(3)).size(), 2u);
     EXPECT_EQ(candidatosHonra(respostaDetalhe(3))[1]["aliado"], true);

@@ -14,7 +14,7 @@ protected:
 
     void foto(const QString& nome)
     {
-        girar(20);
+        processar(20);
         const QImage img = nav.grab().toImage();
         EXPECT_EQ(img.size(), nav.size());
         salvarPngLobby(img, nome);
@@ -31,7 +31,7 @@ protected:
     void limpar()
     {
         nav.desempilharAte([&](Rota* r) { return r->conteudo() == base; });
-        girar();
+        processar(8);
     }
 };
 

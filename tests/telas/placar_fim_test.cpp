@@ -66,7 +66,7 @@ protected:
     {
         auto* p = new PlacarFim(r, jogo, QStringLiteral("p1"), aba);
         nav.empilhar(rota(p, { .animar = false }, QStringLiteral("placar")));
-        girar();
+        processar(8);
         return p;
     }
 };
@@ -108,7 +108,7 @@ TEST_F(PlacarFimTela, MeuTimeAEsquerdaLinhasEAcoes)
     EXPECT_FALSE(acoes->findChild<QWidget*>(QStringLiteral("acao-perfil")));
     EXPECT_FALSE(acoes->findChild<QWidget*>(QStringLiteral("acao-amigo")));
     nav.desempilhar();
-    girar();
+    processar(8);
 }
 
 TEST_F(PlacarFimTela, RefeitaSemSelosNotasNemHonra)
@@ -131,11 +131,11 @@ TEST_F(PlacarFimTela, SeloDaAbaSoNoPlacarEAbaReconstroi)
     auto* p = mostrar(resultadoVitoria());
     EXPECT_EQ(p->seloRecompensas(), 3);
     p->definirAba(1);
-    girar();
+    processar(8);
     EXPECT_EQ(p->corpo()->objectName(), QStringLiteral("placar-aba-recompensas"));
     EXPECT_EQ(p->seloRecompensas(), 0);
     p->definirAba(0);
-    girar();
+    processar(8);
     EXPECT_EQ(p->corpo()->findChildren<ColunaPlacar*>().size(), 2);
 }
 
@@ -148,7 +148,7 @@ TEST_F(PlacarFimTela, CabecalhoCabeEmJanelasEstreitas)
     for (const QSize tamanho : { QSize(1280, 720), QSize(1024, 640), QSize(900, 600) }) {
         nav.resize(tamanho);
         auto* p = mostrar(resultadoVitoria());
-        girar();
+        processar(8);
         const QRect faixa = caixa(p, "placar-faixa"), meus = caixa(p, "placar-pontos-meus"), deles = caixa(p, "placar-pontos-deles");
         const QRect modo = caixa(p, "placar-modo"), primeiraAcao = caixa(p, "placar-compartilhar"), ultimaAcao = caixa(p, "placar-replay");
         ASSERT_FALSE(faixa.isEmpty()) << tamanho.width();
@@ -158,6 +158,6 @@ TEST_F(PlacarFimTela, CabecalhoCabeEmJanelasEstreitas)
         EXPECT_LE(deles.right(), primeiraAcao.left()) << tamanho.width();
         EXPECT_LE(ultimaAcao.right(), p->width()) << tamanho.width();
         nav.desempilharAte([&](Rota* r) { return r->conteudo() == base; });
-        girar();
+        processar(8);
     }
 }

@@ -96,7 +96,7 @@ TEST_F(ResultadoEspera, TabelaDeDesfechos)
         // The honour prompt never comes for a remake or after an account reset's defeat
         // without other humans; with them it comes after the pause (checked below).
         nav.desempilharAte([&](Rota* r) { return r->conteudo() == base; });
-        girar();
+        processar(8);
         // Leaving puts the sound back.
         EXPECT_EQ(Som::contexto(), somAntes);
     }
@@ -117,7 +117,7 @@ TEST_F(ResultadoEspera, SemRespostaMostraErroETentarDeNovoRecomeca)
     srv.responder("GET", caminho(), ServidorHttpFalso::queda());
     auto* tela = abrir();
     ASSERT_TRUE(ate([&] { return tela->erro() != nullptr; }));
-    girar();
+    processar(8);
     EXPECT_EQ(tela->conteudo()->objectName(), QStringLiteral("resultado-erro"));
     EXPECT_EQ(tela->estado(), QStringLiteral("pendente"));
     EXPECT_FALSE(jogo.ultimoResultado());
@@ -145,11 +145,11 @@ TEST_F(ResultadoEspera, FecharComPedidoNoArNaoMudaNada)
     abrir();
     ASSERT_TRUE(srv.esperarRetidas(1));
     nav.desempilhar();
-    girar();
+    processar(8);
     srv.liberar();
     // A request sent after the late reply has come back through the same client.
     esperar(jogo.api().cru(QStringLiteral("GET"), QStringLiteral("/ping")));
-    girar();
+    processar(8);
     EXPECT_FALSE(jogo.ultimoResultado());
     EXPECT_EQ(vitorias + derrotas, 0);
     EXPECT_EQ(Som::contexto(), ContextoSom::competitivo);
@@ -185,7 +185,7 @@ TEST_F(ResultadoEspera, NavResultadoDesfechoSomEHonraAos1800ms)
     EXPECT_EQ(humanos[1]["time"], 1);
     EXPECT_EQ(humanos[1]["aliado"], false);
     nav.desempilhar();
-    girar();
+    processar(8);
 
     // Closing hands the outcome to the opener, which clears it.
     auto* voltar = tela->findChild<BotaoTarvix*>(QStringLiteral("voltar_lobby"));
@@ -222,12 +222,12 @@ TEST_F(ResultadoEspera, HonraNaoAbreSemOutrosHumanosComHonraDadaOuAposSair)
         ASSERT_EQ(tela->estado(), QStringLiteral("pronto"));
         if (c.sair) {
             nav.desempilhar();
-            girar();
+            processar(8);
         }
         avancar(TelaResultado::atrasoHonra + 1s);
         EXPECT_FALSE(nav.findChild<QWidget*>(QStringLiteral("painel-honra")));
         nav.desempilharAte([&](Rota* r) { return r->conteudo() == base; });
-        girar();
+        processar(8);
     }
 }
 

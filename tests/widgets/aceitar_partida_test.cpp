@@ -10,6 +10,7 @@
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
@@ -63,11 +64,6 @@ protected:
         definirAnimacoesDesligadas(false);
     }
 
-    void girar()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
     void proximoPoll()
     {
         ASSERT_TRUE(ate([&] { return srv.retidas() > 0 || relogio.pendentes() > 0; }));
@@ -80,7 +76,7 @@ protected:
         ASSERT_TRUE(srv.esperarRetidas(1));
         srv.responderRetida(R::json(200, corpo));
         proximoPoll();
-        girar();
+        processar();
     }
     static Json prompt(const char* id, int restante, int humanos = 2, int aceitos = 0, int total = 10)
     {
@@ -107,7 +103,7 @@ TEST_F(AceitarPartida, UmPainelContagemEFechamento)
     // The lobby and the party room both ask: one panel.
     mostrarAceitarPartida(base, fila);
     mostrarAceitarPartida(&nav, fila);
-    girar();
+    processar();
     EXPECT_EQ(nav.profundidade(), 2);
     ASSERT_TRUE(painel());
     EXPECT_TRUE(aceitarPartidaAberto());
@@ -136,7 +132,7 @@ TEST_F(AceitarPartida, UmPainelContagemEFechamento)
     nav.empilhar(rota(new QWidget, { .animar = false }));
     responder({ { "estado", "procurando" }, { "voltou_topo", true } });
     ASSERT_TRUE(ate([&] { return !aceitarPartidaAberto(); }));
-    girar();
+    processar();
     EXPECT_EQ(nav.profundidade(), 2);
     EXPECT_FALSE(painel());
     ASSERT_TRUE(toastAtual());
@@ -148,14 +144,14 @@ TEST_F(AceitarPartida, UmPainelContagemEFechamento)
 TEST_F(AceitarPartida, AceitarAteOTetoRecusarEErro)
 {
     entrarAceitando(prompt("a1", 10'000, 6, 5));
-    girar();
+    processar();
     ASSERT_TRUE(painel());
     EXPECT_EQ(painel()->quadrados(), 6);
     EXPECT_EQ(painel()->verdes(), 5);
 
     QTest::mouseClick(botao("aceitar_partida"), Qt::LeftButton);
     ASSERT_TRUE(ate([&] { return fila.aceite() && fila.aceite()->euAceitei; }));
-    girar();
+    processar();
     EXPECT_EQ(aceites(), 1);
     EXPECT_EQ(painel()->verdes(), 6);
     EXPECT_EQ(painel()->corAnel(), verde);
@@ -173,7 +169,7 @@ TEST_F(AceitarPartida, AceitarAteOTetoRecusarEErro)
     responder(prompt("b1", 10'000, 2, 0));
     QTest::mouseClick(botao("aceitar_partida"), Qt::LeftButton);
     ASSERT_TRUE(ate([&] { return fila.erroAceite().has_value(); }));
-    girar();
+    processar();
     EXPECT_EQ(rodape(), Textos::de(base).erro(QStringLiteral("aceite_fechado")));
     EXPECT_TRUE(botao("aceitar_partida")->habilitado());
 
@@ -181,7 +177,7 @@ TEST_F(AceitarPartida, AceitarAteOTetoRecusarEErro)
     srv.responder("POST", QStringLiteral("/fila/aceitar"), R::json(200, { { "ok", true } }).reter());
     QTest::mouseClick(botao("recusar_partida"), Qt::LeftButton);
     ASSERT_TRUE(srv.esperarRetidas(2));
-    girar();
+    processar();
     EXPECT_FALSE(botao("aceitar_partida")->habilitado());
     EXPECT_FALSE(botao("recusar_partida")->habilitado());
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/fila/aceitar")).last().json(), Json({ { "aceitar", false } }));
@@ -195,7 +191,7 @@ TEST_F(AceitarPartida, TempoZeroEContextoPerdido)
     nav.empilhar(rota(tela, { .animar = false }));
     contexto = tela;
     entrarAceitando(prompt("a1", 5'000, 4, 1, 0)); // total 0: nothing left to answer with
-    girar();
+    processar();
     ASSERT_TRUE(painel());
     EXPECT_EQ(painel()->fracao(), 0);
     EXPECT_FALSE(botao("aceitar_partida")->habilitado());
@@ -212,19 +208,19 @@ TEST_F(AceitarPartida, TempoZeroEContextoPerdido)
     EXPECT_TRUE(painel());
     responder({ { "estado", "procurando" }, { "voltou_topo", true } });
     ASSERT_TRUE(ate([&] { return !aceitarPartidaAberto(); }));
-    girar();
+    processar();
     EXPECT_FALSE(toastAtual());
     EXPECT_TRUE(fila.voltouTopo());
     responder(prompt("c1", 10'000));
     mostrarAceitarPartida(base, fila);
-    girar();
+    processar();
     EXPECT_TRUE(painel());
 }
 
 TEST_F(AceitarPartida, Imagem)
 {
     entrarAceitando(prompt("a1", 7'400, 10, 6));
-    girar();
+    processar();
     ASSERT_TRUE(painel());
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("aceitar_partida_pt"));
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("telas"), QStringLiteral("aceitar-partida-pt"));
@@ -233,7 +229,7 @@ TEST_F(AceitarPartida, Imagem)
     for (const char* lingua : { "pt", "en" }) {
         SCOPED_TRACE(lingua);
         nav.setLocale(QLocale(QString::fromLatin1(lingua)));
-        girar();
+        processar();
         const Textos tx(QString::fromLatin1(lingua));
         EXPECT_EQ(botao("aceitar_partida")->campos().rotulo, tx.t(QStringLiteral("aceitar_partida_btn")));
         EXPECT_EQ(botao("recusar_partida")->campos().rotulo, tx.t(QStringLiteral("recusar_partida_btn")));

@@ -8,6 +8,7 @@
 #include "src/l10n/textos.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -64,14 +65,7 @@ protected:
         at.etapa = e;
         at.versao = std::move(versao);
         at.notificar();
-        girar();
-    }
-    void girar()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        processar();
     }
     // A verified build in the folder, as a finished download leaves it.
     void pronto()
@@ -115,14 +109,14 @@ TEST_F(Atualizacoes, TarjaPorEtapaEFechadaNaSessao)
 
     // Closing hides it in every banner; another version shows again.
     QTest::mouseClick(a->findChild<AlvoToque*>(QStringLiteral("tarja-fechar")), Qt::LeftButton);
-    girar();
+    processar();
     EXPECT_TRUE(a->chave().isEmpty());
     EXPECT_TRUE(b->chave().isEmpty());
     etapa(EtapaUpdate::baixando, QStringLiteral("1.5.0"));
     at.recebidos = 30;
     at.tamanho = 100;
     at.notificar();
-    girar();
+    processar();
     EXPECT_EQ(b->chave(), QStringLiteral("baixando:1.5.0"));
     EXPECT_NEAR(b->findChild<BarraProgresso*>(QStringLiteral("tarja-progresso"))->valor(), 0.3, 1e-9);
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("tarja_atualizacao_baixando_pt"));
@@ -137,7 +131,7 @@ TEST_F(Atualizacoes, InstalarManualAbreAPasta)
     // The system did not take it: the question names the file.
     ASSERT_TRUE(ate([&] { return nav.profundidade() == 2; }));
     EXPECT_EQ(abertas.size(), 1u);
-    girar();
+    processar();
     bool temArquivo = false;
     for (auto* r : nav.topo()->conteudo()->findChildren<RotuloTarvix*>())
         temArquivo |= r->texto().contains(*at.arquivo);
@@ -157,11 +151,11 @@ TEST_F(Atualizacoes, InstalarManualAbreAPasta)
     f.open(QIODevice::WriteOnly);
     f.write("outro");
     f.close();
-    girar();
+    processar();
     const int antes = nav.profundidade();
     QTest::mouseClick(tarja->findChild<AlvoToque*>(QStringLiteral("tarja-instalar")), Qt::LeftButton);
     ASSERT_TRUE(ate([&] { return at.etapa == EtapaUpdate::erro; }));
-    girar();
+    processar();
     EXPECT_EQ(nav.profundidade(), antes);
 }
 
@@ -170,7 +164,7 @@ TEST_F(Atualizacoes, PainelPorEtapa)
     // Busy: opening starts no second check.
     etapa(EtapaUpdate::baixando);
     auto t = abrirAtualizacoes(pagina, at);
-    girar();
+    processar();
     ASSERT_EQ(nav.profundidade(), 2);
     EXPECT_EQ(at.etapa, EtapaUpdate::baixando);
     EXPECT_TRUE(nav.findChild<QWidget*>(QStringLiteral("atualizacoes-baixando")));
@@ -183,7 +177,7 @@ TEST_F(Atualizacoes, PainelPorEtapa)
     EXPECT_FALSE(nav.findChild<RotuloTarvix*>(QStringLiteral("atualizacoes-notas")));
     at.notas = { { QStringLiteral("pt"), QStringLiteral("Fila mais rápida e novos heróis.") } };
     at.notificar();
-    girar();
+    processar();
     EXPECT_TRUE(nav.findChild<RotuloTarvix*>(QStringLiteral("atualizacoes-notas")));
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("atualizacoes_pronto_pt"));
 
@@ -203,7 +197,7 @@ TEST_F(Atualizacoes, PainelPorEtapa)
     etapa(EtapaUpdate::atualizado);
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("atualizacoes_em_dia_pt"));
     nav.desempilhar();
-    girar();
+    processar();
 }
 
 TEST_F(Atualizacoes, PainelConfereQuandoParado)
@@ -211,12 +205,12 @@ TEST_F(Atualizacoes, PainelConfereQuandoParado)
     // Idle: opening checks (without a feed key the check fails at once, not for the network).
     auto t = abrirAtualizacoes(pagina, at);
     ASSERT_TRUE(ate([&] { return at.etapa == EtapaUpdate::erro; }));
-    girar();
+    processar();
     EXPECT_FALSE(at.falhaDeRede);
     auto* r = nav.findChild<QWidget*>(QStringLiteral("atualizacoes-erro"))->findChild<RotuloTarvix*>(QStringLiteral("atualizacoes-texto"));
     EXPECT_EQ(r->texto(), tx.erro(QStringLiteral("generico")));
     nav.desempilhar();
-    girar();
+    processar();
 }
 
 } // namespace

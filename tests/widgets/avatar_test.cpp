@@ -5,6 +5,7 @@
 #include "src/conta_jogo/acervo_perfil.h"
 #include "src/rede/api.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/quadro.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "ui/tema/texto.h"
@@ -168,7 +169,24 @@ TEST(Avatar, Imagem)
     for (const Json& j : jogadores)
         linha->addWidget(new AvatarTarvix(j, 120));
     pagina.show();
-    salvarPngTeste(pagina.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("avatares_pt"));
+    const QImage img = pagina.grab().toImage();
+    salvarPngTeste(img, QStringLiteral("widgets"), QStringLiteral("avatares_pt"));
+
+    // Five drawn avatars in a row inside the panel, each showing its initial (the file photo is
+    // refused), with more than a flat disc where it stands.
+    const auto avatares = painel->findChildren<AvatarTarvix*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(avatares.size(), 5);
+    int direita = -1;
+    for (const AvatarTarvix* av : avatares) {
+        EXPECT_EQ(problemaNoQuadro(&pagina, av), "");
+        const QRect r = lugarEm(&pagina, av);
+        EXPECT_TRUE(painel->geometry().contains(r));
+        EXPECT_GT(r.left(), direita) << "left to right, apart";
+        direita = r.right();
+        ASSERT_TRUE(av->interno());
+        EXPECT_EQ(av->interno()->camada(), AvatarJogador::Camada::letra);
+        EXPECT_GT(coresEm(img, lugarEm(&pagina, av->interno()), 1), 8);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/apoio/leitor_memoria.h"
 #include "tests/apoio/pagina_teste.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 
@@ -50,14 +51,6 @@ TEST(CenaDialogo, DigitaPorGrafema)
              Caso { QString(), 1, QString() },
          }) {
         EXPECT_EQ(textoDigitado(c.texto, c.passos), c.visto) << c.texto.toStdString() << " " << c.passos;
-    }
-}
-
-void girar()
-{
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -149,13 +142,13 @@ protected:
         definirLeitorAtivos(std::move(l));
         Arte::definirAssets(chaves);
         empilharPaginaTeste(nav, pagina);
-        girar();
+        processar(6);
     }
     ~CenaDialogoTela() override
     {
         // A bake still on a worker would count against the next suite's forgotten cache.
         ate([] { return ImagemEsfumada::geracoesEmCurso() == 0; }, 3000);
-        girar();
+        processar(6);
         definirLeitorAtivos(nullptr);
         Arte::esquecer();
         ImagemEsfumada::esquecerCache();
@@ -185,7 +178,7 @@ protected:
     void foto(const QString& nome)
     {
         ate([] { return ImagemEsfumada::geracoesEmCurso() == 0; }, 3000);
-        girar();
+        processar(6);
         salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), nome);
     }
 };
@@ -195,7 +188,7 @@ TEST_F(CenaDialogoTela, EscolhaEntraNoHistoricoAntesDaResposta)
     std::optional<bool> fim;
     auto t = guardar(abrirCena(pagina, conversa(), QStringLiteral("vale"), QStringLiteral("Capítulo 1: A tempestade")), &fim);
     ASSERT_TRUE(ate([&] { return cena() != nullptr; }));
-    girar();
+    processar(6);
     CenaDialogo* c = cena();
     EXPECT_TRUE(pagina->isVisible()) << "the screen below stays drawn";
     EXPECT_TRUE(c->completo()) << "whole at once without animations";
@@ -208,7 +201,7 @@ TEST_F(CenaDialogoTela, EscolhaEntraNoHistoricoAntesDaResposta)
     foto(QStringLiteral("dialogo_escolhas_pt"));
 
     QTest::mouseClick(c->botoesEscolha()[0], Qt::LeftButton);
-    girar();
+    processar(6);
     ASSERT_EQ(c->historico().size(), 3u);
     EXPECT_EQ(c->historico()[1].falante, a);
     const Fala& dita = c->historico()[2];
@@ -222,7 +215,7 @@ TEST_F(CenaDialogoTela, EscolhaEntraNoHistoricoAntesDaResposta)
 
     // The history opens over the scene; any tap only closes it.
     c->alternarHistorico();
-    girar();
+    processar(6);
     EXPECT_EQ(c->findChildren<QWidget*>(QStringLiteral("dlg-historico-linha")).size(), 3);
     EXPECT_EQ(c->findChildren<QWidget*>(QStringLiteral("dlg-historico-linha"))[2]->accessibleName(), QStringLiteral("Você: Estou pronto"));
     foto(QStringLiteral("dialogo_historico_pt"));
@@ -246,7 +239,7 @@ TEST_F(CenaDialogoTela, PularVerdadeiroFecharDeForaFalso)
         std::optional<bool> fim;
         auto t = guardar(abrirCena(pagina, conversa()), &fim);
         ASSERT_TRUE(ate([&] { return cena() != nullptr; }));
-        girar();
+        processar(6);
         if (caso.como == std::string_view("skip"))
             QTest::mouseClick(cena()->findChild<QWidget*>(QStringLiteral("dlg-pular")), Qt::LeftButton);
         else if (caso.como == std::string_view("escape"))
@@ -256,7 +249,7 @@ TEST_F(CenaDialogoTela, PularVerdadeiroFecharDeForaFalso)
         ASSERT_TRUE(ate([&] { return fim.has_value(); })) << caso.como;
         EXPECT_EQ(*fim, caso.esperado) << caso.como;
         EXPECT_EQ(nav.profundidade(), 1) << caso.como;
-        girar();
+        processar(6);
     }
 
     // No lines: done at once, and said so.
@@ -277,7 +270,7 @@ TEST_F(CenaDialogoTela, MaquinaDeEscreverPorGrafemaEToque)
     const auto quadro = [&](std::chrono::milliseconds d) {
         agora += d;
         ticker->quadro(agora);
-        girar();
+        processar(6);
     };
     std::vector<Fala> falas {
         Fala { a, tri("👩‍👩‍👧 ok", "👩‍👩‍👧 ok", "👩‍👩‍👧 ok"), 0, false, false, {} },
@@ -286,7 +279,7 @@ TEST_F(CenaDialogoTela, MaquinaDeEscreverPorGrafemaEToque)
     std::optional<bool> fim;
     auto t = guardar(abrirCena(pagina, falas), &fim);
     ASSERT_TRUE(ate([&] { return cena() != nullptr; }));
-    girar();
+    processar(6);
     CenaDialogo* c = cena();
     EXPECT_EQ(c->textoMostrado(), QString());
     // It fades in over 280 ms, drawn over the page.
@@ -325,7 +318,7 @@ TEST_F(CenaDialogoTela, JaponesComRetratos)
     std::optional<bool> fim;
     auto t = guardar(abrirCena(pagina, conversa(), QStringLiteral("vale"), QStringLiteral("第1章 嵐")), &fim);
     ASSERT_TRUE(ate([&] { return cena() != nullptr; }));
-    girar();
+    processar(6);
     CenaDialogo* c = cena();
     c->tocar();
     ASSERT_EQ(c->lingua(), QStringLiteral("ja"));
@@ -333,7 +326,7 @@ TEST_F(CenaDialogoTela, JaponesComRetratos)
     EXPECT_EQ(c->botoesEscolha()[1]->rotuloMostrado(), QStringLiteral("少し時間をくれ"));
     foto(QStringLiteral("dialogo_escolhas_ja"));
     c->escolher(c->atual().escolhas[0]);
-    girar();
+    processar(6);
     foto(QStringLiteral("dialogo_retratos_ja"));
     c->alternarHistorico();
     foto(QStringLiteral("dialogo_historico_ja"));

@@ -10,6 +10,7 @@
 #include "tests/apoio/fila_teste.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
@@ -63,13 +64,6 @@ protected:
         const auto c = cartao->conviteMostrado();
         return c ? QString::fromStdString(json::em(*c, "id").dump()) : QString();
     }
-    void girar()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
     template <class T>
     T* achar(const char* nome) const
     {
@@ -80,7 +74,7 @@ protected:
 TEST_F(CartaoConvite, DepoisMostraOProximoEQuandoSeEsconde)
 {
     jogo.convitesGrupo().definir({ convite(7, "Bia", "caos"), convite("c2", "Kenji", "classica") });
-    girar();
+    processar();
     EXPECT_EQ(mostrado(), QStringLiteral("7"));
     EXPECT_TRUE(cartao->isVisible());
     EXPECT_EQ(cartao->geometry(), QRect(1280 - 8 - 380, 50, 380, cartao->height()));
@@ -91,7 +85,7 @@ TEST_F(CartaoConvite, DepoisMostraOProximoEQuandoSeEsconde)
 
     // "Later" on a numeric id matches it as text; the next invitation shows at once.
     QTest::mouseClick(achar<BotaoTarvix>("convite-depois"), Qt::LeftButton);
-    girar();
+    processar();
     EXPECT_EQ(mostrado(), QStringLiteral("\"c2\""));
     EXPECT_TRUE(srv.pedidos().isEmpty());
 
@@ -111,12 +105,12 @@ TEST_F(CartaoConvite, DepoisMostraOProximoEQuandoSeEsconde)
          }) {
         c.aplicar();
         jogo.notificar();
-        girar();
+        processar();
         EXPECT_TRUE(mostrado().isEmpty()) << c.nome;
         EXPECT_FALSE(cartao->isVisible()) << c.nome;
         c.desfazer();
         jogo.notificar();
-        girar();
+        processar();
         EXPECT_EQ(mostrado(), QStringLiteral("\"c2\"")) << c.nome;
     }
 }
@@ -124,11 +118,11 @@ TEST_F(CartaoConvite, DepoisMostraOProximoEQuandoSeEsconde)
 TEST_F(CartaoConvite, RecusarEEntrarUmaVezCadaComContexto)
 {
     jogo.convitesGrupo().definir({ convite(7, "Bia", "caos") });
-    girar();
+    processar();
     srv.responder("POST", QStringLiteral("/grupo/responder"), R::json(200, { { "ok", true } }).reter());
     QTest::mouseClick(achar<AlvoToque>("convite-recusar"), Qt::LeftButton);
     ASSERT_TRUE(srv.esperarRetidas(1));
-    girar();
+    processar();
     // Busy: every control is off and a second tap sends nothing.
     EXPECT_TRUE(cartao->ocupado());
     EXPECT_FALSE(achar<BotaoTarvix>("convite-entrar")->habilitado());
@@ -144,12 +138,12 @@ TEST_F(CartaoConvite, RecusarEEntrarUmaVezCadaComContexto)
 
     // Joining runs on the topmost screen; without one nothing is sent.
     jogo.convitesGrupo().definir({ convite("c9", "Kenji", "classica") });
-    girar();
+    processar();
     srv.responder("POST", QStringLiteral("/grupo/responder"), R::json(200, { { "ok", true } }));
     QWidget* semTela = nullptr;
     std::swap(pagina, semTela);
     QTest::mouseClick(achar<BotaoTarvix>("convite-entrar"), Qt::LeftButton);
-    girar();
+    processar();
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/grupo/responder")).size(), 1);
     std::swap(pagina, semTela);
     QTest::mouseClick(achar<BotaoTarvix>("convite-entrar"), Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
 #include "ui/tema/texto.h"
@@ -89,10 +90,7 @@ protected:
     {
         relogio.avancar(d);
         ate([&] { return !banner->checando(); });
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        processar();
     }
     std::optional<qint64> ultimo() const { return Preferencias::instancia().inteiro(QStringLiteral("tx_dirigivel_ultimo")); }
 };

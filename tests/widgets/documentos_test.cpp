@@ -11,6 +11,7 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
@@ -30,14 +31,6 @@ QCoro::Task<> guardar(QCoro::Task<T> t, std::optional<T>* r, bool* fim)
 {
     *r = co_await std::move(t);
     *fim = true;
-}
-
-void girar()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 }
 
 TEST(LinksDocumentos, SoNaOrigemDaApi)
@@ -95,7 +88,7 @@ protected:
         api.definirToken(QStringLiteral("t1"));
         pagina->setObjectName(QStringLiteral("pagina"));
         empilharPaginaTeste(nav, pagina);
-        girar();
+        processar();
     }
     ~Documentos() override
     {
@@ -130,7 +123,7 @@ protected:
     void confirmar() { QTest::mouseClick(achar("aceite-confirmar"), Qt::LeftButton); }
     void foto(const char* nome)
     {
-        girar();
+        processar();
         salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QString::fromLatin1(nome));
     }
 };
@@ -146,7 +139,7 @@ TEST_F(Documentos, ContaAbreMarcaEConfirmaUmaVez)
     EXPECT_FALSE(achar<BotaoTarvix>("aceite-confirmar")->habilitado());
     // A tap on the disabled button neither sends nor closes the sheet.
     confirmar();
-    girar();
+    processar();
     ASSERT_TRUE(folhaAberta());
     foto("documentos_aberto_pt");
 
@@ -155,7 +148,7 @@ TEST_F(Documentos, ContaAbreMarcaEConfirmaUmaVez)
     confirmar();
     confirmar();
     ASSERT_TRUE(srv.esperarRetidas(1));
-    girar();
+    processar();
     srv.liberar();
     ASSERT_TRUE(ate([&] { return tarefa.isReady(); }));
     const auto enviados = srv.pedidosPara("POST", QStringLiteral("/conta/jogos-v1/aceite"));
@@ -192,7 +185,7 @@ TEST_F(Documentos, TrocaDeSessaoAntesDeConfirmarNaoEnvia)
     marcar();
     api.definirToken(QStringLiteral("t2"));
     confirmar();
-    girar();
+    processar();
     EXPECT_TRUE(srv.pedidosPara("POST", QStringLiteral("/conta/jogos-v1/aceite")).isEmpty());
     EXPECT_TRUE(folhaAberta());
     fecharRota(folha());

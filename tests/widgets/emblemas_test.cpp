@@ -7,6 +7,7 @@
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "tests/apoio/quadro.h"
 #include "tests/apoio/saida.h"
 
 #include <QGridLayout>
@@ -14,6 +15,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -110,24 +113,50 @@ TEST(CirculoModo, Imagem)
     painel->setGeometry(60, 60, 1160, 600);
     pintarFundo(painel, QColor(0xFF0D2140));
     auto* g = new QGridLayout(painel);
-    int i = 0;
-    for (const char* m : { "classica", "ranqueada", "alternada", "caos", "ponte", "captura", "gelo", "evento", "ia", "treino", "personalizada", "tatica" })
-        g->addWidget(new OpcaoModo(
-                         QString::fromLatin1(m), [] {}, i == 1, i == 3 || i == 1, i == 3 ? QStringLiteral("Nível 10") : QStringLiteral("5 contra 5")),
-            i / 6, i % 6),
-            ++i;
+    std::vector<OpcaoModo*> opcoes;
+    for (const char* m : { "classica", "ranqueada", "alternada", "caos", "ponte", "captura", "gelo", "evento", "ia", "treino", "personalizada", "tatica" }) {
+        const int i = int(opcoes.size());
+        opcoes.push_back(new OpcaoModo(
+            QString::fromLatin1(m), [] {}, i == 1, i == 3 || i == 1, i == 3 ? QStringLiteral("Nível 10") : QStringLiteral("5 contra 5")));
+        g->addWidget(opcoes.back(), i / 6, i % 6);
+    }
     auto* baixo = new QHBoxLayout;
-    baixo->addWidget(new MarcaVerudadudezu(35, true));
+    std::vector<QWidget*> pecas { new MarcaVerudadudezu(35, true) };
     for (auto papel : { Papel::guardiao, Papel::vanguarda, Papel::duelista, Papel::arcanista, Papel::atirador, Papel::tecela })
-        baixo->addWidget(new IconePapel(papel, 24, QColor(0xFF27E8D2)));
-    baixo->addWidget(new IconePapel(std::nullopt, 24, QColor(0xFFFFC65C)));
-    baixo->addWidget(new CirculoModo(QStringLiteral("caos"), 32));
-    baixo->addWidget(new CirculoModo(QStringLiteral("ia"), 30, true));
+        pecas.push_back(new IconePapel(papel, 24, QColor(0xFF27E8D2)));
+    pecas.push_back(new IconePapel(std::nullopt, 24, QColor(0xFFFFC65C)));
+    pecas.push_back(new CirculoModo(QStringLiteral("caos"), 32));
+    pecas.push_back(new CirculoModo(QStringLiteral("ia"), 30, true));
+    for (QWidget* w : pecas)
+        baixo->addWidget(w);
     baixo->addStretch();
     g->addLayout(baixo, 2, 0, 1, 6);
     pagina.show();
-    salvarPngTeste(pagina.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("disco_modo_pt"));
+    const QImage img = pagina.grab().toImage();
+    salvarPngTeste(img, QStringLiteral("widgets"), QStringLiteral("disco_modo_pt"));
     QLocale::setDefault(antes);
+
+    // Twelve options in two rows of six, each whole inside the panel with its disc drawn; the
+    // locked one says why under its disc.
+    for (const OpcaoModo* o : opcoes) {
+        EXPECT_EQ(problemaNoQuadro(&pagina, o), "");
+        EXPECT_TRUE(painel->geometry().contains(lugarEm(&pagina, o)));
+        EXPECT_GT(coresEm(img, lugarEm(&pagina, o->disco())), 20);
+    }
+    EXPECT_LT(lugarEm(&pagina, opcoes[5]).bottom(), lugarEm(&pagina, opcoes[6]).top());
+    const RotuloTarvix* nivel = rotuloVisivelCom(opcoes[3], QStringLiteral("Nível 10"));
+    ASSERT_TRUE(nivel);
+    EXPECT_GT(lugarEm(&pagina, nivel).top(), lugarEm(&pagina, opcoes[3]->disco()).top());
+    // The bottom row: the mark, seven role icons and two small discs, inside the panel, in order
+    // and each drawn.
+    int direita = -1;
+    for (const QWidget* w : pecas) {
+        EXPECT_EQ(problemaNoQuadro(painel, w), "");
+        const QRect r = lugarEm(&pagina, w);
+        EXPECT_GT(r.left(), direita);
+        direita = r.right();
+        EXPECT_GT(coresEm(img, r, 1), 2) << w->metaObject()->className();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "sim/src/dados/itens.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/laco.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -80,8 +81,7 @@ TEST(GuiaHeroi, Foto)
     card->setFixedWidth(620);
     l->addStretch(1);
     pagina.show();
-    for (int i = 0; i < 4; ++i)
-        QCoreApplication::processEvents();
+    processar(4);
     EXPECT_EQ(card->findChild<RotuloTarvix*>(QStringLiteral("guia-titulo-guia_como_jogar"))->texto(), QStringLiteral("COMO JOGAR"));
     salvarPngTeste(pagina.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("guia_heroi_pt"));
 }

@@ -15,6 +15,7 @@
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -29,14 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void girar()
-{
-    for (int i = 0; i < 6; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 Json estadoJogador()
 {
@@ -104,11 +97,11 @@ protected:
         nav.empilhar(new Rota(QStringLiteral("pagina"), pagina));
         nav.show();
         ate([&] { return carga->fase() == CarregaApiBase::Fase::mostrando; });
-        girar();
+        processar(6);
     }
     ~SeletorIdiomaVivo() override
     {
-        girar();
+        processar(6);
         Preferencias::instancia().esquecer();
         definirAnimacoesDesligadas(false);
     }
@@ -130,7 +123,7 @@ protected:
         QWidget* linha = nullptr;
         ASSERT_TRUE(ate([&] { return (linha = nav.findChild<QWidget*>(QStringLiteral("opcao-%1").arg(i))) != nullptr && linha->isVisible(); }));
         QTest::mouseClick(linha, Qt::LeftButton);
-        girar();
+        processar(6);
     }
     QList<Json> enviados(const char* caminho) const
     {
@@ -150,10 +143,10 @@ TEST_F(SeletorIdiomaVivo, EscolhaTrocaTextosEGuardaNaConta)
     EXPECT_EQ(chipLumens(), QStringLiteral("4.200"));
     QTest::mouseClick(seletor->seletor(), Qt::LeftButton);
     ASSERT_TRUE(ate([&] { return nav.findChild<QWidget*>(QStringLiteral("opcao-3")) != nullptr; }));
-    girar();
+    processar(6);
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("seletor_idioma_aberto_pt"));
     nav.desempilhar();
-    girar();
+    processar(6);
 
     const int antes = cargas;
     escolher(QStringLiteral("ja"));
@@ -168,7 +161,7 @@ TEST_F(SeletorIdiomaVivo, EscolhaTrocaTextosEGuardaNaConta)
     // The same value again sends nothing.
     srv.esquecerPedidos();
     escolher(QStringLiteral("ja"));
-    girar();
+    processar(6);
     EXPECT_TRUE(enviados("/conta/prefs").isEmpty());
     EXPECT_TRUE(enviados("/estado").isEmpty());
 
@@ -197,7 +190,7 @@ TEST_F(SeletorIdiomaVivo, IdiomaBaixadoEntraNaHora)
         ServidorHttpFalso::bruta(200, lista, "application/json").com("x-i18n-assinatura", chave.cabecalho(lista)));
     EXPECT_EQ(seletor->opcoes().size(), 4);
     esperar(jogo.i18n().atualizar());
-    girar();
+    processar(6);
     ASSERT_EQ(seletor->opcoes().size(), 5);
     EXPECT_EQ(seletor->opcoes().last(), (std::pair<QVariant, QString> { QStringLiteral("fr"), QStringLiteral("Français") }));
 }
@@ -207,7 +200,7 @@ TEST_F(SeletorIdiomaVivo, SemContaSoTrocaOsTextos)
     srv.esquecerPedidos();
     escolher(QStringLiteral("en"));
     ASSERT_TRUE(ate([&] { return jogo.lingua() == QStringLiteral("en"); }));
-    girar();
+    processar(6);
     EXPECT_TRUE(seletor->seletor()->semantica().startsWith(QStringLiteral("Language")));
     EXPECT_EQ(chipLumens(), QStringLiteral("4,200"));
     EXPECT_TRUE(enviados("/conta/prefs").isEmpty());

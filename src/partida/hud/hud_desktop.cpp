@@ -21,15 +21,6 @@
 
 namespace {
 
-// The value under `k` of an object, if any.
-const Json* campoDe(const Json& j, const char* k)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(k);
-    return it == j.end() ? nullptr : &*it;
-}
-
 QString em(const TextoL& t, const QString& lingua) { return QString::fromStdString(t.em(lingua.toStdString())); }
 
 const sim::SkillDef& skillDe(const sim::HeroiDef& d, const QString& k)
@@ -45,7 +36,7 @@ const sim::SkillDef& skillDe(const sim::HeroiDef& d, const QString& k)
 
 int rank(const EstadoCliente& e, const QString& k)
 {
-    const Json* rk = campoDe(e.eu, "rk");
+    const Json* rk = json::campo(e.eu, "rk");
     if (!rk || !rk->is_object())
         return 0;
     const auto it = rk->find(ss(k));
@@ -71,7 +62,7 @@ std::vector<SlotDesktop> slotsDesktop(const EstadoCliente& estado, const sim::He
             estado.cdMs(chave), rank(estado, chave) });
     };
     const bool r200 = estado.regras200();
-    const Json* quarta = campoDe(estado.eu, "quarta");
+    const Json* quarta = json::campo(estado.eu, "quarta");
     const bool quartaTexto = quarta && quarta->is_string();
     skill("Q", "s1");
     skill("W", "s2");

@@ -149,7 +149,7 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
         if (!std::isfinite(u.x) || !std::isfinite(u.y))
             continue;
         const bool morto = u.vida <= 0;
-        if (morto && u.tipo != 4 && u.tipo != 11)
+        if (morto && u.tipo != tipo_unidade::torre && u.tipo != tipo_unidade::inibidor)
             continue;
         QColor k;
         if (u.time == 2)
@@ -161,37 +161,37 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
         const QPointF c(u.x, u.y);
         p.setPen(Qt::NoPen);
         switch (u.tipo) {
-        case 0:
+        case tipo_unidade::heroi:
             p.setBrush(cliente.meuId && u.id == *cliente.meuId ? cor(0xFFFFC65C) : k);
             p.drawEllipse(c, 150, 150);
             p.setPen(QPen(Qt::black, 30));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(c, 150, 150);
             break;
-        case 1:
-        case 2:
-        case 3:
+        case tipo_unidade::tropaCorpo:
+        case tipo_unidade::tropaDistancia:
+        case tipo_unidade::tropaCerco:
             p.setBrush(k);
             p.drawEllipse(c, 50, 50);
             break;
-        case 4:
+        case tipo_unidade::torre:
             p.fillRect(QRectF(u.x - 75, u.y - 75, 150, 150), morto ? QColor(0, 0, 0, int(0.54 * 255)) : k);
             break;
-        case 5:
+        case tipo_unidade::nucleo:
             p.setBrush(k);
             p.drawEllipse(c, 160, 160);
             break;
-        case 11: {
+        case tipo_unidade::inibidor: {
             const QPolygonF d({ QPointF(u.x, u.y - 105), QPointF(u.x + 105, u.y), QPointF(u.x, u.y + 105), QPointF(u.x - 105, u.y) });
             p.setBrush(morto ? cor(0xFF393E4C) : k);
             p.setPen(QPen(k, 18));
             p.drawPolygon(d);
             break;
         }
-        case 12:
+        case tipo_unidade::superTropa:
             p.fillRect(QRectF(u.x - 65, u.y - 65, 130, 130), k);
             break;
-        case 8:
+        case tipo_unidade::sentinela:
             if (r205) {
                 pintarTipoSentinela(p, c, u.extras && !u.extras->empty() ? (*u.extras)[0] : 0, 135);
                 break;

@@ -2,6 +2,7 @@
 
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
+#include "sim/src/tipo_unidade.h"
 #include "src/partida/hud/peca_hud.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/sessao/textos_partida.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace tipo_unidade = sim::tipo_unidade;
 
 namespace {
 constexpr double kVidaFaixa = 3.2;
@@ -71,7 +74,7 @@ QString nomeCombatente(const EstadoCliente& e, int slot, const TP& tp, std::opti
     if (slot < 0) {
         if (!tipo)
             return tp.combate();
-        if (*tipo == 4 || *tipo == 5)
+        if (*tipo == tipo_unidade::torre || *tipo == tipo_unidade::nucleo)
             return tp.nomeUnidade(*tipo);
         return tp.tropas();
     }
@@ -300,7 +303,7 @@ void pintarRetratoCombatente(QPainter& p, const QRectF& r, const EstadoCliente& 
         pintarIcone(p, QRectF(r.center().x() - l / 2, r.center().y() - l / 2, l, l), g, c);
     };
     if (slot < 0) {
-        reserva(tipoAssassino && (*tipoAssassino == 4 || *tipoAssassino == 5) ? Gx::torre : Gx::tropa);
+        reserva(tipoAssassino && (*tipoAssassino == tipo_unidade::torre || *tipoAssassino == tipo_unidade::nucleo) ? Gx::torre : Gx::tropa);
     } else {
         // An id that cannot name an asset gives no key, so the drawn tile shows.
         const QImage img = imagemHud(ArtePartida::iconeHeroi(heroiDoSlot(e, slot).value_or(QStringLiteral("aegis"))));

@@ -1,5 +1,6 @@
 #include "src/partida/mundo/arte_partida.h"
 
+#include "sim/src/tipo_unidade.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/servicos/arte.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+namespace tipo_unidade = sim::tipo_unidade;
 
 namespace {
 
@@ -316,9 +319,9 @@ QStringList ArtePartida::listaDaPartida(const QString& arena, const QList<std::p
         l << arquivosEmotes();
     for (int tipo : { 1, 2, 3, 12, 6, 7, 8, 9 }) {
         QList<std::pair<int, int>> tv;
-        if (tipo == 1 || tipo == 2 || tipo == 3 || tipo == 12)
+        if (tipo_unidade::tropa(tipo))
             tv = { { 0, 0 }, { 1, 0 } };
-        else if (tipo == 6 || tipo == 7)
+        else if (tipo == tipo_unidade::feraPequena || tipo == tipo_unidade::feraBuff)
             tv = { { 2, 0 }, { 2, 1 } };
         else
             tv = { { 2, 0 } };
@@ -523,21 +526,21 @@ QString ArtePartida::unidade(int tipo, int time, int variante)
     const QString u = art + "unidades/";
     const QString t = palavraTime(time);
     switch (tipo) {
-    case 1:
+    case tipo_unidade::tropaCorpo:
         return u + "eco_" + t + "_corpo.png";
-    case 2:
+    case tipo_unidade::tropaDistancia:
         return u + "eco_" + t + "_distancia.png";
-    case 3:
+    case tipo_unidade::tropaCerco:
         return u + "eco_" + t + "_cerco.png";
-    case 4:
+    case tipo_unidade::torre:
         return u + "torre_" + t + ".png";
-    case 5:
+    case tipo_unidade::nucleo:
         return u + "nucleo_" + t + ".png";
-    case 6:
+    case tipo_unidade::feraPequena:
         return u + "fera_pequena_" + (variante == 1 ? "2" : "1") + ".png";
-    case 7:
+    case tipo_unidade::feraBuff:
         return u + (variante == 1 ? "fera_fluxo.png" : "fera_furia.png");
-    case 8: {
+    case tipo_unidade::sentinela: {
         static const char* nomes[] = { "brasa", "mare", "vendaval", "rocha" };
         if (variante == -1)
             return u + "sentinela.png";
@@ -545,11 +548,11 @@ QString ArtePartida::unidade(int tipo, int time, int variante)
             return u + "sentinela_" + nomes[variante] + ".png";
         return u + "sentinela_ancia.png";
     }
-    case 9:
+    case tipo_unidade::colosso:
         return u + "colosso.png";
-    case 11:
+    case tipo_unidade::inibidor:
         return u + "inibidor_" + t + ".png";
-    case 12:
+    case tipo_unidade::superTropa:
         return u + "eco_" + t + "_super.png";
     default:
         return {};
@@ -560,7 +563,7 @@ QString ArtePartida::atlasUnidade(int tipo, int time, int variante, const QStrin
 {
     if (!idDeArteValido(animacao))
         return {};
-    QString c = tipo == 8 ? art + "unidades/sentinela.png" : unidade(tipo, time, variante);
+    QString c = tipo == tipo_unidade::sentinela ? art + "unidades/sentinela.png" : unidade(tipo, time, variante);
     return c.replace(QLatin1String(".png"), "_anim_" + animacao + ".webp");
 }
 

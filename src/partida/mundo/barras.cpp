@@ -142,16 +142,16 @@ struct Geometria {
 Geometria geometria(int tipo)
 {
     switch (tipo) {
-    case 0:
+    case tipo_unidade::heroi:
         return { 68, 8.5, 0 };
-    case 4:
-    case 5:
-    case 11:
+    case tipo_unidade::torre:
+    case tipo_unidade::nucleo:
+    case tipo_unidade::inibidor:
         return { 80, 6.5, 1 };
-    case 8:
-    case 9:
+    case tipo_unidade::sentinela:
+    case tipo_unidade::colosso:
         return { 64, 5.5, 2 };
-    case 10:
+    case tipo_unidade::reliquia:
         return { 0, 0, 3 };
     default:
         return { 30, 4, 4 };
@@ -174,7 +174,7 @@ QRectF MundoPintor::retanguloBarra(const UnidadeR& u) const
 {
     const Geometria g = geometria(u.tipo);
     const double d = dp();
-    const double esquerda = u.x - g.w * d / 2 + (u.tipo == 0 ? 6 * d : 0);
+    const double esquerda = u.x - g.w * d / 2 + (u.heroi() ? 6 * d : 0);
     const double topo = u.y - 1.06 * alturaDe(u) - g.h * d - 4 * d;
     return QRectF(esquerda, topo, g.w * d, g.h * d);
 }
@@ -249,12 +249,12 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
     else if (cliente.controles.coresAcessiveis && (u.time == 0 || u.time == 1))
         k = cor(cliente.corTimeAcessivel(u.time));
     else if (u.time == cliente.time)
-        k = cor(u.tipo == 0 ? 0xFF3FB7FF : 0xFF4F9DFF);
+        k = cor(u.heroi() ? 0xFF3FB7FF : 0xFF4F9DFF);
     else if (u.time == 2)
         k = cor(0xFFFFA23F);
     else
         k = cor(0xFFFF4F5E);
-    const double rho = (u.tipo == 0 ? 2.6 : 1.6) * d;
+    const double rho = (u.heroi() ? 2.6 : 1.6) * d;
 
     const double f = std::clamp(double(u.vida) / m, 0.0, 1.0);
     double s = f;
@@ -283,7 +283,7 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
     const double padE = g.classe == 0 ? 19 : 3, padC = g.classe == 0 ? 7 : 3;
     if (mt.type() <= QTransform::TxScale && std::abs(z * d - 1) < 0.005 && std::abs(mt.m22() * d - 1) < 0.005) {
         const auto q4 = [&](double v) { return int(std::lround(v * g.w * 4)); };
-        const ChaveBarra chave { u.tipo == 0 ? 0 : g.classe, k.rgba(), q4(f), q4(s), q4(e), g.classe == 0 || g.classe == 2 ? m : 0,
+        const ChaveBarra chave { u.heroi() ? 0 : g.classe, k.rgba(), q4(f), q4(s), q4(e), g.classe == 0 || g.classe == 2 ? m : 0,
             meu && g.classe == 0, xp < 0 ? -1 : int(std::lround(xp * 360)) };
         const QImage& img = barras().obter(chave, [&] {
             QImage i(int(std::ceil(g.w + padE + 3)), int(std::ceil(g.h + 2 * padC)), QImage::Format_ARGB32_Premultiplied);

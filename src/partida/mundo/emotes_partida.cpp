@@ -488,7 +488,7 @@ void pintarEmotes(QPainter& p, const EstadoCliente& estadoConst, const std::vect
     for (const auto& [slot, e] : estado.emotes) {
         const UnidadeR* u = nullptr;
         for (const UnidadeR& c : unidades)
-            if (c.tipo == 0 && c.slot() == slot && c.vida > 0) {
+            if (c.heroi() && c.slot() == slot && c.vida > 0) {
                 u = &c;
                 break;
             }

@@ -72,9 +72,9 @@ void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vecto
     else if (json::verdade(cliente.eu, "r191"))
         rt = 630, rn = 610;
     for (const UnidadeR& u : us) {
-        if ((u.tipo != 4 && u.tipo != 5) || u.time == cliente.time || u.vida < 1 || !std::isfinite(u.x) || !std::isfinite(u.y))
+        if ((u.tipo != tipo_unidade::torre && u.tipo != tipo_unidade::nucleo) || u.time == cliente.time || u.vida < 1 || !std::isfinite(u.x) || !std::isfinite(u.y))
             continue;
-        const double R = u.tipo == 4 ? rt : rn;
+        const double R = u.tipo == tipo_unidade::torre ? rt : rn;
         const double d = std::hypot(u.x - eu.x, u.y - eu.y);
         const double o = std::clamp((R + 450 - d) / 450, 0.0, 1.0);
         if (!(o > 0))
@@ -187,8 +187,8 @@ void MundoPintor::miraPrevia(QPainter& p, const UnidadeR& eu, const MiraAtiva& m
         for (int fase = 0; fase < 2 && !melhor; ++fase) {
             double dm = 0;
             for (const UnidadeR& u : us) {
-                if ((fase == 0) != (u.tipo == 0) || u.vida < 1 || u.time == cliente.time || u.tipo == 4 || u.tipo == 5
-                    || u.tipo == 11 || u.tipo == 10 || !std::isfinite(u.x) || !std::isfinite(u.y))
+                if ((fase == 0) != (u.heroi()) || u.vida < 1 || u.time == cliente.time || u.estrutura()
+                    || u.tipo == tipo_unidade::reliquia || !std::isfinite(u.x) || !std::isfinite(u.y))
                     continue;
                 if (std::hypot(u.x - H.x(), u.y - H.y()) - Porte::sombra(u.tipo) > m.alcance)
                     continue;

@@ -239,7 +239,7 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
         if (u.vida < 1)
             continue;
         const QRectF b = retanguloBarra(u);
-        if (u.tipo == 4 || u.tipo == 5 || u.tipo == 11) {
+        if (u.estrutura()) {
             // A structure's bar and hit points stand tall above it: a hero behind it lifts its
             // label clear of them instead of being covered.
             double alturaPv = 14;
@@ -254,7 +254,7 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
                 rotulos.emplace_back(u.id, r);
             continue;
         }
-        if (u.tipo != 0)
+        if (!u.heroi())
             continue;
         std::shared_ptr<const TextoRasterizado> nome;
         try {

@@ -262,11 +262,11 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         if (u.time != cliente.time || u.vida <= 0)
             continue;
         double r = 0;
-        if (u.tipo == 0)
+        if (u.heroi())
             r = 820;
-        else if (u.tipo >= 1 && u.tipo <= 3)
+        else if (u.tipo >= tipo_unidade::tropaCorpo && u.tipo <= tipo_unidade::tropaCerco)
             r = 600;
-        else if (u.tipo == 4 || u.tipo == 5 || u.tipo == 11)
+        else if (u.estrutura())
             r = 950;
         if (r > 0)
             adicionar(u.x, u.y, r);

@@ -197,23 +197,23 @@ double Porte::fatorHeroi(const sim::HeroiDef& h) { return std::clamp(h.raio / 36
 double Porte::sombra(int tipo)
 {
     switch (tipo) {
-    case 0:
+    case tipo_unidade::heroi:
         return 36;
-    case 3:
+    case tipo_unidade::tropaCerco:
         return 30;
-    case 4:
+    case tipo_unidade::torre:
         return 70;
-    case 5:
+    case tipo_unidade::nucleo:
         return 130;
-    case 7:
+    case tipo_unidade::feraBuff:
         return 46;
-    case 8:
+    case tipo_unidade::sentinela:
         return 78;
-    case 9:
+    case tipo_unidade::colosso:
         return 92;
-    case 11:
+    case tipo_unidade::inibidor:
         return 58;
-    case 12:
+    case tipo_unidade::superTropa:
         return 34;
     default:
         return 22;
@@ -223,12 +223,12 @@ double Porte::sombra(int tipo)
 double Porte::altura(int tipo)
 {
     static const double t[] = { 96, 56, 56, 72, 205, 340, 66, 112, 190, 236, 64, 130, 82, 96 };
-    return tipo >= 0 && tipo <= 13 ? t[tipo] : 64;
+    return tipo >= 0 && tipo < tipo_unidade::quantos ? t[tipo] : 64;
 }
 
 double MundoPintor::alturaDe(const UnidadeR& u)
 {
-    if (u.tipo == 0)
+    if (u.heroi())
         return Porte::altura(0) * Porte::fatorHeroi(heroiDe(u.heroiIdx()));
     return Porte::altura(u.tipo);
 }
@@ -317,15 +317,15 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     if (!finito(u))
         return;
     const bool morto = u.vida < 1;
-    const bool estrutura = u.tipo == 4 || u.tipo == 5 || u.tipo == 11;
+    const bool estrutura = u.estrutura();
     if (morto && !estrutura && u.idadeAnimacao() > 1200)
         return;
     const double A = alturaDe(u);
     const double x = u.x, y = u.y;
     const double ts = Porte::sombra(u.tipo);
     {
-        const QColor anel = u.tipo == 0 ? (meu ? cor(0xFFFFC65C) : comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.85)) : QColor();
-        const double largura = u.tipo == 0 ? (meu ? 2.2 : 1.6) : 0; // screen pixels
+        const QColor anel = u.heroi() ? (meu ? cor(0xFFFFC65C) : comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.85)) : QColor();
+        const double largura = u.heroi() ? (meu ? 2.2 : 1.6) : 0; // screen pixels
         const double z = passoZoom(zoom);
         const double mw = 2.5 * ts / 2 + 2 / z, mh = 1.05 * ts / 2 + 2 / z; // half size with the ring's width
         const int lw = int(std::ceil(2 * mw * z)), lh = int(std::ceil(2 * mh * z));
@@ -355,14 +355,14 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     }
     p.setPen(Qt::NoPen);
     const double o = u.bit(0x10) && u.time == cliente.time ? 0.6 : 1.0;
-    if (u.tipo == 10) {
+    if (u.tipo == tipo_unidade::reliquia) {
         const QPointF c(x, y - 30);
         brilho(p, c, comAlfa(cor(0xFFFF9C3F), 0.5), 34 * (1 + 0.15 * std::sin(5 * t)) + 16);
         p.setBrush(cor(0xFFFFE0B0));
         p.drawEllipse(c, 16, 16);
         return;
     }
-    if (u.tipo == 13) {
+    if (u.tipo == tipo_unidade::boneco) {
         p.setBrush(cor(0xFF513D68));
         p.drawRect(QRectF(x - 6, y - 21 - 19, 12, 38));
         QPolygonF crista({ QPointF(x, y - 97), QPointF(x + 36, y - 73), QPointF(x + 29, y - 38), QPointF(x, y - 20),
@@ -389,12 +389,12 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     if (estrutura)
         pivoEstatico = { 0.9, 0.97 };
     const int variante = u.extras && !u.extras->empty() ? (*u.extras)[0] : 0;
-    if (u.tipo != 0) {
+    if (!u.heroi()) {
         const bool r205 = cliente.regras205();
-        const int vEst = u.tipo == 8 && !r205 ? -1 : variante;
+        const int vEst = u.tipo == tipo_unidade::sentinela && !r205 ? -1 : variante;
         const QString estatico = ArtePartida::unidade(u.tipo, u.time, vEst);
         chavePivo = QString(estatico).remove(QLatin1String(".png"));
-        if (!(u.tipo == 8 && r205))
+        if (!(u.tipo == tipo_unidade::sentinela && r205))
             img = ArtePartida::img(ArtePartida::atlasUnidade(u.tipo, u.time, variante, anim));
         atlas = !img.isNull();
         if (!atlas)
@@ -427,7 +427,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
             img = ArtePartida::img(ArtePartida::sprite(id, u.skin(), QString::fromLatin1(pose)));
         }
     }
-    const bool andarReserva = u.tipo == 0 && anim == QLatin1String("walk") && resolvida == QLatin1String("idle") && atlas;
+    const bool andarReserva = u.heroi() && anim == QLatin1String("walk") && resolvida == QLatin1String("idle") && atlas;
     const double fatorK = std::isfinite(t) ? t : 0;
 
     if (img.isNull()) {
@@ -452,7 +452,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
             pv = ArtePartida::pivo(chavePivo, resolvida, linha);
         }
         double hResp = 1;
-        if (u.tipo == 0 && !morto && !semMovimento) {
+        if (u.heroi() && !morto && !semMovimento) {
             if (estado == 0)
                 hResp = 1 + 0.022 * std::sin(3 * fatorK + u.id);
             else if (estado == 2)
@@ -471,7 +471,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
         // The tint: dead, stunned, rooted, else the slot's chroma.
         QImage desenho = img;
         QRectF origem = src;
-        const std::optional<std::array<double, 20>> croma = u.tipo == 0 ? ArtePartida::cromaDoSlot(u.slot()) : std::nullopt;
+        const std::optional<std::array<double, 20>> croma = u.heroi() ? ArtePartida::cromaDoSlot(u.slot()) : std::nullopt;
         std::optional<TintaUnidade> tinta;
         if (morto)
             tinta = TintaUnidade::morto;
@@ -487,13 +487,13 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
         }
         p.save();
         p.translate(x + u.impactoDx() * f, y + g + u.impactoDy() * f * 0.35);
-        if (f > 0 && u.tipo == 0)
+        if (f > 0 && u.heroi())
             p.rotate(std::sin(u.impactoIdade() / 220.0 * 2 * M_PI) * 0.035 * u.impactoDx() * 180 / M_PI);
         if (andarReserva && !semMovimento)
             p.rotate(0.044 * std::sin(12 * fatorK + u.id) * 180 / M_PI);
-        if (!atlas && u.face < 0 && u.tipo != 4 && u.tipo != 5)
+        if (!atlas && u.face < 0 && u.tipo != tipo_unidade::torre && u.tipo != tipo_unidade::nucleo)
             p.scale(-1, 1);
-        if (morto && (!atlas || (u.tipo == 0 && resolvida != QLatin1String("death"))))
+        if (morto && (!atlas || (u.heroi() && resolvida != QLatin1String("death"))))
             p.scale(1, 0.55);
         p.setOpacity(p.opacity() * o);
         p.setRenderHint(QPainter::SmoothPixmapTransform, qualidade >= 2);
@@ -502,7 +502,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     }
 
     // Overlays.
-    if (u.tipo == 5 && !morto) {
+    if (u.tipo == tipo_unidade::nucleo && !morto) {
         const QColor k = cor(u.time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3);
         brilho(p, QPointF(x, y - 0.62 * A), comAlfa(k, (0.4 * std::sin(2.5 * t) + 0.6) * 0.35), 0.24 * A + 30);
     }
@@ -535,7 +535,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
             p.setPen(Qt::NoPen);
         }
     }
-    if (u.bit(0x800) && u.tipo != 0)
+    if (u.bit(0x800) && !u.heroi())
         brilho(p, QPointF(x, y - 0.4 * A), comAlfa(cor(0xFFB68CFF), 0.35), 0.45 * A + 12);
 }
 
@@ -544,17 +544,17 @@ void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool mort
     // The vector figure depends on a few values only: it is drawn once per (figure, zoom step)
     // into an image and replayed, like a sprite.
     const double zf = passoZoom(zoom);
-    const double c = u.tipo == 5 ? 140 : u.tipo == 11 ? 105
+    const double c = u.tipo == tipo_unidade::nucleo ? 140 : u.tipo == tipo_unidade::inibidor ? 105
                                                       : 90;
     const double meia = std::max(0.42 * s, c / 2) + 6, topo = -1.05 * s - 6, base = 0.05 * s + 6;
     const int lw = int(std::ceil(2 * meia * zf)), lh = int(std::ceil((base - topo) * zf));
-    if (u.tipo == 12 || !(zf > 0) || lw > 1024 || lh > 1024 || lw < 1 || lh < 1) {
+    if (u.tipo == tipo_unidade::superTropa || !(zf > 0) || lw > 1024 || lh > 1024 || lw < 1 || lh < 1) {
         unidadeCodigo(p, u, morto, s);
         return;
     }
     const QColor corpo = u.time > 1 ? cor(0xFFFF9C3F) : cor(cliente.corTimeAcessivel(u.time));
-    const int tipoSentinela = u.tipo == 8 && cliente.regras205() ? (u.extras && !u.extras->empty() ? (*u.extras)[0] : 0) : -99;
-    const ChaveFigura k { u.tipo, corpo.rgba(), u.tipo == 0 ? u.heroiIdx() : 0, morto, u.face < 0, tipoSentinela, indicePassoZoom(zoom),
+    const int tipoSentinela = u.tipo == tipo_unidade::sentinela && cliente.regras205() ? (u.extras && !u.extras->empty() ? (*u.extras)[0] : 0) : -99;
+    const ChaveFigura k { u.tipo, corpo.rgba(), u.heroi() ? u.heroiIdx() : 0, morto, u.face < 0, tipoSentinela, indicePassoZoom(zoom),
         int(std::lround(s * 4)) };
     const QImage figura = figuras().obter(k, [&] {
         QImage img(lw, lh, QImage::Format_ARGB32_Premultiplied);
@@ -589,7 +589,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         corpo = cor(0xFF424242);
     const QColor tinta = corpo.darker(170);
     p.save();
-    if (morto && u.tipo != 4 && u.tipo != 5 && u.tipo != 11) {
+    if (morto && !u.estrutura()) {
         // fallen: flattened to the ground, as the sprites are
         p.translate(x, y);
         p.scale(1, 0.55);
@@ -600,7 +600,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
     p.setOpacity(p.opacity() * o);
     const QPen contorno(QColor(10, 14, 22, 200), std::max(1.5, s * 0.03));
     switch (u.tipo) {
-    case 0: {
+    case tipo_unidade::heroi: {
         const QColor k = cor(heroiDe(u.heroiIdx()).cor);
         // cloak, body and head; a facing mark in the team colour
         const double lado = u.face < 0 ? -1 : 1;
@@ -624,10 +624,10 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         p.drawEllipse(QPointF(x - 0.05 * s, y - 0.86 * s), 0.05 * s, 0.04 * s);
         break;
     }
-    case 4:
-    case 5:
-    case 11: {
-        const double c = u.tipo == 4 ? 90 : u.tipo == 5 ? 140
+    case tipo_unidade::torre:
+    case tipo_unidade::nucleo:
+    case tipo_unidade::inibidor: {
+        const double c = u.tipo == tipo_unidade::torre ? 90 : u.tipo == tipo_unidade::nucleo ? 140
                                                         : 105;
         const QPolygonF torre({ QPointF(x - c / 2, y), QPointF(x - c / 3, y - 0.7 * s), QPointF(x, y - s), QPointF(x + c / 3, y - 0.7 * s),
             QPointF(x + c / 2, y) });
@@ -651,7 +651,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         }
         break;
     }
-    case 8:
+    case tipo_unidade::sentinela:
         if (cliente.regras205()) {
             p.setPen(contorno);
             p.setBrush(corpo);
@@ -662,7 +662,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         }
         [[fallthrough]];
     default: {
-        if (u.tipo == 12) {
+        if (u.tipo == tipo_unidade::superTropa) {
             p.setPen(QPen(comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.2), 3));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QPointF(x, y), 650, 650 * 0.35);
@@ -681,9 +681,9 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         p.setBrush(tinta);
         p.drawEllipse(QPointF(x, y - 0.22 * s), 0.2 * s, 0.1 * s);
         p.setBrush(comAlfa(misturarBranco(corpo, 0.55), 0.9));
-        if (u.tipo == 2)
+        if (u.tipo == tipo_unidade::tropaDistancia)
             p.drawEllipse(QPointF(x, y - 0.66 * s), 0.08 * s, 0.08 * s);
-        else if (u.tipo == 3)
+        else if (u.tipo == tipo_unidade::tropaCerco)
             p.drawRect(QRectF(x - 0.14 * s, y - 0.74 * s, 0.28 * s, 0.1 * s));
         else
             p.drawEllipse(QPointF(x, y - 0.62 * s), 0.12 * s, 0.06 * s);

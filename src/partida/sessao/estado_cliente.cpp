@@ -50,14 +50,6 @@ QString comoTexto(const Json& v)
     return qs(v.dump());
 }
 
-const Json* campo(const Json& j, const char* k)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(k);
-    return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
 // Argument shapes of effect entries and events: 'i' an int, 'd' a number, 'x' any value;
 // what follows '|' may be missing.
 struct Forma {
@@ -181,7 +173,7 @@ UnidadeR UnidadeR::de(const Json& arr)
 
 std::optional<int> UnidadeR::extra(int heroi, int outro) const
 {
-    const int i = tipo == 0 ? heroi : outro;
+    const int i = this->heroi() ? heroi : outro;
     if (i < 0 || !extras || std::size_t(i) >= extras->size())
         return std::nullopt;
     return (*extras)[std::size_t(i)];
@@ -233,11 +225,11 @@ int UnidadeR::direcao8() const
     return face < 0 ? 4 : 0;
 }
 
-int UnidadeR::heroiIdx() const { return tipo == 0 ? extra(0, -1).value_or(0) : 0; }
-int UnidadeR::nivel() const { return tipo == 0 ? extra(1, -1).value_or(1) : 1; }
-int UnidadeR::escudo() const { return tipo == 0 ? extra(2, -1).value_or(0) : 0; }
-int UnidadeR::slot() const { return tipo == 0 ? extra(3, -1).value_or(-1) : -1; }
-int UnidadeR::skin() const { return tipo == 0 ? extra(4, -1).value_or(0) : 0; }
+int UnidadeR::heroiIdx() const { return heroi() ? extra(0, -1).value_or(0) : 0; }
+int UnidadeR::nivel() const { return heroi() ? extra(1, -1).value_or(1) : 1; }
+int UnidadeR::escudo() const { return heroi() ? extra(2, -1).value_or(0) : 0; }
+int UnidadeR::slot() const { return heroi() ? extra(3, -1).value_or(-1) : -1; }
+int UnidadeR::skin() const { return heroi() ? extra(4, -1).value_or(0) : 0; }
 
 const UnidadeR* Quadro::unidade(int id) const
 {
@@ -314,14 +306,14 @@ void EstadoCliente::receber(const Json& m)
 {
     if (!m.is_object())
         malformado("message is not an object");
-    const Json* t = campo(m, "t");
+    const Json* t = json::campo(m, "t");
     if (!t || !t->is_string())
         return;
     const std::string& tipo = t->get_ref<const std::string&>();
     if (tipo == "pong") {
         pong(m);
     } else if (tipo == "erro") {
-        const Json* c = campo(m, "codigo");
+        const Json* c = json::campo(m, "codigo");
         erro = c ? comoTexto(*c) : QStringLiteral("null");
         notificar();
     } else if (tipo == "s") {
@@ -330,7 +322,7 @@ void EstadoCliente::receber(const Json& m)
         placar = m;
         notificar();
     } else if (tipo == "ev") {
-        const Json* l = campo(m, "l");
+        const Json* l = json::campo(m, "l");
         if (!l)
             return;
         if (!l->is_array())
@@ -351,7 +343,7 @@ void EstadoCliente::receber(const Json& m)
 
 void EstadoCliente::pong(const Json& m)
 {
-    const Json* c = campo(m, "c");
+    const Json* c = json::campo(m, "c");
     if (!c || !c->is_number() || !std::isfinite(c->get<double>()))
         return;
     const double n = std::trunc(c->get<double>());
@@ -373,22 +365,22 @@ void EstadoCliente::retrato(const Json& m)
     // A snapshot whose fields have the wrong kind changes nothing. Its effect entries apply one
     // by one after the units, the own state and the prediction: a broken entry stops them there
     // and what came before it stays.
-    const Json* tm = campo(m, "tm");
+    const Json* tm = json::campo(m, "tm");
     if (!tm)
         malformado("snapshot without \"tm\"");
     const double t = numero(*tm);
-    const Json* u = campo(m, "u");
+    const Json* u = json::campo(m, "u");
     if (!u || !u->is_array())
         malformado("snapshot \"u\" is not a list");
-    const Json* novoEu = campo(m, "eu");
+    const Json* novoEu = json::campo(m, "eu");
     if (!novoEu || !novoEu->is_object())
         malformado("snapshot \"eu\" is not an object");
-    const Json* cap = campo(m, "captura");
+    const Json* cap = json::campo(m, "captura");
     if (cap && !cap->is_object())
         malformado("snapshot \"captura\" is not an object");
-    const Json* ack = campo(m, "a");
+    const Json* ack = json::campo(m, "a");
     const int a = ack ? inteiro(*ack) : 0;
-    const Json* fxs = campo(m, "fx");
+    const Json* fxs = json::campo(m, "fx");
     if (fxs && !fxs->is_array())
         malformado("snapshot \"fx\" is not a list");
 
@@ -424,11 +416,11 @@ void EstadoCliente::retrato(const Json& m)
         mortoMsTotal = std::max(mortoMsTotal, morto);
     }
     captura = cap ? std::optional<Json>(*cap) : std::nullopt;
-    const Json* v = campo(eu, "vel");
+    const Json* v = json::campo(eu, "vel");
     vel = v ? numero(*v) : 260;
     reconciliar(meuId ? quadros.back().unidade(*meuId) : nullptr, a);
     if (fxs) {
-        const Json* fxTime = campo(m, "fx_time");
+        const Json* fxTime = json::campo(m, "fx_time");
         const Json* times = fxTime && fxTime->is_array() ? fxTime : nullptr;
         try {
             for (std::size_t i = 0; i < fxs->size(); ++i) {
@@ -669,7 +661,7 @@ const Json* EstadoCliente::jogadorDoSlot(int s) const
     if (!roster.is_array())
         return nullptr;
     for (const Json& j : roster) {
-        const Json* v = campo(j, "slot");
+        const Json* v = json::campo(j, "slot");
         if (v && v->is_number() && v->get<double>() == double(s))
             return &j;
     }
@@ -679,7 +671,7 @@ const Json* EstadoCliente::jogadorDoSlot(int s) const
 int EstadoCliente::timeDoSlot(int s) const
 {
     if (const Json* j = jogadorDoSlot(s))
-        if (const Json* t = campo(*j, "time"); t && t->is_number())
+        if (const Json* t = json::campo(*j, "time"); t && t->is_number())
             return saturar(std::trunc(t->get<double>()));
     return s > 4 ? 1 : 0;
 }
@@ -923,7 +915,7 @@ void EstadoCliente::fx(const Json& e)
         if (envolve && ultimo && aoMusicaChefe) {
             const UnidadeR* ua = ultimo->unidade(alvo);
             const UnidadeR* uf = ultimo->unidade(fonte);
-            if ((ua && ua->tipo == 9) || (uf && uf->tipo == 9))
+            if ((ua && ua->tipo == tipo_unidade::colosso) || (uf && uf->tipo == tipo_unidade::colosso))
                 aoMusicaChefe(true);
         }
         if (!envolve && (!controles.numerosDano || valor < 40))
@@ -1024,25 +1016,25 @@ void EstadoCliente::chatRecebido(const Json& m)
 {
     const std::string& tipo = m["t"].get_ref<const std::string&>();
     if (tipo == "chat") {
-        const Json* s = campo(m, "slot");
+        const Json* s = json::campo(m, "slot");
         if (!s)
             malformado("chat without a slot");
         MensagemChat c;
         c.slot = inteiro(*s);
-        if (const Json* t = campo(m, "time"))
+        if (const Json* t = json::campo(m, "time"))
             c.time = inteiro(*t);
         for (auto [chave, destino] : { std::pair { "txt", &c.txt }, std::pair { "frase", &c.frase } }) {
-            if (const Json* v = campo(m, chave)) {
+            if (const Json* v = json::campo(m, chave)) {
                 if (!v->is_string())
                     malformado("chat text is not a text");
                 *destino = qs(v->get<std::string>());
             }
         }
-        const Json* id = campo(m, "id");
+        const Json* id = json::campo(m, "id");
         c.id = id ? comoTexto(*id) : QStringLiteral("null");
-        const Json* nome = campo(m, "nome");
+        const Json* nome = json::campo(m, "nome");
         c.nome = nome ? comoTexto(*nome) : QString();
-        const Json* canal = campo(m, "canal");
+        const Json* canal = json::campo(m, "canal");
         c.canal = canal && canal->is_string() && canal->get<std::string>() == "todos" ? QStringLiteral("todos") : QStringLiteral("time");
         c.em = relogio;
         mensagens.push_back(std::move(c));
@@ -1051,13 +1043,13 @@ void EstadoCliente::chatRecebido(const Json& m)
         if (mensagens.back().slot != slot)
             som("chat");
     } else if (tipo == "chat_tr") {
-        const Json* id = campo(m, "id");
+        const Json* id = json::campo(m, "id");
         const QString alvo = id ? comoTexto(*id) : QStringLiteral("null");
         const auto it = std::find_if(mensagens.rbegin(), mensagens.rend(), [&](const MensagemChat& c) { return c.id == alvo; });
         if (it != mensagens.rend()) {
-            const Json* idioma = campo(m, "idioma");
+            const Json* idioma = json::campo(m, "idioma");
             it->idioma = idioma ? comoTexto(*idioma) : QString();
-            if (const Json* tr = campo(m, "traducoes"); tr && tr->is_object()) {
+            if (const Json* tr = json::campo(m, "traducoes"); tr && tr->is_object()) {
                 std::map<QString, QString> mapa;
                 for (const auto& [k, v] : tr->items())
                     mapa[qs(k)] = comoTexto(v);
@@ -1065,11 +1057,11 @@ void EstadoCliente::chatRecebido(const Json& m)
             }
         }
     } else if (tipo == "chat_barrado") {
-        const Json* motivo = campo(m, "motivo");
+        const Json* motivo = json::campo(m, "motivo");
         motivoBarrado = motivo ? comoTexto(*motivo) : QString();
         barradoAte = relogio + 3.5;
     } else { // "aviso_afk"
-        const Json* p = campo(m, "parado_s");
+        const Json* p = json::campo(m, "parado_s");
         const int parado = p ? inteiro(*p) : 0;
         paradoS = parado;
         afkMarcado = json::verdade(m, "afk");
@@ -1082,8 +1074,8 @@ void EstadoCliente::emote(const Json& m)
 {
     if (!apresentado)
         return;
-    const Json* s = campo(m, "slot");
-    const Json* id = campo(m, "id");
+    const Json* s = json::campo(m, "slot");
+    const Json* id = json::campo(m, "id");
     if (!s || !s->is_number() || !std::isfinite(s->get<double>()) || !id || !id->is_string())
         return;
     const double d = std::trunc(s->get<double>());
@@ -1109,7 +1101,7 @@ std::vector<MensagemChat> EstadoCliente::chatVisivel() const
 
 int EstadoCliente::mortoMs() const
 {
-    const Json* v = campo(eu, "morto_ms");
+    const Json* v = json::campo(eu, "morto_ms");
     return v && v->is_number() ? saturar(std::trunc(v->get<double>())) : 0;
 }
 
@@ -1117,7 +1109,7 @@ namespace {
 const Json& listaOuVazia(const Json& eu, const char* k)
 {
     static const Json vazia = Json::array();
-    const Json* v = campo(eu, k);
+    const Json* v = json::campo(eu, k);
     if (!v)
         return vazia;
     if (!v->is_array())
@@ -1156,8 +1148,8 @@ bool sentinelaBoa(const Json& v)
 {
     if (!v.is_object())
         return false;
-    const Json* p = campo(v, "proxima");
-    const Json* a = campo(v, "atuais");
+    const Json* p = json::campo(v, "proxima");
+    const Json* a = json::campo(v, "atuais");
     return (!p || p->is_number()) && (!a || (a->is_array() && (a->empty() || (*a)[0].is_number())));
 }
 } // namespace
@@ -1212,7 +1204,7 @@ std::vector<ObjetivoTimer> EstadoCliente::objetivos() const
 
 Json EstadoCliente::sentinela205() const
 {
-    const Json* v = campo(eu, "sentinela205");
+    const Json* v = json::campo(eu, "sentinela205");
     if (!v)
         return Json::object();
     if (!v->is_object())
@@ -1223,14 +1215,14 @@ Json EstadoCliente::sentinela205() const
 int EstadoCliente::proximaSentinela() const
 {
     const Json s = sentinela205();
-    const Json* v = campo(s, "proxima");
+    const Json* v = json::campo(s, "proxima");
     return v ? inteiro(*v) : 0;
 }
 
 int EstadoCliente::tipoSentinelaAtual() const
 {
     const Json s = sentinela205();
-    const Json* atuais = campo(s, "atuais");
+    const Json* atuais = json::campo(s, "atuais");
     if (atuais && !lista(*atuais).empty())
         return inteiro((*atuais)[0]);
     return proximaSentinela();
@@ -1252,7 +1244,7 @@ std::vector<std::pair<double, double>> EstadoCliente::vigias() const
 
 double EstadoCliente::xpPct() const
 {
-    const Json* v = campo(eu, "xp");
+    const Json* v = json::campo(eu, "xp");
     if (!v)
         return 0;
     const Json& l = lista(*v);
@@ -1293,14 +1285,14 @@ namespace {
 
 int inteiroOu(const Json& eu, const char* k, int padrao)
 {
-    const Json* v = campo(eu, k);
+    const Json* v = json::campo(eu, k);
     return v && v->is_number() ? saturar(std::trunc(v->get<double>())) : padrao;
 }
 
 std::vector<QString> textos(const Json& eu, const char* k)
 {
     std::vector<QString> r;
-    const Json* v = campo(eu, k);
+    const Json* v = json::campo(eu, k);
     if (v && v->is_array())
         for (const Json& e : *v)
             r.push_back(comoTexto(e));
@@ -1323,7 +1315,7 @@ int EstadoCliente::ouro() const { return inteiroOu(eu, "ouro", 0); }
 std::vector<int> EstadoCliente::kda() const
 {
     std::vector<int> r { 0, 0, 0 };
-    const Json* v = campo(eu, "kda");
+    const Json* v = json::campo(eu, "kda");
     if (v && v->is_array())
         for (std::size_t i = 0; i < 3 && i < v->size(); ++i)
             if ((*v)[i].is_number())
@@ -1336,7 +1328,7 @@ std::vector<QString> EstadoCliente::inventario() const { return textos(eu, "it")
 std::vector<EstadoCliente::Ativo> EstadoCliente::ativos() const
 {
     std::vector<Ativo> r;
-    const Json* v = campo(eu, "atv");
+    const Json* v = json::campo(eu, "atv");
     if (!v || !v->is_array())
         return r;
     for (const Json& a : *v) {
@@ -1349,13 +1341,13 @@ std::vector<EstadoCliente::Ativo> EstadoCliente::ativos() const
 
 int EstadoCliente::cdMs(const QString& chave) const
 {
-    const Json* cd = campo(eu, "cd");
+    const Json* cd = json::campo(eu, "cd");
     return cd ? inteiroOu(*cd, chave.toStdString().c_str(), 0) : 0;
 }
 
 int EstadoCliente::cdTotalMs(const QString& chave) const
 {
-    const Json* cd = campo(eu, "cdt");
+    const Json* cd = json::campo(eu, "cdt");
     return cd ? inteiroOu(*cd, chave.toStdString().c_str(), 1) : 1;
 }
 
@@ -1363,25 +1355,25 @@ std::vector<QString> EstadoCliente::podeEvoluir() const { return textos(eu, "evo
 
 QString EstadoCliente::spell() const
 {
-    const Json* v = campo(eu, "spell");
+    const Json* v = json::campo(eu, "spell");
     return v ? comoTexto(*v) : QStringLiteral("salto");
 }
 
 bool EstadoCliente::centelhaAtiva() const
 {
-    const Json* v = campo(eu, "quarta");
+    const Json* v = json::campo(eu, "quarta");
     return !(v && v->is_string() && v->get<std::string>() == "s3");
 }
 
 bool EstadoCliente::taticas() const
 {
-    const Json* v = campo(eu, "quarta");
+    const Json* v = json::campo(eu, "quarta");
     return v && v->is_string();
 }
 
 std::optional<sim::Frasco> EstadoCliente::frasco() const
 {
-    const Json* v = campo(eu, "frasco");
+    const Json* v = json::campo(eu, "frasco");
     if (!v || !v->is_string())
         return std::nullopt;
     for (const sim::Frasco f : { sim::Frasco::vigor, sim::Frasco::guarda })
@@ -1399,7 +1391,7 @@ bool EstadoCliente::automatico() const { return json::verdade(eu, "auto"); }
 
 bool EstadoCliente::lojaAqui() const
 {
-    const Json* v = campo(eu, "loja_aqui");
+    const Json* v = json::campo(eu, "loja_aqui");
     return !(v && v->is_boolean() && !v->get<bool>());
 }
 
@@ -1414,7 +1406,7 @@ int EstadoCliente::memoriaMs() const { return restanteEstado(inteiroOu(eu, "memo
 std::vector<std::pair<QString, int>> EstadoCliente::buffsRestantes() const
 {
     std::vector<std::pair<QString, int>> r;
-    const Json* v = campo(eu, "buf");
+    const Json* v = json::campo(eu, "buf");
     if (!v || !v->is_array())
         return r;
     const int passados = arredondar((relogio - chegadaRetrato) * 1000);
@@ -1432,9 +1424,9 @@ double EstadoCliente::tempoPartidaS() const { return quadros.empty() ? 0 : quadr
 
 int EstadoCliente::precoItem(const sim::ItemDef& item) const
 {
-    const double f = fator(campo(eu, "custo_itens"));
-    const Json* armas = campo(eu, "custos_armas");
-    const double p = armas && armas->is_object() ? fator(campo(*armas, item.id.c_str())) : 1;
+    const double f = fator(json::campo(eu, "custo_itens"));
+    const Json* armas = json::campo(eu, "custos_armas");
+    const double p = armas && armas->is_object() ? fator(json::campo(*armas, item.id.c_str())) : 1;
     return arredondar(item.preco * (f * p));
 }
 

@@ -6,6 +6,7 @@
 #include "plataforma/notificador.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/mapa.h"
+#include "sim/src/tipo_unidade.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/partida/sessao/metricas.h"
 #include "src/partida/sessao/pilha_topo.h"
@@ -29,6 +30,7 @@ namespace sim {
 struct ItemDef;
 enum class Frasco;
 } // namespace sim
+namespace tipo_unidade = sim::tipo_unidade;
 
 // A message, event or effect entry whose fields have the wrong kind. Nothing of it was applied.
 class ErroMensagem : public std::runtime_error {
@@ -56,7 +58,8 @@ struct UnidadeR {
     // From one unit array: at least nine numbers. Throws ErroMensagem otherwise.
     static UnidadeR de(const Json& arr);
 
-    bool heroi() const { return tipo == 0; }
+    bool heroi() const { return tipo == tipo_unidade::heroi; }
+    bool estrutura() const { return tipo_unidade::estrutura(tipo); }
     int animacao() const;
     int duracaoAnimacao() const;
     int idadeAnimacao() const;

@@ -1,6 +1,7 @@
 #include "src/partida/sessao/protocolo_partida.h"
 
 #include "plataforma/relogio.h"
+#include "sim/base/json_texto.h"
 #include "src/partida/sessao/estado_cliente.h"
 
 #include <algorithm>
@@ -168,35 +169,6 @@ const char* nome(Descarte d)
     return "?";
 }
 
-int profundidade(std::string_view texto, int limite)
-{
-    int atual = 0;
-    int maxima = 0;
-    bool emTexto = false;
-    bool escape = false;
-    for (const char c : texto) {
-        if (emTexto) {
-            if (escape)
-                escape = false;
-            else if (c == '\\')
-                escape = true;
-            else if (c == '"')
-                emTexto = false;
-            continue;
-        }
-        if (c == '"') {
-            emTexto = true;
-        } else if (c == '[' || c == '{') {
-            maxima = std::max(maxima, ++atual);
-            if (maxima > limite)
-                return maxima;
-        } else if (c == ']' || c == '}') {
-            atual = std::max(0, atual - 1);
-        }
-    }
-    return maxima;
-}
-
 Leitura lerQuadro(std::string_view texto)
 {
     Leitura r;
@@ -206,7 +178,7 @@ Leitura lerQuadro(std::string_view texto)
     };
     if (qsizetype(texto.size()) > tamanhoMaximoQuadro)
         return descartar(Descarte::grande);
-    if (profundidade(texto) > profundidadeMaxima)
+    if (!json_texto::profundidadeAte(texto, profundidadeMaxima))
         return descartar(Descarte::profundo);
     Json m = Json::parse(texto, nullptr, false);
     if (m.is_discarded())

@@ -39,9 +39,6 @@ struct Leitura {
     std::vector<std::string> ajustes; // fields defaulted or units dropped on the way
 };
 
-// The deepest nesting of arrays and objects in `texto`, scanning no further than `limite`+1.
-int profundidade(std::string_view texto, int limite = profundidadeMaxima);
-
 // One text frame of the server, checked, parsed and normalised: integer fields saturate to the
 // int range; in a snapshot, malformed unit arrays are dropped one by one, mistyped fields of "eu"
 // removed and the effect list cut before its first malformed entry, which is what the client

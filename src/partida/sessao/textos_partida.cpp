@@ -1,6 +1,10 @@
 #include "src/partida/sessao/textos_partida.h"
 
+#include "sim/src/tipo_unidade.h"
+
 #include <algorithm>
+
+namespace tipo_unidade = sim::tipo_unidade;
 
 namespace {
 
@@ -373,11 +377,11 @@ QString TP::nomeUnidade(int tipo) const
         { "Sentinela Prismático", "Prismatic Sentinel", "プリズムの番人" },
         { "Colosso do Véu", "Veil Colossus", "ヴェールの巨像" },
     };
-    if (tipo >= 1 && tipo <= 9)
+    if (tipo >= tipo_unidade::tropaCorpo && tipo <= tipo_unidade::colosso)
         return t(nomes[tipo - 1]);
-    if (tipo == 11)
+    if (tipo == tipo_unidade::inibidor)
         return texto205(QStringLiteral("inibidor205"));
-    if (tipo == 12)
+    if (tipo == tipo_unidade::superTropa)
         return texto205(QStringLiteral("super205"));
     return t({ "Alvo", "Target", "ターゲット" });
 }

@@ -18,17 +18,9 @@ QString em3(const QString& lingua, const char* pt, const char* en, const char* j
     return QString::fromUtf8(pt);
 }
 
-const Json* campo(const Json& m, const char* k)
-{
-    if (!m.is_object())
-        return nullptr;
-    const auto it = m.find(k);
-    return it == m.end() ? nullptr : &*it;
-}
-
 bool verdadeiro(const Json& m, const char* k)
 {
-    const Json* v = campo(m, k);
+    const Json* v = json::campo(m, k);
     return v && v->is_boolean() && v->get<bool>();
 }
 
@@ -89,14 +81,14 @@ QString regrasEvento(const sim::Balanceamento& b, const QString& lingua)
 QMap<QString, Json> mapaModos(const Json& resposta)
 {
     QMap<QString, Json> m;
-    const Json* lista = campo(resposta, "modos");
+    const Json* lista = json::campo(resposta, "modos");
     if (!lista || !lista->is_array())
         return m;
     for (const Json& e : *lista) {
         if (!e.is_object())
             continue;
-        const Json* id = campo(e, "id");
-        if (!id || id->is_null())
+        const Json* id = json::campo(e, "id");
+        if (!id)
             continue;
         m.insert(textoDe(*id), e);
     }
@@ -132,11 +124,11 @@ ContaModo contaModo(const Jogo& jogo)
 QList<std::pair<QString, QString>> varsRequisito(const Json& requisitos)
 {
     QString nivel = QStringLiteral("6"), herois = QStringLiteral("6");
-    const Json* r = campo(requisitos, "ranqueada");
+    const Json* r = json::campo(requisitos, "ranqueada");
     if (r && r->is_object()) {
-        if (const Json* n = campo(*r, "nivel"); n && !n->is_null())
+        if (const Json* n = json::campo(*r, "nivel"))
             nivel = textoDe(*n);
-        if (const Json* h = campo(*r, "herois"); h && !h->is_null())
+        if (const Json* h = json::campo(*r, "herois"))
             herois = textoDe(*h);
     }
     return { { QStringLiteral("nivel"), nivel }, { QStringLiteral("herois"), herois } };
@@ -150,7 +142,7 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
     const QString descDef = qs(def.descricao.em(l.toStdString()));
 
     auto vars = varsRequisito(conta.requisitos);
-    const Json* nivelMin = campo(entrada, "nivel_min");
+    const Json* nivelMin = json::campo(entrada, "nivel_min");
     if (nivelMin && nivelMin->is_number())
         vars[0].second = textoDe(*nivelMin);
 
@@ -187,7 +179,7 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
     }
     i.aberto = verdadeiro(entrada, "aberto");
     QString motivo = QStringLiteral("fechado");
-    if (const Json* m = campo(entrada, "motivo"); m && m->is_string() && !m->get<std::string>().empty())
+    if (const Json* m = json::campo(entrada, "motivo"); m && m->is_string() && !m->get<std::string>().empty())
         motivo = qs(m->get<std::string>());
     if (i.aberto) {
         QStringList partes { formatoModo(modo), tx.t(QStringLiteral("escolha200_") + qs(def.escolha)) };
@@ -203,7 +195,7 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
     }
     i.descricao = descDef;
     if (modo == QLatin1String("evento")) {
-        if (const Json* r = campo(entrada, "regras"); r && r->is_object()) {
+        if (const Json* r = json::campo(entrada, "regras"); r && r->is_object()) {
             const QString linha = regrasEvento(sim::Balanceamento::deJson(*r), l);
             if (!linha.isEmpty())
                 i.descricao = linha;
@@ -215,14 +207,10 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
 
 QString textoCampo(const Json& m, const char* k)
 {
-    if (!m.is_object())
-        return {};
-    const auto it = m.find(k);
-    if (it == m.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return qs(it->get<std::string>());
-    if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
+    const Json& v = json::em(m, k);
+    if (v.is_string())
+        return qs(v.get<std::string>());
+    if (v.is_number_integer())
+        return QString::number(v.get<qint64>());
     return {};
 }

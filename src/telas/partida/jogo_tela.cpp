@@ -43,15 +43,6 @@
 
 namespace {
 
-// The value under `k` of an object, if any.
-const Json* campoDe(const Json& j, const char* k)
-{
-    if (!j.is_object())
-        return nullptr;
-    const auto it = j.find(k);
-    return it == j.end() ? nullptr : &*it;
-}
-
 double comprimento(QPointF v) { return std::hypot(v.x(), v.y()); }
 
 // A panel's slot in the layer stack: named, empty until the panel opens in it, and transparent
@@ -293,7 +284,7 @@ JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, Q
     // Hero icons of the roster; an id that cannot name an asset keeps its drawn fallback.
     if (estado.roster.is_array())
         for (const Json& j : estado.roster) {
-            const Json* h = campoDe(j, "heroi");
+            const Json* h = json::campo(j, "heroi");
             const QString id = !h ? QStringLiteral("aegis") : h->is_string() ? qs(h->get<std::string>())
                                                                              : qs(h->dump());
             if (!idDeArteValido(id))
@@ -560,7 +551,7 @@ void JogoTela::vozEFim()
     if (fimTratado || !estado.fim)
         return;
     fimTratado = true;
-    const Json* modo = campoDe(*estado.fim, "fim");
+    const Json* modo = json::campo(*estado.fim, "fim");
     if (modo && modo->is_string() && modo->get<std::string>() == "refeita")
         return;
     const bool v = venci();
@@ -575,7 +566,7 @@ bool JogoTela::venci() const
 {
     if (!estado.fim)
         return false;
-    const Json* v = campoDe(*estado.fim, "vencedor");
+    const Json* v = json::campo(*estado.fim, "vencedor");
     if (!v || !v->is_number())
         return false;
     const double n = v->get<double>();
@@ -742,7 +733,7 @@ std::optional<UnidadeR> JogoTela::alvoRapido(double alcance) const
     const UnidadeR* melhor = nullptr;
     double melhorNota = std::numeric_limits<double>::infinity();
     for (const UnidadeR& u : estado.quadros.back().unidades) {
-        if (u.tipo != 0 || u.time == estado.time || u.vida < 1)
+        if (!u.heroi() || u.time == estado.time || u.vida < 1)
             continue;
         const double d = std::hypot(u.x - px, u.y - py);
         if (!(d <= alcance + 220))
@@ -953,7 +944,7 @@ void JogoTela::acaoDesktop(const QString& acao, bool controle, bool evoluir)
         return;
     }
     if (acao == QLatin1String("s3")) {
-        const Json* quarta = campoDe(estado.eu, "quarta");
+        const Json* quarta = json::campo(estado.eu, "quarta");
         if (!estado.regras200() || (quarta && quarta->is_string() && quarta->get<std::string>() != "s3"))
             return;
     } else if (acao == QLatin1String("spell")) {
@@ -1296,7 +1287,7 @@ void JogoTela::reconstruir()
             c->setVisible(v);
     };
     mostrar("camada-vinheta-morte", !observador && estado.mortoMs() > 0);
-    const Json* quarta = campoDe(estado.eu, "quarta");
+    const Json* quarta = json::campo(estado.eu, "quarta");
     mostrar("camada-hud-taticas", !observador && quarta && quarta->is_string() && meu && meu->vida > 0);
     mostrar("camada-barra-topo", true);
     mostrar("camada-avisos", true);

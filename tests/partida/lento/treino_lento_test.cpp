@@ -11,9 +11,11 @@
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/apoio_treino.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/botao.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -55,15 +57,18 @@ TEST(TreinoLento, PartidaContraBotsAteOFim)
             ultimoFim = m;
     });
     const int limite = int(tela->partida()->tempoMax()) + 60;
+    // The screen goes with its route once the match is over, before the end is handed back.
+    const QPointer<TreinoTela> viva(tela);
     for (int s = 0; s < limite && !fim; ++s) {
         relogio.relogio.avancar(std::chrono::seconds(1));
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
+        processar(4);
+        if (!viva)
+            continue;
         if (s == 40)
-            if (auto* jogo = tela->findChild<JogoTela*>())
+            if (auto* jogo = viva->findChild<JogoTela*>())
                 salvarPngTeste(jogo->grab().toImage(), QStringLiteral("partida"), QStringLiteral("treino_rota_jogo_pt"));
         // The match waits on its end overlay until the player continues.
-        if (auto* continuar = tela->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
+        if (auto* continuar = viva->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
             continuar->tocar();
     }
     ASSERT_TRUE(fim && *fim) << "the match never ended";

@@ -19,10 +19,12 @@
 #include "tests/apoio/resultado_servidor.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "tests/partida/apoio_treino.h"
+#include "tests/apoio/laco.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -30,12 +32,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-void girar()
-{
-    for (int i = 0; i < 6; ++i)
-        QCoreApplication::processEvents();
-}
 
 QCoro::Task<> guardarFim(QCoro::Task<std::optional<FimPartida>> t, std::optional<std::optional<FimPartida>>* fim)
 {
@@ -93,11 +89,15 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
             resultadoSim = sim::resultado(*treino->partida());
     });
     const int limite = int(treino->partida()->tempoMax()) + 60;
+    // The screen goes with its route once the match is over, before the end is handed back.
+    const QPointer<TreinoTela> viva(treino);
     for (int s = 0; s < limite && !fim; ++s) {
         relogio.relogio.avancar(1s);
-        girar();
+        processar(6);
+        if (!viva)
+            continue;
         // The match waits on its end overlay until the player continues.
-        if (auto* continuar = treino->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
+        if (auto* continuar = viva->findChild<BotaoTarvix*>(QStringLiteral("fim-continuar")); continuar && continuar->isVisible())
             continuar->tocar();
     }
     ASSERT_TRUE(fim && *fim) << "the match never ended";
@@ -119,14 +119,14 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
     EXPECT_EQ(derrotas, venceu ? 0 : 1);
     auto* placar = tela->findChild<PlacarFim*>();
     ASSERT_TRUE(placar);
-    girar();
+    processar(6);
     int linhas = 0;
     for (auto* c : placar->findChildren<ColunaPlacar*>())
         linhas += int(c->linhas().size());
     EXPECT_EQ(linhas, int(resultadoSim["jogadores"].size()));
     // Only bots played with the player: no honour prompt.
     relogio.relogio.avancar(TelaResultado::atrasoHonra);
-    girar();
+    processar(6);
     EXPECT_FALSE(nav->findChild<QWidget*>(QStringLiteral("painel-honra")));
 
     fecharRota(tela);

@@ -3,6 +3,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "sim/src/tipo_unidade.h"
 #include "src/partida/hud/config_partida.h"
 #include "src/partida/hud/minimapa.h"
 #include "src/partida/hud/status_heroi.h"
@@ -24,6 +25,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+
+namespace tipo_unidade = sim::tipo_unidade;
 
 namespace {
 QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
@@ -438,9 +441,9 @@ void CamadaBarraTopo::alvo()
         reserva = Gx::perfil;
     } else {
         const int variante = u->extras && !u->extras->empty() ? (*u->extras)[0] : 0;
-        imagem = ArtePartida::unidade(u->tipo, u->time, u->tipo == 8 && !e.regras205() ? -1 : variante);
-        reserva = u->tipo == 4 || u->tipo == 5 ? Gx::torre : Gx::mira;
-        rotulo = u->tipo == 8 && e.regras205() ? tp.tipoSentinela(variante) : tp.nomeUnidade(u->tipo);
+        imagem = ArtePartida::unidade(u->tipo, u->time, u->tipo == tipo_unidade::sentinela && !e.regras205() ? -1 : variante);
+        reserva = u->tipo == tipo_unidade::torre || u->tipo == tipo_unidade::nucleo ? Gx::torre : Gx::mira;
+        rotulo = u->tipo == tipo_unidade::sentinela && e.regras205() ? tp.tipoSentinela(variante) : tp.nomeUnidade(u->tipo);
     }
     const double w = std::min(0.34 * width(), 220.0);
     const int vida = u->vida, vidaMax = std::max(1, u->vidaMax);
