@@ -4,9 +4,9 @@
 #include "plataforma/relogio.h"
 #include "plataforma/ticker.h"
 #include "sim/src/dados/arenas.h"
-#include "src/partida/estado_cliente.h"
-#include "src/partida/fonte_partida.h"
-#include "src/partida/jogo_tela.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/fonte_partida.h"
+#include "src/telas/partida/jogo_tela.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/partida/apoio_partida.h"
 
