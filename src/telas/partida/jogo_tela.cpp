@@ -5,6 +5,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "src/estado/telemetria_quadros.h"
 #include "src/partida/hud/hud_desktop.h"
 #include "src/partida/hud/momentos_combate.h"
 #include "src/partida/mundo/arte_partida.h"
@@ -24,7 +25,7 @@
 #include "src/telas/partida/camadas/loja_partida.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela_fim.h"
-#include "src/telemetria_quadros.h"
+#include "ui/kit/feedback.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -1322,4 +1323,23 @@ void JogoTela::reconstruir()
     mundo_->update();
     emit hudTick();
     buildUltimoUs_ += agoraUs() - inicio;
+}
+
+void JogoTela::mostrarSinais()
+{
+    [](QPointer<JogoTela> eu, TP tp) -> QCoro::Task<> {
+        static const TextoL atacar { "Atacar!", "Attack!", "攻撃！" };
+        static const TextoL recuar { "Recuar!", "Retreat!", "退却！" };
+        static const TextoL reunir { "Reunir!", "Group up!", "集合！" };
+        QList<OpcaoPergunta> opcoes;
+        opcoes << OpcaoPergunta { QStringLiteral("atacar"), tp.t(atacar), VarianteBotao::primario }
+               << OpcaoPergunta { QStringLiteral("recuar"), tp.t(recuar), VarianteBotao::secundario }
+               << OpcaoPergunta { QStringLiteral("reunir"), tp.t(reunir), VarianteBotao::secundario };
+        if (!eu)
+            co_return;
+        auto pergunta = perguntarTarvix(eu, tp.texto205(QStringLiteral("mobile_sinais")), QString(), opcoes);
+        const std::optional<QVariant> v = co_await std::move(pergunta);
+        if (eu && v && v->isValid())
+            eu->sinal(v->toString());
+    }(QPointer<JogoTela>(this), tp);
 }
