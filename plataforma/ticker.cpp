@@ -1,6 +1,7 @@
 #include "plataforma/ticker.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -42,7 +43,23 @@ TickerQuadros* TickerQuadros::de(QWidget* w)
         return nullptr;
     if (auto* t = janela->findChild<TickerQuadros*>(QString(), Qt::FindDirectChildrenOnly))
         return t;
-    return new TickerQuadros(janela);
+    auto* t = new TickerQuadros(janela);
+    t->exposta_ = janela->isVisible();
+    janela->installEventFilter(t);
+    return t;
+}
+
+bool TickerQuadros::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == parent()) {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
+            exposta_ = e->type() == QEvent::Show;
+            iniciarOuParar();
+        } else if (e->type() == QEvent::WindowStateChange) {
+            iniciarOuParar();
+        }
+    }
+    return false;
 }
 
 int TickerQuadros::inscrever(QObject* dono, std::function<void(us)> f)
@@ -80,7 +97,9 @@ void TickerQuadros::definirManual(bool manual)
 void TickerQuadros::iniciarOuParar()
 {
     std::erase_if(inscricoes_, [](const Inscricao& i) { return !i.f || !i.dono; });
-    const bool deveRodar = !manual_ && !inscricoes_.empty();
+    const auto* janela = qobject_cast<const QWidget*>(parent());
+    const bool aVista = !janela || (exposta_ && !janela->isMinimized());
+    const bool deveRodar = !manual_ && !inscricoes_.empty() && aVista;
     if (deveRodar && !timer_->isActive())
         timer_->start();
     else if (!deveRodar && timer_->isActive())

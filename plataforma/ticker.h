@@ -1,6 +1,6 @@
 #pragma once
 // One frame clock per window: animations and the match loop read their time from it instead
-// of owning timers. It runs only while someone listens.
+// of owning timers. It runs only while someone listens and the window is shown, not minimised.
 #include <QObject>
 
 #include <chrono>
@@ -32,6 +32,9 @@ public:
     void quadro(us agora);
     us agora() const { return agora_; }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void iniciarOuParar();
     void aoTimer();
@@ -40,6 +43,7 @@ private:
     std::vector<Inscricao> inscricoes_;
     QTimer* timer_;
     bool manual_ = false;
+    bool exposta_ = true; // the window is shown (a window manager may hide it without closing it)
     int ultimoId_ = 0;
     us agora_ { 0 };
 };

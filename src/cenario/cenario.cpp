@@ -132,7 +132,71 @@ void pintarPaisagem(QPainter& g, double w, double h, double hz, const std::vecto
     g.drawImage(QPointF(0, int(hz * h)), k.chao);
 }
 
+// Where the moving pieces are at time t: the painter and the repaint region share these.
+QLineF riscoCena(int j, double t, double w, double h, double hz)
+{
+    const double u = modulo1(0.173 * j + 0.008 * t);
+    const double y = hz * h + (j + 1) * (h - hz * h) / 14;
+    return QLineF(u * w, y, u * w + 0.07 * w, y);
+}
+QPointF nevoaCena(int k, double t, double w, double h)
+{
+    const double s = k % 2 == 0 ? 0.003 * t : -0.003 * t;
+    return QPointF(modulo1(0.37 * k + s) * (w + 200) - 100, (0.24 + 0.1 * k) * h);
+}
+QPointF particulaCena(int j, double t, double w, double h)
+{
+    return QPointF(modulo1(0.6180339887 * j + (0.002 + 0.001 * (j % 3)) * t) * w, (1 - modulo1(0.381966 * j + 0.009 * t)) * h);
+}
+double raioParticula(int j) { return 0.6 + 0.5 * (j % 3); }
+
+// The ridges' sway, rounded to a quarter pixel: the still landscape is painted again when it changes.
+void balancosCena(std::vector<double>& b, int L, double t, QPointF p, bool efeitos)
+{
+    b.assign(std::size_t(L), 0.0);
+    for (int i = 0; i < L; ++i) {
+        const double ei = double(i + 1) / L;
+        const double v = efeitos ? (std::sin(i + 0.07 * t) * 7 + p.x() * 18) * ei : 0;
+        b[std::size_t(i)] = std::round(v * 4) / 4;
+    }
+}
+
 } // namespace
+
+QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF ponteiro, const EffectiveGraphics& e, double horizonte)
+{
+    const double w = tamanho.width(), h = tamanho.height();
+    QRegion r;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return r;
+    const int L = std::max(1, e.sceneLayers);
+    const double hz = std::clamp(horizonte, 0.1, 0.95);
+    static std::vector<double> antes, depois;
+    balancosCena(antes, L, t0, ponteiro, e.effectsEnabled);
+    balancosCena(depois, L, t1, ponteiro, e.effectsEnabled);
+    if (antes != depois) // the still landscape is painted again
+        return QRegion(QRectF(0, 0, w, h).toAlignedRect());
+    // Two pixels around each piece cover its antialiased edge and the rounding to whole pixels.
+    const auto somar = [&r](QRectF q) { r += q.adjusted(-2, -2, 2, 2).toAlignedRect(); };
+    for (const double t : { t0, t1 }) {
+        if (e.effectsEnabled) {
+            for (int j = 0; j < 12; ++j) {
+                const QLineF l = riscoCena(j, t, w, h, hz);
+                somar(QRectF(l.p1(), l.p2()).normalized());
+            }
+            for (int k = 0; k < L - 1; ++k) {
+                const QPointF c = nevoaCena(k, t, w, h);
+                somar(QRectF(c.x() - 0.275 * w, c.y() - 0.03 * h, 0.55 * w, 0.06 * h));
+            }
+        }
+        for (int j = 0; j < e.particleCount; ++j) {
+            const QPointF c = particulaCena(j, t, w, h);
+            const double q = raioParticula(j);
+            somar(QRectF(c.x() - q, c.y() - q, 2 * q, 2 * q));
+        }
+    }
+    return r;
+}
 
 bool SceneFrameGate::accept(double decorridoUs, double taxaQuadros)
 {
@@ -159,12 +223,8 @@ void pintarCenario(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effec
     const CacheCenario& k = cache(QSize(int(std::ceil(w)), int(std::ceil(h))), c, hz);
     // The ridges sway by under half a pixel a second: the still landscape (sky, ridges, spires,
     // ground) is painted again only when a ridge has moved a quarter of a pixel.
-    std::vector<double> balancos(std::size_t(L), 0.0);
-    for (int i = 0; i < L; ++i) {
-        const double ei = double(i + 1) / L;
-        const double b = e.effectsEnabled ? (std::sin(i + 0.07 * t) * 7 + p.x() * 18) * ei : 0;
-        balancos[std::size_t(i)] = std::round(b * 4) / 4;
-    }
+    static std::vector<double> balancos;
+    balancosCena(balancos, L, t, p, e.effectsEnabled);
     static PaisagemCenario paisagem;
     const qreal dpr = g.device() ? std::max<qreal>(1, g.device()->devicePixelRatioF()) : 1;
     if (!paisagem.serve(k, c.serra.rgba(), dpr, balancos)) {
@@ -186,28 +246,20 @@ void pintarCenario(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effec
     if (e.effectsEnabled) {
         g.setRenderHint(QPainter::Antialiasing, false);
         for (int j = 0; j < 12; ++j) {
-            const double u = modulo1(0.173 * j + 0.008 * t);
-            const double y = hz * h + (j + 1) * (h - hz * h) / 14;
             g.setPen(QPen(comAlfa(c.destaque, 0.035 + 0.015 * (j % 3)), 1));
-            g.drawLine(QPointF(u * w, y), QPointF(u * w + 0.07 * w, y));
+            g.drawLine(riscoCena(j, t, w, h, hz));
         }
         // The mist is too faint for its edges to show: no antialiasing.
         g.setPen(Qt::NoPen);
         g.setBrush(comAlfa(c.destaque, 0.025));
-        for (int k = 0; k < L - 1; ++k) {
-            const double s = k % 2 == 0 ? 0.003 * t : -0.003 * t;
-            const double x = modulo1(0.37 * k + s) * (w + 200) - 100;
-            const double y = (0.24 + 0.1 * k) * h;
-            g.drawEllipse(QPointF(x, y), 0.275 * w, 0.03 * h);
-        }
+        for (int k = 0; k < L - 1; ++k)
+            g.drawEllipse(nevoaCena(k, t, w, h), 0.275 * w, 0.03 * h);
     }
     g.setRenderHint(QPainter::Antialiasing);
     for (int j = 0; j < e.particleCount; ++j) {
-        const double x = modulo1(0.6180339887 * j + (0.002 + 0.001 * (j % 3)) * t) * w;
-        const double y = (1 - modulo1(0.381966 * j + 0.009 * t)) * h;
-        const double r = 0.6 + 0.5 * (j % 3);
+        const double r = raioParticula(j);
         g.setBrush(comAlfa(c.destaque, 0.12 + 0.14 * (std::sin(j + 0.7 * t) + 1)));
-        g.drawEllipse(QPointF(x, y), r, r);
+        g.drawEllipse(particulaCena(j, t, w, h), r, r);
     }
     if (e.options.bloom) {
         const double raio = k.brilho.width() / 2.0;
@@ -274,8 +326,15 @@ void LivingScene::tick(double decorridoUs)
         // window's side a second: a repaint is due once they have moved half a pixel, which at
         // a few pixels a second is far from every frame.
         const double rapidez = std::max({ 0.009 * height(), 0.008 * width(), 1.0 });
-        if (sujo_ || (tempo_ - pintadoEm_) * rapidez >= 0.5)
+        if (sujo_ || pintadoEm_ < 0) {
+            pendente_ = true;
             update();
+        } else if ((tempo_ - pintadoEm_) * rapidez >= 0.5) {
+            // Only where a moving piece was or now is: the widgets above the rest of the scene
+            // are not painted again.
+            pendente_ = true;
+            update(regiaoMovelCenario(size(), pintadoEm_, tempo_, animando() ? ponteiro_ : QPointF(), controlador_->effective(), horizonte_));
+        }
     }
     ultimo_ = decorridoUs;
     // A minimised window stops the clock until it is shown again.
@@ -285,10 +344,15 @@ void LivingScene::tick(double decorridoUs)
 
 void LivingScene::paintEvent(QPaintEvent*)
 {
-    pintadoEm_ = tempo_;
-    sujo_ = false;
+    // A repaint the scene did not ask for (a widget above it changed) shows the time the rest of
+    // the window shows, so no moving piece is left behind outside the repainted part.
+    if (pendente_ || pintadoEm_ < 0) {
+        pintadoEm_ = tempo_;
+        sujo_ = false;
+        pendente_ = false;
+    }
     QPainter g(this);
-    pintarCenario(g, size(), tempo_, animando() ? ponteiro_ : QPointF(), controlador_ ? controlador_->effective() : EffectiveGraphics {}, paleta_, horizonte_);
+    pintarCenario(g, size(), pintadoEm_, animando() ? ponteiro_ : QPointF(), controlador_ ? controlador_->effective() : EffectiveGraphics {}, paleta_, horizonte_);
 }
 
 void LivingScene::mouseMoveEvent(QMouseEvent* e)

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QSizeF>
 #include <QWidget>
 
@@ -60,6 +61,10 @@ private:
 // Paints the scenery on the full size; nothing when a side is not positive.
 void pintarCenario(QPainter& g, QSizeF tamanho, double tempo, QPointF ponteiro, const EffectiveGraphics& efetivo,
     const LivingPalette& paleta, double horizonte = 0.76);
+// What changes between the scenery at `de` and at `ate`: where its moving pieces (streaks, mist,
+// motes) were and are, or the whole size when the still landscape moved.
+QRegion regiaoMovelCenario(QSizeF tamanho, double de, double ate, QPointF ponteiro, const EffectiveGraphics& efetivo,
+    double horizonte = 0.76);
 
 class LivingScene : public QWidget {
 public:
@@ -89,6 +94,7 @@ private:
     double tempo_ = 0;
     double pintadoEm_ = -1; // the scene time last painted
     bool sujo_ = false; // the pointer moved since
+    bool pendente_ = false; // a repaint at the current time was asked for
     QPointer<QWidget> janelaOuvida_;
     QPointF ponteiro_;
     bool animar_ = true;

@@ -4,9 +4,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHideEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QShowEvent>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -120,6 +122,41 @@ TEST(TickerQuadros, SoRodaComOuvintesEEntregaTempoDecorrido)
     EXPECT_EQ(t->inscritos(), 0);
     t->definirManual(false);
     EXPECT_FALSE(t->ativo());
+}
+
+// The clock stops while its window is hidden or minimised, listeners or not, and starts again
+// when the window is back.
+TEST(TickerQuadros, ParaComAJanelaEscondidaOuMinimizada)
+{
+    QWidget janela;
+    TickerQuadros* t = TickerQuadros::de(&janela);
+    QObject dono;
+    t->inscrever(&dono, [](TickerQuadros::us) {});
+    struct Passo {
+        const char* acao;
+        bool ativo;
+    };
+    const Passo passos[] = { { "criada", false }, { "mostrar", true }, { "minimizar", false }, { "restaurar", true }, { "esconder", false },
+        { "mostrar", true }, { "escondida pelo gestor", false }, { "mostrada pelo gestor", true } };
+    for (const Passo& p : passos) {
+        const std::string a = p.acao;
+        if (a == "mostrar")
+            janela.show();
+        else if (a == "minimizar")
+            janela.setWindowState(Qt::WindowMinimized);
+        else if (a == "restaurar")
+            janela.setWindowState(Qt::WindowNoState);
+        else if (a == "esconder")
+            janela.hide();
+        else if (a == "escondida pelo gestor") {
+            QHideEvent e;
+            QCoreApplication::sendEvent(&janela, &e);
+        } else if (a == "mostrada pelo gestor") {
+            QShowEvent e;
+            QCoreApplication::sendEvent(&janela, &e);
+        }
+        EXPECT_EQ(t->ativo(), p.ativo) << a;
+    }
 }
 
 } // namespace

@@ -40,6 +40,20 @@ struct ChaveNevoa {
     }
 };
 
+// What a run of pixels holds, as flags: clear (transparent), evenly fogged, or 0 for anything else.
+enum : std::uint8_t { nevoaLimpa = 1,
+    nevoaPlena = 2 };
+// A row's or band's pixels from `de` to the next run's start are all of `tipo`.
+struct TipoTrecho {
+    int de;
+    std::uint8_t tipo;
+};
+// The runs of each row of the fog layer: row j's are [inicio[j], inicio[j + 1]).
+struct TiposNevoa {
+    std::vector<TipoTrecho> trechos;
+    std::vector<std::size_t> inicio;
+};
+
 // One ring edge crossing a row: from pixel `de` on, `tipo` counts one more (+1) or one less (-1)
 // covering ring.
 struct Passagem {
@@ -49,8 +63,8 @@ struct Passagem {
 };
 // Fills `camada` with the fog of the accepted sources and marks the rows left clear. Pixel (i, j)
 // of the layer has its centre at world point (x0 + i * px, y0 + j * py).
-void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<Fonte>& aceitas, double x0, double y0, double px,
-    double py, int qualidade)
+void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, QRgb corCheia, const std::vector<Fonte>& aceitas,
+    double x0, double y0, double px, double py, int qualidade)
 {
     struct Anel {
         double fator, alfa;
@@ -91,7 +105,16 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<F
     static std::vector<double> restos; // per pixel, meaningful on edge pixels only
     restos.resize(std::size_t(lw));
     limpas.assign(std::size_t(lh), 0);
+    tipos.trechos.clear();
+    tipos.inicio.clear();
+    const auto tipoDe = [corCheia](QRgb c) { return std::uint8_t(c == 0 ? nevoaLimpa : c == corCheia ? nevoaPlena
+                                                                                                     : 0); };
+    const auto juntar = [&tipos](int de, std::uint8_t tipo) {
+        if (tipos.trechos.size() == tipos.inicio.back() || tipos.trechos.back().tipo != tipo)
+            tipos.trechos.push_back({ de, tipo });
+    };
     for (int j = 0; j < lh; ++j) {
+        tipos.inicio.push_back(tipos.trechos.size());
         const double wy = y0 + j * py;
         passagens.clear();
         bordas.clear();
@@ -137,7 +160,8 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<F
                 const double r = restoDe(n);
                 const QRgb c = cor(r);
                 algo = algo || qAlpha(c) != 0;
-                std::fill(l + x, l + ate, c);
+                if (c != 0 && c != corCheia) // clear and evenly fogged pixels are written only where copied
+                    std::fill(l + x, l + ate, c);
                 trechos.emplace_back(x, r);
                 x = ate;
             }
@@ -146,6 +170,8 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<F
         }
         if (bordas.empty()) {
             limpas[std::size_t(j)] = algo ? 0 : 1;
+            for (const auto& [de, r] : trechos)
+                juntar(de, tipoDe(cor(r)));
             continue;
         }
         // Edge pixels: what their span leaves, times the share each ring crossing them takes
@@ -179,7 +205,26 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<F
             }
         }
         limpas[std::size_t(j)] = algo ? 0 : 1;
+        // The row's runs: a span's kind away from edges, each edge pixel's own.
+        std::size_t b = 0, q = 0;
+        for (int i = 0; i < lw;) {
+            while (b < bordas.size() && bordas[b].ate < i)
+                ++b;
+            while (q + 1 < trechos.size() && trechos[q + 1].first <= i)
+                ++q;
+            if (b < bordas.size() && bordas[b].de <= i) {
+                juntar(i, tipoDe(l[i]));
+                ++i;
+                continue;
+            }
+            int fim = q + 1 < trechos.size() ? trechos[q + 1].first : lw;
+            if (b < bordas.size())
+                fim = std::min(fim, bordas[b].de);
+            juntar(i, tipoDe(cor(trechos[q].second)));
+            i = fim;
+        }
     }
+    tipos.inicio.push_back(tipos.trechos.size());
 }
 
 struct ParteNevoa {
@@ -188,16 +233,14 @@ struct ParteNevoa {
 };
 // Bands of 16 rows, one-to-one: along each band a run of columns clear in every row is skipped,
 // a run evenly fogged is one plain fill, and only the rest is copied from the layer. A part the
-// band above ends with over the same columns grows down instead of adding one more draw.
-void dividirNevoa(const QImage& camada, const std::vector<int>& limpas, QRgb corCheia, std::vector<ParteNevoa>& partes)
+// band above ends with over the same columns grows down instead of adding one more draw. The
+// columns' kinds come from the rows' runs, not from their pixels.
+void dividirNevoa(const QImage& camada, const std::vector<int>& limpas, const TiposNevoa& tipos, std::vector<ParteNevoa>& partes)
 {
     const int lw = camada.width(), lh = camada.height();
-    static std::vector<std::uint8_t> coluna;
-    coluna.resize(std::size_t(lw));
-    enum : std::uint8_t { limpa = 1,
-        plena = 2 };
     partes.clear();
     static std::vector<std::size_t> abertas, novas; // the parts reaching the bottom of the band above, then of this one
+    static std::vector<TipoTrecho> faixaTipos, juntos; // the band's runs so far, and with one more row
     abertas.clear();
     const int faixa = 16;
     for (int j0 = 0; j0 < lh; j0 += faixa) {
@@ -209,38 +252,69 @@ void dividirNevoa(const QImage& camada, const std::vector<int>& limpas, QRgb cor
             abertas.clear();
             continue;
         }
-        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | plena));
-        for (int j = j0; j < j1; ++j) {
-            const QRgb* l = reinterpret_cast<const QRgb*>(camada.constScanLine(j));
-            for (int i = 0; i < lw; ++i)
-                coluna[std::size_t(i)] &= std::uint8_t((l[i] == 0 ? limpa : 0) | (l[i] == corCheia ? plena : 0));
+        // A column's kind in the band is what all its rows share (flags and-ed).
+        faixaTipos.assign(tipos.trechos.begin() + std::ptrdiff_t(tipos.inicio[std::size_t(j0)]),
+            tipos.trechos.begin() + std::ptrdiff_t(tipos.inicio[std::size_t(j0) + 1]));
+        for (int j = j0 + 1; j < j1; ++j) {
+            const TipoTrecho* b = tipos.trechos.data() + tipos.inicio[std::size_t(j)];
+            const TipoTrecho* bFim = tipos.trechos.data() + tipos.inicio[std::size_t(j) + 1];
+            juntos.clear();
+            std::size_t a = 0;
+            for (int i = 0; i < lw;) {
+                while (a + 1 < faixaTipos.size() && faixaTipos[a + 1].de <= i)
+                    ++a;
+                while (b + 1 < bFim && (b + 1)->de <= i)
+                    ++b;
+                const std::uint8_t tipo = faixaTipos[a].tipo & b->tipo;
+                if (juntos.empty() || juntos.back().tipo != tipo)
+                    juntos.push_back({ i, tipo });
+                const int fimA = a + 1 < faixaTipos.size() ? faixaTipos[a + 1].de : lw;
+                const int fimB = b + 1 < bFim ? (b + 1)->de : lw;
+                i = std::min(fimA, fimB);
+            }
+            faixaTipos.swap(juntos);
         }
         novas.clear();
         std::size_t acima = 0;
-        for (int i0 = 0; i0 < lw;) {
-            const std::uint8_t tipo = coluna[std::size_t(i0)] & limpa ? limpa : coluna[std::size_t(i0)] & plena ? plena : 0;
-            int i1 = i0 + 1;
-            while (i1 < lw) {
-                const std::uint8_t c = coluna[std::size_t(i1)];
-                if ((c & limpa ? limpa : c & plena ? plena : 0) != tipo)
-                    break;
-                ++i1;
-            }
-            if (tipo != limpa) {
+        for (std::size_t k = 0; k < faixaTipos.size(); ++k) {
+            const int i0 = faixaTipos[k].de, i1 = k + 1 < faixaTipos.size() ? faixaTipos[k + 1].de : lw;
+            const std::uint8_t tipo = faixaTipos[k].tipo;
+            if (tipo != nevoaLimpa) {
                 while (acima < abertas.size() && partes[abertas[acima]].r.left() < i0)
                     ++acima;
                 ParteNevoa* cima = acima < abertas.size() ? &partes[abertas[acima]] : nullptr;
-                if (cima && cima->plena == (tipo == plena) && cima->r.left() == i0 && cima->r.right() == i1 - 1) {
+                if (cima && cima->plena == (tipo == nevoaPlena) && cima->r.left() == i0 && cima->r.right() == i1 - 1) {
                     cima->r.setBottom(j1 - 1);
                     novas.push_back(abertas[acima]);
                 } else {
                     novas.push_back(partes.size());
-                    partes.push_back({ QRect(i0, j0, i1 - i0, j1 - j0), tipo == plena });
+                    partes.push_back({ QRect(i0, j0, i1 - i0, j1 - j0), tipo == nevoaPlena });
                 }
             }
-            i0 = i1;
         }
         abertas.swap(novas);
+    }
+}
+// Writes the clear and evenly fogged pixels of the parts copied from the layer: the rest of the
+// layer is drawn as fills or skipped, so those pixels are never read.
+void completarNevoa(QImage& camada, const TiposNevoa& tipos, QRgb corCheia, const std::vector<ParteNevoa>& partes)
+{
+    const int lw = camada.width();
+    for (const ParteNevoa& t : partes) {
+        if (t.plena)
+            continue;
+        for (int j = t.r.top(); j <= t.r.bottom(); ++j) {
+            QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
+            const TipoTrecho* inicio = tipos.trechos.data() + tipos.inicio[std::size_t(j)];
+            const TipoTrecho* fim = tipos.trechos.data() + tipos.inicio[std::size_t(j) + 1];
+            const TipoTrecho* q = std::upper_bound(inicio, fim, t.r.left(), [](int x, const TipoTrecho& a) { return x < a.de; }) - 1;
+            for (; q < fim && q->de <= t.r.right(); ++q) {
+                if (q->tipo == 0)
+                    continue;
+                const int a = std::max(q->de, t.r.left()), b = std::min(q + 1 < fim ? (q + 1)->de : lw, t.r.right() + 1);
+                std::fill(l + a, l + b, q->tipo == nevoaLimpa ? QRgb(0) : corCheia);
+            }
+        }
     }
 }
 } // namespace
@@ -318,6 +392,7 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     static QImage camada;
     static ChaveNevoa anterior;
     static std::vector<int> limpas; // per row: 1 when no pixel of it is fogged
+    static TiposNevoa tipos; // per row: its runs of clear, evenly fogged and other pixels
     // What to draw, kept with the layer: plain fills where the fog is even, copies where it is not.
     static std::vector<ParteNevoa> partes;
     const int cheio = int(0.62 * 255 + 0.5);
@@ -328,13 +403,14 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         if (camada.isNull())
             return;
         // The world point under each device pixel's centre.
-        calcularNevoa(camada, limpas, aceitas, (ox + 0.5 - tw.dx()) / tw.m11(), (oy + 0.5 - tw.dy()) / tw.m22(), 1 / tw.m11(),
+        calcularNevoa(camada, limpas, tipos, corCheia, aceitas, (ox + 0.5 - tw.dx()) / tw.m11(), (oy + 0.5 - tw.dy()) / tw.m22(), 1 / tw.m11(),
             1 / tw.m22(), qualidade);
         anterior.fontes = aceitas;
         anterior.dev = dev;
         anterior.V = V;
         anterior.qualidade = qualidade;
-        dividirNevoa(camada, limpas, corCheia, partes);
+        dividirNevoa(camada, limpas, tipos, partes);
+        completarNevoa(camada, tipos, corCheia, partes);
     }
     const QPoint o(ox, oy);
     const QColor cheia = QColor::fromRgba(qUnpremultiply(corCheia));

@@ -1,8 +1,10 @@
 #include "src/partida/mundo/raster.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
 #include <QPainterPath>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -321,7 +323,10 @@ QImage tomar(QSize tamanho)
 void devolver(QImage img)
 {
     --usados;
-    if (img.isNull())
+    // Only the thread that paints every frame keeps images: a worker rasterizes once, and a pool
+    // in each worker thread would hold its largest images for as long as the thread lives.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (img.isNull() || (app && QThread::currentThread() != app->thread()))
         return;
     if (livres.size() >= 6)
         livres.erase(livres.begin());
