@@ -83,7 +83,7 @@ TEST_F(TelaAdminTeste, ResumoPelosNumerosDaResposta)
         nav.desempilhar();
         ASSERT_TRUE(ate([&] { return fim; }));
         fim = false;
-        girar();
+        processar();
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(TelaAdminTeste, TrocarDeAbaDescartaAAnteriorERecarregaAoVoltar)
 
     QPointer<QWidget> antiga = t->abaAtual();
     clicarComMouse(t->findChild<AbaBotaoAdmin*>(QStringLiteral("adm-aba-auditoria")));
-    girar();
+    processar();
     EXPECT_TRUE(antiga.isNull());
     EXPECT_EQ(t->acesso().aba(), QStringLiteral("auditoria"));
     EXPECT_EQ(abas(t), QStringList({ "resumo", "correio", "auditoria*", "servidor" }));
@@ -151,7 +151,7 @@ TEST_F(TelaAdminTeste, MotivoSoComQuatroLetrasEFechadoNaoDevolveNada)
             ASSERT_FALSE(r.has_value()) << "a short reason keeps the prompt open";
             painel->findChild<CampoTarvix*>(QStringLiteral("adm-motivo-campo"))->definirTexto(QString::fromUtf8(texto));
             clicarComMouse(painel->findChild<QWidget*>(QStringLiteral("adm-motivo-confirmar")));
-            girar();
+            processar();
         }
         if (c.fechar) {
             ASSERT_FALSE(r.has_value());
@@ -160,7 +160,7 @@ TEST_F(TelaAdminTeste, MotivoSoComQuatroLetrasEFechadoNaoDevolveNada)
         }
         ASSERT_TRUE(ate([&] { return r.has_value(); }));
         EXPECT_EQ(*r, c.esperado);
-        girar();
+        processar();
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(TelaAdminTeste, Imagens)
         nav.desempilhar();
         ASSERT_TRUE(ate([&] { return fim; }));
         fim = false;
-        girar();
+        processar();
     }
 }
 
