@@ -199,9 +199,9 @@ QString textoObjetivo(const EstadoCliente& e, const ObjetivoTimer& o, const TP& 
 
 std::optional<UnidadeR> alvoMostrado(const EstadoCliente& e)
 {
-    if (!e.ultimoAlvo || !(e.relogio - e.ultimoAlvoEm < 4) || e.quadros.empty())
+    if (!e.efeitos().ultimoAlvo || !(e.relogio - e.efeitos().ultimoAlvoEm < 4) || e.quadros.empty())
         return std::nullopt;
-    const UnidadeR* u = e.quadros.back().unidade(*e.ultimoAlvo);
+    const UnidadeR* u = e.quadros.back().unidade(*e.efeitos().ultimoAlvo);
     if (!u || u->vida <= 0 || u->time == e.time)
         return std::nullopt;
     return *u;

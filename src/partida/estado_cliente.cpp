@@ -64,32 +64,6 @@ struct Forma {
     std::string_view args;
 };
 
-constexpr Forma formasFx[] = {
-    { "p", "idddddddi" },
-    { "px", "i" },
-    { "b", "iii" },
-    { "a", "ddddi" },
-    { "z", "ddddi" },
-    { "o", "ddd|i" },
-    { "c", "ddddddi" },
-    { "i", "iddi" },
-    { "u", "iid" },
-    { "s", "ii" },
-    { "d", "iiii" },
-    { "+", "|ii" },
-    { "e", "i" },
-    { "h", "ii" },
-    { "g", "ii" },
-    { "nv", "i" },
-    { "R", "id" },
-    { "Rx", "i" },
-    { "ret", "i" },
-    { "r", "i" },
-    { "T", "i" },
-    { "sl", "idddd" },
-    { "it", "iii" },
-    { "sp", "ii" },
-};
 
 constexpr Forma formasEvento[] = {
     { "abate", "iiiiii|i" },
@@ -108,37 +82,59 @@ constexpr Forma formasEvento[] = {
     { "render", "iii" },
 };
 
-template <std::size_t N>
-void conferir(const Json& e, const Forma (&formas)[N])
+// Checks an entry's arguments against a shape.
+void conferirForma(const Json& e, std::string_view forma)
+{
+    bool opcional = false;
+    std::size_t i = 1;
+    for (char c : forma) {
+        if (c == '|') {
+            opcional = true;
+            continue;
+        }
+        if (i >= e.size()) {
+            if (opcional)
+                return;
+            malformado("entry lacks an argument");
+        }
+        if (c == 'i')
+            inteiro(e[i]);
+        else if (c == 'd')
+            numero(e[i]);
+        ++i;
+    }
+}
+
+// A list entry's kind; unknown kinds are ignored.
+std::optional<std::string_view> tipoConferido(const Json& e)
 {
     if (!e.is_array())
         malformado("entry is not a list");
     if (e.empty() || !e[0].is_string())
-        return; // an unknown kind, ignored
-    const std::string& tipo = e[0].get_ref<const std::string&>();
-    for (const Forma& f : formas) {
-        if (f.tipo != tipo)
-            continue;
-        bool opcional = false;
-        std::size_t i = 1;
-        for (char c : f.args) {
-            if (c == '|') {
-                opcional = true;
-                continue;
-            }
-            if (i >= e.size()) {
-                if (opcional)
-                    return;
-                malformado("entry lacks an argument");
-            }
-            if (c == 'i')
-                inteiro(e[i]);
-            else if (c == 'd')
-                numero(e[i]);
-            ++i;
-        }
+        return std::nullopt;
+    return std::string_view(e[0].get_ref<const std::string&>());
+}
+
+template <std::size_t N>
+void conferir(const Json& e, const Forma (&formas)[N])
+{
+    const auto tipo = tipoConferido(e);
+    if (!tipo)
         return;
-    }
+    for (const Forma& f : formas)
+        if (f.tipo == *tipo) {
+            conferirForma(e, f.args);
+            return;
+        }
+}
+
+void conferirFx(const Json& e)
+{
+    const auto tipo = tipoConferido(e);
+    if (!tipo)
+        return;
+    if (const LinhaEfeito* l = linhaDoCodigo(*tipo))
+        conferirForma(e, l->forma);
 }
 
 // Readers of checked entries.
@@ -431,11 +427,12 @@ void EstadoCliente::retrato(const Json& m)
         try {
             for (std::size_t i = 0; i < fxs->size(); ++i) {
                 // A hard cap on the list: the oldest quarter goes, so each entry still has room.
+                std::vector<EfeitoVisual>& efeitos = efeitos_.lista;
                 if (efeitos.size() + 2 > maxEfeitos)
                     efeitos.erase(efeitos.begin(), efeitos.begin() + std::ptrdiff_t(efeitos.size() / 4 + 2));
                 const std::size_t primeiro = efeitos.size();
                 if (apresentado)
-                    conferir((*fxs)[i], formasFx);
+                    conferirFx((*fxs)[i]);
                 fx((*fxs)[i]);
                 std::optional<int> time;
                 if (times && i < times->size() && (*times)[i].is_number_integer())
@@ -606,9 +603,7 @@ std::optional<Json> EstadoCliente::quadro(double dt, double mx, double my)
 void EstadoCliente::limpar()
 {
     const double agora = relogio;
-    std::erase_if(efeitos, [agora](const EfeitoVisual& e) { return !e.ativo || agora - e.inicio > std::min(e.dur, duracaoMaximaEfeito) + 0.1; });
-    if (efeitos.size() > maxEfeitos)
-        efeitos.erase(efeitos.begin(), efeitos.end() - std::ptrdiff_t(maxEfeitos));
+    efeitos_.limpar(agora);
     std::erase_if(feed, [agora](const ItemFeed& f) { return agora - f.em > 6; });
     std::erase_if(faixas, [agora](const ItemFeed& f) { return agora - f.em > 3.2; });
     if (!pausaVisual())
@@ -624,7 +619,7 @@ void EstadoCliente::limpar()
 void EstadoCliente::apresentar(bool mostrado)
 {
     apresentado = mostrado;
-    efeitos.clear();
+    efeitos_.esquecer();
     anuncios.clear();
     feed.clear();
     faixas.clear();
@@ -635,25 +630,13 @@ void EstadoCliente::apresentar(bool mostrado)
     abateQuintuploEm = -99;
     pings.clear();
     emotes.clear();
-    barraVida.clear();
-    ultimoVfx.clear();
     if (mostrado) {
         ancorado = false;
         reconciliar(ultimoMeu(), seq);
     }
 }
 
-bool EstadoCliente::podeVfx(int chave, double intervalo)
-{
-    const auto it = ultimoVfx.find(chave);
-    const double ultimo = it == ultimoVfx.end() ? -9 : it->second;
-    if (relogio - ultimo < intervalo)
-        return false;
-    ultimoVfx[chave] = relogio;
-    if (ultimoVfx.size() > 400)
-        ultimoVfx.clear();
-    return true;
-}
+bool EstadoCliente::podeVfx(int chave, double intervalo) { return efeitos_.podeVfx(chave, intervalo, relogio); }
 
 void EstadoCliente::registrarVoto()
 {
@@ -682,18 +665,7 @@ int EstadoCliente::timeDoSlot(int s) const
     return s > 4 ? 1 : 0;
 }
 
-EfeitoVisual& EstadoCliente::novoEfeito(const QString& tipo, double dur)
-{
-    EfeitoVisual e;
-    e.tipo = tipo;
-    e.inicio = relogio;
-    // A finite lifetime whatever the server says, and never more records than the cap.
-    e.dur = std::isnan(dur) ? 0 : std::clamp(dur, 0.0, duracaoMaximaEfeito);
-    if (efeitos.size() >= maxEfeitos)
-        efeitos.erase(efeitos.begin(), efeitos.begin() + std::ptrdiff_t(efeitos.size() / 4 + 1));
-    efeitos.push_back(std::move(e));
-    return efeitos.back();
-}
+EfeitoVisual& EstadoCliente::novoEfeito(EspecieEfeito especie, double dur) { return efeitos_.novo(especie, dur, relogio); }
 
 // ---- Events ----
 
@@ -734,7 +706,7 @@ void EstadoCliente::evento(const Json& e)
             faixas.erase(faixas.begin());
         for (const UnidadeR& u : unidadesAgora()) {
             if (u.heroi() && u.extras->size() >= 4 && (*u.extras)[3] == item.vitima) {
-                EfeitoVisual& fx = novoEfeito(QStringLiteral("abate"), 1.1);
+                EfeitoVisual& fx = novoEfeito(EspecieEfeito::abate, 1.1);
                 fx.x = u.x;
                 fx.y = u.y;
                 fx.lado = item.timeAssassino;
@@ -749,13 +721,13 @@ void EstadoCliente::evento(const Json& e)
         if (item.assassino == slot) {
             const std::optional<double> snap = quadros.empty() ? std::nullopt : std::optional<double>(quadros.back().tm);
             int ouro = 0;
-            for (const EfeitoVisual& fx : efeitos)
-                if ((fx.tipo == QLatin1String("g") || fx.tipo == QLatin1String("abate_meu")) && fx.retratoTm == snap)
+            for (const EfeitoVisual& fx : efeitos_.lista)
+                if ((fx.tipo == EspecieEfeito::ouro || fx.tipo == EspecieEfeito::abateMeu) && fx.retratoTm == snap)
                     ouro = saturar(double(ouro) + fx.valor);
-            std::erase_if(efeitos, [&](const EfeitoVisual& fx) {
-                return fx.tipo == QLatin1String("abate_meu") || (fx.tipo == QLatin1String("g") && fx.retratoTm == snap);
+            std::erase_if(efeitos_.lista, [&](const EfeitoVisual& fx) {
+                return fx.tipo == EspecieEfeito::abateMeu || (fx.tipo == EspecieEfeito::ouro && fx.retratoTm == snap);
             });
-            EfeitoVisual& fx = novoEfeito(QStringLiteral("abate_meu"), 1.2);
+            EfeitoVisual& fx = novoEfeito(EspecieEfeito::abateMeu, 1.2);
             fx.unidade = meuId.value_or(0);
             fx.retratoTm = snap;
             fx.valor = ouro;
@@ -826,194 +798,139 @@ void EstadoCliente::fx(const Json& e)
 {
     if (!apresentado)
         return;
-    const std::string_view tipo = tipoDe(e);
-    if (tipo.empty())
+    const LinhaEfeito* l = linhaDoCodigo(tipoDe(e));
+    if (!l)
         return;
-    const QString nome = QString::fromLatin1(tipo.data(), qsizetype(tipo.size()));
+    switch (l->especie) {
+    case EspecieEfeito::fimProjetil: {
+        const int id = I(e, 1);
+        for (EfeitoVisual& f : efeitos_.lista)
+            if (f.tipo == EspecieEfeito::projetil && f.entidade == id)
+                f.ativo = false;
+        return;
+    }
+    case EspecieEfeito::fimRetorno: {
+        const int id = I(e, 1);
+        std::erase_if(efeitos_.lista, [id](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::retorno && f.unidade == id; });
+        return;
+    }
+    case EspecieEfeito::dano:
+        fxDano(e);
+        return;
+    case EspecieEfeito::cura:
+        fxCura(e);
+        return;
+    case EspecieEfeito::ouro:
+        fxOuro(e);
+        return;
+    default:
+        break;
+    }
+    EfeitoVisual& f = novoEfeito(l->especie, duracaoEfeito(*l, e));
+    if (l->ler)
+        l->ler(f, e, ultimoQuadro());
+    const bool ouve = l->ouvinte == OuvinteEfeito::todos || (l->ouvinte == OuvinteEfeito::alvoMeu && meuId && f.unidade == *meuId)
+        || (l->ouvinte == OuvinteEfeito::fonteMinha && meuId && f.fonte == *meuId);
+    if (l->som && ouve)
+        som(l->som);
+    if (l->especie == EspecieEfeito::lancamento)
+        fxLancamento(f);
+}
+
+// A hero's cast is heard with that hero's voice near the own hero, the plain cue far from it.
+void EstadoCliente::fxLancamento(const EfeitoVisual& f)
+{
+    const Quadro* ultimo = ultimoQuadro();
+    const UnidadeR* lancador = ultimo ? ultimo->unidade(f.entidade) : nullptr;
+    const UnidadeR* meu = ultimoMeu();
+    if (!lancador || !lancador->heroi() || !meu)
+        return;
+    const double dist = std::hypot(lancador->x - meu->x, lancador->y - meu->y);
+    const bool proprio = meuId && *meuId == lancador->id;
+    if (dist > 850 || !aoSomHabilidade) {
+        if (proprio)
+            som("skill");
+        return;
+    }
+    const auto& tabela = sim::herois();
+    const int idx = lancador->heroiIdx();
+    const sim::HeroiDef& h = idx >= 0 && std::size_t(idx) < tabela.size() ? tabela[std::size_t(idx)] : tabela.front();
+    aoSomHabilidade(qs(h.id), f.variante, proprio ? 0.58 : (1 - dist / 1000) * 0.24);
+}
+
+// Damage numbers show where the own hero is involved, or for big hits when the setting allows;
+// a hit on or by a colossus starts its music.
+void EstadoCliente::fxDano(const Json& e)
+{
     const auto eMeu = [this](int id) { return meuId && *meuId == id; };
     const Quadro* ultimo = ultimoQuadro();
-
-    if (tipo == "p") {
-        // A projectile that does not fly still fades: range / 0 would never expire.
-        const double vel = D(e, 6);
-        EfeitoVisual& f = novoEfeito(nome, vel > 0 ? D(e, 7) / vel : 0.5);
-        f.entidade = I(e, 1);
-        f.x = D(e, 2);
-        f.y = D(e, 3);
-        f.dx = D(e, 4) / 1000;
-        f.dy = D(e, 5) / 1000;
-        f.vel = D(e, 6);
-        f.alcance = D(e, 7);
-        f.largura = D(e, 8);
-        f.arte = I(e, 9);
-        som("projetil");
-    } else if (tipo == "px") {
-        const int id = I(e, 1);
-        for (EfeitoVisual& f : efeitos)
-            if (f.tipo == QLatin1String("p") && f.entidade == id)
-                f.ativo = false;
-    } else if (tipo == "b") {
-        EfeitoVisual& f = novoEfeito(nome, 0.22);
-        f.fonte = I(e, 1);
-        f.unidade = I(e, 2);
-        f.arte = I(e, 3);
-    } else if (tipo == "a" || tipo == "z") {
-        EfeitoVisual& f = novoEfeito(nome, D(e, 4) / 1000 + (tipo == "a" ? 0.05 : 0));
-        f.x = D(e, 1);
-        f.y = D(e, 2);
-        f.raio = D(e, 3);
-        f.arte = I(e, 5);
-    } else if (tipo == "o") {
-        EfeitoVisual& f = novoEfeito(nome, 0.45);
-        f.x = D(e, 1);
-        f.y = D(e, 2);
-        f.raio = D(e, 3);
-        f.arte = e.size() > 4 ? I(e, 4) : 0;
-        som("explosao");
-    } else if (tipo == "c") {
-        EfeitoVisual& f = novoEfeito(nome, 0.32);
-        f.x = D(e, 1);
-        f.y = D(e, 2);
-        f.dx = D(e, 3) / 1000;
-        f.dy = D(e, 4) / 1000;
-        f.alcance = D(e, 5);
-        f.largura = D(e, 6);
-        f.arte = I(e, 7);
-    } else if (tipo == "i") {
-        EfeitoVisual& f = novoEfeito(nome, 0.3);
-        f.entidade = I(e, 1);
-        f.x2 = D(e, 2);
-        f.y2 = D(e, 3);
-        const UnidadeR* u = ultimo ? ultimo->unidade(f.entidade) : nullptr;
-        f.x = u ? u->x : f.x2;
-        f.y = u ? u->y : f.y2;
-        f.arte = I(e, 4);
-    } else if (tipo == "u") {
-        EfeitoVisual& f = novoEfeito(nome, D(e, 3) / 1000);
-        f.entidade = I(e, 1);
-        f.arte = I(e, 2);
-    } else if (tipo == "s") {
-        EfeitoVisual& f = novoEfeito(nome, 0.25);
-        f.entidade = I(e, 1);
-        f.variante = I(e, 2);
-        const int skill = f.variante;
-        const UnidadeR* lancador = ultimo ? ultimo->unidade(f.entidade) : nullptr;
-        const UnidadeR* meu = ultimoMeu();
-        if (lancador && lancador->heroi() && meu) {
-            const double dist = std::hypot(lancador->x - meu->x, lancador->y - meu->y);
-            const bool proprio = eMeu(lancador->id);
-            if (dist > 850 || !aoSomHabilidade) {
-                if (proprio)
-                    som("skill");
-            } else {
-                const auto& tabela = sim::herois();
-                const int idx = lancador->heroiIdx();
-                const sim::HeroiDef& h = idx >= 0 && std::size_t(idx) < tabela.size() ? tabela[std::size_t(idx)] : tabela.front();
-                aoSomHabilidade(qs(h.id), skill, proprio ? 0.58 : (1 - dist / 1000) * 0.24);
-            }
-        }
-    } else if (tipo == "d") {
-        const int alvo = I(e, 1);
-        const int valor = I(e, 2);
-        const int dano = I(e, 3);
-        const int fonte = I(e, 4);
-        const bool envolve = eMeu(alvo) || eMeu(fonte);
-        if (envolve && ultimo && aoMusicaChefe) {
-            const UnidadeR* ua = ultimo->unidade(alvo);
-            const UnidadeR* uf = ultimo->unidade(fonte);
-            if ((ua && ua->tipo == 9) || (uf && uf->tipo == 9))
-                aoMusicaChefe(true);
-        }
-        if (!envolve && (!controles.numerosDano || valor < 40))
-            return;
-        EfeitoVisual& f = novoEfeito(nome, 0.9);
-        f.unidade = alvo;
-        f.valor = valor;
-        f.variante = dano;
-        f.fonte = fonte;
-        f.lado = eMeu(alvo) ? 1 : eMeu(fonte) ? 0
-                                              : 2;
-        if (eMeu(fonte)) {
-            som(dano == 3 ? "critico" : "golpe");
-            if (const UnidadeR* ua = ultimo ? ultimo->unidade(alvo) : nullptr; ua && ua->time != time) {
-                ultimoAlvo = alvo;
-                ultimoAlvoEm = relogio;
-            }
-        }
-        if ((dano == 1 || dano == 2) && (envolve || valor >= 40) && podeVfx(alvo, 0.18)) {
-            EfeitoVisual& v = novoEfeito(QStringLiteral("vfx"), dano == 1 ? 0.375 : 0.3);
-            v.unidade = alvo;
-            v.variante = dano;
-        }
-    } else if (tipo == "+") {
-        if (e.size() >= 3 && I(e, 2) > 0) {
-            const int unidade = I(e, 1);
-            EfeitoVisual& f = novoEfeito(nome, 0.9);
-            f.unidade = unidade;
-            f.valor = I(e, 2);
-            if (f.valor >= 25 && podeVfx(-unidade - 1, 0.6))
-                novoEfeito(QStringLiteral("cura"), 0.6).unidade = unidade;
-        }
-        if (e.size() >= 2 && eMeu(I(e, 1)))
-            som("cura");
-    } else if (tipo == "e") {
-        novoEfeito(nome, 0.5).unidade = I(e, 1);
-        if (eMeu(I(e, 1)))
-            som("escudo");
-    } else if (tipo == "h") {
-        const int variante = I(e, 2);
-        EfeitoVisual& f = novoEfeito(nome, variante == 1 ? 0.375 : variante == 0 ? 0.3
-                                                                                 : 0.18);
-        f.unidade = I(e, 1);
-        f.variante = variante;
-    } else if (tipo == "g") {
-        if (!eMeu(I(e, 1)))
-            return;
-        const std::optional<double> tm = ultimo ? std::optional<double>(ultimo->tm) : std::nullopt;
-        const auto abate = std::find_if(efeitos.rbegin(), efeitos.rend(),
-            [&](const EfeitoVisual& f) { return f.tipo == QLatin1String("abate_meu") && f.retratoTm == tm; });
-        if (abate != efeitos.rend()) {
-            abate->valor = saturar(double(abate->valor) + I(e, 2));
-        } else {
-            EfeitoVisual& f = novoEfeito(nome, 0.9);
-            f.unidade = I(e, 1);
-            f.retratoTm = tm;
-            f.valor = I(e, 2);
-        }
-        som("ouro");
-    } else if (tipo == "nv") {
-        novoEfeito(nome, 1.2).unidade = I(e, 1);
-        if (eMeu(I(e, 1)))
-            som("nivel");
-    } else if (tipo == "R") {
-        novoEfeito(nome, D(e, 2) / 1000).unidade = I(e, 1);
-    } else if (tipo == "Rx") {
-        const int id = I(e, 1);
-        std::erase_if(efeitos, [id](const EfeitoVisual& f) { return f.tipo == QLatin1String("R") && f.unidade == id; });
-    } else if (tipo == "ret" || tipo == "r") {
-        novoEfeito(QStringLiteral("r"), 0.7).unidade = I(e, 1);
-    } else if (tipo == "T") {
-        novoEfeito(nome, 1.4).unidade = I(e, 1);
-        som("torre");
-    } else if (tipo == "sl") {
-        EfeitoVisual& f = novoEfeito(nome, 0.5);
-        f.unidade = I(e, 1);
-        f.x = D(e, 2);
-        f.y = D(e, 3);
-        f.x2 = D(e, 4);
-        f.y2 = D(e, 5);
-    } else if (tipo == "it") {
-        EfeitoVisual& f = novoEfeito(nome, 0.9);
-        f.fonte = I(e, 1);
-        f.unidade = I(e, 2);
-        f.variante = I(e, 3);
-        if (eMeu(f.fonte))
-            som("skill");
-    } else if (tipo == "sp") {
-        EfeitoVisual& f = novoEfeito(nome, 0.4);
-        f.unidade = I(e, 1);
-        f.variante = I(e, 2);
+    const int alvo = I(e, 1);
+    const int valor = I(e, 2);
+    const int dano = I(e, 3);
+    const int fonte = I(e, 4);
+    const bool envolve = eMeu(alvo) || eMeu(fonte);
+    if (envolve && ultimo && aoMusicaChefe) {
+        const UnidadeR* ua = ultimo->unidade(alvo);
+        const UnidadeR* uf = ultimo->unidade(fonte);
+        if ((ua && ua->tipo == 9) || (uf && uf->tipo == 9))
+            aoMusicaChefe(true);
     }
+    if (!envolve && (!controles.numerosDano || valor < 40))
+        return;
+    EfeitoVisual& f = novoEfeito(EspecieEfeito::dano, linhaEfeito(EspecieEfeito::dano).segundos);
+    f.unidade = alvo;
+    f.valor = valor;
+    f.variante = dano;
+    f.fonte = fonte;
+    f.lado = eMeu(alvo) ? 1 : eMeu(fonte) ? 0
+                                          : 2;
+    if (eMeu(fonte)) {
+        som(dano == 3 ? "critico" : "golpe");
+        if (const UnidadeR* ua = ultimo ? ultimo->unidade(alvo) : nullptr; ua && ua->time != time) {
+            efeitos_.ultimoAlvo = alvo;
+            efeitos_.ultimoAlvoEm = relogio;
+        }
+    }
+    if ((dano == 1 || dano == 2) && (envolve || valor >= 40) && podeVfx(alvo, 0.18)) {
+        EfeitoVisual& v = novoEfeito(EspecieEfeito::impacto, dano == 1 ? 0.375 : 0.3);
+        v.unidade = alvo;
+        v.variante = dano;
+    }
+}
+
+void EstadoCliente::fxCura(const Json& e)
+{
+    if (e.size() >= 3 && I(e, 2) > 0) {
+        const int unidade = I(e, 1);
+        EfeitoVisual& f = novoEfeito(EspecieEfeito::cura, linhaEfeito(EspecieEfeito::cura).segundos);
+        f.unidade = unidade;
+        f.valor = I(e, 2);
+        if (f.valor >= 25 && podeVfx(-unidade - 1, 0.6))
+            novoEfeito(EspecieEfeito::brilhoCura, linhaEfeito(EspecieEfeito::brilhoCura).segundos).unidade = unidade;
+    }
+    if (e.size() >= 2 && meuId && I(e, 1) == *meuId)
+        som("cura");
+}
+
+// The own gold of one snapshot adds up into its kill's number, if there is one.
+void EstadoCliente::fxOuro(const Json& e)
+{
+    if (!meuId || I(e, 1) != *meuId)
+        return;
+    const Quadro* ultimo = ultimoQuadro();
+    const std::optional<double> tm = ultimo ? std::optional<double>(ultimo->tm) : std::nullopt;
+    std::vector<EfeitoVisual>& efeitos = efeitos_.lista;
+    const auto abate = std::find_if(efeitos.rbegin(), efeitos.rend(),
+        [&](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::abateMeu && f.retratoTm == tm; });
+    if (abate != efeitos.rend()) {
+        abate->valor = saturar(double(abate->valor) + I(e, 2));
+    } else {
+        EfeitoVisual& f = novoEfeito(EspecieEfeito::ouro, linhaEfeito(EspecieEfeito::ouro).segundos);
+        f.unidade = I(e, 1);
+        f.retratoTm = tm;
+        f.valor = I(e, 2);
+    }
+    som("ouro");
 }
 
 // ---- Chat and emotes ----
@@ -1185,7 +1102,7 @@ std::vector<std::string> sanearEu(Json& eu)
 bool efeitoBemFormado(const Json& entrada)
 {
     try {
-        conferir(entrada, formasFx);
+        conferirFx(entrada);
         return true;
     } catch (const ErroMensagem&) {
         return false;

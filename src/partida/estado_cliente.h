@@ -7,6 +7,7 @@
 #include "sim/src/dados/arenas.h"
 #include "sim/src/mapa.h"
 #include "src/partida/config_controles.h"
+#include "src/partida/efeitos_cliente.h"
 #include "src/partida/metricas.h"
 #include "src/partida/pilha_topo.h"
 #include "src/partida/textos_partida.h"
@@ -117,31 +118,6 @@ struct Ping {
     int slot = 0;
 };
 
-struct EfeitoVisual {
-    QString tipo;
-    double inicio = 0;
-    std::optional<double> retratoTm;
-    double dur = 0;
-    double x = 0;
-    double y = 0;
-    double x2 = 0;
-    double y2 = 0;
-    double raio = 0;
-    double dx = 0;
-    double dy = 0;
-    double vel = 0;
-    double alcance = 0;
-    double largura = 0;
-    int arte = 0;
-    int lado = 0;
-    int entidade = 0;
-    int unidade = 0;
-    int fonte = 0;
-    int valor = 0;
-    int variante = 0;
-    std::optional<int> timeVisivel;
-    bool ativo = true;
-};
 
 struct MensagemChat {
     QString id;
@@ -180,8 +156,8 @@ bool efeitoBemFormado(const Json& entrada);
 class EstadoCliente : public Notificador {
 public:
     // Effects live at most this long and this many at once, whatever the server sends.
-    static constexpr double duracaoMaximaEfeito = 30;
-    static constexpr std::size_t maxEfeitos = 1024;
+    static constexpr double duracaoMaximaEfeito = EfeitosCliente::duracaoMaxima;
+    static constexpr std::size_t maxEfeitos = EfeitosCliente::maximo;
 
     EstadoCliente(sim::ArenaPtr arena, ConfigControles controles, int slot, int time, Json roster, TP tp);
     ~EstadoCliente() override;
@@ -198,13 +174,6 @@ public:
     std::optional<Json> placar;
     std::optional<Json> captura;
     std::optional<Json> fim;
-    std::vector<EfeitoVisual> efeitos;
-    std::unordered_map<int, double> ultimoVfx;
-    std::unordered_map<int, bool> escudoVisto;
-    std::optional<int> ultimoAlvo;
-    double ultimoAlvoEm = -99;
-    std::unordered_map<int, double> barraVida;
-    std::unordered_map<int, double> barraVidaDesde;
     std::vector<ItemFeed> feed; // at most 4
     std::vector<ItemFeed> faixas; // at most 2
     std::optional<ItemFeed> ultimaMorte;
@@ -289,6 +258,9 @@ public:
     // {"t": "ping", "c": n} when an app ping is due.
     std::optional<Json> pingSeHora();
 
+    EfeitosCliente& efeitos() { return efeitos_; }
+    const EfeitosCliente& efeitos() const { return efeitos_; }
+
     // Views of the own state.
     int mortoMs() const;
     std::vector<MensagemChat> chatVisivel() const;
@@ -346,13 +318,18 @@ private:
     void retrato(const Json& m);
     void evento(const Json& e);
     void fx(const Json& e);
+    void fxDano(const Json& e);
+    void fxCura(const Json& e);
+    void fxOuro(const Json& e);
+    void fxLancamento(const EfeitoVisual& f);
     void chatRecebido(const Json& m);
     void emote(const Json& m);
     void pong(const Json& m);
     void limpar();
     void som(const char* nome);
-    EfeitoVisual& novoEfeito(const QString& tipo, double dur);
+    EfeitoVisual& novoEfeito(EspecieEfeito especie, double dur);
     const Quadro* ultimoQuadro() const { return quadros.empty() ? nullptr : &quadros.back(); }
 
     std::int64_t cronometroInicio_;
+    EfeitosCliente efeitos_;
 };

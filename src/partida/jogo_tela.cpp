@@ -610,13 +610,13 @@ void JogoTela::gatilhosEfeitos()
 {
     const double agora = estado.relogio;
     const std::optional<int> meu = estado.meuId;
-    for (const EfeitoVisual& f : estado.efeitos) {
+    for (const EfeitoVisual& f : estado.efeitos().lista) {
         if (agora - f.inicio >= 0.06)
             continue;
-        if (f.tipo == QLatin1String("s") && meu && f.entidade == *meu && f.variante == 3 && agora > ultAte) {
+        if (f.tipo == EspecieEfeito::lancamento && meu && f.entidade == *meu && f.variante == 3 && agora > ultAte) {
             ultAte = agora + 1.1;
             tremorAte = std::max(tremorAte, agora + 0.25);
-        } else if (f.tipo == QLatin1String("T") && agora > tremorAte) {
+        } else if (f.tipo == EspecieEfeito::torre && agora > tremorAte) {
             tremorAte = agora + 0.45;
         }
     }

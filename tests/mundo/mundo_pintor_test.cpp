@@ -305,7 +305,7 @@ TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
 
 TEST_F(PintorTeste, UmEqPorPerdaDeEscudo)
 {
-    const auto contarEq = [&] { return std::count_if(e->efeitos.begin(), e->efeitos.end(), [](const EfeitoVisual& f) { return f.tipo == "eq"; }); };
+    const auto contarEq = [&] { return std::count_if(e->efeitos().lista.begin(), e->efeitos().lista.end(), [](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::escudoQuebra; }); };
     mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 600, 0x20), heroiJ(8, 6, 1, 3100, 2000, 600, 0x20) }));
     auto m = pintor(3000, 2000);
     quadro(*m);
@@ -316,14 +316,14 @@ TEST_F(PintorTeste, UmEqPorPerdaDeEscudo)
     quadro(*m);
     EXPECT_EQ(contarEq(), 1);
     ASSERT_EQ(contarEq(), 1);
-    EXPECT_EQ(std::find_if(e->efeitos.begin(), e->efeitos.end(), [](const EfeitoVisual& f) { return f.tipo == "eq"; })->unidade, 7);
+    EXPECT_EQ(std::find_if(e->efeitos().lista.begin(), e->efeitos().lista.end(), [](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::escudoQuebra; })->unidade, 7);
 }
 
 TEST_F(PintorTeste, RastroDaBarraEsperaEDrena)
 {
     mostrar(Json::array({ heroiJ(8, 6, 1, 3000, 2000, 240) })); // 40 %
     auto m = pintor(3000, 2000);
-    e->barraVida[8] = 0.7;
+    e->efeitos().barraVida[8] = 0.7;
     const double t0 = e->relogio;
     struct Passo {
         double t, esperado;
@@ -334,13 +334,13 @@ TEST_F(PintorTeste, RastroDaBarraEsperaEDrena)
     for (const Passo& p : passos) {
         e->relogio = t0 + p.t;
         quadro(*m);
-        EXPECT_NEAR(e->barraVida[8], p.esperado, 1e-9) << p.t;
+        EXPECT_NEAR(e->efeitos().barraVida[8], p.esperado, 1e-9) << p.t;
     }
-    EXPECT_FALSE(e->barraVidaDesde.count(8));
+    EXPECT_FALSE(e->efeitos().barraVidaDesde.count(8));
     // A heal above the trail drops it at once.
-    e->barraVida[8] = 0.3;
+    e->efeitos().barraVida[8] = 0.3;
     quadro(*m);
-    EXPECT_NEAR(e->barraVida[8], 0.4, 1e-9);
+    EXPECT_NEAR(e->efeitos().barraVida[8], 0.4, 1e-9);
 }
 
 TEST_F(PintorTeste, TelegrafoInimigoDeHeroiEspelhadoEVermelho)
@@ -353,7 +353,7 @@ TEST_F(PintorTeste, TelegrafoInimigoDeHeroiEspelhadoEVermelho)
     const Caso casos[] = { { Json::array({ 1 }), true }, { Json::array({ 0 }), false }, { Json::array({ -1 }), false }, { Json::array(), false } };
     std::vector<int> verdes;
     for (const Caso& c : casos) {
-        e->efeitos.clear();
+        e->efeitos().lista.clear();
         mostrar(Json::array({ heroiJ(7, 2, 0, 2500, 2000) }), Json::object(), Json::array({ Json::array({ "a", 3000, 2000, 200, 5000, 1 }) }), c.fxTime);
         auto m = pintor(3000, 2000);
         const QImage img = quadro(*m);
@@ -380,20 +380,20 @@ TEST_F(PintorTeste, RegistrosHostisNaoDerrubam)
     q.inserir(u);
     e->quadros.back() = q;
     e->cacheEm.reset();
-    for (const char* tipo : { "o", "a", "z", "c", "i", "sl", "abate", "h", "d", "+", "g", "vfx", "cura", "it", "nv", "T", "p", "b" }) {
+    for (std::size_t tipo = 0; tipo < especiesEfeito; ++tipo) {
         EfeitoVisual f;
-        f.tipo = tipo;
+        f.tipo = EspecieEfeito(tipo);
         f.inicio = e->relogio;
         f.dur = 1;
         f.unidade = 7;
         f.fonte = 9;
         f.x = NAN;
         f.raio = INFINITY;
-        e->efeitos.push_back(f);
+        e->efeitos().lista.push_back(f);
         f.x = 3000, f.raio = 100, f.dur = NAN;
-        e->efeitos.push_back(f);
+        e->efeitos().lista.push_back(f);
         f.dur = 1, f.inicio = -INFINITY, f.vel = 0, f.variante = 9999;
-        e->efeitos.push_back(f);
+        e->efeitos().lista.push_back(f);
     }
     e->pings.push_back(Ping { e->relogio, NAN, 10, "atacar", 2 });
     for (int q2 : { 0, 1, 3 }) {

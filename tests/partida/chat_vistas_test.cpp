@@ -137,7 +137,7 @@ TEST_F(EstadoTeste, VfxPingsEPong)
     EXPECT_TRUE(e->podeVfx(7, 0.18)); // the refused ask did not move the stored time
     for (int k = 0; k < 400; ++k)
         e->podeVfx(100 + k, 0.1);
-    EXPECT_TRUE(e->ultimoVfx.empty());
+    EXPECT_EQ(e->efeitos().vfxLembrados(), 0u);
 
     // App pings run on the state's stopwatch: the manual clock here.
     RelogioManualEscopo relogio;

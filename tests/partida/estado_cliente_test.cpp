@@ -14,7 +14,7 @@ std::string marca(const EstadoCliente& e)
     j["quadros"] = e.quadros.size();
     j["eu"] = e.eu;
     j["feed"] = e.feed.size();
-    j["efeitos"] = e.efeitos.size();
+    j["efeitos"] = e.efeitos().lista.size();
     j["mensagens"] = e.mensagens.size();
     j["anuncios"] = e.anuncios.size();
     j["desvio"] = std::isnan(e.desvioServidor) ? -1.0 : e.desvioServidor;
@@ -65,7 +65,7 @@ TEST_F(EstadoTeste, OcultoSoAplicaRenderEFiltraEmotes)
                   Json::array({ Json::array({ "o", 1, 2, 3 }) }))),
         1);
     EXPECT_EQ(e->eu["ouro"], 5);
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
     EXPECT_EQ(receber(Json { { "t", "emote" }, { "slot", 2 }, { "id", "ola" } }), 0);
     e->apresentar(true);
 
@@ -185,10 +185,10 @@ TEST(RetratoEmParte, VerificadorEEstadoConcordam)
             EXPECT_TRUE(e->objetivos().empty()) << c.nome << lado;
             EXPECT_EQ(e->proximaSentinela(), 0) << c.nome << lado;
             EXPECT_EQ(e->vel, 260) << c.nome << lado;
-            ASSERT_EQ(e->efeitos.size(), c.efeitos.size()) << c.nome << lado;
+            ASSERT_EQ(e->efeitos().lista.size(), c.efeitos.size()) << c.nome << lado;
             for (std::size_t i = 0; i < c.efeitos.size(); ++i) {
-                EXPECT_EQ(e->efeitos[i].tipo, QLatin1String(c.efeitos[i].first)) << c.nome << lado << i;
-                EXPECT_EQ(e->efeitos[i].timeVisivel, c.efeitos[i].second) << c.nome << lado << i;
+                EXPECT_EQ(codigoEfeito(e->efeitos().lista[i].tipo), c.efeitos[i].first) << c.nome << lado << i;
+                EXPECT_EQ(e->efeitos().lista[i].timeVisivel, c.efeitos[i].second) << c.nome << lado << i;
             }
         }
         EXPECT_EQ(cru.eu, checado.eu) << c.nome;

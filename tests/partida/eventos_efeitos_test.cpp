@@ -159,9 +159,9 @@ TEST_F(EstadoTeste, ProjeteisEExpiracao)
     // Hidden: not even the ending entries apply.
     receber(comFx(1132, Json::array({ Json::array({ "R", 8, 8000 }) })));
     e->apresentar(false);
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
     receber(comFx(1200, Json::array({ Json::array({ "R", 9, 8000 }), Json::array({ "o", 1, 2, 3 }) })));
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
 }
 
 TEST_F(EstadoTeste, DanoCuraESomDeHabilidade)
@@ -169,7 +169,7 @@ TEST_F(EstadoTeste, DanoCuraESomDeHabilidade)
     receber(comFx(1000, Json::array()));
     sons.clear();
     receber(comFx(1000, Json::array({ Json::array({ "d", 9, 39, 1, 8 }) })));
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
     receber(comFx(1000, Json::array({ Json::array({ "d", 9, 40, 1, 8 }), Json::array({ "d", 9, 45, 2, 8 }) })));
     EXPECT_EQ(efeitosDo("d").size(), 2u);
     EXPECT_EQ(efeitosDo("vfx").size(), 1u); // one burst per 0.18 s per target
@@ -180,10 +180,10 @@ TEST_F(EstadoTeste, DanoCuraESomDeHabilidade)
     EXPECT_EQ(efeitosDo("d")[2]->lado, 1);
     EXPECT_EQ(efeitosDo("d")[3]->lado, 0);
     EXPECT_EQ(sons, (std::vector<QString> { "critico" }));
-    EXPECT_EQ(e->ultimoAlvo, 8);
+    EXPECT_EQ(e->efeitos().ultimoAlvo, 8);
 
     sons.clear();
-    e->efeitos.clear();
+    e->efeitos().lista.clear();
     receber(comFx(1000, Json::array({ Json::array({ "+", 7, 24 }), Json::array({ "+", 7, 0 }), Json::array({ "+", 8, 30 }) })));
     EXPECT_EQ(efeitosDo("+").size(), 2u);
     EXPECT_EQ(efeitosDo("cura").size(), 1u);

@@ -91,8 +91,8 @@ TEST_F(Online, AvisosQuintuploETaticas)
     estado->votosRender = 2;
     estado->votantes = 4;
     estado->receber(eventos(Json::array({ Json::array({ "torre", 1 }) })));
-    estado->ultimoAlvo = 16;
-    estado->ultimoAlvoEm = estado->relogio;
+    estado->efeitos().ultimoAlvo = 16;
+    estado->efeitos().ultimoAlvoEm = estado->relogio;
     tela->compraRapidaAte = estado->relogio + 2;
     foto("online_avisos_taticas_pt");
     auto* avisos = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-avisos")));

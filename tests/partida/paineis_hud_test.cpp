@@ -169,17 +169,17 @@ TEST_F(Paineis, AlvoAte4sEnquantoVivoEInimigo)
 {
     const Json torre = unidade(50, 4, 1, 1100, 1000);
     retrato({}, Json::array({ torre }));
-    estado->ultimoAlvo = 50;
+    estado->efeitos().ultimoAlvo = 50;
     struct C {
         double idade;
         bool mostra;
     };
     for (const C& c : { C { 0, true }, C { 3.9, true }, C { 4.0, false } }) {
-        estado->ultimoAlvoEm = estado->relogio - c.idade;
+        estado->efeitos().ultimoAlvoEm = estado->relogio - c.idade;
         EXPECT_EQ(alvoMostrado(*estado).has_value(), c.mostra) << c.idade;
         EXPECT_EQ(peca("camada-barra-topo", "hud_alvo") != nullptr, c.mostra) << c.idade;
     }
-    estado->ultimoAlvoEm = estado->relogio;
+    estado->efeitos().ultimoAlvoEm = estado->relogio;
     Json morta = torre;
     morta[5] = 0;
     retrato({}, Json::array({ morta }));
@@ -255,8 +255,8 @@ TEST_F(Paineis, IdsDeMensagensQueNaoSaoArteNuncaViramCaminho)
         Json { { "slot", 0 }, { "time", 0 }, { "heroi", "A/B" } }, Json { { "slot", 6 }, { "time", 1 }, { "heroi", "..\\x" } } });
     retrato({}, Json::array({ heroi(10, 0, 500, 500), heroi(16, 6, 1100, 1000, 0, 300, 1) }));
     estado->receber(eventos(Json::array({ abate(6, 0), abate(2, 6) })));
-    estado->ultimoAlvo = 16;
-    estado->ultimoAlvoEm = estado->relogio;
+    estado->efeitos().ultimoAlvo = 16;
+    estado->efeitos().ultimoAlvoEm = estado->relogio;
     tela->reconstruir();
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     tela->render(&img);

@@ -281,8 +281,8 @@ TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
     falarTexto(QStringLiteral(R"({"t":"s","tm":1266,"u":[%1],"eu":{"ouro":77},"a":0,"fx":[["o",1,2,3],["R",1,"x"],["o",4,5,6]]})").arg(meu));
     EXPECT_EQ(e->quadros.back().tm, 1266);
     EXPECT_EQ(e->ouro(), 77);
-    ASSERT_EQ(e->efeitos.size(), 1u);
-    EXPECT_EQ(e->efeitos[0].tipo, QStringLiteral("o"));
+    ASSERT_EQ(e->efeitos().lista.size(), 1u);
+    EXPECT_EQ(e->efeitos().lista[0].tipo, EspecieEfeito::explosao);
 
     // Snapshots of 40,000 recalls that would last 24 days: the list stays capped (without the cap
     // these 600,000 records took some 150 MB).
@@ -295,15 +295,15 @@ TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
     for (int i = 0; i < 15; ++i) {
         falarTexto(QStringLiteral(R"({"t":"s","tm":%1,"u":[],"eu":{},"fx":%2})").arg(2000 + i).arg(fx));
         picoKb = std::max(picoKb, memoriaResidenteKb());
-        ASSERT_LE(e->efeitos.size(), EstadoCliente::maxEfeitos);
+        ASSERT_LE(e->efeitos().lista.size(), EstadoCliente::maxEfeitos);
     }
     std::printf("15 x 40,000 effects: RSS %lld KiB before, peak %lld KiB (+%lld KiB), %zu records kept\n", antesKb, picoKb,
-        picoKb - antesKb, e->efeitos.size());
+        picoKb - antesKb, e->efeitos().lista.size());
     EXPECT_LT(picoKb - antesKb, 60 * 1024);
     // A projectile that barely moves expires like every other record.
     falarTexto(QStringLiteral(R"({"t":"s","tm":3000,"u":[],"eu":{},"fx":[["p",5,0,0,1000,0,1e-300,900,40,1]]})"));
     e->quadro(EstadoCliente::duracaoMaximaEfeito + 0.2, 0, 0);
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
 }
 
 TEST_F(RotaOnline, FimAntesDoJogoDaOResultadoDoMeuTime)

@@ -146,7 +146,7 @@ void quadroMundo(benchmark::State& s)
     s.counters["p99_ms"] = tempos[std::min(tempos.size() - 1, tempos.size() * 99 / 100)];
     s.counters["pior_ms"] = tempos.back();
     s.counters["unidades"] = double(reg.unidades.size());
-    s.counters["efeitos"] = double(e.efeitos.size());
+    s.counters["efeitos"] = double(e.efeitos().lista.size());
     s.counters["fontes_nevoa"] = reg.fontesNevoa;
     for (const auto& [c, ms] : porCamada)
         s.counters["ms_" + c.toStdString()] = ms / double(tempos.size());
