@@ -33,7 +33,7 @@ void painel(QPainter& p, const QRectF& r, const QColor& borda, double opacidade 
     pintarPainel(p, r, e);
 }
 
-bool social(const JogoTela& t) { return t.online && !t.observador; }
+bool social(const VistaPartida& v) { return v.online() && !v.observador(); }
 bool mostraAfk(const EstadoCliente& e) { return e.relogio < e.avisoAfkAte && e.paradoS > 0; }
 bool mostraRender(const EstadoCliente& e) { return e.relogio < e.conviteRenderAte && !e.votoRegistrado; }
 } // namespace
@@ -71,9 +71,9 @@ std::pair<double, double> movimentoAnuncio(double t, bool animado)
     return { escala, opacidade };
 }
 
-QStringList avisosAtivos(const JogoTela& tela)
+QStringList avisosAtivos(const VistaPartida& tela)
 {
-    const EstadoCliente& e = tela.estado;
+    const EstadoCliente& e = tela.estado();
     QStringList r;
     if (social(tela)) {
         if (e.relogio < e.barradoAte)
@@ -83,19 +83,19 @@ QStringList avisosAtivos(const JogoTela& tela)
         else if (mostraRender(e))
             r << QStringLiteral("aviso_render");
     }
-    if (e.relogio < tela.compraRapidaAte && !e.lojaAqui())
+    if (e.relogio < tela.compraRapidaAte() && !e.lojaAqui())
         r << QStringLiteral("aviso_loja_base");
     if (!e.anuncios.empty())
         r << QStringLiteral("aviso_anuncio");
-    if (e.mortoMs() > 0 && !tela.observador)
+    if (e.mortoMs() > 0 && !tela.observador())
         r << QStringLiteral("faixa_morte") << QStringLiteral("dica_morte");
     if (e.retornoMs() > 0)
         r << QStringLiteral("aviso_retorno");
-    if (tela.online && !tela.conectado && !e.fim)
+    if (tela.online() && !tela.conectado() && !e.fim)
         r << QStringLiteral("aviso_conexao");
-    if (e.automatico() && tela.conectado)
+    if (e.automatico() && tela.conectado())
         r << QStringLiteral("aviso_piloto");
-    if (!tela.online && !tela.observador && e.tempoPartidaS() < 6)
+    if (!tela.online() && !tela.observador() && e.tempoPartidaS() < 6)
         r << QStringLiteral("aviso_treino");
     return r;
 }
@@ -103,7 +103,7 @@ QStringList avisosAtivos(const JogoTela& tela)
 CamadaAvisos::CamadaAvisos(JogoTela& tela)
     : CamadaPecas(QStringLiteral("camada-avisos"), &tela)
     , tela_(tela)
-    , falas_(new FalasNaTela(tela.estado, tela.tp, this))
+    , falas_(new FalasNaTela(tela.estado(), tela.tp(), this))
 {
 }
 
@@ -131,13 +131,13 @@ double CamadaAvisos::painelTexto(const QString& nome, QRectF caixa, bool centroT
     return h;
 }
 
-void CamadaAvisos::atualizar()
+void CamadaAvisos::atualizar(const VistaPartida& vista)
 {
     comecar();
-    const EstadoCliente& e = tela_.estado;
-    const TP& tp = tela_.tp;
+    const EstadoCliente& e = vista.estado();
+    const TP& tp = vista.tp();
     const double W = width(), H = height();
-    const QStringList ativos = avisosAtivos(tela_);
+    const QStringList ativos = avisosAtivos(vista);
     QPointer<JogoTela> t(&tela_);
     const auto tem = [&](const char* n) { return ativos.contains(QLatin1String(n)); };
 
@@ -175,7 +175,7 @@ void CamadaAvisos::atualizar()
                 if (!t)
                     return;
                 t->enviar(protocolo::cliente::render(v));
-                t->estado.registrarVoto();
+                t->estado().registrarVoto();
                 t->reconstruir();
             };
         };
@@ -223,7 +223,7 @@ void CamadaAvisos::atualizar()
     PosicoesTopo pos;
     for (std::size_t i = 0; i < pedidos.size(); ++i)
         (pedidos[i].qual == AvisoTopo::faixas ? pos.faixas : pedidos[i].qual == AvisoTopo::anuncio ? pos.anuncio : pos.fitaMorte) = ys[i];
-    tela_.estado.posicoesTopo = pos;
+    tela_.estado().posicoesTopo = pos;
     if (tem("aviso_anuncio")) {
         const Anuncio& a = e.anuncios.back();
         const double tt = std::clamp((e.relogio - a.em) / 3.2, 0.0, 1.0);
@@ -266,14 +266,14 @@ void CamadaAvisos::atualizar()
         QPointer<JogoTela> tt2 = t;
         por(QStringLiteral("faixa_morte"), QRect(int(W / 2 - w / 2), int(*pos.fitaMorte), int(w), 72), [tt2](QPainter& p, const QSizeF& s) {
             if (tt2)
-                FaixaMorte::pintar(p, s, tt2->estado, tt2->tp);
+                FaixaMorte::pintar(p, s, tt2->estado(), tt2->tp());
         });
         const double wd = std::min(0.72 * W, 540.0);
         PecaHud* d = por(
             QStringLiteral("dica_morte"), QRect(int(W / 2 - wd / 2), int(H - 126 - 48), int(wd), 48),
             [tt2](QPainter& p, const QSizeF& s) {
                 if (tt2)
-                    DicaMorte::pintar(p, s, tt2->estado, tt2->tp);
+                    DicaMorte::pintar(p, s, tt2->estado(), tt2->tp());
             },
             [t] {
                 if (t)
@@ -303,7 +303,7 @@ void CamadaAvisos::atualizar()
         });
     }
     if (tem("aviso_conexao"))
-        painelTexto(QStringLiteral("aviso_conexao"), QRectF(0, 60, W, 0), true, textoConexao(tp, e.erro, tela_.observador), kVermelho, 14);
+        painelTexto(QStringLiteral("aviso_conexao"), QRectF(0, 60, W, 0), true, textoConexao(tp, e.erro, vista.observador()), kVermelho, 14);
     if (tem("aviso_piloto")) {
         const QString texto = tp.autoLigado();
         const QString link = tp.assumir();

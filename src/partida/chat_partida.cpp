@@ -650,11 +650,11 @@ void instalarChat(JogoTela& tela)
         PainelChatPartida::Acoes a;
         a.enviar = [&tela](const Json& m) { tela.enviar(m); };
         a.fechar = [&tela] {
-            tela.chatAberto = false;
+            tela.definirPainel(PainelPartida::chat, false);
             tela.reconstruir();
         };
         a.sinal = [&tela](const QString& tipo) { tela.sinal(tipo); };
         a.gravarPrefsChat = [&tela] { tela.gravarPrefsChat(); };
-        return new PainelChatPartida(tela.estado, tela.tp, std::move(a));
+        return new PainelChatPartida(tela.estado(), tela.tp(), std::move(a));
     });
 }

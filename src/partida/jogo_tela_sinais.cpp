@@ -20,5 +20,5 @@ void JogoTela::mostrarSinais()
         const std::optional<QVariant> v = co_await std::move(pergunta);
         if (eu && v && v->isValid())
             eu->sinal(v->toString());
-    }(QPointer<JogoTela>(this), tp);
+    }(QPointer<JogoTela>(this), tp_);
 }

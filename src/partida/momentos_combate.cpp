@@ -441,7 +441,7 @@ void DicaMorte::pintar(QPainter& p, const QSizeF& t, const EstadoCliente& e, con
 
 // ---- Layers ----
 
-CamadaFaixasAbate::CamadaFaixasAbate(EstadoCliente& estado, QWidget* pai)
+CamadaFaixasAbate::CamadaFaixasAbate(const EstadoCliente& estado, QWidget* pai)
     : QWidget(pai)
     , estado_(estado)
 {
@@ -455,10 +455,16 @@ void CamadaFaixasAbate::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    FaixasAbate::pintar(p, estado_, tp ? *tp : TP(), width(), height());
+    FaixasAbate::pintar(p, estado_, tp_ ? *tp_ : TP(), width(), height());
 }
 
-CamadaMolduraAbate::CamadaMolduraAbate(EstadoCliente& estado, QWidget* pai)
+void CamadaFaixasAbate::atualizar(const VistaPartida& vista)
+{
+    tp_ = &vista.tp();
+    update();
+}
+
+CamadaMolduraAbate::CamadaMolduraAbate(const EstadoCliente& estado, QWidget* pai)
     : QWidget(pai)
     , estado_(estado)
 {

@@ -93,7 +93,7 @@ TEST_F(Online, AvisosQuintuploETaticas)
     estado->receber(eventos(Json::array({ Json::array({ "torre", 1 }) })));
     estado->efeitos().ultimoAlvo = 16;
     estado->efeitos().ultimoAlvoEm = estado->relogio;
-    tela->compraRapidaAte = estado->relogio + 2;
+    tela->avisarCompraRapida(2);
     foto("online_avisos_taticas_pt");
     auto* avisos = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-avisos")));
     const QRect painel = avisos->achar(QStringLiteral("aviso_render"))->geometry();

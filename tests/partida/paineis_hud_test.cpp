@@ -115,7 +115,7 @@ TEST_F(Paineis, FeedDeTorreVemDoLadoOpostoDaVitimaComEscudo)
     estado->receber(eventos(Json::array({ Json::array({ "abate", -1, 2, 0, 0, 1, 0, 4 }) })));
     ASSERT_EQ(estado->feed.size(), 1u);
     EXPECT_EQ(corFeed(estado->feed[0]), QColor(0xFFFF4FA3u));
-    EXPECT_EQ(nomeCombatente(*estado, -1, tela->tp, 4), QStringLiteral("Tower"));
+    EXPECT_EQ(nomeCombatente(*estado, -1, tela->tp(), 4), QStringLiteral("Tower"));
     EXPECT_TRUE(peca("camada-barra-topo", "feed_0"));
 }
 
@@ -125,8 +125,8 @@ TEST_F(Paineis, ObjetivoVivoPrimeiroEPlacarDaCaptura)
     const auto o = objetivoMostrado(os);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->vivo);
-    EXPECT_EQ(textoObjetivo(*estado, *o, tela->tp), tela->tp.objVivo(tela->tp.objSentinela()));
-    EXPECT_EQ(textoObjetivo(*estado, os[0], tela->tp), tela->tp.objEm(tela->tp.objColosso(), QStringLiteral("0:10")));
+    EXPECT_EQ(textoObjetivo(*estado, *o, tela->tp()), tela->tp().objVivo(tela->tp().objSentinela()));
+    EXPECT_EQ(textoObjetivo(*estado, os[0], tela->tp()), tela->tp().objEm(tela->tp().objColosso(), QStringLiteral("0:10")));
     EXPECT_FALSE(objetivoMostrado({}));
 
     estado->receber(Json { { "t", "placar" }, { "k", Json::array({ 3, 7 }) } });
@@ -146,7 +146,7 @@ TEST_F(Paineis, BotoesDaDireitaETreinoSoComLaboratorio)
     EXPECT_TRUE(peca("camada-barra-topo", "menu_topo"));
     EXPECT_FALSE(peca("camada-barra-topo", "ferramentas_treino"));
     peca("camada-barra-topo", "placar_botao")->clicar();
-    EXPECT_TRUE(tela->placarAberto);
+    EXPECT_TRUE(tela->aberto(PainelPartida::placar));
 }
 
 TEST_F(Paineis, MinimapaArrastaLimitadoESoltaVolta)
@@ -154,13 +154,13 @@ TEST_F(Paineis, MinimapaArrastaLimitadoESoltaVolta)
     PecaHud* m = peca("camada-barra-topo", "minimapa");
     ASSERT_TRUE(m && m->arraste);
     m->arraste(QPointF(-50, m->height() * 3), 0);
-    EXPECT_TRUE(tela->olhandoMapa);
-    EXPECT_EQ(tela->camX, 0);
-    EXPECT_EQ(tela->camY, estado->arena->altura);
+    EXPECT_TRUE(tela->camera().olhandoMapa());
+    EXPECT_EQ(tela->camera().x(), 0);
+    EXPECT_EQ(tela->camera().y(), estado->arena->altura);
     m->arraste(QPointF(m->width() / 2.0, 0), 1);
-    EXPECT_NEAR(tela->camX, estado->arena->largura / 2, 1);
+    EXPECT_NEAR(tela->camera().x(), estado->arena->largura / 2, 1);
     m->arraste(QPointF(0, 0), 2);
-    EXPECT_FALSE(tela->olhandoMapa);
+    EXPECT_FALSE(tela->camera().olhandoMapa());
 }
 
 // ---- Target, gold, allies ----
@@ -212,7 +212,7 @@ TEST_F(Paineis, CompraRapidaLongeDaLojaMostraAvisoENaoEnvia)
     tirar();
     EXPECT_TRUE(item->clicar());
     EXPECT_TRUE(tirar().empty());
-    EXPECT_NEAR(tela->compraRapidaAte, estado->relogio + 2.5, 1e-9);
+    EXPECT_NEAR(tela->compraRapidaAte(), estado->relogio + 2.5, 1e-9);
     EXPECT_TRUE(avisosAtivos(*tela).contains(QStringLiteral("aviso_loja_base")));
     // At the shop: the buy goes out; without gold: no click at all.
     retrato(Json { { "ouro", 99999 } });
@@ -454,7 +454,7 @@ TEST_F(Paineis, FerramentasDeTreinoAlternamInstantanea)
     EscolhaFerramenta::escolher() = antes;
     const std::vector<std::pair<std::string, bool>> esperado { { "instantanea", true }, { "instantanea", false }, { "ouro", false } };
     EXPECT_EQ(enviados, esperado);
-    EXPECT_FALSE(tela->recargaInstantanea);
+    EXPECT_FALSE(tela->recargaInstantanea());
     EXPECT_EQ(opcoesFerramentasTreino(TP("ja"))[5].second, QStringLiteral("即時クールダウン"));
 }
 
@@ -563,7 +563,7 @@ TEST_F(Paineis, NomesDeCombatentes)
 {
     estado->roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "nome", "  <b>Zé</b>  " }, { "heroi", "aegis" } },
         Json { { "slot", 1 }, { "time", 0 }, { "nome", " " }, { "heroi", "aegis" } } });
-    const TP& tp = tela->tp;
+    const TP& tp = tela->tp();
     struct C {
         int slot;
         std::optional<int> tipo;
@@ -622,18 +622,18 @@ TEST_F(Paineis, MorteAnelDicasELoja)
     EXPECT_DOUBLE_EQ(FaixaMorte::fracao(*estado), 1);
     retrato(Json { { "morto_ms", 200 } });
     EXPECT_EQ(FaixaMorte::segundos(*estado), 1);
-    EXPECT_EQ(FaixaMorte::texto(*estado, tela->tp), tela->tp.abatidoPorNome(QStringLiteral("Combat")));
-    const QStringList dicas = tela->tp.dicasMorte();
+    EXPECT_EQ(FaixaMorte::texto(*estado, tela->tp()), tela->tp().abatidoPorNome(QStringLiteral("Combat")));
+    const QStringList dicas = tela->tp().dicasMorte();
     ASSERT_EQ(dicas.size(), 6);
     const std::pair<int, int> casos[] = { { 0, 0 }, { 1, 0 }, { 2, 1 }, { 6, 5 }, { 7, 0 } };
     for (const auto& [mortes, indice] : casos) {
         estado->mortes = mortes;
-        EXPECT_EQ(DicaMorte::dica(*estado, tela->tp), dicas[indice]) << mortes;
+        EXPECT_EQ(DicaMorte::dica(*estado, tela->tp()), dicas[indice]) << mortes;
     }
     PecaHud* loja = peca("camada-avisos", "dica_morte");
     ASSERT_TRUE(loja);
     loja->clicar();
-    EXPECT_TRUE(tela->lojaAberta);
+    EXPECT_TRUE(tela->aberto(PainelPartida::loja));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "src/partida/estado_cliente.h"
 #include "src/partida/fluxo_partida.h"
 #include "src/partida/fonte_online.h"
+#include "src/partida/entrada_partida.h"
 #include "src/partida/jogo_tela.h"
 #include "src/partida/partida_online_tela.h"
 #include "src/partida/textos_partida.h"
@@ -94,9 +95,9 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
         if (tela)
             if (auto* j = qobject_cast<JogoTela*>(tela->corpo())) {
                 // Walk for a while, then stand still so every input gets acknowledged.
-                j->analogicoEsq = quadros < 700 ? QPointF(quadros / 60 % 2 ? 1.0 : -1.0, 0.3) : QPointF();
+                j->entrada().definirAnalogicoEsq(quadros < 700 ? QPointF(quadros / 60 % 2 ? 1.0 : -1.0, 0.3) : QPointF());
                 // The end overlay waits for the player's continue.
-                if (j->estado.fim)
+                if (j->estado().fim)
                     j->continuarAposFim();
             }
         relogio.relogio.avancar(milliseconds(67));
