@@ -199,9 +199,9 @@ QString textoObjetivo(const EstadoCliente& e, const ObjetivoTimer& o, const TP& 
 
 std::optional<UnidadeR> alvoMostrado(const EstadoCliente& e)
 {
-    if (!e.efeitos().ultimoAlvo || !(e.relogio - e.efeitos().ultimoAlvoEm < 4) || e.quadros.empty())
+    if (!e.efeitos().ultimoAlvo || !(e.relogio - e.efeitos().ultimoAlvoEm < 4) || e.interpolacao().quadros.empty())
         return std::nullopt;
-    const UnidadeR* u = e.quadros.back().unidade(*e.efeitos().ultimoAlvo);
+    const UnidadeR* u = e.interpolacao().quadros.back().unidade(*e.efeitos().ultimoAlvo);
     if (!u || u->vida <= 0 || u->time == e.time)
         return std::nullopt;
     return *u;
@@ -246,8 +246,8 @@ std::vector<Aliado> aliadosMostrados(const EstadoCliente& e)
         return r;
     std::map<int, const UnidadeR*> porSlot;
     std::optional<int> meuSlot;
-    if (!e.quadros.empty())
-        for (const UnidadeR& u : e.quadros.back().unidades)
+    if (!e.interpolacao().quadros.empty())
+        for (const UnidadeR& u : e.interpolacao().quadros.back().unidades)
             if (u.heroi()) {
                 const int s = u.extras && u.extras->size() >= 4 ? u.slot() : -1;
                 porSlot.emplace(s, &u);
@@ -638,7 +638,7 @@ void CamadaBarraTopo::feed(double yTopo)
     double y = yTopo;
     int n = 0;
     const EstiloTexto ea = tituloEstilo(11, { .cor = kCinza });
-    for (const ItemFeed& i : e.feed) {
+    for (const ItemFeed& i : e.avisos().feed) {
         const QColor c = corFeed(i);
         const QColor cv = i.timeAssassino == 1 ? kTeal : kRosa;
         const QString mais = i.assistencias >= 1 ? QStringLiteral("+") + QString::number(i.assistencias) : QString();

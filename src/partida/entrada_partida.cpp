@@ -176,7 +176,7 @@ bool EntradaPartida::controleSaiu(int id)
 
 QPointF EntradaPartida::posicaoPropria(const UnidadeR& meu) const
 {
-    return estado_.ancorado ? QPointF(estado_.previstoX, estado_.previstoY) : QPointF(meu.x, meu.y);
+    return estado_.predicao().ancorado ? QPointF(estado_.predicao().previstoX, estado_.predicao().previstoY) : QPointF(meu.x, meu.y);
 }
 
 std::optional<Json> EntradaPartida::mensagem(const ComandoPartida& c, std::optional<QPointF> ponteiro) const
@@ -258,7 +258,7 @@ std::optional<Json> EntradaPartida::lancamento(AcaoJogador k, std::optional<QPoi
             const QPointF dir = m > 0.15 ? mover_ / m : direcao_;
             const double dist = spell ? std::max(alcance, 120.0) : std::max(alcance * 0.9, 120.0);
             const UnidadeR* meu = estado_.ultimoMeu();
-            const QPointF base = estado_.ancorado ? QPointF(estado_.previstoX, estado_.previstoY) : meu ? QPointF(meu->x, meu->y)
+            const QPointF base = estado_.predicao().ancorado ? QPointF(estado_.predicao().previstoX, estado_.predicao().previstoY) : meu ? QPointF(meu->x, meu->y)
                                                                                                         : QPointF();
             alvo = base + dir * dist;
         } else if (const auto u = alvoRapido(alcance)) {
@@ -271,14 +271,14 @@ std::optional<Json> EntradaPartida::lancamento(AcaoJogador k, std::optional<QPoi
 std::optional<UnidadeR> EntradaPartida::alvoRapido(double alcance) const
 {
     const UnidadeR* meu = estado_.ultimoMeu();
-    if (!meu || estado_.quadros.empty())
+    if (!meu || estado_.interpolacao().quadros.empty())
         return std::nullopt;
-    const double px = estado_.ancorado ? estado_.previstoX : meu->x;
-    const double py = estado_.ancorado ? estado_.previstoY : meu->y;
+    const double px = estado_.predicao().ancorado ? estado_.predicao().previstoX : meu->x;
+    const double py = estado_.predicao().ancorado ? estado_.predicao().previstoY : meu->y;
     const bool fraco = estado_.controles.alvoMenorVida;
     const UnidadeR* melhor = nullptr;
     double melhorNota = std::numeric_limits<double>::infinity();
-    for (const UnidadeR& u : estado_.quadros.back().unidades) {
+    for (const UnidadeR& u : estado_.interpolacao().quadros.back().unidades) {
         if (u.tipo != 0 || u.time == estado_.time || u.vida < 1)
             continue;
         const double d = std::hypot(u.x - px, u.y - py);
@@ -302,7 +302,7 @@ void EntradaPartida::andarPara(QPointF w, sim::Mapa& mapa)
     const QPointF alvo(std::clamp(w.x(), 0.0, estado_.arena->largura), std::clamp(w.y(), 0.0, estado_.arena->altura));
     destino_ = alvo;
     const UnidadeR* meu = estado_.ultimoMeu();
-    const QPointF inicio = estado_.ancorado ? QPointF(estado_.previstoX, estado_.previstoY) : meu ? QPointF(meu->x, meu->y)
+    const QPointF inicio = estado_.predicao().ancorado ? QPointF(estado_.predicao().previstoX, estado_.predicao().previstoY) : meu ? QPointF(meu->x, meu->y)
                                                                                                   : alvo;
     rota_ = rotaDoClique(mapa, inicio, alvo);
     destinoAte_ = estado_.relogio + 12;

@@ -488,8 +488,8 @@ void JogoTela::aoTempos(const std::vector<TemposQuadro>& tempos)
 
 void JogoTela::anuncioVoz()
 {
-    if (!estado_.anuncios.empty()) {
-        const Anuncio& a = estado_.anuncios.back();
+    if (!estado_.avisos().anuncios.empty()) {
+        const Anuncio& a = estado_.avisos().anuncios.back();
         const QString chave = a.texto + QLatin1Char('@') + QString::number(a.em, 'g', 17);
         if (ultimoAnuncio_ != chave) {
             ultimoAnuncio_ = chave;
@@ -498,11 +498,11 @@ void JogoTela::anuncioVoz()
             }
         }
     }
-    if (!estado_.feed.empty()) {
-        const ItemFeed& f = estado_.feed.back();
+    if (!estado_.avisos().feed.empty()) {
+        const ItemFeed& f = estado_.avisos().feed.back();
         if (ultimoFeed_ != f.em) {
             ultimoFeed_ = f.em;
-            if (estado_.relogio - f.em < 1.5 && estado_.anuncios.empty()) {
+            if (estado_.relogio - f.em < 1.5 && estado_.avisos().anuncios.empty()) {
                 QString texto = f.titulo(estado_.tp);
                 if (texto.isEmpty())
                     texto = estado_.tp.texto205(f.timeAssassino == estado_.time ? QStringLiteral("mobile_inimigo_derrotado")
@@ -619,16 +619,16 @@ void JogoTela::lerQualidade()
         if (eu->quadros_.qualidadeIni < 0)
             eu->quadros_.qualidadeIni = eu->quadros_.qualidade;
         const Preferencias& prefs = Preferencias::instancia();
-        eu->estado_.traduzirChat = prefs.booleano(QStringLiteral("tx_chat_traduzir")).value_or(true);
-        eu->estado_.silenciarTodos = prefs.booleano(QStringLiteral("tx_chat_silenciar_todos")).value_or(false);
+        eu->estado_.chat().traduzirChat = prefs.booleano(QStringLiteral("tx_chat_traduzir")).value_or(true);
+        eu->estado_.chat().silenciarTodos = prefs.booleano(QStringLiteral("tx_chat_silenciar_todos")).value_or(false);
     }(QPointer<JogoTela>(this));
 }
 
 void JogoTela::gravarPrefsChat()
 {
     auto& prefs = Preferencias::instancia();
-    [[maybe_unused]] auto a = prefs.definirBooleano(QStringLiteral("tx_chat_traduzir"), estado_.traduzirChat);
-    [[maybe_unused]] auto b = prefs.definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), estado_.silenciarTodos);
+    [[maybe_unused]] auto a = prefs.definirBooleano(QStringLiteral("tx_chat_traduzir"), estado_.chat().traduzirChat);
+    [[maybe_unused]] auto b = prefs.definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), estado_.chat().silenciarTodos);
 }
 
 Json JogoTela::telemetria() const
@@ -666,7 +666,7 @@ void JogoTela::enviar(Json m)
 {
     if (!m.is_object())
         return;
-    m["q"] = estado_.seq;
+    m["q"] = estado_.predicao().seq;
     fonte_.enviar(m);
 }
 
@@ -890,7 +890,7 @@ void JogoTela::seguirCamera(double dt)
     if (!meu || camera_.olhandoMapa() || camera_.livre() || estado_.pausaVisual())
         return;
     const bool vivo = meu->vida >= 1;
-    const QPointF foco = vivo && estado_.ancorado ? QPointF(estado_.previstoX, estado_.previstoY) : QPointF(meu->x, meu->y);
+    const QPointF foco = vivo && estado_.predicao().ancorado ? QPointF(estado_.predicao().previstoX, estado_.predicao().previstoY) : QPointF(meu->x, meu->y);
     camera_.seguir(dt, foco, entrada_->mover(), vivo);
 }
 
@@ -1038,7 +1038,7 @@ void JogoTela::reconstruir()
     mostrar("camada-hud-taticas", !observador_ && quarta && quarta->is_string() && meu && meu->vida > 0);
     mostrar("camada-barra-topo", true);
     mostrar("camada-avisos", true);
-    mostrar("camada-faixas-abate", !estado_.faixas.empty());
+    mostrar("camada-faixas-abate", !estado_.avisos().faixas.empty());
     mostrar("camada-moldura-abate", true);
     mostrar("camada-loja", lojaAberta_);
     mostrar("camada-chat", chatAberto_);

@@ -292,7 +292,7 @@ void MundoPintor::vigiasProprias(QPainter& p, double t)
 
 void MundoPintor::pings(QPainter& p, double t)
 {
-    for (const Ping& g : cliente.pings) {
+    for (const Ping& g : cliente.avisos().pings) {
         if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.em))
             continue;
         if (!cliente.controles.sinais && g.slot != cliente.slot)

@@ -278,7 +278,7 @@ TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
         e->relogio = 10 - 0.2;
         mostrar(Json::array({ heroiJ(7, c.slot, 0, 3000, 2000, c.vida, c.bits, 0, c.dir, c.anim) }));
         e->relogio = 10;
-        e->cacheEm.reset();
+        e->interpolacao().cacheEm.reset();
         auto m = pintor(3000, 2000, 1, 1);
         const QImage img = quadro(*m);
         const QColor k = px(img, QPointF(640, 360 - 0.45 * H));
@@ -372,14 +372,14 @@ TEST_F(PintorTeste, RegistrosHostisNaoDerrubam)
     mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000), unidadeJ(9, 1, 1, 3100, 2000) }), Json { { "r200", true } },
         Json::array({ Json::array({ "p", 50, 3000, 2000, 1000, 0, 0, 800, 40, 12 }) })); // speed 0
     // Units with NaN and infinite positions, effects with NaN points, radii and lifetimes.
-    Quadro q = e->quadros.back();
+    Quadro q = e->interpolacao().quadros.back();
     UnidadeR u = q.unidades.front();
     u.id = 70, u.x = NAN;
     q.inserir(u);
     u.id = 71, u.x = 3000, u.y = INFINITY;
     q.inserir(u);
-    e->quadros.back() = q;
-    e->cacheEm.reset();
+    e->interpolacao().quadros.back() = q;
+    e->interpolacao().cacheEm.reset();
     for (std::size_t tipo = 0; tipo < especiesEfeito; ++tipo) {
         EfeitoVisual f;
         f.tipo = EspecieEfeito(tipo);
@@ -395,7 +395,7 @@ TEST_F(PintorTeste, RegistrosHostisNaoDerrubam)
         f.dur = 1, f.inicio = -INFINITY, f.vel = 0, f.variante = 9999;
         e->efeitos().lista.push_back(f);
     }
-    e->pings.push_back(Ping { e->relogio, NAN, 10, "atacar", 2 });
+    e->avisos().pings.push_back(Ping { e->relogio, NAN, 10, "atacar", 2 });
     for (int q2 : { 0, 1, 3 }) {
         auto m = pintor(3000, 2000, 1, q2);
         EXPECT_NO_THROW(quadro(*m));

@@ -68,7 +68,7 @@ TEST_F(JogoTelaTeste, LancamentoArredondaSinalNao)
     tela->lancar(QStringLiteral("s1"), QPointF(1234.5, -0.5));
     tela->lancar(QStringLiteral("vigia"), QPointF(1234.5, 2.4));
     retrato({}, Json::array(), 500);
-    estado->quadros.back().unidades.front().x = 1234.5;
+    estado->interpolacao().quadros.back().unidades.front().x = 1234.5;
     tela->sinal(QStringLiteral("reunir"));
     const auto ms = tirar();
     ASSERT_EQ(ms.size(), 3u);
@@ -79,7 +79,7 @@ TEST_F(JogoTelaTeste, LancamentoArredondaSinalNao)
 
 TEST_F(JogoTelaTeste, SinalSemHeroiVaiAZeroEComNumeroDeEntrada)
 {
-    estado->quadros.clear();
+    estado->interpolacao().quadros.clear();
     estado->quadro(0.05, 1, 0); // input 1
     tela->sinal(QStringLiteral("reunir"));
     EXPECT_EQ(tirar().back(), (Json { { "t", "sinal" }, { "tipo", "reunir" }, { "x", 0.0 }, { "y", 0.0 }, { "q", 1 } }));
@@ -243,16 +243,16 @@ TEST_F(JogoTelaTeste, PincaSoComDoisDedosLimitaOZoomELiberaACamera)
 TEST_F(JogoTelaTeste, PreferenciasDoChatPadraoEGravadas)
 {
     processar();
-    EXPECT_TRUE(estado->traduzirChat);
-    EXPECT_FALSE(estado->silenciarTodos);
-    estado->traduzirChat = false;
-    estado->silenciarTodos = true;
+    EXPECT_TRUE(estado->chat().traduzirChat);
+    EXPECT_FALSE(estado->chat().silenciarTodos);
+    estado->chat().traduzirChat = false;
+    estado->chat().silenciarTodos = true;
     tela->gravarPrefsChat();
     processar();
     montar();
     processar();
-    EXPECT_FALSE(estado->traduzirChat);
-    EXPECT_TRUE(estado->silenciarTodos);
+    EXPECT_FALSE(estado->chat().traduzirChat);
+    EXPECT_TRUE(estado->chat().silenciarTodos);
     Preferencias::instancia().esquecer();
 }
 
@@ -470,12 +470,12 @@ protected:
 TEST_F(VozTela, AnuncioRecenteUmaVezEFimComPrioridade)
 {
     quadros(1, 0.0);
-    estado->anuncios.push_back(Anuncio { estado->relogio, QStringLiteral("Torre inimiga"), true, QStringLiteral("torre") });
+    estado->avisos().anuncios.push_back(Anuncio { estado->relogio, QStringLiteral("Torre inimiga"), true, QStringLiteral("torre") });
     quadros(3, 1.0 / 60);
     processar();
     EXPECT_EQ(faladas, (QStringList { "Torre inimiga" }));
     // Older than 1.5 s when first seen: remembered, not spoken.
-    estado->anuncios.push_back(Anuncio { estado->relogio - 2, QStringLiteral("Velho"), true, QStringLiteral("torre") });
+    estado->avisos().anuncios.push_back(Anuncio { estado->relogio - 2, QStringLiteral("Velho"), true, QStringLiteral("torre") });
     relogio.relogio.avancar(milliseconds(4000));
     quadros(1, 1.0 / 60);
     processar();

@@ -131,13 +131,13 @@ TEST_F(Menu, RenderEPiloto)
     ASSERT_EQ(env.size(), 1u);
     EXPECT_EQ(env[0]["t"], "render");
     EXPECT_EQ(env[0]["voto"], true);
-    EXPECT_TRUE(estado->votoRegistrado);
+    EXPECT_TRUE(estado->avisos().votoRegistrado);
     // Closing the question sends nothing.
-    estado->votoRegistrado = false;
+    estado->avisos().votoRegistrado = false;
     resposta.reset();
     abrir();
     EXPECT_TRUE(tirar().empty());
-    EXPECT_FALSE(estado->votoRegistrado);
+    EXPECT_FALSE(estado->avisos().votoRegistrado);
     acao = AcaoPartida::piloto;
     abrir();
     env = tirar();

@@ -113,8 +113,8 @@ TEST_F(Paineis, FeedDeTorreVemDoLadoOpostoDaVitimaComEscudo)
 {
     // A tower (no hero) kills slot 2 of team 0: the killer side is team 1, pink.
     estado->receber(eventos(Json::array({ Json::array({ "abate", -1, 2, 0, 0, 1, 0, 4 }) })));
-    ASSERT_EQ(estado->feed.size(), 1u);
-    EXPECT_EQ(corFeed(estado->feed[0]), QColor(0xFFFF4FA3u));
+    ASSERT_EQ(estado->avisos().feed.size(), 1u);
+    EXPECT_EQ(corFeed(estado->avisos().feed[0]), QColor(0xFFFF4FA3u));
     EXPECT_EQ(nomeCombatente(*estado, -1, tela->tp(), 4), QStringLiteral("Tower"));
     EXPECT_TRUE(peca("camada-barra-topo", "feed_0"));
 }
@@ -277,23 +277,23 @@ TEST_F(Paineis, AvisosPorEstado)
         std::vector<const char*> mostra, esconde;
     };
     const std::vector<C> casos {
-        { "recusa_do_chat", [](JogoTelaBase& b) { b.estado->motivoBarrado = QStringLiteral("devagar"), b.estado->barradoAte = b.estado->relogio + 1; },
+        { "recusa_do_chat", [](JogoTelaBase& b) { b.estado->chat().motivoBarrado = QStringLiteral("devagar"), b.estado->chat().barradoAte = b.estado->relogio + 1; },
             { "aviso_chat_barrado" }, {} },
         { "afk_esconde_render",
             [](JogoTelaBase& b) {
-                b.estado->avisoAfkAte = b.estado->relogio + 1;
-                b.estado->paradoS = 40;
-                b.estado->conviteRenderAte = b.estado->relogio + 20;
+                b.estado->avisos().avisoAfkAte = b.estado->relogio + 1;
+                b.estado->avisos().paradoS = 40;
+                b.estado->avisos().conviteRenderAte = b.estado->relogio + 20;
             },
             { "aviso_afk" }, { "aviso_render" } },
         { "afk_zero_nao_mostra",
             [](JogoTelaBase& b) {
-                b.estado->avisoAfkAte = b.estado->relogio + 1;
-                b.estado->paradoS = 0;
-                b.estado->conviteRenderAte = b.estado->relogio + 20;
+                b.estado->avisos().avisoAfkAte = b.estado->relogio + 1;
+                b.estado->avisos().paradoS = 0;
+                b.estado->avisos().conviteRenderAte = b.estado->relogio + 20;
             },
             { "aviso_render" }, { "aviso_afk" } },
-        { "ja_votou", [](JogoTelaBase& b) { b.estado->conviteRenderAte = b.estado->relogio + 20, b.estado->votoRegistrado = true; }, {},
+        { "ja_votou", [](JogoTelaBase& b) { b.estado->avisos().conviteRenderAte = b.estado->relogio + 20, b.estado->avisos().votoRegistrado = true; }, {},
             { "aviso_render" } },
         { "conexao_exclui_piloto",
             [](JogoTelaBase& b) {
@@ -324,8 +324,8 @@ TEST_F(Paineis, AvisosPorEstado)
 TEST_F(Paineis, TreinoLocalSoDicaNos6sENadaSocial)
 {
     montar({ .online = false });
-    estado->motivoBarrado = QStringLiteral("devagar");
-    estado->barradoAte = estado->relogio + 1;
+    estado->chat().motivoBarrado = QStringLiteral("devagar");
+    estado->chat().barradoAte = estado->relogio + 1;
     EXPECT_EQ(avisosAtivos(*tela), QStringList { QStringLiteral("aviso_treino") });
     tm_ = 6000;
     retrato();
@@ -362,9 +362,9 @@ TEST(Avisos, TextosDeRecusaConexaoRetornoEMovimento)
 
 TEST_F(Paineis, ConviteDeRenderNaoEnviaEEscondeNaHora)
 {
-    estado->conviteRenderAte = estado->relogio + 20;
-    estado->votosRender = 2;
-    estado->votantes = 4;
+    estado->avisos().conviteRenderAte = estado->relogio + 20;
+    estado->avisos().votosRender = 2;
+    estado->avisos().votantes = 4;
     PecaHud* nao = peca("camada-avisos", "render_nao");
     ASSERT_TRUE(nao);
     tirar();
@@ -590,7 +590,7 @@ TEST_F(Paineis, PilhaDeFaixasEscalaEMovimento)
     um.substitui = true;
     EXPECT_NEAR(FaixasAbate::escalaImpacto(um, true, 10.08), 1.08, 1e-9);
     EXPECT_DOUBLE_EQ(FaixasAbate::progressoEntrada(um, 9), 0);
-    estado->faixas = { um, cinco };
+    estado->avisos().faixas = { um, cinco };
     EXPECT_DOUBLE_EQ(FaixasAbate::alturaPilha(*estado), 68 + 8 + 1.4 * 68 + 8);
     EXPECT_DOUBLE_EQ(FaixasAbate::topo(*estado, 720), 0.16 * 720);
     retrato(Json { { "morto_ms", 3000 } });
@@ -602,11 +602,11 @@ TEST_F(Paineis, PilhaDeFaixasEscalaEMovimento)
 
 TEST_F(Paineis, MolduraDoQuintuploParaTodosESoComMovimento)
 {
-    estado->abateQuintuploEm = estado->relogio - 0.15;
+    estado->avisos().abateQuintuploEm = estado->relogio - 0.15;
     EXPECT_NEAR(MolduraAbate::intensidade(*estado), 0.5, 1e-9);
-    estado->abateQuintuploEm = estado->relogio - 0.3;
+    estado->avisos().abateQuintuploEm = estado->relogio - 0.3;
     EXPECT_NEAR(MolduraAbate::intensidade(*estado), 0, 1e-9);
-    estado->meuAbateEm = estado->relogio;
+    estado->avisos().meuAbateEm = estado->relogio;
     EXPECT_NEAR(MolduraAbate::intensidade(*estado), 0.5, 1e-9);
     estado->controles.tremor = false;
     EXPECT_EQ(MolduraAbate::intensidade(*estado), 0);
@@ -618,7 +618,7 @@ TEST_F(Paineis, MolduraDoQuintuploParaTodosESoComMovimento)
 TEST_F(Paineis, MorteAnelDicasELoja)
 {
     retrato(Json { { "morto_ms", 8000 } });
-    estado->mortoMsTotal = 8000;
+    estado->avisos().mortoMsTotal = 8000;
     EXPECT_DOUBLE_EQ(FaixaMorte::fracao(*estado), 1);
     retrato(Json { { "morto_ms", 200 } });
     EXPECT_EQ(FaixaMorte::segundos(*estado), 1);
@@ -627,7 +627,7 @@ TEST_F(Paineis, MorteAnelDicasELoja)
     ASSERT_EQ(dicas.size(), 6);
     const std::pair<int, int> casos[] = { { 0, 0 }, { 1, 0 }, { 2, 1 }, { 6, 5 }, { 7, 0 } };
     for (const auto& [mortes, indice] : casos) {
-        estado->mortes = mortes;
+        estado->avisos().mortes = mortes;
         EXPECT_EQ(DicaMorte::dica(*estado, tela->tp()), dicas[indice]) << mortes;
     }
     PecaHud* loja = peca("camada-avisos", "dica_morte");

@@ -100,7 +100,7 @@ protected:
 
 TEST_F(PaineisOnline, ChatEDerrotaDeUmaFonteRoteirizada)
 {
-    estado->chatLivre = true;
+    estado->chat().chatLivre = true;
     const QString emoji = QStringLiteral("\U0001F525");
     const std::vector<Json> falas {
         Json { { "t", "chat" }, { "id", "1" }, { "slot", 3 }, { "time", 0 }, { "nome", "p3" }, { "frase", "vamos_juntos" } },

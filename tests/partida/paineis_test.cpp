@@ -275,7 +275,7 @@ TEST(ChatPartida, TextoEnviadoAparadoECortadoSemMeioPar)
 
 TEST_F(PaineisTeste, ChatCanalFrasesEnvioEFechar)
 {
-    estado->chatLivre = true;
+    estado->chat().chatLivre = true;
     tela->definirPainel(PainelPartida::chat, true);
     PainelChatPartida* c = painel<PainelChatPartida>("camada-chat");
     ASSERT_TRUE(c);
@@ -324,7 +324,7 @@ TEST_F(PaineisTeste, ChatSemTextoLivreEListaDeJogadores)
     Json roster = rosterPadrao();
     roster[3]["bot"] = true;
     estado->roster = roster;
-    estado->chatLivre = false;
+    estado->chat().chatLivre = false;
     tela->definirPainel(PainelPartida::chat, true);
     PainelChatPartida* c = painel<PainelChatPartida>("camada-chat");
     ASSERT_TRUE(c);
@@ -338,11 +338,11 @@ TEST_F(PaineisTeste, ChatSemTextoLivreEListaDeJogadores)
     auto* mudo = c->findChild<ToqueTarvix*>(QStringLiteral("chat-silenciar-7"));
     ASSERT_TRUE(mudo);
     mudo->tocar();
-    EXPECT_EQ(estado->silenciados, (std::set<int> { 7 }));
+    EXPECT_EQ(estado->chat().silenciados, (std::set<int> { 7 }));
     auto* todos = c->findChild<AlternadorTarvix*>(QStringLiteral("chat-silenciar-todos"));
     ASSERT_TRUE(todos);
     todos->tocar();
-    EXPECT_TRUE(estado->silenciarTodos);
+    EXPECT_TRUE(estado->chat().silenciarTodos);
     EXPECT_EQ(prefs.valores.value(QStringLiteral("tx_chat_silenciar_todos")), true);
 }
 
@@ -367,13 +367,13 @@ TEST(ChatPartida, LinhaTraducaoCoresETextoSimples)
         { "no translations", [](MensagemChat&, EstadoCliente&) {}, false, false, "hello" },
         { "translated", [](MensagemChat& x, EstadoCliente&) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; }, true, true, "olá" },
         { "original asked", [](MensagemChat& x, EstadoCliente&) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; x.mostrarOriginal = true; }, false, true, "hello" },
-        { "translate off", [](MensagemChat& x, EstadoCliente& e) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; e.traduzirChat = false; }, false, false, "hello" },
+        { "translate off", [](MensagemChat& x, EstadoCliente& e) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; e.chat().traduzirChat = false; }, false, false, "hello" },
         { "reader's language", [](MensagemChat& x, EstadoCliente&) { x.idioma = "pt"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; }, false, false, "hello" },
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         MensagemChat x = m;
-        estado.traduzirChat = true;
+        estado.chat().traduzirChat = true;
         c.montar(x, estado);
         const LinhaFala l { x, estado, tp, false };
         EXPECT_EQ(l.traduzida(), c.traduzida);
@@ -422,7 +422,7 @@ TEST_F(PaineisTeste, FalasFlutuamNaCamadaDeAvisos)
     ASSERT_TRUE(falas);
     EXPECT_FALSE(falas->isVisible());
     tela->estado().relogio = 1;
-    tela->estado().silenciarTodos = false;
+    tela->estado().chat().silenciarTodos = false;
     tela->estado().receber(Json { { "t", "chat" }, { "slot", 5 }, { "id", 1 }, { "txt", "oi" } });
     falas = painel<FalasNaTela>("camada-avisos");
     EXPECT_TRUE(falas->isVisible());

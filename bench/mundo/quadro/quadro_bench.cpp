@@ -115,7 +115,7 @@ void quadroMundo(benchmark::State& s)
     // pool's own threads keeps each frame on one thread (range(0) = 1), as a busy machine sees it.
     const auto umQuadro = [&] {
         e.relogio = base + (n++ % 12) / 60.0; // the clock moves as in play over the last snapshots' effects
-        e.cacheEm.reset();
+        e.interpolacao().cacheEm.reset();
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuMs();
         QPainter pt(&img);

@@ -104,7 +104,7 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
         agoraUs += 67'000;
         ticker->quadro(std::chrono::microseconds(agoraUs));
         if (tela && tela->estado())
-            seqCliente = tela->estado()->seq;
+            seqCliente = tela->estado()->predicao().seq;
         ASSERT_TRUE(ate([&] { return fim || retratosVistos >= servidor.retratos; }, 5000)) << quadros;
         // A frame of the real loop reads the socket too (pongs, the end screen's quiet server).
         QCoreApplication::processEvents();
