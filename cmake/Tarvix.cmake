@@ -16,26 +16,29 @@ set(TARVIX_FORA_DA_UNIDADE
   src/partida/mundo/tinta_matriz.cpp
   src/telas/resultado/tela_resultado.cpp
   src/telas/resultado/recompensas_fim.cpp
-  src/partida/pintor_efeitos.cpp
-  src/partida/minimapa.cpp
-  src/partida/treino_tela.cpp
-  src/partida/escolha_tela.cpp
-  src/partida/emotes_partida.cpp
+  src/partida/mundo/pintor_efeitos.cpp
+  src/partida/hud/minimapa.cpp
+  src/telas/partida/treino_tela.cpp
+  src/telas/partida/escolha_tela.cpp
+  src/partida/mundo/emotes_partida.cpp
   src/telas/lobby/treino_lobby.cpp
   src/telas/lobby/grupo.cpp
-  src/partida/pintor_unidades.cpp
-  src/partida/momentos_combate.cpp
-  src/partida/loja_partida.cpp
-  src/partida/jogo_tela_fim.cpp
-  src/partida/jogo_tela.cpp
-  src/partida/escolha/sala_escolha.cpp
-  src/partida/escolha/grade_herois.cpp
-  src/partida/escolha/formacao_loadout.cpp
-  src/partida/editor_controles.cpp
-  src/partida/chat_partida.cpp
-  src/partida/carregamento_tela.cpp
-  src/partida/barras.cpp
-  src/partida/barra_topo.cpp
+  src/partida/mundo/pintor_unidades.cpp
+  src/partida/hud/momentos_combate.cpp
+  src/telas/partida/camadas/loja_partida.cpp
+  src/telas/partida/jogo_tela_fim.cpp
+  src/telas/partida/jogo_tela.cpp
+  src/telas/partida/escolha/sala_escolha.cpp
+  src/telas/partida/escolha/grade_herois.cpp
+  src/telas/partida/escolha/formacao_loadout.cpp
+  src/telas/partida/editor_controles.cpp
+  src/telas/partida/camadas/chat_partida.cpp
+  src/telas/partida/carregamento_tela.cpp
+  src/partida/mundo/barras.cpp
+  src/telas/partida/camadas/barra_topo.cpp
+  src/telas/partida/camadas/hud_taticas.cpp
+  src/telas/preparo/tela_preparo.cpp
+  src/telas/sala/tela_sala.cpp
   src/widgets/vitrine_skin.cpp
   src/widgets/dirigivel_oferta.cpp
   src/widgets/detalhe_partida.cpp
@@ -134,4 +137,37 @@ endfunction()
 # definition on the whole target would change every source's cache key in another folder.
 function(tarvix_definir_em alvo fonte)
   set_property(SOURCE ${fonte} TARGET_DIRECTORY ${alvo} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+endfunction()
+
+# tarvix_mapa_alvos(<file>)
+# Writes every target of the build, one a line: name, type, source folder, sources, linked
+# libraries and the libraries it passes on to its users (tab-separated, lists with ";"). The include check
+# (scripts/verificar_includes.py) reads it.
+function(tarvix_mapa_alvos arquivo)
+  set(pastas ${PROJECT_SOURCE_DIR})
+  set(linhas "")
+  while(pastas)
+    list(POP_FRONT pastas pasta)
+    get_property(filhas DIRECTORY ${pasta} PROPERTY SUBDIRECTORIES)
+    list(APPEND pastas ${filhas})
+    get_property(alvos DIRECTORY ${pasta} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(alvo IN LISTS alvos)
+      get_target_property(tipo ${alvo} TYPE)
+      set(fontes "")
+      set(ligadas "")
+      if(NOT tipo STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(fontes ${alvo} SOURCES)
+        get_target_property(ligadas ${alvo} LINK_LIBRARIES)
+      endif()
+      get_target_property(passadas ${alvo} INTERFACE_LINK_LIBRARIES)
+      get_target_property(raiz ${alvo} SOURCE_DIR)
+      foreach(v fontes ligadas passadas)
+        if(NOT ${v})
+          set(${v} "")
+        endif()
+      endforeach()
+      string(APPEND linhas "${alvo}\t${tipo}\t${raiz}\t${fontes}\t${ligadas}\t${passadas}\n")
+    endforeach()
+  endwhile()
+  file(WRITE ${arquivo} "${linhas}")
 endfunction()

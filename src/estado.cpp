@@ -8,8 +8,8 @@
 #include "src/fila.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
-#include "src/partida/politica_grafica.h"
 #include "src/servicos/graficos.h"
+#include "src/servicos/politica_grafica.h"
 #include "src/servicos/som.h"
 #include "zyr/zyr_textos.h"
 

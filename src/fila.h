@@ -3,8 +3,8 @@
 // accept prompt and hands over the ready match. It opens no screen: listeners act on its state.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
-#include "src/partida/partida_pronta.h"
-#include "src/partida/treino_config.h"
+#include "src/partida/sessao/partida_pronta.h"
+#include "src/partida/sessao/treino_config.h"
 
 #include <QString>
 #include <QStringList>

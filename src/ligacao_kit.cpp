@@ -4,9 +4,9 @@
 #include "src/api.h"
 #include "src/estado.h"
 #include "src/pacotes/leitor_ativos.h"
-#include "src/partida/politica_grafica.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/politica_grafica.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 

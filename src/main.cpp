@@ -13,8 +13,6 @@
 #include "src/novidades.h"
 #include "src/pacotes/app/ligar_pacotes.h"
 #include "src/pacotes/leitor_ativos.h"
-#include "src/partida/partida_online_tela.h"
-#include "src/partida/treino_tela.h"
 #include "src/push.h"
 #include "src/raiz.h"
 #include "src/servicos/desempenho_aparelho.h"
@@ -23,6 +21,8 @@
 #include "src/telas/entrada/confirmar_email.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/partida/partida_online_tela.h"
+#include "src/telas/partida/treino_tela.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
 

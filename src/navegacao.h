@@ -2,8 +2,8 @@
 // Every screen opens here: built by name from one registry, wrapped in its sound context and
 // pushed on the nearest navigator with its route kind (the scenery route for the screens that
 // stand on the menu scenery, the kit's page route for the rest).
-#include "src/partida/abrir_partida.h"
-#include "src/partida/partida_pronta.h"
+#include "src/partida/sessao/abrir_partida.h"
+#include "src/partida/sessao/partida_pronta.h"
 #include "src/servicos/som.h"
 
 #include <QString>

@@ -2,8 +2,8 @@
 // view brought up to date), and the tick followed by painting the whole screen; the same for the
 // loadout phase with its five standing figures.
 #include "plataforma/relogio.h"
-#include "src/partida/escolha_tela.h"
 #include "src/servicos/loadouts.h"
+#include "src/telas/partida/escolha_tela.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,9 +5,9 @@
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
 #include "sim/src/retrato.h"
-#include "src/partida/estado_cliente.h"
-#include "src/partida/fonte_local.h"
-#include "src/partida/jogo_tela.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/fonte_local.h"
+#include "src/telas/partida/jogo_tela.h"
 #include "tests/partida/config_treino.h"
 
 #include <QApplication>

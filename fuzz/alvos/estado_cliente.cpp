@@ -3,8 +3,8 @@
 // that painters and panels read is taken. Once a frame is accepted no view may throw.
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/itens.h"
-#include "src/partida/estado_cliente.h"
-#include "src/partida/protocolo_partida.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/protocolo_partida.h"
 
 #include <QCoreApplication>
 

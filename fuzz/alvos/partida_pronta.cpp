@@ -1,5 +1,5 @@
 // The ready-match record the queue or a room hands over.
-#include "src/partida/partida_pronta.h"
+#include "src/partida/sessao/partida_pronta.h"
 #include "plataforma/json.h"
 
 #include <QByteArray>

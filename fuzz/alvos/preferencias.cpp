@@ -4,7 +4,7 @@
 #include "host/pontes/pontes.h"
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
-#include "src/partida/config_controles.h"
+#include "src/partida/sessao/config_controles.h"
 #include "src/servicos/graficos.h"
 
 #include <QCoreApplication>

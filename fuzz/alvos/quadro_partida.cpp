@@ -2,8 +2,8 @@
 // and a delivered snapshot applies to the client state without an error, within its bounds, and
 // leaves every view the screens paint from readable.
 #include "sim/src/dados/arenas.h"
-#include "src/partida/estado_cliente.h"
-#include "src/partida/protocolo_partida.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/protocolo_partida.h"
 
 #include <cmath>
 #include <cstdint>

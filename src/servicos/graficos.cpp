@@ -2,9 +2,9 @@
 
 #include "plataforma/notificador.h"
 #include "plataforma/preferencias.h"
-#include "src/partida/config_controles.h"
-#include "src/partida/politica_grafica.h"
+#include "src/partida/sessao/config_controles.h"
 #include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/politica_grafica.h"
 #include "src/servicos/vez.h"
 
 #include <QGuiApplication>

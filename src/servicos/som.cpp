@@ -6,7 +6,7 @@
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
 #include "src/pacotes/leitor_ativos.h"
-#include "src/partida/config_controles.h"
+#include "src/partida/sessao/config_controles.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/vez.h"
 #include "src/servicos/voz_sistema.h"

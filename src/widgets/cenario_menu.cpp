@@ -3,9 +3,9 @@
 #include "plataforma/navegador.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/pacotes/pack_hd.h"
-#include "src/partida/politica_grafica.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/politica_grafica.h"
 #include "ui/kit/animacao.h"
 
 #include <QGuiApplication>

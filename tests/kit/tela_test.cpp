@@ -5,7 +5,7 @@
 #include "plataforma/preferencias.h"
 #include "src/estado.h"
 #include "src/ligacao_kit.h"
-#include "src/partida/politica_grafica.h"
+#include "src/servicos/politica_grafica.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/animacao.h"

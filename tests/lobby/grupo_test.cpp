@@ -1,7 +1,7 @@
 // The party screen: its 5-s poll, controls by role, following the party's search and opening
 // the ready match.
 #include "src/fila.h"
-#include "src/partida/fluxo_partida.h"
+#include "src/partida/sessao/fim_partida.h"
 #include "src/telas/lobby/grupo.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/toque.h"

@@ -2,7 +2,7 @@
 // presence, the match result read back, and the preferred lanes.
 #include "plataforma/preferencias.h"
 #include "src/l10n/textos.h"
-#include "src/partida/fluxo_partida.h"
+#include "src/partida/sessao/fim_partida.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/rotas_preferidas.h"
 #include "src/telas/lobby/widgets_lobby.h"

@@ -7,8 +7,8 @@
 #include "sim/src/partida.h"
 #include "sim/src/retrato.h"
 #include "sim/src/unidades.h"
-#include "src/partida/estado_cliente.h"
-#include "src/partida/mundo_pintor.h"
+#include "src/partida/mundo/mundo_pintor.h"
+#include "src/partida/sessao/estado_cliente.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 // from the snapshots the client receives; one moment with generated unit atlases and effect
 // sheets; the minimap on its vector background and on the thumbnail. PNGs under
 // saida-testes/mundo for people to look at.
-#include "src/partida/minimapa.h"
+#include "src/partida/hud/minimapa.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/temas_mapa.h"

@@ -1,11 +1,11 @@
 // The world painter on small hand-made states: guards, culling, layer order, fog, repeatability,
 // unit atlases and tints, bar trails, telegraph colours, hostile records and failing texts.
-#include "src/partida/minimapa.h"
+#include "src/partida/hud/minimapa.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/cena_arena.h"
+#include "src/partida/mundo/numeros_combate.h"
 #include "src/partida/mundo/temas_mapa.h"
-#include "src/partida/numeros_combate.h"
-#include "src/partida/texto_rasterizado.h"
+#include "src/partida/mundo/texto_rasterizado.h"
 #include "tests/apoio/esperar.h"
 #include "tests/mundo/apoio_mundo.h"
 #include "tests/mundo/apoio_pintor.h"

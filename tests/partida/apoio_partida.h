@@ -1,6 +1,6 @@
 #pragma once
 // Small message builders and a state fixture for the match-client suites.
-#include "src/partida/estado_cliente.h"
+#include "src/partida/sessao/estado_cliente.h"
 
 #include <QObject>
 

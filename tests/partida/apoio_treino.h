@@ -1,7 +1,7 @@
 #pragma once
 // Training-route fixtures: fast art steps and a setup.
-#include "src/partida/estado_cliente.h"
-#include "src/partida/treino_tela.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/telas/partida/treino_tela.h"
 
 // Fast stand-ins for the art steps, counting their calls.
 class PassosRapidos {

@@ -1,9 +1,9 @@
 // Desktop input helpers, the desktop frame cap, and the touch-control geometry.
 #include "sim/src/dados/arenas.h"
 #include "sim/src/mapa.h"
-#include "src/partida/config_controles.h"
-#include "src/partida/entrada_desktop.h"
-#include "src/partida/politica_grafica.h"
+#include "src/partida/sessao/config_controles.h"
+#include "src/partida/sessao/entrada_desktop.h"
+#include "src/servicos/politica_grafica.h"
 
 #include <QWidget>
 

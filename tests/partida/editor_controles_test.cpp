@@ -1,9 +1,9 @@
 // The touch-controls layout editor: what it draws, dragging, restore and save.
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
-#include "src/partida/editor_controles.h"
-#include "src/partida/fluxo_partida.h"
-#include "src/partida/textos_partida.h"
+#include "src/partida/sessao/textos_partida.h"
+#include "src/telas/partida/editor_controles.h"
+#include "src/telas/partida/fluxo_partida.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"

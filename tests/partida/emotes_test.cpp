@@ -1,8 +1,8 @@
 // Emotes: the wheel store, the 3-s rate limit, local against online, the fan's geometry, the
 // drawn faces and the bubbles over the heroes.
 #include "plataforma/preferencias.h"
-#include "src/partida/emotes_partida.h"
-#include "src/partida/hud_desktop.h"
+#include "src/partida/hud/hud_desktop.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"

@@ -1,7 +1,7 @@
 // The match server's address from a ready match: the ticket goes only to wss, or to ws on this
 // machine. Anything else fails like a refused connection without a byte sent anywhere.
 #include "plataforma/relogio.h"
-#include "src/partida/fonte_online.h"
+#include "src/partida/sessao/fonte_online.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_partida_falso.h"

@@ -2,7 +2,7 @@
 // into the messages they send, against a small own state.
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
-#include "src/partida/entrada_partida.h"
+#include "src/telas/partida/entrada_partida.h"
 #include "src/servicos/controles_jogo.h"
 #include "tests/partida/apoio_partida.h"
 

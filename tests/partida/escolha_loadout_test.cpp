@@ -3,9 +3,9 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
-#include "src/partida/escolha/fase_loadout.h"
-#include "src/partida/textos_partida.h"
+#include "src/partida/sessao/textos_partida.h"
 #include "src/servicos/loadouts.h"
+#include "src/telas/partida/escolha/fase_loadout.h"
 #include "tests/apoio/esperar.h"
 #include "tests/partida/apoio_escolha.h"
 

@@ -1,9 +1,9 @@
 // The rules the hero-select screen derives from a pick state: tile states, the confirm button,
 // the title, the bans row, the loadout phase, the grid, the search, quick phrases and cards.
 #include "sim/src/dados/herois.h"
-#include "src/partida/escolha/sala_escolha.h"
-#include "src/partida/escolha/visuais.h"
-#include "src/partida/protocolo_partida.h"
+#include "src/partida/sessao/protocolo_partida.h"
+#include "src/telas/partida/escolha/sala_escolha.h"
+#include "src/telas/partida/escolha/visuais.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Message dispatch, malformed input and snapshot interpolation of the client match state.
 #include "tests/partida/apoio_partida.h"
 
-#include "src/partida/protocolo_partida.h"
+#include "src/partida/sessao/protocolo_partida.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // Opening an online match: downloads held off around the match route, and the route's result.
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
-#include "src/partida/fluxo_partida.h"
-#include "src/partida/partida_online_tela.h"
+#include "src/telas/partida/fluxo_partida.h"
+#include "src/telas/partida/partida_online_tela.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 

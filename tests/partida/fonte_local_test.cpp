@@ -2,7 +2,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
-#include "src/partida/fonte_local.h"
+#include "src/partida/sessao/fonte_local.h"
 #include "tests/apoio/esperar.h"
 #include "tests/partida/config_treino.h"
 #include "tests/sim/partida_acesso.h"

@@ -1,13 +1,13 @@
 // The online match source against real sockets on 127.0.0.1, with waits on the manual clock.
 #include "plataforma/relogio.h"
-#include "src/partida/fonte_online.h"
+#include "src/partida/sessao/fonte_online.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/memoria_processo.h"
 #include "tests/apoio/servidor_partida_falso.h"
 #include "tests/apoio/servidor_tcp_falso.h"
 #include "tests/apoio/servidor_ws_falso.h"
-#include "tests/apoio/laco.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

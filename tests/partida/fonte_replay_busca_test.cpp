@@ -3,7 +3,7 @@
 
 #include "plataforma/relogio.h"
 #include "sim/src/partida.h"
-#include "src/partida/fonte_replay.h"
+#include "src/partida/sessao/fonte_replay.h"
 #include "tests/apoio/esperar.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #if __has_include("sim/src/replay.h") && __has_include("sim/src/retrato.h")
 
 #include "plataforma/relogio.h"
-#include "src/partida/fonte_replay.h"
+#include "src/partida/sessao/fonte_replay.h"
 #include "tests/partida/apoio_partida.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The desktop HUD bar: which slots show, their covers, the level-up marks and the round buttons.
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
-#include "src/partida/emotes_partida.h"
-#include "src/partida/hud_desktop.h"
+#include "src/partida/hud/hud_desktop.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "tests/partida/jogo_tela_apoio.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // source receives.
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
-#include "src/partida/jogo_tela.h"
+#include "src/telas/partida/jogo_tela.h"
 #include "tests/partida/jogo_tela_apoio.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The in-match menu: when surrender is offered, and what leaving does in each kind of match.
-#include "src/partida/camadas_hud.h"
-#include "src/partida/fluxo_partida.h"
-#include "src/partida/menu_partida.h"
+#include "src/telas/partida/camadas/camadas_hud.h"
+#include "src/telas/partida/camadas/menu_partida.h"
+#include "src/telas/partida/fluxo_partida.h"
 #include "tests/apoio/laco.h"
 #include "tests/partida/jogo_tela_apoio.h"
 

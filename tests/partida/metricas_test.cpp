@@ -1,5 +1,5 @@
 // Ping smoothing and loss, and the frame-pacing summary sent as telemetry.
-#include "src/partida/metricas.h"
+#include "src/partida/sessao/metricas.h"
 
 #include <gtest/gtest.h>
 

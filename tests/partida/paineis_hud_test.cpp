@@ -1,15 +1,15 @@
 // The HUD panels of the match screen: top bar, target, gold and allies, notices, tactics row and
 // training tools, status card and portrait, sentinel glyphs, kill banners and death overlays.
 #include "sim/src/dados/herois.h"
-#include "src/partida/avisos_partida.h"
-#include "src/partida/barra_topo.h"
-#include "src/partida/hud_taticas.h"
-#include "src/partida/momentos_combate.h"
+#include "src/partida/hud/momentos_combate.h"
+#include "src/partida/hud/peca_hud.h"
+#include "src/partida/hud/retrato_vivo.h"
+#include "src/partida/hud/status_heroi.h"
 #include "src/partida/mundo/arte_partida.h"
-#include "src/partida/peca_hud.h"
-#include "src/partida/retrato_vivo.h"
-#include "src/partida/sentinela_icone.h"
-#include "src/partida/status_heroi.h"
+#include "src/partida/mundo/sentinela_icone.h"
+#include "src/telas/partida/camadas/avisos_partida.h"
+#include "src/telas/partida/camadas/barra_topo.h"
+#include "src/telas/partida/camadas/hud_taticas.h"
 #include "tests/apoio/laco.h"
 #include "tests/partida/jogo_tela_apoio.h"
 

@@ -1,4 +1,4 @@
-#include "src/partida/pilha_topo.h"
+#include "src/partida/sessao/pilha_topo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading server frames as hostile input, the readers' defaults, and the client's messages.
 #include "plataforma/relogio.h"
-#include "src/partida/protocolo_partida.h"
+#include "src/partida/sessao/protocolo_partida.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/partida/apoio_partida.h"
 

@@ -2,8 +2,8 @@
 // pictures; and the in-match texts in three languages.
 #include "plataforma/fluxo.h"
 #include "plataforma/relogio.h"
-#include "src/partida/remake_partida.h"
-#include "src/partida/textos_partida.h"
+#include "src/partida/hud/remake_partida.h"
+#include "src/partida/sessao/textos_partida.h"
 #include "tests/apoio/saida.h"
 
 #include "ui/kit/botao.h"

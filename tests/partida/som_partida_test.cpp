@@ -1,7 +1,7 @@
 // In-match sounds: the cue guard, skill-sound fallbacks and the music states, against a
 // recording sound output on the manual clock.
 #include "plataforma/relogio.h"
-#include "src/partida/som_partida.h"
+#include "src/partida/mundo/som_partida.h"
 
 #include <QCoreApplication>
 

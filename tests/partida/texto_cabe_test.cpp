@@ -1,4 +1,4 @@
-#include "src/partida/texto_cabe.h"
+#include "src/partida/hud/texto_cabe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Own-hero views and prices at their edges, and the controls' restore and first save.
 #include "plataforma/preferencias.h"
 #include "sim/src/dados/itens.h"
-#include "src/partida/config_controles.h"
+#include "src/partida/sessao/config_controles.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/partida/apoio_partida.h"

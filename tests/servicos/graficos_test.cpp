@@ -1,9 +1,9 @@
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
-#include "src/partida/politica_grafica.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/graficos.h"
+#include "src/servicos/politica_grafica.h"
 #include "tests/apoio/pontes_falsas.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 // The spectator screen against the fake match server speaking as the observer connection: the
 // wait, the preparation, the watch-only match view and what is sent back.
 #include "plataforma/conclusao.h"
-#include "src/partida/estado_cliente.h"
-#include "src/partida/fonte_online.h"
-#include "src/partida/jogo_tela.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/fonte_online.h"
 #include "src/telas/observador/tela_observador.h"
+#include "src/telas/partida/jogo_tela.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/servidor_partida_falso.h"
 #include "tests/telas/apoio_salas.h"

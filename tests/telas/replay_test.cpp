@@ -1,8 +1,8 @@
 // The replay screen over the checked-in record: loading, the seek slider, play at the end,
 // speed, the followed player, the background pause and a record of another version.
-#include "src/partida/estado_cliente.h"
-#include "src/partida/fonte_replay.h"
-#include "src/partida/jogo_tela.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/fonte_replay.h"
+#include "src/telas/partida/jogo_tela.h"
 #include "src/telas/replay/tela_replay.h"
 #include "tests/telas/apoio_salas.h"
 #include "ui/kit/estados.h"

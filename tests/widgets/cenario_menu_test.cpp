@@ -3,13 +3,13 @@
 #include "src/widgets/cenario_menu.h"
 
 #include "plataforma/navegador.h"
-#include "src/partida/politica_grafica.h"
+#include "src/servicos/politica_grafica.h"
 #include "src/widgets/rota_cenario.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
-#include "tests/apoio/laco.h"
 
 #include <QEnterEvent>
 #include <QPromise>

@@ -7,10 +7,10 @@
 #include "sim/src/partida.h"
 #include "sim/src/retrato.h"
 #include "sim/src/unidades.h"
-#include "src/partida/estado_cliente.h"
 #include "src/partida/mundo/cena_arena.h"
+#include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/temas_mapa.h"
-#include "src/partida/mundo_pintor.h"
+#include "src/partida/sessao/estado_cliente.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "src/partida/mundo/tinta_matriz.h"
 
-#include "src/partida/cache_partida.h"
+#include "src/partida/sessao/cache_partida.h"
 
 #include <QMutex>
 

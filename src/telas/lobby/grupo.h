@@ -4,8 +4,8 @@
 // the foreground, follows the party's search through the shared queue and opens the match
 // when the queue has one ready.
 #include "plataforma/json.h"
-#include "src/partida/abrir_partida.h"
-#include "src/partida/partida_pronta.h"
+#include "src/partida/sessao/abrir_partida.h"
+#include "src/partida/sessao/partida_pronta.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -10,7 +10,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
 #include "src/novidades.h"
-#include "src/partida/fluxo_partida.h"
+#include "src/partida/sessao/fim_partida.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"

@@ -5,8 +5,8 @@
 // `LobbyOffline` stands in while start-up found no network.
 #include "plataforma/json.h"
 #include "src/conta_jogo/lembrete_vincular.h"
-#include "src/partida/abrir_partida.h"
-#include "src/partida/partida_pronta.h"
+#include "src/partida/sessao/abrir_partida.h"
+#include "src/partida/sessao/partida_pronta.h"
 
 #include <QPointer>
 #include <QString>

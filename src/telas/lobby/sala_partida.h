@@ -4,7 +4,7 @@
 // the search for a solo player or the party leader, the ready mark of a member, local training
 // for a solo AI match, and the hand-back to the lobby once the queue has a match ready.
 #include "plataforma/json.h"
-#include "src/partida/abrir_treino_local.h"
+#include "src/partida/sessao/abrir_treino_local.h"
 #include "src/telas/lobby/acao_ocupada.h"
 
 #include <QPointer>

@@ -2,8 +2,8 @@
 // The training setup: arena, objective, opposition, team size, difficulty and hero; "start"
 // tries the online laboratory for a full account (12 s at most, on a queue client of its own)
 // and otherwise, or when that service is down, plays locally.
-#include "src/partida/abrir_partida.h"
-#include "src/partida/abrir_treino_local.h"
+#include "src/partida/sessao/abrir_partida.h"
+#include "src/partida/sessao/abrir_treino_local.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // prepares the delayed view, prepares the arena and art from the observer's "ola", then shows
 // the watch-only match screen with a bar naming the watched team's view.
 #include "plataforma/json.h"
-#include "src/partida/partida_pronta.h"
+#include "src/partida/sessao/partida_pronta.h"
 
 #include <QPointer>
 #include <QWidget>

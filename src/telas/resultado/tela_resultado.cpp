@@ -7,7 +7,7 @@
 #include "src/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao.h"
-#include "src/partida/emotes_partida.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/lobby.h"

@@ -4,7 +4,7 @@
 // reloading after each. Player members follow the room's queue and open the match from here;
 // spectator members open the spectator screen.
 #include "plataforma/json.h"
-#include "src/partida/abrir_partida.h"
+#include "src/partida/sessao/abrir_partida.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,0 +1,484 @@
+// Fog of war, ambient particles with the river shimmer, and the screen vignette.
+#include "src/partida/mundo/cena_arena.h"
+#include "src/partida/mundo/mundo_pintor.h"
+#include "src/partida/mundo/paleta.h"
+#include "src/partida/sessao/estado_cliente.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+struct Fonte {
+    double x, y, r;
+};
+
+double modPos(double a, double m)
+{
+    const double r = std::fmod(a, m);
+    return r < 0 ? r + m : r;
+}
+// What the fog layer was last computed from: the same sources over the same view give the same
+// layer, which is then drawn again without being recomputed.
+struct ChaveNevoa {
+    std::vector<Fonte> fontes;
+    QRectF dev;
+    QRectF V;
+    int qualidade = -1;
+    bool igual(const std::vector<Fonte>& fs, const QRectF& d, const QRectF& v, int q) const
+    {
+        if (qualidade != q || dev != d || V != v || fontes.size() != fs.size())
+            return false;
+        for (std::size_t i = 0; i < fontes.size(); ++i)
+            if (fontes[i].x != fs[i].x || fontes[i].y != fs[i].y || fontes[i].r != fs[i].r)
+                return false;
+        return true;
+    }
+};
+
+// One ring edge crossing a row: from pixel `de` on, `tipo` counts one more (+1) or one less (-1)
+// covering ring.
+struct Passagem {
+    int de;
+    int tipo;
+    int delta;
+};
+// Fills `camada` with the fog of the accepted sources and marks the rows left clear. Pixel (i, j)
+// of the layer has its centre at world point (x0 + i * px, y0 + j * py).
+void calcularNevoa(QImage& camada, std::vector<int>& limpas, const std::vector<Fonte>& aceitas, double x0, double y0, double px,
+    double py, int qualidade)
+{
+    struct Anel {
+        double fator, alfa;
+    };
+    static const Anel suaves[] = { { 1.0, 0.35 }, { 0.94, 0.6 }, { 0.88, 1.0 } };
+    static const Anel duro[] = { { 1.0, 1.0 } };
+    const Anel* aneis = qualidade > 0 ? suaves : duro;
+    const int nAneis = qualidade > 0 ? 3 : 1;
+    const int lw = camada.width(), lh = camada.height();
+    const double meio = 0.5 * std::max(px, py);
+    // The pixel column of a world x, limited to just outside the layer before it becomes an int.
+    const auto coluna = [&](double x) { return std::clamp((x - x0) / px, -1.0, double(lw)); };
+    // The fog colour 0xFF02060C at 0.62 x what is left, premultiplied.
+    const auto cor = [](double resto) {
+        const int a = int(0.62 * 255 * std::max(0.0, resto) + 0.5);
+        return qRgba((2 * a + 127) / 255, (6 * a + 127) / 255, (12 * a + 127) / 255, a);
+    };
+    // What is left under n rings of each kind: the two soft kinds multiply, the last clears.
+    double potencias[3][64];
+    for (int k = 0; k < nAneis; ++k) {
+        potencias[k][0] = 1;
+        for (int n = 1; n < 64; ++n)
+            potencias[k][n] = potencias[k][n - 1] * (1 - aneis[k].alfa);
+    }
+    const auto restoDe = [&](const int* n) {
+        double r = 1;
+        for (int k = 0; k < nAneis; ++k)
+            r *= potencias[k][std::min(n[k], 63)];
+        return r;
+    };
+    struct Borda {
+        int de, ate; // pixels [de, ate]
+        double x, y, raio, alfa;
+    };
+    static std::vector<Passagem> passagens;
+    static std::vector<Borda> bordas; // runs of pixels a ring edge crosses
+    static std::vector<std::pair<int, double>> trechos; // (first pixel, what is left) of each span
+    static std::vector<double> restos; // per pixel, meaningful on edge pixels only
+    restos.resize(std::size_t(lw));
+    limpas.assign(std::size_t(lh), 0);
+    for (int j = 0; j < lh; ++j) {
+        const double wy = y0 + j * py;
+        passagens.clear();
+        bordas.clear();
+        for (const Fonte& s : aceitas) {
+            const double dy = wy - s.y;
+            for (int k = 0; k < nAneis; ++k) {
+                const double R = s.r * aneis[k].fator;
+                if (std::abs(dy) >= R + meio)
+                    continue;
+                // Pixels whose centre is within R - meio are wholly inside, beyond R + meio
+                // wholly outside; the ones between are the edge.
+                const double fora = std::sqrt((R + meio) * (R + meio) - dy * dy);
+                const int e0 = std::max(0, int(std::floor(coluna(s.x - fora))));
+                const int e1 = std::min(lw - 1, int(std::ceil(coluna(s.x + fora))));
+                int d0 = e1 + 1, d1 = e1; // the wholly covered span, empty by default
+                if (R - meio > std::abs(dy)) {
+                    const double dentro = std::sqrt((R - meio) * (R - meio) - dy * dy);
+                    d0 = std::max(0, int(std::ceil(coluna(s.x - dentro))));
+                    d1 = std::min(lw - 1, int(std::floor(coluna(s.x + dentro))));
+                }
+                if (d0 <= d1) {
+                    passagens.push_back({ d0, k, +1 });
+                    passagens.push_back({ d1 + 1, k, -1 });
+                    if (e0 < d0)
+                        bordas.push_back({ e0, d0 - 1, s.x, s.y, R, aneis[k].alfa });
+                    if (d1 < e1)
+                        bordas.push_back({ d1 + 1, e1, s.x, s.y, R, aneis[k].alfa });
+                } else if (e0 <= e1) {
+                    bordas.push_back({ e0, e1, s.x, s.y, R, aneis[k].alfa });
+                }
+            }
+        }
+        QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
+        // Spans between passages at the level of the rings wholly covering them.
+        std::sort(passagens.begin(), passagens.end(), [](const Passagem& a, const Passagem& b) { return a.de < b.de; });
+        int n[3] = { 0, 0, 0 };
+        int x = 0;
+        bool algo = false;
+        trechos.clear();
+        for (std::size_t q = 0; q <= passagens.size(); ++q) {
+            const int ate = q < passagens.size() ? std::min(passagens[q].de, lw) : lw;
+            if (ate > x) {
+                const double r = restoDe(n);
+                const QRgb c = cor(r);
+                algo = algo || qAlpha(c) != 0;
+                std::fill(l + x, l + ate, c);
+                trechos.emplace_back(x, r);
+                x = ate;
+            }
+            if (q < passagens.size())
+                n[passagens[q].tipo] += passagens[q].delta;
+        }
+        if (bordas.empty()) {
+            limpas[std::size_t(j)] = algo ? 0 : 1;
+            continue;
+        }
+        // Edge pixels: what their span leaves, times the share each ring crossing them takes
+        // (its coverage, smoothed over one pixel). `restos` is touched only where edges are.
+        // Within a pixel of the edge, R - d is (R² - d²) / 2R to far below a pixel, so no root.
+        std::sort(bordas.begin(), bordas.end(), [](const Borda& a, const Borda& b) { return a.de < b.de; });
+        for (const Borda& b : bordas)
+            std::fill(restos.begin() + b.de, restos.begin() + b.ate + 1, 1.0);
+        for (const Borda& b : bordas) {
+            const double dy = wy - b.y, k = 1 / (2 * b.raio * 2 * meio);
+            for (int i = b.de; i <= b.ate; ++i) {
+                const double dx = x0 + i * px - b.x;
+                const double c = std::clamp((b.raio * b.raio - dx * dx - dy * dy) * k + 0.5, 0.0, 1.0);
+                restos[std::size_t(i)] *= 1 - b.alfa * c;
+            }
+        }
+        auto inicio = trechos.begin();
+        for (const Borda& b : bordas) {
+            while (inicio + 1 != trechos.end() && (inicio + 1)->first <= b.de)
+                ++inicio;
+            auto t = inicio;
+            for (int i = b.de; i <= b.ate; ++i) {
+                while (t + 1 != trechos.end() && (t + 1)->first <= i)
+                    ++t;
+                double& r = restos[std::size_t(i)];
+                if (r > 1) // done by an earlier run over the same pixel
+                    continue;
+                l[i] = cor(t->second * r);
+                algo = algo || qAlpha(l[i]) != 0;
+                r = 2;
+            }
+        }
+        limpas[std::size_t(j)] = algo ? 0 : 1;
+    }
+}
+
+struct ParteNevoa {
+    QRect r;
+    bool plena; // evenly fogged: one plain fill
+};
+// Bands of 16 rows, one-to-one: along each band a run of columns clear in every row is skipped,
+// a run evenly fogged is one plain fill, and only the rest is copied from the layer. A part the
+// band above ends with over the same columns grows down instead of adding one more draw.
+void dividirNevoa(const QImage& camada, const std::vector<int>& limpas, QRgb corCheia, std::vector<ParteNevoa>& partes)
+{
+    const int lw = camada.width(), lh = camada.height();
+    static std::vector<std::uint8_t> coluna;
+    coluna.resize(std::size_t(lw));
+    enum : std::uint8_t { limpa = 1,
+        plena = 2 };
+    partes.clear();
+    static std::vector<std::size_t> abertas, novas; // the parts reaching the bottom of the band above, then of this one
+    abertas.clear();
+    const int faixa = 16;
+    for (int j0 = 0; j0 < lh; j0 += faixa) {
+        const int j1 = std::min(lh, j0 + faixa);
+        bool todasLimpas = true;
+        for (int j = j0; j < j1; ++j)
+            todasLimpas = todasLimpas && limpas[std::size_t(j)];
+        if (todasLimpas) {
+            abertas.clear();
+            continue;
+        }
+        std::fill(coluna.begin(), coluna.end(), std::uint8_t(limpa | plena));
+        for (int j = j0; j < j1; ++j) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(camada.constScanLine(j));
+            for (int i = 0; i < lw; ++i)
+                coluna[std::size_t(i)] &= std::uint8_t((l[i] == 0 ? limpa : 0) | (l[i] == corCheia ? plena : 0));
+        }
+        novas.clear();
+        std::size_t acima = 0;
+        for (int i0 = 0; i0 < lw;) {
+            const std::uint8_t tipo = coluna[std::size_t(i0)] & limpa ? limpa : coluna[std::size_t(i0)] & plena ? plena : 0;
+            int i1 = i0 + 1;
+            while (i1 < lw) {
+                const std::uint8_t c = coluna[std::size_t(i1)];
+                if ((c & limpa ? limpa : c & plena ? plena : 0) != tipo)
+                    break;
+                ++i1;
+            }
+            if (tipo != limpa) {
+                while (acima < abertas.size() && partes[abertas[acima]].r.left() < i0)
+                    ++acima;
+                ParteNevoa* cima = acima < abertas.size() ? &partes[abertas[acima]] : nullptr;
+                if (cima && cima->plena == (tipo == plena) && cima->r.left() == i0 && cima->r.right() == i1 - 1) {
+                    cima->r.setBottom(j1 - 1);
+                    novas.push_back(abertas[acima]);
+                } else {
+                    novas.push_back(partes.size());
+                    partes.push_back({ QRect(i0, j0, i1 - i0, j1 - j0), tipo == plena });
+                }
+            }
+            i0 = i1;
+        }
+        abertas.swap(novas);
+    }
+}
+} // namespace
+
+void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR>& us)
+{
+    const double d = dp();
+    static std::vector<Fonte> fontes, aceitas; // kept from frame to frame
+    fontes.clear();
+    aceitas.clear();
+    const auto adicionar = [&](double x, double y, double r) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || r <= 0)
+            return;
+        const double nx = std::clamp(x, V.left(), V.right()), ny = std::clamp(y, V.top(), V.bottom());
+        if (std::hypot(x - nx, y - ny) <= r + d)
+            fontes.push_back({ x, y, r });
+    };
+    for (const UnidadeR& u : us) {
+        if (u.time != cliente.time || u.vida <= 0)
+            continue;
+        double r = 0;
+        if (u.tipo == 0)
+            r = 820;
+        else if (u.tipo >= 1 && u.tipo <= 3)
+            r = 600;
+        else if (u.tipo == 4 || u.tipo == 5 || u.tipo == 11)
+            r = 950;
+        if (r > 0)
+            adicionar(u.x, u.y, r);
+    }
+    for (const auto& [x, y] : cliente.vigias())
+        adicionar(x, y, 650);
+    const auto& base = cliente.arena->bases[std::size_t(std::clamp(cliente.time, 0, 1))];
+    adicionar(base.x, base.y, 1.6 * cliente.arena->raioBase);
+    std::stable_sort(fontes.begin(), fontes.end(), [](const Fonte& a, const Fonte& b) { return a.r > b.r; });
+
+    const double f = qualidade > 0 ? 0.88 : 1.0;
+    for (const Fonte& s : fontes) {
+        const double dx = std::max(std::abs(s.x - V.left()), std::abs(s.x - V.right()));
+        const double dy = std::max(std::abs(s.y - V.top()), std::abs(s.y - V.bottom()));
+        const double nucleo = s.r * f - d;
+        if (nucleo > 0 && dx * dx + dy * dy < nucleo * nucleo) {
+            if (registro)
+                registro->fontesNevoa = -1;
+            return; // the whole view is seen
+        }
+        bool dentroDeOutra = false;
+        for (const Fonte& t : aceitas) {
+            const double m = t.r * f - s.r - 2 * d;
+            if (m > 0 && std::hypot(t.x - s.x, t.y - s.y) < m) {
+                dentroDeOutra = true;
+                break;
+            }
+        }
+        if (!dentroDeOutra)
+            aceitas.push_back(s);
+    }
+    if (registro)
+        registro->fontesNevoa = int(aceitas.size());
+
+    // The fog is one layer at the view's resolution. Each clearing ring of each source removes
+    // its share of what is left (what drawing the rings one over another with destination-out
+    // gives), so a pixel's fog is 0.62 x the product of (1 - alpha) over the rings that cover it.
+    // Along a row, away from ring edges, that product only changes where a ring starts or ends:
+    // spans between edges are filled at once from how many rings of each kind cover them, and only
+    // the pixels an edge crosses get their coverage computed, which gives antialiased circles.
+    const QTransform tw = p.transform();
+    if (tw.type() > QTransform::TxScale || !(tw.m11() > 0) || !(tw.m22() > 0))
+        return;
+    const QRectF dev = tw.mapRect(V);
+    if (!(dev.width() <= 8192) || !(dev.height() <= 8192) || !std::isfinite(dev.left()) || !std::isfinite(dev.top()))
+        return;
+    const int ox = int(std::floor(dev.left())), oy = int(std::floor(dev.top()));
+    const int lw = std::max(1, int(std::ceil(dev.right())) - ox), lh = std::max(1, int(std::ceil(dev.bottom())) - oy);
+    static QImage camada;
+    static ChaveNevoa anterior;
+    static std::vector<int> limpas; // per row: 1 when no pixel of it is fogged
+    // What to draw, kept with the layer: plain fills where the fog is even, copies where it is not.
+    static std::vector<ParteNevoa> partes;
+    const int cheio = int(0.62 * 255 + 0.5);
+    const QRgb corCheia = qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio);
+    if (camada.size() != QSize(lw, lh) || !anterior.igual(aceitas, dev, V, qualidade)) {
+        if (camada.size() != QSize(lw, lh))
+            camada = QImage(lw, lh, QImage::Format_ARGB32_Premultiplied);
+        if (camada.isNull())
+            return;
+        // The world point under each device pixel's centre.
+        calcularNevoa(camada, limpas, aceitas, (ox + 0.5 - tw.dx()) / tw.m11(), (oy + 0.5 - tw.dy()) / tw.m22(), 1 / tw.m11(),
+            1 / tw.m22(), qualidade);
+        anterior.fontes = aceitas;
+        anterior.dev = dev;
+        anterior.V = V;
+        anterior.qualidade = qualidade;
+        dividirNevoa(camada, limpas, corCheia, partes);
+    }
+    const QPoint o(ox, oy);
+    const QColor cheia = QColor::fromRgba(qUnpremultiply(corCheia));
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (const ParteNevoa& t : partes) {
+        if (t.plena)
+            p.fillRect(t.r.translated(o), cheia);
+        else
+            p.drawImage(t.r.topLeft() + o, camada, t.r);
+    }
+    p.restore();
+}
+
+void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double t)
+{
+    const auto [tipo, corClima, vel] = cena.tema.clima();
+    const QRectF R = V.adjusted(-28, -28, 28, 28);
+    const double c = ambienteReduzido ? 540 : qualidade < 2 ? 380
+                                                            : 260;
+    const bool poeira = tipo == QLatin1String("poeira");
+    const int i0 = int(std::floor(R.top() / c)), i1 = int(std::ceil(R.bottom() / c));
+    const int j0 = int(std::floor(R.left() / c)) - (poeira ? 1 : 0), j1 = int(std::ceil(R.right() / c));
+    if (i1 - i0 > 400 || j1 - j0 > 400)
+        return;
+    QPen caneta(corClima, 2);
+    caneta.setCapStyle(Qt::RoundCap);
+    for (int i = i0; i <= i1; ++i) {
+        for (int j = j0; j <= j1; ++j) {
+            const long long e = 157LL * i + 173LL * j;
+            const double f = double(e);
+            const double deriva = poeira ? modPos(31 * f + vel * t * 2.2, c) : 0;
+            const double x = c * j + c / 2 + 0.4 * c * std::sin(2.17 * f) + 8 * std::sin(0.3 * t + f) + deriva;
+            if (!(R.left() <= x && x < R.right()))
+                continue;
+            const double v = poeira ? 4 : vel;
+            const double y = c * i + modPos(37.7 * f + t * v, c);
+            if (!(R.top() <= y && y < R.bottom()))
+                continue;
+            const double g = 0.12 + 0.14 * (0.5 + 0.5 * std::sin(2.3 * f + 1.4 * t));
+            if (tipo == QLatin1String("neve")) {
+                caneta.setColor(comAlfa(corClima, g));
+                p.setPen(caneta);
+                p.drawLine(QPointF(x, y), QPointF(x - 3, y - 7));
+            } else if (poeira) {
+                caneta.setColor(comAlfa(corClima, 0.8 * g));
+                p.setPen(caneta);
+                p.drawLine(QPointF(x, y), QPointF(x - 18, y + 1.5));
+            } else if (tipo == QLatin1String("folhas")) {
+                const double q = f + 1.7 * t;
+                p.setPen(Qt::NoPen);
+                p.setBrush(comAlfa(corClima, std::min(1.0, 2.6 * g)));
+                p.drawEllipse(QPointF(x + 10 * std::sin(q), y), 4.5, (4 + 3 * std::abs(std::cos(q))) / 2);
+            } else if (tipo == QLatin1String("vagalumes")) {
+                const double s = 0.5 + 0.5 * std::sin(1.3 * f + 2.6 * t);
+                p.setPen(Qt::NoPen);
+                p.setBrush(comAlfa(corClima, 0.07 * s));
+                p.drawEllipse(QPointF(x, y), 7, 7);
+                p.setBrush(comAlfa(corClima, 0.25 + 0.55 * s));
+                p.drawEllipse(QPointF(x, y), 2.2, 2.2);
+            } else {
+                const double r = 1.5 + double(((e % 3) + 3) % 3);
+                p.setPen(Qt::NoPen);
+                p.setBrush(comAlfa(corClima, g));
+                p.drawEllipse(QPointF(x, y), r, r);
+            }
+        }
+    }
+    if (cena.tema.textura(QStringLiteral("agua")).isEmpty())
+        return;
+    const int n = ambienteReduzido ? 1 : qualidade < 2 ? 3
+                                                       : 5;
+    QPen brilho(comAlfa(cena.paleta().brilho, 0.12), 3);
+    p.setPen(brilho);
+    p.setBrush(Qt::NoBrush);
+    const auto& rios = cena.rios();
+    const auto& limites = cena.limitesRios();
+    for (int r = 0; r < rios.size() && r < limites.size(); ++r) {
+        if (!limites[r].intersects(V))
+            continue;
+        for (int k = 0; k < n; ++k) {
+            p.save();
+            p.translate(7 * std::sin(0.6 * t + k), 5 * std::sin(k + 0.45 * t));
+            p.drawPath(rios[r]);
+            p.restore();
+        }
+    }
+}
+
+void MundoPintor::vinheta(QPainter& p, double w, double h)
+{
+    // The vignette only depends on the view size: made once per size, then one image per frame.
+    static QImage img;
+    const QSize tam(int(std::ceil(w)), int(std::ceil(h)));
+    if (tam.width() > 8192 || tam.height() > 8192)
+        return;
+    if (img.size() != tam) {
+        img = QImage(tam, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull())
+            return;
+        img.fill(Qt::transparent);
+        QPainter v(&img);
+        QRadialGradient g(QPointF(w / 2, h / 2), 0.6 * std::max(w, h));
+        g.setColorAt(0, QColor(0, 0, 0, 0));
+        g.setColorAt(0.55, QColor(0, 0, 0, 0));
+        g.setColorAt(1, QColor(0, 0, 0, int(std::lround(0.34 * 255))));
+        v.fillRect(QRectF(0, 0, w, h), g);
+    }
+    // Its middle is clear: only the parts of each band of rows that darken anything are drawn.
+    static std::vector<QRect> partes;
+    static QSize partesDe;
+    if (partesDe != tam) {
+        partesDe = tam;
+        partes.clear();
+        const int faixa = 24;
+        for (int y0 = 0; y0 < tam.height(); y0 += faixa) {
+            const int y1 = std::min(tam.height(), y0 + faixa);
+            int x0 = tam.width(), x1 = 0; // the clear span common to the band's rows
+            for (int y = y0; y < y1; ++y) {
+                const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+                int a = 0;
+                while (a < tam.width() && qAlpha(l[a]) != 0)
+                    ++a;
+                int b = a;
+                while (b < tam.width() && qAlpha(l[b]) == 0)
+                    ++b;
+                if (y == y0) {
+                    x0 = a, x1 = b;
+                } else {
+                    x0 = std::max(x0, a), x1 = std::min(x1, b);
+                }
+            }
+            // whatever is not known clear is drawn; a band with no common clear span is drawn whole
+            if (x1 <= x0) {
+                partes.emplace_back(0, y0, tam.width(), y1 - y0);
+                continue;
+            }
+            if (x0 > 0)
+                partes.emplace_back(0, y0, x0, y1 - y0);
+            if (x1 < tam.width())
+                partes.emplace_back(x1, y0, tam.width() - x1, y1 - y0);
+        }
+    }
+    for (const QRect& r : partes)
+        p.drawImage(r.topLeft(), img, r);
+}

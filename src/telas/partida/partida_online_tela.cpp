@@ -1,0 +1,511 @@
+#include "src/telas/partida/partida_online_tela.h"
+
+#include "src/navegacao.h"
+#include "src/partida/hud/remake_partida.h"
+#include "src/partida/sessao/config_controles.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/fonte_online.h"
+#include "src/partida/sessao/textos_partida.h"
+#include "src/servicos/arte.h"
+#include "src/telas/partida/carregamento_tela.h"
+#include "src/telas/partida/escolha_tela.h"
+#include "src/telas/partida/fluxo_partida.h"
+#include "src/telas/partida/jogo_tela.h"
+#include "src/widgets/cenario_menu.h"
+
+#include "plataforma/navegador.h"
+#include "sim/src/mapa.h"
+#include "sim/src/variacao_arena.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+QCoro::Task<> fecharEDescartar(FonteOnline* fonte)
+{
+    try {
+        auto t = fonte->fechar();
+        co_await std::move(t);
+    } catch (...) {
+    }
+    fonte->deleteLater();
+}
+
+bool verdade(const Json& sala, std::string_view k) { return json::em(sala, k) == Json(true); }
+
+std::optional<QString> textoOpcional(const Json& sala, std::string_view k)
+{
+    const Json& v = json::em(sala, k);
+    if (!v.is_string())
+        return std::nullopt;
+    return qs(v.get<std::string>());
+}
+
+// Keeps a layer the size of the widget it watches.
+class SeguirTamanho : public QObject {
+public:
+    SeguirTamanho(QWidget* camada, QObject* pai)
+        : QObject(pai)
+        , camada_(camada)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize && camada_) {
+            camada_->setGeometry(static_cast<QWidget*>(o)->rect());
+            camada_->raise();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> camada_;
+};
+
+} // namespace
+
+QVariant fimComoMapa(const std::optional<FimPartida>& fim)
+{
+    if (!fim)
+        return {};
+    QVariantMap m;
+    m.insert(QStringLiteral("partidaId"), fim->partidaId);
+    m.insert(QStringLiteral("online"), fim->online);
+    if (fim->venceu)
+        m.insert(QStringLiteral("venceu"), *fim->venceu);
+    m.insert(QStringLiteral("fallback"), fim->fallback);
+    return m;
+}
+
+namespace {
+
+QCoro::Task<QVariant> abrirComoMapa(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal)
+{
+    auto t = abrirPartidaOnline(contexto, std::move(pronta), permitirTreinoLocal);
+    const std::optional<FimPartida> fim = co_await std::move(t);
+    co_return fimComoMapa(fim);
+}
+
+} // namespace
+
+void registrarPartidaOnline() { Nav::abrirPartidaOnline = abrirComoMapa; }
+
+std::function<QCoro::Task<int>(QString, Json, ProgressoCarga, std::optional<QString>)> PartidaOnlineTela::preCarregar = preCarregarPartida;
+
+std::function<QCoro::Task<>(std::shared_ptr<const sim::ArenaDef>, std::shared_ptr<sim::Mapa>, QString, int)> PartidaOnlineTela::aquecer = aquecerChao;
+
+std::function<QWidget*(PartidaOnlineTela&)> PartidaOnlineTela::criarTelaJogo = [](PartidaOnlineTela& rota) -> QWidget* {
+    QString heroi;
+    for (const Json& e : rota.roster())
+        if (protocolo::inteiro(e, "slot", -1) == rota.slot())
+            heroi = json::qtexto(e, "heroi");
+    const bool treino = rota.permitirTreinoLocal && verdade(rota.sala(), "laboratorio_treino");
+    auto* tela = new JogoTela(*rota.fonte(), *rota.estado(), true, rota.pronta.id, heroi, false, nullptr, treino);
+    // The remake vote shows over the match the player plays.
+    QPointer<FonteOnline> fonte(rota.fonte());
+    auto* remake = new RemakePartida(
+        rota.fonte()->mensagens(), [fonte](const Json& m) { if (fonte) fonte->enviar(m); }, rota.estado()->time, tela);
+    tela->installEventFilter(new SeguirTamanho(remake, tela));
+    // The menu's leave (which tells the server when training tools are on) and the end
+    // overlay's continue both end the route with the match's record.
+    QPointer<PartidaOnlineTela> guarda(&rota);
+    QObject::connect(tela, &JogoTela::saiu, tela, [guarda](const QVariant& v) {
+        if (guarda && v.canConvert<FimPartida>())
+            guarda->concluir(v.value<FimPartida>());
+    });
+    return tela;
+};
+
+PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, QWidget* pai)
+    : QWidget(pai)
+    , pronta(std::move(pronta_))
+    , permitirTreinoLocal(permitirTreinoLocal_)
+{
+    setObjectName(QStringLiteral("partida-online"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    setPalette(pal);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    faseEm_ = Relogio::atual().agoraMs();
+
+    carregarControles(this);
+    fonte_ = new FonteOnline(pronta.ws, pronta.ingresso, this);
+    fonte_->mensagens().escutar(this, [this](const Json& m) { receber(m); });
+    if (permitirTreinoLocal) {
+        fonte_->conectado().observar(this, [this] {
+            if (!fonte_->conectado().valor())
+                aguardarTreino();
+        });
+        aguardarTreino();
+    }
+    reconstruir();
+}
+
+PartidaOnlineTela::~PartidaOnlineTela()
+{
+    fallback_.cancelar();
+    // The match screen reads the state: it goes first.
+    delete corpo_;
+    corpo_ = nullptr;
+    // The source may still be closing its socket: it finishes on its own, then goes.
+    fonte_->setParent(nullptr);
+    [[maybe_unused]] auto fechar = fecharEDescartar(fonte_);
+}
+
+QCoro::Task<> PartidaOnlineTela::carregarControles(QPointer<PartidaOnlineTela> eu)
+{
+    try {
+        auto t = ConfigControles::carregar();
+        ConfigControles c = co_await std::move(t);
+        if (eu)
+            eu->controles_ = std::make_unique<ConfigControles>(std::move(c));
+    } catch (...) {
+        // the defaults serve
+    }
+}
+
+Json PartidaOnlineTela::roster() const
+{
+    const Json& r = json::em(sala_, "roster");
+    return r.is_array() ? r : Json::array();
+}
+
+int PartidaOnlineTela::meuTime() const
+{
+    for (const Json& e : roster())
+        if (protocolo::inteiro(e, "slot", -1) == slot_)
+            return protocolo::inteiro(e, "time", 0);
+    return 0;
+}
+
+QString PartidaOnlineTela::arenaId() const { return textoOpcional(sala_, "arena").value_or(pronta.arena); }
+
+bool PartidaOnlineTela::todosTemHeroi() const
+{
+    const Json r = roster();
+    if (r.empty())
+        return false;
+    for (const Json& e : r)
+        if (!e.is_object() || !e.contains("heroi"))
+            return false;
+    return true;
+}
+
+void PartidaOnlineTela::concluir(const FimPartida& fim)
+{
+    if (concluida_)
+        return;
+    concluida_ = true;
+    fallback_.cancelar();
+    fecharRota(this, QVariant::fromValue(fim));
+}
+
+void PartidaOnlineTela::receber(const Json& m)
+{
+    try {
+        processar(m);
+    } catch (const std::exception& e) {
+        ++perdidas_;
+        registro_.registrar("listener", QString::fromUtf8(e.what()));
+    } catch (...) {
+        ++perdidas_;
+        registro_.registrar("listener");
+    }
+}
+
+void PartidaOnlineTela::processar(const Json& m)
+{
+    if (concluida_)
+        return;
+    const std::string t = json::texto(m, "t");
+    if (permitirTreinoLocal && t != "erro")
+        cancelarFallback();
+    if (t == "erro") {
+        const QString codigo = protocolo::codigoErro(m);
+        if (permitirTreinoLocal && codigo == QLatin1String("partida_encerrada")) {
+            treinoSemConexao();
+            return;
+        }
+        cancelarFallback();
+        erro_ = codigo;
+        reconstruir();
+        if (estado_)
+            estado_->receber(m);
+        return;
+    }
+    if (t == "ola") {
+        slot_ = protocolo::inteiro(m, "slot", -1);
+        sala_ = m;
+        faseEm_ = Relogio::atual().agoraMs();
+        mudarFase(json::qtexto(m, "fase"));
+        return;
+    }
+    if (t == "sala") {
+        for (const auto& [k, v] : m.items())
+            sala_[k] = v;
+        faseEm_ = Relogio::atual().agoraMs();
+        if (estado_)
+            estado_->roster = roster();
+        mudarFase(m.contains("fase") ? json::qtexto(m, "fase") : fase_);
+        return;
+    }
+    if (t == "fase") {
+        if (m.contains("ate_ms"))
+            sala_["ate_ms"] = m["ate_ms"];
+        faseEm_ = Relogio::atual().agoraMs();
+        mudarFase(json::qtexto(m, "fase"));
+        return;
+    }
+    if (t == "chat" && !estado_) {
+        Json c = m;
+        c["em"] = Relogio::atual().agoraMs();
+        chatPreJogo_.push_back(std::move(c));
+        if (int(chatPreJogo_.size()) > maxChatPreJogo)
+            chatPreJogo_.erase(chatPreJogo_.begin());
+        reconstruir();
+        return;
+    }
+    if (t == "carga") {
+        for (const auto& [s, p] : protocolo::progresso(m))
+            cargas_[s] = p;
+        reconstruir();
+        return;
+    }
+    if (estado_)
+        estado_->receber(m);
+    if (t == "fim" && !estado_)
+        concluir(FimPartida { pronta.id, true, protocolo::Fim::de(m).vencedor == meuTime(), false });
+}
+
+void PartidaOnlineTela::mudarFase(const QString& f)
+{
+    fase_ = f;
+    const bool jogoOuFim = f == QLatin1String("jogo") || f == QLatin1String("fim");
+    if ((f == QLatin1String("carregando") || jogoOuFim) && !preCarregando_ && todosTemHeroi()) {
+        preCarregando_ = true;
+        rodarPreCarga(this, arenaId(), roster(), textoOpcional(sala_, "tema"));
+    }
+    if (f == QLatin1String("jogo") && !estado_)
+        construirEstado();
+    reconstruir();
+}
+
+void PartidaOnlineTela::construirEstado()
+{
+    const std::int64_t semente = protocolo::inteiro(sala_, "semente", 0);
+    sim::ArenaPtr arena = sim::arenaDaPartida(arenaId().toStdString(), verdade(sala_, "base_ampla"), verdade(sala_, "mapa_vivo"),
+        verdade(sala_, "regras_201"), semente);
+    ConfigControles controles = controles_ ? *controles_ : ConfigControles {};
+    estado_ = std::make_unique<EstadoCliente>(arena, std::move(controles), slot_, meuTime(), roster(), TP(TP::linguaDe(this)));
+    estado_->chat().chatLivre = verdade(sala_, "chat_livre");
+    estado_->pilotoAuto = verdade(sala_, "piloto_auto"); // the autopilot may be offered
+    estado_->tema = textoOpcional(sala_, "tema").value_or(QString());
+}
+
+void PartidaOnlineTela::progresso(double fracao)
+{
+    if (std::isnan(fracao))
+        fracao = 0;
+    meuProgresso_ = std::clamp(fracao, 0.0, 1.0);
+    fonte_->enviar(protocolo::cliente::carga(meuProgresso_ * 100));
+    reconstruir();
+}
+
+QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, QString arena, Json roster, std::optional<QString> tema)
+{
+    int nivel = 1;
+    ProgressoCarga aoProgresso = [eu](double f) {
+        if (eu)
+            eu->progresso(f);
+    };
+    // A failing preload must not strand the route on the loading screen: the match plays on
+    // whatever art is there.
+    try {
+        auto t = preCarregar(arena, roster, aoProgresso, tema);
+        nivel = co_await std::move(t);
+    } catch (const std::exception& e) {
+        qCWarning(logPartida) << "match preload failed:" << e.what();
+    } catch (...) {
+        qCWarning(logPartida) << "match preload failed";
+    }
+    if (!eu)
+        co_return;
+    sim::ArenaPtr def;
+    std::shared_ptr<sim::Mapa> mapa;
+    try {
+        if (eu->estado_) {
+            def = eu->estado_->arena;
+            mapa = std::make_shared<sim::Mapa>(eu->estado_->mapa);
+        } else {
+            def = sim::arenaDaPartida(eu->arenaId().toStdString(), verdade(eu->sala_, "base_ampla"), verdade(eu->sala_, "mapa_vivo"),
+                verdade(eu->sala_, "regras_201"), protocolo::inteiro(eu->sala_, "semente", 0));
+            mapa = std::make_shared<sim::Mapa>(def);
+        }
+    } catch (const std::exception& e) {
+        qCWarning(logPartida) << "arena for the warm-up failed:" << e.what();
+    }
+    if (def && mapa) {
+        try {
+            auto t = aquecer(def, mapa, textoOpcional(eu->sala_, "tema").value_or(QString()), nivel);
+            co_await std::move(t);
+        } catch (...) {
+            // the warm-up only saves time later
+        }
+    }
+    if (!eu)
+        co_return;
+    eu->preCarregado_ = true;
+    eu->fonte_->enviar(protocolo::cliente::carga(100));
+    eu->reconstruir();
+}
+
+void PartidaOnlineTela::aguardarTreino()
+{
+    if (!permitirTreinoLocal || fallbackFeito_ || concluida_)
+        return;
+    fallback_.cancelar();
+    fallback_ = Relogio::atual().depois(this, std::chrono::milliseconds(esperaTreinoMs), [this] { treinoSemConexao(); });
+}
+
+void PartidaOnlineTela::cancelarFallback() { fallback_.cancelar(); }
+
+void PartidaOnlineTela::treinoSemConexao()
+{
+    if (fallbackFeito_ || concluida_)
+        return;
+    Navegador* nav = Navegador::de(this);
+    Rota* minha = rotaDe(this);
+    if (nav && minha && nav->topo() != minha) {
+        // A dialog lies over the route: try again shortly.
+        fallback_ = Relogio::atual().depois(this, std::chrono::milliseconds(novaTentativaTreinoMs), [this] { treinoSemConexao(); });
+        return;
+    }
+    fallbackFeito_ = true;
+    concluir(FimPartida { pronta.id, true, std::nullopt, true });
+}
+
+void PartidaOnlineTela::keyPressEvent(QKeyEvent* e)
+{
+    // Hero select and loading cannot be left with the back action.
+    if (e->key() == Qt::Key_Escape && (vista_ == Vista::escolha || (vista_ == Vista::carregamento && !estado_))) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+QWidget* PartidaOnlineTela::mensagem(const QString& texto, bool sair)
+{
+    auto* frente = new QWidget;
+    auto* col = new QVBoxLayout(frente);
+    col->addStretch(1);
+    if (!sair)
+        col->addWidget(new Carregando(40), 0, Qt::AlignHCenter);
+    auto* rotulo = new RotuloTarvix(texto, corpoEstilo(16), { .alinhamento = Qt::AlignCenter });
+    rotulo->setObjectName(QStringLiteral("mensagem"));
+    col->addWidget(rotulo);
+    if (sair) {
+        const QString id = pronta.id;
+        auto* b = new BotaoTarvix({ .rotulo = TP(TP::linguaDe(this)).voltar(), .aoTocar = [this, id] {
+                                       concluir(FimPartida { id, true, std::nullopt, false });
+                                   },
+            .variante = VarianteBotao::primario });
+        b->setObjectName(QStringLiteral("voltar"));
+        col->addWidget(b, 0, Qt::AlignHCenter);
+    }
+    col->addStretch(1);
+    // The arena's living scenery; it holds still while another route covers this one.
+    return new CenarioMenu(Arte::arena(pronta.arena), 0.35, frente, true);
+}
+
+void PartidaOnlineTela::reconstruir()
+{
+    const TP tp(TP::linguaDe(this));
+    Vista v;
+    QString texto;
+    if (erro_ && !estado_) {
+        v = Vista::erro;
+        texto = *erro_ == QLatin1String("partida_encerrada") ? tp.partidaEncerrada() : tp.falhaConexao();
+    } else if (fase_ == QLatin1String("escolha"))
+        v = Vista::escolha;
+    else if (fase_ == QLatin1String("carregando"))
+        v = Vista::carregamento;
+    else if (fase_ != QLatin1String("jogo") && fase_ != QLatin1String("fim"))
+        v = Vista::conectando;
+    else if (!estado_)
+        v = Vista::carregandoFenda;
+    else if (!preCarregado_)
+        v = Vista::carregamento;
+    else
+        v = Vista::jogo;
+
+    const bool mesma = corpo_ && v == vista_;
+    if (mesma) {
+        if (auto* e = qobject_cast<EscolhaTela*>(corpo_))
+            e->atualizar(sala_, faseEm_, chatPreJogo_);
+        else if (auto* c = qobject_cast<CarregamentoTela*>(corpo_))
+            c->atualizar(cargas_, meuProgresso_);
+        return;
+    }
+    vista_ = v;
+    QWidget* novo = nullptr;
+    switch (v) {
+    case Vista::erro:
+        novo = mensagem(texto, true);
+        break;
+    case Vista::conectando:
+        novo = mensagem(tp.conectando(), false);
+        break;
+    case Vista::carregandoFenda:
+        novo = mensagem(tp.carregando(), false);
+        break;
+    case Vista::escolha: {
+        std::function<void()> sair;
+        if (permitirTreinoLocal) {
+            QPointer<PartidaOnlineTela> eu(this);
+            sair = [eu] {
+                if (!eu || eu->concluida_)
+                    return;
+                eu->fonte_->enviar(protocolo::cliente::sairTreino());
+                eu->concluida_ = true;
+                eu->fallback_.cancelar();
+                fecharRota(eu, QVariant());
+            };
+        }
+        QPointer<FonteOnline> f(fonte_);
+        novo = new EscolhaTela(
+            sala_, slot_, [f](const Json& m) { if (f) f->enviar(m); }, faseEm_, chatPreJogo_, sair);
+        break;
+    }
+    case Vista::carregamento: {
+        auto* c = new CarregamentoTela(roster(), slot_, arenaId(), textoOpcional(sala_, "tema"), tp);
+        c->atualizar(cargas_, meuProgresso_);
+        novo = c;
+        break;
+    }
+    case Vista::jogo:
+        novo = criarTelaJogo(*this);
+        break;
+    }
+    if (corpo_) {
+        corpo_->hide();
+        corpo_->deleteLater();
+    }
+    corpo_ = novo;
+    layout()->addWidget(novo);
+    if (v == Vista::jogo)
+        novo->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,378 @@
+#include "src/telas/partida/treino_tela.h"
+
+#include "plataforma/navegador.h"
+#include "sim/src/config_partida.h"
+#include "sim/src/dados/herois.h"
+#include "sim/src/dados/itens.h"
+#include "sim/src/partida.h"
+#include "sim/src/variacao_arena.h"
+#include "src/partida/mundo/temas_mapa.h"
+#include "src/partida/sessao/abrir_treino_local.h"
+#include "src/partida/sessao/config_controles.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/fonte_local.h"
+#include "src/partida/sessao/textos_partida.h"
+#include "src/telas/partida/carregamento_tela.h"
+#include "src/telas/partida/escolha_tela.h"
+#include "src/telas/partida/fluxo_partida.h"
+#include "src/telas/partida/jogo_tela.h"
+#include "src/widgets/rota_cenario.h"
+#include "ui/kit/feedback.h"
+
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <set>
+
+Q_LOGGING_CATEGORY(lcTreino, "tarvix.treino")
+
+namespace {
+
+QString textoDe(const Json& j, const char* k)
+{
+    const auto it = j.find(k);
+    return it != j.end() && it->is_string() ? qs(it->get<std::string>()) : QString();
+}
+
+} // namespace
+
+TreinoTela::Passos& TreinoTela::passos()
+{
+    static Passos p = passosPadrao();
+    return p;
+}
+
+std::int64_t TreinoTela::sementeDoRelogio()
+{
+    const std::int64_t s = Relogio::atual().agoraMs() & 0x7FFFFFFF;
+    return s == 0 ? 0x9E3779B9LL : s;
+}
+
+const std::array<const char*, 9>& TreinoTela::nomesBots()
+{
+    static const std::array<const char*, 9> n { "Aster", "Brisa", "Cael", "Daru", "Elun", "Fenn", "Gaia", "Hiro", "Iolo" };
+    return n;
+}
+
+TreinoTela::TreinoTela(TreinoConfig config_, QWidget* pai)
+    : QWidget(pai)
+    , config(std::move(config_))
+    , sorteio(sementeDoRelogio())
+    , faseEmMs(Relogio::atual().agoraMs())
+{
+    setObjectName(QStringLiteral("treino-tela"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+
+    Json permitidos = Json::array();
+    for (const auto& h : sim::herois())
+        permitidos.push_back(h.id);
+    Json ressonancias = Json::array();
+    for (const auto& r : sim::ressonancias())
+        ressonancias.push_back(r.id);
+    Json eu = { { "slot", 0 }, { "time", 0 }, { "nome", config.nome.isEmpty() ? std::string("Convergente") : ss(config.nome) },
+        { "bot", false }, { "heroi", ss(config.heroi) }, { "travado", false } };
+    sala = Json { { "arena", ss(config.arena) }, { "escolha", "livre" }, { "taticas", true }, { "ate_ms", 60000 },
+        { "herois_permitidos", std::move(permitidos) }, { "ressonancias", std::move(ressonancias) },
+        { "roster", Json::array({ std::move(eu) }) } };
+    reconstruir();
+}
+
+TreinoTela::~TreinoTela()
+{
+    travaTimer_.cancelar();
+    // The screens borrow the source and the state: they go first.
+    delete tela_;
+    tela_ = nullptr;
+    if (fonte_) {
+        auto fechar = fonte_->fechar();
+        Q_UNUSED(fechar);
+    }
+}
+
+Json& TreinoTela::jogador() { return sala["roster"][0]; }
+
+void TreinoTela::enviarEscolha(const Json& m)
+{
+    if (!m.is_object() || comecou)
+        return;
+    const std::string t = m.value("t", "");
+    Json& eu = jogador();
+    const auto texto = [&m](const char* k) -> std::optional<Json> {
+        const auto it = m.find(k);
+        return it == m.end() ? std::nullopt : std::optional<Json>(*it);
+    };
+    if (t == "escolher") {
+        if (auto h = texto("heroi"))
+            eu["heroi"] = *h;
+    } else if (t == "spell") {
+        if (auto v = texto("id"))
+            eu["spell"] = *v;
+    } else if (t == "quarta") {
+        if (auto v = texto("k"))
+            eu["quarta"] = *v;
+    } else if (t == "ress") {
+        if (auto v = texto("id"))
+            eu["ress"] = *v;
+        if (auto v = texto("talento"))
+            eu["talento"] = *v;
+    } else if (t == "travar") {
+        if (auto h = texto("heroi"))
+            eu["heroi"] = *h;
+        eu["travado"] = true;
+        sala["ate_ms"] = 15000;
+        faseEmMs = Relogio::atual().agoraMs();
+        travaTimer_.cancelar();
+        travaTimer_ = Relogio::atual().depois(this, std::chrono::seconds(15), [this] { comecarUmaVez(); });
+    } else if (t == "pronto_loadout") {
+        eu["pronto"] = true;
+        travaTimer_.cancelar();
+        comecarUmaVez();
+        return;
+    } else {
+        return;
+    }
+    reconstruir();
+}
+
+void TreinoTela::comecarUmaVez()
+{
+    if (comecou)
+        return;
+    comecou = true;
+    travaTimer_.cancelar();
+    ++inicios_;
+    auto t = comecar(this);
+    Q_UNUSED(t); // runs on its own; the guard stops it with the screen
+}
+
+int TreinoTela::porTime() const
+{
+    const bool pequena = config.arena == QLatin1String("ponte") || config.arena == QLatin1String("gelo");
+    return std::clamp(config.porTime, 1, pequena ? 3 : 5);
+}
+
+Json TreinoTela::rosterComBots()
+{
+    Json roster = sala["roster"];
+    Json& eu = roster[0];
+    if (!eu.contains("heroi") || !eu["heroi"].is_string() || eu["heroi"].get<std::string>().empty())
+        eu["heroi"] = "aegis";
+    std::set<std::string> usados[2] = { { eu["heroi"].get<std::string>() }, {} };
+    if (!config.bots)
+        return roster;
+    const int T = porTime();
+    for (int i = 1; i <= 2 * T - 1; ++i) {
+        const int time = i >= T ? 1 : 0;
+        std::vector<const std::string*> candidatos;
+        for (const auto& h : sim::herois())
+            if (!usados[time].count(h.id))
+                candidatos.push_back(&h.id);
+        if (candidatos.empty())
+            break;
+        const std::string heroi = *candidatos[std::size_t(sorteio.inteiro(int(candidatos.size())))];
+        usados[time].insert(heroi);
+        roster.push_back(Json { { "slot", time == 0 ? i : i - T + 5 }, { "time", time }, { "nome", nomesBots()[std::size_t((i - 1) % 9)] },
+            { "bot", true }, { "heroi", heroi }, { "travado", true } });
+    }
+    return roster;
+}
+
+QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
+{
+    const TP tp(TP::linguaDe(eu));
+    const Json roster = eu->rosterComBots();
+    eu->sala["roster"] = roster;
+    eu->entrar(QStringLiteral("carregando"));
+    const QString arena = eu->config.arena;
+
+    try {
+        auto carregar = TemasMapa::carregar();
+        co_await std::move(carregar);
+    } catch (const std::exception& e) {
+        qCWarning(lcTreino) << "map themes failed:" << e.what();
+    }
+    if (!eu)
+        co_return;
+    const QString tema = TemasMapa::sortear(arena, Relogio::atual().agoraMs() / 1000);
+    eu->sala["tema"] = ss(tema);
+    eu->reconstruir();
+
+    std::function<void(double)> progresso = [eu](double f) {
+        if (!eu)
+            return;
+        eu->progresso = std::clamp(std::isnan(f) ? 0.0 : f, 0.0, 1.0);
+        eu->reconstruir();
+    };
+    int qualidade = 1;
+    try {
+        auto pre = passos().preCarregar(arena, roster, tema, progresso);
+        qualidade = co_await std::move(pre);
+    } catch (const std::exception& e) {
+        qCWarning(lcTreino) << "preload failed:" << e.what();
+    }
+    if (!eu)
+        co_return;
+
+    std::vector<sim::JogadorCfg> jogadores;
+    for (const Json& j : roster) {
+        sim::JogadorCfg c;
+        c.slot = j.value("slot", 0);
+        c.time = j.value("time", 0);
+        c.nome = ss(textoDe(j, "nome"));
+        c.heroi = ss(textoDe(j, "heroi"));
+        c.centelha = ss(textoDe(j, "spell"));
+        c.ress = ss(textoDe(j, "ress"));
+        c.talento = ss(textoDe(j, "talento"));
+        if (j.contains("quarta") && j["quarta"].is_string())
+            c.quarta = j["quarta"].get<std::string>();
+        else if (passos().quartaSalva)
+            c.quarta = passos().quartaSalva(qs(c.heroi));
+        c.bot = j.value("bot", false) == true;
+        c.dificuldade = eu->config.dificuldade;
+        jogadores.push_back(std::move(c));
+    }
+    const std::int64_t semente = std::int64_t(eu->sorteio.proximo() & 0x7FFFFFFFu);
+    eu->sementePartida = semente;
+    sim::ConfigPartida cfg;
+    cfg.arena = sim::arenaDaPartida(ss(arena), true, true, true, semente);
+    cfg.arvore_itens = true;
+    cfg.balanceamento = eu->config.balanceamento;
+    cfg.jogadores = std::move(jogadores);
+    cfg.modo = ss(eu->config.modo);
+    cfg.regras_191 = true;
+    cfg.regras_200 = true;
+    cfg.regras_205 = true;
+    cfg.seed = semente;
+    cfg.taticas = true;
+    cfg.evolucao = true;
+    cfg.laboratorioTreino = true;
+    cfg.treino = true;
+    const sim::ArenaPtr arenaDef = cfg.arena;
+    try {
+        eu->partida_ = std::make_unique<sim::Partida>(std::move(cfg));
+    } catch (const std::exception& e) {
+        qCWarning(lcTreino) << "match not built:" << e.what();
+        fecharRota(eu);
+        co_return;
+    }
+
+    auto lerControles = ConfigControles::carregar();
+    ConfigControles controles = co_await std::move(lerControles);
+    if (!eu)
+        co_return;
+
+    eu->fonte_ = std::make_unique<FonteLocal>(*eu->partida_, roster);
+    eu->estado_ = std::make_unique<EstadoCliente>(arenaDef, std::move(controles), 0, 0, roster, tp);
+    eu->estado_->pilotoAuto = false;
+    eu->estado_->tema = qs(eu->sala.value("tema", std::string()));
+    EstadoCliente* estado = eu->estado_.get();
+    eu->fonte_->mensagens().escutar(estado, [estado](const Json& m) {
+        try {
+            estado->receber(m);
+        } catch (const std::exception& e) {
+            // one malformed message is lost, not the match
+            qCWarning(lcTreino) << "message dropped:" << e.what();
+        }
+    });
+
+    try {
+        auto aquecer = passos().aquecerChao(*estado, qualidade);
+        co_await std::move(aquecer);
+    } catch (const std::exception& e) {
+        qCWarning(lcTreino) << "ground warm-up failed:" << e.what();
+    }
+    if (!eu)
+        co_return;
+    eu->entrar(QStringLiteral("jogo"));
+}
+
+void TreinoTela::entrar(const QString& novaFase)
+{
+    fase = novaFase;
+    qCInfo(lcTreino).noquote() << "fase" << fase;
+    reconstruir();
+    emit faseMudou(fase);
+}
+
+void TreinoTela::reconstruir()
+{
+    // The match screen is built once and lives for the rest of the route.
+    if (fase == QLatin1String("jogo") && tela_ && tela_->property("jogo").toBool())
+        return;
+    // Hero select keeps its widgets: a new room only updates them.
+    if (auto* escolha = qobject_cast<EscolhaTela*>(tela_); escolha && fase == QLatin1String("escolha")) {
+        escolha->atualizar(sala, faseEmMs, {});
+        return;
+    }
+    QWidget* nova = nullptr;
+    if (fase == QLatin1String("escolha")) {
+        QPointer<TreinoTela> eu(this);
+        nova = new EscolhaTela(
+            sala, 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, {}, [eu] { if (eu) fecharRota(eu); });
+    } else if (fase == QLatin1String("carregando")) {
+        const QString tema = qs(sala.value("tema", std::string()));
+        auto* c = new CarregamentoTela(sala["roster"], 0, config.arena, tema.isEmpty() ? std::nullopt : std::optional(tema));
+        c->atualizar({}, progresso);
+        nova = c;
+    } else {
+        // The training tools on and no bottom bar; the menu's leave and the end overlay's
+        // continue both close the route with the match's record.
+        auto* jogo = new JogoTela(*fonte_, *estado_, false, QStringLiteral("treino"), textoDe(sala["roster"][0], "heroi"), false,
+            nullptr, true);
+        jogo->setObjectName(QStringLiteral("jogo-treino"));
+        QPointer<JogoTela> t(jogo);
+        connect(jogo, &JogoTela::saiu, jogo, [t](const QVariant& fim) {
+            if (t)
+                fecharRota(t, fim);
+        });
+        jogo->setProperty("jogo", true);
+        nova = jogo;
+    }
+    if (tela_) {
+        // Out of the layout now: the deletion waits for the event loop.
+        tela_->hide();
+        layout()->removeWidget(tela_);
+        tela_->deleteLater();
+    }
+    tela_ = nova;
+    layout()->addWidget(nova);
+}
+
+QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config)
+{
+    QPointer<QWidget> guarda(contexto);
+    if (!guarda || !Navegador::de(guarda))
+        co_return std::nullopt;
+    std::function<QCoro::Task<std::optional<FimPartida>>()> passo = [guarda, config]() -> QCoro::Task<std::optional<FimPartida>> {
+        return [](QPointer<QWidget> g, TreinoConfig c) -> QCoro::Task<std::optional<FimPartida>> {
+            Navegador* nav = g ? Navegador::de(g) : nullptr;
+            if (!nav)
+                co_return std::nullopt;
+            Rota* r = rotaCenario(g, new TreinoTela(std::move(c)), true);
+            auto aguardar = nav->empilharEsperar(r);
+            const QVariant v = co_await std::move(aguardar);
+            if (!v.canConvert<FimPartida>())
+                co_return std::nullopt;
+            co_return v.value<FimPartida>();
+        }(guarda, config);
+    };
+    auto partida = semDownload<std::optional<FimPartida>>(std::move(passo));
+    co_return co_await std::move(partida);
+}
+
+namespace {
+
+QCoro::Task<QVariant> abrirPeloGancho(QWidget* contexto, TreinoConfig config)
+{
+    auto t = abrirTreinoLocal(contexto, std::move(config));
+    const std::optional<FimPartida> fim = co_await std::move(t);
+    co_return fim ? QVariant::fromValue(*fim) : QVariant();
+}
+
+} // namespace
+
+void registrarTreinoLocal() { ganchoTreinoLocal() = abrirPeloGancho; }
