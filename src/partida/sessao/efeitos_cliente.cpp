@@ -10,13 +10,7 @@
 namespace {
 
 // Readers of entries whose shape was checked: an int saturates, a number is read as it is.
-int argInt(const Json& e, std::size_t i)
-{
-    const Json& v = e[i];
-    if (!v.is_number() || !std::isfinite(v.get<double>()))
-        throw ErroMensagem("not a finite number");
-    return int(std::clamp(std::trunc(v.get<double>()), double(INT_MIN), double(INT_MAX)));
-}
+int argInt(const Json& e, std::size_t i) { return inteiroMensagem(e[i]); }
 double argNum(const Json& e, std::size_t i) { return e[i].get<double>(); }
 
 // A projectile that does not fly still fades: range / 0 would never expire.

@@ -14,23 +14,8 @@ namespace {
 
 [[noreturn]] void malformado(const char* o_que) { throw ErroMensagem(o_que); }
 
-// A finite number, else a type error.
-double numero(const Json& v)
-{
-    if (!v.is_number())
-        malformado("not a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d))
-        malformado("not a finite number");
-    return d;
-}
-
-// A number read where an int is expected: truncated, saturated to the int range.
-int inteiro(const Json& v)
-{
-    const double t = std::trunc(numero(v));
-    return int(std::clamp(t, double(INT_MIN), double(INT_MAX)));
-}
+double numero(const Json& v) { return numeroMensagem(v); }
+int inteiro(const Json& v) { return inteiroMensagem(v); }
 
 // Computed values become ints by saturating; NaN reads as 0.
 int saturar(double d)

@@ -9,24 +9,6 @@
 
 namespace {
 
-[[noreturn]] void erroUnidade(const char* o_que) { throw ErroMensagem(o_que); }
-
-double numeroUnidade(const Json& v)
-{
-    if (!v.is_number())
-        erroUnidade("not a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d))
-        erroUnidade("not a finite number");
-    return d;
-}
-
-int inteiroUnidade(const Json& v)
-{
-    const double t = std::trunc(numeroUnidade(v));
-    return int(std::clamp(t, double(INT_MIN), double(INT_MAX)));
-}
-
 int arredondarUnidade(double d)
 {
     const double r = std::round(d);
@@ -37,24 +19,40 @@ const auto semUnidades = std::make_shared<const std::vector<UnidadeR>>();
 
 } // namespace
 
+double numeroMensagem(const Json& v)
+{
+    if (!v.is_number())
+        throw ErroMensagem("not a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d))
+        throw ErroMensagem("not a finite number");
+    return d;
+}
+
+int inteiroMensagem(const Json& v)
+{
+    const double t = std::trunc(numeroMensagem(v));
+    return int(std::clamp(t, double(INT_MIN), double(INT_MAX)));
+}
+
 UnidadeR UnidadeR::de(const Json& arr)
 {
     if (!arr.is_array() || arr.size() < 9)
-        erroUnidade("unit array shorter than nine elements");
+        throw ErroMensagem("unit array shorter than nine elements");
     UnidadeR u;
-    u.id = inteiroUnidade(arr[0]);
-    u.tipo = inteiroUnidade(arr[1]);
-    u.time = inteiroUnidade(arr[2]);
-    u.x = numeroUnidade(arr[3]);
-    u.y = numeroUnidade(arr[4]);
-    u.vida = inteiroUnidade(arr[5]);
-    u.vidaMax = std::max(inteiroUnidade(arr[6]), 1);
-    u.face = inteiroUnidade(arr[7]);
-    u.bits = inteiroUnidade(arr[8]);
+    u.id = inteiroMensagem(arr[0]);
+    u.tipo = inteiroMensagem(arr[1]);
+    u.time = inteiroMensagem(arr[2]);
+    u.x = numeroMensagem(arr[3]);
+    u.y = numeroMensagem(arr[4]);
+    u.vida = inteiroMensagem(arr[5]);
+    u.vidaMax = std::max(inteiroMensagem(arr[6]), 1);
+    u.face = inteiroMensagem(arr[7]);
+    u.bits = inteiroMensagem(arr[8]);
     auto extras = std::make_shared<std::vector<int>>();
     extras->reserve(arr.size() - 9);
     for (std::size_t i = 9; i < arr.size(); ++i)
-        extras->push_back(inteiroUnidade(arr[i]));
+        extras->push_back(inteiroMensagem(arr[i]));
     u.extras = std::move(extras);
     return u;
 }

@@ -17,6 +17,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The strict readers of a message's numbers: a finite number, else ErroMensagem; where an int is
+// expected, truncated and saturated to the int range.
+double numeroMensagem(const Json& v);
+int inteiroMensagem(const Json& v);
+
 // One unit of a snapshot. Copies made for drawing share `extras` and carry the overrides.
 struct UnidadeR {
     int id = 0;

@@ -10,14 +10,7 @@ bool VistaPartida::online() const { return tela_->online(); }
 bool VistaPartida::observador() const { return tela_->observador(); }
 bool VistaPartida::laboratorioTreino() const { return tela_->laboratorioTreino(); }
 bool VistaPartida::conectado() const { return tela_->conectado(); }
-bool VistaPartida::aberto(PainelPartida p) const { return tela_->aberto(p); }
-bool VistaPartida::menuAberto() const { return tela_->menuAberto(); }
 double VistaPartida::fps() const { return tela_->fps(); }
 int VistaPartida::fpsAlvo() const { return tela_->fpsAlvo(); }
-int VistaPartida::qualidade() const { return tela_->qualidade(); }
-bool VistaPartida::reduzirAnimacoes() const { return tela_->reduzirAnimacoes(); }
 double VistaPartida::compraRapidaAte() const { return tela_->compraRapidaAte(); }
-bool VistaPartida::recargaInstantanea() const { return tela_->recargaInstantanea(); }
 std::optional<QString> VistaPartida::proximoItem() const { return tela_->proximoItem(); }
-const HudDesktop* VistaPartida::hudDesktop() const { return tela_->hudDesktop(); }
-int VistaPartida::altura() const { return tela_->height(); }

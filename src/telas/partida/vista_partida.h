@@ -1,6 +1,6 @@
 #pragma once
 // What the HUD layers of the match screen read: one read-only view of the match (the client
-// state, the camera, the open panels, the frame rate). Layers act through the screen's
+// state, the camera, the connection, the frame rate). Layers act through the screen's
 // operations, never through the view.
 #include "src/partida/hud/camada_hud.h"
 
@@ -10,7 +10,6 @@
 
 class CameraPartida;
 class EstadoCliente;
-class HudDesktop;
 class JogoTela;
 class TP;
 namespace sim {
@@ -36,18 +35,11 @@ public:
     bool observador() const;
     bool laboratorioTreino() const;
     bool conectado() const;
-    bool aberto(PainelPartida p) const;
-    bool menuAberto() const;
     double fps() const;
     int fpsAlvo() const;
-    int qualidade() const;
-    bool reduzirAnimacoes() const;
     // Until when the buy-at-base notice shows, in client seconds.
     double compraRapidaAte() const;
-    bool recargaInstantanea() const;
     std::optional<QString> proximoItem() const;
-    const HudDesktop* hudDesktop() const;
-    int altura() const;
 
 private:
     const JogoTela* tela_;
