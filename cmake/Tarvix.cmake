@@ -10,9 +10,9 @@ set(TARVIX_FORA_DA_UNIDADE
   src/l10n/textos.cpp
   src/servicos/loadouts.cpp
   src/servicos/voz_sistema.cpp
-  src/estado.cpp
+  src/estado/estado.cpp
   src/partida/mundo/temas_mapa.cpp
-  src/estado_sessao.cpp
+  src/estado/estado_sessao.cpp
   src/partida/mundo/tinta_matriz.cpp
   src/telas/resultado/tela_resultado.cpp
   src/telas/resultado/recompensas_fim.cpp

@@ -1,6 +1,6 @@
 #include "host/janela_principal.h"
 #include "host/pontes/pontes.h"
-#include "src/app.h"
+#include "src/app/app.h"
 
 #include <QApplication>
 

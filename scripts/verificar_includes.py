@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Fails when a source includes a project header whose target its own target does not link.
+"""Fails when a source includes a project header whose target its own target does not link, or
+when the project's targets link in a cycle.
 
     verificar_includes.py <alvos.tsv> <source folder>
 
 alvos.tsv is written by CMake at configure time (tarvix_mapa_alvos in cmake/Tarvix.cmake): one
-target a line with its source folder, sources, linked libraries and the libraries it passes on.
+target a line with its type, source folder, sources, linked libraries and the libraries it passes
+on.
 A target may include the headers of itself, of what it links, and of what those pass on (their
 PUBLIC links), not of what they link privately. Files that belong to no library, and the test
 helpers under tests/, count as part of the target that includes them, so their own includes are
@@ -44,7 +46,7 @@ def ler_alvos(caminho, raiz):
 
 def main():
     if len(sys.argv) != 3:
-        print(__doc__.strip().splitlines()[2].strip(), file=sys.stderr)
+        print("usage: verificar_includes.py <alvos.tsv> <source folder>", file=sys.stderr)
         return 2
     raiz = os.path.realpath(sys.argv[2])
     alvos = ler_alvos(sys.argv[1], raiz)
@@ -109,12 +111,31 @@ def main():
                 elif not dono & permitidos:
                     erros.append("%s (%s) includes \"%s\" of %s, which %s does not link" % (
                         os.path.relpath(arquivo, raiz), nome, texto, ", ".join(sorted(dono)), nome))
+    # A cycle of links: a target reached again from itself.
+    estado = {}
+
+    def visitar(nome, caminho):
+        estado[nome] = 1
+        for l in alvos[nome][1] + alvos[nome][2]:
+            if l not in alvos:
+                continue
+            if estado.get(l) == 1:
+                ciclo = caminho[caminho.index(l):] + [l]
+                erros.append("targets link in a cycle: " + " -> ".join(ciclo))
+            elif l not in estado:
+                visitar(l, caminho + [l])
+        estado[nome] = 2
+
+    for nome in sorted(alvos):
+        if nome not in estado:
+            visitar(nome, [nome])
+
     for e in sorted(set(erros)):
         print(e)
     if erros:
-        print("%d include(s) do not follow a link" % len(set(erros)))
+        print("%d fault(s)" % len(set(erros)))
         return 1
-    print("%d targets: every include of a project header follows a link" % sum(1 for a in alvos.values() if a[0]))
+    print("%d targets, no cycle: every include of a project header follows a link" % sum(1 for a in alvos.values() if a[0]))
     return 0
 
 

@@ -4,7 +4,7 @@
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
-#include "src/ao_vivo.h"
+#include "src/estado/ao_vivo.h"
 
 #include <QCoreApplication>
 

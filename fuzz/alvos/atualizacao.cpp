@@ -1,7 +1,7 @@
 // The update feed's body as the site sends it: the signature check over the exact bytes, then
 // the offer's reading. Half the inputs are signed with a key made for the run, so the fuzzer
 // reaches the reader behind the check.
-#include "src/atualizador.h"
+#include "src/estado/atualizador.h"
 #include "tests/apoio/chave_teste.h"
 
 #include <QCoreApplication>

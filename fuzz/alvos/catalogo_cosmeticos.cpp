@@ -1,7 +1,7 @@
 // The shared cosmetics catalogue's documents (edition index, page, item document) and its SVG
 // media check, as any origin may serve them.
-#include "cosmeticos/src/catalogo.h"
-#include "cosmeticos/src/visual.h"
+#include "src/cosmeticos/catalogo.h"
+#include "src/cosmeticos/visual.h"
 
 #include <QGuiApplication>
 

@@ -1,5 +1,5 @@
 // The community server list as the site sends it: only an invite of the exact form is read.
-#include "src/comunidade.h"
+#include "src/estado/comunidade.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 // The cosmetics document as a downloaded pack may carry it.
-#include "src/pacotes/cosmeticos/cosmeticos.h"
+#include "src/cosmeticos/cosmeticos.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // A reply's status and body as the API client maps them: a success body or an ApiErro with a code,
 // whatever the server sends.
-#include "src/api.h"
+#include "src/rede/api.h"
 
 #include <QByteArray>
 

@@ -4,8 +4,8 @@
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
-#include "src/api.h"
-#include "src/fila.h"
+#include "src/estado/fila.h"
+#include "src/rede/api.h"
 #include "tests/apoio/fila_teste.h"
 
 #include <QCoreApplication>

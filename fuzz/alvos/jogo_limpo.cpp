@@ -1,7 +1,7 @@
 // The fair-play answer of a 423 body: none unless the body carries one, and a suspension end,
 // when read, is a valid UTC time.
 #include "plataforma/json.h"
-#include "src/jogo_limpo.h"
+#include "src/estado/jogo_limpo.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The what's-new document and the guide document as the servers send them: the entry list, the
 // texts by language, the version comparison, and the guide's links and blocks.
-#include "src/novidades.h"
 #include "plataforma/json.h"
+#include "src/estado/novidades.h"
 
 #include <cstdint>
 

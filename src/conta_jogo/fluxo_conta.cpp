@@ -1,7 +1,7 @@
 #include "src/conta_jogo/fluxo_conta.h"
 
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
+#include "src/rede/api.h"
 
 void PonteContaTarvix::definirConta(const Json& conta)
 {

@@ -1,7 +1,7 @@
 #include "src/widgets/atualizacoes.h"
 
-#include "src/atualizador.h"
-#include "src/estado_apoio.h"
+#include "src/estado/atualizador.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

@@ -2,9 +2,9 @@
 
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/notificador.h"
-#include "src/api.h"
 #include "src/conta_jogo/acervo_perfil.h"
 #include "src/pacotes/leitor_ativos.h"
+#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"

@@ -1,9 +1,9 @@
 #include "src/widgets/beneficios_loja.h"
 
-#include "src/api.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/tema/texto.h"

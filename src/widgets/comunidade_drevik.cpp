@@ -2,9 +2,9 @@
 
 #include "plataforma/conclusao.h"
 #include "plataforma/relogio.h"
-#include "src/comunidade.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/comunidade.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

@@ -1,12 +1,12 @@
 #include "src/widgets/conta_perfil.h"
 
 #include "plataforma/navegador.h"
-#include "src/api.h"
 #include "src/conta_jogo/cartao_conta.h"
 #include "src/conta_jogo/fluxo_conta.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/feedback.h"
 

@@ -1,8 +1,8 @@
 #include "src/widgets/previa_skin.h"
 
 #include "plataforma/ticker.h"
-#include "src/estado_apoio.h"
-#include "src/pacotes/cosmeticos/cosmeticos.h"
+#include "src/cosmeticos/cosmeticos.h"
+#include "src/estado/estado_apoio.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/tinta_matriz.h"
 #include "src/servicos/arte.h"

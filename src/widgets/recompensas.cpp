@@ -1,8 +1,8 @@
 #include "src/widgets/recompensas.h"
 
 #include "sim/src/dados/herois.h"
+#include "src/cosmeticos/cosmeticos.h"
 #include "src/l10n/textos.h"
-#include "src/pacotes/cosmeticos/cosmeticos.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/icones.h"

@@ -1,10 +1,10 @@
 #include "src/widgets/rotas.h"
 
 #include "plataforma/consulta.h"
-#include "src/api.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

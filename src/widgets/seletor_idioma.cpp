@@ -1,7 +1,7 @@
 #include "src/widgets/seletor_idioma.h"
 
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/formularios.h"

@@ -2,7 +2,7 @@
 // The API fixture: the fake API server, in-memory bridges and an `Api` pointed at the server.
 // Header only: the suites that use it link the app's core themselves.
 #include "plataforma/preferencias.h"
-#include "src/api.h"
+#include "src/rede/api.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Puts a queue in a state without a server, for screen tests and pictures.
-#include "src/fila.h"
+#include "src/estado/fila.h"
 
 struct AcessoTesteFila {
     static void estado(Fila& f, EstadoFila e) { f.estado_ = e; }

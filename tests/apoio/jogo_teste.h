@@ -1,7 +1,7 @@
 #pragma once
 // A central state over its own API client, for suites that only need a snapshot to show.
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
+#include "src/rede/api.h"
 
 struct AcessoTesteJogo {
     static void definirEstado(Jogo& j, Json e) { j.estado_ = std::move(e); }

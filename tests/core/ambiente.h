@@ -1,6 +1,6 @@
 #pragma once
 // What the core suites share: the API fixture, and reading a call's error.
-#include "src/api.h"
+#include "src/rede/api.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 

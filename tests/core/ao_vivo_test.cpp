@@ -3,7 +3,7 @@
 #include "tests/core/ambiente.h"
 
 #include "plataforma/relogio.h"
-#include "src/ao_vivo.h"
+#include "src/estado/ao_vivo.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

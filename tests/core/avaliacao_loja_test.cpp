@@ -5,8 +5,8 @@
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
-#include "src/avaliacao_loja.h"
-#include "src/avaliacao_loja_widget.h"
+#include "src/estado/avaliacao_loja.h"
+#include "src/widgets/avaliacao_loja_widget.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

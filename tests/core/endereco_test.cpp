@@ -1,7 +1,7 @@
 // Which addresses may carry the session or a ticket: https (wss) anywhere, http (ws) only to this
 // machine.
 #include "plataforma/endereco_seguro.h"
-#include "src/config.h"
+#include "src/rede/config.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 #include "tests/core/ambiente.h"
 
 #include "plataforma/relogio.h"
-#include "src/fila.h"
+#include "src/estado/fila.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

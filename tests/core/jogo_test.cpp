@@ -2,9 +2,9 @@
 #include "tests/core/ambiente.h"
 
 #include "plataforma/relogio.h"
-#include "src/ao_vivo.h"
-#include "src/estado.h"
-#include "src/fila.h"
+#include "src/estado/ao_vivo.h"
+#include "src/estado/estado.h"
+#include "src/estado/fila.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/jogo_teste.h"

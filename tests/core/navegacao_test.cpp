@@ -1,18 +1,18 @@
 // Every screen opens by name with its sound context and route kind.
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
-#include "src/estado.h"
-#include "src/navegacao.h"
+#include "src/cenario/rota_cenario.h"
+#include "src/estado/estado.h"
+#include "src/navegacao/navegacao.h"
 #include "src/servicos/contexto_sonoro.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/som.h"
-#include "src/widgets/rota_cenario.h"
 #include "src/widgets/tela_provisoria.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "ui/kit/feedback.h"
-#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 #include <QDir>

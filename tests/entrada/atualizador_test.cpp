@@ -1,4 +1,4 @@
-#include "src/atualizador.h"
+#include "src/estado/atualizador.h"
 
 #include "plataforma/relogio.h"
 #include "tests/apoio/chave_teste.h"

@@ -1,21 +1,23 @@
 // The root with the content packs: the start-up resources screen (once), and the download badge
 // over the top screen only, hidden under a dialog and back after it.
-#include "src/raiz.h"
+#include "src/app/raiz.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
-#include "src/api.h"
 #include "src/casa/vinheta.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/i18n_central.h"
-#include "src/pacotes/telas/telas_pacotes.h"
+#include "src/rede/api.h"
 #include "src/telas/entrada/provisorias.h"
+#include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/pacotes/registro_pacotes.h"
+#include "src/telas/pacotes/telas_pacotes.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "tests/pacotes/apoio_pacotes.h"
 #include "ui/kit/botao.h"
-#include "tests/apoio/laco.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +47,8 @@ protected:
         api_srv.responder("POST", "/aovivo/espera", R::json(200, Json::object()).reter());
         api_srv.responder("GET", "/estado", R::json(200, { { "perfil", { { "id", "p1" }, { "nome", "Ana" } } } }));
         api_srv.responder("POST", "/session/pulse", R::json(200, Json::object()));
+        registrarTelasEntrada();
+        registrarTelasPacotes();
         registrarTelasLobby();
         registrarTelasProvisorias();
         VinhetaDaCasa::reiniciarExecucao();

@@ -1,19 +1,21 @@
 // The root against the scripted fake API server: which base screen a state shows, sign-out from
 // any depth, Escape, push taps and frame telemetry.
-#include "src/raiz.h"
+#include "src/app/raiz.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
-#include "src/api.h"
 #include "src/casa/vinheta.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/i18n_central.h"
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
+#include "src/rede/api.h"
 #include "src/telas/entrada/provisorias.h"
+#include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/partida/jogo_tela.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
@@ -76,6 +78,8 @@ protected:
         srv.responder("GET", "/balanceamento-partida", R::json(200, Json::object()));
         srv.responder("GET", "/evento-atual", R::json(200, Json::object()));
         srv.responder("POST", "/telemetria/quadros", R::json(200, Json::object()));
+        registrarTelasEntrada();
+        registrarTelasPacotes();
         registrarTelasLobby();
         registrarTelasProvisorias();
         VinhetaDaCasa::reiniciarExecucao();

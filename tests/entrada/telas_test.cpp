@@ -10,13 +10,15 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
@@ -25,8 +27,6 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
-#include "tests/apoio/laco.h"
-#include "tests/apoio/saida.h"
 
 #include <QDir>
 #include <QLineEdit>

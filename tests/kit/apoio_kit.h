@@ -3,7 +3,7 @@
 // frame clock, recorded kit sounds and PNG output.
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
-#include "src/ligacao_kit.h"
+#include "src/ligacao/ligacao_kit.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/toque.h"

@@ -2,8 +2,8 @@
 #include "apoio_kit.h"
 
 #include "plataforma/preferencias.h"
-#include "src/api.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "ui/kit/botao.h"

@@ -2,8 +2,8 @@
 #include "apoio_kit.h"
 
 #include "plataforma/relogio.h"
-#include "src/api.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"

@@ -1,10 +1,10 @@
 // The kit's pictures in the gallery (tests/kit/galeria.h): every component in its states.
 #include "tests/kit/galeria.h"
 
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/ligacao_kit.h"
+#include "src/ligacao/ligacao_kit.h"
+#include "src/rede/api.h"
 #include "tests/apoio/jogo_teste.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

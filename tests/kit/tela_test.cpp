@@ -3,8 +3,8 @@
 #include "apoio_kit.h"
 
 #include "plataforma/preferencias.h"
-#include "src/estado.h"
-#include "src/ligacao_kit.h"
+#include "src/estado/estado.h"
+#include "src/ligacao/ligacao_kit.h"
 #include "src/servicos/politica_grafica.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/pontes_falsas.h"

@@ -3,8 +3,8 @@
 // 1280 x 720 navigator with a base page, and PNG output under saida-testes/telas.
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
+#include "src/rede/api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/fila_teste.h"
 #include "tests/apoio/jogo_teste.h"

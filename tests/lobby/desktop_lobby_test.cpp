@@ -1,9 +1,10 @@
 // The desktop lobby's rules: which news pictures may be fetched, the social column's order,
 // the fixed texts, the "More" menu by account, and the queue panel at the social column's foot.
 #include "plataforma/ticker.h"
-#include "src/fila.h"
-#include "src/navegacao.h"
-#include "src/novidades.h"
+#include "src/cenario/cenario_menu.h"
+#include "src/estado/fila.h"
+#include "src/estado/novidades.h"
+#include "src/navegacao/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/widgets_arte.h"
@@ -12,7 +13,6 @@
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/beneficios_loja.h"
-#include "src/widgets/cenario_menu.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/animacao.h"
@@ -198,12 +198,12 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     girar();
     auto* painel = dynamic_cast<SuperficieCenario*>(lobby->findChild<QWidget*>(QStringLiteral("painel-busca")));
     ASSERT_TRUE(painel);
-    EXPECT_EQ(painel->superficie()->color(), paleta().ciano);
+    EXPECT_EQ(painel->superficie()->cor(), paleta().ciano);
     EXPECT_FALSE(painel->isVisible());
     auto molduraJogar = [lobby] { return dynamic_cast<SuperficieCenario*>(lobby->findChild<QWidget*>(QStringLiteral("moldura-jogar"))); };
     ASSERT_TRUE(molduraJogar());
-    EXPECT_EQ(molduraJogar()->superficie()->color(), paleta().ouro);
-    EXPECT_TRUE(molduraJogar()->superficie()->pulse());
+    EXPECT_EQ(molduraJogar()->superficie()->cor(), paleta().ouro);
+    EXPECT_TRUE(molduraJogar()->superficie()->pulsar());
     EXPECT_TRUE(lobby->findChild<QWidget*>(QStringLiteral("pc_convidar_j2"))) << "online friends get the invite control";
     EXPECT_FALSE(lobby->findChild<QWidget*>(QStringLiteral("pc_convidar_j3")));
     EXPECT_TRUE(lobby->findChild<QWidget*>(QStringLiteral("lobby-atalho-treinamento")));
@@ -223,7 +223,7 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     auto* jogar = lobby->findChild<ComandoHome*>(QStringLiteral("jogar"));
     ASSERT_TRUE(jogar);
     EXPECT_FALSE(jogar->habilitado()) << "play is held while searching";
-    EXPECT_FALSE(molduraJogar()->superficie()->pulse()) << "and its border stands still";
+    EXPECT_FALSE(molduraJogar()->superficie()->pulsar()) << "and its border stands still";
     EXPECT_FALSE(lobby->findChild<QWidget*>(QStringLiteral("lobby-atalho-treinamento")));
     AcessoTesteFila::estado(f, EstadoFila::parada);
     f.notificar();

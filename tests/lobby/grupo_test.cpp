@@ -1,6 +1,6 @@
 // The party screen: its 5-s poll, controls by role, following the party's search and opening
 // the ready match.
-#include "src/fila.h"
+#include "src/estado/fila.h"
 #include "src/partida/sessao/fim_partida.h"
 #include "src/telas/lobby/grupo.h"
 #include "tests/lobby/apoio_lobby.h"

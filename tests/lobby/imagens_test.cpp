@@ -1,5 +1,5 @@
 // The lobby screens in their main states, at 1280 x 720, for people to look at.
-#include "src/fila.h"
+#include "src/estado/fila.h"
 #include "src/telas/lobby/lobby.h"
 #include "tests/lobby/apoio_lobby.h"
 

@@ -2,7 +2,7 @@
 // question.
 #include "plataforma/preferencias.h"
 #include "src/conta_jogo/lembrete_vincular.h"
-#include "src/fila.h"
+#include "src/estado/fila.h"
 #include "src/telas/lobby/lobby.h"
 #include "tests/lobby/apoio_lobby.h"
 

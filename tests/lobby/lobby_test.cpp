@@ -1,9 +1,9 @@
 // The lobby follows the queue into the match and back, reports queue errors and keeps the
 // friends of the current session only.
-#include "src/estado_apoio.h"
-#include "src/fila.h"
+#include "src/estado/estado_apoio.h"
+#include "src/estado/fila.h"
 #include "src/l10n/textos.h"
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "src/servicos/loadouts.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/sala_partida.h"

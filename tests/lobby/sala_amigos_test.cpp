@@ -1,7 +1,7 @@
 // The match room's friends panel, invitations, friend code, party chat, lanes, footer and mode
 // banner, against the fake API.
 #include "plataforma/preferencias.h"
-#include "src/fila.h"
+#include "src/estado/fila.h"
 #include "src/l10n/textos.h"
 #include "src/telas/lobby/rotas_preferidas.h"
 #include "src/telas/lobby/sala_partida.h"

@@ -1,6 +1,6 @@
 // The match room: the party poll, the busy lock, the three kinds of search and the hand-back
 // to the lobby.
-#include "src/fila.h"
+#include "src/estado/fila.h"
 #include "src/telas/lobby/sala_partida.h"
 #include "tests/lobby/apoio_lobby.h"
 

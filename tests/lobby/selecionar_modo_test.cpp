@@ -1,8 +1,8 @@
 // The mode selection reads "/modos" once and leads on from the chosen mode.
-#include "src/navegacao.h"
+#include "src/cenario/cenario_menu.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/lobby/selecionar_modo.h"
-#include "src/widgets/cenario_menu.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/toque.h"
@@ -64,7 +64,7 @@ TEST_F(ModosTeste, MolduraDouradaSoNaCartaEscolhida)
     auto cor = [t](const char* modo) {
         for (QWidget* w = t->findChild<QWidget*>(QStringLiteral("modo_") + QLatin1String(modo)); w; w = w->parentWidget())
             if (auto* s = dynamic_cast<SuperficieCenario*>(w))
-                return s->superficie()->color();
+                return s->superficie()->cor();
         return QColor();
     };
     EXPECT_EQ(cor("classica"), paleta().ouro);

@@ -1,10 +1,10 @@
 // The training lobby: its options, and the start that tries the laboratory before local play.
 #include "sim/src/dados/herois.h"
-#include "src/fila.h"
+#include "src/cenario/cenario_menu.h"
+#include "src/estado/fila.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/treino_lobby.h"
-#include "src/widgets/cenario_menu.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/toque.h"

@@ -1,9 +1,9 @@
 // The shared cosmetics catalogue: document rules, paging, resolving, the current edition across
 // origins, the document cache and the item widget, against a fake catalogue on 127.0.0.1.
-#include "cosmeticos/src/cache.h"
-#include "cosmeticos/src/catalogo.h"
-#include "cosmeticos/src/visual.h"
 #include "plataforma/relogio.h"
+#include "src/cosmeticos/cache.h"
+#include "src/cosmeticos/catalogo.h"
+#include "src/cosmeticos/visual.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_http_falso.h"
 

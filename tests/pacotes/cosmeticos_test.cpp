@@ -1,5 +1,5 @@
 // The game's cosmetics table: the shipped document, value rules, name fallbacks and the matrix.
-#include "src/pacotes/cosmeticos/cosmeticos.h"
+#include "src/cosmeticos/cosmeticos.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "tests/apoio/esperar.h"
 

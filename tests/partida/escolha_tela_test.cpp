@@ -23,7 +23,7 @@
 #include "tests/partida/apoio_escolha.h"
 #include "tests/partida/apoio_treino.h"
 
-#include "src/widgets/cenario_menu.h"
+#include "src/cenario/cenario_menu.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"

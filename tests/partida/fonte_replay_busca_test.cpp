@@ -1,6 +1,4 @@
 // Seeking and following another player in a replay.
-#if __has_include("sim/src/replay.h") && __has_include("sim/src/retrato.h")
-
 #include "plataforma/relogio.h"
 #include "sim/src/partida.h"
 #include "src/partida/sessao/fonte_replay.h"
@@ -116,5 +114,3 @@ TEST(FonteReplay, FocarSoEmSlotComHeroi)
     EXPECT_TRUE(c.ms[0]["fx"].empty());
     esperar(fonte.fechar());
 }
-
-#endif

@@ -1,6 +1,4 @@
 // A checked-in replay played back into the client match state under the manual clock.
-#if __has_include("sim/src/replay.h") && __has_include("sim/src/retrato.h")
-
 #include "plataforma/relogio.h"
 #include "src/partida/sessao/fonte_replay.h"
 #include "tests/partida/apoio_partida.h"
@@ -104,5 +102,3 @@ TEST(FonteReplay, TocaNoEstadoDoCliente)
     EXPECT_EQ(nossos, 1);
     EXPECT_EQ(estado.avisos().pings.size(), 1u); // client time barely moved: no frames ran
 }
-
-#endif

@@ -3,9 +3,9 @@
 // (--espera-max-ms) so nothing here waits long for wall time.
 #include "tests/servico_local/apoio_servico.h"
 
-#include "src/ao_vivo.h"
-#include "src/api.h"
-#include "src/fila.h"
+#include "src/estado/ao_vivo.h"
+#include "src/estado/fila.h"
+#include "src/rede/api.h"
 #include "tests/apoio/pontes_falsas.h"
 
 #include "plataforma/preferencias.h"

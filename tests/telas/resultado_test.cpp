@@ -1,9 +1,9 @@
 // The result screen: the bounded wait for the server's result, what it leaves for the opener,
 // the cue, the honour prompt and the account reset.
-#include "src/navegacao.h"
+#include "src/cenario/cenario_menu.h"
+#include "src/navegacao/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/telas/lobby/lobby.h"
-#include "src/widgets/cenario_menu.h"
 #include "tests/apoio/resultado_servidor.h"
 #include "tests/telas/apoio_resultado.h"
 #include "ui/kit/botao.h"

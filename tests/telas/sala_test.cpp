@@ -1,7 +1,7 @@
 // The custom room: the three views, one action at a time, the swap partner, the reload that
 // meets a running one, the queue follow and the match flow through a fake opener.
-#include "src/fila.h"
-#include "src/navegacao.h"
+#include "src/estado/fila.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/sala/registro_salas.h"
 #include "src/telas/sala/tela_sala.h"
 #include "tests/apoio/fila_teste.h"

@@ -5,7 +5,7 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
-#include "src/fila.h"
+#include "src/estado/fila.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"

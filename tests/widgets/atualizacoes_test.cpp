@@ -4,7 +4,7 @@
 #include "src/widgets/atualizacoes.h"
 
 #include "plataforma/navegador.h"
-#include "src/atualizador.h"
+#include "src/estado/atualizador.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"

@@ -2,8 +2,8 @@
 // which headers, the fetch against the fake API (no redirects, size cap), and a picture.
 #include "src/widgets/avatar.h"
 
-#include "src/api.h"
 #include "src/conta_jogo/acervo_perfil.h"
+#include "src/rede/api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"

@@ -3,7 +3,7 @@
 #include "src/widgets/beneficios_loja.h"
 
 #include "plataforma/navegador.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"

@@ -1,10 +1,10 @@
 // The living menu scenery: the latest graphics load wins, the moving flag follows the wish, the
 // page stack and reduced motion, and the scenery route follows the same rule.
-#include "src/widgets/cenario_menu.h"
+#include "src/cenario/cenario_menu.h"
 
 #include "plataforma/navegador.h"
+#include "src/cenario/rota_cenario.h"
 #include "src/servicos/politica_grafica.h"
-#include "src/widgets/rota_cenario.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
@@ -70,7 +70,7 @@ TEST(ControladorCenario, UltimaCargaVence)
     CargasManuais::concluir(cargas.pendentes[0], perfil(GraphicsPreset::low));
     processar();
     EXPECT_EQ(c.escolha().preset, GraphicsPreset::high);
-    EXPECT_EQ(c.effective(), perfil(GraphicsPreset::high).efetivo(c.device()));
+    EXPECT_EQ(c.effective(), perfil(GraphicsPreset::high).efetivo(c.aparelho()));
     EXPECT_EQ(avisos, 1);
 
     // A device change re-resolves the same choice.
@@ -136,7 +136,7 @@ TEST_F(Cenario, MovimentoSegueDesejoPilhaEMovimentoReduzido)
     EXPECT_FALSE(animarTransicaoCenario(deco));
     std::unique_ptr<Rota> r(rotaCenario(deco, new QWidget));
     EXPECT_EQ(r->property("kitTransicao").toInt(), 0);
-    EXPECT_FALSE(cenario->cena()->animating());
+    EXPECT_FALSE(cenario->cena()->animando());
     definirAnimacoesDesligadas(false);
     EXPECT_TRUE(CenarioMenu::animado(&nav)); // no scenery above: moves
 }
@@ -188,7 +188,7 @@ TEST_F(Cenario, SuperficieRespiraComACenaEAcendeSobOPonteiro)
 {
     // Outside a scene: the child alone, no border.
     SuperficieCenario solta(QColor(0xFF27E8D2), 12, true, new QWidget);
-    EXPECT_EQ(solta.superficie()->borderAlpha(), 0);
+    EXPECT_EQ(solta.superficie()->alfaBorda(), 0);
 
     auto* conteudo = new QWidget;
     auto* calma = new SuperficieCenario(QColor(0xFF27E8D2), 12, false, new QWidget, conteudo);
@@ -199,21 +199,21 @@ TEST_F(Cenario, SuperficieRespiraComACenaEAcendeSobOPonteiro)
     cenario.resize(400, 240);
     cenario.show();
     processar();
-    ASSERT_TRUE(cenario.cena()->animating());
-    EXPECT_DOUBLE_EQ(calma->superficie()->borderAlpha(), 0.18); // no pulse: still border
+    ASSERT_TRUE(cenario.cena()->animando());
+    EXPECT_DOUBLE_EQ(calma->superficie()->alfaBorda(), 0.18); // no pulse: still border
     // With the pulse, the border follows the scene's breath within its band.
     double maior = 0;
     for (double t : { 0.0, 0.4, 1.1, 2.0 }) {
         cenario.cena()->tick(t * 1e6);
         cenario.cena()->tick(t * 1e6 + 50'000);
-        const double a = viva->superficie()->borderAlpha();
+        const double a = viva->superficie()->alfaBorda();
         EXPECT_GE(a, 0.18);
         EXPECT_LE(a, 0.32);
         maior = std::max(maior, a);
     }
     EXPECT_GT(maior, 0.19);
     viva->definirPulso(false);
-    EXPECT_DOUBLE_EQ(viva->superficie()->borderAlpha(), 0.18);
+    EXPECT_DOUBLE_EQ(viva->superficie()->alfaBorda(), 0.18);
 
     QEnterEvent entrar(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(viva, &entrar);

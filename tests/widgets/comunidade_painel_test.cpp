@@ -4,17 +4,17 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
-#include "src/comunidade.h"
-#include "src/estado.h"
+#include "src/estado/comunidade.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"
-#include "tests/apoio/laco.h"
 
 #include <QTest>
 

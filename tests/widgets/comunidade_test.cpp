@@ -1,5 +1,5 @@
 // The community invite a caller already holds passes the same checks as a fetched one.
-#include "src/comunidade.h"
+#include "src/estado/comunidade.h"
 #include "src/widgets/comunidade_drevik.h"
 
 #include "plataforma/conclusao.h"

@@ -5,7 +5,7 @@
 #include "plataforma/navegador.h"
 #include "src/conta_jogo/cartao_conta.h"
 #include "src/conta_jogo/fluxo_conta.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"

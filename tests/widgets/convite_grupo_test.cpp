@@ -3,8 +3,8 @@
 #include "src/widgets/grupo_social.h"
 
 #include "plataforma/navegador.h"
-#include "src/estado.h"
-#include "src/fila.h"
+#include "src/estado/estado.h"
+#include "src/estado/fila.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/fila_teste.h"

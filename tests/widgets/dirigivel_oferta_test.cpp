@@ -5,7 +5,7 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"

@@ -5,7 +5,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
-#include "src/api.h"
+#include "src/rede/api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pagina_teste.h"
 #include "tests/apoio/pontes_falsas.h"

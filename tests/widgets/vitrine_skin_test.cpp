@@ -5,8 +5,8 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/ticker.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/widgets/previa_skin.h"
 #include "tests/apoio/ambiente_api.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Where the kit meets the application. The kit links no app module: the tap and error sounds,
 // the fields of a caught error, the currency balances, the artwork it shows and the graphics
-// quality come through these seams, which the app plugs once at start (src/ligacao_kit.cpp).
+// quality come through these seams, which the app plugs once at start (src/ligacao/ligacao_kit.cpp).
 // Left alone the kit runs silent, with blank art and generic errors, so it can be tried by itself.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"

@@ -1,7 +1,7 @@
 #include "src/pacotes/app/ligar_pacotes.h"
 
+#include "src/cosmeticos/cosmeticos.h"
 #include "src/pacotes/conteudo_baixavel.h"
-#include "src/pacotes/cosmeticos/cosmeticos.h"
 #include "src/pacotes/cripto/cripto.h"
 #include "src/pacotes/pacote_bundle.h"
 #include "src/partida/mundo/arte_partida.h"

@@ -1,9 +1,5 @@
 #include "src/partida/sessao/fonte_replay.h"
 
-// The replay player and the message codec arrive with the match messages; until they are in
-// the tree this source is declared only.
-#if __has_include("sim/src/replay.h") && __has_include("sim/src/retrato.h")
-
 #include "sim/src/eventos_catalogo.h"
 #include "sim/src/json.h"
 #include "sim/src/partida.h"
@@ -190,5 +186,3 @@ void FonteReplay::focar(int novoSlot)
 bool FonteReplay::terminou() const { return r_->terminou(); }
 double FonteReplay::duracao() const { return r_->totalTicks() / 15.0; }
 double FonteReplay::segundos() const { return r_->partida().estado().tempo; }
-
-#endif

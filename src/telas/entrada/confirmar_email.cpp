@@ -1,8 +1,8 @@
 #include "src/telas/entrada/confirmar_email.h"
 
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "src/telas/entrada/tentativa.h"
 #include "src/telas/lobby/lobby.h"
 #include "ui/kit/botao.h"

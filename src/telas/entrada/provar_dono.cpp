@@ -1,9 +1,9 @@
 #include "src/telas/entrada/provar_dono.h"
 
 #include "plataforma/navegador.h"
-#include "src/api.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "src/telas/entrada/tentativa.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

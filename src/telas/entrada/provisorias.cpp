@@ -1,8 +1,8 @@
 #include "src/telas/entrada/provisorias.h"
 
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"

@@ -1,6 +1,6 @@
 #include "src/telas/lobby/entrada_chat_social.h"
 
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 
 EntradaChatSocial::EntradaChatSocial(Jogo& jogo, QWidget* pai)

@@ -2,10 +2,10 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
-#include "src/api.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/painel.h"

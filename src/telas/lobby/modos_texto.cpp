@@ -2,7 +2,7 @@
 
 #include "sim/src/balanceamento.h"
 #include "sim/src/dados/modos.h"
-#include "src/estado.h"
+#include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 
 #include <cmath>

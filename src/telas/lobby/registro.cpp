@@ -1,6 +1,6 @@
 #include "src/telas/lobby/registro.h"
 
-#include "src/navegacao.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/lobby/grupo.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/sala_partida.h"

@@ -1,9 +1,9 @@
 #include "src/telas/lobby/rotas_preferidas.h"
 
 #include "plataforma/preferencias.h"
-#include "src/api.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
+#include "src/rede/api.h"
 
 namespace {
 

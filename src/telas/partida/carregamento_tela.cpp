@@ -3,11 +3,11 @@
 #include "plataforma/relogio.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
+#include "src/cenario/cenario_menu.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/servicos/arte.h"
 #include "src/telas/partida/camadas/paineis_apoio.h"
-#include "src/widgets/cenario_menu.h"
 #include "ui/tema/texto.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "sim/src/dados/guias.h"
 #include "sim/src/dados/herois.h"
+#include "src/cenario/cenario_menu.h"
 #include "src/l10n/textos.h"
 #include "src/partida/sessao/protocolo_partida.h"
 #include "src/partida/sessao/textos_partida.h"
@@ -13,7 +14,6 @@
 #include "src/telas/partida/escolha/fase_loadout.h"
 #include "src/telas/partida/escolha/grade_herois.h"
 #include "src/telas/partida/escolha/visuais.h"
-#include "src/widgets/cenario_menu.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

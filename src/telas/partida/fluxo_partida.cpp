@@ -3,7 +3,7 @@
 #include "src/telas/partida/partida_online_tela.h"
 
 #include "plataforma/navegador.h"
-#include "src/widgets/rota_cenario.h"
+#include "src/cenario/rota_cenario.h"
 #include "ui/kit/feedback.h"
 
 #include <QPointer>

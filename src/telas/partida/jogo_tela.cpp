@@ -5,28 +5,29 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
-#include "src/telas/partida/camadas/camadas_hud.h"
-#include "src/telas/partida/camadas/chat_partida.h"
-#include "src/partida/mundo/emotes_partida.h"
-#include "src/telas/partida/entrada_partida.h"
-#include "src/partida/sessao/entrada_desktop.h"
-#include "src/partida/sessao/estado_cliente.h"
-#include "src/telas/partida/fluxo_partida.h"
-#include "src/partida/sessao/fonte_local.h"
+#include "src/estado/telemetria_quadros.h"
 #include "src/partida/hud/hud_desktop.h"
-#include "src/telas/partida/jogo_tela_fim.h"
-#include "src/telas/partida/camadas/loja_partida.h"
 #include "src/partida/hud/momentos_combate.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/som_partida.h"
+#include "src/partida/sessao/entrada_desktop.h"
+#include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/fonte_local.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/controles_jogo.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
-#include "src/telemetria_quadros.h"
+#include "src/telas/partida/camadas/camadas_hud.h"
+#include "src/telas/partida/camadas/chat_partida.h"
+#include "src/telas/partida/camadas/loja_partida.h"
+#include "src/telas/partida/entrada_partida.h"
+#include "src/telas/partida/fluxo_partida.h"
+#include "src/telas/partida/jogo_tela_fim.h"
+#include "ui/kit/feedback.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -1062,4 +1063,23 @@ void JogoTela::reconstruir()
     mundo_->update();
     emit hudTick();
     buildUltimoUs_ += agoraUs() - inicio;
+}
+
+void JogoTela::mostrarSinais()
+{
+    [](QPointer<JogoTela> eu, TP tp) -> QCoro::Task<> {
+        static const TextoL atacar { "Atacar!", "Attack!", "攻撃！" };
+        static const TextoL recuar { "Recuar!", "Retreat!", "退却！" };
+        static const TextoL reunir { "Reunir!", "Group up!", "集合！" };
+        QList<OpcaoPergunta> opcoes;
+        opcoes << OpcaoPergunta { QStringLiteral("atacar"), tp.t(atacar), VarianteBotao::primario }
+               << OpcaoPergunta { QStringLiteral("recuar"), tp.t(recuar), VarianteBotao::secundario }
+               << OpcaoPergunta { QStringLiteral("reunir"), tp.t(reunir), VarianteBotao::secundario };
+        if (!eu)
+            co_return;
+        auto pergunta = perguntarTarvix(eu, tp.texto205(QStringLiteral("mobile_sinais")), QString(), opcoes);
+        const std::optional<QVariant> v = co_await std::move(pergunta);
+        if (eu && v && v->isValid())
+            eu->sinal(v->toString());
+    }(QPointer<JogoTela>(this), tp_);
 }

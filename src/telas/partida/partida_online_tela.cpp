@@ -1,6 +1,7 @@
 #include "src/telas/partida/partida_online_tela.h"
 
-#include "src/navegacao.h"
+#include "src/cenario/cenario_menu.h"
+#include "src/navegacao/navegacao.h"
 #include "src/partida/hud/remake_partida.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/partida/sessao/estado_cliente.h"
@@ -11,7 +12,6 @@
 #include "src/telas/partida/escolha_tela.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela.h"
-#include "src/widgets/cenario_menu.h"
 
 #include "plataforma/navegador.h"
 #include "sim/src/mapa.h"

@@ -6,6 +6,7 @@
 #include "sim/src/dados/itens.h"
 #include "sim/src/partida.h"
 #include "sim/src/variacao_arena.h"
+#include "src/cenario/rota_cenario.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/sessao/abrir_treino_local.h"
 #include "src/partida/sessao/config_controles.h"
@@ -16,7 +17,6 @@
 #include "src/telas/partida/escolha_tela.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela.h"
-#include "src/widgets/rota_cenario.h"
 #include "ui/kit/feedback.h"
 
 #include <QLoggingCategory>

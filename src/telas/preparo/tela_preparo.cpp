@@ -2,10 +2,10 @@
 
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
-#include "src/api.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"

@@ -1,8 +1,8 @@
 #include "src/telas/resultado/recompensas_fim.h"
 
 #include "sim/src/dados/herois.h"
-#include "src/estado.h"
-#include "src/estado_apoio.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"

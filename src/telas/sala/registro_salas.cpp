@@ -1,7 +1,7 @@
 #include "src/telas/sala/registro_salas.h"
 
-#include "src/estado.h"
-#include "src/navegacao.h"
+#include "src/estado/estado.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/observador/tela_observador.h"
 #include "src/telas/preparo/tela_preparo.h"
 #include "src/telas/replay/tela_replay.h"

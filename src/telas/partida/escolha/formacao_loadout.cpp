@@ -2,8 +2,8 @@
 
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "src/cosmeticos/cosmeticos.h"
 #include "src/l10n/textos.h"
-#include "src/pacotes/cosmeticos/cosmeticos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/partida/escolha/sala_escolha.h"

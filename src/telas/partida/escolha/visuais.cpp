@@ -2,9 +2,9 @@
 
 #include "sim/src/dados/frases.h"
 #include "sim/src/dados/herois.h"
+#include "src/cenario/cenario_menu.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/widgets/cenario_menu.h"
 #include "src/widgets/icones_papel.h"
 #include "ui/kit/animacao.h"
 #include "ui/tema/tema.h"

@@ -1,0 +1,133 @@
+#include "src/app/app.h"
+
+#include "plataforma/canais.h"
+#include "plataforma/navegador.h"
+#include "plataforma/nomes_canais.h"
+#include "plataforma/preferencias.h"
+#include "src/app/raiz.h"
+#include "src/app/registro_telas.h"
+#include "src/casa/janela_desktop.h"
+#include "src/casa/vinheta.h"
+#include "src/conta_jogo/acervo_perfil.h"
+#include "src/estado/estado.h"
+#include "src/estado/novidades.h"
+#include "src/estado/push.h"
+#include "src/ligacao/ligacao_kit.h"
+#include "src/pacotes/app/ligar_pacotes.h"
+#include "src/pacotes/leitor_ativos.h"
+#include "src/rede/api.h"
+#include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/loadouts.h"
+#include "src/servicos/voz_sistema.h"
+#include "src/telas/entrada/confirmar_email.h"
+#include "src/telas/partida/partida_online_tela.h"
+#include "src/telas/partida/treino_tela.h"
+
+#include "ui/tema/estilos.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+
+namespace {
+
+// The account module's dark look.
+TemaConta temaContaEscuro()
+{
+    TemaConta t;
+    t.fundo = QColor::fromRgba(0xFF0F2133);
+    t.superficie = QColor::fromRgba(0xFF2A4A68);
+    t.borda = QColor::fromRgba(0xFFEAF6FF);
+    t.texto = QColor::fromRgba(0xFF9DB3C6);
+    t.textoSuave = QColor::fromRgba(0xFF27E8D2);
+    t.destaque = QColor::fromRgba(0xFF060D16);
+    t.erro = QColor::fromRgba(0xFFFFC65C);
+    t.sucesso = QColor::fromRgba(0xFFFF5D5D);
+    t.raio = 8;
+    t.alturaControle = 44;
+    t.fonte = QStringLiteral("Inter");
+    return t;
+}
+
+// Owns the services and the window's content. Every screen holds the services, so the content
+// goes first, then the central state, then the API client it uses, whatever order the window
+// keeps its children in (raising or lowering a widget reorders them).
+class DonoDoApp : public QObject {
+public:
+    using QObject::QObject;
+    ~DonoDoApp() override { delete conteudo.data(); }
+    QPointer<QWidget> conteudo;
+};
+
+QCoro::Task<std::optional<QByteArray>> lerAtivoDoPacote(QString chave)
+{
+    co_return co_await leitorAtivos().load(chave);
+}
+
+// The start-up, in its fixed order; the central state's own start runs later, from the splash.
+QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
+{
+    VozSistema::iniciar();
+    DesempenhoAparelho::iniciar();
+    co_await Preferencias::instancia().carregar();
+    try {
+        co_await JanelaDesktop::iniciar();
+    } catch (const std::exception& e) {
+        // The window keeps the host's frame; nothing else depends on the service.
+        qCWarning(lcRaiz) << "window service failed:" << e.what();
+    }
+    if (!janela)
+        co_return;
+    auto* dono = new DonoDoApp(janela);
+    auto* api = new Api;
+    LigacaoAcervoPerfil* acervo = ligacaoAcervoVosk(*api);
+    auto* jogo = new Jogo(acervo, *api, dono);
+    // Jogo uses the API client: it goes first.
+    api->setParent(dono);
+    ContaJogoEscopo::temaPadrao = temaContaEscuro();
+    ContaJogoEscopo::linguaPadrao = [jogo] { return jogo->lingua(); };
+    const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
+    if (info.ok())
+        api->definirVersaoApp(info.valor.toMap().value(QStringLiteral("versao")).toString());
+    conteudoApp::lerAtivo = lerAtivoDoPacote;
+    try {
+        co_await ligarPacotes([jogo] { return jogo->lingua(); }, [api] { return api->versaoApp(); }, api->base());
+    } catch (const std::exception& e) {
+        // The shipped assets still serve every read.
+        qCWarning(lcRaiz) << "content packs failed to start:" << e.what();
+    }
+    registrarTelas();
+    registrarPartidaOnline();
+    registrarTreinoLocal();
+    Loadouts::postar = [api](QString caminho, Json corpo) { return api->post(std::move(caminho), std::move(corpo)); };
+    ligarConfirmarEmailAoLobby();
+    if (!janela)
+        co_return;
+    co_await jogo->prepararLingua();
+    if (!janela)
+        co_return;
+    auto* raiz = new TarvixApp(*jogo);
+    QWidget* conteudo = VinhetaDaCasa::porCima(raiz);
+    dono->conteudo = conteudo;
+    janela->setCentralWidget(conteudo);
+    raiz->setFocus();
+    co_await Push::iniciar();
+}
+
+} // namespace
+
+int tarvix_app_iniciar(QMainWindow* janela)
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        instalarTema(*app);
+    ligarKitAoApp();
+    // Until the root is up the window shows the page background.
+    auto* vazio = new QWidget;
+    vazio->setAutoFillBackground(true);
+    QPalette p = vazio->palette();
+    p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    vazio->setPalette(p);
+    janela->setCentralWidget(vazio);
+    iniciar(janela);
+    return 0;
+}

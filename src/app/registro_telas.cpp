@@ -1,0 +1,19 @@
+#include "src/app/registro_telas.h"
+
+#include "src/telas/entrada/provisorias.h"
+#include "src/telas/entrada/registro_entrada.h"
+#include "src/telas/lobby/registro.h"
+#include "src/telas/pacotes/registro_pacotes.h"
+#include "src/telas/resultado/tela_resultado.h"
+#include "src/telas/sala/registro_salas.h"
+
+void registrarTelas()
+{
+    registrarTelasEntrada();
+    registrarTelasPacotes();
+    registrarTelasLobby();
+    registrarTelasSalas();
+    registrarTelaResultado();
+    // Last: the stand-ins keep a screen registered before them.
+    registrarTelasProvisorias();
+}

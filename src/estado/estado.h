@@ -1,0 +1,262 @@
+#pragma once
+// The central state: the signed-in player's account snapshot and everything the screens ask of
+// it, the local settings, the session and its periodic tasks (pulse, balance and event
+// refresh), account blocks, and live events turned into banners. It announces every change of
+// a shown field to its listeners, and nothing else.
+#include "plataforma/fluxo.h"
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+#include "plataforma/relogio.h"
+#include "sim/src/balanceamento.h"
+#include "src/estado/avaliacao_loja.h"
+#include "src/estado/jogo_limpo.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Api;
+class AoVivo;
+class Fila;
+class I18nCentral;
+class LigacaoAcervoPerfil;
+class QWidget;
+class Textos;
+struct AoVivoEvento;
+struct OpcoesI18n;
+
+class Jogo : public Notificador {
+    Q_OBJECT
+public:
+    using ms = std::chrono::milliseconds;
+    static constexpr ms intervaloPulso { 2'000 };
+    static constexpr ms intervaloBalanceamento { 180'000 };
+    // The hand-off wait: polls at most this often, and this many times.
+    static constexpr ms intervaloTroca { 2'000 };
+    static constexpr int tentativasTroca = 12;
+
+    // `acervo` and `api` stay the caller's. The language service is built from the built-in
+    // tables; `opcoesI18n` replaces its production settings (tests).
+    Jogo(LigacaoAcervoPerfil* acervo, Api& api, QObject* pai = nullptr);
+    Jogo(LigacaoAcervoPerfil* acervo, Api& api, const OpcoesI18n& opcoesI18n, QObject* pai = nullptr);
+    ~Jogo() override;
+
+    // ---- What the state holds
+
+    I18nCentral& i18n() const { return *i18n_; }
+    Api& api() const { return api_; }
+    LigacaoAcervoPerfil* acervo() const { return acervo_; }
+    // Created on first use over the API client.
+    Fila& fila();
+    AoVivo& aoVivo();
+
+    // The last body of GET "/estado"; null while signed out.
+    const Json& estado() const { return estado_; }
+    bool carregando() const { return carregando_; }
+    const sim::Balanceamento& balanceamento() const { return balanceamento_; }
+    bool offline() const { return offline_; }
+    const QString& lingua() const { return lingua_; }
+    bool som() const { return som_; }
+    bool musica() const { return musica_; }
+    bool vibracao() const { return vibracao_; }
+    double volume() const { return volume_; }
+    bool tutorialFeito() const { return tutorialFeito_; }
+    bool confirmarEmail() const { return confirmarEmail_; }
+    // The address was confirmed in this session: no more asking for it.
+    void emailConfirmado() { confirmarEmail_ = false; }
+    bool introPendente() const { return introPendente_; }
+    // The splash screen marks the first-run intro while it plays.
+    void definirIntroPendente(bool v);
+    const QString& modo() const { return modo_; }
+    int dificuldade() const { return dificuldade_; }
+    const std::optional<QString>& sessaoPerdida() const { return sessaoPerdida_; }
+    // A hand-off request from another device (a map), or null.
+    const Json& trocaPendente() const { return trocaPendente_; }
+    const std::optional<RespostaJogoLimpo>& bloqueioJogoLimpo() const { return bloqueioJogoLimpo_; }
+    // The 423 body of an automatic-conduct block, or null.
+    const Json& bloqueioConduta() const { return bloqueioConduta_; }
+    // "vitoria" or "derrota" of the last match; the results screen sets it, navigation reads it.
+    const std::optional<QString>& ultimoResultado() const { return ultimoResultado_; }
+    void definirUltimoResultado(std::optional<QString> r) { ultimoResultado_ = std::move(r); }
+    bool primeiroPlano() const { return primeiroPlano_; }
+    AvaliacaoLoja* avaliacao() const { return avaliacao_; }
+
+    // Banners: live events and support-report replies (maps); delivered on a later turn.
+    Fluxo<Json>& faixas() { return faixas_; }
+    // Observables with listeners of their own (set only through the operations below).
+    Observavel<int>& contasReiniciadas() { return contasReiniciadas_; }
+    Observavel<bool>& emPartida() { return emPartida_; }
+    Observavel<std::vector<Json>>& convitesGrupo() { return convitesGrupo_; }
+
+    // ---- Snapshot getters (read `estado` when called)
+
+    Json perfil() const;
+    bool convidado() const;
+    qint64 nivel() const;
+    bool admin() const;
+    Json moedas() const;
+    qint64 prismas() const;
+    qint64 lumens() const;
+    QStringList herois() const;
+    QStringList rotacao() const;
+    QStringList disponiveis() const;
+    QStringList centelhas() const;
+    QStringList ressonancias() const;
+    Json pre() const;
+    QString heroiAtual() const;
+    Json skinEquipada() const;
+    Json liga() const;
+    Json badges() const;
+    qint64 badge(const QString& chave) const;
+    Json conduta() const;
+    Json requisitos() const;
+    std::optional<Json> convidadoLimite() const;
+    qint64 bonusLigarConta() const;
+    std::optional<qint64> justificativaPendente() const;
+    bool precisaEscolherNome() const;
+    qint64 precoTrocaNome() const;
+    bool socialBloqueado() const;
+    bool logado() const;
+
+    // The value as a map (an empty one otherwise); a list's elements as texts.
+    static Json mapa(const Json& v);
+    static QStringList lista(const Json& v);
+
+    // ---- Start-up, snapshot, settings
+
+    QCoro::Task<> iniciar();
+    // Resolves the interface language from the stored choice and the device; the entry point
+    // awaits it before the first screen, so every screen starts in the language of the rest.
+    QCoro::Task<> prepararLingua();
+    QCoro::Task<> atualizar();
+    void aplicar(const Json& pre);
+    void aplicarMoedas(const Json& carteira);
+
+    struct Prefs {
+        std::optional<bool> musica;
+        std::optional<bool> som;
+        std::optional<bool> vibracao;
+        std::optional<double> volume;
+    };
+    QCoro::Task<> trocarPrefs(Prefs p);
+    // A language code, or "auto" to follow the device.
+    QCoro::Task<> trocarLingua(QString codigo);
+    QCoro::Task<> escolherModo(QString modo, std::optional<int> dificuldade = std::nullopt);
+    QCoro::Task<> marcarTutorial();
+    void fimDaIntro();
+    void entrouEmPartida();
+    void saiuDaPartida();
+    QCoro::Task<> lerConvitesGrupo();
+    void avisarRetornoRelato();
+    void momentoRuim();
+    QCoro::Task<> momentoBom(QWidget* contexto, QString motivo);
+    static constexpr CanalLoja canalDaLoja = CanalLoja::site;
+
+    void didChangeAppLifecycleState(Qt::ApplicationState estado);
+    void didChangeLocales();
+
+    // ---- Sign-in and session
+
+    QCoro::Task<Json> entrar(QString email, QString senha);
+    QCoro::Task<Json> entrarConvidado();
+    QCoro::Task<Json> cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos = std::nullopt);
+    QCoro::Task<Json> confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha);
+    QCoro::Task<Json> concluirEntradaSocial(Json resposta);
+    QCoro::Task<Json> redefinirSenha(QString email, QString codigo, QString senha);
+    QCoro::Task<> abrirSessaoDeConta(Json resposta);
+    // Opens the session of a granted hand-off (the account module's bridge passes its own).
+    using Liberar = std::function<QCoro::Task<>(Json resposta)>;
+    QCoro::Task<bool> esperarTroca(Json troca, Liberar liberar = {});
+    QCoro::Task<> responderTroca(bool liberar);
+    QCoro::Task<> sair();
+    QCoro::Task<> contaExcluida();
+    QCoro::Task<> perderSessao(QString codigo);
+    QCoro::Task<bool> tentarDeNovo();
+
+    // ---- Account blocks
+
+    QCoro::Task<> reverConduta();
+    QCoro::Task<> contaReiniciada();
+    std::optional<QString> textoBloqueio(const Textos& t) const;
+
+    // ---- Balance and event refresh
+
+    QCoro::Task<> atualizarBalanceamento();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    friend struct AcessoTesteJogo; // test support only (tests/apoio/jogo_teste.h)
+    struct Foto;
+    Foto foto() const;
+    // Notifies when a shown field differs from what was last announced.
+    void anunciar();
+    QCoro::Task<> passosIniciar();
+
+    QCoro::Task<Json> abrir(Json resposta);
+    void ligarCanais();
+    void desligar();
+    void pulsar();
+    QCoro::Task<> pulso();
+    void bloquear(const Json& corpo);
+    QCoro::Task<bool> guardarBalanceamento(Json valor);
+    QCoro::Task<> aoEventos(std::vector<AoVivoEvento> eventos);
+    void ligarAvaliacao();
+    QCoro::Task<> encerrarAvaliacao();
+    void aplicarSom();
+    void descartarFilaLocal();
+    QCoro::Task<> carregarGraficos();
+    void emitirFaixa(Json faixa);
+
+    std::unique_ptr<I18nCentral> i18n_;
+    Api& api_;
+    LigacaoAcervoPerfil* acervo_;
+    Fila* fila_ = nullptr;
+    Json estado_;
+    bool carregando_ = true;
+    sim::Balanceamento balanceamento_;
+    quint64 versaoBalanceamento_ = 0; // bumped on every accepted balance
+    bool offline_ = false;
+    QString lingua_ = QStringLiteral("pt");
+    bool som_ = true;
+    bool musica_ = true;
+    bool vibracao_ = true;
+    double volume_ = 0.35;
+    bool tutorialFeito_ = false;
+    bool confirmarEmail_ = false;
+    bool introPendente_ = false;
+    QString modo_ = QStringLiteral("classica");
+    int dificuldade_ = 2;
+    std::optional<QString> sessaoPerdida_;
+    Json trocaPendente_;
+    Fluxo<Json> faixas_;
+    AoVivo* aoVivo_ = nullptr;
+    Temporizador pulso_;
+    Temporizador relogioBalanceamento_;
+    bool balanceando_ = false;
+    bool pulsando_ = false;
+    std::optional<RespostaJogoLimpo> bloqueioJogoLimpo_;
+    Json bloqueioConduta_;
+    Observavel<int> contasReiniciadas_ { 0 };
+    QPointer<AvaliacaoLoja> avaliacao_;
+    std::optional<QString> avaliacaoDe_;
+    std::optional<QString> ultimoResultado_;
+    Observavel<bool> emPartida_ { false };
+    Observavel<std::vector<Json>> convitesGrupo_;
+    bool lendoConvites_ = false;
+    bool primeiroPlano_ = true;
+    bool somLigado_ = false; // the sound service's callback is installed
+    bool graficosOuvidos_ = false; // listening to graphics-choice changes
+    bool observandoApp_ = false;
+    bool linguaOuvida_ = false;
+    std::unique_ptr<Foto> anunciada_;
+};

@@ -1,0 +1,3 @@
+#pragma once
+// Puts the start-up resources screen into the navigation registry.
+void registrarTelasPacotes();

@@ -1,0 +1,134 @@
+// The living scene (frame gate, time, painter) and the brand footer.
+#include "src/cenario/cenario.h"
+#include "src/widgets/rodape_marcas.h"
+
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/saida.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace {
+
+EffectiveGraphics efetivoDe(GraphicsPreset p)
+{
+    GraphicsSelection s;
+    s.preset = p;
+    return GraphicsPolicy::resolve(s, GraphicsDevice {});
+}
+
+class ControladorFixo : public GraphicsController {
+public:
+    explicit ControladorFixo(EffectiveGraphics e)
+        : GraphicsController(GraphicsDevice {})
+        , e_(e)
+    {
+    }
+    EffectiveGraphics effective() const override { return e_; }
+    EffectiveGraphics e_;
+};
+
+TEST(Cenario, PortaoDeQuadros)
+{
+    struct Caso {
+        double taxa;
+        std::vector<double> quadrosMs;
+        int aceitos;
+    };
+    const std::vector<Caso> casos {
+        // 30 fps over a 120-Hz ticker: every fourth frame.
+        { 30, { 0, 8.3, 16.7, 25, 33.3, 41.7, 50, 58.3, 66.7 }, 3 },
+        { 60, { 0, 16.667, 33.334, 50.001 }, 4 },
+        // No usable rate counts as 60.
+        { 0, { 0, 8, 16.7, 20 }, 2 },
+        { std::nan(""), { 0, 8, 16.7, 20 }, 2 },
+        // A long stall: the next frame is accepted and the schedule starts again from it.
+        { 60, { 0, 1000, 1005, 1017 }, 3 },
+    };
+    for (const Caso& c : casos) {
+        SceneFrameGate g;
+        int n = 0;
+        for (double t : c.quadrosMs)
+            n += g.accept(t * 1000, c.taxa) ? 1 : 0;
+        EXPECT_EQ(n, c.aceitos) << c.taxa;
+    }
+}
+
+TEST(Cenario, TempoAvancaLimitado)
+{
+    ControladorFixo ctl(efetivoDe(GraphicsPreset::ultra));
+    LivingScene cena(&ctl);
+    cena.tick(0); // the first accepted frame only records the time
+    EXPECT_EQ(cena.tempo(), 0);
+    cena.tick(50'000);
+    EXPECT_NEAR(cena.tempo(), 0.05, 1e-9);
+    cena.tick(5'000'000); // a stall moves the scene by 0.1 s at most
+    EXPECT_NEAR(cena.tempo(), 0.15, 1e-9);
+}
+
+TEST(Cenario, Figuras)
+{
+    const std::pair<GraphicsPreset, const char*> presets[] = { { GraphicsPreset::low, "baixo" }, { GraphicsPreset::medium, "medio" }, { GraphicsPreset::ultra, "ultra" } };
+    for (const auto& [p, nome] : presets) {
+        QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter g(&img);
+        pintarCenario(g, QSizeF(1280, 720), 12.5, QPointF(0.2, -0.1), efetivoDe(p), LivingPalette {});
+        g.end();
+        EXPECT_TRUE(img.save(pastaSaidaTestes(QStringLiteral("entrada")) + QStringLiteral("/cenario_%1.png").arg(QString::fromLatin1(nome))));
+    }
+    // Nothing at all on an empty size.
+    QImage vazia(4, 4, QImage::Format_ARGB32_Premultiplied);
+    vazia.fill(Qt::black);
+    QPainter g(&vazia);
+    pintarCenario(g, QSizeF(0, 720), 1, {}, efetivoDe(GraphicsPreset::ultra), LivingPalette {});
+    g.end();
+    EXPECT_EQ(vazia.pixel(1, 1), QColor(Qt::black).rgba());
+}
+
+QCoro::Task<> guardar(QList<QUrl>* abertos, QUrl u)
+{
+    abertos->append(u);
+    co_return;
+}
+
+TEST(RodapeMarcas, TextosLogosEConvite)
+{
+    for (const char* t : { "pt-BR", "pt_PT", "pt" })
+        EXPECT_EQ(RodapeMarcas::texto(QString::fromLatin1(t), "titulo"), QStringLiteral("Nosso ecossistema")) << t;
+    for (const char* t : { "es", "" })
+        EXPECT_EQ(RodapeMarcas::texto(QString::fromLatin1(t), "titulo"), QStringLiteral("Our ecosystem")) << t;
+    EXPECT_EQ(RodapeMarcas::tituloSobre(QStringLiteral("ja")), QStringLiteral("このアプリについて"));
+    EXPECT_EQ(RodapeMarcas::marcas().size(), 8u);
+    EXPECT_TRUE(RodapeMarcas::ativoLogo(QStringLiteral("vantor"), QColor::fromRgba(0xFF0F2133)).endsWith(QStringLiteral("vantor-branco.webp")));
+    EXPECT_TRUE(RodapeMarcas::ativoLogo(QStringLiteral("vantor"), QColor(Qt::white)).endsWith(QStringLiteral("vantor-cor.webp")));
+
+    QList<QUrl> abertos;
+    QWidget fundo;
+    fundo.resize(1280, 720);
+    fundo.setAutoFillBackground(true);
+    QPalette p = fundo.palette();
+    p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    fundo.setPalette(p);
+    auto* r = new RodapeMarcas(
+        QStringLiteral("pt-BR"), [&abertos](QUrl u) { return guardar(&abertos, u); }, &fundo);
+    r->setGeometry(340, 240, 600, 200);
+    fundo.show();
+    QTest::mouseClick(r->findChild<QWidget*>(QStringLiteral("rodape-convite-drevik")), Qt::LeftButton);
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(abertos[0], QUrl(QStringLiteral("https://drevik.gg/i/drevik")));
+    for (const MarcaQv& m : RodapeMarcas::marcas()) {
+        EXPECT_TRUE(r->findChild<QWidget*>(QStringLiteral("rodape-marca-") + m.id)) << qPrintable(m.id);
+        EXPECT_GE(m.alturaLogo, 13);
+        EXPECT_LE(m.alturaLogo, 32);
+    }
+    EXPECT_TRUE(fundo.grab().save(pastaSaidaTestes(QStringLiteral("entrada")) + QStringLiteral("/rodape_marcas.png")));
+}
+
+} // namespace
