@@ -45,7 +45,7 @@ void QuadroInteiro(benchmark::State& st)
     QWidget janela;
     TickerQuadros::de(&janela)->definirManual(true);
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
-    tela->hzTela = 60.0;
+    tela->definirHzTela(60.0);
     janela.resize(1280, 720);
     tela->resize(1280, 720);
     janela.show();

@@ -99,9 +99,9 @@ void lerVistas(EstadoCliente& e)
         (void)e.pecasUsadas(*catalogo[i]);
         (void)e.precoCompra(*catalogo[i]);
     }
-    for (const ItemFeed& f : e.feed)
+    for (const ItemFeed& f : e.avisos().feed)
         (void)f.titulo(e.tp);
-    for (const ItemFeed& f : e.faixas)
+    for (const ItemFeed& f : e.avisos().faixas)
         (void)f.titulo(e.tp);
 }
 

@@ -21,9 +21,9 @@ void aplicar(const Json& m)
         if (m.value("t", "") == "s")
             std::abort(); // the checker lets through only what the state takes whole
     }
-    if (estado.efeitos.size() > EstadoCliente::maxEfeitos)
+    if (estado.efeitos().lista.size() > EstadoCliente::maxEfeitos)
         std::abort();
-    for (const EfeitoVisual& e : estado.efeitos)
+    for (const EfeitoVisual& e : estado.efeitos().lista)
         if (!(e.dur >= 0 && e.dur <= EstadoCliente::duracaoMaximaEfeito))
             std::abort();
     // Read during every paint: none of them may throw.

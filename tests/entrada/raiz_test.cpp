@@ -188,25 +188,25 @@ TEST_F(RaizTeste, EscapeEmPartidaFechaPaineisOuAbreOMenu)
     };
     struct Caso {
         const char* painel;
-        bool JogoTela::*aberto;
+        PainelPartida aberto;
     };
-    for (const Caso c : { Caso { "loja", &JogoTela::lojaAberta }, Caso { "chat", &JogoTela::chatAberto }, Caso { "placar", &JogoTela::placarAberto } }) {
+    for (const Caso c : { Caso { "loja", PainelPartida::loja }, Caso { "chat", PainelPartida::chat }, Caso { "placar", PainelPartida::placar } }) {
         SCOPED_TRACE(c.painel);
-        tela->*c.aberto = true;
+        tela->definirPainel(c.aberto, true);
         tela->reconstruir();
         escape();
-        EXPECT_FALSE(tela->*c.aberto);
-        EXPECT_FALSE(tela->menuAberto);
+        EXPECT_FALSE(tela->aberto(c.aberto));
+        EXPECT_FALSE(tela->menuAberto());
         EXPECT_EQ(nav->profundidade(), 2);
     }
     // Nothing open: the menu pauses the match and shows its panel over it.
     escape();
-    EXPECT_TRUE(tela->menuAberto);
+    EXPECT_TRUE(tela->menuAberto());
     ASSERT_TRUE(ate([&] { return nav->profundidade() == 3; }));
     EXPECT_EQ(nav->topo()->nome(), QStringLiteral("config-partida"));
     QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(nav->topo()->conteudo(), &e);
-    ASSERT_TRUE(ate([&] { return !tela->menuAberto; }));
+    ASSERT_TRUE(ate([&] { return !tela->menuAberto(); }));
     EXPECT_EQ(nav->profundidade(), 2);
     EXPECT_EQ(nav->topo()->conteudo(), tela);
     // The screen goes before the source and the state it reads.

@@ -221,7 +221,7 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
             EXPECT_TRUE(minimapa(e, cam, false).save(saida() + "/minimapa_" + arenaId + "_vetor.png"));
         }
         if (ativo->nome == "luta") {
-            EXPECT_FALSE(e.efeitos.empty()) << "a teamfight shows effects";
+            EXPECT_FALSE(e.efeitos().lista.empty()) << "a teamfight shows effects";
             EXPECT_TRUE(minimapa(e, cam, true).save(saida() + "/minimapa_" + arenaId + "_miniatura.png"));
             if (comAtlas) {
                 // The same moment once the unit atlases and effect sheets are in the art cache.

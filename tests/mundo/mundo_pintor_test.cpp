@@ -278,7 +278,7 @@ TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
         e->relogio = 10 - 0.2;
         mostrar(Json::array({ heroiJ(7, c.slot, 0, 3000, 2000, c.vida, c.bits, 0, c.dir, c.anim) }));
         e->relogio = 10;
-        e->cacheEm.reset();
+        e->interpolacao().cacheEm.reset();
         auto m = pintor(3000, 2000, 1, 1);
         const QImage img = quadro(*m);
         const QColor k = px(img, QPointF(640, 360 - 0.45 * H));
@@ -305,7 +305,7 @@ TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
 
 TEST_F(PintorTeste, UmEqPorPerdaDeEscudo)
 {
-    const auto contarEq = [&] { return std::count_if(e->efeitos.begin(), e->efeitos.end(), [](const EfeitoVisual& f) { return f.tipo == "eq"; }); };
+    const auto contarEq = [&] { return std::count_if(e->efeitos().lista.begin(), e->efeitos().lista.end(), [](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::escudoQuebra; }); };
     mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 600, 0x20), heroiJ(8, 6, 1, 3100, 2000, 600, 0x20) }));
     auto m = pintor(3000, 2000);
     quadro(*m);
@@ -316,14 +316,14 @@ TEST_F(PintorTeste, UmEqPorPerdaDeEscudo)
     quadro(*m);
     EXPECT_EQ(contarEq(), 1);
     ASSERT_EQ(contarEq(), 1);
-    EXPECT_EQ(std::find_if(e->efeitos.begin(), e->efeitos.end(), [](const EfeitoVisual& f) { return f.tipo == "eq"; })->unidade, 7);
+    EXPECT_EQ(std::find_if(e->efeitos().lista.begin(), e->efeitos().lista.end(), [](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::escudoQuebra; })->unidade, 7);
 }
 
 TEST_F(PintorTeste, RastroDaBarraEsperaEDrena)
 {
     mostrar(Json::array({ heroiJ(8, 6, 1, 3000, 2000, 240) })); // 40 %
     auto m = pintor(3000, 2000);
-    e->barraVida[8] = 0.7;
+    e->efeitos().barraVida[8] = 0.7;
     const double t0 = e->relogio;
     struct Passo {
         double t, esperado;
@@ -334,13 +334,13 @@ TEST_F(PintorTeste, RastroDaBarraEsperaEDrena)
     for (const Passo& p : passos) {
         e->relogio = t0 + p.t;
         quadro(*m);
-        EXPECT_NEAR(e->barraVida[8], p.esperado, 1e-9) << p.t;
+        EXPECT_NEAR(e->efeitos().barraVida[8], p.esperado, 1e-9) << p.t;
     }
-    EXPECT_FALSE(e->barraVidaDesde.count(8));
+    EXPECT_FALSE(e->efeitos().barraVidaDesde.count(8));
     // A heal above the trail drops it at once.
-    e->barraVida[8] = 0.3;
+    e->efeitos().barraVida[8] = 0.3;
     quadro(*m);
-    EXPECT_NEAR(e->barraVida[8], 0.4, 1e-9);
+    EXPECT_NEAR(e->efeitos().barraVida[8], 0.4, 1e-9);
 }
 
 TEST_F(PintorTeste, TelegrafoInimigoDeHeroiEspelhadoEVermelho)
@@ -353,7 +353,7 @@ TEST_F(PintorTeste, TelegrafoInimigoDeHeroiEspelhadoEVermelho)
     const Caso casos[] = { { Json::array({ 1 }), true }, { Json::array({ 0 }), false }, { Json::array({ -1 }), false }, { Json::array(), false } };
     std::vector<int> verdes;
     for (const Caso& c : casos) {
-        e->efeitos.clear();
+        e->efeitos().lista.clear();
         mostrar(Json::array({ heroiJ(7, 2, 0, 2500, 2000) }), Json::object(), Json::array({ Json::array({ "a", 3000, 2000, 200, 5000, 1 }) }), c.fxTime);
         auto m = pintor(3000, 2000);
         const QImage img = quadro(*m);
@@ -372,30 +372,30 @@ TEST_F(PintorTeste, RegistrosHostisNaoDerrubam)
     mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000), unidadeJ(9, 1, 1, 3100, 2000) }), Json { { "r200", true } },
         Json::array({ Json::array({ "p", 50, 3000, 2000, 1000, 0, 0, 800, 40, 12 }) })); // speed 0
     // Units with NaN and infinite positions, effects with NaN points, radii and lifetimes.
-    Quadro q = e->quadros.back();
+    Quadro q = e->interpolacao().quadros.back();
     UnidadeR u = q.unidades.front();
     u.id = 70, u.x = NAN;
     q.inserir(u);
     u.id = 71, u.x = 3000, u.y = INFINITY;
     q.inserir(u);
-    e->quadros.back() = q;
-    e->cacheEm.reset();
-    for (const char* tipo : { "o", "a", "z", "c", "i", "sl", "abate", "h", "d", "+", "g", "vfx", "cura", "it", "nv", "T", "p", "b" }) {
+    e->interpolacao().quadros.back() = q;
+    e->interpolacao().cacheEm.reset();
+    for (std::size_t tipo = 0; tipo < especiesEfeito; ++tipo) {
         EfeitoVisual f;
-        f.tipo = tipo;
+        f.tipo = EspecieEfeito(tipo);
         f.inicio = e->relogio;
         f.dur = 1;
         f.unidade = 7;
         f.fonte = 9;
         f.x = NAN;
         f.raio = INFINITY;
-        e->efeitos.push_back(f);
+        e->efeitos().lista.push_back(f);
         f.x = 3000, f.raio = 100, f.dur = NAN;
-        e->efeitos.push_back(f);
+        e->efeitos().lista.push_back(f);
         f.dur = 1, f.inicio = -INFINITY, f.vel = 0, f.variante = 9999;
-        e->efeitos.push_back(f);
+        e->efeitos().lista.push_back(f);
     }
-    e->pings.push_back(Ping { e->relogio, NAN, 10, "atacar", 2 });
+    e->avisos().pings.push_back(Ping { e->relogio, NAN, 10, "atacar", 2 });
     for (int q2 : { 0, 1, 3 }) {
         auto m = pintor(3000, 2000, 1, q2);
         EXPECT_NO_THROW(quadro(*m));
@@ -509,10 +509,10 @@ TEST_F(PintorTeste, NumerosENomesNaoSeCobrem)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.zoom);
         mostrar(Json::array({ unidadeJ(40, 5, 1, 3000, 2200, 2500, 3000), c.proprio ? heroiJ(7, 2, 0, 3000, 1942) : heroiJ(7, 6, 1, 3000, 1942) }));
-        e->efeitos.clear();
+        e->efeitos().lista.clear();
         for (int i = 0; i < c.golpesNucleo + c.golpesHeroi; ++i) {
             EfeitoVisual f;
-            f.tipo = "d";
+            f.tipo = EspecieEfeito::dano;
             f.inicio = e->relogio;
             f.dur = 1;
             f.unidade = i < c.golpesNucleo ? 40 : 7;
@@ -520,7 +520,7 @@ TEST_F(PintorTeste, NumerosENomesNaoSeCobrem)
             f.valor = 100 + 37 * i;
             f.variante = i % 4;
             f.lado = 2;
-            e->efeitos.push_back(f);
+            e->efeitos().lista.push_back(f);
         }
         MundoPintor m(nullptr, "en", *e, 3000, 2000, c.zoom, c.faixas, std::nullopt, std::nullopt, 0, true);
         m.registro = &reg;

@@ -68,8 +68,8 @@ protected:
     std::vector<const EfeitoVisual*> efeitosDo(const char* tipo) const
     {
         std::vector<const EfeitoVisual*> r;
-        for (const EfeitoVisual& f : e->efeitos)
-            if (f.tipo == QLatin1String(tipo))
+        for (const EfeitoVisual& f : e->efeitos().lista)
+            if (codigoEfeito(f.tipo) == tipo)
                 r.push_back(&f);
         return r;
     }

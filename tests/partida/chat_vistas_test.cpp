@@ -18,55 +18,55 @@ TEST_F(EstadoTeste, ChatGuardaSessentaETraducoes)
 {
     for (int i = 0; i < 61; ++i)
         receber(chat("m" + std::to_string(i), i % 2 ? 2 : 4));
-    ASSERT_EQ(e->mensagens.size(), 60u);
-    EXPECT_EQ(e->mensagens.front().id, QStringLiteral("m1"));
-    EXPECT_EQ(e->mensagens.front().canal, QStringLiteral("todos"));
+    ASSERT_EQ(e->chat().mensagens.size(), 60u);
+    EXPECT_EQ(e->chat().mensagens.front().id, QStringLiteral("m1"));
+    EXPECT_EQ(e->chat().mensagens.front().canal, QStringLiteral("todos"));
     EXPECT_EQ(std::count(sons.begin(), sons.end(), QStringLiteral("chat")), 31); // not for the own slot
 
     // A translation names the newest message with its id.
     receber(chat("dup", 4, "hola"));
     receber(chat("dup", 4, "hola de novo"));
     EXPECT_EQ(receber(Json { { "t", "chat_tr" }, { "id", "dup" }, { "idioma", "es" }, { "traducoes", { { "en", "hello" }, { "pt", 1 } } } }), 1);
-    const MensagemChat& nova = e->mensagens.back();
+    const MensagemChat& nova = e->chat().mensagens.back();
     EXPECT_EQ(nova.idioma, QStringLiteral("es"));
     EXPECT_EQ(nova.textoPara("en", true), QStringLiteral("hello"));
     EXPECT_TRUE(nova.traduzidaPara("en", true));
     EXPECT_EQ(nova.textoPara("en", false), QStringLiteral("hola de novo"));
     EXPECT_EQ(nova.textoPara("pt", true), QStringLiteral("1"));
-    EXPECT_FALSE(e->mensagens[e->mensagens.size() - 2].traducoes);
+    EXPECT_FALSE(e->chat().mensagens[e->chat().mensagens.size() - 2].traducoes);
     receber(Json { { "t", "chat_tr" }, { "id", "dup" }, { "idioma", "en" } });
     EXPECT_TRUE(nova.traducoes); // earlier translations stay
     EXPECT_EQ(nova.textoPara("en", true), QStringLiteral("hola de novo")); // written in English
     EXPECT_EQ(receber(Json { { "t", "chat_tr" }, { "id", "nao" } }), 1);
 
     // Muting hides at display time only; the own messages always show.
-    e->silenciados = { 4 };
+    e->chat().silenciados = { 4 };
     EXPECT_EQ(e->chatVisivel().size(), 29u);
-    e->silenciarTodos = true;
+    e->chat().silenciarTodos = true;
     EXPECT_EQ(e->chatVisivel().size(), 29u);
-    e->silenciados.clear();
+    e->chat().silenciados.clear();
     EXPECT_EQ(e->chatVisivel().back().slot, 2);
-    EXPECT_EQ(e->mensagens.size(), 60u);
+    EXPECT_EQ(e->chat().mensagens.size(), 60u);
 
     receber(Json { { "t", "chat" }, { "slot", 5 }, { "frase", "gg" } });
-    EXPECT_EQ(e->mensagens.back().id, QStringLiteral("null"));
-    EXPECT_EQ(e->mensagens.back().canal, QStringLiteral("time"));
-    EXPECT_EQ(e->mensagens.back().textoPara("en", true), QString());
+    EXPECT_EQ(e->chat().mensagens.back().id, QStringLiteral("null"));
+    EXPECT_EQ(e->chat().mensagens.back().canal, QStringLiteral("time"));
+    EXPECT_EQ(e->chat().mensagens.back().textoPara("en", true), QString());
 }
 
 TEST_F(EstadoTeste, AvisosDeChatEAfk)
 {
     receber(Json { { "t", "chat_barrado" }, { "motivo", "spam" } });
-    EXPECT_EQ(e->motivoBarrado, QStringLiteral("spam"));
-    EXPECT_EQ(e->barradoAte, 3.5);
+    EXPECT_EQ(e->chat().motivoBarrado, QStringLiteral("spam"));
+    EXPECT_EQ(e->chat().barradoAte, 3.5);
     e->quadro(0.5, 0, 0);
     receber(Json { { "t", "aviso_afk" }, { "parado_s", 40 } });
-    EXPECT_EQ(e->paradoS, 40);
-    EXPECT_EQ(e->avisoAfkAte, 11.5);
-    EXPECT_FALSE(e->afkMarcado);
+    EXPECT_EQ(e->avisos().paradoS, 40);
+    EXPECT_EQ(e->avisos().avisoAfkAte, 11.5);
+    EXPECT_FALSE(e->avisos().afkMarcado);
     receber(Json { { "t", "aviso_afk" }, { "parado_s", 0 }, { "afk", true } });
-    EXPECT_TRUE(e->afkMarcado);
-    EXPECT_EQ(e->avisoAfkAte, -1); // marked away, without the countdown
+    EXPECT_TRUE(e->avisos().afkMarcado);
+    EXPECT_EQ(e->avisos().avisoAfkAte, -1); // marked away, without the countdown
 }
 
 TEST_F(EstadoTeste, VistasDoProprioEstado)
@@ -137,7 +137,7 @@ TEST_F(EstadoTeste, VfxPingsEPong)
     EXPECT_TRUE(e->podeVfx(7, 0.18)); // the refused ask did not move the stored time
     for (int k = 0; k < 400; ++k)
         e->podeVfx(100 + k, 0.1);
-    EXPECT_TRUE(e->ultimoVfx.empty());
+    EXPECT_EQ(e->efeitos().vfxLembrados(), 0u);
 
     // App pings run on the state's stopwatch: the manual clock here.
     RelogioManualEscopo relogio;

@@ -34,7 +34,7 @@ TEST_F(EmotesTeste, IntervaloDe3sOnline)
     const auto ms = tirar();
     ASSERT_EQ(ms.size(), 2u);
     EXPECT_EQ(ms[0], (Json { { "t", "emote" }, { "id", "gg" }, { "q", 0 } }));
-    EXPECT_TRUE(estado->emotes.empty()); // shown only when the server relays it
+    EXPECT_TRUE(estado->chat().emotes.empty()); // shown only when the server relays it
 }
 
 TEST_F(EmotesTeste, RodaAbreEscolheEFechaForaDosItens)
@@ -63,8 +63,8 @@ TEST_F(EmotesTeste, TreinoMostraNaHoraSemMensagem)
     estado->relogio = 5;
     tela->hudDesktop()->botaoEmotes()->mandar(QStringLiteral("fogo"));
     EXPECT_TRUE(tirar().empty());
-    ASSERT_TRUE(estado->emotes.count(2));
-    EXPECT_EQ(estado->emotes[2], (std::pair { QStringLiteral("fogo"), 5.0 }));
+    ASSERT_TRUE(estado->chat().emotes.count(2));
+    EXPECT_EQ(estado->chat().emotes[2], (std::pair { QStringLiteral("fogo"), 5.0 }));
 }
 
 TEST_F(EmotesTeste, RodaGuardaAte6EIgnoraListaVazia)
@@ -144,10 +144,10 @@ TEST_F(EmotesTeste, BolhaSaiDoMapaDepoisDe2sESomeSeOHeroiMorre)
 {
     montar();
     estado->relogio = 10;
-    estado->emotes[2] = { QStringLiteral("oi"), 9.5 };
+    estado->chat().emotes[2] = { QStringLiteral("oi"), 9.5 };
     QImage img(400, 400, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
-    UnidadeR u = estado->quadros.back().unidades.front();
+    UnidadeR u = estado->interpolacao().quadros.back().unidades.front();
     u.x = 200;
     u.y = 360;
     std::vector<UnidadeR> unidades { u };
@@ -163,11 +163,11 @@ TEST_F(EmotesTeste, BolhaSaiDoMapaDepoisDe2sESomeSeOHeroiMorre)
         pintarEmotes(p, *estado, unidades, 1.0);
     }
     EXPECT_EQ(img.pixel(200, 360 - 149 - 38), 0u);
-    EXPECT_EQ(estado->emotes.size(), 1u);
+    EXPECT_EQ(estado->chat().emotes.size(), 1u);
     estado->relogio = 11.6;
     QPainter p(&img);
     pintarEmotes(p, *estado, unidades, 1.0);
-    EXPECT_TRUE(estado->emotes.empty());
+    EXPECT_TRUE(estado->chat().emotes.empty());
 }
 
 TEST(EmotesArte, FolhaDas17Caras)

@@ -11,15 +11,15 @@ namespace {
 std::string marca(const EstadoCliente& e)
 {
     Json j = Json::object();
-    j["quadros"] = e.quadros.size();
+    j["quadros"] = e.interpolacao().quadros.size();
     j["eu"] = e.eu;
-    j["feed"] = e.feed.size();
-    j["efeitos"] = e.efeitos.size();
-    j["mensagens"] = e.mensagens.size();
-    j["anuncios"] = e.anuncios.size();
-    j["desvio"] = std::isnan(e.desvioServidor) ? -1.0 : e.desvioServidor;
-    j["pendentes"] = e.pendentes.size();
-    j["afk"] = e.paradoS;
+    j["feed"] = e.avisos().feed.size();
+    j["efeitos"] = e.efeitos().lista.size();
+    j["mensagens"] = e.chat().mensagens.size();
+    j["anuncios"] = e.avisos().anuncios.size();
+    j["desvio"] = std::isnan(e.interpolacao().desvioServidor) ? -1.0 : e.interpolacao().desvioServidor;
+    j["pendentes"] = e.predicao().pendentes.size();
+    j["afk"] = e.avisos().paradoS;
     return j.dump();
 }
 
@@ -47,7 +47,7 @@ TEST_F(EstadoTeste, CadaMensagemAvisaComoDeve)
     EXPECT_EQ(e->erro, QStringLiteral("sala_cheia"));
     EXPECT_EQ(e->meuId, 7);
     EXPECT_TRUE(e->placar && e->fim);
-    EXPECT_EQ(e->anuncios.size(), 1u);
+    EXPECT_EQ(e->avisos().anuncios.size(), 1u);
     receber(Json { { "t", "erro" } });
     EXPECT_EQ(e->erro, QStringLiteral("null"));
 }
@@ -57,15 +57,15 @@ TEST_F(EstadoTeste, OcultoSoAplicaRenderEFiltraEmotes)
     receber(retrato(1000, Json::array({ heroi(7, 2, 100, 100), heroi(8, 6, 300, 100) })));
     e->apresentar(false);
     EXPECT_EQ(receber(eventos(Json::array({ abate(2, 6), Json::array({ "render", 0, 1, 4 }) }))), 1);
-    EXPECT_TRUE(e->feed.empty());
-    EXPECT_EQ(e->votosRender, 1);
-    EXPECT_EQ(e->conviteRenderAte, 20);
+    EXPECT_TRUE(e->avisos().feed.empty());
+    EXPECT_EQ(e->avisos().votosRender, 1);
+    EXPECT_EQ(e->avisos().conviteRenderAte, 20);
     // Hidden snapshots still move the state, but their effects are skipped.
     EXPECT_EQ(receber(retrato(1066, Json::array({ heroi(7, 2, 140, 100) }), Json { { "ouro", 5 } }, 0,
                   Json::array({ Json::array({ "o", 1, 2, 3 }) }))),
         1);
     EXPECT_EQ(e->eu["ouro"], 5);
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
     EXPECT_EQ(receber(Json { { "t", "emote" }, { "slot", 2 }, { "id", "ola" } }), 0);
     e->apresentar(true);
 
@@ -83,12 +83,12 @@ TEST_F(EstadoTeste, OcultoSoAplicaRenderEFiltraEmotes)
         { "emotes off, own", 2, false, false, true },
     };
     for (const auto& c : casos) {
-        e->emotes.clear();
-        e->silenciados = { 3 };
-        e->silenciarTodos = c.silenciarTodos;
+        e->chat().emotes.clear();
+        e->chat().silenciados = { 3 };
+        e->chat().silenciarTodos = c.silenciarTodos;
         e->controles.emotes = c.emotesLigados;
         EXPECT_EQ(receber(Json { { "t", "emote" }, { "slot", c.slot }, { "id", "ola" } }), c.guardado ? 1 : 0) << c.caso;
-        EXPECT_EQ(e->emotes.count(c.slot), c.guardado ? 1u : 0u) << c.caso;
+        EXPECT_EQ(e->chat().emotes.count(c.slot), c.guardado ? 1u : 0u) << c.caso;
     }
     EXPECT_EQ(receber(Json { { "t", "emote" }, { "slot", "4" }, { "id", "ola" } }), 0);
 }
@@ -123,8 +123,8 @@ TEST_F(EstadoTeste, MensagemMalformadaNaoMudaNada)
     // One broken unit is dropped alone; the rest of its snapshot applies.
     EXPECT_EQ(receber(retrato(1066, Json::array({ heroi(7, 2, 120, 100), Json::array({ 9, 0, 1, 5 }), unidade(10, 4, 1, 900, 900), Json::array({ 11, 4, 1, "x", 900, 1, 1, 1, 0 }) }))),
         1);
-    EXPECT_EQ(e->quadros.back().unidades.size(), 2u);
-    EXPECT_TRUE(e->quadros.back().unidade(10));
+    EXPECT_EQ(e->interpolacao().quadros.back().unidades.size(), 2u);
+    EXPECT_TRUE(e->interpolacao().quadros.back().unidade(10));
 }
 
 // One table for both layers: a snapshot handed to the client state as it came and one that went
@@ -175,20 +175,20 @@ TEST(RetratoEmParte, VerificadorEEstadoConcordam)
         for (EstadoCliente* e : { &cru, &checado }) {
             const char* lado = e == &cru ? " (raw)" : " (checked)";
             // Units, own state and prediction come before the effects.
-            ASSERT_EQ(e->quadros.size(), 1u) << c.nome << lado;
-            EXPECT_EQ(e->quadros.back().unidades.size(), 1u) << c.nome << lado;
+            ASSERT_EQ(e->interpolacao().quadros.size(), 1u) << c.nome << lado;
+            EXPECT_EQ(e->interpolacao().quadros.back().unidades.size(), 1u) << c.nome << lado;
             EXPECT_EQ(e->meuId, 7) << c.nome << lado;
-            EXPECT_TRUE(e->ancorado) << c.nome << lado;
+            EXPECT_TRUE(e->predicao().ancorado) << c.nome << lado;
             EXPECT_EQ(e->ouro(), 5) << c.nome << lado;
             EXPECT_TRUE(e->vigias().empty()) << c.nome << lado;
             EXPECT_EQ(e->xpPct(), 0) << c.nome << lado;
             EXPECT_TRUE(e->objetivos().empty()) << c.nome << lado;
             EXPECT_EQ(e->proximaSentinela(), 0) << c.nome << lado;
-            EXPECT_EQ(e->vel, 260) << c.nome << lado;
-            ASSERT_EQ(e->efeitos.size(), c.efeitos.size()) << c.nome << lado;
+            EXPECT_EQ(e->predicao().vel, 260) << c.nome << lado;
+            ASSERT_EQ(e->efeitos().lista.size(), c.efeitos.size()) << c.nome << lado;
             for (std::size_t i = 0; i < c.efeitos.size(); ++i) {
-                EXPECT_EQ(e->efeitos[i].tipo, QLatin1String(c.efeitos[i].first)) << c.nome << lado << i;
-                EXPECT_EQ(e->efeitos[i].timeVisivel, c.efeitos[i].second) << c.nome << lado << i;
+                EXPECT_EQ(codigoEfeito(e->efeitos().lista[i].tipo), c.efeitos[i].first) << c.nome << lado << i;
+                EXPECT_EQ(e->efeitos().lista[i].timeVisivel, c.efeitos[i].second) << c.nome << lado << i;
             }
         }
         EXPECT_EQ(cru.eu, checado.eu) << c.nome;
@@ -201,13 +201,13 @@ TEST_F(EstadoTeste, InterpolacaoEntreRetratos)
 
     // One snapshot: every unit where it stands.
     receber(retrato(1000, Json::array({ unidade(20, 1, 1, 100, 100, 300), unidade(21, 1, 1, 100, 200), unidade(22, 1, 1, 100, 300) })));
-    EXPECT_EQ(e->desvioServidor, 1000);
+    EXPECT_EQ(e->interpolacao().desvioServidor, 1000);
     EXPECT_EQ(e->unidadesAgora().at(0).x, 100);
 
     // The second one comes 100 ms later as the server saw it: render time (1160 - 110) lies halfway.
     e->quadro(0.1, 0, 0);
     receber(retrato(1100, Json::array({ unidade(20, 1, 1, 200, 100, 300), unidade(21, 1, 1, 600, 200), unidade(22, 1, 1, 599.9, 300) })));
-    EXPECT_EQ(e->desvioServidor, 1000);
+    EXPECT_EQ(e->interpolacao().desvioServidor, 1000);
     e->quadro(0.06, 0, 0);
     const auto& us = e->unidadesAgora();
     ASSERT_EQ(us.size(), 3u);
@@ -220,16 +220,16 @@ TEST_F(EstadoTeste, InterpolacaoEntreRetratos)
     // Render time before the oldest kept snapshot: the oldest positions.
     e->quadro(0.0001, 0, 0);
     receber(retrato(1500, Json::array({ unidade(20, 1, 1, 300, 100) })));
-    EXPECT_EQ(e->desvioServidor, 1500 - 160.1);
-    e->desvioServidor = 900;
+    EXPECT_EQ(e->interpolacao().desvioServidor, 1500 - 160.1);
+    e->interpolacao().desvioServidor = 900;
     EXPECT_EQ(e->unidadesAgora().at(0).x, 100);
 
     // The clock estimate: up at once, down by 2 % of the difference.
-    e->desvioServidor = 1000;
+    e->interpolacao().desvioServidor = 1000;
     receber(retrato(1000 + 160.1 - 50, Json::array()));
-    EXPECT_NEAR(e->desvioServidor, 999, 1e-9);
+    EXPECT_NEAR(e->interpolacao().desvioServidor, 999, 1e-9);
     receber(retrato(1400 + 160.1, Json::array()));
-    EXPECT_NEAR(e->desvioServidor, 1400, 1e-9);
+    EXPECT_NEAR(e->interpolacao().desvioServidor, 1400, 1e-9);
 }
 
 TEST_F(EstadoTeste, IdadesDoProprioHeroiEHeroiSemSlot)
@@ -248,7 +248,7 @@ TEST_F(EstadoTeste, IdadesDoProprioHeroiEHeroiSemSlot)
     EXPECT_EQ(us[1].impactoIdade(), 190); // others to the render time
     EXPECT_EQ(us[0].idadeVisual(), 250);
     EXPECT_EQ(us[0].x, 100); // anchored: drawn at the shown position
-    EXPECT_TRUE(e->ancorado);
+    EXPECT_TRUE(e->predicao().ancorado);
 }
 
 TEST(UnidadeR, LeituraPorTipoEPadroes)

@@ -21,32 +21,32 @@ TEST_F(EstadoTeste, FaixasSubstituidasEFeedDeQuatro)
     receber(eventos(Json::array({ abate(6, 1, 2) })));
     e->quadro(2.0, 0, 0);
     receber(eventos(Json::array({ abate(6, 0, 3) })));
-    ASSERT_EQ(e->faixas.size(), 1u);
-    EXPECT_TRUE(e->faixas[0].substitui);
-    EXPECT_EQ(e->faixas[0].titulo(e->tp), QStringLiteral("TRIPLE TAKEDOWN"));
-    EXPECT_EQ(e->faixas[0].timeAssassino, 1);
+    ASSERT_EQ(e->avisos().faixas.size(), 1u);
+    EXPECT_TRUE(e->avisos().faixas[0].substitui);
+    EXPECT_EQ(e->avisos().faixas[0].titulo(e->tp), QStringLiteral("TRIPLE TAKEDOWN"));
+    EXPECT_EQ(e->avisos().faixas[0].timeAssassino, 1);
 
     // 3.3 s later (no frame in between) the older banner stays, until a third one pushes it out.
-    e->faixas.clear();
+    e->avisos().faixas.clear();
     receber(eventos(Json::array({ abate(6, 1, 2) })));
     e->relogio += 3.3;
     receber(eventos(Json::array({ abate(6, 0, 3) })));
-    EXPECT_EQ(e->faixas.size(), 2u);
-    EXPECT_FALSE(e->faixas[1].substitui);
+    EXPECT_EQ(e->avisos().faixas.size(), 2u);
+    EXPECT_FALSE(e->avisos().faixas[1].substitui);
     receber(eventos(Json::array({ abate(5, 3, 1, 5) })));
-    ASSERT_EQ(e->faixas.size(), 2u);
-    EXPECT_EQ(e->faixas[1].titulo(e->tp), QStringLiteral("UNSTOPPABLE"));
+    ASSERT_EQ(e->avisos().faixas.size(), 2u);
+    EXPECT_EQ(e->avisos().faixas[1].titulo(e->tp), QStringLiteral("UNSTOPPABLE"));
 
-    EXPECT_EQ(e->feed.size(), 4u);
-    EXPECT_EQ(e->feed.back().assassino, 5);
-    EXPECT_EQ(e->feed.front().multiAbate, 3); // the oldest two went
+    EXPECT_EQ(e->avisos().feed.size(), 4u);
+    EXPECT_EQ(e->avisos().feed.back().assassino, 5);
+    EXPECT_EQ(e->avisos().feed.front().multiAbate, 3); // the oldest two went
 
     // A tower's kill counts for the victim's enemies.
     receber(eventos(Json::array({ abate(-1, 7) })));
-    EXPECT_EQ(e->feed.back().timeAssassino, 0);
+    EXPECT_EQ(e->avisos().feed.back().timeAssassino, 0);
     e->quadro(6.01, 0, 0);
-    EXPECT_TRUE(e->feed.empty());
-    EXPECT_TRUE(e->faixas.empty());
+    EXPECT_TRUE(e->avisos().feed.empty());
+    EXPECT_TRUE(e->avisos().faixas.empty());
 }
 
 TEST_F(EstadoTeste, MorteProprioPrimeiroSangueEPentakill)
@@ -54,17 +54,17 @@ TEST_F(EstadoTeste, MorteProprioPrimeiroSangueEPentakill)
     receber(comFx(1000, Json::array()));
     sons.clear();
     receber(eventos(Json::array({ abate(6, 2) })));
-    EXPECT_TRUE(e->faixas.empty()); // the own death has its own banner
-    EXPECT_EQ(e->feed.size(), 1u);
-    EXPECT_EQ(e->mortes, 1);
-    EXPECT_TRUE(e->ultimaMorte);
+    EXPECT_TRUE(e->avisos().faixas.empty()); // the own death has its own banner
+    EXPECT_EQ(e->avisos().feed.size(), 1u);
+    EXPECT_EQ(e->avisos().mortes, 1);
+    EXPECT_TRUE(e->avisos().ultimaMorte);
     EXPECT_EQ(sons, (std::vector<QString> { "abate", "morte" }));
     receber(eventos(Json::array({ abate(6, 2, 1, 1, true) })));
-    ASSERT_EQ(e->faixas.size(), 1u);
-    EXPECT_EQ(e->faixas[0].titulo(e->tp), QStringLiteral("FIRST BLOOD"));
+    ASSERT_EQ(e->avisos().faixas.size(), 1u);
+    EXPECT_EQ(e->avisos().faixas[0].titulo(e->tp), QStringLiteral("FIRST BLOOD"));
     // Alive again at the next snapshot.
     receber(comFx(1066, Json::array()));
-    EXPECT_FALSE(e->ultimaMorte);
+    EXPECT_FALSE(e->avisos().ultimaMorte);
 
     // The kill marks the victim with an effect at its drawn place.
     const auto marcas = efeitosDo("abate");
@@ -75,7 +75,7 @@ TEST_F(EstadoTeste, MorteProprioPrimeiroSangueEPentakill)
     sons.clear();
     e->controles.tremor = false;
     receber(eventos(Json::array({ abate(2, 6, 5, 5), abate(2, 7, 3) })));
-    EXPECT_EQ(e->abateQuintuploEm, e->relogio);
+    EXPECT_EQ(e->avisos().abateQuintuploEm, e->relogio);
     EXPECT_FALSE(e->pausaVisual());
     e->quadro(0.05, 0, 0);
     EXPECT_EQ(std::count(sons.begin(), sons.end(), QStringLiteral("nivel")), 0);
@@ -94,7 +94,7 @@ TEST_F(EstadoTeste, CongelamentoSoComTremor)
         e->quadro(0.01, 0, 0);
         receber(eventos(Json::array({ abate(2, 6) })));
         EXPECT_EQ(e->pausaVisual(), tremor);
-        EXPECT_EQ(e->meuAbateEm, e->relogio);
+        EXPECT_EQ(e->avisos().meuAbateEm, e->relogio);
         receber(retrato(1066, Json::array({ heroi(8, 6, 9000, 1000, 0, 500, 1) })));
         EXPECT_EQ(e->unidadesAgora().size(), tremor ? 3u : 1u) << tremor;
         // A second kill inside the freeze keeps the picture of the first.
@@ -102,7 +102,7 @@ TEST_F(EstadoTeste, CongelamentoSoComTremor)
         EXPECT_EQ(e->unidadesAgora().size(), tremor ? 3u : 1u) << tremor;
         e->quadro(0.08, 0, 0);
         EXPECT_FALSE(e->pausaVisual());
-        EXPECT_FALSE(e->unidadesCongeladas);
+        EXPECT_FALSE(e->interpolacao().unidadesCongeladas);
         EXPECT_EQ(e->unidadesAgora().size(), 1u);
     }
     SetUp();
@@ -159,9 +159,9 @@ TEST_F(EstadoTeste, ProjeteisEExpiracao)
     // Hidden: not even the ending entries apply.
     receber(comFx(1132, Json::array({ Json::array({ "R", 8, 8000 }) })));
     e->apresentar(false);
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
     receber(comFx(1200, Json::array({ Json::array({ "R", 9, 8000 }), Json::array({ "o", 1, 2, 3 }) })));
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
 }
 
 TEST_F(EstadoTeste, DanoCuraESomDeHabilidade)
@@ -169,7 +169,7 @@ TEST_F(EstadoTeste, DanoCuraESomDeHabilidade)
     receber(comFx(1000, Json::array()));
     sons.clear();
     receber(comFx(1000, Json::array({ Json::array({ "d", 9, 39, 1, 8 }) })));
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
     receber(comFx(1000, Json::array({ Json::array({ "d", 9, 40, 1, 8 }), Json::array({ "d", 9, 45, 2, 8 }) })));
     EXPECT_EQ(efeitosDo("d").size(), 2u);
     EXPECT_EQ(efeitosDo("vfx").size(), 1u); // one burst per 0.18 s per target
@@ -180,10 +180,10 @@ TEST_F(EstadoTeste, DanoCuraESomDeHabilidade)
     EXPECT_EQ(efeitosDo("d")[2]->lado, 1);
     EXPECT_EQ(efeitosDo("d")[3]->lado, 0);
     EXPECT_EQ(sons, (std::vector<QString> { "critico" }));
-    EXPECT_EQ(e->ultimoAlvo, 8);
+    EXPECT_EQ(e->efeitos().ultimoAlvo, 8);
 
     sons.clear();
-    e->efeitos.clear();
+    e->efeitos().lista.clear();
     receber(comFx(1000, Json::array({ Json::array({ "+", 7, 24 }), Json::array({ "+", 7, 0 }), Json::array({ "+", 8, 30 }) })));
     EXPECT_EQ(efeitosDo("+").size(), 2u);
     EXPECT_EQ(efeitosDo("cura").size(), 1u);
@@ -211,29 +211,29 @@ TEST_F(EstadoTeste, AnunciosSinaisERendicao)
     e->aoMusicaChefe = [&](bool b) { musica = b; };
     receber(eventos(Json::array({ Json::array({ "torre", 0 }), Json::array({ "objetivo", "colosso", 0 }), Json::array({ "nasceu", "sentinela" }),
         Json::array({ "inibidor", 1 }), Json::array({ "proxima_sentinela", 2 }), Json::array({ "sinal", 0, 3, "perigo", 700, 800 }) })));
-    ASSERT_EQ(e->anuncios.size(), 5u);
-    EXPECT_EQ(e->anuncios[0].texto, QStringLiteral("Our tower fell"));
-    EXPECT_EQ(e->anuncios[0].bom, false);
-    EXPECT_EQ(e->anuncios[1].texto, QStringLiteral("Zodorivozor! Our Echoes are empowered"));
-    EXPECT_EQ(e->anuncios[1].tipo, QStringLiteral("colosso"));
+    ASSERT_EQ(e->avisos().anuncios.size(), 5u);
+    EXPECT_EQ(e->avisos().anuncios[0].texto, QStringLiteral("Our tower fell"));
+    EXPECT_EQ(e->avisos().anuncios[0].bom, false);
+    EXPECT_EQ(e->avisos().anuncios[1].texto, QStringLiteral("Zodorivozor! Our Echoes are empowered"));
+    EXPECT_EQ(e->avisos().anuncios[1].tipo, QStringLiteral("colosso"));
     EXPECT_FALSE(musica);
-    EXPECT_FALSE(e->anuncios[2].bom);
-    EXPECT_EQ(e->anuncios[3].bom, true);
-    EXPECT_EQ(e->anuncios[4].texto, QStringLiteral("Next: Rift Gale"));
-    ASSERT_EQ(e->pings.size(), 1u);
-    EXPECT_EQ(e->pings[0].tipo, QStringLiteral("perigo"));
-    EXPECT_EQ(e->pings[0].slot, 3);
-    EXPECT_EQ(e->pings[0].x, 700);
+    EXPECT_FALSE(e->avisos().anuncios[2].bom);
+    EXPECT_EQ(e->avisos().anuncios[3].bom, true);
+    EXPECT_EQ(e->avisos().anuncios[4].texto, QStringLiteral("Next: Rift Gale"));
+    ASSERT_EQ(e->avisos().pings.size(), 1u);
+    EXPECT_EQ(e->avisos().pings[0].tipo, QStringLiteral("perigo"));
+    EXPECT_EQ(e->avisos().pings[0].slot, 3);
+    EXPECT_EQ(e->avisos().pings[0].x, 700);
 
     receber(eventos(Json::array({ Json::array({ "render", 1, 1, 5 }) })));
-    EXPECT_EQ(e->conviteRenderAte, -1);
+    EXPECT_EQ(e->avisos().conviteRenderAte, -1);
     e->registrarVoto();
     receber(eventos(Json::array({ Json::array({ "render", 0, 2, 5 }) })));
-    EXPECT_EQ(e->conviteRenderAte, -1);
-    EXPECT_EQ(e->anuncios.back().texto, QStringLiteral("Surrender: 2/5 votes"));
+    EXPECT_EQ(e->avisos().conviteRenderAte, -1);
+    EXPECT_EQ(e->avisos().anuncios.back().texto, QStringLiteral("Surrender: 2/5 votes"));
     e->quadro(3.21, 0, 0);
-    EXPECT_TRUE(e->anuncios.empty());
-    EXPECT_EQ(e->pings.size(), 1u);
+    EXPECT_TRUE(e->avisos().anuncios.empty());
+    EXPECT_EQ(e->avisos().pings.size(), 1u);
     e->quadro(0.8, 0, 0);
-    EXPECT_TRUE(e->pings.empty());
+    EXPECT_TRUE(e->avisos().pings.empty());
 }

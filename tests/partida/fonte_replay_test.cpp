@@ -95,5 +95,5 @@ TEST(FonteReplay, TocaNoEstadoDoCliente)
                 ++nossos;
             }
     EXPECT_EQ(nossos, 1);
-    EXPECT_EQ(estado.pings.size(), 1u); // client time barely moved: no frames ran
+    EXPECT_EQ(estado.avisos().pings.size(), 1u); // client time barely moved: no frames ran
 }

@@ -6,7 +6,9 @@
 #include "sim/src/dados/arenas.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_partida.h"
+#include "src/telas/partida/entrada_partida.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "src/servicos/controles_jogo.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/partida/apoio_partida.h"
 
@@ -48,7 +50,7 @@ public:
         estado = std::make_unique<EstadoCliente>(o.arena ? o.arena : sim::arenaVale(), o.controles, 2, 0, rosterPadrao(), TP("en"));
         fonte = std::make_unique<FonteTeste>();
         tela = std::make_unique<JogoTela>(*fonte, *estado, o.online, QStringLiteral("p1"), o.heroi, o.observador, nullptr, o.laboratorio, janela.get());
-        tela->hzTela = 60.0;
+        tela->definirHzTela(60.0);
         janela->resize(1280, 720);
         tela->resize(1280, 720);
         janela->show();

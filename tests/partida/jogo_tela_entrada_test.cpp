@@ -56,8 +56,7 @@ TEST_P(EntradaTela, MensagensEnviadas)
     const CasoEntrada& c = GetParam();
     montar(c.opcoes);
     retrato(c.eu.is_object() ? c.eu : Json::object());
-    tela->camX = 1000;
-    tela->camY = 1000;
+    tela->camera().posicionar(QPointF(1000, 1000));
     if (c.preparar)
         c.preparar(*this);
     tirar();
@@ -110,35 +109,35 @@ const std::vector<CasoEntrada> casosTeclas {
     { "B_sem_retorno", { .arena = semRetorno() }, {}, {}, apertar(Qt::Key_B), {}, {} },
     { "V_em_recarga", {}, Json { { "frasco", "frasco_vigor" }, { "frasco_ms", 400 } }, {}, apertar(Qt::Key_V), {}, {} },
     { "V_pronto", {}, Json { { "frasco", "frasco_vigor" }, { "frasco_ms", 0 } }, {}, apertar(Qt::Key_V), { com(Json { { "t", "frasco" } }) }, {} },
-    { "1_com_ativo", {}, {}, [](JogoTelaBase& b) { b.tela->slotsAtivos = { { QStringLiteral("ativo1"), 3 } }; }, apertar(Qt::Key_1),
+    { "1_com_ativo", {}, {}, [](JogoTelaBase& b) { b.tela->entrada().ativos() = { { QStringLiteral("ativo1"), 3 } }; }, apertar(Qt::Key_1),
         { com(Json { { "t", "cast" }, { "k", "ativo" }, { "alvo", 3 } }) }, {} },
-    { "1_sem_ativo", {}, {}, [](JogoTelaBase& b) { b.tela->slotsAtivos.clear(); }, apertar(Qt::Key_1), {}, {} },
+    { "1_sem_ativo", {}, {}, [](JogoTelaBase& b) { b.tela->entrada().ativos().clear(); }, apertar(Qt::Key_1), {}, {} },
     { "A_ataque", {}, {}, {}, apertar(Qt::Key_A), { cast("atk") }, {} },
     { "Enter_offline", { .online = false }, {}, {}, apertar(Qt::Key_Return), {},
-        [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->chatAberto); } },
-    { "Enter_online", {}, {}, {}, apertar(Qt::Key_Return), {}, [](JogoTelaBase& b) { EXPECT_TRUE(b.tela->chatAberto); } },
+        [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->aberto(PainelPartida::chat)); } },
+    { "Enter_online", {}, {}, {}, apertar(Qt::Key_Return), {}, [](JogoTelaBase& b) { EXPECT_TRUE(b.tela->aberto(PainelPartida::chat)); } },
     { "Escape_sobre_a_loja", {}, {}, [](JogoTelaBase& b) { b.tela->acaoDesktop(QStringLiteral("loja")); }, apertar(Qt::Key_Escape), {},
         [](JogoTelaBase& b) {
-            EXPECT_FALSE(b.tela->lojaAberta);
-            EXPECT_FALSE(b.tela->menuAberto);
+            EXPECT_FALSE(b.tela->aberto(PainelPartida::loja));
+            EXPECT_FALSE(b.tela->menuAberto());
             tecla(b.tela.get(), Qt::Key_Escape);
-            EXPECT_TRUE(b.tela->menuAberto);
+            EXPECT_TRUE(b.tela->menuAberto());
         } },
     { "C_com_placar_aberto", {}, {}, [](JogoTelaBase& b) { tecla(b.tela.get(), Qt::Key_C); },
         [](JogoTelaBase& b) {
-            EXPECT_TRUE(b.tela->placarAberto);
+            EXPECT_TRUE(b.tela->aberto(PainelPartida::placar));
             tecla(b.tela.get(), Qt::Key_Q); // ignored while it is open
             tecla(b.tela.get(), Qt::Key_C);
         },
-        {}, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->placarAberto); } },
+        {}, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->aberto(PainelPartida::placar)); } },
     { "observador_so_camera", { .observador = true }, {}, {},
         [](JogoTelaBase& b) {
             tecla(b.tela.get(), Qt::Key_Q);
             tecla(b.tela.get(), Qt::Key_A);
-            b.tela->cameraLivre = true;
+            b.tela->camera().libertar();
             tecla(b.tela.get(), Qt::Key_Space);
         },
-        {}, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->cameraLivre); } },
+        {}, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->camera().livre()); } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Teclas, EntradaTela, ::testing::ValuesIn(casosTeclas), [](const auto& i) { return std::string(i.param.nome); });
@@ -164,31 +163,31 @@ void clique(JogoTelaBase& b, QPointF p, Qt::MouseButton botao)
 }
 
 const std::vector<CasoEntrada> casosMouse {
-    { "roda_abaixo_de_1_25", {}, {}, [](JogoTelaBase& b) { b.tela->zoomFator = 1.25; }, [](JogoTelaBase& b) { roda(b, -120); }, {},
-        [](JogoTelaBase& b) { EXPECT_NEAR(b.tela->zoomFator, 1.096, 0.0005); } },
-    { "roda_no_piso", {}, {}, [](JogoTelaBase& b) { b.tela->zoomFator = 0.85; }, [](JogoTelaBase& b) { roda(b, -120); }, {},
-        [](JogoTelaBase& b) { EXPECT_DOUBLE_EQ(b.tela->zoomFator, 0.85); } },
+    { "roda_abaixo_de_1_25", {}, {}, [](JogoTelaBase& b) { b.tela->camera().definirZoom(1.25); }, [](JogoTelaBase& b) { roda(b, -120); }, {},
+        [](JogoTelaBase& b) { EXPECT_NEAR(b.tela->camera().zoom(), 1.096, 0.0005); } },
+    { "roda_no_piso", {}, {}, [](JogoTelaBase& b) { b.tela->camera().definirZoom(0.85); }, [](JogoTelaBase& b) { roda(b, -120); }, {},
+        [](JogoTelaBase& b) { EXPECT_DOUBLE_EQ(b.tela->camera().zoom(), 0.85); } },
     { "borda_x0", {}, {}, [](JogoTelaBase& b) { b.tela->moverPonteiro(QPointF(0, 360)); }, [](JogoTelaBase& b) { b.tela->passoDesktop(0.1); },
         {},
         [](JogoTelaBase& b) {
-            EXPECT_NEAR(b.tela->camX, 1000 - 560 * 0.1 / 0.8, 1e-9);
-            EXPECT_TRUE(b.tela->cameraLivre);
+            EXPECT_NEAR(b.tela->camera().x(), 1000 - 560 * 0.1 / 0.8, 1e-9);
+            EXPECT_TRUE(b.tela->camera().livre());
         } },
     { "borda_x8", {}, {}, [](JogoTelaBase& b) { b.tela->moverPonteiro(QPointF(8, 360)); }, [](JogoTelaBase& b) { b.tela->passoDesktop(0.1); },
-        {}, [](JogoTelaBase& b) { EXPECT_NEAR(b.tela->camX, 1000 - 280 * 0.1 / 0.8, 1e-9); } },
+        {}, [](JogoTelaBase& b) { EXPECT_NEAR(b.tela->camera().x(), 1000 - 280 * 0.1 / 0.8, 1e-9); } },
     { "arrasto_do_meio_e_espaco", {}, {}, [](JogoTelaBase& b) { mover(b, QPointF(640, 360), Qt::NoButton); },
         [](JogoTelaBase& b) {
             mover(b, QPointF(600, 360), Qt::MiddleButton);
-            EXPECT_NEAR(b.tela->camX, 1050, 1e-9);
+            EXPECT_NEAR(b.tela->camera().x(), 1050, 1e-9);
             b.quadros(10, 1.0 / 60);
-            EXPECT_NEAR(b.tela->camX, 1050, 1e-9); // stays where it was put
+            EXPECT_NEAR(b.tela->camera().x(), 1050, 1e-9); // stays where it was put
             tecla(b.tela.get(), Qt::Key_Space);
             b.quadros(1, 1.0 / 60);
         },
         {},
         [](JogoTelaBase& b) {
-            EXPECT_FALSE(b.tela->cameraLivre);
-            EXPECT_NEAR(b.tela->camX, 1000, 1e-6);
+            EXPECT_FALSE(b.tela->camera().livre());
+            EXPECT_NEAR(b.tela->camera().x(), 1000, 1e-6);
         } },
 };
 
@@ -203,11 +202,10 @@ TEST_F(EntradaSolta, CliqueForaDaArenaVaiAoCantoEParaDepoisDe12s)
 {
     montar();
     retrato({}, {}, 500, 0x4); // rooted: it never gets there
-    tela->camX = 100;
-    tela->camY = 100;
+    tela->camera().posicionar(QPointF(100, 100));
     clique(*this, QPointF(0, 0), Qt::RightButton);
-    ASSERT_TRUE(tela->destino);
-    EXPECT_EQ(*tela->destino, QPointF(0, 0));
+    ASSERT_TRUE(tela->entrada().destino());
+    EXPECT_EQ(*tela->entrada().destino(), QPointF(0, 0));
     tirar();
     quadros(11 * 60, 1.0 / 60);
     std::vector<Json> ms = tirar();
@@ -218,7 +216,7 @@ TEST_F(EntradaSolta, CliqueForaDaArenaVaiAoCantoEParaDepoisDe12s)
     ms = tirar();
     EXPECT_EQ(std::count_if(ms.begin(), ms.end(), parada), 1);
     EXPECT_TRUE(parada(ms.back()));
-    EXPECT_FALSE(tela->destino);
+    EXPECT_FALSE(tela->entrada().destino());
     quadros(30, 1.0 / 60);
     EXPECT_TRUE(tirar().empty());
 }
@@ -240,7 +238,7 @@ Json entrada(int q, double mx, double my) { return Json { { "t", "in" }, { "q", 
 const std::vector<CasoEntrada> casosControle {
     { "lefty_menos_1", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", -1)); b.quadros(3, 1.0 / 60); }, { entrada(1, 0.0, -1.0) }, {} },
     { "lefty_0_18", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", 0.18)); b.quadros(1, 1.0 / 60); }, {},
-        [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->controleAtivo); } },
+        [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->entrada().controleAtivo()); } },
     { "lefty_0_5", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", 0.5)); b.quadros(3, 1.0 / 60); }, { entrada(1, 0.0, 0.39) }, {} },
     { "segundo_controle_ignorado", {}, {}, {},
         [](JogoTelaBase& b) {
@@ -268,7 +266,7 @@ const std::vector<CasoEntrada> casosControle {
             b.quadros(3, 1.0 / 60);
             ponte(QVariantMap { { "tipo", "desconectado" }, { "id", 7 } });
         },
-        { entrada(1, 1.0, 0.0), entrada(2, 0.0, 0.0) }, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->controleAtivo); } },
+        { entrada(1, 1.0, 0.0), entrada(2, 0.0, 0.0) }, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->entrada().controleAtivo()); } },
     { "botao_a_com_analogico_direito", {}, {}, {},
         [](JogoTelaBase& b) {
             ponte(eixo(7, "rightx", 1));

@@ -63,9 +63,9 @@ TEST(JogoTelaImagens, TreinoLocalJogandoJa)
 {
     TreinoNaTela tr(QStringLiteral("ja"), treino());
     tr.jogar(60);
-    EXPECT_EQ(tr.tela->tp.lingua, QStringLiteral("ja"));
+    EXPECT_EQ(tr.tela->tp().lingua, QStringLiteral("ja"));
     // Mid ult pulse: the frame shows the ultimate's name in Japanese.
-    tr.tela->ultAte = tr.estado.relogio + 0.6;
+    tr.tela->definirUltAte(tr.estado.relogio + 0.6);
     tr.tela->reconstruir();
     processar();
     EXPECT_TRUE(tr.tela->camada(QStringLiteral("moldura-ult"))->isVisible());

@@ -42,7 +42,7 @@ TEST_F(JogoTelaTeste, MiraRapidaDesligadaMiraAFrenteNaUltimaDirecao)
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_EQ(ms[0], (Json { { "t", "cast" }, { "k", "s1" }, { "ax", std::round(1000 + dist) }, { "ay", 1000.0 }, { "q", 0 } }));
     // Standing still with a remembered direction: along it.
-    tela->direcao = QPointF(0, -1);
+    tela->entrada().definirDirecao(QPointF(0, -1));
     tela->lancar(QStringLiteral("spell"));
     EXPECT_EQ(tirar()[0], (Json { { "t", "cast" }, { "k", "spell" }, { "q", 0 } })); // "salto" is directional
 }
@@ -68,7 +68,7 @@ TEST_F(JogoTelaTeste, LancamentoArredondaSinalNao)
     tela->lancar(QStringLiteral("s1"), QPointF(1234.5, -0.5));
     tela->lancar(QStringLiteral("vigia"), QPointF(1234.5, 2.4));
     retrato({}, Json::array(), 500);
-    estado->quadros.back().unidades.front().x = 1234.5;
+    estado->interpolacao().quadros.back().unidades.front().x = 1234.5;
     tela->sinal(QStringLiteral("reunir"));
     const auto ms = tirar();
     ASSERT_EQ(ms.size(), 3u);
@@ -79,7 +79,7 @@ TEST_F(JogoTelaTeste, LancamentoArredondaSinalNao)
 
 TEST_F(JogoTelaTeste, SinalSemHeroiVaiAZeroEComNumeroDeEntrada)
 {
-    estado->quadros.clear();
+    estado->interpolacao().quadros.clear();
     estado->quadro(0.05, 1, 0); // input 1
     tela->sinal(QStringLiteral("reunir"));
     EXPECT_EQ(tirar().back(), (Json { { "t", "sinal" }, { "tipo", "reunir" }, { "x", 0.0 }, { "y", 0.0 }, { "q", 1 } }));
@@ -89,7 +89,7 @@ TEST_F(JogoTelaTeste, SoltarSoEnviaQuandoOHeroiAndava)
 {
     tela->soltarJ();
     EXPECT_TRUE(tirar().empty());
-    tela->analogicoEsq = QPointF(1, 0);
+    tela->entrada().definirAnalogicoEsq(QPointF(1, 0));
     quadros(3, 1.0 / 60); // a moving input waits 0.033 s after the last one
     ASSERT_EQ(tirar().size(), 1u);
     tela->soltarJ();
@@ -194,66 +194,65 @@ TEST(JogoTelaArte, IconesDoRosterSoComIdsQuePodemSerArte)
 TEST_F(JogoTelaTeste, CameraSegueComAntecipacaoEPulaNaPrimeiraVez)
 {
     quadros(1, 0.0);
-    EXPECT_DOUBLE_EQ(tela->camX, 1000);
-    EXPECT_TRUE(tela->cameraPronta);
-    tela->analogicoEsq = QPointF(1, 0);
+    EXPECT_DOUBLE_EQ(tela->camera().x(), 1000);
+    EXPECT_TRUE(tela->camera().pronta());
+    tela->entrada().definirAnalogicoEsq(QPointF(1, 0));
     quadros(120, 1.0 / 60);
-    EXPECT_NEAR(tela->olharX, 140, 1);
-    EXPECT_NEAR(tela->olharY, 0, 1e-9);
-    EXPECT_GT(tela->camX, 1100);
+    EXPECT_NEAR(tela->camera().olhar().x(), 140, 1);
+    EXPECT_NEAR(tela->camera().olhar().y(), 0, 1e-9);
+    EXPECT_GT(tela->camera().x(), 1100);
 }
 
 TEST_F(JogoTelaTeste, MinimapaLimitaAArenaEObjetivoSeguraDoisSegundos)
 {
     tela->olharMapa(QPointF(-10, 500), QSizeF(200, 100));
-    EXPECT_TRUE(tela->olhandoMapa);
-    EXPECT_EQ(tela->camX, 0);
-    EXPECT_EQ(tela->camY, estado->arena->altura);
+    EXPECT_TRUE(tela->camera().olhandoMapa());
+    EXPECT_EQ(tela->camera().x(), 0);
+    EXPECT_EQ(tela->camera().y(), estado->arena->altura);
     tela->soltarMapa();
     tela->olharObjetivo(QPointF(3000, 2000));
     quadros(30, 1.0 / 60);
-    EXPECT_EQ(tela->camX, 3000); // held: the hero is not followed
+    EXPECT_EQ(tela->camera().x(), 3000); // held: the hero is not followed
     relogio.relogio.avancar(milliseconds(1999));
-    EXPECT_TRUE(tela->olhandoMapa);
+    EXPECT_TRUE(tela->camera().olhandoMapa());
     relogio.relogio.avancar(milliseconds(1));
-    EXPECT_FALSE(tela->olhandoMapa);
+    EXPECT_FALSE(tela->camera().olhandoMapa());
     quadros(1, 1.0 / 60);
-    EXPECT_LT(tela->camX, 3000);
+    EXPECT_LT(tela->camera().x(), 3000);
 }
 
 TEST_F(JogoTelaTeste, PincaSoComDoisDedosLimitaOZoomELiberaACamera)
 {
-    tela->camX = 1000;
-    tela->camY = 1000;
+    tela->camera().posicionar(QPointF(1000, 1000));
     tela->moverCamera(2, 1.0, QPointF(640, 360)); // the first update moves nothing
-    EXPECT_TRUE(tela->pinca);
-    EXPECT_FALSE(tela->cameraLivre);
+    EXPECT_TRUE(tela->camera().emPinca());
+    EXPECT_FALSE(tela->camera().livre());
     tela->moverCamera(2, 1.1, QPointF(600, 360));
-    EXPECT_TRUE(tela->cameraLivre);
-    EXPECT_NEAR(tela->zoomFator, 1.1, 1e-9);
-    EXPECT_NEAR(tela->camX, 1000 + 40 / 0.8, 1e-9);
+    EXPECT_TRUE(tela->camera().livre());
+    EXPECT_NEAR(tela->camera().zoom(), 1.1, 1e-9);
+    EXPECT_NEAR(tela->camera().x(), 1000 + 40 / 0.8, 1e-9);
     tela->moverCamera(2, 3.0, QPointF(600, 360));
-    EXPECT_DOUBLE_EQ(tela->zoomFator, 1.25);
+    EXPECT_DOUBLE_EQ(tela->camera().zoom(), 1.25);
     tela->moverCamera(3, 1.0, QPointF(600, 360));
-    EXPECT_FALSE(tela->pinca);
+    EXPECT_FALSE(tela->camera().emPinca());
     tela->acaoDesktop(QStringLiteral("camera"));
-    EXPECT_EQ(tela->zoomFator, 1);
-    EXPECT_FALSE(tela->cameraLivre);
+    EXPECT_EQ(tela->camera().zoom(), 1);
+    EXPECT_FALSE(tela->camera().livre());
 }
 
 TEST_F(JogoTelaTeste, PreferenciasDoChatPadraoEGravadas)
 {
     processar();
-    EXPECT_TRUE(estado->traduzirChat);
-    EXPECT_FALSE(estado->silenciarTodos);
-    estado->traduzirChat = false;
-    estado->silenciarTodos = true;
+    EXPECT_TRUE(estado->chat().traduzirChat);
+    EXPECT_FALSE(estado->chat().silenciarTodos);
+    estado->chat().traduzirChat = false;
+    estado->chat().silenciarTodos = true;
     tela->gravarPrefsChat();
     processar();
     montar();
     processar();
-    EXPECT_FALSE(estado->traduzirChat);
-    EXPECT_TRUE(estado->silenciarTodos);
+    EXPECT_FALSE(estado->chat().traduzirChat);
+    EXPECT_TRUE(estado->chat().silenciarTodos);
     Preferencias::instancia().esquecer();
 }
 
@@ -305,19 +304,19 @@ TEST(OrcamentoAmbiente, JanelaDe360Quadros8AcimaLiga7Nao)
 TEST_F(JogoTelaTeste, QuadrosLimitamDtEContamHud)
 {
     EXPECT_EQ(tela->fpsAlvo(), 0); // a 60 cap on a 60-Hz display works every vsync
-    tela->hzTela = 144.0;
-    tela->fpsEfetivo = 60;
+    tela->definirHzTela(144.0);
+    tela->definirFpsEfetivo(60);
     EXPECT_EQ(tela->fpsAlvo(), 60);
-    tela->hzTela = 60.0;
-    const int hud0 = tela->hud;
+    tela->definirHzTela(60.0);
+    const int hud0 = tela->quadros().hud;
     quadros(1, 0.0); // the first frame (dt 0) ticks the HUD
-    EXPECT_EQ(tela->hud, hud0 + 1);
+    EXPECT_EQ(tela->quadros().hud, hud0 + 1);
     const double r0 = estado->relogio;
     quadros(1, 2.0);
     EXPECT_NEAR(estado->relogio - r0, 0.1, 1e-12);
-    const int hud1 = tela->hud;
+    const int hud1 = tela->quadros().hud;
     quadros(60, 1.0 / 60);
-    EXPECT_NEAR(tela->hud - hud1, 15, 1);
+    EXPECT_NEAR(tela->quadros().hud - hud1, 15, 1);
 }
 
 TEST_F(JogoTelaTeste, FundoPausaOTreinoEVoltaSemSalto)
@@ -326,7 +325,7 @@ TEST_F(JogoTelaTeste, FundoPausaOTreinoEVoltaSemSalto)
     tela->cicloDeVida(false);
     EXPECT_FALSE(tela->podeEntradaDesktop());
     tela->cicloDeVida(true);
-    EXPECT_EQ(tela->ultimoTempo, 0);
+    EXPECT_EQ(tela->quadros().ultimoTempo, 0);
 }
 
 // ---- Telemetry ----
@@ -390,11 +389,11 @@ TEST_F(JogoTelaTeste, TemposIgnoradosEmPausa)
 {
     tela->abrirMenu();
     tela->aoTempos({ TemposQuadro { 0, 0, 1, 1, 2 } });
-    EXPECT_EQ(tela->quadros, 0);
+    EXPECT_EQ(tela->quadros().quadros, 0);
     tela->fecharMenu();
     tela->aoTempos({ TemposQuadro { 0, 0, 1, 1, 40'000 } });
-    EXPECT_EQ(tela->quadros, 1);
-    EXPECT_EQ(tela->lentos, 1);
+    EXPECT_EQ(tela->quadros().quadros, 1);
+    EXPECT_EQ(tela->quadros().lentos, 1);
 }
 
 // ---- Ult pulse, shake, end ----
@@ -406,16 +405,16 @@ TEST_F(JogoTelaTeste, PulsoDaUltEUmSoEmDuasUltsSeguidas)
     quadros(1, 0.0);
     estado->receber(::retrato(tm_ += 66, Json::array({ heroi(1, 2, 1000, 1000) }), Json::object(), 0, Json::array({ fxUlt(1) })));
     quadros(1, 0.01);
-    ASSERT_GT(tela->ultAte, 0);
-    const double fim = tela->ultAte;
-    EXPECT_GT(tela->tremorAte, 0);
+    ASSERT_GT(tela->ultAte(), 0);
+    const double fim = tela->ultAte();
+    EXPECT_GT(tela->tremorAte(), 0);
     quadros(10, 0.05);
     estado->receber(::retrato(tm_ += 66, Json::array({ heroi(1, 2, 1000, 1000) }), Json::object(), 0, Json::array({ fxUlt(1) })));
     quadros(1, 0.01);
-    EXPECT_EQ(tela->ultAte, fim);
+    EXPECT_EQ(tela->ultAte(), fim);
     EXPECT_GT(tela->ultK(), 0);
     EXPECT_GT(tela->escalaUltAgora(), 1);
-    tela->reduzirAnimacoes = true;
+    tela->definirReduzirAnimacoes(true);
     EXPECT_EQ(tela->escalaUltAgora(), 1);
     EXPECT_TRUE(tela->tremor().isNull());
 }
@@ -433,7 +432,7 @@ TEST_F(JogoTelaTeste, FimTocaUmaVezERefeitaNao)
 {
     estado->receber(Json { { "t", "fim" }, { "vencedor", 0 }, { "fim", "refeita" } });
     quadros(2, 1.0 / 60);
-    EXPECT_TRUE(tela->fimTratado);
+    EXPECT_TRUE(tela->fimTratado());
     EXPECT_FALSE(tela->podeEntradaDesktop());
     QSignalSpy saiu(tela.get(), &JogoTela::saiu);
     tela->continuarAposFim();
@@ -471,12 +470,12 @@ protected:
 TEST_F(VozTela, AnuncioRecenteUmaVezEFimComPrioridade)
 {
     quadros(1, 0.0);
-    estado->anuncios.push_back(Anuncio { estado->relogio, QStringLiteral("Torre inimiga"), true, QStringLiteral("torre") });
+    estado->avisos().anuncios.push_back(Anuncio { estado->relogio, QStringLiteral("Torre inimiga"), true, QStringLiteral("torre") });
     quadros(3, 1.0 / 60);
     processar();
     EXPECT_EQ(faladas, (QStringList { "Torre inimiga" }));
     // Older than 1.5 s when first seen: remembered, not spoken.
-    estado->anuncios.push_back(Anuncio { estado->relogio - 2, QStringLiteral("Velho"), true, QStringLiteral("torre") });
+    estado->avisos().anuncios.push_back(Anuncio { estado->relogio - 2, QStringLiteral("Velho"), true, QStringLiteral("torre") });
     relogio.relogio.avancar(milliseconds(4000));
     quadros(1, 1.0 / 60);
     processar();
@@ -520,7 +519,7 @@ TEST_F(JogoTelaTeste, AreaVaziaNaoMostraNadaAteTerTamanho)
     tela->resize(1280, 720);
     processar();
     EXPECT_TRUE(tela->camada(QStringLiteral("camada-mundo"))->isVisible());
-    EXPECT_DOUBLE_EQ(tela->escala, 0.8);
+    EXPECT_DOUBLE_EQ(tela->camera().escala(), 0.8);
 }
 
 TEST_F(JogoTelaTeste, CamadasNomeadasNaOrdem)

@@ -20,7 +20,7 @@ protected:
         MenuPartida::painel() = [this](QWidget*, ConfigControles&, EstadoCliente&, std::function<double()>, bool, bool render,
                                     QString) -> QCoro::Task<std::optional<AcaoPartida>> {
             ofereceu = render;
-            menuAbertoNoPainel = tela->menuAberto;
+            menuAbertoNoPainel = tela->menuAberto();
             co_return acao;
         };
         MenuPartida::pergunta() = [this](QWidget*, QString titulo, QString, QList<OpcaoPergunta> opcoes) -> QCoro::Task<std::optional<QVariant>> {
@@ -74,7 +74,7 @@ TEST_F(Menu, LimiarDeRendicao)
         abrir();
         EXPECT_EQ(ofereceu, c.oferece) << c.tempo << " r200 " << c.r200 << " limite " << c.limite;
         EXPECT_TRUE(menuAbertoNoPainel);
-        EXPECT_FALSE(tela->menuAberto);
+        EXPECT_FALSE(tela->menuAberto());
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(Menu, Abandonar)
         abrir();
         EXPECT_EQ(!perguntas.isEmpty(), c.pergunta);
         if (c.pergunta) {
-            EXPECT_EQ(rotulos, (QStringList { QStringLiteral("BACK"), tela->tp.sair() }));
+            EXPECT_EQ(rotulos, (QStringList { QStringLiteral("BACK"), tela->tp().sair() }));
         }
         std::vector<std::string> tipos;
         for (const Json& j : tirar())
@@ -116,7 +116,7 @@ TEST_F(Menu, Abandonar)
             const auto f = saiu[0][0].value<FimPartida>();
             EXPECT_EQ(f, (FimPartida { QStringLiteral("p1"), c.online, std::nullopt, false }));
         } else {
-            EXPECT_FALSE(tela->menuAberto);
+            EXPECT_FALSE(tela->menuAberto());
         }
     }
 }
@@ -131,13 +131,13 @@ TEST_F(Menu, RenderEPiloto)
     ASSERT_EQ(env.size(), 1u);
     EXPECT_EQ(env[0]["t"], "render");
     EXPECT_EQ(env[0]["voto"], true);
-    EXPECT_TRUE(estado->votoRegistrado);
+    EXPECT_TRUE(estado->avisos().votoRegistrado);
     // Closing the question sends nothing.
-    estado->votoRegistrado = false;
+    estado->avisos().votoRegistrado = false;
     resposta.reset();
     abrir();
     EXPECT_TRUE(tirar().empty());
-    EXPECT_FALSE(estado->votoRegistrado);
+    EXPECT_FALSE(estado->avisos().votoRegistrado);
     acao = AcaoPartida::piloto;
     abrir();
     env = tirar();

@@ -87,13 +87,13 @@ protected:
 TEST_F(Online, AvisosQuintuploETaticas)
 {
     preparar(Json { { "quarta", "tatica" }, { "frasco", "frasco_vigor" }, { "frasco_ms", 2001 }, { "beneficio_ms", 9000 }, { "retorno_ms", 3460 } });
-    estado->conviteRenderAte = estado->relogio + 20;
-    estado->votosRender = 2;
-    estado->votantes = 4;
+    estado->avisos().conviteRenderAte = estado->relogio + 20;
+    estado->avisos().votosRender = 2;
+    estado->avisos().votantes = 4;
     estado->receber(eventos(Json::array({ Json::array({ "torre", 1 }) })));
-    estado->ultimoAlvo = 16;
-    estado->ultimoAlvoEm = estado->relogio;
-    tela->compraRapidaAte = estado->relogio + 2;
+    estado->efeitos().ultimoAlvo = 16;
+    estado->efeitos().ultimoAlvoEm = estado->relogio;
+    tela->avisarCompraRapida(2);
     foto("online_avisos_taticas_pt");
     auto* avisos = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-avisos")));
     const QRect painel = avisos->achar(QStringLiteral("aviso_render"))->geometry();
@@ -110,8 +110,8 @@ TEST_F(Online, AvisosQuintuploETaticas)
     // A five-kill by an enemy: the largest banner, and the gold frame pulses for everyone.
     estado->receber(eventos(Json::array({ abate(6, 0, 5, 5) })));
     quadros(6, 1.0 / 60);
-    ASSERT_FALSE(estado->faixas.empty());
-    EXPECT_DOUBLE_EQ(FaixasAbate::escala(estado->faixas.back()), 1.4);
+    ASSERT_FALSE(estado->avisos().faixas.empty());
+    EXPECT_DOUBLE_EQ(FaixasAbate::escala(estado->avisos().faixas.back()), 1.4);
     foto("online_quintuplo_pt");
     EXPECT_GE(FaixasAbate::topo(*estado, 720), avisos->achar(QStringLiteral("aviso_render"))->geometry().bottom());
 }

@@ -113,9 +113,9 @@ TEST_F(Paineis, FeedDeTorreVemDoLadoOpostoDaVitimaComEscudo)
 {
     // A tower (no hero) kills slot 2 of team 0: the killer side is team 1, pink.
     estado->receber(eventos(Json::array({ Json::array({ "abate", -1, 2, 0, 0, 1, 0, 4 }) })));
-    ASSERT_EQ(estado->feed.size(), 1u);
-    EXPECT_EQ(corFeed(estado->feed[0]), QColor(0xFFFF4FA3u));
-    EXPECT_EQ(nomeCombatente(*estado, -1, tela->tp, 4), QStringLiteral("Tower"));
+    ASSERT_EQ(estado->avisos().feed.size(), 1u);
+    EXPECT_EQ(corFeed(estado->avisos().feed[0]), QColor(0xFFFF4FA3u));
+    EXPECT_EQ(nomeCombatente(*estado, -1, tela->tp(), 4), QStringLiteral("Tower"));
     EXPECT_TRUE(peca("camada-barra-topo", "feed_0"));
 }
 
@@ -125,8 +125,8 @@ TEST_F(Paineis, ObjetivoVivoPrimeiroEPlacarDaCaptura)
     const auto o = objetivoMostrado(os);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->vivo);
-    EXPECT_EQ(textoObjetivo(*estado, *o, tela->tp), tela->tp.objVivo(tela->tp.objSentinela()));
-    EXPECT_EQ(textoObjetivo(*estado, os[0], tela->tp), tela->tp.objEm(tela->tp.objColosso(), QStringLiteral("0:10")));
+    EXPECT_EQ(textoObjetivo(*estado, *o, tela->tp()), tela->tp().objVivo(tela->tp().objSentinela()));
+    EXPECT_EQ(textoObjetivo(*estado, os[0], tela->tp()), tela->tp().objEm(tela->tp().objColosso(), QStringLiteral("0:10")));
     EXPECT_FALSE(objetivoMostrado({}));
 
     estado->receber(Json { { "t", "placar" }, { "k", Json::array({ 3, 7 }) } });
@@ -146,7 +146,7 @@ TEST_F(Paineis, BotoesDaDireitaETreinoSoComLaboratorio)
     EXPECT_TRUE(peca("camada-barra-topo", "menu_topo"));
     EXPECT_FALSE(peca("camada-barra-topo", "ferramentas_treino"));
     peca("camada-barra-topo", "placar_botao")->clicar();
-    EXPECT_TRUE(tela->placarAberto);
+    EXPECT_TRUE(tela->aberto(PainelPartida::placar));
 }
 
 TEST_F(Paineis, MinimapaArrastaLimitadoESoltaVolta)
@@ -154,13 +154,13 @@ TEST_F(Paineis, MinimapaArrastaLimitadoESoltaVolta)
     PecaHud* m = peca("camada-barra-topo", "minimapa");
     ASSERT_TRUE(m && m->arraste);
     m->arraste(QPointF(-50, m->height() * 3), 0);
-    EXPECT_TRUE(tela->olhandoMapa);
-    EXPECT_EQ(tela->camX, 0);
-    EXPECT_EQ(tela->camY, estado->arena->altura);
+    EXPECT_TRUE(tela->camera().olhandoMapa());
+    EXPECT_EQ(tela->camera().x(), 0);
+    EXPECT_EQ(tela->camera().y(), estado->arena->altura);
     m->arraste(QPointF(m->width() / 2.0, 0), 1);
-    EXPECT_NEAR(tela->camX, estado->arena->largura / 2, 1);
+    EXPECT_NEAR(tela->camera().x(), estado->arena->largura / 2, 1);
     m->arraste(QPointF(0, 0), 2);
-    EXPECT_FALSE(tela->olhandoMapa);
+    EXPECT_FALSE(tela->camera().olhandoMapa());
 }
 
 // ---- Target, gold, allies ----
@@ -169,17 +169,17 @@ TEST_F(Paineis, AlvoAte4sEnquantoVivoEInimigo)
 {
     const Json torre = unidade(50, 4, 1, 1100, 1000);
     retrato({}, Json::array({ torre }));
-    estado->ultimoAlvo = 50;
+    estado->efeitos().ultimoAlvo = 50;
     struct C {
         double idade;
         bool mostra;
     };
     for (const C& c : { C { 0, true }, C { 3.9, true }, C { 4.0, false } }) {
-        estado->ultimoAlvoEm = estado->relogio - c.idade;
+        estado->efeitos().ultimoAlvoEm = estado->relogio - c.idade;
         EXPECT_EQ(alvoMostrado(*estado).has_value(), c.mostra) << c.idade;
         EXPECT_EQ(peca("camada-barra-topo", "hud_alvo") != nullptr, c.mostra) << c.idade;
     }
-    estado->ultimoAlvoEm = estado->relogio;
+    estado->efeitos().ultimoAlvoEm = estado->relogio;
     Json morta = torre;
     morta[5] = 0;
     retrato({}, Json::array({ morta }));
@@ -212,7 +212,7 @@ TEST_F(Paineis, CompraRapidaLongeDaLojaMostraAvisoENaoEnvia)
     tirar();
     EXPECT_TRUE(item->clicar());
     EXPECT_TRUE(tirar().empty());
-    EXPECT_NEAR(tela->compraRapidaAte, estado->relogio + 2.5, 1e-9);
+    EXPECT_NEAR(tela->compraRapidaAte(), estado->relogio + 2.5, 1e-9);
     EXPECT_TRUE(avisosAtivos(*tela).contains(QStringLiteral("aviso_loja_base")));
     // At the shop: the buy goes out; without gold: no click at all.
     retrato(Json { { "ouro", 99999 } });
@@ -255,8 +255,8 @@ TEST_F(Paineis, IdsDeMensagensQueNaoSaoArteNuncaViramCaminho)
         Json { { "slot", 0 }, { "time", 0 }, { "heroi", "A/B" } }, Json { { "slot", 6 }, { "time", 1 }, { "heroi", "..\\x" } } });
     retrato({}, Json::array({ heroi(10, 0, 500, 500), heroi(16, 6, 1100, 1000, 0, 300, 1) }));
     estado->receber(eventos(Json::array({ abate(6, 0), abate(2, 6) })));
-    estado->ultimoAlvo = 16;
-    estado->ultimoAlvoEm = estado->relogio;
+    estado->efeitos().ultimoAlvo = 16;
+    estado->efeitos().ultimoAlvoEm = estado->relogio;
     tela->reconstruir();
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     tela->render(&img);
@@ -277,23 +277,23 @@ TEST_F(Paineis, AvisosPorEstado)
         std::vector<const char*> mostra, esconde;
     };
     const std::vector<C> casos {
-        { "recusa_do_chat", [](JogoTelaBase& b) { b.estado->motivoBarrado = QStringLiteral("devagar"), b.estado->barradoAte = b.estado->relogio + 1; },
+        { "recusa_do_chat", [](JogoTelaBase& b) { b.estado->chat().motivoBarrado = QStringLiteral("devagar"), b.estado->chat().barradoAte = b.estado->relogio + 1; },
             { "aviso_chat_barrado" }, {} },
         { "afk_esconde_render",
             [](JogoTelaBase& b) {
-                b.estado->avisoAfkAte = b.estado->relogio + 1;
-                b.estado->paradoS = 40;
-                b.estado->conviteRenderAte = b.estado->relogio + 20;
+                b.estado->avisos().avisoAfkAte = b.estado->relogio + 1;
+                b.estado->avisos().paradoS = 40;
+                b.estado->avisos().conviteRenderAte = b.estado->relogio + 20;
             },
             { "aviso_afk" }, { "aviso_render" } },
         { "afk_zero_nao_mostra",
             [](JogoTelaBase& b) {
-                b.estado->avisoAfkAte = b.estado->relogio + 1;
-                b.estado->paradoS = 0;
-                b.estado->conviteRenderAte = b.estado->relogio + 20;
+                b.estado->avisos().avisoAfkAte = b.estado->relogio + 1;
+                b.estado->avisos().paradoS = 0;
+                b.estado->avisos().conviteRenderAte = b.estado->relogio + 20;
             },
             { "aviso_render" }, { "aviso_afk" } },
-        { "ja_votou", [](JogoTelaBase& b) { b.estado->conviteRenderAte = b.estado->relogio + 20, b.estado->votoRegistrado = true; }, {},
+        { "ja_votou", [](JogoTelaBase& b) { b.estado->avisos().conviteRenderAte = b.estado->relogio + 20, b.estado->avisos().votoRegistrado = true; }, {},
             { "aviso_render" } },
         { "conexao_exclui_piloto",
             [](JogoTelaBase& b) {
@@ -324,8 +324,8 @@ TEST_F(Paineis, AvisosPorEstado)
 TEST_F(Paineis, TreinoLocalSoDicaNos6sENadaSocial)
 {
     montar({ .online = false });
-    estado->motivoBarrado = QStringLiteral("devagar");
-    estado->barradoAte = estado->relogio + 1;
+    estado->chat().motivoBarrado = QStringLiteral("devagar");
+    estado->chat().barradoAte = estado->relogio + 1;
     EXPECT_EQ(avisosAtivos(*tela), QStringList { QStringLiteral("aviso_treino") });
     tm_ = 6000;
     retrato();
@@ -362,9 +362,9 @@ TEST(Avisos, TextosDeRecusaConexaoRetornoEMovimento)
 
 TEST_F(Paineis, ConviteDeRenderNaoEnviaEEscondeNaHora)
 {
-    estado->conviteRenderAte = estado->relogio + 20;
-    estado->votosRender = 2;
-    estado->votantes = 4;
+    estado->avisos().conviteRenderAte = estado->relogio + 20;
+    estado->avisos().votosRender = 2;
+    estado->avisos().votantes = 4;
     PecaHud* nao = peca("camada-avisos", "render_nao");
     ASSERT_TRUE(nao);
     tirar();
@@ -454,7 +454,7 @@ TEST_F(Paineis, FerramentasDeTreinoAlternamInstantanea)
     EscolhaFerramenta::escolher() = antes;
     const std::vector<std::pair<std::string, bool>> esperado { { "instantanea", true }, { "instantanea", false }, { "ouro", false } };
     EXPECT_EQ(enviados, esperado);
-    EXPECT_FALSE(tela->recargaInstantanea);
+    EXPECT_FALSE(tela->recargaInstantanea());
     EXPECT_EQ(opcoesFerramentasTreino(TP("ja"))[5].second, QStringLiteral("即時クールダウン"));
 }
 
@@ -563,7 +563,7 @@ TEST_F(Paineis, NomesDeCombatentes)
 {
     estado->roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "nome", "  <b>Zé</b>  " }, { "heroi", "aegis" } },
         Json { { "slot", 1 }, { "time", 0 }, { "nome", " " }, { "heroi", "aegis" } } });
-    const TP& tp = tela->tp;
+    const TP& tp = tela->tp();
     struct C {
         int slot;
         std::optional<int> tipo;
@@ -590,7 +590,7 @@ TEST_F(Paineis, PilhaDeFaixasEscalaEMovimento)
     um.substitui = true;
     EXPECT_NEAR(FaixasAbate::escalaImpacto(um, true, 10.08), 1.08, 1e-9);
     EXPECT_DOUBLE_EQ(FaixasAbate::progressoEntrada(um, 9), 0);
-    estado->faixas = { um, cinco };
+    estado->avisos().faixas = { um, cinco };
     EXPECT_DOUBLE_EQ(FaixasAbate::alturaPilha(*estado), 68 + 8 + 1.4 * 68 + 8);
     EXPECT_DOUBLE_EQ(FaixasAbate::topo(*estado, 720), 0.16 * 720);
     retrato(Json { { "morto_ms", 3000 } });
@@ -602,11 +602,11 @@ TEST_F(Paineis, PilhaDeFaixasEscalaEMovimento)
 
 TEST_F(Paineis, MolduraDoQuintuploParaTodosESoComMovimento)
 {
-    estado->abateQuintuploEm = estado->relogio - 0.15;
+    estado->avisos().abateQuintuploEm = estado->relogio - 0.15;
     EXPECT_NEAR(MolduraAbate::intensidade(*estado), 0.5, 1e-9);
-    estado->abateQuintuploEm = estado->relogio - 0.3;
+    estado->avisos().abateQuintuploEm = estado->relogio - 0.3;
     EXPECT_NEAR(MolduraAbate::intensidade(*estado), 0, 1e-9);
-    estado->meuAbateEm = estado->relogio;
+    estado->avisos().meuAbateEm = estado->relogio;
     EXPECT_NEAR(MolduraAbate::intensidade(*estado), 0.5, 1e-9);
     estado->controles.tremor = false;
     EXPECT_EQ(MolduraAbate::intensidade(*estado), 0);
@@ -618,22 +618,22 @@ TEST_F(Paineis, MolduraDoQuintuploParaTodosESoComMovimento)
 TEST_F(Paineis, MorteAnelDicasELoja)
 {
     retrato(Json { { "morto_ms", 8000 } });
-    estado->mortoMsTotal = 8000;
+    estado->avisos().mortoMsTotal = 8000;
     EXPECT_DOUBLE_EQ(FaixaMorte::fracao(*estado), 1);
     retrato(Json { { "morto_ms", 200 } });
     EXPECT_EQ(FaixaMorte::segundos(*estado), 1);
-    EXPECT_EQ(FaixaMorte::texto(*estado, tela->tp), tela->tp.abatidoPorNome(QStringLiteral("Combat")));
-    const QStringList dicas = tela->tp.dicasMorte();
+    EXPECT_EQ(FaixaMorte::texto(*estado, tela->tp()), tela->tp().abatidoPorNome(QStringLiteral("Combat")));
+    const QStringList dicas = tela->tp().dicasMorte();
     ASSERT_EQ(dicas.size(), 6);
     const std::pair<int, int> casos[] = { { 0, 0 }, { 1, 0 }, { 2, 1 }, { 6, 5 }, { 7, 0 } };
     for (const auto& [mortes, indice] : casos) {
-        estado->mortes = mortes;
-        EXPECT_EQ(DicaMorte::dica(*estado, tela->tp), dicas[indice]) << mortes;
+        estado->avisos().mortes = mortes;
+        EXPECT_EQ(DicaMorte::dica(*estado, tela->tp()), dicas[indice]) << mortes;
     }
     PecaHud* loja = peca("camada-avisos", "dica_morte");
     ASSERT_TRUE(loja);
     loja->clicar();
-    EXPECT_TRUE(tela->lojaAberta);
+    EXPECT_TRUE(tela->aberto(PainelPartida::loja));
 }
 
 } // namespace

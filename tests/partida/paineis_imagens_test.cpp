@@ -77,8 +77,8 @@ TEST(PaineisImagens, LojaEPlacarDoTreinoLocal)
         salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("paineis_loja_treino_") + lingua);
         if (lingua != QLatin1String("pt"))
             continue;
-        tr.tela->lojaAberta = false;
-        tr.tela->placarAberto = true;
+        tr.tela->definirPainel(PainelPartida::loja, false);
+        tr.tela->definirPainel(PainelPartida::placar, true);
         tr.jogar(30);
         ASSERT_TRUE(tr.estado.placar);
         ASSERT_TRUE(tr.tela->camada(QStringLiteral("camada-placar"))->findChild<PlacarCompleto*>());
@@ -94,13 +94,13 @@ protected:
     {
         montar();
         janela->setLocale(QLocale(QStringLiteral("pt")));
-        tela->tp = TP("pt");
+        tela->reconstruir(); // the texts follow the window's language
     }
 };
 
 TEST_F(PaineisOnline, ChatEDerrotaDeUmaFonteRoteirizada)
 {
-    estado->chatLivre = true;
+    estado->chat().chatLivre = true;
     const QString emoji = QStringLiteral("\U0001F525");
     const std::vector<Json> falas {
         Json { { "t", "chat" }, { "id", "1" }, { "slot", 3 }, { "time", 0 }, { "nome", "p3" }, { "frase", "vamos_juntos" } },
@@ -110,7 +110,7 @@ TEST_F(PaineisOnline, ChatEDerrotaDeUmaFonteRoteirizada)
     };
     for (const Json& m : falas)
         estado->receber(m);
-    tela->chatAberto = true;
+    tela->definirPainel(PainelPartida::chat, true);
     quadros(10, 1.0 / 60);
     tela->reconstruir();
     processar();
@@ -120,7 +120,7 @@ TEST_F(PaineisOnline, ChatEDerrotaDeUmaFonteRoteirizada)
     processar();
     salvarPngTeste(janela->grab().toImage(), QStringLiteral("partida"), QStringLiteral("paineis_chat_online_pt"));
 
-    tela->chatAberto = false;
+    tela->definirPainel(PainelPartida::chat, false);
     estado->receber(Json { { "t", "fim" }, { "vencedor", 1 }, { "fim", "nucleo" } });
     quadros(40, 1.0 / 60);
     tela->reconstruir();

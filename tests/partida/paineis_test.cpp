@@ -109,13 +109,13 @@ TEST_F(PaineisTeste, FimSemAnimacaoFicaParadoEInteiro)
     EXPECT_NEAR(f->escalaColuna(), 1, 1e-6);
     EXPECT_NEAR(f->entradaPainel(), 1, 1e-6);
     EXPECT_GT(f->pintor().tempo, 0);
-    tela->qualidade = 0;
+    tela->definirQualidade(0);
     EXPECT_EQ(f->pintor().tempo, 0) << "quality 0 keeps the backdrop still";
-    tela->qualidade = 1;
-    tela->reduzirAnimacoes = true;
+    tela->definirQualidade(1);
+    tela->definirReduzirAnimacoes(true);
     EXPECT_EQ(f->pintor().tempo, 0);
     montar();
-    tela->reduzirAnimacoes = true;
+    tela->definirReduzirAnimacoes(true);
     estado->receber(Json { { "t", "fim" }, { "vencedor", 0 } });
     f = painel<TelaFim>("camada-fim");
     ASSERT_TRUE(f);
@@ -206,11 +206,11 @@ TEST(Placar, LinhasPorTimeComItensLimitadosEIdsVerificados)
 
 TEST_F(PaineisTeste, PlacarFechaComUmToque)
 {
-    tela->placarAberto = true;
+    tela->definirPainel(PainelPartida::placar, true);
     PlacarCompleto* p = painel<PlacarCompleto>("camada-placar");
     ASSERT_TRUE(p);
     clicar(p, QPointF(600, 300));
-    EXPECT_FALSE(tela->placarAberto);
+    EXPECT_FALSE(tela->aberto(PainelPartida::placar));
     EXPECT_FALSE(tela->camada(QStringLiteral("camada-placar"))->isVisible());
 }
 
@@ -224,7 +224,7 @@ TEST_F(PaineisTeste, PlacarLongoRolaDentroDaColunaEVoltaQuandoEncolhe)
         return Json { { "t", "placar" }, { "jogadores", j } };
     };
     estado->receber(placar(30));
-    tela->placarAberto = true;
+    tela->definirPainel(PainelPartida::placar, true);
     PlacarCompleto* p = painel<PlacarCompleto>("camada-placar");
     ASSERT_TRUE(p);
     const double maxima = p->rolagemMaxima(0);
@@ -238,7 +238,7 @@ TEST_F(PaineisTeste, PlacarLongoRolaDentroDaColunaEVoltaQuandoEncolhe)
     EXPECT_NEAR(p->rolagem(0), maxima, 1e-6) << "never past the last row";
     rodar(p, p->areaLista(0).center(), -1000);
     EXPECT_EQ(p->rolagem(0), 0);
-    EXPECT_TRUE(tela->placarAberto) << "the wheel does not close it";
+    EXPECT_TRUE(tela->aberto(PainelPartida::placar)) << "the wheel does not close it";
 
     rodar(p, p->areaLista(0).center(), 1000);
     estado->receber(placar(2));
@@ -275,8 +275,8 @@ TEST(ChatPartida, TextoEnviadoAparadoECortadoSemMeioPar)
 
 TEST_F(PaineisTeste, ChatCanalFrasesEnvioEFechar)
 {
-    estado->chatLivre = true;
-    tela->chatAberto = true;
+    estado->chat().chatLivre = true;
+    tela->definirPainel(PainelPartida::chat, true);
     PainelChatPartida* c = painel<PainelChatPartida>("camada-chat");
     ASSERT_TRUE(c);
     EXPECT_EQ(c->canal(), "time");
@@ -311,8 +311,8 @@ TEST_F(PaineisTeste, ChatCanalFrasesEnvioEFechar)
 
     // A tap outside the panel closes it; the next opening starts afresh.
     clicar(c, QPointF(1270, 10));
-    EXPECT_FALSE(tela->chatAberto);
-    tela->chatAberto = true;
+    EXPECT_FALSE(tela->aberto(PainelPartida::chat));
+    tela->definirPainel(PainelPartida::chat, true);
     PainelChatPartida* d = painel<PainelChatPartida>("camada-chat");
     ASSERT_TRUE(d);
     processar();
@@ -324,8 +324,8 @@ TEST_F(PaineisTeste, ChatSemTextoLivreEListaDeJogadores)
     Json roster = rosterPadrao();
     roster[3]["bot"] = true;
     estado->roster = roster;
-    estado->chatLivre = false;
-    tela->chatAberto = true;
+    estado->chat().chatLivre = false;
+    tela->definirPainel(PainelPartida::chat, true);
     PainelChatPartida* c = painel<PainelChatPartida>("camada-chat");
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->campo());
@@ -338,11 +338,11 @@ TEST_F(PaineisTeste, ChatSemTextoLivreEListaDeJogadores)
     auto* mudo = c->findChild<ToqueTarvix*>(QStringLiteral("chat-silenciar-7"));
     ASSERT_TRUE(mudo);
     mudo->tocar();
-    EXPECT_EQ(estado->silenciados, (std::set<int> { 7 }));
+    EXPECT_EQ(estado->chat().silenciados, (std::set<int> { 7 }));
     auto* todos = c->findChild<AlternadorTarvix*>(QStringLiteral("chat-silenciar-todos"));
     ASSERT_TRUE(todos);
     todos->tocar();
-    EXPECT_TRUE(estado->silenciarTodos);
+    EXPECT_TRUE(estado->chat().silenciarTodos);
     EXPECT_EQ(prefs.valores.value(QStringLiteral("tx_chat_silenciar_todos")), true);
 }
 
@@ -367,13 +367,13 @@ TEST(ChatPartida, LinhaTraducaoCoresETextoSimples)
         { "no translations", [](MensagemChat&, EstadoCliente&) {}, false, false, "hello" },
         { "translated", [](MensagemChat& x, EstadoCliente&) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; }, true, true, "olá" },
         { "original asked", [](MensagemChat& x, EstadoCliente&) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; x.mostrarOriginal = true; }, false, true, "hello" },
-        { "translate off", [](MensagemChat& x, EstadoCliente& e) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; e.traduzirChat = false; }, false, false, "hello" },
+        { "translate off", [](MensagemChat& x, EstadoCliente& e) { x.idioma = "en"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; e.chat().traduzirChat = false; }, false, false, "hello" },
         { "reader's language", [](MensagemChat& x, EstadoCliente&) { x.idioma = "pt"; x.traducoes = std::map<QString, QString> { { "pt", "olá" } }; }, false, false, "hello" },
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         MensagemChat x = m;
-        estado.traduzirChat = true;
+        estado.chat().traduzirChat = true;
         c.montar(x, estado);
         const LinhaFala l { x, estado, tp, false };
         EXPECT_EQ(l.traduzida(), c.traduzida);
@@ -421,9 +421,9 @@ TEST_F(PaineisTeste, FalasFlutuamNaCamadaDeAvisos)
     auto* falas = painel<FalasNaTela>("camada-avisos");
     ASSERT_TRUE(falas);
     EXPECT_FALSE(falas->isVisible());
-    tela->estado.relogio = 1;
-    tela->estado.silenciarTodos = false;
-    tela->estado.receber(Json { { "t", "chat" }, { "slot", 5 }, { "id", 1 }, { "txt", "oi" } });
+    tela->estado().relogio = 1;
+    tela->estado().chat().silenciarTodos = false;
+    tela->estado().receber(Json { { "t", "chat" }, { "slot", 5 }, { "id", 1 }, { "txt", "oi" } });
     falas = painel<FalasNaTela>("camada-avisos");
     EXPECT_TRUE(falas->isVisible());
     EXPECT_EQ(falas->pos(), QPoint(10, int(0.3 * tela->height())));
@@ -550,7 +550,7 @@ TEST_F(PaineisTeste, LojaSelecaoPressaoLongaVendeEToqueDuploCompra)
 
     // The close control clears the flag.
     clicar(l, l->retanguloFechar().center());
-    EXPECT_FALSE(tela->lojaAberta);
+    EXPECT_FALSE(tela->aberto(PainelPartida::loja));
 }
 
 TEST_F(PaineisTeste, LojaBaixaRolaAbasGradeETexto)

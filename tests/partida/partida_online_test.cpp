@@ -232,7 +232,7 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     // Play before the preload ends: the loading screen; the match screen only after 100 went out.
     falar(s, { Json { { "t", "fase" }, { "fase", "jogo" }, { "ate_ms", 0 } } });
     ASSERT_TRUE(tela->estado());
-    EXPECT_TRUE(tela->estado()->chatLivre);
+    EXPECT_TRUE(tela->estado()->chat().chatLivre);
     EXPECT_EQ(tela->estado()->arena->id, "gelo");
     EXPECT_EQ(tela->vista(), Vista::carregamento);
     relogio.relogio.avancar(milliseconds(1000));
@@ -247,7 +247,7 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     // From here messages feed the client state, chat included.
     falar(s, { Json { { "t", "chat" }, { "id", "z" }, { "slot", 1 }, { "txt", "gg" } } });
     EXPECT_EQ(tela->chatPreJogo().size(), 20u);
-    EXPECT_EQ(tela->estado()->mensagens.size(), 1u);
+    EXPECT_EQ(tela->estado()->chat().mensagens.size(), 1u);
 }
 
 TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
@@ -279,10 +279,10 @@ TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
 
     // Text in an effect argument: the units, the own state and the effects before it apply.
     falarTexto(QStringLiteral(R"({"t":"s","tm":1266,"u":[%1],"eu":{"ouro":77},"a":0,"fx":[["o",1,2,3],["R",1,"x"],["o",4,5,6]]})").arg(meu));
-    EXPECT_EQ(e->quadros.back().tm, 1266);
+    EXPECT_EQ(e->interpolacao().quadros.back().tm, 1266);
     EXPECT_EQ(e->ouro(), 77);
-    ASSERT_EQ(e->efeitos.size(), 1u);
-    EXPECT_EQ(e->efeitos[0].tipo, QStringLiteral("o"));
+    ASSERT_EQ(e->efeitos().lista.size(), 1u);
+    EXPECT_EQ(e->efeitos().lista[0].tipo, EspecieEfeito::explosao);
 
     // Snapshots of 40,000 recalls that would last 24 days: the list stays capped (without the cap
     // these 600,000 records took some 150 MB).
@@ -295,15 +295,15 @@ TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
     for (int i = 0; i < 15; ++i) {
         falarTexto(QStringLiteral(R"({"t":"s","tm":%1,"u":[],"eu":{},"fx":%2})").arg(2000 + i).arg(fx));
         picoKb = std::max(picoKb, memoriaResidenteKb());
-        ASSERT_LE(e->efeitos.size(), EstadoCliente::maxEfeitos);
+        ASSERT_LE(e->efeitos().lista.size(), EstadoCliente::maxEfeitos);
     }
     std::printf("15 x 40,000 effects: RSS %lld KiB before, peak %lld KiB (+%lld KiB), %zu records kept\n", antesKb, picoKb,
-        picoKb - antesKb, e->efeitos.size());
+        picoKb - antesKb, e->efeitos().lista.size());
     EXPECT_LT(picoKb - antesKb, 60 * 1024);
     // A projectile that barely moves expires like every other record.
     falarTexto(QStringLiteral(R"({"t":"s","tm":3000,"u":[],"eu":{},"fx":[["p",5,0,0,1000,0,1e-300,900,40,1]]})"));
     e->quadro(EstadoCliente::duracaoMaximaEfeito + 0.2, 0, 0);
-    EXPECT_TRUE(e->efeitos.empty());
+    EXPECT_TRUE(e->efeitos().lista.empty());
 }
 
 TEST_F(RotaOnline, FimAntesDoJogoDaOResultadoDoMeuTime)
@@ -429,7 +429,7 @@ TEST_F(RotaOnline, LeitorQueFalhaPerdeUmaMensagemENaoAPartida)
     tela->fonte()->mensagens().emitir(Json { { "t", "placar" }, { "tm", 1000 }, { "k", Json::array({ 3, 1 }) } });
     ASSERT_TRUE(ate([&] { return tela->estado()->placar.has_value(); }));
     EXPECT_EQ(tela->mensagensPerdidas(), 1);
-    EXPECT_TRUE(tela->estado()->feed.empty()); // the broken list applied nothing
+    EXPECT_TRUE(tela->estado()->avisos().feed.empty()); // the broken list applied nothing
     EXPECT_EQ(rota->concluida(), false);
 }
 
@@ -506,15 +506,15 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
     ASSERT_TRUE(estado);
     for (int i = 0; i < 15; ++i) {
         relogio.relogio.avancar(milliseconds(67));
-        ASSERT_TRUE(ate([&] { return int(estado->quadros.size()) == std::min(6, i + 1); }));
+        ASSERT_TRUE(ate([&] { return int(estado->interpolacao().quadros.size()) == std::min(6, i + 1); }));
     }
     servidor.derrubar();
     ASSERT_TRUE(ate([&] { return !tela->fonte()->conectado().valor(); }));
     relogio.relogio.avancar(milliseconds(500)); // the match goes on meanwhile
     ASSERT_TRUE(ate([&] { return tela->fonte()->conectado().valor(); }));
-    const double antes = estado->quadros.back().tm;
+    const double antes = estado->interpolacao().quadros.back().tm;
     relogio.relogio.avancar(milliseconds(67));
-    ASSERT_TRUE(ate([&] { return estado->quadros.back().tm > antes; }));
+    ASSERT_TRUE(ate([&] { return estado->interpolacao().quadros.back().tm > antes; }));
     EXPECT_EQ(tela->estado(), estado); // the "ola" of the new connection keeps the match state
     EXPECT_EQ(tela->vista(), Vista::jogo);
     EXPECT_EQ(servidor.conexoes, 2);
@@ -527,9 +527,9 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
         servidor.enviarTexto(QStringLiteral("{\"t\":\"sala\",\"x\":") + QString(100'000, QLatin1Char('[')) + QString(100'000, QLatin1Char(']')) + QLatin1Char('}'));
         servidor.enviarTexto(QStringLiteral(R"({"t":"ola","slot":"x"})"));
         ASSERT_TRUE(ate([&] { return tela->fonte()->descartados == antesDescartes + 3; }));
-        const double depois = estado->quadros.back().tm;
+        const double depois = estado->interpolacao().quadros.back().tm;
         relogio.relogio.avancar(milliseconds(67));
-        ASSERT_TRUE(ate([&] { return estado->quadros.back().tm > depois; }));
+        ASSERT_TRUE(ate([&] { return estado->interpolacao().quadros.back().tm > depois; }));
         EXPECT_EQ(tela->slot(), 0);
         EXPECT_EQ(tela->vista(), Vista::jogo);
     }

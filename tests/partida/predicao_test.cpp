@@ -25,19 +25,19 @@ TEST_F(EstadoTeste, PoliticaDeEnvio)
 {
     // (0.14, 0) is inside the dead zone: it goes out once as a rest stick, then nothing.
     receber(retrato(1000, Json::array({ heroi(7, 2, 4000, 1500) })));
-    const double x0 = e->previstoX;
+    const double x0 = e->predicao().previstoX;
     auto in = e->quadro(0.05, 0.14, 0);
     ASSERT_TRUE(in);
     EXPECT_EQ((*in)["mx"], 0.14);
     EXPECT_FALSE(e->quadro(0.05, 0.14, 0));
-    EXPECT_EQ(e->previstoX, x0);
-    EXPECT_TRUE(e->pendentes.empty());
+    EXPECT_EQ(e->predicao().previstoX, x0);
+    EXPECT_TRUE(e->predicao().pendentes.empty());
 
     // (0.1, 0.1) counts as pushed.
     in = e->quadro(0.05, 0.1, 0.1);
     ASSERT_TRUE(in);
     EXPECT_EQ(*in, (Json { { "t", "in" }, { "q", 2 }, { "mx", 0.1 }, { "my", 0.1 } }));
-    EXPECT_EQ(e->pendentes.size(), 1u);
+    EXPECT_EQ(e->predicao().pendentes.size(), 1u);
 
     // A small change waits for the 0.1 s repeat; a larger one goes after 0.033 s.
     ASSERT_TRUE(e->quadro(0.05, 0.6, 0.6));
@@ -64,23 +64,23 @@ TEST_F(EstadoTeste, HeroiDeslizaNaParedeDoMapaDoCliente)
 {
     const sim::V2 p = juntoAParede(e->mapa);
     receber(retrato(1000, Json::array({ heroi(7, 2, p.x, p.y) }), Json { { "vel", 300 } }));
-    EXPECT_EQ(e->vel, 300);
+    EXPECT_EQ(e->predicao().vel, 300);
     // The same steps by hand, on a grid of our own.
     const sim::Mapa referencia(sim::arenaVale());
     sim::V2 esperado = p;
     for (int i = 0; i < 40; ++i) {
         e->quadro(1.0 / 60, 0.8, 0.8);
-        if (e->ultimoMx != 0) {
+        if (e->predicao().ultimoMx != 0) {
             // |(0.8, 0.8)| is clamped to 1, so each axis takes 0.8 of the step.
             const double s = 300 * (0.65 + 0.35) / 60;
             esperado = referencia.mover(esperado.x, esperado.y, 0.8 * s, 0.8 * s, 34);
         }
     }
-    EXPECT_EQ(e->previstoX, esperado.x);
-    EXPECT_EQ(e->previstoY, esperado.y);
-    EXPECT_LT(e->previstoX - p.x, 8); // the wall holds it
-    EXPECT_GT(e->previstoY - p.y, 80); // and it slides down along it
-    EXPECT_EQ(e->pendentes.size(), 39u); // the first frame came before the first input went out
+    EXPECT_EQ(e->predicao().previstoX, esperado.x);
+    EXPECT_EQ(e->predicao().previstoY, esperado.y);
+    EXPECT_LT(e->predicao().previstoX - p.x, 8); // the wall holds it
+    EXPECT_GT(e->predicao().previstoY - p.y, 80); // and it slides down along it
+    EXPECT_EQ(e->predicao().pendentes.size(), 39u); // the first frame came before the first input went out
 }
 
 TEST_F(EstadoTeste, PendentesLimitadosEReconciliacao)
@@ -89,33 +89,33 @@ TEST_F(EstadoTeste, PendentesLimitadosEReconciliacao)
     // The first input goes out on the fourth frame; 241 predicted steps follow.
     for (int i = 0; i < 243; ++i)
         e->quadro(1.0 / 120, 1, 0);
-    EXPECT_EQ(e->pendentes.size(), 240u);
+    EXPECT_EQ(e->predicao().pendentes.size(), 240u);
     e->quadro(1.0 / 120, 1, 0);
-    EXPECT_EQ(e->pendentes.size(), 240u);
+    EXPECT_EQ(e->predicao().pendentes.size(), 240u);
 
     // Everything acknowledged: exactly the server's position.
-    receber(retrato(1100, Json::array({ heroi(7, 2, 4100, 1500) }), Json::object(), e->seq));
-    EXPECT_TRUE(e->pendentes.empty());
-    EXPECT_EQ(e->previstoX, 4100);
-    EXPECT_EQ(e->previstoY, 1500);
+    receber(retrato(1100, Json::array({ heroi(7, 2, 4100, 1500) }), Json::object(), e->predicao().seq));
+    EXPECT_TRUE(e->predicao().pendentes.empty());
+    EXPECT_EQ(e->predicao().previstoX, 4100);
+    EXPECT_EQ(e->predicao().previstoY, 1500);
 
     // A far correction is taken at once; a near one is smoothed over the next frames.
-    const double mostrado = e->mostradoX;
-    receber(retrato(1200, Json::array({ heroi(7, 2, mostrado + 300, 1500) }), Json::object(), e->seq));
-    EXPECT_EQ(e->mostradoX, mostrado);
+    const double mostrado = e->predicao().mostradoX;
+    receber(retrato(1200, Json::array({ heroi(7, 2, mostrado + 300, 1500) }), Json::object(), e->predicao().seq));
+    EXPECT_EQ(e->predicao().mostradoX, mostrado);
     e->quadro(0.05, 0, 0);
-    EXPECT_GT(e->mostradoX, mostrado);
-    EXPECT_LT(e->mostradoX, mostrado + 300);
-    receber(retrato(1300, Json::array({ heroi(7, 2, 4100, 2200) }), Json::object(), e->seq));
-    EXPECT_EQ(e->mostradoY, 2200);
+    EXPECT_GT(e->predicao().mostradoX, mostrado);
+    EXPECT_LT(e->predicao().mostradoX, mostrado + 300);
+    receber(retrato(1300, Json::array({ heroi(7, 2, 4100, 2200) }), Json::object(), e->predicao().seq));
+    EXPECT_EQ(e->predicao().mostradoY, 2200);
 
     // Inputs the server has not seen yet are replayed on top of its position.
     e->quadro(0.05, 1, 0);
     e->quadro(0.05, 1, 0);
-    const int naoVisto = e->seq;
+    const int naoVisto = e->predicao().seq;
     receber(retrato(1400, Json::array({ heroi(7, 2, 4100, 2200) }), Json::object(), naoVisto - 1));
-    EXPECT_EQ(e->pendentes.size(), 2u);
-    EXPECT_GT(e->previstoX, 4100);
+    EXPECT_EQ(e->predicao().pendentes.size(), 2u);
+    EXPECT_GT(e->predicao().previstoX, 4100);
 }
 
 TEST_F(EstadoTeste, RetornoEMorteSeguemOServidor)
@@ -123,33 +123,33 @@ TEST_F(EstadoTeste, RetornoEMorteSeguemOServidor)
     receber(retrato(1000, Json::array({ heroi(7, 2, 4000, 1500, 0x40) })));
     e->quadro(0.05, 0, 0);
     receber(retrato(1066, Json::array({ heroi(7, 2, 4010, 1500, 0x40) })));
-    e->previstoX = 0;
+    e->predicao().previstoX = 0;
     e->quadro(0.05, 0, 0);
-    EXPECT_EQ(e->previstoX, 4010); // recalling at rest: the server's position every frame
+    EXPECT_EQ(e->predicao().previstoX, 4010); // recalling at rest: the server's position every frame
     e->quadro(0.05, 1, 0);
-    EXPECT_GT(e->previstoX, 4010); // pushed: predicted again
+    EXPECT_GT(e->predicao().previstoX, 4010); // pushed: predicted again
 
     receber(retrato(1132, Json::array({ heroi(7, 2, 4020, 1500, 0, 0) }), Json { { "morto_ms", 9000 } }));
-    EXPECT_TRUE(e->pendentes.empty());
-    EXPECT_EQ(e->mortoMsTotal, 9000);
+    EXPECT_TRUE(e->predicao().pendentes.empty());
+    EXPECT_EQ(e->avisos().mortoMsTotal, 9000);
     e->quadro(0.05, 1, 0);
-    EXPECT_EQ(e->previstoX, 4020);
-    EXPECT_TRUE(e->pendentes.empty());
+    EXPECT_EQ(e->predicao().previstoX, 4020);
+    EXPECT_TRUE(e->predicao().pendentes.empty());
 
     // Shown again: re-anchored on the newest snapshot.
     e->apresentar(false);
-    e->previstoX = e->mostradoX = 0;
+    e->predicao().previstoX = e->predicao().mostradoX = 0;
     e->apresentar(true);
-    EXPECT_TRUE(e->ancorado);
-    EXPECT_EQ(e->mostradoX, 4020);
+    EXPECT_TRUE(e->predicao().ancorado);
+    EXPECT_EQ(e->predicao().mostradoX, 4020);
 }
 
 TEST_F(EstadoTeste, ApresentarSemRetratoNaoAncora)
 {
     e->apresentar(true);
-    EXPECT_FALSE(e->ancorado);
+    EXPECT_FALSE(e->predicao().ancorado);
     e->quadro(0.05, 1, 0);
     receber(retrato(1000, Json::array({ heroi(7, 2, 4000, 1500) })));
-    EXPECT_TRUE(e->ancorado);
-    EXPECT_EQ(e->mostradoX, 4000); // anchored without smoothing
+    EXPECT_TRUE(e->predicao().ancorado);
+    EXPECT_EQ(e->predicao().mostradoX, 4000); // anchored without smoothing
 }

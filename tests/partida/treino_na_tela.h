@@ -45,7 +45,7 @@ struct TreinoNaTela {
         janela.setLocale(QLocale(lingua));
         TickerQuadros::de(&janela)->definirManual(true);
         tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
-        tela->hzTela = 60.0;
+        tela->definirHzTela(60.0);
         janela.resize(1280, 720);
         tela->resize(1280, 720);
         janela.show();

@@ -56,7 +56,7 @@ TEST_F(EspectadorTeste, AssisteComAtrasoRealEEnviaSoPings)
     EXPECT_EQ(preCargas, 1);
     EXPECT_EQ(t->estado()->slot, 6);
     EXPECT_EQ(t->estado()->time, 1);
-    EXPECT_TRUE(t->jogoTela() && t->jogoTela()->observador);
+    EXPECT_TRUE(t->jogoTela() && t->jogoTela()->observador());
     EXPECT_EQ(t->textoBarra(), Textos(jogo.lingua()).t(QStringLiteral("sala_visao_time_s"), { { QStringLiteral("time"), QStringLiteral("Umbra") }, { QStringLiteral("s"), QStringLiteral("12") } }));
 
     // The source lets only pings through, whatever the view or anyone else sends.
@@ -71,7 +71,7 @@ TEST_F(EspectadorTeste, AssisteComAtrasoRealEEnviaSoPings)
     for (const Json& m : partida.recebidas)
         EXPECT_EQ(m.value("t", ""), "ping") << m.dump();
     // The match view speaks the screen's language (the bot suffix under the bar too).
-    EXPECT_EQ(t->jogoTela()->tp.lingua, jogo.lingua());
+    EXPECT_EQ(t->jogoTela()->tp().lingua, jogo.lingua());
     const QString caminho = foto("espectador");
     EXPECT_FALSE(QImage(caminho).isNull());
 }

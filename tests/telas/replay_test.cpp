@@ -62,7 +62,7 @@ TEST_F(ReplayTeste, CarregaSegueOPrimeiroJogadorENomeia)
     EXPECT_EQ(t->jogadores()[2]["nome"], "Rui");
     EXPECT_EQ(t->jogadores()[1]["nome"], "—") << "a slot without a name";
     EXPECT_TRUE(t->rotuloJogador(t->jogadores()[1]).endsWith(QStringLiteral(" · IA")));
-    EXPECT_TRUE(t->jogoTela()->observador);
+    EXPECT_TRUE(t->jogoTela()->observador());
     avancar(std::chrono::seconds(2));
     EXPECT_NEAR(t->fonte()->segundos(), 2, 0.1);
     EXPECT_EQ(t->textoTempo(), QStringLiteral("0:02 / 0:20"));

@@ -115,7 +115,7 @@ void quadroMundo(benchmark::State& s)
     // pool's own threads keeps each frame on one thread (range(0) = 1), as a busy machine sees it.
     const auto umQuadro = [&] {
         e.relogio = base + (n++ % 12) / 60.0; // the clock moves as in play over the last snapshots' effects
-        e.cacheEm.reset();
+        e.interpolacao().cacheEm.reset();
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuMs();
         QPainter pt(&img);
@@ -146,7 +146,7 @@ void quadroMundo(benchmark::State& s)
     s.counters["p99_ms"] = tempos[std::min(tempos.size() - 1, tempos.size() * 99 / 100)];
     s.counters["pior_ms"] = tempos.back();
     s.counters["unidades"] = double(reg.unidades.size());
-    s.counters["efeitos"] = double(e.efeitos.size());
+    s.counters["efeitos"] = double(e.efeitos().lista.size());
     s.counters["fontes_nevoa"] = reg.fontesNevoa;
     for (const auto& [c, ms] : porCamada)
         s.counters["ms_" + c.toStdString()] = ms / double(tempos.size());

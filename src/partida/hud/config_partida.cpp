@@ -737,13 +737,13 @@ void PainelConfig::montarLinhas()
     }
     case 4: {
         EstadoCliente* cli = &cliente;
-        chave("cp_traduzir", cli->traduzirChat, [cli](bool v) {
-            cli->traduzirChat = v;
+        chave("cp_traduzir", cli->chat().traduzirChat, [cli](bool v) {
+            cli->chat().traduzirChat = v;
             auto t = Preferencias::instancia().definirBooleano(QStringLiteral("tx_chat_traduzir"), v);
             Q_UNUSED(t);
         });
-        chave("cp_silenciar_todos", cli->silenciarTodos, [cli](bool v) {
-            cli->silenciarTodos = v;
+        chave("cp_silenciar_todos", cli->chat().silenciarTodos, [cli](bool v) {
+            cli->chat().silenciarTodos = v;
             auto t = Preferencias::instancia().definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), v);
             Q_UNUSED(t);
         });

@@ -209,7 +209,7 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
                 pintarTipoSentinela(p, QPointF(o.x, o.y), o.vivo ? cliente.tipoSentinelaAtual() : cliente.proximaSentinela(), 135);
 
     p.setBrush(Qt::NoBrush);
-    for (const Ping& g : cliente.pings) {
+    for (const Ping& g : cliente.avisos().pings) {
         if (!std::isfinite(g.x) || !std::isfinite(g.y))
             continue;
         if (cliente.controles.sinais || g.slot == cliente.slot) {

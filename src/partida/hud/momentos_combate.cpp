@@ -97,8 +97,8 @@ bool FaixasAbate::animado(const EstadoCliente& e) { return e.controles.tremor &&
 
 double FaixasAbate::topo(const EstadoCliente& e, double alturaTela)
 {
-    if (e.posicoesTopo.faixas)
-        return *e.posicoesTopo.faixas;
+    if (e.avisos().posicoesTopo.faixas)
+        return *e.avisos().posicoesTopo.faixas;
     return e.mortoMs() >= 1 ? 106 : 0.16 * alturaTela;
 }
 
@@ -107,14 +107,14 @@ double FaixasAbate::escala(const ItemFeed& i) { return 1 + 0.1 * (multiDe(i) - 1
 double FaixasAbate::alturaPilha(const EstadoCliente& e)
 {
     double h = 0;
-    for (const ItemFeed& i : e.faixas)
+    for (const ItemFeed& i : e.avisos().faixas)
         h += escala(i) * 68 + 8;
     return h;
 }
 
 std::optional<QRectF> FaixasAbate::areaOcupada(const EstadoCliente& e, QSizeF tela)
 {
-    if (e.faixas.empty())
+    if (e.avisos().faixas.empty())
         return std::nullopt;
     const double y0 = topo(e, tela.height()) - 5;
     const double y1 = topo(e, tela.height()) + alturaPilha(e) * 1.08 + 8;
@@ -156,17 +156,17 @@ QString FaixasAbate::titulo(const EstadoCliente& e, const ItemFeed& i, const TP&
 
 void FaixasAbate::pintar(QPainter& p, const EstadoCliente& e, const TP& tp, double largura, double alturaTela)
 {
-    if (e.faixas.empty())
+    if (e.avisos().faixas.empty())
         return;
     const bool anim = animado(e);
     const double agora = e.relogio;
-    const ItemFeed& novo = e.faixas.back();
+    const ItemFeed& novo = e.avisos().faixas.back();
     const double entrada = progressoEntrada(novo, agora);
     const double passo = (anim ? entrada : 1) * (escala(novo) * 68 + 8);
     const double y0 = topo(e, alturaTela);
-    const int n = int(e.faixas.size());
+    const int n = int(e.avisos().faixas.size());
     for (int k = 0; k < n; ++k) { // oldest first: the newest lies on top
-        const ItemFeed& i = e.faixas[std::size_t(k)];
+        const ItemFeed& i = e.avisos().faixas[std::size_t(k)];
         const double s = escala(i);
         const int m = multiDe(i);
         const double idade = agora - i.em;
@@ -325,9 +325,9 @@ double MolduraAbate::intensidade(const EstadoCliente& e)
 {
     if (!FaixasAbate::animado(e))
         return 0;
-    const double t1 = e.relogio - e.meuAbateEm;
+    const double t1 = e.relogio - e.avisos().meuAbateEm;
     const double flash = t1 >= 0 && t1 < 0.25 ? (1 - t1 / 0.25) * 0.5 : 0;
-    const double t5 = e.relogio - e.abateQuintuploEm;
+    const double t5 = e.relogio - e.avisos().abateQuintuploEm;
     const double pulso = t5 >= 0 && t5 < 0.3 ? 0.5 * std::sin(M_PI * t5 / 0.3) : 0;
     return std::max(flash, pulso);
 }
@@ -377,14 +377,14 @@ void pintarContadorMorte(QPainter& p, const QRectF& r, double fracao)
 
 int FaixaMorte::restanteMs(const EstadoCliente& e) { return e.restanteEstado(e.mortoMs()); }
 
-double FaixaMorte::fracao(const EstadoCliente& e) { return double(restanteMs(e)) / std::max(1, e.mortoMsTotal); }
+double FaixaMorte::fracao(const EstadoCliente& e) { return double(restanteMs(e)) / std::max(1, e.avisos().mortoMsTotal); }
 
 int FaixaMorte::segundos(const EstadoCliente& e) { return (restanteMs(e) + 999) / 1000; }
 
 QString FaixaMorte::texto(const EstadoCliente& e, const TP& tp)
 {
-    const int slot = e.ultimaMorte ? e.ultimaMorte->assassino : -1;
-    const std::optional<int> tipo = e.ultimaMorte ? e.ultimaMorte->tipoAssassino : std::nullopt;
+    const int slot = e.avisos().ultimaMorte ? e.avisos().ultimaMorte->assassino : -1;
+    const std::optional<int> tipo = e.avisos().ultimaMorte ? e.avisos().ultimaMorte->tipoAssassino : std::nullopt;
     return tp.abatidoPorNome(nomeCombatente(e, slot, tp, tipo));
 }
 
@@ -397,8 +397,8 @@ void FaixaMorte::pintar(QPainter& p, const QSizeF& t, const EstadoCliente& e, co
     ep.opacidade = 0.82;
     pintarPainel(p, QRectF(QPointF(), t), ep);
     const double h = t.height();
-    const int slot = e.ultimaMorte ? e.ultimaMorte->assassino : -1;
-    pintarRetratoCombatente(p, QRectF(12, h / 2 - 16, 32, 32), e, slot, false, e.ultimaMorte ? e.ultimaMorte->tipoAssassino : std::nullopt);
+    const int slot = e.avisos().ultimaMorte ? e.avisos().ultimaMorte->assassino : -1;
+    pintarRetratoCombatente(p, QRectF(12, h / 2 - 16, 32, 32), e, slot, false, e.avisos().ultimaMorte ? e.avisos().ultimaMorte->tipoAssassino : std::nullopt);
     const QRectF anel(t.width() - 12 - 56, h / 2 - 28, 56, 56);
     OpcoesTexto o;
     o.maxLinhas = 2;
@@ -416,7 +416,7 @@ QString DicaMorte::dica(const EstadoCliente& e, const TP& tp)
     const QStringList d = tp.dicasMorte();
     if (d.isEmpty())
         return {};
-    return d.at(std::max(e.mortes - 1, 0) % d.size());
+    return d.at(std::max(e.avisos().mortes - 1, 0) % d.size());
 }
 
 QString DicaMorte::rotuloLoja(const TP& tp) { return tp.t(TextoL { "Loja", "Shop", "ショップ" }); }
@@ -444,9 +444,10 @@ void DicaMorte::pintar(QPainter& p, const QSizeF& t, const EstadoCliente& e, con
 
 // ---- Layers ----
 
-CamadaFaixasAbate::CamadaFaixasAbate(EstadoCliente& estado, QWidget* pai)
+CamadaFaixasAbate::CamadaFaixasAbate(const EstadoCliente& estado, const TP& tp, QWidget* pai)
     : QWidget(pai)
     , estado_(estado)
+    , tp_(tp)
 {
     setObjectName(QStringLiteral("camada-faixas-abate"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -458,10 +459,10 @@ void CamadaFaixasAbate::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    FaixasAbate::pintar(p, estado_, tp ? *tp : TP(), width(), height());
+    FaixasAbate::pintar(p, estado_, tp_, width(), height());
 }
 
-CamadaMolduraAbate::CamadaMolduraAbate(EstadoCliente& estado, QWidget* pai)
+CamadaMolduraAbate::CamadaMolduraAbate(const EstadoCliente& estado, QWidget* pai)
     : QWidget(pai)
     , estado_(estado)
 {

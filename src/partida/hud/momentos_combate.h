@@ -4,6 +4,7 @@
 // killer and the respawn ring, and the death hint. Everything is read from the client state on
 // each rebuild; nothing here sends anything.
 #include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/hud/camada_hud.h"
 #include "ui/tema/texto.h"
 
 #include <QColor>
@@ -68,36 +69,40 @@ struct DicaMorte {
 };
 
 // The layers of the match screen that show these moments.
-class CamadaFaixasAbate : public QWidget {
+class CamadaFaixasAbate : public QWidget, public CamadaHud {
     Q_OBJECT
 public:
-    CamadaFaixasAbate(EstadoCliente& estado, QWidget* pai);
-    TP* tp = nullptr;
+    // `tp` lives as long as the layer: the screen refreshes it in place.
+    CamadaFaixasAbate(const EstadoCliente& estado, const TP& tp, QWidget* pai);
+    void atualizar(const VistaPartida&) override { update(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    EstadoCliente& estado_;
+    const EstadoCliente& estado_;
+    const TP& tp_;
 };
 
-class CamadaMolduraAbate : public QWidget {
+class CamadaMolduraAbate : public QWidget, public CamadaHud {
     Q_OBJECT
 public:
-    CamadaMolduraAbate(EstadoCliente& estado, QWidget* pai);
+    CamadaMolduraAbate(const EstadoCliente& estado, QWidget* pai);
+    void atualizar(const VistaPartida&) override { update(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    EstadoCliente& estado_;
+    const EstadoCliente& estado_;
     double ultima_ = 0;
 };
 
-class CamadaVinhetaMorte : public QWidget {
+class CamadaVinhetaMorte : public QWidget, public CamadaHud {
     Q_OBJECT
 public:
     explicit CamadaVinhetaMorte(QWidget* pai);
+    void atualizar(const VistaPartida&) override { update(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;

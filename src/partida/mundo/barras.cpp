@@ -258,21 +258,21 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
 
     const double f = std::clamp(double(u.vida) / m, 0.0, 1.0);
     double s = f;
-    auto vista = cliente.barraVida.find(u.id);
-    if (vista != cliente.barraVida.end() && std::isfinite(vista->second))
+    auto vista = cliente.efeitos().barraVida.find(u.id);
+    if (vista != cliente.efeitos().barraVida.end() && std::isfinite(vista->second))
         s = vista->second;
     const double t = cliente.relogio;
     if (s <= f) {
-        cliente.barraVidaDesde.erase(u.id);
+        cliente.efeitos().barraVidaDesde.erase(u.id);
         s = f;
     } else {
-        auto desde = cliente.barraVidaDesde.find(u.id);
-        if (desde == cliente.barraVidaDesde.end())
-            desde = cliente.barraVidaDesde.emplace(u.id, t).first;
+        auto desde = cliente.efeitos().barraVidaDesde.find(u.id);
+        if (desde == cliente.efeitos().barraVidaDesde.end())
+            desde = cliente.efeitos().barraVidaDesde.emplace(u.id, t).first;
         if (t - desde->second > 0.35)
             s = std::max(f, s - 0.9 * dt);
     }
-    cliente.barraVida[u.id] = s;
+    cliente.efeitos().barraVida[u.id] = s;
     const double e = u.escudo() > 0 ? std::clamp(double(u.escudo()) / m, 0.0, 1 - f) : 0;
     const double xp = meu && g.classe == 0 ? std::clamp(cliente.xpPct(), 0.0, 1.0) : -1;
 
@@ -344,13 +344,13 @@ void MundoPintor::numero(QPainter& p, const EfeitoVisual& e, const Unidades& us,
     QString x;
     unsigned fill = 0, borda = 0;
     double z = 15.5, pop = 1.45;
-    if (e.tipo == QLatin1String("abate_meu")) {
+    if (e.tipo == EspecieEfeito::abateMeu) {
         x = e.valor < 1 ? cliente.tp.abate() : cliente.tp.ouroAbate(e.valor);
         fill = 0xFFFFC65C, borda = 0xFF3A2400, z = 24;
-    } else if (e.tipo == QLatin1String("g")) {
+    } else if (e.tipo == EspecieEfeito::ouro) {
         x = QStringLiteral("+") + QString::number(e.valor);
         fill = 0xFFFFD24A, borda = 0xFF3A2400, z = 13;
-    } else if (e.tipo == QLatin1String("+")) {
+    } else if (e.tipo == EspecieEfeito::cura) {
         x = QStringLiteral("+") + QString::number(e.valor);
         fill = 0xFF5DFF8F, borda = 0xFF04260F, z = 14;
     } else {
@@ -373,7 +373,7 @@ void MundoPintor::numero(QPainter& p, const EfeitoVisual& e, const Unidades& us,
         if (e.lado == 1)
             fill = 0xFFFF5252, borda = 0xFF2E0000;
     }
-    const bool anima = (cliente.controles.tremor && !cliente.semAnimacoes) || e.tipo != QLatin1String("abate_meu");
+    const bool anima = (cliente.controles.tremor && !cliente.semAnimacoes) || e.tipo != EspecieEfeito::abateMeu;
     const double escala = anima && pr < 0.12 ? pop - (pop - 1) * pr / 0.12 : 1;
     const double sobe = anima ? (1 - (1 - pr) * (1 - pr)) * 44 * d : 0;
     double dx = 0;

@@ -477,15 +477,15 @@ void desenharEmote(QPainter& p, const QString& id, const QRectF& r, double alfa)
 
 void pintarEmotes(QPainter& p, const EstadoCliente& estadoConst, const std::vector<UnidadeR>& unidades, double k)
 {
-    if (estadoConst.emotes.empty())
+    if (estadoConst.chat().emotes.empty())
         return;
     // The emote layer is where expired entries leave the map.
     auto& estado = const_cast<EstadoCliente&>(estadoConst);
     const double agora = estado.relogio;
-    std::erase_if(estado.emotes, [agora](const auto& e) { return agora - e.second.second > 2; });
+    std::erase_if(estado.chat().emotes, [agora](const auto& e) { return agora - e.second.second > 2; });
     if (!std::isfinite(k) || k <= 0)
         return;
-    for (const auto& [slot, e] : estado.emotes) {
+    for (const auto& [slot, e] : estado.chat().emotes) {
         const UnidadeR* u = nullptr;
         for (const UnidadeR& c : unidades)
             if (c.heroi() && c.slot() == slot && c.vida > 0) {
@@ -655,7 +655,7 @@ void BotaoEmotes::mandar(const QString& id)
         if (enviar)
             enviar(Json { { "t", "emote" }, { "id", ss(id) } });
     } else {
-        estado.emotes[estado.slot] = { id, agora };
+        estado.chat().emotes[estado.slot] = { id, agora };
     }
 }
 

@@ -113,7 +113,7 @@ void MundoPintor::efeitoChao(QPainter& p, const EfeitoVisual& e, double t)
         return;
     const double k = std::clamp((t - e.inicio) / std::max(e.dur, 0.01), 0.0, 1.0);
     const QPointF c(e.x, e.y);
-    if (e.tipo == QLatin1String("a")) {
+    if (e.tipo == EspecieEfeito::area) {
         const QColor k2 = deMeuTime(e.arte, e) ? corHeroi(e.arte) : perigo;
         cheio(p, comAlfa(k2, 0.12));
         p.drawEllipse(c, e.raio, e.raio);
@@ -292,7 +292,7 @@ void MundoPintor::vigiasProprias(QPainter& p, double t)
 
 void MundoPintor::pings(QPainter& p, double t)
 {
-    for (const Ping& g : cliente.pings) {
+    for (const Ping& g : cliente.avisos().pings) {
         if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.em))
             continue;
         if (!cliente.controles.sinais && g.slot != cliente.slot)

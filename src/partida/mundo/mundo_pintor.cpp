@@ -6,6 +6,7 @@
 #include "src/partida/mundo/emotes_partida.h"
 #include "src/partida/mundo/numeros_combate.h"
 #include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo/pintor_efeitos.h"
 #include "src/partida/mundo/texto_rasterizado.h"
 #include "src/partida/sessao/estado_cliente.h"
 
@@ -91,11 +92,12 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     const double t = cliente.relogio;
     dt = std::isfinite(t - tempoAnterior) ? std::clamp(t - tempoAnterior, 0.0, 0.1) : 0.0;
     tempoAnterior = t;
-    if (cliente.escudoVisto.size() > 600)
-        cliente.escudoVisto.clear();
-    if (cliente.barraVida.size() > 600) {
-        cliente.barraVida.clear();
-        cliente.barraVidaDesde.clear();
+    EfeitosCliente& efeitos = cliente.efeitos();
+    if (efeitos.escudoVisto.size() > 600)
+        efeitos.escudoVisto.clear();
+    if (efeitos.barraVida.size() > 600) {
+        efeitos.barraVida.clear();
+        efeitos.barraVidaDesde.clear();
     }
 
     p.save();
@@ -140,8 +142,8 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
         aneisAlcance(p, *eu, lista, t);
     }
     camada("efeitos_chao");
-    for (const EfeitoVisual& e : cliente.efeitos) {
-        if (e.tipo != QLatin1String("a") && e.tipo != QLatin1String("z"))
+    for (const EfeitoVisual& e : cliente.efeitos().lista) {
+        if (pintorEfeito(e.tipo).passo != PassoEfeito::chao)
             continue;
         if (!std::isfinite(e.raio) || !std::isfinite(e.x) || !std::isfinite(e.y))
             continue;
@@ -216,13 +218,14 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     // 16: effects over the fog.
     camada("efeitos");
     // unit drawing may append shield breaks while the list is walked: walk by index over a snapshot size
-    const std::size_t nEfeitos = cliente.efeitos.size();
-    for (std::size_t i = 0; i < nEfeitos && i < cliente.efeitos.size(); ++i) {
-        const EfeitoVisual& e = cliente.efeitos[i]; // nothing below appends
-        if (e.tipo == QLatin1String("a") || e.tipo == QLatin1String("z") || !efeitoVisivel(e, porId, corte, t))
+    const std::vector<EfeitoVisual>& listaEfeitos = cliente.efeitos().lista;
+    const std::size_t nEfeitos = listaEfeitos.size();
+    for (std::size_t i = 0; i < nEfeitos && i < listaEfeitos.size(); ++i) {
+        const EfeitoVisual& e = listaEfeitos[i]; // nothing below appends
+        const PassoEfeito passo = pintorEfeito(e.tipo).passo;
+        if (passo == PassoEfeito::chao || passo == PassoEfeito::nenhum || !efeitoVisivel(e, porId, corte, t))
             continue;
-        if (e.tipo == QLatin1String("vfx") || e.tipo == QLatin1String("cura") || e.tipo == QLatin1String("eq")
-            || e.tipo == QLatin1String("it"))
+        if (passo == PassoEfeito::combate)
             efeitoCombate(p, e, porId, t);
         else
             efeito(p, e, porId, t);
@@ -298,11 +301,9 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     camada("emotes");
     pintarEmotes(p, cliente, lista, dpx);
     camada("numeros");
-    for (std::size_t i = 0; i < cliente.efeitos.size(); ++i) {
-        const EfeitoVisual& e = cliente.efeitos[i];
-        if ((e.tipo == QLatin1String("d") || e.tipo == QLatin1String("+") || e.tipo == QLatin1String("g")
-                || e.tipo == QLatin1String("abate_meu"))
-            && efeitoVisivel(e, porId, corte, t))
+    for (std::size_t i = 0; i < listaEfeitos.size(); ++i) {
+        const EfeitoVisual& e = listaEfeitos[i];
+        if (pintorEfeito(e.tipo).numero && efeitoVisivel(e, porId, corte, t))
             numero(p, e, porId, t);
     }
     camada("pings");

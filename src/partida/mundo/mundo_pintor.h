@@ -27,6 +27,7 @@ class QPainter;
 class QSizeF;
 class TextoRasterizado;
 struct EfeitoVisual;
+struct PincelEfeito;
 struct UnidadeR;
 namespace sim {
 struct HeroiDef;
@@ -130,6 +131,7 @@ public:
     static void reiniciarCaches();
 
 private:
+    friend struct PincelEfeito;
     double dp() const { return 1 / zoom; }
     int nivelEfeitos() const;
     void camada(const char* nome);
@@ -146,9 +148,7 @@ private:
     // Effects (pintor_efeitos.cpp).
     bool efeitoVisivel(const EfeitoVisual& e, const Unidades& us, const QRectF& visao, double t) const;
     void efeito(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
-    void efeitoCorpo(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
     void efeitoCombate(QPainter& p, const EfeitoVisual& e, const Unidades& us, double t);
-    void efeitoItem(QPainter& p, const EfeitoVisual& e, const UnidadeR& u, double k, double h);
 
     // Fog, ambient light and vignette (nevoa.cpp).
     void nevoa(QPainter& p, const QRectF& v, const std::vector<UnidadeR>& us);

@@ -515,16 +515,17 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
         }
     }
     const bool escudo = u.bit(0x20) && !morto;
-    auto anterior = cliente.escudoVisto.find(u.id);
-    if (anterior != cliente.escudoVisto.end() && anterior->second && !escudo && !morto) {
+    auto& vistos = cliente.efeitos().escudoVisto;
+    auto anterior = vistos.find(u.id);
+    if (anterior != vistos.end() && anterior->second && !escudo && !morto) {
         EfeitoVisual e;
-        e.tipo = QStringLiteral("eq");
+        e.tipo = EspecieEfeito::escudoQuebra;
         e.inicio = t;
         e.dur = 0.5;
         e.unidade = u.id;
-        cliente.efeitos.push_back(e);
+        cliente.efeitos().lista.push_back(e);
     }
-    cliente.escudoVisto[u.id] = escudo;
+    vistos[u.id] = escudo;
     if (escudo) {
         const QPointF c(x, y - 0.45 * A);
         const int q = semMovimento ? 2 : int(std::fmod(std::fmod(std::floor(8 * t), 6.0) + 6.0, 6.0));

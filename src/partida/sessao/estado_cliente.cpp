@@ -1,7 +1,6 @@
 #include "src/partida/sessao/estado_cliente.h"
 
 #include "plataforma/relogio.h"
-#include "sim/src/dados/frases.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 
@@ -15,23 +14,8 @@ namespace {
 
 [[noreturn]] void malformado(const char* o_que) { throw ErroMensagem(o_que); }
 
-// A finite number, else a type error.
-double numero(const Json& v)
-{
-    if (!v.is_number())
-        malformado("not a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d))
-        malformado("not a finite number");
-    return d;
-}
-
-// A number read where an int is expected: truncated, saturated to the int range.
-int inteiro(const Json& v)
-{
-    const double t = std::trunc(numero(v));
-    return int(std::clamp(t, double(INT_MIN), double(INT_MAX)));
-}
+double numero(const Json& v) { return numeroMensagem(v); }
+int inteiro(const Json& v) { return inteiroMensagem(v); }
 
 // Computed values become ints by saturating; NaN reads as 0.
 int saturar(double d)
@@ -57,32 +41,6 @@ struct Forma {
     std::string_view args;
 };
 
-constexpr Forma formasFx[] = {
-    { "p", "idddddddi" },
-    { "px", "i" },
-    { "b", "iii" },
-    { "a", "ddddi" },
-    { "z", "ddddi" },
-    { "o", "ddd|i" },
-    { "c", "ddddddi" },
-    { "i", "iddi" },
-    { "u", "iid" },
-    { "s", "ii" },
-    { "d", "iiii" },
-    { "+", "|ii" },
-    { "e", "i" },
-    { "h", "ii" },
-    { "g", "ii" },
-    { "nv", "i" },
-    { "R", "id" },
-    { "Rx", "i" },
-    { "ret", "i" },
-    { "r", "i" },
-    { "T", "i" },
-    { "sl", "idddd" },
-    { "it", "iii" },
-    { "sp", "ii" },
-};
 
 constexpr Forma formasEvento[] = {
     { "abate", "iiiiii|i" },
@@ -101,37 +59,59 @@ constexpr Forma formasEvento[] = {
     { "render", "iii" },
 };
 
-template <std::size_t N>
-void conferir(const Json& e, const Forma (&formas)[N])
+// Checks an entry's arguments against a shape.
+void conferirForma(const Json& e, std::string_view forma)
+{
+    bool opcional = false;
+    std::size_t i = 1;
+    for (char c : forma) {
+        if (c == '|') {
+            opcional = true;
+            continue;
+        }
+        if (i >= e.size()) {
+            if (opcional)
+                return;
+            malformado("entry lacks an argument");
+        }
+        if (c == 'i')
+            inteiro(e[i]);
+        else if (c == 'd')
+            numero(e[i]);
+        ++i;
+    }
+}
+
+// A list entry's kind; unknown kinds are ignored.
+std::optional<std::string_view> tipoConferido(const Json& e)
 {
     if (!e.is_array())
         malformado("entry is not a list");
     if (e.empty() || !e[0].is_string())
-        return; // an unknown kind, ignored
-    const std::string& tipo = e[0].get_ref<const std::string&>();
-    for (const Forma& f : formas) {
-        if (f.tipo != tipo)
-            continue;
-        bool opcional = false;
-        std::size_t i = 1;
-        for (char c : f.args) {
-            if (c == '|') {
-                opcional = true;
-                continue;
-            }
-            if (i >= e.size()) {
-                if (opcional)
-                    return;
-                malformado("entry lacks an argument");
-            }
-            if (c == 'i')
-                inteiro(e[i]);
-            else if (c == 'd')
-                numero(e[i]);
-            ++i;
-        }
+        return std::nullopt;
+    return std::string_view(e[0].get_ref<const std::string&>());
+}
+
+template <std::size_t N>
+void conferir(const Json& e, const Forma (&formas)[N])
+{
+    const auto tipo = tipoConferido(e);
+    if (!tipo)
         return;
-    }
+    for (const Forma& f : formas)
+        if (f.tipo == *tipo) {
+            conferirForma(e, f.args);
+            return;
+        }
+}
+
+void conferirFx(const Json& e)
+{
+    const auto tipo = tipoConferido(e);
+    if (!tipo)
+        return;
+    if (const LinhaEfeito* l = linhaDoCodigo(*tipo))
+        conferirForma(e, l->forma);
 }
 
 // Readers of checked entries.
@@ -143,139 +123,9 @@ std::string_view tipoDe(const Json& e)
     return e.empty() || !e[0].is_string() ? std::string_view {} : std::string_view(e[0].get_ref<const std::string&>());
 }
 
-const auto nenhumaUnidade = std::make_shared<const std::vector<UnidadeR>>();
-
 } // namespace
 
 // ---- UnidadeR ----
-
-UnidadeR UnidadeR::de(const Json& arr)
-{
-    if (!arr.is_array() || arr.size() < 9)
-        malformado("unit array shorter than nine elements");
-    UnidadeR u;
-    u.id = inteiro(arr[0]);
-    u.tipo = inteiro(arr[1]);
-    u.time = inteiro(arr[2]);
-    u.x = numero(arr[3]);
-    u.y = numero(arr[4]);
-    u.vida = inteiro(arr[5]);
-    u.vidaMax = std::max(inteiro(arr[6]), 1);
-    u.face = inteiro(arr[7]);
-    u.bits = inteiro(arr[8]);
-    auto extras = std::make_shared<std::vector<int>>();
-    extras->reserve(arr.size() - 9);
-    for (std::size_t i = 9; i < arr.size(); ++i)
-        extras->push_back(inteiro(arr[i]));
-    u.extras = std::move(extras);
-    return u;
-}
-
-std::optional<int> UnidadeR::extra(int heroi, int outro) const
-{
-    const int i = this->heroi() ? heroi : outro;
-    if (i < 0 || !extras || std::size_t(i) >= extras->size())
-        return std::nullopt;
-    return (*extras)[std::size_t(i)];
-}
-
-int UnidadeR::animacao() const
-{
-    if (animacaoForcada)
-        return *animacaoForcada;
-    if (auto a = extra(6, 2))
-        return *a;
-    if (vida < 1)
-        return 6;
-    if (bit(0x2))
-        return 2;
-    if (bit(0x1))
-        return 1;
-    return 0;
-}
-
-int UnidadeR::duracaoAnimacao() const
-{
-    if (auto d = extra(8, 4); d && *d > 0)
-        return *d;
-    const int a = animacao();
-    return a == 6 ? 1200 : a < 3 ? 600
-                                 : 700;
-}
-
-int UnidadeR::idadeAnimacao() const { return extra(7, 3).value_or(0); }
-double UnidadeR::idadeVisual() const { return idadeVisualForcada ? *idadeVisualForcada : double(idadeAnimacao()); }
-
-int UnidadeR::impactoIdade() const
-{
-    if (impactoForcado)
-        return *impactoForcado;
-    return extra(9, 5).value_or(999999);
-}
-
-double UnidadeR::impactoDx() const { return extra(10, 6).value_or(0) / 1000.0; }
-double UnidadeR::impactoDy() const { return extra(11, 7).value_or(0) / 1000.0; }
-
-int UnidadeR::direcao8() const
-{
-    if (direcaoForcada)
-        return *direcaoForcada;
-    if (auto d = extra(5, 1))
-        return *d;
-    return face < 0 ? 4 : 0;
-}
-
-int UnidadeR::heroiIdx() const { return heroi() ? extra(0, -1).value_or(0) : 0; }
-int UnidadeR::nivel() const { return heroi() ? extra(1, -1).value_or(1) : 1; }
-int UnidadeR::escudo() const { return heroi() ? extra(2, -1).value_or(0) : 0; }
-int UnidadeR::slot() const { return heroi() ? extra(3, -1).value_or(-1) : -1; }
-int UnidadeR::skin() const { return heroi() ? extra(4, -1).value_or(0) : 0; }
-
-const UnidadeR* Quadro::unidade(int id) const
-{
-    const auto it = indice.find(id);
-    return it == indice.end() ? nullptr : &unidades[it->second];
-}
-
-void Quadro::inserir(UnidadeR u)
-{
-    if (const auto it = indice.find(u.id); it != indice.end()) {
-        unidades[it->second] = std::move(u);
-        return;
-    }
-    indice.emplace(u.id, unidades.size());
-    unidades.push_back(std::move(u));
-}
-
-// ---- Records ----
-
-QString ItemFeed::titulo(const TP& tp) const
-{
-    if (ehPrimeiroSangue)
-        return tp.primeiroSangue();
-    if (multiAbate > 1)
-        return tp.multi(multiAbate);
-    if (sequencia == 5)
-        return tp.imparavel();
-    return {};
-}
-
-QString MensagemChat::textoPara(const QString& lingua, bool traduzir) const
-{
-    if (frase) {
-        // The quick phrases come from the fixed catalogue.
-        const sim::FraseRapida* f = sim::fraseRapida(frase->toStdString());
-        return f ? QString::fromStdString(f->texto.em(lingua.toStdString())) : QString();
-    }
-    if (traduzidaPara(lingua, traduzir))
-        return traducoes->at(lingua);
-    return txt.value_or(QString());
-}
-
-bool MensagemChat::traduzidaPara(const QString& lingua, bool traduzir) const
-{
-    return !frase && traduzir && !mostrarOriginal && traducoes && traducoes->count(lingua) && idioma != lingua;
-}
 
 // ---- EstadoCliente ----
 
@@ -287,7 +137,6 @@ EstadoCliente::EstadoCliente(sim::ArenaPtr arena_, ConfigControles controles_, i
     , roster(std::move(roster_))
     , tp(std::move(tp_))
     , controles(std::move(controles_))
-    , desvioServidor(std::numeric_limits<double>::quiet_NaN())
     , cronometroInicio_(Relogio::atual().monotonoMs())
 {
 }
@@ -384,13 +233,6 @@ void EstadoCliente::retrato(const Json& m)
     if (fxs && !fxs->is_array())
         malformado("snapshot \"fx\" is not a list");
 
-    cacheUnidades.reset();
-    cacheEm.reset();
-    const double c = t - relogio * 1000;
-    if (std::isnan(desvioServidor) || desvioServidor < c)
-        desvioServidor = c;
-    else
-        desvioServidor += (c - desvioServidor) * 0.02;
     Quadro q;
     q.tm = t;
     for (const Json& arr : *u) {
@@ -403,33 +245,31 @@ void EstadoCliente::retrato(const Json& m)
     for (const UnidadeR& un : q.unidades)
         if (un.heroi() && un.extras->size() >= 4 && (*un.extras)[3] == slot)
             meuId = un.id;
-    quadros.push_back(std::move(q));
-    while (quadros.size() > 6)
-        quadros.erase(quadros.begin());
+    interpolacao_.receber(std::move(q), relogio);
     eu = *novoEu;
     (void)sanearEu(eu);
-    chegadaRetrato = relogio;
     if (const int morto = mortoMs(); morto <= 0) {
-        ultimaMorte.reset();
-        mortoMsTotal = 1;
+        avisos_.ultimaMorte.reset();
+        avisos_.mortoMsTotal = 1;
     } else {
-        mortoMsTotal = std::max(mortoMsTotal, morto);
+        avisos_.mortoMsTotal = std::max(avisos_.mortoMsTotal, morto);
     }
     captura = cap ? std::optional<Json>(*cap) : std::nullopt;
     const Json* v = json::campo(eu, "vel");
-    vel = v ? numero(*v) : 260;
-    reconciliar(meuId ? quadros.back().unidade(*meuId) : nullptr, a);
+    predicao_.vel = v ? numero(*v) : 260;
+    reconciliar(meuId ? interpolacao_.ultimo()->unidade(*meuId) : nullptr, a);
     if (fxs) {
         const Json* fxTime = json::campo(m, "fx_time");
         const Json* times = fxTime && fxTime->is_array() ? fxTime : nullptr;
         try {
             for (std::size_t i = 0; i < fxs->size(); ++i) {
                 // A hard cap on the list: the oldest quarter goes, so each entry still has room.
+                std::vector<EfeitoVisual>& efeitos = efeitos_.lista;
                 if (efeitos.size() + 2 > maxEfeitos)
                     efeitos.erase(efeitos.begin(), efeitos.begin() + std::ptrdiff_t(efeitos.size() / 4 + 2));
                 const std::size_t primeiro = efeitos.size();
                 if (apresentado)
-                    conferir((*fxs)[i], formasFx);
+                    conferirFx((*fxs)[i]);
                 fx((*fxs)[i]);
                 std::optional<int> time;
                 if (times && i < times->size() && (*times)[i].is_number_integer())
@@ -449,80 +289,25 @@ const std::vector<UnidadeR>& EstadoCliente::unidadesAgora() { return *unidadesAg
 
 std::shared_ptr<const std::vector<UnidadeR>> EstadoCliente::unidadesAgoraPtr()
 {
-    if (pausaVisual() && unidadesCongeladas)
-        return unidadesCongeladas;
-    if (quadros.empty())
-        return nenhumaUnidade;
-    if (cacheEm && *cacheEm == relogio && cacheUnidades)
-        return cacheUnidades;
-    const double agora = relogio * 1000 + desvioServidor;
-    const double alvo = agora - 110;
-    const Quadro* a = &quadros.front();
-    const Quadro* b = &quadros.back();
-    for (std::size_t i = 0; i + 1 < quadros.size(); ++i) {
-        if (quadros[i].tm <= alvo && quadros[i + 1].tm >= alvo) {
-            a = &quadros[i];
-            b = &quadros[i + 1];
-            break;
-        }
-    }
-    if (alvo >= quadros.back().tm)
-        a = b = &quadros.back();
-    const double t = b->tm - a->tm <= 0 ? 1 : std::clamp((alvo - a->tm) / (b->tm - a->tm), 0.0, 1.0);
-    // The previous frame's list is refilled when nobody else holds it: no allocation per frame.
-    std::shared_ptr<std::vector<UnidadeR>> lista;
-    if (cacheUnidades && cacheUnidades.use_count() == 1) {
-        lista = std::const_pointer_cast<std::vector<UnidadeR>>(std::move(cacheUnidades));
-        lista->clear();
-    } else {
-        lista = std::make_shared<std::vector<UnidadeR>>();
-    }
-    lista->reserve(b->unidades.size());
-    for (const UnidadeR& u : b->unidades) {
-        UnidadeR v = u;
-        const bool meu = meuId && u.id == *meuId;
-        const double ref = meu ? agora : alvo;
-        v.impactoForcado = std::max(0, arredondar(u.impactoIdade() + ref - b->tm));
-        v.idadeVisualForcada = std::clamp(u.idadeAnimacao() + ref - b->tm, 0.0, double(u.duracaoAnimacao()));
-        if (const UnidadeR* p = a->unidade(u.id); p && t < 1 && std::abs(p->x - u.x) + std::abs(p->y - u.y) < 500) {
-            v.x = p->x + (u.x - p->x) * t;
-            v.y = p->y + (u.y - p->y) * t;
-        }
-        if (meu && ancorado) {
-            v.x = mostradoX;
-            v.y = mostradoY;
-            if (std::abs(ultimoMx) > 0.1)
-                v.face = ultimoMx > 0 ? 1 : -1;
-            if (ultimoMx * ultimoMx + ultimoMy * ultimoMy > 0.02) {
-                v.bits |= 0x1;
-                if (v.animacao() <= 1 && v.vida > 0) {
-                    v.direcaoForcada = arredondar(std::atan2(ultimoMy, ultimoMx) / 0.7853981633974483) & 7;
-                    v.animacaoForcada = 1;
-                }
-            }
-        }
-        lista->push_back(std::move(v));
-    }
-    cacheEm = relogio;
-    cacheUnidades = std::move(lista);
-    return cacheUnidades;
+    if (pausaVisual() && interpolacao_.unidadesCongeladas)
+        return interpolacao_.unidadesCongeladas;
+    return interpolacao_.agora(relogio, meuId, predicao_);
 }
 
 const UnidadeR* EstadoCliente::ultimoMeu() const
 {
-    if (quadros.empty() || !meuId)
-        return nullptr;
-    return quadros.back().unidade(*meuId);
+    const Quadro* q = interpolacao_.ultimo();
+    return q && meuId ? q->unidade(*meuId) : nullptr;
 }
 
-bool EstadoCliente::pausaVisual() const { return controles.tremor && !semAnimacoes && relogio < pausaAte; }
+bool EstadoCliente::pausaVisual() const { return controles.tremor && !semAnimacoes && relogio < interpolacao_.pausaAte; }
 
 sim::V2 EstadoCliente::passoMov(double x, double y, double mx, double my, double dt) const
 {
     const double m = std::clamp(std::hypot(mx, my), 0.0, 1.0);
     if (m < 0.14)
         return { x, y };
-    const double s = vel * (0.65 * m + 0.35) * dt;
+    const double s = predicao_.vel * (0.65 * m + 0.35) * dt;
     return mapa.mover(x, y, mx / m * s, my / m * s, 34);
 }
 
@@ -534,25 +319,25 @@ void EstadoCliente::reconciliar(const UnidadeR* meu, int a)
 {
     if (!meu)
         return;
-    std::erase_if(pendentes, [a](const Pendente& p) { return p.seq <= a; });
+    std::erase_if(predicao_.pendentes, [a](const PredicaoCliente::Pendente& p) { return p.seq <= a; });
     double bx = meu->x;
     double by = meu->y;
     if (preso(*meu) || meu->vida < 1) {
-        pendentes.clear();
+        predicao_.pendentes.clear();
     } else {
-        for (const Pendente& p : pendentes) {
+        for (const PredicaoCliente::Pendente& p : predicao_.pendentes) {
             const sim::V2 n = passoMov(bx, by, p.mx, p.my, p.dt);
             bx = n.x;
             by = n.y;
         }
     }
-    if (!ancorado || std::abs(bx - mostradoX) + std::abs(by - mostradoY) > 600) {
-        mostradoX = bx;
-        mostradoY = by;
+    if (!predicao_.ancorado || std::abs(bx - predicao_.mostradoX) + std::abs(by - predicao_.mostradoY) > 600) {
+        predicao_.mostradoX = bx;
+        predicao_.mostradoY = by;
     }
-    previstoX = bx;
-    previstoY = by;
-    ancorado = true;
+    predicao_.previstoX = bx;
+    predicao_.previstoY = by;
+    predicao_.ancorado = true;
 }
 
 std::optional<Json> EstadoCliente::quadro(double dt, double mx, double my)
@@ -564,34 +349,32 @@ std::optional<Json> EstadoCliente::quadro(double dt, double mx, double my)
     relogio += dt;
     const UnidadeR* meu = ultimoMeu();
     const bool ativo = mx * mx + my * my > 0.02;
-    const bool ativoAntes = ultimoMx * ultimoMx + ultimoMy * ultimoMy > 0.02;
+    const bool ativoAntes = predicao_.ultimoMx * predicao_.ultimoMx + predicao_.ultimoMy * predicao_.ultimoMy > 0.02;
     std::optional<Json> entrada;
-    const bool igual = std::abs(mx - ultimoMx) <= 0.08 && std::abs(my - ultimoMy) <= 0.08 && ativo == ativoAntes
-        && (!ativo || relogio - ultimoEnvio <= 0.1);
-    if (!igual && (relogio - ultimoEnvio >= 0.033 || !ativo)) {
-        ultimoMx = mx;
-        ultimoMy = my;
-        ++seq;
-        ultimoEnvio = relogio;
-        entrada = Json { { "t", "in" }, { "q", seq }, { "mx", std::round(mx * 1000) / 1000 }, { "my", std::round(my * 1000) / 1000 } };
+    const bool igual = std::abs(mx - predicao_.ultimoMx) <= 0.08 && std::abs(my - predicao_.ultimoMy) <= 0.08 && ativo == ativoAntes
+        && (!ativo || relogio - predicao_.ultimoEnvio <= 0.1);
+    if (!igual && (relogio - predicao_.ultimoEnvio >= 0.033 || !ativo)) {
+        predicao_.ultimoMx = mx;
+        predicao_.ultimoMy = my;
+        ++predicao_.seq;
+        predicao_.ultimoEnvio = relogio;
+        entrada = Json { { "t", "in" }, { "q", predicao_.seq }, { "mx", std::round(mx * 1000) / 1000 }, { "my", std::round(my * 1000) / 1000 } };
     }
-    if (meu && ancorado) {
+    if (meu && predicao_.ancorado) {
         const bool parado = preso(*meu) || meu->vida <= 0 || (meu->bit(0x40) && !ativo);
-        if (!parado && ultimoMx * ultimoMx + ultimoMy * ultimoMy > 0.02) {
-            const sim::V2 n = passoMov(previstoX, previstoY, ultimoMx, ultimoMy, dt);
-            previstoX = n.x;
-            previstoY = n.y;
-            pendentes.push_back({ seq, ultimoMx, ultimoMy, dt });
-            while (pendentes.size() > 240)
-                pendentes.pop_front();
+        if (!parado && predicao_.ultimoMx * predicao_.ultimoMx + predicao_.ultimoMy * predicao_.ultimoMy > 0.02) {
+            const sim::V2 n = passoMov(predicao_.previstoX, predicao_.previstoY, predicao_.ultimoMx, predicao_.ultimoMy, dt);
+            predicao_.previstoX = n.x;
+            predicao_.previstoY = n.y;
+            predicao_.pendentes.push_back({ predicao_.seq, predicao_.ultimoMx, predicao_.ultimoMy, dt });
+            while (predicao_.pendentes.size() > 240)
+                predicao_.pendentes.pop_front();
         }
         if (parado) {
-            previstoX = meu->x;
-            previstoY = meu->y;
+            predicao_.previstoX = meu->x;
+            predicao_.previstoY = meu->y;
         }
-        const double k = std::min(14 * dt, 1.0);
-        mostradoX += (previstoX - mostradoX) * k;
-        mostradoY += (previstoY - mostradoY) * k;
+        predicao_.aproximar(dt);
     }
     limpar();
     return entrada;
@@ -600,59 +383,36 @@ std::optional<Json> EstadoCliente::quadro(double dt, double mx, double my)
 void EstadoCliente::limpar()
 {
     const double agora = relogio;
-    std::erase_if(efeitos, [agora](const EfeitoVisual& e) { return !e.ativo || agora - e.inicio > std::min(e.dur, duracaoMaximaEfeito) + 0.1; });
-    if (efeitos.size() > maxEfeitos)
-        efeitos.erase(efeitos.begin(), efeitos.end() - std::ptrdiff_t(maxEfeitos));
-    std::erase_if(feed, [agora](const ItemFeed& f) { return agora - f.em > 6; });
-    std::erase_if(faixas, [agora](const ItemFeed& f) { return agora - f.em > 3.2; });
+    efeitos_.limpar(agora);
+    avisos_.limpar(agora);
     if (!pausaVisual())
-        unidadesCongeladas.reset();
-    if (std::any_of(toquesNivel.begin(), toquesNivel.end(), [agora](double t) { return t <= agora; })) {
+        interpolacao_.unidadesCongeladas.reset();
+    std::vector<double>& toques = avisos_.toquesNivel;
+    if (std::any_of(toques.begin(), toques.end(), [agora](double t) { return t <= agora; })) {
         som("nivel");
-        std::erase_if(toquesNivel, [agora](double t) { return t <= agora; });
+        std::erase_if(toques, [agora](double t) { return t <= agora; });
     }
-    std::erase_if(anuncios, [agora](const Anuncio& a) { return agora - a.em > 3.2; });
-    std::erase_if(pings, [agora](const Ping& p) { return agora - p.em > 4; });
 }
 
 void EstadoCliente::apresentar(bool mostrado)
 {
     apresentado = mostrado;
-    efeitos.clear();
-    anuncios.clear();
-    feed.clear();
-    faixas.clear();
-    toquesNivel.clear();
-    unidadesCongeladas.reset();
-    pausaAte = -1;
-    meuAbateEm = -99;
-    abateQuintuploEm = -99;
-    pings.clear();
-    emotes.clear();
-    barraVida.clear();
-    ultimoVfx.clear();
+    efeitos_.esquecer();
+    avisos_.esquecer();
+    interpolacao_.esquecer();
+    chat_.emotes.clear();
     if (mostrado) {
-        ancorado = false;
-        reconciliar(ultimoMeu(), seq);
+        predicao_.ancorado = false;
+        reconciliar(ultimoMeu(), predicao_.seq);
     }
 }
 
-bool EstadoCliente::podeVfx(int chave, double intervalo)
-{
-    const auto it = ultimoVfx.find(chave);
-    const double ultimo = it == ultimoVfx.end() ? -9 : it->second;
-    if (relogio - ultimo < intervalo)
-        return false;
-    ultimoVfx[chave] = relogio;
-    if (ultimoVfx.size() > 400)
-        ultimoVfx.clear();
-    return true;
-}
+bool EstadoCliente::podeVfx(int chave, double intervalo) { return efeitos_.podeVfx(chave, intervalo, relogio); }
 
 void EstadoCliente::registrarVoto()
 {
-    votoRegistrado = true;
-    conviteRenderAte = -1;
+    avisos_.votoRegistrado = true;
+    avisos_.conviteRenderAte = -1;
     notificar();
 }
 
@@ -676,18 +436,7 @@ int EstadoCliente::timeDoSlot(int s) const
     return s > 4 ? 1 : 0;
 }
 
-EfeitoVisual& EstadoCliente::novoEfeito(const QString& tipo, double dur)
-{
-    EfeitoVisual e;
-    e.tipo = tipo;
-    e.inicio = relogio;
-    // A finite lifetime whatever the server says, and never more records than the cap.
-    e.dur = std::isnan(dur) ? 0 : std::clamp(dur, 0.0, duracaoMaximaEfeito);
-    if (efeitos.size() >= maxEfeitos)
-        efeitos.erase(efeitos.begin(), efeitos.begin() + std::ptrdiff_t(efeitos.size() / 4 + 1));
-    efeitos.push_back(std::move(e));
-    return efeitos.back();
-}
+EfeitoVisual& EstadoCliente::novoEfeito(EspecieEfeito especie, double dur) { return efeitos_.novo(especie, dur, relogio); }
 
 // ---- Events ----
 
@@ -699,7 +448,7 @@ void EstadoCliente::evento(const Json& e)
     const double agora = relogio;
     const auto meu = [this](int t) { return t == time; };
     const auto anunciar = [&](QString texto, std::optional<bool> bom, QString tipoAnuncio) {
-        anuncios.push_back({ agora, std::move(texto), bom, std::move(tipoAnuncio) });
+        avisos_.anuncios.push_back({ agora, std::move(texto), bom, std::move(tipoAnuncio) });
     };
 
     if (tipo == "abate") {
@@ -714,54 +463,54 @@ void EstadoCliente::evento(const Json& e)
         if (e.size() >= 8)
             item.tipoAssassino = I(e, 7);
         item.timeAssassino = item.assassino < 0 ? 1 - timeDoSlot(item.vitima) : timeDoSlot(item.assassino);
-        item.substitui = std::any_of(faixas.begin(), faixas.end(), [&](const ItemFeed& f) {
+        item.substitui = std::any_of(avisos_.faixas.begin(), avisos_.faixas.end(), [&](const ItemFeed& f) {
             return f.assassino == item.assassino && f.multiAbate < item.multiAbate && agora - f.em <= 3.2;
         });
-        feed.push_back(item);
+        avisos_.feed.push_back(item);
         if (item.substitui)
-            std::erase_if(faixas, [&](const ItemFeed& f) { return f.assassino == item.assassino; });
+            std::erase_if(avisos_.faixas, [&](const ItemFeed& f) { return f.assassino == item.assassino; });
         if (!(item.vitima == slot && item.titulo(tp).isEmpty()))
-            faixas.push_back(item);
+            avisos_.faixas.push_back(item);
         if (item.multiAbate >= 5)
-            abateQuintuploEm = agora;
-        while (faixas.size() > 2)
-            faixas.erase(faixas.begin());
+            avisos_.abateQuintuploEm = agora;
+        while (avisos_.faixas.size() > 2)
+            avisos_.faixas.erase(avisos_.faixas.begin());
         for (const UnidadeR& u : unidadesAgora()) {
             if (u.heroi() && u.extras->size() >= 4 && (*u.extras)[3] == item.vitima) {
-                EfeitoVisual& fx = novoEfeito(QStringLiteral("abate"), 1.1);
+                EfeitoVisual& fx = novoEfeito(EspecieEfeito::abate, 1.1);
                 fx.x = u.x;
                 fx.y = u.y;
                 fx.lado = item.timeAssassino;
                 break;
             }
         }
-        while (feed.size() > 4)
-            feed.erase(feed.begin());
+        while (avisos_.feed.size() > 4)
+            avisos_.feed.erase(avisos_.feed.begin());
         som("abate");
         if (item.multiAbate >= 3)
-            toquesNivel.push_back(agora + 0.08);
+            avisos_.toquesNivel.push_back(agora + 0.08);
         if (item.assassino == slot) {
-            const std::optional<double> snap = quadros.empty() ? std::nullopt : std::optional<double>(quadros.back().tm);
+            const std::optional<double> snap = interpolacao_.quadros.empty() ? std::nullopt : std::optional<double>(interpolacao_.quadros.back().tm);
             int ouro = 0;
-            for (const EfeitoVisual& fx : efeitos)
-                if ((fx.tipo == QLatin1String("g") || fx.tipo == QLatin1String("abate_meu")) && fx.retratoTm == snap)
+            for (const EfeitoVisual& fx : efeitos_.lista)
+                if ((fx.tipo == EspecieEfeito::ouro || fx.tipo == EspecieEfeito::abateMeu) && fx.retratoTm == snap)
                     ouro = saturar(double(ouro) + fx.valor);
-            std::erase_if(efeitos, [&](const EfeitoVisual& fx) {
-                return fx.tipo == QLatin1String("abate_meu") || (fx.tipo == QLatin1String("g") && fx.retratoTm == snap);
+            std::erase_if(efeitos_.lista, [&](const EfeitoVisual& fx) {
+                return fx.tipo == EspecieEfeito::abateMeu || (fx.tipo == EspecieEfeito::ouro && fx.retratoTm == snap);
             });
-            EfeitoVisual& fx = novoEfeito(QStringLiteral("abate_meu"), 1.2);
+            EfeitoVisual& fx = novoEfeito(EspecieEfeito::abateMeu, 1.2);
             fx.unidade = meuId.value_or(0);
             fx.retratoTm = snap;
             fx.valor = ouro;
-            meuAbateEm = agora;
+            avisos_.meuAbateEm = agora;
             if (controles.tremor && !semAnimacoes) {
-                unidadesCongeladas = unidadesAgoraPtr();
-                pausaAte = agora + 0.07;
+                interpolacao_.unidadesCongeladas = unidadesAgoraPtr();
+                interpolacao_.pausaAte = agora + 0.07;
             }
         }
         if (item.vitima == slot) {
-            ultimaMorte = item;
-            ++mortes;
+            avisos_.ultimaMorte = item;
+            ++avisos_.mortes;
             som("morte");
         }
     } else if (tipo == "inibidor") {
@@ -799,16 +548,16 @@ void EstadoCliente::evento(const Json& e)
         anunciar(tp.nucleoCaiu(), !meu(I(e, 1)), QStringLiteral("nucleo"));
         som("nucleo");
     } else if (tipo == "sinal") {
-        pings.push_back({ agora, D(e, 4), D(e, 5), comoTexto(e[3]), I(e, 2) });
+        avisos_.pings.push_back({ agora, D(e, 4), D(e, 5), comoTexto(e[3]), I(e, 2) });
         som("alerta");
     } else if (tipo == "render") {
         if (meu(I(e, 1))) {
-            votosRender = I(e, 2);
-            votantes = I(e, 3);
-            if (!votoRegistrado && votosRender < votantes)
-                conviteRenderAte = agora + 20;
+            avisos_.votosRender = I(e, 2);
+            avisos_.votantes = I(e, 3);
+            if (!avisos_.votoRegistrado && avisos_.votosRender < avisos_.votantes)
+                avisos_.conviteRenderAte = agora + 20;
             else
-                anunciar(tp.renderVotos(votosRender, votantes), std::nullopt, QStringLiteral("render"));
+                anunciar(tp.renderVotos(avisos_.votosRender, avisos_.votantes), std::nullopt, QStringLiteral("render"));
         }
     }
     notificar();
@@ -820,197 +569,142 @@ void EstadoCliente::fx(const Json& e)
 {
     if (!apresentado)
         return;
-    const std::string_view tipo = tipoDe(e);
-    if (tipo.empty())
+    const LinhaEfeito* l = linhaDoCodigo(tipoDe(e));
+    if (!l)
         return;
-    const QString nome = QString::fromLatin1(tipo.data(), qsizetype(tipo.size()));
+    switch (l->especie) {
+    case EspecieEfeito::fimProjetil: {
+        const int id = I(e, 1);
+        for (EfeitoVisual& f : efeitos_.lista)
+            if (f.tipo == EspecieEfeito::projetil && f.entidade == id)
+                f.ativo = false;
+        return;
+    }
+    case EspecieEfeito::fimRetorno: {
+        const int id = I(e, 1);
+        std::erase_if(efeitos_.lista, [id](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::retorno && f.unidade == id; });
+        return;
+    }
+    case EspecieEfeito::dano:
+        fxDano(e);
+        return;
+    case EspecieEfeito::cura:
+        fxCura(e);
+        return;
+    case EspecieEfeito::ouro:
+        fxOuro(e);
+        return;
+    default:
+        break;
+    }
+    EfeitoVisual& f = novoEfeito(l->especie, duracaoEfeito(*l, e));
+    if (l->ler)
+        l->ler(f, e, ultimoQuadro());
+    const bool ouve = l->ouvinte == OuvinteEfeito::todos || (l->ouvinte == OuvinteEfeito::alvoMeu && meuId && f.unidade == *meuId)
+        || (l->ouvinte == OuvinteEfeito::fonteMinha && meuId && f.fonte == *meuId);
+    if (l->som && ouve)
+        som(l->som);
+    if (l->especie == EspecieEfeito::lancamento)
+        fxLancamento(f);
+}
+
+// A hero's cast is heard with that hero's voice near the own hero, the plain cue far from it.
+void EstadoCliente::fxLancamento(const EfeitoVisual& f)
+{
+    const Quadro* ultimo = ultimoQuadro();
+    const UnidadeR* lancador = ultimo ? ultimo->unidade(f.entidade) : nullptr;
+    const UnidadeR* meu = ultimoMeu();
+    if (!lancador || !lancador->heroi() || !meu)
+        return;
+    const double dist = std::hypot(lancador->x - meu->x, lancador->y - meu->y);
+    const bool proprio = meuId && *meuId == lancador->id;
+    if (dist > 850 || !aoSomHabilidade) {
+        if (proprio)
+            som("skill");
+        return;
+    }
+    const auto& tabela = sim::herois();
+    const int idx = lancador->heroiIdx();
+    const sim::HeroiDef& h = idx >= 0 && std::size_t(idx) < tabela.size() ? tabela[std::size_t(idx)] : tabela.front();
+    aoSomHabilidade(qs(h.id), f.variante, proprio ? 0.58 : (1 - dist / 1000) * 0.24);
+}
+
+// Damage numbers show where the own hero is involved, or for big hits when the setting allows;
+// a hit on or by a colossus starts its music.
+void EstadoCliente::fxDano(const Json& e)
+{
     const auto eMeu = [this](int id) { return meuId && *meuId == id; };
     const Quadro* ultimo = ultimoQuadro();
-
-    if (tipo == "p") {
-        // A projectile that does not fly still fades: range / 0 would never expire.
-        const double vel = D(e, 6);
-        EfeitoVisual& f = novoEfeito(nome, vel > 0 ? D(e, 7) / vel : 0.5);
-        f.entidade = I(e, 1);
-        f.x = D(e, 2);
-        f.y = D(e, 3);
-        f.dx = D(e, 4) / 1000;
-        f.dy = D(e, 5) / 1000;
-        f.vel = D(e, 6);
-        f.alcance = D(e, 7);
-        f.largura = D(e, 8);
-        f.arte = I(e, 9);
-        som("projetil");
-    } else if (tipo == "px") {
-        const int id = I(e, 1);
-        for (EfeitoVisual& f : efeitos)
-            if (f.tipo == QLatin1String("p") && f.entidade == id)
-                f.ativo = false;
-    } else if (tipo == "b") {
-        EfeitoVisual& f = novoEfeito(nome, 0.22);
-        f.fonte = I(e, 1);
-        f.unidade = I(e, 2);
-        f.arte = I(e, 3);
-    } else if (tipo == "a" || tipo == "z") {
-        EfeitoVisual& f = novoEfeito(nome, D(e, 4) / 1000 + (tipo == "a" ? 0.05 : 0));
-        f.x = D(e, 1);
-        f.y = D(e, 2);
-        f.raio = D(e, 3);
-        f.arte = I(e, 5);
-    } else if (tipo == "o") {
-        EfeitoVisual& f = novoEfeito(nome, 0.45);
-        f.x = D(e, 1);
-        f.y = D(e, 2);
-        f.raio = D(e, 3);
-        f.arte = e.size() > 4 ? I(e, 4) : 0;
-        som("explosao");
-    } else if (tipo == "c") {
-        EfeitoVisual& f = novoEfeito(nome, 0.32);
-        f.x = D(e, 1);
-        f.y = D(e, 2);
-        f.dx = D(e, 3) / 1000;
-        f.dy = D(e, 4) / 1000;
-        f.alcance = D(e, 5);
-        f.largura = D(e, 6);
-        f.arte = I(e, 7);
-    } else if (tipo == "i") {
-        EfeitoVisual& f = novoEfeito(nome, 0.3);
-        f.entidade = I(e, 1);
-        f.x2 = D(e, 2);
-        f.y2 = D(e, 3);
-        const UnidadeR* u = ultimo ? ultimo->unidade(f.entidade) : nullptr;
-        f.x = u ? u->x : f.x2;
-        f.y = u ? u->y : f.y2;
-        f.arte = I(e, 4);
-    } else if (tipo == "u") {
-        EfeitoVisual& f = novoEfeito(nome, D(e, 3) / 1000);
-        f.entidade = I(e, 1);
-        f.arte = I(e, 2);
-    } else if (tipo == "s") {
-        EfeitoVisual& f = novoEfeito(nome, 0.25);
-        f.entidade = I(e, 1);
-        f.variante = I(e, 2);
-        const int skill = f.variante;
-        const UnidadeR* lancador = ultimo ? ultimo->unidade(f.entidade) : nullptr;
-        const UnidadeR* meu = ultimoMeu();
-        if (lancador && lancador->heroi() && meu) {
-            const double dist = std::hypot(lancador->x - meu->x, lancador->y - meu->y);
-            const bool proprio = eMeu(lancador->id);
-            if (dist > 850 || !aoSomHabilidade) {
-                if (proprio)
-                    som("skill");
-            } else {
-                const auto& tabela = sim::herois();
-                const int idx = lancador->heroiIdx();
-                const sim::HeroiDef& h = idx >= 0 && std::size_t(idx) < tabela.size() ? tabela[std::size_t(idx)] : tabela.front();
-                aoSomHabilidade(qs(h.id), skill, proprio ? 0.58 : (1 - dist / 1000) * 0.24);
-            }
+    const int alvo = I(e, 1);
+    const int valor = I(e, 2);
+    const int dano = I(e, 3);
+    const int fonte = I(e, 4);
+    const bool envolve = eMeu(alvo) || eMeu(fonte);
+    if (envolve && ultimo && aoMusicaChefe) {
+        const UnidadeR* ua = ultimo->unidade(alvo);
+        const UnidadeR* uf = ultimo->unidade(fonte);
+        if ((ua && ua->tipo == tipo_unidade::colosso) || (uf && uf->tipo == tipo_unidade::colosso))
+            aoMusicaChefe(true);
+    }
+    if (!envolve && (!controles.numerosDano || valor < 40))
+        return;
+    EfeitoVisual& f = novoEfeito(EspecieEfeito::dano, linhaEfeito(EspecieEfeito::dano).segundos);
+    f.unidade = alvo;
+    f.valor = valor;
+    f.variante = dano;
+    f.fonte = fonte;
+    f.lado = eMeu(alvo) ? 1 : eMeu(fonte) ? 0
+                                          : 2;
+    if (eMeu(fonte)) {
+        som(dano == 3 ? "critico" : "golpe");
+        if (const UnidadeR* ua = ultimo ? ultimo->unidade(alvo) : nullptr; ua && ua->time != time) {
+            efeitos_.ultimoAlvo = alvo;
+            efeitos_.ultimoAlvoEm = relogio;
         }
-    } else if (tipo == "d") {
-        const int alvo = I(e, 1);
-        const int valor = I(e, 2);
-        const int dano = I(e, 3);
-        const int fonte = I(e, 4);
-        const bool envolve = eMeu(alvo) || eMeu(fonte);
-        if (envolve && ultimo && aoMusicaChefe) {
-            const UnidadeR* ua = ultimo->unidade(alvo);
-            const UnidadeR* uf = ultimo->unidade(fonte);
-            if ((ua && ua->tipo == tipo_unidade::colosso) || (uf && uf->tipo == tipo_unidade::colosso))
-                aoMusicaChefe(true);
-        }
-        if (!envolve && (!controles.numerosDano || valor < 40))
-            return;
-        EfeitoVisual& f = novoEfeito(nome, 0.9);
-        f.unidade = alvo;
-        f.valor = valor;
-        f.variante = dano;
-        f.fonte = fonte;
-        f.lado = eMeu(alvo) ? 1 : eMeu(fonte) ? 0
-                                              : 2;
-        if (eMeu(fonte)) {
-            som(dano == 3 ? "critico" : "golpe");
-            if (const UnidadeR* ua = ultimo ? ultimo->unidade(alvo) : nullptr; ua && ua->time != time) {
-                ultimoAlvo = alvo;
-                ultimoAlvoEm = relogio;
-            }
-        }
-        if ((dano == 1 || dano == 2) && (envolve || valor >= 40) && podeVfx(alvo, 0.18)) {
-            EfeitoVisual& v = novoEfeito(QStringLiteral("vfx"), dano == 1 ? 0.375 : 0.3);
-            v.unidade = alvo;
-            v.variante = dano;
-        }
-    } else if (tipo == "+") {
-        if (e.size() >= 3 && I(e, 2) > 0) {
-            const int unidade = I(e, 1);
-            EfeitoVisual& f = novoEfeito(nome, 0.9);
-            f.unidade = unidade;
-            f.valor = I(e, 2);
-            if (f.valor >= 25 && podeVfx(-unidade - 1, 0.6))
-                novoEfeito(QStringLiteral("cura"), 0.6).unidade = unidade;
-        }
-        if (e.size() >= 2 && eMeu(I(e, 1)))
-            som("cura");
-    } else if (tipo == "e") {
-        novoEfeito(nome, 0.5).unidade = I(e, 1);
-        if (eMeu(I(e, 1)))
-            som("escudo");
-    } else if (tipo == "h") {
-        const int variante = I(e, 2);
-        EfeitoVisual& f = novoEfeito(nome, variante == 1 ? 0.375 : variante == 0 ? 0.3
-                                                                                 : 0.18);
-        f.unidade = I(e, 1);
-        f.variante = variante;
-    } else if (tipo == "g") {
-        if (!eMeu(I(e, 1)))
-            return;
-        const std::optional<double> tm = ultimo ? std::optional<double>(ultimo->tm) : std::nullopt;
-        const auto abate = std::find_if(efeitos.rbegin(), efeitos.rend(),
-            [&](const EfeitoVisual& f) { return f.tipo == QLatin1String("abate_meu") && f.retratoTm == tm; });
-        if (abate != efeitos.rend()) {
-            abate->valor = saturar(double(abate->valor) + I(e, 2));
-        } else {
-            EfeitoVisual& f = novoEfeito(nome, 0.9);
-            f.unidade = I(e, 1);
-            f.retratoTm = tm;
-            f.valor = I(e, 2);
-        }
-        som("ouro");
-    } else if (tipo == "nv") {
-        novoEfeito(nome, 1.2).unidade = I(e, 1);
-        if (eMeu(I(e, 1)))
-            som("nivel");
-    } else if (tipo == "R") {
-        novoEfeito(nome, D(e, 2) / 1000).unidade = I(e, 1);
-    } else if (tipo == "Rx") {
-        const int id = I(e, 1);
-        std::erase_if(efeitos, [id](const EfeitoVisual& f) { return f.tipo == QLatin1String("R") && f.unidade == id; });
-    } else if (tipo == "ret" || tipo == "r") {
-        novoEfeito(QStringLiteral("r"), 0.7).unidade = I(e, 1);
-    } else if (tipo == "T") {
-        novoEfeito(nome, 1.4).unidade = I(e, 1);
-        som("torre");
-    } else if (tipo == "sl") {
-        EfeitoVisual& f = novoEfeito(nome, 0.5);
-        f.unidade = I(e, 1);
-        f.x = D(e, 2);
-        f.y = D(e, 3);
-        f.x2 = D(e, 4);
-        f.y2 = D(e, 5);
-    } else if (tipo == "it") {
-        EfeitoVisual& f = novoEfeito(nome, 0.9);
-        f.fonte = I(e, 1);
-        f.unidade = I(e, 2);
-        f.variante = I(e, 3);
-        if (eMeu(f.fonte))
-            som("skill");
-    } else if (tipo == "sp") {
-        EfeitoVisual& f = novoEfeito(nome, 0.4);
-        f.unidade = I(e, 1);
-        f.variante = I(e, 2);
+    }
+    if ((dano == 1 || dano == 2) && (envolve || valor >= 40) && podeVfx(alvo, 0.18)) {
+        EfeitoVisual& v = novoEfeito(EspecieEfeito::impacto, dano == 1 ? 0.375 : 0.3);
+        v.unidade = alvo;
+        v.variante = dano;
     }
 }
 
-// ---- Chat and emotes ----
+void EstadoCliente::fxCura(const Json& e)
+{
+    if (e.size() >= 3 && I(e, 2) > 0) {
+        const int unidade = I(e, 1);
+        EfeitoVisual& f = novoEfeito(EspecieEfeito::cura, linhaEfeito(EspecieEfeito::cura).segundos);
+        f.unidade = unidade;
+        f.valor = I(e, 2);
+        if (f.valor >= 25 && podeVfx(-unidade - 1, 0.6))
+            novoEfeito(EspecieEfeito::brilhoCura, linhaEfeito(EspecieEfeito::brilhoCura).segundos).unidade = unidade;
+    }
+    if (e.size() >= 2 && meuId && I(e, 1) == *meuId)
+        som("cura");
+}
+
+// The own gold of one snapshot adds up into its kill's number, if there is one.
+void EstadoCliente::fxOuro(const Json& e)
+{
+    if (!meuId || I(e, 1) != *meuId)
+        return;
+    const Quadro* ultimo = ultimoQuadro();
+    const std::optional<double> tm = ultimo ? std::optional<double>(ultimo->tm) : std::nullopt;
+    std::vector<EfeitoVisual>& efeitos = efeitos_.lista;
+    const auto abate = std::find_if(efeitos.rbegin(), efeitos.rend(),
+        [&](const EfeitoVisual& f) { return f.tipo == EspecieEfeito::abateMeu && f.retratoTm == tm; });
+    if (abate != efeitos.rend()) {
+        abate->valor = saturar(double(abate->valor) + I(e, 2));
+    } else {
+        EfeitoVisual& f = novoEfeito(EspecieEfeito::ouro, linhaEfeito(EspecieEfeito::ouro).segundos);
+        f.unidade = I(e, 1);
+        f.retratoTm = tm;
+        f.valor = I(e, 2);
+    }
+    som("ouro");
+}
+
+// ---- Chat and chat_.emotes ----
 
 void EstadoCliente::chatRecebido(const Json& m)
 {
@@ -1037,16 +731,16 @@ void EstadoCliente::chatRecebido(const Json& m)
         const Json* canal = json::campo(m, "canal");
         c.canal = canal && canal->is_string() && canal->get<std::string>() == "todos" ? QStringLiteral("todos") : QStringLiteral("time");
         c.em = relogio;
-        mensagens.push_back(std::move(c));
-        while (mensagens.size() > 60)
-            mensagens.erase(mensagens.begin());
-        if (mensagens.back().slot != slot)
+        chat_.mensagens.push_back(std::move(c));
+        while (chat_.mensagens.size() > 60)
+            chat_.mensagens.erase(chat_.mensagens.begin());
+        if (chat_.mensagens.back().slot != slot)
             som("chat");
     } else if (tipo == "chat_tr") {
         const Json* id = json::campo(m, "id");
         const QString alvo = id ? comoTexto(*id) : QStringLiteral("null");
-        const auto it = std::find_if(mensagens.rbegin(), mensagens.rend(), [&](const MensagemChat& c) { return c.id == alvo; });
-        if (it != mensagens.rend()) {
+        const auto it = std::find_if(chat_.mensagens.rbegin(), chat_.mensagens.rend(), [&](const MensagemChat& c) { return c.id == alvo; });
+        if (it != chat_.mensagens.rend()) {
             const Json* idioma = json::campo(m, "idioma");
             it->idioma = idioma ? comoTexto(*idioma) : QString();
             if (const Json* tr = json::campo(m, "traducoes"); tr && tr->is_object()) {
@@ -1058,14 +752,14 @@ void EstadoCliente::chatRecebido(const Json& m)
         }
     } else if (tipo == "chat_barrado") {
         const Json* motivo = json::campo(m, "motivo");
-        motivoBarrado = motivo ? comoTexto(*motivo) : QString();
-        barradoAte = relogio + 3.5;
+        chat_.motivoBarrado = motivo ? comoTexto(*motivo) : QString();
+        chat_.barradoAte = relogio + 3.5;
     } else { // "aviso_afk"
         const Json* p = json::campo(m, "parado_s");
         const int parado = p ? inteiro(*p) : 0;
-        paradoS = parado;
-        afkMarcado = json::verdade(m, "afk");
-        avisoAfkAte = paradoS != 0 ? relogio + 11 : -1;
+        avisos_.paradoS = parado;
+        avisos_.afkMarcado = json::verdade(m, "afk");
+        avisos_.avisoAfkAte = avisos_.paradoS != 0 ? relogio + 11 : -1;
     }
     notificar();
 }
@@ -1082,20 +776,13 @@ void EstadoCliente::emote(const Json& m)
     if (d < double(INT_MIN) || d > double(INT_MAX))
         return;
     const int de = int(d);
-    if (silenciados.count(de) || silenciarTodos || (!controles.emotes && de != slot))
+    if (chat_.silenciados.count(de) || chat_.silenciarTodos || (!controles.emotes && de != slot))
         return;
-    emotes[de] = { qs(id->get<std::string>()), relogio };
+    chat_.emotes[de] = { qs(id->get<std::string>()), relogio };
     notificar();
 }
 
-std::vector<MensagemChat> EstadoCliente::chatVisivel() const
-{
-    std::vector<MensagemChat> r;
-    for (const MensagemChat& c : mensagens)
-        if (c.slot == slot || (!silenciarTodos && !silenciados.count(c.slot)))
-            r.push_back(c);
-    return r;
-}
+std::vector<MensagemChat> EstadoCliente::chatVisivel() const { return chat_.visivel(slot); }
 
 // ---- Views of the own state ----
 
@@ -1179,7 +866,7 @@ std::vector<std::string> sanearEu(Json& eu)
 bool efeitoBemFormado(const Json& entrada)
 {
     try {
-        conferir(entrada, formasFx);
+        conferirFx(entrada);
         return true;
     } catch (const ErroMensagem&) {
         return false;
@@ -1397,7 +1084,7 @@ bool EstadoCliente::lojaAqui() const
 
 int EstadoCliente::restanteEstado(int ms) const
 {
-    const int passados = arredondar((relogio - chegadaRetrato) * 1000);
+    const int passados = arredondar((relogio - interpolacao_.chegadaRetrato) * 1000);
     return std::max(0, saturar(double(ms) - passados));
 }
 
@@ -1409,7 +1096,7 @@ std::vector<std::pair<QString, int>> EstadoCliente::buffsRestantes() const
     const Json* v = json::campo(eu, "buf");
     if (!v || !v->is_array())
         return r;
-    const int passados = arredondar((relogio - chegadaRetrato) * 1000);
+    const int passados = arredondar((relogio - interpolacao_.chegadaRetrato) * 1000);
     for (const Json& b : *v) {
         if (!b.is_array() || b.size() < 2 || !b[0].is_string() || !b[1].is_number())
             continue;
@@ -1420,7 +1107,7 @@ std::vector<std::pair<QString, int>> EstadoCliente::buffsRestantes() const
     return r;
 }
 
-double EstadoCliente::tempoPartidaS() const { return quadros.empty() ? 0 : quadros.back().tm / 1000; }
+double EstadoCliente::tempoPartidaS() const { return interpolacao_.quadros.empty() ? 0 : interpolacao_.quadros.back().tm / 1000; }
 
 int EstadoCliente::precoItem(const sim::ItemDef& item) const
 {

@@ -6,10 +6,13 @@
 #include "plataforma/notificador.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/mapa.h"
-#include "sim/src/tipo_unidade.h"
+#include "src/partida/sessao/avisos_cliente.h"
+#include "src/partida/sessao/chat_cliente.h"
 #include "src/partida/sessao/config_controles.h"
+#include "src/partida/sessao/efeitos_cliente.h"
+#include "src/partida/sessao/interpolacao_cliente.h"
 #include "src/partida/sessao/metricas.h"
-#include "src/partida/sessao/pilha_topo.h"
+#include "src/partida/sessao/predicao_cliente.h"
 #include "src/partida/sessao/textos_partida.h"
 
 #include <QString>
@@ -30,138 +33,6 @@ namespace sim {
 struct ItemDef;
 enum class Frasco;
 } // namespace sim
-namespace tipo_unidade = sim::tipo_unidade;
-
-// A message, event or effect entry whose fields have the wrong kind. Nothing of it was applied.
-class ErroMensagem : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// One unit of a snapshot. Copies made for drawing share `extras` and carry the overrides.
-struct UnidadeR {
-    int id = 0;
-    int tipo = 0;
-    int time = 0;
-    double x = 0;
-    double y = 0;
-    int vida = 0;
-    int vidaMax = 1;
-    int face = 1;
-    int bits = 0;
-    std::shared_ptr<const std::vector<int>> extras;
-    std::optional<int> direcaoForcada;
-    std::optional<int> animacaoForcada;
-    std::optional<double> idadeVisualForcada;
-    std::optional<int> impactoForcado;
-
-    // From one unit array: at least nine numbers. Throws ErroMensagem otherwise.
-    static UnidadeR de(const Json& arr);
-
-    bool heroi() const { return tipo == tipo_unidade::heroi; }
-    bool estrutura() const { return tipo_unidade::estrutura(tipo); }
-    int animacao() const;
-    int duracaoAnimacao() const;
-    int idadeAnimacao() const;
-    double idadeVisual() const;
-    int impactoIdade() const;
-    double impactoDx() const;
-    double impactoDy() const;
-    int direcao8() const;
-    int heroiIdx() const;
-    int nivel() const;
-    int escudo() const;
-    int slot() const;
-    int skin() const;
-    bool bit(int mascara) const { return (bits & mascara) != 0; }
-
-private:
-    std::optional<int> extra(int heroi, int outro) const;
-};
-
-// One received snapshot: server time in ms and its units in snapshot order.
-struct Quadro {
-    double tm = 0;
-    std::vector<UnidadeR> unidades;
-    std::unordered_map<int, std::size_t> indice;
-
-    const UnidadeR* unidade(int id) const;
-    void inserir(UnidadeR u); // a repeated id replaces the earlier unit in its place
-};
-
-struct ItemFeed {
-    double em = 0;
-    int assassino = -1;
-    int vitima = 0;
-    int timeAssassino = 0;
-    int assistencias = 0;
-    bool ehPrimeiroSangue = false;
-    int multiAbate = 0;
-    int sequencia = 0;
-    std::optional<int> tipoAssassino;
-    bool substitui = false;
-
-    // The banner title: first blood, multi-kill or unstoppable; empty otherwise.
-    QString titulo(const TP& tp) const;
-};
-
-struct Anuncio {
-    double em = 0;
-    QString texto;
-    std::optional<bool> bom;
-    QString tipo;
-};
-
-struct Ping {
-    double em = 0;
-    double x = 0;
-    double y = 0;
-    QString tipo;
-    int slot = 0;
-};
-
-struct EfeitoVisual {
-    QString tipo;
-    double inicio = 0;
-    std::optional<double> retratoTm;
-    double dur = 0;
-    double x = 0;
-    double y = 0;
-    double x2 = 0;
-    double y2 = 0;
-    double raio = 0;
-    double dx = 0;
-    double dy = 0;
-    double vel = 0;
-    double alcance = 0;
-    double largura = 0;
-    int arte = 0;
-    int lado = 0;
-    int entidade = 0;
-    int unidade = 0;
-    int fonte = 0;
-    int valor = 0;
-    int variante = 0;
-    std::optional<int> timeVisivel;
-    bool ativo = true;
-};
-
-struct MensagemChat {
-    QString id;
-    QString nome;
-    QString canal;
-    int slot = 0;
-    int time = 0;
-    double em = 0;
-    std::optional<QString> txt;
-    std::optional<QString> frase;
-    std::optional<QString> idioma;
-    std::optional<std::map<QString, QString>> traducoes;
-    bool mostrarOriginal = false;
-
-    QString textoPara(const QString& lingua, bool traduzir) const;
-    bool traduzidaPara(const QString& lingua, bool traduzir) const;
-};
 
 struct ObjetivoTimer {
     QString tipo;
@@ -180,8 +51,8 @@ bool efeitoBemFormado(const Json& entrada);
 class EstadoCliente : public Notificador {
 public:
     // Effects live at most this long and this many at once, whatever the server sends.
-    static constexpr double duracaoMaximaEfeito = 30;
-    static constexpr std::size_t maxEfeitos = 1024;
+    static constexpr double duracaoMaximaEfeito = EfeitosCliente::duracaoMaxima;
+    static constexpr std::size_t maxEfeitos = EfeitosCliente::maximo;
 
     EstadoCliente(sim::ArenaPtr arena, ConfigControles controles, int slot, int time, Json roster, TP tp);
     ~EstadoCliente() override;
@@ -193,78 +64,21 @@ public:
     Json roster;
     TP tp;
     ConfigControles controles;
-    std::vector<Quadro> quadros; // oldest first, at most 6
     Json eu = Json::object();
     std::optional<Json> placar;
     std::optional<Json> captura;
     std::optional<Json> fim;
-    std::vector<EfeitoVisual> efeitos;
-    std::unordered_map<int, double> ultimoVfx;
-    std::unordered_map<int, bool> escudoVisto;
-    std::optional<int> ultimoAlvo;
-    double ultimoAlvoEm = -99;
-    std::unordered_map<int, double> barraVida;
-    std::unordered_map<int, double> barraVidaDesde;
-    std::vector<ItemFeed> feed; // at most 4
-    std::vector<ItemFeed> faixas; // at most 2
-    std::optional<ItemFeed> ultimaMorte;
-    PosicoesTopo posicoesTopo; // set by the notices layer on each rebuild
-    int mortes = 0;
-    int mortoMsTotal = 1;
     bool semAnimacoes = false;
-    double meuAbateEm = -99;
-    double abateQuintuploEm = -99;
-    double pausaAte = -1;
-    std::shared_ptr<const std::vector<UnidadeR>> unidadesCongeladas;
-    std::vector<double> toquesNivel;
     QString tema;
-    std::map<int, std::pair<QString, double>> emotes;
-    std::vector<MensagemChat> mensagens; // at most 60
-    bool chatLivre = false;
     bool pilotoAuto = false;
-    bool traduzirChat = true;
-    bool silenciarTodos = false;
-    std::set<int> silenciados;
-    std::optional<QString> motivoBarrado;
-    double barradoAte = -1;
-    int paradoS = 0;
-    bool afkMarcado = false;
-    double avisoAfkAte = -1;
-    double conviteRenderAte = -1;
-    int votosRender = 0;
-    int votantes = 0;
-    bool votoRegistrado = false;
-    std::vector<Anuncio> anuncios;
-    std::vector<Ping> pings;
     std::optional<int> meuId;
     std::optional<QString> erro;
-    double desvioServidor; // NaN until the first snapshot
     double relogio = 0;
-    double chegadaRetrato = 0;
-    int seq = 0;
-    double ultimoMx = 0;
-    double ultimoMy = 0;
-    struct Pendente {
-        int seq;
-        double mx;
-        double my;
-        double dt;
-    };
-    std::deque<Pendente> pendentes; // at most 240
-    double previstoX = 0;
-    double previstoY = 0;
-    double mostradoX = 0;
-    double mostradoY = 0;
-    bool ancorado = false;
-    double ultimoEnvio = 0;
-    double vel = 260;
     std::function<void(const QString&)> aoSom;
     std::function<void(const QString& heroi, int skill, double volume)> aoSomHabilidade;
     std::function<void(bool)> aoMusicaChefe;
     bool apresentado = true;
     MetricasRede metricas;
-    std::shared_ptr<const std::vector<UnidadeR>> cacheUnidades;
-    std::optional<double> cacheEm;
 
     // One message of the match source. A malformed one throws ErroMensagem; what came before
     // the malformed field stays applied (a snapshot's units, own state and prediction come
@@ -288,6 +102,20 @@ public:
     std::int64_t cronometroMs() const;
     // {"t": "ping", "c": n} when an app ping is due.
     std::optional<Json> pingSeHora();
+
+    // ---- The parts ----
+    InterpolacaoCliente& interpolacao() { return interpolacao_; }
+    const InterpolacaoCliente& interpolacao() const { return interpolacao_; }
+    PredicaoCliente& predicao() { return predicao_; }
+    const PredicaoCliente& predicao() const { return predicao_; }
+    AvisosCliente& avisos() { return avisos_; }
+    const AvisosCliente& avisos() const { return avisos_; }
+    ChatCliente& chat() { return chat_; }
+    const ChatCliente& chat() const { return chat_; }
+    EfeitosCliente& efeitos() { return efeitos_; }
+    const EfeitosCliente& efeitos() const { return efeitos_; }
+    // The snapshots received, oldest first.
+    const std::vector<Quadro>& quadros() const { return interpolacao_.quadros; }
 
     // Views of the own state.
     int mortoMs() const;
@@ -346,13 +174,22 @@ private:
     void retrato(const Json& m);
     void evento(const Json& e);
     void fx(const Json& e);
+    void fxDano(const Json& e);
+    void fxCura(const Json& e);
+    void fxOuro(const Json& e);
+    void fxLancamento(const EfeitoVisual& f);
     void chatRecebido(const Json& m);
     void emote(const Json& m);
     void pong(const Json& m);
     void limpar();
     void som(const char* nome);
-    EfeitoVisual& novoEfeito(const QString& tipo, double dur);
-    const Quadro* ultimoQuadro() const { return quadros.empty() ? nullptr : &quadros.back(); }
+    EfeitoVisual& novoEfeito(EspecieEfeito especie, double dur);
+    const Quadro* ultimoQuadro() const { return interpolacao_.ultimo(); }
 
     std::int64_t cronometroInicio_;
+    InterpolacaoCliente interpolacao_;
+    PredicaoCliente predicao_;
+    AvisosCliente avisos_;
+    ChatCliente chat_;
+    EfeitosCliente efeitos_;
 };

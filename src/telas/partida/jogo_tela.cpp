@@ -16,6 +16,7 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/controles_jogo.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
@@ -23,10 +24,12 @@
 #include "src/telas/partida/camadas/camadas_hud.h"
 #include "src/telas/partida/camadas/chat_partida.h"
 #include "src/telas/partida/camadas/loja_partida.h"
+#include "src/telas/partida/entrada_partida.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela_fim.h"
 #include "ui/kit/feedback.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
@@ -43,8 +46,6 @@
 
 namespace {
 
-double comprimento(QPointF v) { return std::hypot(v.x(), v.y()); }
-
 // A panel's slot in the layer stack: named, empty until the panel opens in it, and transparent
 // to the pointer.
 class CamadaReserva : public QWidget {
@@ -58,32 +59,6 @@ public:
     }
 };
 
-// The controller's buttons and the action each runs.
-QString acaoDoControle(const QString& entrada)
-{
-    static const QHash<QString, QString> m {
-        { QStringLiteral("a"), QStringLiteral("s1") },
-        { QStringLiteral("x"), QStringLiteral("s2") },
-        { QStringLiteral("b"), QStringLiteral("s3") },
-        { QStringLiteral("y"), QStringLiteral("ult") },
-        { QStringLiteral("lb"), QStringLiteral("spell") },
-        { QStringLiteral("rb"), QStringLiteral("vigia") },
-        { QStringLiteral("l3"), QStringLiteral("frasco") },
-        { QStringLiteral("cima"), QStringLiteral("ativo1") },
-        { QStringLiteral("direita"), QStringLiteral("ativo2") },
-        { QStringLiteral("rt"), QStringLiteral("atk") },
-        { QStringLiteral("baixo"), QStringLiteral("retorno") },
-        { QStringLiteral("esquerda"), QStringLiteral("loja") },
-        { QStringLiteral("r3"), QStringLiteral("camera") },
-        { QStringLiteral("voltar"), QStringLiteral("placar") },
-        { QStringLiteral("iniciar"), QStringLiteral("menu") },
-    };
-    return m.value(entrada);
-}
-
-// Halves away from zero, kept a real number so the wire shows "1235.0".
-double redondo(double v) { return std::round(v); }
-
 std::int64_t agoraUs()
 {
     static const QElapsedTimer t = [] {
@@ -92,19 +67,6 @@ std::int64_t agoraUs()
         return e;
     }();
     return t.nsecsElapsed() / 1000;
-}
-
-const sim::SkillDef* skillDe(const sim::HeroiDef& d, const QString& k)
-{
-    if (k == QLatin1String("s1"))
-        return &d.s1;
-    if (k == QLatin1String("s2"))
-        return &d.s2;
-    if (k == QLatin1String("s3"))
-        return &d.s3;
-    if (k == QLatin1String("ult"))
-        return &d.ult;
-    return nullptr;
 }
 
 // The hero's shop list in the player's loadout (the recommended set when none is active).
@@ -176,8 +138,7 @@ protected:
             if (g->gestureType() == Qt::BeginNativeGesture || g->gestureType() == Qt::EndNativeGesture) {
                 tela_->fimPinca();
             } else if (g->gestureType() == Qt::ZoomNativeGesture) {
-                tela_->gestoAcumulado_ *= std::clamp(1 + g->value(), 0.5, 2.0);
-                tela_->moverCamera(2, tela_->gestoAcumulado_, g->position());
+                tela_->moverCamera(2, tela_->camera_.acumularGesto(1 + g->value()), g->position());
             }
             return true;
         }
@@ -194,46 +155,49 @@ private:
     JogoTela* tela_;
 };
 
-JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, QString partidaId_, QString heroi_, bool observador_,
-    QWidget* rodape_, bool laboratorioTreino_, QWidget* pai)
+JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QString partidaId, QString heroi, bool observador,
+    QWidget* rodape, bool laboratorioTreino, QWidget* pai)
     : QWidget(pai)
-    , fonte(fonte_)
-    , estado(estado_)
-    , online(online_)
-    , partidaId(std::move(partidaId_))
-    , heroi(std::move(heroi_))
-    , observador(observador_)
-    , rodape(rodape_)
-    , laboratorioTreino(laboratorioTreino_)
-    , tp(TP::de(pai))
+    , fonte_(fonte)
+    , estado_(estado)
+    , online_(online)
+    , partidaId_(std::move(partidaId))
+    , heroi_(std::move(heroi))
+    , observador_(observador)
+    , rodape_(rodape)
+    , laboratorioTreino_(laboratorioTreino)
+    , tp_(TP::de(pai))
 {
     setObjectName(QStringLiteral("jogo-tela"));
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
-    inicioMs = Relogio::atual().monotonoMs();
-    def_ = &sim::heroiPorId(heroi.toStdString());
+    quadros_.inicioMs = Relogio::atual().monotonoMs();
+    def_ = &sim::heroiPorId(heroi_.toStdString());
+    entrada_ = std::make_unique<EntradaPartida>(estado_, *def_);
     ArtePartida::arquivosEmotes = [] { return Emotes::arquivos(); };
 
     // Layers, bottom to top.
     mundo_ = new MundoVista(this);
     moldura_ = new MolduraUlt(this);
     moldura_->hide();
-    camadas_.push_back(mundo_);
-    camadas_.push_back(moldura_);
-    const auto camadaNova = [this](const char* n) -> QWidget* {
-        QWidget* c = criarCamadaHud(QString::fromLatin1(n), *this);
-        return c ? c : new CamadaReserva(QString::fromLatin1(n), this);
+    camadas_.push_back({ mundo_, nullptr });
+    camadas_.push_back({ moldura_, nullptr });
+    const auto camadaNova = [this](const char* n) -> Camada {
+        const QString nome = QString::fromLatin1(n);
+        if (const CamadaCriada c = criarCamadaHud(nome, *this); c.widget)
+            return { c.widget, c.hud };
+        return { new CamadaReserva(nome, this), nullptr };
     };
     camadas_.push_back(camadaNova("camada-vinheta-morte"));
-    if (!observador) {
+    if (!observador_) {
         HudDesktop::Acoes acoes;
         acoes.evoluir = [this](const QString& k) { acaoDesktop(k, false, true); };
         acoes.sinais = [this] { mostrarSinais(); };
         acoes.chat = [this] { acaoDesktop(QStringLiteral("chat")); };
         acoes.enviar = [this](const Json& m) { enviar(m); };
-        hud_ = new HudDesktop(estado, *def_, online, std::move(acoes), this);
+        hud_ = new HudDesktop(estado_, *def_, online_, std::move(acoes), this);
         hud_->botaoEmotes()->camada = this;
-        camadas_.push_back(hud_);
+        camadas_.push_back({ hud_, nullptr });
     }
     for (const char* nome : { "camada-hud-taticas", "camada-barra-topo", "camada-avisos", "camada-faixas-abate", "camada-moldura-abate",
              "camada-loja", "camada-chat", "camada-placar", "camada-remake", "camada-fim", "camada-menu" })
@@ -242,10 +206,10 @@ JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, Q
     instalarChat(*this);
     instalarPlacar(*this);
     instalarFim(*this);
-    if (rodape) {
-        rodape->setParent(this);
-        rodape->show();
-        camadas_.push_back(rodape);
+    if (rodape_) {
+        rodape_->setParent(this);
+        rodape_->show();
+        camadas_.push_back({ rodape_.data(), nullptr });
     }
 
     // Start.
@@ -259,31 +223,29 @@ JogoTela::JogoTela(FontePartida& fonte_, EstadoCliente& estado_, bool online_, Q
     controles_ = ControlesJogo::escutar(
         this, [this](const EventoControle& e) { gamepad(e); },
         [this](int id) {
-            if (controleAtivo && *controleAtivo == id) {
-                controleAtivo.reset();
+            if (entrada_->controleSaiu(id))
                 limparEntradaDesktop();
-            }
         });
-    Som::definirVolumeEfeitos(estado.controles.volumeEfeitos);
-    estado.aoSom = [](const QString& cue) { SomPartida::tocar(cue); };
-    estado.aoSomHabilidade = [](const QString& h, int skill, double volume) { SomPartida::habilidade(h, skill, volume); };
-    estado.aoMusicaChefe = [](bool em) {
+    Som::definirVolumeEfeitos(estado_.controles.volumeEfeitos);
+    estado_.aoSom = [](const QString& cue) { SomPartida::tocar(cue); };
+    estado_.aoSomHabilidade = [](const QString& h, int skill, double volume) { SomPartida::habilidade(h, skill, volume); };
+    estado_.aoMusicaChefe = [](bool em) {
         if (em)
             SomPartida::combateComColosso();
         else
             SomPartida::encerrarChefe();
     };
-    conectado = fonte.conectado().valor();
-    conexao_ = fonte.conectado().observar(this, [this] {
-        conectado = fonte.conectado().valor();
+    conectado_ = fonte_.conectado().valor();
+    conexao_ = fonte_.conectado().observar(this, [this] {
+        conectado_ = fonte_.conectado().valor();
         reconstruir();
     });
     iniciarTicker();
-    SomPartida::musica(estado.arena ? QString::fromStdString(estado.arena->id) : QStringLiteral("vale"));
+    SomPartida::musica(estado_.arena ? QString::fromStdString(estado_.arena->id) : QStringLiteral("vale"));
 
     // Hero icons of the roster; an id that cannot name an asset keeps its drawn fallback.
-    if (estado.roster.is_array())
-        for (const Json& j : estado.roster) {
+    if (estado_.roster.is_array())
+        for (const Json& j : estado_.roster) {
             const Json* h = json::campo(j, "heroi");
             const QString id = !h ? QStringLiteral("aegis") : h->is_string() ? qs(h->get<std::string>())
                                                                              : qs(h->dump());
@@ -310,9 +272,9 @@ JogoTela::~JogoTela()
     pararTicker();
     disconnect(controles_);
     // All three hooks go: a hook left behind would play into a screen that no longer exists.
-    estado.aoSom = nullptr;
-    estado.aoSomHabilidade = nullptr;
-    estado.aoMusicaChefe = nullptr;
+    estado_.aoSom = nullptr;
+    estado_.aoSomHabilidade = nullptr;
+    estado_.aoMusicaChefe = nullptr;
     disconnect(conexao_);
     SomPartida::pararMusica();
     // The match's art goes with it, down to what the cache keeps between matches.
@@ -322,7 +284,39 @@ JogoTela::~JogoTela()
 
 const sim::HeroiDef& JogoTela::def() const { return *def_; }
 
-bool JogoTela::souLocal() const { return dynamic_cast<FonteLocal*>(&fonte) != nullptr; }
+bool JogoTela::souLocal() const { return dynamic_cast<FonteLocal*>(&fonte_) != nullptr; }
+
+QSizeF JogoTela::tamanhoArena() const { return estado_.arena ? QSizeF(estado_.arena->largura, estado_.arena->altura) : QSizeF(0, 0); }
+
+bool JogoTela::aberto(PainelPartida p) const
+{
+    switch (p) {
+    case PainelPartida::loja:
+        return lojaAberta_;
+    case PainelPartida::placar:
+        return placarAberto_;
+    case PainelPartida::chat:
+        return chatAberto_;
+    }
+    return false;
+}
+
+void JogoTela::definirPainel(PainelPartida p, bool v)
+{
+    switch (p) {
+    case PainelPartida::loja:
+        lojaAberta_ = v;
+        break;
+    case PainelPartida::placar:
+        placarAberto_ = v;
+        break;
+    case PainelPartida::chat:
+        chatAberto_ = v;
+        break;
+    }
+}
+
+void JogoTela::avisarCompraRapida(double segundos) { compraRapidaAte_ = estado_.relogio + segundos; }
 
 // ---- Ticker and lifecycle ----
 
@@ -351,68 +345,62 @@ void JogoTela::cicloDeVida(bool resumido)
     SomPartida::primeiroPlano(resumido);
     VozSistema::primeiroPlano(resumido);
     DesempenhoAparelho::primeiroPlano(resumido);
-    if (resumido == primeiroPlano)
+    if (resumido == primeiroPlano_)
         return;
-    primeiroPlano = resumido;
-    metricas.interromper();
-    auto* local = dynamic_cast<FonteLocal*>(&fonte);
+    primeiroPlano_ = resumido;
+    quadros_.metricas.interromper();
+    auto* local = dynamic_cast<FonteLocal*>(&fonte_);
     if (resumido) {
         if (local)
-            local->pausado = pausaLocal;
-        ultimoTempo = 0;
-        ritmo.reiniciar();
-        estado.apresentar(!menuAberto);
-        politica.reiniciarJanela();
-        orcamento.reiniciarJanela();
-        if (!menuAberto)
+            local->pausado = pausaLocal_;
+        quadros_.retomar();
+        estado_.apresentar(!menuAberto_);
+        if (!menuAberto_)
             iniciarTicker();
     } else {
         fimPinca();
         limparEntradaDesktop();
         if (local) {
-            pausaLocal = local->pausado;
+            pausaLocal_ = local->pausado;
             local->pausado = true;
         }
-        estado.apresentar(false);
+        estado_.apresentar(false);
         pararTicker();
     }
 }
 
 void JogoTela::abrirMenu()
 {
-    if (observador) {
+    if (observador_) {
         sair(std::nullopt);
         return;
     }
-    if (menuAberto)
+    if (menuAberto_)
         return;
     limparEntradaDesktop();
-    menuAberto = true;
-    metricas.interromper();
-    if (auto* local = dynamic_cast<FonteLocal*>(&fonte)) {
-        pausaLocal = local->pausado;
+    menuAberto_ = true;
+    quadros_.metricas.interromper();
+    if (auto* local = dynamic_cast<FonteLocal*>(&fonte_)) {
+        pausaLocal_ = local->pausado;
         local->pausado = true;
     }
-    estado.apresentar(false);
+    estado_.apresentar(false);
     pararTicker();
     reconstruir();
 }
 
 void JogoTela::fecharMenu()
 {
-    if (!menuAberto)
+    if (!menuAberto_)
         return;
-    menuAberto = false;
-    if (primeiroPlano)
-        if (auto* local = dynamic_cast<FonteLocal*>(&fonte))
-            local->pausado = pausaLocal;
-    ultimoTempo = 0;
-    ritmo.reiniciar();
-    politica.reiniciarJanela();
-    orcamento.reiniciarJanela();
-    estado.apresentar(primeiroPlano);
+    menuAberto_ = false;
+    if (primeiroPlano_)
+        if (auto* local = dynamic_cast<FonteLocal*>(&fonte_))
+            local->pausado = pausaLocal_;
+    quadros_.retomar();
+    estado_.apresentar(primeiroPlano_);
     lerQualidade();
-    if (primeiroPlano)
+    if (primeiroPlano_)
         iniciarTicker();
     reconstruir();
 }
@@ -422,20 +410,20 @@ void JogoTela::sair(std::optional<bool> venceu)
     if (saiu_)
         return;
     saiu_ = true;
-    if (observador) {
+    if (observador_) {
         emit saiu(QVariant());
         return;
     }
     FimPartida f;
-    f.partidaId = partidaId;
-    f.online = online;
+    f.partidaId = partidaId_;
+    f.online = online_;
     f.venceu = venceu;
     emit saiu(QVariant::fromValue(f));
 }
 
 void JogoTela::continuarAposFim()
 {
-    if (!estado.fim)
+    if (!estado_.fim)
         return;
     sair(venci());
 }
@@ -444,103 +432,74 @@ void JogoTela::continuarAposFim()
 
 int JogoTela::fpsAlvo() const
 {
-    if (fpsEfetivo <= 0)
+    if (quadros_.fpsEfetivo <= 0)
         return 0;
-    return fpsDesktopComTaxa(fpsEfetivo, hzTela ? hzTela : hzDesktopNaVista(this));
+    return fpsDesktopComTaxa(quadros_.fpsEfetivo, quadros_.hzTela ? quadros_.hzTela : hzDesktopNaVista(this));
 }
 
 void JogoTela::aoQuadro(std::int64_t t)
 {
-    if (!ritmo.aceitar(t, fpsAlvo()))
+    if (!quadros_.ritmo.aceitar(t, fpsAlvo()))
         return;
     vsyncAtual_ = t;
-    double bruto = double(t - ultimoTempo) / 1e6;
-    if (!(bruto >= 0))
-        bruto = 0;
-    const double dt = std::clamp(bruto, 0.0, 0.1);
+    const double dt = quadros_.passo(t);
     dtUltimo_ = dt;
-    ultimoTempo = t;
-    if (dt > 0) {
-        fpsTempo += bruto;
-        ++fpsQuadros;
-        if (fpsTempo >= 1) {
-            fps = fpsQuadros / fpsTempo;
-            fpsTempo = 0;
-            fpsQuadros = 0;
-        }
-    }
     anuncioVoz();
-    if (!observador && estado.regras200() && autoEvoluirEnviado != estado.controles.autoEvoluir) {
-        autoEvoluirEnviado = estado.controles.autoEvoluir;
-        enviar(Json { { "t", "auto_evoluir" }, { "on", estado.controles.autoEvoluir } });
+    if (!observador_ && estado_.regras200() && autoEvoluirEnviado_ != estado_.controles.autoEvoluir) {
+        autoEvoluirEnviado_ = estado_.controles.autoEvoluir;
+        enviar(Json { { "t", "auto_evoluir" }, { "on", estado_.controles.autoEvoluir } });
     }
     passoDesktop(dt);
-    if (auto in = estado.quadro(dt, mover.x(), mover.y()))
-        fonte.enviar(*in);
-    if (online && !observador)
-        if (auto p = estado.pingSeHora())
-            fonte.enviar(*p);
+    const QPointF mover = entrada_->mover();
+    if (auto in = estado_.quadro(dt, mover.x(), mover.y()))
+        fonte_.enviar(*in);
+    if (online_ && !observador_)
+        if (auto p = estado_.pingSeHora())
+            fonte_.enviar(*p);
     seguirCamera(dt);
     gatilhosEfeitos();
     vozEFim();
-    ++quadro;
+    ++quadros_.quadro;
     mundo_->temposPendentes = true;
     mundo_->update();
-    hudAcum += dt;
-    if (hudAcum >= 1.0 / 15 - 0.003 || dt == 0) {
-        hudAcum = std::max(0.0, hudAcum - 1.0 / 15);
-        ++hud;
+    if (quadros_.hudDevido(dt))
         reconstruir();
-    }
 }
 
 void JogoTela::aoTempos(const std::vector<TemposQuadro>& tempos)
 {
-    if (!primeiroPlano || menuAberto)
+    if (!primeiroPlano_ || menuAberto_)
         return;
     int f = fpsAlvo();
     if (f == 0) {
-        const std::optional<double> hz = hzTela ? hzTela : hzDesktopNaVista(this);
+        const std::optional<double> hz = quadros_.hzTela ? quadros_.hzTela : hzDesktopNaVista(this);
         f = hz && std::isfinite(*hz) && *hz > 0 && *hz < 1000 ? int(std::lround(*hz)) : 60;
     }
-    for (const TemposQuadro& r : tempos) {
-        metricas.vsync(r.vsync);
-        const std::int64_t total = r.rasterFim - r.vsync;
-        ++quadros;
-        buildUs += r.buildFim - r.buildInicio;
-        rasterUs += r.rasterFim - r.rasterInicio;
-        if (automatico && qualidade > 0)
-            orcamento.registrarRaster(r.rasterFim - r.rasterInicio, f);
-        if (total > 34'000)
-            ++lentos;
-        if (total > 100'000)
-            ++travadas;
-        piorUs = std::max(piorUs, total);
-    }
+    quadros_.registrar(tempos, f);
 }
 
 void JogoTela::anuncioVoz()
 {
-    if (!estado.anuncios.empty()) {
-        const Anuncio& a = estado.anuncios.back();
+    if (!estado_.avisos().anuncios.empty()) {
+        const Anuncio& a = estado_.avisos().anuncios.back();
         const QString chave = a.texto + QLatin1Char('@') + QString::number(a.em, 'g', 17);
-        if (ultimoAnuncio != chave) {
-            ultimoAnuncio = chave;
-            if (estado.relogio - a.em < 1.5) {
-                [[maybe_unused]] auto t = VozSistema::falar(a.texto, estado.tp.lingua);
+        if (ultimoAnuncio_ != chave) {
+            ultimoAnuncio_ = chave;
+            if (estado_.relogio - a.em < 1.5) {
+                [[maybe_unused]] auto t = VozSistema::falar(a.texto, estado_.tp.lingua);
             }
         }
     }
-    if (!estado.feed.empty()) {
-        const ItemFeed& f = estado.feed.back();
-        if (ultimoFeed != f.em) {
-            ultimoFeed = f.em;
-            if (estado.relogio - f.em < 1.5 && estado.anuncios.empty()) {
-                QString texto = f.titulo(estado.tp);
+    if (!estado_.avisos().feed.empty()) {
+        const ItemFeed& f = estado_.avisos().feed.back();
+        if (ultimoFeed_ != f.em) {
+            ultimoFeed_ = f.em;
+            if (estado_.relogio - f.em < 1.5 && estado_.avisos().anuncios.empty()) {
+                QString texto = f.titulo(estado_.tp);
                 if (texto.isEmpty())
-                    texto = estado.tp.texto205(f.timeAssassino == estado.time ? QStringLiteral("mobile_inimigo_derrotado")
+                    texto = estado_.tp.texto205(f.timeAssassino == estado_.time ? QStringLiteral("mobile_inimigo_derrotado")
                                                                               : QStringLiteral("mobile_aliado_derrotado"));
-                [[maybe_unused]] auto t = VozSistema::falar(texto, estado.tp.lingua);
+                [[maybe_unused]] auto t = VozSistema::falar(texto, estado_.tp.lingua);
             }
         }
     }
@@ -548,36 +507,36 @@ void JogoTela::anuncioVoz()
 
 void JogoTela::vozEFim()
 {
-    if (fimTratado || !estado.fim)
+    if (fimTratado_ || !estado_.fim)
         return;
-    fimTratado = true;
-    const Json* modo = json::campo(*estado.fim, "fim");
+    fimTratado_ = true;
+    const Json* modo = json::campo(*estado_.fim, "fim");
     if (modo && modo->is_string() && modo->get<std::string>() == "refeita")
         return;
     const bool v = venci();
     SomPartida::resultado(v);
     static const TextoL vitoria { "VITÓRIA", "VICTORY", "勝利" };
     static const TextoL derrota { "DERROTA", "DEFEAT", "敗北" };
-    [[maybe_unused]] auto t = VozSistema::falar(estado.tp.t(v ? vitoria : derrota), estado.tp.lingua, true);
+    [[maybe_unused]] auto t = VozSistema::falar(estado_.tp.t(v ? vitoria : derrota), estado_.tp.lingua, true);
     reconstruir();
 }
 
 bool JogoTela::venci() const
 {
-    if (!estado.fim)
+    if (!estado_.fim)
         return false;
-    const Json* v = json::campo(*estado.fim, "vencedor");
+    const Json* v = json::campo(*estado_.fim, "vencedor");
     if (!v || !v->is_number())
         return false;
     const double n = v->get<double>();
     if (!std::isfinite(n) || std::abs(n) > 1e9)
         return false;
-    return int(n) == estado.time;
+    return int(n) == estado_.time;
 }
 
 double JogoTela::ultK() const
 {
-    const double r = ultAte - estado.relogio;
+    const double r = ultAte_ - estado_.relogio;
     if (r <= 0)
         return 0;
     const double x = 1 - r / 1.1;
@@ -586,30 +545,30 @@ double JogoTela::ultK() const
     return std::clamp(1 - (x - 0.18) / 0.82, 0.0, 1.0);
 }
 
-double JogoTela::escalaUltAgora() const { return reduzirAnimacoes ? 1.0 : 1 + 0.09 * ultK(); }
+double JogoTela::escalaUltAgora() const { return reduzirAnimacoes_ ? 1.0 : 1 + 0.09 * ultK(); }
 
 QPointF JogoTela::tremor() const
 {
-    const double r = tremorAte - estado.relogio;
-    if (r <= 0 || !estado.controles.tremor || reduzirAnimacoes)
+    const double r = tremorAte_ - estado_.relogio;
+    if (r <= 0 || !estado_.controles.tremor || reduzirAnimacoes_)
         return {};
     const double a = r * 14 / 0.45;
-    const double t = estado.relogio;
+    const double t = estado_.relogio;
     return { std::sin(71 * t) * a, std::cos(53 * t) * a * 0.6 };
 }
 
 void JogoTela::gatilhosEfeitos()
 {
-    const double agora = estado.relogio;
-    const std::optional<int> meu = estado.meuId;
-    for (const EfeitoVisual& f : estado.efeitos) {
+    const double agora = estado_.relogio;
+    const std::optional<int> meu = estado_.meuId;
+    for (const EfeitoVisual& f : estado_.efeitos().lista) {
         if (agora - f.inicio >= 0.06)
             continue;
-        if (f.tipo == QLatin1String("s") && meu && f.entidade == *meu && f.variante == 3 && agora > ultAte) {
-            ultAte = agora + 1.1;
-            tremorAte = std::max(tremorAte, agora + 0.25);
-        } else if (f.tipo == QLatin1String("T") && agora > tremorAte) {
-            tremorAte = agora + 0.45;
+        if (f.tipo == EspecieEfeito::lancamento && meu && f.entidade == *meu && f.variante == 3 && agora > ultAte_) {
+            ultAte_ = agora + 1.1;
+            tremorAte_ = std::max(tremorAte_, agora + 0.25);
+        } else if (f.tipo == EspecieEfeito::torre && agora > tremorAte_) {
+            tremorAte_ = agora + 0.45;
         }
     }
 }
@@ -617,16 +576,16 @@ void JogoTela::gatilhosEfeitos()
 void JogoTela::aparelhoMudou()
 {
     const GraphicsDevice d = aparelhoGraficos(true, this);
-    const EffectiveGraphics ef = escolha.efetivo(d);
-    fpsEfetivo = escolha.limite(d);
-    politica.nivelManual = d.tier == DeviceTier::low ? 0 : escolha.qualidadeCombate(d);
-    int nivel = politica.qualidade(DesempenhoAparelho::estado().valor());
-    if (d.desktop() && nivel == 2 && escolha.perfil(d) == GraphicsPreset::ultra && !ef.degraded)
+    const EffectiveGraphics ef = quadros_.escolha.efetivo(d);
+    quadros_.fpsEfetivo = quadros_.escolha.limite(d);
+    quadros_.politica.nivelManual = d.tier == DeviceTier::low ? 0 : quadros_.escolha.qualidadeCombate(d);
+    int nivel = quadros_.politica.qualidade(DesempenhoAparelho::estado().valor());
+    if (d.desktop() && nivel == 2 && quadros_.escolha.perfil(d) == GraphicsPreset::ultra && !ef.degraded)
         nivel = 3;
-    const int efeitos = escolha.preset == GraphicsPreset::custom ? int(escolha.custom.effects) : 2;
-    if (nivel != qualidade || efeitos != estado.controles.efeitosPerfil) {
-        qualidade = nivel;
-        estado.controles.efeitosPerfil = efeitos;
+    const int efeitos = quadros_.escolha.preset == GraphicsPreset::custom ? int(quadros_.escolha.custom.effects) : 2;
+    if (nivel != quadros_.qualidade || efeitos != estado_.controles.efeitosPerfil) {
+        quadros_.qualidade = nivel;
+        estado_.controles.efeitosPerfil = efeitos;
         reconstruir();
     }
 }
@@ -643,59 +602,46 @@ void JogoTela::lerQualidade()
         }
         if (!eu)
             co_return;
-        eu->escolha = e;
-        eu->automatico = e.preset == GraphicsPreset::automatic;
-        eu->politica.automatico = false;
-        eu->orcamento.reiniciar();
-        eu->ritmo.reiniciar();
+        eu->quadros_.escolha = e;
+        eu->quadros_.automatico = e.preset == GraphicsPreset::automatic;
+        eu->quadros_.politica.automatico = false;
+        eu->quadros_.orcamento.reiniciar();
+        eu->quadros_.ritmo.reiniciar();
         eu->aparelhoMudou();
-        if (eu->qualidadeIni < 0)
-            eu->qualidadeIni = eu->qualidade;
+        if (eu->quadros_.qualidadeIni < 0)
+            eu->quadros_.qualidadeIni = eu->quadros_.qualidade;
         const Preferencias& prefs = Preferencias::instancia();
-        eu->estado.traduzirChat = prefs.booleano(QStringLiteral("tx_chat_traduzir")).value_or(true);
-        eu->estado.silenciarTodos = prefs.booleano(QStringLiteral("tx_chat_silenciar_todos")).value_or(false);
+        eu->estado_.chat().traduzirChat = prefs.booleano(QStringLiteral("tx_chat_traduzir")).value_or(true);
+        eu->estado_.chat().silenciarTodos = prefs.booleano(QStringLiteral("tx_chat_silenciar_todos")).value_or(false);
     }(QPointer<JogoTela>(this));
 }
 
 void JogoTela::gravarPrefsChat()
 {
     auto& prefs = Preferencias::instancia();
-    [[maybe_unused]] auto a = prefs.definirBooleano(QStringLiteral("tx_chat_traduzir"), estado.traduzirChat);
-    [[maybe_unused]] auto b = prefs.definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), estado.silenciarTodos);
+    [[maybe_unused]] auto a = prefs.definirBooleano(QStringLiteral("tx_chat_traduzir"), estado_.chat().traduzirChat);
+    [[maybe_unused]] auto b = prefs.definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), estado_.chat().silenciarTodos);
 }
 
 Json JogoTela::telemetria() const
 {
-    const std::int64_t duracao = std::max<std::int64_t>(0, (Relogio::atual().monotonoMs() - inicioMs) / 1000);
-    const double fpsMedio = duracao > 0 ? std::clamp(double(quadros) / double(duracao), 0.0, 240.0) : 0.0;
-    const double q = std::max(1, quadros);
+    const std::int64_t duracao = std::max<std::int64_t>(0, (Relogio::atual().monotonoMs() - quadros_.inicioMs) / 1000);
     Json j = Json::object();
-    j["partida_id"] = ss(partidaId);
-    j["online"] = online;
-    j["arena"] = estado.arena ? estado.arena->id : std::string("vale");
+    j["partida_id"] = ss(partidaId_);
+    j["online"] = online_;
+    j["arena"] = estado_.arena ? estado_.arena->id : std::string("vale");
     j["duracao_s"] = duracao;
-    j["quadros"] = quadros;
-    j["fps_medio"] = std::llround(fpsMedio);
-    j["lentos"] = lentos;
-    j["travadas"] = travadas;
-    j["pior_ms"] = std::llround(double(piorUs) / 1000);
-    j["build_ms"] = double(buildUs) / q / 1000;
-    j["raster_ms"] = double(rasterUs) / q / 1000;
-    j["qualidade_ini"] = qualidadeIni;
-    j["qualidade_fim"] = qualidade;
-    j["auto"] = automatico;
-    j["fps_alvo"] = escolha.limite(aparelhoGraficos(true, this));
-    j["intervalos"] = metricas.resumo();
-    j["rede"] = estado.metricas.resumo();
+    quadros_.relatorio(j, duracao, quadros_.escolha.limite(aparelhoGraficos(true, this)));
+    j["rede"] = estado_.metricas.resumo();
     return j;
 }
 
 void JogoTela::enviarTelemetria()
 {
     const auto& gancho = ganchoTelemetriaQuadros();
-    if (!gancho || observador || quadros < 300)
+    if (!gancho || observador_ || quadros_.quadros < 300)
         return;
-    if ((Relogio::atual().monotonoMs() - inicioMs) / 1000 < 20)
+    if ((Relogio::atual().monotonoMs() - quadros_.inicioMs) / 1000 < 20)
         return;
     Json j;
     try {
@@ -712,53 +658,28 @@ void JogoTela::enviar(Json m)
 {
     if (!m.is_object())
         return;
-    m["q"] = estado.seq;
-    fonte.enviar(m);
+    m["q"] = estado_.predicao().seq;
+    fonte_.enviar(m);
 }
 
 void JogoTela::vibrar()
 {
     // No haptics on the desktop: the setting is honoured by doing nothing either way.
-    (void)estado.controles.vibrar;
+    (void)estado_.controles.vibrar;
 }
 
-std::optional<UnidadeR> JogoTela::alvoRapido(double alcance) const
-{
-    const UnidadeR* meu = estado.ultimoMeu();
-    if (!meu || estado.quadros.empty())
-        return std::nullopt;
-    const double px = estado.ancorado ? estado.previstoX : meu->x;
-    const double py = estado.ancorado ? estado.previstoY : meu->y;
-    const bool fraco = estado.controles.alvoMenorVida;
-    const UnidadeR* melhor = nullptr;
-    double melhorNota = std::numeric_limits<double>::infinity();
-    for (const UnidadeR& u : estado.quadros.back().unidades) {
-        if (!u.heroi() || u.time == estado.time || u.vida < 1)
-            continue;
-        const double d = std::hypot(u.x - px, u.y - py);
-        if (!(d <= alcance + 220))
-            continue;
-        const double nota = fraco ? double(u.vida) / std::max(1, u.vidaMax) * 1000 + d * 0.2 : d;
-        if (nota < melhorNota) {
-            melhorNota = nota;
-            melhor = &u;
-        }
-    }
-    if (!melhor)
-        return std::nullopt;
-    return *melhor;
-}
+std::optional<UnidadeR> JogoTela::alvoRapido(double alcance) const { return entrada_->alvoRapido(alcance); }
 
 std::optional<QString> JogoTela::proximoItem() const
 {
-    const std::vector<QString> inv = estado.itens();
+    const std::vector<QString> inv = estado_.itens();
     if (inv.size() >= 6)
         return std::nullopt;
     bool temBota = false;
     for (const QString& i : inv)
         if (const sim::ItemDef* d = sim::itemPorId(i.toStdString()); d && d->bota)
             temBota = true;
-    const auto catalogo = estado.catalogoItens();
+    const auto catalogo = estado_.catalogoItens();
     for (const std::string& id : itensDaLoja(*def_)) {
         const bool vendido = std::any_of(catalogo.begin(), catalogo.end(), [&](const sim::ItemDef* d) { return d && d->id == id; });
         const sim::ItemDef* d = sim::itemPorId(id);
@@ -775,90 +696,46 @@ std::optional<QString> JogoTela::proximoItem() const
 
 void JogoTela::lancar(const QString& k, std::optional<QPointF> alvo)
 {
+    if (const auto a = acaoDoNome(k))
+        lancar(*a, alvo);
+}
+
+void JogoTela::lancar(AcaoJogador k, std::optional<QPointF> alvo)
+{
     vibrar();
-    const auto comPonto = [](Json m, std::optional<QPointF> p, const char* kx, const char* ky) {
-        if (p && std::isfinite(p->x()) && std::isfinite(p->y())) {
-            m[kx] = redondo(p->x());
-            m[ky] = redondo(p->y());
-        }
-        return m;
-    };
-    if (k == QLatin1String("vigia")) {
-        enviar(comPonto(Json { { "t", "vigia" } }, alvo, "x", "y"));
-        return;
-    }
-    if (k == QLatin1String("ativo1") || k == QLatin1String("ativo2")) {
-        const auto it = slotsAtivos.find(k);
-        if (it == slotsAtivos.end())
-            return;
-        if (!alvo)
-            if (const auto u = alvoRapido(700))
-                alvo = QPointF(u->x, u->y);
-        enviar(comPonto(Json { { "t", "cast" }, { "k", "ativo" }, { "alvo", it->second } }, alvo, "ax", "ay"));
-        return;
-    }
-    const bool spell = k == QLatin1String("spell");
-    const QString proprio = estado.spell();
-    const bool direcional = spell && (proprio == QLatin1String("salto") || proprio == QLatin1String("arrancada"));
-    if (!alvo && !direcional) {
-        double alcance = 0;
-        if (spell) {
-            alcance = sim::centelhaPorId(proprio.toStdString()).alcance;
-        } else if (const sim::SkillDef* s = skillDe(*def_, k)) {
-            alcance = std::max(s->alcance, s->raio);
-        }
-        if (!estado.controles.miraRapida) {
-            const double m = comprimento(mover);
-            const QPointF dir = m > 0.15 ? mover / m : direcao;
-            const double dist = spell ? std::max(alcance, 120.0) : std::max(alcance * 0.9, 120.0);
-            const UnidadeR* meu = estado.ultimoMeu();
-            const QPointF base = estado.ancorado ? QPointF(estado.previstoX, estado.previstoY) : meu ? QPointF(meu->x, meu->y)
-                                                                                                     : QPointF();
-            alvo = base + dir * dist;
-        } else if (const auto u = alvoRapido(alcance)) {
-            alvo = QPointF(u->x, u->y);
-        }
-    }
-    enviar(comPonto(Json { { "t", "cast" }, { "k", ss(k) } }, alvo, "ax", "ay"));
+    if (auto m = entrada_->lancamento(k, alvo))
+        enviar(std::move(*m));
 }
 
 void JogoTela::sinal(const QString& tipo)
 {
-    const UnidadeR* meu = estado.ultimoMeu();
+    const UnidadeR* meu = estado_.ultimoMeu();
     enviar(Json { { "t", "sinal" }, { "tipo", ss(tipo) }, { "x", meu ? meu->x : 0.0 }, { "y", meu ? meu->y : 0.0 } });
 }
 
 void JogoTela::soltarJ()
 {
-    mover = {};
-    if (auto in = estado.quadro(0, 0, 0))
-        fonte.enviar(*in);
+    entrada_->pararMovimento();
+    if (auto in = estado_.quadro(0, 0, 0))
+        fonte_.enviar(*in);
 }
 
 void JogoTela::abrirLoja()
 {
-    lojaAberta = true;
+    lojaAberta_ = true;
     reconstruir();
 }
 
 void JogoTela::centralizarCamera()
 {
-    cameraLivre = false;
-    pinca = false;
-    zoomFator = 1;
-    cameraPronta = false;
+    camera_.centralizar();
     dispor();
     reconstruir();
 }
 
 void JogoTela::limparEntradaDesktop()
 {
-    destino.reset();
-    rota.clear();
-    ponteiro.reset();
-    analogicoEsq = {};
-    analogicoDir = {};
-    gatilho = false;
+    entrada_->limpar();
     soltarJ();
 }
 
@@ -866,129 +743,88 @@ void JogoTela::limparEntradaDesktop()
 
 bool JogoTela::podeEntradaDesktop() const
 {
-    return primeiroPlano && !menuAberto && !chatAberto && !lojaAberta && !placarAberto && !estado.fim;
+    return primeiroPlano_ && !menuAberto_ && !chatAberto_ && !lojaAberta_ && !placarAberto_ && !estado_.fim;
 }
 
 bool JogoTela::teclaDesktop(int tecla, Qt::KeyboardModifiers mods, bool repeticao)
 {
-    if (repeticao)
+    const auto c = EntradaPartida::tecla(tecla, mods, repeticao);
+    if (!c)
         return false;
-    const auto acao = acaoDaTecla(tecla, mods.testFlag(Qt::KeypadModifier));
-    if (!acao)
+    if (!podeEntradaDesktop() && c->acao != AcaoJogador::menu && !(c->acao == AcaoJogador::placar && placarAberto_))
         return false;
-    if (!podeEntradaDesktop() && *acao != QLatin1String("menu") && !(*acao == QLatin1String("placar") && placarAberto))
-        return false;
-    acaoDesktop(*acao, false, mods.testFlag(Qt::ControlModifier));
+    comando(*c);
     return true;
 }
 
 void JogoTela::acaoDesktop(const QString& acao, bool controle, bool evoluir)
 {
-    if (acao == QLatin1String("menu")) {
-        if (chatAberto || lojaAberta || placarAberto) {
-            chatAberto = lojaAberta = placarAberto = false;
+    if (const auto a = acaoDoNome(acao))
+        comando(ComandoPartida { *a, controle, evoluir });
+}
+
+void JogoTela::comando(const ComandoPartida& c)
+{
+    const AcaoJogador acao = c.acao;
+    if (acao == AcaoJogador::menu) {
+        if (chatAberto_ || lojaAberta_ || placarAberto_) {
+            chatAberto_ = lojaAberta_ = placarAberto_ = false;
             reconstruir();
         } else {
             abrirMenuPartida(*this);
         }
         return;
     }
-    if (acao == QLatin1String("placar") && (podeEntradaDesktop() || placarAberto)) {
-        placarAberto = !placarAberto;
+    if (acao == AcaoJogador::placar && (podeEntradaDesktop() || placarAberto_)) {
+        placarAberto_ = !placarAberto_;
         limparEntradaDesktop();
         reconstruir();
         return;
     }
     if (!podeEntradaDesktop())
         return;
-    if (acao == QLatin1String("camera")) {
+    if (acao == AcaoJogador::camera) {
         centralizarCamera();
         return;
     }
-    if (observador)
+    if (observador_)
         return;
-    if (acao == QLatin1String("loja")) {
+    if (acao == AcaoJogador::loja) {
         limparEntradaDesktop();
         abrirLoja();
         return;
     }
-    if (acao == QLatin1String("chat")) {
-        if (!online)
+    if (acao == AcaoJogador::chat) {
+        if (!online_)
             return;
         limparEntradaDesktop();
-        chatAberto = true;
+        chatAberto_ = true;
         reconstruir();
         return;
     }
-    if (acao == QLatin1String("retorno")) {
-        if (estado.arena && estado.arena->retornoPermitido)
-            enviar(Json { { "t", "retorno" } });
-        return;
+    const std::optional<QPointF> ponteiro = entrada_->ponteiro();
+    const bool lanca = !c.evoluir && acao != AcaoJogador::retorno && acao != AcaoJogador::atk && acao != AcaoJogador::frasco;
+    if (auto m = entrada_->mensagem(c, ponteiro ? std::optional<QPointF>(mundoPc(*ponteiro)) : std::nullopt)) {
+        if (lanca)
+            vibrar();
+        enviar(std::move(*m));
     }
-    if (acao == QLatin1String("atk")) {
-        enviar(Json { { "t", "cast" }, { "k", "atk" } });
-        return;
-    }
-    if (acao == QLatin1String("frasco")) {
-        if (estado.frasco() && estado.frascoMs() == 0)
-            enviar(Json { { "t", "frasco" } });
-        return;
-    }
-    const UnidadeR* meu = estado.ultimoMeu();
-    if (!meu || meu->vida < 1)
-        return;
-    if (evoluir) {
-        const auto evo = estado.podeEvoluir();
-        if (std::find(evo.begin(), evo.end(), acao) != evo.end())
-            enviar(Json { { "t", "evoluir" }, { "k", ss(acao) } });
-        return;
-    }
-    if (acao == QLatin1String("s3")) {
-        const Json* quarta = json::campo(estado.eu, "quarta");
-        if (!estado.regras200() || (quarta && quarta->is_string() && quarta->get<std::string>() != "s3"))
-            return;
-    } else if (acao == QLatin1String("spell")) {
-        if (!estado.centelhaAtiva())
-            return;
-    } else if (acao == QLatin1String("vigia")) {
-        if (!estado.regras200())
-            return;
-    }
-    std::optional<QPointF> alvo;
-    if (controle) {
-        const QPointF s = vetorAnalogico(analogicoDir);
-        if (!s.isNull()) {
-            const QPointF base = estado.ancorado ? QPointF(estado.previstoX, estado.previstoY) : QPointF(meu->x, meu->y);
-            alvo = base + s * 900;
-        }
-    } else if (ponteiro) {
-        alvo = mundoPc(*ponteiro);
-    }
-    lancar(acao, alvo);
 }
 
 void JogoTela::mousePc(QPointF pos, Qt::MouseButtons botoes)
 {
-    if (!podeEntradaDesktop() || observador)
+    if (!podeEntradaDesktop() || observador_)
         return;
     setFocus(Qt::MouseFocusReason);
-    ponteiro = pos;
-    if (!(botoes & Qt::RightButton) || !estado.arena)
-        return;
-    const QPointF w = mundoPc(pos);
-    const QPointF alvo(std::clamp(w.x(), 0.0, estado.arena->largura), std::clamp(w.y(), 0.0, estado.arena->altura));
-    destino = alvo;
-    const UnidadeR* meu = estado.ultimoMeu();
-    const QPointF inicio = estado.ancorado ? QPointF(estado.previstoX, estado.previstoY) : meu ? QPointF(meu->x, meu->y)
-                                                                                               : alvo;
-    rota = rotaDoClique(estado.mapa, inicio, alvo);
-    destinoAte = estado.relogio + 12;
+    entrada_->definirPonteiro(pos);
+    if (botoes & Qt::RightButton)
+        entrada_->andarPara(mundoPc(pos), estado_.mapa);
 }
 
 void JogoTela::moverPonteiro(std::optional<QPointF> pos, Qt::MouseButtons botoes)
 {
-    const std::optional<QPointF> antes = ponteiro;
-    ponteiro = pos;
+    const std::optional<QPointF> antes = entrada_->ponteiro();
+    entrada_->definirPonteiro(pos);
     if (pos && antes && podeEntradaDesktop() && (botoes & Qt::MiddleButton))
         panDesktop(-(*pos - *antes));
 }
@@ -997,7 +833,7 @@ void JogoTela::rolar(double dy)
 {
     if (!podeEntradaDesktop() || !std::isfinite(dy))
         return;
-    zoomFator = std::clamp(zoomFator - dy / 650, 0.85, 1.25);
+    camera_.rolar(dy);
     dispor();
     reconstruir();
 }
@@ -1005,173 +841,76 @@ void JogoTela::rolar(double dy)
 void JogoTela::passoDesktop(double dt)
 {
     if (!podeEntradaDesktop()) {
-        if (!mover.isNull() || destino)
+        if (!entrada_->mover().isNull() || entrada_->destino())
             limparEntradaDesktop();
         return;
     }
-    if (ponteiro)
-        panDesktop(direcaoBorda(*ponteiro, tamanho) * dt * 560);
-    if (observador)
+    if (const auto p = entrada_->ponteiro())
+        panDesktop(direcaoBorda(*p, camera_.tamanho()) * dt * 560);
+    if (observador_)
         return;
-    const UnidadeR* meu = estado.ultimoMeu();
-    if (!meu || meu->vida < 1) {
-        destino.reset();
-        rota.clear();
-    }
-    const QPointF s = vetorAnalogico(analogicoEsq);
-    if (s.isNull()) {
-        if (!destino || estado.relogio >= destinoAte) {
-            destino.reset();
-            rota.clear();
-            mover = {};
-        } else {
-            const QPointF p = estado.ancorado ? QPointF(estado.previstoX, estado.previstoY) : QPointF(meu->x, meu->y);
-            mover = rota.empty() ? direcaoDoDestino(p, *destino) : direcaoNaRota(p, rota);
-            if (mover.isNull()) {
-                destino.reset();
-                rota.clear();
-            }
-        }
-    } else {
-        destino.reset();
-        rota.clear();
-        mover = s;
-    }
-    if (const double m = comprimento(mover); m > 0)
-        direcao = mover / m;
+    entrada_->passo();
 }
 
-void JogoTela::panDesktop(QPointF d)
+void JogoTela::panDesktop(QPointF d) { camera_.pan(d, tamanhoArena()); }
+
+QPointF JogoTela::mundoPc(QPointF p) const
 {
-    if (!(escala > 0) || d.isNull() || !std::isfinite(d.x()) || !std::isfinite(d.y()))
-        return;
-    cameraLivre = true;
-    const double w = estado.arena ? estado.arena->largura : 0;
-    const double h = estado.arena ? estado.arena->altura : 0;
-    camX = std::clamp(camX + d.x() / escala, 0.0, w);
-    camY = std::clamp(camY + d.y() / escala, 0.0, h);
+    return mundoSobCursor(p, camera_.tamanho(), camera_.centro(), camera_.escala() * escalaUltAgora());
 }
-
-QPointF JogoTela::mundoPc(QPointF p) const { return mundoSobCursor(p, tamanho, QPointF(camX, camY), escala * escalaUltAgora()); }
 
 void JogoTela::moverCamera(int ponteiros, double escalaGesto, QPointF focal)
 {
-    if (ponteiros != 2 || estado.pausaVisual() || !std::isfinite(escalaGesto) || !std::isfinite(focal.x()) || !std::isfinite(focal.y())) {
-        pinca = false;
-        return;
-    }
-    if (!pinca) {
-        pinca = true;
-        escalaPinca = escalaGesto;
-        focalPinca_ = focal;
-        return;
-    }
-    cameraLivre = true;
-    const QPointF d = focal - focalPinca_;
-    focalPinca_ = focal;
-    if (escala > 0 && estado.arena) {
-        camX = std::clamp(camX - d.x() / escala, 0.0, estado.arena->largura);
-        camY = std::clamp(camY - d.y() / escala, 0.0, estado.arena->altura);
-    }
-    if (escalaPinca > 0)
-        zoomFator = std::clamp(zoomFator * escalaGesto / escalaPinca, 0.85, 1.25);
-    escalaPinca = escalaGesto;
-    dispor();
+    const bool antes = camera_.emPinca();
+    camera_.pinca(ponteiros, escalaGesto, focal, tamanhoArena(), estado_.pausaVisual());
+    if (antes && camera_.emPinca())
+        dispor();
 }
 
-void JogoTela::fimPinca()
-{
-    pinca = false;
-    gestoAcumulado_ = 1;
-}
+void JogoTela::fimPinca() { camera_.fimPinca(); }
 
 void JogoTela::gamepad(const EventoControle& e)
 {
-    const bool eixo = e.entrada == QLatin1String("lx") || e.entrada == QLatin1String("ly") || e.entrada == QLatin1String("rx")
-        || e.entrada == QLatin1String("ry");
-    const QString acao = eixo ? QString() : acaoDoControle(e.entrada);
-    if (!podeEntradaDesktop() && acao != QLatin1String("menu") && acao != QLatin1String("placar"))
-        return;
-    if (controleAtivo && *controleAtivo != e.id)
-        return;
-    if (!controleAtivo) {
-        if (!(std::abs(e.valor) > 0.18))
-            return;
-        controleAtivo = e.id;
-    }
-    const double v = std::isfinite(e.valor) ? std::clamp(e.valor, -1.0, 1.0) : 0.0;
-    if (e.entrada == QLatin1String("lx"))
-        analogicoEsq = QPointF(v, analogicoEsq.y());
-    else if (e.entrada == QLatin1String("ly"))
-        analogicoEsq = QPointF(analogicoEsq.x(), -v);
-    else if (e.entrada == QLatin1String("rx"))
-        analogicoDir = QPointF(v, analogicoDir.y());
-    else if (e.entrada == QLatin1String("ry"))
-        analogicoDir = QPointF(analogicoDir.x(), -v);
-    else if (e.entrada == QLatin1String("rt"))
-        atualizarGatilho(v);
-    else if (!acao.isEmpty() && v > 0.5)
-        acaoDesktop(acao, true);
+    if (const auto c = entrada_->controle(e, podeEntradaDesktop()))
+        comando(*c);
 }
 
-void JogoTela::atualizarGatilho(double valor)
-{
-    const bool pressionado = valor > 0.5;
-    if (pressionado && !gatilho)
-        acaoDesktop(QStringLiteral("atk"), true);
-    gatilho = pressionado;
-}
 
 void JogoTela::seguirCamera(double dt)
 {
-    const UnidadeR* meu = estado.ultimoMeu();
-    if (!meu || olhandoMapa || cameraLivre || estado.pausaVisual())
+    const UnidadeR* meu = estado_.ultimoMeu();
+    if (!meu || camera_.olhandoMapa() || camera_.livre() || estado_.pausaVisual())
         return;
     const bool vivo = meu->vida >= 1;
-    const double m = comprimento(mover);
-    const QPointF alvo = m > 0.15 && vivo ? QPointF(mover.x() / m * 140, mover.y() / m * 90) : QPointF();
-    const double k = std::min(2.5 * dt, 1.0);
-    olharX += (alvo.x() - olharX) * k;
-    olharY += (alvo.y() - olharY) * k;
-    const QPointF foco = vivo && estado.ancorado ? QPointF(estado.previstoX, estado.previstoY) : QPointF(meu->x, meu->y);
-    if (cameraPronta) {
-        const double k2 = std::min(10 * dt, 1.0);
-        camX += (foco.x() + olharX - camX) * k2;
-        camY += (foco.y() + olharY - camY) * k2;
-    } else {
-        camX = foco.x() + olharX;
-        camY = foco.y() + olharY;
-        cameraPronta = true;
-    }
+    const QPointF foco = vivo && estado_.predicao().ancorado ? QPointF(estado_.predicao().previstoX, estado_.predicao().previstoY) : QPointF(meu->x, meu->y);
+    camera_.seguir(dt, foco, entrada_->mover(), vivo);
 }
 
 void JogoTela::olharMapa(QPointF p, QSizeF minimapa)
 {
-    if (!estado.arena || !(minimapa.width() > 0) || !(minimapa.height() > 0))
+    if (!estado_.arena || !(minimapa.width() > 0) || !(minimapa.height() > 0))
         return;
-    olhandoMapa = true;
-    camX = std::clamp(p.x() / minimapa.width() * estado.arena->largura, 0.0, estado.arena->largura);
-    camY = std::clamp(p.y() / minimapa.height() * estado.arena->altura, 0.0, estado.arena->altura);
+    const double w = estado_.arena->largura;
+    const double h = estado_.arena->altura;
+    camera_.olharPara(QPointF(std::clamp(p.x() / minimapa.width() * w, 0.0, w), std::clamp(p.y() / minimapa.height() * h, 0.0, h)));
 }
 
-void JogoTela::soltarMapa() { olhandoMapa = false; }
+void JogoTela::soltarMapa() { camera_.soltarMapa(); }
 
 void JogoTela::olharObjetivo(QPointF p)
 {
-    olhandoMapa = true;
-    camX = p.x();
-    camY = p.y();
+    camera_.olharPara(p);
     retornoMapa_.cancelar();
-    retornoMapa_ = Relogio::atual().depois(this, std::chrono::milliseconds(2000), [this] { olhandoMapa = false; });
+    retornoMapa_ = Relogio::atual().depois(this, std::chrono::milliseconds(2000), [this] { camera_.soltarMapa(); });
 }
 
 // ---- Layers ----
 
 QWidget* JogoTela::camada(const QString& nome) const
 {
-    for (QWidget* c : camadas_)
-        if (c && c->objectName() == nome)
-            return c;
+    for (const Camada& c : camadas_)
+        if (c.widget && c.widget->objectName() == nome)
+            return c.widget;
     return nullptr;
 }
 
@@ -1207,16 +946,12 @@ void JogoTela::resizeEvent(QResizeEvent*)
 
 void JogoTela::dispor()
 {
-    tamanho = QSizeF(size());
-    const double w = tamanho.width();
-    const double h = tamanho.height();
-    const bool usavel = w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h);
-    if (usavel)
-        escala = std::min(w / 1600, h / 740) * zoomFator;
-    for (QWidget* c : camadas_) {
+    camera_.dispor(QSizeF(size()));
+    for (const Camada& camada : camadas_) {
+        QWidget* c = camada.widget;
         if (!c)
             continue;
-        if (c == rodape.data()) {
+        if (c == rodape_.data()) {
             const int alt = c->sizeHint().height();
             c->setGeometry(8, height() - 6 - alt, std::max(0, width() - 16), alt);
         } else {
@@ -1245,13 +980,16 @@ void JogoTela::pintarMundo(QPainter& p, const QSizeF& t)
 void JogoTela::reconstruir()
 {
     const std::int64_t inicio = agoraUs();
-    tp = TP::de(this);
-    estado.semAnimacoes = reduzirAnimacoes;
+    tp_ = TP::de(this);
+    estado_.semAnimacoes = reduzirAnimacoes_;
+    const QSizeF tamanho = camera_.tamanho();
     const bool usavel = tamanho.width() > 0 && tamanho.height() > 0;
     // Only the fixed layers here: hiding a shown panel's layer for a moment would take its focus.
-    for (QWidget* c : camadas_)
-        if (c && c != rodape.data() && (!usavel || c == mundo_ || c == hud_ || c == moldura_))
+    for (const Camada& camada : camadas_) {
+        QWidget* c = camada.widget;
+        if (c && c != rodape_.data() && (!usavel || c == mundo_ || c == hud_ || c == moldura_))
             c->setVisible(usavel && (c == mundo_ || c == hud_ || c == moldura_));
+    }
     if (!usavel)
         return;
     if (!pintor_) {
@@ -1261,56 +999,58 @@ void JogoTela::reconstruir()
                 if (!eu)
                     return;
                 const QPointF s = eu->tremor();
-                m.cameraX = eu->camX + s.x();
-                m.cameraY = eu->camY + s.y();
-                m.zoom = eu->escala * eu->escalaUltAgora();
-                m.areaFaixas = FaixasAbate::areaOcupada(eu->estado, eu->tamanho);
+                const CameraPartida& cam = eu->camera_;
+                m.cameraX = cam.x() + s.x();
+                m.cameraY = cam.y() + s.y();
+                m.zoom = cam.escala() * eu->escalaUltAgora();
+                m.areaFaixas = FaixasAbate::areaOcupada(eu->estado_, cam.tamanho());
                 m.mira.reset();
                 m.alvoId.reset();
-                m.ambienteReduzido = eu->automatico && eu->orcamento.excedido;
+                m.ambienteReduzido = eu->quadros_.automatico && eu->quadros_.orcamento.excedido;
             },
-            tp.lingua, estado, camX, camY, escala * escalaUltAgora(), std::nullopt, std::nullopt, std::nullopt, qualidade,
-            qualidade == 0 || reduzirAnimacoes);
+            tp_.lingua, estado_, camera_.x(), camera_.y(), camera_.escala() * escalaUltAgora(), std::nullopt, std::nullopt, std::nullopt, quadros_.qualidade,
+            quadros_.qualidade == 0 || reduzirAnimacoes_);
     }
-    pintor_->lingua = tp.lingua;
-    pintor_->qualidade = qualidade;
-    pintor_->semMovimento = qualidade == 0 || reduzirAnimacoes;
+    pintor_->lingua = tp_.lingua;
+    pintor_->qualidade = quadros_.qualidade;
+    pintor_->semMovimento = quadros_.qualidade == 0 || reduzirAnimacoes_;
     const double k = ultK();
     moldura_->setVisible(k > 0);
     if (k > 0) {
         const sim::SkillDef& ult = def_->ult;
-        moldura_->definir(k, tp.t(TextoL { ult.nome.pt, ult.nome.en, ult.nome.ja }));
+        moldura_->definir(k, tp_.t(TextoL { ult.nome.pt, ult.nome.en, ult.nome.ja }));
     }
-    const UnidadeR* meu = estado.ultimoMeu();
+    const UnidadeR* meu = estado_.ultimoMeu();
     const auto mostrar = [this](const char* nome, bool v) {
         if (QWidget* c = camada(QString::fromLatin1(nome)))
             c->setVisible(v);
     };
-    mostrar("camada-vinheta-morte", !observador && estado.mortoMs() > 0);
-    const Json* quarta = json::campo(estado.eu, "quarta");
-    mostrar("camada-hud-taticas", !observador && quarta && quarta->is_string() && meu && meu->vida > 0);
+    mostrar("camada-vinheta-morte", !observador_ && estado_.mortoMs() > 0);
+    const Json* quarta = json::campo(estado_.eu, "quarta");
+    mostrar("camada-hud-taticas", !observador_ && quarta && quarta->is_string() && meu && meu->vida > 0);
     mostrar("camada-barra-topo", true);
     mostrar("camada-avisos", true);
-    mostrar("camada-faixas-abate", !estado.faixas.empty());
+    mostrar("camada-faixas-abate", !estado_.avisos().faixas.empty());
     mostrar("camada-moldura-abate", true);
-    mostrar("camada-loja", lojaAberta);
-    mostrar("camada-chat", chatAberto);
-    mostrar("camada-placar", placarAberto);
-    mostrar("camada-remake", online && !observador && !estado.fim);
-    mostrar("camada-fim", estado.fim.has_value() && !observador);
-    mostrar("camada-menu", menuAberto);
-    for (QWidget* c : camadas_)
-        if (c && c->isVisible())
-            atualizarCamadaHud(c, *this);
+    mostrar("camada-loja", lojaAberta_);
+    mostrar("camada-chat", chatAberto_);
+    mostrar("camada-placar", placarAberto_);
+    mostrar("camada-remake", online_ && !observador_ && !estado_.fim);
+    mostrar("camada-fim", estado_.fim.has_value() && !observador_);
+    mostrar("camada-menu", menuAberto_);
+    const VistaPartida v = vista();
+    for (const Camada& c : camadas_)
+        if (c.widget && c.hud && c.widget->isVisible())
+            c.hud->atualizar(v);
     if (hud_) {
-        hud_->atualizar(tp, slotsAtivos);
+        hud_->atualizar(tp_, entrada_->ativos());
         hud_->raise();
     }
-    for (QWidget* c : camadas_)
-        if (c && c != mundo_ && c != hud_)
-            c->raise();
-    if (rodape)
-        rodape->raise();
+    for (const Camada& c : camadas_)
+        if (c.widget && c.widget != mundo_ && c.widget != hud_)
+            c.widget->raise();
+    if (rodape_)
+        rodape_->raise();
     mundo_->update();
     emit hudTick();
     buildUltimoUs_ += agoraUs() - inicio;
@@ -1332,5 +1072,5 @@ void JogoTela::mostrarSinais()
         const std::optional<QVariant> v = co_await std::move(pergunta);
         if (eu && v && v->isValid())
             eu->sinal(v->toString());
-    }(QPointer<JogoTela>(this), tp);
+    }(QPointer<JogoTela>(this), tp_);
 }

@@ -5,14 +5,11 @@
 // messages into the state; the screen never closes either. It leaves through `saiu`.
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
-#include "src/partida/sessao/metricas.h"
 #include "src/partida/sessao/textos_partida.h"
-#include "src/servicos/controles_jogo.h"
-#include "src/servicos/graficos.h"
-#include "src/servicos/politica_grafica.h"
-#include "src/telas/partida/ritmo_quadros.h"
+#include "src/telas/partida/camera_partida.h"
+#include "src/telas/partida/quadros_tela.h"
+#include "src/telas/partida/vista_partida.h"
 
-#include <QElapsedTimer>
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
@@ -21,30 +18,25 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class CamadaHud;
+class EntradaPartida;
 class EstadoCliente;
 class FontePartida;
 class HudDesktop;
 class MolduraUlt;
 class MundoPintor;
 class MundoVista;
+struct ComandoPartida;
+struct EventoControle;
 struct UnidadeR;
+enum class AcaoJogador : std::uint8_t;
 namespace sim {
 struct HeroiDef;
 }
-
-// The five times of one displayed frame (µs), as the frame-timing report gives them.
-struct TemposQuadro {
-    std::int64_t vsync = 0;
-    std::int64_t buildInicio = 0;
-    std::int64_t buildFim = 0;
-    std::int64_t rasterInicio = 0;
-    std::int64_t rasterFim = 0;
-};
 
 class JogoTela : public QWidget {
     Q_OBJECT
@@ -57,91 +49,58 @@ public:
         QWidget* rodape = nullptr, bool laboratorioTreino = false, QWidget* pai = nullptr);
     ~JogoTela() override;
 
-    FontePartida& fonte;
-    EstadoCliente& estado;
-    const bool online;
-    const QString partidaId;
-    const QString heroi;
-    const bool observador;
-    const QPointer<QWidget> rodape;
-    const bool laboratorioTreino;
+    FontePartida& fonte() const { return fonte_; }
+    EstadoCliente& estado() const { return estado_; }
+    bool online() const { return online_; }
+    const QString& partidaId() const { return partidaId_; }
+    const QString& heroi() const { return heroi_; }
+    bool observador() const { return observador_; }
+    QWidget* rodape() const { return rodape_.data(); }
+    bool laboratorioTreino() const { return laboratorioTreino_; }
+    const TP& tp() const { return tp_; }
 
-    // ---- Screen state (read by the layers, the panels and the tests) ----
-    int quadro = 0; // accepted frames; the world repaints on each
-    std::int64_t ultimoTempo = 0;
-    RitmoQuadros ritmo;
-    double hudAcum = 0;
-    int hud = 0; // HUD ticks, about 15 a second
-    double fps = 60;
-    double fpsTempo = 0;
-    int fpsQuadros = 0;
-    int quadros = 0;
-    int lentos = 0;
-    int travadas = 0;
-    std::int64_t piorUs = 0;
-    std::int64_t buildUs = 0;
-    std::int64_t rasterUs = 0;
-    int qualidadeIni = -1;
-    std::int64_t inicioMs = 0;
-    MetricasQuadros metricas;
-    int qualidade = 1;
-    bool automatico = false;
-    PoliticaGrafica politica;
-    OrcamentoAmbiente orcamento;
-    EscolhaGraficos escolha;
-    int fpsEfetivo = 60;
-    std::optional<double> hzTela; // tests: the display rate to assume (none: ask the view)
+    // ---- The screen's parts ----
+    const CameraPartida& camera() const { return camera_; }
+    CameraPartida& camera() { return camera_; }
+    const EntradaPartida& entrada() const { return *entrada_; }
+    EntradaPartida& entrada() { return *entrada_; }
+    const QuadrosTela& quadros() const { return quadros_; }
+    // The one view the HUD layers read.
+    VistaPartida vista() const { return VistaPartida(*this); }
 
-    double camX = 0;
-    double camY = 0;
-    double escala = 1;
-    double zoomFator = 1;
-    double escalaPinca = 1;
-    bool pinca = false;
-    bool cameraPronta = false;
-    bool cameraLivre = false;
-    bool olhandoMapa = false;
-    double olharX = 0;
-    double olharY = 0;
-    QSizeF tamanho;
-
-    std::optional<int> controleAtivo;
-    bool gatilho = false;
-    QPointF analogicoEsq;
-    QPointF analogicoDir;
-    std::optional<QPointF> ponteiro;
-    std::optional<QPointF> destino;
-    std::vector<QPointF> rota;
-    double destinoAte = 0;
-    QPointF mover;
-    QPointF direcao { 1, 0 };
-    std::map<QString, int> slotsAtivos;
-
-    bool lojaAberta = false;
-    bool placarAberto = false;
-    bool chatAberto = false;
-    bool menuAberto = false;
-    bool primeiroPlano = true;
-    bool pausaLocal = false;
-    bool conectado = true;
-    bool recargaInstantanea = false;
-    double compraRapidaAte = -1;
-
-    std::optional<QString> ultimoAnuncio;
-    std::optional<double> ultimoFeed;
-    bool fimTratado = false;
-    std::optional<bool> autoEvoluirEnviado;
-    double ultAte = -1;
-    double tremorAte = 0;
-    bool reduzirAnimacoes = false; // the platform never asks on Linux; tests may
-
-    TP tp;
+    // ---- Screen state ----
+    bool aberto(PainelPartida p) const;
+    // Opens or closes a panel's layer as of the next rebuild.
+    void definirPainel(PainelPartida p, bool aberto);
+    bool menuAberto() const { return menuAberto_; }
+    bool primeiroPlano() const { return primeiroPlano_; }
+    bool conectado() const { return conectado_; }
+    bool recargaInstantanea() const { return recargaInstantanea_; }
+    void alternarRecargaInstantanea() { recargaInstantanea_ = !recargaInstantanea_; }
+    double compraRapidaAte() const { return compraRapidaAte_; }
+    // The buy-at-base notice, for `segundos`.
+    void avisarCompraRapida(double segundos);
+    bool fimTratado() const { return fimTratado_; }
+    double ultAte() const { return ultAte_; }
+    double tremorAte() const { return tremorAte_; }
+    // The ultimate's frame until `ate` (client seconds).
+    void definirUltAte(double ate) { ultAte_ = ate; }
+    bool reduzirAnimacoes() const { return reduzirAnimacoes_; }
+    // The platform never asks on Linux; tests may.
+    void definirReduzirAnimacoes(bool v) { reduzirAnimacoes_ = v; }
+    double fps() const { return quadros_.fps; }
+    int qualidade() const { return quadros_.qualidade; }
+    void definirQualidade(int q) { quadros_.qualidade = q; }
+    // Tests: the display rate to assume, and the rate cap.
+    void definirHzTela(std::optional<double> hz) { quadros_.hzTela = hz; }
+    void definirFpsEfetivo(int fps) { quadros_.fpsEfetivo = fps; }
 
     // ---- Operations the layers and panels call ----
     // Sends an action with the latest input number "q".
     void enviar(Json mensagem);
     // A cast or ward for action `k`, aimed at `alvo` (world) when given.
     void lancar(const QString& k, std::optional<QPointF> alvo = std::nullopt);
+    void lancar(AcaoJogador k, std::optional<QPointF> alvo = std::nullopt);
     std::optional<UnidadeR> alvoRapido(double alcance) const;
     std::optional<QString> proximoItem() const;
     void vibrar();
@@ -181,6 +140,7 @@ public:
     // Handled or ignored.
     bool teclaDesktop(int tecla, Qt::KeyboardModifiers mods, bool repeticao);
     void acaoDesktop(const QString& acao, bool controle = false, bool evoluir = false);
+    void comando(const ComandoPartida& c);
     void mousePc(QPointF pos, Qt::MouseButtons botoes);
     void moverPonteiro(std::optional<QPointF> pos, Qt::MouseButtons botoes = Qt::NoButton);
     // A scroll of `dy` pixels (down positive).
@@ -193,7 +153,6 @@ public:
     void moverCamera(int ponteiros, double escalaGesto, QPointF focal);
     void fimPinca();
     void gamepad(const EventoControle& e);
-    void atualizarGatilho(double valor);
 
     // ---- Layers ----
     const sim::HeroiDef& def() const;
@@ -233,13 +192,50 @@ private:
     void pintarMundo(QPainter& p, const QSizeF& tamanho);
     void anuncioVoz();
     bool souLocal() const;
+    QSizeF tamanhoArena() const;
+
+    struct Camada {
+        QWidget* widget;
+        CamadaHud* hud; // none for the world, the frame, the panels' slots and the bottom bar
+    };
+
+    FontePartida& fonte_;
+    EstadoCliente& estado_;
+    const bool online_;
+    const QString partidaId_;
+    const QString heroi_;
+    const bool observador_;
+    const QPointer<QWidget> rodape_;
+    const bool laboratorioTreino_;
+    TP tp_;
 
     const sim::HeroiDef* def_ = nullptr;
+    CameraPartida camera_;
+    std::unique_ptr<EntradaPartida> entrada_;
+    QuadrosTela quadros_;
+
+    bool lojaAberta_ = false;
+    bool placarAberto_ = false;
+    bool chatAberto_ = false;
+    bool menuAberto_ = false;
+    bool primeiroPlano_ = true;
+    bool pausaLocal_ = false;
+    bool conectado_ = true;
+    bool recargaInstantanea_ = false;
+    double compraRapidaAte_ = -1;
+    std::optional<QString> ultimoAnuncio_;
+    std::optional<double> ultimoFeed_;
+    bool fimTratado_ = false;
+    std::optional<bool> autoEvoluirEnviado_;
+    double ultAte_ = -1;
+    double tremorAte_ = 0;
+    bool reduzirAnimacoes_ = false;
+
     std::unique_ptr<MundoPintor> pintor_;
     MundoVista* mundo_ = nullptr;
     MolduraUlt* moldura_ = nullptr;
     HudDesktop* hud_ = nullptr;
-    std::vector<QWidget*> camadas_;
+    std::vector<Camada> camadas_;
     int tickerId_ = 0;
     bool tickerAtivo_ = false;
     QMetaObject::Connection controles_;
@@ -248,7 +244,5 @@ private:
     std::int64_t buildUltimoUs_ = 0;
     bool saiu_ = false;
     Temporizador retornoMapa_;
-    QPointF focalPinca_;
     double dtUltimo_ = 0;
-    double gestoAcumulado_ = 1;
 };

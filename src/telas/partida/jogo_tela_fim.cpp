@@ -127,14 +127,14 @@ void FinalPartidaPintor::pintar(QPainter& p, const QSizeF& tamanho) const
 TelaFim::TelaFim(JogoTela& tela, QWidget* pai)
     : QWidget(pai)
     , tela_(tela)
-    , resultado_(resultadoFim(tela.estado, tela.venci()))
-    , inicio_(tela.estado.relogio)
+    , resultado_(resultadoFim(tela.estado(), tela.venci()))
+    , inicio_(tela.estado().relogio)
 {
     setObjectName(QStringLiteral("tela-fim"));
     setAttribute(Qt::WA_TranslucentBackground);
     const bool vitoria = resultado_.vitoria;
     JogoTela* t = &tela_;
-    continuar_ = new BotaoTarvix({ .rotulo = tela.tp.continuar(),
+    continuar_ = new BotaoTarvix({ .rotulo = tela.tp().continuar(),
                                      .aoTocar = [t, vitoria] { t->sair(vitoria); },
                                      .variante = vitoria ? VarianteBotao::ouro : VarianteBotao::perigo },
         this);
@@ -142,27 +142,27 @@ TelaFim::TelaFim(JogoTela& tela, QWidget* pai)
     dispor();
 }
 
-bool TelaFim::animar() const { return !tela_.reduzirAnimacoes; }
+bool TelaFim::animar() const { return !tela_.reduzirAnimacoes(); }
 
 FinalPartidaPintor TelaFim::pintor() const
 {
     FinalPartidaPintor f;
-    f.tempo = animar() && tela_.qualidade > 0 ? tela_.estado.relogio : 0;
+    f.tempo = animar() && tela_.qualidade() > 0 ? tela_.estado().relogio : 0;
     f.cor = resultado_.cor;
     f.vitoria = resultado_.vitoria;
     return f;
 }
 
-double TelaFim::entradaPainel() const { return animar() ? easeOutCubic((tela_.estado.relogio - inicio_) / 0.72) : 1; }
+double TelaFim::entradaPainel() const { return animar() ? easeOutCubic((tela_.estado().relogio - inicio_) / 0.72) : 1; }
 
-double TelaFim::escalaColuna() const { return animar() ? 0.6 + 0.4 * easeOutBack((tela_.estado.relogio - inicio_) / 0.6) : 1; }
+double TelaFim::escalaColuna() const { return animar() ? 0.6 + 0.4 * easeOutBack((tela_.estado().relogio - inicio_) / 0.6) : 1; }
 
 bool TelaFim::comRetrato() const { return mostraRetratoFim(resultado_.vitoria, QSizeF(size())); }
 
 RetratoVivo TelaFim::retratoVivo() const
 {
-    const UnidadeR* meu = tela_.estado.ultimoMeu();
-    return RetratoVivo { tela_.heroi, 4, meu ? meu->skin() : 0 };
+    const UnidadeR* meu = tela_.estado().ultimoMeu();
+    return RetratoVivo { tela_.heroi(), 4, meu ? meu->skin() : 0 };
 }
 
 bool TelaFim::comRetratoVivo() const { return comRetrato() && retratoVivo().temFolha(); }
@@ -171,7 +171,7 @@ QString TelaFim::titulo() const
 {
     if (resultado_.refeita)
         return textoFimRefeita(this);
-    return resultado_.vitoria ? tela_.tp.vitoria() : tela_.tp.derrota();
+    return resultado_.vitoria ? tela_.tp().vitoria() : tela_.tp().derrota();
 }
 
 void TelaFim::atualizar()
@@ -211,8 +211,8 @@ void TelaFim::paintEvent(QPaintEvent*)
         const double v = entradaPainel();
         const QRectF painel(-(1 - v) * 36, 0, 0.31 * w, h);
         // Ids from the roster only become asset keys through the checked builders.
-        const Json* meu = tela_.estado.jogadorDoSlot(tela_.estado.slot);
-        const QImage img = imagemPainel(Arte::retrato(tela_.heroi, meu ? json::qtexto(*meu, "skin") : QString()), this);
+        const Json* meu = tela_.estado().jogadorDoSlot(tela_.estado().slot);
+        const QImage img = imagemPainel(Arte::retrato(tela_.heroi(), meu ? json::qtexto(*meu, "skin") : QString()), this);
         p.save();
         p.setOpacity(0.84 * v);
         pintarCapa(p, painel, img, QPointF(0, -1));
@@ -306,13 +306,13 @@ PlacarCompleto::PlacarCompleto(JogoTela& tela, QWidget* pai)
 void PlacarCompleto::mousePressEvent(QMouseEvent* e)
 {
     e->accept();
-    tela_.placarAberto = false;
+    tela_.definirPainel(PainelPartida::placar, false);
     tela_.reconstruir();
 }
 
 int PlacarCompleto::timeDaColuna(int coluna) const
 {
-    const int meu = tela_.estado.time == 1 ? 1 : 0;
+    const int meu = tela_.estado().time == 1 ? 1 : 0;
     return coluna == 0 ? meu : 1 - meu;
 }
 
@@ -337,7 +337,7 @@ constexpr double kPassoPlacar = kLinhaPlacar + 4;
 
 double PlacarCompleto::rolagemMaxima(int coluna) const
 {
-    const auto n = linhasPlacar(tela_.estado.placar, timeDaColuna(coluna)).size();
+    const auto n = linhasPlacar(tela_.estado().placar, timeDaColuna(coluna)).size();
     const double conteudo = n == 0 ? 0 : double(n) * kPassoPlacar - 4;
     return std::max(0.0, conteudo - areaLista(coluna).height());
 }
@@ -379,7 +379,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
 {
     const int time = timeDaColuna(coluna);
     const QRectF r = areaColuna(coluna);
-    const bool ja = tela_.tp.lingua == QLatin1String("ja");
+    const bool ja = tela_.tp().lingua == QLatin1String("ja");
     const QString titulo = time == 0 ? (ja ? QStringLiteral("オーロラ") : QStringLiteral("AURORA")) : (ja ? QStringLiteral("アンブラ") : QStringLiteral("UMBRA"));
     const EstiloTexto et = tituloEstilo(18, { .cor = time == 0 ? kTeal : kRosa });
     const double alturaTitulo = alturaLinhas(et);
@@ -389,12 +389,12 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
     double y = lista.top() - deslocamento;
     p.save();
     p.setClipRect(lista);
-    for (const LinhaPlacar& l : linhasPlacar(tela_.estado.placar, time)) {
+    for (const LinhaPlacar& l : linhasPlacar(tela_.estado().placar, time)) {
         if (y + kLinhaPlacar < lista.top() || y > lista.bottom()) {
             y += kPassoPlacar;
             continue;
         }
-        const bool proprio = l.slot == tela_.estado.slot;
+        const bool proprio = l.slot == tela_.estado().slot;
         const QRectF linha(r.left(), y, r.width(), kLinhaPlacar);
         p.fillRect(linha, proprio ? alfa(kOuro, 0.12) : QColor::fromRgba(0x42000000u));
         double x = linha.left() + 4;
@@ -414,10 +414,10 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
         const double itensW = 6 * (24 + 2);
         const double kdaW = 64;
         const EstiloTexto en = tituloEstilo(13, { .cor = kApagado });
-        const QString nivel = tela_.tp.nivel() + QString::number(l.nv);
+        const QString nivel = tela_.tp().nivel() + QString::number(l.nv);
         const double nivelW = larguraTexto(nivel, en) + 2;
         const double nomeW = std::max(0.0, linha.right() - 4 - itensW - kdaW - 8 - nivelW - x);
-        const QString nome = l.bot ? l.nome + QStringLiteral(" · ") + tela_.tp.ia() : l.nome;
+        const QString nome = l.bot ? l.nome + QStringLiteral(" · ") + tela_.tp().ia() : l.nome;
         pintarTexto(p, QRectF(x, cy, nomeW, 34), nome, corpoEstilo(13, { .cor = proprio ? kOuro : kClaro }), { .maxLinhas = 1 });
         x += nomeW;
         pintarTexto(p, QRectF(x, cy, nivelW, 34), nivel, en, { .maxLinhas = 1 });

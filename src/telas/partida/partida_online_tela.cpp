@@ -311,7 +311,7 @@ void PartidaOnlineTela::construirEstado()
         verdade(sala_, "regras_201"), semente);
     ConfigControles controles = controles_ ? *controles_ : ConfigControles {};
     estado_ = std::make_unique<EstadoCliente>(arena, std::move(controles), slot_, meuTime(), roster(), TP(TP::linguaDe(this)));
-    estado_->chatLivre = verdade(sala_, "chat_livre");
+    estado_->chat().chatLivre = verdade(sala_, "chat_livre");
     estado_->pilotoAuto = verdade(sala_, "piloto_auto"); // the autopilot may be offered
     estado_->tema = textoOpcional(sala_, "tema").value_or(QString());
 }

@@ -53,7 +53,7 @@ const QColor corOuro = QColor::fromRgba(0xFFFFC65C);
 const QColor prata = QColor::fromRgba(0xFFCFD8E3);
 const QColor vermelho = QColor::fromRgba(0xFFFF5D5D);
 
-QColor corDoTime(int t) { return t == 1 ? corTime1 : corTime0; }
+QColor corTimePlacar(int t) { return t == 1 ? corTime1 : corTime0; }
 
 std::optional<int> inteiroPequeno(const Json& v)
 {
@@ -558,11 +558,11 @@ ColunaPlacar::ColunaPlacar(Json resultado, int time, Jogo& jogo, QString partida
     QString titulo = maiusculas(tx.t(time == 0 ? QStringLiteral("time_aurora") : QStringLiteral("time_umbra")));
     if (!refeita)
         titulo += QStringLiteral(" · ") + maiusculas(tx.t(timeVenceu(resultado_, time) ? QStringLiteral("vitoria") : QStringLiteral("derrota")));
-    auto* rot = new RotuloTarvix(titulo, tituloEstilo(14, { .cor = corDoTime(time) }));
+    auto* rot = new RotuloTarvix(titulo, tituloEstilo(14, { .cor = corTimePlacar(time) }));
     rot->setObjectName(QStringLiteral("coluna-time-titulo"));
     rot->setMinimumWidth(int(std::ceil(larguraTexto(titulo, rot->estilo()))) + 2);
     cl->addWidget(rot);
-    cl->addWidget(new Traco(corDoTime(time)), 1);
+    cl->addWidget(new Traco(corTimePlacar(time)), 1);
     l->addWidget(cabecalho_);
     area_ = new QScrollArea;
     area_->setWidgetResizable(true);
@@ -670,9 +670,9 @@ PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInici
         corpoEstilo(12.5, { .cor = apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
     cabeca->addLayout(modo, 2);
     const qint64 meus = meu == 0 ? p0 : p1, deles = meu == 0 ? p1 : p0;
-    auto* rotMeus = new RotuloTarvix(QString::number(meus), tituloEstilo(40, { .cor = corDoTime(meu) }));
+    auto* rotMeus = new RotuloTarvix(QString::number(meus), tituloEstilo(40, { .cor = corTimePlacar(meu) }));
     rotMeus->setObjectName(QStringLiteral("placar-pontos-meus"));
-    auto* rotDeles = new RotuloTarvix(QString::number(deles), tituloEstilo(40, { .cor = corDoTime(1 - meu) }));
+    auto* rotDeles = new RotuloTarvix(QString::number(deles), tituloEstilo(40, { .cor = corTimePlacar(1 - meu) }));
     rotDeles->setObjectName(QStringLiteral("placar-pontos-deles"));
     auto* faixa = new Faixa(maiusculas(titulo), cor);
     cabeca->addWidget(new CentroPlacar(rotMeus, faixa, new SuperficieCenario(cor, 12, true, faixa), rotDeles), 2);

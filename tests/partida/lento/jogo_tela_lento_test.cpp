@@ -7,11 +7,12 @@
 #include "plataforma/ticker.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
-#include "src/partida/mundo/som_partida.h"
 #include "src/partida/sessao/estado_cliente.h"
-#include "src/partida/sessao/fonte_local.h"
 #include "src/telas/partida/fluxo_partida.h"
+#include "src/partida/sessao/fonte_local.h"
+#include "src/telas/partida/entrada_partida.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "src/partida/mundo/som_partida.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
@@ -65,7 +66,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     janela.setLocale(QLocale(QStringLiteral("pt")));
     TickerQuadros::de(&janela)->definirManual(true);
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true, &janela);
-    tela->hzTela = 60.0;
+    tela->definirHzTela(60.0);
     janela.resize(1280, 720);
     tela->resize(1280, 720);
     janela.show();
@@ -83,7 +84,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     const auto cliqueNoSantuario = [&] {
         // The screen point of the shrine under the present camera.
         const QPointF tela0(640, 360);
-        const QPointF p = tela0 + (santuario - QPointF(tela->camX, tela->camY)) * tela->escala * tela->escalaUltAgora();
+        const QPointF p = tela0 + (santuario - QPointF(tela->camera().x(), tela->camera().y())) * tela->camera().escala() * tela->escalaUltAgora();
         const QPointF dentro(std::clamp(p.x(), 20.0, 1260.0), std::clamp(p.y(), 20.0, 700.0));
         QMouseEvent e(QEvent::MouseButtonPress, dentro, dentro, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
         QCoreApplication::sendEvent(mundo, &e);
@@ -97,7 +98,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     int quadros = 0;
     while (!estado.fim && quadros < 60 * 400) {
         const UnidadeR* meu = estado.ultimoMeu();
-        if (meu && !tela->destino && std::hypot(meu->x - santuario.x(), meu->y - santuario.y()) > 120)
+        if (meu && !tela->entrada().destino() && std::hypot(meu->x - santuario.x(), meu->y - santuario.y()) > 120)
             cliqueNoSantuario();
         quadro();
         ++quadros;
@@ -107,7 +108,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     EXPECT_TRUE(tela->venci());
     for (int i = 0; i < 5; ++i)
         quadro();
-    EXPECT_TRUE(tela->fimTratado);
+    EXPECT_TRUE(tela->fimTratado());
     EXPECT_EQ(efeitos.count(QStringLiteral("sfx_vitoria.ogg")), 1);
     EXPECT_EQ(efeitos.count(QStringLiteral("sfx_derrota.ogg")), 0);
     EXPECT_FALSE(tela->podeEntradaDesktop());

@@ -5,14 +5,15 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/partida.h"
-#include "src/partida/sessao/estado_cliente.h"
-#include "src/partida/sessao/fonte_online.h"
-#include "src/partida/sessao/textos_partida.h"
 #include "src/telas/partida/escolha/grade_herois.h"
 #include "src/telas/partida/escolha_tela.h"
+#include "src/partida/sessao/estado_cliente.h"
 #include "src/telas/partida/fluxo_partida.h"
+#include "src/partida/sessao/fonte_online.h"
+#include "src/telas/partida/entrada_partida.h"
 #include "src/telas/partida/jogo_tela.h"
 #include "src/telas/partida/partida_online_tela.h"
+#include "src/partida/sessao/textos_partida.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/servidor_partida_falso.h"
 
@@ -94,16 +95,16 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
         if (tela)
             if (auto* j = qobject_cast<JogoTela*>(tela->corpo())) {
                 // Walk for a while, then stand still so every input gets acknowledged.
-                j->analogicoEsq = quadros < 700 ? QPointF(quadros / 60 % 2 ? 1.0 : -1.0, 0.3) : QPointF();
+                j->entrada().definirAnalogicoEsq(quadros < 700 ? QPointF(quadros / 60 % 2 ? 1.0 : -1.0, 0.3) : QPointF());
                 // The end overlay waits for the player's continue.
-                if (j->estado.fim)
+                if (j->estado().fim)
                     j->continuarAposFim();
             }
         relogio.relogio.avancar(milliseconds(67));
         agoraUs += 67'000;
         ticker->quadro(std::chrono::microseconds(agoraUs));
         if (tela && tela->estado())
-            seqCliente = tela->estado()->seq;
+            seqCliente = tela->estado()->predicao().seq;
         ASSERT_TRUE(ate([&] { return fim || retratosVistos >= servidor.retratos; }, 5000)) << quadros;
         // A frame of the real loop reads the socket too (pongs, the end screen's quiet server).
         QCoreApplication::processEvents();

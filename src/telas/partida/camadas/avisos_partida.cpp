@@ -33,9 +33,9 @@ void painel(QPainter& p, const QRectF& r, const QColor& borda, double opacidade 
     pintarPainel(p, r, e);
 }
 
-bool social(const JogoTela& t) { return t.online && !t.observador; }
-bool mostraAfk(const EstadoCliente& e) { return e.relogio < e.avisoAfkAte && e.paradoS > 0; }
-bool mostraRender(const EstadoCliente& e) { return e.relogio < e.conviteRenderAte && !e.votoRegistrado; }
+bool social(const VistaPartida& v) { return v.online() && !v.observador(); }
+bool mostraAfk(const EstadoCliente& e) { return e.relogio < e.avisos().avisoAfkAte && e.avisos().paradoS > 0; }
+bool mostraRender(const EstadoCliente& e) { return e.relogio < e.avisos().conviteRenderAte && !e.avisos().votoRegistrado; }
 } // namespace
 
 QString textoBarrado(const TP& tp, const QString& motivo)
@@ -71,31 +71,31 @@ std::pair<double, double> movimentoAnuncio(double t, bool animado)
     return { escala, opacidade };
 }
 
-QStringList avisosAtivos(const JogoTela& tela)
+QStringList avisosAtivos(const VistaPartida& tela)
 {
-    const EstadoCliente& e = tela.estado;
+    const EstadoCliente& e = tela.estado();
     QStringList r;
     if (social(tela)) {
-        if (e.relogio < e.barradoAte)
+        if (e.relogio < e.chat().barradoAte)
             r << QStringLiteral("aviso_chat_barrado");
         if (mostraAfk(e))
             r << QStringLiteral("aviso_afk");
         else if (mostraRender(e))
             r << QStringLiteral("aviso_render");
     }
-    if (e.relogio < tela.compraRapidaAte && !e.lojaAqui())
+    if (e.relogio < tela.compraRapidaAte() && !e.lojaAqui())
         r << QStringLiteral("aviso_loja_base");
-    if (!e.anuncios.empty())
+    if (!e.avisos().anuncios.empty())
         r << QStringLiteral("aviso_anuncio");
-    if (e.mortoMs() > 0 && !tela.observador)
+    if (e.mortoMs() > 0 && !tela.observador())
         r << QStringLiteral("faixa_morte") << QStringLiteral("dica_morte");
     if (e.retornoMs() > 0)
         r << QStringLiteral("aviso_retorno");
-    if (tela.online && !tela.conectado && !e.fim)
+    if (tela.online() && !tela.conectado() && !e.fim)
         r << QStringLiteral("aviso_conexao");
-    if (e.automatico() && tela.conectado)
+    if (e.automatico() && tela.conectado())
         r << QStringLiteral("aviso_piloto");
-    if (!tela.online && !tela.observador && e.tempoPartidaS() < 6)
+    if (!tela.online() && !tela.observador() && e.tempoPartidaS() < 6)
         r << QStringLiteral("aviso_treino");
     return r;
 }
@@ -103,7 +103,7 @@ QStringList avisosAtivos(const JogoTela& tela)
 CamadaAvisos::CamadaAvisos(JogoTela& tela)
     : CamadaPecas(QStringLiteral("camada-avisos"), &tela)
     , tela_(tela)
-    , falas_(new FalasNaTela(tela.estado, tela.tp, this))
+    , falas_(new FalasNaTela(tela.estado(), tela.tp(), this))
 {
 }
 
@@ -131,13 +131,13 @@ double CamadaAvisos::painelTexto(const QString& nome, QRectF caixa, bool centroT
     return h;
 }
 
-void CamadaAvisos::atualizar()
+void CamadaAvisos::atualizar(const VistaPartida& vista)
 {
     comecar();
-    const EstadoCliente& e = tela_.estado;
-    const TP& tp = tela_.tp;
+    const EstadoCliente& e = vista.estado();
+    const TP& tp = vista.tp();
     const double W = width(), H = height();
-    const QStringList ativos = avisosAtivos(tela_);
+    const QStringList ativos = avisosAtivos(vista);
     QPointer<JogoTela> t(&tela_);
     const auto tem = [&](const char* n) { return ativos.contains(QLatin1String(n)); };
 
@@ -149,15 +149,15 @@ void CamadaAvisos::atualizar()
     incluir(falas_);
 
     if (tem("aviso_chat_barrado"))
-        painelTexto(QStringLiteral("aviso_chat_barrado"), QRectF(0, 0.3 * H, W, 0), true, textoBarrado(tp, e.motivoBarrado.value_or(QString())),
+        painelTexto(QStringLiteral("aviso_chat_barrado"), QRectF(0, 0.3 * H, W, 0), true, textoBarrado(tp, e.chat().motivoBarrado.value_or(QString())),
             kVermelho, 13.5);
     std::optional<FaixaVertical> painelCentro;
     if (tem("aviso_afk")) {
         const double h = painelTexto(QStringLiteral("aviso_afk"), QRectF(0.2 * W, 0.2 * H, 0.6 * W, 0), true,
-            e.afkMarcado ? tp.afkMarcado() : tp.afkAviso(e.paradoS), kVermelho, 14, 700);
+            e.avisos().afkMarcado ? tp.afkMarcado() : tp.afkAviso(e.avisos().paradoS), kVermelho, 14, 700);
         painelCentro = FaixaVertical { 0.2 * H, 0.2 * H + h };
     } else if (tem("aviso_render")) {
-        const QString texto = tp.renderConvite(e.votosRender, e.votantes);
+        const QString texto = tp.renderConvite(e.avisos().votosRender, e.avisos().votantes);
         const EstiloTexto et = corpoEstilo(14, { .peso = 700 });
         const double w = std::min(0.6 * W, medirTexto(texto, et, 0.6 * W - 32).width() + 34);
         const double ht = medirTexto(texto, et, w - 32).height();
@@ -175,7 +175,7 @@ void CamadaAvisos::atualizar()
                 if (!t)
                     return;
                 t->enviar(protocolo::cliente::render(v));
-                t->estado.registrarVoto();
+                t->estado().registrarVoto();
                 t->reconstruir();
             };
         };
@@ -201,9 +201,9 @@ void CamadaAvisos::atualizar()
     const double baseBarra = tem("aviso_treino") ? 56 : basePlacarTopo(e);
     const double yFitaProprio = std::max(34.0, baseBarra + kFolgaTopo);
     std::vector<PedidoTopo> pedidos;
-    if (!e.faixas.empty()) {
+    if (!e.avisos().faixas.empty()) {
         const double y = tem("faixa_morte") ? yFitaProprio + 72 + kFolgaTopo : 0.16 * H;
-        pedidos.push_back({ AvisoTopo::faixas, y, FaixasAbate::alturaPilha(e) * 1.08 + 3, e.faixas.front().em });
+        pedidos.push_back({ AvisoTopo::faixas, y, FaixasAbate::alturaPilha(e) * 1.08 + 3, e.avisos().faixas.front().em });
     }
     const EstiloTexto estiloAnuncio = tituloEstilo(18, { .espaco = 1 });
     OpcoesTexto opcoesAnuncio;
@@ -212,20 +212,20 @@ void CamadaAvisos::atualizar()
     const double larguraAnuncio = 0.64 * W;
     double alturaAnuncio = 0;
     if (tem("aviso_anuncio")) {
-        alturaAnuncio = medirTexto(e.anuncios.back().texto, estiloAnuncio, larguraAnuncio - 32 - 32, opcoesAnuncio).height() + 24;
-        pedidos.push_back({ AvisoTopo::anuncio, 0.18 * H, alturaAnuncio, e.anuncios.back().em });
+        alturaAnuncio = medirTexto(e.avisos().anuncios.back().texto, estiloAnuncio, larguraAnuncio - 32 - 32, opcoesAnuncio).height() + 24;
+        pedidos.push_back({ AvisoTopo::anuncio, 0.18 * H, alturaAnuncio, e.avisos().anuncios.back().em });
     }
     if (tem("faixa_morte")) {
-        const double chegada = e.ultimaMorte ? e.ultimaMorte->em : e.relogio - (e.mortoMsTotal - e.mortoMs()) / 1000.0;
+        const double chegada = e.avisos().ultimaMorte ? e.avisos().ultimaMorte->em : e.relogio - (e.avisos().mortoMsTotal - e.mortoMs()) / 1000.0;
         pedidos.push_back({ AvisoTopo::fitaMorte, yFitaProprio, 72, chegada });
     }
     const std::vector<double> ys = empilharTopo(painelCentro, pedidos);
     PosicoesTopo pos;
     for (std::size_t i = 0; i < pedidos.size(); ++i)
         (pedidos[i].qual == AvisoTopo::faixas ? pos.faixas : pedidos[i].qual == AvisoTopo::anuncio ? pos.anuncio : pos.fitaMorte) = ys[i];
-    tela_.estado.posicoesTopo = pos;
+    tela_.estado().avisos().posicoesTopo = pos;
     if (tem("aviso_anuncio")) {
-        const Anuncio& a = e.anuncios.back();
+        const Anuncio& a = e.avisos().anuncios.back();
         const double tt = std::clamp((e.relogio - a.em) / 3.2, 0.0, 1.0);
         const QColor c = !a.bom ? kOuro : *a.bom ? kTeal
                                                  : kVermelho;
@@ -266,14 +266,14 @@ void CamadaAvisos::atualizar()
         QPointer<JogoTela> tt2 = t;
         por(QStringLiteral("faixa_morte"), QRect(int(W / 2 - w / 2), int(*pos.fitaMorte), int(w), 72), [tt2](QPainter& p, const QSizeF& s) {
             if (tt2)
-                FaixaMorte::pintar(p, s, tt2->estado, tt2->tp);
+                FaixaMorte::pintar(p, s, tt2->estado(), tt2->tp());
         });
         const double wd = std::min(0.72 * W, 540.0);
         PecaHud* d = por(
             QStringLiteral("dica_morte"), QRect(int(W / 2 - wd / 2), int(H - 126 - 48), int(wd), 48),
             [tt2](QPainter& p, const QSizeF& s) {
                 if (tt2)
-                    DicaMorte::pintar(p, s, tt2->estado, tt2->tp);
+                    DicaMorte::pintar(p, s, tt2->estado(), tt2->tp());
             },
             [t] {
                 if (t)
@@ -303,7 +303,7 @@ void CamadaAvisos::atualizar()
         });
     }
     if (tem("aviso_conexao"))
-        painelTexto(QStringLiteral("aviso_conexao"), QRectF(0, 60, W, 0), true, textoConexao(tp, e.erro, tela_.observador), kVermelho, 14);
+        painelTexto(QStringLiteral("aviso_conexao"), QRectF(0, 60, W, 0), true, textoConexao(tp, e.erro, vista.observador()), kVermelho, 14);
     if (tem("aviso_piloto")) {
         const QString texto = tp.autoLigado();
         const QString link = tp.assumir();

@@ -4,6 +4,7 @@
 // trouble, the AI-playing panel and the training hint. Each shows while the state that calls for
 // it holds; none keeps a timer.
 #include "src/partida/hud/peca_hud.h"
+#include "src/telas/partida/vista_partida.h"
 
 #include <QString>
 
@@ -23,15 +24,15 @@ QString textoRetorno(int ms);
 // The announcement's look at its age: scale, opacity.
 std::pair<double, double> movimentoAnuncio(double t, bool animado);
 // Which notices show now, by piece name, in drawing order.
-QStringList avisosAtivos(const JogoTela& tela);
+QStringList avisosAtivos(const VistaPartida& vista);
 
 class FalasNaTela;
 
-class CamadaAvisos : public CamadaPecas {
+class CamadaAvisos : public CamadaPecas, public CamadaHud {
     Q_OBJECT
 public:
     explicit CamadaAvisos(JogoTela& tela);
-    void atualizar();
+    void atualizar(const VistaPartida& vista) override;
 
 private:
     // Returns the panel's height.

@@ -202,9 +202,9 @@ QString textoObjetivo(const EstadoCliente& e, const ObjetivoTimer& o, const TP& 
 
 std::optional<UnidadeR> alvoMostrado(const EstadoCliente& e)
 {
-    if (!e.ultimoAlvo || !(e.relogio - e.ultimoAlvoEm < 4) || e.quadros.empty())
+    if (!e.efeitos().ultimoAlvo || !(e.relogio - e.efeitos().ultimoAlvoEm < 4) || e.interpolacao().quadros.empty())
         return std::nullopt;
-    const UnidadeR* u = e.quadros.back().unidade(*e.ultimoAlvo);
+    const UnidadeR* u = e.interpolacao().quadros.back().unidade(*e.efeitos().ultimoAlvo);
     if (!u || u->vida <= 0 || u->time == e.time)
         return std::nullopt;
     return *u;
@@ -249,8 +249,8 @@ std::vector<Aliado> aliadosMostrados(const EstadoCliente& e)
         return r;
     std::map<int, const UnidadeR*> porSlot;
     std::optional<int> meuSlot;
-    if (!e.quadros.empty())
-        for (const UnidadeR& u : e.quadros.back().unidades)
+    if (!e.interpolacao().quadros.empty())
+        for (const UnidadeR& u : e.interpolacao().quadros.back().unidades)
             if (u.heroi()) {
                 const int s = u.extras && u.extras->size() >= 4 ? u.slot() : -1;
                 porSlot.emplace(s, &u);
@@ -294,6 +294,7 @@ double larguraMinimapa(double alturaTela, double escalaPreferida)
 CamadaBarraTopo::CamadaBarraTopo(JogoTela& tela)
     : CamadaPecas(QStringLiteral("camada-barra-topo"), &tela)
     , tela_(tela)
+    , vista_(tela)
 {
     // The minimap follows the camera on every frame; the rest changes with the HUD tick.
     if (TickerQuadros* t = TickerQuadros::de(&tela))
@@ -303,15 +304,15 @@ CamadaBarraTopo::CamadaBarraTopo(JogoTela& tela)
         });
 }
 
-void CamadaBarraTopo::atualizar()
+void CamadaBarraTopo::atualizar(const VistaPartida&)
 {
     comecar();
-    const EstadoCliente& e = tela_.estado;
+    const EstadoCliente& e = vista_.estado();
     const double W = larguraMinimapa(height(), e.controles.escalaMinimapa);
     const double H = e.arena && e.arena->largura > 0 ? W * e.arena->altura / e.arena->largura : W;
     minimapa(W, H);
-    if (tela_.cameraLivre) {
-        const TP& tp = tela_.tp;
+    if (vista_.camera().livre()) {
+        const TP& tp = vista_.tp();
         QPointer<JogoTela> t(&tela_);
         por(
             QStringLiteral("camera_centralizar"), QRect(int(8 + W + 8), int(H - 38), 44, 44),
@@ -323,7 +324,7 @@ void CamadaBarraTopo::atualizar()
             ->setAccessibleName(tp.centralizarCamera());
     }
     aliados(8 + W + 12, 6);
-    if (!tela_.observador) // observers cannot buy
+    if (!vista_.observador()) // observers cannot buy
         ouroEItens(8, 20 + H);
     status(8, 76 + H, W);
     placar();
@@ -347,9 +348,10 @@ void CamadaBarraTopo::minimapa(double W, double H)
         p.fillPath(f, QColor(0, 0, 0, 170));
         p.save();
         p.setClipPath(f);
-        const double esc = t->escala > 0 ? t->escala : 1;
+        const CameraPartida& cam = t->camera();
+        const double esc = cam.escala() > 0 ? cam.escala() : 1;
         try {
-            MinimapaPintor(t->estado, t->camX, t->camY, t->tamanho.width() / esc, t->tamanho.height() / esc).pintar(p, s);
+            MinimapaPintor(t->estado(), cam.x(), cam.y(), cam.tamanho().width() / esc, cam.tamanho().height() / esc).pintar(p, s);
         } catch (const ErroMensagem&) {
             // a malformed objective list: the frame stays, the marks come back with the next snapshot
         }
@@ -372,8 +374,8 @@ void CamadaBarraTopo::minimapa(double W, double H)
 
 void CamadaBarraTopo::placar()
 {
-    const EstadoCliente& e = tela_.estado;
-    const TP& tp = tela_.tp;
+    const EstadoCliente& e = vista_.estado();
+    const TP& tp = vista_.tp();
     const auto [nos, eles] = placarMostrado(e);
     const QColor corNos = corDoTime(e.time), corEles = corDoTime(1 - e.time);
     const EstiloTexto t20 = tituloEstilo(20);
@@ -412,18 +414,18 @@ void CamadaBarraTopo::placar()
         [tt] {
             if (!tt)
                 return;
-            tt->placarAberto = true;
+            tt->definirPainel(PainelPartida::placar, true);
             tt->reconstruir();
         });
 }
 
 void CamadaBarraTopo::alvo()
 {
-    const EstadoCliente& e = tela_.estado;
+    const EstadoCliente& e = vista_.estado();
     const auto u = alvoMostrado(e);
     if (!u)
         return;
-    const TP tp = tela_.tp;
+    const TP tp = vista_.tp();
     const bool neutro = u->time != 0 && u->time != 1;
     const QColor c = neutro ? cor(0xFFFFA94D) : cor(0xFFFF4F5E);
     const QColor fill = neutro ? cor(0xFFE08A2E) : cor(0xFFE0414F);
@@ -478,8 +480,8 @@ void CamadaBarraTopo::alvo()
 
 double CamadaBarraTopo::grupoDireita()
 {
-    const EstadoCliente& e = tela_.estado;
-    const TP& tp = tela_.tp;
+    const EstadoCliente& e = vista_.estado();
+    const TP& tp = vista_.tp();
     QPointer<JogoTela> t(&tela_);
     double x = width() - 8;
     const auto botao = [&](const QString& nome, Gx icone, QColor c, double s, QString rotulo, std::function<void()> f) {
@@ -498,10 +500,10 @@ double CamadaBarraTopo::grupoDireita()
     botao(QStringLiteral("placar_botao"), Gx::ranking, kCinza, 16, tp.placar(), [t] {
         if (!t)
             return;
-        t->placarAberto = true;
+        t->definirPainel(PainelPartida::placar, true);
         t->reconstruir();
     });
-    if (tela_.laboratorioTreino && !tela_.observador && !e.fim)
+    if (vista_.laboratorioTreino() && !vista_.observador() && !e.fim)
         botao(QStringLiteral("ferramentas_treino"), Gx::mira, kOuro, 17, rotuloFerramentasTreino(tp), [t] {
             if (t)
                 abrirFerramentasTreino(*t);
@@ -518,10 +520,10 @@ double CamadaBarraTopo::grupoDireita()
     const EstiloTexto t13 = tituloEstilo(13), t12 = tituloEstilo(12);
     std::optional<std::pair<QString, QColor>> fps, ping;
     if (e.controles.mostrarFps)
-        fps = std::pair { QStringLiteral("FPS ") + QString::number(std::lround(std::isfinite(tela_.fps) ? tela_.fps : 0)),
-            corFps(tela_.fps, tela_.fpsAlvo()) };
+        fps = std::pair { QStringLiteral("FPS ") + QString::number(std::lround(std::isfinite(vista_.fps()) ? vista_.fps() : 0)),
+            corFps(vista_.fps(), vista_.fpsAlvo()) };
     std::optional<EstadoRede> rede;
-    if (e.controles.mostrarPing && tela_.online) {
+    if (e.controles.mostrarPing && vista_.online()) {
         const auto pm = e.metricas.pingMs;
         ping = std::pair { pm ? QString::number(*pm) + " ms" : QStringLiteral("—"), corPing(pm, e.perda()) };
         rede = estadoRede(pm, e.perda(), true);
@@ -567,8 +569,8 @@ double CamadaBarraTopo::grupoDireita()
 
 double CamadaBarraTopo::objetivo(double yTopo)
 {
-    const EstadoCliente& e = tela_.estado;
-    const TP& tp = tela_.tp;
+    const EstadoCliente& e = vista_.estado();
+    const TP& tp = vista_.tp();
     const auto o = objetivoMostrado(objetivosDe(e));
     if (!o)
         return 0;
@@ -635,11 +637,11 @@ double CamadaBarraTopo::objetivo(double yTopo)
 
 void CamadaBarraTopo::feed(double yTopo)
 {
-    const EstadoCliente& e = tela_.estado;
+    const EstadoCliente& e = vista_.estado();
     double y = yTopo;
     int n = 0;
     const EstiloTexto ea = tituloEstilo(11, { .cor = kCinza });
-    for (const ItemFeed& i : e.feed) {
+    for (const ItemFeed& i : e.avisos().feed) {
         const QColor c = corFeed(i);
         const QColor cv = i.timeAssassino == 1 ? kTeal : kRosa;
         const QString mais = i.assistencias >= 1 ? QStringLiteral("+") + QString::number(i.assistencias) : QString();
@@ -678,13 +680,13 @@ void CamadaBarraTopo::feed(double yTopo)
 
 void CamadaBarraTopo::ouroEItens(double x0, double y0)
 {
-    const EstadoCliente& e = tela_.estado;
-    const TP& tp = tela_.tp;
+    const EstadoCliente& e = vista_.estado();
+    const TP& tp = vista_.tp();
     const int ouro = e.ouro();
     const bool aqui = e.lojaAqui();
     std::vector<QString> lista;
     try {
-        lista = compraRapida(e, tela_.proximoItem());
+        lista = compraRapida(e, vista_.proximoItem());
     } catch (const ErroMensagem&) {
         // a malformed inventory: no suggestion until the next snapshot
     }
@@ -741,7 +743,7 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
             clique = [t] {
                 if (!t)
                     return;
-                t->compraRapidaAte = t->estado.relogio + 2.5;
+                t->avisarCompraRapida(2.5);
                 t->reconstruir();
             };
         const QString icone = ArtePartida::iconeItem(id);
@@ -783,7 +785,7 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
 
 void CamadaBarraTopo::aliados(double x0, double y0)
 {
-    const EstadoCliente& e = tela_.estado;
+    const EstadoCliente& e = vista_.estado();
     const QColor borda = comOpacidade(corDoTime(e.time), 0.8);
     const auto lista = aliadosMostrados(e);
     if (lista.empty())
@@ -813,7 +815,7 @@ void CamadaBarraTopo::aliados(double x0, double y0)
 
 void CamadaBarraTopo::status(double x, double y, double w)
 {
-    StatusHeroi s { tela_.estado, tela_.def(), tela_.tp.lingua };
+    StatusHeroi s { vista_.estado(), vista_.def(), vista_.tp().lingua };
     const QSizeF t = s.tamanho(w);
     if (t.isEmpty())
         return;

@@ -2,8 +2,9 @@
 // The top of the match screen: the minimap with the gold row, quick items, allies and status
 // card around it, the score and clock, the target panel, the own statistics with the frame-rate
 // and ping readouts and the round buttons, the next-objective timer and the kill feed.
-#include "src/partida/hud/peca_hud.h"
 #include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/hud/peca_hud.h"
+#include "src/telas/partida/vista_partida.h"
 
 #include <QColor>
 #include <QString>
@@ -49,11 +50,11 @@ double basePlacarTopo(const EstadoCliente& e);
 // Minimap width for a screen height and the size preference.
 double larguraMinimapa(double alturaTela, double escalaPreferida);
 
-class CamadaBarraTopo : public CamadaPecas {
+class CamadaBarraTopo : public CamadaPecas, public CamadaHud {
     Q_OBJECT
 public:
     explicit CamadaBarraTopo(JogoTela& tela);
-    void atualizar();
+    void atualizar(const VistaPartida& vista) override;
 
 private:
     void minimapa(double w, double h);
@@ -65,5 +66,6 @@ private:
     void ouroEItens(double x, double y);
     void aliados(double x, double y);
     void status(double x, double y, double w);
-    JogoTela& tela_;
+    JogoTela& tela_; // acts
+    const VistaPartida vista_; // reads
 };

@@ -99,13 +99,13 @@ std::vector<std::pair<std::size_t, double>> falasFlutuantes(const EstadoCliente&
 
 // ---- One line ----
 
-bool LinhaFala::traduzida() const { return mensagem.traduzidaPara(tp.lingua, estado.traduzirChat); }
+bool LinhaFala::traduzida() const { return mensagem.traduzidaPara(tp.lingua, estado.chat().traduzirChat); }
 
 bool LinhaFala::alternavel() const
 {
     if (mensagem.frase || !mensagem.traducoes || mensagem.traducoes->empty() || mensagem.idioma == tp.lingua)
         return false;
-    return estado.traduzirChat;
+    return estado.chat().traduzirChat;
 }
 
 QColor LinhaFala::corRemetente() const
@@ -122,7 +122,7 @@ std::vector<LinhaFala::Trecho> LinhaFala::trechos() const
     if (mensagem.canal == QLatin1String("todos"))
         r.push_back({ QStringLiteral("[") + tp.canalTodos() + QStringLiteral("] "), kOuro, 700, t });
     r.push_back({ mensagem.nome + QStringLiteral(": "), corRemetente(), 800, t });
-    r.push_back({ mensagem.textoPara(tp.lingua, estado.traduzirChat), kClaro, 500, t });
+    r.push_back({ mensagem.textoPara(tp.lingua, estado.chat().traduzirChat), kClaro, 500, t });
     if (alternavel())
         r.push_back({ QStringLiteral("  ") + (traduzida() ? tp.traduzidoDe(mensagem.idioma.value_or(QString())) : tp.verTraducao()), kApagado, 500,
             compacto ? 10.5 : 11.5 });
@@ -256,7 +256,7 @@ void FalasNaTela::mousePressEvent(QMouseEvent* e)
         const LinhaFala l { v[i], estado_, tp_, true };
         const double h = l.altura(largura);
         if (e->position().y() >= y && e->position().y() < y + h && l.alternavel()) {
-            for (MensagemChat& m : estado_.mensagens)
+            for (MensagemChat& m : estado_.chat().mensagens)
                 if (m.id == v[i].id)
                     m.mostrarOriginal = !m.mostrarOriginal;
             update();
@@ -344,7 +344,7 @@ protected:
             y -= h;
             if (e->position().y() >= y && e->position().y() < y + h) {
                 if (l.alternavel()) {
-                    for (MensagemChat& m : estado_.mensagens)
+                    for (MensagemChat& m : estado_.chat().mensagens)
                         if (m.id == it->id)
                             m.mostrarOriginal = !m.mostrarOriginal;
                     if (mudou_)
@@ -425,7 +425,7 @@ PainelChatPartida::PainelChatPartida(EstadoCliente& estado, TP tp, Acoes acoes, 
 
 void PainelChatPartida::montarEntrada()
 {
-    chatLivre_ = estado_.chatLivre;
+    chatLivre_ = estado_.chat().chatLivre;
     descartar(entrada_);
     campo_ = nullptr;
     entrada_ = new QWidget;
@@ -513,15 +513,15 @@ void PainelChatPartida::montarInferior()
             a->setObjectName(QString::fromLatin1(nome));
             lista->addWidget(new LinhaTarvix({ .titulo = titulo, .final = a, .compacta = true }));
         };
-        alternar(estado_.silenciarTodos, tp_.silenciarTodos(), "chat-silenciar-todos");
-        alternar(estado_.traduzirChat, tp_.traduzirChat(), "chat-traduzir");
+        alternar(estado_.chat().silenciarTodos, tp_.silenciarTodos(), "chat-silenciar-todos");
+        alternar(estado_.chat().traduzirChat, tp_.traduzirChat(), "chat-traduzir");
         if (estado_.roster.is_array())
             for (const Json& j : estado_.roster) {
                 const auto slot = json::truncado(j, "slot", -1, 1000);
                 if (!j.is_object() || json::verdade(j, "bot") || !slot || *slot == estado_.slot)
                     continue;
                 const int s = int(*slot);
-                const bool mudo = estado_.silenciados.count(s) > 0;
+                const bool mudo = estado_.chat().silenciados.count(s) > 0;
                 const QColor cor = mudo ? kVermelho : kApagado;
                 const QString palavra = mudo ? tp_.silenciado() : tp_.silenciar();
                 auto* conteudoBotao = new QWidget;
@@ -531,8 +531,8 @@ void PainelChatPartida::montarInferior()
                 hb->addWidget(new IconeTarvix(Gx::mudo, 20, cor));
                 hb->addWidget(new RotuloTarvix(palavra, corpoEstilo(12, { .cor = cor })));
                 auto* botao = new ToqueTarvix({ .filho = conteudoBotao, .aoTocar = [this, s] {
-                                                   if (!estado_.silenciados.erase(s))
-                                                       estado_.silenciados.insert(s);
+                                                   if (!estado_.chat().silenciados.erase(s))
+                                                       estado_.chat().silenciados.insert(s);
                                                    montarInferior();
                                                    mudou();
                                                },
@@ -589,7 +589,7 @@ void PainelChatPartida::frase(const QString& id)
 
 void PainelChatPartida::mudou()
 {
-    if (chatLivre_ != estado_.chatLivre)
+    if (chatLivre_ != estado_.chat().chatLivre)
         montarEntrada();
     historico_->updateGeometry();
     historico_->update();
@@ -643,11 +643,11 @@ void instalarChat(JogoTela& tela)
         PainelChatPartida::Acoes a;
         a.enviar = [&tela](const Json& m) { tela.enviar(m); };
         a.fechar = [&tela] {
-            tela.chatAberto = false;
+            tela.definirPainel(PainelPartida::chat, false);
             tela.reconstruir();
         };
         a.sinal = [&tela](const QString& tipo) { tela.sinal(tipo); };
         a.gravarPrefsChat = [&tela] { tela.gravarPrefsChat(); };
-        return new PainelChatPartida(tela.estado, tela.tp, std::move(a));
+        return new PainelChatPartida(tela.estado(), tela.tp(), std::move(a));
     });
 }

@@ -18,10 +18,10 @@ const QColor kTeal = QColor::fromRgba(0xFF27E8D2);
 const QColor kOuro = QColor::fromRgba(0xFFFFC65C);
 } // namespace
 
-std::vector<BotaoTatico> botoesTaticos(const JogoTela& tela)
+std::vector<BotaoTatico> botoesTaticos(const VistaPartida& tela)
 {
-    const EstadoCliente& e = tela.estado;
-    const std::string l = ss(tela.tp.lingua);
+    const EstadoCliente& e = tela.estado();
+    const std::string l = ss(tela.tp().lingua);
     std::vector<BotaoTatico> r;
     if (const auto f = e.frasco()) {
         const int ms = e.frascoMs();
@@ -51,10 +51,10 @@ int baseLinhaTaticas(const JogoTela& tela)
     return tela.height() - 88;
 }
 
-void CamadaHudTaticas::atualizar()
+void CamadaHudTaticas::atualizar(const VistaPartida& vista)
 {
     comecar();
-    const auto botoes = botoesTaticos(tela_);
+    const auto botoes = botoesTaticos(vista);
     const EstiloTexto et = corpoEstilo(11);
     double total = 0;
     std::vector<double> larguras;
@@ -137,15 +137,15 @@ QCoro::Task<> abrirFerramentasTreino(JogoTela& tela)
     if (QWidget* c = tela.camada(QStringLiteral("camada-barra-topo")))
         if (QWidget* b = c->findChild<QWidget*>(QStringLiteral("ferramentas_treino")))
             ancora = b;
-    const QVariant atual = tela.recargaInstantanea ? QVariant(QStringLiteral("instantanea")) : QVariant();
-    auto escolha = EscolhaFerramenta::escolher()(ancora, opcoesFerramentasTreino(tela.tp), atual);
+    const QVariant atual = tela.recargaInstantanea() ? QVariant(QStringLiteral("instantanea")) : QVariant();
+    auto escolha = EscolhaFerramenta::escolher()(ancora, opcoesFerramentasTreino(tela.tp()), atual);
     const std::optional<QVariant> v = co_await std::move(escolha);
     if (!t || !v)
         co_return;
     const QString acao = v->toString();
     if (acao == QLatin1String("instantanea")) {
-        t->recargaInstantanea = !t->recargaInstantanea;
+        t->alternarRecargaInstantanea();
         t->reconstruir();
     }
-    t->enviar(protocolo::cliente::laboratorio(ss(acao), t->recargaInstantanea));
+    t->enviar(protocolo::cliente::laboratorio(ss(acao), t->recargaInstantanea()));
 }

@@ -2,6 +2,7 @@
 // The tactics row over the HUD bar (the flask and, while one can be chosen, the tactical
 // benefits) and the training tools of matches with laboratory tools. Both only send actions.
 #include "src/partida/hud/peca_hud.h"
+#include "src/telas/partida/vista_partida.h"
 
 #include <QList>
 #include <QString>
@@ -24,17 +25,17 @@ struct BotaoTatico {
     bool ativo = false;
 };
 // The row's buttons for the own state, in order.
-std::vector<BotaoTatico> botoesTaticos(const JogoTela& tela);
+std::vector<BotaoTatico> botoesTaticos(const VistaPartida& vista);
 inline constexpr int kAlturaTaticas = 44;
 // The row's lower edge in the match screen: above the HUD bar as laid out (it grows with the
 // level-up marks), clear of its health bar.
 int baseLinhaTaticas(const JogoTela& tela);
 
-class CamadaHudTaticas : public CamadaPecas {
+class CamadaHudTaticas : public CamadaPecas, public CamadaHud {
     Q_OBJECT
 public:
     explicit CamadaHudTaticas(JogoTela& tela);
-    void atualizar();
+    void atualizar(const VistaPartida& vista) override;
 
 private:
     JogoTela& tela_;

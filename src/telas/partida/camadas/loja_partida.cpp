@@ -702,10 +702,10 @@ void instalarLoja(JogoTela& tela)
             a.aoComprar = [&tela](const QString& id) { tela.enviar(protocolo::cliente::comprar(id.toStdString())); };
             a.aoVender = [&tela](int slot) { tela.enviar(protocolo::cliente::vender(slot)); };
             a.aoFechar = [&tela] {
-                tela.lojaAberta = false;
+                tela.definirPainel(PainelPartida::loja, false);
                 tela.reconstruir();
             };
-            return new LojaPartida(tela.estado, tela.def(), tela.tp, std::move(a));
+            return new LojaPartida(tela.estado(), tela.def(), tela.tp(), std::move(a));
         },
-        [&tela](QWidget* w) { static_cast<LojaPartida*>(w)->definirTp(tela.tp); });
+        [&tela](QWidget* w) { static_cast<LojaPartida*>(w)->definirTp(tela.tp()); });
 }

@@ -61,11 +61,11 @@ bool MenuPartida::podeMostrar(const QWidget* contexto) { return ganchos || naveg
 QCoro::Task<> MenuPartida::abrir()
 {
     JogoTela& t = tela_;
-    if (t.observador) {
+    if (t.observador()) {
         t.sair(std::nullopt);
         co_return;
     }
-    if (t.menuAberto)
+    if (t.menuAberto())
         co_return;
     t.abrirMenu();
     QPointer<JogoTela> eu(&t);
@@ -85,10 +85,10 @@ QCoro::Task<> MenuPartida::abrir()
 
 QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
 {
-    EstadoCliente& e = t->estado;
-    const bool render = t->online && e.tempoPartidaS() >= limiarRender(e);
+    EstadoCliente& e = t->estado();
+    const bool render = t->online() && e.tempoPartidaS() >= limiarRender(e);
     auto painelTask = painel()(
-        t, e.controles, e, [t] { return t ? t->fps : 0.0; }, t->online, render, hostServidor(t->fonte));
+        t, e.controles, e, [t] { return t ? t->fps() : 0.0; }, t->online(), render, hostServidor(t->fonte()));
     const std::optional<AcaoPartida> acao = co_await std::move(painelTask);
     if (!t)
         co_return;
@@ -96,7 +96,7 @@ QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
     t->reconstruir();
     if (!acao)
         co_return;
-    const TP tp = t->tp;
+    const TP tp = t->tp();
     switch (*acao) {
     case AcaoPartida::piloto:
         t->enviar(protocolo::cliente::piloto(true));
@@ -108,11 +108,11 @@ QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
         if (!t || !v)
             co_return;
         t->enviar(protocolo::cliente::render(v->toBool()));
-        t->estado.registrarVoto();
+        t->estado().registrarVoto();
         break;
     }
     case AcaoPartida::abandonar: {
-        if (t->online && !t->laboratorioTreino) {
+        if (t->online() && !t->laboratorioTreino()) {
             auto q = pergunta()(t, tp.abandonar(), tp.abandonarAviso(),
                 { { false, tp.t(sim::TextoL { "VOLTAR", "BACK", "戻る" }), VarianteBotao::secundario },
                     { true, tp.sair(), VarianteBotao::perigo } });
@@ -120,7 +120,7 @@ QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
             if (!t || !v || !v->toBool())
                 co_return;
         }
-        if (t->online && t->laboratorioTreino)
+        if (t->online() && t->laboratorioTreino())
             t->enviar(protocolo::cliente::sairTreino());
         t->sair(std::nullopt);
         break;
@@ -133,7 +133,7 @@ QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
 void abrirMenuPartida(JogoTela& tela)
 {
     auto* m = tela.findChild<MenuPartida*>(QStringLiteral("camada-menu"), Qt::FindDirectChildrenOnly);
-    if (!m || tela.observador || !MenuPartida::podeMostrar(&tela)) {
+    if (!m || tela.observador() || !MenuPartida::podeMostrar(&tela)) {
         // Without an app around the screen no panel can show: the menu only pauses.
         tela.abrirMenu();
         return;

@@ -1,0 +1,26 @@
+#include "src/partida/sessao/chat_cliente.h"
+
+QString MensagemChat::textoPara(const QString& lingua, bool traduzir) const
+{
+    if (frase) {
+        const std::optional<TextoL> f = fraseRapida ? fraseRapida(*frase) : std::nullopt;
+        return f ? QString::fromStdString(f->em(lingua.toStdString())) : QString();
+    }
+    if (traduzidaPara(lingua, traduzir))
+        return traducoes->at(lingua);
+    return txt.value_or(QString());
+}
+
+bool MensagemChat::traduzidaPara(const QString& lingua, bool traduzir) const
+{
+    return !frase && traduzir && !mostrarOriginal && traducoes && traducoes->count(lingua) && idioma != lingua;
+}
+
+std::vector<MensagemChat> ChatCliente::visivel(int slot) const
+{
+    std::vector<MensagemChat> r;
+    for (const MensagemChat& c : mensagens)
+        if (c.slot == slot || (!silenciarTodos && !silenciados.count(c.slot)))
+            r.push_back(c);
+    return r;
+}
