@@ -12,7 +12,7 @@
 #include "tests/sim/partida_acesso.h"
 
 namespace sim {
-namespace {
+namespace passo_fim_teste {
 
 JogadorCfg jogador(int slot, int time, bool bot = false) {
   JogadorCfg j;
@@ -366,5 +366,5 @@ TEST(Determinismo, OHashVeCadaMudanca) {
   mudou("captura");
 }
 
-}  // namespace
+}  // namespace passo_fim_teste
 }  // namespace sim
