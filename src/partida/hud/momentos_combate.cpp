@@ -27,22 +27,6 @@ const QColor kEscuro = cor(0xFF0B1724);
 
 int multiDe(const ItemFeed& i) { return std::clamp(i.multiAbate, 1, 5); }
 
-QPainterPath molduraFaixa(const QRectF& r, double c)
-{
-    const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    QPainterPath f;
-    f.moveTo(x + c, y);
-    f.lineTo(x + w - c, y);
-    f.lineTo(x + w, y + c);
-    f.lineTo(x + w, y + h - c);
-    f.lineTo(x + w - c, y + h);
-    f.lineTo(x + c, y + h);
-    f.lineTo(x, y + h - c);
-    f.lineTo(x, y + c);
-    f.closeSubpath();
-    return f;
-}
-
 void pintarNome(QPainter& p, const QRectF& r, const QString& nome, const EstiloTexto& estilo, bool direita)
 {
     const Qt::Alignment a = (direita ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -229,7 +213,7 @@ void pintarFaixaAbate(QPainter& p, const QSizeF& t, QColor c, int multi, double 
     multi = std::clamp(multi, 1, 5);
     const double w = t.width(), h = t.height();
     const double s = 1 + 0.1 * (multi - 1);
-    const QPainterPath forma = molduraFaixa(QRectF(0, 0, w, h), 14 * s);
+    const QPainterPath forma = caminhoOctogono(QRectF(0, 0, w, h), 14 * s);
     p.save();
     p.setPen(Qt::NoPen);
     p.fillPath(forma, cor(0xF20B1724));
@@ -266,7 +250,7 @@ void pintarFaixaAbate(QPainter& p, const QSizeF& t, QColor c, int multi, double 
     p.drawPath(forma);
     if (multi == 5) {
         p.setPen(QPen(kOuro, 1.2));
-        p.drawPath(molduraFaixa(QRectF(4 * s, 4 * s, w - 8 * s, h - 8 * s), 14 * s));
+        p.drawPath(caminhoOctogono(QRectF(4 * s, 4 * s, w - 8 * s, h - 8 * s), 14 * s));
     }
     const QColor pip = multi >= 3 || meu ? kOuro : c;
     p.setPen(Qt::NoPen);
