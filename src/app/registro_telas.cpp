@@ -1,6 +1,7 @@
 #include "src/app/registro_telas.h"
 
 #include "src/telas/admin/tela_admin.h"
+#include "src/telas/conta/tela_perfil.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
@@ -16,6 +17,7 @@ void registrarTelas()
     registrarTelasSalas();
     registrarTelaResultado();
     registrarTelaAdmin();
+    registrarTelasConta();
     // Last: the stand-ins keep a screen registered before them.
     registrarTelasProvisorias();
 }

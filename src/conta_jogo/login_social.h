@@ -16,10 +16,3 @@ struct LoginSocial {
         co_return std::nullopt;
     }
 };
-
-// A player's account as the account card shows it: name, level and the linked sign-in ways.
-struct ResumoConta {
-    QString nome;
-    std::optional<qint64> nivel;
-    QStringList vinculos; // provider ids ("email", "google", ...)
-};
