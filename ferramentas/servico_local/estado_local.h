@@ -17,6 +17,7 @@ struct Conta {
     bool convidado = false;
     QString email; // empty for guests
     QString senha; // empty for guests
+    QStringList logins; // social providers linked ("google", ...)
     Json prefs = Json::object();
     // The mode being searched for, and since when (ms since the epoch).
     std::optional<QString> modoFila;

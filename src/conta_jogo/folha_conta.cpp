@@ -65,10 +65,14 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::LayoutRequest) {
-            if (o == folha_)
+            if (o == folha_) {
                 reposicionar();
-            else
+            } else {
+                // Cached heights up to the sheet are stale now.
+                for (QWidget* w = static_cast<QWidget*>(o)->parentWidget(); w && w != folha_; w = w->parentWidget())
+                    w->updateGeometry();
                 QMetaObject::invokeMethod(this, [this] { reposicionar(); }, Qt::QueuedConnection);
+            }
         }
         return false;
     }

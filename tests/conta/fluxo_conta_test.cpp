@@ -8,6 +8,7 @@
 #include "src/conta_jogo/marcas_provedor.h"
 #include "src/conta_jogo/textos_conta.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
@@ -335,7 +336,7 @@ TEST_F(FluxoContaTeste, ConvidadoSemBilheteNaoSaiNemTroca)
 TEST_F(FluxoContaTeste, FolhasEmFotos)
 {
     const auto foto = [this](const char* nome) {
-        QCoreApplication::processEvents();
+        processar(4);
         salvarPngTeste(nav.grab().toImage(), QStringLiteral("conta_jogo"), QString::fromLatin1(nome));
     };
     ContaJogoEscopo::definirPadroes(TemaConta::escuro(), [] { return QStringLiteral("pt"); });

@@ -69,6 +69,7 @@ iniciar_servico() { # iniciar_servico <log> [port]
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
   export "$(cat "$TMP/env")"
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
+  export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
 janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
 # No window manager runs here: the keyboard focus is given to the window directly.

@@ -27,6 +27,7 @@ iniciar_servico() {
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
   export "$(cat "$TMP/env")"
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
+  export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
 iniciar_cliente() { # iniciar_cliente <log>
   "$TARVIX" >"$1" 2>&1 &
