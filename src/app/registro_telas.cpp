@@ -2,7 +2,6 @@
 
 #include "src/telas/admin/tela_admin.h"
 #include "src/telas/conta/tela_perfil.h"
-#include "src/telas/entrada/provisorias.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
@@ -18,6 +17,4 @@ void registrarTelas()
     registrarTelaResultado();
     registrarTelaAdmin();
     registrarTelasConta();
-    // Last: the stand-ins keep a screen registered before them.
-    registrarTelasProvisorias();
 }

@@ -166,6 +166,12 @@ FolhaPreviaConta::FolhaPreviaConta(Campos c, EscopoConta escopoDado, QWidget* pa
                                   .arg(f.name(QColor::HexArgb), b.name(QColor::HexArgb))
                                   .arg(t.raio));
     }
+    // The notice keeps 10 clear below it.
+    auto* areaAviso = new QWidget;
+    auto* la = new QVBoxLayout(areaAviso);
+    la->setContentsMargins(0, 0, 0, 10);
+    la->addWidget(aviso_);
+    aviso_ = areaAviso;
     aviso_->hide();
     col->addWidget(aviso_);
     principal_ = new QVBoxLayout;

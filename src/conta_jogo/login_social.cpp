@@ -24,6 +24,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(logLoginSocial, "tarvix.login_social")
 
+// Never the state, the poll key or a token: only what happened.
+void registrarLoginSocial(const QString& linha) { qCInfo(logLoginSocial).noquote() << linha; }
+
 using namespace std::chrono_literals;
 
 constexpr qint64 limiteRespostaBroker = 64 * 1024;
@@ -167,7 +170,7 @@ QCoro::Task<std::optional<Json>> LoginSocial::obter(QString provedor, QString fi
     const QUrl pagina(textoDe(r, "url"), QUrl::StrictMode);
     const Json credencial { { "provider", ss(provedor) }, { "state", ss(state) }, { "poll_key", ss(chave) } };
     if (!paginaAceitavel(pagina)) {
-        qCInfo(logLoginSocial) << "sign-in page refused for" << provedor;
+        registrarLoginSocial(QStringLiteral("sign-in page refused for ") + provedor);
         throw ApiErro(QStringLiteral("social_falhou"), 0);
     }
     QVariantMap args;
@@ -185,7 +188,7 @@ QCoro::Task<std::optional<Json>> LoginSocial::obter(QString provedor, QString fi
             throw;
         } catch (const std::exception& e) {
             // A lost poll: the sign-in goes on.
-            qCInfo(logLoginSocial) << "poll lost:" << e.what();
+            registrarLoginSocial(QStringLiteral("poll lost: ") + QString::fromUtf8(e.what()));
         }
         if (estado) {
             const QString s = textoDe(*estado, "status");

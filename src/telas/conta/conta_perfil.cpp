@@ -19,6 +19,7 @@
 
 namespace {
 Q_LOGGING_CATEGORY(logContaPerfil, "tarvix.conta")
+void registrarConta(const QString& linha) { qCInfo(logContaPerfil).noquote() << linha; }
 }
 
 ContaPerfil::ContaPerfil(Jogo& jogo, FabricaFluxo fabrica, QWidget* pai)
@@ -106,7 +107,7 @@ QCoro::Task<> ContaPerfil::carregar(QPointer<ContaPerfil> eu)
         auto pedido = servico.lerConta();
         conta = co_await std::move(pedido);
     } catch (const ApiErro& e) {
-        qCInfo(logContaPerfil) << "account map not read:" << e.codigo;
+        registrarConta(QStringLiteral("account map not read: ") + e.codigo);
         co_return; // the card keeps what the profile snapshot gives
     }
     if (!eu || api.geracao() != geracao)
@@ -136,7 +137,7 @@ QCoro::Task<> ContaPerfil::executar(QPointer<ContaPerfil> eu, QString nome, std:
         auto t = operacao();
         co_await std::move(t);
     } catch (const std::exception& e) {
-        qCInfo(logContaPerfil) << "account action" << nome << "failed:" << e.what();
+        registrarConta(QStringLiteral("account action ") + nome + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
         falha = std::current_exception();
     } catch (...) {
         falha = std::current_exception();
