@@ -18,6 +18,7 @@ esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sig
 sleep 1
 tecla Return
 esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+passar_avisos "$TMP/cliente1.log"
 sleep 2
 clicar 451 34
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
@@ -25,7 +26,7 @@ esperar "$TMP/servico.log" "GET /tarvix/api/v1/conta -> 200" 20 || falhar "the a
 sleep 3
 foto 01_perfil
 # The card's sign-out, then "sign out anyway" in the guest panel.
-clicar "${SAIR_X:-708}" "${SAIR_Y:-353}"
+clicar "${SAIR_X:-615}" "${SAIR_Y:-334}"
 sleep 2
 foto 02_painel_sair
 clicar "${MESMO_X:-745}" "${MESMO_Y:-404}"

@@ -82,6 +82,16 @@ tecla() {
   sleep 0.3
   xdotool key --clearmodifiers "$1"
 }
+# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, the
+# guest's link invitation once) are closed with Escape, as a player may do.
+passar_avisos() {
+  for i in 1 2; do
+    esperar_n "$1" "tarvix.nav: entra painel" "$i" 6 || return 0
+    sleep 0.5
+    tecla Escape
+    esperar_n "$1" "tarvix.nav: sai painel" "$i" 5 || return 0
+  done
+}
 # clicar <x> <y>: a left click at a point of the window's 1280 x 720 content.
 clicar() {
   w=$(janela)

@@ -208,7 +208,7 @@ TEST_F(JogoLimpoTeste, ContaBloqueada)
         auto* ate = t->findChild<RotuloTarvix*>(QStringLiteral("jogo_limpo_bloq_ate"));
         EXPECT_EQ(ate != nullptr, c.data);
         if (ate)
-            EXPECT_TRUE(ate->texto().contains(dataJogoLimpo(nullptr, fim)));
+            EXPECT_TRUE(ate->texto().contains(dataJogoLimpo(QLocale(jogo.lingua()), fim)));
         if (std::string_view(c.nome) != "suspensa_sem_fim")
             foto(c.nome == std::string_view("banida") ? "bloqueio_banida_pt" : "bloqueio_suspensa_pt");
         nav.desempilhar();

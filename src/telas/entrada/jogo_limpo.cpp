@@ -144,9 +144,10 @@ QString limparNomeJogador(const QString& nome)
 
 int pontosDeCodigo(const QString& texto) { return int(texto.toUcs4().size()); }
 
-QString dataJogoLimpo(const QWidget* contexto, const QDateTime& instante)
+QString dataJogoLimpo(const QWidget* contexto, const QDateTime& instante) { return dataJogoLimpo(contexto ? contexto->locale() : QLocale(), instante); }
+
+QString dataJogoLimpo(const QLocale& l, const QDateTime& instante)
 {
-    const QLocale l = contexto ? contexto->locale() : QLocale();
     const QDateTime local = instante.toLocalTime();
     return l.toString(local.date(), QLocale::LongFormat) + QStringLiteral(" · ") + local.time().toString(QStringLiteral("HH:mm"));
 }
@@ -515,7 +516,7 @@ TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo, RespostaJogoLimpo bloqueio, Q
     col->addWidget(titulo);
     col->addWidget(new RotuloTarvix(tx.t(banida ? QStringLiteral("jl_bloq_texto_banida") : QStringLiteral("jl_bloq_texto_suspensa")), corpoEstilo(15), { .alinhamento = Qt::AlignCenter }));
     if (!banida && bloqueio.suspensoAte) {
-        auto* ate = new RotuloTarvix(tx.t(QStringLiteral("jl_bloq_ate"), { { QStringLiteral("data"), dataJogoLimpo(this, *bloqueio.suspensoAte) } }), corpoEstilo(15, { .cor = paleta().ouro, .peso = 700 }), { .alinhamento = Qt::AlignCenter });
+        auto* ate = new RotuloTarvix(tx.t(QStringLiteral("jl_bloq_ate"), { { QStringLiteral("data"), dataJogoLimpo(QLocale(jogo.lingua()), *bloqueio.suspensoAte) } }), corpoEstilo(15, { .cor = paleta().ouro, .peso = 700 }), { .alinhamento = Qt::AlignCenter });
         ate->setObjectName(QStringLiteral("jogo_limpo_bloq_ate"));
         col->addWidget(ate);
     }

@@ -5,6 +5,7 @@
 #include "src/estado/jogo_limpo.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,7 @@ QCoro::Task<> justificativaSePendente(QWidget* contexto, Jogo& jogo);
 QCoro::Task<> abrirJustificativa(QWidget* contexto, Jogo& jogo, qint64 ocorrencia);
 // Local time: the locale's full date, " · ", 24-hour hours and minutes.
 QString dataJogoLimpo(const QWidget* contexto, const QDateTime& instante);
+QString dataJogoLimpo(const QLocale& localidade, const QDateTime& instante);
 
 // Runs of white space become one blank, both ends trimmed.
 QString limparNomeJogador(const QString& nome);
