@@ -7,6 +7,7 @@
 #include "src/telas/entrada/tela_entrada.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/documentos.h"
+#include "src/widgets/logo_tarvix.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
@@ -146,6 +147,11 @@ TEST_F(TelasEntrada, SemRedeOcupado)
     QTest::mouseClick(s->tentar(), Qt::LeftButton);
     EXPECT_EQ(tentativas, 0);
     foto(QStringLiteral("sem_rede_ocupado"));
+    // Made without a parent, it speaks its screen's language, and follows a change.
+    for (const char* l : { "pt", "ja" }) {
+        nav->setLocale(QLocale(QString::fromLatin1(l)));
+        EXPECT_EQ(s->tentar()->campos().rotulo, Textos(QString::fromLatin1(l)).t(QStringLiteral("tentar_de_novo"))) << l;
+    }
     s->definirOcupado(false);
     s->tentar()->setFocus();
     QTest::keyClick(s->tentar(), Qt::Key_Return);
