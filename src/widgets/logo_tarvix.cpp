@@ -1,6 +1,8 @@
 #include "src/widgets/logo_tarvix.h"
 
 #include "src/l10n/textos.h"
+#include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/icones.h"
@@ -17,57 +19,95 @@
 
 // ---- LogoTarvix
 
+namespace {
+
+// The product word over the subtitle, in place of missing or unreadable logo art.
+class LogoDesenhado : public QWidget {
+public:
+    explicit LogoDesenhado(double altura)
+        : altura_(altura)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void definirAltura(double altura)
+    {
+        altura_ = altura;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        // Its glow strokes the word six times: drawn once per size and language, then copied (the
+        // scenery behind repaints it many times a second).
+        const QString sub = maiusculas(Textos::de(this).t(QStringLiteral("subtitulo_logo")));
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * dpr).toSize();
+        if (pronto_.size() != pixels || prontoSub_ != sub || prontoAltura_ != altura_) {
+            pronto_ = QPixmap(pixels);
+            pronto_.setDevicePixelRatio(dpr);
+            pronto_.fill(Qt::transparent);
+            QPainter g(&pronto_);
+            LogoTarvix::pintarDesenho(g, size(), altura_, sub);
+            prontoSub_ = sub;
+            prontoAltura_ = altura_;
+        }
+        QPainter(this).drawPixmap(0, 0, pronto_);
+    }
+
+private:
+    double altura_;
+    QPixmap pronto_;
+    QString prontoSub_;
+    double prontoAltura_ = -1;
+};
+
+} // namespace
+
 LogoTarvix::LogoTarvix(double altura, QWidget* pai)
     : QWidget(pai)
     , altura_(altura)
 {
     setObjectName(QStringLiteral("logo-tarvix"));
-    setAccessibleName(Textos::de(this).t(QStringLiteral("nome_jogo")));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(int(std::ceil(altura)));
+    desenho_ = new LogoDesenhado(altura);
+    arte_ = new ImagemArte(Arte::logoDe(Textos::de(this).lingua), desenho_, AjusteImagem::conter, Qt::AlignCenter);
+    arte_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(arte_);
+    traduzir();
 }
 
 void LogoTarvix::definirAltura(double altura)
 {
     altura_ = altura;
     setFixedHeight(int(std::ceil(altura)));
-    update();
+    static_cast<LogoDesenhado*>(desenho_)->definirAltura(altura);
+}
+
+void LogoTarvix::traduzir()
+{
+    // Made before it has a parent, the logo learns its screen's language when placed.
+    const Textos t = Textos::de(this);
+    setAccessibleName(t.t(QStringLiteral("nome_jogo")));
+    arte_->definirCaminho(Arte::logoDe(t.lingua));
 }
 
 void LogoTarvix::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::LocaleChange) {
-        setAccessibleName(Textos::de(this).t(QStringLiteral("nome_jogo")));
-        update();
-    }
+    if (e->type() == QEvent::LocaleChange)
+        traduzir();
 }
 
 QSize LogoTarvix::sizeHint() const { return QSize(int(altura_ * 3.2), int(std::ceil(altura_))); }
 
-void LogoTarvix::paintEvent(QPaintEvent*)
-{
-    // Its glow strokes the word six times: drawn once per size and language, then copied (the
-    // scenery behind repaints it many times a second).
-    const QString sub = maiusculas(Textos::de(this).t(QStringLiteral("subtitulo_logo")));
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (pronto_.size() != pixels || prontoSub_ != sub || prontoAltura_ != altura_) {
-        pronto_ = QPixmap(pixels);
-        pronto_.setDevicePixelRatio(dpr);
-        pronto_.fill(Qt::transparent);
-        QPainter g(&pronto_);
-        pintar(g, sub);
-        prontoSub_ = sub;
-        prontoAltura_ = altura_;
-    }
-    QPainter(this).drawPixmap(0, 0, pronto_);
-}
-
-void LogoTarvix::pintar(QPainter& g, const QString& sub)
+void LogoTarvix::pintarDesenho(QPainter& g, QSize caixa, double h, const QString& sub)
 {
     g.setRenderHint(QPainter::Antialiasing);
-    const double h = altura_;
+    const int width = caixa.width(), height = caixa.height();
     const QString palavra = QStringLiteral("TARVIX");
     QFont fp = tituloEstilo(0.62 * h).fonte();
     fp.setPixelSize(std::max(1, int(0.62 * h)));
@@ -78,8 +118,8 @@ void LogoTarvix::pintar(QPainter& g, const QString& sub)
     fs.setLetterSpacing(QFont::AbsoluteSpacing, 0.07 * h);
     const double larguraNatural = std::max(QFontMetricsF(fp).horizontalAdvance(palavra), QFontMetricsF(fs).horizontalAdvance(sub));
     const double alturaNatural = QFontMetricsF(fp).height() + QFontMetricsF(fs).height();
-    const double escala = std::min({ 1.0, width() / std::max(1.0, larguraNatural), height() / std::max(1.0, alturaNatural) });
-    g.translate(width() / 2.0, height() / 2.0);
+    const double escala = std::min({ 1.0, width / std::max(1.0, larguraNatural), height / std::max(1.0, alturaNatural) });
+    g.translate(width / 2.0, height / 2.0);
     g.scale(escala, escala);
     const double topo = -alturaNatural / 2;
     const QRectF rPalavra(-larguraNatural / 2, topo, larguraNatural, QFontMetricsF(fp).height());

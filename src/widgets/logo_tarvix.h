@@ -1,32 +1,33 @@
 #pragma once
 // The game logo and the no-network panel: the splash, the sign-in, the offline lobby and the
 // resources screen show the same ones.
-#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 
 class BotaoTarvix;
+class ImagemArte;
 class RotuloTarvix;
 class QPainter;
 
-// The game logo drawn from one height: the product word over the subtitle.
+// The game logo drawn from one height: the logo art of the screen's language, or the product
+// word over the subtitle where there is none.
 class LogoTarvix : public QWidget {
 public:
     explicit LogoTarvix(double altura, QWidget* pai = nullptr);
     void definirAltura(double altura);
     QSize sizeHint() const override;
+    // The drawn logo of height `h`, scaled down to fit `caixa`.
+    static void pintarDesenho(QPainter& g, QSize caixa, double h, const QString& subtitulo);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
     void changeEvent(QEvent* e) override;
 
 private:
-    void pintar(QPainter& g, const QString& sub);
+    void traduzir();
     double altura_;
-    QPixmap pronto_;
-    QString prontoSub_;
-    double prontoAltura_ = -1;
+    QWidget* desenho_;
+    ImagemArte* arte_;
 };
 
 // The no-network panel: retry (holds the keyboard focus) and how-to-play.
