@@ -7,24 +7,12 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/leitor_memoria.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray pngLogo()
-{
-    QImage img(QSize(64, 20), QImage::Format_ARGB32);
-    img.fill(Qt::cyan);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
 
 class LogoArte : public ::testing::Test {
 protected:
@@ -39,7 +27,7 @@ protected:
         auto l = std::make_unique<LeitorEmMemoria>();
         QSet<QString> todas;
         for (const QString& c : chaves) {
-            l->arquivos[c] = pngLogo();
+            l->arquivos[c] = bytesPng({ 64, 20 }, Qt::cyan);
             todas.insert(c);
         }
         definirLeitorAtivos(std::move(l));
