@@ -6,6 +6,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/icones.h"
+#include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
 #include "ui/tema/texto.h"
 
@@ -162,16 +163,14 @@ TelaSemRede::TelaSemRede(std::function<void()> aoTentar, std::function<void()> a
     v->addWidget(titulo_);
     dica_ = new RotuloTarvix(QString(), corpoEstilo(14, { .cor = paleta().apagado }), { Qt::AlignCenter });
     v->addWidget(dica_);
-    auto* linha = new QHBoxLayout;
-    linha->setSpacing(10);
-    linha->addStretch();
+    // The buttons wrap onto a second line where the panel is narrow.
+    auto* linha = new LayoutFluxo(10, 8, Qt::AlignHCenter);
     tentar_ = new BotaoTarvix({ .aoTocar = aoTentar_, .variante = VarianteBotao::secundario, .carregando = ocupado });
     tentar_->setObjectName(QStringLiteral("sem-rede-tentar"));
     comoJogar_ = new BotaoTarvix({ .aoTocar = std::move(aoComoJogar), .variante = VarianteBotao::ouro });
     comoJogar_->setObjectName(QStringLiteral("sem-rede-como-jogar"));
     linha->addWidget(tentar_);
     linha->addWidget(comoJogar_);
-    linha->addStretch();
     v->addLayout(linha);
     auto* painel = new PainelTarvix(coluna, QMarginsF(24, 20, 24, 20), EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
     auto* fora = new QVBoxLayout(this);
