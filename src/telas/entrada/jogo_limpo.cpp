@@ -124,6 +124,22 @@ void falhaDeBotao(QWidget* contexto, const char* onde, std::exception_ptr e)
         toast(contexto, Textos::de(contexto).t(QStringLiteral("e_generico")), true);
 }
 
+// `corpo` (at most 560 wide) in a panel centred over the arena backdrop that fills `dono`.
+void montarSobreArena(QWidget* dono, QWidget* corpo, QMarginsF margens, EstiloPainel estilo, double escurecer)
+{
+    corpo->setMaximumWidth(560);
+    auto* pilha = new QStackedLayout(dono);
+    pilha->setStackingMode(QStackedLayout::StackAll);
+    auto* frente = new QWidget;
+    auto* v = new QVBoxLayout(frente);
+    v->addStretch();
+    v->addWidget(new PainelTarvix(corpo, margens, estilo), 0, Qt::AlignHCenter);
+    v->addStretch();
+    pilha->addWidget(frente);
+    pilha->addWidget(new FundoArena({ .escurecer = escurecer, .animar = false, .particulas = 26 }));
+    frente->raise();
+}
+
 QString codigoDoErro(const ApiErro& e)
 {
     const QString c = json::qtexto(e.corpo, "codigo");
@@ -228,13 +244,7 @@ TelaEscolherNome::TelaEscolherNome(Jogo& jogo, QWidget* pai)
     setObjectName(QStringLiteral("TelaEscolherNome"));
     setFocusPolicy(Qt::StrongFocus);
     const Textos tx(jogo.lingua());
-    auto* pilha = new QStackedLayout(this);
-    pilha->setStackingMode(QStackedLayout::StackAll);
-    auto* frente = new QWidget;
-    auto* v = new QVBoxLayout(frente);
-    v->addStretch();
     auto* corpo = new QWidget;
-    corpo->setMaximumWidth(560);
     auto* col = new QVBoxLayout(corpo);
     col->setSpacing(12);
     auto* titulo = new QHBoxLayout;
@@ -264,11 +274,7 @@ TelaEscolherNome::TelaEscolherNome(Jogo& jogo, QWidget* pai)
     ok_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jl_nome_confirmar")), .aoTocar = [eu] { if (eu) estadoApoio::soltar(eu->confirmar()); }, .largo = true });
     ok_->setObjectName(QStringLiteral("jogo_limpo_nome_ok"));
     col->addWidget(ok_);
-    v->addWidget(new PainelTarvix(corpo, QMarginsF(24, 20, 24, 20)), 0, Qt::AlignHCenter);
-    v->addStretch();
-    pilha->addWidget(frente);
-    pilha->addWidget(new FundoArena({ .escurecer = 0.62, .animar = false, .particulas = 26 }));
-    frente->raise();
+    montarSobreArena(this, corpo, QMarginsF(24, 20, 24, 20), {}, 0.62);
     estadoApoio::soltar(sugerir());
 }
 
@@ -501,13 +507,7 @@ TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo, RespostaJogoLimpo bloqueio, Q
     setObjectName(QStringLiteral("TelaContaBloqueada"));
     const Textos tx(jogo.lingua());
     const bool banida = bloqueio.acao == QLatin1String("banida");
-    auto* pilha = new QStackedLayout(this);
-    pilha->setStackingMode(QStackedLayout::StackAll);
-    auto* frente = new QWidget;
-    auto* v = new QVBoxLayout(frente);
-    v->addStretch();
     auto* corpo = new QWidget;
-    corpo->setMaximumWidth(560);
     auto* col = new QVBoxLayout(corpo);
     col->setSpacing(12);
     col->addWidget(new IconeTarvix(Gx::escudo, 40, paleta().erro), 0, Qt::AlignHCenter);
@@ -525,11 +525,7 @@ TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo, RespostaJogoLimpo bloqueio, Q
     auto* sair = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jl_bloq_sair")), .aoTocar = [j] { estadoApoio::soltar(j->sair()); }, .variante = VarianteBotao::secundario });
     sair->setObjectName(QStringLiteral("jogo_limpo_bloq_sair"));
     col->addWidget(sair, 0, Qt::AlignHCenter);
-    v->addWidget(new PainelTarvix(corpo, QMarginsF(32, 24, 32, 24), EstiloPainel { .cor = paleta().superficie, .borda = paleta().erro, .chanfro = 12, .opacidade = 0.92 }), 0, Qt::AlignHCenter);
-    v->addStretch();
-    pilha->addWidget(frente);
-    pilha->addWidget(new FundoArena({ .escurecer = 0.7, .animar = false, .particulas = 26 }));
-    frente->raise();
+    montarSobreArena(this, corpo, QMarginsF(32, 24, 32, 24), EstiloPainel { .cor = paleta().superficie, .borda = paleta().erro, .chanfro = 12, .opacidade = 0.92 }, 0.7);
 }
 
 void ligarJogoLimpoAoLobby()
