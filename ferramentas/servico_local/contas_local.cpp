@@ -65,6 +65,57 @@ void ServicoLocal::rotasConta()
     rota("POST", "/_broker/v1/qv/social/iniciar", false, &ServicoLocal::brokerIniciar);
     rota("POST", "/_broker/v1/qv/social/estado", false, &ServicoLocal::brokerEstado);
     rota("GET", "/_broker/pagina", false, &ServicoLocal::brokerPagina);
+    rota("POST", "/_local/conta", false, &ServicoLocal::localConta);
+    rota("POST", "/nome", true, &ServicoLocal::escolherNome);
+    rota("POST", "/jogo-limpo/justificativa", true, &ServicoLocal::justificar);
+    rotas_.append({ "GET", QStringLiteral("/nome/sugestao"), true, [](Pedido&) -> Resultado { return okConta({ { "nome", "Vento Leste" } }); } });
+    rotas_.append({ "POST", QStringLiteral("/conduta/recurso"), true, [](Pedido& p) -> Resultado {
+                       return json::qtexto(p.corpo, "texto").size() < 10 ? Resultado(erroConta(400, "recurso_texto")) : Resultado(okConta());
+                   } });
+}
+
+// "/_local/conta": {"conta": id, "justificativa_pendente": occurrence id or null, "precisa_escolher": bool}.
+ServicoLocal::Resultado ServicoLocal::localConta(Pedido& p)
+{
+    Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
+    if (!c)
+        return erroConta(404, "conta_inexistente");
+    if (const Json* j = json::campo(p.corpo, "justificativa_pendente")) {
+        if (j->is_null())
+            c->justificativaPendente.reset();
+        else if (auto n = json::truncadoDe(*j, 1, 1'000'000'000))
+            c->justificativaPendente = *n;
+        else
+            return erroConta(400, "pedido_invalido");
+    }
+    if (auto b = json::booleano(p.corpo, "precisa_escolher"))
+        c->precisaNome = *b;
+    return okConta();
+}
+
+ServicoLocal::Resultado ServicoLocal::escolherNome(Pedido& p)
+{
+    const QString nome = json::qtexto(p.corpo, "nome").trimmed();
+    const qsizetype n = nome.toUcs4().size();
+    if (n < 3 || n > 16)
+        return erroConta(400, "nome_invalido");
+    for (const QString& id : estado_.ids())
+        if (const Conta* c = estado_.conta(id); c && c != p.conta && c->nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return erroConta(409, "nome_em_uso");
+    p.conta->nome = nome;
+    p.conta->precisaNome = false;
+    return okConta({ { "nome", ss(nome) } });
+}
+
+ServicoLocal::Resultado ServicoLocal::justificar(Pedido& p)
+{
+    const auto id = json::inteiro(p.corpo, "ocorrencia");
+    if (!id || !p.conta->justificativaPendente || *id != *p.conta->justificativaPendente)
+        return erroConta(409, "justificativa_inexistente");
+    if (json::qtexto(p.corpo, "texto").trimmed().toUcs4().size() < 10)
+        return erroConta(400, "justificativa_curta");
+    p.conta->justificativaPendente.reset();
+    return okConta();
 }
 
 ServicoLocal::Resultado ServicoLocal::sessaoDe(const Conta& c)

@@ -136,6 +136,9 @@ private:
     Resultado brokerEstado(Pedido& p);
     Resultado brokerPagina(Pedido& p);
     Resultado sessaoDe(const Conta& c);
+    Resultado localConta(Pedido& p);
+    Resultado escolherNome(Pedido& p);
+    Resultado justificar(Pedido& p);
     Resultado salvarPre(Pedido& p);
     // A sign-in refused while the server is "full"; none lets it through.
     std::optional<Resposta> servidorCheio(Pedido& p);

@@ -130,6 +130,7 @@ TEST_F(ContaPerfilTeste, UmaAcaoPorVezEConfiguracoesDesligadas)
     EXPECT_TRUE(achar<BotaoProvedor>(QStringLiteral("conta-provedor-google"))->ocupado());
     EXPECT_FALSE(achar<BotaoProvedor>(QStringLiteral("conta-provedor-email"))->ocupado()); // e-mail never spins
     EXPECT_FALSE(conta->configuracoes()->habilitado());
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_ocupado_pt"));
     QTest::mouseClick(achar(QStringLiteral("conta-ja-tenho")), Qt::LeftButton);
     QTest::mouseClick(achar(QStringLiteral("conta-provedor-email")), Qt::LeftButton);
     bool correu = false;
@@ -217,6 +218,12 @@ TEST_F(ContaPerfilTeste, ConvidadoELigadaMostramOQueCabe)
     EXPECT_TRUE(achar(QStringLiteral("conta-ja-tenho")));
     EXPECT_TRUE(conta->cartao()->campos().estado.progressoRelevante); // level 7 guest
     salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_convidado_pt"));
+
+    nav.setLocale(QLocale(QStringLiteral("ja_JP")));
+    abrir(false);
+    ASSERT_TRUE(ate([&] { return conta->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado")); }));
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_vinculada_ja"));
+    nav.setLocale(QLocale(QStringLiteral("pt_BR")));
 }
 
 } // namespace

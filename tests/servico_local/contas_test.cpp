@@ -79,4 +79,23 @@ TEST_F(ContasServicoTeste, VinculoPeloBrokerEPreviaComTroca)
     EXPECT_EQ(cli->post(QStringLiteral("/auth/trocar"), { { "vale", ss(vale) } }, outro).status, 410);
 }
 
+TEST_F(ContasServicoTeste, LocalMarcaJustificativaENomeObrigatorio)
+{
+    const QString token = cli->convidado();
+    const QString eu = id(token);
+    EXPECT_EQ(cli->post(QStringLiteral("/_local/conta"), { { "conta", ss(eu) }, { "justificativa_pendente", 42 }, { "precisa_escolher", true } }).status, 200);
+    const Json e = cli->get(QStringLiteral("/estado"), token).corpo;
+    EXPECT_EQ(e["jogo_limpo"]["justificativa_pendente"], 42);
+    EXPECT_TRUE(json::verdade(e["nome"], "precisa_escolher"));
+    EXPECT_EQ(cli->post(QStringLiteral("/jogo-limpo/justificativa"), { { "ocorrencia", 42 }, { "texto", "curto" } }, token).status, 400);
+    EXPECT_EQ(cli->post(QStringLiteral("/jogo-limpo/justificativa"), { { "ocorrencia", 42 }, { "texto", "Caí da rede no meio." } }, token).status, 200);
+    EXPECT_EQ(cli->post(QStringLiteral("/nome"), { { "nome", "ab" } }, token).status, 400);
+    EXPECT_EQ(cli->post(QStringLiteral("/nome"), { { "nome", "Vento Leste" } }, token).status, 200);
+    const Json depois = cli->get(QStringLiteral("/estado"), token).corpo;
+    EXPECT_TRUE(depois["jogo_limpo"]["justificativa_pendente"].is_null());
+    EXPECT_FALSE(json::verdade(depois["nome"], "precisa_escolher"));
+    EXPECT_EQ(json::texto(depois["perfil"], "nome"), "Vento Leste");
+    EXPECT_EQ(cli->post(QStringLiteral("/_local/conta"), { { "conta", "ninguem" } }).status, 404);
+}
+
 } // namespace
