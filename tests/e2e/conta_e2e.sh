@@ -32,7 +32,7 @@ foto 02_painel_sair
 clicar "${MESMO_X:-745}" "${MESMO_Y:-404}"
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/auth/convidado/guardar -> 200" 20 || falhar "the guest's ticket was not asked for"
 esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 30 || falhar "the guest was not signed out"
-grep -q "POST /tarvix/api/v1/session/logout -> 200" "$TMP/servico.log" || falhar "no sign-out request"
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/session/logout -> 200" 20 || falhar "no sign-out request"
 sleep 2
 foto 03_entrada
 

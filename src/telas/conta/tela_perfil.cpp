@@ -4,11 +4,15 @@
 #include "src/conta_jogo/tarvix/ponte_tarvix.h"
 #include "src/conta_jogo/textos_conta.h"
 #include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/conta/conta_perfil.h"
 #include "src/telas/lobby/lobby.h"
+#include "ui/kit/formularios.h"
 #include "ui/kit/tela.h"
+
+#include <QPointer>
 
 #include <QVBoxLayout>
 
@@ -22,6 +26,15 @@ TelaPerfil::TelaPerfil(Jogo& jogo, QWidget* pai)
     auto* conta = new ContaPerfil(jogo);
     conta->setMaximumWidth(560);
     col->addWidget(conta, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // The player's own conduct cases, with their appeals.
+    Jogo* j = &jogo;
+    QPointer<TelaPerfil> eu(this);
+    auto* conduta = new LinkTarvix({ .texto = Textos(jogo.lingua()).t(QStringLiteral("conduta_titulo")), .aoTocar = [eu, j] {
+                                        if (eu)
+                                            estadoApoio::soltar(Nav::condutaAuto(eu, *j));
+                                    } });
+    conduta->setObjectName(QStringLiteral("perfil-conduta"));
+    col->addWidget(conduta, 0, Qt::AlignHCenter);
     col->addStretch();
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
