@@ -30,6 +30,12 @@ class Fila;
 class Grupo;
 class I18nCentral;
 class LigacaoAcervoPerfil;
+class Loja;
+class Modos;
+class Partidas;
+class Preparo;
+class RotasJogador;
+class Sala;
 class QWidget;
 class Textos;
 struct AoVivoEvento;
@@ -61,6 +67,12 @@ public:
     Grupo& grupo();
     Amigos& amigos();
     AoVivo& aoVivo();
+    Loja& loja();
+    Modos& modos();
+    Partidas& partidas();
+    Preparo& preparo();
+    RotasJogador& rotas();
+    Sala& sala();
 
     // The last body of GET "/estado"; null while signed out.
     const Json& estado() const { return estado_; }
@@ -228,6 +240,12 @@ private:
     Fila* fila_ = nullptr;
     Grupo* grupo_ = nullptr;
     Amigos* amigos_ = nullptr;
+    Loja* loja_ = nullptr;
+    Modos* modos_ = nullptr;
+    Partidas* partidas_ = nullptr;
+    Preparo* preparo_ = nullptr;
+    RotasJogador* rotas_ = nullptr;
+    Sala* sala_ = nullptr;
     Json estado_;
     bool carregando_ = true;
     sim::Balanceamento balanceamento_;

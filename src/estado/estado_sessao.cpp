@@ -9,7 +9,8 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
-#include "src/rede/api.h"
+#include "src/estado/loja.h"
+#include "src/estado/sala.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 
@@ -186,6 +187,10 @@ void Jogo::desligar()
         grupo_->esquecer();
     if (amigos_)
         amigos_->esquecer();
+    if (loja_)
+        loja_->esquecer();
+    if (sala_)
+        sala_->esquecer();
 }
 
 QCoro::Task<> Jogo::pulso()

@@ -1,0 +1,37 @@
+#pragma once
+// The custom room the player is in, as the server last told it, and the room's actions.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class Api;
+
+class Sala : public Notificador {
+    Q_OBJECT
+public:
+    explicit Sala(Api& api, QObject* pai = nullptr);
+    ~Sala() override;
+
+    // The last good reply (a map), or null before the first one of this session.
+    const Json& resposta() const { return resposta_; }
+    bool lendo() const { return lendo_ > 0; }
+
+    // GET "/sala": the reply, kept unless the session changed meanwhile. Failures propagate.
+    QCoro::Task<Json> carregar();
+    // POST "/sala/<acao>" with the body (an empty map when none).
+    QCoro::Task<Json> agir(QString acao, std::optional<Json> corpo = std::nullopt);
+    // POST "/sala/assistir": the reply names the match to watch.
+    QCoro::Task<Json> assistir();
+    // Signed out: nothing of the last session stays.
+    void esquecer();
+
+private:
+    Api& api_;
+    Json resposta_;
+    int lendo_ = 0;
+};
