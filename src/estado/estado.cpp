@@ -4,6 +4,7 @@
 #include "plataforma/preferencias.h"
 #include "src/estado/amigos.h"
 #include "src/estado/ao_vivo.h"
+#include "src/estado/documentos_legais.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
@@ -140,6 +141,8 @@ Jogo::~Jogo()
         Som::aoMudarPreferencias = nullptr;
 }
 
+qint64 Jogo::geracao() const { return api_.geracao(); }
+
 Fila& Jogo::fila()
 {
     if (!fila_)
@@ -170,6 +173,7 @@ static T& servicoDe(T*& s, Api& api, Jogo* dono)
     return *s;
 }
 
+DocumentosLegais& Jogo::documentosLegais() { return servicoDe(documentosLegais_, api_, this); }
 Loja& Jogo::loja() { return servicoDe(loja_, api_, this); }
 Modos& Jogo::modos() { return servicoDe(modos_, api_, this); }
 Partidas& Jogo::partidas() { return servicoDe(partidas_, api_, this); }

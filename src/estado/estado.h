@@ -26,6 +26,7 @@
 class Amigos;
 class Api;
 class AoVivo;
+class DocumentosLegais;
 class Fila;
 class Grupo;
 class I18nCentral;
@@ -61,12 +62,16 @@ public:
 
     I18nCentral& i18n() const { return *i18n_; }
     Api& api() const { return api_; }
+    // The session's generation: bumped by every sign-in and sign-out, so a reply of an older
+    // session is told apart.
+    qint64 geracao() const;
     LigacaoAcervoPerfil* acervo() const { return acervo_; }
     // Created on first use over the API client.
     Fila& fila();
     Grupo& grupo();
     Amigos& amigos();
     AoVivo& aoVivo();
+    DocumentosLegais& documentosLegais();
     Loja& loja();
     Modos& modos();
     Partidas& partidas();
@@ -186,7 +191,11 @@ public:
     QCoro::Task<Json> entrarConvidado();
     QCoro::Task<Json> cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos = std::nullopt);
     QCoro::Task<Json> confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha);
+    // POST "/auth/social" with a provider's credential: the reply, for `concluirEntradaSocial`.
+    QCoro::Task<Json> enviarCredencialSocial(Json credencial);
     QCoro::Task<Json> concluirEntradaSocial(Json resposta);
+    // POST "/auth/recuperar": a code to reset the password goes to the address.
+    QCoro::Task<> pedirCodigoSenha(QString email);
     QCoro::Task<Json> redefinirSenha(QString email, QString codigo, QString senha);
     QCoro::Task<> abrirSessaoDeConta(Json resposta);
     // Opens the session of a granted hand-off (the account module's bridge passes its own).
@@ -265,6 +274,7 @@ private:
     Json trocaPendente_;
     Fluxo<Json> faixas_;
     AoVivo* aoVivo_ = nullptr;
+    DocumentosLegais* documentosLegais_ = nullptr;
     Temporizador pulso_;
     Temporizador relogioBalanceamento_;
     bool balanceando_ = false;

@@ -105,6 +105,21 @@ QCoro::Task<Json> Jogo::confirmarSocial(QString vale, std::optional<QString> cod
     co_return co_await abrir(std::move(r));
 }
 
+QCoro::Task<Json> Jogo::enviarCredencialSocial(Json credencial)
+{
+    auto t = api_.post(QStringLiteral("/auth/social"), std::move(credencial));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<> Jogo::pedirCodigoSenha(QString email)
+{
+    Json corpo = Json::object();
+    corpo["email"] = ss(email);
+    auto t = api_.post(QStringLiteral("/auth/recuperar"), std::move(corpo));
+    co_await std::move(t);
+}
+
 QCoro::Task<Json> Jogo::concluirEntradaSocial(Json resposta)
 {
     if (json::verdade(resposta, "vinculada")) {
