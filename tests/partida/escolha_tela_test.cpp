@@ -226,7 +226,7 @@ TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
     RelogioManualEscopo relogio;
     Loadouts::i().esquecer();
     Loadouts::i().carregado = true;
-    TreinoTela t(configDe("vale", 1));
+    TreinoTela t(configDe("vale", 1), passos.passos());
     auto* tela = qobject_cast<EscolhaTela*>(t.telaAtual());
     ASSERT_TRUE(tela);
     ASSERT_TRUE(tela->grade()->tile(QStringLiteral("astrel"))->tocar());
