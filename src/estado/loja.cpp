@@ -21,11 +21,10 @@ QCoro::Task<Json> Loja::carregarCosmeticos()
         if (eu)
             --eu->lendo_;
     });
-    const qint64 geracao = api_.geracao();
+    // The API client refuses a reply of an older session.
     auto t = api_.get(QStringLiteral("/cosmeticos"));
     Json r = co_await std::move(t);
-    // A reply of another session is handed back but never kept.
-    if (eu && eu->api_.geracao() == geracao) {
+    if (eu) {
         eu->cosmeticos_ = r;
         eu->notificar();
     }

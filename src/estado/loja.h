@@ -23,7 +23,8 @@ public:
     const Json& cosmeticos() const { return cosmeticos_; }
     bool lendo() const { return lendo_ > 0; }
 
-    // GET "/cosmeticos": the reply, kept. A failure propagates and the kept one stays.
+    // GET "/cosmeticos": the reply, kept. A failure, a reply of an older session included,
+    // propagates and the kept one stays.
     QCoro::Task<Json> carregarCosmeticos();
     // POST "/skins/comprar": the reply, whose "moedas" is the wallet after the purchase.
     QCoro::Task<Json> comprarSkin(QString skin);

@@ -22,10 +22,10 @@ QCoro::Task<Json> Sala::carregar()
         if (eu)
             --eu->lendo_;
     });
-    const qint64 geracao = api_.geracao();
+    // The API client refuses a reply of an older session.
     auto t = api_.get(QStringLiteral("/sala"));
     Json r = co_await std::move(t);
-    if (eu && eu->api_.geracao() == geracao) {
+    if (eu) {
         eu->resposta_ = r.is_object() ? r : Json::object();
         eu->notificar();
     }

@@ -21,7 +21,8 @@ public:
     const Json& resposta() const { return resposta_; }
     bool lendo() const { return lendo_ > 0; }
 
-    // GET "/sala": the reply, kept unless the session changed meanwhile. Failures propagate.
+    // GET "/sala": the reply, kept. A failure, a reply of an older session included, propagates
+    // and the kept one stays.
     QCoro::Task<Json> carregar();
     // POST "/sala/<acao>" with the body (an empty map when none).
     QCoro::Task<Json> agir(QString acao, std::optional<Json> corpo = std::nullopt);
