@@ -206,9 +206,9 @@ QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
     });
     eu->erro_ = nullptr;
     eu->reconstruir();
-    Api* api = &eu->jogo_.api();
-    Partidas* partidas = &eu->jogo_.partidas();
-    const qint64 geracao = api->geracao();
+    Jogo* jogo = &eu->jogo_;
+    Partidas* partidas = &jogo->partidas();
+    const qint64 geracao = jogo->geracao();
     const QString id = eu->partidaId_;
     for (int i = 0; i < tentativas; ++i) {
         if (!eu || !eu->vivo_)
@@ -223,7 +223,7 @@ QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
         }
         if (!eu)
             co_return;
-        if (api->geracao() != geracao)
+        if (jogo->geracao() != geracao)
             co_return;
         ++eu->respostas_;
         if (!falha) {
