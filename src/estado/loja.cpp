@@ -2,12 +2,8 @@
 
 #include "src/rede/api.h"
 
-#include <QPointer>
-#include <QScopeGuard>
-
 Loja::Loja(Api& api, QObject* pai)
-    : Notificador(pai)
-    , api_(api)
+    : ServicoApi(api, pai)
 {
 }
 
@@ -15,20 +11,7 @@ Loja::~Loja() = default;
 
 QCoro::Task<Json> Loja::carregarCosmeticos()
 {
-    QPointer<Loja> eu(this);
-    ++lendo_;
-    const auto fim = qScopeGuard([eu] {
-        if (eu)
-            --eu->lendo_;
-    });
-    // The API client refuses a reply of an older session.
-    auto t = api_.get(QStringLiteral("/cosmeticos"));
-    Json r = co_await std::move(t);
-    if (eu) {
-        eu->cosmeticos_ = r;
-        eu->notificar();
-    }
-    co_return r;
+    return lerGuardando(QStringLiteral("/cosmeticos"), [this](const Json& r) { cosmeticos_ = r; });
 }
 
 QCoro::Task<Json> Loja::comprarSkin(QString skin)

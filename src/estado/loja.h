@@ -2,8 +2,7 @@
 // The store's side of the account: the cosmetics the player owns and wears (skins and their
 // chromas), the purchases and equips of them, the card's daily benefits and the offers on sale.
 // It keeps the last cosmetics list it read; purchases leave refreshing the account to the caller.
-#include "plataforma/json.h"
-#include "plataforma/notificador.h"
+#include "src/estado/servico_api.h"
 
 #include <QString>
 
@@ -11,9 +10,7 @@
 
 #include <optional>
 
-class Api;
-
-class Loja : public Notificador {
+class Loja : public ServicoApi {
     Q_OBJECT
 public:
     explicit Loja(Api& api, QObject* pai = nullptr);
@@ -21,7 +18,6 @@ public:
 
     // The last good reply of GET "/cosmeticos", or null before the first one.
     const Json& cosmeticos() const { return cosmeticos_; }
-    bool lendo() const { return lendo_ > 0; }
 
     // GET "/cosmeticos": the reply, kept. A failure, a reply of an older session included,
     // propagates and the kept one stays.
@@ -42,7 +38,5 @@ public:
     void esquecer();
 
 private:
-    Api& api_;
     Json cosmeticos_;
-    int lendo_ = 0;
 };

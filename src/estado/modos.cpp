@@ -2,12 +2,8 @@
 
 #include "src/rede/api.h"
 
-#include <QPointer>
-#include <QScopeGuard>
-
 Modos::Modos(Api& api, QObject* pai)
-    : Notificador(pai)
-    , api_(api)
+    : ServicoApi(api, pai)
 {
 }
 
@@ -15,17 +11,5 @@ Modos::~Modos() = default;
 
 QCoro::Task<Json> Modos::carregar()
 {
-    QPointer<Modos> eu(this);
-    ++lendo_;
-    const auto fim = qScopeGuard([eu] {
-        if (eu)
-            --eu->lendo_;
-    });
-    auto t = api_.get(QStringLiteral("/modos"));
-    Json r = co_await std::move(t);
-    if (eu) {
-        eu->resposta_ = r;
-        eu->notificar();
-    }
-    co_return r;
+    return lerGuardando(QStringLiteral("/modos"), [this](const Json& r) { resposta_ = r; });
 }

@@ -1,13 +1,10 @@
 #pragma once
 // The game modes the server governs (open or closed, their windows) as it last listed them.
-#include "plataforma/json.h"
-#include "plataforma/notificador.h"
+#include "src/estado/servico_api.h"
 
 #include <qcoro/qcorotask.h>
 
-class Api;
-
-class Modos : public Notificador {
+class Modos : public ServicoApi {
     Q_OBJECT
 public:
     explicit Modos(Api& api, QObject* pai = nullptr);
@@ -15,13 +12,10 @@ public:
 
     // The last good reply of GET "/modos", or null before the first one.
     const Json& resposta() const { return resposta_; }
-    bool lendo() const { return lendo_ > 0; }
 
     // GET "/modos": the reply, kept. A failure propagates and the kept one stays.
     QCoro::Task<Json> carregar();
 
 private:
-    Api& api_;
     Json resposta_;
-    int lendo_ = 0;
 };

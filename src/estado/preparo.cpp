@@ -2,11 +2,8 @@
 
 #include "src/rede/api.h"
 
-#include <QPointer>
-
 Preparo::Preparo(Api& api, QObject* pai)
-    : Notificador(pai)
-    , api_(api)
+    : ServicoApi(api, pai)
 {
 }
 
@@ -14,14 +11,7 @@ Preparo::~Preparo() = default;
 
 QCoro::Task<Json> Preparo::carregar()
 {
-    QPointer<Preparo> eu(this);
-    auto t = api_.get(QStringLiteral("/ressonancias"));
-    Json r = co_await std::move(t);
-    if (eu) {
-        eu->ressonancias_ = r;
-        eu->notificar();
-    }
-    co_return r;
+    return lerGuardando(QStringLiteral("/ressonancias"), [this](const Json& r) { ressonancias_ = r; });
 }
 
 QCoro::Task<Json> Preparo::salvar(Json corpo)

@@ -1,14 +1,11 @@
 #pragma once
 // The pre-match build: the resonances on offer with the build the server holds, and saving a
 // change to it. The account's own copy of the build is the caller's to update.
-#include "plataforma/json.h"
-#include "plataforma/notificador.h"
+#include "src/estado/servico_api.h"
 
 #include <qcoro/qcorotask.h>
 
-class Api;
-
-class Preparo : public Notificador {
+class Preparo : public ServicoApi {
     Q_OBJECT
 public:
     explicit Preparo(Api& api, QObject* pai = nullptr);
@@ -23,6 +20,5 @@ public:
     QCoro::Task<Json> salvar(Json corpo);
 
 private:
-    Api& api_;
     Json ressonancias_;
 };

@@ -3,12 +3,8 @@
 #include "plataforma/consulta.h"
 #include "src/rede/api.h"
 
-#include <QPointer>
-#include <QScopeGuard>
-
 Sala::Sala(Api& api, QObject* pai)
-    : Notificador(pai)
-    , api_(api)
+    : ServicoApi(api, pai)
 {
 }
 
@@ -16,20 +12,7 @@ Sala::~Sala() = default;
 
 QCoro::Task<Json> Sala::carregar()
 {
-    QPointer<Sala> eu(this);
-    ++lendo_;
-    const auto fim = qScopeGuard([eu] {
-        if (eu)
-            --eu->lendo_;
-    });
-    // The API client refuses a reply of an older session.
-    auto t = api_.get(QStringLiteral("/sala"));
-    Json r = co_await std::move(t);
-    if (eu) {
-        eu->resposta_ = r.is_object() ? r : Json::object();
-        eu->notificar();
-    }
-    co_return r;
+    return lerGuardando(QStringLiteral("/sala"), [this](const Json& r) { resposta_ = r.is_object() ? r : Json::object(); });
 }
 
 QCoro::Task<Json> Sala::agir(QString acao, std::optional<Json> corpo)

@@ -1,7 +1,6 @@
 #pragma once
 // The custom room the player is in, as the server last told it, and the room's actions.
-#include "plataforma/json.h"
-#include "plataforma/notificador.h"
+#include "src/estado/servico_api.h"
 
 #include <QString>
 
@@ -9,9 +8,7 @@
 
 #include <optional>
 
-class Api;
-
-class Sala : public Notificador {
+class Sala : public ServicoApi {
     Q_OBJECT
 public:
     explicit Sala(Api& api, QObject* pai = nullptr);
@@ -19,7 +16,6 @@ public:
 
     // The last good reply (a map), or null before the first one of this session.
     const Json& resposta() const { return resposta_; }
-    bool lendo() const { return lendo_ > 0; }
 
     // GET "/sala": the reply, kept. A failure, a reply of an older session included, propagates
     // and the kept one stays.
@@ -32,7 +28,5 @@ public:
     void esquecer();
 
 private:
-    Api& api_;
     Json resposta_;
-    int lendo_ = 0;
 };
