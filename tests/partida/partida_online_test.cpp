@@ -52,14 +52,12 @@ class RotaOnline : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        preCarregarOriginal = PartidaOnlineTela::preCarregar;
-        aquecerOriginal = PartidaOnlineTela::aquecer;
         // The preload waits on the manual clock, reporting halfway first.
-        PartidaOnlineTela::preCarregar = [this](QString, Json, ProgressoCarga p, std::optional<QString>) -> QCoro::Task<int> {
+        carga.preCarregar = [this](QString, Json, ProgressoCarga p, std::optional<QString>) -> QCoro::Task<int> {
             ++preCargas;
             return preCargaFalsa(p, falharPreCarga);
         };
-        PartidaOnlineTela::aquecer = [](auto, auto, QString, int) -> QCoro::Task<> { co_return; };
+        carga.aquecer = [](auto, auto, QString, int) -> QCoro::Task<> { co_return; };
         auto* l = new QVBoxLayout(&janela);
         l->setContentsMargins(0, 0, 0, 0);
         nav = new Navegador;
@@ -69,11 +67,6 @@ protected:
         janela.resize(1280, 720);
         janela.show();
         TickerQuadros::de(&janela)->definirManual(true);
-    }
-    void TearDown() override
-    {
-        PartidaOnlineTela::preCarregar = preCarregarOriginal;
-        PartidaOnlineTela::aquecer = aquecerOriginal;
     }
 
     static QCoro::Task<int> preCargaFalsa(ProgressoCarga p, bool falhar)
@@ -95,7 +88,7 @@ protected:
         pronta.ws = ws;
         pronta.ingresso = QStringLiteral("ingresso-bom");
         pronta.arena = QStringLiteral("ruina");
-        tela = new PartidaOnlineTela(pronta, treino);
+        tela = new PartidaOnlineTela(pronta, treino, carga);
         rota = new Rota(QStringLiteral("partida"), tela);
         resultado = std::make_shared<std::optional<QVariant>>();
         esperaFim = aguardar(rota, resultado);
@@ -170,8 +163,7 @@ protected:
     bool contando = false;
     int preCargas = 0;
     bool falharPreCarga = false;
-    decltype(PartidaOnlineTela::preCarregar) preCarregarOriginal;
-    decltype(PartidaOnlineTela::aquecer) aquecerOriginal;
+    PartidaOnlineTela::Carga carga;
 };
 
 using Vista = PartidaOnlineTela::Vista;
