@@ -206,7 +206,8 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
     // before its bytes pile up anywhere. The size only reaches the network thread once Qt has
     // started the request, which it does from this thread's queue when the body is a stream
     // (every request here): so it is set again from the same queue, after that start and
-    // before the first byte of the reply is read.
+    // before the first byte of the reply is read, and once more when the head arrives, should
+    // a start ever come later still.
     resposta->setReadBufferSize(tamanhoBufferLeitura);
     QMetaObject::invokeMethod(
         resposta, [r] {
@@ -220,6 +221,8 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
     });
     QObject::connect(resposta, &QNetworkReply::readyRead, resposta, ler);
     QObject::connect(resposta, &QNetworkReply::metaDataChanged, resposta, [r, cortar] {
+        if (r)
+            r->setReadBufferSize(tamanhoBufferLeitura);
         const QVariant n = r ? r->header(QNetworkRequest::ContentLengthHeader) : QVariant();
         if (n.isValid() && n.toLongLong() > tamanhoMaximoResposta)
             cortar();
