@@ -283,12 +283,16 @@ TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
         fx += QStringLiteral(R"(["R",1,2147483647],)");
     fx.back() = QLatin1Char(']');
     const long long antesKb = memoriaResidenteKb();
+    // The true peak where the system can start it over; otherwise one sampled per snapshot.
+    const bool picoExato = zerarPicoResidente();
     long long picoKb = antesKb;
     for (int i = 0; i < 15; ++i) {
         falarTexto(QStringLiteral(R"({"t":"s","tm":%1,"u":[],"eu":{},"fx":%2})").arg(2000 + i).arg(fx));
         picoKb = std::max(picoKb, memoriaResidenteKb());
         ASSERT_LE(e->efeitos().lista.size(), EstadoCliente::maxEfeitos);
     }
+    if (picoExato)
+        picoKb = picoResidenteKb();
     std::printf("15 x 40,000 effects: RSS %lld KiB before, peak %lld KiB (+%lld KiB), %zu records kept\n", antesKb, picoKb,
         picoKb - antesKb, e->efeitos().lista.size());
     EXPECT_LT(picoKb - antesKb, 60 * 1024);
