@@ -124,7 +124,7 @@ QCoro::Task<std::optional<Json>> PonteContaTarvix::concluirAceiteSocial(QWidget*
     std::optional<ApiErro> falha;
     std::optional<Json> r;
     try {
-        auto t = ::concluirAceiteSocial(contexto, &jogo_.api(), ApiErro(erro.codigo, erro.status, erro.dados), jogo_.api().geracao());
+        auto t = ::concluirAceiteSocial(contexto, &jogo_.documentosLegais(), ApiErro(erro.codigo, erro.status, erro.dados), jogo_.api().geracao());
         r = co_await std::move(t);
     } catch (const ApiErro& e) {
         falha = e;
