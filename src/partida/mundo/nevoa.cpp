@@ -100,7 +100,7 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
         double x, y, raio, alfa;
     };
     static std::vector<Passagem> passagens;
-    static std::vector<Borda> bordas; // runs of pixels a ring edge crosses
+    static std::vector<Borda> bordas, vivas; // runs of pixels a ring edge crosses, and their parts over fog
     static std::vector<std::pair<int, double>> trechos; // (first pixel, what is left) of each span
     static std::vector<double> restos; // per pixel, meaningful on edge pixels only
     restos.resize(std::size_t(lw));
@@ -167,6 +167,25 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
             }
             if (q < passagens.size())
                 n[passagens[q].tipo] += passagens[q].delta;
+        }
+        // An edge over a span some source clears whole leaves it clear: only the stretches of
+        // each edge over spans with fog left are worked out pixel by pixel.
+        if (!bordas.empty()) {
+            vivas.clear();
+            for (const Borda& b : bordas) {
+                auto t = std::upper_bound(trechos.begin(), trechos.end(), b.de, [](int i, const std::pair<int, double>& a) { return i < a.first; }) - 1;
+                for (int de = b.de; de <= b.ate; ++t) {
+                    const int ate = std::min(b.ate, t + 1 != trechos.end() ? (t + 1)->first - 1 : lw - 1);
+                    if (t->second > 0) {
+                        if (!vivas.empty() && vivas.back().ate + 1 == de && vivas.back().x == b.x && vivas.back().y == b.y && vivas.back().raio == b.raio && vivas.back().alfa == b.alfa)
+                            vivas.back().ate = ate;
+                        else
+                            vivas.push_back({ de, ate, b.x, b.y, b.raio, b.alfa });
+                    }
+                    de = ate + 1;
+                }
+            }
+            bordas.swap(vivas);
         }
         if (bordas.empty()) {
             limpas[std::size_t(j)] = algo ? 0 : 1;
