@@ -590,14 +590,15 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
         }
         p.save();
         p.resetTransform();
-        p.drawImage(alvo.topLeft(), img, alvo.translated(-aqui.topLeft()) & QRect(QPoint(), img.size()));
+        const QRect fonte = alvo.translated(-aqui.topLeft()) & QRect(QPoint(), img.size());
+        desenharEmFaixas(p, alvo.topLeft(), img, fonte);
         p.restore();
         return;
     }
     const QPoint aqui = posicao();
     p.save();
     p.resetTransform();
-    p.drawImage(alvo.topLeft(), tela.img, alvo.translated(-aqui));
+    desenharEmFaixas(p, alvo.topLeft(), tela.img, alvo.translated(-aqui));
     p.restore();
 }
 
@@ -775,7 +776,8 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
     p.save();
     p.resetTransform();
     p.setOpacity(p.opacity() * a);
-    p.drawImage(alvo.topLeft(), tela.img, alvo.translated(-aqui.topLeft()) & QRect(QPoint(), tela.img.size()));
+    const QRect fonte = alvo.translated(-aqui.topLeft()) & QRect(QPoint(), tela.img.size());
+    desenharEmFaixas(p, alvo.topLeft(), tela.img, fonte);
     p.restore();
 }
 

@@ -2,6 +2,7 @@
 #include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
 
 #include <QPainter>
@@ -468,9 +469,9 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const ParteNevoa& t : partes) {
         if (t.plena)
-            p.fillRect(t.r.translated(o), cheia);
+            preencherEmFaixas(p, t.r.translated(o), cheia);
         else
-            p.drawImage(t.r.topLeft() + o, camada, t.r);
+            desenharEmFaixas(p, t.r.topLeft() + o, camada, t.r);
     }
     p.restore();
 }
