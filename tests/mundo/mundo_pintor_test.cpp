@@ -594,3 +594,29 @@ TEST_F(PintorTeste, MinimapaFundoPorVariante)
 }
 
 } // namespace
+
+TEST_F(PintorTeste, ArbustosDaTelaDaVistaIguaisAosDesenhadosDireto)
+{
+    // At a steady zoom the bushes come from a canvas drawn once; a zoom change draws them directly.
+    const auto& a = sim::arenaVale()->arbustos.front();
+    mostrar(Json::array({ heroiJ(7, 2, 0, a.x + 900, a.y) }));
+    const auto pintarEm = [&](double cx, double zoom) {
+        auto m = pintor(cx, a.y, zoom, 2);
+        return quadro(*m);
+    };
+    // Whole pixels apart, so the canvas's copy lands exactly where a direct drawing would.
+    for (const double dx : { 0.0, 37.0, -120.0 }) {
+        SCOPED_TRACE(dx);
+        pintarEm(a.x, 0.5);
+        const QImage direto = pintarEm(a.x + dx, 1);
+        EXPECT_EQ(pintarEm(a.x + dx, 1), direto); // the canvas is made
+        EXPECT_EQ(pintarEm(a.x + dx, 1), direto); // and reused
+    }
+    // A pan inside the canvas's margin reuses it.
+    pintarEm(a.x, 0.5);
+    pintarEm(a.x, 1);
+    pintarEm(a.x, 1);
+    const QImage movida = pintarEm(a.x + 37, 1);
+    pintarEm(a.x, 0.5);
+    EXPECT_EQ(movida, pintarEm(a.x + 37, 1));
+}
