@@ -18,14 +18,24 @@ PecaHud::PecaHud(const QString& nome, QWidget* pai)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PecaHud::definir(QSize tamanho, Pintura pintura, std::function<void()> clique)
+void ChaveHud::somar(const QString& v)
 {
+    somar(int(v.size()));
+    b_.append(reinterpret_cast<const char*>(v.constData()), v.size() * qsizetype(sizeof(QChar)));
+}
+
+void PecaHud::definir(QSize tamanho, Pintura pintura, std::function<void()> clique, std::optional<ChaveHud> chave)
+{
+    const bool igual = chave && chave_ && chave->bytes() == *chave_ && size() == tamanho;
     if (size() != tamanho)
         resize(tamanho);
     pintura_ = std::move(pintura);
     clique_ = std::move(clique);
-    cache_ = QImage();
     setCursor(clique_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    chave_ = chave ? std::optional(chave->bytes()) : std::nullopt;
+    if (igual)
+        return;
+    cache_ = QImage();
     update();
 }
 
@@ -148,12 +158,12 @@ void CamadaPecas::comecar()
 
 void CamadaPecas::incluir(QWidget* filho) { incluidos_.append(filho); }
 
-PecaHud* CamadaPecas::por(const QString& nome, QRect g, PecaHud::Pintura pintura, std::function<void()> clique)
+PecaHud* CamadaPecas::por(const QString& nome, QRect g, PecaHud::Pintura pintura, std::function<void()> clique, std::optional<ChaveHud> chave)
 {
     PecaHud* p = peca(nome);
     usadas_.insert(nome);
     p->move(g.topLeft());
-    p->definir(g.size(), std::move(pintura), std::move(clique));
+    p->definir(g.size(), std::move(pintura), std::move(clique), std::move(chave));
     p->show();
     return p;
 }

@@ -5,6 +5,7 @@
 #include "src/partida/mundo/imagens_arte.h"
 #include "ui/kit/icones.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -15,8 +16,40 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 class EstadoCliente;
+
+// What a piece's picture is made of, written out value by value: a piece given the same key as
+// on the last tick keeps its picture. Every value the painting reads must be in it.
+class ChaveHud {
+public:
+    template <typename... T>
+    explicit ChaveHud(const T&... v)
+    {
+        (somar(v), ...);
+    }
+    const QByteArray& bytes() const { return b_; }
+
+private:
+    void somar(const QString& v);
+    void somar(const QColor& v) { somar(v.rgba64().toArgb32()); }
+    void somar(bool v) { b_.append(char(v ? 1 : 0)); }
+    void somar(int v) { b_.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void somar(unsigned v) { b_.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void somar(double v) { b_.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    template <typename T>
+    void somar(const std::optional<T>& v)
+    {
+        somar(v.has_value());
+        if (v)
+            somar(*v);
+    }
+    template <typename E>
+        requires std::is_enum_v<E>
+    void somar(E v) { somar(int(v)); }
+    QByteArray b_;
+};
 
 class PecaHud : public QWidget {
     Q_OBJECT
@@ -25,7 +58,8 @@ public:
     explicit PecaHud(const QString& nome, QWidget* pai);
 
     // What to paint and, when given, what a left click does (none: the pointer passes through).
-    void definir(QSize tamanho, Pintura pintura, std::function<void()> clique = {});
+    // With the same key as the last time and the same size, the kept picture stays.
+    void definir(QSize tamanho, Pintura pintura, std::function<void()> clique = {}, std::optional<ChaveHud> chave = std::nullopt);
     // Tests and accessibility: run the click as the pointer would.
     bool clicar();
     bool clicavel() const { return bool(clique_) || bool(arraste); }
@@ -49,6 +83,7 @@ private:
     Pintura pintura_;
     std::function<void()> clique_;
     QImage cache_; // null: paint again
+    std::optional<QByteArray> chave_;
     double opacidadeCache_ = 1;
     int pinturas_ = 0;
 };
@@ -65,7 +100,8 @@ public:
     void comecar();
     void terminar();
     // Places a piece for this tick.
-    PecaHud* por(const QString& nome, QRect geometria, PecaHud::Pintura pintura, std::function<void()> clique = {});
+    PecaHud* por(const QString& nome, QRect geometria, PecaHud::Pintura pintura, std::function<void()> clique = {},
+        std::optional<ChaveHud> chave = std::nullopt);
     PecaHud* achar(const QString& nome) const;
     // A child of the layer that is not a piece but takes its place on screen this tick.
     void incluir(QWidget* filho);
