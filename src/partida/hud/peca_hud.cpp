@@ -18,12 +18,6 @@ PecaHud::PecaHud(const QString& nome, QWidget* pai)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void ChaveHud::somar(const QString& v)
-{
-    somar(int(v.size()));
-    b_.append(reinterpret_cast<const char*>(v.constData()), v.size() * qsizetype(sizeof(QChar)));
-}
-
 void PecaHud::definir(QSize tamanho, Pintura pintura, std::function<void()> clique, std::optional<ChaveHud> chave)
 {
     const bool igual = chave && chave_ && chave->bytes() == *chave_ && size() == tamanho;
@@ -35,7 +29,7 @@ void PecaHud::definir(QSize tamanho, Pintura pintura, std::function<void()> cliq
     chave_ = chave ? std::optional(chave->bytes()) : std::nullopt;
     if (igual)
         return;
-    cache_ = QImage();
+    figura_.esquecer();
     update();
 }
 
@@ -69,32 +63,13 @@ void PecaHud::paintEvent(QPaintEvent*)
     if (!pintura_)
         return;
     QPainter p(this);
-    // The world below repaints every frame and takes the HUD with it: a piece whose picture did
-    // not change blits it instead of laying out its texts and paths again. Only on whole device
-    // pixels, where the blit matches painting in place.
-    const QTransform m = p.deviceTransform();
-    const double dpr = m.m11();
-    const bool alinhado = m.type() <= QTransform::TxScale && dpr > 0 && dpr <= 4 && m.m22() == dpr && m.dx() == std::round(m.dx())
-        && m.dy() == std::round(m.dy());
-    const QSize lado = (QSizeF(size()) * dpr).toSize();
-    if (aoVivo || !alinhado || QSizeF(lado) != QSizeF(size()) * dpr || qint64(lado.width()) * lado.height() > 1024 * 1024) {
-        cache_ = QImage();
+    // A piece whose picture did not change blits it instead of laying out its texts and paths again.
+    if (aoVivo) {
+        figura_.esquecer();
         pintarEm(p);
         return;
     }
-    if (cache_.isNull() || cache_.size() != lado || cache_.devicePixelRatio() != dpr || opacidadeCache_ != opacidade) {
-        cache_ = QImage(lado, QImage::Format_ARGB32_Premultiplied);
-        if (cache_.isNull()) {
-            pintarEm(p);
-            return;
-        }
-        cache_.setDevicePixelRatio(dpr);
-        cache_.fill(Qt::transparent);
-        QPainter c(&cache_);
-        pintarEm(c);
-        opacidadeCache_ = opacidade;
-    }
-    p.drawImage(QPointF(0, 0), cache_);
+    figura_.pintar(p, size(), ChaveHud(opacidade), [this](QPainter& q) { pintarEm(q); });
 }
 
 void PecaHud::mousePressEvent(QMouseEvent* e)

@@ -2,10 +2,10 @@
 // The building block of the HUD panels: a small widget that paints itself with a function set on
 // every HUD tick and, when given a click action, takes the pointer. Panels keep their pieces
 // alive between ticks and only change what they paint, so a rebuild is cheap.
+#include "src/partida/hud/figura_guardada.h"
 #include "src/partida/mundo/imagens_arte.h"
 #include "ui/kit/icones.h"
 
-#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QImage>
@@ -16,40 +16,8 @@
 
 #include <functional>
 #include <optional>
-#include <type_traits>
 
 class EstadoCliente;
-
-// What a piece's picture is made of, written out value by value: a piece given the same key as
-// on the last tick keeps its picture. Every value the painting reads must be in it.
-class ChaveHud {
-public:
-    template <typename... T>
-    explicit ChaveHud(const T&... v)
-    {
-        (somar(v), ...);
-    }
-    const QByteArray& bytes() const { return b_; }
-
-private:
-    void somar(const QString& v);
-    void somar(const QColor& v) { somar(v.rgba64().toArgb32()); }
-    void somar(bool v) { b_.append(char(v ? 1 : 0)); }
-    void somar(int v) { b_.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void somar(unsigned v) { b_.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void somar(double v) { b_.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    template <typename T>
-    void somar(const std::optional<T>& v)
-    {
-        somar(v.has_value());
-        if (v)
-            somar(*v);
-    }
-    template <typename E>
-        requires std::is_enum_v<E>
-    void somar(E v) { somar(int(v)); }
-    QByteArray b_;
-};
 
 class PecaHud : public QWidget {
     Q_OBJECT
@@ -82,9 +50,8 @@ private:
     void pintarEm(QPainter& p);
     Pintura pintura_;
     std::function<void()> clique_;
-    QImage cache_; // null: paint again
+    FiguraGuardada figura_;
     std::optional<QByteArray> chave_;
-    double opacidadeCache_ = 1;
     int pinturas_ = 0;
 };
 
