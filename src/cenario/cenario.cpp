@@ -150,6 +150,10 @@ QLineF riscoCena(int j, double t, double w, double h, double hz)
 }
 QPointF nevoaCena(int k, double t, double w, double h)
 {
+    // The mist drifts a few pixels a second and has no soft edge: it moves in half-pixel steps,
+    // so the repaints in between leave it out.
+    const double passo = 0.5 / (0.003 * std::max(1.0, w + 200));
+    t = std::floor(t / passo) * passo;
     const double s = k % 2 == 0 ? 0.003 * t : -0.003 * t;
     return QPointF(modulo1(0.37 * k + s) * (w + 200) - 100, (0.24 + 0.1 * k) * h);
 }
@@ -213,7 +217,8 @@ QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF p0, QPo
             }
             for (int k = 0; k < L - 1; ++k) {
                 const QPointF c = nevoaCena(k, t, w, h);
-                somar(QRectF(c.x() - 0.275 * w, c.y() - 0.03 * h, 0.55 * w, 0.06 * h));
+                if (c != nevoaCena(k, t == t0 ? t1 : t0, w, h))
+                    somar(QRectF(c.x() - 0.275 * w, c.y() - 0.03 * h, 0.55 * w, 0.06 * h));
             }
         }
         for (int j = 0; j < e.particleCount; ++j) {
