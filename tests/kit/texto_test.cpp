@@ -1,7 +1,11 @@
 // Measuring text: what the kit measures for a text is room enough for the line breaker.
 #include "ui/tema/texto.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
