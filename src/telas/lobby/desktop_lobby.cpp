@@ -40,7 +40,6 @@
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -700,11 +699,7 @@ public:
             textoLayout_->addWidget(new RotuloTarvix(maiusculas(nomePapel(def.papel, lingua)), tituloEstilo(12, { paleta().ciano, 1.2 }), { Qt::AlignLeft, 1 }));
         auto* nome = new RotuloTarvix(maiusculas(nomeHeroi(heroi, lingua)), tituloEstilo(46, { paleta().texto, 1 }), { Qt::AlignLeft, 1, true, true });
         nome->setObjectName(QStringLiteral("heroi-nome"));
-        auto* sombraNome = new QGraphicsDropShadowEffect(nome);
-        sombraNome->setColor(QColor(0, 0, 0, 200));
-        sombraNome->setBlurRadius(12);
-        sombraNome->setOffset(0, 2);
-        nome->setGraphicsEffect(sombraNome);
+        nome->definirSombra(QColor(0, 0, 0, 200), 12, QPointF(0, 2));
         textoLayout_->addWidget(nome);
         if (conhecido)
             textoLayout_->addWidget(new RotuloTarvix(qs(def.titulo.em(lingua.toStdString())), corpoEstilo(17, { 1.3, paleta().texto }), { Qt::AlignLeft, 1 }));
