@@ -1,6 +1,7 @@
 #include "src/app/registro_telas.h"
 
 #include "src/telas/admin/tela_admin.h"
+#include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
@@ -13,6 +14,7 @@ void registrarTelas()
     registrarTelasEntrada();
     registrarTelasPacotes();
     registrarTelasLobby();
+    registrarTelasConhecimento();
     registrarTelasSalas();
     registrarTelaResultado();
     registrarTelaAdmin();

@@ -9,6 +9,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
+#include "src/telas/conhecimento/novidades.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -458,10 +459,7 @@ public:
         : AlvoToque(pai)
     {
         // A tap shows this entry's notes alone.
-        definirAoTocar([this, entrada] {
-            if (Novidades::mostrar)
-                soltar(Novidades::mostrar(this, std::vector<Json>(1, entrada)));
-        });
+        definirAoTocar([this, entrada] { soltar(mostrarAvisoNovidades(this, std::vector<Json>(1, entrada))); });
         const Json t = Novidades::textos(entrada, lingua);
         titulo_ = json::qtexto(t, "titulo");
         if (titulo_.isEmpty())

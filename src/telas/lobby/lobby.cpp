@@ -17,6 +17,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
+#include "src/telas/conhecimento/novidades.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
@@ -544,7 +545,7 @@ QCoro::Task<> Lobby::avisosDeEntrada()
     if (eu && eu->jogo_.confirmarEmail() && passos.confirmarEmail)
         co_await passos.confirmarEmail(eu, eu->jogo_);
     if (eu && Novidades::versaoAtual)
-        co_await Novidades::avisoSeVersaoNova(eu);
+        co_await Novidades::avisoSeVersaoNova(eu, mostrarAvisoNovidades);
     if (eu)
         co_await eu->lembrarVinculo();
 }
