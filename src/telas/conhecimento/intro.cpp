@@ -30,33 +30,33 @@ const QColor cianoIntro = QColor::fromRgba(0xFF27E8D2);
 const QColor rosaIntro = QColor::fromRgba(0xFFFF4FA3);
 constexpr double somEm = 0.36;
 
-double limitar01(double v) { return std::clamp(v, 0.0, 1.0); }
+double limitarIntro(double v) { return std::clamp(v, 0.0, 1.0); }
 
-QEasingCurve bezier(QPointF c1, QPointF c2)
+QEasingCurve bezierIntro(QPointF c1, QPointF c2)
 {
     QEasingCurve c(QEasingCurve::BezierSpline);
     c.addCubicBezierSegment(c1, c2, QPointF(1, 1));
     return c;
 }
 // The three timing curves, built once.
-const QEasingCurve& entrada()
+const QEasingCurve& curvaEntradaIntro()
 {
-    static const QEasingCurve c = bezier({ 0.42, 0 }, { 1, 1 });
+    static const QEasingCurve c = bezierIntro({ 0.42, 0 }, { 1, 1 });
     return c;
 }
-const QEasingCurve& saida()
+const QEasingCurve& curvaSaidaIntro()
 {
-    static const QEasingCurve c = bezier({ 0, 0 }, { 0.58, 1 });
+    static const QEasingCurve c = bezierIntro({ 0, 0 }, { 0.58, 1 });
     return c;
 }
-const QEasingCurve& saidaVolta()
+const QEasingCurve& curvaVoltaIntro()
 {
-    static const QEasingCurve c = bezier({ 0.175, 0.885 }, { 0.32, 1.275 });
+    static const QEasingCurve c = bezierIntro({ 0.175, 0.885 }, { 0.32, 1.275 });
     return c;
 }
-double easeIn(double x) { return entrada().valueForProgress(limitar01(x)); }
-double easeOut(double x) { return saida().valueForProgress(limitar01(x)); }
-double easeOutBack(double x) { return saidaVolta().valueForProgress(limitar01(x)); }
+double easeInIntro(double x) { return curvaEntradaIntro().valueForProgress(limitarIntro(x)); }
+double easeOutIntro(double x) { return curvaSaidaIntro().valueForProgress(limitarIntro(x)); }
+double easeOutBackIntro(double x) { return curvaVoltaIntro().valueForProgress(limitarIntro(x)); }
 
 // A tiny deterministic generator (SplitMix64): the sparks need a fixed sequence, nothing more.
 struct SorteioFagulha {
@@ -78,9 +78,9 @@ QPointF bezierQuadratica(QPointF a, QPointF c, QPointF b, double u)
     return v * v * a + 2 * v * u * c + u * u * b;
 }
 
-QColor comOpac(QColor c, double o)
+QColor comOpacIntro(QColor c, double o)
 {
-    c.setAlphaF(float(limitar01(o)));
+    c.setAlphaF(float(limitarIntro(o)));
     return c;
 }
 
@@ -89,22 +89,22 @@ void pintarCometa(QPainter& p, QPointF inicio, QPointF controle, QPointF m, doub
     QPolygonF cauda;
     cauda.reserve(27);
     for (int j = 0; j <= 26; ++j)
-        cauda << bezierQuadratica(inicio, controle, m, limitar01(prog - 0.32 + j * 0.32 / 26));
-    QPen pen(comOpac(cor, 0.18 * opac), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        cauda << bezierQuadratica(inicio, controle, m, limitarIntro(prog - 0.32 + j * 0.32 / 26));
+    QPen pen(comOpacIntro(cor, 0.18 * opac), 14, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(cauda);
     QColor clara = cor;
     clara.setRgbF(cor.redF() + (1 - cor.redF()) * 0.45f, cor.greenF() + (1 - cor.greenF()) * 0.45f, cor.blueF() + (1 - cor.blueF()) * 0.45f);
-    pen.setColor(comOpac(clara, opac));
+    pen.setColor(comOpacIntro(clara, opac));
     pen.setWidthF(4);
     p.setPen(pen);
     p.drawPolyline(cauda);
     const QPointF cabeca = bezierQuadratica(inicio, controle, m, prog);
     p.setPen(Qt::NoPen);
-    p.setBrush(comOpac(Qt::white, 0.25 * opac));
+    p.setBrush(comOpacIntro(Qt::white, 0.25 * opac));
     p.drawEllipse(cabeca, 14, 14);
-    p.setBrush(comOpac(Qt::white, opac));
+    p.setBrush(comOpacIntro(Qt::white, opac));
     p.drawEllipse(cabeca, 7, 7);
 }
 
@@ -152,28 +152,28 @@ void pintarVerudadudezu(QPainter& p, QSizeF tamanho, double t)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (t < 0.46) {
-        const double prog = easeIn(t / 0.36);
-        const double opac = 1 - limitar01((t - 0.36) / 0.1);
+        const double prog = easeInIntro(t / 0.36);
+        const double opac = 1 - limitarIntro((t - 0.36) / 0.1);
         pintarCometa(p, QPointF(-0.1 * w, 0.85 * h), QPointF(m.x() - 0.05 * w, m.y() - 0.55 * h), m, prog, opac, cianoIntro);
         pintarCometa(p, QPointF(1.1 * w, 0.15 * h), QPointF(m.x() + 0.05 * w, m.y() + 0.55 * h), m, prog, opac, rosaIntro);
     }
     if (t >= somEm) {
-        const double d = limitar01((t - 0.36) / 0.38);
-        const double e = limitar01((t - 0.36) / 0.12);
+        const double d = limitarIntro((t - 0.36) / 0.38);
+        const double e = limitarIntro((t - 0.36) / 0.12);
         if (e < 1)
-            p.fillRect(QRectF(QPointF(0, 0), tamanho), comOpac(Qt::white, (1 - e) * 0.55));
-        const double ed = easeOut(d);
+            p.fillRect(QRectF(QPointF(0, 0), tamanho), comOpacIntro(Qt::white, (1 - e) * 0.55));
+        const double ed = easeOutIntro(d);
         if (d < 1) {
             QColor anel;
             anel.setRgbF(cianoIntro.redF() + (rosaIntro.redF() - cianoIntro.redF()) * float(d),
                 cianoIntro.greenF() + (rosaIntro.greenF() - cianoIntro.greenF()) * float(d),
                 cianoIntro.blueF() + (rosaIntro.blueF() - cianoIntro.blueF()) * float(d));
-            p.setPen(QPen(comOpac(anel, 1 - d), 6 * (1 - d) + 1));
+            p.setPen(QPen(comOpacIntro(anel, 1 - d), 6 * (1 - d) + 1));
             p.setBrush(Qt::NoBrush);
             const double r = 0.62 * maior * ed;
             p.drawEllipse(m, r, r);
             p.setPen(Qt::NoPen);
-            const QColor ciano = comOpac(cianoIntro, (1 - d) * 0.9), rosa = comOpac(rosaIntro, (1 - d) * 0.9);
+            const QColor ciano = comOpacIntro(cianoIntro, (1 - d) * 0.9), rosa = comOpacIntro(rosaIntro, (1 - d) * 0.9);
             for (const FagulhaIntro& f : fagulhasIntro()) {
                 const QPointF c = m + QPointF(std::cos(f.angulo), std::sin(f.angulo)) * (menor * f.distancia * ed);
                 const double raio = f.raio * (1 - 0.7 * d);
@@ -181,11 +181,11 @@ void pintarVerudadudezu(QPainter& p, QSizeF tamanho, double t)
                 p.drawEllipse(c, raio, raio);
             }
         }
-        const double g = easeOut((t - 0.38) / 0.3);
+        const double g = easeOutIntro((t - 0.38) / 0.3);
         p.setPen(Qt::NoPen);
         for (auto [k, a] : { std::pair { 1.0, 0.07 }, std::pair { 0.7, 0.1 }, std::pair { 0.42, 0.14 } }) {
             const double r = menor * 0.34 * g * k;
-            p.setBrush(comOpac(cianoIntro, a));
+            p.setBrush(comOpacIntro(cianoIntro, a));
             p.drawEllipse(m, r, r);
         }
     }
@@ -259,7 +259,7 @@ void IntroTarvix::definirFundo(const QImage& fundo)
 
 void IntroTarvix::mudouT(double t)
 {
-    t = limitar01(t);
+    t = limitarIntro(t);
     if (t == t_ && t < 1)
         return;
     t_ = t;
@@ -336,7 +336,7 @@ void IntroTarvix::paintEvent(QPaintEvent*)
         const double escala = (1.12 - 0.08 * t) / 1.12;
         const QSizeF tam = QSizeF(fundoCobrindo_.size()) * escala;
         p.drawPixmap(QRectF(r.center() - QPointF(tam.width() / 2, tam.height() / 2), tam), fundoCobrindo_, QRectF(fundoCobrindo_.rect()));
-        p.fillRect(r, comOpac(baseIntro, 1 - 0.55 * easeOut((t - 0.3) / 0.4)));
+        p.fillRect(r, comOpacIntro(baseIntro, 1 - 0.55 * easeOutIntro((t - 0.3) / 0.4)));
     }
 
     p.save();
@@ -346,7 +346,7 @@ void IntroTarvix::paintEvent(QPaintEvent*)
     pintarVerudadudezu(p, r.size(), t);
     p.restore();
 
-    const double c = easeOutBack((t - 0.4) / 0.32);
+    const double c = easeOutBackIntro((t - 0.4) / 0.32);
     if (c > 0.02 && !logoPronto_.isNull()) {
         const double escala = (1.25 - 0.25 * c) * std::min(c, 1.0);
         const QSizeF tam = QSizeF(logoPronto_.size()) / logoPronto_.devicePixelRatio() * escala;
@@ -368,7 +368,7 @@ void IntroTarvix::paintEvent(QPaintEvent*)
     p.drawPixmap(QPointF(r.right() - 16 - dicaPronta_.width(), r.bottom() - 12 - dicaPronta_.height()), dicaPronta_);
     p.setOpacity(1);
 
-    const double f = limitar01((t - 0.86) / 0.14);
+    const double f = limitarIntro((t - 0.86) / 0.14);
     if (f > 0)
-        p.fillRect(r, comOpac(baseIntro, f));
+        p.fillRect(r, comOpacIntro(baseIntro, f));
 }
