@@ -9,6 +9,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
+#include "src/telas/conhecimento/guia.h"
 #include "src/telas/conhecimento/novidades.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
@@ -1096,20 +1097,9 @@ void LobbyDesktop::abrirEntrada(const QString& id)
     else if (id == QLatin1String("tutorial"))
         soltar(Nav::tutorial(l, j));
     else if (id == QLatin1String("rever")) {
-        // Back to the home page first; the guide replays over it after the next frame. Without a
-        // guide runner the replay is the tutorial.
+        // Back to the home page; the menu replays the guide over it after the next frame.
         mostrar(Pagina::inicio);
-        QPointer<Lobby> lob(l);
-        QMetaObject::invokeMethod(
-            this, [lob] {
-                if (!lob || !lob->isVisible())
-                    return;
-                if (passosEntrada().guia)
-                    soltar(lob->rodarGuiaDoLobby(true));
-                else
-                    soltar(Nav::tutorial(lob, lob->jogo()));
-            },
-            Qt::QueuedConnection);
+        pedirReverTutorial(l);
     } else if (id == QLatin1String("clubes"))
         soltar(Nav::clubes(l, j));
     else if (id == QLatin1String("sala"))
