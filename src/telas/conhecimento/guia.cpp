@@ -141,6 +141,16 @@ const std::vector<PassoGuia>& passosGuia()
     return p;
 }
 
+Json recompensasDoGuia(qint64 lumens, qint64 prismas)
+{
+    Json lista = Json::array();
+    if (lumens > 0)
+        lista.push_back({ { "tipo", "lumens" }, { "qtd", lumens } });
+    if (prismas > 0)
+        lista.push_back({ { "tipo", "prismas" }, { "qtd", prismas } });
+    return lista;
+}
+
 Observavel<int>& pedidoReverGuia()
 {
     static Observavel<int> o(0);
@@ -152,6 +162,15 @@ void pedirReverTutorial(QWidget* contexto)
     if (Navegador* nav = Navegador::de(contexto))
         nav->desempilharAte([](Rota*) { return false; });
     pedidoReverGuia().definir(pedidoReverGuia().valor() + 1);
+}
+
+Rota* rotaHolofote(QWidget* holofote)
+{
+    auto* r = new Rota(QStringLiteral("guia"), holofote, Rota::Tipo::Modal);
+    r->corBarreira = Qt::transparent;
+    r->dispensavel = false;
+    r->posicionar = [](const QRect& area, QWidget*) { return area; };
+    return r;
 }
 
 void pintarRecorteGuia(QPainter& p, const QRectF& area, const std::optional<QRectF>& buraco)
@@ -525,11 +544,7 @@ QCoro::Task<bool> rodarGuia(QWidget* menuW, Jogo& jogoRef, AcaoGuia acao, AlvosG
         if (!nav)
             co_return false;
         auto* holofote = new HolofoteGuia(passo, frases, alvo, atual, totalPassosGuia, menu, jogo->lingua());
-        auto* r = new Rota(QStringLiteral("guia"), holofote, Rota::Tipo::Modal);
-        r->corBarreira = Qt::transparent;
-        r->dispensavel = false;
-        r->posicionar = [](const QRect& area, QWidget*) { return area; };
-        auto espera = nav->empilharEsperar(r);
+        auto espera = nav->empilharEsperar(rotaHolofote(holofote));
         const QVariant resultado = co_await std::move(espera);
         const QString s = resultado.toString();
         if (!resultado.isValid() || s == QLatin1String("pular")) {
@@ -625,11 +640,7 @@ QCoro::Task<> premioGuia(QWidget* menuW, Jogo& jogoRef)
             co_return;
         }
         if (v.soma() > 0 && menuMontado(menu)) {
-            Json lista = Json::array();
-            if (v.lumens > 0)
-                lista.push_back({ { "tipo", "lumens" }, { "qtd", v.lumens } });
-            if (v.prismas > 0)
-                lista.push_back({ { "tipo", "prismas" }, { "qtd", v.prismas } });
+            const Json lista = recompensasDoGuia(v.lumens, v.prismas);
             auto festa = mostrarFesta(menu, lista, tx.t(QStringLiteral("g_fim_titulo")));
             co_await std::move(festa);
         }

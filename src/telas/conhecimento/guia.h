@@ -2,6 +2,7 @@
 // The first-steps guide over the main menu: five steps told by Mirel, four of them with a
 // spotlight on a menu control, each shown by the spotlight overlay; the guide's reward at the
 // end. The menu runs it and hands in what each spotlighted control opens.
+#include "plataforma/json.h"
 #include "plataforma/notificador.h"
 #include "plataforma/relogio.h"
 
@@ -21,6 +22,7 @@
 
 class Jogo;
 class PremioGuia;
+class Rota;
 class QPainter;
 
 enum class AlvoGuia { herois,
@@ -46,10 +48,16 @@ using AlvosGuia = std::map<AlvoGuia, QString>;
 QCoro::Task<bool> rodarGuia(QWidget* menu, Jogo& jogo, AcaoGuia acao, AlvosGuia alvos, bool doZero);
 // Claims the reward and shows it (a failed claim offers a retry and stays pending).
 QCoro::Task<> premioGuia(QWidget* menu, Jogo& jogo);
+// The celebration's list for the amounts paid: lumens, then prismas, each only when above 0.
+Json recompensasDoGuia(qint64 lumens, qint64 prismas);
 // Each request to replay the guide adds one; the menu listens while it is shown.
 Observavel<int>& pedidoReverGuia();
 // Back to the menu, then asks for the replay.
 void pedirReverTutorial(QWidget* contexto);
+
+// The overlay route a step is shown in: over the menu (which stays drawn), a clear barrier that
+// a tap does not dismiss, the whole area.
+Rota* rotaHolofote(QWidget* holofote);
 
 // The dim layer with a chamfered hole, and the pulsing ring around the hole.
 void pintarRecorteGuia(QPainter& p, const QRectF& area, const std::optional<QRectF>& buraco);
@@ -65,6 +73,7 @@ public:
         std::function<void()> blip = {}, QWidget* pai = nullptr);
     ~HolofoteGuia() override;
 
+    const QStringList& frases() const { return frases_; }
     int frase() const { return frase_; }
     int digitadas() const { return digitadas_; }
     QString texto() const;
