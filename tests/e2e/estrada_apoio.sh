@@ -51,6 +51,7 @@ ate_o_lobby() { # ate_o_lobby <client log>
   sleep 1
   tecla Return
   esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+  pular_guia "$1"
   sleep 1.5
 }
 # From the lobby through the mode list (Blind Pick) to the room, and the search.

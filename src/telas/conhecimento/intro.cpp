@@ -12,6 +12,7 @@
 #include "ui/tema/texto.h"
 
 #include <QEasingCurve>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +23,8 @@
 #include <cstdint>
 
 using estadoApoio::soltar;
+
+Q_LOGGING_CATEGORY(lcIntro, "tarvix.intro")
 
 namespace {
 
@@ -232,6 +235,7 @@ QCoro::Task<> IntroTarvix::esperarVinheta(QPointer<IntroTarvix> eu)
 
 void IntroTarvix::comecar()
 {
+    qCInfo(lcIntro) << "roda" << variante_;
     if (semMovimento_) {
         mudouT(1);
         // The end is asked for once more after the frame; the ended flag makes it a no-op.
@@ -282,6 +286,7 @@ void IntroTarvix::terminar()
     if (terminou_)
         return;
     terminou_ = true;
+    qCInfo(lcIntro) << "fim" << t_;
     if (aoTerminar_) {
         auto f = aoTerminar_;
         f();
