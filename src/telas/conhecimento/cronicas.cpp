@@ -201,25 +201,6 @@ private:
 
 } // namespace
 
-EstadoCapitulo estadoCapitulo(const Json& mapa)
-{
-    const QString e = json::qtexto(mapa, "estado");
-    if (e == QLatin1String("bloqueado"))
-        return EstadoCapitulo::bloqueado;
-    if (e == QLatin1String("disponivel"))
-        return EstadoCapitulo::disponivel;
-    return EstadoCapitulo::concluido;
-}
-
-Json mapaDoCapitulo(const Json& resposta, const QString& id)
-{
-    Json achado;
-    for (const Json& c : json::lista(resposta, "capitulos"))
-        if (c.is_object() && textoDe(json::em(c, "id")) == id)
-            achado = c;
-    return achado.is_object() ? achado : Json { { "estado", "bloqueado" } };
-}
-
 TelaCronicas::TelaCronicas(Jogo& jogo, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)

@@ -3,6 +3,7 @@
 // and finishing one that is marked available claims its reward.
 #include "plataforma/json.h"
 #include "src/estado/cronicas.h"
+#include "src/historia/capitulos.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,17 +12,7 @@
 
 #include <functional>
 
-struct Capitulo;
 class Jogo;
-
-// A chapter's state as the card reads it.
-enum class EstadoCapitulo { bloqueado,
-    disponivel,
-    concluido };
-EstadoCapitulo estadoCapitulo(const Json& mapa);
-// The reply's chapter maps by id (a later map replaces an earlier one); a chapter the reply
-// lacks is {"estado": "bloqueado"}.
-Json mapaDoCapitulo(const Json& resposta, const QString& id);
 
 class TelaCronicas : public QWidget {
     Q_OBJECT

@@ -225,7 +225,12 @@ TelaNovidades::TelaNovidades(QWidget* pai)
 
 QCoro::Task<> TelaNovidades::carregar(QPointer<TelaNovidades> eu)
 {
-    std::vector<Json> entradas = co_await Novidades::carregar();
+    std::vector<Json> entradas;
+    try {
+        entradas = co_await Novidades::carregar();
+    } catch (...) {
+        // Nothing readable is the empty state, never an error on this screen.
+    }
     if (eu)
         eu->mostrar(entradas);
 }
