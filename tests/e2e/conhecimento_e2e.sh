@@ -11,6 +11,20 @@ mkdir -p "$SAIDA"
 TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
 export QT_LOGGING_RULES="$QT_LOGGING_RULES;tarvix.intro.info=true"
+# pelo_menu <x> <y> <screen>: the more menu, then its entry at x y; waits for the screen.
+pelo_menu() {
+  clicar 1243 34
+  sleep 1.2
+  clicar "$1" "$2"
+  esperar "$L" "tarvix.nav: entra $3" 10 || falhar "the menu did not open $3"
+  sleep 2
+}
+# voltar_de <screen>: its back arrow, top left.
+voltar_de() {
+  clicar 27 27
+  esperar "$L" "tarvix.nav: sai $1" 10 || falhar "back did not close $1"
+  sleep 1
+}
 tela_propria
 iniciar_servico "$TMP/servico.log"
 L="$TMP/cliente.log"
@@ -63,10 +77,7 @@ esperar "$L" "tarvix.nav: sai painel" 10 || falhar "the notice did not close"
 sleep 1
 
 # 4. The chronicles from the more menu; the first chapter plays, skipped at once.
-clicar 1243 34
-sleep 1.2
-clicar 1140 174
-esperar "$L" "tarvix.nav: entra TelaCronicas" 10 || falhar "the menu did not open the chronicles"
+pelo_menu 1140 174 TelaCronicas
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/historia -> 200" 10 || falhar "the chronicles did not load"
 sleep 2
 foto 06_cronicas
@@ -80,35 +91,22 @@ sleep 2
 foto 08_capitulo_concluido
 clicar 640 428 # the celebration's button
 sleep 1.5
-clicar 27 27
-esperar "$L" "tarvix.nav: sai TelaCronicas" 10 || falhar "back did not close the chronicles"
-sleep 1
+voltar_de TelaCronicas
 
 # 5. The wiki, and another of its sections.
-clicar 1243 34
-sleep 1.2
-clicar 1155 218
-esperar "$L" "tarvix.nav: entra TelaWiki" 10 || falhar "the menu did not open the wiki"
-sleep 2
+pelo_menu 1155 218 TelaWiki
 foto 09_wiki
 clicar 100 228
 sleep 1.5
 foto 10_wiki_itens
-clicar 27 27
-esperar "$L" "tarvix.nav: sai TelaWiki" 10 || falhar "back did not close the wiki"
-sleep 1
+voltar_de TelaWiki
 
 # 6. The tutorial, one page on.
-clicar 1243 34
-sleep 1.2
-clicar 1143 262
-esperar "$L" "tarvix.nav: entra TelaTutorial" 10 || falhar "the menu did not open the tutorial"
-sleep 2
+pelo_menu 1143 262 TelaTutorial
 clicar 1220 686 # next
 sleep 1
 foto 11_tutorial
-clicar 27 27
-esperar "$L" "tarvix.nav: sai TelaTutorial" 10 || falhar "back did not close the tutorial"
+voltar_de TelaTutorial
 
 fechar
 s=$?

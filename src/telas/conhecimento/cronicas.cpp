@@ -3,11 +3,12 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/historia/capitulos.h"
-#include "src/ligacao/ligacao_kit.h"
 #include "src/l10n/textos.h"
+#include "src/ligacao/ligacao_kit.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/conhecimento/fila_horizontal.h"
 #include "src/widgets/cena_dialogo.h"
 #include "src/widgets/festa.h"
 #include "src/widgets/recompensas.h"
@@ -77,14 +78,6 @@ private:
     bool disponivel_;
 };
 
-QString textoDe(const Json& v)
-{
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>());
-    if (v.is_number())
-        return QString::fromStdString(v.dump());
-    return {};
-}
 
 // The first speaker who is not the narrator (the first line's when all are narration).
 QString retratoDoCapitulo(const Capitulo& c)
@@ -103,7 +96,7 @@ public:
         setFixedWidth(230);
         const EstadoCapitulo estado = estadoCapitulo(mapa);
         const bool bloqueado = estado == EstadoCapitulo::bloqueado;
-        const QString nivel = textoDe(json::em(mapa, "nivel"));
+        const QString nivel = estadoApoio::textoDe(json::em(mapa, "nivel"));
         const QString titulo = triEm(c.titulo, tx.lingua);
         const QString cap = tx.t(QStringLiteral("cron_capitulo"), { { QStringLiteral("n"), QString::number(n) } });
         definirSemantica(cap + QStringLiteral(": ") + titulo);
@@ -235,13 +228,7 @@ TelaCronicas::TelaCronicas(Jogo& jogo, QWidget* pai)
                 }));
             }
             fl->addStretch(1);
-            auto* rolagem = new QScrollArea;
-            rolagem->setObjectName(QStringLiteral("cronicas-lista"));
-            rolagem->setWidget(fila);
-            rolagem->setWidgetResizable(true);
-            rolagem->setFrameShape(QFrame::NoFrame);
-            rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
-            rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            auto* rolagem = filaHorizontal(fila, QStringLiteral("cronicas-lista"));
             return rolagem;
         });
     carga->setObjectName(QStringLiteral("cronicas-carga"));

@@ -610,25 +610,22 @@ QCoro::Task<> premioGuia(QWidget* menuW, Jogo& jogoRef)
             l->addLayout(linha);
             auto* botoes = new QHBoxLayout;
             botoes->addStretch(1);
-            if (falhou) {
-                auto* repetir = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("tentar_de_novo")), .variante = VarianteBotao::secundario });
-                repetir->setObjectName(QStringLiteral("guia-premio-repetir"));
-                QPointer<BotaoTarvix> b(repetir);
-                repetir->definirAoTocar([b] {
-                    if (b)
-                        fecharRota(b, QStringLiteral("repetir"));
+            // Each button closes the panel with its own answer.
+            const auto botao = [&botoes](const QString& rotulo, VarianteBotao v, const char* nome, const QString& resposta) {
+                auto* b = new BotaoTarvix({ .rotulo = rotulo, .variante = v });
+                b->setObjectName(QLatin1String(nome));
+                QPointer<BotaoTarvix> guarda(b);
+                b->definirAoTocar([guarda, resposta] {
+                    if (guarda)
+                        fecharRota(guarda, resposta);
                 });
-                botoes->addWidget(repetir);
+                botoes->addWidget(b);
+            };
+            if (falhou) {
+                botao(tx.t(QStringLiteral("tentar_de_novo")), VarianteBotao::secundario, "guia-premio-repetir", QStringLiteral("repetir"));
                 botoes->addSpacing(8);
             }
-            auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("g_fim_ok")), .variante = VarianteBotao::ouro });
-            ok->setObjectName(QStringLiteral("guia-premio-ok"));
-            QPointer<BotaoTarvix> b(ok);
-            ok->definirAoTocar([b] {
-                if (b)
-                    fecharRota(b, QStringLiteral("ok"));
-            });
-            botoes->addWidget(ok);
+            botao(tx.t(QStringLiteral("g_fim_ok")), VarianteBotao::ouro, "guia-premio-ok", QStringLiteral("ok"));
             l->addLayout(botoes);
             return col;
         };

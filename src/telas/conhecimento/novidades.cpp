@@ -7,6 +7,7 @@
 #include "src/rede/config.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/conhecimento/fila_horizontal.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -260,13 +261,7 @@ void TelaNovidades::mostrar(const std::vector<Json>& entradas)
         fl->addWidget(c);
     }
     fl->addStretch(1);
-    auto* rolagem = new QScrollArea;
-    rolagem->setObjectName(QStringLiteral("novidades-lista"));
-    rolagem->setWidget(fila);
-    rolagem->setWidgetResizable(true);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
-    rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* rolagem = filaHorizontal(fila, QStringLiteral("novidades-lista"));
     cl->addWidget(rolagem, 1);
 }
 
