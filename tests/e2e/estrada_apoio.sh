@@ -6,7 +6,8 @@ rm -f "$SAIDA"/*.png # pictures of this run only
 TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
 tela_propria
-export QT_LOGGING_RULES="tarvix.raiz.info=true"
+# The navigator's lines too: the first-steps guide is found by its route.
+export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true"
 # The service's log without its polls, and the window's picture, when a step fails.
 falhar() {
   echo "FAILED: $1"

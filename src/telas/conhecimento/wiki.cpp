@@ -9,6 +9,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/novidades.h"
+#include "src/historia/fala.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/servicos/arte.h"
@@ -48,8 +49,6 @@ const QColor ouroWiki = QColor::fromRgba(0xFFFFC65C);
 const QColor claroWiki = QColor::fromRgba(0xFFEAF6FF);
 const QColor apagadoWiki = QColor::fromRgba(0xFF9DB3C6);
 const QColor escuroWiki = QColor::fromRgba(0xFF0B1724);
-
-QString em(const sim::TextoL& t, const QString& lingua) { return QString::fromStdString(t.em(lingua.toStdString())); }
 
 RotuloTarvix* rotuloWiki(const QString& texto, const EstiloTexto& estilo, Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop, int linhas = 0)
 {
@@ -356,7 +355,7 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
     if (secao == QLatin1String("campeoes")) {
         std::vector<EntradaWiki> e;
         for (const sim::HeroiDef& h : sim::herois())
-            e.push_back({ em(h.nome, lingua), Arte::icone(QString::fromStdString(h.id)) });
+            e.push_back({ triEm(h.nome, lingua), Arte::icone(QString::fromStdString(h.id)) });
         limitar(int(e.size()));
         c.entradas = std::move(e);
         c.pagina = paginaCampeao(pg, jogo, tela, sim::herois()[size_t(sel)]);
@@ -365,18 +364,18 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
     if (secao == QLatin1String("modos")) {
         std::vector<EntradaWiki> e { { tx.t(QStringLiteral("cn_visao_geral")), {} } };
         for (const sim::ModoDef& m : sim::modos())
-            e.push_back({ em(m.nome, lingua), {} });
+            e.push_back({ triEm(m.nome, lingua), {} });
         limitar(int(e.size()));
         c.entradas = std::move(e);
         if (sel == 0) {
             pg.visaoGeral(QStringLiteral("cn_modos"), secao);
         } else {
             const sim::ModoDef& m = sim::modos()[size_t(sel - 1)];
-            pg.titulo(em(m.nome, lingua));
-            pg.par(em(m.descricao, lingua));
+            pg.titulo(triEm(m.nome, lingua));
+            pg.par(triEm(m.descricao, lingua));
             const sim::ArenaPtr arena = sim::arenaPorId(m.arena);
             pg.par(tx.t(QStringLiteral("wk_por_time"), { { QStringLiteral("n"), QString::number(m.porTime) } }) + QStringLiteral(" · ")
-                + (arena ? em(arena->nome, lingua) : QString()));
+                + (arena ? triEm(arena->nome, lingua) : QString()));
             pg.par(tx.t(QStringLiteral("wk_escolha_") + QString::fromStdString(m.escolha)));
             pg.par(tx.t(m.recompensa ? QStringLiteral("wk_com_recompensa") : QStringLiteral("wk_sem_recompensa")));
         }
@@ -387,7 +386,7 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
         const sim::ArenaPtr arenas[] = { sim::arenaVale(), sim::arenaPonte(), sim::arenaRuina(), sim::arenaGelo() };
         std::vector<EntradaWiki> e { { tx.t(QStringLiteral("cn_visao_geral")), {} } };
         for (const auto& a : arenas)
-            e.push_back({ em(a->nome, lingua), {} });
+            e.push_back({ triEm(a->nome, lingua), {} });
         limitar(int(e.size()));
         c.entradas = std::move(e);
         if (sel == 0) {
@@ -395,16 +394,16 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
         } else {
             const sim::ArenaDef& a = *arenas[sel - 1];
             const QString id = QString::fromStdString(a.id);
-            pg.titulo(em(a.nome, lingua));
+            pg.titulo(triEm(a.nome, lingua));
             pg.add(new ArteProporcional(Arte::arena(id), 16.0 / 7.0, 0.05));
             pg.espaco(8);
-            pg.par(em(a.descricao, lingua));
+            pg.par(triEm(a.descricao, lingua));
             pg.par(tx.t(QStringLiteral("wk_arena_") + id));
             pg.sub(tx.t(QStringLiteral("wk_modos_aqui")));
             QStringList nomes;
             for (const sim::ModoDef& m : sim::modos())
                 if (m.arena == a.id)
-                    nomes << em(m.nome, lingua);
+                    nomes << triEm(m.nome, lingua);
             pg.par(nomes.join(QStringLiteral(" · ")));
         }
         c.pagina = pg.fim();
@@ -415,7 +414,7 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
         std::vector<EntradaWiki> e { { tx.t(QStringLiteral("cn_visao_geral")), {} }, { tx.t(QStringLiteral("cn_centelhas")), {} },
             { tx.t(QStringLiteral("cn_ressonancias")), {} } };
         for (const sim::ItemDef* i : itens)
-            e.push_back({ em(i->nome, lingua), Arte::item(QString::fromStdString(i->id)) });
+            e.push_back({ triEm(i->nome, lingua), Arte::item(QString::fromStdString(i->id)) });
         limitar(int(e.size()));
         c.entradas = std::move(e);
         if (sel == 0) {
@@ -423,13 +422,13 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
         } else if (sel == 1) {
             pg.titulo(tx.t(QStringLiteral("cn_centelhas")));
             for (const sim::CentelhaDef& s : sim::centelhas())
-                pg.linhaIcone(Arte::centelha(QString::fromStdString(s.id)), em(s.nome, lingua),
-                    em(s.descricao, lingua) + QStringLiteral(" · ") + tx.t(QStringLiteral("wk_recarga")) + QLatin1Char(' ') + segundosInteiros(s.recarga)
+                pg.linhaIcone(Arte::centelha(QString::fromStdString(s.id)), triEm(s.nome, lingua),
+                    triEm(s.descricao, lingua) + QStringLiteral(" · ") + tx.t(QStringLiteral("wk_recarga")) + QLatin1Char(' ') + segundosInteiros(s.recarga)
                         + QStringLiteral(" s"));
         } else if (sel == 2) {
             pg.titulo(tx.t(QStringLiteral("cn_ressonancias")));
             for (const sim::RessonanciaDef& r : sim::ressonancias())
-                pg.linhaIcone(Arte::ressonancia(QString::fromStdString(r.id)), em(r.nome, lingua), em(r.descricao, lingua));
+                pg.linhaIcone(Arte::ressonancia(QString::fromStdString(r.id)), triEm(r.nome, lingua), triEm(r.descricao, lingua));
         } else {
             const sim::ItemDef& i = *itens[size_t(sel - 3)];
             auto* linha = new QHBoxLayout;
@@ -439,11 +438,11 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
             linha->addWidget(img, 0, Qt::AlignTop);
             auto* col = new QVBoxLayout;
             col->setSpacing(0);
-            auto* nome = rotuloWiki(maiusculas(em(i.nome, lingua)), tituloEstilo(19, { .cor = cianoWiki }));
+            auto* nome = rotuloWiki(maiusculas(triEm(i.nome, lingua)), tituloEstilo(19, { .cor = cianoWiki }));
             nome->setObjectName(QStringLiteral("wiki-titulo"));
             col->addWidget(nome);
             col->addSpacing(6);
-            auto* preco = rotuloWiki(em(sim::nomeCategoria(i.categoria), lingua) + QStringLiteral(" · ") + tx.n(i.preco) + QLatin1Char(' ')
+            auto* preco = rotuloWiki(triEm(sim::nomeCategoria(i.categoria), lingua) + QStringLiteral(" · ") + tx.n(i.preco) + QLatin1Char(' ')
                     + tx.t(QStringLiteral("wk_ouro_partida")),
                 tituloEstilo(13, { .cor = ouroWiki }));
             preco->setObjectName(QStringLiteral("wiki-item-preco"));
@@ -452,7 +451,7 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
             linha->addLayout(col, 1);
             pg.add(linha);
             pg.espaco(8);
-            pg.par(em(i.descricao, lingua));
+            pg.par(triEm(i.descricao, lingua));
             pg.par(tx.t(QStringLiteral("wk_itens_regra")));
         }
         c.pagina = pg.fim();
@@ -562,11 +561,11 @@ QWidget* paginaCampeao(Pagina& pg, Jogo& jogo, QWidget* tela, const sim::HeroiDe
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     const QColor cor = QColor::fromRgba(h.cor);
-    auto* nome = rotuloWiki(maiusculas(em(h.nome, lingua)), tituloEstilo(19, { .cor = cor }));
+    auto* nome = rotuloWiki(maiusculas(triEm(h.nome, lingua)), tituloEstilo(19, { .cor = cor }));
     nome->setObjectName(QStringLiteral("wiki-titulo"));
     col->addWidget(nome);
     col->addSpacing(6);
-    col->addWidget(rotuloWiki(em(h.titulo, lingua), corpoEstilo(13.5, { .cor = apagadoWiki })));
+    col->addWidget(rotuloWiki(triEm(h.titulo, lingua), corpoEstilo(13.5, { .cor = apagadoWiki })));
     col->addSpacing(6);
     col->addWidget(rotuloWiki(pg.t(QStringLiteral("cn_funcao")) + QStringLiteral(": ") + nomePapel(h.papel, lingua), tituloEstilo(13.5, { .cor = ouroWiki })));
     auto* dif = rotuloWiki(pg.t(QStringLiteral("wk_dificuldade")) + QLatin1Char(' ') + diamantesDificuldade(h.dificuldade), tituloEstilo(13, { .cor = ouroWiki }));
@@ -579,8 +578,8 @@ QWidget* paginaCampeao(Pagina& pg, Jogo& jogo, QWidget* tela, const sim::HeroiDe
     pg.sub(pg.t(QStringLiteral("cn_historia")));
     pg.par(QString::fromStdString(sim::biografia(h, lingua.toStdString())));
     pg.sub(pg.t(QStringLiteral("cn_habilidades")));
-    pg.add(rotuloWiki(pg.t(QStringLiteral("wk_passiva")) + QStringLiteral(" — ") + em(h.passiva.nome, lingua), tituloEstilo(14, { .cor = claroWiki })));
-    pg.par(em(h.passiva.descricao, lingua));
+    pg.add(rotuloWiki(pg.t(QStringLiteral("wk_passiva")) + QStringLiteral(" — ") + triEm(h.passiva.nome, lingua), tituloEstilo(14, { .cor = claroWiki })));
+    pg.par(triEm(h.passiva.descricao, lingua));
 
     const std::pair<const char*, const sim::SkillDef*> skills[] = { { "s1", &h.s1 }, { "s2", &h.s2 }, { "s3", &h.s3 }, { "ult", &h.ult } };
     for (const auto& [slot, s] : skills) {
@@ -596,7 +595,7 @@ QWidget* paginaCampeao(Pagina& pg, Jogo& jogo, QWidget* tela, const sim::HeroiDe
         ql->setContentsMargins(1, 1, 1, 1);
         auto* anim = new AnimacaoSkill(id, chave);
         anim->setFixedSize(96, 96);
-        anim->setAccessibleName(pg.t(QStringLiteral("cn_ver_animacao")) + QStringLiteral(": ") + em(s->nome, lingua));
+        anim->setAccessibleName(pg.t(QStringLiteral("cn_ver_animacao")) + QStringLiteral(": ") + triEm(s->nome, lingua));
         ql->addWidget(anim);
         h2->addWidget(quadro, 0, Qt::AlignTop);
         auto* c2 = new QVBoxLayout;
@@ -606,7 +605,7 @@ QWidget* paginaCampeao(Pagina& pg, Jogo& jogo, QWidget* tela, const sim::HeroiDe
         auto* icone = new ImagemArte(Arte::skill(id, chave), new QWidget, AjusteImagem::cobrir);
         icone->setFixedSize(28, 28);
         l1->addWidget(icone);
-        auto* nomeSkill = rotuloWiki(rotulo + QStringLiteral(" — ") + em(s->nome, lingua), tituloEstilo(14.5, { .cor = ouroWiki, .peso = 700 }), Qt::AlignLeft | Qt::AlignVCenter);
+        auto* nomeSkill = rotuloWiki(rotulo + QStringLiteral(" — ") + triEm(s->nome, lingua), tituloEstilo(14.5, { .cor = ouroWiki, .peso = 700 }), Qt::AlignLeft | Qt::AlignVCenter);
         nomeSkill->setObjectName(QStringLiteral("wiki-skill-nome"));
         l1->addWidget(nomeSkill, 1);
         c2->addLayout(l1);
@@ -615,7 +614,7 @@ QWidget* paginaCampeao(Pagina& pg, Jogo& jogo, QWidget* tela, const sim::HeroiDe
         recarga->setObjectName(QStringLiteral("wiki-skill-recarga"));
         c2->addWidget(recarga);
         c2->addSpacing(2);
-        c2->addWidget(rotuloWiki(em(s->descricao, lingua), corpoEstilo(13.5, { .altura = 1.4, .cor = claroWiki, .peso = 500 })));
+        c2->addWidget(rotuloWiki(triEm(s->descricao, lingua), corpoEstilo(13.5, { .altura = 1.4, .cor = claroWiki, .peso = 500 })));
         h2->addLayout(c2, 1);
         pg.add(cartao);
         pg.espaco(8);
