@@ -26,10 +26,17 @@
 class Amigos;
 class Api;
 class AoVivo;
+class DocumentosLegais;
 class Fila;
 class Grupo;
 class I18nCentral;
 class LigacaoAcervoPerfil;
+class Loja;
+class Modos;
+class Partidas;
+class Preparo;
+class RotasJogador;
+class Sala;
 class QWidget;
 class Textos;
 struct AoVivoEvento;
@@ -55,12 +62,22 @@ public:
 
     I18nCentral& i18n() const { return *i18n_; }
     Api& api() const { return api_; }
+    // The session's generation: bumped by every sign-in and sign-out, so a reply of an older
+    // session is told apart.
+    qint64 geracao() const;
     LigacaoAcervoPerfil* acervo() const { return acervo_; }
     // Created on first use over the API client.
     Fila& fila();
     Grupo& grupo();
     Amigos& amigos();
     AoVivo& aoVivo();
+    DocumentosLegais& documentosLegais();
+    Loja& loja();
+    Modos& modos();
+    Partidas& partidas();
+    Preparo& preparo();
+    RotasJogador& rotas();
+    Sala& sala();
 
     // The last body of GET "/estado"; null while signed out.
     const Json& estado() const { return estado_; }
@@ -174,7 +191,11 @@ public:
     QCoro::Task<Json> entrarConvidado();
     QCoro::Task<Json> cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos = std::nullopt);
     QCoro::Task<Json> confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha);
+    // POST "/auth/social" with a provider's credential: the reply, for `concluirEntradaSocial`.
+    QCoro::Task<Json> enviarCredencialSocial(Json credencial);
     QCoro::Task<Json> concluirEntradaSocial(Json resposta);
+    // POST "/auth/recuperar": a code to reset the password goes to the address.
+    QCoro::Task<> pedirCodigoSenha(QString email);
     QCoro::Task<Json> redefinirSenha(QString email, QString codigo, QString senha);
     QCoro::Task<> abrirSessaoDeConta(Json resposta);
     // Opens the session of a granted hand-off (the account module's bridge passes its own).
@@ -228,6 +249,12 @@ private:
     Fila* fila_ = nullptr;
     Grupo* grupo_ = nullptr;
     Amigos* amigos_ = nullptr;
+    Loja* loja_ = nullptr;
+    Modos* modos_ = nullptr;
+    Partidas* partidas_ = nullptr;
+    Preparo* preparo_ = nullptr;
+    RotasJogador* rotas_ = nullptr;
+    Sala* sala_ = nullptr;
     Json estado_;
     bool carregando_ = true;
     sim::Balanceamento balanceamento_;
@@ -247,6 +274,7 @@ private:
     Json trocaPendente_;
     Fluxo<Json> faixas_;
     AoVivo* aoVivo_ = nullptr;
+    DocumentosLegais* documentosLegais_ = nullptr;
     Temporizador pulso_;
     Temporizador relogioBalanceamento_;
     bool balanceando_ = false;

@@ -16,12 +16,6 @@
 class Api;
 class QWidget;
 
-namespace conteudoApp {
-// How a shipped document is read (the entry point sets the asset bundle); unset: the copy
-// compiled into the application.
-extern std::function<QCoro::Task<std::optional<QByteArray>>(QString chave)> lerAtivo;
-} // namespace conteudoApp
-
 // Shows the notes of some entries and completes when they are closed (the news notice).
 using AvisoNovidades = std::function<QCoro::Task<>(QWidget*, std::vector<Json>)>;
 

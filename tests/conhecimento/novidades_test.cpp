@@ -1,4 +1,5 @@
 #include "src/estado/novidades.h"
+#include "src/pacotes/leitor_ativos.h"
 #include "src/telas/conhecimento/novidades.h"
 #include "plataforma/preferencias.h"
 #include "tests/apoio/pontes_falsas.h"
@@ -14,6 +15,16 @@
 #include <QScopeGuard>
 
 namespace {
+
+// An asset reader that has nothing: no shipped copy of the notes either.
+class LeitorVazio : public LeitorAtivos {
+public:
+    QCoro::Task<QByteArray> load(QString chave) override
+    {
+        throw ErroAtivo(chave);
+        co_return {};
+    }
+};
 
 Json entradaNovidade(const char* versao, const char* titulo, Json extra = Json::object())
 {
@@ -181,8 +192,8 @@ TEST_F(NovidadesTeste, TelaListaOuVazio)
     Novidades::esquecer();
     documento({});
     esperar(Preferencias::instancia().remover(QStringLiteral("tx_novidades")));
-    conteudoApp::lerAtivo = [](QString) -> QCoro::Task<std::optional<QByteArray>> { co_return std::nullopt; };
-    auto limpar = qScopeGuard([] { conteudoApp::lerAtivo = nullptr; });
+    definirLeitorAtivos(std::make_unique<LeitorVazio>());
+    auto limpar = qScopeGuard([] { definirLeitorAtivos(nullptr); });
     auto* vazia = abrir(new TelaNovidades, QStringLiteral("vazia"));
     ASSERT_TRUE(ate([&] { return vazia->findChild<EstadoVazio*>(QStringLiteral("novidades-vazio")) != nullptr; }));
     foto(QStringLiteral("tela_novidades_vazia"));
