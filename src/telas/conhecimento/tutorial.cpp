@@ -5,7 +5,6 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/cena_dialogo.h"
@@ -382,7 +381,7 @@ TelaTutorial::TelaTutorial(Jogo& jogo, QWidget* pai)
 
 bool TelaTutorial::podeTreinar() const
 {
-    return jogo_.estado().is_object() && !jogo_.estado().empty() && jogo_.api().token() && !jogo_.convidado();
+    return jogo_.logado() && !jogo_.convidado();
 }
 
 void TelaTutorial::irPara(int pagina)
