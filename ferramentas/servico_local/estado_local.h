@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <optional>
 
 struct Conta {
@@ -40,6 +41,9 @@ struct Conta {
     // Staff: a role ("" for players) and the rights map "/admin/eu" answers with.
     QString papelAdmin;
     Json podeAdmin = Json::object();
+    // The first-steps guide's gift was paid; the story chapters read to their end.
+    bool premioGuiaPago = false;
+    std::set<QString> capitulosLidos;
 };
 
 struct EventoLocal {

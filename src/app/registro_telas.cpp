@@ -2,6 +2,7 @@
 
 #include "src/telas/admin/tela_admin.h"
 #include "src/telas/conta/tela_perfil.h"
+#include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
@@ -13,6 +14,7 @@ void registrarTelas()
     registrarTelasEntrada();
     registrarTelasPacotes();
     registrarTelasLobby();
+    registrarTelasConhecimento();
     registrarTelasSalas();
     registrarTelaResultado();
     registrarTelaAdmin();

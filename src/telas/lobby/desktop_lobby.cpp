@@ -9,6 +9,8 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
+#include "src/telas/conhecimento/guia.h"
+#include "src/telas/conhecimento/novidades.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -457,10 +459,7 @@ public:
         : AlvoToque(pai)
     {
         // A tap shows this entry's notes alone.
-        definirAoTocar([this, entrada] {
-            if (Novidades::mostrar)
-                soltar(Novidades::mostrar(this, std::vector<Json>(1, entrada)));
-        });
+        definirAoTocar([this, entrada] { soltar(mostrarAvisoNovidades(this, std::vector<Json>(1, entrada))); });
         const Json t = Novidades::textos(entrada, lingua);
         titulo_ = json::qtexto(t, "titulo");
         if (titulo_.isEmpty())
@@ -1093,20 +1092,9 @@ void LobbyDesktop::abrirEntrada(const QString& id)
     else if (id == QLatin1String("tutorial"))
         soltar(Nav::tutorial(l, j));
     else if (id == QLatin1String("rever")) {
-        // Back to the home page first; the guide replays over it after the next frame. Without a
-        // guide runner the replay is the tutorial.
+        // Back to the home page; the menu replays the guide over it after the next frame.
         mostrar(Pagina::inicio);
-        QPointer<Lobby> lob(l);
-        QMetaObject::invokeMethod(
-            this, [lob] {
-                if (!lob || !lob->isVisible())
-                    return;
-                if (passosEntrada().guia)
-                    soltar(lob->rodarGuiaDoLobby(true));
-                else
-                    soltar(Nav::tutorial(lob, lob->jogo()));
-            },
-            Qt::QueuedConnection);
+        pedirReverTutorial(l);
     } else if (id == QLatin1String("clubes"))
         soltar(Nav::clubes(l, j));
     else if (id == QLatin1String("sala"))
