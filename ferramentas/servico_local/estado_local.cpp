@@ -145,17 +145,23 @@ Json EstadoLocal::snapshot(const Conta& c) const
     Json maestria = Json::object();
     for (const auto& [heroi, pontos] : c.maestria)
         maestria[ss(heroi)] = pontos;
+    Json herois = Json::array();
+    for (const QString& h : c.herois)
+        herois.push_back(ss(h));
+    Json equipadas = Json::object();
+    for (const auto& [h, s] : c.skinEquipada)
+        equipadas[ss(h)] = ss(s);
     return {
         { "ok", true },
         { "perfil", perfil },
         { "moedas", { { "prismas", c.prismas }, { "lumens", c.lumens } } },
         { "maestria", std::move(maestria) },
-        { "herois", listaDe({ "aegis", "kiro", "nyra" }) },
+        { "herois", std::move(herois) },
         { "rotacao", listaDe({ "brannoc", "elowen", "vex" }) },
         { "centelhas", listaDe({ "salto" }) },
         { "ressonancias", listaDe({ "assalto" }) },
         { "pre", c.pre },
-        { "skin_equipada", Json::object() },
+        { "skin_equipada", std::move(equipadas) },
         { "liga", Json::object() },
         { "badges", { { "correio", 0 } } },
         { "conduta", Json::object() },

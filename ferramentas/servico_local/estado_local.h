@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <optional>
 
 struct Conta {
@@ -33,6 +34,10 @@ struct Conta {
     int prismas = 0;
     std::map<QString, int> maestria;
     Json pre = { { "heroi", "aegis" } };
+    // Owned heroes and skins, and the skin each hero wears (none: the classic one).
+    std::set<QString> herois { QStringLiteral("aegis"), QStringLiteral("kiro"), QStringLiteral("nyra") };
+    std::set<QString> skins;
+    std::map<QString, QString> skinEquipada;
     // Staff: a role ("" for players) and the rights map "/admin/eu" answers with.
     QString papelAdmin;
     Json podeAdmin = Json::object();

@@ -1,6 +1,7 @@
 #include "ferramentas/servico_local/servico_local.h"
 
 #include "ferramentas/servico_local/guarda_http.h"
+#include "ferramentas/servico_local/herois_local.h"
 
 #include "plataforma/relogio.h"
 #include "sim/src/dados/itens.h"
@@ -241,6 +242,10 @@ void ServicoLocal::montarRotas()
         const std::optional<Json> d = loadouts_.salvarChat(p.conta->id, p.corpo);
         return d ? ok(*d) : erro(400, "loadout_invalido");
     });
+    rota("GET", "/herois", true, [](Pedido& p) -> Resultado { return ok(heroisLocal::lista(*p.conta)); });
+    rota("POST", "/herois/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarHeroi(*p.conta, p.corpo)); });
+    rota("POST", "/skins/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarSkin(*p.conta, p.corpo)); });
+    rota("POST", "/skins/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::equiparSkin(*p.conta, p.corpo)); });
     rota("GET", "/ressonancias", true, [](Pedido& p) -> Resultado {
         Json r = LoadoutsLocal::ressonancias(p.conta->nivel);
         r["pre"] = p.conta->pre;
