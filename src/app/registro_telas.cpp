@@ -3,6 +3,7 @@
 #include "src/telas/admin/tela_admin.h"
 #include "src/telas/entrada/provisorias.h"
 #include "src/telas/entrada/registro_entrada.h"
+#include "src/telas/herois/registro_herois.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
@@ -16,6 +17,7 @@ void registrarTelas()
     registrarTelasSalas();
     registrarTelaResultado();
     registrarTelaAdmin();
+    registrarTelasHerois();
     // Last: the stand-ins keep a screen registered before them.
     registrarTelasProvisorias();
 }

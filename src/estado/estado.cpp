@@ -3,6 +3,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "src/estado/amigos.h"
+#include "src/estado/colecao_herois.h"
 #include "src/estado/ao_vivo.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
@@ -147,6 +148,13 @@ Grupo& Jogo::grupo()
     if (!grupo_)
         grupo_ = new Grupo(api_, this);
     return *grupo_;
+}
+
+ColecaoHerois& Jogo::colecaoHerois()
+{
+    if (!colecaoHerois_)
+        colecaoHerois_ = std::make_unique<ColecaoHerois>(api_);
+    return *colecaoHerois_;
 }
 
 Amigos& Jogo::amigos()

@@ -25,6 +25,7 @@
 
 class Amigos;
 class Api;
+class ColecaoHerois;
 class AoVivo;
 class Fila;
 class Grupo;
@@ -60,6 +61,7 @@ public:
     Fila& fila();
     Grupo& grupo();
     Amigos& amigos();
+    ColecaoHerois& colecaoHerois();
     AoVivo& aoVivo();
 
     // The last body of GET "/estado"; null while signed out.
@@ -228,6 +230,7 @@ private:
     Fila* fila_ = nullptr;
     Grupo* grupo_ = nullptr;
     Amigos* amigos_ = nullptr;
+    std::unique_ptr<ColecaoHerois> colecaoHerois_;
     Json estado_;
     bool carregando_ = true;
     sim::Balanceamento balanceamento_;

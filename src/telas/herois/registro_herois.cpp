@@ -1,0 +1,13 @@
+#include "src/telas/herois/registro_herois.h"
+
+#include "src/navegacao/navegacao.h"
+#include "src/telas/herois/tela_heroi.h"
+#include "src/telas/herois/tela_herois.h"
+
+void registrarTelasHerois()
+{
+    registroTelas::registrar(QStringLiteral("TelaHerois"), [](const PedidoTela& p) -> QWidget* { return new TelaHerois(*p.jogo); });
+    registroTelas::registrar(QStringLiteral("TelaHeroi"), [](const PedidoTela& p) -> QWidget* {
+        return new TelaHeroi(*p.jogo, p.argumentos.value(QStringLiteral("heroi")).toString());
+    });
+}
