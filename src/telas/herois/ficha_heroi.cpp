@@ -4,6 +4,7 @@
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/partida/escolha/formacao_loadout.h"
 #include "src/widgets/icones_papel.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
@@ -199,14 +200,6 @@ const AtributosHeroi& AtributosHeroi::de(const sim::HeroiDef& h)
 }
 
 int AtributosHeroi::segmentos(double nota) { return int(std::lround(std::clamp(nota, 0.0, 1.0) * 10)); }
-
-QString textoRecarga(double s)
-{
-    if (!std::isfinite(s))
-        return QStringLiteral("0");
-    const double r = std::round(s * 10) / 10;
-    return r == std::floor(r) ? QString::number(qint64(r)) : QString::number(r, 'f', 1);
-}
 
 PainelFicha::PainelFicha(Campos c, QWidget* pai)
     : QWidget(pai)

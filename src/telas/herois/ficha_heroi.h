@@ -35,9 +35,6 @@ struct AtributosHeroi {
     static int segmentos(double nota);
 };
 
-// A cooldown as the sheet writes it: "12", "7.5".
-QString textoRecarga(double segundos);
-
 class PainelFicha : public QWidget {
     Q_OBJECT
 public:

@@ -141,7 +141,18 @@ RespiraFicha::RespiraFicha(QWidget* filho, QWidget* pai)
         efeito_->update();
     };
     connect(&avisoMovimento(), &Notificador::mudou, this, [this] { atualizar(); });
+}
+
+void RespiraFicha::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
     atualizar();
+}
+
+void RespiraFicha::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    a_->parar();
 }
 
 bool RespiraFicha::rodando() const { return a_->rodando(); }
@@ -149,7 +160,7 @@ double RespiraFicha::valor() const { return a_->valor(); }
 
 void RespiraFicha::atualizar()
 {
-    if (animacoesDesligadas()) {
+    if (animacoesDesligadas() || !isVisible()) {
         a_->parar();
         a_->definirValor(0);
     } else if (!a_->rodando()) {
@@ -200,7 +211,8 @@ const EntradaHeroi* TelaHeroi::entrada() const
 
 QString TelaHeroi::skinEquipada() const
 {
-    const Json& v = json::em(jogo_.skinEquipada(), heroi().id);
+    const Json equipadas = jogo_.skinEquipada();
+    const Json& v = json::em(equipadas, heroi().id);
     if (v.is_string())
         return qs(v.get<std::string>());
     return v.is_null() ? QString() : qs(v.dump());
@@ -261,7 +273,9 @@ void TelaHeroi::reconstruir()
     if (!c)
         return;
     for (QWidget* w : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Out of the tree at once, so nothing finds the old layers; deleted once its events end.
         w->hide();
+        w->setParent(nullptr);
         w->deleteLater();
     }
     const Textos tx(jogo_.lingua());

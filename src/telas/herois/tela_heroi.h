@@ -30,6 +30,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    // Started once shown, so the window's own ticker drives it.
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void atualizar();
