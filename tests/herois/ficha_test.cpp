@@ -83,7 +83,7 @@ class FichaTeste : public HeroisBase {
 protected:
     PainelFicha* abrirFicha(std::optional<EntradaHeroi> e, std::optional<QString> slot, int altura = 600)
     {
-        auto* f = new PainelFicha({ .heroi = QStringLiteral("aegis"), .entrada = std::move(e), .slot = std::move(slot) });
+        auto* f = new PainelFicha({ .heroi = QStringLiteral("aegis"), .lingua = jogo.lingua(), .entrada = std::move(e), .slot = std::move(slot) });
         f->resize(440, altura);
         abrir(f, "ficha");
         f->resize(440, altura);

@@ -3,6 +3,7 @@
 // wallet before the refresh).
 #include "sim/src/dados/herois.h"
 #include "src/cosmeticos/cosmeticos.h"
+#include "sim/src/dados/guias.h"
 #include "src/telas/herois/tela_heroi.h"
 #include "tests/herois/apoio_herois.h"
 #include "ui/kit/animacao.h"
@@ -216,4 +217,57 @@ TEST_F(HeroiTeste, RespiracaoNoRelogioDeQuadrosEParadaSemAnimacoes)
     definirAnimacoesDesligadas(false);
     processar();
     EXPECT_TRUE(r->rodando());
+}
+
+TEST_F(HeroiTeste, Imagens)
+{
+    Cosmeticos::definirDocumento(Json { { "skins", Json::array() } });
+    const Json aegis = entradaHeroi("aegis", { { "possui", true }, { "maestria", { { "nivel", 4 }, { "pontos", 5120 } } }, { "skins", skinsAegis() } });
+    const Json astrel = entradaHeroi("astrel", { { "preco", { { "lumens", 6300 }, { "prismas", 490 } } } });
+    const Json vex = entradaHeroi("vex", { { "rotacao", true }, { "preco", { { "lumens", 4800 }, { "prismas", 490 } } } });
+    estado(estadoHeroi(4200, Json::object({ { "skin_equipada", Json::object({ { "aegis", "aegis_eclipse" } }) } })));
+    for (const char* lingua : { "pt", "ja" }) {
+        const bool ja = QLatin1String(lingua) == QLatin1String("ja");
+        if (ja)
+            this->lingua("ja");
+        TelaHeroi* t = abrirHeroi("aegis", Json::array({ aegis, astrel, vex }));
+        t->previsualizar(QStringLiteral("aegis_sol"));
+        fotoHerois(ja ? "heroi_com_skin_ja" : "heroi_com_skin");
+        if (ja)
+            break;
+        t->andar(1);
+        ASSERT_EQ(t->id(), QStringLiteral("arvossa"));
+        nav.desempilhar();
+        abrirHeroi("astrel", Json::array({ aegis, astrel, vex }));
+        fotoHerois("heroi_com_preco");
+        t = abrirHeroi("vex", Json::array({ aegis, astrel, vex }));
+        fotoHerois("heroi_rotacao");
+        bool fim = false;
+        QCoro::Task<> p = marcarFimSalas(t->painelHistoria(), &fim);
+        ASSERT_TRUE(ate([&] { return aberta<QWidget>() && topo()->findChild<QWidget*>(QStringLiteral("heroi-historia")); }));
+        quadros(std::chrono::milliseconds(400));
+        fotoHerois("heroi_historia");
+        nav.desempilhar();
+        ASSERT_TRUE(ate([&] { return fim; }));
+        fim = false;
+        QCoro::Task<> g = marcarFimSalas(t->painelGuia(), &fim);
+        ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<QWidget*>(QStringLiteral("heroi-guia")); }));
+        EXPECT_EQ(topo()->findChild<RotuloTarvix*>(QStringLiteral("heroi-conselho"))->texto(), qs(sim::conselhoDoPapel(sim::heroiPorId("vex").papel).pt));
+        quadros(std::chrono::milliseconds(400));
+        fotoHerois("heroi_guia");
+        nav.desempilhar();
+        ASSERT_TRUE(ate([&] { return fim; }));
+        fim = false;
+        QCoro::Task<> a = marcarFimSalas(t->verArte(), &fim);
+        ASSERT_TRUE(ate([&] { return topo() && topo()->objectName() == QLatin1String("heroi-arte-cheia"); }));
+        quadros(std::chrono::milliseconds(400));
+        fotoHerois("heroi_arte");
+        ASSERT_TRUE(tocarNoTopo(QStringLiteral("heroi-arte-fechar")));
+        ASSERT_TRUE(ate([&] { return fim; }));
+    }
+    // Compact: a short window scrolls the sheet and keeps its buttons.
+    nav.resize(1280, 320);
+    abrirHeroi("aegis", Json::array({ aegis }));
+    fotoHerois("heroi_compacto");
+    nav.resize(1280, 720);
 }

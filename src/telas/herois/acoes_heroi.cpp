@@ -96,6 +96,7 @@ QWidget* TelaHeroi::construirSkins()
             const QString id = s.id;
             auto* t = new ToqueTarvix({ .filho = mini, .aoTocar = [eu, id] { if (eu) eu->previsualizar(id); }, .semantica = nomeSkinHeroi(s.id, tx.lingua), .selecionado = sel, .tamanhoMinimo = 0 });
             t->setObjectName(QStringLiteral("skin-") + s.id);
+            t->setFixedSize(mini->size());
             l->addWidget(t);
         }
     l->addStretch();

@@ -232,7 +232,7 @@ void PainelFicha::construir()
         }
         delete item;
     }
-    const Textos tx = Textos::de(this);
+    const Textos tx(c_.lingua);
     const QString lingua = tx.lingua;
     const std::string lg = lingua.toStdString();
     const sim::HeroiDef& h = sim::heroiPorId(c_.heroi.toStdString());

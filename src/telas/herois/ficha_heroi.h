@@ -40,6 +40,7 @@ class PainelFicha : public QWidget {
 public:
     struct Campos {
         QString heroi; // id
+        QString lingua = QStringLiteral("pt");
         std::optional<EntradaHeroi> entrada;
         std::optional<QString> slot; // the described skill slot
         std::function<void(QString)> aoSlot;

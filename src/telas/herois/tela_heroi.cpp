@@ -291,6 +291,7 @@ void TelaHeroi::reconstruir()
 
     const EntradaHeroi* e = entrada();
     c->ficha = new PainelFicha({ .heroi = hid,
+                                   .lingua = tx.lingua,
                                    .entrada = e ? std::optional(*e) : std::nullopt,
                                    .slot = slot_,
                                    .aoSlot = [eu](QString s) { if (eu) eu->escolherSlot(s); },
@@ -318,9 +319,9 @@ void TelaHeroi::reconstruir()
     rl->addWidget(construirSkins(), 1, Qt::AlignBottom);
     rl->addWidget(construirAcoes(), 0, Qt::AlignBottom | Qt::AlignRight);
     c->rodape = rodape;
+    // Children made after their parent is shown stay hidden until told.
     for (QWidget* w : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!w->isHidden() || w == c->arte || w == c->ficha || w == rodape)
-            w->show();
+        w->show();
     c->posicionar();
 }
 
@@ -373,7 +374,7 @@ QCoro::Task<> TelaHeroi::verArte()
 
 QCoro::Task<> TelaHeroi::painelHistoria()
 {
-    const Textos tx = Textos::de(this);
+    const Textos tx(jogo_.lingua());
     const sim::HeroiDef& h = heroi();
     const QString titulo = tx.t(QStringLiteral("historia")) + QStringLiteral(" · ") + nome(tx.lingua);
     const QString bio = qs(sim::biografia(h, tx.lingua.toStdString()));
@@ -410,7 +411,7 @@ QCoro::Task<> TelaHeroi::painelHistoria()
 
 QCoro::Task<> TelaHeroi::painelGuia()
 {
-    const Textos tx = Textos::de(this);
+    const Textos tx(jogo_.lingua());
     const sim::HeroiDef h = heroi();
     const QString titulo = tx.t(QStringLiteral("build")) + QStringLiteral(" · ") + nome(tx.lingua);
     auto t = abrirPainel(
