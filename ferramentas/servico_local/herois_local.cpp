@@ -62,14 +62,17 @@ Json lista(const Conta& c)
                 continue;
             skins.push_back(Json { { "id", ss(s) }, { "possui", c.skins.count(s) > 0 }, { "preco_prismas", precoSkin }, { "raridade", raridades[i++ % 3] } });
         }
-        herois.push_back(Json {
+        Json e {
             { "id", h.id },
             { "possui", c.herois.count(id) > 0 },
             { "rotacao", rotacao().contains(id) },
             { "preco", { { "lumens", p.lumens }, { "prismas", p.prismas } } },
-            { "maestria", { { "nivel", std::min(7, pontos / 1000) }, { "pontos", pontos } } },
             { "skins", std::move(skins) },
-        });
+        };
+        // Mastery only once the hero was played.
+        if (pontos > 0)
+            e["maestria"] = { { "nivel", std::min(7, pontos / 1000) }, { "pontos", pontos } };
+        herois.push_back(std::move(e));
     }
     return Json { { "herois", std::move(herois) } };
 }

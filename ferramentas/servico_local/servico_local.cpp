@@ -265,6 +265,17 @@ void ServicoLocal::montarRotas()
     rota("POST", "/_local/roteiro", false, membro(&ServicoLocal::localRoteiro));
     rota("POST", "/_local/opcoes", false, membro(&ServicoLocal::localOpcoes));
     rota("POST", "/_local/admin", false, membro(&ServicoLocal::localAdmin));
+    // Development: sets an account's wallet {"conta", "lumens", "prismas"} (each optional).
+    rota("POST", "/_local/carteira", false, [this](Pedido& p) -> Resultado {
+        Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
+        if (!c)
+            return erro(404, "conta_desconhecida");
+        if (const auto l = json::truncado(p.corpo, "lumens", 0, 100'000'000))
+            c->lumens = int(*l);
+        if (const auto x = json::truncado(p.corpo, "prismas", 0, 100'000'000))
+            c->prismas = int(*x);
+        return ok({ { "lumens", c->lumens }, { "prismas", c->prismas } });
+    });
     // Staff: who the caller is, the summary figures, the match server and the recent matches.
     rota("GET", "/admin/eu", true, [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p))
