@@ -60,6 +60,8 @@ public:
 
     // Posts a body to the game API and gives the reply (set at start-up; none: local only).
     inline static std::function<QCoro::Task<Json>(QString caminho, Json corpo)> postar;
+    // Gets a path of the game API (set at start-up; none: no sync).
+    inline static std::function<QCoro::Task<Json>(QString caminho)> obter;
 
     // How a write into the active set went: saved (and sent), not saved because the hero's
     // sets are full, or saved on this device only because the request failed.
