@@ -1,6 +1,7 @@
 #include "ferramentas/servico_local/servico_local.h"
 
 #include "ferramentas/servico_local/guarda_http.h"
+#include "ferramentas/servico_local/colecao_local.h"
 #include "ferramentas/servico_local/herois_local.h"
 
 #include "plataforma/relogio.h"
@@ -246,6 +247,11 @@ void ServicoLocal::montarRotas()
     rota("POST", "/herois/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarHeroi(*p.conta, p.corpo)); });
     rota("POST", "/skins/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarSkin(*p.conta, p.corpo)); });
     rota("POST", "/skins/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::equiparSkin(*p.conta, p.corpo)); });
+    rota("GET", "/colecao", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::colecao(*p.conta)); });
+    rota("POST", "/perfil/visual", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparVisual(*p.conta, p.corpo)); });
+    rota("GET", "/cosmeticos", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::cosmeticos(*p.conta)); });
+    rota("POST", "/cosmeticos/emotes/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparRoda(*p.conta, p.corpo)); });
+    rota("POST", "/cosmeticos/emote/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::comprarEmote(*p.conta, p.corpo)); });
     rota("GET", "/ressonancias", true, [](Pedido& p) -> Resultado {
         Json r = LoadoutsLocal::ressonancias(p.conta->nivel);
         r["pre"] = p.conta->pre;

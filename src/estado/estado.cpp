@@ -3,6 +3,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "src/estado/amigos.h"
+#include "src/estado/colecao_cosmeticos.h"
 #include "src/estado/colecao_herois.h"
 #include "src/estado/ao_vivo.h"
 #include "src/estado/estado_apoio.h"
@@ -148,6 +149,13 @@ Grupo& Jogo::grupo()
     if (!grupo_)
         grupo_ = new Grupo(api_, this);
     return *grupo_;
+}
+
+ColecaoCosmeticos& Jogo::colecaoCosmeticos()
+{
+    if (!colecaoCosmeticos_)
+        colecaoCosmeticos_ = std::make_unique<ColecaoCosmeticos>(api_);
+    return *colecaoCosmeticos_;
 }
 
 ColecaoHerois& Jogo::colecaoHerois()

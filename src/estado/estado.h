@@ -25,6 +25,7 @@
 
 class Amigos;
 class Api;
+class ColecaoCosmeticos;
 class ColecaoHerois;
 class AoVivo;
 class Fila;
@@ -62,6 +63,7 @@ public:
     Grupo& grupo();
     Amigos& amigos();
     ColecaoHerois& colecaoHerois();
+    ColecaoCosmeticos& colecaoCosmeticos();
     AoVivo& aoVivo();
 
     // The last body of GET "/estado"; null while signed out.
@@ -231,6 +233,7 @@ private:
     Grupo* grupo_ = nullptr;
     Amigos* amigos_ = nullptr;
     std::unique_ptr<ColecaoHerois> colecaoHerois_;
+    std::unique_ptr<ColecaoCosmeticos> colecaoCosmeticos_;
     Json estado_;
     bool carregando_ = true;
     sim::Balanceamento balanceamento_;

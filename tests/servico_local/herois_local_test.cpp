@@ -78,3 +78,25 @@ TEST_F(HeroisServico, ListaCompraEEquipa)
     ASSERT_EQ(cli->pedir("POST", QStringLiteral("/skins/equipar"), R"({"heroi":"aegis","skin":"aegis_classica"})", a).status, 200);
     EXPECT_EQ(cli->get(QStringLiteral("/estado"), a).corpo["skin_equipada"], Json::object());
 }
+
+TEST_F(HeroisServico, ColecaoRodaEEmotes)
+{
+    const QString a = cli->convidado();
+    const Json colecao = cli->get(QStringLiteral("/colecao"), a).corpo;
+    ASSERT_FALSE(colecao["avatares"].empty());
+    EXPECT_TRUE(colecao["avatares"][0]["possui"].get<bool>());
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/perfil/visual"), R"({"avatar":"av_umbra"})", a).status, 200);
+    EXPECT_EQ(cli->get(QStringLiteral("/estado"), a).corpo["perfil"]["avatar"], "av_umbra");
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/perfil/visual"), R"({"moldura":"mo_estelar"})", a).status, 400) << "not owned";
+
+    const Json cos = cli->get(QStringLiteral("/cosmeticos"), a).corpo;
+    EXPECT_EQ(cos["roda_max"], 6);
+    EXPECT_EQ(cos["roda"], (Json { "oi", "gg", "joinha", "coracao" }));
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emote/comprar"), R"({"emote":"risada"})", a).corpo["codigo"], "saldo_insuficiente");
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["oi","risada"]})", a).status, 400) << "not owned";
+    servico.estado().contaDoToken(a)->prismas = 150;
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emote/comprar"), R"({"emote":"risada"})", a).corpo["moedas"]["prismas"], 0);
+    const RespostaHttp roda = cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["risada","oi"]})", a);
+    EXPECT_EQ(roda.corpo["roda"], (Json { "risada", "oi" }));
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["oi","gg","joinha","coracao","risada","oi","gg"]})", a).status, 400);
+}
