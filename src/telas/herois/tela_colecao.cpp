@@ -108,15 +108,17 @@ QString nomeEmote(const QString& id, const QString& lingua)
 
 // The preview of a built-in avatar (its own picture, named after its id without the first
 // "av_") or frame (over the player's own avatar), without profile-collection items.
-DadosAvatar visualDe(const QString& tipo, const QString& id, const Json& perfil)
+DadosAvatar visualDe(const QString& tipo, const QString& id, const Json& perfil, double anel)
 {
+    // The ring clips its child to an oval inset by 16 %.
+    const double tamanho = anel * 0.68;
     if (tipo == QLatin1String("avatar")) {
         QString nome = id;
         if (const qsizetype i = nome.indexOf(QLatin1String("av_")); i >= 0)
             nome.remove(i, 3);
-        return DadosAvatar { .id = id, .nome = nome, .avatar = id, .tamanho = 80, .usarAcervo = false };
+        return DadosAvatar { .id = id, .nome = nome, .avatar = id, .tamanho = tamanho, .usarAcervo = false };
     }
-    return DadosAvatar { .id = json::qtexto(perfil, "id"), .nome = json::qtexto(perfil, "nome"), .avatar = json::qtexto(perfil, "avatar"), .moldura = id, .tamanho = 80, .usarAcervo = false };
+    return DadosAvatar { .id = json::qtexto(perfil, "id"), .nome = json::qtexto(perfil, "nome"), .avatar = json::qtexto(perfil, "avatar"), .moldura = id, .tamanho = tamanho, .usarAcervo = false };
 }
 
 QWidget* linhaContagem(const QString& texto, const char* nome)
@@ -289,7 +291,7 @@ QWidget* TelaColecao::abaVisuais(const Json& dados, const QString& tipo)
         auto* cv = new QVBoxLayout(cel);
         cv->setContentsMargins(4, 6, 4, 6);
         cv->setSpacing(4);
-        auto* visual = new AvatarTarvix(visualDe(tipo, id, perfil));
+        auto* visual = new AvatarTarvix(visualDe(tipo, id, perfil, 80));
         if (!possui)
             opacidade(visual, 0.45);
         cv->addWidget(new MolduraRaridade(raridade, visual, 80, !possui), 0, Qt::AlignHCenter);
@@ -334,7 +336,7 @@ QCoro::Task<> TelaColecao::detalhe(Json item, QString tipo)
             v->addWidget(new CabecalhoPainel(tx.t(tipo)));
             auto* linha = new QHBoxLayout;
             linha->setSpacing(14);
-            auto* visual = new AvatarTarvix(visualDe(tipo, id, perfil));
+            auto* visual = new AvatarTarvix(visualDe(tipo, id, perfil, 80));
             if (!possui)
                 opacidade(visual, 0.45);
             linha->addWidget(new MolduraRaridade(raridade, visual, 110, !possui));
