@@ -4,6 +4,7 @@
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/herois/esvaziar.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -90,14 +91,7 @@ void EditorItens::escolherCategoria(sim::CategoriaItem c)
 void EditorItens::construir()
 {
     auto* raiz = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = raiz->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(raiz);
     const Textos tx(lingua_);
     const std::string lg = lingua_.toStdString();
     QPointer<EditorItens> eu(this);

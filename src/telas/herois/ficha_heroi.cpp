@@ -4,6 +4,7 @@
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/herois/esvaziar.h"
 #include "src/telas/partida/escolha/formacao_loadout.h"
 #include "src/widgets/icones_papel.h"
 #include "ui/kit/icones.h"
@@ -225,13 +226,7 @@ void PainelFicha::resizeEvent(QResizeEvent* e)
 void PainelFicha::construir()
 {
     auto* raiz = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = raiz->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(raiz);
     const Textos tx(c_.lingua);
     const QString lingua = tx.lingua;
     const std::string lg = lingua.toStdString();

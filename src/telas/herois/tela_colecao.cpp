@@ -12,6 +12,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/herois/esvaziar.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/vitrine_skin.h"
 #include "ui/kit/botao.h"
@@ -208,14 +209,7 @@ bool TelaColecao::emUso(const QString& tipo, const QString& id) const
 
 void TelaColecao::reconstruir()
 {
-    while (QLayoutItem* item = corpo_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(corpo_);
     const Textos tx(jogo_.lingua());
     QPointer<TelaColecao> eu(this);
     Jogo* j = &jogo_;

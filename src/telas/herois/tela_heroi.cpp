@@ -11,6 +11,7 @@
 #include "src/navegacao/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/herois/esvaziar.h"
 #include "src/telas/partida/carregamento_tela.h"
 #include "src/telas/herois/ficha_heroi.h"
 #include "src/widgets/guia_heroi.h"
@@ -272,12 +273,8 @@ void TelaHeroi::reconstruir()
     auto* c = static_cast<CamadasHeroi*>(conteudo_.data());
     if (!c)
         return;
-    for (QWidget* w : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        // Out of the tree at once, so nothing finds the old layers; deleted once its events end.
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-    }
+    for (QWidget* w : c->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        descartarWidget(w);
     const Textos tx(jogo_.lingua());
     const sim::HeroiDef& h = heroi();
     const QString hid = qs(h.id);

@@ -8,6 +8,7 @@
 #include "src/navegacao/navegacao.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/telas/herois/esvaziar.h"
 #include "src/widgets/icones_papel.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
@@ -312,13 +313,7 @@ void TelaHerois::reconstruir()
     if (!conteudo_ || !carrega_->dados())
         return;
     auto* caixa = static_cast<QVBoxLayout*>(conteudo_->layout());
-    while (QLayoutItem* item = caixa->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(caixa);
     const HeroisConta& conta = *carrega_->dados();
     const Textos tx(jogo_.lingua());
     QPointer<TelaHerois> eu(this);

@@ -11,6 +11,7 @@
 #include "src/servicos/loadouts.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/herois/editor_itens.h"
+#include "src/telas/herois/esvaziar.h"
 #include "src/widgets/icones_papel.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "ui/kit/botao.h"
@@ -416,14 +417,7 @@ void TelaLoadouts::tocarFrase(const QString& id)
 
 void TelaLoadouts::reconstruir()
 {
-    while (QLayoutItem* item = corpo_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(corpo_);
     if (carregando_) {
         corpo_->addWidget(new Carregando(40), 1, Qt::AlignCenter);
         return;
