@@ -28,6 +28,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The preview frame's chamfer: the caption starts past it, clear of the cut corner.
+constexpr int kChanfroPrevia = 12;
+constexpr int kLegendaX = kChanfroPrevia + 4;
 
 const QColor ouro = QColor::fromRgba(0xFFFFC65C);
 const QColor suave = QColor::fromRgba(0xFF9DB3C6);
@@ -129,7 +132,7 @@ PainelSkin::PainelSkin(Jogo& jogo, QString heroi, QString skin, QWidget* pai)
             eu->atualizarLegenda();
         }
     });
-    quadro_ = new PainelTarvix(previa_, QMarginsF(6, 6, 6, 6), { .cor = QColor::fromRgba(0xFF07121B), .borda = corRaridade(raridade()), .chanfro = 12, .opacidade = 0.88 });
+    quadro_ = new PainelTarvix(previa_, QMarginsF(6, 6, 6, 6), { .cor = QColor::fromRgba(0xFF07121B), .borda = corRaridade(raridade()), .chanfro = kChanfroPrevia, .opacidade = 0.88 });
     quadro_->setObjectName(QStringLiteral("vitrine-previa"));
     legenda_ = new RotuloTarvix({}, tituloEstilo(12, { .cor = suave, .espaco = 1.0 }), { .maxLinhas = 1 }, quadro_);
     legenda_->setObjectName(QStringLiteral("vitrine-legenda"));
@@ -192,8 +195,8 @@ void PainelSkin::arrumar()
         const int lado = int(largura * 0.44);
         quadro_->setFixedSize(lado, lado);
     }
-    legenda_->move(4, 2);
-    legenda_->resize(std::max(0, quadro_->width() - 8), legenda_->sizeHint().height());
+    legenda_->move(kLegendaX, 2);
+    legenda_->resize(std::max(0, quadro_->width() - kLegendaX - 4), legenda_->sizeHint().height());
 }
 
 void PainelSkin::reconstruir()
@@ -308,7 +311,7 @@ void PainelSkin::atualizarLegenda()
         : estadoPrevia_ == QLatin1String("ult")                   ? QStringLiteral("cos_previa_ult")
                                                                   : QStringLiteral("cos_previa_andar");
     legenda_->definirTexto(maiusculas(tx.t(QStringLiteral("cos_previa"))) + QStringLiteral(" · ") + tx.t(acao));
-    legenda_->resize(std::max(0, quadro_->width() - 8), legenda_->sizeHint().height());
+    legenda_->resize(std::max(0, quadro_->width() - kLegendaX - 4), legenda_->sizeHint().height());
     legenda_->raise();
 }
 

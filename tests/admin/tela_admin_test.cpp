@@ -105,6 +105,8 @@ TEST_F(TelaAdminTeste, TrocarDeAbaDescartaAAnteriorERecarregaAoVoltar)
     EXPECT_TRUE(antiga.isNull());
     EXPECT_EQ(t->acesso().aba(), QStringLiteral("auditoria"));
     EXPECT_EQ(abas(t), QStringList({ "resumo", "correio", "auditoria*", "servidor" }));
+    // The new tab's own load must be answered before counting, or a slow machine counts it late.
+    ASSERT_TRUE(ate([&] { return resumoPronto(t); }));
 
     const qsizetype pedidos = srv.pedidosPara("GET", QStringLiteral("/admin/resumo")).size();
     clicarComMouse(t->findChild<AbaBotaoAdmin*>(QStringLiteral("adm-aba-resumo")));

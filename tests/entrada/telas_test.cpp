@@ -7,6 +7,7 @@
 #include "src/telas/entrada/tela_entrada.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/documentos.h"
+#include "src/widgets/logo_tarvix.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
@@ -146,6 +147,19 @@ TEST_F(TelasEntrada, SemRedeOcupado)
     QTest::mouseClick(s->tentar(), Qt::LeftButton);
     EXPECT_EQ(tentativas, 0);
     foto(QStringLiteral("sem_rede_ocupado"));
+    // Too narrow for both buttons on one line: the second goes under the first, both centred.
+    nav->resize(360, 720);
+    processar();
+    auto* comoJogar = s->findChild<QWidget*>(QStringLiteral("sem-rede-como-jogar"));
+    ASSERT_TRUE(comoJogar);
+    EXPECT_GE(comoJogar->y(), s->tentar()->geometry().bottom());
+    EXPECT_NEAR(comoJogar->geometry().center().x(), s->tentar()->geometry().center().x(), 1);
+    nav->resize(1280, 720);
+    // Made without a parent, it speaks its screen's language, and follows a change.
+    for (const char* l : { "pt", "ja" }) {
+        nav->setLocale(QLocale(QString::fromLatin1(l)));
+        EXPECT_EQ(s->tentar()->campos().rotulo, Textos(QString::fromLatin1(l)).t(QStringLiteral("tentar_de_novo"))) << l;
+    }
     s->definirOcupado(false);
     s->tentar()->setFocus();
     QTest::keyClick(s->tentar(), Qt::Key_Return);

@@ -1,8 +1,10 @@
 // The lobby screens in their main states, at 1280 x 720, for people to look at.
 #include "src/estado/fila.h"
+#include "src/l10n/textos.h"
 #include "src/telas/lobby/lobby.h"
 #include "tests/apoio/quadro.h"
 #include "tests/lobby/apoio_lobby.h"
+#include "ui/tema/texto.h"
 
 namespace {
 
@@ -72,6 +74,6 @@ TEST_F(ImagensLobby, LobbyParadoEBuscando)
 TEST_F(ImagensLobby, LobbyOffline)
 {
     nav.substituir(rota(new LobbyOffline(jogo), { .animar = false }, QStringLiteral("LobbyOffline")));
-    foto(QStringLiteral("lobby_offline_pt"), { "tentar_de_novo", "lobby-atalho-treinamento" });
-    textoEm("LobbyOffline", QStringLiteral("TARVIX"));
+    foto(QStringLiteral("lobby_offline_pt"), { "logo-tarvix", "lobby-atalho-treinamento", "tela-sem-rede", "sem-rede-tentar", "sem-rede-como-jogar" });
+    textoEm("tela-sem-rede", maiusculas(Textos(jogo.lingua()).t(QStringLiteral("sem_rede_titulo"))));
 }

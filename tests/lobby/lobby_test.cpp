@@ -282,7 +282,7 @@ TEST_F(LobbyTeste, OfflineTentarDeNovoAtendeAoMouse)
     srv.responder("GET", "/estado", ServidorHttpFalso::json(500, { { "codigo", "erro_interno" } }));
     nav.substituir(rota(new LobbyOffline(jogo), { .animar = false }, QStringLiteral("LobbyOffline")));
     processar(8);
-    auto* botao = topo()->findChild<BotaoTarvix*>(QStringLiteral("tentar_de_novo"));
+    auto* botao = topo()->findChild<BotaoTarvix*>(QStringLiteral("sem-rede-tentar"));
     ASSERT_TRUE(botao);
     clicarComMouse(botao); // through the window, over the animated backdrop
     EXPECT_TRUE(ate([&] { return srv.pedidosPara("GET", "/estado").size() == 1; }));

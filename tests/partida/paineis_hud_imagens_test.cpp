@@ -98,6 +98,11 @@ TEST_F(Online, AvisosQuintuploETaticas)
     auto* avisos = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-avisos")));
     const QRect painel = avisos->achar(QStringLiteral("aviso_render"))->geometry();
     EXPECT_FALSE(painel.intersects(avisos->achar(QStringLiteral("aviso_anuncio"))->geometry()));
+    // The struck tower's health in the target panel stays in sight.
+    const PecaHud* alvo = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-barra-topo")))->achar(QStringLiteral("hud_alvo"));
+    ASSERT_TRUE(alvo);
+    for (const char* n : { "aviso_render", "aviso_anuncio" })
+        EXPECT_FALSE(alvo->geometry().intersects(avisos->achar(QString::fromLatin1(n))->geometry())) << n;
     EXPECT_TRUE(tela->camada(QStringLiteral("camada-hud-taticas"))->isVisible());
     // The tactics row stands above the HUD bar, level-up marks included.
     const PecaHud* frasco = static_cast<CamadaPecas*>(tela->camada(QStringLiteral("camada-hud-taticas")))->achar(QStringLiteral("tatica_frasco"));
@@ -114,6 +119,7 @@ TEST_F(Online, AvisosQuintuploETaticas)
     EXPECT_DOUBLE_EQ(FaixasAbate::escala(estado->avisos().faixas.back()), 1.4);
     foto("online_quintuplo_pt");
     EXPECT_GE(FaixasAbate::topo(*estado, 720), avisos->achar(QStringLiteral("aviso_render"))->geometry().bottom());
+    EXPECT_GE(FaixasAbate::topo(*estado, 720), alvo->geometry().bottom());
 }
 
 TEST(PaineisHudImagens, FolhaDosGlifosDeSentinela)

@@ -34,7 +34,40 @@ TEST(PilhaTopo, CadaParQuePodeAparecerJunto)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const std::vector<double> y = empilharTopo(c.painel ? std::optional(kPainel) : std::nullopt, c.pedidos);
+        const std::vector<double> y = empilharTopo(c.painel ? std::vector { kPainel } : std::vector<FaixaVertical> {}, c.pedidos);
+        ASSERT_EQ(y.size(), c.esperado.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            EXPECT_NEAR(y[i], c.esperado[i], 1e-9) << i;
+    }
+}
+
+// The top bar's target panel (124 to 172) holds its place: the centre panel goes below it, and
+// the notices below both.
+TEST(PilhaTopo, PainelDoAlvoNuncaCoberto)
+{
+    constexpr FaixaVertical kAlvo { 124, 172 };
+    constexpr double kSobAlvo = 172 + kFolgaTopo;
+    EXPECT_EQ(livreAbaixo(144, 95, { kAlvo }), kSobAlvo) << "centre panel";
+    EXPECT_EQ(livreAbaixo(144, 95, {}), 144) << "centre panel without a target";
+    EXPECT_EQ(livreAbaixo(40, 80, { kAlvo }), 40) << "ends above the target";
+    EXPECT_EQ(livreAbaixo(40, 90, { kAlvo }), kSobAlvo) << "reaches into the target";
+    const FaixaVertical painelMovido { kSobAlvo, kSobAlvo + 95 };
+    struct Caso {
+        const char* nome;
+        std::vector<FaixaVertical> ocupadas;
+        std::vector<PedidoTopo> pedidos;
+        std::vector<double> esperado;
+    };
+    const Caso casos[] = {
+        { "faixas sob o alvo", { kAlvo }, { faixas(1) }, { kSobAlvo } },
+        { "anuncio sob o alvo", { kAlvo }, { anuncio(1) }, { kSobAlvo } },
+        { "fita acima do alvo fica", { kAlvo }, { fita(1) }, { 46 } },
+        { "tudo junto sob alvo e painel", { kAlvo, painelMovido }, { anuncio(3), faixas(2), fita(1) },
+            { painelMovido.base + kFolgaTopo + 76 + kFolgaTopo, painelMovido.base + kFolgaTopo, 46 } },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::vector<double> y = empilharTopo(c.ocupadas, c.pedidos);
         ASSERT_EQ(y.size(), c.esperado.size());
         for (std::size_t i = 0; i < y.size(); ++i)
             EXPECT_NEAR(y[i], c.esperado[i], 1e-9) << i;

@@ -1,6 +1,7 @@
 #include "tests/servicos/apoio_servicos.h"
 
 #include "src/servicos/ativos_embutidos.h"
+#include "tests/apoio/leitor_memoria.h"
 #include "tests/apoio/saida.h"
 
 #include <QBuffer>
@@ -68,16 +69,7 @@ void AtivosTemporarios::escrever(const QString& chave, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QByteArray pngDe(int w, int h, QRgb cor)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    img.fill(cor);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
+QByteArray pngDe(int w, int h, QRgb cor) { return bytesPng({ w, h }, QColor::fromRgba(cor)); }
 
 QByteArray wavCurto(int ms)
 {

@@ -5,6 +5,7 @@
 #include "src/conta_jogo/acervo_perfil.h"
 #include "src/rede/api.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/leitor_memoria.h"
 #include "tests/apoio/quadro.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
@@ -27,16 +28,7 @@ void pintarFundo(QWidget* w, QColor cor)
     w->setAutoFillBackground(true);
 }
 
-QByteArray png(QColor cor, int lado = 32)
-{
-    QImage img(lado, lado, QImage::Format_ARGB32);
-    img.fill(cor);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
+QByteArray png(QColor cor, int lado = 32) { return bytesPng({ lado, lado }, cor); }
 
 TEST(Avatar, CorInicialEAro)
 {

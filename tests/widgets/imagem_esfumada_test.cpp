@@ -17,17 +17,6 @@
 
 namespace {
 
-QByteArray png(QSize s, QColor cor)
-{
-    QImage img(s, QImage::Format_ARGB32);
-    img.fill(cor);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return b;
-}
-
 class Esfumada : public ::testing::Test {
 protected:
     LeitorEmMemoria* leitor = nullptr;
@@ -36,7 +25,7 @@ protected:
         ImagemEsfumada::esquecerCache();
         auto l = std::make_unique<LeitorEmMemoria>();
         leitor = l.get();
-        leitor->arquivos[QStringLiteral("assets/art/a.png")] = png({ 64, 64 }, Qt::red);
+        leitor->arquivos[QStringLiteral("assets/art/a.png")] = bytesPng({ 64, 64 }, Qt::red);
         leitor->arquivos[QStringLiteral("assets/art/ruim.png")] = "nada";
         definirLeitorAtivos(std::move(l));
         Arte::definirAssets({ QStringLiteral("assets/art/a.png"), QStringLiteral("assets/art/ruim.png") });

@@ -90,7 +90,9 @@ int LayoutFluxo::arrumar(const QRect& area, bool aplicar) const
             y += espacoV_;
         primeira = false;
         if (aplicar) {
-            int x = (alinhamento_ & Qt::AlignRight) ? r.right() + 1 - std::min(l.largura, r.width()) : r.left();
+            const int livre = r.width() - std::min(l.largura, r.width());
+            int x = (alinhamento_ & Qt::AlignRight) ? r.left() + livre : (alinhamento_ & Qt::AlignHCenter) ? r.left() + livre / 2
+                                                                                                            : r.left();
             for (auto* i : l.itens) {
                 const QSize s = i->sizeHint();
                 const int w = std::min(s.width(), r.width());

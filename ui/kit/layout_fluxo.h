@@ -1,6 +1,6 @@
 #pragma once
 // A layout that places its items left to right and wraps them onto further lines; each line
-// is aligned left or right.
+// is aligned left, centred or right.
 #include <QLayout>
 #include <QList>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Where the top-centre notices sit. The centre panel asks for input, so nothing covers it; the
+// Where the top-centre notices sit. The target panel of the top bar holds its place; the centre
+// panel asks for input, so nothing but the target panel moves it, and it goes below that; the
 // kill banners, the announcement and the death ribbon keep their looks and, in the order they
 // arrived, each moves down below whatever already holds its place.
 #include <optional>
@@ -21,8 +22,12 @@ struct FaixaVertical {
 
 inline constexpr double kFolgaTopo = 6;
 
-// The y of each request, in the requests' order. `painel` is the centre panel when shown.
-std::vector<double> empilharTopo(std::optional<FaixaVertical> painel, const std::vector<PedidoTopo>& pedidos);
+// The first top at or below `topo` where `altura` touches none of `ocupadas`.
+double livreAbaixo(double topo, double altura, const std::vector<FaixaVertical>& ocupadas);
+
+// The y of each request, in the requests' order. `ocupadas` are the bands already placed: the
+// target panel and the centre panel when shown.
+std::vector<double> empilharTopo(std::vector<FaixaVertical> ocupadas, const std::vector<PedidoTopo>& pedidos);
 
 // The placed notices of one rebuild, for the layers painted apart from the notices.
 struct PosicoesTopo {

@@ -8,6 +8,7 @@
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
+#include "src/widgets/logo_tarvix.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/icones.h"
@@ -43,141 +44,6 @@ void brilhoPreto(QWidget* w)
 }
 
 } // namespace
-
-// ---- LogoTarvix
-
-LogoTarvix::LogoTarvix(double altura, QWidget* pai)
-    : QWidget(pai)
-    , altura_(altura)
-{
-    setObjectName(QStringLiteral("logo-tarvix"));
-    setAccessibleName(Textos::de(this).t(QStringLiteral("nome_jogo")));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(int(std::ceil(altura)));
-}
-
-void LogoTarvix::definirAltura(double altura)
-{
-    altura_ = altura;
-    setFixedHeight(int(std::ceil(altura)));
-    update();
-}
-
-QSize LogoTarvix::sizeHint() const { return QSize(int(altura_ * 3.2), int(std::ceil(altura_))); }
-
-void LogoTarvix::paintEvent(QPaintEvent*)
-{
-    // Its glow strokes the word six times: drawn once per size and language, then copied (the
-    // scenery behind repaints it many times a second).
-    const QString sub = maiusculas(Textos::de(this).t(QStringLiteral("subtitulo_logo")));
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (pronto_.size() != pixels || prontoSub_ != sub || prontoAltura_ != altura_) {
-        pronto_ = QPixmap(pixels);
-        pronto_.setDevicePixelRatio(dpr);
-        pronto_.fill(Qt::transparent);
-        QPainter g(&pronto_);
-        pintar(g, sub);
-        prontoSub_ = sub;
-        prontoAltura_ = altura_;
-    }
-    QPainter(this).drawPixmap(0, 0, pronto_);
-}
-
-void LogoTarvix::pintar(QPainter& g, const QString& sub)
-{
-    // The text logo stands in while no logo art is shipped.
-    g.setRenderHint(QPainter::Antialiasing);
-    const double h = altura_;
-    const QString palavra = QStringLiteral("TARVIX");
-    QFont fp = tituloEstilo(0.62 * h).fonte();
-    fp.setPixelSize(std::max(1, int(0.62 * h)));
-    fp.setLetterSpacing(QFont::AbsoluteSpacing, 0.09 * h);
-    QFont fs = tituloEstilo(0.2 * h).fonte();
-    fs.setPixelSize(std::max(1, int(0.2 * h)));
-    fs.setWeight(QFont::DemiBold);
-    fs.setLetterSpacing(QFont::AbsoluteSpacing, 0.07 * h);
-    const double larguraNatural = std::max(QFontMetricsF(fp).horizontalAdvance(palavra), QFontMetricsF(fs).horizontalAdvance(sub));
-    const double alturaNatural = QFontMetricsF(fp).height() + QFontMetricsF(fs).height();
-    const double escala = std::min({ 1.0, width() / std::max(1.0, larguraNatural), height() / std::max(1.0, alturaNatural) });
-    g.translate(width() / 2.0, height() / 2.0);
-    g.scale(escala, escala);
-    const double topo = -alturaNatural / 2;
-    const QRectF rPalavra(-larguraNatural / 2, topo, larguraNatural, QFontMetricsF(fp).height());
-    QPainterPath caminho;
-    caminho.addText(rPalavra.left() + (larguraNatural - QFontMetricsF(fp).horizontalAdvance(palavra)) / 2, rPalavra.top() + QFontMetricsF(fp).ascent(), fp, palavra);
-    // Glow, then the gradient fill.
-    for (int i = 6; i >= 1; --i) {
-        QColor c = QColor::fromRgba(0xFF27E8D2);
-        c.setAlphaF(0.05);
-        g.setPen(QPen(c, i * 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        g.drawPath(caminho);
-    }
-    QLinearGradient grad(rPalavra.topLeft(), rPalavra.topRight());
-    grad.setColorAt(0, QColor::fromRgba(0xFF27E8D2));
-    grad.setColorAt(0.5, Qt::white);
-    grad.setColorAt(1, QColor::fromRgba(0xFFFF4FA3));
-    g.setPen(Qt::NoPen);
-    g.setBrush(grad);
-    g.drawPath(caminho);
-    g.setFont(fs);
-    g.setPen(QColor::fromRgba(0xFFFFC65C));
-    g.drawText(QRectF(-larguraNatural / 2 - 50, rPalavra.bottom(), larguraNatural + 100, QFontMetricsF(fs).height()), Qt::AlignCenter, sub);
-}
-
-// ---- TelaSemRede
-
-TelaSemRede::TelaSemRede(std::function<void()> aoTentar, std::function<void()> aoComoJogar, bool ocupado, QWidget* pai)
-    : QWidget(pai)
-    , aoTentar_(std::move(aoTentar))
-{
-    setObjectName(QStringLiteral("tela-sem-rede"));
-    const Textos t = Textos::de(this);
-    auto* coluna = new QWidget;
-    auto* v = new QVBoxLayout(coluna);
-    v->setSpacing(10);
-    v->addWidget(new IconeTarvix(Gx::servidor, 34, QColor::fromRgba(0xFFFFC65C)), 0, Qt::AlignHCenter);
-    v->addWidget(new RotuloTarvix(maiusculas(t.t(QStringLiteral("sem_rede_titulo"))), tituloEstilo(20)), 0, Qt::AlignHCenter);
-    auto* dica = new RotuloTarvix(t.t(QStringLiteral("sem_rede_treino")), corpoEstilo(14, { .cor = paleta().apagado }));
-    v->addWidget(dica, 0, Qt::AlignHCenter);
-    auto* linha = new QHBoxLayout;
-    linha->setSpacing(10);
-    linha->addStretch();
-    ocupado_ = ocupado;
-    tentar_ = new BotaoTarvix({ .rotulo = t.t(QStringLiteral("tentar_de_novo")), .aoTocar = aoTentar_, .variante = VarianteBotao::secundario, .carregando = ocupado });
-    tentar_->setObjectName(QStringLiteral("sem-rede-tentar"));
-    auto* comoJogar = new BotaoTarvix({ .rotulo = t.t(QStringLiteral("como_jogar")), .aoTocar = std::move(aoComoJogar), .variante = VarianteBotao::ouro });
-    comoJogar->setObjectName(QStringLiteral("sem-rede-como-jogar"));
-    linha->addWidget(tentar_);
-    linha->addWidget(comoJogar);
-    linha->addStretch();
-    v->addLayout(linha);
-    auto* painel = new PainelTarvix(coluna, QMarginsF(24, 20, 24, 20), EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
-    auto* fora = new QVBoxLayout(this);
-    fora->setContentsMargins(0, 0, 0, 0);
-    fora->addWidget(painel);
-    // Return retries.
-    tentar_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(tentar_);
-}
-
-void TelaSemRede::definirOcupado(bool ocupado)
-{
-    ocupado_ = ocupado;
-    tentar_->definirCarregando(ocupado);
-}
-
-void TelaSemRede::keyPressEvent(QKeyEvent* e)
-{
-    // Return retries while the retry button holds the focus.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && tentar_->hasFocus()) {
-        e->accept();
-        if (!ocupado_ && aoTentar_)
-            aoTentar_();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
 
 // ---- IntroTarvix
 

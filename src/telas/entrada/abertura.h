@@ -11,46 +11,13 @@
 #include <optional>
 
 class BarraProgresso;
+class LogoTarvix;
 class FundoArena;
 class QStackedLayout;
 class Jogo;
 class RotuloTarvix;
 class BotaoTarvix;
 class QPainter;
-
-// The game logo drawn from one height: the product word over the subtitle.
-class LogoTarvix : public QWidget {
-public:
-    explicit LogoTarvix(double altura, QWidget* pai = nullptr);
-    void definirAltura(double altura);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    void pintar(QPainter& g, const QString& sub);
-    double altura_;
-    QPixmap pronto_;
-    QString prontoSub_;
-    double prontoAltura_ = -1;
-};
-
-// The no-network panel: retry (holds the keyboard focus) and how-to-play.
-class TelaSemRede : public QWidget {
-public:
-    TelaSemRede(std::function<void()> aoTentar, std::function<void()> aoComoJogar, bool ocupado, QWidget* pai = nullptr);
-    void definirOcupado(bool ocupado);
-    BotaoTarvix* tentar() const { return tentar_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    bool ocupado_ = false;
-    BotaoTarvix* tentar_;
-    std::function<void()> aoTentar_;
-};
 
 // The animated intro's stand-in: once the maker's vignette has ended, a skippable fade of its
 // duration, then `aoTerminar`.

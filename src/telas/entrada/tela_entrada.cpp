@@ -13,6 +13,7 @@
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/lobby/fila_servidor.h"
 #include "src/widgets/documentos.h"
+#include "src/widgets/logo_tarvix.h"
 #include "src/widgets/seletor_idioma.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

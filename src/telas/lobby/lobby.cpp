@@ -20,12 +20,14 @@
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
+#include "src/widgets/logo_tarvix.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
@@ -438,51 +440,36 @@ LobbyOffline::LobbyOffline(Jogo& jogo, QWidget* pai)
     , jogo_(jogo)
 {
     setObjectName(QStringLiteral("LobbyOffline"));
-    const Textos tx(jogo.lingua());
+    setLocale(QLocale(jogo.lingua()));
     auto* fundo = new FundoArena({ std::nullopt, 0.6, true, 26 }, this);
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(fundo);
-    auto* c = new QVBoxLayout(fundo);
-    c->setAlignment(Qt::AlignCenter);
+
+    auto* conteudo = new QWidget;
+    auto* c = new QVBoxLayout(conteudo);
+    c->setContentsMargins(16, 16, 16, 16);
     c->setSpacing(16);
-    c->addWidget(new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(56, { paleta().ouro, 8 }), { Qt::AlignCenter }));
-
+    c->addStretch(1);
+    c->addWidget(new LogoTarvix(70));
     c->addWidget(novoAtalhoTreinamento(jogo.lingua(), [this] { soltar(Nav::treino(this, jogo_)); }), 0, Qt::AlignHCenter);
-
-    auto* corpo = new QWidget;
-    auto* l = new QVBoxLayout(corpo);
-    l->setSpacing(10);
-    l->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("sem_rede_titulo"))), tituloEstilo(22, { paleta().ouro }), { Qt::AlignCenter }));
-    l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("sem_rede_texto")), corpoEstilo(14), { Qt::AlignCenter }));
-    botao_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("tentar_de_novo")), .aoTocar = [this] { soltar(tentarDeNovo()); } });
-    botao_->setObjectName(QStringLiteral("tentar_de_novo"));
-    l->addWidget(botao_, 0, Qt::AlignHCenter);
-    auto* comoJogar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("como_jogar")),
-        .aoTocar = [this] { soltar(Nav::tutorial(this, jogo_)); },
-        .variante = VarianteBotao::secundario });
-    l->addWidget(comoJogar, 0, Qt::AlignHCenter);
-    auto* painel = new PainelTarvix(corpo, QMarginsF(18, 18, 18, 18));
-    painel->setMaximumWidth(520);
-    painel->setMinimumWidth(440);
-    c->addWidget(painel, 0, Qt::AlignHCenter);
-    botao_->setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(botao_);
-}
-
-void LobbyOffline::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && botao_->hasFocus()) {
-        soltar(tentarDeNovo());
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    semRede_ = new TelaSemRede([this] { soltar(tentarDeNovo()); }, [this] { soltar(Nav::tutorial(this, jogo_)); }, ocupado_);
+    semRede_->setMaximumWidth(520);
+    c->addWidget(semRede_, 0, Qt::AlignHCenter);
+    c->addStretch(1);
+    // Centred while it fits, scrolled when the window is too short for it.
+    auto* rolagem = new AreaRolavel(conteudo);
+    rolagem->setObjectName(QStringLiteral("lobby-offline-rolagem"));
+    auto* sobre = new QVBoxLayout(fundo);
+    sobre->setContentsMargins(0, 0, 0, 0);
+    sobre->addWidget(rolagem);
+    setFocusProxy(semRede_);
 }
 
 void LobbyOffline::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    botao_->setFocus(Qt::OtherFocusReason);
+    semRede_->tentar()->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> LobbyOffline::tentarDeNovo()
@@ -495,7 +482,7 @@ QCoro::Task<> LobbyOffline::tentarDeNovo()
 QCoro::Task<> LobbyOffline::tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo)
 {
     eu->ocupado_ = true;
-    eu->botao_->definirCarregando(true);
+    eu->semRede_->definirOcupado(true);
     bool ok = false;
     try {
         ok = co_await jogo->tentarDeNovo();
@@ -505,7 +492,7 @@ QCoro::Task<> LobbyOffline::tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo)
     if (!eu)
         co_return;
     eu->ocupado_ = false;
-    eu->botao_->definirCarregando(false);
+    eu->semRede_->definirOcupado(false);
     if (!ok)
         toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("sem_rede_texto")), true);
 }

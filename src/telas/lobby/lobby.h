@@ -25,6 +25,7 @@ class LobbyDesktop;
 class Jogo;
 class Fila;
 class RotuloTarvix;
+class TelaSemRede;
 class Temporizador;
 class QLabel;
 
@@ -152,12 +153,11 @@ public:
 
 protected:
     // The retry holds the keyboard focus: Return retries.
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
     static QCoro::Task<> tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo);
     Jogo& jogo_;
     bool ocupado_ = false;
-    BotaoTarvix* botao_ = nullptr;
+    TelaSemRede* semRede_ = nullptr;
 };

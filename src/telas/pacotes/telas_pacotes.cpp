@@ -7,6 +7,7 @@
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "src/widgets/logo_tarvix.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
@@ -529,8 +530,7 @@ TelaRecursosTarvix::TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<vo
     faixa_ = new RetratoHeroi(heroiPara(cena_), std::nullopt, Qt::AlignTop | Qt::AlignHCenter, QStringLiteral("pt"), this);
     faixa_->setObjectName(QStringLiteral("pacotes-retrato"));
     veu_ = new Veu(QColor::fromRgba(0xAD060D16), this);
-    // A text logo until the game's drawn one can be reached from here.
-    logo_ = new RotuloTarvix(QStringLiteral("TARVIX"), tituloEstilo(34, { .cor = QColor::fromRgba(0xFFEAF6FF), .espaco = 4, .peso = 900 }), {}, this);
+    logo_ = new LogoTarvix(44, this);
     logo_->setObjectName(QStringLiteral("pacotes-logo"));
 
     auto* fora = new QVBoxLayout(this);

@@ -19,6 +19,7 @@ class ConteudoBaixavel;
 class QLabel;
 class RotuloTarvix;
 class FundoArena;
+class LogoTarvix;
 class QVBoxLayout;
 class QHBoxLayout;
 class AlternadorTarvix;
@@ -144,7 +145,7 @@ private:
     FundoArena* fundo_;
     QWidget* faixa_;
     QWidget* veu_;
-    RotuloTarvix* logo_;
+    LogoTarvix* logo_;
 };
 
 // Pushes the resources screen as a page route that pops itself; the route's result.

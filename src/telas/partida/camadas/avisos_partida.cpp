@@ -107,15 +107,21 @@ CamadaAvisos::CamadaAvisos(JogoTela& tela)
 {
 }
 
+QSizeF CamadaAvisos::medidaPainelTexto(double largura, const QString& texto, double tamanho, int peso, bool icone)
+{
+    const double extra = icone ? 26 : 0;
+    const QSizeF m = medirTexto(texto, corpoEstilo(tamanho, { .peso = peso }), largura - 32 - extra);
+    return { std::min(largura, m.width() + 32 + extra + 2), m.height() + 22 };
+}
+
 double CamadaAvisos::painelTexto(const QString& nome, QRectF caixa, bool centroTopo, const QString& texto, const QColor& borda, double tamanho,
     int peso, std::optional<Gx> icone)
 {
     const EstiloTexto et = corpoEstilo(tamanho, { .peso = peso });
     const double extra = icone ? 26 : 0;
-    const double maxTexto = caixa.width() - 32 - extra;
-    const QSizeF m = medirTexto(texto, et, maxTexto);
-    const double w = std::min(caixa.width(), m.width() + 32 + extra + 2);
-    const double h = m.height() + 22;
+    const QSizeF m = medidaPainelTexto(caixa.width(), texto, tamanho, peso, icone.has_value());
+    const double w = m.width();
+    const double h = m.height();
     const double y = centroTopo ? caixa.top() : caixa.bottom() - h;
     por(nome, QRect(int(caixa.center().x() - w / 2), int(y), int(std::ceil(w)), int(std::ceil(h))), [=](QPainter& p, const QSizeF& s) {
         painel(p, QRectF(QPointF(), s), borda);
@@ -151,19 +157,23 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
     if (tem("aviso_chat_barrado"))
         painelTexto(QStringLiteral("aviso_chat_barrado"), QRectF(0, 0.3 * H, W, 0), true, textoBarrado(tp, e.chat().motivoBarrado.value_or(QString())),
             kVermelho, 13.5);
-    std::optional<FaixaVertical> painelCentro;
+    // The top bar's target panel holds its place: the top-centre notices go below it.
+    std::vector<FaixaVertical> ocupadas;
+    if (alvoMostrado(e))
+        ocupadas.push_back({ kTopoAlvo, kTopoAlvo + kAlturaAlvo });
     if (tem("aviso_afk")) {
-        const double h = painelTexto(QStringLiteral("aviso_afk"), QRectF(0.2 * W, 0.2 * H, 0.6 * W, 0), true,
-            e.avisos().afkMarcado ? tp.afkMarcado() : tp.afkAviso(e.avisos().paradoS), kVermelho, 14, 700);
-        painelCentro = FaixaVertical { 0.2 * H, 0.2 * H + h };
+        const QString texto = e.avisos().afkMarcado ? tp.afkMarcado() : tp.afkAviso(e.avisos().paradoS);
+        const double y = livreAbaixo(0.2 * H, medidaPainelTexto(0.6 * W, texto, 14, 700, false).height(), ocupadas);
+        const double h = painelTexto(QStringLiteral("aviso_afk"), QRectF(0.2 * W, y, 0.6 * W, 0), true, texto, kVermelho, 14, 700);
+        ocupadas.push_back({ y, y + h });
     } else if (tem("aviso_render")) {
         const QString texto = tp.renderConvite(e.avisos().votosRender, e.avisos().votantes);
         const EstiloTexto et = corpoEstilo(14, { .peso = 700 });
         const double w = std::min(0.6 * W, medirTexto(texto, et, 0.6 * W - 32).width() + 34);
         const double ht = medirTexto(texto, et, w - 32).height();
         const double h = 12 + ht + 10 + 40 + 12;
-        const QRectF r(W / 2 - w / 2, 0.2 * H, w, h);
-        painelCentro = FaixaVertical { r.top(), r.bottom() };
+        const QRectF r(W / 2 - w / 2, livreAbaixo(0.2 * H, h, ocupadas), w, h);
+        ocupadas.push_back({ r.top(), r.bottom() });
         por(QStringLiteral("aviso_render"), r.toAlignedRect(), [=](QPainter& p, const QSizeF& s) {
             painel(p, QRectF(QPointF(), s), kOuro);
             OpcoesTexto o;
@@ -219,7 +229,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
         const double chegada = e.avisos().ultimaMorte ? e.avisos().ultimaMorte->em : e.relogio - (e.avisos().mortoMsTotal - e.mortoMs()) / 1000.0;
         pedidos.push_back({ AvisoTopo::fitaMorte, yFitaProprio, 72, chegada });
     }
-    const std::vector<double> ys = empilharTopo(painelCentro, pedidos);
+    const std::vector<double> ys = empilharTopo(ocupadas, pedidos);
     PosicoesTopo pos;
     for (std::size_t i = 0; i < pedidos.size(); ++i)
         (pedidos[i].qual == AvisoTopo::faixas ? pos.faixas : pedidos[i].qual == AvisoTopo::anuncio ? pos.anuncio : pos.fitaMorte) = ys[i];

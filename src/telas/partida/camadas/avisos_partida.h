@@ -6,6 +6,7 @@
 #include "src/partida/hud/peca_hud.h"
 #include "src/telas/partida/vista_partida.h"
 
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -35,6 +36,8 @@ public:
     void atualizar(const VistaPartida& vista) override;
 
 private:
+    // The size of a text panel in a box `largura` wide.
+    static QSizeF medidaPainelTexto(double largura, const QString& texto, double tamanho, int peso, bool icone);
     // Returns the panel's height.
     double painelTexto(const QString& nome, QRectF caixa, bool centroTopo, const QString& texto, const QColor& borda, double tamanho,
         int peso = 500, std::optional<Gx> icone = std::nullopt);

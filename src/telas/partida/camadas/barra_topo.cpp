@@ -450,7 +450,7 @@ void CamadaBarraTopo::alvo()
     const double w = std::min(0.34 * width(), 220.0);
     const int vida = u->vida, vidaMax = std::max(1, u->vidaMax);
     const bool heroi = u->heroi();
-    por(QStringLiteral("hud_alvo"), QRect(int(width() / 2 - w / 2), 124, int(w), 48), [=](QPainter& p, const QSizeF& s) {
+    por(QStringLiteral("hud_alvo"), QRect(int(width() / 2 - w / 2), int(kTopoAlvo), int(w), int(kAlturaAlvo)), [=](QPainter& p, const QSizeF& s) {
         pilula(p, QRectF(QPointF(), s).adjusted(0.5, 0.5, -0.5, -0.5), cor(0xD9081520), comOpacidade(c, 0.6), 8);
         const QRectF circ(8, s.height() / 2 - 13, 26, 26);
         p.save();

@@ -34,6 +34,9 @@ QString textoObjetivo(const EstadoCliente& e, const ObjetivoTimer& o, const TP& 
 
 // The unit struck last, while the hit is under 4 s old and the unit is a living foe.
 std::optional<UnidadeR> alvoMostrado(const EstadoCliente& e);
+// Where the target panel stands at the top centre.
+inline constexpr double kTopoAlvo = 124;
+inline constexpr double kAlturaAlvo = 48;
 // The next recommended item, then (item tree, short of gold) its first component not covered by
 // the owned parts.
 std::vector<QString> compraRapida(const EstadoCliente& e, const std::optional<QString>& proximo);
