@@ -95,6 +95,22 @@ QString arenaDoPapel(sim::Papel p)
     }
 }
 
+// A panel's content: the header over a scrolling column (`*corpo`, a vertical layout).
+QWidget* painelRolavel(const QString& nome, const QString& titulo, int alturaMinima, QWidget** corpo)
+{
+    auto* w = new QWidget;
+    w->setObjectName(nome);
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(new CabecalhoPainel(titulo));
+    *corpo = new QWidget;
+    (new QVBoxLayout(*corpo))->setContentsMargins(0, 0, 0, 0);
+    auto* area = new AreaRolavel(*corpo);
+    area->definirAlturaMinima(alturaMinima);
+    v->addWidget(area, 1);
+    return w;
+}
+
 QString porIdioma(const QString& lingua, const char* pt, const char* en, const char* ja)
 {
     return QString::fromUtf8(lingua == QLatin1String("ja") ? ja : lingua == QLatin1String("en") ? en : pt);
@@ -380,14 +396,9 @@ QCoro::Task<> TelaHeroi::painelHistoria()
     const QString cabeca = porIdioma(tx.lingua, "Voz da Voririradove", "Voice of the Zodorivozor", "収束の声");
     auto t = abrirPainel(
         this, [=]() -> QWidget* {
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("heroi-historia"));
-            auto* v = new QVBoxLayout(w);
-            v->setContentsMargins(0, 0, 0, 0);
-            v->addWidget(new CabecalhoPainel(titulo));
-            auto* corpo = new QWidget;
-            auto* cv = new QVBoxLayout(corpo);
-            cv->setContentsMargins(0, 0, 0, 0);
+            QWidget* corpo;
+            QWidget* w = painelRolavel(QStringLiteral("heroi-historia"), titulo, 320, &corpo);
+            auto* cv = static_cast<QVBoxLayout*>(corpo->layout());
             cv->setSpacing(0);
             cv->addWidget(new RotuloTarvix(bio, corpoEstilo(14, { .altura = 1.5 })));
             cv->addSpacing(14);
@@ -397,9 +408,6 @@ QCoro::Task<> TelaHeroi::painelHistoria()
             cit->setObjectName(QStringLiteral("heroi-citacao"));
             cv->addWidget(cit);
             cv->addStretch();
-            auto* area = new AreaRolavel(corpo);
-            area->definirAlturaMinima(320);
-            v->addWidget(area, 1);
             return w;
         },
         { .largura = 640 });
@@ -414,14 +422,9 @@ QCoro::Task<> TelaHeroi::painelGuia()
     auto t = abrirPainel(
         this, [=]() -> QWidget* {
             const std::string lg = tx.lingua.toStdString();
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("heroi-guia"));
-            auto* v = new QVBoxLayout(w);
-            v->setContentsMargins(0, 0, 0, 0);
-            v->addWidget(new CabecalhoPainel(titulo));
-            auto* corpo = new QWidget;
-            auto* cv = new QVBoxLayout(corpo);
-            cv->setContentsMargins(0, 0, 0, 0);
+            QWidget* corpo;
+            QWidget* w = painelRolavel(QStringLiteral("heroi-guia"), titulo, 420, &corpo);
+            auto* cv = static_cast<QVBoxLayout*>(corpo->layout());
             cv->setSpacing(6);
             cv->addWidget(new RotuloTarvix(porIdioma(tx.lingua, "Como jogar este papel", "How to play this role", "このロールの戦い方"), tituloEstilo(14, { .cor = paleta().ouro })));
             auto* conselho = new RotuloTarvix(qs(sim::conselhoDoPapel(h.papel).em(lg)), corpoEstilo(14, { .altura = 1.5 }));
@@ -465,9 +468,6 @@ QCoro::Task<> TelaHeroi::painelGuia()
             const sim::RessonanciaDef& r = sim::ressonanciaPorId(h.ressonancia);
             linha(Arte::ressonancia(qs(r.id)), paleta().violeta, tx.t(QStringLiteral("ressonancia")), r.nome, r.descricao);
             cv->addStretch();
-            auto* area = new AreaRolavel(corpo);
-            area->definirAlturaMinima(420);
-            v->addWidget(area, 1);
             return w;
         },
         { .largura = 720 });
