@@ -1,7 +1,7 @@
 #!/bin/sh
 # A player opens the hero roster from the lobby with the mouse, opens a hero's page from its
-# card and unlocks the hero with lumens the local service granted; back on the roster the hero
-# shows as owned.
+# card and unlocks the hero with lumens the local service granted; then the top bar opens the
+# collection, whose header button opens the loadout editor.
 set -u
 TARVIX=$1
 SERVICO=$2
@@ -48,6 +48,22 @@ esperar "$TMP/servico.log" "POST /tarvix/api/v1/herois/comprar -> 200" 20 || fal
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/herois -> 200" 3 20 || falhar "the page did not reload after the unlock"
 sleep 2
 foto 05_liberado
+# Back from the page (the roster reloads), back from the roster.
+clicar 27 94
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/herois -> 200" 4 20 || falhar "the roster did not reload when the page closed"
+sleep 2
+clicar 27 94
+sleep 2
+clicar 603 33
+esperar "$TMP/cliente.log" "tarvix.nav: entra TelaColecao" 20 || falhar "the top bar's collection did not open the collection"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/colecao -> 200" 20 || falhar "the collection did not load"
+sleep 3
+foto 06_colecao
+clicar ${LOADOUTS_X:-710} ${LOADOUTS_Y:-94}
+esperar "$TMP/cliente.log" "tarvix.nav: entra TelaLoadouts" 20 || falhar "the collection's loadouts button did not open the loadout editor"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/loadouts -> 200" 20 || falhar "the loadout editor did not sync"
+sleep 3
+foto 07_loadouts
 
 terminar
 rm -rf "$TMP"

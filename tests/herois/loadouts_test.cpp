@@ -244,3 +244,33 @@ TEST_F(LoadoutsTeste, FrasesDaRoda)
     ASSERT_TRUE(ate([&] { return Loadouts::i().chatRapido.isEmpty(); }));
     EXPECT_EQ(conta.chat, Json::array());
 }
+
+TEST_F(LoadoutsTeste, SeletoresDeCentelhaERessonancia)
+{
+    Json e = estadoSalas();
+    e["centelhas"] = { "salto", "ignicao" };
+    teste.definirEstado(e);
+    TelaLoadouts* t = abrirLoadouts();
+    bool fim = false;
+    QCoro::Task<> c = marcarFimSalas(t->editarCentelha(), &fim);
+    ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<LinhaTarvix*>(QStringLiteral("lo-centelha-egide")); }));
+    const QString travada = Textos(QStringLiteral("pt")).t(QStringLiteral("lo_bloqueada"));
+    EXPECT_EQ(topo()->findChild<LinhaTarvix*>(QStringLiteral("lo-centelha-egide"))->subtitulo()->texto(), travada);
+    EXPECT_NE(topo()->findChild<LinhaTarvix*>(QStringLiteral("lo-centelha-salto"))->subtitulo()->texto(), travada);
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("lo-centelha-egide")));
+    ASSERT_TRUE(ate([&] { return fim; }));
+    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(QStringLiteral("aegis"));
+    ASSERT_TRUE(ativo);
+    EXPECT_EQ(ativo->centelha, QStringLiteral("egide")) << "a locked choice is stored like any other";
+    EXPECT_EQ(ativo->itens, ConjuntoLoadout::recomendado(sim::heroiPorId("aegis")).itens);
+
+    // The second talent of a resonance.
+    const sim::RessonanciaDef& r = sim::ressonancias().front();
+    ASSERT_GE(r.talentos.size(), 2u);
+    fim = false;
+    QCoro::Task<> x = marcarFimSalas(t->editarRess(), &fim);
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("lo-ress-") + qs(r.id) + QLatin1Char('-') + qs(r.talentos[1].id)));
+    ASSERT_TRUE(ate([&] { return fim; }));
+    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->ress, qs(r.id));
+    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->talento, qs(r.talentos[1].id));
+}

@@ -562,8 +562,7 @@ QWidget* TelaLoadouts::abaConjuntos()
         tv->addWidget(new RotuloTarvix(talento, corpoEstilo(12, { .cor = paleta().violeta })));
         rsl->addLayout(tv, 1);
     }
-    // The pickers of spell and resonance are not offered here yet: the rows only show.
-    linhaSecao(QStringLiteral("lo-linha-ress"), "lo_runas", "runas", Gx::estrela, ress, {});
+    linhaSecao(QStringLiteral("lo-linha-ress"), "lo_runas", "runas", Gx::estrela, ress, [eu] { if (eu) estadoApoio::soltar(eu->editarRess()); });
     auto* cent = new QWidget;
     auto* cl = new QHBoxLayout(cent);
     cl->setContentsMargins(0, 0, 0, 0);
@@ -571,7 +570,7 @@ QWidget* TelaLoadouts::abaConjuntos()
     const QString nomeC = qs(c.nome.em(lg));
     cl->addWidget(new IconeQuadrado(Arte::centelha(qs(c.id)), nomeC.left(1), paleta().ciano, 36));
     cl->addWidget(new RotuloTarvix(nomeC, corpoEstilo(14, { .peso = 700 })), 1);
-    linhaSecao(QStringLiteral("lo-linha-centelha"), "lo_feiticos", "feiticos", Gx::raio, cent, {});
+    linhaSecao(QStringLiteral("lo-linha-centelha"), "lo_feiticos", "feiticos", Gx::raio, cent, [eu] { if (eu) estadoApoio::soltar(eu->editarCentelha()); });
 
     pv->addSpacing(6);
     pv->addWidget(new RotuloTarvix(tx.t(QStringLiteral("lo_explica")), corpoEstilo(12, { .cor = paleta().apagado })));

@@ -38,6 +38,9 @@ public:
     QString nomeConjunto(const ConjuntoLoadout& c) const;
 
     QCoro::Task<> editarItens();
+    // The spell and resonance pickers; a choice goes through `mudarConjunto`.
+    QCoro::Task<> editarCentelha();
+    QCoro::Task<> editarRess();
     QCoro::Task<> escolherConjunto();
     QCoro::Task<> renomear();
     QCoro::Task<> recomendado();
