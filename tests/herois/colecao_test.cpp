@@ -82,6 +82,13 @@ TEST_F(ColecaoTeste, AvataresMoldurasEDetalhe)
     EXPECT_EQ(t->findChild<RotuloTarvix*>(QStringLiteral("colecao-contagem"))->texto(), QStringLiteral("2 de 3"));
     EXPECT_TRUE(t->findChild<AlvoToque*>(QStringLiteral("colecao-item-av_b"))->semantica().endsWith(QStringLiteral(", Em uso")));
     fotoHerois("colecao_avatares");
+    lingua("ja");
+    teste.definirEstado(e);
+    t = abrirColecao(0);
+    fotoHerois("colecao_avatares_ja");
+    lingua("pt");
+    teste.definirEstado(e);
+    t = abrirColecao(0);
 
     // Frames share the reply: no second load; a reply without frames is empty.
     const int antes = pedidos("GET", "/colecao");

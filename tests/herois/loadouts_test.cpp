@@ -257,6 +257,8 @@ TEST_F(LoadoutsTeste, SeletoresDeCentelhaERessonancia)
     const QString travada = Textos(QStringLiteral("pt")).t(QStringLiteral("lo_bloqueada"));
     EXPECT_EQ(topo()->findChild<LinhaTarvix*>(QStringLiteral("lo-centelha-egide"))->subtitulo()->texto(), travada);
     EXPECT_NE(topo()->findChild<LinhaTarvix*>(QStringLiteral("lo-centelha-salto"))->subtitulo()->texto(), travada);
+    quadros(std::chrono::milliseconds(400));
+    fotoHerois("seletor_centelha");
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("lo-centelha-egide")));
     ASSERT_TRUE(ate([&] { return fim; }));
     const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(QStringLiteral("aegis"));
