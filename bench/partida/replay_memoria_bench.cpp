@@ -63,10 +63,11 @@ void ReplayGrande(benchmark::State& st)
         const long long antes = memoriaResidenteKb();
         std::string texto = replayGrande(bytes);
         st.counters["texto_mb"] = double(texto.size()) / (1 << 20);
-        Json j = sim::lerReplay(texto);
+        sim::ReplayLido lido = sim::lerReplay(texto);
         std::string().swap(texto);
-        const long long lido = memoriaResidenteKb();
-        FonteReplay::Carga carga = FonteReplay::construir(std::move(j), {}).result();
+        const long long rssLido = memoriaResidenteKb();
+        st.counters["entradas_mb"] = mb(static_cast<long long>(lido.entradas.bytesUsados() / 1024));
+        FonteReplay::Carga carga = FonteReplay::construir(std::move(lido), {}).result();
         if (carga.erro)
             std::rethrow_exception(carga.erro);
         const long long construido = memoriaResidenteKb();
@@ -76,7 +77,7 @@ void ReplayGrande(benchmark::State& st)
         esperar(fonte.pular(fim));
         st.counters["ticks_jogados"] = fonte.segundos() * 15;
         st.counters["rss_antes_mb"] = mb(antes);
-        st.counters["rss_lido_mb"] = mb(lido);
+        st.counters["rss_lido_mb"] = mb(rssLido);
         st.counters["rss_construido_mb"] = mb(construido);
         st.counters["rss_jogado_mb"] = mb(memoriaResidenteKb());
         st.counters["pico_mb"] = mb(picoResidenteKb());

@@ -1,7 +1,8 @@
 // A replay from outside: its text, or a document parsed with no depth limit (as one built by other
 // code may be), is refused with a typed error or re-simulated for a while, with a seek through the
 // kept copies of its match, and the messages of its first slot are written along the way. Nothing
-// else may happen.
+// else may happen. The text, whose inputs are packed while it is parsed, and the same text's
+// document must agree: both refused, or the same inputs.
 #include "sim/src/replay.h"
 #include "fuzz/apoio_fuzz.h"
 #include "sim/src/eventos_catalogo.h"
@@ -10,6 +11,9 @@
 #include "sim/src/retrato.h"
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,14 +30,26 @@ void tocar(sim::ReprodutorReplay& rep, int ticks)
     (void)sim::resultado(p).dump();
 }
 
+// The inputs as "tick slot message" lines, or nothing when the replay was refused.
+std::optional<std::vector<std::string>> entradasDe(const sim::ReprodutorReplay& rep)
+{
+    std::vector<std::string> linhas;
+    const sim::EntradasReplay& e = rep.entradas();
+    for (std::size_t i = 0; i < e.size(); ++i)
+        linhas.push_back(std::to_string(e.tick(i)) + " " + std::to_string(e.slot(i)) + " " + e.mensagem(i).dump());
+    return linhas;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     const std::string_view texto = fuzz::texto(dados, tamanho);
+    std::optional<std::vector<std::string>> doTexto;
     try {
         // Long enough to reach the early inputs; a whole match would starve the fuzzer.
         sim::ReprodutorReplay rep(sim::lerReplay(texto), {});
+        doTexto = entradasDe(rep);
         tocar(rep, 200);
         // Back to a copy at or before a tick the input picks, and on from there.
         std::unique_ptr<sim::ReprodutorReplay> outro = rep.aPartirDe(tamanho > 0 ? dados[0] : 0);
@@ -44,11 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     // refuse it before copying or walking it.
     const sim::Json j = sim::Json::parse(texto, nullptr, false);
     if (!j.is_discarded()) {
+        std::optional<std::vector<std::string>> doDocumento;
         try {
             sim::ReprodutorReplay rep(j, {});
+            doDocumento = entradasDe(rep);
             tocar(rep, 50);
         } catch (const sim::ErroReplay&) {
         }
+        // The text's own checks (size, depth) refuse more than the document's.
+        if (doTexto && doTexto != doDocumento)
+            __builtin_trap();
     }
     return 0;
 }

@@ -118,12 +118,69 @@ std::string nomePadrao(const JogadorCfg& j) {
 
 }  // namespace
 
-Json lerReplay(std::string_view texto) {
+Json EntradasReplay::mensagem(std::size_t i) const {
+  const std::size_t inicio = i == 0 ? 0 : indice_[i - 1].fim;
+  return Json::from_cbor(bytes_.begin() + static_cast<std::ptrdiff_t>(inicio),
+                         bytes_.begin() + static_cast<std::ptrdiff_t>(indice_[i].fim));
+}
+
+void EntradasReplay::acrescentar(const Json& e) {
+  if (malformada_) return;  // refused anyway: nothing more is worth keeping
+  if (!e.is_array() || e.size() != 3) {
+    malformada_ = true;
+    return;
+  }
+  const auto tick = inteiroExato<int>(e[0]);
+  const auto slot = inteiroExato<int>(e[1]);
+  if (!tick || !slot || !e[2].is_object() || !tipoAceito(e[2])) {
+    malformada_ = true;
+    return;
+  }
+  Json::to_cbor(e[2], bytes_);
+  indice_.push_back({*tick, *slot, bytes_.size()});
+}
+
+void EntradasReplay::limpar() {
+  bytes_.clear();
+  indice_.clear();
+  malformada_ = false;
+}
+
+void EntradasReplay::reservar(std::size_t bytes) {
+  // A packed message is shorter than its text but for a few numbers; an entry takes at least
+  // 16 characters ([0,0,{"t":"in"}]).
+  bytes_.reserve(bytes);
+  indice_.reserve(bytes / 16);
+}
+
+std::size_t EntradasReplay::bytesUsados() const {
+  return bytes_.size() + indice_.size() * sizeof(Indice);
+}
+
+ReplayLido lerReplay(std::string_view texto) {
   if (texto.size() > tamanhoMaximoReplay || !json_texto::profundidadeAte(texto, profundidadeMaximaReplay))
     falhar(Tipo::formato, "replay_json");
-  Json j = Json::parse(texto, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) falhar(Tipo::formato, "replay_json");
-  return j;
+  ReplayLido lido;
+  lido.entradas.reservar(texto.size());
+  // Each element of the top-level "entradas" is packed as soon as it is parsed and left out of
+  // the document. The last "entradas" wins, as it would in the document.
+  bool emEntradas = false;
+  const auto empacotar = [&](int nivel, Json::parse_event_t evento, Json& valor) {
+    using E = Json::parse_event_t;
+    if (nivel == 1 && evento == E::key) {
+      emEntradas = valor == "entradas";
+      if (emEntradas) lido.entradas.limpar();
+      return true;
+    }
+    if (nivel == 2 && emEntradas && (evento == E::value || evento == E::array_end || evento == E::object_end)) {
+      lido.entradas.acrescentar(valor);
+      return false;
+    }
+    return true;
+  };
+  lido.documento = Json::parse(texto, empacotar, false);
+  if (lido.documento.is_discarded() || !lido.documento.is_object()) falhar(Tipo::formato, "replay_json");
+  return lido;
 }
 
 void aplicarEntradaReplay(Partida& p, int slot, const Json& msg) {
@@ -148,23 +205,43 @@ struct PontosReplay {
   std::map<int, Ponto> porTick;
 };
 
+ReprodutorReplay::ReprodutorReplay(ReplayLido replay, const std::map<int, std::string>& nomes) {
+  montar_(replay, nomes);
+}
+
 ReprodutorReplay::ReprodutorReplay(const Json& replay, const std::map<int, std::string>& nomes) {
   if (!replay.is_object() || !profundidadeJsonAte(replay, profundidadeMaximaReplay))
     falhar(Tipo::formato, "replay_json");
-  Json copia = replay;
-  montar_(copia, nomes);
+  ReplayLido lido;
+  lido.documento = Json::object();
+  for (const auto& [chave, valor] : replay.items()) {
+    if (chave == "entradas" && valor.is_array()) {
+      for (const Json& e : valor) lido.entradas.acrescentar(e);
+      lido.documento[chave] = Json::array();
+    } else {
+      lido.documento[chave] = valor;
+    }
+  }
+  montar_(lido, nomes);
 }
 
 ReprodutorReplay::ReprodutorReplay(Json&& replay, const std::map<int, std::string>& nomes) {
   if (!replay.is_object() || !profundidadeJsonAte(replay, profundidadeMaximaReplay))
     falhar(Tipo::formato, "replay_json");
-  Json r = std::move(replay);
-  montar_(r, nomes);
+  ReplayLido lido;
+  lido.documento = std::move(replay);
+  if (auto es = lido.documento.find("entradas"); es != lido.documento.end() && es->is_array()) {
+    for (Json& e : *es) {
+      lido.entradas.acrescentar(e);
+      e = Json();
+    }
+    *es = Json::array();
+  }
+  montar_(lido, nomes);
 }
 
-// The inputs' messages are moved out of `r`: nothing of the document stays behind.
-void ReprodutorReplay::montar_(Json& documento, const std::map<int, std::string>& nomes) {
-  const Json& r = documento;
+void ReprodutorReplay::montar_(ReplayLido& lido, const std::map<int, std::string>& nomes) {
+  const Json& r = lido.documento;
   if (!r.is_object()) falhar(Tipo::formato, "replay_json");
 
   // 1. Format and simulation version.
@@ -218,25 +295,19 @@ void ReprodutorReplay::montar_(Json& documento, const std::map<int, std::string>
                              verdade(r, "mapa_vivo"), verdade(r, "regras_201"), cfg.seed);
 
   // 7 (before building, so that a bad entry costs no match). Inputs.
-  auto es = documento.find("entradas");
-  if (es == documento.end() || !es->is_array()) falhar(Tipo::tipo, "replay_entrada");
-  auto entradas = std::make_shared<std::vector<EntradaReplay>>();
-  entradas->reserve(es->size());
+  auto es = r.find("entradas");
+  if (es == r.end() || !es->is_array()) falhar(Tipo::tipo, "replay_entrada");
+  const EntradasReplay& entradas = lido.entradas;
+  if (entradas.malformada()) falhar(Tipo::formato, "replay_entrada");
   int anterior = 0;
-  for (Json& e : *es) {
-    if (!e.is_array() || e.size() != 3) falhar(Tipo::formato, "replay_entrada");
-    const auto tick = inteiroExato<int>(e[0]);
-    const auto slot = inteiroExato<int>(e[1]);
-    Json& msg = e[2];
-    if (!tick || *tick < anterior || *tick > totalTicks_) falhar(Tipo::formato, "replay_entrada");
-    if (!msg.is_object() || !tipoAceito(msg)) falhar(Tipo::formato, "replay_entrada");
-    const bool abandono = msg["t"] == "fim_abandono";
-    if (!slot || !(slots.count(*slot) || (*slot == -2 && abandono)))
+  for (std::size_t i = 0; i < entradas.size(); ++i) {
+    const int tick = entradas.tick(i), slot = entradas.slot(i);
+    if (tick < anterior || tick > totalTicks_) falhar(Tipo::formato, "replay_entrada");
+    if (!slots.count(slot) && !(slot == -2 && entradas.mensagem(i)["t"] == "fim_abandono"))
       falhar(Tipo::formato, "replay_entrada");
-    anterior = *tick;
-    entradas->push_back({*tick, *slot, std::move(msg)});
+    anterior = tick;
   }
-  entradas_ = std::move(entradas);
+  entradas_ = std::make_shared<const EntradasReplay>(std::move(lido.entradas));
 
   // 5. Flags, balance and the match.
   cfg.evolucao = verdade(r, "evolucao");
@@ -264,10 +335,10 @@ ReprodutorReplay& ReprodutorReplay::operator=(ReprodutorReplay&&) noexcept = def
 
 void ReprodutorReplay::avancar() {
   Partida& p = *partida_;
-  const std::vector<EntradaReplay>& entradas = *entradas_;
-  while (proxima_ < entradas.size() && entradas[proxima_].tick == p.estado().tick) {
-    const EntradaReplay& e = entradas[proxima_++];
-    aplicarEntradaReplay(p, e.slot, e.mensagem);
+  const EntradasReplay& entradas = *entradas_;
+  while (proxima_ < entradas.size() && entradas.tick(proxima_) == p.estado().tick) {
+    aplicarEntradaReplay(p, entradas.slot(proxima_), entradas.mensagem(proxima_));
+    ++proxima_;
   }
   if (terminou()) return;
   p.passo();

@@ -5,6 +5,7 @@
 // with a typed error, never a crash.
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -38,16 +39,51 @@ class ErroReplay : public std::runtime_error {
 constexpr std::size_t tamanhoMaximoReplay = 64u << 20;
 constexpr int profundidadeMaximaReplay = 32;
 
-// Parses a replay's text. Refuses with "replay_json" a text over the size cap, nested
-// deeper than the depth limit, not JSON, or not an object.
-Json lerReplay(std::string_view texto);
+// A replay's inputs, packed: each message kept in a compact binary form and decoded only when
+// its tick comes. A long match holds about a million of them, and as parsed documents they
+// would take several times the memory of their text.
+class EntradasReplay {
+ public:
+  std::size_t size() const { return indice_.size(); }
+  // Input `i` is applied when the match's tick shows `tick(i)`; its slot is -2 only for
+  // "fim_abandono".
+  int tick(std::size_t i) const { return indice_[i].tick; }
+  int slot(std::size_t i) const { return indice_[i].slot; }
+  Json mensagem(std::size_t i) const;
 
-// One recorded input: applied when the match's tick shows `tick`.
-struct EntradaReplay {
-  int tick = 0;
-  int slot = 0;  // -2 only for "fim_abandono"
-  Json mensagem;
+  // Packs one entry as recorded: [tick, slot, message] with whole-number tick and slot and a
+  // message of a known type. Anything else only marks the list as malformed (its place in the
+  // match is checked later, against the replay's length and roster).
+  void acrescentar(const Json& entrada);
+  bool malformada() const { return malformada_; }
+  void limpar();
+  // Room for the inputs of a text of `bytes` characters; untouched, it costs no memory.
+  void reservar(std::size_t bytes);
+  // Bytes the packed inputs take (room reserved and never written is left out).
+  std::size_t bytesUsados() const;
+
+ private:
+  struct Indice {
+    std::int32_t tick;
+    std::int32_t slot;
+    std::uint64_t fim;  // end of the message in `bytes_`; it starts where the previous ends
+  };
+  std::vector<std::uint8_t> bytes_;
+  std::vector<Indice> indice_;
+  bool malformada_ = false;
 };
+
+// A replay as read: every field but the inputs as a document ("entradas", when it is a list,
+// left empty), and the inputs packed.
+struct ReplayLido {
+  Json documento;
+  EntradasReplay entradas;
+};
+
+// Reads a replay's text. Refuses with "replay_json" a text over the size cap, nested deeper
+// than the depth limit, not JSON, or not an object. The inputs are packed as the parser meets
+// them, so the text's whole document never exists at once.
+ReplayLido lerReplay(std::string_view texto);
 
 // Applies one recorded message as the server applied it: "estado_ia" switches the
 // autopilot, "fim_abandono" ends an unfinished match by the score, anything else is a
@@ -61,8 +97,10 @@ struct PontosReplay;
 class ReprodutorReplay {
  public:
   // Validates the replay in a fixed order and builds its match; throws ErroReplay on the
-  // first failing check. `nomes` gives player names by slot. The replay's depth is checked
-  // before anything in it is copied; the moving form keeps no copy of the document.
+  // first failing check. `nomes` gives player names by slot. A document's depth is checked
+  // before anything in it is copied; its inputs are packed as a read text's are, and the
+  // moving form lets go of each one as it is packed.
+  ReprodutorReplay(ReplayLido replay, const std::map<int, std::string>& nomes);
   ReprodutorReplay(const Json& replay, const std::map<int, std::string>& nomes);
   ReprodutorReplay(Json&& replay, const std::map<int, std::string>& nomes);
   ~ReprodutorReplay();
@@ -78,7 +116,7 @@ class ReprodutorReplay {
 
   const Partida& partida() const { return *partida_; }
   int totalTicks() const { return totalTicks_; }
-  const std::vector<EntradaReplay>& entradas() const { return *entradas_; }
+  const EntradasReplay& entradas() const { return *entradas_; }
 
   // Plays a copy of the start to the end once, keeping the copies seeks start from. Long:
   // meant for a worker thread, before the player is shared.
@@ -98,12 +136,12 @@ class ReprodutorReplay {
 
  private:
   ReprodutorReplay() = default;
-  void montar_(Json& r, const std::map<int, std::string>& nomes);
+  void montar_(ReplayLido& r, const std::map<int, std::string>& nomes);
   void guardarPonto_();
 
   std::unique_ptr<Partida> partida_;
   int totalTicks_ = 0;
-  std::shared_ptr<const std::vector<EntradaReplay>> entradas_;
+  std::shared_ptr<const EntradasReplay> entradas_;
   std::size_t proxima_ = 0;
   std::shared_ptr<PontosReplay> pontos_;
 };

@@ -340,13 +340,24 @@ Rodada rodar(const OpcoesRodada& o, const std::function<void(const Partida&)>& a
   return res;
 }
 
-Rodada reproduzir(const Json& replay, const std::function<void(const Partida&)>& aposTick) {
-  ReprodutorReplay r(replay, {});
+namespace {
+
+Rodada reproduzirAteOFim(ReprodutorReplay r, const std::function<void(const Partida&)>& aposTick) {
   while (!r.terminou()) {
     r.avancar();
     if (aposTick) aposTick(r.partida());
   }
   return fimDe(r.partida());
+}
+
+}  // namespace
+
+Rodada reproduzir(const Json& replay, const std::function<void(const Partida&)>& aposTick) {
+  return reproduzirAteOFim(ReprodutorReplay(replay, {}), aposTick);
+}
+
+Rodada reproduzir(ReplayLido replay, const std::function<void(const Partida&)>& aposTick) {
+  return reproduzirAteOFim(ReprodutorReplay(std::move(replay), {}), aposTick);
 }
 
 std::string linhaFinal(const Rodada& r) {

@@ -14,6 +14,7 @@
 namespace sim {
 
 class Partida;
+struct ReplayLido;
 
 struct OpcoesRodada {
   std::string arena = "vale";
@@ -53,6 +54,7 @@ Rodada rodar(const OpcoesRodada& o, const std::function<void(const Partida&)>& a
 
 // Re-simulates a replay to its end; throws ErroReplay for a bad one.
 Rodada reproduzir(const Json& replay, const std::function<void(const Partida&)>& aposTick = {});
+Rodada reproduzir(ReplayLido replay, const std::function<void(const Partida&)>& aposTick = {});
 
 // {"fim": ..., "hash": "<16 hex digits>", "ticks": ...}
 std::string linhaFinal(const Rodada& r);

@@ -14,7 +14,6 @@
 #include "src/estado/push.h"
 #include "src/ligacao/ligacao_kit.h"
 #include "src/pacotes/app/ligar_pacotes.h"
-#include "src/pacotes/leitor_ativos.h"
 #include "src/rede/api.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/loadouts.h"
@@ -41,11 +40,6 @@ public:
     QPointer<QWidget> conteudo;
 };
 
-QCoro::Task<std::optional<QByteArray>> lerAtivoDoPacote(QString chave)
-{
-    co_return co_await leitorAtivos().load(chave);
-}
-
 // The start-up, in its fixed order; the central state's own start runs later, from the splash.
 QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
 {
@@ -69,7 +63,6 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
     if (info.ok())
         api->definirVersaoApp(info.valor.toMap().value(QStringLiteral("versao")).toString());
-    conteudoApp::lerAtivo = lerAtivoDoPacote;
     try {
         co_await ligarPacotes([jogo] { return jogo->lingua(); }, [api] { return api->versaoApp(); }, api->base());
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "src/estado/amigos.h"
 
+#include "plataforma/consulta.h"
 #include "src/rede/api.h"
 
 #include <QPointer>
@@ -64,6 +65,13 @@ QCoro::Task<> Amigos::adicionarJogador(QString id)
 {
     auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("id", id));
     co_await std::move(t);
+}
+
+QCoro::Task<Json> Amigos::jogador(QString id)
+{
+    auto t = api_.get(QStringLiteral("/jogadores/") + codificarSegmento(id));
+    Json r = co_await std::move(t);
+    co_return r;
 }
 
 void Amigos::esquecer()

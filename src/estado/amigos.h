@@ -33,6 +33,8 @@ public:
     // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id.
     QCoro::Task<> adicionarCodigo(QString codigo);
     QCoro::Task<> adicionarJogador(QString id);
+    // GET "/jogadores/<id>": another player's public card, with the friendship ("amizade").
+    QCoro::Task<Json> jogador(QString id);
     // Signed out: nothing of the last session stays.
     void esquecer();
 

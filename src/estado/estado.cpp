@@ -6,10 +6,16 @@
 #include "src/estado/colecao_cosmeticos.h"
 #include "src/estado/colecao_herois.h"
 #include "src/estado/ao_vivo.h"
+#include "src/estado/documentos_legais.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
-#include "src/rede/api.h"
+#include "src/estado/loja.h"
+#include "src/estado/modos.h"
+#include "src/estado/partidas.h"
+#include "src/estado/preparo.h"
+#include "src/estado/rotas_jogador.h"
+#include "src/estado/sala.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "src/l10n/zyr_textos.h"
@@ -137,6 +143,8 @@ Jogo::~Jogo()
         Som::aoMudarPreferencias = nullptr;
 }
 
+qint64 Jogo::geracao() const { return api_.geracao(); }
+
 Fila& Jogo::fila()
 {
     if (!fila_)
@@ -171,6 +179,23 @@ Amigos& Jogo::amigos()
         amigos_ = new Amigos(api_, this);
     return *amigos_;
 }
+
+// The services below are made on first use over the API client, like the queue.
+template <class T>
+static T& servicoDe(T*& s, Api& api, Jogo* dono)
+{
+    if (!s)
+        s = new T(api, dono);
+    return *s;
+}
+
+DocumentosLegais& Jogo::documentosLegais() { return servicoDe(documentosLegais_, api_, this); }
+Loja& Jogo::loja() { return servicoDe(loja_, api_, this); }
+Modos& Jogo::modos() { return servicoDe(modos_, api_, this); }
+Partidas& Jogo::partidas() { return servicoDe(partidas_, api_, this); }
+Preparo& Jogo::preparo() { return servicoDe(preparo_, api_, this); }
+RotasJogador& Jogo::rotas() { return servicoDe(rotas_, api_, this); }
+Sala& Jogo::sala() { return servicoDe(sala_, api_, this); }
 
 Observavel<std::vector<Json>>& Jogo::convitesGrupo() { return grupo().convites(); }
 

@@ -28,10 +28,17 @@ class Api;
 class ColecaoCosmeticos;
 class ColecaoHerois;
 class AoVivo;
+class DocumentosLegais;
 class Fila;
 class Grupo;
 class I18nCentral;
 class LigacaoAcervoPerfil;
+class Loja;
+class Modos;
+class Partidas;
+class Preparo;
+class RotasJogador;
+class Sala;
 class QWidget;
 class Textos;
 struct AoVivoEvento;
@@ -57,6 +64,9 @@ public:
 
     I18nCentral& i18n() const { return *i18n_; }
     Api& api() const { return api_; }
+    // The session's generation: bumped by every sign-in and sign-out, so a reply of an older
+    // session is told apart.
+    qint64 geracao() const;
     LigacaoAcervoPerfil* acervo() const { return acervo_; }
     // Created on first use over the API client.
     Fila& fila();
@@ -65,6 +75,13 @@ public:
     ColecaoHerois& colecaoHerois();
     ColecaoCosmeticos& colecaoCosmeticos();
     AoVivo& aoVivo();
+    DocumentosLegais& documentosLegais();
+    Loja& loja();
+    Modos& modos();
+    Partidas& partidas();
+    Preparo& preparo();
+    RotasJogador& rotas();
+    Sala& sala();
 
     // The last body of GET "/estado"; null while signed out.
     const Json& estado() const { return estado_; }
@@ -178,7 +195,11 @@ public:
     QCoro::Task<Json> entrarConvidado();
     QCoro::Task<Json> cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos = std::nullopt);
     QCoro::Task<Json> confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha);
+    // POST "/auth/social" with a provider's credential: the reply, for `concluirEntradaSocial`.
+    QCoro::Task<Json> enviarCredencialSocial(Json credencial);
     QCoro::Task<Json> concluirEntradaSocial(Json resposta);
+    // POST "/auth/recuperar": a code to reset the password goes to the address.
+    QCoro::Task<> pedirCodigoSenha(QString email);
     QCoro::Task<Json> redefinirSenha(QString email, QString codigo, QString senha);
     QCoro::Task<> abrirSessaoDeConta(Json resposta);
     // Opens the session of a granted hand-off (the account module's bridge passes its own).
@@ -234,6 +255,12 @@ private:
     Amigos* amigos_ = nullptr;
     std::unique_ptr<ColecaoHerois> colecaoHerois_;
     std::unique_ptr<ColecaoCosmeticos> colecaoCosmeticos_;
+    Loja* loja_ = nullptr;
+    Modos* modos_ = nullptr;
+    Partidas* partidas_ = nullptr;
+    Preparo* preparo_ = nullptr;
+    RotasJogador* rotas_ = nullptr;
+    Sala* sala_ = nullptr;
     Json estado_;
     bool carregando_ = true;
     sim::Balanceamento balanceamento_;
@@ -253,6 +280,7 @@ private:
     Json trocaPendente_;
     Fluxo<Json> faixas_;
     AoVivo* aoVivo_ = nullptr;
+    DocumentosLegais* documentosLegais_ = nullptr;
     Temporizador pulso_;
     Temporizador relogioBalanceamento_;
     bool balanceando_ = false;

@@ -9,7 +9,8 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
-#include "src/rede/api.h"
+#include "src/estado/loja.h"
+#include "src/estado/sala.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 
@@ -104,6 +105,21 @@ QCoro::Task<Json> Jogo::confirmarSocial(QString vale, std::optional<QString> cod
     co_return co_await abrir(std::move(r));
 }
 
+QCoro::Task<Json> Jogo::enviarCredencialSocial(Json credencial)
+{
+    auto t = api_.post(QStringLiteral("/auth/social"), std::move(credencial));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<> Jogo::pedirCodigoSenha(QString email)
+{
+    Json corpo = Json::object();
+    corpo["email"] = ss(email);
+    auto t = api_.post(QStringLiteral("/auth/recuperar"), std::move(corpo));
+    co_await std::move(t);
+}
+
 QCoro::Task<Json> Jogo::concluirEntradaSocial(Json resposta)
 {
     if (json::verdade(resposta, "vinculada")) {
@@ -186,6 +202,10 @@ void Jogo::desligar()
         grupo_->esquecer();
     if (amigos_)
         amigos_->esquecer();
+    if (loja_)
+        loja_->esquecer();
+    if (sala_)
+        sala_->esquecer();
 }
 
 QCoro::Task<> Jogo::pulso()

@@ -395,3 +395,13 @@ void Fila::dispose()
     ++geracao_;
     QObject::disconnect(this, &Notificador::mudou, nullptr, nullptr);
 }
+
+void Fila::usarTicketServidor(std::optional<QString> ticket) { api_.definirTicketFila(std::move(ticket)); }
+
+QCoro::Task<> Fila::sairDaFilaServidor(QString ticket)
+{
+    Json corpo = Json::object();
+    corpo["ticket"] = ss(ticket);
+    auto t = api_.post(QStringLiteral("/fila-servidor/sair"), std::move(corpo));
+    co_await std::move(t);
+}

@@ -76,6 +76,10 @@ public:
     void acompanhar(QString modo);
     QCoro::Task<> aceitar(bool valor);
     QCoro::Task<> sair(ms prazo = ms { 20'000 });
+    // The server's entry queue (a full server): its ticket rides on the next entries until
+    // cleared, and leaving it frees the place.
+    void usarTicketServidor(std::optional<QString> ticket);
+    QCoro::Task<> sairDaFilaServidor(QString ticket);
     // A match opened from `pronta` ended with a result: it is never offered again.
     void concluir(const QString& id);
     void descartarLocal();

@@ -4,11 +4,11 @@
 #include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "src/pacotes/leitor_ativos.h"
 #include "src/rede/api.h"
 #include "src/rede/config.h"
 #include "src/rede/resposta_rede.h"
 
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -71,19 +71,12 @@ QCoro::Task<std::optional<QByteArray>> obter(QUrl url, std::chrono::milliseconds
     co_return corpo;
 }
 
-QCoro::Task<std::optional<QByteArray>> lerRecurso(QString chave)
-{
-    QFile f(QStringLiteral(":/") + chave);
-    if (!f.open(QIODevice::ReadOnly))
-        co_return std::nullopt;
-    co_return f.readAll();
-}
-
+// A shipped document: the downloaded pack's copy, else the one compiled into the application.
 QCoro::Task<std::optional<QByteArray>> lerAtivo(QString chave)
 {
     try {
-        auto ler = conteudoApp::lerAtivo ? conteudoApp::lerAtivo : lerRecurso;
-        co_return co_await ler(chave);
+        auto t = leitorAtivos().load(std::move(chave));
+        co_return co_await std::move(t);
     } catch (...) {
     }
     co_return std::nullopt;
@@ -146,8 +139,6 @@ QCoro::Task<> buscarGuia(Api* api)
 }
 
 } // namespace
-
-std::function<QCoro::Task<std::optional<QByteArray>>(QString)> conteudoApp::lerAtivo;
 
 QUrl Novidades::endereco = QUrl(Config::baseSite() + QStringLiteral("/novidades/tarvix/novidades.json"));
 std::function<QCoro::Task<>(QWidget*, std::vector<Json>)> Novidades::mostrar;

@@ -16,12 +16,6 @@
 class Api;
 class QWidget;
 
-namespace conteudoApp {
-// How a shipped document is read (the entry point sets the asset bundle); unset: the copy
-// compiled into the application.
-extern std::function<QCoro::Task<std::optional<QByteArray>>(QString chave)> lerAtivo;
-} // namespace conteudoApp
-
 class Novidades {
 public:
     // The entries of the what's-new document (loaded once per run).

@@ -203,14 +203,26 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
     };
     // Qt's network thread otherwise reads ahead without limit while this thread is busy: a
     // small read buffer holds it back, and the count of bytes received ends an oversized reply
-    // before its bytes pile up anywhere.
+    // before its bytes pile up anywhere. The size only reaches the network thread once Qt has
+    // started the request, which it does from this thread's queue when the body is a stream
+    // (every request here): so it is set again from the same queue, after that start and
+    // before the first byte of the reply is read, and once more when the head arrives, should
+    // a start ever come later still.
     resposta->setReadBufferSize(tamanhoBufferLeitura);
+    QMetaObject::invokeMethod(
+        resposta, [r] {
+            if (r)
+                r->setReadBufferSize(tamanhoBufferLeitura);
+        },
+        Qt::QueuedConnection);
     QObject::connect(resposta, &QNetworkReply::downloadProgress, resposta, [cortar](qint64 recebidos, qint64) {
         if (recebidos > tamanhoMaximoResposta)
             cortar();
     });
     QObject::connect(resposta, &QNetworkReply::readyRead, resposta, ler);
     QObject::connect(resposta, &QNetworkReply::metaDataChanged, resposta, [r, cortar] {
+        if (r)
+            r->setReadBufferSize(tamanhoBufferLeitura);
         const QVariant n = r ? r->header(QNetworkRequest::ContentLengthHeader) : QVariant();
         if (n.isValid() && n.toLongLong() > tamanhoMaximoResposta)
             cortar();

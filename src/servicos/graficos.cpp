@@ -262,8 +262,8 @@ Json GraphicsSelection::toJson() const
 
 bool GraphicsDevice::desktop() const
 {
-    return platform == GraphicsPlatform::desktopLinux || platform == GraphicsPlatform::desktopWindows
-        || platform == GraphicsPlatform::desktopMacOS;
+    return platform == PlataformaAparelho::desktopLinux || platform == PlataformaAparelho::desktopWindows
+        || platform == PlataformaAparelho::desktopMacOS;
 }
 
 GraphicsDevice GraphicsDevice::copyWith() const
@@ -461,14 +461,14 @@ GraphicsDevice aparelhoGraficos(bool desktop, const QWidget* vista)
     GraphicsDevice d;
     if (desktop) {
 #if defined(Q_OS_WIN)
-        d.platform = GraphicsPlatform::desktopWindows;
+        d.platform = PlataformaAparelho::desktopWindows;
 #elif defined(Q_OS_MACOS)
-        d.platform = GraphicsPlatform::desktopMacOS;
+        d.platform = PlataformaAparelho::desktopMacOS;
 #else
-        d.platform = GraphicsPlatform::desktopLinux;
+        d.platform = PlataformaAparelho::desktopLinux;
 #endif
     } else {
-        d.platform = GraphicsPlatform::mobileAndroid;
+        d.platform = PlataformaAparelho::mobileAndroid;
     }
     if (!s.disponivel || s.memoriaMb == 0)
         d.tier = DeviceTier::unknown;

@@ -32,7 +32,7 @@ enum class GraphicsPressure { normal,
     warm,
     critical };
 // Only desktop against mobile matters to the policy.
-enum class GraphicsPlatform { desktopLinux,
+enum class PlataformaAparelho { desktopLinux,
     desktopWindows,
     desktopMacOS,
     mobileAndroid,
@@ -78,7 +78,7 @@ struct GraphicsSelection {
 };
 
 struct GraphicsDevice {
-    GraphicsPlatform platform = GraphicsPlatform::desktopLinux;
+    PlataformaAparelho platform = PlataformaAparelho::desktopLinux;
     DeviceTier tier = DeviceTier::unknown;
     double refreshRate = 0; // Hz; 0 when unknown
     GraphicsPressure pressure = GraphicsPressure::normal;

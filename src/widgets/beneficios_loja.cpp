@@ -2,6 +2,7 @@
 
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/loja.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "ui/kit/botao.h"
@@ -153,10 +154,7 @@ QCoro::Task<> BeneficiosLoja::coletar(QPointer<BeneficiosLoja> eu)
     Jogo& jogo = eu->jogo_;
     auto depois = eu->aposColetar_;
     try {
-        // Named, not temporaries of the await: g++ 12 destroys those twice.
-        const QString caminho = QStringLiteral("/loja/cartao/coletar");
-        const Json vazio = Json::object();
-        co_await jogo.api().post(caminho, vazio);
+        co_await jogo.loja().coletarCartao();
         co_await jogo.atualizar();
         if (depois)
             co_await depois();

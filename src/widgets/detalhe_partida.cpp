@@ -1,11 +1,11 @@
 #include "src/widgets/detalhe_partida.h"
 
-#include "plataforma/consulta.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/itens.h"
 #include "sim/src/dados/modos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/partidas.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
@@ -45,8 +45,6 @@ std::optional<int> inteiroDe(const Json& m, const char* k)
 }
 
 // Built outside the coroutines: g++ 12 mishandles brace-initialised values there.
-Json corpoHonra(int slot, const QString& tipo) { return Json { { "slot", slot }, { "tipo", ss(tipo) } }; }
-
 QColor corHonra(const QString& tipo)
 {
     if (tipo == QLatin1String("craque"))
@@ -313,17 +311,16 @@ void LinhaDetalhe::paintEvent(QPaintEvent*)
 QCoro::Task<> abrirDetalhePartida(QWidget* contexto, Jogo& jogo, QString partidaId)
 {
     const QString lingua = jogo.lingua();
-    Api* api = &jogo.api();
+    Partidas* partidas = &jogo.partidas();
     Jogo* pj = &jogo;
     const int altura = contexto && contexto->screen() ? int(contexto->window()->height() * 0.78) : 560;
-    auto construtor = [api, pj, partidaId, lingua, altura]() -> QWidget* {
+    auto construtor = [partidas, pj, partidaId, lingua, altura]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("detalhe-partida"));
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new CabecalhoPainel(Textos(lingua).t(QStringLiteral("detalhes_partida"))));
-        const QString caminho = QStringLiteral("/partidas/") + codificarSegmento(partidaId) + QStringLiteral("/detalhe");
-        auto* carga = new CarregaApi<Json>([api, caminho] { return api->get(caminho); },
+        auto* carga = new CarregaApi<Json>([partidas, partidaId] { return partidas->detalhe(partidaId); },
             [pj, partidaId](CarregaApi<Json>* c, const Json& d) { return conteudoDetalhe(c, d, *pj, partidaId); });
         carga->setFixedHeight(altura);
         l->addWidget(carga);
@@ -420,7 +417,7 @@ QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QStrin
             break;
         }
     try {
-        auto tarefa5 = jogo.api().post(QStringLiteral("/partidas/") + codificarSegmento(partidaId) + QStringLiteral("/honrar"), corpoHonra(slot, tipo));
+        auto tarefa5 = jogo.partidas().honrar(partidaId, slot, tipo);
         co_await std::move(tarefa5);
     } catch (const ApiErro&) {
         if (c)
@@ -474,16 +471,8 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
     const QVariant motivo = co_await std::move(tarefa6);
     if (!motivo.isValid() || motivo.toString().isEmpty())
         co_return;
-    Json corpo = Json::object();
-    if (id)
-        corpo["id"] = ss(*id);
-    if (partidaId)
-        corpo["partida"] = ss(*partidaId);
-    if (slot)
-        corpo["slot"] = *slot;
-    corpo["motivo"] = ss(motivo.toString());
     try {
-        auto tarefa7 = jogo.api().post(QStringLiteral("/denunciar"), corpo);
+        auto tarefa7 = jogo.partidas().denunciar(motivo.toString(), id, partidaId, slot);
         const Json r = co_await std::move(tarefa7);
         if (c) {
             const Textos tx(lingua);

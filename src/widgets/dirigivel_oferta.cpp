@@ -5,8 +5,8 @@
 #include "plataforma/ticker.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/loja.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/servicos/som.h"
 #include "src/widgets/beneficios_loja.h"
 #include "ui/kit/animacao.h"
@@ -229,8 +229,7 @@ QCoro::Task<> DirigivelOferta::talvez()
     checando_ = true;
     Json resposta;
     try {
-        const QString caminho = QStringLiteral("/ofertas");
-        resposta = co_await jogo.api().get(caminho);
+        resposta = co_await jogo.loja().ofertas();
     } catch (const std::exception&) {
         if (eu)
             eu->checando_ = false;

@@ -3,6 +3,7 @@
 #include "plataforma/canais.h"
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/nomes_canais.h"
+#include "src/estado/documentos_legais.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
@@ -38,9 +39,9 @@ class AceiteDocumentos : public QWidget {
 public:
     using Envio = std::function<QCoro::Task<Json>(Json)>;
 
-    AceiteDocumentos(const QWidget* contexto, Api* api, Json documentos, qint64 geracao, Envio envio, std::shared_ptr<std::optional<Json>> resultado)
+    AceiteDocumentos(const QWidget* contexto, DocumentosLegais* docs, Json documentos, qint64 geracao, Envio envio, std::shared_ptr<std::optional<Json>> resultado)
         : contexto_(contexto)
-        , api_(api)
+        , docs_(docs)
         , documentos_(std::move(documentos))
         , geracao_(geracao)
         , envio_(std::move(envio))
@@ -82,13 +83,13 @@ private:
     {
         if (links_)
             links_->deleteLater();
-        links_ = linksDosDocumentos(contexto_, documentos_, api_->base());
+        links_ = linksDosDocumentos(contexto_, documentos_, docs_->base());
         v_->insertWidget(1, links_);
     }
 
     void atualizar()
     {
-        const bool podeAceitar = !aceito() && temLinksDosDocumentos(documentos_, api_->base());
+        const bool podeAceitar = !aceito() && temLinksDosDocumentos(documentos_, docs_->base());
         aceitos_->setVisible(aceito());
         marcador_->setVisible(podeAceitar);
         confirmar_->setVisible(podeAceitar);
@@ -97,7 +98,7 @@ private:
         confirmar_->definirCarregando(enviando_);
     }
 
-    bool sessaoIgual() const { return api_->geracao() == geracao_; }
+    bool sessaoIgual() const { return docs_->geracao() == geracao_; }
 
     static QCoro::Task<> aceitar(QPointer<AceiteDocumentos> eu)
     {
@@ -138,7 +139,7 @@ private:
 
     // The opener: the sheet speaks its language.
     QPointer<const QWidget> contexto_;
-    Api* api_;
+    DocumentosLegais* docs_;
     Json documentos_;
     const qint64 geracao_;
     const Envio envio_;
@@ -153,10 +154,10 @@ private:
 };
 
 // The sheet's reply once confirmed, none when closed.
-QCoro::Task<std::optional<Json>> abrirFolha(QWidget* contexto, Api* api, Json documentos, qint64 geracao, AceiteDocumentos::Envio envio)
+QCoro::Task<std::optional<Json>> abrirFolha(QWidget* contexto, DocumentosLegais* docs, Json documentos, qint64 geracao, AceiteDocumentos::Envio envio)
 {
     auto resultado = std::make_shared<std::optional<Json>>();
-    const std::function<QWidget*()> construtor = [=] { return new AceiteDocumentos(contexto, api, documentos, geracao, envio, resultado); };
+    const std::function<QWidget*()> construtor = [=] { return new AceiteDocumentos(contexto, docs, documentos, geracao, envio, resultado); };
     const QVariant r = co_await abrirPainel(contexto, construtor, OpcoesPainel {});
     if (!r.toBool())
         co_return std::nullopt;
@@ -226,42 +227,37 @@ QWidget* linksDosDocumentos(const QWidget* contexto, const Json& d, const QStrin
     return w;
 }
 
-QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, Api* api)
+QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, DocumentosLegais* docs)
 {
     QPointer<QWidget> ctx(contexto);
-    const qint64 geracao = api->geracao();
+    const qint64 geracao = docs->geracao();
     Json documentos;
     try {
-        const Json r = co_await api->get(QStringLiteral("/conta/jogos-v1"));
+        const Json r = co_await docs->daConta();
         documentos = json::em(r, "documentos");
     } catch (const ApiErro&) {
         if (ctx)
             mostrarErro(ctx, std::current_exception());
         co_return;
     }
-    if (!ctx || api->geracao() != geracao || !documentos.is_object())
+    if (!ctx || docs->geracao() != geracao || !documentos.is_object())
         co_return;
-    const AceiteDocumentos::Envio envio = [api](Json versoes) { return api->post(QStringLiteral("/conta/jogos-v1/aceite"), std::move(versoes)); };
-    co_await abrirFolha(ctx, api, documentos, geracao, envio);
+    const AceiteDocumentos::Envio envio = [docs](Json versoes) { return docs->aceitarNaConta(std::move(versoes)); };
+    co_await abrirFolha(ctx, docs, documentos, geracao, envio);
 }
 
-QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, Api* api, ApiErro erro, qint64 geracao)
+QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, DocumentosLegais* docs, ApiErro erro, qint64 geracao)
 {
     const Json documentos = json::em(erro.corpo, "documentos");
     const Json& token = json::em(erro.corpo, "aceite_social");
     if (erro.status != 428 || erro.codigo != QLatin1String("acceptance_required") || !token.is_string() || token.get<std::string>().empty()
-        || !temLinksDosDocumentos(documentos, api->base()))
+        || !temLinksDosDocumentos(documentos, docs->base()))
         throw erro;
-    if (api->geracao() != geracao)
+    if (docs->geracao() != geracao)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
     // The token stays in this closure and the request body: never in a log line.
     const std::string aceite = token.get<std::string>();
     // A named operation: temporaries inside a co_await expression are destroyed twice by this compiler.
-    const AceiteDocumentos::Envio envio = [api, aceite](Json versoes) {
-        Json corpo = Json::object();
-        corpo["aceite_social"] = aceite;
-        corpo["documentos_aceitos"] = std::move(versoes);
-        return api->post(QStringLiteral("/auth/social"), std::move(corpo));
-    };
-    co_return co_await abrirFolha(contexto, api, documentos, geracao, envio);
+    const AceiteDocumentos::Envio envio = [docs, aceite](Json versoes) { return docs->aceitarNaEntradaSocial(aceite, std::move(versoes)); };
+    co_return co_await abrirFolha(contexto, docs, documentos, geracao, envio);
 }

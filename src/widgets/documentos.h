@@ -11,8 +11,8 @@
 #include <optional>
 #include <string_view>
 
-class Api;
 class ApiErro;
+class DocumentosLegais;
 class QWidget;
 
 // The document's link when usable: on the API's own origin (scheme, host and port; plain http
@@ -26,8 +26,8 @@ Json versoesAceitas(const Json& documentos);
 QWidget* linksDosDocumentos(const QWidget* contexto, const Json& documentos, const QString& baseApi);
 // Reads the account's documents and opens the acceptance sheet over them. Errors of the read
 // are shown as a toast.
-QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, Api* api);
+QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, DocumentosLegais* docs);
 // For a 428 "acceptance_required" of "/auth/social" with usable documents and an "aceite_social":
 // the acceptance sheet, then the sign-in it completes (none when the player closes it). A changed
 // session generation raises "sessao_alterada" (409); any other error is raised again.
-QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, Api* api, ApiErro erro, qint64 geracao);
+QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, DocumentosLegais* docs, ApiErro erro, qint64 geracao);

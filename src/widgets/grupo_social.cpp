@@ -297,7 +297,7 @@ CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo, Contexto contexto, QWidget* p
 
 std::optional<Json> CartaoConviteGrupo::conviteMostrado() const
 {
-    if (jogo_.estado().is_null() || !jogo_.api().token() || jogo_.emPartida().valor() || salasAbertas().valor() >= 1)
+    if (!jogo_.logado() || jogo_.emPartida().valor() || salasAbertas().valor() >= 1)
         return std::nullopt;
     const EstadoFila f = jogo_.fila().estado();
     if (f == EstadoFila::aceitar || f == EstadoFila::aguardandoServidor || f == EstadoFila::pronta)

@@ -1,8 +1,8 @@
 #include "src/widgets/rotas.h"
 
-#include "plataforma/consulta.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/rotas_jogador.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/widgets_arte.h"
@@ -404,10 +404,8 @@ void PainelRotasPerfil::showEvent(QShowEvent* e)
 
 QCoro::Task<> PainelRotasPerfil::carregarEm(QPointer<PainelRotasPerfil> eu)
 {
-    Api& api = eu->jogo.api();
-    const QString caminho = eu->jogador ? QStringLiteral("/rotas?") + codificarConsulta({ { QStringLiteral("id"), *eu->jogador } }) : QStringLiteral("/rotas");
     try {
-        auto t = api.get(caminho);
+        auto t = eu->jogo.rotas().ler(eu->jogador);
         const Json r = co_await std::move(t);
         if (!eu)
             co_return;
@@ -545,11 +543,8 @@ QCoro::Task<> PainelRotasPerfil::editar()
     if (!eu || v.size() != 1)
         co_return;
     const QStringList escolhidas = v[0].toStringList();
-    Json corpo { { "rotas", Json::array() } };
-    for (const QString& id : escolhidas)
-        corpo["rotas"].push_back(ss(id));
     try {
-        auto t = eu->jogo.api().post(QStringLiteral("/rotas/exibidas"), corpo);
+        auto t = eu->jogo.rotas().exibir(escolhidas);
         co_await std::move(t);
     } catch (const ApiErro&) {
         if (eu)
@@ -559,7 +554,9 @@ QCoro::Task<> PainelRotasPerfil::editar()
     if (!eu || !eu->resposta_)
         co_return;
     Json novo = *eu->resposta_;
-    novo["exibidas"] = corpo["rotas"];
+    novo["exibidas"] = Json::array();
+    for (const QString& id : escolhidas)
+        novo["exibidas"].push_back(ss(id));
     eu->resposta_ = novo;
     eu->reconstruir();
 }

@@ -4,6 +4,7 @@
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/loja.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
@@ -388,10 +389,10 @@ QCoro::Task<> PainelSkin::carregar(QPointer<PainelSkin> eu)
 {
     if (!eu)
         co_return;
-    Api& api = eu->jogo_.api();
+    Loja& loja = eu->jogo_.loja();
     const QString skin = eu->skin_;
     try {
-        auto pedido = api.get(QStringLiteral("/cosmeticos"));
+        auto pedido = loja.carregarCosmeticos();
         const Json r = co_await std::move(pedido);
         if (!eu)
             co_return;
@@ -461,11 +462,11 @@ QCoro::Task<> PainelSkin::comprarSkin(QPointer<PainelSkin> eu, qint64 preco)
         co_return;
     const QString skin = eu->skin_, heroi = eu->heroi_;
     auto acao = [eu, &jogo, skin, heroi]() -> QCoro::Task<> {
-        auto compra = jogo.api().post(QStringLiteral("/skins/comprar"), Json { { "skin", ss(skin) } });
+        auto compra = jogo.loja().comprarSkin(skin);
         const Json r = co_await std::move(compra);
         jogo.aplicarMoedas(json::mapa(r, "moedas"));
         Som::festa();
-        auto equipar = jogo.api().post(QStringLiteral("/skins/equipar"), Json { { "heroi", ss(heroi) }, { "skin", ss(skin) } });
+        auto equipar = jogo.loja().equiparSkin(heroi, skin);
         co_await std::move(equipar);
         auto estado = jogo.atualizar();
         co_await std::move(estado);
@@ -498,11 +499,11 @@ QCoro::Task<> PainelSkin::comprarCroma(QPointer<PainelSkin> eu, QString croma, q
         co_return;
     const QString skin = eu->skin_;
     auto acao = [eu, &jogo, skin, croma]() -> QCoro::Task<> {
-        auto compra = jogo.api().post(QStringLiteral("/cosmeticos/croma/comprar"), Json { { "croma", ss(croma) } });
+        auto compra = jogo.loja().comprarCroma(croma);
         const Json r = co_await std::move(compra);
         jogo.aplicarMoedas(json::mapa(r, "moedas"));
         Som::festa();
-        auto equipar = jogo.api().post(QStringLiteral("/cosmeticos/croma/equipar"), Json { { "skin", ss(skin) }, { "croma", ss(croma) } });
+        auto equipar = jogo.loja().equiparCroma(skin, croma);
         co_await std::move(equipar);
         auto recarga = carregar(eu);
         co_await std::move(recarga);
@@ -518,8 +519,7 @@ QCoro::Task<> PainelSkin::usarCroma(QPointer<PainelSkin> eu, std::optional<QStri
     if (!eu)
         co_return;
     Jogo& jogo = eu->jogo_;
-    Json corpo { { "skin", ss(eu->skin_) }, { "croma", croma ? Json(ss(*croma)) : Json(nullptr) } };
-    auto envio = jogo.api().post(QStringLiteral("/cosmeticos/croma/equipar"), corpo);
+    auto envio = jogo.loja().equiparCroma(eu->skin_, croma);
     co_await std::move(envio);
     auto recarga = carregar(eu);
     co_await std::move(recarga);

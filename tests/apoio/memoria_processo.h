@@ -18,3 +18,12 @@ inline long long campoStatusKb(const char* campo)
 inline long long memoriaResidenteKb() { return campoStatusKb("VmRSS:"); }
 // The highest resident memory so far.
 inline long long picoResidenteKb() { return campoStatusKb("VmHWM:"); }
+// Starts the highest resident memory over from the current one, so that picoResidenteKb()
+// gives the true peak of what follows rather than a sample; false where the system cannot.
+inline bool zerarPicoResidente()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.close();
+    return bool(f);
+}

@@ -643,6 +643,8 @@ TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
     pedaco += QByteArray(64 * 1024 - 8, 'x') + "\r\n";
     ServidorTcpFalso tcp;
     const long long antesKb = memoriaResidenteKb();
+    // The true peak where the system can start it over; otherwise one sampled at every write.
+    const bool picoExato = zerarPicoResidente();
     long long picoKb = antesKb;
     qint64 buffer = -1;
     tcp.aoPedir([&](QTcpSocket* s, const QByteArray&) {
@@ -656,6 +658,8 @@ TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
     ASSERT_TRUE(erro);
     EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede"));
     EXPECT_LT(tcp.jorrados(), 100'000'000) << "the reply was read far past the cap";
+    if (picoExato)
+        picoKb = picoResidenteKb();
     const long long subiuKb = picoKb - antesKb;
     std::printf("300 MB reply: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", antesKb, picoKb, subiuKb,
         tcp.jorrados());

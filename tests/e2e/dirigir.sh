@@ -115,6 +115,8 @@ COMECAR_TREINO="640 672"
 TRAVAR="1172 686"
 PRONTO="1216 26"
 ABANDONAR="848 548"
+TENTAR_DE_NOVO="547 485" # the offline lobby's
+SAIR_DA_FILA="640 451"   # the server's line
 # entrar_no_treino <client log> <n>: from the lobby, the n-th training match of this run until
 # it plays.
 entrar_no_treino() {

@@ -2,7 +2,9 @@
 # A newcomer starts the client against the local service, passes the vignette and the splash,
 # presses Return on the sign-in screen and reaches the lobby. Then, client closed and service
 # stopped, a restart reaches the offline lobby; with a fresh service (which does not know the old
-# token) Return on "retry" leads back to the sign-in screen.
+# token) a mouse click on "try again" (over the animated backdrop) leads back to the sign-in screen.
+# Last, with the service full, the guest sign-in opens the server's line, and a mouse click on
+# "leave the line" (over the same backdrop) leaves it.
 # Steps are read from the client's "tarvix.raiz" lines and the service's request log.
 set -u
 TARVIX=$1
@@ -43,13 +45,24 @@ grep -q "tarvix.raiz: base TelaEntrada" "$TMP/cliente2.log" && falhar "the sign-
 sleep 1
 foto 04_lobby_offline
 
-# 3. A fresh service on the same port does not know the old token: retry leads to sign-in.
+# 3. A fresh service on the same port does not know the old token: a click on "try again" leads
+# to sign-in.
 iniciar_servico "$TMP/servico2.log" "$PORTA"
-tecla Return
-esperar "$TMP/cliente2.log" "tarvix.raiz: base TelaEntrada" 30 || falhar "retry did not lead to the sign-in screen"
+clicar $TENTAR_DE_NOVO
+esperar "$TMP/cliente2.log" "tarvix.raiz: base TelaEntrada" 30 || falhar "a click on try again did not lead to the sign-in screen"
 grep -q "GET /tarvix/api/v1/estado -> 401" "$TMP/servico2.log" || falhar "the retry did not ask the fresh service"
 sleep 1
 foto 05_entrada_de_novo
+
+# 4. A full service puts the sign-in in its line; a click on "leave the line" tells it so.
+curl -sf -X POST -H 'content-type: application/json' -d '{"servidor_cheio":50}' \
+  "$TARVIX_API_BASE/_local/opcoes" >/dev/null || falhar "the service did not fill up"
+tecla Return
+esperar "$TMP/servico2.log" "POST /tarvix/api/v1/auth/convidado -> 503" 30 || falhar "the full service did not refuse the sign-in"
+sleep 1.5
+foto 06_fila_servidor
+clicar $SAIR_DA_FILA
+esperar "$TMP/servico2.log" "POST /tarvix/api/v1/fila-servidor/sair -> 200" 15 || falhar "a click on leave the line did not leave it"
 
 terminar
 rm -rf "$TMP"

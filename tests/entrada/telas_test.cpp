@@ -12,6 +12,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "src/estado/documentos_legais.h"
 #include "src/estado/estado.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
@@ -374,7 +375,7 @@ TEST_F(TelasEntrada, DocumentosDoCadastro)
         SCOPED_TRACE(c.nome);
         srv.enfileirar("GET", "/auth/documentos", R::json(c.status, c.corpo));
         try {
-            const Json d = esperar(documentosDoCadastro(&api));
+            const Json d = esperar(documentosDoCadastro(&jogo->documentosLegais()));
             EXPECT_EQ(d, c.esperado);
         } catch (const ApiErro& e) {
             ASSERT_TRUE(c.esperado.is_string());

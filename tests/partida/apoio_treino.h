@@ -3,13 +3,15 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/telas/partida/treino_tela.h"
 
-// Fast stand-ins for the art steps, counting their calls.
+// Quick art steps for the training route, counting the preloads.
 class PassosRapidos {
 public:
-    PassosRapidos()
-        : antes_(TreinoTela::passos())
+    int precargas = 0;
+
+    TreinoTela::Passos passos()
     {
-        TreinoTela::passos().preCarregar = [this](QString, Json, QString, std::function<void(double)> progresso) -> QCoro::Task<int> {
+        TreinoTela::Passos p;
+        p.preCarregar = [this](QString, Json, QString, std::function<void(double)> progresso) -> QCoro::Task<int> {
             ++precargas;
             progresso(0.5);
             return [](std::function<void(double)> p) -> QCoro::Task<int> {
@@ -17,13 +19,9 @@ public:
                 co_return 1;
             }(progresso);
         };
-        TreinoTela::passos().aquecerChao = [](EstadoCliente&, int) -> QCoro::Task<> { co_return; };
+        p.aquecerChao = [](EstadoCliente&, int) -> QCoro::Task<> { co_return; };
+        return p;
     }
-    ~PassosRapidos() { TreinoTela::passos() = antes_; }
-    int precargas = 0;
-
-private:
-    TreinoTela::Passos antes_;
 };
 
 inline TreinoConfig configDe(const char* arena, int porTime, bool bots = true, const char* nome = "Lia")

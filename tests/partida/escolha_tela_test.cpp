@@ -64,15 +64,12 @@ class EscolhaOnline : public JanelaEscolha {
 protected:
     void SetUp() override
     {
-        preCarregarOriginal = PartidaOnlineTela::preCarregar;
-        PartidaOnlineTela::preCarregar = [](QString, Json, ProgressoCarga, std::optional<QString>) -> QCoro::Task<int> { co_return 1; };
         prepararJanela([] { return new QWidget; });
         TickerQuadros::de(&janela)->definirManual(true);
     }
     void TearDown() override
     {
         restaurarJanela();
-        PartidaOnlineTela::preCarregar = preCarregarOriginal;
     }
 
     EscolhaTela* abrir(ServidorPartidaFalso& servidor)
@@ -82,7 +79,9 @@ protected:
         pronta.ws = servidor.endereco();
         pronta.ingresso = QStringLiteral("ingresso-bom");
         pronta.arena = QStringLiteral("ruina");
-        rota_ = new PartidaOnlineTela(pronta, false);
+        PartidaOnlineTela::Carga carga;
+        carga.preCarregar = [](QString, Json, ProgressoCarga, std::optional<QString>) -> QCoro::Task<int> { co_return 1; };
+        rota_ = new PartidaOnlineTela(pronta, false, carga);
         nav->empilhar(new Rota(QStringLiteral("partida"), rota_));
         EXPECT_TRUE(ate([&] { return rota_->vista() == PartidaOnlineTela::Vista::escolha; }));
         return qobject_cast<EscolhaTela*>(rota_->corpo());
@@ -108,7 +107,6 @@ protected:
     }
 
     PartidaOnlineTela* rota_ = nullptr;
-    decltype(PartidaOnlineTela::preCarregar) preCarregarOriginal;
     std::chrono::microseconds quadro_ { 5'000'000 };
 };
 
@@ -228,7 +226,7 @@ TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
     RelogioManualEscopo relogio;
     Loadouts::i().esquecer();
     Loadouts::i().carregado = true;
-    TreinoTela t(configDe("vale", 1));
+    TreinoTela t(configDe("vale", 1), passos.passos());
     auto* tela = qobject_cast<EscolhaTela*>(t.telaAtual());
     ASSERT_TRUE(tela);
     ASSERT_TRUE(tela->grade()->tile(QStringLiteral("astrel"))->tocar());

@@ -293,6 +293,8 @@ TEST(FonteOnline, QuadroAcimaDoLimiteCaiNoCabecalhoEReconecta)
     for (int i = 7; i >= 0; --i)
         cabecalho.append(char((quint64(256) << 20) >> (8 * i) & 0xff));
     const long long antesKb = memoriaResidenteKb();
+    // The true peak where the system can start it over; otherwise one sampled at every write.
+    const bool picoExato = zerarPicoResidente();
     long long picoKb = antesKb;
     ServidorCru servidor([&](QTcpSocket* s) {
         servidor.tcp.jorrar(s, cabecalho, qint64(256) << 20, QByteArray(64 * 1024, 'a'),
@@ -307,6 +309,8 @@ TEST(FonteOnline, QuadroAcimaDoLimiteCaiNoCabecalhoEReconecta)
     EXPECT_EQ(fonte.falhas, 1);
     EXPECT_TRUE(c.recebidas.empty());
     EXPECT_LT(servidor.tcp.jorrados(), qint64(64) << 20);
+    if (picoExato)
+        picoKb = picoResidenteKb();
     std::printf("256 MiB frame: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", antesKb, picoKb,
         picoKb - antesKb, servidor.tcp.jorrados());
     EXPECT_LT(picoKb - antesKb, 40 * 1024);

@@ -52,14 +52,12 @@ class RotaOnline : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        preCarregarOriginal = PartidaOnlineTela::preCarregar;
-        aquecerOriginal = PartidaOnlineTela::aquecer;
         // The preload waits on the manual clock, reporting halfway first.
-        PartidaOnlineTela::preCarregar = [this](QString, Json, ProgressoCarga p, std::optional<QString>) -> QCoro::Task<int> {
+        carga.preCarregar = [this](QString, Json, ProgressoCarga p, std::optional<QString>) -> QCoro::Task<int> {
             ++preCargas;
             return preCargaFalsa(p, falharPreCarga);
         };
-        PartidaOnlineTela::aquecer = [](auto, auto, QString, int) -> QCoro::Task<> { co_return; };
+        carga.aquecer = [](auto, auto, QString, int) -> QCoro::Task<> { co_return; };
         auto* l = new QVBoxLayout(&janela);
         l->setContentsMargins(0, 0, 0, 0);
         nav = new Navegador;
@@ -69,11 +67,6 @@ protected:
         janela.resize(1280, 720);
         janela.show();
         TickerQuadros::de(&janela)->definirManual(true);
-    }
-    void TearDown() override
-    {
-        PartidaOnlineTela::preCarregar = preCarregarOriginal;
-        PartidaOnlineTela::aquecer = aquecerOriginal;
     }
 
     static QCoro::Task<int> preCargaFalsa(ProgressoCarga p, bool falhar)
@@ -95,7 +88,7 @@ protected:
         pronta.ws = ws;
         pronta.ingresso = QStringLiteral("ingresso-bom");
         pronta.arena = QStringLiteral("ruina");
-        tela = new PartidaOnlineTela(pronta, treino);
+        tela = new PartidaOnlineTela(pronta, treino, carga);
         rota = new Rota(QStringLiteral("partida"), tela);
         resultado = std::make_shared<std::optional<QVariant>>();
         esperaFim = aguardar(rota, resultado);
@@ -170,8 +163,7 @@ protected:
     bool contando = false;
     int preCargas = 0;
     bool falharPreCarga = false;
-    decltype(PartidaOnlineTela::preCarregar) preCarregarOriginal;
-    decltype(PartidaOnlineTela::aquecer) aquecerOriginal;
+    PartidaOnlineTela::Carga carga;
 };
 
 using Vista = PartidaOnlineTela::Vista;
@@ -291,12 +283,16 @@ TEST_F(RotaOnline, RetratosHostisNemEsgotamAMemoriaNemDerrubamAPintura)
         fx += QStringLiteral(R"(["R",1,2147483647],)");
     fx.back() = QLatin1Char(']');
     const long long antesKb = memoriaResidenteKb();
+    // The true peak where the system can start it over; otherwise one sampled per snapshot.
+    const bool picoExato = zerarPicoResidente();
     long long picoKb = antesKb;
     for (int i = 0; i < 15; ++i) {
         falarTexto(QStringLiteral(R"({"t":"s","tm":%1,"u":[],"eu":{},"fx":%2})").arg(2000 + i).arg(fx));
         picoKb = std::max(picoKb, memoriaResidenteKb());
         ASSERT_LE(e->efeitos().lista.size(), EstadoCliente::maxEfeitos);
     }
+    if (picoExato)
+        picoKb = picoResidenteKb();
     std::printf("15 x 40,000 effects: RSS %lld KiB before, peak %lld KiB (+%lld KiB), %zu records kept\n", antesKb, picoKb,
         picoKb - antesKb, e->efeitos().lista.size());
     EXPECT_LT(picoKb - antesKb, 60 * 1024);

@@ -94,9 +94,9 @@ TEST(TreinoTela, MesmaSementeMesmosBotsEMesmaPartida)
     PassosRapidos passos;
     Preferencias::instancia().esquecer();
     PreferenciasFalsas prefs;
-    const auto comecar = [](std::int64_t epoca) {
+    const auto comecar = [&passos](std::int64_t epoca) {
         RelogioManualEscopo relogio(epoca);
-        auto t = std::make_unique<TreinoTela>(configDe("vale", 5));
+        auto t = std::make_unique<TreinoTela>(configDe("vale", 5), passos.passos());
         t->enviarEscolha(Json { { "t", "pronto_loadout" } });
         EXPECT_TRUE(ate([&] { return t->fase == QLatin1String("jogo"); }));
         return std::make_pair(t->sala["roster"], t->sementePartida.value_or(-1));
@@ -119,7 +119,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
 
     // Lock-in alone: the match starts 15 s later; a second lock-in restarts the 15 s.
     {
-        TreinoTela t(configDe("vale", 1));
+        TreinoTela t(configDe("vale", 1), passos.passos());
         std::vector<QString> fases;
         QObject::connect(&t, &TreinoTela::faseMudou, [&](const QString& f) { fases.push_back(f); });
         t.enviarEscolha(Json { { "t", "escolher" }, { "heroi", "mirel" } });
@@ -145,7 +145,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
     }
     // Lock-in, then ready 3 s later: at once, and once only.
     {
-        TreinoTela t(configDe("vale", 1));
+        TreinoTela t(configDe("vale", 1), passos.passos());
         t.enviarEscolha(Json { { "t", "travar" } });
         relogio.relogio.avancar(seconds(3));
         t.enviarEscolha(Json { { "t", "pronto_loadout" } });
@@ -157,7 +157,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
     }
     // The room's 60 s only count down: nothing starts without a lock-in.
     {
-        TreinoTela t(configDe("vale", 1));
+        TreinoTela t(configDe("vale", 1), passos.passos());
         relogio.relogio.avancar(seconds(120));
         EXPECT_FALSE(t.comecou);
     }

@@ -15,7 +15,7 @@ namespace {
 GraphicsDevice aparelho(bool desktop, DeviceTier tier, double hz = 0, GraphicsPressure pressao = GraphicsPressure::normal, bool economia = false)
 {
     GraphicsDevice d;
-    d.platform = desktop ? GraphicsPlatform::desktopLinux : GraphicsPlatform::mobileAndroid;
+    d.platform = desktop ? PlataformaAparelho::desktopLinux : PlataformaAparelho::mobileAndroid;
     d.tier = tier;
     d.refreshRate = hz;
     d.pressure = pressao;

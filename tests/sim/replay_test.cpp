@@ -353,6 +353,76 @@ TEST(Replay, TextoAntesDeAnalisar) {
   EXPECT_EQ(codigo(grande), "replay_json");
 }
 
+// A read text packs its inputs while parsing; it must end where the parsed document does:
+// same refusal, same inputs, every message as recorded (7 stays apart from 7.0).
+TEST(Replay, TextoLidoIgualAoDocumento) {
+  const std::string base = replayBase().dump();
+  const auto comEntradas = [&](const std::string& resto) {
+    return base.substr(0, base.size() - 1) + "," + resto + "}";
+  };
+  struct Caso {
+    const char* nome;
+    std::string texto;
+    std::optional<std::string> codigo;
+    std::size_t entradas;
+  };
+  const std::vector<Caso> casos = {
+      {"as recorded", base, std::nullopt, 4},
+      {"the last list wins", comEntradas(R"("entradas":[[3,5,{"t":"in","mx":-0.5,"q":7.0}]])"),
+       std::nullopt, 1},
+      {"a later list that is no list", comEntradas(R"("entradas":{"a":[1,0,{"t":"in"}]})"),
+       "replay_entrada", 0},
+      {"a number among the inputs", comEntradas(R"("entradas":[[1,0,{"t":"in"}],5])"),
+       "replay_entrada", 0},
+      {"an object among the inputs", comEntradas(R"("entradas":[{"t":"in"}])"), "replay_entrada",
+       0},
+      {"lists of lists elsewhere are no inputs",
+       comEntradas(R"("extra":[[1,0,{"t":"in"}]],"balanceamento":{"x":[[2,0,{"t":"in"}]]})"),
+       std::nullopt, 4},
+      {"numbers, signs and texts as written",
+       comEntradas(
+           R"("entradas":[[0,0,{"t":"in","mx":1e-300,"my":-0.0,"q":18446744073709551615,"r":-9007199254740993,"s":"ação \u0000"}],[2,-2,{"t":"fim_abandono"}]])"),
+       std::nullopt, 2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    std::optional<std::string> codigos[2];
+    std::vector<std::string> mensagens[2];
+    for (int caminho = 0; caminho < 2; ++caminho) {
+      try {
+        ReprodutorReplay rep = caminho == 0 ? ReprodutorReplay(lerReplay(c.texto), {})
+                                            : ReprodutorReplay(Json::parse(c.texto), {});
+        for (std::size_t i = 0; i < rep.entradas().size(); ++i)
+          mensagens[caminho].push_back(std::to_string(rep.entradas().tick(i)) + " " +
+                                       std::to_string(rep.entradas().slot(i)) + " " +
+                                       rep.entradas().mensagem(i).dump());
+      } catch (const ErroReplay& e) {
+        codigos[caminho] = e.codigo;
+      }
+    }
+    EXPECT_EQ(codigos[0], c.codigo);
+    EXPECT_EQ(codigos[1], c.codigo);
+    EXPECT_EQ(mensagens[0].size(), c.entradas);
+    EXPECT_EQ(mensagens[0], mensagens[1]);
+    // Each message as the text has it.
+    const Json doc = Json::parse(c.texto);
+    for (std::size_t i = 0; i < mensagens[0].size(); ++i)
+      EXPECT_EQ(mensagens[0][i].substr(mensagens[0][i].find('{')), doc["entradas"][i][2].dump());
+  }
+
+  // The read document keeps none of the inputs: they are held packed, in about the room of their
+  // text (parsed, they would take several times that).
+  std::string longo = base.substr(0, base.find("\"entradas\"")) + "\"entradas\":[";
+  for (int i = 0; i < 5000; ++i)
+    longo += (i ? "," : "") + std::string(R"([5,0,{"t":"in","mx":0.7071,"my":-0.7071,"q":)") +
+             std::to_string(i) + "}]";
+  longo += "]}";
+  const ReplayLido lido = lerReplay(longo);
+  EXPECT_EQ(lido.documento["entradas"], Json::array());
+  EXPECT_EQ(lido.entradas.size(), 5000u);
+  EXPECT_LT(lido.entradas.bytesUsados(), longo.size() * 3 / 2);
+}
+
 // The scan that every reader of outside JSON text (replays, match frames, replies, the local
 // service) runs before parsing.
 TEST(JsonTexto, ContaSoOQueEstaForaDosTextos) {
@@ -439,11 +509,12 @@ TEST(Replay, MutacoesSemeadas) {
     SCOPED_TRACE("mutation " + std::to_string(i) + ": " +
                  (texto ? *texto : j.dump()).substr(0, 300));
     // The document itself, and the same through its text when there is one.
-    std::vector<std::function<Json()>> caminhos = {[&] { return j; }};
-    caminhos.push_back([&] { return lerReplay(texto ? *texto : j.dump()); });
+    const std::vector<std::function<ReprodutorReplay()>> caminhos = {
+        [&] { return ReprodutorReplay(j, {}); },
+        [&] { return ReprodutorReplay(lerReplay(texto ? *texto : j.dump()), {}); }};
     for (const auto& caminho : caminhos) {
       try {
-        ReprodutorReplay rep(caminho(), {});
+        ReprodutorReplay rep = caminho();
         int passos = 0;
         while (!rep.terminou() && passos++ < 81000) rep.avancar();
         EXPECT_TRUE(rep.terminou());

@@ -15,25 +15,20 @@ namespace {
 
 class EspectadorTeste : public SalasBase {
 protected:
-    TelaEspectador::PreCarga original = TelaEspectador::preCarregar;
     std::shared_ptr<Conclusao<>> segurar;
     int preCargas = 0;
-
-    EspectadorTeste()
-    {
-        TelaEspectador::preCarregar = [this](QString, Json, std::optional<QString>) -> QCoro::Task<> {
-            ++preCargas;
-            if (auto s = segurar)
-                co_await *s;
-        };
-    }
-    ~EspectadorTeste() override { TelaEspectador::preCarregar = original; }
+    // Counts the preloads; `segurar` holds them.
+    const TelaEspectador::PreCarga preCarga = [this](QString, Json, std::optional<QString>) -> QCoro::Task<> {
+        ++preCargas;
+        if (auto s = segurar)
+            co_await *s;
+    };
 
     TelaEspectador* assistir(ServidorPartidaFalso& srvPartida)
     {
         const PartidaPronta p { QStringLiteral("p1"), srvPartida.endereco(), srvPartida.config.ingresso, QStringLiteral("classica"),
             QString::fromStdString(srvPartida.config.arena) };
-        return abrir(new TelaEspectador(jogo, p), "TelaEspectador");
+        return abrir(new TelaEspectador(jogo, p, preCarga), "TelaEspectador");
     }
     static ServidorPartidaFalso::Config observador(int espera)
     {
@@ -112,7 +107,7 @@ TEST_F(EspectadorTeste, MensagensAntesDaVisao)
 {
     // No server: the messages are handed in directly, and the connection fails meanwhile.
     AvisoQtEsperado semServidor(QStringLiteral("match frame dropped"));
-    auto* t = abrir(new TelaEspectador(jogo, PartidaPronta { QStringLiteral("p1"), QStringLiteral("ws://127.0.0.1:9"), QStringLiteral("x"), QStringLiteral("classica"), QStringLiteral("vale") }),
+    auto* t = abrir(new TelaEspectador(jogo, PartidaPronta { QStringLiteral("p1"), QStringLiteral("ws://127.0.0.1:9"), QStringLiteral("x"), QStringLiteral("classica"), QStringLiteral("vale") }, preCarga),
         "TelaEspectador");
     t->mensagem(Json { { "t", "observacao" }, { "espera_s", 17 } });
     EXPECT_EQ(t->segundosEspera(), 17);

@@ -5,13 +5,14 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "src/estado/documentos_legais.h"
 #include "src/rede/api.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/pagina_teste.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/servidor_http_falso.h"
-#include "tests/apoio/laco.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
@@ -74,6 +75,7 @@ protected:
     ChaveiroFalso chaveiro;
     ServidorHttpFalso srv;
     Api api;
+    DocumentosLegais legais { api };
     Navegador nav;
     QWidget* pagina = new QWidget;
 
@@ -132,7 +134,7 @@ TEST_F(Documentos, ContaAbreMarcaEConfirmaUmaVez)
 {
     srv.responder("GET", "/conta/jogos-v1", R::json(200, { { "documentos", docs() } }));
     srv.responder("POST", "/conta/jogos-v1/aceite", R::json(200, { { "ok", true } }).reter());
-    auto tarefa = abrirAceiteDocumentos(pagina, &api);
+    auto tarefa = abrirAceiteDocumentos(pagina, &legais);
     ASSERT_TRUE(ate([&] { return folhaAberta(); }));
     EXPECT_TRUE(achar("aceite-link-termos"));
     EXPECT_TRUE(achar("aceite-link-privacidade"));
@@ -162,7 +164,7 @@ TEST_F(Documentos, DocumentosMudadosDesmarcamEOProximoEnvioLevaOsNovos)
     srv.responder("GET", "/conta/jogos-v1", R::json(200, { { "documentos", docs() } }));
     srv.enfileirar("POST", "/conta/jogos-v1/aceite", R::json(409, { { "code", "legal_changed" }, { "documentos", docs("4") } }));
     srv.responder("POST", "/conta/jogos-v1/aceite", R::json(200, Json::object()));
-    auto tarefa = abrirAceiteDocumentos(pagina, &api);
+    auto tarefa = abrirAceiteDocumentos(pagina, &legais);
     ASSERT_TRUE(ate([&] { return folhaAberta(); }));
     marcar();
     confirmar();
@@ -180,7 +182,7 @@ TEST_F(Documentos, DocumentosMudadosDesmarcamEOProximoEnvioLevaOsNovos)
 TEST_F(Documentos, TrocaDeSessaoAntesDeConfirmarNaoEnvia)
 {
     srv.responder("GET", "/conta/jogos-v1", R::json(200, { { "documentos", docs() } }));
-    auto tarefa = abrirAceiteDocumentos(pagina, &api);
+    auto tarefa = abrirAceiteDocumentos(pagina, &legais);
     ASSERT_TRUE(ate([&] { return folhaAberta(); }));
     marcar();
     api.definirToken(QStringLiteral("t2"));
@@ -197,7 +199,7 @@ TEST_F(Documentos, JaAceitosSoMostramOsLinks)
     for (const char* lingua : { "pt", "ja" }) {
         nav.setLocale(QLocale(QString::fromLatin1(lingua)));
         srv.responder("GET", "/conta/jogos-v1", R::json(200, { { "documentos", docs("3", true) } }));
-        auto tarefa = abrirAceiteDocumentos(pagina, &api);
+        auto tarefa = abrirAceiteDocumentos(pagina, &legais);
         ASSERT_TRUE(ate([&] { return folhaAberta(); }));
         EXPECT_TRUE(achar("aceite-ja-aceito")->isVisible());
         EXPECT_FALSE(achar("aceite-marcador")->isVisible());
@@ -208,7 +210,7 @@ TEST_F(Documentos, JaAceitosSoMostramOsLinks)
         ASSERT_TRUE(folhaSaiu());
     }
     srv.responder("GET", "/conta/jogos-v1", R::json(200, { { "documentos", docs() } }));
-    auto tarefa = abrirAceiteDocumentos(pagina, &api);
+    auto tarefa = abrirAceiteDocumentos(pagina, &legais);
     ASSERT_TRUE(ate([&] { return folhaAberta(); }));
     foto("documentos_aberto_ja");
     fecharRota(folha());
@@ -231,7 +233,7 @@ TEST_F(Documentos, AceiteSocialRecusasQueNaoSaoDoAceiteVoltamIguais)
         if (c.chave)
             b[c.chave] = c.valor;
         try {
-            esperar(concluirAceiteSocial(pagina, &api, ApiErro(QString::fromLatin1(c.codigo), c.status, b), api.geracao()));
+            esperar(concluirAceiteSocial(pagina, &legais, ApiErro(QString::fromLatin1(c.codigo), c.status, b), api.geracao()));
             ADD_FAILURE() << c.status << " " << c.codigo;
         } catch (const ApiErro& e) {
             EXPECT_EQ(e.status, c.status);
@@ -240,7 +242,7 @@ TEST_F(Documentos, AceiteSocialRecusasQueNaoSaoDoAceiteVoltamIguais)
         }
     }
     try {
-        esperar(concluirAceiteSocial(pagina, &api, ApiErro(QStringLiteral("acceptance_required"), 428, corpo), api.geracao() - 1));
+        esperar(concluirAceiteSocial(pagina, &legais, ApiErro(QStringLiteral("acceptance_required"), 428, corpo), api.geracao() - 1));
         ADD_FAILURE();
     } catch (const ApiErro& e) {
         EXPECT_EQ(e.codigo, QStringLiteral("sessao_alterada"));
@@ -258,7 +260,7 @@ TEST_F(Documentos, AceiteSocialConfirmadoRepeteAEntradaFechadoNaoDaNada)
 
     std::optional<std::optional<Json>> fechada;
     bool fim = false;
-    auto t1 = guardar(concluirAceiteSocial(pagina, &api, erro, api.geracao()), &fechada, &fim);
+    auto t1 = guardar(concluirAceiteSocial(pagina, &legais, erro, api.geracao()), &fechada, &fim);
     ASSERT_TRUE(ate([&] { return folhaAberta(); }));
     fecharRota(folha());
     ASSERT_TRUE(ate([&] { return fim; }));
@@ -267,7 +269,7 @@ TEST_F(Documentos, AceiteSocialConfirmadoRepeteAEntradaFechadoNaoDaNada)
 
     std::optional<std::optional<Json>> aceita;
     fim = false;
-    auto t2 = guardar(concluirAceiteSocial(pagina, &api, erro, api.geracao()), &aceita, &fim);
+    auto t2 = guardar(concluirAceiteSocial(pagina, &legais, erro, api.geracao()), &aceita, &fim);
     ASSERT_TRUE(ate([&] { return folhaAberta(); }));
     marcar();
     confirmar();

@@ -2,6 +2,7 @@
 
 #include "sim/src/tipo_unidade.h"
 #include "src/pacotes/leitor_ativos.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/ativos_embutidos.h"
@@ -315,8 +316,7 @@ QStringList ArtePartida::listaDaPartida(const QString& arena, const QList<std::p
         l << unidade(8, 2, v);
     l << unidade(9, 2, 0);
     l << TemasMapa::de(tema, arena).arquivos();
-    if (arquivosEmotes)
-        l << arquivosEmotes();
+    l << Emotes::arquivos();
     for (int tipo : { 1, 2, 3, 12, 6, 7, 8, 9 }) {
         QList<std::pair<int, int>> tv;
         if (tipo_unidade::tropa(tipo))
@@ -337,8 +337,6 @@ QStringList ArtePartida::listaDaPartida(const QString& arena, const QList<std::p
     l.removeAll(QString());
     return l;
 }
-
-std::function<QStringList()> ArtePartida::arquivosEmotes;
 
 void ArtePartida::conservarAnimacoes(const QStringList& manter)
 {

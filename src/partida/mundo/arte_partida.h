@@ -55,8 +55,6 @@ public:
     static void definirCosmeticosDaPartida(const Json& roster);
     static std::optional<std::array<double, 20>> cromaDoSlot(int slot);
     static QHash<QString, QString> skinsDaPartida;
-    // The emote art of the match (the emote table lives with the match screen).
-    static std::function<QStringList()> arquivosEmotes;
 
     static QCoro::Task<> carregarPivos();
     // Reads one pivot document: the application's own replaces the table, a pack's puts its

@@ -33,12 +33,15 @@ FonteReplay::FonteReplay(std::unique_ptr<sim::ReprodutorReplay> r, int slot_, st
     iniciar();
 }
 
-QFuture<FonteReplay::Carga> FonteReplay::construir(Json replay, std::map<int, std::string> nomes)
+namespace {
+
+// Errors travel in the result: the worker's exceptions would reach the caller only as Qt's own
+// wrapper, losing the replay's typed error.
+template <class Replay>
+QFuture<FonteReplay::Carga> construirEmSegundoPlano(Replay replay, std::map<int, std::string> nomes)
 {
-    // Errors travel in the result: the worker's exceptions would reach the caller only as Qt's
-    // own wrapper, losing the replay's typed error.
     return QtConcurrent::run([r = std::move(replay), nomes = std::move(nomes)]() mutable {
-        Carga c;
+        FonteReplay::Carga c;
         try {
             c.reprodutor = std::make_shared<sim::ReprodutorReplay>(std::move(r), nomes);
             c.reprodutor->prepararPontos();
@@ -48,6 +51,18 @@ QFuture<FonteReplay::Carga> FonteReplay::construir(Json replay, std::map<int, st
         }
         return c;
     });
+}
+
+} // namespace
+
+QFuture<FonteReplay::Carga> FonteReplay::construir(Json replay, std::map<int, std::string> nomes)
+{
+    return construirEmSegundoPlano(std::move(replay), std::move(nomes));
+}
+
+QFuture<FonteReplay::Carga> FonteReplay::construir(sim::ReplayLido replay, std::map<int, std::string> nomes)
+{
+    return construirEmSegundoPlano(std::move(replay), std::move(nomes));
 }
 
 void FonteReplay::iniciar()

@@ -14,6 +14,7 @@
 
 namespace sim {
 class ReprodutorReplay;
+struct ReplayLido;
 }
 
 class FonteReplay : public Notificador, public FontePartida {
@@ -33,6 +34,8 @@ public:
         std::exception_ptr erro;
     };
     static QFuture<Carga> construir(Json replay, std::map<int, std::string> nomes);
+    // The same from a replay's text already read.
+    static QFuture<Carga> construir(sim::ReplayLido replay, std::map<int, std::string> nomes);
 
     const std::map<int, std::string> nomes;
     int slot;

@@ -5,6 +5,7 @@
 #include "plataforma/nomes_canais.h"
 #include "src/conta_jogo/login_social.h"
 #include "src/conta_jogo/marcas_provedor.h"
+#include "src/estado/documentos_legais.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
@@ -41,14 +42,9 @@ QVariantMap argumentosUrl(const QString& url)
 }
 
 // Opens a page of the game host (the API's origin) in the browser.
-void abrirPaginaDoJogo(const Api& api, const QString& caminho)
+void abrirPaginaDoJogo(const DocumentosLegais& docs, const QString& caminho)
 {
-    QUrl base(api.base());
-    QUrl u;
-    u.setScheme(QStringLiteral("https"));
-    u.setHost(base.host());
-    u.setPath(caminho);
-    CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(u.toString()));
+    CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(docs.paginaDoJogo(caminho)));
 }
 
 QWidget* coluna(std::initializer_list<QWidget*> filhos, int espaco = 10)
@@ -60,15 +56,6 @@ QWidget* coluna(std::initializer_list<QWidget*> filhos, int espaco = 10)
     for (QWidget* f : filhos)
         v->addWidget(f);
     return w;
-}
-
-Json corpoCredencial(const Json& c) { return c; }
-
-Json corpoRecuperar(const QString& email)
-{
-    Json j = Json::object();
-    j["email"] = ss(email);
-    return j;
 }
 
 } // namespace
@@ -185,10 +172,10 @@ void TelaEntrada::montarControles()
 
     auto* legal = new QHBoxLayout;
     legal->addStretch();
-    Api* api = &jogo_.api();
-    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("termos")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); }, .cor = paleta().apagado, .tamanho = 12 }));
+    DocumentosLegais* docs = &jogo_.documentosLegais();
+    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("termos")), .aoTocar = [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/termos")); }, .cor = paleta().apagado, .tamanho = 12 }));
     legal->addWidget(new RotuloTarvix(QStringLiteral("·"), corpoEstilo(12, { .cor = paleta().apagado })));
-    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("privacidade")), .aoTocar = [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); }, .cor = paleta().apagado, .tamanho = 12 }));
+    legal->addWidget(new LinkTarvix({ .texto = tx.t(QStringLiteral("privacidade")), .aoTocar = [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/privacidade")); }, .cor = paleta().apagado, .tamanho = 12 }));
     legal->addStretch();
     controles_->addLayout(legal);
 }
@@ -291,20 +278,20 @@ QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
 QCoro::Task<> TelaEntrada::social(QString provedor)
 {
     QPointer<TelaEntrada> eu(this);
-    const qint64 g = jogo_.api().geracao();
+    const qint64 g = jogo_.geracao();
     const QString finalidade = QStringLiteral("login");
     const auto credencial = co_await LoginSocial::obter(provedor, finalidade);
-    if (!credencial || !eu || jogo_.api().geracao() != g)
+    if (!credencial || !eu || jogo_.geracao() != g)
         co_return;
     // The credential is posted once here; a retry from the server queue posts the same one again
     // instead of sending the player through the provider a second time.
-    const Json corpo = corpoCredencial(*credencial);
+    const Json corpo = *credencial;
     Jogo* jogo = &jogo_;
     const std::function<QCoro::Task<>()> postar = [jogo, corpo, g, eu]() -> QCoro::Task<> {
         std::optional<Json> resposta;
         std::optional<ApiErro> erro;
         try {
-            resposta = co_await jogo->api().post(QStringLiteral("/auth/social"), corpo);
+            resposta = co_await jogo->enviarCredencialSocial(corpo);
         } catch (const ApiErro& e) {
             erro = e;
         }
@@ -312,9 +299,9 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
             if (!eu)
                 co_return;
             // A 428 asks for the current documents first; anything else is raised again.
-            resposta = co_await concluirAceiteSocial(eu, &jogo->api(), *erro, g);
+            resposta = co_await concluirAceiteSocial(eu, &jogo->documentosLegais(), *erro, g);
         }
-        if (resposta && eu && jogo->api().geracao() == g)
+        if (resposta && eu && jogo->geracao() == g)
             co_await jogo->concluirEntradaSocial(*resposta);
     };
     std::exception_ptr erro;
@@ -381,11 +368,11 @@ QCoro::Task<> TelaEntrada::formEntrar()
     }
 }
 
-QCoro::Task<Json> documentosDoCadastro(Api* api)
+QCoro::Task<Json> documentosDoCadastro(DocumentosLegais* docs)
 {
     Json resposta;
     try {
-        resposta = co_await api->get(QStringLiteral("/auth/documentos"));
+        resposta = co_await docs->doCadastro();
     } catch (const ApiErro& e) {
         // A server without documents to accept.
         if (e.status == 404)
@@ -395,7 +382,7 @@ QCoro::Task<Json> documentosDoCadastro(Api* api)
     const Json& d = json::em(resposta, "documentos");
     if (d.is_null())
         co_return Json();
-    if (!temLinksDosDocumentos(d, api->base()))
+    if (!temLinksDosDocumentos(d, docs->base()))
         throw ApiErro(QStringLiteral("legal_indisponivel"), 503);
     co_return d;
 }
@@ -404,12 +391,12 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
 {
     QPointer<QWidget> ctx(contexto);
     const auto mostrado = [&ctx] { return ctx && ctx->isVisible(); };
-    Api* api = &jogo->api();
-    const qint64 g = api->geracao();
+    DocumentosLegais* docs = &jogo->documentosLegais();
+    const qint64 g = docs->geracao();
     Json documentos;
     std::exception_ptr falha;
     try {
-        documentos = co_await documentosDoCadastro(api);
+        documentos = co_await documentosDoCadastro(docs);
     } catch (const ApiErro&) {
         falha = std::current_exception();
     }
@@ -418,7 +405,7 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
             mostrarErro(ctx, falha);
         co_return;
     }
-    if (!mostrado() || api->geracao() != g)
+    if (!mostrado() || docs->geracao() != g)
         co_return;
     const QString nomeInicial = jogo->convidado() ? json::qtexto(jogo->perfil(), "nome") : QString();
     QPointer<CampoTarvix> nome, email;
@@ -453,9 +440,9 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
                 "privacidade", [privacidade] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(privacidade)); }, "privacy_version");
         } else {
             link(
-                "termos", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/termos")); }, nullptr);
+                "termos", [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/termos")); }, nullptr);
             link(
-                "privacidade", [api] { abrirPaginaDoJogo(*api, QStringLiteral("/tarvix/privacidade")); }, nullptr);
+                "privacidade", [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/privacidade")); }, nullptr);
         }
         hl->addStretch();
         auto* explica = new RotuloTarvix(tx.t(QStringLiteral("cadastro_codigo_explica")), corpoEstilo(12, { .cor = paleta().apagado }));
@@ -484,7 +471,7 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
     };
     auto painel = abrirPainel(contexto, construtor, opcoesPainel);
     const QVariant r = co_await std::move(painel);
-    if (!r.toBool() || !nome || !email || !senha || !ctx || api->geracao() != g)
+    if (!r.toBool() || !nome || !email || !senha || !ctx || docs->geracao() != g)
         co_return;
     const QString n = nome->texto().trimmed(), e = email->texto().trimmed(), s = senha->texto();
     const std::optional<Json> aceitos = documentos.is_object() ? std::optional<Json>(versoesAceitas(documentos)) : std::nullopt;
@@ -537,8 +524,8 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
         enviar->definirAoTocar([jogo, p, email = email, enviar = enviar, passo = passoCodigo]() {
             [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<BotaoTarvix> enviar, QPointer<QWidget> passo) -> QCoro::Task<> {
                 try {
-                    const Json corpo = corpoRecuperar(email ? email->texto().trimmed() : QString());
-                    co_await jogo->api().post(QStringLiteral("/auth/recuperar"), corpo);
+                    const QString endereco = email ? email->texto().trimmed() : QString();
+                    co_await jogo->pedirCodigoSenha(endereco);
                     if (p && enviar && passo) {
                         enviar->hide();
                         passo->show();

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class Api;
+class DocumentosLegais;
 class BotaoTarvix;
 class Jogo;
 class QVBoxLayout;
@@ -50,7 +50,7 @@ private:
 
 // The documents a sign-up accepts: null when the server has none (or answers 404), the usable
 // map, or "legal_indisponivel" (503) for anything else.
-QCoro::Task<Json> documentosDoCadastro(Api* api);
+QCoro::Task<Json> documentosDoCadastro(DocumentosLegais* docs);
 // Collects a name, an e-mail and a password with the accepted documents and hands them to
 // `acao` (e-mail, password, name, accepted documents or none); ends silently when the session
 // changed meanwhile or the panel was closed.

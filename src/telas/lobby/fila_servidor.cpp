@@ -4,6 +4,7 @@
 #include "plataforma/relogio.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/fila.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "ui/kit/botao.h"
@@ -26,13 +27,6 @@ namespace {
 int inteiroTruncado(const Json& m, const char* k, int padrao)
 {
     return int(json::truncado(m, k, -1'000'000'000, 1'000'000'000).value_or(padrao));
-}
-
-QCoro::Task<> sairDaFila(Api* api, QString ticket)
-{
-    Json corpo = Json::object();
-    corpo["ticket"] = ticket.toStdString();
-    co_await api->post(QStringLiteral("/fila-servidor/sair"), std::move(corpo));
 }
 
 } // namespace
@@ -113,9 +107,10 @@ TelaFilaServidor::~TelaFilaServidor()
 {
     ativa_ = false;
     timer_->cancelar();
-    jogo_.api().definirTicketFila(std::nullopt);
+    Fila& fila = jogo_.fila();
+    fila.usarTicketServidor(std::nullopt);
     if (!feito_)
-        soltar(sairDaFila(&jogo_.api(), info_.ticket));
+        soltar(fila.sairDaFilaServidor(info_.ticket));
 }
 
 void TelaFilaServidor::mostrarInfo()
@@ -151,8 +146,8 @@ void TelaFilaServidor::fechar()
 QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo, AcaoEntrada acao, FilaInfo info)
 {
     QPointer<Jogo> j(jogo);
-    Api* api = &jogo->api();
-    api->definirTicketFila(info.ticket);
+    Fila* fila = &jogo->fila();
+    fila->usarTicketServidor(info.ticket);
     try {
         co_await acao();
     } catch (const ApiErro& e) {
@@ -166,7 +161,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
             co_return;
         }
         if (j)
-            api->definirTicketFila(std::nullopt);
+            fila->usarTicketServidor(std::nullopt);
         if (eu && eu->ativa_) {
             mostrarErro(eu, std::current_exception());
             eu->fechar();
@@ -175,7 +170,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
     } catch (...) {
         // Not an API answer: nothing says the ticket is still good, so the queue ends here too.
         if (j)
-            api->definirTicketFila(std::nullopt);
+            fila->usarTicketServidor(std::nullopt);
         if (eu && eu->ativa_) {
             mostrarErro(eu, std::current_exception());
             eu->fechar();
@@ -183,7 +178,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
         co_return;
     }
     if (j)
-        api->definirTicketFila(std::nullopt);
+        fila->usarTicketServidor(std::nullopt);
     if (eu) {
         eu->feito_ = true;
         if (eu->ativa_)
@@ -200,5 +195,5 @@ QCoro::Task<> abrirFilaServidor(QWidget* contexto, Jogo& jogo, FilaInfo info, Ac
         co_await nav->empilharEsperar(rota(tela, {}, QStringLiteral("TelaFilaServidor")));
     }
     if (j)
-        jogo.api().definirTicketFila(std::nullopt);
+        jogo.fila().usarTicketServidor(std::nullopt);
 }

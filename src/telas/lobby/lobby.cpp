@@ -262,7 +262,7 @@ bool Lobby::noTopo() const
 std::vector<Json> Lobby::amigosVisiveis() const
 {
     const Amigos& amigos = jogo_.amigos();
-    if (jogo_.convidado() || jogo_.socialBloqueado() || amigos.geracao() != jogo_.api().geracao())
+    if (jogo_.convidado() || jogo_.socialBloqueado() || amigos.geracao() != jogo_.geracao())
         return {};
     return amigos.lista();
 }

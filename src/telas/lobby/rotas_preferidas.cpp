@@ -3,21 +3,13 @@
 #include "plataforma/preferencias.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
-#include "src/rede/api.h"
+#include "src/estado/rotas_jogador.h"
 
 namespace {
 
 // Outside lane ids are shown and sent back: only the known ones are taken.
 QString qualquer() { return QStringLiteral("qualquer"); }
 QString rotaValida(const QString& r) { return rotasDisponiveis().contains(r) ? r : qualquer(); }
-
-Json corpoRotas(const ParRotas& p)
-{
-    Json j = Json::object();
-    j["principal"] = p.first.toStdString();
-    j["secundaria"] = p.second.toStdString();
-    return j;
-}
 
 QCoro::Task<> gravarLocal()
 {
@@ -38,7 +30,8 @@ QCoro::Task<ParRotas> RotasPreferidas::carregar(Jogo& jogo)
     if (const auto l = Preferencias::instancia().listaTextos(chave); l && l->size() == 2)
         atual() = { rotaValida(l->at(0)), rotaValida(l->at(1)) };
     try {
-        const Json r = co_await jogo.api().get(QStringLiteral("/rotas"));
+        auto t = jogo.rotas().ler();
+        const Json r = co_await std::move(t);
         const Json& p = json::em(r, "preferidas");
         if (p.is_object()) {
             const QString a = json::qtexto(p, "principal");
@@ -61,6 +54,6 @@ QCoro::Task<> RotasPreferidas::salvar(Jogo& jogo, QString principal, QString sec
         secundaria = qualquer();
     atual() = { principal, secundaria };
     estadoApoio::soltar(gravarLocal());
-    const Json corpo = corpoRotas(atual());
-    co_await jogo.api().post(QStringLiteral("/rotas/preferidas"), corpo);
+    auto t = jogo.rotas().preferir(principal, secundaria);
+    co_await std::move(t);
 }

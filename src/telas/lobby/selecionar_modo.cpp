@@ -4,6 +4,7 @@
 #include "src/cenario/cenario_menu.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/modos.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -331,7 +332,7 @@ QCoro::Task<> TelaSelecionarModo::carregar(QPointer<TelaSelecionarModo> eu)
 {
     Json r;
     try {
-        r = co_await eu->jogo_.api().get(QStringLiteral("/modos"));
+        r = co_await eu->jogo_.modos().carregar();
     } catch (...) {
         // Server-governed modes then read as closed.
         if (eu) {
@@ -571,7 +572,7 @@ QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jog
     QPointer<QWidget> ctx(contexto);
     QMap<QString, Json> modos;
     try {
-        const Json r = co_await jogo.api().get(QStringLiteral("/modos"));
+        const Json r = co_await jogo.modos().carregar();
         modos = mapaModos(r);
     } catch (...) {
         // Nothing known: every server mode shows as closed.

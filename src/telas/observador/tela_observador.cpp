@@ -76,12 +76,11 @@ int varianteSkin(const Json& entrada)
     return Cosmeticos::nomesEmbutidos().contains(skin) || !skin.endsWith(QLatin1String("_classica")) ? 1 : 0;
 }
 
-TelaEspectador::PreCarga TelaEspectador::preCarregar = preCarregarObservacao;
-
-TelaEspectador::TelaEspectador(Jogo& jogo_, PartidaPronta partida_, QWidget* pai)
+TelaEspectador::TelaEspectador(Jogo& jogo_, PartidaPronta partida_, PreCarga preCarga, QWidget* pai)
     : QWidget(pai)
     , jogo(jogo_)
     , partida(std::move(partida_))
+    , preCarga_(preCarga ? std::move(preCarga) : PreCarga(preCarregarObservacao))
 {
     raiz_ = prepararTelaAssistir(this, QStringLiteral("TelaEspectador"));
     fonte().mensagens().escutar(this, [this](const Json& m) { mensagem(m); });
@@ -203,7 +202,9 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
         const Json& temaJ = json::em(eu->ola_, "tema");
         const std::optional<QString> tema = temaJ.is_string() ? std::optional(qs(temaJ.get<std::string>())) : std::nullopt;
         const QString arenaId = eu->partida.arena;
-        auto pre = preCarregar(arenaId, roster, tema);
+        // A copy: the screen may go while the preload runs.
+        const PreCarga preCarga = eu->preCarga_;
+        auto pre = preCarga(arenaId, roster, tema);
         co_await std::move(pre);
         auto cc = ConfigControles::carregar();
         ConfigControles controles = co_await std::move(cc);

@@ -28,12 +28,11 @@ int varianteSkin(const Json& entrada);
 class TelaEspectador : public QWidget {
     Q_OBJECT
 public:
-    // The art preload before the match view: quality, cosmetics, theme and images (tests
-    // replace it).
+    // The art preload before the match view: quality, cosmetics, theme and images. None: the
+    // app's own; tests pass a quick one.
     using PreCarga = std::function<QCoro::Task<>(QString arena, Json roster, std::optional<QString> tema)>;
-    static PreCarga preCarregar;
 
-    TelaEspectador(Jogo& jogo, PartidaPronta partida, QWidget* pai = nullptr);
+    TelaEspectador(Jogo& jogo, PartidaPronta partida, PreCarga preCarga = {}, QWidget* pai = nullptr);
     ~TelaEspectador() override;
 
     Jogo& jogo;
@@ -61,6 +60,7 @@ private:
     void reconstruir();
     void fecharFonte();
 
+    const PreCarga preCarga_;
     FonteObservacao* fonte_ = nullptr;
     std::unique_ptr<EstadoCliente> estado_;
     JogoTela* jogoTela_ = nullptr;

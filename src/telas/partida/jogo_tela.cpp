@@ -174,7 +174,6 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
     quadros_.inicioMs = Relogio::atual().monotonoMs();
     def_ = &sim::heroiPorId(heroi_.toStdString());
     entrada_ = std::make_unique<EntradaPartida>(estado_, *def_);
-    ArtePartida::arquivosEmotes = [] { return Emotes::arquivos(); };
 
     // Layers, bottom to top.
     mundo_ = new MundoVista(this);
@@ -498,7 +497,7 @@ void JogoTela::anuncioVoz()
                 QString texto = f.titulo(estado_.tp);
                 if (texto.isEmpty())
                     texto = estado_.tp.texto205(f.timeAssassino == estado_.time ? QStringLiteral("mobile_inimigo_derrotado")
-                                                                              : QStringLiteral("mobile_aliado_derrotado"));
+                                                                                : QStringLiteral("mobile_aliado_derrotado"));
                 [[maybe_unused]] auto t = VozSistema::falar(texto, estado_.tp.lingua);
             }
         }
@@ -874,7 +873,6 @@ void JogoTela::gamepad(const EventoControle& e)
     if (const auto c = entrada_->controle(e, podeEntradaDesktop()))
         comando(*c);
 }
-
 
 void JogoTela::seguirCamera(double dt)
 {

@@ -101,10 +101,6 @@ QCoro::Task<QVariant> abrirComoMapa(QWidget* contexto, PartidaPronta pronta, boo
 
 void registrarPartidaOnline() { Nav::abrirPartidaOnline = abrirComoMapa; }
 
-std::function<QCoro::Task<int>(QString, Json, ProgressoCarga, std::optional<QString>)> PartidaOnlineTela::preCarregar = preCarregarPartida;
-
-std::function<QCoro::Task<>(std::shared_ptr<const sim::ArenaDef>, std::shared_ptr<sim::Mapa>, QString, int)> PartidaOnlineTela::aquecer = aquecerChao;
-
 QWidget* PartidaOnlineTela::criarTelaJogo(PartidaOnlineTela& rota)
 {
     QString heroi;
@@ -128,10 +124,11 @@ QWidget* PartidaOnlineTela::criarTelaJogo(PartidaOnlineTela& rota)
     return tela;
 }
 
-PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, QWidget* pai)
+PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, Carga carga, QWidget* pai)
     : QWidget(pai)
     , pronta(std::move(pronta_))
     , permitirTreinoLocal(permitirTreinoLocal_)
+    , carga_(std::move(carga))
 {
     setObjectName(QStringLiteral("partida-online"));
     setAutoFillBackground(true);
@@ -327,6 +324,9 @@ void PartidaOnlineTela::progresso(double fracao)
 
 QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, QString arena, Json roster, std::optional<QString> tema)
 {
+    if (!eu)
+        co_return;
+    const Carga carga = eu->carga_;
     int nivel = 1;
     ProgressoCarga aoProgresso = [eu](double f) {
         if (eu)
@@ -335,7 +335,7 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
     // A failing preload must not strand the route on the loading screen: the match plays on
     // whatever art is there.
     try {
-        auto t = preCarregar(arena, roster, aoProgresso, tema);
+        auto t = carga.preCarregar(arena, roster, aoProgresso, tema);
         nivel = co_await std::move(t);
     } catch (const std::exception& e) {
         qCWarning(logPartida) << "match preload failed:" << e.what();
@@ -360,7 +360,7 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
     }
     if (def && mapa) {
         try {
-            auto t = aquecer(def, mapa, textoOpcional(eu->sala_, "tema").value_or(QString()), nivel);
+            auto t = carga.aquecer(def, mapa, textoOpcional(eu->sala_, "tema").value_or(QString()), nivel);
             co_await std::move(t);
         } catch (...) {
             // the warm-up only saves time later

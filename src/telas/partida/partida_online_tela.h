@@ -46,10 +46,19 @@ QCoro::Task<> aquecerChao(std::shared_ptr<const sim::ArenaDef> arena, std::share
 void registrarPartidaOnline();
 QVariant fimComoMapa(const std::optional<FimPartida>& fim);
 
+// The art steps of the online route's loading screen: the preload (gives the quality level)
+// and the ground warm-up. Tests pass quick ones.
+struct CargaPartidaOnline {
+    std::function<QCoro::Task<int>(QString, Json, ProgressoCarga, std::optional<QString>)> preCarregar = preCarregarPartida;
+    std::function<QCoro::Task<>(std::shared_ptr<const sim::ArenaDef>, std::shared_ptr<sim::Mapa>, QString, int)> aquecer = aquecerChao;
+};
+
 class PartidaOnlineTela : public QWidget {
     Q_OBJECT
 public:
-    PartidaOnlineTela(PartidaPronta pronta, bool permitirTreinoLocal, QWidget* pai = nullptr);
+    using Carga = CargaPartidaOnline;
+
+    PartidaOnlineTela(PartidaPronta pronta, bool permitirTreinoLocal, Carga carga = {}, QWidget* pai = nullptr);
     ~PartidaOnlineTela() override;
 
     const PartidaPronta pronta;
@@ -90,9 +99,6 @@ public:
     // The arena id of the room, else the one of the ready match.
     QString arenaId() const;
 
-    // The preload the route runs (tests replace it).
-    static std::function<QCoro::Task<int>(QString, Json, ProgressoCarga, std::optional<QString>)> preCarregar;
-    static std::function<QCoro::Task<>(std::shared_ptr<const sim::ArenaDef>, std::shared_ptr<sim::Mapa>, QString, int)> aquecer;
     // Builds the match screen over the route's source and state.
     static QWidget* criarTelaJogo(PartidaOnlineTela& rota);
 
@@ -117,6 +123,7 @@ private:
     static QCoro::Task<> carregarControles(QPointer<PartidaOnlineTela> eu);
     bool todosTemHeroi() const;
 
+    const Carga carga_;
     FonteOnline* fonte_ = nullptr;
     std::unique_ptr<EstadoCliente> estado_;
     std::unique_ptr<ConfigControles> controles_;

@@ -37,13 +37,20 @@ QString textoDe(const Json& j, const char* k)
     return it != j.end() && it->is_string() ? qs(it->get<std::string>()) : QString();
 }
 
-} // namespace
-
-TreinoTela::Passos& TreinoTela::passos()
+// Each step left empty is the app's own.
+TreinoTela::Passos passosDoTreino(TreinoTela::Passos p)
 {
-    static Passos p = passosPadrao();
+    const TreinoTela::Passos padrao = TreinoTela::passosPadrao();
+    if (!p.preCarregar)
+        p.preCarregar = padrao.preCarregar;
+    if (!p.aquecerChao)
+        p.aquecerChao = padrao.aquecerChao;
+    if (!p.quartaSalva)
+        p.quartaSalva = padrao.quartaSalva;
     return p;
 }
+
+} // namespace
 
 std::int64_t TreinoTela::sementeDoRelogio()
 {
@@ -58,10 +65,16 @@ const std::array<const char*, 9>& TreinoTela::nomesBots()
 }
 
 TreinoTela::TreinoTela(TreinoConfig config_, QWidget* pai)
+    : TreinoTela(std::move(config_), Passos {}, pai)
+{
+}
+
+TreinoTela::TreinoTela(TreinoConfig config_, Passos passos, QWidget* pai)
     : QWidget(pai)
     , config(std::move(config_))
     , sorteio(sementeDoRelogio())
     , faseEmMs(Relogio::atual().agoraMs())
+    , passos_(passosDoTreino(std::move(passos)))
 {
     setObjectName(QStringLiteral("treino-tela"));
     auto* l = new QVBoxLayout(this);
@@ -184,6 +197,8 @@ Json TreinoTela::rosterComBots()
 QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
 {
     const TP tp(TP::linguaDe(eu));
+    // A copy: the screen may go while a step runs.
+    const Passos passos = eu->passos_;
     const Json roster = eu->rosterComBots();
     eu->sala["roster"] = roster;
     eu->entrar(QStringLiteral("carregando"));
@@ -209,7 +224,7 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     };
     int qualidade = 1;
     try {
-        auto pre = passos().preCarregar(arena, roster, tema, progresso);
+        auto pre = passos.preCarregar(arena, roster, tema, progresso);
         qualidade = co_await std::move(pre);
     } catch (const std::exception& e) {
         qCWarning(lcTreino) << "preload failed:" << e.what();
@@ -229,8 +244,8 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
         c.talento = ss(textoDe(j, "talento"));
         if (j.contains("quarta") && j["quarta"].is_string())
             c.quarta = j["quarta"].get<std::string>();
-        else if (passos().quartaSalva)
-            c.quarta = passos().quartaSalva(qs(c.heroi));
+        else if (passos.quartaSalva)
+            c.quarta = passos.quartaSalva(qs(c.heroi));
         c.bot = j.value("bot", false) == true;
         c.dificuldade = eu->config.dificuldade;
         jogadores.push_back(std::move(c));
@@ -280,7 +295,7 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     });
 
     try {
-        auto aquecer = passos().aquecerChao(*estado, qualidade);
+        auto aquecer = passos.aquecerChao(*estado, qualidade);
         co_await std::move(aquecer);
     } catch (const std::exception& e) {
         qCWarning(lcTreino) << "ground warm-up failed:" << e.what();
@@ -342,23 +357,23 @@ void TreinoTela::reconstruir()
     layout()->addWidget(nova);
 }
 
-QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config)
+QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config, TreinoTela::Passos passos)
 {
     QPointer<QWidget> guarda(contexto);
     if (!guarda || !Navegador::de(guarda))
         co_return std::nullopt;
-    std::function<QCoro::Task<std::optional<FimPartida>>()> passo = [guarda, config]() -> QCoro::Task<std::optional<FimPartida>> {
-        return [](QPointer<QWidget> g, TreinoConfig c) -> QCoro::Task<std::optional<FimPartida>> {
+    std::function<QCoro::Task<std::optional<FimPartida>>()> passo = [guarda, config, passos]() -> QCoro::Task<std::optional<FimPartida>> {
+        return [](QPointer<QWidget> g, TreinoConfig c, TreinoTela::Passos p) -> QCoro::Task<std::optional<FimPartida>> {
             Navegador* nav = g ? Navegador::de(g) : nullptr;
             if (!nav)
                 co_return std::nullopt;
-            Rota* r = rotaCenario(g, new TreinoTela(std::move(c)), true);
+            Rota* r = rotaCenario(g, new TreinoTela(std::move(c), std::move(p)), true);
             auto aguardar = nav->empilharEsperar(r);
             const QVariant v = co_await std::move(aguardar);
             if (!v.canConvert<FimPartida>())
                 co_return std::nullopt;
             co_return v.value<FimPartida>();
-        }(guarda, config);
+        }(guarda, config, passos);
     };
     auto partida = semDownload<std::optional<FimPartida>>(std::move(passo));
     co_return co_await std::move(partida);

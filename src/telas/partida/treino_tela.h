@@ -30,10 +30,7 @@ struct FimPartida;
 class TreinoTela : public QWidget {
     Q_OBJECT
 public:
-    explicit TreinoTela(TreinoConfig config, QWidget* pai = nullptr);
-    ~TreinoTela() override;
-
-    // The steps that reach outside the route; tests and the art pipeline replace them.
+    // The steps that reach outside the route; tests pass quick ones.
     struct Passos {
         // Graphics level, theme, skins and art of the match; gives the quality level.
         std::function<QCoro::Task<int>(QString arena, Json roster, QString tema, std::function<void(double)> progresso)> preCarregar;
@@ -42,8 +39,12 @@ public:
         // The fourth action of the hero's active saved loadout, if any.
         std::function<std::optional<std::string>(const QString& heroi)> quartaSalva;
     };
-    static Passos& passos();
     static Passos passosPadrao();
+
+    // A step left empty is the app's own.
+    TreinoTela(TreinoConfig config, Passos passos, QWidget* pai = nullptr);
+    explicit TreinoTela(TreinoConfig config, QWidget* pai = nullptr);
+    ~TreinoTela() override;
 
     // The generator's seed: the wall clock's milliseconds, low 31 bits, 0 read as 0x9E3779B9.
     static std::int64_t sementeDoRelogio();
@@ -81,10 +82,12 @@ signals:
 
 private:
     static QCoro::Task<> comecar(QPointer<TreinoTela> eu);
+
     void entrar(const QString& novaFase);
     void reconstruir();
     Json& jogador();
 
+    const Passos passos_;
     std::unique_ptr<sim::Partida> partida_;
     std::unique_ptr<EstadoCliente> estado_;
     std::unique_ptr<FonteLocal> fonte_; // declared last: closed and gone before the match
@@ -95,7 +98,7 @@ private:
 
 // Pushes the training route over the menu scenery with content downloads held off; resumes
 // with its end, or none when the player left the pick or `contexto` is gone.
-QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config);
+QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config, TreinoTela::Passos passos = {});
 
 // Start-up: the lobby screens open local training through this route.
 void registrarTreinoLocal();

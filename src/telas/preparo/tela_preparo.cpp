@@ -4,6 +4,7 @@
 #include "sim/src/dados/itens.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/preparo.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
@@ -117,7 +118,7 @@ TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_, QWidget* pai)
     Jogo* j = &jogo;
     carrega_ = new CarregaApi<Json>(
         [eu, j]() -> QCoro::Task<Json> {
-            auto t = j->api().get(QStringLiteral("/ressonancias"));
+            auto t = j->preparo().carregar();
             Json r = co_await std::move(t);
             if (eu) {
                 const Json& pre = json::em(r, "pre");
@@ -371,7 +372,7 @@ QCoro::Task<> TelaPreparo::salvarEm(QPointer<TelaPreparo> eu, Json corpo)
     Jogo* jogo = &eu->jogo;
     const Json antes = eu->pre_;
     try {
-        auto t = jogo->api().post(QStringLiteral("/pre"), corpo);
+        auto t = jogo->preparo().salvar(corpo);
         const Json r = co_await std::move(t);
         const Json& veio = json::em(r, "pre");
         Json novo;

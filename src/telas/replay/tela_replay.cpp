@@ -1,12 +1,12 @@
 #include "src/telas/replay/tela_replay.h"
 
-#include "plataforma/consulta.h"
 #include "plataforma/preferencias.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/replay.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/partidas.h"
 #include "src/l10n/textos.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/sessao/config_controles.h"
@@ -121,8 +121,8 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
     eu->reconstruir();
     try {
         Jogo& jogo = eu->jogo;
-        Json r = co_await jogo.api().get(QStringLiteral("/partidas/") + codificarSegmento(eu->partidaId) + QStringLiteral("/replay"),
-            std::chrono::milliseconds(20'000));
+        auto pedido = jogo.partidas().replay(eu->partidaId, std::chrono::milliseconds(20'000));
+        Json r = co_await std::move(pedido);
         if (!eu || carga != eu->carga_)
             co_return;
         // The record is moved on, never copied: a long match's inputs are large.

@@ -1,6 +1,5 @@
 #include "src/telas/resultado/placar_fim.h"
 
-#include "plataforma/consulta.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
@@ -9,7 +8,6 @@
 #include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
-#include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -915,7 +913,7 @@ QCoro::Task<> jogarJuntosDoPlacar(QWidget* contexto, Jogo& jogo, QString id, QSt
     QPointer<QWidget> c(contexto);
     Json jogador;
     try {
-        auto tarefa21 = jogo.api().get(QStringLiteral("/jogadores/") + codificarSegmento(id));
+        auto tarefa21 = jogo.amigos().jogador(id);
         const Json r = co_await std::move(tarefa21);
         jogador = json::mapa(r, "jogador");
     } catch (const ApiErro&) {

@@ -1,10 +1,10 @@
 #include "src/telas/resultado/tela_resultado.h"
 
-#include "plataforma/consulta.h"
 #include "plataforma/relogio.h"
 #include "src/cenario/cenario_menu.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/partidas.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/mundo/emotes_partida.h"
@@ -206,23 +206,24 @@ QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
     });
     eu->erro_ = nullptr;
     eu->reconstruir();
-    Api* api = &eu->jogo_.api();
-    const qint64 geracao = api->geracao();
-    const QString caminho = QStringLiteral("/partidas/") + codificarSegmento(eu->partidaId_) + QStringLiteral("/resultado");
+    Jogo* jogo = &eu->jogo_;
+    Partidas* partidas = &jogo->partidas();
+    const qint64 geracao = jogo->geracao();
+    const QString id = eu->partidaId_;
     for (int i = 0; i < tentativas; ++i) {
         if (!eu || !eu->vivo_)
             co_return;
         Json resposta;
         std::exception_ptr falha;
         try {
-            auto tarefa25 = api->get(caminho, prazoPedido);
+            auto tarefa25 = partidas->resultado(id, prazoPedido);
             resposta = co_await std::move(tarefa25);
         } catch (...) {
             falha = std::current_exception();
         }
         if (!eu)
             co_return;
-        if (api->geracao() != geracao)
+        if (jogo->geracao() != geracao)
             co_return;
         ++eu->respostas_;
         if (!falha) {

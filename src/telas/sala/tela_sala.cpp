@@ -7,7 +7,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
-#include "src/rede/api.h"
+#include "src/estado/sala.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -249,7 +249,7 @@ QCoro::Task<> TelaSala::carregarEm(QPointer<TelaSala> eu)
         eu->deNovo_ = false;
         Json r;
         try {
-            r = co_await eu->jogo.api().get(QStringLiteral("/sala"));
+            r = co_await eu->jogo.sala().carregar();
         } catch (const ApiErro& e) {
             if (!eu)
                 co_return;
@@ -285,8 +285,7 @@ QCoro::Task<> TelaSala::acaoEm(QPointer<TelaSala> eu, QString nome, Json corpo)
     auto t = ocupadoEm(
         eu,
         [nome, corpo](QPointer<TelaSala> eu) -> QCoro::Task<> {
-            const QString caminho = QStringLiteral("/sala/") + nome;
-            auto post = eu->jogo.api().post(caminho, corpo);
+            auto post = eu->jogo.sala().agir(nome, corpo);
             co_await std::move(post);
         },
         true);
@@ -463,7 +462,7 @@ QCoro::Task<> TelaSala::assistirEm(QPointer<TelaSala> eu)
     auto t = ocupadoEm(
         eu,
         [](QPointer<TelaSala> eu) -> QCoro::Task<> {
-            auto post = eu->jogo.api().post(QStringLiteral("/sala/assistir"), Json::object());
+            auto post = eu->jogo.sala().assistir();
             const Json r = co_await std::move(post);
             if (!eu)
                 co_return;

@@ -8,10 +8,10 @@
 #include "src/telas/partida/jogo_tela.h"
 #include "src/telas/partida/treino_tela.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/apoio_treino.h"
-#include "tests/apoio/laco.h"
 #include "ui/kit/botao.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ TEST(TreinoLento, PartidaContraBotsAteOFim)
 
     std::optional<std::optional<FimPartida>> fim;
     auto abrir = [&]() -> QCoro::Task<> {
-        auto t = abrirTreinoLocal(base, configDe("ruina", 2));
+        auto t = abrirTreinoLocal(base, configDe("ruina", 2), passos.passos());
         fim = co_await std::move(t);
     };
     auto tarefa = abrir();

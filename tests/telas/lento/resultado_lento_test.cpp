@@ -15,11 +15,11 @@
 #include "src/telas/resultado/tela_resultado.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/resultado_servidor.h"
 #include "tests/apoio/servidor_http_falso.h"
 #include "tests/partida/apoio_treino.h"
-#include "tests/apoio/laco.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 
@@ -75,7 +75,7 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
 
     // The match, to its end.
     std::optional<std::optional<FimPartida>> fim;
-    auto tarefa = guardarFim(abrirTreinoLocal(base, configDe("ruina", 2)), &fim);
+    auto tarefa = guardarFim(abrirTreinoLocal(base, configDe("ruina", 2), passos.passos()), &fim);
     ASSERT_TRUE(ate([&] { return nav->profundidade() == 2; }));
     auto* treino = qobject_cast<TreinoTela*>(nav->topo()->conteudo());
     ASSERT_TRUE(treino);

@@ -1,0 +1,70 @@
+#include "src/estado/loja.h"
+
+#include "src/rede/api.h"
+
+Loja::Loja(Api& api, QObject* pai)
+    : ServicoApi(api, pai)
+{
+}
+
+Loja::~Loja() = default;
+
+QCoro::Task<Json> Loja::carregarCosmeticos()
+{
+    return lerGuardando(QStringLiteral("/cosmeticos"), [this](const Json& r) { cosmeticos_ = r; });
+}
+
+QCoro::Task<Json> Loja::comprarSkin(QString skin)
+{
+    Json corpo = Json::object();
+    corpo["skin"] = ss(skin);
+    auto t = api_.post(QStringLiteral("/skins/comprar"), std::move(corpo));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<> Loja::equiparSkin(QString heroi, QString skin)
+{
+    Json corpo = Json::object();
+    corpo["heroi"] = ss(heroi);
+    corpo["skin"] = ss(skin);
+    auto t = api_.post(QStringLiteral("/skins/equipar"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<Json> Loja::comprarCroma(QString croma)
+{
+    Json corpo = Json::object();
+    corpo["croma"] = ss(croma);
+    auto t = api_.post(QStringLiteral("/cosmeticos/croma/comprar"), std::move(corpo));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<> Loja::equiparCroma(QString skin, std::optional<QString> croma)
+{
+    Json corpo = Json::object();
+    corpo["skin"] = ss(skin);
+    corpo["croma"] = croma ? Json(ss(*croma)) : Json(nullptr);
+    auto t = api_.post(QStringLiteral("/cosmeticos/croma/equipar"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Loja::coletarCartao()
+{
+    auto t = api_.post(QStringLiteral("/loja/cartao/coletar"), Json::object());
+    co_await std::move(t);
+}
+
+QCoro::Task<Json> Loja::ofertas()
+{
+    auto t = api_.get(QStringLiteral("/ofertas"));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+void Loja::esquecer()
+{
+    cosmeticos_ = Json();
+    notificar();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The store's side of the account: the cosmetics the player owns and wears (skins and their
+// chromas), the purchases and equips of them, the card's daily benefits and the offers on sale.
+// It keeps the last cosmetics list it read; purchases leave refreshing the account to the caller.
+#include "src/estado/servico_api.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class Loja : public ServicoApi {
+    Q_OBJECT
+public:
+    explicit Loja(Api& api, QObject* pai = nullptr);
+    ~Loja() override;
+
+    // The last good reply of GET "/cosmeticos", or null before the first one.
+    const Json& cosmeticos() const { return cosmeticos_; }
+
+    // GET "/cosmeticos": the reply, kept. A failure, a reply of an older session included,
+    // propagates and the kept one stays.
+    QCoro::Task<Json> carregarCosmeticos();
+    // POST "/skins/comprar": the reply, whose "moedas" is the wallet after the purchase.
+    QCoro::Task<Json> comprarSkin(QString skin);
+    // POST "/skins/equipar".
+    QCoro::Task<> equiparSkin(QString heroi, QString skin);
+    // POST "/cosmeticos/croma/comprar": the reply, whose "moedas" is the wallet after it.
+    QCoro::Task<Json> comprarCroma(QString croma);
+    // POST "/cosmeticos/croma/equipar"; none takes the chroma off the skin.
+    QCoro::Task<> equiparCroma(QString skin, std::optional<QString> croma);
+    // POST "/loja/cartao/coletar": today's benefits of the card.
+    QCoro::Task<> coletarCartao();
+    // GET "/ofertas".
+    QCoro::Task<Json> ofertas();
+    // Signed out: nothing of the last session stays.
+    void esquecer();
+
+private:
+    Json cosmeticos_;
+};

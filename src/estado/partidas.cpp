@@ -1,0 +1,69 @@
+#include "src/estado/partidas.h"
+
+#include "plataforma/consulta.h"
+#include "src/rede/api.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+
+QString caminhoPartida(const QString& id, const char* recurso)
+{
+    return QStringLiteral("/partidas/") + codificarSegmento(id) + QLatin1Char('/') + QLatin1String(recurso);
+}
+
+} // namespace
+
+Partidas::Partidas(Api& api, QObject* pai)
+    : Notificador(pai)
+    , api_(api)
+{
+}
+
+Partidas::~Partidas() = default;
+
+QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms prazo)
+{
+    QPointer<Partidas> eu(this);
+    if (++lendo_ == 1)
+        notificar();
+    const auto fim = qScopeGuard([eu] {
+        if (eu && --eu->lendo_ == 0)
+            eu->notificar();
+    });
+    // Named, not temporaries of the await: g++ 12 destroys those twice.
+    auto t = corpo ? api_.post(caminho, std::move(corpo), prazo) : api_.get(caminho, prazo);
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<Json> Partidas::detalhe(QString id) { return pedir(caminhoPartida(id, "detalhe"), std::nullopt, Api::prazoPadrao); }
+
+QCoro::Task<Json> Partidas::resultado(QString id, ms prazo) { return pedir(caminhoPartida(id, "resultado"), std::nullopt, prazo); }
+
+QCoro::Task<Json> Partidas::replay(QString id, ms prazo) { return pedir(caminhoPartida(id, "replay"), std::nullopt, prazo); }
+
+QCoro::Task<> Partidas::honrar(QString id, int slot, QString tipo)
+{
+    Json corpo = Json::object();
+    corpo["slot"] = slot;
+    corpo["tipo"] = ss(tipo);
+    auto t = pedir(caminhoPartida(id, "honrar"), std::move(corpo), Api::prazoPadrao);
+    co_await std::move(t);
+}
+
+QCoro::Task<Json> Partidas::denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot)
+{
+    Json corpo = Json::object();
+    if (jogador)
+        corpo["id"] = ss(*jogador);
+    if (partida)
+        corpo["partida"] = ss(*partida);
+    if (slot)
+        corpo["slot"] = *slot;
+    corpo["motivo"] = ss(motivo);
+    auto t = pedir(QStringLiteral("/denunciar"), std::move(corpo), Api::prazoPadrao);
+    Json r = co_await std::move(t);
+    co_return r;
+}

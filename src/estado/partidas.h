@@ -1,0 +1,45 @@
+#pragma once
+// The player's matches as the server keeps them: a match's detail, its result while the server
+// decides it, its replay record, and what players do about one another afterwards (honours,
+// reports). Screens keep their own copies of what they show.
+#include "plataforma/json.h"
+#include "plataforma/notificador.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <optional>
+
+class Api;
+
+class Partidas : public Notificador {
+    Q_OBJECT
+public:
+    using ms = std::chrono::milliseconds;
+
+    explicit Partidas(Api& api, QObject* pai = nullptr);
+    ~Partidas() override;
+
+    // Requests running now; a change announces itself.
+    bool lendo() const { return lendo_ > 0; }
+
+    // GET "/partidas/<id>/detalhe".
+    QCoro::Task<Json> detalhe(QString id);
+    // GET "/partidas/<id>/resultado", given up after `prazo`.
+    QCoro::Task<Json> resultado(QString id, ms prazo);
+    // GET "/partidas/<id>/replay", given up after `prazo` (a long match's record is large).
+    QCoro::Task<Json> replay(QString id, ms prazo);
+    // POST "/partidas/<id>/honrar": one honour of kind `tipo` for the player in `slot`.
+    QCoro::Task<> honrar(QString id, int slot, QString tipo);
+    // POST "/denunciar": a report of a player by id and/or by slot in a match. The reply says
+    // whether it repeated an earlier one or was confirmed at once.
+    QCoro::Task<Json> denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot);
+
+private:
+    QCoro::Task<Json> pedir(QString caminho, std::optional<Json> corpo, ms prazo);
+
+    Api& api_;
+    int lendo_ = 0;
+};

@@ -1,0 +1,163 @@
+// The services the screens go through (store, matches, room, lanes, modes, build, documents,
+// server queue) against the fake API: each verb's request, ids kept inside their path segment,
+// and the replies they keep only for the session that asked.
+#include "tests/core/ambiente.h"
+
+#include "src/estado/amigos.h"
+#include "src/estado/documentos_legais.h"
+#include "src/estado/fila.h"
+#include "src/estado/loja.h"
+#include "src/estado/modos.h"
+#include "src/estado/partidas.h"
+#include "src/estado/preparo.h"
+#include "src/estado/rotas_jogador.h"
+#include "src/estado/sala.h"
+
+namespace {
+
+using R = ServidorHttpFalso;
+using std::chrono::milliseconds;
+
+class ServicosDasTelas : public ::testing::Test, public AmbienteApi {
+protected:
+    Loja loja { api };
+    Partidas partidas { api };
+    Sala sala { api };
+    RotasJogador rotas { api };
+    Modos modos { api };
+    Preparo preparo { api };
+    Fila fila { api };
+    Amigos amigos { api };
+    DocumentosLegais legais { api };
+
+    ServicosDasTelas() { api.definirToken(QStringLiteral("tok")); }
+};
+
+// A verb run to its end; its reply is not looked at.
+template <class T>
+QCoro::Task<> soAcao(QCoro::Task<T> t)
+{
+    co_await std::move(t);
+}
+
+TEST_F(ServicosDasTelas, CadaVerboFazOPedidoQueNomeia)
+{
+    struct Caso {
+        std::function<QCoro::Task<>()> verbo;
+        const char* metodo;
+        const char* caminho; // as sent, percent-encoding kept
+        const char* consulta;
+        const char* corpo; // none for a GET
+    };
+    const QString estranho = QStringLiteral("a/b?c");
+    const Caso casos[] = {
+        { [&] { return soAcao(loja.carregarCosmeticos()); }, "GET", "/cosmeticos", "", nullptr },
+        { [&] { return soAcao(loja.comprarSkin(QStringLiteral("s1"))); }, "POST", "/skins/comprar", "", R"({"skin":"s1"})" },
+        { [&] { return loja.equiparSkin(QStringLiteral("aegis"), QStringLiteral("s1")); }, "POST", "/skins/equipar", "", R"({"heroi":"aegis","skin":"s1"})" },
+        { [&] { return soAcao(loja.comprarCroma(QStringLiteral("c1"))); }, "POST", "/cosmeticos/croma/comprar", "", R"({"croma":"c1"})" },
+        { [&] { return loja.equiparCroma(QStringLiteral("s1"), QStringLiteral("c1")); }, "POST", "/cosmeticos/croma/equipar", "", R"({"skin":"s1","croma":"c1"})" },
+        { [&] { return loja.equiparCroma(QStringLiteral("s1"), std::nullopt); }, "POST", "/cosmeticos/croma/equipar", "", R"({"skin":"s1","croma":null})" },
+        { [&] { return loja.coletarCartao(); }, "POST", "/loja/cartao/coletar", "", "{}" },
+        { [&] { return soAcao(loja.ofertas()); }, "GET", "/ofertas", "", nullptr },
+        { [&] { return soAcao(partidas.detalhe(estranho)); }, "GET", "/partidas/a%2Fb%3Fc/detalhe", "", nullptr },
+        { [&] { return soAcao(partidas.resultado(QStringLiteral("p1"), milliseconds(5'000))); }, "GET", "/partidas/p1/resultado", "", nullptr },
+        { [&] { return soAcao(partidas.replay(QStringLiteral("p1"), milliseconds(5'000))); }, "GET", "/partidas/p1/replay", "", nullptr },
+        { [&] { return partidas.honrar(QStringLiteral("p1"), 3, QStringLiteral("craque")); }, "POST", "/partidas/p1/honrar", "", R"({"slot":3,"tipo":"craque"})" },
+        { [&] { return soAcao(partidas.denunciar(QStringLiteral("ofensa"), QStringLiteral("j2"), QStringLiteral("p1"), 4)); }, "POST", "/denunciar", "",
+            R"({"id":"j2","partida":"p1","slot":4,"motivo":"ofensa"})" },
+        { [&] { return soAcao(partidas.denunciar(QStringLiteral("nome"), QStringLiteral("j2"), std::nullopt, std::nullopt)); }, "POST", "/denunciar", "",
+            R"({"id":"j2","motivo":"nome"})" },
+        { [&] { return soAcao(sala.carregar()); }, "GET", "/sala", "", nullptr },
+        { [&] { return soAcao(sala.agir(QStringLiteral("time"), lerJson(R"({"id":"j2","time":1})"))); }, "POST", "/sala/time", "", R"({"id":"j2","time":1})" },
+        { [&] { return soAcao(sala.agir(QStringLiteral("sair"))); }, "POST", "/sala/sair", "", "{}" },
+        { [&] { return soAcao(sala.assistir()); }, "POST", "/sala/assistir", "", "{}" },
+        { [&] { return soAcao(rotas.ler()); }, "GET", "/rotas", "", nullptr },
+        { [&] { return soAcao(rotas.ler(QStringLiteral("j 2&x"))); }, "GET", "/rotas", "id=j+2%26x", nullptr },
+        { [&] { return rotas.exibir({ QStringLiteral("meio"), QStringLiteral("base") }); }, "POST", "/rotas/exibidas", "", R"({"rotas":["meio","base"]})" },
+        { [&] { return rotas.preferir(QStringLiteral("meio"), QStringLiteral("qualquer")); }, "POST", "/rotas/preferidas", "",
+            R"({"principal":"meio","secundaria":"qualquer"})" },
+        { [&] { return soAcao(modos.carregar()); }, "GET", "/modos", "", nullptr },
+        { [&] { return soAcao(preparo.carregar()); }, "GET", "/ressonancias", "", nullptr },
+        { [&] { return soAcao(preparo.salvar(lerJson(R"({"ress":"r1"})"))); }, "POST", "/pre", "", R"({"ress":"r1"})" },
+        { [&] { return fila.sairDaFilaServidor(QStringLiteral("t9")); }, "POST", "/fila-servidor/sair", "", R"({"ticket":"t9"})" },
+        { [&] { return soAcao(amigos.jogador(estranho)); }, "GET", "/jogadores/a%2Fb%3Fc", "", nullptr },
+        { [&] { return soAcao(legais.doCadastro()); }, "GET", "/auth/documentos", "", nullptr },
+        { [&] { return soAcao(legais.daConta()); }, "GET", "/conta/jogos-v1", "", nullptr },
+        { [&] { return soAcao(legais.aceitarNaConta(lerJson(R"({"accepted":true})"))); }, "POST", "/conta/jogos-v1/aceite", "", R"({"accepted":true})" },
+        { [&] { return soAcao(legais.aceitarNaEntradaSocial("vale", lerJson(R"({"accepted":true})"))); }, "POST", "/auth/social", "",
+            R"({"aceite_social":"vale","documentos_aceitos":{"accepted":true}})" },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.metodo) + " " + c.caminho);
+        srv.responder(c.metodo, QString::fromLatin1(c.caminho), R::json(200, { { "ok", true } }));
+        const qsizetype antes = srv.pedidos().size();
+        esperar(c.verbo());
+        ASSERT_EQ(srv.pedidos().size(), antes + 1);
+        const auto& p = srv.pedidos().last();
+        EXPECT_EQ(p.metodo, QByteArray(c.metodo));
+        EXPECT_EQ(p.caminho, prefixoApi + QString::fromLatin1(c.caminho));
+        EXPECT_EQ(p.consulta, QString::fromLatin1(c.consulta));
+        if (c.corpo)
+            EXPECT_EQ(p.json(), lerJson(c.corpo));
+    }
+}
+
+TEST_F(ServicosDasTelas, RespostasGuardadasSoDaSessaoQuePediu)
+{
+    struct Caso {
+        const char* caminho;
+        std::function<QCoro::Task<>()> ler;
+        std::function<const Json&()> guardada;
+        std::function<void()> esquecer; // sign-out
+    };
+    const Caso casos[] = {
+        { "/cosmeticos", [&] { return soAcao(loja.carregarCosmeticos()); }, [&]() -> const Json& { return loja.cosmeticos(); }, [&] { loja.esquecer(); } },
+        { "/sala", [&] { return soAcao(sala.carregar()); }, [&]() -> const Json& { return sala.resposta(); }, [&] { sala.esquecer(); } },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caminho);
+        const QString caminho = QString::fromLatin1(c.caminho);
+        srv.responder("GET", caminho, R::json(200, lerJson(R"({"v":1})")));
+        esperar(c.ler());
+        EXPECT_EQ(c.guardada(), lerJson(R"({"v":1})"));
+
+        // A failure keeps the last good reply.
+        srv.responder("GET", caminho, R::json(500, Json::object()));
+        EXPECT_THROW(esperar(c.ler()), ApiErro);
+        EXPECT_EQ(c.guardada(), lerJson(R"({"v":1})"));
+
+        // Signed into another account while reading: the reply is never kept.
+        c.esquecer();
+        EXPECT_TRUE(c.guardada().is_null());
+        srv.responder("GET", caminho, R::json(200, lerJson(R"({"v":2})")).reter());
+        auto t = c.ler();
+        ASSERT_TRUE(srv.esperarRetidas(1));
+        api.definirToken(QStringLiteral("outro-") + caminho);
+        srv.liberar();
+        EXPECT_THROW(esperar(std::move(t)), ApiErro);
+        EXPECT_TRUE(c.guardada().is_null());
+    }
+}
+
+TEST_F(ServicosDasTelas, PartidasAvisamQuandoPedemEQuandoAcabam)
+{
+    std::vector<bool> vistos;
+    partidas.observar(&partidas, [&] { vistos.push_back(partidas.lendo()); });
+    srv.responder("GET", QStringLiteral("/partidas/p1/detalhe"), R::json(200, { { "ok", true } }).reter());
+    auto a = partidas.detalhe(QStringLiteral("p1"));
+    auto b = partidas.detalhe(QStringLiteral("p1"));
+    ASSERT_TRUE(srv.esperarRetidas(2));
+    EXPECT_TRUE(partidas.lendo());
+    srv.liberar();
+    esperar(std::move(a));
+    esperar(std::move(b));
+    EXPECT_FALSE(partidas.lendo());
+    EXPECT_EQ(vistos, (std::vector<bool> { true, false })) << "one notice when the first starts, one when the last ends";
+
+    // A failed request ends its reading too.
+    srv.responder("POST", QStringLiteral("/partidas/p1/honrar"), R::json(409, { { "codigo", "ja_honrou" } }));
+    EXPECT_THROW(esperar(partidas.honrar(QStringLiteral("p1"), 1, QStringLiteral("parceiro"))), ApiErro);
+    EXPECT_FALSE(partidas.lendo());
+}
+
+} // namespace
