@@ -2,6 +2,8 @@
 #include "ferramentas/servico_local/servico_local_interno.h"
 
 #include "ferramentas/servico_local/guarda_http.h"
+#include "ferramentas/servico_local/colecao_local.h"
+#include "ferramentas/servico_local/herois_local.h"
 
 #include "plataforma/relogio.h"
 #include "sim/src/dados/itens.h"
@@ -303,6 +305,15 @@ void ServicoLocal::montarRotas()
         const std::optional<Json> d = loadouts_.salvarChat(p.conta->id, p.corpo);
         return d ? ok(*d) : erro(400, "loadout_invalido");
     });
+    rota("GET", "/herois", true, [](Pedido& p) -> Resultado { return ok(heroisLocal::lista(*p.conta)); });
+    rota("POST", "/herois/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarHeroi(*p.conta, p.corpo)); });
+    rota("POST", "/skins/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarSkin(*p.conta, p.corpo)); });
+    rota("POST", "/skins/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::equiparSkin(*p.conta, p.corpo)); });
+    rota("GET", "/colecao", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::colecao(*p.conta)); });
+    rota("POST", "/perfil/visual", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparVisual(*p.conta, p.corpo)); });
+    rota("GET", "/cosmeticos", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::cosmeticos(*p.conta)); });
+    rota("POST", "/cosmeticos/emotes/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparRoda(*p.conta, p.corpo)); });
+    rota("POST", "/cosmeticos/emote/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::comprarEmote(*p.conta, p.corpo)); });
     rota("GET", "/ressonancias", true, [](Pedido& p) -> Resultado {
         Json r = LoadoutsLocal::ressonancias(p.conta->nivel);
         r["pre"] = p.conta->pre;
@@ -322,6 +333,17 @@ void ServicoLocal::montarRotas()
     rota("POST", "/_local/roteiro", false, membro(&ServicoLocal::localRoteiro));
     rota("POST", "/_local/opcoes", false, membro(&ServicoLocal::localOpcoes));
     rota("POST", "/_local/admin", false, membro(&ServicoLocal::localAdmin));
+    // Development: sets an account's wallet {"conta", "lumens", "prismas"} (each optional).
+    rota("POST", "/_local/carteira", false, [this](Pedido& p) -> Resultado {
+        Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
+        if (!c)
+            return erro(404, "conta_desconhecida");
+        if (const auto l = json::truncado(p.corpo, "lumens", 0, 100'000'000))
+            c->lumens = int(*l);
+        if (const auto x = json::truncado(p.corpo, "prismas", 0, 100'000'000))
+            c->prismas = int(*x);
+        return ok({ { "lumens", c->lumens }, { "prismas", c->prismas } });
+    });
     // Staff: who the caller is, the summary figures, the match server and the recent matches.
     rota("GET", "/admin/eu", true, [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p))

@@ -4,6 +4,7 @@
 #include "src/telas/conta/tela_perfil.h"
 #include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/registro_entrada.h"
+#include "src/telas/herois/registro_herois.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
@@ -19,4 +20,5 @@ void registrarTelas()
     registrarTelaResultado();
     registrarTelaAdmin();
     registrarTelasConta();
+    registrarTelasHerois();
 }
