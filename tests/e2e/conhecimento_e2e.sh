@@ -44,6 +44,7 @@ esperar "$L" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 sleep 1
 tecla Return
 esperar "$L" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+passar_avisos "$L"
 esperar "$L" "tarvix.nav: entra guia" 15 || falhar "the guide did not greet a new guest"
 sleep 1.5
 foto 02_guia
