@@ -26,6 +26,7 @@ run: build
 	[ -s "$$env_arq" ] || { echo "the local game service did not start"; exit 1; }; \
 	export "$$(cat "$$env_arq")"; \
 	export TARVIX_SITE_BASE="$${TARVIX_API_BASE%/tarvix/api/v1}"; \
+	export TARVIX_BROKER_BASE="$$TARVIX_API_BASE/_broker"; \
 	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  sh scripts/tela_virtual.sh $(BUILD)/chaveiro-run $(BUILD)/host/Tarvix; \
 	else \

@@ -8,6 +8,7 @@ set(TARVIX_LOTE_MODULOS 8 CACHE STRING "Module sources per unity-build unit")
 # each builds on its own rather than in a unit.
 set(TARVIX_FORA_DA_UNIDADE
   src/l10n/textos.cpp
+  src/conta_jogo/login_social.cpp
   src/servicos/loadouts.cpp
   src/servicos/voz_sistema.cpp
   src/estado/estado.cpp

@@ -162,8 +162,8 @@ Json EstadoLocal::snapshot(const Conta& c) const
         { "requisitos", Json::object() },
         { "convidado_limite", nullptr },
         { "vincular_bonus_prismas", c.convidado ? 100 : 0 },
-        { "jogo_limpo", { { "justificativa_pendente", nullptr } } },
-        { "nome", { { "precisa_escolher", false }, { "troca", { { "preco", 100 } } } } },
+        { "jogo_limpo", { { "justificativa_pendente", c.justificativaPendente ? Json(*c.justificativaPendente) : Json(nullptr) } } },
+        { "nome", { { "precisa_escolher", c.precisaNome }, { "troca", { { "preco", 100 } } } } },
         { "social_bloqueado_menor", false },
         { "balanceamento_partida", balanceamento() },
     };

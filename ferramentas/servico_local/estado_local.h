@@ -17,6 +17,10 @@ struct Conta {
     bool convidado = false;
     QString email; // empty for guests
     QString senha; // empty for guests
+    QStringList logins; // social providers linked ("google", ...)
+    // Set through "/_local/conta": a fair-play occurrence awaiting a justification, a name to choose.
+    std::optional<std::int64_t> justificativaPendente;
+    bool precisaNome = false;
     Json prefs = Json::object();
     // The mode being searched for, and since when (ms since the epoch).
     std::optional<QString> modoFila;

@@ -1,4 +1,5 @@
 #include "ferramentas/servico_local/servico_local.h"
+#include "ferramentas/servico_local/servico_local_interno.h"
 
 #include "ferramentas/servico_local/guarda_http.h"
 
@@ -85,26 +86,6 @@ Json modos()
 }
 
 } // namespace
-
-struct ServicoLocal::Pedido {
-    const QHttpServerRequest* bruto = nullptr;
-    QTcpSocket* socket = nullptr;
-    QByteArray metodo;
-    QString caminho; // without the prefix
-    QByteArray alvo; // path and query as sent, for the log
-    QUrlQuery consulta;
-    Json corpo = Json::object();
-    QString token;
-    Conta* conta = nullptr;
-    QElapsedTimer tempo;
-};
-
-struct ServicoLocal::Rota {
-    QByteArray metodo;
-    QString caminho;
-    bool sessao = true;
-    std::function<Resultado(Pedido&)> f;
-};
 
 struct ServicoLocal::Retida {
     std::unique_ptr<QHttpServerResponder> responder;
@@ -201,10 +182,8 @@ void ServicoLocal::montarRotas()
         liberar(Espera::aoVivo, [&](const Retida& r) { return r.token == token; });
         return ok();
     });
-    rota("GET", "/conta", true, [](Pedido& p) -> Resultado {
-        const Conta& c = *p.conta;
-        return ok({ { "id", ss(c.id) }, { "email", c.convidado ? Json(nullptr) : Json(ss(c.email)) }, { "prefs", c.prefs }, { "pushMenorDesligado", false } });
-    });
+    rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
+    rotasConta();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });

@@ -123,6 +123,22 @@ private:
     std::optional<Resposta> semDireito(const Pedido& p, std::optional<std::string_view> direito = std::nullopt) const;
     Resultado partidaRota(Pedido& p);
     Resultado authCadastro(Pedido& p);
+    // The account flow: keep and reopen a guest, preview and switch, social links through the
+    // broker stand-in (contas_local.cpp).
+    void rotasConta();
+    Resultado contaMapa(Pedido& p);
+    Resultado guardarConvidado(Pedido& p);
+    Resultado voltarConvidado(Pedido& p);
+    Resultado previaConta(Pedido& p);
+    Resultado trocarConta(Pedido& p);
+    Resultado authSocial(Pedido& p);
+    Resultado brokerIniciar(Pedido& p);
+    Resultado brokerEstado(Pedido& p);
+    Resultado brokerPagina(Pedido& p);
+    Resultado sessaoDe(const Conta& c);
+    Resultado localConta(Pedido& p);
+    Resultado escolherNome(Pedido& p);
+    Resultado justificar(Pedido& p);
     Resultado salvarPre(Pedido& p);
     // A sign-in refused while the server is "full"; none lets it through.
     std::optional<Resposta> servidorCheio(Pedido& p);
@@ -156,6 +172,14 @@ private:
     PartidasLocal partidas_;
     GuardaHttp* guarda_ = nullptr;
     std::map<QString, std::unique_ptr<Encontro>> encontros_;
+    // Guest return tickets and switch vouchers -> account id; broker sign-ins by state.
+    struct EntradaBroker {
+        QString provedor, chave;
+        bool concluida = false;
+    };
+    std::map<QString, QString> voltas_, vales_;
+    std::map<QString, EntradaBroker> entradasBroker_;
+    QString ultimaPaginaBroker_;
     std::map<QString, Temporizador> buscas_; // per account: the wait before a match is found
     int proximoEncontro_ = 0;
     // "/_local/opcoes": sign-ins refused as "server full" still to come, and the fair-play block.

@@ -9,6 +9,7 @@
 #include "src/casa/janela_desktop.h"
 #include "src/casa/vinheta.h"
 #include "src/conta_jogo/acervo_perfil.h"
+#include "src/conta_jogo/textos_conta.h"
 #include "src/estado/estado.h"
 #include "src/estado/novidades.h"
 #include "src/estado/push.h"
@@ -60,6 +61,9 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     auto* jogo = new Jogo(acervo, *api, dono);
     // Jogo uses the API client: it goes first.
     api->setParent(dono);
+    // The account views take this game's dark look and the game's language.
+    QPointer<Jogo> jogoConta(jogo);
+    ContaJogoEscopo::definirPadroes(TemaConta::escuro(), [jogoConta] { return jogoConta ? jogoConta->lingua() : QString(); });
     const auto info = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
     if (info.ok())
         api->definirVersaoApp(info.valor.toMap().value(QStringLiteral("versao")).toString());

@@ -18,7 +18,6 @@
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/beneficios_loja.h"
-#include "src/widgets/conta_perfil.h"
 #include "src/widgets/grupo_social.h"
 #include "src/widgets/vitrine_skin.h"
 
@@ -117,7 +116,6 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao()));
     jogo_.api().sinalGeracao().observar(this, [this] { EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao())); });
     ganchoAbrirLoja() = [](QWidget* contexto, Jogo& j, QString aba) { return Nav::loja(contexto, j, std::move(aba)); };
-    ganchoAbrirConfiguracoes() = [](QWidget* contexto, Jogo& j, int secao) { return Nav::configuracoes(contexto, j, secao); };
     ganchoAbrirHeroi() = [](QWidget* contexto, Jogo& j, QString heroi) { return Nav::heroi(contexto, j, std::move(heroi)); };
     QPointer<TarvixApp> raiz(this);
     ganchoTelemetriaQuadros() = [raiz](const Json& metricas) {

@@ -1,7 +1,7 @@
 #include "src/app/registro_telas.h"
 
 #include "src/telas/admin/tela_admin.h"
-#include "src/telas/entrada/provisorias.h"
+#include "src/telas/conta/tela_perfil.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
@@ -16,6 +16,5 @@ void registrarTelas()
     registrarTelasSalas();
     registrarTelaResultado();
     registrarTelaAdmin();
-    // Last: the stand-ins keep a screen registered before them.
-    registrarTelasProvisorias();
+    registrarTelasConta();
 }

@@ -1,6 +1,7 @@
 #include "src/conta_jogo/cartao_conta.h"
 
-#include "src/l10n/textos.h"
+#include "src/conta_jogo/marcas_provedor.h"
+#include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
 #include "ui/tema/texto.h"
@@ -10,113 +11,203 @@
 
 namespace {
 
-VarianteBotao varianteDe(TipoBotaoConta t)
+QColor alfaCartao(QColor c, double a)
 {
-    return t == TipoBotaoConta::primario ? VarianteBotao::primario : VarianteBotao::secundario;
+    c.setAlphaF(c.alphaF() * a);
+    return c;
 }
 
-QString nomeProvedor(const Textos& tx, const QString& id)
+QString nomeNoCartao(const EscopoConta& e, const QString& id) { return id == QLatin1String("email") ? e.texto(QStringLiteral("email")) : nomeProvedor(id); }
+
+// An icon and a text in one row.
+QWidget* linhaIconeTexto(QWidget* marca, const QString& texto, const EstiloTexto& estilo, int vao, const QString& nome = {})
 {
-    const QString chave = QStringLiteral("conta_provedor_") + id;
-    const QString t = tx.t(chave);
-    return t == chave ? id : t;
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(vao);
+    l->addWidget(marca, 0, Qt::AlignVCenter);
+    auto* r = new RotuloTarvix(texto, estilo);
+    if (!nome.isEmpty())
+        r->setObjectName(nome);
+    l->addWidget(r, 1);
+    return w;
 }
+
+// The provider buttons in equal columns that follow the width.
+class GradeProvedoresConta : public QWidget {
+public:
+    explicit GradeProvedoresConta(int altura)
+        : altura_(altura)
+    {
+        setObjectName(QStringLiteral("conta-grade"));
+        QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+    }
+    void adicionar(QWidget* b)
+    {
+        b->setParent(this);
+        botoes_ << b;
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const int colunas = CartaoConta::colunasGrade(w, int(botoes_.size()));
+        const int linhas = int((botoes_.size() + colunas - 1) / colunas);
+        return linhas * altura_ + std::max(0, linhas - 1) * 8;
+    }
+    QSize sizeHint() const override { return { 480, heightForWidth(480) }; }
+    QSize minimumSizeHint() const override { return { 100, altura_ }; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const double w = width();
+        const int colunas = CartaoConta::colunasGrade(w, int(botoes_.size()));
+        const double largura = (w - (colunas - 1) * 8) / colunas;
+        for (int i = 0; i < botoes_.size(); ++i) {
+            const int linha = i / colunas, coluna = i % colunas;
+            botoes_[i]->setGeometry(int(std::round(coluna * (largura + 8))), linha * (altura_ + 8), int(std::round(largura)), altura_);
+        }
+    }
+
+private:
+    QList<QWidget*> botoes_;
+    int altura_;
+};
 
 } // namespace
 
-BotaoConta::BotaoConta(QString rotulo, std::function<void()> acao, TipoBotaoConta tipo, std::optional<Gx> icone, QWidget* pai)
-    : BotaoTarvix({ .rotulo = std::move(rotulo),
-                      .aoTocar = std::move(acao),
-                      .variante = varianteDe(tipo),
-                      .icone = icone ? new IconeTarvix(*icone, 18) : nullptr,
-                      .maiusculas = tipo != TipoBotaoConta::texto },
-        pai)
-    , tipo_(tipo)
+int CartaoConta::colunasGrade(double largura, int n)
 {
+    if (largura >= 480)
+        return std::clamp(n, 1, 4);
+    if (largura >= 220)
+        return 2;
+    return 1;
 }
 
-BotaoConta* CartaoConta::botao(const QString& nome, const QString& rotulo, std::function<void()> acao, TipoBotaoConta tipo)
-{
-    const bool livre = !c_.acaoEmCurso;
-    auto* b = new BotaoConta(rotulo, livre ? std::move(acao) : std::function<void()>(), tipo);
-    b->setObjectName(QStringLiteral("conta-") + nome);
-    // The running action keeps its own spinner.
-    b->definirCarregando(c_.acaoEmCurso && *c_.acaoEmCurso == nome.section(QLatin1Char('-'), -1));
-    return b;
-}
-
-CartaoConta::CartaoConta(Campos c, QWidget* pai)
+CartaoConta::CartaoConta(Campos c, EscopoConta escopo, QWidget* pai)
     : QWidget(pai)
     , c_(std::move(c))
+    , escopo_(std::move(escopo))
 {
-    setObjectName(QStringLiteral("cartao-conta"));
-    const Textos tx(c_.lingua);
+    setObjectName(QStringLiteral("conta-cartao"));
+    setMaximumWidth(560);
+    const TemaConta& t = escopo_.t();
     const auto& e = c_.estado;
+    const ResumoConta& r = e.resumo;
+    const bool livre = !c_.ocupado;
+    const auto acao = [livre](const std::function<void()>& f) { return livre ? f : std::function<void()>(); };
+    setAccessibleName(escopo_.texto(e.convidado ? QStringLiteral("jogando_convidado") : QStringLiteral("conta_vinculada")));
+
     auto* conteudo = new QWidget;
     auto* col = new QVBoxLayout(conteudo);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(10);
+    col->setSpacing(0);
 
     auto* topo = new QHBoxLayout;
-    topo->setSpacing(12);
+    topo->setSpacing(10);
     if (c_.avatar)
         topo->addWidget(c_.avatar, 0, Qt::AlignTop);
     auto* nomes = new QVBoxLayout;
-    nomes->setSpacing(2);
-    auto* nome = new RotuloTarvix(e.resumo.nome.isEmpty() ? QStringLiteral("—") : e.resumo.nome, tituloEstilo(16), { .maxLinhas = 1 });
+    nomes->setSpacing(3);
+    auto* nome = new RotuloTarvix(r.nome, t.estilo(15, std::nullopt, 800), { .maxLinhas = 1 });
     nome->setObjectName(QStringLiteral("conta-nome"));
     nomes->addWidget(nome);
-    QStringList linha;
-    if (e.resumo.nivel)
-        linha << tx.t(QStringLiteral("conta_nivel_x"), { { QStringLiteral("n"), QString::number(*e.resumo.nivel) } });
-    if (e.convidado) {
-        linha << tx.t(QStringLiteral("convidado"));
-    } else if (!e.resumo.vinculos.isEmpty()) {
-        QStringList v;
-        for (const QString& p : e.resumo.vinculos)
-            v << nomeProvedor(tx, p);
-        linha << tx.t(QStringLiteral("conta_vinculada_x"), { { QStringLiteral("x"), v.join(QStringLiteral(", ")) } });
+    auto* linha = new QWidget;
+    auto* fluxo = new LayoutFluxo(6, 4, Qt::AlignLeft, linha);
+    if (e.convidado)
+        fluxo->addWidget(new ChipConta(escopo_.texto(QStringLiteral("convidado")), std::nullopt, t.aviso));
+    else
+        fluxo->addWidget(new ChipConta(escopo_.texto(QStringLiteral("conta_vinculada")),
+            r.provedores.isEmpty() ? std::nullopt : std::optional<QString>(r.provedores.first()), t.destaque));
+    if (r.nivel) {
+        auto* nivel = new RotuloTarvix(escopo_.texto(QStringLiteral("nivel"), { { QStringLiteral("nivel"), QString::number(*r.nivel) } }), t.estilo(12, t.textoSuave));
+        nivel->setObjectName(QStringLiteral("conta-nivel"));
+        fluxo->addWidget(nivel);
     }
-    auto* sub = new RotuloTarvix(linha.join(QStringLiteral(" · ")), corpoEstilo(12.5, { .cor = QColor::fromRgba(0xFF9DB3C6) }), { .maxLinhas = 2 });
-    sub->setObjectName(QStringLiteral("conta-situacao"));
-    nomes->addWidget(sub);
+    nomes->addWidget(linha);
     topo->addLayout(nomes, 1);
     col->addLayout(topo);
+    col->addSpacing(10);
 
-    auto* acoes = new QWidget;
-    auto* fluxo = new LayoutFluxo(8, 8, Qt::AlignLeft, acoes);
     if (e.convidado) {
-        auto* aviso = new RotuloTarvix(tx.t(QStringLiteral("convidado_explica")),
-            corpoEstilo(12.5, { .cor = e.progressoRelevante ? QColor::fromRgba(0xFFFFC65C) : QColor::fromRgba(0xFFEAF6FF), .peso = e.progressoRelevante ? 700 : 500 }));
-        aviso->setObjectName(QStringLiteral("conta-aviso"));
-        col->addWidget(aviso);
-        for (const QString& p : c_.provedores) {
-            auto vincular = c_.acoes.vincular;
-            fluxo->addWidget(botao(QStringLiteral("vincular-") + p,
-                tx.t(QStringLiteral("conta_vincular_x"), { { QStringLiteral("x"), nomeProvedor(tx, p) } }),
-                vincular ? std::function<void()>([vincular, p] { vincular(p); }) : std::function<void()>(), TipoBotaoConta::primario));
+        col->addWidget(linhaIconeTexto(new IconeTarvix(Gx::servidor, 14, t.textoSuave), escopo_.texto(QStringLiteral("so_neste_aparelho")), t.estilo(12, t.textoSuave, 500), 6));
+        col->addSpacing(4);
+        auto* vincule = new RotuloTarvix(escopo_.texto(QStringLiteral("vincule_txt")), t.estilo(12.5, e.progressoRelevante ? t.aviso : t.texto));
+        vincule->setObjectName(QStringLiteral("conta-vincule"));
+        col->addWidget(vincule);
+        col->addSpacing(8);
+        col->addWidget(linhaIconeTexto(new IconeTarvix(Gx::cadeado, 15, t.destaque), escopo_.texto(QStringLiteral("vincular_conta")), t.estilo(12.5, t.destaque, 800), 5));
+        col->addSpacing(6);
+        auto* grade = new GradeProvedoresConta(int(t.alturaControle));
+        grade_ = grade;
+        QStringList ids = c_.provedores;
+        ids << QStringLiteral("email");
+        for (const QString& id : ids) {
+            const QString exibido = nomeNoCartao(escopo_, id);
+            auto vincular = c_.aoVincular;
+            auto* b = new BotaoProvedor({ .provedor = id,
+                                            .rotulo = exibido,
+                                            .rotuloSemantico = escopo_.texto(QStringLiteral("salvar_com"), { { QStringLiteral("p"), exibido } }),
+                                            .aoTocar = livre && vincular ? std::function<void()>([vincular, id] { vincular(id); }) : std::function<void()>(),
+                                            .ocupado = c_.ocupado && *c_.ocupado == id && id != QLatin1String("email") });
+            grade->adicionar(b);
         }
-        fluxo->addWidget(botao(QStringLiteral("entrar"), tx.t(QStringLiteral("conta_entrar_outra")), c_.acoes.entrar, TipoBotaoConta::secundario));
+        col->addWidget(grade_);
+        col->addSpacing(2);
+        auto* acoes = new QHBoxLayout;
+        acoes->setSpacing(4);
+        acoes->addStretch();
+        acoes->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("ja_tenho_conta")), .aoTocar = acao(c_.aoEntrar), .icone = Gx::avancar, .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-ja-tenho") }));
+        acoes->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("sair")), .aoTocar = acao(c_.aoSair), .icone = Gx::sair, .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-sair") }));
+        acoes->addStretch();
+        col->addLayout(acoes);
     } else {
-        fluxo->addWidget(botao(QStringLiteral("trocar"), tx.t(QStringLiteral("conta_trocar")), c_.acoes.trocar, TipoBotaoConta::secundario));
+        for (qsizetype i = 0; i < r.provedores.size(); ++i) {
+            if (i)
+                col->addSpacing(4);
+            const QString& id = r.provedores[i];
+            QString texto = escopo_.texto(QStringLiteral("entra_com"), { { QStringLiteral("p"), nomeNoCartao(escopo_, id) } });
+            if (i == 0 && r.emailMascarado)
+                texto += QStringLiteral(" · ") + *r.emailMascarado;
+            col->addWidget(linhaIconeTexto(new MarcaProvedor(id, 16), texto, t.estilo(12.5), 8, QStringLiteral("conta-login-") + id));
+        }
+        col->addSpacing(6);
+        auto* botoes = new QWidget;
+        auto* fb = new LayoutFluxo(8, 4, Qt::AlignLeft, botoes);
+        fb->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("trocar_conta")), .aoTocar = acao(c_.aoTrocar), .icone = Gx::trocar, .tipo = TipoBotaoConta::secundario, .chave = QStringLiteral("conta-trocar") }));
+        fb->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("sair")), .aoTocar = acao(c_.aoSair), .icone = Gx::sair, .tipo = TipoBotaoConta::perigo, .chave = QStringLiteral("conta-sair") }));
+        col->addWidget(botoes);
     }
-    fluxo->addWidget(botao(QStringLiteral("sair"), tx.t(QStringLiteral("sair")), c_.acoes.sair, TipoBotaoConta::secundario));
-    col->addWidget(acoes);
 
-    // A guest is never offered to go back to a guest.
-    if (c_.convidadoGuardado && !e.convidado) {
-        auto* linhaGuardado = new QHBoxLayout;
-        const auto& g = *c_.convidadoGuardado;
-        auto* t = new RotuloTarvix(tx.t(QStringLiteral("conta_convidado_guardado_x"),
-                                       { { QStringLiteral("x"), g.nome }, { QStringLiteral("n"), g.nivel ? QString::number(*g.nivel) : QStringLiteral("?") } }),
-            corpoEstilo(12.5, { .cor = QColor::fromRgba(0xFF9DB3C6) }), { .maxLinhas = 2 });
-        t->setObjectName(QStringLiteral("conta-guardado"));
-        linhaGuardado->addWidget(t, 1);
-        linhaGuardado->addWidget(botao(QStringLiteral("voltar"), tx.t(QStringLiteral("conta_voltar_convidado")), c_.acoes.voltar, TipoBotaoConta::texto));
-        col->addLayout(linhaGuardado);
+    if (c_.guardado) {
+        col->addSpacing(8);
+        auto* caixa = new QWidget;
+        caixa->setObjectName(QStringLiteral("conta-convidado-guardado"));
+        caixa->setAttribute(Qt::WA_StyledBackground);
+        caixa->setStyleSheet(QStringLiteral("#conta-convidado-guardado{background:%1;border-radius:%2px;}").arg(alfaCartao(t.borda, 0.06).name(QColor::HexArgb)).arg(t.raio));
+        auto* l = new QHBoxLayout(caixa);
+        l->setContentsMargins(10, 4, 4, 4);
+        QString texto = escopo_.texto(QStringLiteral("convidado_guardado"));
+        if (c_.guardado->nivel)
+            texto += QStringLiteral(" · ") + escopo_.texto(QStringLiteral("nivel"), { { QStringLiteral("nivel"), QString::number(*c_.guardado->nivel) } });
+        l->addWidget(linhaIconeTexto(new IconeTarvix(Gx::colecao, 14, t.textoSuave), texto, t.estilo(12, t.textoSuave), 6, QStringLiteral("conta-guardado-texto")), 1);
+        l->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("voltar_convidado")), .aoTocar = acao(c_.aoVoltarConvidado), .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-voltar-convidado") }));
+        col->addWidget(caixa);
     }
 
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new PainelTarvix(conteudo, QMarginsF(14, 12, 14, 12)));
+    auto* painel = new PainelTarvix(conteudo, QMarginsF(12, 12, 12, 10), EstiloPainel { .cor = t.fundo, .borda = corBorda(), .chanfro = 12, .opacidade = 0.88 });
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(new ContaJogoEscopo(escopo_, painel));
 }
+
+QColor CartaoConta::corBorda() const
+{
+    const TemaConta& t = escopo_.t();
+    return c_.estado.convidado && c_.estado.progressoRelevante ? alfaCartao(t.aviso, 0.55) : t.borda;
+}
+

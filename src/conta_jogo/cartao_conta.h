@@ -1,10 +1,10 @@
 #pragma once
-// The account module's card until the module lands: who is signed in, how the account is
-// linked, and the actions to link, sign in elsewhere, switch, sign out or go back to the guest
-// saved on this device. It only shows and calls back; its owner runs the actions.
-#include "src/conta_jogo/login_social.h"
-#include "ui/kit/botao.h"
-#include "ui/kit/icones.h"
+// The card that tells the player which account this device plays on and offers the account
+// actions: a guest is urged to link a login, a linked account lists its logins and can switch
+// or sign out; below either, the guest saved on this device can be returned to. It only shows
+// and calls back; its owner runs the actions and rebuilds it with a busy marker.
+#include "src/conta_jogo/modelos_conta.h"
+#include "src/conta_jogo/textos_conta.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -12,49 +12,28 @@
 #include <functional>
 #include <optional>
 
-enum class TipoBotaoConta { primario,
-    secundario,
-    texto };
-
-// The account module's button: no action draws it disabled.
-class BotaoConta : public BotaoTarvix {
-    Q_OBJECT
-public:
-    BotaoConta(QString rotulo, std::function<void()> acao, TipoBotaoConta tipo = TipoBotaoConta::primario,
-        std::optional<Gx> icone = std::nullopt, QWidget* pai = nullptr);
-    TipoBotaoConta tipo() const { return tipo_; }
-
-private:
-    TipoBotaoConta tipo_;
-};
-
-struct EstadoConta {
-    bool convidado = false;
-    ResumoConta resumo;
-    bool progressoRelevante = false;
-};
-
-struct AcoesConta {
-    std::function<void(QString provedor)> vincular;
-    std::function<void()> entrar, trocar, sair, voltar;
-};
-
 class CartaoConta : public QWidget {
     Q_OBJECT
 public:
     struct Campos {
         EstadoConta estado;
-        QStringList provedores;
-        AcoesConta acoes;
-        std::optional<ResumoConta> convidadoGuardado;
-        std::optional<QString> acaoEmCurso; // buttons disabled while set
+        QStringList provedores; // "email" is added by the card
+        std::function<void(QString provedor)> aoVincular;
+        std::function<void()> aoEntrar, aoTrocar, aoSair;
+        std::optional<ResumoConta> guardado;
+        std::function<void()> aoVoltarConvidado;
+        std::optional<QString> ocupado; // every action off; the provider of that id spins
         QWidget* avatar = nullptr; // taken over
-        QString lingua = QStringLiteral("pt");
     };
-    explicit CartaoConta(Campos c, QWidget* pai = nullptr);
+    CartaoConta(Campos c, EscopoConta escopo, QWidget* pai = nullptr);
     const Campos& campos() const { return c_; }
 
+    // Columns of the provider grid for a width and a number of buttons.
+    static int colunasGrade(double largura, int n);
+    QColor corBorda() const;
+
 private:
-    BotaoConta* botao(const QString& nome, const QString& rotulo, std::function<void()> acao, TipoBotaoConta tipo);
     Campos c_;
+    EscopoConta escopo_;
+    QWidget* grade_ = nullptr;
 };

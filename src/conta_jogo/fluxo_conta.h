@@ -1,11 +1,12 @@
 #pragma once
-// The game-account flow until the account module lands: the bridge between the central state
-// and the account pieces, and the flow the account card runs its actions through. The module
-// replaces `fluxoContaTarvix` without touching callers.
-#include "plataforma/json.h"
-#include "src/conta_jogo/login_social.h"
+// The account flow: keep and return to a guest, link a login, sign in to another existing
+// account after a preview, sign out. Product-independent: every request and session change goes
+// through the port. Each screen builds its own flow; the flow keeps no busy flag (callers do).
+#include "src/conta_jogo/modelos_conta.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,48 +14,52 @@
 #include <memory>
 #include <optional>
 
-class Jogo;
-
-// What the account pieces read of the central state, plus the account map of GET "/conta".
-class PonteContaTarvix {
-public:
-    explicit PonteContaTarvix(Jogo& jogo)
-        : jogo_(jogo)
-    {
-    }
-    Jogo& jogo() const { return jogo_; }
-    // The reply of GET "/conta" (a non-map is ignored).
-    void definirConta(const Json& conta);
-    const Json& conta() const { return conta_; }
-    // The signed-in player: the profile's name and level, the account map's linked ways.
-    ResumoConta resumoLocal() const;
-    // A guest whose progress is worth saving: above level 4.
-    bool progressoRelevante() const;
-
-private:
-    Jogo& jogo_;
-    Json conta_ = Json::object();
+// The secure storage the saved guest lives in (the keychain in the game).
+struct ArmazenamentoConta {
+    std::function<QCoro::Task<std::optional<QString>>(QString chave)> ler;
+    std::function<QCoro::Task<bool>(QString chave, QString valor)> gravar;
+    std::function<QCoro::Task<bool>(QString chave)> remover;
+    static ArmazenamentoConta chaveiro();
 };
 
 class FluxoContaJogo {
 public:
-    FluxoContaJogo(Jogo& jogo, QStringList provedores);
+    FluxoContaJogo(std::shared_ptr<PonteContaJogo> ponte, QString produto, QStringList provedores, ArmazenamentoConta armazenamento = ArmazenamentoConta::chaveiro());
     virtual ~FluxoContaJogo() = default;
 
-    PonteContaTarvix& ponte() { return ponte_; }
+    PonteContaJogo& ponte() const { return *ponte_; }
+    const QString& produto() const { return produto_; }
     const QStringList& provedores() const { return provedores_; }
+    QString chaveVolta() const { return produto_ + QStringLiteral("_conta_volta_v1"); }
 
-    // Failures reach the caller.
+    // None on any failure; an unreadable record stays in place.
     virtual QCoro::Task<std::optional<ResumoConta>> convidadoGuardado();
-    virtual QCoro::Task<> vincular(QString provedor);
-    virtual QCoro::Task<> entrarExistente();
-    virtual QCoro::Task<> sair(std::function<QCoro::Task<>()> saida);
-    virtual QCoro::Task<> voltarConvidado();
+    // Throws ErroContaJogo "volta_indisponivel" when the record cannot be written.
+    virtual QCoro::Task<> guardarVolta(QString volta, ResumoConta convidado);
+    virtual QCoro::Task<> voltarConvidado(QWidget* contexto);
+    virtual QCoro::Task<> vincular(QWidget* contexto, QString provedor);
+    virtual QCoro::Task<> entrarExistente(QWidget* contexto);
+    // `encerrar`: the host's sign-out.
+    virtual QCoro::Task<> sair(QWidget* contexto, std::function<QCoro::Task<>()> encerrar);
 
 protected:
-    PonteContaTarvix ponte_;
+    QCoro::Task<std::optional<Json>> lerVolta();
+    QCoro::Task<> limparVolta();
+    QCoro::Task<> guardarConvidado(ResumoConta resumo);
+    QCoro::Task<> social(QPointer<QWidget> contexto, QString provedor, Json credencial, QString intencao);
+    QCoro::Task<> previaETroca(QPointer<QWidget> contexto, Json previa, QString vale, QString provedor);
+    QString erro(const QWidget* contexto, const ErroContaJogo& e) const;
+    static QString t(const QWidget* contexto, const QString& chave, const QList<QPair<QString, QString>>& valores = {});
+
+    std::shared_ptr<PonteContaJogo> ponte_;
+    QString produto_;
     QStringList provedores_;
+    ArmazenamentoConta armazenamento_;
 };
 
-// Builds the flow over the central state.
-std::shared_ptr<FluxoContaJogo> fluxoContaTarvix(Jogo& jogo);
+// The sign-in sheet: a social provider, or "email" with the typed credentials; none when dismissed.
+QCoro::Task<std::optional<PedidoEntrada>> mostrarEntrarConta(QWidget* contexto, QStringList provedores);
+// The provider picker (the social ones, then "email"); none when dismissed.
+QCoro::Task<std::optional<QString>> escolherProvedorConta(QWidget* contexto, QStringList provedores);
+// The guest sign-out panel: "sair", "vincular" or none.
+QCoro::Task<std::optional<QString>> perguntarSairConvidado(QWidget* contexto);

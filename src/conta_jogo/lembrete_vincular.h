@@ -5,6 +5,7 @@
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "src/conta_jogo/modelos_conta.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,6 +28,13 @@ public:
 
     const QString& chave() const { return chave_; }
     bool mostradoNestaExecucao() const { return mostrado_; }
+
+    // The largest milestone reached, or none below the first.
+    std::optional<int> marcoDe(qint64 nivel) const
+    {
+        const int m = marco(nivel);
+        return m ? std::optional<int>(m) : std::nullopt;
+    }
 
     // The largest milestone not above the level; 0 below the first.
     int marco(qint64 nivel) const
@@ -80,3 +88,9 @@ private:
     std::chrono::seconds espacamento_;
     bool mostrado_ = false;
 };
+
+class QWidget;
+
+// The reminder sheet: the guest's summary and one link button per provider, then e-mail.
+// Resumes with the chosen provider id, or none for "not now" and a dismissal.
+QCoro::Task<std::optional<QString>> mostrarLembreteVincular(QWidget* contexto, ResumoConta resumo, QStringList provedores);

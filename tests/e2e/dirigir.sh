@@ -69,6 +69,7 @@ iniciar_servico() { # iniciar_servico <log> [port]
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
   export "$(cat "$TMP/env")"
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
+  export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
 janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
 # No window manager runs here: the keyboard focus is given to the window directly.
@@ -80,6 +81,16 @@ tecla() {
   focar
   sleep 0.3
   xdotool key --clearmodifiers "$1"
+}
+# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, the
+# guest's link invitation once) are closed with Escape, as a player may do.
+passar_avisos() {
+  for i in 1 2; do
+    esperar_n "$1" "tarvix.nav: entra painel" "$i" 6 || return 0
+    sleep 0.5
+    tecla Escape
+    esperar_n "$1" "tarvix.nav: sai painel" "$i" 5 || return 0
+  done
 }
 # clicar <x> <y>: a left click at a point of the window's 1280 x 720 content.
 clicar() {

@@ -6,7 +6,7 @@ rm -f "$SAIDA"/*.png # pictures of this run only
 TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
 tela_propria
-export QT_LOGGING_RULES="tarvix.raiz.info=true"
+export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true"
 # The service's log without its polls, and the window's picture, when a step fails.
 falhar() {
   echo "FAILED: $1"
@@ -27,6 +27,7 @@ iniciar_servico() {
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
   export "$(cat "$TMP/env")"
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
+  export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
 iniciar_cliente() { # iniciar_cliente <log>
   "$TARVIX" >"$1" 2>&1 &
@@ -51,6 +52,7 @@ ate_o_lobby() { # ate_o_lobby <client log>
   sleep 1
   tecla Return
   esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+  passar_avisos "$1"
   sleep 1.5
 }
 # From the lobby through the mode list (Blind Pick) to the room, and the search.

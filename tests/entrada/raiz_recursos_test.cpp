@@ -8,11 +8,11 @@
 #include "src/estado/estado.h"
 #include "src/l10n/i18n_central.h"
 #include "src/rede/api.h"
-#include "src/telas/entrada/provisorias.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/pacotes/telas_pacotes.h"
+#include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
@@ -37,6 +37,8 @@ protected:
     RaizComPacotes()
     {
         Preferencias::instancia().esquecer();
+        // The fair-play notice of this version was seen: the lobby opens with nothing over it.
+        esperar(Preferencias::instancia().definirBooleano(QStringLiteral("tx_jogo_limpo_aviso_0"), true));
         api_srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
         api.definirBase(api_srv.base() + QStringLiteral("/tarvix/api/v1"));
         api.definirDispositivo(QStringLiteral("txteste00001"));
@@ -50,7 +52,6 @@ protected:
         registrarTelasEntrada();
         registrarTelasPacotes();
         registrarTelasLobby();
-        registrarTelasProvisorias();
         VinhetaDaCasa::reiniciarExecucao();
     }
     ~RaizComPacotes() override

@@ -12,7 +12,6 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
 #include "src/rede/api.h"
-#include "src/telas/entrada/provisorias.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
@@ -58,6 +57,8 @@ protected:
     RaizTeste()
     {
         Preferencias::instancia().esquecer();
+        // The fair-play notice of this version was seen: the lobby opens with nothing over it.
+        esperar(Preferencias::instancia().definirBooleano(QStringLiteral("tx_jogo_limpo_aviso_0"), true));
         srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
         api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
         api.definirDispositivo(QStringLiteral("txteste00001"));
@@ -76,7 +77,6 @@ protected:
         registrarTelasEntrada();
         registrarTelasPacotes();
         registrarTelasLobby();
-        registrarTelasProvisorias();
         VinhetaDaCasa::reiniciarExecucao();
         raiz = std::make_unique<TarvixApp>(*jogo);
         raiz->resize(1280, 720);

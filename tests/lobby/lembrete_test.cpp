@@ -6,6 +6,8 @@
 #include "src/telas/lobby/lobby.h"
 #include "tests/lobby/apoio_lobby.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -61,10 +63,14 @@ TEST_F(LembreteTeste, DeveMostrarPorMarcoEIntervalo)
 
 TEST_F(LembreteTeste, LobbyLembraOConvidadoUmaVez)
 {
+    // The account screens set the sheet at start-up.
+    passosEntrada().lembreteVincular = [](QWidget* c, Jogo& j) { return mostrarLembreteVincular(c, { .nome = json::qtexto(j.perfil(), "nome"), .nivel = j.nivel(), .convidado = true }, { QStringLiteral("google") }); };
+    const auto limpar = qScopeGuard([] { passosEntrada().lembreteVincular = {}; });
     teste.definirEstado(convidadoNivel(5));
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
     ASSERT_TRUE(ate([&] { return nav.profundidade() == 2; })) << "the reminder opens after the entry chain";
+    EXPECT_TRUE(nav.topo()->conteudo()->findChild<QWidget*>(QStringLiteral("lembrete-agora-nao")));
     EXPECT_EQ(json::inteiroOu(registro(), "marco", 0), 5);
     nav.desempilhar();
     processar(8);

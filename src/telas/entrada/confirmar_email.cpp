@@ -1,5 +1,6 @@
 #include "src/telas/entrada/confirmar_email.h"
 
+#include "src/estado/conta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
@@ -74,13 +75,9 @@ void PainelConfirmarEmail::confirmar()
     const QString codigo = codigo_->texto().trimmed();
     Jogo* jogo = &jogo_;
     tentar(this, [jogo, codigo](QPointer<PainelConfirmarEmail> eu) -> QCoro::Task<> {
-        Json corpo = Json::object();
-        corpo["codigo"] = ss(codigo);
-        auto enviado = jogo->api().post(QStringLiteral("/auth/email/confirmar"), std::move(corpo));
+        ServicoConta conta(*jogo);
+        auto enviado = conta.confirmarEmail(codigo);
         co_await std::move(enviado);
-        jogo->emailConfirmado();
-        auto atualizado = jogo->atualizar();
-        co_await std::move(atualizado);
         if (eu)
             fecharRota(eu, true);
     });
@@ -90,7 +87,8 @@ void PainelConfirmarEmail::reenviar()
 {
     Jogo* jogo = &jogo_;
     tentar(this, [jogo](QPointer<PainelConfirmarEmail> eu) -> QCoro::Task<> {
-        auto t = jogo->api().post(QStringLiteral("/auth/email/codigo"), Json::object());
+        ServicoConta conta(*jogo);
+        auto t = conta.reenviarCodigoEmail();
         co_await std::move(t);
         if (eu)
             eu->info_ = Textos::de(eu).t(QStringLiteral("codigo_enviado"));

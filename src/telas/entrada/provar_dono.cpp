@@ -1,6 +1,7 @@
 #include "src/telas/entrada/provar_dono.h"
 
 #include "plataforma/navegador.h"
+#include "src/estado/conta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
@@ -101,9 +102,8 @@ void PainelProvarDono::enviarCodigo()
     Jogo* jogo = &jogo_;
     const QString vale = vale_;
     tentar(this, [jogo, vale](QPointer<PainelProvarDono> eu) -> QCoro::Task<> {
-        Json corpo = Json::object();
-        corpo["vale"] = ss(vale);
-        auto t = jogo->api().post(QStringLiteral("/auth/social/codigo"), std::move(corpo));
+        ServicoConta conta(*jogo);
+        auto t = conta.enviarCodigoProva(vale);
         co_await std::move(t);
         if (eu)
             eu->codigoEnviado_ = true;

@@ -1,7 +1,10 @@
 #include "src/telas/entrada/registro_entrada.h"
 
 #include "src/navegacao/navegacao.h"
+#include "src/estado/estado.h"
 #include "src/telas/entrada/abertura.h"
+#include "src/telas/entrada/conduta_auto.h"
+#include "src/telas/entrada/jogo_limpo.h"
 #include "src/telas/entrada/tela_entrada.h"
 
 void registrarTelasEntrada()
@@ -11,4 +14,12 @@ void registrarTelasEntrada()
         return new Abertura(*p.jogo, p.argumentos.value(QStringLiteral("intro"), true).toBool());
     });
     registroTelas::registrar(QStringLiteral("TelaEntrada"), [](const PedidoTela& p) -> QWidget* { return new TelaEntrada(*p.jogo); });
+    registroTelas::registrar(QStringLiteral("TelaContaBloqueada"), [](const PedidoTela& p) -> QWidget* {
+        return new TelaContaBloqueada(*p.jogo, p.jogo->bloqueioJogoLimpo().value_or(RespostaJogoLimpo { QStringLiteral("suspensa"), std::nullopt }));
+    });
+    // The root shows the blocking form; the profile opens the plain one.
+    registroTelas::registrar(QStringLiteral("TelaCondutaAuto"), [](const PedidoTela& p) -> QWidget* {
+        return new TelaCondutaAuto(*p.jogo, p.argumentos.value(QStringLiteral("bloqueante"), true).toBool());
+    });
+    ligarJogoLimpoAoLobby();
 }

@@ -579,24 +579,10 @@ QCoro::Task<> Lobby::lembrarVinculo()
             soltar(lembrete_.registrarMostrado(nivel));
             const PassosEntrada passos = passosEntrada();
             std::optional<QString> provedor;
-            if (passos.lembreteVincular) {
+            if (passos.lembreteVincular)
                 provedor = co_await passos.lembreteVincular(this, jogo_);
-            } else {
-                // Until the account flow lands: the own profile is where an account is linked.
-                const Textos tx(jogo_.lingua());
-                const QString texto = tx.t(QStringLiteral("vincular_nivel"), { { QStringLiteral("n"), QString::number(nivel) } });
-                const QString titulo = tx.t(QStringLiteral("vincular_titulo"));
-                OpcoesConfirmar o;
-                o.sim = tx.t(QStringLiteral("vincular_agora"));
-                if (co_await confirmar(this, texto, titulo, o))
-                    provedor = QStringLiteral("perfil");
-            }
-            if (provedor && eu && eu->podeLembrar()) {
-                if (passos.vincular)
-                    co_await passos.vincular(eu, eu->jogo_, *provedor);
-                else
-                    co_await Nav::perfil(eu, eu->jogo_);
-            }
+            if (provedor && eu && eu->podeLembrar() && passos.vincular)
+                co_await passos.vincular(eu, eu->jogo_, *provedor);
         }
     } catch (...) {
         erro = std::current_exception();

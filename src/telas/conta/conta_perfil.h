@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "src/conta_jogo/login_social.h"
+#include "src/conta_jogo/modelos_conta.h"
 
 class BotaoConta;
 class CartaoConta;
@@ -20,15 +20,13 @@ class FluxoContaJogo;
 class Jogo;
 class QVBoxLayout;
 
-// Opens the settings at a section (the navigation sets it: the settings live above this module).
-using AbrirConfiguracoes = std::function<QCoro::Task<>(QWidget* contexto, Jogo& jogo, int secao)>;
-AbrirConfiguracoes& ganchoAbrirConfiguracoes();
-
 class ContaPerfil : public QWidget {
     Q_OBJECT
 public:
-    // `fluxo` runs the card's actions (none: the one built over the central state).
-    explicit ContaPerfil(Jogo& jogo, std::shared_ptr<FluxoContaJogo> fluxo = {}, QWidget* pai = nullptr);
+    // Builds the flow that runs the card's actions over an account map (a new one for each map
+    // read); none: this game's.
+    using FabricaFluxo = std::function<std::shared_ptr<FluxoContaJogo>(Json conta)>;
+    explicit ContaPerfil(Jogo& jogo, FabricaFluxo fabrica = {}, QWidget* pai = nullptr);
     ~ContaPerfil() override;
 
     const std::optional<QString>& acaoEmCurso() const { return acao_; }
@@ -36,7 +34,7 @@ public:
     BotaoConta* configuracoes() const { return configuracoes_; }
     FluxoContaJogo& fluxo() const { return *fluxo_; }
 
-    // Runs one named action; nothing while another runs.
+    // Runs one named action; nothing while another runs. A failure is logged and shown.
     void fazer(QString nome, std::function<QCoro::Task<>()> operacao);
 
 protected:
@@ -50,6 +48,7 @@ private:
     void reconstruir();
 
     Jogo& jogo_;
+    FabricaFluxo fabrica_;
     std::shared_ptr<FluxoContaJogo> fluxo_;
     std::optional<ResumoConta> guardado_;
     std::optional<QString> acao_;

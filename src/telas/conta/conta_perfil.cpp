@@ -1,28 +1,32 @@
-#include "src/widgets/conta_perfil.h"
+#include "src/telas/conta/conta_perfil.h"
 
 #include "plataforma/navegador.h"
 #include "src/conta_jogo/cartao_conta.h"
-#include "src/conta_jogo/fluxo_conta.h"
+#include "src/conta_jogo/marcas_provedor.h"
+#include "src/conta_jogo/tarvix/ponte_tarvix.h"
+#include "src/estado/conta.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/feedback.h"
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QVBoxLayout>
 
-AbrirConfiguracoes& ganchoAbrirConfiguracoes()
-{
-    static AbrirConfiguracoes g;
-    return g;
+namespace {
+Q_LOGGING_CATEGORY(logContaPerfil, "tarvix.conta")
+void registrarConta(const QString& linha) { qCInfo(logContaPerfil).noquote() << linha; }
 }
 
-ContaPerfil::ContaPerfil(Jogo& jogo, std::shared_ptr<FluxoContaJogo> fluxo, QWidget* pai)
+ContaPerfil::ContaPerfil(Jogo& jogo, FabricaFluxo fabrica, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , fluxo_(fluxo ? std::move(fluxo) : fluxoContaTarvix(jogo))
+    , fabrica_(fabrica ? std::move(fabrica) : FabricaFluxo([&jogo](Json conta) { return fluxoContaTarvix(jogo, std::move(conta)); }))
+    , fluxo_(fabrica_(Json::object()))
 {
     setObjectName(QStringLiteral("conta-perfil"));
     layout_ = new QVBoxLayout(this);
@@ -62,26 +66,25 @@ void ContaPerfil::reconstruir()
         .api = &jogo_.api() };
     auto fluxo = fluxo_;
     QPointer<ContaPerfil> eu(this);
-    AcoesConta acoes {
-        .vincular = [this, fluxo](QString p) { fazer(p, [fluxo, p] { return fluxo->vincular(p); }); },
-        .entrar = [this, fluxo] { fazer(QStringLiteral("entrar"), [fluxo] { return fluxo->entrarExistente(); }); },
-        .trocar = [this, fluxo] { fazer(QStringLiteral("trocar"), [fluxo] { return fluxo->entrarExistente(); }); },
-        .sair = [this, fluxo, eu] { fazer(QStringLiteral("sair"), [fluxo, eu] { return sair(eu, fluxo); }); },
-        .voltar = [this, fluxo] { fazer(QStringLiteral("voltar"), [fluxo] { return fluxo->voltarConvidado(); }); },
-    };
     const bool convidado = jogo_.convidado();
-    cartao_ = new CartaoConta({ .estado = { .convidado = convidado, .resumo = fluxo_->ponte().resumoLocal(), .progressoRelevante = fluxo_->ponte().progressoRelevante() },
-        .provedores = fluxo_->provedores(),
-        .acoes = std::move(acoes),
-        .convidadoGuardado = convidado ? std::nullopt : guardado_,
-        .acaoEmCurso = acao_,
-        .avatar = new AvatarTarvix(d),
-        .lingua = tx.lingua });
+    PonteContaJogo& ponte = fluxo_->ponte();
+    cartao_ = new CartaoConta({ .estado = { .convidado = convidado, .resumo = ponte.resumoLocal(), .progressoRelevante = PonteContaTarvix::progressoRelevante(jogo_) },
+                                  .provedores = fluxo_->provedores(),
+                                  .aoVincular = [this, fluxo, eu](QString p) { fazer(p, [fluxo, eu, p] { return fluxo->vincular(eu, p); }); },
+                                  .aoEntrar = [this, fluxo, eu] { fazer(QStringLiteral("entrar"), [fluxo, eu] { return fluxo->entrarExistente(eu); }); },
+                                  .aoTrocar = [this, fluxo, eu] { fazer(QStringLiteral("trocar"), [fluxo, eu] { return fluxo->entrarExistente(eu); }); },
+                                  .aoSair = [this, fluxo, eu] { fazer(QStringLiteral("sair"), [fluxo, eu] { return sair(eu, fluxo); }); },
+                                  .guardado = convidado ? std::nullopt : guardado_,
+                                  .aoVoltarConvidado = [this, fluxo, eu] { fazer(QStringLiteral("voltar"), [fluxo, eu] { return fluxo->voltarConvidado(eu); }); },
+                                  .ocupado = acao_,
+                                  .avatar = new AvatarTarvix(d) },
+        ContaJogoEscopo::de(this));
     layout_->addWidget(cartao_);
-    configuracoes_ = new BotaoConta(tx.t(QStringLiteral("configuracoes")),
-        acao_ ? std::function<void()>() : std::function<void()>([eu] { estadoApoio::soltar(abrirConfiguracoes(eu)); }),
-        TipoBotaoConta::texto, Gx::configuracoes);
-    configuracoes_->setObjectName(QStringLiteral("conta-configuracoes"));
+    configuracoes_ = new BotaoConta({ .rotulo = tx.t(QStringLiteral("configuracoes")),
+        .aoTocar = acao_ ? std::function<void()>() : std::function<void()>([eu] { estadoApoio::soltar(abrirConfiguracoes(eu)); }),
+        .icone = Gx::configuracoes,
+        .tipo = TipoBotaoConta::texto,
+        .chave = QStringLiteral("conta-configuracoes") });
     layout_->addWidget(configuracoes_, 0, Qt::AlignLeft);
 }
 
@@ -100,14 +103,18 @@ QCoro::Task<> ContaPerfil::carregar(QPointer<ContaPerfil> eu)
     eu->reconstruir();
     Json conta;
     try {
-        auto pedido = api.get(QStringLiteral("/conta"));
+        ServicoConta servico(eu->jogo_);
+        auto pedido = servico.lerConta();
         conta = co_await std::move(pedido);
-    } catch (const ApiErro&) {
+    } catch (const ApiErro& e) {
+        registrarConta(QStringLiteral("account map not read: ") + e.codigo);
         co_return; // the card keeps what the profile snapshot gives
     }
     if (!eu || api.geracao() != geracao)
         co_return;
-    fluxo->ponte().definirConta(conta);
+    // The card's logins come from the account map: a new flow over it (never mid-action).
+    if (!eu->acao_)
+        eu->fluxo_ = eu->fabrica_(std::move(conta));
     eu->reconstruir();
 }
 
@@ -125,13 +132,18 @@ QCoro::Task<> ContaPerfil::executar(QPointer<ContaPerfil> eu, QString nome, std:
     QPointer<Navegador> nav = Navegador::de(eu);
     eu->acao_ = nome;
     eu->reconstruir();
+    std::exception_ptr falha;
     try {
         auto t = operacao();
         co_await std::move(t);
+    } catch (const std::exception& e) {
+        registrarConta(QStringLiteral("account action ") + nome + QStringLiteral(" failed: ") + QString::fromUtf8(e.what()));
+        falha = std::current_exception();
     } catch (...) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
+        falha = std::current_exception();
     }
+    if (falha && eu)
+        mostrarErro(eu, falha);
     if (!eu)
         co_return;
     if (api.geracao() != geracao) {
@@ -158,7 +170,7 @@ QCoro::Task<> ContaPerfil::sair(QPointer<ContaPerfil> eu, std::shared_ptr<FluxoC
             co_return;
     }
     // The guest's questions (link first, or save and leave) belong to the flow.
-    auto t = fluxo->sair([&jogo] { return jogo.sair(); });
+    auto t = fluxo->sair(eu, [&jogo] { return jogo.sair(); });
     co_await std::move(t);
 }
 
@@ -166,10 +178,7 @@ QCoro::Task<> ContaPerfil::abrirConfiguracoes(QPointer<ContaPerfil> eu)
 {
     if (!eu || eu->acao_)
         co_return;
-    auto& abrir = ganchoAbrirConfiguracoes();
-    if (!abrir)
-        co_return;
-    auto t = abrir(eu, eu->jogo_, 4);
+    auto t = Nav::configuracoes(eu, eu->jogo_, 4);
     co_await std::move(t);
     if (eu)
         estadoApoio::soltar(carregar(eu));

@@ -1,10 +1,13 @@
 // The account block: one action at a time, a cancelled sign-out, a session change that sends
 // the navigation home, what the card shows a guest and a linked player, and pictures.
-#include "src/widgets/conta_perfil.h"
+#include "src/telas/conta/conta_perfil.h"
+#include "src/telas/conta/tela_perfil.h"
 
 #include "plataforma/navegador.h"
 #include "src/conta_jogo/cartao_conta.h"
 #include "src/conta_jogo/fluxo_conta.h"
+#include "src/conta_jogo/marcas_provedor.h"
+#include "src/conta_jogo/tarvix/ponte_tarvix.h"
 #include "src/estado/estado.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
@@ -12,6 +15,7 @@
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
+#include "ui/tema/texto.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,26 +26,41 @@ namespace {
 
 using R = ServidorHttpFalso;
 
+// The saved guest's record in memory, in place of the keychain.
+ArmazenamentoConta memoriaConta(std::shared_ptr<QHash<QString, QString>> m)
+{
+    return { [m](QString c) -> QCoro::Task<std::optional<QString>> { co_return m->contains(c) ? std::optional<QString>(m->value(c)) : std::nullopt; },
+        [m](QString c, QString v) -> QCoro::Task<bool> { m->insert(c, v); co_return true; },
+        [m](QString c) -> QCoro::Task<bool> { m->remove(c); co_return true; } };
+}
+
 // Links through the fake API; "entrar" signs in elsewhere (a new token); a saved guest.
 class FluxoFalso : public FluxoContaJogo {
 public:
-    using FluxoContaJogo::FluxoContaJogo;
+    FluxoFalso(Jogo& jogo, Json conta, QStringList provedores)
+        : FluxoContaJogo(std::make_shared<PonteContaTarvix>(jogo, std::move(conta)), QStringLiteral("tarvix"), std::move(provedores), memoriaConta(std::make_shared<QHash<QString, QString>>()))
+        , jogo_(jogo)
+    {
+    }
     int entradas = 0;
     QCoro::Task<std::optional<ResumoConta>> convidadoGuardado() override
     {
-        co_return ResumoConta { .nome = QStringLiteral("Convidado 7"), .nivel = 3 };
+        co_return ResumoConta { .nome = QStringLiteral("Convidado 7"), .nivel = 3, .convidado = true };
     }
-    QCoro::Task<> vincular(QString provedor) override
+    QCoro::Task<> vincular(QWidget*, QString provedor) override
     {
-        auto t = ponte_.jogo().api().post(QStringLiteral("/auth/social"), Json { { "provedor", ss(provedor) } });
+        auto t = jogo_.api().post(QStringLiteral("/auth/social"), Json { { "provedor", ss(provedor) } });
         co_await std::move(t);
     }
-    QCoro::Task<> entrarExistente() override
+    QCoro::Task<> entrarExistente(QWidget*) override
     {
         ++entradas;
-        ponte_.jogo().api().definirToken(QStringLiteral("outra"));
+        jogo_.api().definirToken(QStringLiteral("outra"));
         co_return;
     }
+
+private:
+    Jogo& jogo_;
 };
 
 Json perfil(bool convidado)
@@ -60,7 +79,7 @@ protected:
     {
         definirAnimacoesDesligadas(true);
         api.definirToken(QStringLiteral("tok"));
-        srv.responder("GET", QStringLiteral("/conta"), R::json(200, { { "email", "lia@exemplo.com" }, { "provedores", { "google", 7 } } }));
+        srv.responder("GET", QStringLiteral("/conta"), R::json(200, { { "logins", { "google", 7, "google" } }, { "temSenha", true }, { "emailMascarado", "l**@exemplo.com" } }));
         srv.responder("POST", QStringLiteral("/session/logout"), R::json(200, { { "ok", true } }));
         nav.resize(1280, 720);
         nav.setLocale(QLocale(QStringLiteral("pt_BR")));
@@ -89,7 +108,8 @@ protected:
         pagina->setAutoFillBackground(true);
         auto* l = new QVBoxLayout(pagina);
         l->setContentsMargins(40, 40, 40, 40);
-        conta = new ContaPerfil(jogo, std::make_shared<FluxoFalso>(jogo, QStringList { QStringLiteral("google"), QStringLiteral("email") }));
+        Jogo* j = &jogo;
+        conta = new ContaPerfil(jogo, [j](Json mapa) { return std::make_shared<FluxoFalso>(*j, std::move(mapa), QStringList { QStringLiteral("google") }); });
         conta->setFixedWidth(420);
         l->addWidget(conta);
         l->addStretch();
@@ -97,7 +117,7 @@ protected:
         ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/conta")).size() == antes + 1; }));
         QCoreApplication::processEvents();
     }
-    template <class T = BotaoConta>
+    template <class T = AlvoToque>
     T* achar(const QString& nome) const { return conta->findChild<T*>(nome); }
 };
 
@@ -105,13 +125,15 @@ TEST_F(ContaPerfilTeste, UmaAcaoPorVezEConfiguracoesDesligadas)
 {
     abrir(true);
     srv.responder("POST", QStringLiteral("/auth/social"), R::json(200, { { "ok", true } }).reter());
-    QTest::mouseClick(achar(QStringLiteral("conta-vincular-google")), Qt::LeftButton);
+    QTest::mouseClick(achar(QStringLiteral("conta-provedor-google")), Qt::LeftButton);
     ASSERT_TRUE(srv.esperarRetidas(1));
     EXPECT_EQ(conta->acaoEmCurso(), QStringLiteral("google"));
-    EXPECT_TRUE(achar(QStringLiteral("conta-vincular-google"))->carregando());
+    EXPECT_TRUE(achar<BotaoProvedor>(QStringLiteral("conta-provedor-google"))->ocupado());
+    EXPECT_FALSE(achar<BotaoProvedor>(QStringLiteral("conta-provedor-email"))->ocupado()); // e-mail never spins
     EXPECT_FALSE(conta->configuracoes()->habilitado());
-    QTest::mouseClick(achar(QStringLiteral("conta-entrar")), Qt::LeftButton);
-    QTest::mouseClick(achar(QStringLiteral("conta-vincular-email")), Qt::LeftButton);
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_ocupado_pt"));
+    QTest::mouseClick(achar(QStringLiteral("conta-ja-tenho")), Qt::LeftButton);
+    QTest::mouseClick(achar(QStringLiteral("conta-provedor-email")), Qt::LeftButton);
     bool correu = false;
     conta->fazer(QStringLiteral("entrar"), [&correu]() -> QCoro::Task<> {
         correu = true;
@@ -133,18 +155,19 @@ TEST_F(ContaPerfilTeste, SaidaTrocaEFalhaTerminamOcupado)
         const char* nome;
         bool convidado;
         QString botao;
-        std::optional<bool> confirma; // the sign-out question's answer
+        std::optional<QString> resposta; // the button pressed in the question or panel that opens
         int logouts;
         int profundidade; // 1: back at the first route
         int leiturasConta; // GET "/conta" in all: 2 when the card reloaded
         bool erro;
     };
     for (const Caso& c : {
-             Caso { "sign-out cancelled", false, QStringLiteral("conta-sair"), false, 0, 2, 2, false },
-             Caso { "sign-out confirmed", false, QStringLiteral("conta-sair"), true, 1, 1, 1, false },
-             Caso { "guest signs out unasked", true, QStringLiteral("conta-sair"), std::nullopt, 1, 1, 1, false },
+             Caso { "sign-out cancelled", false, QStringLiteral("conta-sair"), QStringLiteral("confirmar-cancelar"), 0, 2, 2, false },
+             Caso { "sign-out confirmed", false, QStringLiteral("conta-sair"), QStringLiteral("confirmar-sim"), 1, 1, 1, false },
+             Caso { "guest keeps a ticket and signs out", true, QStringLiteral("conta-sair"), QStringLiteral("conta-sair-mesmo"), 1, 1, 1, false },
+             Caso { "guest without a ticket stays", true, QStringLiteral("conta-sair"), QStringLiteral("conta-sair-mesmo"), 0, 2, 2, true },
              Caso { "switch account", false, QStringLiteral("conta-trocar"), std::nullopt, 0, 1, 1, false },
-             Caso { "link refused", true, QStringLiteral("conta-vincular-google"), std::nullopt, 0, 2, 2, true },
+             Caso { "link refused", true, QStringLiteral("conta-provedor-google"), std::nullopt, 0, 2, 2, true },
          }) {
         SCOPED_TRACE(c.nome);
         srv.limparRoteiro();
@@ -152,14 +175,15 @@ TEST_F(ContaPerfilTeste, SaidaTrocaEFalhaTerminamOcupado)
         srv.responder("GET", QStringLiteral("/conta"), R::json(200, { { "email", "lia@exemplo.com" } }));
         srv.responder("POST", QStringLiteral("/session/logout"), R::json(200, { { "ok", true } }));
         srv.responder("POST", QStringLiteral("/auth/social"), R::json(409, { { "codigo", "ja_vinculada" } }));
+        srv.responder("POST", QStringLiteral("/auth/convidado/guardar"), R::json(200, c.logouts ? Json { { "volta", "v-1" } } : Json::object()));
         api.definirToken(QStringLiteral("tok"));
         nav.desempilharAte([](Rota*) { return false; });
         QCoreApplication::processEvents();
         abrir(c.convidado);
         QTest::mouseClick(achar(c.botao), Qt::LeftButton);
-        if (c.confirma) {
-            BotaoTarvix* resposta = nullptr;
-            ASSERT_TRUE(ate([&] { return (resposta = nav.topo()->conteudo()->findChild<BotaoTarvix*>(*c.confirma ? QStringLiteral("confirmar-sim") : QStringLiteral("confirmar-cancelar"))); }));
+        if (c.resposta) {
+            AlvoToque* resposta = nullptr;
+            ASSERT_TRUE(ate([&] { return (resposta = nav.topo()->conteudo()->findChild<AlvoToque*>(*c.resposta)); }));
             QTest::mouseClick(resposta, Qt::LeftButton);
         }
         if (c.profundidade == 1) {
@@ -180,19 +204,37 @@ TEST_F(ContaPerfilTeste, SaidaTrocaEFalhaTerminamOcupado)
 TEST_F(ContaPerfilTeste, ConvidadoELigadaMostramOQueCabe)
 {
     abrir(false);
-    ASSERT_TRUE(ate([&] { return conta->findChild<QWidget*>(QStringLiteral("conta-guardado")) && !conta->cartao()->campos().estado.resumo.vinculos.isEmpty(); }));
+    ASSERT_TRUE(ate([&] { return conta->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado")) && !conta->cartao()->campos().estado.resumo.provedores.isEmpty(); }));
     EXPECT_TRUE(achar(QStringLiteral("conta-trocar")));
-    EXPECT_FALSE(achar(QStringLiteral("conta-entrar")));
-    EXPECT_EQ(conta->cartao()->campos().estado.resumo.vinculos, QStringList({ QStringLiteral("email"), QStringLiteral("google") }));
-    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("widgets"), QStringLiteral("conta_vinculada_pt"));
+    EXPECT_FALSE(achar(QStringLiteral("conta-ja-tenho")));
+    // Logins in order without repeats, non-texts skipped, then the password's e-mail.
+    EXPECT_EQ(conta->cartao()->campos().estado.resumo.provedores, QStringList({ QStringLiteral("google"), QStringLiteral("email") }));
+    EXPECT_EQ(conta->findChild<RotuloTarvix*>(QStringLiteral("conta-login-google"))->texto(), QStringLiteral("Entra com Google · l**@exemplo.com"));
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_vinculada_guardado_pt"));
 
     abrir(true);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(conta->findChild<QWidget*>(QStringLiteral("conta-guardado"))); // a guest never sees it
-    EXPECT_TRUE(achar(QStringLiteral("conta-vincular-google")));
-    EXPECT_TRUE(achar(QStringLiteral("conta-entrar")));
+    EXPECT_FALSE(conta->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado"))); // a guest never sees it
+    EXPECT_TRUE(achar(QStringLiteral("conta-provedor-google")));
+    EXPECT_TRUE(achar(QStringLiteral("conta-ja-tenho")));
     EXPECT_TRUE(conta->cartao()->campos().estado.progressoRelevante); // level 7 guest
-    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("widgets"), QStringLiteral("conta_convidado_pt"));
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_convidado_pt"));
+
+    nav.setLocale(QLocale(QStringLiteral("ja_JP")));
+    abrir(false);
+    ASSERT_TRUE(ate([&] { return conta->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado")); }));
+    salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_vinculada_ja"));
+    nav.setLocale(QLocale(QStringLiteral("pt_BR")));
+}
+
+TEST_F(ContaPerfilTeste, PerfilAbreAsPropriasCondutas)
+{
+    AcessoTesteJogo::definirEstado(jogo, perfil(false));
+    auto* tela = new TelaPerfil(jogo);
+    nav.empilhar(rota(tela, { .animar = false }));
+    ASSERT_TRUE(tela->findChild<ContaPerfil*>());
+    QTest::mouseClick(tela->findChild<AlvoToque*>(QStringLiteral("perfil-conduta")), Qt::LeftButton);
+    ASSERT_TRUE(ate([&] { return nav.topo()->nome() == QStringLiteral("TelaCondutaAuto"); }));
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// What the service's source files share of a request and a route.
+#include "ferramentas/servico_local/servico_local.h"
+
+#include <QElapsedTimer>
+#include <QUrlQuery>
+
+#include <functional>
+
+class QHttpServerRequest;
+class QTcpSocket;
+
+struct ServicoLocal::Pedido {
+    const QHttpServerRequest* bruto = nullptr;
+    QTcpSocket* socket = nullptr;
+    QByteArray metodo;
+    QString caminho; // without the prefix
+    QByteArray alvo; // path and query as sent, for the log
+    QUrlQuery consulta;
+    Json corpo = Json::object();
+    QString token;
+    Conta* conta = nullptr;
+    QElapsedTimer tempo;
+};
+
+struct ServicoLocal::Rota {
+    QByteArray metodo;
+    QString caminho;
+    bool sessao = true;
+    std::function<Resultado(Pedido&)> f;
+};
+

@@ -1,0 +1,38 @@
+#include "src/estado/conduta.h"
+
+#include "src/estado/estado.h"
+#include "src/rede/api.h"
+
+#include <QUrl>
+
+QCoro::Task<QString> ServicoConduta::sugerirNome()
+{
+    const QString idioma = QString::fromLatin1(QUrl::toPercentEncoding(jogo_.lingua()));
+    auto t = jogo_.api().get(QStringLiteral("/nome/sugestao?idioma=") + idioma);
+    const Json r = co_await std::move(t);
+    co_return json::qtexto(r, "nome");
+}
+
+QCoro::Task<> ServicoConduta::escolherNome(QString nome)
+{
+    auto t = jogo_.api().post(QStringLiteral("/nome"), Json { { "nome", ss(nome) } });
+    co_await std::move(t);
+}
+
+QCoro::Task<> ServicoConduta::enviarJustificativa(qint64 ocorrencia, QString texto)
+{
+    auto t = jogo_.api().post(QStringLiteral("/jogo-limpo/justificativa"), Json { { "ocorrencia", ocorrencia }, { "texto", ss(texto) } });
+    co_await std::move(t);
+}
+
+QCoro::Task<Json> ServicoConduta::casos()
+{
+    auto t = jogo_.api().get(QStringLiteral("/conduta/minha"));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<> ServicoConduta::recorrer(Json caso, QString texto)
+{
+    auto t = jogo_.api().post(QStringLiteral("/conduta/recurso"), Json { { "caso", std::move(caso) }, { "texto", ss(texto) } });
+    co_await std::move(t);
+}

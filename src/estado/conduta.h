@@ -1,0 +1,30 @@
+#pragma once
+// The fair-play and conduct requests: the mandatory name, a pending justification, the player's
+// own conduct cases and their appeals. Screens call these verbs and never name the routes.
+#include "plataforma/json.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class Jogo;
+
+class ServicoConduta {
+public:
+    explicit ServicoConduta(Jogo& jogo)
+        : jogo_(jogo)
+    {
+    }
+
+    // A suggested name in the game's language (empty when the server gives none).
+    QCoro::Task<QString> sugerirNome();
+    // Saves the chosen name (prismas may be charged for later changes: never sent twice).
+    QCoro::Task<> escolherNome(QString nome);
+    QCoro::Task<> enviarJustificativa(qint64 ocorrencia, QString texto);
+    // GET "/conduta/minha" as it comes.
+    QCoro::Task<Json> casos();
+    QCoro::Task<> recorrer(Json caso, QString texto);
+
+private:
+    Jogo& jogo_;
+};

@@ -1,0 +1,214 @@
+#include "src/telas/entrada/conduta_auto.h"
+
+#include "src/estado/conduta.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
+#include "src/estado/jogo_limpo.h"
+#include "src/l10n/textos.h"
+#include "src/rede/api.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+Q_LOGGING_CATEGORY(logConduta, "tarvix.conduta")
+
+void registrarConduta(const QString& linha) { qCInfo(logConduta).noquote() << linha; }
+
+using CarregaConduta = CarregaApi<Json>;
+
+class PainelRecurso : public QWidget {
+public:
+    PainelRecurso(Jogo& jogo, Json caso)
+        : jogo_(jogo)
+        , caso_(std::move(caso))
+    {
+        setObjectName(QStringLiteral("conduta-recurso-painel"));
+        const Textos tx(jogo.lingua());
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(12);
+        col->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("conduta_recurso"))));
+        campo_ = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("conduta_explicacao"))), .maxCaracteres = 1000, .linhas = 3 });
+        campo_->setObjectName(QStringLiteral("conduta-recurso-campo"));
+        col->addWidget(campo_);
+        QPointer<PainelRecurso> eu(this);
+        enviar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("enviar")), .aoTocar = [eu] { if (eu) estadoApoio::soltar(eu->enviar()); } });
+        enviar_->setObjectName(QStringLiteral("conduta-recurso-enviar"));
+        col->addWidget(enviar_, 0, Qt::AlignRight);
+    }
+
+    QCoro::Task<> enviar()
+    {
+        if (ocupado_)
+            co_return;
+        QPointer<PainelRecurso> eu(this);
+        const Textos tx(jogo_.lingua());
+        const QString texto = campo_->texto().trimmed();
+        if (texto.size() < 10) {
+            campo_->definirErro(tx.t(QStringLiteral("jl_just_curta")));
+            co_return;
+        }
+        ocupado_ = true;
+        enviar_->definirCarregando(true);
+        campo_->definirErro(QString());
+        std::optional<QString> erro;
+        try {
+            ServicoConduta s(jogo_);
+            auto t = s.recorrer(json::em(caso_, "id"), texto);
+            co_await std::move(t);
+        } catch (const ApiErro& e) {
+            erro = tx.erro(e.codigo);
+        } catch (const std::exception& e) {
+            registrarConduta(QStringLiteral("appeal failed: ") + QString::fromUtf8(e.what()));
+            erro = tx.erro(QStringLiteral("generico"));
+        }
+        if (!eu)
+            co_return;
+        ocupado_ = false;
+        enviar_->definirCarregando(false);
+        if (erro)
+            campo_->definirErro(*erro); // the text stays for another try
+        else
+            fecharRota(this, true);
+    }
+
+private:
+    Jogo& jogo_;
+    Json caso_;
+    bool ocupado_ = false;
+    CampoTarvix* campo_;
+    BotaoTarvix* enviar_;
+};
+
+QWidget* painelCaso(const Json& caso, const Textos& tx, std::function<void()> recorrer)
+{
+    auto* w = new QWidget;
+    auto* col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    const Json& pena = json::em(caso, "pena");
+    const QString chavePena = QStringLiteral("conduta_pena_") + (pena.is_string() ? qs(pena.get<std::string>()) : QStringLiteral("null"));
+    col->addWidget(new RotuloTarvix(tx.t(chavePena), corpoEstilo(15, { .peso = 700 })));
+    col->addWidget(new RotuloTarvix(TelaCondutaAuto::motivo(caso, tx.lingua), corpoEstilo(13.5)));
+    if (json::campo(caso, "ate"))
+        col->addWidget(new RotuloTarvix(TelaCondutaAuto::dataAte(caso), corpoEstilo(12.5, { .cor = paleta().apagado })));
+    col->addWidget(new RotuloTarvix(json::qtexto(caso, "estado"), corpoEstilo(12.5, { .cor = paleta().apagado })));
+    if (json::verdade(caso, "pode_recorrer")) {
+        auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("conduta_recurso")), .aoTocar = std::move(recorrer) });
+        b->setObjectName(QStringLiteral("conduta-recorrer"));
+        col->addWidget(b, 0, Qt::AlignLeft);
+    }
+    auto* p = new PainelTarvix(w, QMarginsF(14, 12, 14, 12));
+    p->setObjectName(QStringLiteral("conduta-caso"));
+    return p;
+}
+
+} // namespace
+
+QString TelaCondutaAuto::motivo(const Json& caso, const QString& lingua)
+{
+    const Json m = json::mapa(caso, "motivo");
+    QString r = json::qtexto(m, ss(lingua));
+    return r.isEmpty() ? json::qtexto(m, "pt") : r;
+}
+
+QString TelaCondutaAuto::dataAte(const Json& caso)
+{
+    const auto d = lerDataHora(json::em(caso, "ate"));
+    if (!d)
+        return {};
+    return d->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+QCoro::Task<bool> abrirRecursoConduta(QWidget* contexto, Jogo& jogo, Json caso)
+{
+    Jogo* j = &jogo;
+    auto p = abrirPainel(contexto, [j, caso] { return new PainelRecurso(*j, caso); });
+    const QVariant r = co_await std::move(p);
+    co_return r.toBool();
+}
+
+TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo, bool bloqueante, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+{
+    setObjectName(QStringLiteral("TelaCondutaAuto"));
+    const Textos tx(jogo.lingua());
+    Jogo* j = &jogo;
+    auto* carrega = new CarregaConduta(
+        [j]() -> QCoro::Task<Json> {
+            ServicoConduta s(*j);
+            co_return co_await s.casos();
+        },
+        [j, bloqueante](CarregaConduta* c, const Json& dados) -> QWidget* {
+            const Textos tx = Textos::de(c);
+            auto* lista = new QWidget;
+            auto* col = new QVBoxLayout(lista);
+            col->setSpacing(12);
+            col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("conduta_termos")), corpoEstilo(13.5, { .cor = paleta().apagado })));
+            QPointer<CarregaConduta> carrega(c);
+            if (bloqueante) {
+                auto* botoes = new QHBoxLayout;
+                auto* atualizar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("atualizar")), .aoTocar = [j, carrega] {
+                                                       estadoApoio::soltar([](Jogo* j, QPointer<CarregaConduta> c) -> QCoro::Task<> {
+                                                           std::exception_ptr e;
+                                                           try {
+                                                               co_await j->reverConduta();
+                                                               if (c)
+                                                                   co_await c->recarregar();
+                                                           } catch (...) {
+                                                               e = std::current_exception();
+                                                           }
+                                                           if (e && c)
+                                                               mostrarErro(c, e);
+                                                       }(j, carrega));
+                                                   } });
+                atualizar->setObjectName(QStringLiteral("conduta-atualizar"));
+                botoes->addWidget(atualizar);
+                auto* sair = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sair")), .aoTocar = [j] { estadoApoio::soltar(j->sair()); } });
+                sair->setObjectName(QStringLiteral("conduta-sair"));
+                botoes->addWidget(sair);
+                col->addLayout(botoes);
+            }
+            for (const Json& caso : json::lista(dados, "casos")) {
+                if (!caso.is_object())
+                    continue;
+                col->addWidget(painelCaso(caso, tx, [j, carrega, caso] {
+                    estadoApoio::soltar([](Jogo* j, QPointer<CarregaConduta> c, Json caso) -> QCoro::Task<> {
+                        if (!c)
+                            co_return;
+                        std::exception_ptr e;
+                        try {
+                            const bool foi = co_await abrirRecursoConduta(c, *j, caso);
+                            if (foi && c) {
+                                co_await c->recarregar();
+                                co_await j->reverConduta();
+                            }
+                        } catch (...) {
+                            e = std::current_exception();
+                        }
+                        if (e && c)
+                            mostrarErro(c, e);
+                    }(j, carrega, caso));
+                }));
+            }
+            col->addStretch();
+            return new AreaRolavel(lista);
+        });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new TelaTarvix({ .titulo = tx.t(QStringLiteral("conduta_titulo")), .corpo = carrega, .semMoedas = true }));
+}
