@@ -31,15 +31,20 @@ Partidas::Partidas(Api& api, QObject* pai)
 
 Partidas::~Partidas() = default;
 
-QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms prazo)
+QScopeGuard<std::function<void()>> Partidas::contarLeitura()
 {
     QPointer<Partidas> eu(this);
     if (++lendo_ == 1)
         notificar();
-    const auto fim = qScopeGuard([eu] {
+    return qScopeGuard(std::function<void()>([eu] {
         if (eu && --eu->lendo_ == 0)
             eu->notificar();
-    });
+    }));
+}
+
+QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms prazo)
+{
+    const auto fim = contarLeitura();
     // Named, not temporaries of the await: g++ 12 destroys those twice.
     auto t = corpo ? api_.post(caminho, std::move(corpo), prazo) : api_.get(caminho, prazo);
     Json r = co_await std::move(t);
@@ -52,13 +57,7 @@ QCoro::Task<Json> Partidas::resultado(QString id, ms prazo) { return pedir(camin
 
 QCoro::Task<sim::ReplayLido> Partidas::replay(QString id, ms prazo)
 {
-    QPointer<Partidas> eu(this);
-    if (++lendo_ == 1)
-        notificar();
-    const auto fim = qScopeGuard([eu] {
-        if (eu && --eu->lendo_ == 0)
-            eu->notificar();
-    });
+    const auto fim = contarLeitura();
     auto t = api_.getBruto(caminhoPartida(id, "replay"), qint64(sim::tamanhoMaximoReplay), prazo);
     const QByteArray texto = co_await std::move(t);
     // Tens of megabytes take a while to read: not on the thread that paints. The result travels

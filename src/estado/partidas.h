@@ -5,11 +5,13 @@
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class Api;
@@ -44,6 +46,8 @@ public:
     QCoro::Task<Json> denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot);
 
 private:
+    // Counts a request as running until the returned guard goes.
+    [[nodiscard]] QScopeGuard<std::function<void()>> contarLeitura();
     QCoro::Task<Json> pedir(QString caminho, std::optional<Json> corpo, ms prazo);
 
     Api& api_;
