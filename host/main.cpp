@@ -4,8 +4,18 @@
 
 #include <QApplication>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Blocks of a megabyte or more (decoded art, layer images) get pages of their own, given back
+    // when freed. Left to itself, glibc raises that bar after each large free, and the next
+    // match's art then fills the heap around what stays, which only grows from match to match.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tarvix"));
     QApplication::setApplicationName(QStringLiteral("Tarvix"));

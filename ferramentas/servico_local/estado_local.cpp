@@ -139,23 +139,29 @@ const Json& EstadoLocal::balanceamento()
 
 Json EstadoLocal::snapshot(const Conta& c) const
 {
-    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "nivel", c.nivel }, { "xp", c.xp }, { "xp_proximo", 100 * c.nivel }, { "convidado", c.convidado } };
+    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "avatar", ss(c.avatar) }, { "moldura", ss(c.moldura) }, { "nivel", c.nivel }, { "xp", c.xp }, { "xp_proximo", 100 * c.nivel }, { "convidado", c.convidado } };
     if (!c.papelAdmin.isEmpty())
         perfil["papel_admin"] = ss(c.papelAdmin);
     Json maestria = Json::object();
     for (const auto& [heroi, pontos] : c.maestria)
         maestria[ss(heroi)] = pontos;
+    Json herois = Json::array();
+    for (const QString& h : c.herois)
+        herois.push_back(ss(h));
+    Json equipadas = Json::object();
+    for (const auto& [h, s] : c.skinEquipada)
+        equipadas[ss(h)] = ss(s);
     return {
         { "ok", true },
         { "perfil", perfil },
         { "moedas", { { "prismas", c.prismas }, { "lumens", c.lumens } } },
         { "maestria", std::move(maestria) },
-        { "herois", listaDe({ "aegis", "kiro", "nyra" }) },
+        { "herois", std::move(herois) },
         { "rotacao", listaDe({ "brannoc", "elowen", "vex" }) },
         { "centelhas", listaDe({ "salto" }) },
         { "ressonancias", listaDe({ "assalto" }) },
         { "pre", c.pre },
-        { "skin_equipada", Json::object() },
+        { "skin_equipada", std::move(equipadas) },
         { "liga", Json::object() },
         { "badges", { { "correio", 0 } } },
         { "conduta", Json::object() },

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <optional>
 
 struct Conta {
@@ -37,9 +38,23 @@ struct Conta {
     int prismas = 0;
     std::map<QString, int> maestria;
     Json pre = { { "heroi", "aegis" } };
+    // Owned heroes and skins, and the skin each hero wears (none: the classic one).
+    std::set<QString> herois { QStringLiteral("aegis"), QStringLiteral("kiro"), QStringLiteral("nyra") };
+    std::set<QString> skins;
+    std::map<QString, QString> skinEquipada;
+    // Built-in avatar and frame in use and those earned beyond the starting ones; emotes bought;
+    // the emote wheel.
+    QString avatar = QStringLiteral("av_aurora");
+    QString moldura = QStringLiteral("mo_bronze");
+    std::set<QString> visuais;
+    std::set<QString> emotes;
+    QStringList roda { QStringLiteral("oi"), QStringLiteral("gg"), QStringLiteral("joinha"), QStringLiteral("coracao") };
     // Staff: a role ("" for players) and the rights map "/admin/eu" answers with.
     QString papelAdmin;
     Json podeAdmin = Json::object();
+    // The first-steps guide's gift was paid; the story chapters read to their end.
+    bool premioGuiaPago = false;
+    std::set<QString> capitulosLidos;
 };
 
 struct EventoLocal {

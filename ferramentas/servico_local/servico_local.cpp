@@ -2,6 +2,8 @@
 #include "ferramentas/servico_local/servico_local_interno.h"
 
 #include "ferramentas/servico_local/guarda_http.h"
+#include "ferramentas/servico_local/colecao_local.h"
+#include "ferramentas/servico_local/herois_local.h"
 
 #include "plataforma/relogio.h"
 #include "sim/src/dados/itens.h"
@@ -163,6 +165,89 @@ QString ServicoLocal::base() const { return QStringLiteral("http://127.0.0.1:%1"
 
 int ServicoLocal::retidas() const { return int(retidas_.size()); }
 
+namespace {
+
+constexpr int premioGuiaLumens = 500;
+constexpr int premioGuiaPrismas = 20;
+
+// The story: chapter 1 is open to everyone; each later one opens at its level once the one
+// before it was read to its end.
+struct CapituloLocal {
+    const char* id;
+    int nivel;
+    int lumens;
+};
+constexpr CapituloLocal capitulosDoServico[] = { { "cap1", 1, 100 }, { "cap2", 3, 150 }, { "cap3", 5, 200 }, { "cap4", 8, 250 }, { "cap5", 12, 300 } };
+
+Json capitulosLocais(const Conta& c)
+{
+    Json lista = Json::array();
+    bool anteriorLido = true;
+    for (const CapituloLocal& cap : capitulosDoServico) {
+        const QString id = QLatin1String(cap.id);
+        Json m { { "id", cap.id }, { "nivel", cap.nivel } };
+        if (c.capitulosLidos.count(id))
+            m["estado"] = "concluido";
+        else if (anteriorLido && c.nivel >= cap.nivel) {
+            m["estado"] = "disponivel";
+            m["recompensa"] = Json::array({ { { "tipo", "lumens" }, { "qtd", cap.lumens } } });
+        } else
+            m["estado"] = "bloqueado";
+        anteriorLido = c.capitulosLidos.count(id) > 0;
+        lista.push_back(std::move(m));
+    }
+    return lista;
+}
+
+std::optional<ServicoLocal::Resposta> concluirCapitulo(Conta& c, const QString& caminho)
+{
+    // "/historia/<id>/concluir"
+    const QStringList partes = caminho.split(QLatin1Char('/'));
+    if (partes.size() != 4 || partes[3] != QLatin1String("concluir"))
+        return erro(404, "nao_encontrado");
+    const QString id = partes[2];
+    Json recompensas = Json::array();
+    for (const Json& m : capitulosLocais(c)) {
+        if (QString::fromStdString(json::texto(m, "id")) != id)
+            continue;
+        if (json::texto(m, "estado") == "bloqueado")
+            return erro(409, "capitulo_bloqueado");
+        if (json::texto(m, "estado") == "disponivel") {
+            c.capitulosLidos.insert(id);
+            for (const Json& r : json::lista(m, "recompensa")) {
+                c.lumens += int(json::inteiroOu(r, "qtd", 0));
+                recompensas.push_back(r);
+            }
+        }
+        return ok({ { "moedas", { { "prismas", c.prismas }, { "lumens", c.lumens } } }, { "recompensas", recompensas } });
+    }
+    return erro(404, "capitulo_desconhecido");
+}
+
+// The release notes and their picture, served at the site's root.
+const char* const imagemNovidadeLocal = "iVBORw0KGgoAAAANSUhEUgAAAKAAAABaCAIAAACwpMoFAAACtElEQVR42u3bdzcVABzGcS8iUiIlUiIRKZESLte+9r2u1dIe2kN7yL72vPYel0rRUKQUDUVD0dDrqN+r6HRO33O+7+Dz53Meo3m+mZKxX5axIstEkW3inz0/IEcyVeaaBuYtkILyFwZLOrMQnVlowaKwQsk8vMhcVWShKraIKF4cWSJZRpVaRpctkWLKl8ZKFVZxFVbqymWaKsk6vtpaW22j1dsk6Jcn1ki2SbW/RzT/T6Elr0NL34RJZW/Dy6UJVcWEqvJdRNV7KbJ6MlI/GaWfiqqZiq79IMXUfYyp/xQrNXyOa5Sm1U3T6uYvmpavUnzrTHzbjLZtVts+m9DxTUrs/J7Y9SNJ6v6ZbJDmUnrmUnp/GQEMMMAAAwwwwAADDDDAAAMMMMAAAwwwwAADDDDAAAMM8D8JbJtct0JKqV+5TWqw295gt6Nx1c4myX5Xs31qs0Nqi8PultV7WiXHvW2O+9rXSPs7nA5Inc4HO50Pda093C25HDG4pBlc03pcj/asO9YruR2/5Xbi9nrp5J0Np6Q+99N97mfubjx7T/I41++R3u+ZPuB5fmDThfuS18UHXpcebpYuP9pyRRr0vjrofe3x1utPJJ8bQz4ZQ74Zw743h/0yn0qKrBFF9jN/Ked5QK40qswbVea/CNS9lIIKxoIKx4ILx4OLxkOKX0kAAwwwwAADDDDAAAMMMMAAAwwwwAADDDDAAAMMMMAAAwwwezDAAAMMMMAAAwwwwAADDDDAAAMMMMAAAwwwwAADDDDAAAPMHgwwwAADDDDAAAMMMMAAAwwwwAADDDDAAAMMMMAAAwwwwLwL2YMBBhhggAEGGGCAAQYYYIABBhhggAEGGGCAAQYYYIABBpg9mD0YYIABBhhggAEGGGCAAQYYYIABBhhggAEGGGCAAQYYYID/LvAfQmhsdnWj2csAAAAASUVORK5CYII=";
+
+Json novidadesLocais(const QString& site)
+{
+    const auto entrada = [&](const char* versao, const char* data, bool imagem, const char* pt, const char* en, const char* ja, Json itensPt, Json itensEn, Json itensJa) {
+        Json e { { "versao", versao }, { "data", data },
+            { "textos",
+                { { "pt", { { "titulo", pt }, { "frase", "Versão local para desenvolvimento." }, { "itens", itensPt } } },
+                    { "en", { { "titulo", en }, { "frase", "Local build for development." }, { "itens", itensEn } } },
+                    { "ja", { { "titulo", ja }, { "frase", "開発用のローカル版。" }, { "itens", itensJa } } } } } };
+        if (imagem)
+            e["imagem"] = ss(site + QStringLiteral("/novidades/tarvix/nota.png"));
+        return e;
+    };
+    return Json { { "versoes",
+        { entrada("0.3.0", "2026-12-15", true, "Primeiros passos", "First steps", "はじめの一歩", { "Guia de boas-vindas com a Mirel.", "Crônicas em cinco capítulos." },
+              { "A welcome guide with Mirel.", "Chronicles in five chapters." }, { "ミレルのウェルカムガイド。", "全5章のクロニクル。" }),
+            entrada("0.2.0", "2026-12-08", false, "Conheça a Tarvix", "Discover Tarvix", "Tarvixを知ろう", { "Wiki com heróis, itens e mapas." },
+                { "A wiki of heroes, items and maps." }, { "ヒーロー・アイテム・マップのウィキ。" }) } } };
+}
+
+} // namespace
+
 void ServicoLocal::montarRotas()
 {
     auto rota = [this](const char* metodo, const char* caminho, bool sessao, std::function<Resultado(Pedido&)> f) {
@@ -220,6 +305,15 @@ void ServicoLocal::montarRotas()
         const std::optional<Json> d = loadouts_.salvarChat(p.conta->id, p.corpo);
         return d ? ok(*d) : erro(400, "loadout_invalido");
     });
+    rota("GET", "/herois", true, [](Pedido& p) -> Resultado { return ok(heroisLocal::lista(*p.conta)); });
+    rota("POST", "/herois/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarHeroi(*p.conta, p.corpo)); });
+    rota("POST", "/skins/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarSkin(*p.conta, p.corpo)); });
+    rota("POST", "/skins/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::equiparSkin(*p.conta, p.corpo)); });
+    rota("GET", "/colecao", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::colecao(*p.conta)); });
+    rota("POST", "/perfil/visual", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparVisual(*p.conta, p.corpo)); });
+    rota("GET", "/cosmeticos", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::cosmeticos(*p.conta)); });
+    rota("POST", "/cosmeticos/emotes/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparRoda(*p.conta, p.corpo)); });
+    rota("POST", "/cosmeticos/emote/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::comprarEmote(*p.conta, p.corpo)); });
     rota("GET", "/ressonancias", true, [](Pedido& p) -> Resultado {
         Json r = LoadoutsLocal::ressonancias(p.conta->nivel);
         r["pre"] = p.conta->pre;
@@ -239,6 +333,17 @@ void ServicoLocal::montarRotas()
     rota("POST", "/_local/roteiro", false, membro(&ServicoLocal::localRoteiro));
     rota("POST", "/_local/opcoes", false, membro(&ServicoLocal::localOpcoes));
     rota("POST", "/_local/admin", false, membro(&ServicoLocal::localAdmin));
+    // Development: sets an account's wallet {"conta", "lumens", "prismas"} (each optional).
+    rota("POST", "/_local/carteira", false, [this](Pedido& p) -> Resultado {
+        Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
+        if (!c)
+            return erro(404, "conta_desconhecida");
+        if (const auto l = json::truncado(p.corpo, "lumens", 0, 100'000'000))
+            c->lumens = int(*l);
+        if (const auto x = json::truncado(p.corpo, "prismas", 0, 100'000'000))
+            c->prismas = int(*x);
+        return ok({ { "lumens", c->lumens }, { "prismas", c->prismas } });
+    });
     // Staff: who the caller is, the summary figures, the match server and the recent matches.
     rota("GET", "/admin/eu", true, [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p))
@@ -286,6 +391,18 @@ void ServicoLocal::montarRotas()
         return ok({ { "pode_jogar", true }, { "bloqueio", nullptr }, { "nivel", 0 }, { "historico", Json::array() } });
     });
     rota("GET", "/guia", false, [](Pedido&) -> Resultado { return Resposta { 200, { { "versao", 0 }, { "secoes", Json::object() } }, {} }; });
+    rota("POST", "/guia/concluir", true, [](Pedido& p) -> Resultado {
+        // The gift is paid once per account; every later claim answers zeros.
+        Conta& c = *p.conta;
+        if (c.premioGuiaPago)
+            return ok({ { "lumens", 0 }, { "prismas", 0 } });
+        c.premioGuiaPago = true;
+        c.lumens += premioGuiaLumens;
+        c.prismas += premioGuiaPrismas;
+        return ok({ { "lumens", premioGuiaLumens }, { "prismas", premioGuiaPrismas } });
+    });
+    rota("GET", "/historia", true, [](Pedido& p) -> Resultado { return ok({ { "capitulos", capitulosLocais(*p.conta) } }); });
+    rota("POST", "/historia/*", true, [](Pedido& p) -> Resultado { return concluirCapitulo(*p.conta, p.caminho); });
     rota("POST", "/conta/faixa-etaria", true, [](Pedido& p) -> Resultado {
         if (json::texto(p.corpo, "faixa").empty())
             return erro(400, "pedido_invalido");
@@ -318,6 +435,19 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
 
     if (bruto.body().size() > maxCorpo)
         return responder(erro(413, "corpo_grande"));
+    // The game site's files: the release notes and their picture.
+    if (p.metodo == "GET" && caminho == QLatin1String("/novidades/tarvix/novidades.json"))
+        return responder(ok(novidadesLocais(QStringLiteral("http://127.0.0.1:%1").arg(porta_))));
+    if (p.metodo == "GET" && caminho == QLatin1String("/novidades/tarvix/nota.png")) {
+        QHttpServerResponder resp = makeResponder(bruto, socket);
+        const QByteArray png = QByteArray::fromBase64(imagemNovidadeLocal);
+        resp.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        resp.writeHeader("Content-Type", "image/png");
+        resp.writeHeader("Content-Length", QByteArray::number(png.size()));
+        resp.writeBody(png);
+        registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
+        return true;
+    }
     if (!caminho.startsWith(prefixo + QLatin1Char('/')))
         return responder(erro(404, "nao_encontrado"));
     p.caminho = caminho.mid(prefixo.size());

@@ -1,11 +1,14 @@
 // A hero's statistics, recomputed whole from their sources, and its skill ranks.
 
 #include <algorithm>
+#include <string_view>
 #include <array>
 
 #include "sim/src/partida.h"
 
 namespace sim {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -57,15 +60,15 @@ void Partida::stats_(Heroi& h) {
   const bool foraDeCombate = h.combateAte < tempo;
 
   double talRoubo = 0, talRecarga = 0, talCura = 0, talVel = 0, talFeras = 0;
-  if (h.talento == "sede")
+  if (h.talento == "sede"sv)
     talRoubo = 0.06;
-  else if (h.talento == "fluxo")
+  else if (h.talento == "fluxo"sv)
     talRecarga = 0.06;
-  else if (h.talento == "vinculo")
+  else if (h.talento == "vinculo"sv)
     talCura = 0.12;
-  else if (h.talento == "rastro")
+  else if (h.talento == "rastro"sv)
     talVel = foraDeCombate ? 0.10 : 0;
-  else if (h.talento == "predador")
+  else if (h.talento == "predador"sv)
     talFeras = 0.2;
 
   const bool botas = h.vivo && foraDeCombate && h.possui("botas_relampago");
@@ -85,8 +88,8 @@ void Partida::stats_(Heroi& h) {
 
   double inspiracao = 0;
   for (const Heroi* o : herois)
-    if (o != &h && o->vivo && o->time == h.time && o->talento == "inspiracao" &&
-        dist2(o->x, o->y, h.x, h.y) < 360000) {
+    if (o != &h && o->vivo && o->time == h.time && dist2(o->x, o->y, h.x, h.y) < 360000 &&
+        o->talento == "inspiracao"sv) {
       inspiracao = 0.06;
       break;
     }

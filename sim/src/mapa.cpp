@@ -242,33 +242,38 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   };
   int delta[8];
   for (int k = 0; k < 8; ++k) delta[k] = kPassoCol[k] + kPassoLin[k] * colIa;
+  static constexpr double kCustoPasso[8] = {kDiagonal, 1, kDiagonal, 1, 1, kDiagonal, 1, kDiagonal};
 
   heap_.limpar();
   estado_[inicio] = Estado{0, -2, b};
   heap_.push(inicio, heuristica(inicio % colIa, inicio / colIa));
-  retiradas_ = 0;
-  while (retiradas_ < kMaxRetiradas && !heap_.vazio()) {
+  // Locals, not members: a member int may alias the cells' ints, so it would be stored on
+  // every write to a cell.
+  int retiradas = 0;
+  Estado* const estado = estado_.data();
+  const std::uint8_t* const passos = passos_.data();
+  while (retiradas < kMaxRetiradas && !heap_.vazio()) {
     const int p = heap_.pop();
-    ++retiradas_;
+    ++retiradas;
     if (p == fim) {
+      retiradas_ = retiradas;
       std::vector<int> celulas;
-      for (int c = fim; c != inicio; c = estado_[c].anterior) celulas.push_back(c);
+      for (int c = fim; c != inicio; c = estado[c].anterior) celulas.push_back(c);
       std::reverse(celulas.begin(), celulas.end());
       return celulas;
     }
-    Estado& ep = estado_[p];
+    Estado& ep = estado[p];
     if (ep.marca == fechado) continue;
     ep.marca = fechado;
     const int col = colDe_[p], lin = linDe_[p];
     const double base = ep.custo;
     // Set bits in ascending order keep the neighbour order.
-    for (unsigned bits = passos_[p]; bits != 0; bits &= bits - 1) {
+    for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
       const int v = p + delta[k];
-      Estado& ev = estado_[v];
+      Estado& ev = estado[v];
       if (ev.marca == fechado) continue;
-      const bool diagonal = kPassoCol[k] != 0 && kPassoLin[k] != 0;
-      const double novo = base + (diagonal ? kDiagonal : 1.0);
+      const double novo = base + kCustoPasso[k];
       if (ev.marca < b || novo < ev.custo) {
         ev.custo = novo;
         ev.anterior = p;
@@ -277,6 +282,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
       }
     }
   }
+  retiradas_ = retiradas;
   return std::nullopt;
 }
 

@@ -4,7 +4,9 @@
 // fits) is the graph that `caminho` searches. Only the path cache changes after
 // construction.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -22,42 +24,45 @@ class Heap {
  public:
   void push(int celula, double prioridade);
   int pop();  // the heap must not be empty
-  bool vazio() const { return itens_.empty(); }
-  void limpar() { itens_.clear(); }
+  bool vazio() const { return n_ == 0; }
+  void limpar() { n_ = 0; }
 
  private:
   struct Item {
     double prioridade;
     int celula;
   };
+  // The heap is itens_[0, n_); itens_[n_] holds +inf, so a left child without a right one is
+  // picked without a bounds check (no priority is +inf or NaN).
   std::vector<Item> itens_;
+  std::size_t n_ = 0;
 };
 
 inline void Heap::push(int celula, double prioridade) {
-  itens_.push_back({prioridade, celula});
-  std::size_t i = itens_.size() - 1;
-  const Item novo = itens_[i];
+  if (itens_.size() < n_ + 2) itens_.resize(std::max<std::size_t>(64, 2 * (n_ + 2)));
+  std::size_t i = n_;
   while (i > 0) {
     const std::size_t pai = (i - 1) / 2;
-    if (!(itens_[pai].prioridade > novo.prioridade)) break;
+    if (!(itens_[pai].prioridade > prioridade)) break;
     itens_[i] = itens_[pai];
     i = pai;
   }
-  itens_[i] = novo;
+  itens_[i] = {prioridade, celula};
+  ++n_;
+  itens_[n_] = {std::numeric_limits<double>::infinity(), -1};
 }
 
 inline int Heap::pop() {
   const int topo = itens_.front().celula;
-  const Item ultimo = itens_.back();
-  itens_.pop_back();
-  const std::size_t n = itens_.size();
+  const std::size_t n = --n_;
+  const Item ultimo = itens_[n];
+  itens_[n] = {std::numeric_limits<double>::infinity(), -1};
   if (n == 0) return topo;
   // The smaller child (the left one on a tie) moves up while it is strictly smaller than the
   // item sinking: the same moves as comparing both children with it, in fewer branches.
   std::size_t i = 0;
   for (std::size_t esq = 1; esq < n; esq = 2 * i + 1) {
-    const std::size_t dir = esq + 1;
-    const std::size_t filho = dir < n && itens_[dir].prioridade < itens_[esq].prioridade ? dir : esq;
+    const std::size_t filho = esq + (itens_[esq + 1].prioridade < itens_[esq].prioridade ? 1 : 0);
     if (!(itens_[filho].prioridade < ultimo.prioridade)) break;
     itens_[i] = itens_[filho];
     i = filho;

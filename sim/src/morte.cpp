@@ -2,12 +2,15 @@
 // end of the match; then respawn and the clean-up of the dead.
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
 
 #include "sim/src/arredondar.h"
 #include "sim/src/partida.h"
 
 namespace sim {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -324,7 +327,7 @@ void Partida::limparMortos_() {
     return tempo - u->mortoEm > 1.2;
   });
   for (Acampamento& a : acampamentos) {
-    if (a.def.tipo == "reliquia" || a.feras.empty() || a.vivo()) continue;
+    if (a.feras.empty() || a.def.tipo == "reliquia"sv || a.vivo()) continue;
     a.proximoNascimento = std::max(a.proximoNascimento, tempo + a.def.renasceApos);
     a.feras.clear();
   }

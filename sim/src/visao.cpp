@@ -61,8 +61,7 @@ class GradeObservadores {
   template <typename F>
   bool algum(double x, double y, F&& f) const {
     if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    const int c = celula(x, y);
-    const int cc = c % col_, cl = c / col_;
+    const int cc = faixa(x, col_), cl = faixa(y, lin_);
     for (int l = std::max(0, cl - 1); l <= std::min(lin_ - 1, cl + 1); ++l)
       for (int k = std::max(0, cc - 1); k <= std::min(col_ - 1, cc + 1); ++k) {
         const auto i = static_cast<std::size_t>(l * col_ + k);
@@ -76,9 +75,10 @@ class GradeObservadores {
   // Clamped to the grid: two points within one cell width stay within one cell of each other.
   int celula(double x, double y) const { return faixa(y, lin_) * col_ + faixa(x, col_); }
   // Clamped before the conversion, so that no coordinate overflows an int.
+  // The conversion truncates, which is the floor from 1 up; `v` is never NaN.
   int faixa(double v, int n) const {
-    const double f = std::floor(v * inverso_);
-    return f <= 0 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
+    const double f = v * inverso_;
+    return f < 1 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
   }
 
   double lado_ = 1, inverso_ = 1;

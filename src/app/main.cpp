@@ -77,6 +77,7 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     registrarPartidaOnline();
     registrarTreinoLocal();
     Loadouts::postar = [api](QString caminho, Json corpo) { return api->post(std::move(caminho), std::move(corpo)); };
+    Loadouts::obter = [api](QString caminho) { return api->get(std::move(caminho)); };
     ligarConfirmarEmailAoLobby();
     if (!janela)
         co_return;

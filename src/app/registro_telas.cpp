@@ -2,7 +2,9 @@
 
 #include "src/telas/admin/tela_admin.h"
 #include "src/telas/conta/tela_perfil.h"
+#include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/registro_entrada.h"
+#include "src/telas/herois/registro_herois.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
@@ -13,8 +15,10 @@ void registrarTelas()
     registrarTelasEntrada();
     registrarTelasPacotes();
     registrarTelasLobby();
+    registrarTelasConhecimento();
     registrarTelasSalas();
     registrarTelaResultado();
     registrarTelaAdmin();
     registrarTelasConta();
+    registrarTelasHerois();
 }

@@ -96,6 +96,15 @@ const CacheCenario& cache(QSize s, const LivingPalette& c, double hz)
     return k;
 }
 
+// The ridges and spires: the painter and the repaint region share these.
+QPointF pontoCrista(int i, int j, int L, double w, double h, double balanco)
+{
+    const double ei = double(i + 1) / L;
+    return { j / 10.0 * (w + 60) - 30 + balanco, (0.38 + 0.34 * ei + 0.065 * std::sin(2.17 * j + i)) * h };
+}
+double xTorre(int j, double w, double balanco) { return (0.12 + 0.19 * j) * w + balanco; }
+double baseTorre(int j, double h) { return (0.6 + 0.06 * std::sin(2.0 * j)) * h; }
+
 // The still landscape: sky, the swaying ridges, the spires and the ground.
 void pintarPaisagem(QPainter& g, double w, double h, double hz, const std::vector<double>& balancos, const CacheCenario& k, const LivingPalette& c)
 {
@@ -110,14 +119,14 @@ void pintarPaisagem(QPainter& g, double w, double h, double hz, const std::vecto
         QPainterPath crista;
         crista.moveTo(-30, h);
         for (int j = 0; j <= 10; ++j)
-            crista.lineTo(j / 10.0 * (w + 60) - 30 + balanco, (0.38 + 0.34 * ei + 0.065 * std::sin(2.17 * j + i)) * h);
+            crista.lineTo(pontoCrista(i, j, L, w, h, balanco));
         crista.lineTo(w + 30, h);
         crista.closeSubpath();
         g.fillPath(crista, misturar(c.bruma, c.serra, 0.3 + 0.7 * ei));
     }
     for (int j = 0; j < 5; ++j) {
-        const double x = (0.12 + 0.19 * j) * w + balanco;
-        const double b = (0.6 + 0.06 * std::sin(2.0 * j)) * h;
+        const double x = xTorre(j, w, balanco);
+        const double b = baseTorre(j, h);
         QPainterPath torre;
         torre.moveTo(x - 6, b + 40);
         torre.lineTo(x - 4, b - 12);
@@ -141,6 +150,10 @@ QLineF riscoCena(int j, double t, double w, double h, double hz)
 }
 QPointF nevoaCena(int k, double t, double w, double h)
 {
+    // The mist drifts a few pixels a second and has no soft edge: it moves in half-pixel steps,
+    // so the repaints in between leave it out.
+    const double passo = 0.5 / (0.003 * std::max(1.0, w + 200));
+    t = std::floor(t / passo) * passo;
     const double s = k % 2 == 0 ? 0.003 * t : -0.003 * t;
     return QPointF(modulo1(0.37 * k + s) * (w + 200) - 100, (0.24 + 0.1 * k) * h);
 }
@@ -163,7 +176,7 @@ void balancosCena(std::vector<double>& b, int L, double t, QPointF p, bool efeit
 
 } // namespace
 
-QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF ponteiro, const EffectiveGraphics& e, double horizonte)
+QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF p0, QPointF p1, const EffectiveGraphics& e, double horizonte)
 {
     const double w = tamanho.width(), h = tamanho.height();
     QRegion r;
@@ -171,13 +184,31 @@ QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF ponteir
         return r;
     const int L = std::max(1, e.sceneLayers);
     const double hz = std::clamp(horizonte, 0.1, 0.95);
-    static std::vector<double> antes, depois;
-    balancosCena(antes, L, t0, ponteiro, e.effectsEnabled);
-    balancosCena(depois, L, t1, ponteiro, e.effectsEnabled);
-    if (antes != depois) // the still landscape is painted again
-        return QRegion(QRectF(0, 0, w, h).toAlignedRect());
     // Two pixels around each piece cover its antialiased edge and the rounding to whole pixels.
     const auto somar = [&r](QRectF q) { r += q.adjusted(-2, -2, 2, 2).toAlignedRect(); };
+    // A ridge that swayed changes only along its crest (its sides and foot lie outside the
+    // window): each crest segment where it was and where it is.
+    static std::vector<double> antes, depois;
+    balancosCena(antes, L, t0, p0, e.effectsEnabled);
+    balancosCena(depois, L, t1, p1, e.effectsEnabled);
+    for (int i = 0; i < L; ++i) {
+        const double a = antes[std::size_t(i)], b = depois[std::size_t(i)];
+        if (a == b)
+            continue;
+        const auto ponto = [&](int j, double balanco) {
+            if (j < 0)
+                return QPointF(-30, h);
+            if (j > 10)
+                return QPointF(w + 30, h);
+            return pontoCrista(i, j, L, w, h, balanco);
+        };
+        for (int j = -1; j <= 10; ++j)
+            somar(QRectF(ponto(j, a), ponto(j + 1, a)).normalized().united(QRectF(ponto(j, b), ponto(j + 1, b)).normalized()));
+        if (i == L - 1) // the spires stand on the front ridge
+            for (int j = 0; j < 5; ++j)
+                for (const double balanco : { a, b })
+                    somar(QRectF(xTorre(j, w, balanco) - 6, baseTorre(j, h) - 29, 14, 69));
+    }
     for (const double t : { t0, t1 }) {
         if (e.effectsEnabled) {
             for (int j = 0; j < 12; ++j) {
@@ -186,7 +217,8 @@ QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF ponteir
             }
             for (int k = 0; k < L - 1; ++k) {
                 const QPointF c = nevoaCena(k, t, w, h);
-                somar(QRectF(c.x() - 0.275 * w, c.y() - 0.03 * h, 0.55 * w, 0.06 * h));
+                if (c != nevoaCena(k, t == t0 ? t1 : t0, w, h))
+                    somar(QRectF(c.x() - 0.275 * w, c.y() - 0.03 * h, 0.55 * w, 0.06 * h));
             }
         }
         for (int j = 0; j < e.particleCount; ++j) {
@@ -326,14 +358,14 @@ void LivingScene::tick(double decorridoUs)
         // window's side a second: a repaint is due once they have moved half a pixel, which at
         // a few pixels a second is far from every frame.
         const double rapidez = std::max({ 0.009 * height(), 0.008 * width(), 1.0 });
-        if (sujo_ || pintadoEm_ < 0) {
+        if (pintadoEm_ < 0) {
             pendente_ = true;
             update();
-        } else if ((tempo_ - pintadoEm_) * rapidez >= 0.5) {
+        } else if (sujo_ || (tempo_ - pintadoEm_) * rapidez >= 0.5) {
             // Only where a moving piece was or now is: the widgets above the rest of the scene
             // are not painted again.
             pendente_ = true;
-            update(regiaoMovelCenario(size(), pintadoEm_, tempo_, animando() ? ponteiro_ : QPointF(), controlador_->effective(), horizonte_));
+            update(regiaoMovelCenario(size(), pintadoEm_, tempo_, ponteiroPintado_, animando() ? ponteiro_ : QPointF(), controlador_->effective(), horizonte_));
         }
     }
     ultimo_ = decorridoUs;
@@ -348,11 +380,12 @@ void LivingScene::paintEvent(QPaintEvent*)
     // the window shows, so no moving piece is left behind outside the repainted part.
     if (pendente_ || pintadoEm_ < 0) {
         pintadoEm_ = tempo_;
+        ponteiroPintado_ = animando() ? ponteiro_ : QPointF();
         sujo_ = false;
         pendente_ = false;
     }
     QPainter g(this);
-    pintarCenario(g, size(), pintadoEm_, animando() ? ponteiro_ : QPointF(), controlador_ ? controlador_->effective() : EffectiveGraphics {}, paleta_, horizonte_);
+    pintarCenario(g, size(), pintadoEm_, ponteiroPintado_, controlador_ ? controlador_->effective() : EffectiveGraphics {}, paleta_, horizonte_);
 }
 
 void LivingScene::mouseMoveEvent(QMouseEvent* e)

@@ -61,10 +61,11 @@ private:
 // Paints the scenery on the full size; nothing when a side is not positive.
 void pintarCenario(QPainter& g, QSizeF tamanho, double tempo, QPointF ponteiro, const EffectiveGraphics& efetivo,
     const LivingPalette& paleta, double horizonte = 0.76);
-// What changes between the scenery at `de` and at `ate`: where its moving pieces (streaks, mist,
-// motes) were and are, or the whole size when the still landscape moved.
-QRegion regiaoMovelCenario(QSizeF tamanho, double de, double ate, QPointF ponteiro, const EffectiveGraphics& efetivo,
-    double horizonte = 0.76);
+// What changes between the scenery at `de` with the pointer at `ponteiroDe` and at `ate` with it
+// at `ponteiroAte`: where its moving pieces (streaks, mist, motes, the crests of swaying ridges)
+// were and are.
+QRegion regiaoMovelCenario(QSizeF tamanho, double de, double ate, QPointF ponteiroDe, QPointF ponteiroAte,
+    const EffectiveGraphics& efetivo, double horizonte = 0.76);
 
 class LivingScene : public QWidget {
 public:
@@ -93,6 +94,7 @@ private:
     std::optional<double> ultimo_;
     double tempo_ = 0;
     double pintadoEm_ = -1; // the scene time last painted
+    QPointF ponteiroPintado_; // and the pointer it was painted for
     bool sujo_ = false; // the pointer moved since
     bool pendente_ = false; // a repaint at the current time was asked for
     QPointer<QWidget> janelaOuvida_;

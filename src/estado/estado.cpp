@@ -3,6 +3,8 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "src/estado/amigos.h"
+#include "src/estado/colecao_cosmeticos.h"
+#include "src/estado/colecao_herois.h"
 #include "src/estado/ao_vivo.h"
 #include "src/estado/documentos_legais.h"
 #include "src/estado/estado_apoio.h"
@@ -155,6 +157,20 @@ Grupo& Jogo::grupo()
     if (!grupo_)
         grupo_ = new Grupo(api_, this);
     return *grupo_;
+}
+
+ColecaoCosmeticos& Jogo::colecaoCosmeticos()
+{
+    if (!colecaoCosmeticos_)
+        colecaoCosmeticos_ = std::make_unique<ColecaoCosmeticos>(api_);
+    return *colecaoCosmeticos_;
+}
+
+ColecaoHerois& Jogo::colecaoHerois()
+{
+    if (!colecaoHerois_)
+        colecaoHerois_ = std::make_unique<ColecaoHerois>(api_);
+    return *colecaoHerois_;
 }
 
 Amigos& Jogo::amigos()

@@ -25,6 +25,8 @@
 
 class Amigos;
 class Api;
+class ColecaoCosmeticos;
+class ColecaoHerois;
 class AoVivo;
 class DocumentosLegais;
 class Fila;
@@ -70,6 +72,8 @@ public:
     Fila& fila();
     Grupo& grupo();
     Amigos& amigos();
+    ColecaoHerois& colecaoHerois();
+    ColecaoCosmeticos& colecaoCosmeticos();
     AoVivo& aoVivo();
     DocumentosLegais& documentosLegais();
     Loja& loja();
@@ -249,6 +253,8 @@ private:
     Fila* fila_ = nullptr;
     Grupo* grupo_ = nullptr;
     Amigos* amigos_ = nullptr;
+    std::unique_ptr<ColecaoHerois> colecaoHerois_;
+    std::unique_ptr<ColecaoCosmeticos> colecaoCosmeticos_;
     Loja* loja_ = nullptr;
     Modos* modos_ = nullptr;
     Partidas* partidas_ = nullptr;

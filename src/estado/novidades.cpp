@@ -141,7 +141,6 @@ QCoro::Task<> buscarGuia(Api* api)
 } // namespace
 
 QUrl Novidades::endereco = QUrl(Config::baseSite() + QStringLiteral("/novidades/tarvix/novidades.json"));
-std::function<QCoro::Task<>(QWidget*, std::vector<Json>)> Novidades::mostrar;
 std::function<QCoro::Task<QString>()> Novidades::versaoAtual = versaoDoCanal;
 
 void Novidades::esquecer() { carregadas().reset(); }
@@ -211,7 +210,7 @@ int Novidades::cmp(const QString& a, const QString& b)
     return 0;
 }
 
-QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto)
+QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mostrar)
 {
     QPointer<QWidget> tela(contexto);
     auto versao = versaoAtual;
@@ -221,19 +220,18 @@ QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto)
     if (!vista || *vista == atual)
         co_return;
     const std::vector<Json> todas = co_await carregar();
-    std::vector<Json> mostrar_;
+    std::vector<Json> escolhidas;
     for (const Json& e : todas) {
         Json v = json::em(e, "versao");
         const QString texto = v.is_string() ? qs(v.get<std::string>()) : (v.is_number() ? qs(v.dump()) : QString());
         if (cmp(texto, *vista) > 0 && cmp(texto, atual) <= 0)
-            mostrar_.push_back(e);
-        if (mostrar_.size() == 3)
+            escolhidas.push_back(e);
+        if (escolhidas.size() == 3)
             break;
     }
-    if (mostrar_.empty() || !tela || !mostrar)
+    if (escolhidas.empty() || !tela || !mostrar)
         co_return;
-    auto f = mostrar;
-    co_await f(tela, std::move(mostrar_));
+    co_await mostrar(tela, std::move(escolhidas));
 }
 
 Json Novidades::textos(const Json& entrada, const QString& lingua)

@@ -16,12 +16,15 @@
 class Api;
 class QWidget;
 
+// Shows the notes of some entries and completes when they are closed (the news notice).
+using AvisoNovidades = std::function<QCoro::Task<>(QWidget*, std::vector<Json>)>;
+
 class Novidades {
 public:
     // The entries of the what's-new document (loaded once per run).
     static QCoro::Task<std::vector<Json>> carregar();
-    // After an update, shows once the notes of the versions in between.
-    static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto);
+    // After an update, shows once the notes of the versions in between through `mostrar`.
+    static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mostrar);
     // The entry's texts for a language ({"titulo", "frase", "itens"}), else Portuguese, else empty.
     static Json textos(const Json& entrada, const QString& lingua);
     // Compares dotted versions by their first three numbers.
@@ -29,10 +32,8 @@ public:
     // The entries of a document: its "versoes" objects in order; none when "versoes" is not a list.
     static std::optional<std::vector<Json>> versoes(const Json& doc);
 
-    // Tests and the entry point: where the server document lives, how the notes are shown and
-    // which version is running.
+    // Tests and the entry point: where the server document lives and which version is running.
     static QUrl endereco;
-    static std::function<QCoro::Task<>(QWidget*, std::vector<Json>)> mostrar;
     static std::function<QCoro::Task<QString>()> versaoAtual;
     // Forgets the list loaded in this run.
     static void esquecer();

@@ -146,6 +146,9 @@ void Loadouts::esquecer()
     limiteConjuntos = 5;
     limiteChat = 8;
     carregado = false;
+    pendentes.clear();
+    chatPendente = false;
+    revisoes_.clear();
 }
 
 LoadoutHeroi* Loadouts::heroi(const QString& id)
@@ -231,7 +234,54 @@ Json Loadouts::documentoLocal() const
     Json chat = Json::array();
     for (const QString& f : chatRapido)
         chat.push_back(ss(f));
-    return Json { { "herois", std::move(hs) }, { "chat_rapido", std::move(chat) } };
+    Json doc { { "herois", std::move(hs) }, { "chat_rapido", std::move(chat) } };
+    if (!pendentes.isEmpty() || chatPendente) {
+        Json ps = Json::array();
+        for (const QString& h : pendentes)
+            ps.push_back(ss(h));
+        doc["pendentes"] = Json { { "herois", std::move(ps) }, { "chat", chatPendente } };
+    }
+    return doc;
+}
+
+void Loadouts::marcar(const QString& h)
+{
+    ++revisoes_[h];
+    if (h.isEmpty())
+        chatPendente = true;
+    else if (!pendentes.contains(h))
+        pendentes << h;
+}
+
+void Loadouts::confirmar(const QString& h, int revisao)
+{
+    if (revisoes_[h] != revisao)
+        return;
+    if (h.isEmpty())
+        chatPendente = false;
+    else
+        pendentes.removeAll(h);
+}
+
+void Loadouts::aplicarResposta(const Json& resposta)
+{
+    std::vector<std::pair<QString, std::optional<LoadoutHeroi>>> locais;
+    for (const QString& h : pendentes)
+        locais.emplace_back(h, heroi(h) ? std::optional(*heroi(h)) : std::nullopt);
+    const QStringList chat = chatRapido;
+    aplicar(resposta);
+    for (auto& [h, l] : locais) {
+        if (LoadoutHeroi* atual = heroi(h)) {
+            if (l)
+                *atual = std::move(*l);
+            else
+                herois.erase(std::remove_if(herois.begin(), herois.end(), [&](const auto& e) { return e.first == h; }), herois.end());
+        } else if (l) {
+            herois.emplace_back(h, std::move(*l));
+        }
+    }
+    if (chatPendente)
+        chatRapido = chat;
 }
 
 QCoro::Task<> Loadouts::carregarLocal()
@@ -245,8 +295,16 @@ QCoro::Task<> Loadouts::carregarLocal()
             co_await std::move(t);
         }
         if (const std::optional<QString> texto = Preferencias::instancia().texto(chavePreferencia))
-            if (const std::optional<Json> j = json::lerExterno(texto->toUtf8()); j && j->is_object())
+            if (const std::optional<Json> j = json::lerExterno(texto->toUtf8()); j && j->is_object()) {
                 aplicar(*j);
+                const Json& p = campo(*j, "pendentes");
+                if (p.is_object()) {
+                    for (const Json& h : json::lista(p, "herois"))
+                        if (h.is_string() && !pendentes.contains(qs(h.get<std::string>())))
+                            pendentes << qs(h.get<std::string>());
+                    chatPendente = json::verdade(p, "chat");
+                }
+            }
     } catch (const std::exception&) {
         // a broken saved document leaves the defaults
     }
@@ -261,9 +319,20 @@ QCoro::Task<> Loadouts::sincronizar(std::function<QCoro::Task<Json>(QString cami
     }
     if (!obter)
         co_return;
+    // What a failed save left behind goes first, so the account's answer already holds it.
+    if (postar) {
+        for (const QString& h : QStringList(pendentes)) {
+            auto t = enviarHeroi(h);
+            co_await std::move(t);
+        }
+        if (chatPendente) {
+            auto t = enviarChat();
+            co_await std::move(t);
+        }
+    }
     auto pedido = obter(QStringLiteral("/loadouts"));
     const Json resposta = co_await std::move(pedido);
-    aplicar(resposta);
+    aplicarResposta(resposta);
     {
         auto t = guardar();
         co_await std::move(t);
@@ -283,7 +352,7 @@ QCoro::Task<> Loadouts::guardar()
 
 QCoro::Task<> Loadouts::salvarHeroi(QString heroiId, LoadoutHeroi loadout)
 {
-    const Json corpo = loadout.json();
+    marcar(heroiId);
     LoadoutHeroi* atual = heroi(heroiId);
     if (loadout.conjuntos.empty()) {
         herois.erase(std::remove_if(herois.begin(), herois.end(), [&](const auto& e) { return e.first == heroiId; }), herois.end());
@@ -299,11 +368,55 @@ QCoro::Task<> Loadouts::salvarHeroi(QString heroiId, LoadoutHeroi loadout)
     notificar();
     if (!postar)
         co_return;
+    auto t = enviarHeroi(heroiId);
+    co_await std::move(t);
+}
+
+QCoro::Task<> Loadouts::salvarChat(QStringList ids)
+{
+    marcar(QString());
+    chatRapido = std::move(ids);
+    {
+        auto t = guardar();
+        co_await std::move(t);
+    }
+    notificar();
+    if (!postar)
+        co_return;
+    auto t = enviarChat();
+    co_await std::move(t);
+}
+
+QCoro::Task<> Loadouts::enviarHeroi(QString heroiId)
+{
+    const int revisao = revisoes_[heroiId];
+    const LoadoutHeroi* l = heroi(heroiId);
+    const Json corpo = l ? l->json() : LoadoutHeroi {}.json();
     // The hero id goes into the path percent-encoded: it comes from saved or served data.
     const QString caminho = QStringLiteral("/loadouts/heroi/") + QString::fromLatin1(QUrl::toPercentEncoding(heroiId));
     auto pedido = postar(caminho, corpo);
-    const Json resposta = co_await std::move(pedido);
-    aplicar(resposta);
+    Json resposta = co_await std::move(pedido);
+    auto t = concluirEnvio(heroiId, std::move(resposta), revisao);
+    co_await std::move(t);
+}
+
+QCoro::Task<> Loadouts::enviarChat()
+{
+    const int revisao = revisoes_[QString()];
+    Json frases = Json::array();
+    for (const QString& f : chatRapido)
+        frases.push_back(ss(f));
+    auto pedido = postar(QStringLiteral("/loadouts/chat"), Json { { "frases", std::move(frases) } });
+    Json resposta = co_await std::move(pedido);
+    auto t = concluirEnvio(QString(), std::move(resposta), revisao);
+    co_await std::move(t);
+}
+
+QCoro::Task<> Loadouts::concluirEnvio(QString heroiId, Json resposta, int revisao)
+{
+    // Delivered: the account's answer counts for it, unless it changed here again meanwhile.
+    confirmar(heroiId, revisao);
+    aplicarResposta(resposta);
     {
         auto t = guardar();
         co_await std::move(t);

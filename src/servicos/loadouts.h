@@ -1,7 +1,9 @@
 #pragma once
 // The player's per-hero loadouts: build sets (items, spell, fourth action, resonance, talent),
 // the active set of each hero and the quick-chat phrases of the match wheel. Kept in memory and
-// mirrored to the preference "tx_loadouts".
+// mirrored to the preference "tx_loadouts". A change whose request failed stays marked as
+// pending there (under a key older readers skip) until the account has it: the next sync sends
+// it first, and no reply overwrites it meanwhile.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
 
@@ -58,6 +60,8 @@ public:
 
     // Posts a body to the game API and gives the reply (set at start-up; none: local only).
     inline static std::function<QCoro::Task<Json>(QString caminho, Json corpo)> postar;
+    // Gets a path of the game API (set at start-up; none: no sync).
+    inline static std::function<QCoro::Task<Json>(QString caminho)> obter;
 
     // How a write into the active set went: saved (and sent), not saved because the hero's
     // sets are full, or saved on this device only because the request failed.
@@ -70,6 +74,9 @@ public:
     int limiteConjuntos = 5;
     int limiteChat = 8;
     bool carregado = false;
+    // Heroes, and the phrase list, changed here and not yet confirmed by the account.
+    QStringList pendentes;
+    bool chatPendente = false;
 
     // First call of the run: reads the preference and applies it; always notifies then.
     QCoro::Task<> carregarLocal();
@@ -81,6 +88,9 @@ public:
     // Stores a hero's loadout (none left: the entry goes), saves, notifies, and posts it when
     // the API is set. Throws the request's error after the local save.
     QCoro::Task<> salvarHeroi(QString heroi, LoadoutHeroi loadout);
+    // Stores the wheel's phrase ids, saves, notifies, and posts them when the API is set.
+    // Throws the request's error after the local save.
+    QCoro::Task<> salvarChat(QStringList ids);
     // Makes a saved set (none: the recommended one) active for a hero that has an entry.
     QCoro::Task<> escolher(QString heroi, std::optional<QString> conjunto);
     // Writes the given values into the hero's active set, creating one from the recommended set
@@ -95,8 +105,8 @@ public:
     // Writes the local document to the preference; failures are ignored.
     QCoro::Task<> guardar();
 
-    // The local document, then the account's (GET "/loadouts" through `obter`), stored and
-    // notified. Failures are passed on.
+    // The local document, then the pending changes sent again, then the account's (GET
+    // "/loadouts" through `obter`), stored and notified. Failures are passed on.
     QCoro::Task<> sincronizar(std::function<QCoro::Task<Json>(QString caminho)> obter);
 
     // Tests: back to the start of a run.
@@ -104,4 +114,15 @@ public:
 
 private:
     Loadouts() = default;
+    // A reply of the account applied over the store, pending changes kept as they are here.
+    void aplicarResposta(const Json& resposta);
+    void marcar(const QString& heroi);
+    // Clears a mark unless the hero (or, with an empty id, the phrase list) changed again
+    // since `revisao`.
+    void confirmar(const QString& heroi, int revisao);
+    QCoro::Task<> enviarHeroi(QString heroi);
+    QCoro::Task<> enviarChat();
+    QCoro::Task<> concluirEnvio(QString heroi, Json resposta, int revisao);
+
+    std::map<QString, int> revisoes_; // hero id ("" for the phrases) -> changes made here
 };

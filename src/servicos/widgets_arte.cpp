@@ -8,6 +8,7 @@
 
 #include <QGraphicsEffect>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -523,8 +524,22 @@ ReservaHeroi::ReservaHeroi(QString heroi, QString idioma, QWidget* pai)
 
 void ReservaHeroi::paintEvent(QPaintEvent*)
 {
+    // The glow under the letter is costly to stroke: drawn once per hero, language, size and
+    // pixel ratio, then blitted (a roster paints dozens of these at once).
+    const qreal razao = devicePixelRatioF();
+    const QString chave = QStringLiteral("reserva-heroi:%1:%2:%3x%4@%5").arg(heroi_, idioma_).arg(width()).arg(height()).arg(razao);
+    QPixmap pm;
+    if (!QPixmapCache::find(chave, &pm)) {
+        pm = QPixmap((QSizeF(size()) * razao).toSize());
+        pm.setDevicePixelRatio(razao);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        pintarReservaHeroi(q, QRectF(rect()), heroi_, idioma_);
+        q.end();
+        QPixmapCache::insert(chave, pm);
+    }
     QPainter p(this);
-    pintarReservaHeroi(p, QRectF(rect()), heroi_, idioma_);
+    p.drawPixmap(0, 0, pm);
 }
 
 IconeHeroi::IconeHeroi(QString heroi, std::optional<QString> skin, double tamanho, QString idioma, bool cinza, QWidget* pai)

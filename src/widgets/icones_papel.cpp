@@ -229,3 +229,23 @@ MarcaVerudadudezu::MarcaVerudadudezu(double tamanho, bool mostrarNome, QWidget* 
         l->addWidget(nome);
     }
 }
+
+QColor corPapel(sim::Papel papel)
+{
+    using P = sim::Papel;
+    switch (papel) {
+    case P::guardiao:
+        return QColor::fromRgba(0xFFFFC65C);
+    case P::vanguarda:
+        return QColor::fromRgba(0xFFFF8A4C);
+    case P::duelista:
+        return QColor::fromRgba(0xFFFF5D7A);
+    case P::arcanista:
+        return QColor::fromRgba(0xFFB68CFF);
+    case P::atirador:
+        return QColor::fromRgba(0xFF7FE7FF);
+    case P::tecela:
+        return QColor::fromRgba(0xFF58E08F);
+    }
+    return QColor::fromRgba(0xFF9DB3C6);
+}

@@ -10,6 +10,8 @@
 
 class QPainter;
 
+// The colour of a role.
+QColor corPapel(sim::Papel papel);
 // The role glyph on a 24 x 24 grid scaled by the box width on both axes; no role: four squares.
 void pintarPapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor);
 // The logo glyph on a 40 x 40 grid, each axis scaled by its own side.

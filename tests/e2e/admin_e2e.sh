@@ -19,6 +19,7 @@ sleep 1
 tecla Return
 esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$TMP/cliente1.log"
+pular_guia "$TMP/cliente1.log"
 curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","papel":"gm","pode":{"servidor":true,"jogadores":true}}' \
   "$TARVIX_API_BASE/_local/admin" >/dev/null || falhar "the service did not take the staff role"
 kill "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
@@ -27,6 +28,7 @@ kill "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
 CLIENTE=$!
 esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 60 || falhar "the restart did not reach the lobby"
 passar_avisos "$TMP/cliente2.log"
+pular_guia "$TMP/cliente2.log"
 sleep 2
 foto 01_lobby
 clicar 1243 34

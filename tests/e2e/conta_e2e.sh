@@ -19,6 +19,7 @@ sleep 1
 tecla Return
 esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$TMP/cliente1.log"
+pular_guia "$TMP/cliente1.log"
 sleep 2
 clicar 451 34
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"

@@ -98,6 +98,16 @@ clicar() {
   focar
   xdotool mousemove --window "$w" "$1" "$2" sleep 0.2 click 1
 }
+# pular_guia <client log>: a new player's first-steps guide opens over the lobby; its skip control
+# (top right on the first step) ends it. Nothing happens when no guide shows within 15 s (the
+# lobby's entry notices come first, slow on a busy machine).
+pular_guia() {
+  esperar "$1" "tarvix.nav: entra guia" 15 || return 0
+  sleep 1
+  clicar 1210 26
+  esperar "$1" "tarvix.nav: sai guia" 10 || falhar "the guide's skip control did not close it"
+  sleep 0.5
+}
 foto() {
   w=$(janela)
   import -window "${w:-root}" "$SAIDA/$1.png" 2>/dev/null

@@ -31,6 +31,7 @@ foto 02_entrada
 tecla Return
 esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$TMP/cliente1.log"
+pular_guia "$TMP/cliente1.log"
 grep -q "POST /tarvix/api/v1/auth/convidado -> 200" "$TMP/servico1.log" || falhar "no guest sign-in in the service log"
 grep -q "GET /tarvix/api/v1/estado -> 200" "$TMP/servico1.log" || falhar "no state read in the service log"
 sleep 1

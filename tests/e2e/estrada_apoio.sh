@@ -6,6 +6,7 @@ rm -f "$SAIDA"/*.png # pictures of this run only
 TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
 tela_propria
+# The navigator's lines too: the first-steps guide is found by its route.
 export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true"
 # The service's log without its polls, and the window's picture, when a step fails.
 falhar() {
@@ -53,6 +54,7 @@ ate_o_lobby() { # ate_o_lobby <client log>
   tecla Return
   esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
   passar_avisos "$1"
+  pular_guia "$1"
   sleep 1.5
 }
 # From the lobby through the mode list (Blind Pick) to the room, and the search.

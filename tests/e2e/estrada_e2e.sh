@@ -29,6 +29,7 @@ if [ "${1:-}" = "--dentro" ]; then
   tecla Return
   esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 12 || falhar "sign-in waited on the keychain"
   passar_avisos "$TMP/cliente1.log"
+  pular_guia "$TMP/cliente1.log"
   grep -q "tarvix.chaveiro: .*for this run only" "$TMP/cliente1.log" || falhar "no log line about the session kept in memory"
   sleep 2
   foto 02_lobby
@@ -53,6 +54,7 @@ if [ "${1:-}" = "--dentro" ]; then
   tecla Return
   esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 12 || falhar "the second sign-in waited on the keychain"
   passar_avisos "$TMP/cliente2.log"
+  pular_guia "$TMP/cliente2.log"
   sleep 2
   entrar_no_treino "$TMP/cliente2.log" 1
   foto 07_partida_antes_de_fechar

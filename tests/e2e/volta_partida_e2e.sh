@@ -38,6 +38,7 @@ servico_tem "fase fim" && falhar "the match ended when its player left"
 iniciar_cliente "$TMP/cliente2.log"
 esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 60 || falhar "the restarted client did not reach the lobby"
 passar_avisos "$TMP/cliente2.log"
+pular_guia "$TMP/cliente2.log"
 sleep 1.5
 foto 22_lobby_de_novo
 procurar_partida ""

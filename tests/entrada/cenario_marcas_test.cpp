@@ -93,39 +93,43 @@ TEST(Cenario, Figuras)
 }
 
 // The scene repaints only where its moving pieces were and are: a picture at t0 repainted there
-// at t1 must equal the whole picture at t1, across a wrap of a streak or a mote too.
+// at t1 must equal the whole picture at t1, across a wrap of a streak or a mote and a sway of the
+// ridges (by time or by the pointer) too, and stay far from the whole window.
 TEST(Cenario, RegiaoMovelCobreTudoQueMuda)
 {
     struct Caso {
         GraphicsPreset preset;
         double t0, t1;
-        bool parte; // only part of the window
+        QPointF p0, p1;
+        double maxArea = 0.4; // of the window
     };
     const Caso casos[] = {
-        { GraphicsPreset::ultra, 22.4, 22.45, true },
-        { GraphicsPreset::medium, 22.4, 22.6, true },
-        { GraphicsPreset::high, 3.0, 3.1, false },
-        { GraphicsPreset::ultra, 124.9, 125.2, false }, // the first streak wraps round at t = 125
-        { GraphicsPreset::medium, 124.95, 125.05, true },
+        { GraphicsPreset::ultra, 22.4, 22.45, {}, {} },
+        { GraphicsPreset::medium, 22.4, 22.6, {}, {} },
+        { GraphicsPreset::high, 3.0, 3.1, {}, {} }, // the ridges sway
+        { GraphicsPreset::ultra, 124.9, 125.2, {}, {} }, // the first streak wraps round at t = 125
+        { GraphicsPreset::medium, 124.95, 125.05, {}, {} },
+        { GraphicsPreset::ultra, 40.0, 40.02, QPointF(-0.2, 0.1), QPointF(0.25, -0.3), 0.6 }, // the pointer crossed the window
+        { GraphicsPreset::high, 40.0, 40.0, QPointF(0.1, 0), QPointF(-0.15, 0.2), 0.6 }, // the pointer alone
     };
     for (const Caso& c : casos) {
         const EffectiveGraphics e = efetivoDe(c.preset);
-        const auto pintar = [&](QImage& img, double t, const QRegion* so) {
+        const auto pintar = [&](QImage& img, double t, QPointF ponteiro, const QRegion* so) {
             QPainter g(&img);
             if (so)
                 g.setClipRegion(*so);
-            pintarCenario(g, QSizeF(1280, 720), t, {}, e, LivingPalette {});
+            pintarCenario(g, QSizeF(1280, 720), t, ponteiro, e, LivingPalette {});
         };
         QImage antes(1280, 720, QImage::Format_RGB32), depois(1280, 720, QImage::Format_RGB32);
-        pintar(antes, c.t0, nullptr);
-        pintar(depois, c.t1, nullptr);
+        pintar(antes, c.t0, c.p0, nullptr);
+        pintar(depois, c.t1, c.p1, nullptr);
         ASSERT_NE(antes, depois) << c.t0;
-        const QRegion r = regiaoMovelCenario(QSizeF(1280, 720), c.t0, c.t1, {}, e);
+        const QRegion r = regiaoMovelCenario(QSizeF(1280, 720), c.t0, c.t1, c.p0, c.p1, e);
         long long area = 0;
         for (const QRect& q : r)
             area += q.width() * q.height();
-        EXPECT_EQ(area < 1280 * 720 * 4 / 10, c.parte) << c.t0; // far from the whole window, unless the ridges moved
-        pintar(antes, c.t1, &r);
+        EXPECT_LT(area, 1280 * 720 * c.maxArea) << c.t0;
+        pintar(antes, c.t1, c.p1, &r);
         EXPECT_EQ(antes, depois) << c.t0 << " -> " << c.t1;
     }
 }

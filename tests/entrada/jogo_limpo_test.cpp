@@ -126,11 +126,19 @@ TEST_F(JogoLimpoTeste, NomeEmJapones)
 {
     AcessoTesteJogo::definirLingua(jogo, QStringLiteral("ja"));
     nav.setLocale(QLocale(QStringLiteral("ja_JP")));
+    R::Resposta sugestao = R::json(200, { { "nome", "Vento Leste" } });
+    sugestao.retida = true;
+    srv.responder("GET", QStringLiteral("/nome/sugestao"), sugestao);
     auto* tela = new TelaEscolherNome(jogo);
     nav.empilhar(rota(tela, { .animar = false }));
     tela->campo()->definirTexto(QStringLiteral("あ"));
     esperar(tela->confirmar());
+    // The screen's own suggestion, answered after the player typed, leaves the text and its error alone.
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    srv.liberar();
+    processar(6);
     foto("nome_erro_ja");
+    EXPECT_EQ(tela->campo()->texto(), QStringLiteral("あ"));
     EXPECT_FALSE(tela->campo()->decoracao().erro.isEmpty());
 }
 

@@ -103,7 +103,8 @@ TEST_F(RaizComPacotes, TelaDeRecursosUmaVezESeloSoNoTopo)
     ASSERT_TRUE(ate([&] { return raiz->profundidade().valor() == 1; }));
     EXPECT_TRUE(raiz->selo()->isVisible());
 
-    // Signed in, the resources screen is not asked for again.
+    // Signed in, the resources screen is not asked for again (past the first-steps guide).
+    esperar(jogo->marcarTutorial());
     api_srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
     esperar(jogo->entrarConvidado());
     processar();

@@ -93,6 +93,8 @@ protected:
         jogo->fimDaIntro();
         if (jogo->carregando())
             esperar(jogo->iniciar());
+        // A player past the first-steps guide: the lobby opens with nothing over it.
+        esperar(jogo->marcarTutorial());
         srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
         esperar(jogo->entrarConvidado());
         processar();

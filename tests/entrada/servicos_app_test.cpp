@@ -120,7 +120,11 @@ struct AmbienteNovidades {
         Novidades::esquecer();
         Novidades::endereco = QUrl(srv.base() + QStringLiteral("/novidades/tarvix/novidades.json"));
         Novidades::versaoAtual = [this]() -> QCoro::Task<QString> { co_return QString(versao); };
-        Novidades::mostrar = [this](QWidget*, std::vector<Json> v) -> QCoro::Task<> {
+    }
+    // The notice as the lobby passes it in: counted, never drawn.
+    AvisoNovidades aviso()
+    {
+        return [this](QWidget*, std::vector<Json> v) -> QCoro::Task<> {
             ++vezes;
             mostradas = std::move(v);
             co_return;
@@ -128,7 +132,6 @@ struct AmbienteNovidades {
     }
     ~AmbienteNovidades()
     {
-        Novidades::mostrar = nullptr;
         Novidades::esquecer();
         Preferencias::instancia().esquecer();
     }
@@ -148,12 +151,12 @@ TEST(Novidades, MostraAsVersoesEntreAsDuas)
     a.srv.responder("GET", "/novidades/tarvix/novidades.json", ServidorHttpFalso::json(200, AmbienteNovidades::doc({ "2.0.0", "2.1.0", "2.1.5", "2.2.0", "2.3.0", "2.4.0" })));
 
     // First run: remembered, nothing shown.
-    esperar(Novidades::avisoSeVersaoNova(&tela));
+    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso()));
     EXPECT_EQ(a.vezes, 0);
     EXPECT_EQ(Preferencias::instancia().texto(QStringLiteral("tx_novidade_vista")), a.versao);
 
     esperar(Preferencias::instancia().definirTexto(QStringLiteral("tx_novidade_vista"), QStringLiteral("2.1.0")));
-    esperar(Novidades::avisoSeVersaoNova(&tela));
+    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso()));
     ASSERT_EQ(a.vezes, 1);
     std::vector<std::string> vistas;
     for (const Json& e : a.mostradas)
@@ -161,7 +164,7 @@ TEST(Novidades, MostraAsVersoesEntreAsDuas)
     EXPECT_THAT(vistas, ::testing::ElementsAre("2.1.5", "2.2.0", "2.3.0"));
 
     // Same version again: nothing more.
-    esperar(Novidades::avisoSeVersaoNova(&tela));
+    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso()));
     EXPECT_EQ(a.vezes, 1);
 }
 

@@ -43,6 +43,8 @@ protected:
         teste.api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
         teste.api.definirToken(QStringLiteral("tok"));
         teste.definirEstado(estadoJogador());
+        // A player past the first-steps guide: the suites that want it ask for it.
+        esperar(jogo.marcarTutorial());
         nav.resize(1280, 720);
         nav.empilhar(rota(base, { .animar = false }, QStringLiteral("base")));
         nav.show();
@@ -60,6 +62,7 @@ protected:
             srv.responder("GET", "/estado", ServidorHttpFalso::json(200, estadoJogador()));
             srv.responder("POST", "/conta/prefs", ServidorHttpFalso::json(200, { { "ok", true } }));
             esperar(jogo.iniciar());
+            esperar(jogo.marcarTutorial());
             teste.api.definirToken(QStringLiteral("tok"));
             teste.definirEstado(estadoJogador());
         }

@@ -267,11 +267,6 @@ TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
 
 TEST_F(DesktopTeste, NoticiaSemImagemDoHostMostraAArteETocarAbreAEntrada)
 {
-    std::vector<std::vector<Json>> mostradas;
-    Novidades::mostrar = [&mostradas](QWidget*, std::vector<Json> e) -> QCoro::Task<> {
-        mostradas.push_back(std::move(e));
-        co_return;
-    };
     auto* lobby = new Lobby(jogo, {});
     nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
     ASSERT_TRUE(ate([&] { return !lobby->findChildren<AlvoToque*>(QStringLiteral("noticia")).isEmpty(); }));
@@ -289,9 +284,10 @@ TEST_F(DesktopTeste, NoticiaSemImagemDoHostMostraAArteETocarAbreAEntrada)
     }
     cartoes.first()->tocar();
     processar(8);
-    ASSERT_EQ(mostradas.size(), 1u);
-    EXPECT_EQ(mostradas[0].size(), 1u) << "the tapped entry alone";
-    Novidades::mostrar = nullptr;
+    // The news notice opens over the lobby with the tapped entry alone.
+    QWidget* aviso = topo();
+    ASSERT_TRUE(aviso && aviso->findChild<QWidget*>(QStringLiteral("novidades-continuar")));
+    EXPECT_EQ(aviso->findChildren<QWidget*>(QStringLiteral("cartao-novidade")).size(), 1);
 }
 
 TEST_F(DesktopTeste, NoticiasGuardadasServemOutraPaginaInicial)

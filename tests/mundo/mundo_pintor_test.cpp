@@ -594,3 +594,52 @@ TEST_F(PintorTeste, MinimapaFundoPorVariante)
 }
 
 } // namespace
+
+TEST_F(PintorTeste, ArbustosDaTelaDaVistaIguaisAosDesenhadosDireto)
+{
+    // At a steady zoom the bushes come from a canvas drawn once; a zoom change draws them directly.
+    const auto& a = sim::arenaVale()->arbustos.front();
+    mostrar(Json::array({ heroiJ(7, 2, 0, a.x + 900, a.y) }));
+    const auto pintarEm = [&](double cx, double zoom) {
+        auto m = pintor(cx, a.y, zoom, 2);
+        return quadro(*m);
+    };
+    // Whole pixels apart, so the canvas's copy lands exactly where a direct drawing would.
+    for (const double dx : { 0.0, 37.0, -120.0 }) {
+        SCOPED_TRACE(dx);
+        pintarEm(a.x, 0.5);
+        const QImage direto = pintarEm(a.x + dx, 1);
+        EXPECT_EQ(pintarEm(a.x + dx, 1), direto); // the canvas is made
+        EXPECT_EQ(pintarEm(a.x + dx, 1), direto); // and reused
+    }
+    // A pan inside the canvas's margin reuses it.
+    pintarEm(a.x, 0.5);
+    pintarEm(a.x, 1);
+    pintarEm(a.x, 1);
+    const QImage movida = pintarEm(a.x + 37, 1);
+    pintarEm(a.x, 0.5);
+    EXPECT_EQ(movida, pintarEm(a.x + 37, 1));
+}
+
+TEST_F(PintorTeste, NevoaDeFontesSobrepostas)
+{
+    // Two own heroes 900 apart: the first one's soft rim crosses the second one's clear core on
+    // the row through both, and is alone on the far side.
+    const auto pintarCom = [&](bool r200) {
+        mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000), heroiJ(8, 3, 0, 2900, 2000) }), Json { { "r200", r200 } });
+        auto m = pintor(2450, 2000, 0.5, 2);
+        return quadro(*m);
+    };
+    const QImage sem = pintarCom(false), com = pintarCom(true);
+    const auto fog = [&](QPoint q) {
+        const QColor a = sem.pixelColor(q), b = com.pixelColor(q);
+        return double(a.red() - b.red() + a.green() - b.green() + a.blue() - b.blue());
+    };
+    const double cheia = fog(QPoint(640, 40)); // (2450, 1360): beyond both circles
+    ASSERT_GT(cheia, 20);
+    // (2770, 2000): the first rim inside the second core stays clear.
+    EXPECT_EQ(com.pixelColor(800, 360), sem.pixelColor(800, 360));
+    // (1230, 2000): the first rim alone leaves part of the fog.
+    EXPECT_GT(fog(QPoint(30, 360)), 2);
+    EXPECT_LT(fog(QPoint(30, 360)), cheia - 2);
+}

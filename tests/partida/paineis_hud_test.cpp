@@ -73,6 +73,63 @@ TEST(PecaHud, RepintaSoDepoisDeDefinirOuAoVivo)
     EXPECT_EQ(peca.pinturas(), antes + 1);
 }
 
+// A key says what the picture is made of: the same key keeps the picture through the HUD ticks,
+// another key, size or no key at all paints again.
+TEST(PecaHud, MesmaChaveGuardaAFigura)
+{
+    QWidget pai;
+    pai.resize(200, 100);
+    PecaHud peca(QStringLiteral("p"), &pai);
+    const auto pintura = [](QPainter& p, const QSizeF& s) { p.fillRect(QRectF(QPointF(), s), Qt::blue); };
+    const auto quadro = [&] {
+        QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
+        pai.render(&img, {}, {}, QWidget::DrawChildren);
+        return peca.pinturas();
+    };
+    peca.definir(QSize(40, 20), pintura, {}, ChaveHud(QStringLiteral("12:04"), 3, QColor(Qt::red), std::optional<int>()));
+    EXPECT_EQ(quadro(), 1);
+    struct Passo {
+        QSize tamanho;
+        std::optional<ChaveHud> chave;
+        int pinturas;
+    };
+    const Passo passos[] = {
+        { QSize(40, 20), ChaveHud(QStringLiteral("12:04"), 3, QColor(Qt::red), std::optional<int>()), 1 },
+        { QSize(40, 20), ChaveHud(QStringLiteral("12:05"), 3, QColor(Qt::red), std::optional<int>()), 2 },
+        { QSize(40, 20), ChaveHud(QStringLiteral("12:05"), 3, QColor(Qt::green), std::optional<int>()), 3 },
+        { QSize(40, 20), ChaveHud(QStringLiteral("12:05"), 3, QColor(Qt::green), std::optional<int>(0)), 4 },
+        { QSize(40, 20), ChaveHud(QStringLiteral("12:05"), 3, QColor(Qt::green), std::optional<int>(0)), 4 },
+        { QSize(41, 20), ChaveHud(QStringLiteral("12:05"), 3, QColor(Qt::green), std::optional<int>(0)), 5 },
+        { QSize(41, 20), std::nullopt, 6 },
+        { QSize(41, 20), std::nullopt, 7 },
+        { QSize(41, 20), ChaveHud(QStringLiteral("12:05"), 3, QColor(Qt::green), std::optional<int>(0)), 8 },
+    };
+    for (const Passo& p : passos) {
+        peca.definir(p.tamanho, pintura, {}, p.chave);
+        EXPECT_EQ(quadro(), p.pinturas) << p.tamanho.width();
+    }
+}
+
+TEST_F(Paineis, TopoParadoGuardaAsFiguras)
+{
+    const char* nomes[] = { "placar_topo", "menu_topo", "placar_botao", "estatisticas", "hud_ouro" };
+    QImage img(tela->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto pinturas = [&] {
+        tela->reconstruir();
+        tela->render(&img);
+        std::vector<int> r;
+        for (const char* n : nomes) {
+            const PecaHud* p = camada("camada-barra-topo")->achar(QString::fromLatin1(n));
+            r.push_back(p ? p->pinturas() : -1);
+        }
+        return r;
+    };
+    const std::vector<int> antes = pinturas();
+    for (int v : antes)
+        EXPECT_GE(v, 1);
+    EXPECT_EQ(pinturas(), antes);
+}
+
 TEST(BarraTopo, Relogios)
 {
     const std::pair<double, const char*> relogio[] = { { 65.9, "01:05" }, { 3600, "60:00" }, { 425, "07:05" }, { 0, "00:00" }, { -3, "00:00" },

@@ -1,8 +1,12 @@
 // The loadouts store: reading and writing its documents, a bad document changing nothing, the
-// active and in-use sets, and new set ids from the clock.
+// active and in-use sets, new set ids from the clock, and changes whose save failed surviving
+// until the account has them.
+#include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
 #include "src/servicos/loadouts.h"
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/pontes_falsas.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +96,88 @@ TEST_F(LoadoutsLimpo, AtivoEmUsoENovoId)
     l.herois[1].second.conjuntos.push_back(ConjuntoLoadout::de(conjunto("c123456")));
     l.herois[1].second.conjuntos.push_back(ConjuntoLoadout::de(conjunto("c123457")));
     EXPECT_EQ(l.novoId(), QStringLiteral("c123458"));
+}
+
+namespace {
+
+// The wire as the store sees it: every request in order; a POST whose path holds `falhar` fails.
+struct RedeLoadouts {
+    std::vector<std::string> pedidos;
+    QString falhar;
+    Json respostaPost = Json::object({ { "ok", true } });
+    Json respostaGet;
+
+    RedeLoadouts()
+    {
+        Loadouts::postar = [this](QString caminho, Json corpo) -> QCoro::Task<Json> { return postar(std::move(caminho), std::move(corpo)); };
+    }
+    ~RedeLoadouts() { Loadouts::postar = nullptr; }
+    QCoro::Task<Json> postar(QString caminho, Json corpo)
+    {
+        pedidos.push_back("POST " + caminho.toStdString() + " " + corpo.dump());
+        if (!falhar.isEmpty() && caminho.contains(falhar))
+            throw std::runtime_error("sem rede");
+        Json r = respostaPost;
+        co_return r;
+    }
+    std::function<QCoro::Task<Json>(QString)> obter()
+    {
+        return [this](QString caminho) -> QCoro::Task<Json> { return get(std::move(caminho)); };
+    }
+    QCoro::Task<Json> get(QString caminho)
+    {
+        pedidos.push_back("GET " + caminho.toStdString());
+        Json r = respostaGet;
+        co_return r;
+    }
+};
+
+Json docPreferencia() { return Json::parse(Preferencias::instancia().texto(QStringLiteral("tx_loadouts")).value_or(QStringLiteral("{}")).toStdString()); }
+
+} // namespace
+
+TEST_F(LoadoutsLimpo, SalvoSoAquiEnviaAntesDoGetENaoESobrescrito)
+{
+    PreferenciasFalsas prefs;
+    Preferencias::instancia().esquecer();
+    RedeLoadouts rede;
+    rede.falhar = QStringLiteral("/");
+    esperar(l.carregarLocal());
+    const LoadoutHeroi meu { QStringLiteral("c1"), { ConjuntoLoadout::de(Json { { "id", "c1" }, { "nome", "Meu" }, { "itens", { "botas" } } }) } };
+    EXPECT_THROW(esperar(l.salvarHeroi(QStringLiteral("aegis"), meu)), std::runtime_error);
+    EXPECT_THROW(esperar(l.salvarChat({ QStringLiteral("gg") })), std::runtime_error);
+
+    // A restart reads the marks back from the preference, where older readers skip them.
+    EXPECT_EQ(docPreferencia()["pendentes"], (Json { { "herois", { "aegis" } }, { "chat", true } }));
+    l.esquecer();
+    esperar(l.carregarLocal());
+    ASSERT_EQ(l.pendentes, QStringList { QStringLiteral("aegis") });
+    ASSERT_TRUE(l.chatPendente);
+
+    // Another hero's save answered with a whole store that lacks the pending ones keeps them.
+    rede.falhar = QStringLiteral("aegis");
+    const LoadoutHeroi outro { std::nullopt, { ConjuntoLoadout::de(Json { { "id", "c2" } }) } };
+    rede.respostaPost = Json { { "herois", { { "astrel", outro.json() } } }, { "chat_rapido", Json::array() } };
+    esperar(l.salvarHeroi(QStringLiteral("astrel"), outro));
+    EXPECT_EQ(l.ativo(QStringLiteral("aegis")), meu.conjuntos[0]);
+    EXPECT_EQ(l.chatRapido, QStringList { QStringLiteral("gg") });
+    EXPECT_EQ(l.pendentes, QStringList { QStringLiteral("aegis") });
+
+    // The sync sends them first; while that fails, no GET replaces anything.
+    rede.pedidos.clear();
+    EXPECT_THROW(esperar(l.sincronizar(rede.obter())), std::runtime_error);
+    EXPECT_EQ(rede.pedidos, std::vector<std::string> { "POST /loadouts/heroi/aegis " + meu.json().dump() });
+
+    // Back online: both go, then the GET, and the account's word counts again.
+    rede.falhar.clear();
+    rede.pedidos.clear();
+    rede.respostaPost = Json::object({ { "ok", true } });
+    rede.respostaGet = Json { { "herois", { { "aegis", meu.json() }, { "astrel", outro.json() } } }, { "chat_rapido", { "gg", "oi" } } };
+    esperar(l.sincronizar(rede.obter()));
+    EXPECT_EQ(rede.pedidos, (std::vector<std::string> { "POST /loadouts/heroi/aegis " + meu.json().dump(), R"(POST /loadouts/chat {"frases":["gg"]})", "GET /loadouts" }));
+    EXPECT_TRUE(l.pendentes.isEmpty());
+    EXPECT_FALSE(l.chatPendente);
+    EXPECT_EQ(l.chatRapido, (QStringList { QStringLiteral("gg"), QStringLiteral("oi") }));
+    EXPECT_FALSE(docPreferencia().contains("pendentes"));
+    Preferencias::instancia().esquecer();
 }

@@ -299,6 +299,15 @@ TEST(Guias, MesmoObjetoEBiografia) {
   for (const char* lingua : {"pt", "en", "ja", "xx"})
     EXPECT_EQ(biografia(sintetico, lingua), sintetico.historia.em(lingua)) << lingua;
   EXPECT_EQ(biografia(heroiPorId("arvossa"), "en"), heroiPorId("arvossa").historia.en);
+  // Every role has its own advice, whole in the three languages.
+  std::set<std::string> conselhos;
+  for (Papel p : {Papel::guardiao, Papel::vanguarda, Papel::duelista, Papel::arcanista,
+                  Papel::atirador, Papel::tecela}) {
+    const TextoL& c = conselhoDoPapel(p);
+    EXPECT_FALSE(c.pt.empty() || c.en.empty() || c.ja.empty()) << int(p);
+    conselhos.insert(c.en);
+  }
+  EXPECT_EQ(conselhos.size(), 6u);
 }
 
 // Every hero's guide and biography, for a person to read.

@@ -1,6 +1,7 @@
 #include "ui/tema/texto.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -101,7 +102,7 @@ QList<Linha> quebrarGuardado(const QString& texto, const QFont& fonte, double la
 {
     struct Chave {
         QString texto;
-        QString fonte;
+        QFont fonte;
         qint64 largura;
         int maxLinhas;
         bool reticencias, encolher;
@@ -115,7 +116,7 @@ QList<Linha> quebrarGuardado(const QString& texto, const QFont& fonte, double la
     };
     constexpr int limite = 2048;
     thread_local std::unordered_map<Chave, QList<Linha>, Hash> guardadas;
-    Chave c { texto, fonte.key(), std::llround(largura * 64), o.maxLinhas, o.reticencias, o.encolher };
+    Chave c { texto, fonte, std::llround(largura * 64), o.maxLinhas, o.reticencias, o.encolher };
     if (auto it = guardadas.find(c); it != guardadas.end())
         return it->second;
     if (guardadas.size() >= limite)
@@ -125,6 +126,71 @@ QList<Linha> quebrarGuardado(const QString& texto, const QFont& fonte, double la
     return linhas;
 }
 
+// The label's drop shadow. A label above a moving scene is repainted many times a second, and
+// the effect would render the label and blur it each time: the result is kept while nothing it
+// depends on changed. Only where the device is reached by whole pixels; elsewhere it draws as
+// usual.
+class SombraGuardadaRotulo final : public QGraphicsDropShadowEffect {
+public:
+    explicit SombraGuardadaRotulo(RotuloTarvix* rotulo)
+        : QGraphicsDropShadowEffect(rotulo)
+        , rotulo_(rotulo)
+    {
+    }
+
+protected:
+    void draw(QPainter* p) override
+    {
+        const QTransform m = p->deviceTransform();
+        if (m.type() > QTransform::TxTranslate || m.dx() != std::round(m.dx()) || m.dy() != std::round(m.dy())) {
+            QGraphicsDropShadowEffect::draw(p);
+            return;
+        }
+        const QRect area = m.mapRect(boundingRectFor(sourceBoundingRect(Qt::LogicalCoordinates))).toAlignedRect();
+        Chave k { rotulo_->texto(), rotulo_->estilo(), rotulo_->opcoes(), rotulo_->opacidade(), rotulo_->size(), area, color(),
+            blurRadius(), offset() };
+        if (guardada_.isNull() || !(k == chave_)) {
+            if (area.isEmpty() || qint64(area.width()) * area.height() > 2048 * 2048) {
+                guardada_ = QImage();
+                QGraphicsDropShadowEffect::draw(p);
+                return;
+            }
+            // The effect draws on the device with no world transform: the picture stands for
+            // the device's `area`.
+            QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter q(&img);
+            q.setWindow(area);
+            q.setViewport(QRect(QPoint(), area.size()));
+            QGraphicsDropShadowEffect::draw(&q);
+            q.end();
+            guardada_ = std::move(img);
+            chave_ = std::move(k);
+        }
+        p->save();
+        p->setWorldTransform(QTransform());
+        p->drawImage(area.topLeft(), guardada_);
+        p->restore();
+    }
+
+private:
+    struct Chave {
+        QString texto;
+        EstiloTexto estilo;
+        OpcoesTexto opcoes;
+        double opacidade = 1;
+        QSize tamanho;
+        QRect area;
+        QColor cor;
+        double raio = 0;
+        QPointF deslocamento;
+        bool operator==(const Chave&) const = default;
+    };
+    RotuloTarvix* rotulo_;
+    Chave chave_;
+    QImage guardada_;
+};
+
 } // namespace
 
 QString maiusculas(const QString& texto) { return texto.toUpper(); }
@@ -133,11 +199,28 @@ double alturaLinhas(const EstiloTexto& estilo, int linhas) { return alturaDaLinh
 
 double larguraTexto(const QString& texto, const EstiloTexto& estilo)
 {
+    // Widgets that centre a label measure it on every repaint: recent widths are kept, and past
+    // the budget the cache starts over.
+    struct Chave {
+        QString texto;
+        QFont fonte;
+        bool operator==(const Chave&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Chave& c) const { return qHashMulti(0, c.texto, c.fonte); }
+    };
+    constexpr int limite = 2048;
+    thread_local std::unordered_map<Chave, double, Hash> guardadas;
+    Chave c { texto, estilo.fonte() };
+    if (auto it = guardadas.find(c); it != guardadas.end())
+        return it->second;
     double maior = 0;
-    const QFont fonte = estilo.fonte();
-    const QFontMetricsF fm(fonte);
+    const QFontMetricsF fm(c.fonte);
     for (const QString& parte : texto.split(QLatin1Char('\n')))
-        maior = std::max(maior, larguraDaLinha(parte, fonte, fm));
+        maior = std::max(maior, larguraDaLinha(parte, c.fonte, fm));
+    if (guardadas.size() >= limite)
+        guardadas.clear();
+    guardadas.emplace(std::move(c), maior);
     return maior;
 }
 
@@ -265,6 +348,18 @@ void RotuloTarvix::definirOpacidade(double o)
 {
     opacidade_ = o;
     update();
+}
+
+void RotuloTarvix::definirSombra(QColor cor, double raio, QPointF deslocamento)
+{
+    auto* e = dynamic_cast<SombraGuardadaRotulo*>(graphicsEffect());
+    if (!e) {
+        e = new SombraGuardadaRotulo(this);
+        setGraphicsEffect(e);
+    }
+    e->setColor(cor);
+    e->setBlurRadius(raio);
+    e->setOffset(deslocamento);
 }
 
 QSize RotuloTarvix::sizeHint() const

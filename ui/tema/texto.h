@@ -3,6 +3,7 @@
 // a line limit with an ellipsis, and shrink-to-fit for one-line labels.
 #include "ui/tema/tema.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -46,6 +47,10 @@ public:
     void definirLarguraMaxima(double largura);
     // Opacity of the whole label (0..1).
     void definirOpacidade(double o);
+    double opacidade() const { return opacidade_; }
+    // A soft shadow under the text, as a drop-shadow effect draws it, kept as a picture while
+    // the label and its place on screen stay the same.
+    void definirSombra(QColor cor, double raio, QPointF deslocamento);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

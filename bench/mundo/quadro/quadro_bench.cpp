@@ -123,8 +123,8 @@ void quadroMundo(benchmark::State& s)
         pt.end();
         tempos.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         cpu.push_back(cpuMs() - c0);
-        for (std::size_t i = 0; i + 1 < reg.camadas.size(); ++i)
-            porCamada[reg.camadas[i]] += reg.inicioMs[i + 1] - reg.inicioMs[i];
+        for (std::size_t i = 0; i < reg.camadas.size(); ++i)
+            porCamada[reg.camadas[i]] += (i + 1 < reg.camadas.size() ? reg.inicioMs[i + 1] : reg.fimMs) - reg.inicioMs[i];
     };
     for (auto _ : s) {
         if (s.range(0) == 1) {

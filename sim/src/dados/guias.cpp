@@ -399,6 +399,28 @@ const TextoL* loreDoHeroi(std::string_view id) {
   return it == m.end() ? nullptr : &it->second;
 }
 
+const TextoL& conselhoDoPapel(Papel papel) {
+  // In the order of the roles; the data is ours, so a missing or unknown role is a build fault.
+  static const std::array<TextoL, 6> conselhos = [] {
+    using namespace dados;
+    static constexpr std::array<std::string_view, 6> ordem{"guardiao", "vanguarda", "duelista",
+                                                           "arcanista", "atirador", "tecela"};
+    std::array<TextoL, 6> r;
+    std::array<bool, 6> visto{};
+    for (const Json& o : lista(documentoConselhos(), "conselhos")) {
+      const auto it = std::find(ordem.begin(), ordem.end(), texto(o, "papel"));
+      if (it == ordem.end()) throw erroDados("conselhos_papel", "unknown role");
+      const auto i = std::size_t(it - ordem.begin());
+      r[i] = textoL(o, "texto");
+      visto[i] = true;
+    }
+    if (std::find(visto.begin(), visto.end(), false) != visto.end())
+      throw erroDados("conselhos_papel", "a role without advice");
+    return r;
+  }();
+  return conselhos[std::size_t(papel)];
+}
+
 std::string biografia(const HeroiDef& heroi, std::string_view lingua) {
   std::string r = heroi.historia.em(lingua);
   if (const TextoL* lore = loreDoHeroi(heroi.id)) r += "\n\n" + lore->em(lingua);

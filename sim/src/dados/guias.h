@@ -10,6 +10,10 @@
 #include "sim/src/primitivas.h"
 
 namespace sim {
+enum class Papel;
+}
+
+namespace sim {
 
 struct HeroiDef;
 struct SkillDef;
@@ -37,5 +41,7 @@ const std::string& nomeSkill(const SkillDef& skill, std::string_view lingua);
 std::string biografia(const HeroiDef& heroi, std::string_view lingua);
 // The lore paragraph of a hero id, or null when it has none.
 const TextoL* loreDoHeroi(std::string_view id);
+// One paragraph of play advice for a role.
+const TextoL& conselhoDoPapel(Papel papel);
 
 }  // namespace sim

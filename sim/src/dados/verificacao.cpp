@@ -29,6 +29,9 @@ const char* const frases_json =
 const char* const lore_json =
 #include "sim/src/dados/lore_json.inc"
     ;
+const char* const conselhos_papel_json =
+#include "sim/src/dados/conselhos_papel_json.inc"
+    ;
 
 // Hero positions travel in messages: the table keeps this order.
 constexpr std::array<std::string_view, 50> ordemHerois{
@@ -300,6 +303,10 @@ const Json& documentoFrases() {
 }
 const Json& documentoLore() {
   static const Json j = analisar("lore", lore_json);
+  return j;
+}
+const Json& documentoConselhos() {
+  static const Json j = analisar("conselhos_papel", conselhos_papel_json);
   return j;
 }
 

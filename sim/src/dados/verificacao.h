@@ -17,6 +17,7 @@ const Json& documentoItens();
 const Json& documentoModos();
 const Json& documentoFrases();
 const Json& documentoLore();
+const Json& documentoConselhos();
 
 // Every problem of a document, as "<row>.<field>: <what>"; empty when it is sound.
 // Heroes are checked against the item, resonance and spell tables in force.

@@ -135,17 +135,19 @@ void BotaoRedondo::definirOpacidade(double o)
 
 void BotaoRedondo::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(std::clamp(opacidade_, 0.0, 1.0));
-    const QPointF c = QRectF(rect()).center();
-    QColor anel = cor_;
-    anel.setAlphaF(anel.alphaF() * 0.85f);
-    p.setBrush(EstiloHudDesktop {}.fundoRedondo);
-    p.setPen(QPen(anel, 2));
-    p.drawEllipse(c, s_ - 1, s_ - 1);
-    const double i = 1.05 * s_;
-    pintarIcone(p, QRectF(c.x() - i / 2, c.y() - i / 2, i, i), icone_, cor_);
+    QPainter pintor(this);
+    figura_.pintar(pintor, size(), ChaveHud(icone_, cor_, s_, opacidade_), [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(std::clamp(opacidade_, 0.0, 1.0));
+        const QPointF c = QRectF(rect()).center();
+        QColor anel = cor_;
+        anel.setAlphaF(anel.alphaF() * 0.85f);
+        p.setBrush(EstiloHudDesktop {}.fundoRedondo);
+        p.setPen(QPen(anel, 2));
+        p.drawEllipse(c, s_ - 1, s_ - 1);
+        const double i = 1.05 * s_;
+        pintarIcone(p, QRectF(c.x() - i / 2, c.y() - i / 2, i, i), icone_, cor_);
+    });
 }
 
 void BotaoRedondo::mousePressEvent(QMouseEvent* e)
@@ -200,21 +202,23 @@ void ImagemHud::carregar()
 
 void ImagemHud::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF r(rect());
-    QPainterPath canto;
-    canto.addRoundedRect(r, 5, 5);
-    p.setClipPath(canto);
-    if (imagem_.isNull()) {
-        const EstiloHudDesktop e;
-        p.fillRect(r, e.fundoImagem);
-        pintarIcone(p, QRectF(r.center() - QPointF(12, 12), QSizeF(24, 24)), reserva_, e.iconeImagem);
-        return;
-    }
-    const QSizeF s = QSizeF(imagem_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
-    p.drawImage(QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s), imagem_);
+    QPainter pintor(this);
+    figura_.pintar(pintor, size(), ChaveHud(imagem_.cacheKey(), reserva_), [this](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF r(rect());
+        QPainterPath canto;
+        canto.addRoundedRect(r, 5, 5);
+        p.setClipPath(canto);
+        if (imagem_.isNull()) {
+            const EstiloHudDesktop e;
+            p.fillRect(r, e.fundoImagem);
+            pintarIcone(p, QRectF(r.center() - QPointF(12, 12), QSizeF(24, 24)), reserva_, e.iconeImagem);
+            return;
+        }
+        const QSizeF s = QSizeF(imagem_.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s), imagem_);
+    });
 }
 
 // ---- Ultimate frame ----
@@ -325,12 +329,15 @@ protected:
 
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (mais_->isVisible())
-            pintarTexto(p, QRectF(0, 0, width(), 18), QStringLiteral("+"), tituloEstilo(14, { .cor = estilo_.mais }), { .alinhamento = Qt::AlignCenter });
-        pintarTexto(p, QRectF(0, 18 + estilo_.icone + 2, width(), 18), slot_.rotulo, corpoEstilo(11, { .cor = estilo_.rotulo }),
-            { .alinhamento = Qt::AlignHCenter | Qt::AlignTop });
+        QPainter pintor(this);
+        const bool mais = mais_->isVisible();
+        figura_.pintar(pintor, size(), ChaveHud(mais, slot_.rotulo), [this, mais](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            if (mais)
+                pintarTexto(p, QRectF(0, 0, width(), 18), QStringLiteral("+"), tituloEstilo(14, { .cor = estilo_.mais }), { .alinhamento = Qt::AlignCenter });
+            pintarTexto(p, QRectF(0, 18 + estilo_.icone + 2, width(), 18), slot_.rotulo, corpoEstilo(11, { .cor = estilo_.rotulo }),
+                { .alinhamento = Qt::AlignHCenter | Qt::AlignTop });
+        });
     }
 
 private:
@@ -339,6 +346,7 @@ private:
     ImagemHud* imagem_;
     QWidget* mais_;
     SlotDesktop slot_;
+    FiguraGuardada figura_;
 };
 
 namespace {
@@ -355,15 +363,18 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(estilo_.bordaPainel, 1));
-        p.setBrush(estilo_.painel);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        QPainter pintor(this);
+        figura_.pintar(pintor, size(), ChaveHud(estilo_.bordaPainel, estilo_.painel), [this](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(estilo_.bordaPainel, 1));
+            p.setBrush(estilo_.painel);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        });
     }
 
 private:
     const EstiloHudDesktop& estilo_;
+    FiguraGuardada figura_;
 };
 
 // The dark cover over a slot's picture while it cannot be used.
@@ -385,17 +396,21 @@ protected:
         const SlotDesktop& s = slot_->slot();
         if (!(s.restanteMs > 0 || s.prontidao <= 0))
             return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath c;
-        c.addRoundedRect(QRectF(rect()), estilo_.cantoIcone, estilo_.cantoIcone);
-        p.fillPath(c, estilo_.cobertura);
-        pintarTexto(p, QRectF(rect()), coberturaSlot(s.restanteMs, s.prontidao), tituloEstilo(13), { .alinhamento = Qt::AlignCenter });
+        QPainter pintor(this);
+        const QString texto = coberturaSlot(s.restanteMs, s.prontidao);
+        figura_.pintar(pintor, size(), ChaveHud(texto), [this, &texto](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath c;
+            c.addRoundedRect(QRectF(rect()), estilo_.cantoIcone, estilo_.cantoIcone);
+            p.fillPath(c, estilo_.cobertura);
+            pintarTexto(p, QRectF(rect()), texto, tituloEstilo(13), { .alinhamento = Qt::AlignCenter });
+        });
     }
 
 private:
     SlotHud* slot_;
     const EstiloHudDesktop& estilo_;
+    FiguraGuardada figura_;
 };
 
 } // namespace

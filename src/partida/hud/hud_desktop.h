@@ -4,6 +4,7 @@
 // left. Also the pieces other HUD panels reuse: the round button, the HUD picture with its icon
 // fallback, and the ultimate's frame.
 #include "plataforma/json.h"
+#include "src/partida/hud/figura_guardada.h"
 #include "ui/kit/icones.h"
 
 #include <QColor>
@@ -78,6 +79,7 @@ private:
     std::function<void()> aoClicar_;
     double s_;
     double opacidade_;
+    FiguraGuardada figura_;
 };
 
 // A HUD picture: the asset, cover fit, keeping the last picture while a new one loads; a tile with
@@ -98,6 +100,7 @@ private:
     Gx reserva_;
     QImage imagem_;
     int geracao_ = 0;
+    FiguraGuardada figura_;
 };
 
 // The frame drawn over the world while the own ultimate pulses (fator 0..1).

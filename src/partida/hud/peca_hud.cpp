@@ -18,14 +18,18 @@ PecaHud::PecaHud(const QString& nome, QWidget* pai)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PecaHud::definir(QSize tamanho, Pintura pintura, std::function<void()> clique)
+void PecaHud::definir(QSize tamanho, Pintura pintura, std::function<void()> clique, std::optional<ChaveHud> chave)
 {
+    const bool igual = chave && chave_ && chave->bytes() == *chave_ && size() == tamanho;
     if (size() != tamanho)
         resize(tamanho);
     pintura_ = std::move(pintura);
     clique_ = std::move(clique);
-    cache_ = QImage();
     setCursor(clique_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    chave_ = chave ? std::optional(chave->bytes()) : std::nullopt;
+    if (igual)
+        return;
+    figura_.esquecer();
     update();
 }
 
@@ -59,32 +63,13 @@ void PecaHud::paintEvent(QPaintEvent*)
     if (!pintura_)
         return;
     QPainter p(this);
-    // The world below repaints every frame and takes the HUD with it: a piece whose picture did
-    // not change blits it instead of laying out its texts and paths again. Only on whole device
-    // pixels, where the blit matches painting in place.
-    const QTransform m = p.deviceTransform();
-    const double dpr = m.m11();
-    const bool alinhado = m.type() <= QTransform::TxScale && dpr > 0 && dpr <= 4 && m.m22() == dpr && m.dx() == std::round(m.dx())
-        && m.dy() == std::round(m.dy());
-    const QSize lado = (QSizeF(size()) * dpr).toSize();
-    if (aoVivo || !alinhado || QSizeF(lado) != QSizeF(size()) * dpr || qint64(lado.width()) * lado.height() > 1024 * 1024) {
-        cache_ = QImage();
+    // A piece whose picture did not change blits it instead of laying out its texts and paths again.
+    if (aoVivo) {
+        figura_.esquecer();
         pintarEm(p);
         return;
     }
-    if (cache_.isNull() || cache_.size() != lado || cache_.devicePixelRatio() != dpr || opacidadeCache_ != opacidade) {
-        cache_ = QImage(lado, QImage::Format_ARGB32_Premultiplied);
-        if (cache_.isNull()) {
-            pintarEm(p);
-            return;
-        }
-        cache_.setDevicePixelRatio(dpr);
-        cache_.fill(Qt::transparent);
-        QPainter c(&cache_);
-        pintarEm(c);
-        opacidadeCache_ = opacidade;
-    }
-    p.drawImage(QPointF(0, 0), cache_);
+    figura_.pintar(p, size(), ChaveHud(opacidade), [this](QPainter& q) { pintarEm(q); });
 }
 
 void PecaHud::mousePressEvent(QMouseEvent* e)
@@ -148,12 +133,12 @@ void CamadaPecas::comecar()
 
 void CamadaPecas::incluir(QWidget* filho) { incluidos_.append(filho); }
 
-PecaHud* CamadaPecas::por(const QString& nome, QRect g, PecaHud::Pintura pintura, std::function<void()> clique)
+PecaHud* CamadaPecas::por(const QString& nome, QRect g, PecaHud::Pintura pintura, std::function<void()> clique, std::optional<ChaveHud> chave)
 {
     PecaHud* p = peca(nome);
     usadas_.insert(nome);
     p->move(g.topLeft());
-    p->definir(g.size(), std::move(pintura), std::move(clique));
+    p->definir(g.size(), std::move(pintura), std::move(clique), std::move(chave));
     p->show();
     return p;
 }

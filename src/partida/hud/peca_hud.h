@@ -2,6 +2,7 @@
 // The building block of the HUD panels: a small widget that paints itself with a function set on
 // every HUD tick and, when given a click action, takes the pointer. Panels keep their pieces
 // alive between ticks and only change what they paint, so a rebuild is cheap.
+#include "src/partida/hud/figura_guardada.h"
 #include "src/partida/mundo/imagens_arte.h"
 #include "ui/kit/icones.h"
 
@@ -25,7 +26,8 @@ public:
     explicit PecaHud(const QString& nome, QWidget* pai);
 
     // What to paint and, when given, what a left click does (none: the pointer passes through).
-    void definir(QSize tamanho, Pintura pintura, std::function<void()> clique = {});
+    // With the same key as the last time and the same size, the kept picture stays.
+    void definir(QSize tamanho, Pintura pintura, std::function<void()> clique = {}, std::optional<ChaveHud> chave = std::nullopt);
     // Tests and accessibility: run the click as the pointer would.
     bool clicar();
     bool clicavel() const { return bool(clique_) || bool(arraste); }
@@ -48,8 +50,8 @@ private:
     void pintarEm(QPainter& p);
     Pintura pintura_;
     std::function<void()> clique_;
-    QImage cache_; // null: paint again
-    double opacidadeCache_ = 1;
+    FiguraGuardada figura_;
+    std::optional<QByteArray> chave_;
     int pinturas_ = 0;
 };
 
@@ -65,7 +67,8 @@ public:
     void comecar();
     void terminar();
     // Places a piece for this tick.
-    PecaHud* por(const QString& nome, QRect geometria, PecaHud::Pintura pintura, std::function<void()> clique = {});
+    PecaHud* por(const QString& nome, QRect geometria, PecaHud::Pintura pintura, std::function<void()> clique = {},
+        std::optional<ChaveHud> chave = std::nullopt);
     PecaHud* achar(const QString& nome) const;
     // A child of the layer that is not a piece but takes its place on screen this tick.
     void incluir(QWidget* filho);

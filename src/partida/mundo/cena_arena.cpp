@@ -50,6 +50,21 @@ Tela& telaChao()
     static Tela t;
     return t;
 }
+// The bushes at a steady zoom, drawn once onto a canvas a little larger than the view: held with
+// the list it was drawn from and the hints it was drawn with.
+struct TelaArbustos {
+    QImage img;
+    QPointF origem;
+    std::pair<double, double> zoom { 0, 0 };
+    std::pair<double, double> zoomAnterior { 0, 0 };
+    DesenhoPtr lista;
+    QPainter::RenderHints dicas;
+};
+TelaArbustos& telaArbustos()
+{
+    static TelaArbustos t;
+    return t;
+}
 QList<std::pair<QString, std::shared_ptr<CenaArena>>>& cenas()
 {
     static QList<std::pair<QString, std::shared_ptr<CenaArena>>> c;
@@ -575,14 +590,15 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
         }
         p.save();
         p.resetTransform();
-        p.drawImage(alvo.topLeft(), img, alvo.translated(-aqui.topLeft()) & QRect(QPoint(), img.size()));
+        const QRect fonte = alvo.translated(-aqui.topLeft()) & QRect(QPoint(), img.size());
+        desenharEmFaixas(p, alvo.topLeft(), img, fonte);
         p.restore();
         return;
     }
     const QPoint aqui = posicao();
     p.save();
     p.resetTransform();
-    p.drawImage(alvo.topLeft(), tela.img, alvo.translated(-aqui));
+    desenharEmFaixas(p, alvo.topLeft(), tela.img, alvo.translated(-aqui));
     p.restore();
 }
 
@@ -705,7 +721,64 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
             return;
         }
     }
-    pintarCamada(p, u, a, QPainter::CompositionMode_SourceOver, *desenhoArbustos);
+    // Replaying every bush's paths each frame costs as much as the units: at a steady zoom they are
+    // drawn once onto a canvas a little larger than the view, and each frame blends the part of
+    // it the bushes cover, on whole pixels, until the view leaves it.
+    TelaArbustos& tela = telaArbustos();
+    const QTransform m = p.transform();
+    const bool estavel = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && m.m11() == tela.zoomAnterior.first
+        && m.m22() == tela.zoomAnterior.second && !p.hasClipping() && p.device();
+    tela.zoomAnterior = { m.m11(), m.m22() };
+    if (!estavel) {
+        tela.img = QImage();
+        pintarCamada(p, u, a, QPainter::CompositionMode_SourceOver, *desenhoArbustos);
+        return;
+    }
+    const QRect alvo = m.mapRect(u).toAlignedRect() & QRect(0, 0, p.device()->width(), p.device()->height());
+    if (alvo.isEmpty())
+        return;
+    const auto posicao = [&] {
+        const QPointF o = m.map(tela.origem);
+        return QPoint(int(std::lround(o.x())), int(std::lround(o.y())));
+    };
+    const bool serve = !tela.img.isNull() && tela.lista == desenhoArbustos && tela.dicas == p.renderHints() && tela.zoom == tela.zoomAnterior
+        && QRect(posicao(), tela.img.size()).contains(alvo);
+    if (!serve) {
+        const double margem = 160;
+        const QRectF w = v.adjusted(-margem / m.m11(), -margem / m.m22(), margem / m.m11(), margem / m.m22());
+        const QSize tam(int(std::ceil(w.width() * m.m11())), int(std::ceil(w.height() * m.m22())));
+        QImage img = tela.img.size() == tam ? tela.img : QImage();
+        tela.img = QImage();
+        if (tam.width() < 1 || tam.height() < 1 || tam.width() > 8192 || tam.height() > 8192) {
+            pintarCamada(p, u, a, QPainter::CompositionMode_SourceOver, *desenhoArbustos);
+            return;
+        }
+        if (img.isNull())
+            img = QImage(tam, QImage::Format_ARGB32_Premultiplied);
+        if (img.isNull()) {
+            pintarCamada(p, u, a, QPainter::CompositionMode_SourceOver, *desenhoArbustos);
+            return;
+        }
+        img.fill(Qt::transparent);
+        {
+            QPainter c(&img);
+            c.setRenderHints(p.renderHints());
+            c.setTransform(QTransform(m.m11(), 0, 0, m.m22(), -w.left() * m.m11(), -w.top() * m.m22()));
+            desenhoArbustos->reproduzir(c);
+        }
+        tela.img = img;
+        tela.origem = w.topLeft();
+        tela.zoom = tela.zoomAnterior;
+        tela.lista = desenhoArbustos;
+        tela.dicas = p.renderHints();
+    }
+    const QRect aqui(posicao(), tela.img.size());
+    p.save();
+    p.resetTransform();
+    p.setOpacity(p.opacity() * a);
+    const QRect fonte = alvo.translated(-aqui.topLeft()) & QRect(QPoint(), tela.img.size());
+    desenharEmFaixas(p, alvo.topLeft(), tela.img, fonte);
+    p.restore();
 }
 
 QCoro::Task<> CenaArena::preaquecer(int qualidade)
@@ -742,6 +815,7 @@ QImage CenaArena::tile(int coluna, int linha) { return tl().tiles.value(chaveTil
 void CenaArena::esquecerTiles()
 {
     telaChao() = Tela();
+    telaArbustos() = TelaArbustos();
     Tiles& t = tl();
     ++t.geracao;
     t.tiles.clear();
@@ -755,6 +829,7 @@ void CenaArena::esquecerTiles()
 void CenaArena::esquecerTudo()
 {
     telaChao() = Tela();
+    telaArbustos() = TelaArbustos();
     cenas().clear();
     Tiles& t = tl();
     const int g = t.geracao + 1;

@@ -314,6 +314,8 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
         camada("vinheta");
         vinheta(p, w, h);
     }
+    if (registro)
+        registro->fimMs = double(agoraNs() - inicioNs_) / 1e6;
 }
 
 namespace {

@@ -61,6 +61,7 @@ struct Porte {
 struct RegistroQuadro {
     std::vector<QString> camadas;
     std::vector<double> inicioMs; // processor time at the start of each layer, from the start of the paint
+    double fimMs = 0; // and at the end of the last one
     std::vector<int> unidades;
     int fontesNevoa = -1; // sources kept by the fog; -1 when no fog layer was drawn
     std::vector<std::pair<int, QRectF>> rotulos; // unit labels before separation (world units)

@@ -2,6 +2,7 @@
 #include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
 
 #include <QPainter>
@@ -100,7 +101,8 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
         double x, y, raio, alfa;
     };
     static std::vector<Passagem> passagens;
-    static std::vector<Borda> bordas; // runs of pixels a ring edge crosses
+    static std::vector<std::pair<int, int>> nucleos; // per row: pixels the clearing rings cover whole
+    static std::vector<Borda> bordas, vivas; // runs of pixels a ring edge crosses, and their parts over fog
     static std::vector<std::pair<int, double>> trechos; // (first pixel, what is left) of each span
     static std::vector<double> restos; // per pixel, meaningful on edge pixels only
     restos.resize(std::size_t(lw));
@@ -118,6 +120,33 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
         const double wy = y0 + j * py;
         passagens.clear();
         bordas.clear();
+        // The spans the last ring (the one that clears whole) covers on this row, merged: any
+        // other ring lying wholly inside them changes nothing there, so it is left out.
+        const int kLimpa = nAneis - 1;
+        nucleos.clear();
+        for (const Fonte& s : aceitas) {
+            const double dy = wy - s.y, R = s.r * aneis[kLimpa].fator;
+            if (R - meio > std::abs(dy)) {
+                const double dentro = std::sqrt((R - meio) * (R - meio) - dy * dy);
+                const int d0 = std::max(0, int(std::ceil(coluna(s.x - dentro))));
+                const int d1 = std::min(lw - 1, int(std::floor(coluna(s.x + dentro))));
+                if (d0 <= d1)
+                    nucleos.emplace_back(d0, d1);
+            }
+        }
+        std::sort(nucleos.begin(), nucleos.end());
+        std::size_t nNucleos = 0;
+        for (const auto& [a, b] : nucleos) {
+            if (nNucleos > 0 && a <= nucleos[nNucleos - 1].second + 1)
+                nucleos[nNucleos - 1].second = std::max(nucleos[nNucleos - 1].second, b);
+            else
+                nucleos[nNucleos++] = { a, b };
+        }
+        nucleos.resize(nNucleos);
+        const auto coberto = [&](int a, int b) {
+            auto it = std::upper_bound(nucleos.begin(), nucleos.end(), a, [](int x, const std::pair<int, int>& n) { return x < n.first; });
+            return it != nucleos.begin() && b <= (it - 1)->second;
+        };
         for (const Fonte& s : aceitas) {
             const double dy = wy - s.y;
             for (int k = 0; k < nAneis; ++k) {
@@ -130,6 +159,8 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
                 const int e0 = std::max(0, int(std::floor(coluna(s.x - fora))));
                 const int e1 = std::min(lw - 1, int(std::ceil(coluna(s.x + fora))));
                 int d0 = e1 + 1, d1 = e1; // the wholly covered span, empty by default
+                if (k != kLimpa && coberto(e0, e1))
+                    continue;
                 if (R - meio > std::abs(dy)) {
                     const double dentro = std::sqrt((R - meio) * (R - meio) - dy * dy);
                     d0 = std::max(0, int(std::ceil(coluna(s.x - dentro))));
@@ -167,6 +198,25 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
             }
             if (q < passagens.size())
                 n[passagens[q].tipo] += passagens[q].delta;
+        }
+        // An edge over a span some source clears whole leaves it clear: only the stretches of
+        // each edge over spans with fog left are worked out pixel by pixel.
+        if (!bordas.empty()) {
+            vivas.clear();
+            for (const Borda& b : bordas) {
+                auto t = std::upper_bound(trechos.begin(), trechos.end(), b.de, [](int i, const std::pair<int, double>& a) { return i < a.first; }) - 1;
+                for (int de = b.de; de <= b.ate; ++t) {
+                    const int ate = std::min(b.ate, t + 1 != trechos.end() ? (t + 1)->first - 1 : lw - 1);
+                    if (t->second > 0) {
+                        if (!vivas.empty() && vivas.back().ate + 1 == de && vivas.back().x == b.x && vivas.back().y == b.y && vivas.back().raio == b.raio && vivas.back().alfa == b.alfa)
+                            vivas.back().ate = ate;
+                        else
+                            vivas.push_back({ de, ate, b.x, b.y, b.raio, b.alfa });
+                    }
+                    de = ate + 1;
+                }
+            }
+            bordas.swap(vivas);
         }
         if (bordas.empty()) {
             limpas[std::size_t(j)] = algo ? 0 : 1;
@@ -419,9 +469,9 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const ParteNevoa& t : partes) {
         if (t.plena)
-            p.fillRect(t.r.translated(o), cheia);
+            preencherEmFaixas(p, t.r.translated(o), cheia);
         else
-            p.drawImage(t.r.topLeft() + o, camada, t.r);
+            desenharEmFaixas(p, t.r.topLeft() + o, camada, t.r);
     }
     p.restore();
 }

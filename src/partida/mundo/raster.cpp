@@ -143,6 +143,25 @@ QRectF areaVisivel(const QPainter& p)
     return inv.mapRect(QRectF(0, 0, dev->width(), dev->height()));
 }
 
+namespace {
+// The raster engine splits a fill of n rows over its pool when (n + 32) / 64 > 1.
+constexpr int kLinhasFaixa = 64;
+} // namespace
+
+void desenharEmFaixas(QPainter& p, QPoint destino, const QImage& img, const QRect& fonte)
+{
+    for (int y = fonte.top(); y <= fonte.bottom(); y += kLinhasFaixa) {
+        const int h = std::min(kLinhasFaixa, fonte.bottom() + 1 - y);
+        p.drawImage(QPoint(destino.x(), destino.y() + y - fonte.top()), img, QRect(fonte.left(), y, fonte.width(), h));
+    }
+}
+
+void preencherEmFaixas(QPainter& p, const QRect& r, const QColor& cor)
+{
+    for (int y = r.top(); y <= r.bottom(); y += kLinhasFaixa)
+        p.fillRect(QRect(r.left(), y, r.width(), std::min(kLinhasFaixa, r.bottom() + 1 - y)), cor);
+}
+
 void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter::CompositionMode modo,
     const ListaDesenho& lista)
 {
@@ -166,7 +185,7 @@ void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter
     p.setClipping(false);
     p.setOpacity(p.opacity() * opacidade);
     p.setCompositionMode(modo);
-    p.drawImage(area.topLeft(), img);
+    desenharEmFaixas(p, area.topLeft(), img, img.rect());
     p.restore();
     poolImagens::devolver(std::move(img));
 }

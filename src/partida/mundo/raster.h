@@ -61,6 +61,12 @@ private:
 void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter::CompositionMode modo,
     const ListaDesenho& lista);
 
+// `fonte` of `img` drawn untransformed at `destino`, or `r` filled with `cor`, in bands of rows
+// short enough that the raster engine keeps each band on the painting thread: it hands taller
+// fills to its thread pool, and on a busy machine waking the pool costs more than the copy.
+void desenharEmFaixas(QPainter& p, QPoint destino, const QImage& img, const QRect& fonte);
+void preencherEmFaixas(QPainter& p, const QRect& r, const QColor& cor);
+
 // The world rectangle the painter's device shows (everything when the transform cannot be inverted),
 // so commands with thousands of shapes can skip those off the target.
 QRectF areaVisivel(const QPainter& p);

@@ -1,5 +1,7 @@
 #include "src/telas/entrada/abertura.h"
 
+#include "src/telas/conhecimento/intro.h"
+
 #include "plataforma/preferencias.h"
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
@@ -44,62 +46,6 @@ void brilhoPreto(QWidget* w)
 }
 
 } // namespace
-
-// ---- IntroTarvix
-
-IntroTarvix::IntroTarvix(std::function<void()> aoTerminar, ms duracao, int, QWidget* pai)
-    : QWidget(pai)
-    , aoTerminar_(std::move(aoTerminar))
-    , duracao_(duracao)
-{
-    setObjectName(QStringLiteral("intro-tarvix"));
-    rodar();
-}
-
-QCoro::Task<> IntroTarvix::rodar()
-{
-    QPointer<IntroTarvix> eu(this);
-    co_await VinhetaDaCasa::fim();
-    if (!eu || terminou_)
-        co_return;
-    // The fade runs on the clock in steps of a frame; a tap ends it at once.
-    const qint64 inicio = Relogio::atual().monotonoMs();
-    passo_ = Relogio::atual().aCada(this, ms(16), [this, inicio] {
-        progresso_ = std::clamp(double(Relogio::atual().monotonoMs() - inicio) / double(duracao_.count()), 0.0, 1.0);
-        update();
-        if (progresso_ >= 1.0)
-            terminar();
-    });
-}
-
-void IntroTarvix::terminar()
-{
-    if (terminou_)
-        return;
-    terminou_ = true;
-    passo_.cancelar();
-    hide();
-    if (aoTerminar_) {
-        auto f = aoTerminar_;
-        f();
-    }
-}
-
-void IntroTarvix::mousePressEvent(QMouseEvent* e)
-{
-    e->accept();
-    terminar();
-}
-
-void IntroTarvix::paintEvent(QPaintEvent*)
-{
-    QPainter g(this);
-    const double v = progresso_;
-    // Opaque while it waits, then fades away.
-    QColor fundo = QColor::fromRgba(0xFF060D16);
-    fundo.setAlphaF(std::clamp(1.0 - v, 0.0, 1.0));
-    g.fillRect(rect(), fundo);
-}
 
 // ---- Abertura
 
@@ -209,7 +155,7 @@ Abertura::Abertura(Jogo& jogo, bool intro, QWidget* pai)
 
     pilha->addWidget(base);
     if (intro_) {
-        introW_ = new IntroTarvix([this] { fimDaIntro(); }, ms(3400), int(contadorCena_));
+        introW_ = new IntroTarvix([this] { fimDaIntro(); }, ms(3400), int(contadorCena_), [](double altura) -> QWidget* { return new LogoTarvix(altura); });
         pilha->addWidget(introW_);
         introW_->raise();
         // Marked quietly: the root keeps the splash until the intro ends.
@@ -288,6 +234,12 @@ void Abertura::definirCena(Cena c)
 void Abertura::fimDaIntro()
 {
     intro_ = false;
+    // The intro only reports its end: it goes here.
+    if (introW_) {
+        introW_->hide();
+        introW_->deleteLater();
+        introW_ = nullptr;
+    }
     jogo_.fimDaIntro();
 }
 

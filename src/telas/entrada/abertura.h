@@ -19,26 +19,7 @@ class RotuloTarvix;
 class BotaoTarvix;
 class QPainter;
 
-// The animated intro's stand-in: once the maker's vignette has ended, a skippable fade of its
-// duration, then `aoTerminar`.
-class IntroTarvix : public QWidget {
-public:
-    IntroTarvix(std::function<void()> aoTerminar, std::chrono::milliseconds duracao, int variacao, QWidget* pai = nullptr);
-    double progresso() const { return progresso_; }
-    void terminar();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-
-private:
-    QCoro::Task<> rodar();
-    std::function<void()> aoTerminar_;
-    std::chrono::milliseconds duracao_;
-    double progresso_ = 0;
-    bool terminou_ = false;
-    Temporizador passo_;
-};
+class IntroTarvix;
 
 class Abertura : public QWidget {
     Q_OBJECT

@@ -297,6 +297,8 @@ void TelaEscolherNome::definirOcupado(bool o)
 QCoro::Task<> TelaEscolherNome::sugerir()
 {
     QPointer<TelaEscolherNome> eu(this);
+    // A late suggestion never overwrites what the player typed meanwhile.
+    const QString antes = campo_->texto();
     QString nome;
     try {
         ServicoConduta s(jogo_);
@@ -306,7 +308,7 @@ QCoro::Task<> TelaEscolherNome::sugerir()
         registrarJogoLimpo(QStringLiteral("no name suggestion: ") + QString::fromUtf8(e.what()));
         co_return;
     }
-    if (!eu || nome.isEmpty())
+    if (!eu || nome.isEmpty() || eu->campo_->texto() != antes)
         co_return;
     eu->campo_->definirTexto(nome);
     eu->campo_->definirErro(QString());

@@ -9,6 +9,8 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
+#include "src/telas/conhecimento/guia.h"
+#include "src/telas/conhecimento/novidades.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -40,7 +42,6 @@
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -458,10 +459,7 @@ public:
         : AlvoToque(pai)
     {
         // A tap shows this entry's notes alone.
-        definirAoTocar([this, entrada] {
-            if (Novidades::mostrar)
-                soltar(Novidades::mostrar(this, std::vector<Json>(1, entrada)));
-        });
+        definirAoTocar([this, entrada] { soltar(mostrarAvisoNovidades(this, std::vector<Json>(1, entrada))); });
         const Json t = Novidades::textos(entrada, lingua);
         titulo_ = json::qtexto(t, "titulo");
         if (titulo_.isEmpty())
@@ -700,11 +698,7 @@ public:
             textoLayout_->addWidget(new RotuloTarvix(maiusculas(nomePapel(def.papel, lingua)), tituloEstilo(12, { paleta().ciano, 1.2 }), { Qt::AlignLeft, 1 }));
         auto* nome = new RotuloTarvix(maiusculas(nomeHeroi(heroi, lingua)), tituloEstilo(46, { paleta().texto, 1 }), { Qt::AlignLeft, 1, true, true });
         nome->setObjectName(QStringLiteral("heroi-nome"));
-        auto* sombraNome = new QGraphicsDropShadowEffect(nome);
-        sombraNome->setColor(QColor(0, 0, 0, 200));
-        sombraNome->setBlurRadius(12);
-        sombraNome->setOffset(0, 2);
-        nome->setGraphicsEffect(sombraNome);
+        nome->definirSombra(QColor(0, 0, 0, 200), 12, QPointF(0, 2));
         textoLayout_->addWidget(nome);
         if (conhecido)
             textoLayout_->addWidget(new RotuloTarvix(qs(def.titulo.em(lingua.toStdString())), corpoEstilo(17, { 1.3, paleta().texto }), { Qt::AlignLeft, 1 }));
@@ -1098,20 +1092,9 @@ void LobbyDesktop::abrirEntrada(const QString& id)
     else if (id == QLatin1String("tutorial"))
         soltar(Nav::tutorial(l, j));
     else if (id == QLatin1String("rever")) {
-        // Back to the home page first; the guide replays over it after the next frame. Without a
-        // guide runner the replay is the tutorial.
+        // Back to the home page; the menu replays the guide over it after the next frame.
         mostrar(Pagina::inicio);
-        QPointer<Lobby> lob(l);
-        QMetaObject::invokeMethod(
-            this, [lob] {
-                if (!lob || !lob->isVisible())
-                    return;
-                if (passosEntrada().guia)
-                    soltar(lob->rodarGuiaDoLobby(true));
-                else
-                    soltar(Nav::tutorial(lob, lob->jogo()));
-            },
-            Qt::QueuedConnection);
+        pedirReverTutorial(l);
     } else if (id == QLatin1String("clubes"))
         soltar(Nav::clubes(l, j));
     else if (id == QLatin1String("sala"))

@@ -17,6 +17,9 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
+#include "src/estado/premio_guia.h"
+#include "src/telas/conhecimento/guia.h"
+#include "src/telas/conhecimento/novidades.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
@@ -35,6 +38,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -222,6 +226,14 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
             lerAmigos();
     });
     fila();
+    // A replay request (settings, the more menu) runs the guide again after the next frame.
+    pedidoReverGuia().observar(this, [this] {
+        QPointer<Lobby> eu(this);
+        QTimer::singleShot(0, this, [eu] {
+            if (eu && eu->isVisible())
+                soltar(eu->rodarGuiaDoLobby(true));
+        });
+    });
     soltar(sincronizarLoadouts(&jogo.api()));
     redesenhar();
     QPointer<Lobby> eu(this);
@@ -525,37 +537,61 @@ QCoro::Task<> Lobby::avisosDeEntrada()
     }
     if (!eu)
         co_return;
-    // A guide under way (a stored step) resumes even when the tutorial is done.
+    // A guide under way (a stored step) resumes even when the tutorial is done; a reward claim
+    // that failed last time is made now.
     if (!eu->jogo_.tutorialFeito() || Preferencias::instancia().inteiro(QStringLiteral("tx_guia_passo")))
         co_await eu->rodarGuiaDoLobby();
+    else if (PremioGuia::pendente())
+        co_await premioGuia(eu, eu->jogo_);
     if (eu && eu->jogo_.confirmarEmail() && passos.confirmarEmail)
         co_await passos.confirmarEmail(eu, eu->jogo_);
     if (eu && Novidades::versaoAtual)
-        co_await Novidades::avisoSeVersaoNova(eu);
+        co_await Novidades::avisoSeVersaoNova(eu, mostrarAvisoNovidades);
     if (eu)
         co_await eu->lembrarVinculo();
 }
 
 QCoro::Task<> Lobby::rodarGuiaDoLobby(bool doZero)
 {
-    const auto guia = passosEntrada().guia;
-    if (!guia)
+    if (guiaAtiva_)
         co_return;
     QPointer<Lobby> eu(this);
     guiaAtiva_ = true;
     redesenhar();
-    std::exception_ptr erro;
+    // What each spotlighted control opens; the guide goes on once it is closed.
+    AcaoGuia acao = [eu](AlvoGuia alvo) -> QCoro::Task<> {
+        if (!eu)
+            co_return;
+        Jogo& j = eu->jogo_;
+        switch (alvo) {
+        case AlvoGuia::herois:
+            co_await Nav::herois(eu, j);
+            break;
+        case AlvoGuia::preparar:
+            co_await Nav::preparo(eu, j, j.heroiAtual());
+            break;
+        case AlvoGuia::missoes:
+            co_await Nav::missoes(eu, j);
+            break;
+        case AlvoGuia::jogar:
+            co_await Nav::tutorial(eu, j);
+            break;
+        }
+    };
+    const AlvosGuia alvos { { AlvoGuia::herois, QStringLiteral("guia_herois") }, { AlvoGuia::preparar, QStringLiteral("guia_preparar") },
+        { AlvoGuia::missoes, QStringLiteral("guia_missoes") }, { AlvoGuia::jogar, QStringLiteral("jogar") } };
     try {
-        co_await guia(this, jogo_, doZero);
+        auto guia = rodarGuia(this, jogo_, std::move(acao), alvos, doZero);
+        co_await std::move(guia);
     } catch (...) {
-        erro = std::current_exception();
+        // A failure the guide does not handle ends it here, told in general terms.
+        if (eu)
+            toast(eu, Textos(eu->jogo_.lingua()).t(QStringLiteral("e_generico")), true);
     }
     if (eu) {
         eu->guiaAtiva_ = false;
         eu->redesenhar();
     }
-    if (erro)
-        std::rethrow_exception(erro);
 }
 
 bool Lobby::podeLembrar() const

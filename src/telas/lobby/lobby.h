@@ -69,8 +69,6 @@ struct PassosEntrada {
     Passo jogoLimpo, justificativa, nomeObrigatorio, confirmarEmail;
     // Shows the one-time invitation to link a guest account; true when shown.
     std::function<QCoro::Task<bool>(QWidget*, Jogo&)> conviteLigarConta;
-    // Runs the lobby guide (from the start when told).
-    std::function<QCoro::Task<>(QWidget*, Jogo&, bool doZero)> guia;
     // The link reminder sheet: the chosen sign-in provider, or none.
     std::function<QCoro::Task<std::optional<QString>>(QWidget*, Jogo&)> lembreteVincular;
     std::function<QCoro::Task<>(QWidget*, Jogo&, QString provedor)> vincular;
@@ -104,6 +102,7 @@ public:
     bool guiaAtiva() const { return guiaAtiva_; }
     // A tap on the live banner: its mail.
     void abrirFaixa();
+    // The first-steps guide over this menu (from the start when told).
     QCoro::Task<> rodarGuiaDoLobby(bool doZero = false);
 
 protected:

@@ -320,7 +320,8 @@ void CamadaBarraTopo::atualizar(const VistaPartida&)
             [t] {
                 if (t)
                     t->centralizarCamera();
-            })
+            },
+            ChaveHud(Gx::mira, 16.0))
             ->setAccessibleName(tp.centralizarCamera());
     }
     aliados(8 + W + 12, 6);
@@ -416,7 +417,8 @@ void CamadaBarraTopo::placar()
                 return;
             tt->definirPainel(PainelPartida::placar, true);
             tt->reconstruir();
-        });
+        },
+        ChaveHud(sn, se, relogio, meta, corNos, corEles, lRel));
 }
 
 void CamadaBarraTopo::alvo()
@@ -489,7 +491,7 @@ double CamadaBarraTopo::grupoDireita()
         x -= l.width();
         por(
             nome, QRect(int(x), 4 + (44 - l.height()) / 2, l.width(), l.height()),
-            [=](QPainter& p, const QSizeF& sz) { botaoRedondo(p, sz, icone, c, s); }, std::move(f))
+            [=](QPainter& p, const QSizeF& sz) { botaoRedondo(p, sz, icone, c, s); }, std::move(f), ChaveHud(icone, c, s))
             ->setAccessibleName(rotulo);
         x -= 6;
     };
@@ -563,7 +565,11 @@ double CamadaBarraTopo::grupoDireita()
             const double l = larguraTexto(ping->first, t12);
             pintarTexto(p, QRectF(xx, 0, l + 1, h), ping->first, t12.comCor(ping->second));
         }
-    });
+    },
+        {},
+        ChaveHud(k, c, fps ? std::optional(fps->first) : std::nullopt, fps ? std::optional(fps->second) : std::nullopt,
+            ping ? std::optional(ping->first) : std::nullopt, ping ? std::optional(ping->second) : std::nullopt,
+            rede ? std::optional(rede->barras) : std::nullopt, rede ? std::optional(rede->cor) : std::nullopt));
     return x;
 }
 
@@ -630,7 +636,8 @@ double CamadaBarraTopo::objetivo(double yTopo)
         [t, ponto] {
             if (t)
                 t->olharObjetivo(ponto);
-        });
+        },
+        ChaveHud(texto, linhaProxima, ancia, borda, sentinela, atual, icone));
     pc->setAccessibleName(texto + QStringLiteral(". ") + tp.objLocalizar());
     return h;
 }
@@ -718,7 +725,8 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
         [t] {
             if (t)
                 t->abrirLoja();
-        })
+        },
+        ChaveHud(ouro, cheio, !imagemHud(QStringLiteral("assets/art/moedas/ouro.png")).isNull()))
         ->setAccessibleName(tp.loja());
     double x = x0 + 48;
     int n = 0;
@@ -777,7 +785,7 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
                     pintarIcone(p, selo.adjusted(2, 2, -2, -2), Gx::loja, kOuro);
                 }
             },
-            clique);
+            clique, ChaveHud(icone, !imagemHud(icone).isNull(), preco, compravel, podePagar));
         pc->setAccessibleName(qs(d->nome.em(ss(tp.lingua))));
         x += 44;
     }

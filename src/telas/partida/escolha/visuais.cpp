@@ -156,26 +156,6 @@ QString nomeDoHeroi(const QString& heroi, const QString& lingua)
     return qs(sim::heroiPorId(heroi.toStdString()).nome.em(lingua.toStdString()));
 }
 
-QColor corPapel(sim::Papel papel)
-{
-    using P = sim::Papel;
-    switch (papel) {
-    case P::guardiao:
-        return QColor::fromRgba(0xFFFFC65C);
-    case P::vanguarda:
-        return QColor::fromRgba(0xFFFF8A4C);
-    case P::duelista:
-        return QColor::fromRgba(0xFFFF5D7A);
-    case P::arcanista:
-        return QColor::fromRgba(0xFFB68CFF);
-    case P::atirador:
-        return QColor::fromRgba(0xFF7FE7FF);
-    case P::tecela:
-        return QColor::fromRgba(0xFF58E08F);
-    }
-    return QColor::fromRgba(0xFF9DB3C6);
-}
-
 void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor) { pintarPapel(p, r, papel, cor); }
 
 std::optional<Json> falaRecente(const std::vector<Json>& chat, int slot, std::int64_t agoraMs)

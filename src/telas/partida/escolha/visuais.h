@@ -3,6 +3,7 @@
 // speech bubble, the hero tile icon with its letter fallback, the role seal, the hero backdrop,
 // and the two rules for quick phrases (which message is recent, what it says).
 #include "plataforma/json.h"
+#include "src/widgets/icones_papel.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -38,8 +39,6 @@ struct VidroPintor {
 
 // A hero's name in a language; an unknown id names the first hero of the table.
 QString nomeDoHeroi(const QString& heroi, const QString& lingua);
-// The colour of a role.
-QColor corPapel(sim::Papel papel);
 // The role glyph in a colour (the no-role figure for none).
 void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor);
 

@@ -1,0 +1,3 @@
+#pragma once
+// Puts the guide, tutorial, wiki, chronicles and news screens into the navigation registry.
+void registrarTelasConhecimento();

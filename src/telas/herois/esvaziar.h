@@ -1,0 +1,10 @@
+#pragma once
+// What the hero, loadout and collection screens share when they rebuild a part of themselves.
+class QLayout;
+class QWidget;
+
+// Takes every item out of the layout; their widgets leave the tree at once (so nothing finds
+// the old ones) and are deleted once their own events have ended.
+void esvaziarLayout(QLayout* layout);
+// The same for a widget that leaves: hidden, unparented, deleted later.
+void descartarWidget(QWidget* w);

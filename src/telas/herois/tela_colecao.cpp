@@ -1,0 +1,452 @@
+#include "src/telas/herois/tela_colecao.h"
+
+#include "src/cosmeticos/cosmeticos.h"
+#include "src/estado/colecao_cosmeticos.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "src/ligacao/ligacao_kit.h"
+#include "src/navegacao/navegacao.h"
+#include "src/partida/mundo/emotes_partida.h"
+#include "src/rede/api.h"
+#include "src/servicos/arte.h"
+#include "src/servicos/som.h"
+#include "src/servicos/widgets_arte.h"
+#include "src/telas/herois/esvaziar.h"
+#include "src/widgets/avatar.h"
+#include "src/widgets/vitrine_skin.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList raridadesEmOrdem = { QStringLiteral("comum"), QStringLiteral("raro"), QStringLiteral("epico"), QStringLiteral("lendario"), QStringLiteral("mitico") };
+const QColor verdeColecao = QColor::fromRgba(0xFF58E08F);
+constexpr int rodaMaxima = 12;
+
+QString textoDe(const Json& v)
+{
+    if (v.is_string())
+        return qs(v.get<std::string>());
+    return v.is_null() ? QString() : qs(v.dump());
+}
+
+// "pct_jogadores" as received: a whole number without decimals, anything else as written.
+QString pct(const Json& item)
+{
+    const Json& v = json::em(item, "pct_jogadores");
+    return v.is_number() ? qs(v.dump()) : QStringLiteral("0");
+}
+
+void opacidade(QWidget* w, double o)
+{
+    auto* e = new QGraphicsOpacityEffect(w);
+    e->setOpacity(o);
+    w->setGraphicsEffect(e);
+}
+
+QCoro::Task<Json> carregarVisuais(Jogo* j)
+{
+    auto t = j->colecaoCosmeticos().colecao();
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<Json> carregarSkins(Jogo* j)
+{
+    try {
+        auto t = j->colecaoCosmeticos().cosmeticos();
+        co_return co_await std::move(t);
+    } catch (const ApiErro&) {
+    }
+    co_return skinsLocais();
+}
+
+QCoro::Task<Json> carregarEmotes(Jogo* j)
+{
+    bool semRede = false;
+    try {
+        auto t = j->colecaoCosmeticos().cosmeticos();
+        Json r = co_await std::move(t);
+        if (const Json& roda = json::em(r, "roda"); roda.is_array()) {
+            QStringList ids;
+            for (const Json& e : roda)
+                ids << textoDe(e);
+            auto g = Emotes::gravarRoda(ids);
+            co_await std::move(g);
+        }
+        co_return r;
+    } catch (const ApiErro&) {
+        semRede = true;
+    }
+    if (semRede) {
+        auto t = Emotes::carregarRoda();
+        co_await std::move(t);
+    }
+    co_return emotesLocais();
+}
+
+QString nomeEmote(const QString& id, const QString& lingua)
+{
+    if (const EmoteDados* e = Cosmeticos::emotes().achar(id))
+        return Cosmeticos::nomeEm(e->nomes, lingua, id);
+    return id;
+}
+
+// The preview of a built-in avatar (its own picture, named after its id without the first
+// "av_") or frame (over the player's own avatar), without profile-collection items.
+DadosAvatar visualDe(const QString& tipo, const QString& id, const Json& perfil, double anel)
+{
+    // The ring clips its child to an oval inset by 16 %.
+    const double tamanho = anel * 0.68;
+    if (tipo == QLatin1String("avatar")) {
+        QString nome = id;
+        if (const qsizetype i = nome.indexOf(QLatin1String("av_")); i >= 0)
+            nome.remove(i, 3);
+        return DadosAvatar { .id = id, .nome = nome, .avatar = id, .tamanho = tamanho, .usarAcervo = false };
+    }
+    return DadosAvatar { .id = json::qtexto(perfil, "id"), .nome = json::qtexto(perfil, "nome"), .avatar = json::qtexto(perfil, "avatar"), .moldura = id, .tamanho = tamanho, .usarAcervo = false };
+}
+
+QWidget* linhaContagem(const QString& texto, const char* nome)
+{
+    auto* r = new RotuloTarvix(texto, tituloEstilo(14, { .cor = paleta().ouro }), { .alinhamento = Qt::AlignRight | Qt::AlignVCenter });
+    r->setObjectName(QString::fromLatin1(nome));
+    return r;
+}
+
+} // namespace
+
+int rankRaridade(const QString& raridade) { return int(raridadesEmOrdem.indexOf(normalizarRaridade(raridade))); }
+
+std::vector<Json> itensColecao(const Json& resposta, const char* lista)
+{
+    std::vector<Json> r;
+    for (const Json& e : json::lista(resposta, lista))
+        if (e.is_object())
+            r.push_back(e);
+    std::stable_sort(r.begin(), r.end(), [](const Json& a, const Json& b) { return rankRaridade(json::qtexto(a, "raridade")) < rankRaridade(json::qtexto(b, "raridade")); });
+    return r;
+}
+
+int tamanhoRoda(const Json& dados)
+{
+    const auto n = json::truncado(dados, "roda_max", 1, rodaMaxima);
+    return n ? int(*n) : std::clamp(Cosmeticos::rodaMax(), 1, rodaMaxima);
+}
+
+Json emotesLocais()
+{
+    Json emotes = Json::array();
+    for (const QString& id : Cosmeticos::emotes().ordem) {
+        const EmoteDados* e = Cosmeticos::emotes().achar(id);
+        emotes.push_back(Json { { "id", ss(id) }, { "gratis", e->gratis }, { "possui", e->gratis }, { "preco_prismas", e->precoPrismas } });
+    }
+    Json roda = Json::array();
+    for (const QString& id : Emotes::roda())
+        roda.push_back(ss(id));
+    return Json { { "emotes", std::move(emotes) }, { "roda", std::move(roda) }, { "roda_max", Cosmeticos::rodaMax() } };
+}
+
+Json skinsLocais()
+{
+    Json skins = Json::array();
+    for (const QString& id : Cosmeticos::skins().ordem) {
+        const SkinDados* s = Cosmeticos::skins().achar(id);
+        skins.push_back(Json { { "id", ss(id) }, { "heroi", ss(s->heroi) }, { "raridade", ss(s->raridade) }, { "colecao", ss(s->colecao) }, { "possui", false } });
+    }
+    return Json { { "skins", std::move(skins) } };
+}
+
+TelaColecao::TelaColecao(Jogo& jogo, int aba, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , aba_(std::clamp(aba, 0, 3))
+{
+    setObjectName(QStringLiteral("TelaColecao"));
+    const Textos tx(jogo.lingua());
+    QPointer<TelaColecao> eu(this);
+    Jogo* j = &jogo;
+    auto* loadouts = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("lo_titulo")), .aoTocar = [eu, j] { if (eu) estadoApoio::soltar(Nav::loadouts(eu, *j)); },
+        .variante = VarianteBotao::secundario, .icone = new IconeTarvix(Gx::preparar, 16, paleta().texto) });
+    loadouts->setObjectName(QStringLiteral("colecao-loadouts"));
+    auto* corpo = new QWidget;
+    corpo_ = new QVBoxLayout(corpo);
+    corpo_->setContentsMargins(0, 0, 0, 0);
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("colecao")), .corpo = corpo, .moedas = fonteMoedas(jogo), .acoes = { loadouts },
+        .aoTocarMoeda = [eu, j] { if (eu) estadoApoio::soltar(Nav::loja(eu, *j)); } });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tela);
+    reconstruir();
+}
+
+void TelaColecao::escolherAba(int aba)
+{
+    aba_ = std::clamp(aba, 0, 3);
+    reconstruir();
+}
+
+bool TelaColecao::emUso(const QString& tipo, const QString& id) const
+{
+    // No profile-collection item overrides these: the binding holds no session here.
+    return json::qtexto(jogo_.perfil(), tipo.toStdString()) == id;
+}
+
+void TelaColecao::reconstruir()
+{
+    esvaziarLayout(corpo_);
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaColecao> eu(this);
+    Jogo* j = &jogo_;
+    auto* abas = new Abas({ .rotulos = { tx.t(QStringLiteral("avatares")), tx.t(QStringLiteral("molduras")), tx.t(QStringLiteral("skins")), tx.t(QStringLiteral("cos_emotes")) },
+        .atual = aba_, .aoMudar = [eu](int i) { if (eu) eu->escolherAba(i); } });
+    abas->setObjectName(QStringLiteral("colecao-abas"));
+    abas->setFixedHeight(48);
+    corpo_->addWidget(abas);
+    if (aba_ <= 1) {
+        const QString tipo = aba_ == 0 ? QStringLiteral("avatar") : QStringLiteral("moldura");
+        // Avatars and frames share one reply: switching between them loads nothing.
+        carga_ = new CarregaApi<Json>(
+            [eu, j]() -> QCoro::Task<Json> {
+                if (eu && eu->visuais_)
+                    return [](Json v) -> QCoro::Task<Json> { co_return v; }(*eu->visuais_);
+                return carregarVisuais(j);
+            },
+            [eu, tipo](CarregaApi<Json>*, const Json& d) -> QWidget* {
+                if (!eu)
+                    return new QWidget;
+                eu->visuais_ = d;
+                return eu->abaVisuais(d, tipo);
+            });
+    } else if (aba_ == 2) {
+        carga_ = new CarregaApi<Json>([j]() { return carregarSkins(j); }, [eu](CarregaApi<Json>*, const Json& d) -> QWidget* { return eu ? eu->abaSkins(d) : new QWidget; });
+    } else {
+        carga_ = new CarregaApi<Json>([j]() { return carregarEmotes(j); }, [eu](CarregaApi<Json>*, const Json& d) -> QWidget* { return eu ? eu->abaEmotes(d) : new QWidget; });
+    }
+    carga_->setObjectName(QStringLiteral("colecao-conteudo"));
+    corpo_->addWidget(carga_, 1);
+}
+
+QWidget* TelaColecao::abaVisuais(const Json& dados, const QString& tipo)
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaColecao> eu(this);
+    const std::vector<Json> itens = itensColecao(dados, tipo == QLatin1String("avatar") ? "avatares" : "molduras");
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(12, 12, 12, 12);
+    v->setSpacing(10);
+    const int possuidos = int(std::count_if(itens.begin(), itens.end(), [](const Json& i) { return json::verdade(i, "possui"); }));
+    v->addWidget(linhaContagem(tx.t(QStringLiteral("possui_x_de_y"), { { QStringLiteral("a"), QString::number(possuidos) }, { QStringLiteral("b"), QString::number(itens.size()) } }), "colecao-contagem"));
+    auto* legenda = new QWidget;
+    auto* ll = new LayoutFluxo(12, 6);
+    legenda->setLayout(ll);
+    for (const QString& r : raridadesEmOrdem) {
+        auto* par = new QWidget;
+        auto* pl = new QHBoxLayout(par);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->setSpacing(4);
+        pl->addWidget(new MolduraRaridade(r, new QWidget, 22));
+        pl->addWidget(new RotuloTarvix(tx.t(QStringLiteral("r_") + r), corpoEstilo(12, { .cor = corRaridade(r), .peso = 700 })));
+        ll->addWidget(par);
+    }
+    v->addWidget(legenda);
+    if (itens.empty()) {
+        auto* vazio = new EstadoVazio(tx.t(QStringLiteral("colecao_vazia")), Gx::colecao);
+        vazio->setObjectName(QStringLiteral("colecao-vazia"));
+        v->addWidget(vazio, 1);
+        return w;
+    }
+    auto* grade = new QWidget;
+    auto* gl = new LayoutFluxo(8, 8);
+    grade->setLayout(gl);
+    const Json perfil = jogo_.perfil();
+    for (const Json& item : itens) {
+        const QString id = json::qtexto(item, "id");
+        const bool possui = json::verdade(item, "possui");
+        const bool uso = emUso(tipo, id);
+        const QString raridade = normalizarRaridade(json::qtexto(item, "raridade"));
+        auto* cel = new QWidget;
+        auto* cv = new QVBoxLayout(cel);
+        cv->setContentsMargins(4, 6, 4, 6);
+        cv->setSpacing(4);
+        auto* visual = new AvatarTarvix(visualDe(tipo, id, perfil, 80));
+        if (!possui)
+            opacidade(visual, 0.45);
+        cv->addWidget(new MolduraRaridade(raridade, visual, 80, !possui), 0, Qt::AlignHCenter);
+        const QString estado = possui ? tx.t(uso ? QStringLiteral("em_uso") : QStringLiteral("possui")) : tx.t(QStringLiteral("pct_curto"), { { QStringLiteral("p"), pct(item) } });
+        auto* linha = new RotuloTarvix(estado, corpoEstilo(12, { .cor = possui ? verdeColecao : paleta().apagado, .peso = 700 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+        linha->setObjectName(QStringLiteral("colecao-estado"));
+        cv->addWidget(linha);
+        auto* painel = new PainelTarvix(cel, QMarginsF(2, 2, 2, 2), { .cor = paleta().superficie, .borda = uso ? verdeColecao : paleta().linha, .chanfro = 8, .opacidade = 0.85 });
+        QString rotulo = tx.t(QStringLiteral("r_") + raridade);
+        if (!possui)
+            rotulo += QStringLiteral(", ") + tx.t(QStringLiteral("ainda_nao_tem"));
+        if (uso)
+            rotulo += QStringLiteral(", ") + tx.t(QStringLiteral("em_uso"));
+        auto* t = new ToqueTarvix({ .filho = painel, .aoTocar = [eu, item, tipo] { if (eu) estadoApoio::soltar(eu->detalhe(item, tipo)); }, .semantica = rotulo, .tamanhoMinimo = 0 });
+        t->layout()->setAlignment(painel, {});
+        t->setFixedSize(116, 149);
+        t->setObjectName(QStringLiteral("colecao-item-") + id);
+        gl->addWidget(t);
+    }
+    v->addWidget(grade);
+    v->addStretch();
+    return new AreaRolavel(w);
+}
+
+QCoro::Task<> TelaColecao::detalhe(Json item, QString tipo)
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaColecao> eu(this);
+    Jogo* j = &jogo_;
+    const QString id = textoDe(json::em(item, "id"));
+    const bool possui = json::verdade(item, "possui");
+    const bool uso = emUso(tipo, id);
+    const QString raridade = normalizarRaridade(json::qtexto(item, "raridade"));
+    const Json perfil = jogo_.perfil();
+    auto t = abrirPainel(
+        this, [=]() -> QWidget* {
+            auto* w = new QWidget;
+            w->setObjectName(QStringLiteral("colecao-detalhe"));
+            auto* v = new QVBoxLayout(w);
+            v->setContentsMargins(0, 0, 0, 0);
+            v->setSpacing(10);
+            v->addWidget(new CabecalhoPainel(tx.t(tipo)));
+            auto* linha = new QHBoxLayout;
+            linha->setSpacing(14);
+            auto* visual = new AvatarTarvix(visualDe(tipo, id, perfil, 80));
+            if (!possui)
+                opacidade(visual, 0.45);
+            linha->addWidget(new MolduraRaridade(raridade, visual, 110, !possui));
+            auto* col = new QVBoxLayout;
+            col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("r_") + raridade)), tituloEstilo(14, { .cor = corRaridade(raridade) })));
+            if (json::verdade(item, "exclusivo"))
+                col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("exclusivo")), corpoEstilo(13, { .cor = paleta().ouro })));
+            col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("como_ganhar")) + QStringLiteral(": ") + json::qtexto(item, "como"), corpoEstilo(13)));
+            col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("pct_jogadores"), { { QStringLiteral("p"), pct(item) } }), corpoEstilo(13, { .cor = paleta().apagado })));
+            linha->addLayout(col, 1);
+            v->addLayout(linha);
+            auto* base = new QHBoxLayout;
+            base->addStretch();
+            if (possui && uso) {
+                auto* r = new RotuloTarvix(maiusculas(tx.t(QStringLiteral("em_uso"))), tituloEstilo(14, { .cor = verdeColecao }));
+                r->setObjectName(QStringLiteral("detalhe-em-uso"));
+                base->addWidget(r);
+            } else if (possui) {
+                auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("usar")), .variante = VarianteBotao::ouro });
+                b->setObjectName(QStringLiteral("detalhe-usar"));
+                QPointer<QWidget> painel(w);
+                b->definirAoTocar([eu, j, painel, tipo, id, tx]() {
+                    estadoApoio::soltar([](QPointer<TelaColecao> eu, Jogo* j, QPointer<QWidget> painel, QString tipo, QString id, Textos tx) -> QCoro::Task<> {
+                        try {
+                            {
+                                auto e = j->colecaoCosmeticos().equiparVisual(tipo, id);
+                                co_await std::move(e);
+                            }
+                            auto a = j->atualizar();
+                            co_await std::move(a);
+                            if (painel)
+                                fecharRota(painel);
+                            if (eu)
+                                eu->reconstruir();
+                        } catch (const ApiErro&) {
+                            if (painel)
+                                mostrarErro(painel, std::current_exception());
+                        } catch (...) {
+                            if (painel)
+                                toast(painel, tx.t(QStringLiteral("acervo_falhou")), true);
+                        }
+                    }(eu, j, painel, tipo, id, tx));
+                });
+                base->addWidget(b);
+            } else {
+                base->addWidget(new RotuloTarvix(tx.t(QStringLiteral("ainda_nao_tem")), corpoEstilo(13, { .cor = paleta().apagado })));
+            }
+            v->addLayout(base);
+            return w;
+        },
+        { .largura = 520 });
+    co_await std::move(t);
+}
+
+QWidget* TelaColecao::abaSkins(const Json& dados)
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaColecao> eu(this);
+    Jogo* j = &jogo_;
+    std::vector<Json> skins;
+    for (const Json& s : json::lista(dados, "skins"))
+        if (s.is_object())
+            skins.push_back(s);
+    const auto colecaoDe = [](const Json& s) -> QString {
+        const QString c = textoDe(json::em(s, "colecao"));
+        if (!c.isEmpty())
+            return c;
+        const SkinDados* local = Cosmeticos::skins().achar(textoDe(json::em(s, "id")));
+        return local ? local->colecao : QString();
+    };
+    QList<QPair<QString, QString>> grupos;
+    for (const auto& [id, nomes] : Cosmeticos::colecoes())
+        grupos.append({ id, Cosmeticos::nomeEm(nomes, tx.lingua, id) });
+    grupos.append({ QString(), tx.t(QStringLiteral("cos_todas")) });
+    const auto grupoDe = [&](const Json& s) {
+        const QString c = colecaoDe(s);
+        for (const auto& g : grupos)
+            if (!g.first.isEmpty() && g.first == c)
+                return g.first;
+        return QString();
+    };
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(12, 12, 12, 12);
+    v->setSpacing(10);
+    const int possuidas = int(std::count_if(skins.begin(), skins.end(), [](const Json& s) { return json::verdade(s, "possui"); }));
+    v->addWidget(linhaContagem(tx.t(QStringLiteral("possui_x_de_y"), { { QStringLiteral("a"), QString::number(possuidas) }, { QStringLiteral("b"), QString::number(skins.size()) } }), "colecao-contagem"));
+    for (const auto& [gid, gnome] : grupos) {
+        std::vector<const Json*> doGrupo;
+        for (const Json& s : skins)
+            if (grupoDe(s) == gid)
+                doGrupo.push_back(&s);
+        if (doGrupo.empty())
+            continue;
+        const int donos = int(std::count_if(doGrupo.begin(), doGrupo.end(), [](const Json* s) { return json::verdade(*s, "possui"); }));
+        auto* cab = new QHBoxLayout;
+        cab->addWidget(new IconeTarvix(Gx::estrela, 12, paleta().ouro));
+        auto* titulo = new RotuloTarvix(maiusculas(gnome), tituloEstilo(15), { .maxLinhas = 1 });
+        titulo->setObjectName(QStringLiteral("colecao-grupo-") + (gid.isEmpty() ? QStringLiteral("todas") : gid));
+        cab->addWidget(titulo, 1);
+        cab->addWidget(new RotuloTarvix(QStringLiteral("%1/%2").arg(donos).arg(doGrupo.size()), corpoEstilo(13, { .cor = paleta().apagado })));
+        v->addLayout(cab);
+        auto* cartoes = new QWidget;
+        auto* fl = new LayoutFluxo(8, 8);
+        cartoes->setLayout(fl);
+        for (const Json* s : doGrupo) {
+            const QString id = textoDe(json::em(*s, "id"));
+            const QString heroi = textoDe(json::em(*s, "heroi"));
+            auto* c = new CartaoSkin({ .skin = id, .heroi = heroi, .raridade = textoDe(json::em(*s, "raridade")), .possui = json::verdade(*s, "possui"),
+                .aoTocar = [eu, j, heroi, id] { if (eu) estadoApoio::soltar(abrirVitrineSkin(eu, *j, heroi, id)); }, .lingua = tx.lingua });
+            c->setFixedSize(128, 168);
+            c->setObjectName(QStringLiteral("colecao-skin-") + id);
+            fl->addWidget(c);
+        }
+        v->addWidget(cartoes);
+    }
+    v->addStretch();
+    return new AreaRolavel(w);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The cosmetics collection: the built-in avatars and frames (rarity, ownership, share of
+// players, a detail panel that equips), the skins grouped by collection, and the emotes with
+// the match's emote wheel.
+#include "plataforma/json.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class Jogo;
+template <class T>
+class CarregaApi;
+class QVBoxLayout;
+
+// 0..4 for comum..mitico (feminine forms read as masculine); -1 for anything else.
+int rankRaridade(const QString& raridade);
+// The item maps of one list of "/colecao", by rarity rank (a stable order for ties).
+std::vector<Json> itensColecao(const Json& resposta, const char* lista);
+// The wheel's slot count of a "/cosmeticos" reply: its "roda_max", else the local one, within
+// 1..12 (a row of circles is drawn per slot).
+int tamanhoRoda(const Json& dados);
+// The tab's data without the game API: every local emote, free ones owned, the local wheel.
+Json emotesLocais();
+// The skins tab's data without the game API: every local skin, none owned.
+Json skinsLocais();
+
+class TelaColecao : public QWidget {
+    Q_OBJECT
+public:
+    TelaColecao(Jogo& jogo, int aba = 0, QWidget* pai = nullptr);
+
+    int aba() const { return aba_; }
+    void escolherAba(int aba);
+    // The built-in item is the player's current one.
+    bool emUso(const QString& tipo, const QString& id) const;
+    QCoro::Task<> detalhe(Json item, QString tipo);
+    QCoro::Task<> detalheEmote(Json emote, QStringList roda, int tamanho);
+    QCoro::Task<> gravarRoda(QStringList roda);
+    CarregaApi<Json>* carregador() const { return carga_; }
+
+private:
+    void reconstruir();
+    QWidget* abaVisuais(const Json& dados, const QString& tipo);
+    QWidget* abaSkins(const Json& dados);
+    QWidget* abaEmotes(const Json& dados);
+    QCoro::Task<> comprarEmote(QPointer<QWidget> painel, QString id, QString nome, qint64 preco);
+
+    Jogo& jogo_;
+    int aba_;
+    QVBoxLayout* corpo_ = nullptr;
+    CarregaApi<Json>* carga_ = nullptr;
+    std::optional<Json> visuais_; // the "/colecao" reply the avatars and frames tabs share
+};

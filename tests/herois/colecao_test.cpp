@@ -1,0 +1,181 @@
+// The collection: rarity order, the avatars and frames tabs with their detail panel, the skins
+// tab without the game API, and the emote wheel (full, wider than the match's, offline, the
+// account's wheel winning).
+#include "src/cosmeticos/cosmeticos.h"
+#include "src/partida/mundo/emotes_partida.h"
+#include "src/telas/herois/tela_colecao.h"
+#include "tests/herois/apoio_herois.h"
+#include "ui/kit/carrega_api.h"
+
+namespace {
+
+Json item(const char* id, const char* raridade, bool possui)
+{
+    return Json { { "id", id }, { "raridade", raridade }, { "possui", possui }, { "pct_jogadores", 12 }, { "como", "Eventos" } };
+}
+
+Json respostaEmotes(Json roda, Json rodaMax = nullptr)
+{
+    Json r { { "emotes", { { { "id", "oi" }, { "gratis", true }, { "possui", true } }, { { "id", "gg" }, { "possui", true } }, { { "id", "risada" }, { "possui", true } },
+                             { { "id", "choro" }, { "possui", false }, { "preco_prismas", 150 } } } },
+        { "roda", std::move(roda) } };
+    if (!rodaMax.is_null())
+        r["roda_max"] = rodaMax;
+    return r;
+}
+
+class ColecaoTeste : public HeroisBase {
+protected:
+    ColecaoTeste()
+    {
+        Emotes::reiniciarRoda();
+        Cosmeticos::definirDocumento(Json::parse(R"({"roda_max": 6,
+            "colecoes": [{"id": "estelar", "nome": {"pt": "Estelar"}}],
+            "skins": [{"id": "aegis_eclipse", "heroi": "aegis", "raridade": "lendaria", "colecao": "estelar"}, {"id": "vex_aurora", "heroi": "vex"}],
+            "emotes": [{"id": "oi", "gratis": true, "nome": {"pt": "Oi"}}, {"id": "choro", "preco_prismas": 150}]})"));
+    }
+    ~ColecaoTeste() override
+    {
+        Emotes::reiniciarRoda();
+        Cosmeticos::definirDocumento(Json { { "skins", Json::array() } });
+    }
+    TelaColecao* abrirColecao(int aba)
+    {
+        auto* t = abrir(new TelaColecao(jogo, aba), "TelaColecao");
+        EXPECT_TRUE(ate([&] { return t->carregador()->fase() != CarregaApiBase::Fase::carregando; }));
+        processar();
+        return t;
+    }
+    QCoro::Task<> abrirEmote(TelaColecao* t, const char* id, bool* fim)
+    {
+        return marcarFimSalas(t->detalheEmote(t->carregador()->dados()->at("emotes")[id == std::string("choro") ? 3 : 2], Emotes::roda(), tamanhoRoda(*t->carregador()->dados())), fim);
+    }
+};
+
+} // namespace
+
+TEST(Colecao, OrdemDasRaridadesETamanhoDaRoda)
+{
+    const Json r { { "avatares", { item("a", "lendaria", true), item("b", "comum", true), "lixo", item("c", "dourada", false), item("d", "raro", false) } } };
+    QStringList ordem;
+    for (const Json& i : itensColecao(r, "avatares"))
+        ordem << json::qtexto(i, "id");
+    EXPECT_EQ(ordem, (QStringList { "c", "b", "d", "a" })) << "an unknown rarity before every common one; feminine forms read as masculine";
+    EXPECT_TRUE(itensColecao(r, "molduras").empty());
+    EXPECT_EQ(rankRaridade(QStringLiteral("mitica")), 4);
+
+    Cosmeticos::definirDocumento(Json::parse(R"({"skins": [], "roda_max": 6})"));
+    const std::pair<Json, int> casos[] = { { Json::object(), 6 }, { Json { { "roda_max", 8 } }, 8 }, { Json { { "roda_max", 1e9 } }, 12 }, { Json { { "roda_max", -3 } }, 1 },
+        { Json { { "roda_max", "8" } }, 6 } };
+    for (const auto& [dados, n] : casos)
+        EXPECT_EQ(tamanhoRoda(dados), n) << dados.dump();
+    Cosmeticos::definirDocumento(Json { { "skins", Json::array() } });
+}
+
+TEST_F(ColecaoTeste, AvataresMoldurasEDetalhe)
+{
+    Json e = estadoSalas();
+    e["perfil"]["avatar"] = "av_b";
+    teste.definirEstado(e);
+    srv.responder("GET", "/colecao", ServidorHttpFalso::json(200, { { "avatares", { item("av_a", "lendaria", true), item("av_b", "comum", true), item("av_c", "epica", false) } } }));
+    TelaColecao* t = abrirColecao(0);
+    EXPECT_EQ(t->findChild<RotuloTarvix*>(QStringLiteral("colecao-contagem"))->texto(), QStringLiteral("2 de 3"));
+    EXPECT_TRUE(t->findChild<AlvoToque*>(QStringLiteral("colecao-item-av_b"))->semantica().endsWith(QStringLiteral(", Em uso")));
+    fotoHerois("colecao_avatares");
+    lingua("ja");
+    teste.definirEstado(e);
+    t = abrirColecao(0);
+    fotoHerois("colecao_avatares_ja");
+    lingua("pt");
+    teste.definirEstado(e);
+    t = abrirColecao(0);
+
+    // Frames share the reply: no second load; a reply without frames is empty.
+    const int antes = pedidos("GET", "/colecao");
+    t->escolherAba(1);
+    ASSERT_TRUE(ate([&] { return t->findChild<QWidget*>(QStringLiteral("colecao-vazia")); }));
+    EXPECT_EQ(pedidos("GET", "/colecao"), antes);
+    EXPECT_EQ(t->findChild<RotuloTarvix*>(QStringLiteral("colecao-contagem"))->texto(), QStringLiteral("0 de 0"));
+    fotoHerois("colecao_molduras");
+
+    // Equipping an owned avatar posts it, refreshes the state and closes the panel.
+    t->escolherAba(0);
+    ASSERT_TRUE(ate([&] { return t->findChild<AlvoToque*>(QStringLiteral("colecao-item-av_a")); }));
+    srv.responder("POST", "/perfil/visual", ServidorHttpFalso::json(200, { { "ok", true } }));
+    bool fim = false;
+    QCoro::Task<> d = marcarFimSalas(t->detalhe(item("av_a", "lendaria", true), QStringLiteral("avatar")), &fim);
+    ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<QWidget*>(QStringLiteral("colecao-detalhe")); }));
+    quadros(std::chrono::milliseconds(400));
+    fotoHerois("colecao_detalhe");
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("detalhe-usar")));
+    ASSERT_TRUE(ate([&] { return fim; }));
+    EXPECT_EQ(srv.pedidosPara("POST", "/perfil/visual")[0].json(), (Json { { "avatar", "av_a" } }));
+
+    // A refused equip keeps the panel open with the error.
+    srv.responder("POST", "/perfil/visual", ServidorHttpFalso::json(400, { { "codigo", "pedido_invalido" } }));
+    fim = false;
+    QCoro::Task<> r = marcarFimSalas(t->detalhe(item("av_a", "lendaria", true), QStringLiteral("avatar")), &fim);
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("detalhe-usar")));
+    ASSERT_TRUE(ate([&] { return toastAtual() != nullptr; }));
+    EXPECT_FALSE(fim);
+    nav.desempilhar();
+    ASSERT_TRUE(ate([&] { return fim; }));
+}
+
+TEST_F(ColecaoTeste, SkinsSemRedeListamAsLocais)
+{
+    srv.responder("GET", "/cosmeticos", ServidorHttpFalso::json(503, { { "codigo", "fora" } }));
+    TelaColecao* t = abrirColecao(2);
+    ASSERT_EQ(t->carregador()->fase(), CarregaApiBase::Fase::mostrando);
+    EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("colecao-skin-aegis_eclipse")));
+    EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("colecao-skin-vex_aurora")));
+    EXPECT_EQ(t->findChild<RotuloTarvix*>(QStringLiteral("colecao-contagem"))->texto(), QStringLiteral("0 de 2"));
+    EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("colecao-grupo-estelar")));
+    EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("colecao-grupo-todas"))) << "a skin of no listed collection";
+    fotoHerois("colecao_skins");
+}
+
+TEST_F(ColecaoTeste, RodaCheiaLargaSemRedeEServidorVence)
+{
+    // Full at six: adding shows the toast and keeps the panel; the server's wheel wins on load.
+    srv.responder("GET", "/cosmeticos", ServidorHttpFalso::json(200, respostaEmotes({ "oi", "gg", "a", "b", "c", "d" })));
+    TelaColecao* t = abrirColecao(3);
+    EXPECT_EQ(Emotes::roda(), (QStringList { "oi", "gg", "a", "b", "c", "d" }));
+    fotoHerois("colecao_emotes");
+    bool fim = false;
+    QCoro::Task<> p = abrirEmote(t, "risada", &fim);
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("emote-por")));
+    EXPECT_EQ(textoToast(), QStringLiteral("A roda está cheia (6). Tire um emote antes."));
+    EXPECT_FALSE(fim);
+    fotoHerois("colecao_emote_detalhe");
+    nav.desempilhar();
+    ASSERT_TRUE(ate([&] { return fim; }));
+
+    // Eight slots: all eight go to the account, six stay on this device.
+    srv.responder("GET", "/cosmeticos", ServidorHttpFalso::json(200, respostaEmotes({ "oi", "gg", "a", "b", "c", "d", "e" }, 8)));
+    srv.responder("POST", "/cosmeticos/emotes/equipar", ServidorHttpFalso::json(200, { { "ok", true } }));
+    t->escolherAba(0);
+    t->escolherAba(3);
+    ASSERT_TRUE(ate([&] { return t->carregador()->dados().has_value(); }));
+    processar();
+    EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("emotes-vaga-7")));
+    esperar(t->gravarRoda({ "oi", "gg", "a", "b", "c", "d", "e", "risada" }));
+    EXPECT_EQ(srv.pedidosPara("POST", "/cosmeticos/emotes/equipar").back().json()["roda"].size(), 8u);
+    EXPECT_EQ(Emotes::roda().size(), 6);
+
+    // The account's answer wins over the sent wheel.
+    srv.responder("POST", "/cosmeticos/emotes/equipar", ServidorHttpFalso::json(200, { { "roda", { "gg" } } }));
+    srv.responder("GET", "/cosmeticos", ServidorHttpFalso::json(200, respostaEmotes({ "gg" }, 1e9)));
+    esperar(t->gravarRoda({ "oi" }));
+    EXPECT_EQ(Emotes::roda(), QStringList { "gg" });
+    ASSERT_TRUE(ate([&] { return t->findChild<QWidget*>(QStringLiteral("emotes-vaga-11")); }));
+    EXPECT_FALSE(t->findChild<QWidget*>(QStringLiteral("emotes-vaga-12"))) << "1e9 slots draw twelve";
+
+    // Offline: the local emotes, free ones owned, and the local wheel.
+    srv.responder("GET", "/cosmeticos", ServidorHttpFalso::json(503, { { "codigo", "fora" } }));
+    srv.responder("POST", "/cosmeticos/emotes/equipar", ServidorHttpFalso::json(503, { { "codigo", "fora" } }));
+    esperar(t->gravarRoda({ "oi", "gg" }));
+    EXPECT_EQ(Emotes::roda(), (QStringList { "oi", "gg" })) << "kept on this device";
+    ASSERT_TRUE(ate([&] { return t->findChild<QWidget*>(QStringLiteral("emote-choro")); }));
+    EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("emote-oi")));
+}
