@@ -2,7 +2,7 @@
 // code may be), is refused with a typed error or re-simulated for a while, with a seek through the
 // kept copies of its match, and the messages of its first slot are written along the way. Nothing
 // else may happen. The text, whose inputs are packed while it is parsed, and the same text's
-// document must agree: both refused, or the same inputs.
+// document must agree: both refused, or the same inputs; so must the text read inside a reply.
 #include "sim/src/replay.h"
 #include "fuzz/apoio_fuzz.h"
 #include "sim/src/eventos_catalogo.h"
@@ -55,6 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         std::unique_ptr<sim::ReprodutorReplay> outro = rep.aPartirDe(tamanho > 0 ? dados[0] : 0);
         tocar(*outro, 50);
     } catch (const sim::ErroReplay&) {
+    }
+    // The same text inside a server's reply reads to the same record and inputs, and any text
+    // read that way is refused with the typed error or read, nothing else.
+    try {
+        const sim::ReplayLido noEnvelope = sim::lerReplay("{\"replay\":" + std::string(texto) + "}", "replay");
+        if (doTexto) {
+            sim::ReprodutorReplay rep(sim::ReplayLido { noEnvelope.documento.at("replay"), noEnvelope.entradas }, {});
+            if (entradasDe(rep) != doTexto)
+                __builtin_trap();
+        }
+        (void)sim::lerReplay(texto, "replay");
+    } catch (const sim::ErroReplay&) {
+        if (doTexto)
+            __builtin_trap();
     }
     // The library's parser keeps its own stack, so a deep document can exist; the player must
     // refuse it before copying or walking it.

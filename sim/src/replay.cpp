@@ -157,22 +157,32 @@ std::size_t EntradasReplay::bytesUsados() const {
   return bytes_.size() + indice_.size() * sizeof(Indice);
 }
 
-ReplayLido lerReplay(std::string_view texto) {
-  if (texto.size() > tamanhoMaximoReplay || !json_texto::profundidadeAte(texto, profundidadeMaximaReplay))
+ReplayLido lerReplay(std::string_view texto, std::string_view envelope) {
+  const int base = envelope.empty() ? 0 : 1;
+  if (texto.size() > tamanhoMaximoReplay ||
+      !json_texto::profundidadeAte(texto, profundidadeMaximaReplay + base))
     falhar(Tipo::formato, "replay_json");
   ReplayLido lido;
   lido.entradas.reservar(texto.size());
-  // Each element of the top-level "entradas" is packed as soon as it is parsed and left out of
-  // the document. The last "entradas" wins, as it would in the document.
+  // Each element of the record's "entradas" is packed as soon as it is parsed and left out of
+  // the document. The last record and the last "entradas" win, as they would in the document.
+  bool noRegistro = base == 0;
   bool emEntradas = false;
   const auto empacotar = [&](int nivel, Json::parse_event_t evento, Json& valor) {
     using E = Json::parse_event_t;
-    if (nivel == 1 && evento == E::key) {
-      emEntradas = valor == "entradas";
+    if (base == 1 && nivel == 1 && evento == E::key) {
+      noRegistro = valor == envelope;
+      emEntradas = false;
+      if (noRegistro) lido.entradas.limpar();
+      return true;
+    }
+    if (nivel == 1 + base && evento == E::key) {
+      emEntradas = noRegistro && valor == "entradas";
       if (emEntradas) lido.entradas.limpar();
       return true;
     }
-    if (nivel == 2 && emEntradas && (evento == E::value || evento == E::array_end || evento == E::object_end)) {
+    if (nivel == 2 + base && emEntradas &&
+        (evento == E::value || evento == E::array_end || evento == E::object_end)) {
       lido.entradas.acrescentar(valor);
       return false;
     }

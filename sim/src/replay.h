@@ -83,7 +83,10 @@ struct ReplayLido {
 // Reads a replay's text. Refuses with "replay_json" a text over the size cap, nested deeper
 // than the depth limit, not JSON, or not an object. The inputs are packed as the parser meets
 // them, so the text's whole document never exists at once.
-ReplayLido lerReplay(std::string_view texto);
+// With `envelope`, the text is an object that holds the replay under that key (a server's
+// reply): `documento` is then the whole object, the record under the key with its inputs left
+// out, and the depth limit counts from the record.
+ReplayLido lerReplay(std::string_view texto, std::string_view envelope = {});
 
 // Applies one recorded message as the server applied it: "estado_ia" switches the
 // autopilot, "fim_abandono" ends an unfinished match by the score, anything else is a

@@ -1,10 +1,18 @@
 #include "src/estado/partidas.h"
 
 #include "plataforma/consulta.h"
+#include "sim/src/replay.h"
 #include "src/rede/api.h"
 
 #include <QPointer>
 #include <QScopeGuard>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <exception>
+#include <memory>
+#include <string_view>
 
 namespace {
 
@@ -23,15 +31,20 @@ Partidas::Partidas(Api& api, QObject* pai)
 
 Partidas::~Partidas() = default;
 
-QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms prazo)
+QScopeGuard<std::function<void()>> Partidas::contarLeitura()
 {
     QPointer<Partidas> eu(this);
     if (++lendo_ == 1)
         notificar();
-    const auto fim = qScopeGuard([eu] {
+    return qScopeGuard(std::function<void()>([eu] {
         if (eu && --eu->lendo_ == 0)
             eu->notificar();
-    });
+    }));
+}
+
+QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms prazo)
+{
+    const auto fim = contarLeitura();
     // Named, not temporaries of the await: g++ 12 destroys those twice.
     auto t = corpo ? api_.post(caminho, std::move(corpo), prazo) : api_.get(caminho, prazo);
     Json r = co_await std::move(t);
@@ -42,7 +55,34 @@ QCoro::Task<Json> Partidas::detalhe(QString id) { return pedir(caminhoPartida(id
 
 QCoro::Task<Json> Partidas::resultado(QString id, ms prazo) { return pedir(caminhoPartida(id, "resultado"), std::nullopt, prazo); }
 
-QCoro::Task<Json> Partidas::replay(QString id, ms prazo) { return pedir(caminhoPartida(id, "replay"), std::nullopt, prazo); }
+QCoro::Task<sim::ReplayLido> Partidas::replay(QString id, ms prazo)
+{
+    const auto fim = contarLeitura();
+    auto t = api_.getBruto(caminhoPartida(id, "replay"), qint64(sim::tamanhoMaximoReplay), prazo);
+    const QByteArray texto = co_await std::move(t);
+    // Tens of megabytes take a while to read: not on the thread that paints. The result travels
+    // by pointer, as the awaited future hands out copies.
+    struct Lido {
+        std::shared_ptr<sim::ReplayLido> replay;
+        std::exception_ptr erro;
+    };
+    QFuture<Lido> leitura = QtConcurrent::run([texto] {
+        Lido l;
+        try {
+            l.replay = std::make_shared<sim::ReplayLido>(sim::lerReplay(std::string_view(texto.constData(), size_t(texto.size())), "replay"));
+        } catch (...) {
+            l.erro = std::current_exception();
+        }
+        return l;
+    });
+    const Lido l = co_await leitura;
+    if (l.erro)
+        std::rethrow_exception(l.erro);
+    const Json& documento = l.replay->documento;
+    if (const auto ok = documento.find("ok"); ok != documento.end() && *ok == false)
+        throw *erroDaResposta(RespostaApi { 200, documento });
+    co_return std::move(*l.replay);
+}
 
 QCoro::Task<> Partidas::honrar(QString id, int slot, QString tipo)
 {

@@ -5,14 +5,19 @@
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class Api;
+namespace sim {
+struct ReplayLido;
+}
 
 class Partidas : public Notificador {
     Q_OBJECT
@@ -29,8 +34,11 @@ public:
     QCoro::Task<Json> detalhe(QString id);
     // GET "/partidas/<id>/resultado", given up after `prazo`.
     QCoro::Task<Json> resultado(QString id, ms prazo);
-    // GET "/partidas/<id>/replay", given up after `prazo` (a long match's record is large).
-    QCoro::Task<Json> replay(QString id, ms prazo);
+    // GET "/partidas/<id>/replay", given up after `prazo` (a long match's record is large). The
+    // reply is read off this thread as the replay reader reads a text, up to that reader's size
+    // cap: its document is the whole reply, the record under "replay" with its inputs packed
+    // apart. A reply the reader refuses throws its typed error.
+    QCoro::Task<sim::ReplayLido> replay(QString id, ms prazo);
     // POST "/partidas/<id>/honrar": one honour of kind `tipo` for the player in `slot`.
     QCoro::Task<> honrar(QString id, int slot, QString tipo);
     // POST "/denunciar": a report of a player by id and/or by slot in a match. The reply says
@@ -38,6 +46,8 @@ public:
     QCoro::Task<Json> denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot);
 
 private:
+    // Counts a request as running until the returned guard goes.
+    [[nodiscard]] QScopeGuard<std::function<void()>> contarLeitura();
     QCoro::Task<Json> pedir(QString caminho, std::optional<Json> corpo, ms prazo);
 
     Api& api_;

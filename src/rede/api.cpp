@@ -30,8 +30,6 @@ const QString chaveToken = QStringLiteral("tx_token");
 const QString chaveDispositivo = QStringLiteral("tx_device");
 constexpr qint64 tamanhoPedaco = 65'536;
 constexpr std::chrono::milliseconds prazoFoto { 75'000 };
-// A larger reply is cut off and counts as no reply (the photo upload's included).
-constexpr qint64 tamanhoMaximoResposta = 8 * 1024 * 1024;
 constexpr qint64 tamanhoBufferLeitura = 256 * 1024;
 const QString codigoRecusado = QStringLiteral("cabecalho_invalido");
 
@@ -180,7 +178,7 @@ struct Troca {
 // trickle in (Qt's transfer time-out only measures silence), and a body above the size cap is
 // cut off; either way the exchange counts as no reply. So do transport failures (a body cut
 // short included) and refused redirects.
-QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds prazo)
+QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds prazo, qint64 tamanhoMaximo)
 {
     struct Leitura {
         QByteArray corpo;
@@ -194,11 +192,11 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
         if (r && !r->isFinished())
             r->abort();
     };
-    const auto ler = [r, l, cortar] {
+    const auto ler = [r, l, cortar, tamanhoMaximo] {
         if (!r || l->cortada || !r->isOpen())
             return;
         l->corpo += r->readAll();
-        if (l->corpo.size() > tamanhoMaximoResposta)
+        if (l->corpo.size() > tamanhoMaximo)
             cortar();
     };
     // Qt's network thread otherwise reads ahead without limit while this thread is busy: a
@@ -215,16 +213,16 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
                 r->setReadBufferSize(tamanhoBufferLeitura);
         },
         Qt::QueuedConnection);
-    QObject::connect(resposta, &QNetworkReply::downloadProgress, resposta, [cortar](qint64 recebidos, qint64) {
-        if (recebidos > tamanhoMaximoResposta)
+    QObject::connect(resposta, &QNetworkReply::downloadProgress, resposta, [cortar, tamanhoMaximo](qint64 recebidos, qint64) {
+        if (recebidos > tamanhoMaximo)
             cortar();
     });
     QObject::connect(resposta, &QNetworkReply::readyRead, resposta, ler);
-    QObject::connect(resposta, &QNetworkReply::metaDataChanged, resposta, [r, cortar] {
+    QObject::connect(resposta, &QNetworkReply::metaDataChanged, resposta, [r, cortar, tamanhoMaximo] {
         if (r)
             r->setReadBufferSize(tamanhoBufferLeitura);
         const QVariant n = r ? r->header(QNetworkRequest::ContentLengthHeader) : QVariant();
-        if (n.isValid() && n.toLongLong() > tamanhoMaximoResposta)
+        if (n.isValid() && n.toLongLong() > tamanhoMaximo)
             cortar();
     });
     auto* limite = new QTimer(resposta);
@@ -492,7 +490,7 @@ QString Api::novoRequestId()
     return id;
 }
 
-QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
+QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo, qint64 tamanhoMaximo, bool bruto)
 {
     QPointer<Api> eu(this);
     const qint64 g = geracao_.valor();
@@ -513,10 +511,16 @@ QCoro::Task<Api::Saida> Api::enviar(QString metodo, QString caminho, std::option
         const QByteArray dados = QByteArray::fromStdString((corpo ? *corpo : Json::object()).dump());
         resposta = enviarUmaVez(*cliente_, req, metodo == QLatin1String("PUT") ? "PUT" : "POST", dados);
     }
-    const Troca t = co_await concluir(resposta, prazo);
+    Troca t = co_await concluir(resposta, prazo, tamanhoMaximo);
     if (!eu || eu->geracao() != g)
         co_return Saida { RespostaApi { 409, erroSessaoAlterada() } };
-    co_return Saida { RespostaApi { t.status, t.status != 0 ? corpoDaResposta(t.corpo) : Json::object() } };
+    Saida s { RespostaApi { t.status, Json::object() } };
+    if (bruto && t.status >= 200 && t.status < 400)
+        s.bruto = std::move(t.corpo);
+    else if (t.status != 0 && t.corpo.size() <= tamanhoMaximoResposta)
+        // An error body beyond the usual cap names nothing worth a tree of its size.
+        s.resposta.corpo = corpoDaResposta(t.corpo);
+    co_return s;
 }
 
 QCoro::Task<RespostaApi> Api::cru(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo)
@@ -529,13 +533,31 @@ QCoro::Task<Json> Api::mapeado(QString metodo, QString caminho, std::optional<Js
 {
     QPointer<Api> eu(this);
     const qint64 g = geracao_.valor();
-    const Saida s = co_await enviar(metodo, caminho, std::move(corpo), prazo);
-    const RespostaApi& r = s.resposta;
+    Saida s = co_await enviar(metodo, caminho, std::move(corpo), prazo);
     if (!eu || eu->geracao() != g)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
+    conferir(metodo, caminho, s.resposta, s.recusado);
+    co_return std::move(s.resposta.corpo);
+}
+
+QCoro::Task<QByteArray> Api::getBruto(QString caminho, qint64 tamanhoMaximo, ms prazo)
+{
+    QPointer<Api> eu(this);
+    const qint64 g = geracao_.valor();
+    const QString metodo = QStringLiteral("GET");
+    Saida s = co_await enviar(metodo, caminho, std::nullopt, prazo, tamanhoMaximo, true);
+    if (!eu || eu->geracao() != g)
+        throw ApiErro(QStringLiteral("sessao_alterada"), 409);
+    conferir(metodo, caminho, s.resposta, s.recusado);
+    co_return std::move(s.bruto);
+}
+
+void Api::conferir(const QString& metodo, const QString& caminho, const RespostaApi& r, bool recusado)
+{
+    QPointer<Api> eu(this);
     if (aoResponder)
         aoResponder(metodo, caminho, r.status);
-    if (s.recusado)
+    if (recusado)
         throw ApiErro(codigoRecusado, 0);
     if (r.status == 0)
         throw ApiErro(QStringLiteral("sem_rede"), 0);
@@ -549,7 +571,6 @@ QCoro::Task<Json> Api::mapeado(QString metodo, QString caminho, std::optional<Js
         aoBloquear(r.corpo);
     if (auto erro = erroDaResposta(r))
         throw *erro;
-    co_return r.corpo;
 }
 
 QCoro::Task<Json> Api::get(QString caminho, ms prazo)
@@ -637,7 +658,7 @@ QCoro::Task<Json> Api::enviarFoto(QByteArray bytes, std::function<void(double)> 
     Troca t;
     if (r) {
         fluxo->encerrar();
-        t = co_await concluir(resposta, prazoFoto);
+        t = co_await concluir(resposta, prazoFoto, tamanhoMaximoResposta);
     }
     int status = t.status;
     std::optional<Json> lido;

@@ -54,6 +54,8 @@ class Api : public QObject {
 public:
     using ms = std::chrono::milliseconds;
     static constexpr ms prazoPadrao { 20'000 };
+    // A larger reply is cut off and counts as no reply, unless the call names its own cap.
+    static constexpr qint64 tamanhoMaximoResposta = 8 * 1024 * 1024;
 
     explicit Api(QObject* pai = nullptr);
     ~Api() override;
@@ -94,7 +96,7 @@ public:
     QCoro::Task<> salvarToken(std::optional<QString> valor);
 
     // Raw call: GET, DELETE, PUT, anything else is a POST. `prazo` bounds the whole exchange.
-    // Status 0 when no reply came: time-out, transport failure, a reply above 8 MiB, or a
+    // Status 0 when no reply came: time-out, transport failure, a reply above the cap, or a
     // request refused before sending because a header value held a control character (its body
     // then says "cabecalho_invalido"). 409 "sessao_alterada" when the token changed while the
     // request was under way. Every request leaves at most once.
@@ -103,6 +105,10 @@ public:
     // Mapped requests: the body on success, otherwise ApiErro ("cabecalho_invalido" with status
     // 0 when the request was refused before sending).
     QCoro::Task<Json> get(QString caminho, ms prazo = prazoPadrao);
+    // A GET whose successful body comes back as sent, unparsed, up to `tamanhoMaximo` bytes: for
+    // a record too large to hold as a document, which the caller reads its own way (and checks
+    // for "ok": false itself). Failures are those of `get`.
+    QCoro::Task<QByteArray> getBruto(QString caminho, qint64 tamanhoMaximo, ms prazo);
     // Queue entries first check "/modos" (the queue-entry gate).
     QCoro::Task<Json> post(QString caminho, std::optional<Json> corpo = std::nullopt, ms prazo = prazoPadrao);
     QCoro::Task<Json> put(QString caminho, Json corpo);
@@ -126,9 +132,13 @@ private:
     struct Saida {
         RespostaApi resposta;
         bool recusado = false; // nothing was sent: a header value was unsafe
+        QByteArray bruto {}; // a successful body when asked for unparsed (`resposta.corpo` then empty)
     };
-    QCoro::Task<Saida> enviar(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo);
+    QCoro::Task<Saida> enviar(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo,
+        qint64 tamanhoMaximo = tamanhoMaximoResposta, bool bruto = false);
     QCoro::Task<Json> mapeado(QString metodo, QString caminho, std::optional<Json> corpo, ms prazo);
+    // The hooks a mapped reply runs, then its error when it is one.
+    void conferir(const QString& metodo, const QString& caminho, const RespostaApi& r, bool recusado);
     QCoro::Task<> portaoFila(const QString& caminho, const Json& corpo, ms prazo);
     bool mesmaOrigem(const QUrl& url) const;
 

@@ -16,7 +16,8 @@ using AmbienteApi = AmbienteApiTeste;
 inline const QString& prefixoApi = prefixoApiTeste;
 
 // The ApiErro a call ends with, or none when it succeeds.
-inline std::optional<ApiErro> erroDe(QCoro::Task<Json> t)
+template <class T = Json>
+std::optional<ApiErro> erroDe(QCoro::Task<T> t)
 {
     try {
         esperar(std::move(t));

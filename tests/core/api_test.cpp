@@ -2,6 +2,8 @@
 // queue-entry gate and the photo upload, all against the fake server.
 #include "tests/core/ambiente.h"
 
+#include "sim/src/replay.h"
+#include "src/estado/partidas.h"
 #include "tests/apoio/memoria_processo.h"
 #include "tests/apoio/servidor_tcp_falso.h"
 
@@ -636,36 +638,100 @@ TEST_F(ApiTeste, RespostaGotejadaAcabaNoPrazoDaTrocaInteira)
     EXPECT_EQ(tcp.pedidos().size(), 2);
 }
 
+namespace {
+
+// A 300 MB chunked reply, written as fast as the client takes it, and the process's resident
+// memory meanwhile.
+struct JorroMedido {
+    ServidorTcpFalso tcp;
+    long long antesKb = memoriaResidenteKb();
+    // The true peak where the system can start it over; otherwise one sampled at every write.
+    bool picoExato = zerarPicoResidente();
+    long long picoKb = antesKb;
+    std::function<void()> aoComecar;
+
+    JorroMedido()
+    {
+        QByteArray pedaco = QByteArray::number(64 * 1024 - 8, 16) + "\r\n";
+        pedaco += QByteArray(64 * 1024 - 8, 'x') + "\r\n";
+        tcp.aoPedir([this, pedaco](QTcpSocket* s, const QByteArray&) {
+            if (aoComecar)
+                aoComecar();
+            tcp.jorrar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n", 300'000'000, pedaco,
+                [this] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
+        });
+    }
+    // How far the peak rose above idle, printed under `rotulo`.
+    long long subiuKb(const char* rotulo)
+    {
+        if (picoExato)
+            picoKb = picoResidenteKb();
+        std::printf("%s: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", rotulo, antesKb, picoKb, picoKb - antesKb,
+            tcp.jorrados());
+        return picoKb - antesKb;
+    }
+};
+
+} // namespace
+
 TEST_F(ApiTeste, RespostaEnormeSemTamanhoNaoOcupaMemoria)
 {
-    // A 300 MB chunked reply, written as fast as the client takes it.
-    QByteArray pedaco = QByteArray::number(64 * 1024 - 8, 16) + "\r\n";
-    pedaco += QByteArray(64 * 1024 - 8, 'x') + "\r\n";
-    ServidorTcpFalso tcp;
-    const long long antesKb = memoriaResidenteKb();
-    // The true peak where the system can start it over; otherwise one sampled at every write.
-    const bool picoExato = zerarPicoResidente();
-    long long picoKb = antesKb;
+    JorroMedido jorro;
     qint64 buffer = -1;
-    tcp.aoPedir([&](QTcpSocket* s, const QByteArray&) {
+    jorro.aoComecar = [&] {
         // Qt's network thread reads ahead only as far as the reply's buffer lets it.
         for (const QNetworkReply* r : api.cliente()->findChildren<QNetworkReply*>())
             buffer = r->readBufferSize();
-        tcp.jorrar(s, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n", 300'000'000, pedaco, [&] { picoKb = std::max(picoKb, memoriaResidenteKb()); });
-    });
-    api.definirBase(tcp.base());
+    };
+    api.definirBase(jorro.tcp.base());
     const auto erro = erroDe(api.get(QStringLiteral("/x")));
     ASSERT_TRUE(erro);
     EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede"));
-    EXPECT_LT(tcp.jorrados(), 100'000'000) << "the reply was read far past the cap";
-    if (picoExato)
-        picoKb = picoResidenteKb();
-    const long long subiuKb = picoKb - antesKb;
-    std::printf("300 MB reply: RSS %lld KiB idle, peak %lld KiB (+%lld KiB), %lld bytes sent\n", antesKb, picoKb, subiuKb,
-        tcp.jorrados());
-    EXPECT_LT(subiuKb, 40 * 1024);
+    EXPECT_LT(jorro.tcp.jorrados(), 100'000'000) << "the reply was read far past the cap";
+    EXPECT_LT(jorro.subiuKb("300 MB reply"), 40 * 1024);
     EXPECT_GT(buffer, 0);
     EXPECT_LE(buffer, 1 << 20);
+}
+
+TEST_F(ApiTeste, PedidoComLimiteProprioDevolveOCorpoComoVeio)
+{
+    const QByteArray grande = "{\"a\":\"" + QByteArray(9 * 1024 * 1024, 'x') + "\"}";
+    srv.enfileirar("GET", QStringLiteral("/x"), ServidorHttpFalso::bruta(200, grande, "application/json"));
+    EXPECT_EQ(esperar(api.getBruto(QStringLiteral("/x"), 16 << 20, Api::prazoPadrao)), grande) << "above the usual cap, within its own";
+    struct Caso {
+        const char* nome;
+        qint64 limite;
+        int status;
+        QByteArray corpo;
+        int statusEsperado;
+        const char* codigo;
+    };
+    const Caso casos[] = {
+        { "above its own cap", 1 << 20, 200, QByteArray(2 << 20, ' '), 0, "sem_rede" },
+        { "an error keeps its code", 16 << 20, 404, R"({"codigo":"sem_replay"})", 404, "sem_replay" },
+        { "an error body past the usual cap is not read", 16 << 20, 500, "{\"codigo\":\"x\",\"a\":\"" + QByteArray(9 << 20, 'x') + "\"}", 500, "erro_500" },
+    };
+    for (const Caso& c : casos) {
+        srv.enfileirar("GET", QStringLiteral("/x"), ServidorHttpFalso::bruta(c.status, c.corpo, "application/json"));
+        const auto erro = erroDe(api.getBruto(QStringLiteral("/x"), c.limite, Api::prazoPadrao));
+        ASSERT_TRUE(erro) << c.nome;
+        EXPECT_EQ(erro->codigo, QString::fromLatin1(c.codigo)) << c.nome;
+        EXPECT_EQ(erro->status, c.statusEsperado) << c.nome;
+    }
+}
+
+TEST_F(ApiTeste, ReplayAlemDoLimiteDoLeitorNaoOcupaMaisQueEle)
+{
+    // A replay is read up to the reader's own cap, far above the usual one, and no further.
+    JorroMedido jorro;
+    api.definirBase(jorro.tcp.base());
+    Partidas partidas(api);
+    const auto erro = erroDe(partidas.replay(QStringLiteral("p1"), std::chrono::seconds(60)));
+    ASSERT_TRUE(erro);
+    EXPECT_EQ(erro->codigo, QStringLiteral("sem_rede"));
+    EXPECT_GT(jorro.tcp.jorrados(), qint64(Api::tamanhoMaximoResposta)) << "cut at the usual cap";
+    EXPECT_LT(jorro.tcp.jorrados(), qint64(sim::tamanhoMaximoReplay) + (32 << 20)) << "read far past the replay cap";
+    EXPECT_LT(jorro.subiuKb("300 MB replay"), 2 * qint64(sim::tamanhoMaximoReplay) / 1024 + 40 * 1024);
 }
 
 TEST_F(ApiTeste, CorposHostisNaoDerrubamNemApagamOResto)

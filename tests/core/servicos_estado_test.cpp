@@ -3,6 +3,7 @@
 // and the replies they keep only for the session that asked.
 #include "tests/core/ambiente.h"
 
+#include "sim/src/replay.h"
 #include "src/estado/amigos.h"
 #include "src/estado/documentos_legais.h"
 #include "src/estado/fila.h"

@@ -326,9 +326,9 @@ TEST(Replay, DocumentoFundoDemaisRecusadoSemCopiar) {
 }
 
 TEST(Replay, TextoAntesDeAnalisar) {
-  const auto codigo = [](const std::string& texto) -> std::string {
+  const auto codigo = [](const std::string& texto, std::string_view envelope = {}) -> std::string {
     try {
-      lerReplay(texto);
+      lerReplay(texto, envelope);
       return "";
     } catch (const ErroReplay& e) {
       EXPECT_EQ(e.tipo, Tipo::formato);
@@ -341,6 +341,9 @@ TEST(Replay, TextoAntesDeAnalisar) {
   EXPECT_EQ(codigo(replayBase().dump()), "");
   EXPECT_EQ(codigo(aninhado(32)), "");
   EXPECT_EQ(codigo(aninhado(33)), "replay_json");
+  // Inside a reply the depth counts from the record.
+  EXPECT_EQ(codigo("{\"replay\":" + aninhado(32) + "}", "replay"), "");
+  EXPECT_EQ(codigo("{\"replay\":" + aninhado(33) + "}", "replay"), "replay_json");
   EXPECT_EQ(codigo(std::string(100000, '[')), "replay_json");
   EXPECT_EQ(codigo("{\"x\": \"" + std::string(100, '[') + "\\\"{\"}"), "")
       << "brackets inside text do not nest";
@@ -354,7 +357,8 @@ TEST(Replay, TextoAntesDeAnalisar) {
 }
 
 // A read text packs its inputs while parsing; it must end where the parsed document does:
-// same refusal, same inputs, every message as recorded (7 stays apart from 7.0).
+// same refusal, same inputs, every message as recorded (7 stays apart from 7.0). Read inside a
+// server's reply, beside lists that look like inputs and after an earlier record, it is the same.
 TEST(Replay, TextoLidoIgualAoDocumento) {
   const std::string base = replayBase().dump();
   const auto comEntradas = [&](const std::string& resto) {
@@ -386,12 +390,19 @@ TEST(Replay, TextoLidoIgualAoDocumento) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    std::optional<std::string> codigos[2];
-    std::vector<std::string> mensagens[2];
-    for (int caminho = 0; caminho < 2; ++caminho) {
+    const std::string resposta = R"({"replay":{"entradas":[[9,0,{"t":"in"}]]},"entradas":[[1,0,{"t":"in"}]],)"
+                                 R"("nomes":[[[1,0,{"t":"in"}]]],"replay":)" + c.texto + "}";
+    std::optional<std::string> codigos[3];
+    std::vector<std::string> mensagens[3];
+    for (int caminho = 0; caminho < 3; ++caminho) {
       try {
-        ReprodutorReplay rep = caminho == 0 ? ReprodutorReplay(lerReplay(c.texto), {})
-                                            : ReprodutorReplay(Json::parse(c.texto), {});
+        const auto lerResposta = [&] {
+          ReplayLido r = lerReplay(resposta, "replay");
+          return ReplayLido{std::move(r.documento["replay"]), std::move(r.entradas)};
+        };
+        ReprodutorReplay rep = caminho == 0   ? ReprodutorReplay(lerReplay(c.texto), {})
+                               : caminho == 1 ? ReprodutorReplay(Json::parse(c.texto), {})
+                                              : ReprodutorReplay(lerResposta(), {});
         for (std::size_t i = 0; i < rep.entradas().size(); ++i)
           mensagens[caminho].push_back(std::to_string(rep.entradas().tick(i)) + " " +
                                        std::to_string(rep.entradas().slot(i)) + " " +
@@ -402,8 +413,10 @@ TEST(Replay, TextoLidoIgualAoDocumento) {
     }
     EXPECT_EQ(codigos[0], c.codigo);
     EXPECT_EQ(codigos[1], c.codigo);
+    EXPECT_EQ(codigos[2], c.codigo);
     EXPECT_EQ(mensagens[0].size(), c.entradas);
     EXPECT_EQ(mensagens[0], mensagens[1]);
+    EXPECT_EQ(mensagens[0], mensagens[2]);
     // Each message as the text has it.
     const Json doc = Json::parse(c.texto);
     for (std::size_t i = 0; i < mensagens[0].size(); ++i)

@@ -38,8 +38,11 @@ protected:
 
     TelaReplay* tocar(Json registro)
     {
-        srv.responder("GET", "/partidas/p%201/replay",
-            ServidorHttpFalso::json(200, { { "replay", std::move(registro) }, { "nomes", Json::array({ { { "slot", 0 }, { "nome", "Ana" } }, { { "slot", 5.0 }, { "nome", "Rui" } }, "x" }) } }));
+        return tocar(ServidorHttpFalso::json(200, { { "replay", std::move(registro) }, { "nomes", Json::array({ { { "slot", 0 }, { "nome", "Ana" } }, { { "slot", 5.0 }, { "nome", "Rui" } }, "x" }) } }));
+    }
+    TelaReplay* tocar(ServidorHttpFalso::Resposta resposta)
+    {
+        srv.responder("GET", "/partidas/p%201/replay", std::move(resposta));
         auto* t = abrir(new TelaReplay(jogo, QStringLiteral("p 1")), "TelaReplay");
         EXPECT_TRUE(ate([&] { return t->jogoTela() != nullptr || t->erro(); }));
         processar();
@@ -161,4 +164,27 @@ TEST_F(ReplayTeste, OutraVersaoMostraReplayVersaoETentarFalhaIgual)
     auto* t2 = tocar(ruim);
     ASSERT_TRUE(t2->erro());
     EXPECT_EQ(t2->findChild<EstadoErro*>()->rotulo()->texto(), Textos::de(nullptr).erro(QStringLiteral("generico")));
+}
+
+TEST_F(ReplayTeste, ReplayMaiorQueUmaRespostaComumToca)
+{
+    // Twenty seconds with hundreds of small inputs a tick: a legal record above the usual reply cap,
+    // written as text (as a document it would cost far more than the test needs).
+    Json r = replayCurto();
+    r["total_ticks"] = 300;
+    r.erase("entradas");
+    std::string texto = r.dump();
+    texto.pop_back();
+    texto += R"(,"entradas":[)";
+    const int n = 110'000;
+    for (int i = 0; i < n; ++i)
+        texto += (i ? "," : "") + ("[" + std::to_string(1 + i * 299 / n) + R"(,0,{"t":"in","q":)" + std::to_string(i) + R"(,"mx":0.70710678118654757,"my":-0.70710678118654757}])");
+    texto += "]}";
+    const QByteArray corpo = "{\"replay\":" + QByteArray::fromStdString(texto) + "}";
+    ASSERT_GT(corpo.size(), Api::tamanhoMaximoResposta);
+    auto* t = tocar(ServidorHttpFalso::bruta(200, corpo, "application/json"));
+    ASSERT_TRUE(t->fonte());
+    EXPECT_FALSE(t->erro());
+    avancar(std::chrono::seconds(2));
+    EXPECT_EQ(t->textoTempo(), QStringLiteral("0:02 / 0:20"));
 }

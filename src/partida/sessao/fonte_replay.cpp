@@ -55,11 +55,6 @@ QFuture<FonteReplay::Carga> construirEmSegundoPlano(Replay replay, std::map<int,
 
 } // namespace
 
-QFuture<FonteReplay::Carga> FonteReplay::construir(Json replay, std::map<int, std::string> nomes)
-{
-    return construirEmSegundoPlano(std::move(replay), std::move(nomes));
-}
-
 QFuture<FonteReplay::Carga> FonteReplay::construir(sim::ReplayLido replay, std::map<int, std::string> nomes)
 {
     return construirEmSegundoPlano(std::move(replay), std::move(nomes));

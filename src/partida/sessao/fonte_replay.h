@@ -33,8 +33,6 @@ public:
         std::shared_ptr<sim::ReprodutorReplay> reprodutor;
         std::exception_ptr erro;
     };
-    static QFuture<Carga> construir(Json replay, std::map<int, std::string> nomes);
-    // The same from a replay's text already read.
     static QFuture<Carga> construir(sim::ReplayLido replay, std::map<int, std::string> nomes);
 
     const std::map<int, std::string> nomes;

@@ -122,10 +122,11 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
     try {
         Jogo& jogo = eu->jogo;
         auto pedido = jogo.partidas().replay(eu->partidaId, std::chrono::milliseconds(20'000));
-        Json r = co_await std::move(pedido);
+        sim::ReplayLido lido = co_await std::move(pedido);
         if (!eu || carga != eu->carga_)
             co_return;
-        // The record is moved on, never copied: a long match's inputs are large.
+        // The record is moved on, never copied; its inputs came packed apart.
+        Json& r = lido.documento;
         Json registro = Json::object();
         if (r.is_object())
             if (auto it = r.find("replay"); it != r.end() && it->is_object())
@@ -162,7 +163,7 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
             co_return;
         eu->controles_ = std::make_unique<ConfigControles>(std::move(controles));
         const int slot = jogadores.empty() ? 0 : protocolo::inteiro(jogadores.front(), "slot", 0);
-        QFuture<FonteReplay::Carga> construcao = FonteReplay::construir(std::move(registro), nomes);
+        QFuture<FonteReplay::Carga> construcao = FonteReplay::construir(sim::ReplayLido { std::move(registro), std::move(lido.entradas) }, nomes);
         FonteReplay::Carga construida = co_await construcao;
         if (!eu || carga != eu->carga_)
             co_return;
