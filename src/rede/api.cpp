@@ -1,4 +1,5 @@
 #include "src/rede/api.h"
+#include "src/rede/resposta_rede.h"
 
 #include "plataforma/conclusao.h"
 #include "plataforma/preferencias.h"
@@ -189,8 +190,7 @@ QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds p
     const auto cortar = [r, l] {
         l->cortada = true;
         l->corpo.clear();
-        if (r && !r->isFinished())
-            r->abort();
+        abortarResposta(r);
     };
     const auto ler = [r, l, cortar, tamanhoMaximo] {
         if (!r || l->cortada || !r->isOpen())
@@ -365,7 +365,7 @@ Api::~Api()
     // Outstanding calls end now, while this object is whole, instead of during its teardown.
     const auto abertos = cliente_->findChildren<QNetworkReply*>();
     for (QNetworkReply* r : abertos)
-        r->abort();
+        abortarResposta(r);
 }
 
 void Api::definirToken(std::optional<QString> valor)
