@@ -1,6 +1,6 @@
 #pragma once
-// What the rest of the client needs of the game-account module until it lands: the
-// profile-collection binding, built over the API client, which the central state only holds.
+// The least profile-collection binding the rest of the client needs (the collection's own
+// batching and cache are not built yet), over the API client; the central state only holds it.
 #include <QColor>
 #include <QString>
 
