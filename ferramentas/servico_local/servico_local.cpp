@@ -269,6 +269,7 @@ void ServicoLocal::montarRotas()
     });
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
+    rotasSocial();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });

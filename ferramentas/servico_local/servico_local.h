@@ -126,6 +126,8 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // The social chat, blocks, player cards and the seeded players (social_local.cpp).
+    void rotasSocial();
     Resultado contaMapa(Pedido& p);
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
@@ -159,6 +161,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    std::shared_ptr<class SocialLocal> social_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

@@ -26,6 +26,17 @@ bool mesmoDia(const FalaChat& a, const FalaChat& b) { return a.criadoEm.date() =
 // Whole minutes between the two, either way round.
 qint64 minutosEntre(const FalaChat& a, const FalaChat& b) { return std::llabs(a.criadoEm.msecsTo(b.criadoEm)) / 60000; }
 
+// A wrapping text as wide as its longest line, up to `largura`.
+void larguraDoTexto(QLabel* l, double largura)
+{
+    const QFontMetrics fm(l->font());
+    int natural = 0;
+    for (const QString& linha : l->text().split(QLatin1Char('\n')))
+        natural = std::max(natural, fm.horizontalAdvance(linha) + 2);
+    l->setMinimumWidth(std::min(natural, int(largura)));
+    l->setMaximumWidth(int(largura));
+}
+
 QLabel* rotuloChat(const QString& texto, const EstiloChat& e, QWidget* pai = nullptr)
 {
     auto* l = new QLabel(pai);
@@ -50,7 +61,8 @@ public:
         l->setSpacing(2);
         texto_ = rotuloChat(mostrado, estilo);
         texto_->setWordWrap(true);
-        texto_->setMaximumWidth(int(largura));
+        largura_ = largura;
+        larguraDoTexto(texto_, largura);
         l->addWidget(texto_);
         if (!traduzida)
             return;
@@ -75,6 +87,7 @@ private:
     void atualizar(const TextosChatSlim& tx)
     {
         texto_->setText(verOriginal_ ? original_ : traducao_);
+        larguraDoTexto(texto_, largura_);
         linha_->setText(verOriginal_ ? tx.verTraducao : tx.traduzido + QStringLiteral(" · ") + tx.verOriginal);
         if (auto* a = qobject_cast<AlvoToque*>(linha_->parentWidget()))
             a->definirSemantica(linha_->text());
@@ -83,6 +96,7 @@ private:
     QLabel* texto_ = nullptr;
     QLabel* linha_ = nullptr;
     QString traducao_, original_;
+    double largura_ = 0;
     bool verOriginal_ = false;
 };
 
@@ -399,7 +413,7 @@ void ConversaSlim::montar()
             if (item.meu) {
                 auto* t = rotuloChat(f.texto, tema.estilo());
                 t->setWordWrap(true);
-                t->setMaximumWidth(int(larguraBalao) - 20);
+                larguraDoTexto(t, larguraBalao - 20);
                 lb->addWidget(t);
                 auto* h = rotuloChat(horaChat(f.criadoEm), tema.estilo({ .tamanho = 10, .peso = 600, .cor = tema.apagado }));
                 h->setAlignment(Qt::AlignRight);
