@@ -371,7 +371,7 @@ bool EntradaChatSocial::noTopo() const
 
 QCoro::Task<> EntradaChatSocial::atualizar()
 {
-    if (atualizando_ || abrindo_ || !naFrente_ || !noTopo() || !isVisible())
+    if (atualizando_ || abrindo_ || !naFrente_ || !noTopo() || !window())
         co_return;
     QPointer<EntradaChatSocial> eu(this);
     atualizando_ = true;
