@@ -332,8 +332,14 @@ void ConversaSlim::definirFalas(std::vector<FalaChat> falas)
             ++chegadas;
             minha = minha || (e_.meuId && f.autor.id == *e_.meuId);
         }
+    // A refresh that brought nothing new keeps the rows as they are.
+    const bool igual = falas.size() == falas_.size()
+        && std::equal(falas.begin(), falas.end(), falas_.begin(), [](const FalaChat& a, const FalaChat& b) {
+               return a.id == b.id && a.texto == b.texto && a.removida == b.removida && a.traducoes == b.traducoes;
+           });
     falas_ = std::move(falas);
-    montar();
+    if (!igual)
+        montar();
     if (chegadas == 0)
         return;
     if (!noFim_ && !minha && ultimoAntigo != 0) {
