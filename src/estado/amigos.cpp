@@ -55,10 +55,11 @@ QCoro::Task<Json> Amigos::carregar()
     co_return r;
 }
 
-QCoro::Task<> Amigos::adicionarCodigo(QString codigo)
+QCoro::Task<Json> Amigos::adicionarCodigo(QString codigo)
 {
     auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("codigo", codigo.trimmed().toUpper()));
-    co_await std::move(t);
+    Json r = co_await std::move(t);
+    co_return r;
 }
 
 QCoro::Task<Json> Amigos::adicionarJogador(QString id)

@@ -31,7 +31,7 @@ public:
     // meanwhile; a failure propagates and the list stays.
     QCoro::Task<Json> carregar();
     // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id.
-    QCoro::Task<> adicionarCodigo(QString codigo);
+    QCoro::Task<Json> adicionarCodigo(QString codigo);
     // The reply carries "status" ("amigos" when the other side had already asked).
     QCoro::Task<Json> adicionarJogador(QString id);
     // POST "/amigos/bloquear" {"id"}.

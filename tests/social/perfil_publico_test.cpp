@@ -5,6 +5,7 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "tests/social/apoio_social.h"
+#include "ui/kit/toque.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ TEST(PerfilPublico, BloquearFechaComVerdadeiro)
     ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("perfil-publico-bloquear")) != nullptr; }));
     // A refused block leaves the card open.
     for (int vez = 0; vez < 2; ++vez) {
-        clicarComMouse(t.achar(QStringLiteral("perfil-publico-bloquear")));
+        // The error toast of the first try may lie over the button.
+        t.achar<AlvoToque>(QStringLiteral("perfil-publico-bloquear"))->tocar();
         ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("confirmar-sim")) != nullptr; }));
         clicarComMouse(t.achar(QStringLiteral("confirmar-sim")));
         ASSERT_TRUE(ate([&] { return int(t.pedidos("POST", QStringLiteral("/amigos/bloquear")).size()) == vez + 1; }));
