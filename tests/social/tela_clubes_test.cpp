@@ -186,9 +186,10 @@ TEST(TelaClubes, SoAmigosMostraSairEBuscaVaiComMais)
     c.nav.empilhar(new Rota(QStringLiteral("TelaClubes"), c.tela));
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("clubes-erro-sair")) != nullptr; }));
     c.foto(QStringLiteral("clubes_erro_sair"));
-    clicarComMouse(c.achar(QStringLiteral("clubes-erro-sair")));
+    c.achar<AlvoToque>(QStringLiteral("clubes-erro-sair"))->tocar();
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("confirmar-sim")) != nullptr; }));
-    clicarComMouse(c.achar(QStringLiteral("confirmar-sim")));
+    processar();
+    c.achar<AlvoToque>(QStringLiteral("confirmar-sim"))->tocar();
     ASSERT_TRUE(ate([&] { return c.pedidos("POST", QStringLiteral("/clubes/sair")).size() == 1; }));
     EXPECT_EQ(c.pedidos("POST", QStringLiteral("/clubes/sair"))[0].json(), Json::object());
 
