@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <vector>
 
 struct Conta;
 
@@ -38,6 +39,16 @@ public:
     // Seeded players whose name holds the text.
     Json buscar(const QString& texto) const;
 
+    // Clubs: GET "/clubes?q=" for this account, the weekly ranking, and the changes.
+    Json resumoClubes(const Conta& c, const QString& busca) const;
+    Json rankingClubes() const;
+    Json listaClubes() const;
+    Falha mudarClube(const Conta& c, const QString& acao, const Json& corpo, const QString& nome);
+    Falha alterarClubeEquipe(const Json& corpo);
+    // Mail: the account's letters and claiming one.
+    Json cartas(const Conta& c) const;
+    Json resgatar(const Conta& c, const QString& id);
+
     static constexpr int limiteTexto = 160;
     static constexpr std::int64_t intervaloMinimoMs = 2000;
 
@@ -58,4 +69,19 @@ private:
     std::map<QString, std::map<QString, std::int64_t>> lidos_; // account -> channel -> id
     std::map<QString, std::set<QString>> bloqueios_;
     std::map<QString, QString> nomes_; // author id -> name, for accounts that wrote
+    struct Clube {
+        QString id, tag, nome, emblema;
+        std::map<QString, QString> membros; // player id -> role
+        std::map<QString, QString> nomes; // player id -> name
+        int vitorias = 0;
+    };
+    std::vector<Clube> clubes_;
+    int proximoClube_ = 2;
+    struct Entrada {
+        QString clube, jogador, jogadorNome, tipo;
+    };
+    std::vector<Entrada> entradas_;
+    std::map<QString, std::set<QString>> resgatadas_; // account -> letter ids
+    Clube* clubeDe(const QString& jogador);
+    Clube* clube(const QString& id);
 };
