@@ -2,6 +2,7 @@
 
 #include "src/telas/admin/tela_admin.h"
 #include "src/telas/conta/tela_perfil.h"
+#include "src/telas/configuracoes/tela_configuracoes.h"
 #include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/herois/registro_herois.h"
@@ -21,4 +22,5 @@ void registrarTelas()
     registrarTelaAdmin();
     registrarTelasConta();
     registrarTelasHerois();
+    registrarTelasConfiguracoes();
 }
