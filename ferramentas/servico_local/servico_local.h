@@ -126,6 +126,9 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // The settings' account routes: servers, games map, unlinking, deletion, spending limit
+    // (configuracoes_local.cpp).
+    void rotasConfiguracoes();
     Resultado contaMapa(Pedido& p);
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);

@@ -111,7 +111,7 @@ QWidget* som(TelaConfiguracoes& t, const Textos& tx)
                         estadoApoio::soltar(jogo->trocarPrefs({ .volume = v }));
                     },
         {}, QStringLiteral("cfg-volume-musica"));
-    return lista(linhas, QStringLiteral("cfg-som"));
+    return lista(linhas, QStringLiteral("cfg-som-secao"));
 }
 
 } // namespace secoesConfig
