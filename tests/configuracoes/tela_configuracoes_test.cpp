@@ -6,6 +6,8 @@
 #include "plataforma/nomes_canais.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/telas/configuracoes/linhas_config.h"
+#include "src/l10n/textos.h"
+#include "src/widgets/seletor_idioma.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
@@ -307,6 +309,33 @@ TEST_F(TelaConfigTeste, AjudaVersaoLegaisESemAvaliacaoNoSite)
     EXPECT_EQ(abertas, (QStringList { base.toString() + QStringLiteral("/tarvix/termos"), base.toString() + QStringLiteral("/tarvix/privacidade") }));
     CanalMetodo(canais::abrirUrl).definirManipulador({});
     png(QStringLiteral("ajuda_pt"));
+}
+
+} // namespace
+
+namespace {
+
+// The language picked in the basic section: the open screen shows the new texts where it is.
+TEST_F(TelaConfigTeste, LinguaPeloSeletorTrocaNoLugar)
+{
+    jogo.observar(&nav, [this] { nav.setLocale(QLocale(jogo.lingua())); });
+    abrir(0);
+    auto* s = achar<LinhaConfig>(QStringLiteral("cfg-idioma"))->direita()->findChild<SeletorTarvix*>();
+    ASSERT_TRUE(s);
+    QTest::mouseClick(s, Qt::LeftButton);
+    processar();
+    QWidget* w = nav.childAt(640, 463); // the last option, Japanese
+    while (w && !qobject_cast<AlvoToque*>(w))
+        w = w->parentWidget();
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+    processar();
+    // The language service is not running here: the central state announces the new language.
+    AcessoTesteJogo::definirLingua(jogo, QStringLiteral("ja"));
+    AcessoTesteJogo::definirTroca(jogo, Json());
+    processar();
+    EXPECT_EQ(nav.rotas().size(), 2);
+    EXPECT_EQ(achar<LinhaConfig>(QStringLiteral("cfg-vibracao"))->titulo()->texto(), Textos(QStringLiteral("ja")).t(QStringLiteral("vibracao")));
 }
 
 } // namespace

@@ -301,8 +301,10 @@ void TelaConfiguracoes::irPara(int secao)
 void TelaConfiguracoes::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::LocaleChange)
+    if (e->type() == QEvent::LocaleChange) {
         reconstruir();
+        qCInfo(logConfig).noquote() << "lingua" << Textos::de(this).lingua;
+    }
 }
 
 bool TelaConfiguracoes::eventFilter(QObject* o, QEvent* e)
