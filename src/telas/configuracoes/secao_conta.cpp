@@ -101,20 +101,7 @@ QCoro::Task<> vincular(QPointer<TelaConfiguracoes> t, QString tipo)
 
 QCoro::Task<> desvincular(QPointer<TelaConfiguracoes> t, QString provedor)
 {
-    if (!t)
-        co_return;
-    try {
-        ServicoConfiguracoes s(t->jogo());
-        auto d = s.desvincular(provedor);
-        co_await std::move(d);
-        if (t) {
-            auto c = TelaConfiguracoes::carregar(t);
-            co_await std::move(c);
-        }
-    } catch (...) {
-        if (t)
-            mostrarErro(t, std::current_exception());
-    }
+    return mudarConta(t, [provedor](ServicoConfiguracoes& s) { return s.desvincular(provedor); });
 }
 
 QCoro::Task<> vincularCore(QPointer<TelaConfiguracoes> t)

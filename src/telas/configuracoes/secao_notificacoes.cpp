@@ -15,20 +15,7 @@ namespace {
 
 QCoro::Task<> salvarNotificacao(QPointer<TelaConfiguracoes> t, Json corpo)
 {
-    if (!t)
-        co_return;
-    try {
-        ServicoConfiguracoes s(t->jogo());
-        auto p = s.salvarNotificacao(std::move(corpo));
-        co_await std::move(p);
-        if (t) {
-            auto c = TelaConfiguracoes::carregar(t);
-            co_await std::move(c);
-        }
-    } catch (...) {
-        if (t)
-            mostrarErro(t, std::current_exception());
-    }
+    return mudarConta(t, [corpo](ServicoConfiguracoes& s) { return s.salvarNotificacao(corpo); });
 }
 
 } // namespace

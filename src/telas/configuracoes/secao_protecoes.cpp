@@ -53,18 +53,9 @@ QCoro::Task<> limite(QPointer<TelaConfiguracoes> t, Json mapa)
     const QVariant escolha = co_await std::move(painel);
     if (!t || !escolha.isValid())
         co_return;
-    try {
-        ServicoConfiguracoes s(t->jogo());
-        auto p = s.definirLimite(escolha.toLongLong());
-        co_await std::move(p);
-        if (t) {
-            auto c = TelaConfiguracoes::carregar(t);
-            co_await std::move(c);
-        }
-    } catch (...) {
-        if (t)
-            mostrarErro(t, std::current_exception());
-    }
+    const qint64 valor = escolha.toLongLong();
+    auto m = mudarConta(t, [valor](ServicoConfiguracoes& s) { return s.definirLimite(valor); });
+    co_await std::move(m);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 class DeslizanteTarvix;
 class FluxoContaJogo;
+class ServicoConfiguracoes;
 class Textos;
 class TelaConfiguracoes;
 class QWidget;
@@ -75,6 +76,9 @@ QList<std::pair<QString, QString>> textosControles(const QString& lingua);
 // "R$ 100"; 0 is the "sem_compras" text.
 QString textoLimite(qint64 centavos, const Textos& tx);
 
+// One account change through the service, then the account data again; a failure shows over
+// the screen while it is there.
+QCoro::Task<> mudarConta(QPointer<TelaConfiguracoes> t, std::function<QCoro::Task<>(ServicoConfiguracoes&)> pedido);
 QCoro::Task<> salvarGraficos(QPointer<TelaConfiguracoes> t, EscolhaGraficos nova);
 QCoro::Task<> sair(QPointer<TelaConfiguracoes> t);
 

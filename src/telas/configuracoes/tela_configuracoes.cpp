@@ -436,6 +436,24 @@ QWidget* TelaConfiguracoes::construirSecao()
     return secoesConfig::notificacoes(*this, tx);
 }
 
+QCoro::Task<> secoesConfig::mudarConta(QPointer<TelaConfiguracoes> t, std::function<QCoro::Task<>(ServicoConfiguracoes&)> pedido)
+{
+    if (!t)
+        co_return;
+    try {
+        ServicoConfiguracoes s(t->jogo());
+        auto p = pedido(s);
+        co_await std::move(p);
+        if (t) {
+            auto c = TelaConfiguracoes::carregar(t);
+            co_await std::move(c);
+        }
+    } catch (...) {
+        if (t)
+            mostrarErro(t, std::current_exception());
+    }
+}
+
 EstadoConfiguracoes::EstadoConfiguracoes() = default;
 EstadoConfiguracoes::~EstadoConfiguracoes() = default;
 
