@@ -1,14 +1,13 @@
 #!/bin/sh
 # A guest opens the settings from the lobby's top bar, switches the language to Japanese (the open
-# screen's texts change in place and the choice goes to the account), then signs out from the
-# settings and lands on the sign-in screen.
+# screen's texts change in place), then signs out from the settings and lands on the sign-in
+# screen.
 set -u
 TARVIX=$1
 SERVICO=$2
 SAIDA=$3
 mkdir -p "$SAIDA"
 TMP=$(mktemp -d)
-echo "TMP=$TMP" >&2
 . "$(dirname "$0")/dirigir.sh"
 export QT_LOGGING_RULES="$QT_LOGGING_RULES;tarvix.configuracoes.info=true"
 # Closes the lobby's entry prompts still open (they may come late on a busy machine).
@@ -45,7 +44,10 @@ esperar "$L" "tarvix.nav: entra TelaConfiguracoes" 1 || falhar "the gear did not
 sleep 3
 foto 02_configuracoes
 
-# 2. Japanese from the language selector: the texts switch where they are.
+# 2. Japanese from the language selector: the texts switch where they are. The window's title
+# changes with the language, so the window is kept by its id from here on.
+JANELA=$(janela)
+janela() { echo "$JANELA"; }
 clicar 1165 97
 sleep 1.5
 foto 03_idiomas
