@@ -57,19 +57,23 @@ Categoria categoria(const Json& item)
     const Json* acao = json::campo(item, "acao");
     const Json& origem = acao ? *acao : json::em(item, "tipo");
     const QString texto = (textoOuNumero(origem) + QLatin1Char(' ') + textoOuNumero(json::em(item, "id"))).toLower();
-    static const std::pair<std::initializer_list<const char*>, Categoria> palavras[] = {
-        { { "torre" }, Categoria::torre },
-        { { "assist", "participa" }, Categoria::grupo },
-        { { "abate", "kill" }, Categoria::espada },
-        { { "dano", "damage" }, Categoria::raio },
-        { { "heroi", "papel" }, Categoria::herois },
-        { { "vencer", "mvp" }, Categoria::ranking },
-        { { "jogar", "partida" }, Categoria::tocar },
+    struct Palavras {
+        const char* primeira;
+        const char* segunda; // null: one word
+        Categoria categoria;
     };
-    for (const auto& [lista, c] : palavras)
-        for (const char* p : lista)
-            if (texto.contains(QLatin1String(p)))
-                return c;
+    static constexpr Palavras palavras[] = {
+        { "torre", nullptr, Categoria::torre },
+        { "assist", "participa", Categoria::grupo },
+        { "abate", "kill", Categoria::espada },
+        { "dano", "damage", Categoria::raio },
+        { "heroi", "papel", Categoria::herois },
+        { "vencer", "mvp", Categoria::ranking },
+        { "jogar", "partida", Categoria::tocar },
+    };
+    for (const Palavras& p : palavras)
+        if (texto.contains(QLatin1String(p.primeira)) || (p.segunda && texto.contains(QLatin1String(p.segunda))))
+            return p.categoria;
     return Categoria::generica;
 }
 
