@@ -32,12 +32,17 @@ protected:
         return tela;
     }
     void foto(const QString& nome) { salvarPngTeste(nav.grab().toImage(), QStringLiteral("loja"), nome); }
-    // The requests since the last call, as "METHOD path".
+    // The progression and state requests since the last call, as "METHOD path" (the central
+    // state's own side reads left out).
     QStringList ordem()
     {
         QStringList r;
-        for (const auto& p : srv.pedidos())
-            r << QString::fromLatin1(p.metodo) + QLatin1Char(' ') + p.caminho.mid(QStringLiteral("/tarvix/api/v1").size());
+        for (const auto& p : srv.pedidos()) {
+            const QString caminho = p.caminho.mid(QStringLiteral("/tarvix/api/v1").size());
+            for (const char* k : { "/missoes", "/conquistas", "/calendario", "/estado" })
+                if (caminho.startsWith(QLatin1String(k)))
+                    r << QString::fromLatin1(p.metodo) + QLatin1Char(' ') + caminho;
+        }
         srv.esquecerPedidos();
         return r;
     }
