@@ -53,12 +53,19 @@ class MissoesTeste : public ProgressoBase {
 protected:
     MissoesTeste()
     {
-        // The day's scene was already seen: the suites that want it clear this.
-        esperar(Preferencias::instancia().definirTexto(TelaMissoes::chaveCena, TelaMissoes::hojeLocal()));
+        cenaVista();
         srv.responder("GET", "/missoes", ServidorHttpFalso::json(200, missoesExemplo()));
         srv.responder("GET", "/conquistas",
             ServidorHttpFalso::json(200, { { "lista", Json::array({ { { "id", "c_primeira_vitoria" }, { "titulo", "Primeira vitória" }, { "feito", 1 }, { "recompensa", recompensa("prismas", 20) } } }) } }));
         srv.responder("GET", "/calendario", ServidorHttpFalso::json(200, calendarioExemplo(31, 9)));
+    }
+    // The day's scene was already seen (starting the central state reloads the preferences).
+    static void cenaVista() { esperar(Preferencias::instancia().definirTexto(TelaMissoes::chaveCena, TelaMissoes::hojeLocal())); }
+    void emJapones()
+    {
+        idioma("ja");
+        lingua("ja");
+        cenaVista();
     }
     TelaMissoes* abrirMissoes(int aba = 0)
     {
@@ -114,10 +121,8 @@ TEST_F(MissoesTeste, LinhasPorEstadoESecoes)
         titulos << s->rotulo()->texto();
     EXPECT_EQ(titulos.size(), 3);
 
-    idioma("ja");
-    lingua("ja");
-    auto* ja = abrirMissoes();
-    Q_UNUSED(ja);
+    emJapones();
+    abrirMissoes();
     foto(QStringLiteral("missoes_ja"));
 }
 
@@ -239,8 +244,7 @@ TEST_F(MissoesTeste, CalendarioDesligadoEVazioEJapones)
     foto(QStringLiteral("conquistas_vazio"));
 
     srv.responder("GET", "/calendario", ServidorHttpFalso::json(200, calendarioExemplo(31, 31)));
-    idioma("ja");
-    lingua("ja");
+    emJapones();
     abrirMissoes(1);
     foto(QStringLiteral("calendario_dia31_ja"));
 }
