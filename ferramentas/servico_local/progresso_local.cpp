@@ -51,7 +51,7 @@ void pagar(Conta& c, const Json& recompensas)
 
 Json respostaRecompensa(const Conta& c, const Json& recompensas)
 {
-    return Json { { "moedas", { { "lumens", c.lumens }, { "prismas", c.prismas } } }, { "recompensas", recompensas } };
+    return Json { { "moedas", { { "prismas", c.prismas }, { "lumens", c.lumens } } }, { "recompensas", recompensas } };
 }
 
 // Day 7, 14, 21 and 28 pay prismas; 30 is the month's big day.
