@@ -53,7 +53,8 @@ TEST_F(TemporadaTeste, ResumoEEscadaComALigaAtualMarcada)
     EXPECT_EQ(texto(t, "temporada-resumo"), tx.t(QStringLiteral("ranqueada_resumo"), { { "p", "40" }, { "v", "12" }, { "pct", "30" } }));
     EXPECT_EQ(texto(t, "temporada-dias"), tx.t(QStringLiteral("dias_restantes"), { { "n", "24" } }));
     // Without "maior_liga" the best league is the current one.
-    EXPECT_EQ(texto(t, "temporada-maior"), tx.t(QStringLiteral("maior_liga"), { { "x", tx.t(QStringLiteral("liga_ambar")) } }));
+    EXPECT_EQ(texto(t, "temporada-maior"), tx.t(QStringLiteral("maior_liga_x"), { { "x", tx.t(QStringLiteral("liga_ambar")) } }));
+    EXPECT_TRUE(texto(t, "temporada-maior").endsWith(tx.t(QStringLiteral("liga_ambar"))));
     QStringList marcadas;
     for (QWidget* f : t->findChildren<QWidget*>()) {
         if (f->objectName().startsWith(QLatin1String("faixa-")) && f->findChild<QWidget*>(QStringLiteral("faixa-aqui")))

@@ -102,7 +102,7 @@ QWidget* TelaTemporada::conteudo(const progressoDoc::Temporada& t, const Textos&
         corpoEstilo(13, { .cor = paleta().texto }));
     soma->setObjectName(QStringLiteral("temporada-resumo"));
     rl->addWidget(soma);
-    auto* maior = centrado(tx.t(QStringLiteral("maior_liga"), { { QStringLiteral("x"), tx.t(QStringLiteral("liga_") + t.maiorLiga) } }), corpoEstilo(13, { .cor = paleta().apagado }));
+    auto* maior = centrado(tx.t(QStringLiteral("maior_liga_x"), { { QStringLiteral("x"), tx.t(QStringLiteral("liga_") + t.maiorLiga) } }), corpoEstilo(13, { .cor = paleta().apagado }));
     maior->setObjectName(QStringLiteral("temporada-maior"));
     rl->addWidget(maior);
     rl->addStretch(1);
