@@ -253,8 +253,11 @@ void TelaMissoes::atualizarSelos()
 void TelaMissoes::mostrarAba()
 {
     // Every switch starts a fresh load of that tab.
-    if (carga_)
+    if (carga_) {
+        corpo_->layout()->removeWidget(carga_);
+        carga_->hide();
         carga_->deleteLater();
+    }
     Progresso servico = progresso_;
     Jogo* j = &jogo_;
     QPointer<TelaMissoes> eu(this);
