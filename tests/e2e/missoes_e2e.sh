@@ -12,15 +12,8 @@ TMP=$(mktemp -d)
 tela_propria
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente.log"
-pular_guia "$TMP/cliente.log"
-sleep 2
+iniciar_cliente "$TMP/cliente.log"
+ate_o_lobby "$TMP/cliente.log"
 foto 01_lobby
 # A busy machine may take the first click while the lobby still settles: one more try.
 clicar ${MISSOES_X:-1139} ${MISSOES_Y:-150}
@@ -38,30 +31,29 @@ if esperar "$TMP/cliente.log" "tarvix.nav: entra cena-dialogo" 10; then
 fi
 sleep 2
 foto 03_missoes
-# The celebration is a panel: counted from here, past the lobby's entry notices.
-PAINEIS=$(contar "$TMP/cliente.log" "tarvix.nav: entra painel")
-clicar ${COLETAR_X:-1186} ${COLETAR_Y:-177}
-esperar "$TMP/servico.log" "POST /tarvix/api/v1/missoes/coletar -> 200" 20 || falhar "the collect was not sent"
-esperar_n "$TMP/cliente.log" "tarvix.nav: entra painel" $((PAINEIS + 1)) 20 || falhar "no celebration after the collect"
-sleep 2
-foto 04_festa
-tecla Escape
-esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/missoes -> 200" 2 20 || falhar "the tab did not reload after the collect"
-esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200" 2 20 || falhar "the central state was not read again"
-sleep 2
+# coletar <x> <y> <route> <photo>: a collect by click, its celebration (a panel, counted from
+# here past the lobby's entry notices) closed, and the tab read again.
+coletar() {
+  paineis=$(contar "$TMP/cliente.log" "tarvix.nav: entra painel")
+  leituras=$(contar "$TMP/servico.log" "GET /tarvix/api/v1/$3 -> 200")
+  estados=$(contar "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200")
+  clicar "$1" "$2"
+  esperar "$TMP/servico.log" "POST /tarvix/api/v1/$3/coletar -> 200" 20 || falhar "the $3 collect was not sent"
+  esperar_n "$TMP/cliente.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "no celebration after the $3 collect"
+  sleep 2
+  foto "$4"
+  tecla Escape
+  esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/$3 -> 200" $((leituras + 1)) 20 || falhar "the $3 tab did not reload after the collect"
+  esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200" $((estados + 1)) 20 || falhar "the central state was not read again"
+  sleep 2
+}
+coletar ${COLETAR_X:-1186} ${COLETAR_Y:-177} missoes 04_festa
 foto 05_coletada
 clicar ${CALENDARIO_X:-150} ${CALENDARIO_Y:-74}
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/calendario -> 200" 20 || falhar "the calendar tab did not load"
 sleep 2
 foto 06_calendario
-clicar ${DIA_X:-1170} ${DIA_Y:-132}
-esperar "$TMP/servico.log" "POST /tarvix/api/v1/calendario/coletar -> 200" 20 || falhar "the daily gift was not collected"
-esperar_n "$TMP/cliente.log" "tarvix.nav: entra painel" $((PAINEIS + 2)) 20 || falhar "no celebration after the daily gift"
-sleep 2
-foto 07_presente
-tecla Escape
-esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/calendario -> 200" 2 20 || falhar "the calendar did not reload"
-sleep 2
+coletar ${DIA_X:-1170} ${DIA_Y:-132} calendario 07_presente
 foto 08_volte_amanha
 
 terminar
