@@ -144,6 +144,28 @@ TEST_F(MissoesTeste, ColetaNaOrdemEMoedasAntesDaFesta)
     ASSERT_TRUE(ate([&] { return !botaoDe(t, "d_jogar_partida", "meta-coletar")->carregando(); }));
 }
 
+TEST_F(MissoesTeste, LinhaSegueOcupadaDepoisDaRecargaEColetaUmaVez)
+{
+    srv.responder("POST", "/missoes/coletar", ServidorHttpFalso::json(200, respostaColeta("lumens", 50)));
+    TelaMissoes* t = abrirMissoes();
+    // The central state's refresh is held: the tab has reloaded, the collect has not ended.
+    srv.responder("GET", "/estado", ServidorHttpFalso::json(200, estadoJogador()).reter());
+    ordem();
+    QPointer<BotaoTarvix> antes = botaoDe(t, "d_jogar_partida", "meta-coletar");
+    antes->tocar();
+    fecharFesta();
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    processar(8);
+    BotaoTarvix* nova = botaoDe(t, "d_jogar_partida", "meta-coletar");
+    ASSERT_TRUE(nova);
+    EXPECT_NE(nova, antes.data()); // the row was built anew
+    EXPECT_TRUE(nova->carregando());
+    EXPECT_FALSE(nova->tocar());
+    srv.liberar();
+    ASSERT_TRUE(ate([&] { return !botaoDe(t, "d_jogar_partida", "meta-coletar")->carregando(); }));
+    EXPECT_EQ(ordem(), (QStringList { "POST /missoes/coletar", "GET /missoes", "GET /estado" }));
+}
+
 TEST_F(MissoesTeste, RecusaPulaORestanteEMostraOErro)
 {
     srv.responder("POST", "/missoes/coletar", ServidorHttpFalso::json(409, { { "ok", false }, { "codigo", "ja_coletada" } }));
