@@ -11,6 +11,7 @@
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
+#include "ferramentas/servico_local/progresso_local.h"
 #include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
@@ -129,6 +130,8 @@ private:
     // The settings' account routes: servers, games map, unlinking, deletion, spending limit
     // (configuracoes_local.cpp).
     void rotasConfiguracoes();
+    // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
+    void rotasProgresso();
     Resultado contaMapa(Pedido& p);
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
@@ -162,6 +165,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;
