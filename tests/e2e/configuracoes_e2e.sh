@@ -62,7 +62,7 @@ clicar 106 495
 esperar "$L" "tarvix.nav: entra painel" 10 || falhar "sign-out asked nothing of the guest"
 sleep 1.5
 foto 05_sair
-clicar ${X_SAIR:-640} ${Y_SAIR:-420}
+clicar 711 407 # sign out anyway
 esperar_n "$L" "tarvix.raiz: base TelaEntrada" 2 20 || falhar "sign-out did not lead to the sign-in screen"
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/session/logout -> 200" 10 || falhar "the session was not closed"
 sleep 2
