@@ -2,6 +2,8 @@
 // of the account and server maps.
 #include "tests/configuracoes/apoio_configuracoes.h"
 
+#include "plataforma/canais.h"
+#include "plataforma/nomes_canais.h"
 #include "src/estado/configuracoes.h"
 #include "src/l10n/textos.h"
 #include "src/telas/configuracoes/linhas_config.h"
@@ -116,6 +118,31 @@ TEST_F(ContaConfigTeste, LigadaMostraCadaLinhaEDesvincularRecarrega)
     nav.setLocale(QLocale(QStringLiteral("ja_JP")));
     processar();
     png(QStringLiteral("conta_ligada_ja"));
+}
+
+TEST_F(ContaConfigTeste, PaginaDaEquipeSoAbreNaOrigem)
+{
+    abrirCarregada(4, { .origemEquipe = QStringLiteral("https://equipe.vosk.gg") });
+    ASSERT_TRUE(ate([&] { return naTela(QStringLiteral("cfg-equipe")); }));
+    QStringList abertas;
+    CanalMetodo(canais::abrirUrl).definirManipulador([&abertas](QString, QVariant a) -> QCoro::Task<QVariant> {
+        abertas << a.toMap().value(QStringLiteral("url")).toString();
+        co_return true;
+    });
+    int pedidos = 0;
+    for (const char* url : { "http://equipe.vosk.gg/v", "https://equipe.vosk.gg:8443/v", "https://equipe.vosk.gg:443/v" }) {
+        srv.enfileirar("POST", QStringLiteral("/conta/jogos-v1/core"), R::json(200, { { "url", url } }));
+        clicar(QStringLiteral("cfg-equipe"));
+        ++pedidos;
+        ASSERT_TRUE(ate([&] { return contar("POST", QStringLiteral("/conta/jogos-v1/core")) == pedidos; }));
+        processar(10);
+    }
+    ASSERT_TRUE(ate([&] { return !abertas.isEmpty(); }));
+    processar(10);
+    // Only the last address, on the configured origin, reached the opener.
+    ASSERT_EQ(abertas.size(), 1);
+    EXPECT_EQ(QUrl(abertas[0]).port(443), 443);
+    CanalMetodo(canais::abrirUrl).definirManipulador({});
 }
 
 TEST_F(ContaConfigTeste, VincularAOutraContaVoltaAoInicio)
