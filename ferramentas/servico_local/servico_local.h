@@ -10,6 +10,7 @@
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
+#include "ferramentas/servico_local/loja_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
 #include "plataforma/relogio.h"
 
@@ -127,6 +128,8 @@ private:
     // broker stand-in (contas_local.cpp).
     void rotasConta();
     Resultado contaMapa(Pedido& p);
+    // The store's showcases, offers and battle pass (loja_local.cpp).
+    void rotasLoja();
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
     Resultado previaConta(Pedido& p);
@@ -159,6 +162,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    LojaLocal loja_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;
