@@ -163,10 +163,8 @@ DocOfertas lerOfertas(const Json& doc)
         lidas.push_back(std::move(o));
     }
     std::stable_sort(lidas.begin(), lidas.end(), [](const Oferta& a, const Oferta& b) { return a.destaque && !b.destaque; });
-    for (int diarias = 1; diarias >= 0; --diarias)
-        for (Oferta& o : lidas)
-            if ((o.tipo == QLatin1String("diaria")) == bool(diarias))
-                d.ofertas.push_back(std::move(o));
+    std::stable_partition(lidas.begin(), lidas.end(), [](const Oferta& o) { return o.tipo == QLatin1String("diaria"); });
+    d.ofertas = std::move(lidas);
     if (const QString s = json::qtexto(doc, "semana_vira"); !s.isEmpty() && s.size() <= 64) {
         QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!t.isValid())

@@ -4,6 +4,7 @@
 // arena is open. The showcases buy nothing themselves: a hero opens the hero page, a skin its
 // showcase panel.
 #include "plataforma/json.h"
+#include "src/telas/loja/aba_ofertas.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,7 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
-class AbaOfertas;
+
 class BotaoTarvix;
 class CompraOferta;
 class Jogo;
