@@ -10,16 +10,22 @@
 class LojaBase : public SalasBase {
 protected:
     LojaBase() { registrarTelasLoja(); }
-    // "METHOD /path" of every request since the last call, without the prefix and the noise of
-    // the arena check.
+    // The bodies of the POSTs `ordem` went through.
+    QList<Json> corpos;
+    // "METHOD /path" of the store's requests since the last call, without the prefix.
     QStringList ordem()
     {
         QStringList r;
         for (const auto& p : srv.pedidos()) {
             QString c = p.caminho;
             c.remove(QStringLiteral("/tarvix/api/v1"));
-            if (c != QLatin1String("/arena-tatica/disponivel"))
-                r << QString::fromLatin1(p.metodo) + QLatin1Char(' ') + c;
+            // Only the store's own requests and the state refresh (which also reads the party
+            // and the live events).
+            if (c != QLatin1String("/estado") && !c.startsWith(QLatin1String("/ofertas")) && !c.startsWith(QLatin1String("/passe")) && c != QLatin1String("/loja"))
+                continue;
+            r << QString::fromLatin1(p.metodo) + QLatin1Char(' ') + c;
+            if (p.metodo == "POST")
+                corpos << p.json();
         }
         srv.esquecerPedidos();
         return r;

@@ -247,9 +247,9 @@ QWidget* TelaLoja::vitrineSkins(const DocLoja& d)
         const QString heroi = s.heroi, skin = s.id;
         auto* c = new CartaoSkin({ .skin = s.id, .heroi = s.heroi, .raridade = s.raridade, .possui = s.possui, .precisaHeroi = s.precisaHeroi, .preco = s.preco,
             .aoTocar = [eu, j, heroi, skin] { if (eu) estadoApoio::soltar(abrirVitrineSkin(eu, *j, heroi, skin)); }, .lingua = jogo_.lingua() });
-        c->setFixedWidth(150);
+        c->setFixedSize(150, 240);
         c->setObjectName(QStringLiteral("vitrine-skin-") + s.id);
-        h->addWidget(c);
+        h->addWidget(c, 0, Qt::AlignTop);
     }
     h->addStretch(1);
     return rolagemTransparente(fila, true);
