@@ -9,7 +9,14 @@
 
 class LojaBase : public SalasBase {
 protected:
-    LojaBase() { registrarTelasLoja(); }
+    LojaBase()
+    {
+        registrarTelasLoja();
+        // The kit's panels and toasts speak the widgets' language, as the app sets it.
+        QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+        nav.setLocale(QLocale(QStringLiteral("pt_BR")));
+    }
+    ~LojaBase() override { QLocale::setDefault(QLocale::c()); }
     // The bodies of the POSTs `ordem` went through.
     QList<Json> corpos;
     // "METHOD /path" of the store's requests since the last call, without the prefix.

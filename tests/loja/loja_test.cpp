@@ -193,6 +193,7 @@ TEST_F(LojaTela, CompraNaOrdemDoFluxo)
     // and the offers.
     srv.enfileirar("POST", "/ofertas/comprar", R::json(200, { { "moedas", { { "prismas", 150 } } }, { "recompensas", Json::array({ recompensaLoja("heroi", "vex", 1) }) } }));
     tocarCartao(t, 2);
+    quadros(std::chrono::milliseconds(400));
     fotoLoja("loja-confirmar-prismas");
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("gasto-usar")));
     ASSERT_TRUE(ate([&] { return temNoTopo("festa-oba"); }));

@@ -283,12 +283,21 @@ void TelaPasse::terminar() { ocupado_ = false; }
 QWidget* TelaPasse::conteudo(const Json& dados)
 {
     const DocPasse d = lerPasse(dados);
+    // A reload keeps where the player scrolled to.
+    const int rolagem = trilha_ ? trilha_->horizontalScrollBar()->value() : -1;
     auto* w = new QWidget;
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(12, 8, 12, 8);
     v->setSpacing(10);
     v->addWidget(cabecalho(d));
     v->addWidget(areaTrilha(d), 1);
+    if (posicionado_ && rolagem >= 0 && trilha_) {
+        QTimer::singleShot(0, trilha_, [t = trilha_, rolagem] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            if (t)
+                t->horizontalScrollBar()->setValue(rolagem);
+        });
+    }
     posicionar(d.niveis, d.nivel);
     return w;
 }
