@@ -337,13 +337,17 @@ QCoro::Task<> AbaOfertas::comprarOferta(QPointer<AbaOfertas> aba, Oferta o)
             auto recarga = carga->recarregar();
             co_await std::move(recarga);
         }
-    } catch (const std::exception& e) {
-        qCWarning(logOfertas) << "offer purchase failed:" << e.what();
-        if (aba)
-            mostrarErro(aba, std::current_exception());
     } catch (...) {
-        qCWarning(logOfertas) << "offer purchase failed";
+        // What no step handles: logged, and shown as the generic error while the tab is.
+        const std::exception_ptr erro = std::current_exception();
+        try {
+            std::rethrow_exception(erro);
+        } catch (const std::exception& e) {
+            qCWarning(logOfertas) << "offer purchase failed:" << e.what();
+        } catch (...) {
+            qCWarning(logOfertas) << "offer purchase failed";
+        }
         if (aba)
-            mostrarErro(aba, std::current_exception());
+            mostrarErro(aba, erro);
     }
 }

@@ -142,6 +142,20 @@ private:
     bool alcancado_;
 };
 
+// What no step of a flow handles: logged, and shown as the generic error while the screen is.
+void falhaDoFluxo(QWidget* tela, const std::exception_ptr& erro, const char* fluxo)
+{
+    try {
+        std::rethrow_exception(erro);
+    } catch (const std::exception& e) {
+        qCWarning(logPasse) << fluxo << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(logPasse) << fluxo << "failed";
+    }
+    if (tela)
+        mostrarErro(tela, erro);
+}
+
 } // namespace passeLoja
 
 using namespace passeLoja;
@@ -493,14 +507,8 @@ QCoro::Task<> TelaPasse::coletar(QPointer<TelaPasse> eu, qint64 nivel, QString t
             if (eu)
                 mostrarErro(eu, std::current_exception());
         }
-    } catch (const std::exception& e) {
-        qCWarning(logPasse) << "pass collect failed:" << e.what();
-        if (eu)
-            mostrarErro(eu, std::current_exception());
     } catch (...) {
-        qCWarning(logPasse) << "pass collect failed";
-        if (eu)
-            mostrarErro(eu, std::current_exception());
+        falhaDoFluxo(eu, std::current_exception(), "pass collect");
     }
 }
 
@@ -584,13 +592,7 @@ QCoro::Task<> TelaPasse::premium(QPointer<TelaPasse> eu, qint64 preco)
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
-    } catch (const std::exception& e) {
-        qCWarning(logPasse) << "premium pass flow failed:" << e.what();
-        if (eu)
-            mostrarErro(eu, std::current_exception());
     } catch (...) {
-        qCWarning(logPasse) << "premium pass flow failed";
-        if (eu)
-            mostrarErro(eu, std::current_exception());
+        falhaDoFluxo(eu, std::current_exception(), "premium pass flow");
     }
 }
