@@ -11,15 +11,8 @@ TMP=$(mktemp -d)
 tela_propria
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente.log"
-pular_guia "$TMP/cliente.log"
-sleep 2
+iniciar_cliente "$TMP/cliente.log"
+ate_o_lobby "$TMP/cliente.log"
 foto 01_lobby
 # The top bar's store tab (one more try while the lobby still settles).
 clicar ${LOJA_X:-700} ${LOJA_Y:-33}
