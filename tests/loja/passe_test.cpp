@@ -4,10 +4,14 @@
 #include "src/telas/loja/tela_loja.h"
 #include "src/telas/loja/tela_passe.h"
 #include "tests/loja/apoio_loja.h"
+#include "src/navegacao/navegacao.h"
+#include "tests/apoio/avisos_qt.h"
 #include "src/telas/loja/aba_ofertas.h"
 #include "ui/kit/carrega_api.h"
 
 #include <QScrollBar>
+
+#include <stdexcept>
 
 namespace {
 
@@ -201,4 +205,23 @@ TEST_F(PasseTela, SemPrecoSoLojaEJapones)
     EXPECT_FALSE(temNoTopo("passe-comprar-prismas"));
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return fim; }));
+}
+
+TEST_F(PasseTela, FalhaForaDaApiMostraOErroGenericoELibera)
+{
+    TelaPasse* t = abrirPasse();
+    // The store cannot be built: the flow ends at its top with the generic error.
+    registroTelas::registrar(QStringLiteral("TelaLoja"), [](const PedidoTela&) -> QWidget* { throw std::runtime_error("sem loja"); });
+    const AvisoQtEsperado logado(QStringLiteral("premium pass flow failed: sem loja"));
+    ordem();
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("passe-liberar-premium")));
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("passe-ver-na-loja")));
+    ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
+    EXPECT_EQ(textoToast(), Textos::de(t).erro(QStringLiteral("generico")));
+    EXPECT_TRUE(ordem().isEmpty());
+    // And the screen takes taps again.
+    srv.enfileirar("POST", "/passe/coletar", R::json(409, { { "codigo", "ja_coletado" } }));
+    tocarCelula(t, 12, false);
+    ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
+    EXPECT_EQ(ordem(), QStringList { QStringLiteral("POST /passe/coletar") });
 }
