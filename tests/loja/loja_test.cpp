@@ -191,9 +191,12 @@ TEST_F(LojaTela, CompraNaOrdemDoFluxo)
 
     // Prismas confirmed: one purchase, the chip's new balance, the celebration, then the state
     // and the offers.
+    avancar(std::chrono::milliseconds(3000)); // the toast goes
     srv.enfileirar("POST", "/ofertas/comprar", R::json(200, { { "moedas", { { "prismas", 150 } } }, { "recompensas", Json::array({ recompensaLoja("heroi", "vex", 1) }) } }));
     tocarCartao(t, 2);
-    quadros(std::chrono::milliseconds(400));
+    ASSERT_TRUE(ate([&] { return temNoTopo("gasto-usar"); }));
+    quadros(std::chrono::milliseconds(600));
+    quadros(std::chrono::milliseconds(600));
     fotoLoja("loja-confirmar-prismas");
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("gasto-usar")));
     ASSERT_TRUE(ate([&] { return temNoTopo("festa-oba"); }));
