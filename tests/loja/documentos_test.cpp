@@ -9,12 +9,12 @@
 
 namespace {
 
-Json oferta(const char* id, const char* tipo, bool destaque)
+Json ofertaDoc(const char* id, const char* tipo, bool destaque)
 {
     return Json { { "instancia", id }, { "tipo", tipo }, { "destaque", destaque } };
 }
 
-Json r(const char* tipo, const char* id = nullptr, Json qtd = nullptr)
+Json premioDoc(const char* tipo, const char* id = nullptr, Json qtd = nullptr)
 {
     Json j = { { "tipo", tipo } };
     if (id)
@@ -24,7 +24,7 @@ Json r(const char* tipo, const char* id = nullptr, Json qtd = nullptr)
     return j;
 }
 
-NivelPasse nivel(qint64 n, std::vector<Json> gratis = {}, std::vector<Json> premium = {})
+NivelPasse nivelDoc(qint64 n, std::vector<Json> gratis = {}, std::vector<Json> premium = {})
 {
     NivelPasse l;
     l.nivel = n;
@@ -52,7 +52,7 @@ TEST(DocumentosLoja, TempoRestante)
 
 TEST(DocumentosLoja, OrdemDasOfertasDiariasEDestaquesPrimeiro)
 {
-    const Json doc = { { "ofertas", Json::array({ oferta("o1", "diaria", false), oferta("o2", "diaria", true), 7, oferta("o3", "semanal", false), oferta("o4", "semanal", true) }) } };
+    const Json doc = { { "ofertas", Json::array({ ofertaDoc("o1", "diaria", false), ofertaDoc("o2", "diaria", true), 7, ofertaDoc("o3", "semanal", false), ofertaDoc("o4", "semanal", true) }) } };
     std::vector<std::string> ids;
     for (const Oferta& o : lerOfertas(doc).ofertas)
         ids.push_back(o.instancia.get<std::string>());
@@ -64,8 +64,8 @@ TEST(DocumentosLoja, OfertaLidaComDefesas)
     const Json doc = { { "ofertas", Json::array({ Json {
                            { "instancia", { { "k", Json::array({ 1, 2 }) } } }, { "titulo", { { "pt", "Um" }, { "en", 3 } } }, { "moeda", "lumens" }, { "preco", 1e300 },
                            { "valor", "500" }, { "desconto", 250.9 }, { "restante_s", -1e300 }, { "comprada", "true" }, { "ajustada", true },
-                           { "conteudo", Json::array({ r("heroi", "vex"), r("skin", "vex_aurora"), r("skin", "../x"), r("<b>"), 5, r("skin", "nyra_sakura"), r("heroi", "aegis"),
-                                             r("lumens", nullptr, 100), r("lumens", nullptr, 50.7), r("lumens", nullptr, "9") }) } } }) },
+                           { "conteudo", Json::array({ premioDoc("heroi", "vex"), premioDoc("skin", "vex_aurora"), premioDoc("skin", "../x"), premioDoc("<b>"), 5, premioDoc("skin", "nyra_sakura"), premioDoc("heroi", "aegis"),
+                                             premioDoc("lumens", nullptr, 100), premioDoc("lumens", nullptr, 50.7), premioDoc("lumens", nullptr, "9") }) } } }) },
         { "semana_vira", "amanhã" } };
     const DocOfertas d = lerOfertas(doc);
     ASSERT_EQ(d.ofertas.size(), 1u);
@@ -139,15 +139,15 @@ TEST(DocumentosLoja, VitrinesEAbaInicial)
 
 TEST(DocumentosLoja, PasseLarguraEProximoEspecial)
 {
-    EXPECT_EQ(larguraNivel(nivel(1, { r("emote", "oi") })), 136);
-    EXPECT_EQ(larguraNivel(nivel(1, { r("lumens") }, { r("xp_passe") })), 88);
+    EXPECT_EQ(larguraNivel(nivelDoc(1, { premioDoc("emote", "oi") })), 136);
+    EXPECT_EQ(larguraNivel(nivelDoc(1, { premioDoc("lumens") }, { premioDoc("xp_passe") })), 88);
 
     DocPasse d;
     d.nivel = 7;
     d.xpAtual = 120;
     d.xpNivel = 500;
-    d.niveis = { nivel(6, { r("skin", "vex_aurora") }), nivel(8, { r("lumens", nullptr, 100) }), nivel(9, { r("prismas", nullptr, 100) }, { r("skin", "kiro_neon") }),
-        nivel(10, { r("heroi", "vex") }) };
+    d.niveis = { nivelDoc(6, { premioDoc("skin", "vex_aurora") }), nivelDoc(8, { premioDoc("lumens", nullptr, 100) }), nivelDoc(9, { premioDoc("prismas", nullptr, 100) }, { premioDoc("skin", "kiro_neon") }),
+        nivelDoc(10, { premioDoc("heroi", "vex") }) };
     auto p = proximoEspecial(d);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->nivel, 9);
@@ -157,7 +157,7 @@ TEST(DocumentosLoja, PasseLarguraEProximoEspecial)
     EXPECT_EQ(p->xpFaltando, 880);
 
     // Only prismas at level 9: the first of them.
-    d.niveis[2] = nivel(9, { r("prismas", nullptr, 100) }, { r("prismas", nullptr, 300) });
+    d.niveis[2] = nivelDoc(9, { premioDoc("prismas", nullptr, 100) }, { premioDoc("prismas", nullptr, 300) });
     p = proximoEspecial(d);
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->premium);
@@ -167,7 +167,7 @@ TEST(DocumentosLoja, PasseLarguraEProximoEspecial)
     EXPECT_FALSE(proximoEspecial(d));
 
     // Hostile XP never overflows: both factors are clamped when read.
-    const DocPasse h = lerPasse({ { "nivel", -3 }, { "xp", Json::array({ -1, 1e300 }) }, { "niveis", Json::array({ { { "nivel", 1e300 }, { "premium", Json::array({ r("emote", "oi") }) } } }) } });
+    const DocPasse h = lerPasse({ { "nivel", -3 }, { "xp", Json::array({ -1, 1e300 }) }, { "niveis", Json::array({ { { "nivel", 1e300 }, { "premium", Json::array({ premioDoc("emote", "oi") }) } } }) } });
     const auto ph = proximoEspecial(h);
     ASSERT_TRUE(ph);
     EXPECT_EQ(ph->xpFaltando, docLoja::maxValor * docLoja::maxValor);
@@ -179,7 +179,7 @@ TEST(DocumentosLoja, PrimeiraRolagem)
 {
     std::vector<NivelPasse> trinta;
     for (int n = 1; n <= 30; ++n)
-        trinta.push_back(nivel(n, { r("lumens") }));
+        trinta.push_back(nivelDoc(n, { premioDoc("lumens") }));
     const double maximo = 30 * 88 - 880;
     const struct {
         qint64 jogador;
@@ -192,8 +192,8 @@ TEST(DocumentosLoja, PrimeiraRolagem)
 
 TEST(DocumentosLoja, EstadosDaCelula)
 {
-    const std::vector<Json> lumens = { r("lumens", nullptr, 100) };
-    const std::vector<Json> skin = { r("skin", "vex_aurora") };
+    const std::vector<Json> lumens = { premioDoc("lumens", nullptr, 100) };
+    const std::vector<Json> skin = { premioDoc("skin", "vex_aurora") };
     const struct {
         const char* nome;
         std::vector<Json> rs;

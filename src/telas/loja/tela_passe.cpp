@@ -156,6 +156,19 @@ void falhaDoFluxo(QWidget* tela, const std::exception_ptr& erro, const char* flu
         mostrarErro(tela, erro);
 }
 
+// The pass loads again, then the state refreshes.
+QCoro::Task<> recarregarEAtualizar(QPointer<CarregaApi<Json>> carga, QPointer<Jogo> jogo)
+{
+    if (carga) {
+        auto recarga = carga->recarregar();
+        co_await std::move(recarga);
+    }
+    if (!jogo)
+        co_return;
+    auto atualizar = jogo->atualizar();
+    co_await std::move(atualizar);
+}
+
 } // namespace passeLoja
 
 using namespace passeLoja;
@@ -495,14 +508,8 @@ QCoro::Task<> TelaPasse::coletar(QPointer<TelaPasse> eu, qint64 nivel, QString t
                 auto festa = mostrarFesta(eu, listaJson(recompensasDe(json::em(r, "recompensas"))), titulo);
                 co_await std::move(festa);
             }
-            if (carga) {
-                auto recarga = carga->recarregar();
-                co_await std::move(recarga);
-            }
-            if (!jogo)
-                co_return;
-            auto atualizar = j->atualizar();
-            co_await std::move(atualizar);
+            auto depois = recarregarEAtualizar(carga, jogo);
+            co_await std::move(depois);
         } catch (const ApiErro&) {
             if (eu)
                 mostrarErro(eu, std::current_exception());
@@ -581,14 +588,8 @@ QCoro::Task<> TelaPasse::premium(QPointer<TelaPasse> eu, qint64 preco)
                     mostrarErro(eu, std::current_exception());
             }
         }
-        if (carga) {
-            auto recarga = carga->recarregar();
-            co_await std::move(recarga);
-        }
-        if (!jogo)
-            co_return;
-        auto atualizar = j->atualizar();
-        co_await std::move(atualizar);
+        auto depois = recarregarEAtualizar(carga, jogo);
+        co_await std::move(depois);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
