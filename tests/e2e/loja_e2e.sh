@@ -1,6 +1,7 @@
 #!/bin/sh
 # A player opens the store from the lobby's top bar with the mouse and collects the free lumens
-# offer: no confirmation, the celebration, and the lumens chip shows the new balance.
+# offer: no confirmation, the celebration, and the lumens chip shows the new balance. Then the
+# lobby's pass command opens the battle pass, where a reached cell is collected.
 set -u
 TARVIX=$1
 SERVICO=$2
@@ -38,6 +39,20 @@ if [ "$(compare -metric AE "$TMP/chip_antes.png" "$TMP/chip_depois.png" null: 2>
   falhar "the lumens chip did not change"
 fi
 [ "$(contar "$TMP/servico.log" "POST /tarvix/api/v1/ofertas/comprar")" = "1" ] || falhar "the purchase was sent more than once"
+
+# Back to the lobby; its "pass" command opens the battle pass at the player's level, where a
+# reached free cell is collected.
+clicar 27 94
+sleep 2
+clicar ${PASSE_X:-345} ${PASSE_Y:-518}
+esperar "$TMP/cliente.log" "tarvix.nav: entra TelaPasse" 20 || falhar "the lobby's pass command did not open the pass"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/passe -> 200" 20 || falhar "the pass did not load"
+sleep 3
+foto 05_passe
+clicar ${CELULA_X:-424} ${CELULA_Y:-360}
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/passe/coletar -> 200" 20 || falhar "the reached cell was not collected"
+sleep 2
+foto 06_passe_festa
 
 terminar
 rm -rf "$TMP"
