@@ -258,9 +258,10 @@ void ServicoLocal::montarRotas()
     rota("POST", "/auth/convidado", false, membro(&ServicoLocal::authConvidado));
     rota("POST", "/auth/login", false, membro(&ServicoLocal::authLogin));
     rota("GET", "/estado", true, [this](Pedido& p) -> Resultado {
-        Json e = estado_.snapshot(*p.conta);
-        e["badges"]["passe"] = loja_.coletaveis(*p.conta);
-        return Resposta { 200, std::move(e), {} };
+        Json s = estado_.snapshot(*p.conta);
+        progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
+        s["badges"]["passe"] = loja_.coletaveis(*p.conta);
+        return Resposta { 200, std::move(s), {} };
     });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
     rota("POST", "/session/logout", true, [this](Pedido& p) -> Resultado {
@@ -274,6 +275,7 @@ void ServicoLocal::montarRotas()
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
     rotasLoja();
+    rotasProgresso();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });

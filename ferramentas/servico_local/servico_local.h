@@ -12,6 +12,7 @@
 #include "ferramentas/servico_local/loadouts_local.h"
 #include "ferramentas/servico_local/loja_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
+#include "ferramentas/servico_local/progresso_local.h"
 #include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
@@ -127,6 +128,8 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
+    void rotasProgresso();
     Resultado contaMapa(Pedido& p);
     // The store's showcases, offers and battle pass (loja_local.cpp).
     void rotasLoja();
@@ -163,6 +166,7 @@ private:
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
     LojaLocal loja_;
+    ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

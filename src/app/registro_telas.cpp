@@ -7,6 +7,7 @@
 #include "src/telas/herois/registro_herois.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/loja/registro_loja.h"
+#include "src/telas/loja/registro_progresso.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
@@ -23,4 +24,5 @@ void registrarTelas()
     registrarTelasConta();
     registrarTelasHerois();
     registrarTelasLoja();
+    registrarTelasProgresso();
 }
