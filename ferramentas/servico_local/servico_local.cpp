@@ -260,6 +260,7 @@ void ServicoLocal::montarRotas()
     rota("GET", "/estado", true, [this](Pedido& p) -> Resultado {
         Json s = estado_.snapshot(*p.conta);
         progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
+        s["badges"]["passe"] = loja_.coletaveis(*p.conta);
         return Resposta { 200, std::move(s), {} };
     });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
@@ -274,6 +275,7 @@ void ServicoLocal::montarRotas()
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
     rotasConfiguracoes();
+    rotasLoja();
     rotasProgresso();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
@@ -414,7 +416,6 @@ void ServicoLocal::montarRotas()
             return erro(400, "pedido_invalido");
         return ok();
     });
-    rota("GET", "/ofertas", true, [](Pedido&) -> Resultado { return ok({ { "ofertas", Json::array() } }); });
     rota("GET", "/pacotes/manifesto", false, [](Pedido&) -> Resultado { return erro(404, "sem_pacotes"); });
     // Frame-time reports are taken and dropped.
     rota("POST", "/telemetria/quadros", true, [](Pedido&) -> Resultado { return ok(); });

@@ -10,6 +10,7 @@
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
+#include "ferramentas/servico_local/loja_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
 #include "ferramentas/servico_local/progresso_local.h"
 #include "plataforma/relogio.h"
@@ -133,6 +134,8 @@ private:
     // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
     void rotasProgresso();
     Resultado contaMapa(Pedido& p);
+    // The store's showcases, offers and battle pass (loja_local.cpp).
+    void rotasLoja();
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
     Resultado previaConta(Pedido& p);
@@ -165,6 +168,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    LojaLocal loja_;
     ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;

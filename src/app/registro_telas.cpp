@@ -7,6 +7,7 @@
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/herois/registro_herois.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/loja/registro_loja.h"
 #include "src/telas/loja/registro_progresso.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
@@ -23,6 +24,7 @@ void registrarTelas()
     registrarTelaAdmin();
     registrarTelasConta();
     registrarTelasHerois();
+    registrarTelasLoja();
     registrarTelasProgresso();
     registrarTelasConfiguracoes();
 }
