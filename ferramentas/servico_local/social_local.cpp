@@ -484,7 +484,6 @@ void ServicoLocal::rotasSocial()
         return okSocial(r);
     });
     rota("GET", "/ranking/modos", true, [](Pedido&) -> Resultado { return okSocial({ { "arena_tatica", true }, { "ponte_caos", false } }); });
-    rota("GET", "/servidores", true, [](Pedido&) -> Resultado { return okSocial({ { "mostrar_seletor", false } }); });
     rota("POST", "/amigos/responder", true, [](Pedido&) -> Resultado { return okSocial(); });
     rota("POST", "/amigos/remover", true, [](Pedido&) -> Resultado { return okSocial(); });
     rota("POST", "/amigos/presente", true, [](Pedido&) -> Resultado { return okSocial(); });
