@@ -94,6 +94,7 @@ ErroChatSlim FonteChatTarvix::erroDe(const ApiErro& e) const
 template <class T>
 QCoro::Task<T> FonteChatTarvix::pedir(QCoro::Task<T> t)
 {
+    QPointer<FonteChatTarvix> eu(this);
     std::optional<ApiErro> erro;
     try {
         T r = co_await std::move(t);
@@ -101,6 +102,9 @@ QCoro::Task<T> FonteChatTarvix::pedir(QCoro::Task<T> t)
     } catch (const ApiErro& e) {
         erro = e;
     }
+    // A source gone meanwhile has no texts to read: the reply is dropped by the caller anyway.
+    if (!eu)
+        throw *erro;
     throw erroDe(*erro);
 }
 

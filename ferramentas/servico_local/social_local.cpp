@@ -41,7 +41,7 @@ SocialLocal::SocialLocal()
     falas_.push_back({ proximo_++, QStringLiteral("servidor"), QStringLiteral("jog-aurora"), QStringLiteral("Alguém para uma ranqueada?"), isoHaMinutos(30) });
     falas_.push_back({ proximo_++, QStringLiteral("servidor"), QStringLiteral("jog-aurora"), QStringLiteral("Preciso de um suporte."), isoHaMinutos(28) });
     falas_.push_back({ proximo_++, QStringLiteral("servidor"), QStringLiteral("jog-kenta"), QStringLiteral("今夜一緒にやろう！"), isoHaMinutos(12) });
-    Clube vanguarda { QStringLiteral("c1"), QStringLiteral("VNG"), QStringLiteral("Vanguarda"), QStringLiteral("e03") };
+    Clube vanguarda { QStringLiteral("c1"), QStringLiteral("VNG"), QStringLiteral("Vanguarda"), QStringLiteral("e03"), {}, {}, 0 };
     vanguarda.membros = { { QStringLiteral("jog-aurora"), QStringLiteral("lider") }, { QStringLiteral("jog-brisa"), QStringLiteral("membro") } };
     vanguarda.nomes = { { QStringLiteral("jog-aurora"), QStringLiteral("Aurora") }, { QStringLiteral("jog-brisa"), QStringLiteral("Brisa") } };
     vanguarda.vitorias = 41;
@@ -146,7 +146,7 @@ SocialLocal::Falha SocialLocal::mudarClube(const Conta& c, const QString& acao, 
         for (const Clube& o : clubes_)
             if (o.nome.compare(n, Qt::CaseInsensitive) == 0 || o.tag == tag)
                 return { 409, "clube_nome_em_uso" };
-        Clube novo { QStringLiteral("c%1").arg(proximoClube_++), tag, n, json::qtexto(corpo, "emblema") };
+        Clube novo { QStringLiteral("c%1").arg(proximoClube_++), tag, n, json::qtexto(corpo, "emblema"), {}, {}, 0 };
         novo.membros[c.id] = QStringLiteral("lider");
         novo.nomes[c.id] = nome;
         clubes_.push_back(std::move(novo));
@@ -256,6 +256,9 @@ Json SocialLocal::resgatar(const Conta& c, const QString& id)
         return { { "status", "already_claimed" } };
     return { { "status", "ok" }, { "entrou", Json::array({ { { "tipo", "moeda" }, { "id", "lumens" }, { "qtd", 200 } } }) } };
 }
+
+void SocialLocal::aceitarRegras(const Conta& c) { regras_.insert(c.id); }
+void SocialLocal::bloquear(const Conta& c, const QString& id) { bloqueios_[c.id].insert(id); }
 
 Json SocialLocal::autorJson(const QString& id, const Conta* leitor) const
 {
@@ -447,8 +450,8 @@ void ServicoLocal::rotasSocial()
         Json j = s.jogador(id);
         return j.is_null() ? erroSocial(404, "jogador_inexistente") : okSocial({ { "jogador", j } });
     });
-    auto clubeAcao = [this, &s](const char* acao) {
-        return [this, &s, acao](Pedido& p) -> Resultado {
+    auto clubeAcao = [&s](const char* acao) {
+        return [&s, acao](Pedido& p) -> Resultado {
             const auto f = s.mudarClube(*p.conta, QString::fromLatin1(acao), p.corpo, p.conta->nome);
             return f.codigo ? erroSocial(f.status, f.codigo) : okSocial();
         };
@@ -469,7 +472,7 @@ void ServicoLocal::rotasSocial()
         return f.codigo ? erroSocial(f.status, f.codigo) : okSocial();
     });
     rota("GET", "/correio", true, [&s](Pedido& p) -> Resultado { return okSocial(s.cartas(*p.conta)); });
-    rota("POST", "/correio/*", true, [this, &s](Pedido& p) -> Resultado {
+    rota("POST", "/correio/*", true, [&s](Pedido& p) -> Resultado {
         const QStringList partes = p.caminho.split(QLatin1Char('/'));
         if (partes.size() != 4 || partes[3] != QLatin1String("resgatar"))
             return erroSocial(404, "nao_encontrado");

@@ -30,10 +30,10 @@ public:
     // POST "/chat-social/mensagens" {"canal", "texto"} at `agoraMs` (monotonic, for the pace).
     std::pair<Falha, Json> enviar(const Conta& c, const Json& corpo, std::int64_t agoraMs);
     void lido(const Conta& c, const Json& corpo);
-    void aceitarRegras(const Conta& c) { regras_.insert(c.id); }
+    void aceitarRegras(const Conta& c);
     Falha retirar(const Conta& c, std::int64_t id);
     // "/amigos/bloquear" {"id"}.
-    void bloquear(const Conta& c, const QString& id) { bloqueios_[c.id].insert(id); }
+    void bloquear(const Conta& c, const QString& id);
     // A seeded player's public card, or null when the id is unknown.
     Json jogador(const QString& id) const;
     // Seeded players whose name holds the text.
