@@ -14,18 +14,6 @@
 
 namespace acoes_chat {
 
-QLabel* rotuloAcao(const QString& texto, const EstiloChat& e)
-{
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(texto);
-    l->setFont(e.fonte());
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, e.cor);
-    l->setPalette(p);
-    return l;
-}
-
 struct LinhaAcao {
     QString chave;
     Gx icone;
@@ -70,12 +58,12 @@ QCoro::Task<bool> acoesRapidasDaFala(QWidget* contexto, AcoesDoJogadorSlim acoes
     auto* l = new QVBoxLayout(folha);
     l->setContentsMargins(16, 14, 16, 6);
     l->setSpacing(6);
-    l->addWidget(rotuloAcao(fala.autor.nome, tema.estilo({ .tamanho = 17, .peso = 900 })));
+    l->addWidget(rotuloChatSlim(fala.autor.nome, tema.estilo({ .tamanho = 17, .peso = 900 })));
     const EstiloChat citacao = tema.estilo({ .tamanho = 13, .cor = tema.apagado });
     // At most two lines, cut with an ellipsis.
     const QFontMetrics fm(citacao.fonte());
     const QString cortada = fm.elidedText(QStringLiteral("“") + fala.texto + QStringLiteral("”"), Qt::ElideRight, 2 * 480);
-    auto* q = rotuloAcao(cortada, citacao);
+    auto* q = rotuloChatSlim(cortada, citacao);
     q->setWordWrap(true);
     q->setMaximumHeight(fm.lineSpacing() * 2 + 2);
     l->addWidget(q);
@@ -90,7 +78,7 @@ QCoro::Task<bool> acoesRapidasDaFala(QWidget* contexto, AcoesDoJogadorSlim acoes
         lh->setSpacing(12);
         const QColor cor = a.perigo ? tema.alerta : tema.texto;
         lh->addWidget(new IconeTarvix(a.icone, 24, cor));
-        lh->addWidget(rotuloAcao(a.titulo, tema.estilo({ .tamanho = 14, .peso = 700, .cor = cor })), 1);
+        lh->addWidget(rotuloChatSlim(a.titulo, tema.estilo({ .tamanho = 14, .peso = 700, .cor = cor })), 1);
         const QString chave = a.chave;
         linha->definirAoTocar([linha, chave] { fecharRota(linha, chave); });
         l->addWidget(linha);

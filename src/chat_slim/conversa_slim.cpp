@@ -39,13 +39,9 @@ void larguraDoTexto(QLabel* l, double largura)
 
 QLabel* rotuloChat(const QString& texto, const EstiloChat& e, QWidget* pai = nullptr)
 {
-    auto* l = new QLabel(pai);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(texto);
-    l->setFont(e.fonte());
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, e.cor);
-    l->setPalette(p);
+    QLabel* l = rotuloChatSlim(texto, e);
+    if (pai)
+        l->setParent(pai);
     return l;
 }
 

@@ -21,18 +21,6 @@
 
 namespace {
 
-QLabel* rotuloPainelChat(const QString& texto, const EstiloChat& e)
-{
-    auto* l = new QLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setText(texto);
-    l->setFont(e.fonte());
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, e.cor);
-    l->setPalette(p);
-    return l;
-}
-
 // The tab badge: the count up to 99, else "99+".
 class SeloChatSlim : public QWidget {
 public:
@@ -213,7 +201,7 @@ PainelChatSlim::PainelChatSlim(EntradasPainelChat e, QWidget* pai)
     botaoEnviar_->setAttribute(Qt::WA_StyledBackground);
     auto* lbtn = new QHBoxLayout(botaoEnviar_);
     lbtn->setContentsMargins(10, 0, 10, 0);
-    auto* rotuloEnviar = rotuloPainelChat(tx.enviar, tema.estilo({ .tamanho = 13, .peso = 800, .cor = tema.acento }));
+    auto* rotuloEnviar = rotuloChatSlim(tx.enviar, tema.estilo({ .tamanho = 13, .peso = 800, .cor = tema.acento }));
     rotuloEnviar->setObjectName(QStringLiteral("chat-slim-enviar-rotulo"));
     rotuloEnviar->setAlignment(Qt::AlignCenter);
     lbtn->addWidget(rotuloEnviar);
@@ -353,7 +341,7 @@ void PainelChatSlim::atualizarConteudo()
         auto* l = new QVBoxLayout(w);
         l->addStretch();
         l->addWidget(new IconeTarvix(Gx::servidor, 36, tema.apagado), 0, Qt::AlignHCenter);
-        auto* t = rotuloPainelChat(erro->second, tema.estilo({ .tamanho = 13, .peso = 600 }));
+        auto* t = rotuloChatSlim(erro->second, tema.estilo({ .tamanho = 13, .peso = 600 }));
         t->setObjectName(QStringLiteral("chat-slim-erro"));
         t->setAlignment(Qt::AlignCenter);
         t->setWordWrap(true);
@@ -363,7 +351,7 @@ void PainelChatSlim::atualizarConteudo()
         tentar->definirSemantica(tx.tentarDeNovo);
         auto* lt = new QHBoxLayout(tentar);
         lt->setContentsMargins(0, 4, 0, 4);
-        lt->addWidget(rotuloPainelChat(tx.tentarDeNovo, tema.estilo({ .tamanho = 13.5, .peso = 700, .cor = tema.ouro })));
+        lt->addWidget(rotuloChatSlim(tx.tentarDeNovo, tema.estilo({ .tamanho = 13.5, .peso = 700, .cor = tema.ouro })));
         const QString id = c.id;
         tentar->definirAoTocar([this, id] {
             auto t = buscar(id, false);
@@ -372,7 +360,7 @@ void PainelChatSlim::atualizarConteudo()
         l->addWidget(tentar, 0, Qt::AlignHCenter);
         l->addStretch();
     } else if (temLista && it->second.empty()) {
-        auto* t = rotuloPainelChat(tx.vazio, tema.estilo({ .cor = tema.apagado }));
+        auto* t = rotuloChatSlim(tx.vazio, tema.estilo({ .cor = tema.apagado }));
         t->setObjectName(QStringLiteral("chat-slim-vazio"));
         t->setAlignment(Qt::AlignCenter);
         t->setWordWrap(true);
@@ -441,7 +429,7 @@ void PainelChatSlim::atualizarConteudo()
     } else {
         rodape_->hide();
         if (!strip) {
-            auto* s = rotuloPainelChat(tx.soLeitura, tema.estilo({ .tamanho = 12, .peso = 600, .cor = tema.apagado }));
+            auto* s = rotuloChatSlim(tx.soLeitura, tema.estilo({ .tamanho = 12, .peso = 600, .cor = tema.apagado }));
             s->setObjectName(QStringLiteral("chat-slim-somente-leitura"));
             s->setAlignment(Qt::AlignCenter);
             s->setMinimumHeight(34);

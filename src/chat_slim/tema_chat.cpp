@@ -1,6 +1,7 @@
 #include "src/chat_slim/tema_chat.h"
 
 #include <QHash>
+#include <QLabel>
 
 namespace {
 
@@ -75,4 +76,16 @@ const TemaChatSlim& temaChatTarvix()
 {
     static const TemaChatSlim t;
     return t;
+}
+
+QLabel* rotuloChatSlim(const QString& texto, const EstiloChat& e)
+{
+    auto* l = new QLabel;
+    l->setTextFormat(Qt::PlainText);
+    l->setText(texto);
+    l->setFont(e.fonte());
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, e.cor);
+    l->setPalette(p);
+    return l;
 }

@@ -53,5 +53,9 @@ struct TemaChatSlim {
     EstiloChat estilo(Valores v = {}) const;
 };
 
+class QLabel;
+// A plain-text label in a chat style (outside text is never read as markup).
+QLabel* rotuloChatSlim(const QString& texto, const EstiloChat& e);
+
 // The game's theme, shared by the chat entry and the quick actions.
 const TemaChatSlim& temaChatTarvix();

@@ -24,6 +24,18 @@ IconeToque* botaoMini(Gx icone, const QString& rotulo, std::function<void()> aca
     return b;
 }
 
+QWidget* colunaSocial(QList<QWidget*> itens, int espaco)
+{
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(espaco);
+    for (QWidget* i : itens)
+        l->addWidget(i);
+    l->addStretch();
+    return w;
+}
+
 QString linhaStatusJogador(const QString& lingua, const Json& jogador, bool comPresenca, const std::optional<QString>& status)
 {
     const Textos tx(lingua);

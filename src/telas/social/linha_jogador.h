@@ -21,6 +21,9 @@ IconeToque* botaoMini(Gx icone, const QString& rotulo, std::function<void()> aca
 // the presence when asked for.
 QString linhaStatusJogador(const QString& lingua, const Json& jogador, bool comPresenca, const std::optional<QString>& status);
 
+// A column of the items, `espaco` apart, with the rest of the height left below.
+QWidget* colunaSocial(QList<QWidget*> itens, int espaco = 6);
+
 class LinhaJogador : public QWidget {
     Q_OBJECT
 public:

@@ -39,18 +39,6 @@ std::vector<Json> mapasDe(const Json& r, const char* chave)
     return v;
 }
 
-QWidget* coluna(QList<QWidget*> itens, int espaco = 6)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(espaco);
-    for (QWidget* i : itens)
-        l->addWidget(i);
-    l->addStretch();
-    return w;
-}
-
 // Asks the central state for a new snapshot without waiting; its failure is dropped.
 QCoro::Task<> atualizarSemEsperar(Jogo* j)
 {
@@ -173,7 +161,7 @@ QWidget* TelaAmigos::colunaEsquerda(const Json& r)
                                               },
                                      paleta().ciano, QStringLiteral("amigos-resultado-adicionar-") + id) });
     }
-    return coluna(itens);
+    return colunaSocial(itens);
 }
 
 QWidget* TelaAmigos::abas(const Json& r)
@@ -273,7 +261,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
             itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), paleta().ciano, QStringLiteral("amigos-sugestao-adicionar-") + id) });
         }
     }
-    auto* lista = new AreaRolavel(coluna(itens, 4));
+    auto* lista = new AreaRolavel(colunaSocial(itens, 4));
     lista->setObjectName(QStringLiteral("amigos-lista"));
     return lista;
 }

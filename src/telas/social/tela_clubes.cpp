@@ -6,6 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
+#include "src/telas/social/linha_jogador.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
@@ -71,18 +72,6 @@ private:
     QImage arte_;
     Gx icone_ = Gx::escudo;
 };
-
-QWidget* colunaClubes(QList<QWidget*> itens, int espaco = 6)
-{
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(espaco);
-    for (QWidget* i : itens)
-        l->addWidget(i);
-    l->addStretch();
-    return w;
-}
 
 BotaoTarvix* botaoClube(const char* nome, const QString& rotulo, std::function<void()> f, VarianteBotao v = VarianteBotao::primario)
 {
@@ -436,7 +425,7 @@ QWidget* TelaClubes::meu()
         linha->setObjectName(QStringLiteral("clube-entrada-") + json::qtexto(e, "id"));
         itens << linha;
     }
-    return new AreaRolavel(colunaClubes(itens));
+    return new AreaRolavel(colunaSocial(itens));
 }
 
 QWidget* TelaClubes::buscarAba()
@@ -484,7 +473,7 @@ QWidget* TelaClubes::buscarAba()
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(linha);
-    l->addWidget(new AreaRolavel(colunaClubes(itens, 4)), 1);
+    l->addWidget(new AreaRolavel(colunaSocial(itens, 4)), 1);
     return w;
 }
 
@@ -501,7 +490,7 @@ QWidget* TelaClubes::rankingAba()
         linha->setObjectName(QStringLiteral("clube-ranking-%1").arg(pos));
         itens << linha;
     }
-    return new AreaRolavel(colunaClubes(itens));
+    return new AreaRolavel(colunaSocial(itens));
 }
 
 QWidget* TelaClubes::adminAba()
@@ -523,7 +512,7 @@ QWidget* TelaClubes::adminAba()
         linha->setObjectName(QStringLiteral("clube-admin-") + json::qtexto(clube, "id"));
         itens << linha;
     }
-    return new AreaRolavel(colunaClubes(itens));
+    return new AreaRolavel(colunaSocial(itens));
 }
 
 QCoro::Task<> TelaClubes::abrirMembro(Json membro)
@@ -624,7 +613,7 @@ QCoro::Task<> TelaClubes::abrirConvite()
             }
             linhas << linha;
         }
-        l->addWidget(new AreaRolavel(colunaClubes(linhas, 2)), 1);
+        l->addWidget(new AreaRolavel(colunaSocial(linhas, 2)), 1);
         return w;
     });
     co_await std::move(t);
