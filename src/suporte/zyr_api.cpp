@@ -330,7 +330,8 @@ QCoro::Task<ZyrRecibo> ZyrApi::criar(ZyrAmbiente ambiente, QList<ZyrAnexo> anexo
     corpo["ticket"] = ticket;
     corpo["descricao"] = ss(descricao.join(QLatin1Char('\n')));
     corpo["solicitante"] = "usuário do aplicativo";
-    for (const auto& [k, v] : ambiente.toJson().items())
+    const Json amb = ambiente.toJson();
+    for (const auto& [k, v] : amb.items())
         corpo[k] = v;
     corpo["chave_idempotencia"] = ss(chave);
     if (!conta_ && capacidade_)
