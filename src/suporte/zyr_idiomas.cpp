@@ -113,13 +113,17 @@ QCoro::Task<> ZyrIdiomas::carregarCache(QString lingua)
     const auto lista = p.texto(prefLista);
     const auto sig = p.texto(prefAssinatura);
     const auto pacote = p.texto(prefPacote(lingua));
-    if (!lista || !sig || !pacote)
-        co_return;
-    const QByteArray l = lista->toUtf8();
-    if (!assinada(l, *sig))
-        co_return;
-    if (const auto e = entrada(l, lingua))
-        aceitar(pacote->toUtf8(), *e, lingua);
+    if (lista && sig && pacote)
+        aceitarDocumentos(lista->toUtf8(), *sig, pacote->toUtf8(), lingua);
+    co_return;
+}
+
+bool ZyrIdiomas::aceitarDocumentos(const QByteArray& lista, const QString& assinatura, const QByteArray& pacote, const QString& lingua)
+{
+    if (!assinada(lista, assinatura))
+        return false;
+    const auto e = entrada(lista, lingua);
+    return e && aceitar(pacote, *e, lingua);
 }
 
 std::optional<QUrl> ZyrIdiomas::enderecoPacote(const QUrl& host, const QString& url)

@@ -34,6 +34,8 @@ public:
     // language waits for the running one and then fetches its own. Never fails.
     QCoro::Task<> atualizar(QString lingua);
 
+    // A signed list and a pack as they were cached: the pack is taken when both check out.
+    bool aceitarDocumentos(const QByteArray& lista, const QString& assinatura, const QByteArray& pacote, const QString& lingua);
     std::optional<qint64> versao(const QString& lingua) const;
     std::chrono::milliseconds prazo { 8000 };
 
