@@ -58,4 +58,3 @@ BENCHMARK(BM_ValidarPior8MiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
