@@ -1,4 +1,5 @@
 #include "plataforma/preferencias.h"
+#include "plataforma/leitura_segura.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"

@@ -46,13 +46,6 @@ private:
 // Secret items in the system keychain. Without a keychain every read is empty and every
 // write fails: nothing secret ever falls back to plain storage.
 namespace armazenamentoSeguro {
-// A read that tells an absent item (no value) from a failed read (`falhou`).
-struct Leitura {
-    bool falhou = false;
-    std::optional<QString> valor;
-};
-QCoro::Task<Leitura> consultar(QString chave);
-// The value, or none when the item is absent or the read failed.
 QCoro::Task<std::optional<QString>> ler(QString chave);
 QCoro::Task<bool> gravar(QString chave, QString valor);
 QCoro::Task<bool> remover(QString chave);

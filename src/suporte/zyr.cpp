@@ -2,6 +2,7 @@
 
 #include "plataforma/conclusao.h"
 #include "plataforma/navegador.h"
+#include "plataforma/leitura_segura.h"
 #include "plataforma/preferencias.h"
 #include "src/estado/estado.h"
 #include "src/rede/api.h"
@@ -74,7 +75,7 @@ QCoro::Task<std::optional<QString>> lerCapacidade()
     if (l.valor && ZyrCapacidade::formaValida(*l.valor))
         co_return *l.valor;
     if (l.valor)
-        qCWarning(lcZyr) << "stored guest capability has the wrong form; replacing it";
+        qCInfo(lcZyr) << "stored guest capability has the wrong form; replacing it";
     const QString nova = novaCapacidade();
     auto gravacao = armazenamentoSeguro::gravar(chave, nova);
     if (!co_await std::move(gravacao))
