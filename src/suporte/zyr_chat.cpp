@@ -144,7 +144,8 @@ ZyrChat::ZyrChat(std::shared_ptr<ZyrApi> api, ZyrAmbiente ambiente, Escolher esc
     rolagem_->setWidgetResizable(true);
     rolagem_->setFrameShape(QFrame::NoFrame);
     rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem_->viewport()->setAutoFillBackground(false);
+    rolagem_->viewport()->setAutoFillBackground(true);
+    rolagem_->viewport()->setPalette(pal);
     l->addWidget(rolagem_, 1);
     baixo_ = new QVBoxLayout;
     baixo_->setSpacing(6);

@@ -27,7 +27,7 @@ curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno
   "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
 sleep 2.5
 foto 01_faixa
-clicar 640 ${FAIXA_Y:-75}
+clicar 640 75
 esperar "$TMP/cliente.log" "tarvix.nav: entra zyr" 20 || falhar "the banner did not open the assistant"
 esperar "$TMP/servico.log" "POST /relato-criar -> 200" 20 || falhar "the assistant did not list the guest's reports"
 sleep 1.5
@@ -35,11 +35,11 @@ foto 02_lista
 clicar 905 96 # back to the conversation
 sleep 1
 foto 03_consentimento
-clicar ${CONSENTIR_X:-950} ${CONSENTIR_Y:-420}
+clicar 970 305
 sleep 1
 foto 04_consentido
 for frase in "The shop closes when I open it" "Right after the match, twice"; do
-  clicar 1060 ${CAMPO_Y:-680}
+  clicar 1095 665
   xdotool type --delay 20 "$frase"
   tecla Return
   n=$(contar "$TMP/servico.log" "POST /relato-intake -> 200")
@@ -47,7 +47,7 @@ for frase in "The shop closes when I open it" "Right after the match, twice"; do
   sleep 1.5
 done
 foto 05_ticket
-clicar ${REGISTRAR_X:-1070} ${REGISTRAR_Y:-610}
+clicar 1069 600
 esperar "$TMP/servico.log" "POST /relato-criar -> 200" 20 || falhar "no report was registered"
 n=$(contar "$TMP/servico.log" "POST /relato-criar -> 200")
 [ "$n" -ge 2 ] || falhar "the register did not reach the service"
