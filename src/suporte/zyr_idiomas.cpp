@@ -149,7 +149,8 @@ std::optional<QUrl> ZyrIdiomas::enderecoPacote(const QUrl& host, const QString& 
 QCoro::Task<> ZyrIdiomas::baixar(QString lingua)
 {
     QPointer<ZyrIdiomas> eu(this);
-    if (!cliente_)
+    // Without a key nothing could be accepted: nothing is fetched.
+    if (!cliente_ || chave_.isEmpty())
         co_return;
     auto tl = trocarZyr(*cliente_, "GET", host_.resolved(QUrl(QStringLiteral("/i18n/v1/zyr-relatos/idiomas"))), {}, {}, prazo, maximoPacote);
     const TrocaZyr lista = co_await std::move(tl);

@@ -196,3 +196,73 @@ TEST_F(ZyrMidiaTeste, ContaMudaDuranteALimpezaNadaVolta)
 }
 
 } // namespace
+
+namespace {
+
+// Two frames in an animated WebP container, each the image chunk of a still one.
+QByteArray webpAnimada(const QImage& a, const QImage& b)
+{
+    const auto le24 = [](QByteArray& o, quint32 v) {
+        o += char(v & 0xFF);
+        o += char((v >> 8) & 0xFF);
+        o += char((v >> 16) & 0xFF);
+    };
+    const auto pedaco = [](const QByteArray& tipo, const QByteArray& dados) {
+        QByteArray c = tipo;
+        const quint32 n = quint32(dados.size());
+        c += QByteArray(reinterpret_cast<const char*>(&n), 4);
+        c += dados;
+        if (dados.size() % 2)
+            c += '\0';
+        return c;
+    };
+    QByteArray corpo = "WEBP";
+    QByteArray vp8x;
+    vp8x += char(0x02); // animation
+    vp8x += QByteArray(3, 0);
+    le24(vp8x, quint32(a.width() - 1));
+    le24(vp8x, quint32(a.height() - 1));
+    corpo += pedaco("VP8X", vp8x);
+    corpo += pedaco("ANIM", QByteArray(6, 0));
+    for (const QImage& q : { a, b }) {
+        const QByteArray still = codificar(q, "webp");
+        QByteArray f;
+        le24(f, 0);
+        le24(f, 0);
+        le24(f, quint32(q.width() - 1));
+        le24(f, quint32(q.height() - 1));
+        le24(f, 100);
+        f += char(0);
+        f += still.mid(12); // the still's image chunk
+        corpo += pedaco("ANMF", f);
+    }
+    QByteArray riff = "RIFF";
+    const quint32 n = quint32(corpo.size());
+    riff += QByteArray(reinterpret_cast<const char*>(&n), 4);
+    return riff + corpo;
+}
+
+TEST(LimpezaImagem, WebpAnimadaViraOPrimeiroQuadro)
+{
+    QImage vermelho(24, 16, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    QImage azul(24, 16, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    const QByteArray anim = webpAnimada(vermelho, azul);
+    {
+        QBuffer b;
+        b.setData(anim);
+        b.open(QIODevice::ReadOnly);
+        QImageReader r(&b, "webp");
+        ASSERT_EQ(r.imageCount(), 2);
+    }
+    const auto png = limpezaImagem::limpar(anim, {});
+    ASSERT_TRUE(png);
+    const QImage img = QImage::fromData(*png, "png");
+    EXPECT_EQ(img.size(), QSize(24, 16));
+    EXPECT_GT(qRed(img.pixel(12, 8)), 200);
+    EXPECT_LT(qBlue(img.pixel(12, 8)), 60);
+    EXPECT_FALSE(png->contains("ANMF"));
+}
+
+} // namespace
