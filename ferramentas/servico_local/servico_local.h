@@ -12,6 +12,7 @@
 #include "ferramentas/servico_local/loadouts_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
 #include "ferramentas/servico_local/zyr_local.h"
+#include "ferramentas/servico_local/progresso_local.h"
 #include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
@@ -133,6 +134,8 @@ private:
     // guest routes at the root (zyr_local.cpp).
     void rotasZyr();
     std::optional<Resposta> hostZyr(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo);
+    // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
+    void rotasProgresso();
     Resultado contaMapa(Pedido& p);
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
@@ -167,6 +170,7 @@ private:
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
     ZyrLocal zyr_;
+    ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;
