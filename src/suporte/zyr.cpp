@@ -11,12 +11,15 @@
 #include "src/suporte/zyr_chat.h"
 #include "src/suporte/zyr_idiomas.h"
 #include "src/suporte/zyr_midia.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <cmath>
 
 #include <openssl/rand.h>
 
@@ -160,7 +163,21 @@ QCoro::Task<> abrirFolha(QPointer<QWidget> tela, Abertura a, QPointer<ZyrSessao>
     rota->dispensavel = true;
     rota->posicionar = [](const QRect& area, QWidget*) { return ZyrRelatos::lugarDaFolha(area); };
     chat->setAccessibleDescription(ZyrTextos(lingua).t(QStringLiteral("fechar")));
-    auto espera = nav->empilharEsperar(rota);
+    nav->empilhar(rota);
+    // The sheet slides in from one full width to the right of its place.
+    if (!animacoesDesligadas()) {
+        const int xFinal = chat->x();
+        auto* a = new Animacao(chat, std::chrono::milliseconds(180));
+        QPointer<QWidget> c(chat);
+        a->aoMudar = [c, xFinal](double v) {
+            const double resta = std::pow(1.0 - v, 3.0);
+            if (c)
+                c->move(xFinal + int(std::round(resta * c->width())), c->y());
+        };
+        a->definirValor(0);
+        a->avancar();
+    }
+    auto espera = rota->aguardar();
     co_await std::move(espera);
 }
 
