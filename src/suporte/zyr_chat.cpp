@@ -380,7 +380,8 @@ void ZyrChat::reconstruir()
     }
 
     QWidget* corpo = bloqueado_ ? new QWidget : modoLista_ ? lista() : conversa();
-    corpo->setAutoFillBackground(false);
+    corpo->setAutoFillBackground(true);
+    corpo->setPalette(palette());
     rolagem_->setWidget(corpo);
 
     if (!modoLista_ && !bloqueado_ && !recibo_)
