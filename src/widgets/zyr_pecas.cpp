@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,7 +48,22 @@ PainelZyr::PainelZyr(QWidget* titulo, QWidget* corpo, QList<QWidget*> acoes, QWi
     l->setSpacing(12);
     if (titulo)
         l->addWidget(titulo);
-    l->addWidget(corpo, 1);
+    // A tall body scrolls inside the panel, so the actions stay in view.
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("zyr-painel-corpo"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette pv = rolagem->viewport()->palette();
+    pv.setColor(QPalette::Base, zyrPecas::fundo);
+    pv.setColor(QPalette::Window, zyrPecas::fundo);
+    rolagem->viewport()->setPalette(pv);
+    rolagem->viewport()->setAutoFillBackground(true);
+    rolagem->setWidget(corpo);
+    // setWidget turns the body's own fill on; the panel's colour shows through instead.
+    corpo->setAutoFillBackground(false);
+    corpo_ = rolagem;
+    l->addWidget(rolagem, 1);
     if (!acoes.isEmpty()) {
         auto* fila = new QWidget(this);
         auto* f = new LayoutFluxo(8, 8, Qt::AlignRight, fila);
@@ -66,7 +82,13 @@ int PainelZyr::alturaMaxima() const
 
 QSize PainelZyr::sizeHint() const
 {
+    // The body's own size, not the scroll area's guess.
     QSize s = QWidget::sizeHint();
+    if (QWidget* c = corpo_->widget()) {
+        const QSize dentro = c->sizeHint();
+        s.setHeight(s.height() - corpo_->sizeHint().height() + dentro.height());
+        s.setWidth(std::max(s.width(), dentro.width() + layout()->contentsMargins().left() + layout()->contentsMargins().right()));
+    }
     return QSize(std::min(s.width(), 600), std::min(s.height(), alturaMaxima()));
 }
 
@@ -141,6 +163,9 @@ LinhaZyr::LinhaZyr(QWidget* titulo, std::optional<QString> subtitulo, std::funct
     if (subtitulo)
         v->addWidget(new RotuloTarvix(*subtitulo, corpoEstilo(12.5, { .cor = paleta().apagado })));
     auto* toque = new ToqueTarvix({ .filho = coluna, .aoTocar = std::move(aoTocar), .tamanhoMinimo = 44 });
+    // The whole width, aligned to the start.
+    toque->layout()->setAlignment(coluna, Qt::Alignment());
+    toque->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     colunaSemMargem(this)->addWidget(toque);
 }
 

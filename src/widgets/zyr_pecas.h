@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zyrPecas {
@@ -33,6 +34,7 @@ protected:
 
 private:
     int alturaMaxima() const;
+    QScrollArea* corpo_ = nullptr;
 };
 
 class BotaoZyr : public QWidget {

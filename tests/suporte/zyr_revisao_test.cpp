@@ -204,15 +204,26 @@ TEST_F(ZyrRevisaoTeste, FolhaDeEscolhaEPecas)
     acoes->addWidget(new GlifoZyr(Gx::perfil, 18));
     l->addLayout(acoes);
     l->addWidget(new EsperaZyr);
-    auto* alto = new QWidget;
-    alto->setMinimumHeight(900);
-    auto* painel = new PainelZyr(new RotuloTarvix(QStringLiteral("Título"), tituloEstilo(17)), alto, { new BotaoZyr([] {}, QStringLiteral("OK")) });
-    l->addWidget(painel);
-    mostra.resize(520, 600);
+    mostra.resize(520, 420);
     mostra.show();
     processar();
     salvarPngTeste(mostra.grab().toImage(), QStringLiteral("zyr"), QStringLiteral("pecas"));
-    EXPECT_LE(painel->height(), int(mostra.height() * 0.85) + 1);
+
+    // A tall body on a small window: within 85 % of its height, the actions still in view.
+    QWidget janela;
+    janela.resize(640, 400);
+    auto* alto = new QWidget;
+    alto->setMinimumHeight(900);
+    auto* ok = new BotaoZyr([] {}, QStringLiteral("OK"));
+    auto* painel = new PainelZyr(new RotuloTarvix(QStringLiteral("Título"), tituloEstilo(17)), alto, { ok });
+    painel->setParent(&janela);
+    painel->resize(painel->sizeHint());
+    janela.show();
+    processar();
+    salvarPngTeste(janela.grab().toImage(), QStringLiteral("zyr"), QStringLiteral("pecas_painel_alto"));
+    EXPECT_LE(painel->height(), 340);
+    EXPECT_LE(ok->mapTo(painel, QPoint(0, ok->height())).y(), painel->height());
+    EXPECT_TRUE(ok->isVisible());
     clicarComMouse(inerte);
     clicarComMouse(ativo);
     EXPECT_EQ(toques, 1);
