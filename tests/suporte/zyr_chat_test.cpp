@@ -80,6 +80,7 @@ protected:
     T* achar(const QString& nome) const { return nav.findChild<T*>(nome); }
     void clicar(const QString& nome)
     {
+        processar(); // a rebuilt row is laid out before it is aimed at
         QWidget* w = achar(nome);
         ASSERT_TRUE(w) << qPrintable(nome);
         clicarComMouse(w);

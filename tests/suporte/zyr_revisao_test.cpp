@@ -113,6 +113,7 @@ protected:
     }
     void clicar(const QString& nome)
     {
+        processar(); // a rebuilt row is laid out before it is aimed at
         QWidget* w = nav.findChild<QWidget*>(nome);
         ASSERT_TRUE(w) << qPrintable(nome);
         clicarComMouse(w);
