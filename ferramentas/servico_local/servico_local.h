@@ -10,6 +10,7 @@
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
+#include "ferramentas/servico_local/loja_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
 #include "ferramentas/servico_local/zyr_local.h"
 #include "ferramentas/servico_local/progresso_local.h"
@@ -134,9 +135,14 @@ private:
     // guest routes at the root (zyr_local.cpp).
     void rotasZyr();
     std::optional<Resposta> hostZyr(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo);
+    // The settings' account routes: servers, games map, unlinking, deletion, spending limit
+    // (configuracoes_local.cpp).
+    void rotasConfiguracoes();
     // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
     void rotasProgresso();
     Resultado contaMapa(Pedido& p);
+    // The store's showcases, offers and battle pass (loja_local.cpp).
+    void rotasLoja();
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
     Resultado previaConta(Pedido& p);
@@ -170,6 +176,7 @@ private:
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
     ZyrLocal zyr_;
+    LojaLocal loja_;
     ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
