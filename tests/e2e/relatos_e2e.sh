@@ -39,18 +39,17 @@ clicar 970 305
 sleep 1
 foto 04_consentido
 for frase in "The shop closes when I open it" "Right after the match, twice"; do
+  n=$(contar "$TMP/servico.log" "POST /relato-intake -> 200")
   clicar 1095 665
   xdotool type --delay 20 "$frase"
   tecla Return
-  n=$(contar "$TMP/servico.log" "POST /relato-intake -> 200")
   esperar_n "$TMP/servico.log" "POST /relato-intake -> 200" $((n + 1)) 20 || falhar "the turn did not reach the intake"
   sleep 1.5
 done
 foto 05_ticket
-clicar 1069 600
-esperar "$TMP/servico.log" "POST /relato-criar -> 200" 20 || falhar "no report was registered"
 n=$(contar "$TMP/servico.log" "POST /relato-criar -> 200")
-[ "$n" -ge 2 ] || falhar "the register did not reach the service"
+clicar 1069 600
+esperar_n "$TMP/servico.log" "POST /relato-criar -> 200" $((n + 1)) 20 || falhar "no report was registered"
 sleep 1.5
 foto 06_recibo
 
