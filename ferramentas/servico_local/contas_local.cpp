@@ -1,6 +1,7 @@
 // The account flow of the local service: guests kept with a return ticket, previews and
 // switches with a voucher, and social links through a stand-in of the auth broker (its page
 // completes the sign-in when it is fetched).
+#include "ferramentas/servico_local/social_local.h"
 #include "ferramentas/servico_local/servico_local_interno.h"
 
 #include <QtHttpServer/QHttpServerRequest>
@@ -137,7 +138,8 @@ ServicoLocal::Resultado ServicoLocal::contaMapa(Pedido& p)
         logins.push_back(ss(l));
     Json r = { { "id", ss(c.id) }, { "email", c.convidado ? Json(nullptr) : Json(ss(c.email)) }, { "prefs", c.prefs }, { "pushMenorDesligado", false },
         { "previaConta", true }, { "logins", logins }, { "temSenha", !c.senha.isEmpty() }, { "convidado", c.convidado },
-        { "limiteMensalCentavos", c.limiteCentavos }, { "faixaEtaria", c.menor ? "menor" : "adulto" } };
+        { "limiteMensalCentavos", c.limiteCentavos }, { "faixaEtaria", c.menor ? "menor" : "adulto" }, { "nomeTrocaGratis", c.trocasNome == 0 },
+        { "nomeTrocaPrismas", SocialLocal::precoTrocaNome } };
     if (const Json p = previaDe(c); p.contains("emailMascarado")) {
         r["emailMascarado"] = p["emailMascarado"];
         r["emailVerificado"] = true;

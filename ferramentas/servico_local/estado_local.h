@@ -22,6 +22,7 @@ struct Conta {
     // Set through "/_local/conta": a fair-play occurrence awaiting a justification, a name to choose.
     std::optional<std::int64_t> justificativaPendente;
     bool precisaNome = false;
+    int trocasNome = 0; // name changes made; only the first is free
     Json prefs = Json::object();
     // The settings: a minor's account (set through "/_local/conta"), the monthly spending limit
     // in centavos, and a deleted account (no sign-in, no session).

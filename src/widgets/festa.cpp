@@ -28,6 +28,41 @@ namespace {
 
 const QColor ouro = QColor::fromRgba(0xFFFFC65C);
 const QColor ciano = QColor::fromRgba(0xFF27E8D2);
+
+// The panel's content is built before it joins the window, and an animation runs on the frames
+// of the window its widget is in when it starts: a start before that never moves. So each one
+// starts at the widget's first show.
+class PartidaAoMostrarFesta : public QObject {
+public:
+    PartidaAoMostrarFesta(QWidget* w, Animacao* a)
+        : QObject(w)
+        , a_(a)
+    {
+        w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o == parent()) {
+            o->removeEventFilter(this);
+            a_->avancar();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Animacao* a_;
+};
+
+void avancarAoMostrarFesta(QWidget* w, Animacao* a)
+{
+    if (w->isVisible())
+        a->avancar();
+    else
+        new PartidaAoMostrarFesta(w, a);
+}
 const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
 
 // Reads an amount; anything but a finite number is none.
@@ -84,7 +119,7 @@ QWidget* linhaCarteira(const LinhaCarteira& l, const Textos& tx)
     if (animacoesDesligadas())
         valor->definirTexto(tx.n(l.depois)); // no count: the end at once
     else
-        a->avancar();
+        avancarAoMostrarFesta(w, a);
     return w;
 }
 
@@ -161,7 +196,7 @@ ExplosaoFesta::ExplosaoFesta(QWidget* pai)
     if (animacoesDesligadas())
         a_->definirValor(1); // no burst: its resting end
     else
-        a_->avancar();
+        avancarAoMostrarFesta(this, a_);
 }
 
 double ExplosaoFesta::progresso() const { return easeOut(a_->valor()); }

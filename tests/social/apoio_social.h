@@ -2,6 +2,7 @@
 // A signed-in player over the fake API, a page to open panels on, and the manual clock.
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
+#include "plataforma/ticker.h"
 #include "src/estado/estado.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/jogo_teste.h"
@@ -27,6 +28,16 @@ struct SocialTeste {
     T* achar(const QString& nome) const
     {
         return nav.findChild<T*>(nome);
+    }
+    // Plays every running animation of the window to its end (frames driven by hand from now
+    // on), so a picture shows panels at rest rather than mid-fade.
+    void assentar() const
+    {
+        auto* tk = TickerQuadros::de(const_cast<Navegador*>(&nav));
+        tk->definirManual(true);
+        tk->quadro(tk->agora());
+        tk->quadro(tk->agora() + std::chrono::seconds(5));
+        processar(5);
     }
     // Requests to `caminho` (any method when empty), in order.
     QList<ServidorHttpFalso::Pedido> pedidos(const QByteArray& metodo, const QString& caminho) const { return amb.srv.pedidosPara(metodo, caminho); }

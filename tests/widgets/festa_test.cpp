@@ -3,6 +3,7 @@
 #include "src/widgets/festa.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/ticker.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pagina_teste.h"
 #include "tests/apoio/saida.h"
@@ -131,6 +132,32 @@ TEST_F(PainelFesta, CompletaPorQualquerFechamento)
         EXPECT_TRUE(ate([&] { return fim; })) << porBotao;
         EXPECT_TRUE(ate([&] { return nav.profundidade() == 1; }));
     }
+}
+
+// With animations on, the burst and the wallet count run on the window's frames to their end,
+// though the panel's content is built before it joins the window.
+TEST_F(PainelFesta, ContagemCorreNosQuadrosDaJanela)
+{
+    definirAnimacoesDesligadas(false);
+    auto* tk = TickerQuadros::de(&nav);
+    tk->definirManual(true);
+    bool fim = false;
+    auto t = marcarFim(mostrarFesta(pagina, Json::array(), QStringLiteral("Recompensas"), { { "prismas", 0 } }, { { "prismas", 50 } }), &fim);
+    ASSERT_TRUE(ate([&] { return festa() != nullptr; }));
+    auto* contagem = achar<RotuloTarvix>(QStringLiteral("festa-contagem-prismas"));
+    ASSERT_NE(contagem, nullptr);
+    EXPECT_EQ(contagem->texto(), QStringLiteral("0"));
+    tk->quadro(std::chrono::milliseconds(0));
+    tk->quadro(std::chrono::milliseconds(450));
+    const QString meio = contagem->texto();
+    EXPECT_NE(meio, QStringLiteral("0"));
+    EXPECT_NE(meio, QStringLiteral("50"));
+    tk->quadro(std::chrono::milliseconds(2000));
+    EXPECT_EQ(contagem->texto(), QStringLiteral("50"));
+    EXPECT_DOUBLE_EQ(achar<ExplosaoFesta>(QStringLiteral("festa-explosao"))->progresso(), 1.0);
+    QTest::keyClick(&nav, Qt::Key_Escape);
+    tk->quadro(std::chrono::milliseconds(4000));
+    EXPECT_TRUE(ate([&] { return fim; }));
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// The profile's own requests: the name change and its price, and the match history pages.
+#include "plataforma/json.h"
+
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <vector>
+
+class Api;
+
+struct PrecoTrocaNome {
+    bool gratis = false;
+    qint64 prismas = 0;
+};
+
+struct ConsultaHistorico {
+    QString filtro = QStringLiteral("todos");
+    std::optional<QString> jogador; // none: the player's own history
+    std::optional<QString> antes; // the cursor of the next older page
+};
+
+struct PaginaHistorico {
+    std::vector<Json> partidas; // maps only
+    bool mais = false;
+};
+
+class ServicoPerfil : public QObject {
+    Q_OBJECT
+public:
+    explicit ServicoPerfil(Api& api, QObject* pai = nullptr);
+    // GET "/conta": whether the next change is free and its price.
+    QCoro::Task<PrecoTrocaNome> precoTrocaNome();
+    // POST "/perfil/nome": the wallet after the change.
+    QCoro::Task<Json> trocarNome(QString nome);
+    // GET "/perfil/historico?...": 20 matches a page.
+    QCoro::Task<PaginaHistorico> historico(ConsultaHistorico c);
+    static QString caminhoHistorico(const ConsultaHistorico& c);
+    static PaginaHistorico lerPagina(const Json& r);
+
+private:
+    Api& api_;
+};
