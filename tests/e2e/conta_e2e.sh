@@ -1,6 +1,6 @@
 #!/bin/sh
-# A guest opens the profile from the lobby's tab with the mouse, signs out from the account card,
-# chooses to leave anyway in the guest sign-out panel, and the service keeps the guest's ticket
+# A guest opens the profile from the lobby's tab with the mouse (its match history loads), signs
+# out from the account card, chooses to leave anyway in the guest sign-out panel, and the service keeps the guest's ticket
 # (the keychain holds it) before the client is back at the sign-in screen.
 set -u
 TARVIX=$1
@@ -17,10 +17,11 @@ ate_o_lobby "$TMP/cliente1.log"
 clicar 451 34
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/conta -> 200" 20 || falhar "the account card did not read the account"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 20 || falhar "the profile did not load its match history"
 sleep 3
 foto 01_perfil
 # The card's sign-out, then "sign out anyway" in the guest panel.
-clicar "${SAIR_X:-615}" "${SAIR_Y:-334}"
+clicar "${SAIR_X:-370}" "${SAIR_Y:-440}"
 sleep 2
 foto 02_painel_sair
 clicar "${MESMO_X:-745}" "${MESMO_Y:-404}"

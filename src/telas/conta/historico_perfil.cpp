@@ -9,6 +9,7 @@
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/rolagem.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -94,9 +95,13 @@ QWidget* HistoricoPerfil::linha(const Json& partida) const
     QStringList partes;
     if (!resultado.isEmpty())
         partes << tx.t(resultado);
-    for (const char* k : { "modo", "em" })
-        if (QString v = json::qtexto(partida, k); !v.isEmpty())
-            partes << v;
+    // A mode of the filters reads as its filter's name; others as the server wrote them.
+    if (const QString modo = json::qtexto(partida, "modo"); !modo.isEmpty())
+        partes << (filtros().contains(modo) ? tx.t(QStringLiteral("filtro_") + modo) : modo);
+    if (const QString em = json::qtexto(partida, "em"); !em.isEmpty() && em.size() <= 64) {
+        const QDateTime d = QDateTime::fromString(em, Qt::ISODateWithMs);
+        partes << (d.isValid() ? locale().toString(d.toLocalTime(), QLocale::ShortFormat) : em);
+    }
     return new LinhaTarvix({ .titulo = json::qtexto(partida, "heroi"), .subtitulo = partes.join(QStringLiteral(" · ")),
         .icone = resultado == QLatin1String("vitoria") ? Gx::estrela : Gx::espada });
 }

@@ -56,7 +56,7 @@ TelaPerfil::TelaPerfil(Jogo& jogo, QWidget* pai)
     jogo.observar(this, [this] { nome_->definirTexto(json::qtexto(jogo_.perfil(), "nome")); });
     auto* conta = new ContaPerfil(jogo);
     conta->setMaximumWidth(560);
-    col->addWidget(conta, 0, Qt::AlignHCenter | Qt::AlignTop);
+    col->addWidget(conta, 0, Qt::AlignLeft | Qt::AlignTop);
     // The player's own conduct cases, with their appeals.
     Jogo* j = &jogo;
     auto* conduta = new LinkTarvix({ .texto = Textos(jogo.lingua()).t(QStringLiteral("conduta_titulo")), .aoTocar = [eu, j] {
@@ -64,7 +64,7 @@ TelaPerfil::TelaPerfil(Jogo& jogo, QWidget* pai)
                                             estadoApoio::soltar(Nav::condutaAuto(eu, *j));
                                     } });
     conduta->setObjectName(QStringLiteral("perfil-conduta"));
-    col->addWidget(conduta, 0, Qt::AlignHCenter);
+    col->addWidget(conduta, 0, Qt::AlignLeft);
     col->addStretch();
     colunas->addWidget(esquerda, 1);
     historico_ = new HistoricoPerfil(jogo);
