@@ -1,6 +1,6 @@
 #!/bin/sh
-# A guest opens the profile from the lobby's tab with the mouse (its match history loads), signs
-# out from the account card, chooses to leave anyway in the guest sign-out panel, and the service keeps the guest's ticket
+# A guest opens the profile from the lobby's tab with the mouse (its match history loads),
+# changes the name with the icon beside it, signs out from the account card, chooses to leave anyway in the guest sign-out panel, and the service keeps the guest's ticket
 # (the keychain holds it) before the client is back at the sign-in screen.
 set -u
 TARVIX=$1
@@ -20,6 +20,18 @@ esperar "$TMP/servico.log" "GET /tarvix/api/v1/conta -> 200" 20 || falhar "the a
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 20 || falhar "the profile did not load its match history"
 sleep 3
 foto 01_perfil
+# The rename icon beside the name: a new name, sent with Enter (the first change is free).
+paineis=$(contar "$TMP/cliente1.log" "tarvix.nav: entra painel")
+clicar "${NOME_X:-192}" "${NOME_Y:-161}"
+esperar_n "$TMP/cliente1.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "the rename panel did not open"
+sleep 1
+tecla ctrl+a
+xdotool type --delay 60 "Renomeado"
+foto 01b_trocar_nome
+tecla Return
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/perfil/nome -> 200" 20 || falhar "the new name was not sent"
+sleep 2
+foto 01c_nome_trocado
 # The card's sign-out, then "sign out anyway" in the guest panel.
 clicar "${SAIR_X:-370}" "${SAIR_Y:-440}"
 sleep 2
