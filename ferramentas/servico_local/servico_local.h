@@ -11,6 +11,7 @@
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
+#include "ferramentas/servico_local/tatica_local.h"
 #include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
@@ -46,6 +47,7 @@ struct OpcoesServico {
     // Connections that say nothing this long are closed.
     std::chrono::milliseconds ociosidade { 30'000 };
     OpcoesPartidas partidas;
+    OpcoesTatica tatica;
 };
 
 class ServicoLocal : public QAbstractHttpServer {
@@ -77,6 +79,7 @@ public:
 
     EstadoLocal& estado() { return estado_; }
     PartidasLocal& partidas() { return partidas_; }
+    TaticaLocal& tatica() { return tatica_; }
     // Open connections the HTTP gate follows (WebSockets excluded).
     int conexoes() const;
 
@@ -126,6 +129,8 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
+    void rotasTatica();
     Resultado contaMapa(Pedido& p);
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
@@ -170,6 +175,7 @@ private:
     QList<Roteiro> roteiro_;
     QList<std::shared_ptr<Retida>> retidas_;
     PartidasLocal partidas_;
+    TaticaLocal tatica_;
     GuardaHttp* guarda_ = nullptr;
     std::map<QString, std::unique_ptr<Encontro>> encontros_;
     // Guest return tickets and switch vouchers -> account id; broker sign-ins by state.

@@ -9,6 +9,7 @@
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
+#include "src/telas/tatica/loja_tatica.h"
 
 void registrarTelas()
 {
@@ -21,4 +22,5 @@ void registrarTelas()
     registrarTelaAdmin();
     registrarTelasConta();
     registrarTelasHerois();
+    registrarTelasTatica();
 }
