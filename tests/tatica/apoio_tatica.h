@@ -109,13 +109,15 @@ protected:
         processar(4);
     }
     void foto(const QString& nome) { salvarPngTeste(nav.grab().toImage(), QStringLiteral("tatica"), nome); }
+    // The newest shown widget of that name (a reloaded list may still hold its old content).
     template <class W = QWidget>
     W* achar(const QString& nome) const
     {
+        W* r = nullptr;
         for (W* w : nav.findChildren<W*>(nome))
             if (w->isVisibleTo(&const_cast<Navegador&>(nav)))
-                return w;
-        return nullptr;
+                r = w;
+        return r;
     }
     static void tocar(QWidget* w)
     {

@@ -477,8 +477,9 @@ void TelaArenaTatica::montarPainelFila()
     v->setContentsMargins(0, 0, 0, 0);
     v->addStretch(1);
     auto* linhaH = new QHBoxLayout;
+    rolagem->setFixedWidth(560);
     linhaH->addStretch(1);
-    linhaH->addWidget(rolagem, 4);
+    linhaH->addWidget(rolagem);
     linhaH->addStretch(1);
     v->addLayout(linhaH);
     v->addStretch(1);
