@@ -42,6 +42,7 @@ struct TaticaLocal::Partida {
     std::map<int, QString> contas; // seat -> account
     std::map<int, QWebSocket*> conexoes;
     std::uint64_t versao = 0;
+    int segundo = -1;
     bool pontuada = false;
 };
 
@@ -123,7 +124,7 @@ void TaticaLocal::formar()
         return;
     const int humanos = int(std::min<size_t>(naFila_.size(), sim::PartidaTatica::kAssentos));
     const QString id = QStringLiteral("at%1").arg(++proxima_);
-    auto p = std::unique_ptr<Partida>(new Partida { id, sim::PartidaTatica(Relogio::atual().agoraMs() + proxima_, humanos, opcoes_.regras), {}, {}, 0, false });
+    auto p = std::unique_ptr<Partida>(new Partida { id, sim::PartidaTatica(Relogio::atual().agoraMs() + proxima_, humanos, opcoes_.regras), {}, {}, 0, -1, false });
     for (int i = 0; i < humanos; ++i) {
         const QString& conta = naFila_[size_t(i)];
         p->contas[i] = conta;
@@ -209,8 +210,11 @@ void TaticaLocal::passo()
     for (auto it = partidas_.begin(); it != partidas_.end();) {
         Partida& p = *it->second;
         p.sim.avancar(int(opcoes_.passo.count()));
-        if (p.sim.versao() != p.versao) {
+        // A change, or a new whole second on the phase's countdown.
+        const int segundo = std::max(0, p.sim.restanteMs()) / 1000;
+        if (p.sim.versao() != p.versao || segundo != p.segundo) {
             p.versao = p.sim.versao();
+            p.segundo = segundo;
             for (const auto& [assento, ws] : p.conexoes)
                 enviar(p, assento);
         }
