@@ -11,13 +11,8 @@ TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
 tela_propria
 
-rm -f "$TMP/env"
-"$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 --tatica-curta 2>"$TMP/servico.log" &
-SERV=$!
-esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
-export "$(cat "$TMP/env")"
-export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
-export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
+# Short phases, so that a player's first moves fit in the first preparation.
+SERVICO_OPCOES=--tatica-curta iniciar_servico "$TMP/servico.log"
 
 "$TARVIX" >"$TMP/cliente.log" 2>&1 &
 CLIENTE=$!
