@@ -268,7 +268,11 @@ void ServicoLocal::montarRotas()
 
     rota("POST", "/auth/convidado", false, membro(&ServicoLocal::authConvidado));
     rota("POST", "/auth/login", false, membro(&ServicoLocal::authLogin));
-    rota("GET", "/estado", true, [this](Pedido& p) -> Resultado { return Resposta { 200, estado_.snapshot(*p.conta), {} }; });
+    rota("GET", "/estado", true, [this](Pedido& p) -> Resultado {
+        Json s = estado_.snapshot(*p.conta);
+        progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
+        return Resposta { 200, std::move(s), {} };
+    });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
     rota("POST", "/session/logout", true, [this](Pedido& p) -> Resultado {
         const QString token = p.token;
@@ -280,6 +284,7 @@ void ServicoLocal::montarRotas()
     });
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
+    rotasProgresso();
     rotasTatica();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {

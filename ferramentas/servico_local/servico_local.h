@@ -11,6 +11,7 @@
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
+#include "ferramentas/servico_local/progresso_local.h"
 #include "ferramentas/servico_local/tatica_local.h"
 #include "plataforma/relogio.h"
 
@@ -129,6 +130,8 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
+    void rotasProgresso();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
     Resultado contaMapa(Pedido& p);
@@ -164,6 +167,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;
