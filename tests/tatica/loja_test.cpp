@@ -30,6 +30,13 @@ protected:
         processar(8);
         return pagina;
     }
+    CarregaJson* carga() const { return achar<CarregaJson>(QStringLiteral("tatica-carga-loja")); }
+    // Until the list shows content other than `antes` (a reload has been drawn).
+    void esperarRecarga(QWidget* antes)
+    {
+        ASSERT_TRUE(ate([&] { return carga()->atual() != antes && carga()->fase() == CarregaJson::Fase::mostrando; }));
+        processar(4);
+    }
     // Taps the card's button and answers the confirmation when one shows.
     void tocarCartao(const char* id, std::optional<bool> responder)
     {
@@ -61,11 +68,15 @@ TEST_F(LojaTaticaTeste, CompraSoConfirmadaEquiparSemPerguntaEAtualizaSoAposCompr
     tocarCartao("tabuleiro_limiar", false);
     EXPECT_EQ(pedidos("POST", "/arena-tatica/cosmeticos/comprar"), 0) << "cancel sends nothing";
 
+    QWidget* conteudo = carga()->atual();
     tocarCartao("mascote_quimera", std::nullopt);
     ASSERT_TRUE(ate([&] { return pedidos("GET", "/arena-tatica/cosmeticos") == leituras + 1; }));
+    esperarRecarga(conteudo);
+    conteudo = carga()->atual();
     EXPECT_EQ(srv.pedidosPara("POST", "/arena-tatica/cosmeticos/equipar").back().json(), (Json { { "id", "mascote_quimera" }, { "equipar", false } }));
     tocarCartao("brilho_novo", std::nullopt);
     ASSERT_TRUE(ate([&] { return pedidos("GET", "/arena-tatica/cosmeticos") == leituras + 2; }));
+    esperarRecarga(conteudo);
     EXPECT_EQ(srv.pedidosPara("POST", "/arena-tatica/cosmeticos/equipar").back().json(), (Json { { "id", "brilho_novo" }, { "equipar", true } }));
     processar(8);
     EXPECT_EQ(pedidos("GET", "/estado"), 0) << "equipping does not refresh the central state";

@@ -5,6 +5,7 @@
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/tatica/geometria_tatica.h"
 #include "src/telas/tatica/textos_tatica.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/rolagem.h"
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -207,7 +209,9 @@ void CasaTatica::mouseReleaseEvent(QMouseEvent* e)
 
 TabuleiroTatico::TabuleiroTatico(QWidget* pai)
     : QWidget(pai)
+    , mover_(new Animacao(this, std::chrono::milliseconds(95)))
 {
+    mover_->aoMudar = [this](double t) { posicionar(t); };
     setObjectName(QStringLiteral("tatica-tabuleiro"));
     setMinimumSize(140, 130);
     for (int y = 0; y < 8; ++y)
@@ -221,9 +225,31 @@ TabuleiroTatico::TabuleiroTatico(QWidget* pai)
 void TabuleiroTatico::resizeEvent(QResizeEvent*)
 {
     const GeometriaTabuleiro g = geometriaTabuleiro(QSizeF(size()));
+    const bool primeira = para_.empty();
+    de_.clear();
+    para_.clear();
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 7; ++x)
-            casa(x, y)->setGeometry(g.casa(x, y).toRect());
+        for (int x = 0; x < 7; ++x) {
+            de_.push_back(casa(x, y)->geometry());
+            para_.push_back(g.casa(x, y).toRect());
+        }
+    if (primeira || animacoesDesligadas()) {
+        mover_->parar();
+        posicionar(1);
+        return;
+    }
+    mover_->definirValor(0);
+    mover_->avancar();
+}
+
+void TabuleiroTatico::posicionar(double t)
+{
+    const auto entre = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
+    for (size_t i = 0; i < casas_.size() && i < para_.size(); ++i) {
+        const QRect& a = de_[i];
+        const QRect& b = para_[i];
+        casas_[i]->setGeometry(t >= 1 ? b : QRect(entre(a.x(), b.x()), entre(a.y(), b.y()), entre(a.width(), b.width()), entre(a.height(), b.height())));
+    }
 }
 
 void TabuleiroTatico::definir(const EntradaMesaTatica& e, std::function<void(int, int)> tocar)

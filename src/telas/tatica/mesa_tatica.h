@@ -46,7 +46,11 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void posicionar(double t);
     std::vector<CasaTatica*> casas_;
+    // A resize moves the cells to their new places over 95 ms.
+    class Animacao* mover_;
+    std::vector<QRect> de_, para_;
 };
 
 class MesaTatica : public QWidget {
