@@ -10,6 +10,7 @@
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
+#include "ferramentas/servico_local/loja_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
 #include "ferramentas/servico_local/progresso_local.h"
 #include "ferramentas/servico_local/tatica_local.h"
@@ -130,11 +131,16 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // The settings' account routes: servers, games map, unlinking, deletion, spending limit
+    // (configuracoes_local.cpp).
+    void rotasConfiguracoes();
     // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
     void rotasProgresso();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
     Resultado contaMapa(Pedido& p);
+    // The store's showcases, offers and battle pass (loja_local.cpp).
+    void rotasLoja();
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
     Resultado previaConta(Pedido& p);
@@ -167,6 +173,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    LojaLocal loja_;
     ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
