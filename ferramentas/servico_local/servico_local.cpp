@@ -118,6 +118,7 @@ ServicoLocal::ServicoLocal(OpcoesServico opcoes, QObject* pai)
     , opcoes_(std::move(opcoes))
     , estado_(opcoes_.email, opcoes_.senha)
     , partidas_(opcoes_.partidas)
+    , tatica_(opcoes_.tatica)
 {
     montarRotas();
     partidas_.definirRecompensa([this](const QString& conta, bool vitoria, const QString& heroi) { return recompensar(conta, vitoria, heroi); });
@@ -141,8 +142,17 @@ bool ServicoLocal::ouvir()
     GuardaHttp::Opcoes g;
     g.maxCorpo = maxCorpoRelatos;
     g.ociosidade = opcoes_.ociosidade;
-    g.upgrade = [this](const QByteArray& caminho, const QByteArray& consulta) { return partidas_.checarUpgrade(caminho, consulta); };
-    g.websocket = [this](std::unique_ptr<QWebSocket> ws) { partidas_.receber(std::move(ws)); };
+    g.upgrade = [this](const QByteArray& caminho, const QByteArray& consulta) {
+        if (caminho.startsWith(TaticaLocal::caminho.toLatin1()))
+            return tatica_.checarUpgrade(caminho, consulta);
+        return partidas_.checarUpgrade(caminho, consulta);
+    };
+    g.websocket = [this](std::unique_ptr<QWebSocket> ws) {
+        if (ws->requestUrl().path().startsWith(TaticaLocal::caminho))
+            tatica_.receber(std::move(ws));
+        else
+            partidas_.receber(std::move(ws));
+    };
     g.ocupada = [this](QTcpSocket* s) {
         return std::any_of(retidas_.begin(), retidas_.end(), [s](const auto& r) { return r->socket == s; });
     };
@@ -156,6 +166,7 @@ bool ServicoLocal::ouvir()
     guarda_->acompanharLeituras();
     porta_ = guarda_->serverPort();
     partidas_.definirOrigem(QStringLiteral("ws://127.0.0.1:%1").arg(porta_));
+    tatica_.definirOrigem(QStringLiteral("ws://127.0.0.1:%1").arg(porta_));
     return true;
 }
 
@@ -279,9 +290,10 @@ void ServicoLocal::montarRotas()
     rotasLoja();
     rotasProgresso();
     rotasSocial();
+    rotasTatica();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
-        return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });
+        return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", true }, { "fila_por_entrada", true } });
     });
     // Parties, friends and lanes live in memory.
     auto grupo = [](const RespostaGrupo& r) -> Resultado {

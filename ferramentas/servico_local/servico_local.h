@@ -14,6 +14,7 @@
 #include "ferramentas/servico_local/partidas_local.h"
 #include "ferramentas/servico_local/zyr_local.h"
 #include "ferramentas/servico_local/progresso_local.h"
+#include "ferramentas/servico_local/tatica_local.h"
 #include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
@@ -49,6 +50,7 @@ struct OpcoesServico {
     // Connections that say nothing this long are closed.
     std::chrono::milliseconds ociosidade { 30'000 };
     OpcoesPartidas partidas;
+    OpcoesTatica tatica;
 };
 
 class ServicoLocal : public QAbstractHttpServer {
@@ -82,6 +84,7 @@ public:
 
     EstadoLocal& estado() { return estado_; }
     PartidasLocal& partidas() { return partidas_; }
+    TaticaLocal& tatica() { return tatica_; }
     // Open connections the HTTP gate follows (WebSockets excluded).
     int conexoes() const;
 
@@ -142,6 +145,8 @@ private:
     void rotasProgresso();
     // The social chat, blocks, player cards and the seeded players (social_local.cpp).
     void rotasSocial();
+    // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
+    void rotasTatica();
     Resultado contaMapa(Pedido& p);
     // The store's showcases, offers and battle pass (loja_local.cpp).
     void rotasLoja();
@@ -192,6 +197,7 @@ private:
     QList<Roteiro> roteiro_;
     QList<std::shared_ptr<Retida>> retidas_;
     PartidasLocal partidas_;
+    TaticaLocal tatica_;
     GuardaHttp* guarda_ = nullptr;
     std::map<QString, std::unique_ptr<Encontro>> encontros_;
     // Guest return tickets and switch vouchers -> account id; broker sign-ins by state.

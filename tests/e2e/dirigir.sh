@@ -58,12 +58,13 @@ tela_propria() {
   export DISPLAY="$TELA"
   sleep 1
 }
-iniciar_servico() { # iniciar_servico <log> [port]
+# iniciar_servico <log> [port]; SERVICO_OPCOES adds options of the service's own.
+iniciar_servico() {
   rm -f "$TMP/env"
   if [ -n "${2:-}" ]; then
-    "$SERVICO" --base-em "$TMP/env" --porta "$2" --espera-max-ms 300 2>"$1" &
+    "$SERVICO" --base-em "$TMP/env" --porta "$2" --espera-max-ms 300 ${SERVICO_OPCOES:-} 2>"$1" &
   else
-    "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 2>"$1" &
+    "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 ${SERVICO_OPCOES:-} 2>"$1" &
   fi
   SERV=$!
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
