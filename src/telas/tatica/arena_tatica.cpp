@@ -4,6 +4,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/tatica/loja_tatica.h"
 #include "src/telas/tatica/mesa_tatica.h"
 #include "src/telas/tatica/textos_tatica.h"
@@ -76,7 +77,7 @@ TelaArenaTatica::TelaArenaTatica(Jogo& jogo, QWidget* pai)
     botaoLoja_ = new BotaoTarvix({ .rotulo = textosTatica::t(l, "loja"), .aoTocar = [this] {
         QPointer<TelaArenaTatica> eu(this);
         soltar([](QPointer<TelaArenaTatica> eu) -> QCoro::Task<> {
-            auto loja = abrirLojaTatica(eu, eu->jogo_);
+            auto loja = Nav::lojaTatica(eu, eu->jogo_);
             co_await std::move(loja);
             // What was equipped there is in effect on the next board.
             if (eu) {
@@ -88,7 +89,7 @@ TelaArenaTatica::TelaArenaTatica(Jogo& jogo, QWidget* pai)
                                                    .variante = VarianteBotao::secundario });
     botaoLoja_->setObjectName(QStringLiteral("tatica-abrir-loja"));
     auto* ranking = new BotaoTarvix({ .rotulo = textosTatica::t(l, "ranking"), .aoTocar = [this] {
-        soltar(abrirRankingTatico(this, jogo_));
+        soltar(Nav::rankingTatico(this, jogo_));
     },
                                          .variante = VarianteBotao::secundario });
     ranking->setObjectName(QStringLiteral("tatica-abrir-ranking"));

@@ -52,19 +52,6 @@ QString textoValorTatico(const Json& v)
     return QString::fromStdString(v.dump());
 }
 
-QCoro::Task<> abrirPaginaTatica(QWidget* contexto, Jogo& jogo, QString nome)
-{
-    Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
-    if (!nav)
-        co_return;
-    PedidoTela p;
-    p.nome = nome;
-    p.jogo = &jogo;
-    Rota* r = rota(registroTelas::construir(p), {}, nome);
-    auto espera = nav->empilharEsperar(r);
-    co_await std::move(espera);
-}
-
 QWidget* listaTatica(QVBoxLayout*& coluna, const QString& nome)
 {
     auto* conteudo = new QWidget;
@@ -145,10 +132,6 @@ QWidget* cartaoCosmeticoTatico(const Json& item, Jogo& jogo, ArenaTatica servico
 }
 
 } // namespace
-
-QCoro::Task<> abrirLojaTatica(QWidget* contexto, Jogo& jogo) { return abrirPaginaTatica(contexto, jogo, QStringLiteral("LojaTatica")); }
-
-QCoro::Task<> abrirRankingTatico(QWidget* contexto, Jogo& jogo) { return abrirPaginaTatica(contexto, jogo, QStringLiteral("RankingTatico")); }
 
 TelaLojaTatica::TelaLojaTatica(Jogo& jogo, QWidget* pai)
     : QWidget(pai)

@@ -9,10 +9,6 @@
 
 class Jogo;
 
-// Push the page on the context's navigator; complete when it closes.
-QCoro::Task<> abrirLojaTatica(QWidget* contexto, Jogo& jogo);
-QCoro::Task<> abrirRankingTatico(QWidget* contexto, Jogo& jogo);
-
 class TelaLojaTatica : public QWidget {
     Q_OBJECT
 public:
