@@ -7,6 +7,7 @@
 // <token>"; routes under "/_local/" let a test push live events and script replies. Polls that
 // ask for it ("esperar_ms" on the queue status, "hold" on the live poll) are held for up to
 // `esperaMax`, or until something they wait for happens. Holds run on `Relogio::atual()`.
+#include "ferramentas/servico_local/admin_local.h"
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
@@ -126,6 +127,8 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // The staff routes and their state (admin_local.cpp).
+    void rotasAdmin();
     Resultado contaMapa(Pedido& p);
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
@@ -159,6 +162,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    AdminLocal admin_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

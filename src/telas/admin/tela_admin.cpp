@@ -6,6 +6,8 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
+#include "src/telas/admin/contas_admin.h"
+#include "src/telas/admin/registros_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -302,8 +304,13 @@ void TelaAdmin::preencherCorpo()
     linha->addWidget(new PainelTarvix(aba, QMarginsF(10, 10, 10, 10), EstiloPainel { .chanfro = 12, .opacidade = 0.9 }), 1);
 }
 
-QWidget* TelaAdmin::montarAba(const QString&)
+QWidget* TelaAdmin::montarAba(const QString& id)
 {
+    if (id == QLatin1String("contas"))
+        return new ContasAdmin(jogo_, acesso_->pode());
+    for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
+        if (id == QLatin1String(registro))
+            return new RegistroAdmin(jogo_, id, acesso_->pode());
     // Tabs whose view is not in the panel yet show the summary.
     return new ResumoAdmin(jogo_, *acesso_);
 }

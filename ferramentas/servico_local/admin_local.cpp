@@ -1,0 +1,340 @@
+// The staff routes of the local service: the accounts and their sheets, sanctions, currency,
+// the ledger check, staff mail, roles, orders, the team, the audit log and the match server.
+// Every change needs its right (else 403 "sem_permissao") and lands in the audit log with its
+// actor and reason.
+#include "ferramentas/servico_local/admin_local.h"
+
+#include "ferramentas/servico_local/servico_local_interno.h"
+#include "plataforma/relogio.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr int maxMotivoLocal = 300;
+constexpr qsizetype maxRequestId = 64;
+constexpr std::int64_t maxDeltaMoedas = 100'000'000;
+
+ServicoLocal::Resposta okAdmin(Json corpo = Json::object())
+{
+    Json r = { { "ok", true } };
+    for (auto it = corpo.begin(); it != corpo.end(); ++it)
+        r[it.key()] = it.value();
+    return { 200, std::move(r), {} };
+}
+
+ServicoLocal::Resposta erroAdmin(int status, const char* codigo) { return { status, { { "ok", false }, { "codigo", codigo } }, {} }; }
+
+QString agoraAdmin() { return Relogio::atual().agora().toString(Qt::ISODateWithMs); }
+
+// A reason of 4 to 300 characters after trimming, or none.
+std::optional<QString> motivoDe(const Json& corpo, const char* chave = "motivo")
+{
+    const Json& m = json::em(corpo, chave);
+    if (!m.is_string())
+        return std::nullopt;
+    const QString t = qs(m.get<std::string>()).trimmed();
+    if (t.size() < 4 || t.size() > maxMotivoLocal)
+        return std::nullopt;
+    return t;
+}
+
+std::optional<QString> requestIdDe(const Json& corpo)
+{
+    const QString r = json::qtexto(corpo, "requestId");
+    if (r.isEmpty() || r.size() > maxRequestId)
+        return std::nullopt;
+    return r;
+}
+
+Json linhaConta(const Conta& c, const SituacaoLocal& s)
+{
+    Json r = { { "public_id", ss(c.id) }, { "name", ss(c.nome) } };
+    if (!c.email.isEmpty())
+        r["email"] = ss(c.email);
+    r["nivel"] = c.nivel;
+    r["plataforma"] = "pc";
+    r["canal"] = "local";
+    r["geo_pais"] = "BR";
+    r["origem_conta"] = c.convidado ? "convidado" : "email";
+    r["avatar"] = ss(c.avatar);
+    r["moldura"] = ss(c.moldura);
+    r["suspended_at"] = s.suspensaEm.isEmpty() ? Json() : Json(ss(s.suspensaEm));
+    return r;
+}
+
+} // namespace
+
+Json AdminLocal::situacaoJson(const QString& conta) const
+{
+    const auto it = situacoes_.find(conta);
+    const SituacaoLocal s = it == situacoes_.end() ? SituacaoLocal {} : it->second;
+    return { { "banido", s.banido }, { "suspenso_ate", s.suspensoAte.isEmpty() ? Json() : Json(ss(s.suspensoAte)) },
+        { "silenciado_ate", s.silenciadoAte.isEmpty() ? Json() : Json(ss(s.silenciadoAte)) } };
+}
+
+bool AdminLocal::novoPedido(const QString& requestId)
+{
+    if (pedidos_.contains(requestId))
+        return false;
+    if (pedidos_.size() >= maxPedidos)
+        pedidos_.clear();
+    pedidos_.insert(requestId);
+    return true;
+}
+
+void AdminLocal::registrar(const Conta& ator, QString acao, QString alvo, QString motivo)
+{
+    Json r = { { "action", ss(acao) }, { "target", ss(alvo) }, { "created_at", ss(agoraAdmin()) }, { "ator", ss(ator.nome) }, { "ator_id", ss(ator.id) },
+        { "papel", ss(ator.papelAdmin) } };
+    if (!motivo.isEmpty())
+        r["motivo"] = ss(motivo);
+    auditoria_.push_front(std::move(r));
+    if (auditoria_.size() > maxAuditoria)
+        auditoria_.pop_back();
+}
+
+Json AdminLocal::auditoria(const Conta& quem, bool todas) const
+{
+    Json r = Json::array();
+    for (const Json& a : auditoria_)
+        if (todas || json::qtexto(a, "ator_id") == quem.id)
+            r.push_back(a);
+    return r;
+}
+
+void ServicoLocal::rotasAdmin()
+{
+    auto rota = [this](const char* metodo, const char* caminho, std::function<Resultado(Pedido&)> f) {
+        rotas_.append({ metodo, QString::fromLatin1(caminho), true, std::move(f) });
+    };
+    // "/admin/jogador/<id>/<resource>": the account (decoded id) and the resource.
+    auto jogadorDe = [this](const Pedido& p, QString& recurso) -> Conta* {
+        const QStringList partes = p.caminho.mid(QStringLiteral("/admin/jogador/").size()).split(QLatin1Char('/'));
+        recurso = partes.mid(1).join(QLatin1Char('/'));
+        return estado_.conta(QUrl::fromPercentEncoding(partes.value(0).toUtf8()));
+    };
+
+    rota("GET", "/admin/eu", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p))
+            return r;
+        const Conta& c = *p.conta;
+        return okAdmin({ { "nome", ss(c.nome) }, { "papeis", { ss(c.papelAdmin) } }, { "pode", c.podeAdmin } });
+    });
+    rota("GET", "/admin/resumo", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p))
+            return r;
+        int contas = 0, convidados = 0;
+        for (const QString& id : estado_.ids())
+            ++(estado_.conta(id)->convidado ? convidados : contas);
+        return okAdmin({ { "contas", contas }, { "convidados", convidados }, { "duracao_media_s", 0 } });
+    });
+    rota("GET", "/admin/servidor", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "servidor"))
+            return r;
+        return okAdmin({ { "partida", { { "partidas", 0 }, { "max", 64 }, { "conectados", partidas_.conexoes() }, { "tick_ms_p95", 0 } } },
+            { "fila", { { "jogadores", int(buscas_.size()) } } } });
+    });
+    rota("GET", "/admin/partidas", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p))
+            return r;
+        return okAdmin({ { "partidas", Json::array() } });
+    });
+    rota("GET", "/admin/jogadores", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "jogadores"))
+            return r;
+        const QString q = p.consulta.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded).trimmed().left(100);
+        const int limite = std::clamp(p.consulta.queryItemValue(QStringLiteral("limite")).toInt(), 1, 100);
+        Json lista = Json::array();
+        for (const QString& id : estado_.ids()) {
+            const Conta& c = *estado_.conta(id);
+            if (!q.isEmpty() && !c.nome.contains(q, Qt::CaseInsensitive) && !c.email.contains(q, Qt::CaseInsensitive) && !c.id.contains(q, Qt::CaseInsensitive))
+                continue;
+            if (int(lista.size()) >= limite)
+                break;
+            lista.push_back(linhaConta(c, admin_.situacao(c.id)));
+        }
+        return okAdmin({ { "jogadores", std::move(lista) } });
+    });
+    rota("GET", "/admin/jogador/*", [this, jogadorDe](Pedido& p) -> Resultado {
+        QString recurso;
+        Conta* c = jogadorDe(p, recurso);
+        if (recurso == QLatin1String("sancoes")) {
+            if (auto r = semDireito(p, "liveops_sancoes"))
+                return r;
+            if (!c)
+                return erroAdmin(404, "jogador_inexistente");
+            return okAdmin({ { "situacao", admin_.situacaoJson(c->id) }, { "suspensao_manual", admin_.situacao(c->id).suspensaoManual } });
+        }
+        if (auto r = semDireito(p, "jogadores"))
+            return r;
+        if (!c || !recurso.isEmpty())
+            return erroAdmin(404, "jogador_inexistente");
+        return okAdmin({ { "jogador", linhaConta(*c, admin_.situacao(c->id)) },
+            { "carteira", { { { "currency", "lumens" }, { "balance", c->lumens } }, { { "currency", "prismas" }, { "balance", c->prismas } } } },
+            { "origem", { { "rotulo", c->convidado ? "Convidado" : "E-mail" } } }, { "compras", Json::array() }, { "partidas", Json::array() } });
+    });
+    rota("POST", "/admin/jogador/*", [this, jogadorDe](Pedido& p) -> Resultado {
+        QString recurso;
+        Conta* c = jogadorDe(p, recurso);
+        const char* direito = recurso == QLatin1String("suspender") ? "suspender"
+            : recurso == QLatin1String("sancoes")                   ? "liveops_sancoes"
+            : recurso == QLatin1String("moedas")                    ? "moedas"
+            : recurso == QLatin1String("recalcular")                ? "moedas_recalcular"
+            : recurso == QLatin1String("foto/remover")              ? "fotos_reverter"
+                                                                    : nullptr;
+        if (!direito)
+            return erroAdmin(404, "rota_desconhecida");
+        if (auto r = semDireito(p, direito))
+            return r;
+        if (!c)
+            return erroAdmin(404, "jogador_inexistente");
+        SituacaoLocal& s = admin_.situacao(c->id);
+        const bool preview = recurso == QLatin1String("recalcular") && !json::verdade(p.corpo, "aplicar");
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        if (!preview && !motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        if (recurso == QLatin1String("suspender")) {
+            const std::optional<bool> suspender = json::booleano(p.corpo, "suspender");
+            if (!suspender)
+                return erroAdmin(400, "pedido_invalido");
+            s.suspensaEm = *suspender ? agoraAdmin() : QString();
+            admin_.registrar(*p.conta, *suspender ? QStringLiteral("jogador_suspender") : QStringLiteral("jogador_reativar"), c->id, *motivo);
+            return okAdmin();
+        }
+        if (recurso == QLatin1String("foto/remover")) {
+            admin_.registrar(*p.conta, QStringLiteral("foto_remover"), c->id, *motivo);
+            return okAdmin();
+        }
+        if (recurso == QLatin1String("recalcular")) {
+            // The wallet is the ledger here: the check never finds a difference.
+            const QString conferencia = QStringLiteral("%1:%2:%3").arg(c->id).arg(c->lumens).arg(c->prismas);
+            if (preview) {
+                const Json saldo = { { "lumens", c->lumens }, { "prismas", c->prismas } };
+                return okAdmin({ { "previa", { { "atual", saldo }, { "livro", saldo }, { "diferenca", { { "lumens", 0 }, { "prismas", 0 } } }, { "conferencia", ss(conferencia) } } } });
+            }
+            if (json::qtexto(p.corpo, "conferencia") != conferencia)
+                return erroAdmin(409, "conferencia_mudou");
+            admin_.registrar(*p.conta, QStringLiteral("moedas_recalcular"), c->id, *motivo);
+            return okAdmin();
+        }
+        const std::optional<QString> requestId = requestIdDe(p.corpo);
+        if (!requestId)
+            return erroAdmin(400, "pedido_invalido");
+        if (recurso == QLatin1String("moedas")) {
+            const QString moeda = json::qtexto(p.corpo, "moeda");
+            const std::optional<std::int64_t> delta = json::inteiro(p.corpo, "delta");
+            if ((moeda != QLatin1String("lumens") && moeda != QLatin1String("prismas")) || !delta || *delta == 0 || std::abs(*delta) > maxDeltaMoedas)
+                return erroAdmin(400, "pedido_invalido");
+            if ((*delta < 0 && !json::verdade(p.conta->podeAdmin, "moedas_remover")) || (moeda == QLatin1String("prismas") && !json::verdade(p.conta->podeAdmin, "presente_bonus")))
+                return erroAdmin(403, "sem_permissao");
+            if (!admin_.novoPedido(*requestId))
+                return okAdmin({ { "repetido", true } });
+            int& saldo = moeda == QLatin1String("lumens") ? c->lumens : c->prismas;
+            saldo = int(std::clamp<std::int64_t>(saldo + *delta, 0, maxDeltaMoedas));
+            admin_.registrar(*p.conta, QStringLiteral("moedas_") + moeda + QLatin1Char(' ') + QString::number(*delta), c->id, *motivo);
+            return okAdmin();
+        }
+        // Sanctions.
+        const QString acao = json::qtexto(p.corpo, "acao");
+        if (!json::verdade(p.corpo, "confirmo") || !QStringList { "mute", "block", "ban", "reset" }.contains(acao))
+            return erroAdmin(400, "pedido_invalido");
+        QString ate;
+        if (acao == QLatin1String("mute") || acao == QLatin1String("block")) {
+            const QDateTime fim = QDateTime::fromString(json::qtexto(p.corpo, "ate").left(40), Qt::ISODateWithMs);
+            const QDateTime agora = Relogio::atual().agora();
+            if (!fim.isValid() || fim <= agora || fim > agora.addDays(366))
+                return erroAdmin(400, "prazo_invalido");
+            ate = fim.toUTC().toString(Qt::ISODateWithMs);
+        }
+        if (acao == QLatin1String("reset") && !s.suspensaoManual)
+            return erroAdmin(409, "sem_suspensao_manual");
+        if (!admin_.novoPedido(*requestId))
+            return okAdmin({ { "repetido", true } });
+        if (acao == QLatin1String("mute"))
+            s.silenciadoAte = ate;
+        else if (acao == QLatin1String("block")) {
+            s.suspensoAte = ate;
+            s.suspensaoManual = true;
+        } else if (acao == QLatin1String("ban"))
+            s.banido = true;
+        else {
+            c->nivel = 1;
+            c->xp = 0;
+        }
+        admin_.registrar(*p.conta, QStringLiteral("sancao_") + acao, c->id, *motivo);
+        return okAdmin();
+    });
+    rota("POST", "/admin/correio", [this](Pedido& p) -> Resultado {
+        const bool individual = !json::em(p.corpo, "para").is_null();
+        if (auto r = semDireito(p, individual ? "presente" : "comunicado"))
+            return r;
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        const std::optional<QString> requestId = requestIdDe(p.corpo);
+        Conta* c = individual ? estado_.conta(json::qtexto(p.corpo, "para")) : nullptr;
+        if (!motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        if (!requestId || (individual && !c))
+            return erroAdmin(400, "pedido_invalido");
+        for (const Json& r : json::lista(p.corpo, "recompensa"))
+            if (json::qtexto(r, "tipo") == QLatin1String("prismas") && !json::verdade(p.conta->podeAdmin, "presente_bonus"))
+                return erroAdmin(403, "sem_permissao");
+        if (!admin_.novoPedido(*requestId))
+            return okAdmin({ { "repetido", true } });
+        // No mailbox here: the gift is paid straight into the wallet.
+        if (c)
+            for (const Json& r : json::lista(p.corpo, "recompensa")) {
+                const std::int64_t q = json::truncado(r, "qtd", 0, maxDeltaMoedas).value_or(0);
+                int& saldo = json::qtexto(r, "tipo") == QLatin1String("prismas") ? c->prismas : c->lumens;
+                saldo = int(std::min<std::int64_t>(saldo + q, maxDeltaMoedas));
+            }
+        admin_.registrar(*p.conta, individual ? QStringLiteral("presente") : QStringLiteral("comunicado"), c ? c->id : QStringLiteral("todos"), *motivo);
+        return okAdmin();
+    });
+    rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "compras"))
+            return r;
+        return okAdmin({ { "compras", Json::array() }, { "com_valor", true } });
+    });
+    rota("GET", "/admin/equipe", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "gms"))
+            return r;
+        Json equipe = Json::array();
+        for (const QString& id : estado_.ids()) {
+            const Conta& c = *estado_.conta(id);
+            if (!c.papelAdmin.isEmpty())
+                equipe.push_back({ { "public_id", ss(c.id) }, { "name", ss(c.nome) }, { "avatar", ss(c.avatar) }, { "moldura", ss(c.moldura) }, { "papeis", { ss(c.papelAdmin) } } });
+        }
+        return okAdmin({ { "equipe", std::move(equipe) } });
+    });
+    rota("POST", "/admin/papeis", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "papeis"))
+            return r;
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        Conta* c = estado_.conta(json::qtexto(p.corpo, "jogador"));
+        const QString papel = json::qtexto(p.corpo, "papel");
+        const std::optional<bool> remover = json::booleano(p.corpo, "remover");
+        if (!motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        if (!c)
+            return erroAdmin(404, "jogador_inexistente");
+        if (!QStringList { "gm", "suporte", "conteudo", "leitura", "financeiro", "admin" }.contains(papel) || !remover)
+            return erroAdmin(400, "pedido_invalido");
+        if (*remover) {
+            if (c->papelAdmin == papel) {
+                c->papelAdmin.clear();
+                c->podeAdmin = Json::object();
+            }
+        } else {
+            c->papelAdmin = papel;
+        }
+        admin_.registrar(*p.conta, (*remover ? QStringLiteral("papel_remover ") : QStringLiteral("papel_dar ")) + papel, c->id, *motivo);
+        return okAdmin();
+    });
+    rota("GET", "/admin/auditoria", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p))
+            return r;
+        const bool todas = json::verdade(p.conta->podeAdmin, "auditoria_todas");
+        return okAdmin({ { "registros", admin_.auditoria(*p.conta, todas) }, { "todas", todas } });
+    });
+}

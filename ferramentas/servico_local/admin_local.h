@@ -1,0 +1,39 @@
+#pragma once
+// What the staff routes keep in memory: each account's sanctions and suspension, the request
+// ids already applied (a repeated grant or sanction is applied once), and the audit log.
+#include "plataforma/json.h"
+
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <set>
+
+struct Conta;
+
+struct SituacaoLocal {
+    bool banido = false;
+    QString suspensoAte, silenciadoAte; // UTC texts, empty for none
+    QString suspensaEm; // the staff suspension of the accounts tab
+    bool suspensaoManual = false;
+};
+
+class AdminLocal {
+public:
+    static constexpr std::size_t maxAuditoria = 1000;
+    static constexpr std::size_t maxPedidos = 10000;
+
+    SituacaoLocal& situacao(const QString& conta) { return situacoes_[conta]; }
+    // {"banido", "suspenso_ate", "silenciado_ate"} as the sanction sheet reads it.
+    Json situacaoJson(const QString& conta) const;
+    // False when this request id was applied already; records it otherwise.
+    bool novoPedido(const QString& requestId);
+    void registrar(const Conta& ator, QString acao, QString alvo, QString motivo);
+    // Newest first; only the actor's own unless `todas`.
+    Json auditoria(const Conta& quem, bool todas) const;
+
+private:
+    std::map<QString, SituacaoLocal> situacoes_;
+    std::set<QString> pedidos_;
+    std::deque<Json> auditoria_;
+};

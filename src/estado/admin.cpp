@@ -1,0 +1,126 @@
+#include "src/estado/admin.h"
+
+#include "plataforma/consulta.h"
+#include "src/rede/api.h"
+
+namespace {
+
+constexpr int limiteBusca = 60;
+
+Json objetoAdmin(Json r)
+{
+    if (!r.is_object())
+        throw ApiErro(QStringLiteral("resposta_invalida"), 200);
+    return r;
+}
+
+} // namespace
+
+QString Administracao::caminhoJogador(const QString& publicId, const char* recurso)
+{
+    QString r = QStringLiteral("/admin/jogador/") + codificarSegmento(publicId);
+    if (recurso)
+        r += QLatin1Char('/') + QLatin1String(recurso);
+    return r;
+}
+
+QCoro::Task<Json> Administracao::jogadores(QString busca) const
+{
+    auto t = api_->get(QStringLiteral("/admin/jogadores?")
+        + codificarConsulta({ { QStringLiteral("q"), busca.trimmed() }, { QStringLiteral("limite"), QString::number(limiteBusca) } }));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<Json> Administracao::ficha(QString publicId) const
+{
+    auto t = api_->get(caminhoJogador(publicId));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::suspender(QString publicId, QString motivo, bool suspender) const
+{
+    Json corpo = Json::object();
+    corpo["motivo"] = ss(motivo);
+    corpo["suspender"] = suspender;
+    auto t = api_->post(caminhoJogador(publicId, "suspender"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::correio(Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/correio"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<Json> Administracao::sancoes(QString publicId) const
+{
+    auto t = api_->get(caminhoJogador(publicId, "sancoes"));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::sancionar(QString publicId, Json corpo) const
+{
+    auto t = api_->post(caminhoJogador(publicId, "sancoes"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::removerFoto(QString publicId, Json corpo) const
+{
+    auto t = api_->post(caminhoJogador(publicId, "foto/remover"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::moedas(QString publicId, Json corpo) const
+{
+    auto t = api_->post(caminhoJogador(publicId, "moedas"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<Json> Administracao::recalcular(QString publicId, Json corpo) const
+{
+    auto t = api_->post(caminhoJogador(publicId, "recalcular"), std::move(corpo));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<Json> Administracao::compras() const
+{
+    auto t = api_->get(QStringLiteral("/admin/compras"));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<Json> Administracao::equipe() const
+{
+    auto t = api_->get(QStringLiteral("/admin/equipe"));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<Json> Administracao::auditoria() const
+{
+    auto t = api_->get(QStringLiteral("/admin/auditoria"));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::papel(Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/papeis"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<Json> Administracao::servidor(bool completo) const
+{
+    Api* api = api_; // this value may be gone once the first reply comes
+    Json r = Json::object();
+    if (completo) {
+        auto t = api->get(QStringLiteral("/admin/servidor"));
+        r = objetoAdmin(co_await std::move(t));
+    }
+    Json partidas = Json::array();
+    try {
+        auto t = api->get(QStringLiteral("/admin/partidas"));
+        partidas = json::lista(co_await std::move(t), "partidas");
+    } catch (...) {
+        // The recent matches are extra: without them the figures still show.
+    }
+    r["partidas_lista"] = std::move(partidas);
+    co_return r;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The staff panel's requests past the identity and the summary: the accounts, their sheets and
+// sanctions, the currency and ledger actions, and the orders, team, audit and server views.
+// Every id taken from a reply or typed by staff is encoded before it enters a path. A cheap
+// value over `Api`: a sheet keeps its own copy, so a request outlives the view that started it.
+#include "plataforma/json.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class Api;
+
+class Administracao {
+public:
+    explicit Administracao(Api& api)
+        : api_(&api)
+    {
+    }
+
+    // GET the accounts matching the text (trimmed), at most 60.
+    QCoro::Task<Json> jogadores(QString busca) const;
+    // GET one account's sheet.
+    QCoro::Task<Json> ficha(QString publicId) const;
+    // POST {"motivo", "suspender"}.
+    QCoro::Task<> suspender(QString publicId, QString motivo, bool suspender) const;
+    // POST a staff mail (a gift to one player or an announcement).
+    QCoro::Task<> correio(Json corpo) const;
+    // GET the account's sanctions and situation.
+    QCoro::Task<Json> sancoes(QString publicId) const;
+    // POST a sanction body.
+    QCoro::Task<> sancionar(QString publicId, Json corpo) const;
+    // POST {"motivo"}: the profile photo goes.
+    QCoro::Task<> removerFoto(QString publicId, Json corpo) const;
+    // POST {"moeda", "delta", "requestId", "motivo"}.
+    QCoro::Task<> moedas(QString publicId, Json corpo) const;
+    // POST the ledger recalculation: an empty body asks for the preview (returned), a body with
+    // "aplicar" applies it.
+    QCoro::Task<Json> recalcular(QString publicId, Json corpo) const;
+
+    QCoro::Task<Json> compras() const;
+    QCoro::Task<Json> equipe() const;
+    QCoro::Task<Json> auditoria() const;
+    // POST {"jogador", "papel", "motivo", "remover"}.
+    QCoro::Task<> papel(Json corpo) const;
+    // The server figures (only with the full right) and the recent matches; the match list
+    // failing counts as none.
+    QCoro::Task<Json> servidor(bool completo) const;
+
+    static QString caminhoJogador(const QString& publicId, const char* recurso = nullptr);
+
+private:
+    Api* api_;
+};
