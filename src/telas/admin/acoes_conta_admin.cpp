@@ -121,7 +121,7 @@ QCoro::Task<> abrirMoedasAdmin(std::shared_ptr<BlocoConta> b)
     auto construtor = [b, tx]() -> QWidget* {
         auto f = std::make_shared<FormMoedas>();
         auto* w = new QWidget;
-        w->setObjectName(QStringLiteral("adm-moedas"));
+        w->setObjectName(QStringLiteral("adm-moedas-painel"));
         f->painel = w;
         auto* l = new QVBoxLayout(w);
         l->setSpacing(10);
@@ -330,6 +330,7 @@ QWidget* fichaAdminFoto(Jogo& jogo, const Json& jogador, const Json& pode, std::
 SancaoContaAdmin::SancaoContaAdmin(Jogo& jogo, Json jogador, QWidget* pai)
     : QWidget(pai)
     , adm_(jogo.api())
+    , lingua_(jogo.lingua())
     , jogador_(std::move(jogador))
 {
     setObjectName(QStringLiteral("adm-sancao"));
@@ -350,7 +351,7 @@ SancaoContaAdmin::SancaoContaAdmin(Jogo& jogo, Json jogador, QWidget* pai)
 
 QWidget* SancaoContaAdmin::montar(const Json& r)
 {
-    const Textos tx = Textos::de(this);
+    const Textos tx(lingua_);
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -436,7 +437,7 @@ QCoro::Task<> SancaoContaAdmin::aplicar()
 {
     if (ocupado_.ocupado() || motivo_.trimmed().size() < 4)
         co_return;
-    const Textos tx = Textos::de(this);
+    const Textos tx(lingua_);
     const bool tempo = temporaria(acao_);
     const std::optional<int> horas = horasSancaoAdmin(horas_);
     if (tempo && !horas) {

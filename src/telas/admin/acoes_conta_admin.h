@@ -52,6 +52,7 @@ private:
     void atualizarBotao();
 
     Administracao adm_;
+    QString lingua_;
     Json jogador_;
     CarregaApi<Json>* carga_;
     QString acao_ = QStringLiteral("mute");

@@ -1,0 +1,349 @@
+// The accounts tab, the account sheet and its staff actions, and the read-only staff tabs,
+// against the fake API: what each right shows, the bodies sent, the busy guard, the ids
+// encoded into paths and the request ids kept for a retry.
+#include "tests/lobby/apoio_lobby.h"
+
+#include "src/l10n/textos.h"
+#include "src/telas/admin/acoes_conta_admin.h"
+#include "src/telas/admin/contas_admin.h"
+#include "src/telas/admin/pecas_admin.h"
+#include "src/telas/admin/registros_admin.h"
+#include "tests/apoio/clique.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/formularios.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+
+namespace {
+
+const Textos pt(QStringLiteral("pt"));
+
+Json conta(const char* id = "a/b?c") { return { { "public_id", id }, { "name", "Ana" }, { "nivel", 7 }, { "foto_ref", "f1" } }; }
+
+class ContasAdminTeste : public LobbyBase {
+protected:
+    ContasAdminTeste() { base->setLayout(new QVBoxLayout); }
+
+    template <class W>
+    W* montar(W* w)
+    {
+        base->layout()->addWidget(w);
+        processar();
+        return w;
+    }
+    QWidget* achar(const QString& nome) { return nav.findChild<QWidget*>(nome); }
+    void clicar(const QString& nome)
+    {
+        QWidget* w = nullptr;
+        ASSERT_TRUE(ate([&] { return (w = achar(nome)) != nullptr && w->isVisible(); })) << nome.toStdString();
+        clicarComMouse(w);
+        processar();
+    }
+    void digitar(const QString& nome, const QString& texto)
+    {
+        CampoTarvix* c = nullptr;
+        ASSERT_TRUE(ate([&] { return (c = nav.findChild<CampoTarvix*>(nome)) != nullptr; })) << nome.toStdString();
+        c->definirTexto(texto);
+        processar();
+    }
+    QList<Json> corpos(const QByteArray& metodo, const QString& caminho)
+    {
+        QList<Json> r;
+        for (const auto& p : srv.pedidosPara(metodo, caminho))
+            r << p.json();
+        return r;
+    }
+    void motivo(const char* texto)
+    {
+        digitar(QStringLiteral("adm-motivo-campo"), QString::fromUtf8(texto));
+        QWidget* painel = achar(QStringLiteral("adm-motivo"));
+        clicarComMouse((painel ? painel : achar(QStringLiteral("adm-motivo-moderacao")))->findChild<QWidget*>(QStringLiteral("adm-motivo-confirmar")));
+        processar();
+    }
+};
+
+TEST(AdminFuncoes, HorasCorposELinhas)
+{
+    const struct {
+        const char* campo;
+        std::optional<int> horas;
+    } horas[] = { { "0", std::nullopt }, { "8761", std::nullopt }, { "-5", std::nullopt }, { "abc", std::nullopt }, { "", std::nullopt },
+        { "1", 1 }, { " 8760 ", 8760 }, { "024", 24 } };
+    for (const auto& h : horas)
+        EXPECT_EQ(horasSancaoAdmin(QString::fromUtf8(h.campo)), h.horas) << h.campo;
+
+    const QDateTime inicio = QDateTime::fromString(QStringLiteral("2025-03-01T10:00:00.000Z"), Qt::ISODateWithMs);
+    EXPECT_EQ(corpoSancaoAdmin(QStringLiteral("mute"), QStringLiteral("spam"), QStringLiteral("r1"), inicio.addSecs(24 * 3600)).dump(),
+        R"({"acao":"mute","motivo":"spam","confirmo":true,"requestId":"r1","ate":"2025-03-02T10:00:00.000Z"})");
+    EXPECT_EQ(corpoSancaoAdmin(QStringLiteral("ban"), QStringLiteral("cheat"), QStringLiteral("r2"), std::nullopt).dump(),
+        R"({"acao":"ban","motivo":"cheat","confirmo":true,"requestId":"r2"})");
+    EXPECT_EQ(corpoMoedasAdmin(QStringLiteral("lumens"), 50, true, QStringLiteral("r3")).dump(), R"({"moeda":"lumens","delta":-50,"requestId":"r3"})");
+    EXPECT_EQ(corpoPresenteAdmin(QStringLiteral("p1"), QStringLiteral("m"), QStringLiteral("T"), 0, 5, QStringLiteral("r4")).dump(),
+        R"({"para":"p1","motivo":"m","titulo":{"pt":"T","en":"T","ja":"T"},"texto":{"pt":"T","en":"T","ja":"T"},"recompensa":[{"tipo":"prismas","qtd":5}],"requestId":"r4"})");
+    EXPECT_EQ(corpoPresenteAdmin(QStringLiteral("p1"), {}, {}, -10, 0, QStringLiteral("r5"))["recompensa"], Json::array());
+
+    Json compras = Json::array();
+    for (int i = 0; i < 25; ++i)
+        compras.push_back({ { "id", i }, { "sku", "pacote" }, { "canal", "loja" }, { "status", "pago" }, { "classe_compra", "real" }, { "amount_minor", 1990 }, { "currency", "BRL" } });
+    compras[1].erase("amount_minor");
+    const QStringList linhas = pedidosFichaAdmin(compras);
+    ASSERT_EQ(linhas.size(), 10);
+    EXPECT_EQ(linhas[0], QStringLiteral("#0 pacote · loja · pago · real · BRL 19.90"));
+    EXPECT_EQ(linhas[1], QStringLiteral("#1 pacote · loja · pago · real"));
+    EXPECT_EQ(linhaPedidoAdmin({ { "id", 9 }, { "sku", "x" }, { "amount_minor", 5 }, { "currency", "BRL" } }).first, QStringLiteral("#9 · x · BRL 0.05"));
+
+    const struct {
+        Json registro;
+        const char* titulo;
+        const char* sub;
+    } auditoria[] = {
+        { { { "action", "sancao_ban" }, { "target", "j1" }, { "ator", "Ana" }, { "papel", "gm" }, { "motivo", "cheat" } }, "sancao_ban · j1", " · Ana (gm) · \"cheat\"" },
+        { { { "action", "x" }, { "motivo", "" } }, "x · ", " · sistema" },
+    };
+    for (const auto& a : auditoria) {
+        const auto [t, s] = linhaAuditoriaAdmin(pt, a.registro);
+        EXPECT_EQ(t, QString::fromUtf8(a.titulo));
+        EXPECT_EQ(s, QString::fromUtf8(a.sub));
+    }
+    Json partidas = Json::array();
+    for (int i = 0; i < 50; ++i)
+        partidas.push_back({ { "id", i }, { "modo", "classica" }, { "status", "fim" }, { "humanos", 6 }, { "duracao_s", 754 } });
+    EXPECT_EQ(partidasServidorAdmin(pt, partidas).size(), 40);
+
+    const struct {
+        Json situacao;
+        const char* linha;
+    } penas[] = { { Json::object(), "Pena atual: Sem pena" }, { { { "banido", true }, { "silenciado_ate", "2099-01-01T00:00:00Z" } }, "Pena atual: Banimento" },
+        { { { "banido", "true" } }, "Pena atual: Sem pena" }, { { { "suspenso_ate", "2099-01-01T00:00:00Z" } }, "Pena atual: Suspensão" } };
+    for (const auto& p : penas)
+        EXPECT_EQ(penaAtualAdmin(p.situacao, pt), QString::fromUtf8(p.linha));
+    const Json previa = { { "atual", { { "lumens", 100 } } }, { "livro", { { "lumens", 120 } } }, { "diferenca", { { "lumens", 20 } } } };
+    EXPECT_EQ(linhaPreviaAdmin(QStringLiteral("Lumens"), previa, "lumens"), QStringLiteral("Lumens: 100 → 120 (20)"));
+}
+
+// An action widget exists only for a right that is exactly true.
+TEST_F(ContasAdminTeste, CadaBotaoSoComODireitoVerdadeiro)
+{
+    lingua("pt");
+    const struct {
+        const char* direito;
+        const char* widget;
+    } casos[] = { { "presente", "adm-presente" }, { "suspender", "adm-suspender" }, { "fotos_reverter", "adm-foto-remover" }, { "moedas", "adm-moedas" },
+        { "moedas_recalcular", "adm-recalcular" }, { "liveops_sancoes", "adm-sancoes" } };
+    const Json valores[] = { Json(), false, "true", true };
+    for (const auto& c : casos)
+        for (const Json& v : valores) {
+            Json pode = Json::object();
+            if (!v.is_null())
+                pode[c.direito] = v;
+            QWidget* ficha = fichaContaAdmin(jogo, pode, { { "jogador", conta() } }, []() -> QCoro::Task<> { co_return; });
+            EXPECT_EQ(ficha->findChild<QWidget*>(QString::fromLatin1(c.widget)) != nullptr, v == Json(true)) << c.direito << " = " << v.dump();
+            delete ficha;
+        }
+    // Without "foto_ref" there is no photo to remove.
+    Json semFoto = conta();
+    semFoto.erase("foto_ref");
+    QWidget* ficha = fichaContaAdmin(jogo, { { "fotos_reverter", true } }, { { "jogador", semFoto } }, []() -> QCoro::Task<> { co_return; });
+    EXPECT_EQ(ficha->findChild<QWidget*>(QStringLiteral("adm-foto-remover")), nullptr);
+    delete ficha;
+
+    const Json equipe = { { "equipe", Json::array() } };
+    srv.responder("GET", QStringLiteral("/admin/equipe"), ServidorHttpFalso::json(200, equipe));
+    for (const Json& v : valores) {
+        Json pode = Json::object();
+        if (!v.is_null())
+            pode["papeis"] = v;
+        auto* tab = montar(new RegistroAdmin(jogo, QStringLiteral("equipe"), pode));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("adm-papel")) != nullptr, v == Json(true)) << v.dump();
+        delete tab;
+    }
+}
+
+TEST_F(ContasAdminTeste, BuscaLinhasEVazio)
+{
+    lingua("pt");
+    srv.responder("GET", QStringLiteral("/admin/jogadores"), ServidorHttpFalso::json(200, { { "jogadores", Json::array() } }));
+    auto* tab = montar(new ContasAdmin(jogo, Json::object()));
+    ASSERT_TRUE(srv.esperarPedidos(1));
+    processar();
+    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/jogadores")).value(0).consulta, QStringLiteral("q=&limite=60"));
+    auto* vazio = tab->findChild<EstadoVazio*>();
+    ASSERT_TRUE(vazio);
+    EXPECT_EQ(vazio->rotulo()->texto(), QStringLiteral("Busque um jogador para ver e presentear."));
+
+    srv.responder("GET", QStringLiteral("/admin/jogadores"),
+        ServidorHttpFalso::json(200, { { "jogadores", { { { "public_id", "p1" }, { "name", "Bia" }, { "nivel", 3 }, { "suspended_at", "2025-01-01T00:00:00Z" } }, 7 } } }));
+    digitar(QStringLiteral("adm-contas-busca"), QStringLiteral("  ana maria "));
+    clicarComMouse(tab->findChild<QWidget*>(QStringLiteral("adm-contas-buscar")));
+    ASSERT_TRUE(ate([&] { return tab->findChild<LinhaTarvix*>(QStringLiteral("adm-conta-p1")) != nullptr; }));
+    EXPECT_EQ(srv.pedidos().last().consulta, QStringLiteral("q=ana+maria&limite=60"));
+    auto* linha = tab->findChild<LinhaTarvix*>(QStringLiteral("adm-conta-p1"));
+    EXPECT_EQ(linha->titulo()->texto(), QStringLiteral("Bia · Suspensa"));
+    EXPECT_TRUE(linha->subtitulo()->texto().startsWith(QStringLiteral("Convidado · Nv 3 · ")));
+    EXPECT_EQ(tab->resultados().size(), 1u) << "entries that are no maps are dropped";
+}
+
+// The sanction sheet: hours checked, the confirmation asked every time, one request at a time,
+// the same body on a retry and a new id after an edit; the id encoded into the path.
+TEST_F(ContasAdminTeste, SancaoConfirmadaUmaVezEReenviadaIgual)
+{
+    lingua("pt");
+    const QString caminho = QStringLiteral("/admin/jogador/a%2Fb%3Fc/sancoes");
+    srv.responder("GET", caminho, ServidorHttpFalso::json(200, { { "situacao", Json::object() }, { "suspensao_manual", false } }));
+    auto* folha = montar(new SancaoContaAdmin(jogo, conta()));
+    ASSERT_TRUE(ate([&] { return folha->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(folha->findChild<RotuloTarvix*>(QStringLiteral("adm-sancao-pena"))->texto(), QStringLiteral("Pena atual: Sem pena"));
+
+    auto* ok = folha->findChild<BotaoTarvix*>(QStringLiteral("adm-sancao-confirmar"));
+    digitar(QStringLiteral("adm-sancao-motivo"), QStringLiteral("abc"));
+    EXPECT_FALSE(ok->habilitado()) << "a reason under four letters keeps the button off";
+    digitar(QStringLiteral("adm-sancao-motivo"), QStringLiteral(" spam "));
+    EXPECT_TRUE(ok->habilitado());
+
+    for (const char* h : { "0", "8761" }) {
+        digitar(QStringLiteral("adm-sancao-horas"), QString::fromLatin1(h));
+        clicarComMouse(ok);
+        processar();
+        EXPECT_EQ(achar(QStringLiteral("confirmar-sim")), nullptr) << h;
+    }
+    digitar(QStringLiteral("adm-sancao-horas"), QStringLiteral("024"));
+    clicarComMouse(ok);
+    clicar(QStringLiteral("confirmar-cancelar"));
+    EXPECT_TRUE(corpos("POST", caminho).isEmpty()) << "a declined confirmation sends nothing";
+
+    srv.responder("POST", caminho, ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }));
+    clicarComMouse(ok);
+    clicar(QStringLiteral("confirmar-sim"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", caminho).size() == 1 && !folha->enviando(); }));
+    const Json primeiro = corpos("POST", caminho)[0];
+    EXPECT_EQ(primeiro.dump(), corpoSancaoAdmin(QStringLiteral("mute"), QStringLiteral("spam"), QString::fromStdString(primeiro["requestId"]),
+                                   QDateTime::fromMSecsSinceEpoch(Relogio::atual().agoraMs(), Qt::UTC).addSecs(24 * 3600))
+                                   .dump());
+
+    // The retry is held: a second tap while it runs sends nothing more.
+    srv.responder("POST", caminho, ServidorHttpFalso::json(200, { { "ok", true } }).reter());
+    clicarComMouse(ok);
+    clicar(QStringLiteral("confirmar-sim"));
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    EXPECT_TRUE(folha->enviando());
+    clicarComMouse(ok);
+    processar();
+    EXPECT_EQ(achar(QStringLiteral("confirmar-sim")), nullptr);
+    srv.responder("POST", caminho, ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }));
+    srv.responderRetida(ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }));
+    ASSERT_TRUE(ate([&] { return !folha->enviando(); }));
+    ASSERT_EQ(corpos("POST", caminho).size(), 2);
+    EXPECT_EQ(corpos("POST", caminho)[1], primeiro) << "a retry is the same request";
+
+    digitar(QStringLiteral("adm-sancao-motivo"), QStringLiteral(" spam!"));
+    clicarComMouse(ok);
+    clicar(QStringLiteral("confirmar-sim"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", caminho).size() == 3 && !folha->enviando(); }));
+    EXPECT_NE(corpos("POST", caminho)[2]["requestId"], primeiro["requestId"]);
+}
+
+// Gift and currency: a failed grant retried unchanged keeps its id, an edit draws a new one, and
+// the currency panel stays open after a failure.
+TEST_F(ContasAdminTeste, PresenteEMoedasMantemOIdAteUmaEdicao)
+{
+    lingua("pt");
+    const Json pode = { { "presente", true }, { "presente_bonus", true }, { "moedas", true }, { "moedas_remover", true } };
+    int recargas = 0;
+    QWidget* ficha = montar(fichaContaAdmin(jogo, pode, { { "jogador", conta() } }, [&recargas]() -> QCoro::Task<> {
+        ++recargas;
+        co_return;
+    }));
+    Q_UNUSED(ficha);
+
+    srv.responder("POST", QStringLiteral("/admin/correio"), ServidorHttpFalso::json(409, { { "ok", false }, { "codigo", "falhou" } }));
+    clicar(QStringLiteral("adm-presente"));
+    digitar(QStringLiteral("adm-presente-lumens"), QStringLiteral("abc"));
+    digitar(QStringLiteral("adm-presente-prismas"), QStringLiteral("5"));
+    digitar(QStringLiteral("adm-presente-motivo"), QStringLiteral("evento"));
+    for (int i = 0; i < 2; ++i) {
+        clicar(QStringLiteral("adm-presente-enviar"));
+        ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/correio")).size() == i + 1; }));
+        processar();
+    }
+    digitar(QStringLiteral("adm-presente-prismas"), QStringLiteral("6"));
+    clicar(QStringLiteral("adm-presente-enviar"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/correio")).size() == 3; }));
+    const QList<Json> presentes = corpos("POST", QStringLiteral("/admin/correio"));
+    EXPECT_EQ(presentes[0]["recompensa"], Json::parse(R"([{"tipo":"prismas","qtd":5}])"));
+    EXPECT_EQ(presentes[0]["para"], "a/b?c");
+    EXPECT_EQ(presentes[0], presentes[1]);
+    EXPECT_NE(presentes[2]["requestId"], presentes[0]["requestId"]);
+    ASSERT_NE(achar(QStringLiteral("adm-presente-form")), nullptr) << "a refused gift keeps its form";
+    fecharRota(achar(QStringLiteral("adm-presente-form")));
+    processar(8);
+
+    const QString moedas = QStringLiteral("/admin/jogador/a%2Fb%3Fc/moedas");
+    srv.responder("POST", moedas, ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }));
+    clicar(QStringLiteral("adm-moedas"));
+    for (const char* q : { "0", "x" }) {
+        digitar(QStringLiteral("adm-moedas-quantidade"), QString::fromLatin1(q));
+        clicar(QStringLiteral("adm-moedas-confirmar"));
+        EXPECT_EQ(achar(QStringLiteral("adm-motivo-moderacao")), nullptr) << q;
+    }
+    digitar(QStringLiteral("adm-moedas-quantidade"), QStringLiteral("50"));
+    clicarComMouse(achar(QStringLiteral("adm-moedas-remover")));
+    for (int i = 0; i < 2; ++i) {
+        clicar(QStringLiteral("adm-moedas-confirmar"));
+        motivo("  ajuste  ");
+        ASSERT_TRUE(ate([&] { return corpos("POST", moedas).size() == i + 1; }));
+        processar();
+        ASSERT_NE(achar(QStringLiteral("adm-moedas-painel")), nullptr) << "the currency panel stays open after a failure";
+    }
+    const QList<Json> enviados = corpos("POST", moedas);
+    Json esperado = corpoMoedasAdmin(QStringLiteral("lumens"), 50, true, QString::fromStdString(enviados[0]["requestId"]));
+    esperado["motivo"] = "ajuste";
+    EXPECT_EQ(enviados[0], esperado);
+    EXPECT_EQ(enviados[0], enviados[1]);
+    EXPECT_EQ(recargas, 0);
+}
+
+TEST_F(ContasAdminTeste, SuspensaoSoDepoisDoMotivo)
+{
+    lingua("pt");
+    const QString caminho = QStringLiteral("/admin/jogador/a%2Fb%3Fc/suspender");
+    int recargas = 0;
+    montar(fichaContaAdmin(jogo, { { "suspender", true } }, { { "jogador", conta() } }, [&recargas]() -> QCoro::Task<> {
+        ++recargas;
+        co_return;
+    }));
+    clicar(QStringLiteral("adm-suspender"));
+    ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-motivo")) != nullptr; }));
+    fecharRota(achar(QStringLiteral("adm-motivo")));
+    processar(8);
+    EXPECT_TRUE(corpos("POST", caminho).isEmpty());
+
+    srv.responder("POST", caminho, ServidorHttpFalso::json(200, { { "ok", true } }));
+    clicar(QStringLiteral("adm-suspender"));
+    motivo("  fraude  ");
+    ASSERT_TRUE(ate([&] { return recargas == 1; }));
+    EXPECT_EQ(corpos("POST", caminho), QList<Json>({ Json::parse(R"({"motivo":"fraude","suspender":true})") }));
+}
+
+TEST_F(ContasAdminTeste, AuditoriaLinhasEAviso)
+{
+    lingua("pt");
+    srv.responder("GET", QStringLiteral("/admin/auditoria"),
+        ServidorHttpFalso::json(200, { { "registros", { { { "action", "sancao_mute" }, { "target", "j1" }, { "ator", "Ana" }, { "motivo", "spam" } }, "x" } } }));
+    auto* tab = montar(new RegistroAdmin(jogo, QStringLiteral("auditoria"), Json::object()));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(tab->findChildren<LinhaTarvix*>(QStringLiteral("adm-auditoria-registro")).size(), 1);
+    ASSERT_TRUE(tab->findChild<RotuloTarvix*>(QStringLiteral("adm-nota")));
+    EXPECT_EQ(tab->findChild<RotuloTarvix*>(QStringLiteral("adm-nota"))->texto(), QStringLiteral("Seu papel vê só as próprias ações."));
+
+    srv.responder("GET", QStringLiteral("/admin/partidas"), ServidorHttpFalso::json(500, Json::object()));
+    auto* partidas = montar(new RegistroAdmin(jogo, QStringLiteral("partidas"), Json::object()));
+    ASSERT_TRUE(ate([&] { return partidas->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_TRUE(srv.pedidosPara("GET", QStringLiteral("/admin/servidor")).isEmpty()) << "no server figures without the right";
+    EXPECT_EQ(partidas->findChild<QWidget*>(QStringLiteral("adm-servidor-numeros")), nullptr);
+}
+
+} // namespace
