@@ -291,6 +291,31 @@ void ServicoLocal::rotasAdmin()
         admin_.registrar(*p.conta, individual ? QStringLiteral("presente") : QStringLiteral("comunicado"), c ? c->id : QStringLiteral("todos"), *motivo);
         return okAdmin();
     });
+    rota("POST", "/admin/presente-update", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "presente_update"))
+            return r;
+        constexpr int prismasUpdate = 50;
+        const QString versao = json::qtexto(p.corpo, "versao").trimmed();
+        const std::optional<bool> executar = json::booleano(p.corpo, "executar");
+        if (versao.isEmpty() || versao.size() > 32 || !executar)
+            return erroAdmin(400, "pedido_invalido");
+        // Once per real account and version: repeating sends nothing new.
+        std::set<QString>& dados = admin_.presentesUpdate[versao];
+        int contas = 0, enviados = 0;
+        for (const QString& id : estado_.ids()) {
+            Conta& c = *estado_.conta(id);
+            if (c.convidado)
+                continue;
+            ++contas;
+            if (*executar && dados.insert(id).second) {
+                c.prismas += prismasUpdate;
+                ++enviados;
+            }
+        }
+        if (*executar)
+            admin_.registrar(*p.conta, QStringLiteral("presente_update ") + versao, QStringLiteral("todos"), {});
+        return okAdmin({ { "versao", ss(versao) }, { "prismas", prismasUpdate }, { "contas", contas }, { "enviados", enviados } });
+    });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

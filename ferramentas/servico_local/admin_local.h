@@ -32,6 +32,9 @@ public:
     // Newest first; only the actor's own unless `todas`.
     Json auditoria(const Conta& quem, bool todas) const;
 
+    // Accounts already given the update gift of each version.
+    std::map<QString, std::set<QString>> presentesUpdate;
+
 private:
     std::map<QString, SituacaoLocal> situacoes_;
     std::set<QString> pedidos_;

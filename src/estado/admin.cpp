@@ -82,6 +82,15 @@ QCoro::Task<Json> Administracao::recalcular(QString publicId, Json corpo) const
     co_return co_await std::move(t);
 }
 
+QCoro::Task<Json> Administracao::presenteUpdate(QString versao, bool executar) const
+{
+    Json corpo = Json::object();
+    corpo["versao"] = ss(versao);
+    corpo["executar"] = executar;
+    auto t = api_->post(QStringLiteral("/admin/presente-update"), std::move(corpo));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     auto t = api_->get(QStringLiteral("/admin/compras"));

@@ -38,6 +38,9 @@ public:
     // "aplicar" applies it.
     QCoro::Task<Json> recalcular(QString publicId, Json corpo) const;
 
+    // POST {"versao", "executar"}: the update gift (a dry run when not executing).
+    QCoro::Task<Json> presenteUpdate(QString versao, bool executar) const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

@@ -6,9 +6,11 @@
 #include "src/l10n/textos.h"
 #include "src/telas/admin/acoes_conta_admin.h"
 #include "src/telas/admin/contas_admin.h"
+#include "src/telas/admin/correio_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/registros_admin.h"
 #include "tests/apoio/clique.h"
+#include "tests/apoio/saida.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/estados.h"
@@ -344,6 +346,143 @@ TEST_F(ContasAdminTeste, AuditoriaLinhasEAviso)
     ASSERT_TRUE(ate([&] { return partidas->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
     EXPECT_TRUE(srv.pedidosPara("GET", QStringLiteral("/admin/servidor")).isEmpty()) << "no server figures without the right";
     EXPECT_EQ(partidas->findChild<QWidget*>(QStringLiteral("adm-servidor-numeros")), nullptr);
+}
+
+// The mail tab: sections by right, the announcement body, one request at a time for all three
+// buttons, the announcement's id kept for a retry, and the update gift's result.
+TEST_F(ContasAdminTeste, CorreioSecoesCorposEUmPedidoPorVez)
+{
+    lingua("pt");
+    const struct {
+        Json pode;
+        bool comunicado, presente;
+    } secoes[] = { { { { "presente_update", true } }, false, true }, { { { "comunicado", true } }, true, false }, { { { "comunicado", "true" } }, false, false } };
+    for (const auto& c : secoes) {
+        auto* tab = montar(new CorreioAdmin(jogo, c.pode));
+        EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("adm-correio-enviar")) != nullptr, c.comunicado) << c.pode.dump();
+        EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("adm-correio-ensaio")) != nullptr, c.presente) << c.pode.dump();
+        delete tab;
+    }
+
+    auto* tab = montar(new CorreioAdmin(jogo, { { "comunicado", true }, { "presente_update", true } }));
+    digitar(QStringLiteral("adm-correio-titulo-pt"), QStringLiteral("  Olá "));
+    digitar(QStringLiteral("adm-correio-motivo"), QStringLiteral(" aviso "));
+    srv.responder("POST", QStringLiteral("/admin/correio"), ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }).reter());
+    clicar(QStringLiteral("adm-correio-enviar"));
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    auto* ensaio = tab->findChild<BotaoTarvix*>(QStringLiteral("adm-correio-ensaio"));
+    EXPECT_TRUE(ensaio->carregando()) << "the other buttons wait too";
+    clicarComMouse(ensaio);
+    clicarComMouse(tab->findChild<QWidget*>(QStringLiteral("adm-correio-enviar")));
+    processar();
+    srv.responder("POST", QStringLiteral("/admin/correio"), ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }));
+    srv.responderRetida(ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }));
+    ASSERT_TRUE(ate([&] { return !tab->ocupado(); }));
+    EXPECT_TRUE(srv.pedidosPara("POST", QStringLiteral("/admin/presente-update")).isEmpty());
+    clicar(QStringLiteral("adm-correio-enviar"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/correio")).size() == 2 && !tab->ocupado(); }));
+    digitar(QStringLiteral("adm-correio-lumens"), QStringLiteral("50"));
+    clicar(QStringLiteral("adm-correio-enviar"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/correio")).size() == 3 && !tab->ocupado(); }));
+    const QList<Json> enviados = corpos("POST", QStringLiteral("/admin/correio"));
+    EXPECT_EQ(enviados[0].dump(), corpoComunicadoAdmin({ "Olá", "", "" }, { "", "", "" }, 0, QStringLiteral("aviso"), QString::fromStdString(enviados[0]["requestId"])).dump());
+    EXPECT_EQ(enviados[1], enviados[0]) << "a retry of the unchanged letter is the same request";
+    EXPECT_NE(enviados[2]["requestId"], enviados[0]["requestId"]);
+    EXPECT_EQ(enviados[2]["recompensa"], Json::parse(R"([{"tipo":"lumens","qtd":50}])"));
+
+    srv.responder("POST", QStringLiteral("/admin/presente-update"), ServidorHttpFalso::json(200, { { "versao", "1.6.0" }, { "prismas", 50 }, { "contas", 3 }, { "enviados", 0 } }));
+    digitar(QStringLiteral("adm-correio-versao"), QStringLiteral(" 1.6.0 "));
+    for (const char* b : { "adm-correio-ensaio", "adm-correio-presente" }) {
+        clicar(QString::fromLatin1(b));
+        ASSERT_TRUE(ate([&] { return !tab->ocupado(); }));
+    }
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/presente-update")).size() == 2; }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/presente-update")),
+        QList<Json>({ Json::parse(R"({"versao":"1.6.0","executar":false})"), Json::parse(R"({"versao":"1.6.0","executar":true})") }));
+    EXPECT_EQ(tab->findChild<RotuloTarvix*>(QStringLiteral("adm-correio-resultado"))->texto(), QStringLiteral("Versão 1.6.0: 50 Prismas · 3 contas reais · 0 enviados agora"));
+    relogio.relogio.avancar(std::chrono::milliseconds(10000)); // the error toasts go
+    processar(10);
+    EXPECT_FALSE(QImage(salvarPngTeste(nav.grab().toImage(), QStringLiteral("admin"), QStringLiteral("correio_pt"))).isNull());
+}
+
+// Pictures of the tabs and sheets built here (saida-testes/admin).
+TEST_F(ContasAdminTeste, Imagens)
+{
+    const Json pode = { { "presente", true }, { "presente_bonus", true }, { "suspender", true }, { "moedas", true }, { "moedas_remover", true },
+        { "moedas_recalcular", true }, { "liveops_sancoes", true }, { "fotos_reverter", true }, { "papeis", true } };
+    const Json linhaConta = { { "public_id", "p1" }, { "name", "Aurora" }, { "email", "aurora@x.io" }, { "nivel", 31 }, { "plataforma", "pc" }, { "canal", "steam" },
+        { "geo_pais", "BR" }, { "origem_conta", "email" }, { "created_at", "2024-01-05T23:30:00Z" }, { "last_seen_at", "2025-03-01T10:00:00Z" }, { "foto_ref", "f" } };
+    Json suspensa = linhaConta;
+    suspensa["public_id"] = "p2";
+    suspensa["name"] = "Bento";
+    suspensa.erase("email");
+    suspensa["suspended_at"] = "2025-02-10T12:00:00Z";
+    srv.responder("GET", QStringLiteral("/admin/jogadores"), ServidorHttpFalso::json(200, { { "jogadores", { linhaConta, suspensa } } }));
+    const Json ficha = { { "jogador", linhaConta }, { "carteira", { { { "currency", "lumens" }, { "balance", 4200 } }, { { "currency", "prismas" }, { "balance", 350 } } } },
+        { "origem", { { "rotulo", "Loja" } } }, { "avaliacao_loja", { { "minutosUso", 620 }, { "diasUso", 9 }, { "vezesPedido", 2 }, { "ultimoPedidoEm", "2025-02-01T12:00:00Z" } } },
+        { "compras", { { { "id", 71 }, { "sku", "prismas_500" }, { "canal", "steam" }, { "status", "pago" }, { "classe_compra", "real" }, { "amount_minor", 1990 }, { "currency", "BRL" } } } },
+        { "partidas", { { { "created_at", "2025-02-28T20:00:00Z" }, { "modo", "classica" }, { "heroi", "aegis" }, { "vitoria", true }, { "k", 7 }, { "d", 2 }, { "a", 11 }, { "mvp", true } } } } };
+    srv.responder("GET", QStringLiteral("/admin/jogador/p1"), ServidorHttpFalso::json(200, ficha));
+    srv.responder("GET", QStringLiteral("/admin/jogador/p1/sancoes"), ServidorHttpFalso::json(200, { { "situacao", { { "silenciado_ate", "2099-01-01T00:00:00Z" } } }, { "suspensao_manual", true } }));
+    srv.responder("POST", QStringLiteral("/admin/jogador/p1/recalcular"),
+        ServidorHttpFalso::json(200, { { "previa", { { "atual", { { "lumens", 100 }, { "prismas", 5 } } }, { "livro", { { "lumens", 120 }, { "prismas", 5 } } }, { "diferenca", { { "lumens", 20 }, { "prismas", 0 } } }, { "conferencia", "c" } } } }));
+    const auto foto = [&](const char* nome) {
+        // Panels open with an animation on the manual clock.
+        relogio.relogio.avancar(std::chrono::milliseconds(1000));
+        processar(20);
+        EXPECT_FALSE(QImage(salvarPngTeste(nav.grab().toImage(), QStringLiteral("admin"), QString::fromLatin1(nome))).isNull());
+    };
+    const auto fechar = [&](const char* nome) {
+        fecharRota(achar(QString::fromLatin1(nome)));
+        processar(20);
+    };
+    for (const char* codigo : { "pt", "ja" }) {
+        lingua(codigo);
+        const QString sufixo = QLatin1Char('_') + QLatin1String(codigo);
+        auto* tab = montar(new ContasAdmin(jogo, pode));
+        ASSERT_TRUE(ate([&] { return tab->findChild<LinhaTarvix*>(QStringLiteral("adm-conta-p2")) != nullptr; }));
+        if (QLatin1String(codigo) == QLatin1String("pt"))
+            foto("contas_pt");
+        clicar(QStringLiteral("adm-conta-p1"));
+        ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-sancoes")) != nullptr; }));
+        foto(qPrintable(QStringLiteral("ficha") + sufixo));
+        if (QLatin1String(codigo) == QLatin1String("pt")) {
+            clicar(QStringLiteral("adm-presente"));
+            foto("presente_pt");
+            fechar("adm-presente-form");
+            clicar(QStringLiteral("adm-moedas"));
+            foto("moedas_pt");
+            fechar("adm-moedas-painel");
+            clicar(QStringLiteral("adm-recalcular"));
+            ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-recalculo")) != nullptr; }));
+            foto("recalculo_pt");
+            fechar("adm-recalculo");
+            clicar(QStringLiteral("adm-sancoes"));
+            ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-sancao-confirmar")) != nullptr; }));
+            foto("sancao_pt");
+            fechar("adm-sancao");
+        }
+        fechar("adm-ficha-carga");
+        delete tab;
+    }
+    lingua("pt");
+    srv.responder("GET", QStringLiteral("/admin/auditoria"),
+        ServidorHttpFalso::json(200, { { "todas", true }, { "registros", { { { "action", "sancao_mute" }, { "target", "p1" }, { "created_at", "2025-03-01T10:00:00Z" }, { "ator", "Ana" }, { "papel", "gm" }, { "motivo", "spam no chat" } }, { { "action", "presente" }, { "target", "p2" }, { "created_at", "2025-03-01T09:00:00Z" } } } } }));
+    srv.responder("GET", QStringLiteral("/admin/compras"), ServidorHttpFalso::json(200, { { "compras", { { { "id", 71 }, { "sku", "prismas_500" }, { "amount_minor", 1990 }, { "currency", "BRL" }, { "created_at", "2025-02-28T20:00:00Z" }, { "name", "Aurora" }, { "canal", "steam" }, { "provider", "steam" }, { "status", "pago" } } } } }));
+    srv.responder("GET", QStringLiteral("/admin/equipe"), ServidorHttpFalso::json(200, { { "equipe", { { { "public_id", "e1" }, { "name", "Ana GM" }, { "papeis", { "gm", "suporte" } }, { "acoes7d", 12 }, { "last_seen_at", "2025-03-01T10:00:00Z" } } } } }));
+    srv.responder("GET", QStringLiteral("/admin/servidor"), ServidorHttpFalso::json(200, { { "partida", { { "partidas", 3 }, { "max", 64 }, { "conectados", 18 }, { "tick_ms_p95", 4.2 } } }, { "fila", { { "jogadores", 5 } } } }));
+    srv.responder("GET", QStringLiteral("/admin/partidas"), ServidorHttpFalso::json(200, { { "partidas", { { { "id", "m1" }, { "modo", "classica" }, { "status", "fim" }, { "humanos", 6 }, { "duracao_s", 754 } } } } }));
+    for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {
+        auto* tab = montar(new RegistroAdmin(jogo, QString::fromLatin1(tipo), pode));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto(qPrintable(QLatin1String(tipo) + QStringLiteral("_pt")));
+        if (QLatin1String(tipo) == QLatin1String("equipe")) {
+            clicar(QStringLiteral("adm-papel"));
+            foto("papel_pt");
+            fechar("adm-papel-form");
+        }
+        delete tab;
+    }
 }
 
 } // namespace

@@ -41,8 +41,8 @@ QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, QColor cor
     w->setProperty("texto", rotulo + QStringLiteral("  ") + valor);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 4);
-    l->setSpacing(0);
-    l->addWidget(new RotuloTarvix(rotulo + QStringLiteral("  "), corpoEstilo(12, { .cor = paleta().apagado })));
+    l->setSpacing(7); // the two blanks between label and value
+    l->addWidget(new RotuloTarvix(rotulo, corpoEstilo(12, { .cor = paleta().apagado })));
     auto* v = new RotuloTarvix(valor, corpoEstilo(13, { .cor = cor, .peso = 700 }));
     v->setObjectName(QStringLiteral("adm-linha-valor"));
     l->addWidget(v, 1);
