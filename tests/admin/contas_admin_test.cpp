@@ -426,15 +426,23 @@ TEST_F(ContasAdminTeste, Imagens)
     srv.responder("GET", QStringLiteral("/admin/jogador/p1/sancoes"), ServidorHttpFalso::json(200, { { "situacao", { { "silenciado_ate", "2099-01-01T00:00:00Z" } } }, { "suspensao_manual", true } }));
     srv.responder("POST", QStringLiteral("/admin/jogador/p1/recalcular"),
         ServidorHttpFalso::json(200, { { "previa", { { "atual", { { "lumens", 100 }, { "prismas", 5 } } }, { "livro", { { "lumens", 120 }, { "prismas", 5 } } }, { "diferenca", { { "lumens", 20 }, { "prismas", 0 } } }, { "conferencia", "c" } } } }));
-    const auto foto = [&](const char* nome) {
+    const auto foto = [&](const char* nome, const char* painel = nullptr) {
         // Panels open with an animation on the manual clock.
-        relogio.relogio.avancar(std::chrono::milliseconds(1000));
-        processar(20);
-        EXPECT_FALSE(QImage(salvarPngTeste(nav.grab().toImage(), QStringLiteral("admin"), QString::fromLatin1(nome))).isNull());
+        for (int i = 0; i < 30; ++i) {
+            relogio.relogio.avancar(std::chrono::milliseconds(50));
+            processar(2);
+        }
+        // A panel alone: the grab of the whole navigator mixes in the fades of the routes.
+        QWidget* w = painel ? achar(QString::fromLatin1(painel)) : &nav;
+        ASSERT_TRUE(w) << painel;
+        EXPECT_FALSE(QImage(salvarPngTeste(w->grab().toImage(), QStringLiteral("admin"), QString::fromLatin1(nome))).isNull());
     };
     const auto fechar = [&](const char* nome) {
         fecharRota(achar(QString::fromLatin1(nome)));
-        processar(20);
+        for (int i = 0; i < 30; ++i) {
+            relogio.relogio.avancar(std::chrono::milliseconds(50));
+            processar(2);
+        }
     };
     for (const char* codigo : { "pt", "ja" }) {
         lingua(codigo);
@@ -445,21 +453,21 @@ TEST_F(ContasAdminTeste, Imagens)
             foto("contas_pt");
         clicar(QStringLiteral("adm-conta-p1"));
         ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-sancoes")) != nullptr; }));
-        foto(qPrintable(QStringLiteral("ficha") + sufixo));
+        foto(qPrintable(QStringLiteral("ficha") + sufixo), "adm-ficha-carga");
         if (QLatin1String(codigo) == QLatin1String("pt")) {
             clicar(QStringLiteral("adm-presente"));
-            foto("presente_pt");
+            foto("presente_pt", "adm-presente-form");
             fechar("adm-presente-form");
             clicar(QStringLiteral("adm-moedas"));
-            foto("moedas_pt");
+            foto("moedas_pt", "adm-moedas-painel");
             fechar("adm-moedas-painel");
             clicar(QStringLiteral("adm-recalcular"));
             ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-recalculo")) != nullptr; }));
-            foto("recalculo_pt");
+            foto("recalculo_pt", "adm-recalculo");
             fechar("adm-recalculo");
             clicar(QStringLiteral("adm-sancoes"));
             ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-sancao-confirmar")) != nullptr; }));
-            foto("sancao_pt");
+            foto("sancao_pt", "adm-sancao");
             fechar("adm-sancao");
         }
         fechar("adm-ficha-carga");
@@ -478,7 +486,7 @@ TEST_F(ContasAdminTeste, Imagens)
         foto(qPrintable(QLatin1String(tipo) + QStringLiteral("_pt")));
         if (QLatin1String(tipo) == QLatin1String("equipe")) {
             clicar(QStringLiteral("adm-papel"));
-            foto("papel_pt");
+            foto("papel_pt", "adm-papel-form");
             fechar("adm-papel-form");
         }
         delete tab;

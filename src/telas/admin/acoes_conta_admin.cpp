@@ -65,6 +65,7 @@ Json comMotivo(Json corpo, const QString& motivo)
 
 struct BlocoConta {
     Administracao adm;
+    QString lingua;
     QString id;
     Json pode;
     std::function<QCoro::Task<>()> recarregar;
@@ -117,7 +118,7 @@ QCoro::Task<> abrirMoedasAdmin(std::shared_ptr<BlocoConta> b)
 {
     if (!b->vista)
         co_return;
-    const Textos tx = Textos::de(b->vista);
+    const Textos tx(b->lingua);
     auto construtor = [b, tx]() -> QWidget* {
         auto f = std::make_shared<FormMoedas>();
         auto* w = new QWidget;
@@ -181,7 +182,7 @@ QCoro::Task<> recalcularAdmin(std::shared_ptr<BlocoConta> b, QPointer<BotaoTarvi
     }
     if (!b->vista)
         co_return;
-    const Textos tx = Textos::de(b->vista);
+    const Textos tx(b->lingua);
     auto construtor = [b, tx, previa]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("adm-recalculo"));
@@ -285,7 +286,7 @@ QWidget* fichaAdminFoto(Jogo& jogo, const Json& jogador, const Json& pode, std::
     const Textos tx(jogo.lingua());
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("adm-acoes-conta"));
-    auto b = std::make_shared<BlocoConta>(BlocoConta { .adm = Administracao(jogo.api()), .id = textoAdmin(json::em(jogador, "public_id")), .pode = pode, .recarregar = std::move(recarregar), .vista = w });
+    auto b = std::make_shared<BlocoConta>(BlocoConta { .adm = Administracao(jogo.api()), .lingua = jogo.lingua(), .id = textoAdmin(json::em(jogador, "public_id")), .pode = pode, .recarregar = std::move(recarregar), .vista = w });
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);

@@ -104,6 +104,7 @@ struct FormPresente {
     QPointer<CampoTarvix> titulo, lumens, prismas, motivo;
     OcupadoAdmin ocupado;
     QString requestId;
+    QString texto; // the success toast
 };
 
 QCoro::Task<> enviarPresenteAdmin(std::shared_ptr<FormPresente> f, Administracao adm, QString publicId)
@@ -124,7 +125,7 @@ QCoro::Task<> enviarPresenteAdmin(std::shared_ptr<FormPresente> f, Administracao
         co_return;
     }
     if (f->tab)
-        toast(f->tab, Textos::de(f->tab).t(QStringLiteral("presente_enviado")));
+        toast(f->tab, f->texto);
     if (f->painel)
         fecharRota(f->painel);
 }
@@ -310,9 +311,10 @@ QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const Json& r, std::funct
         const bool bonus = direitoAdmin(pode, "presente_bonus");
         auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("mandar_presente")), .variante = VarianteBotao::ouro });
         QPointer<QWidget> ctx(dentro);
-        b->definirAoTocar([ctx, adm, id, nome, bonus] {
+        const QString lingua = jogo.lingua();
+        b->definirAoTocar([ctx, adm, lingua, id, nome, bonus] {
             if (ctx)
-                soltar(abrirPresenteAdmin(ctx, adm, id, nome, bonus));
+                soltar(abrirPresenteAdmin(ctx, adm, lingua, id, nome, bonus));
         });
         b->setObjectName(QStringLiteral("adm-presente"));
         fluxo->addWidget(b);
@@ -387,9 +389,9 @@ Json corpoPresenteAdmin(const QString& para, const QString& motivo, const QStrin
     return c;
 }
 
-QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString publicId, QString nome, bool bonus)
+QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString lingua, QString publicId, QString nome, bool bonus)
 {
-    const Textos tx = Textos::de(contexto);
+    const Textos tx(lingua);
     QPointer<QWidget> tab(contexto);
     auto construtor = [=]() -> QWidget* {
         auto* w = new QWidget;
@@ -425,6 +427,7 @@ QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString p
         f->lumens = lumens;
         f->prismas = prismas;
         f->motivo = motivo;
+        f->texto = tx.t(QStringLiteral("presente_enviado"));
         for (CampoTarvix* c : { titulo, lumens, prismas, motivo })
             if (c)
                 QObject::connect(c, &CampoTarvix::textoMudou, w, [f] { f->requestId.clear(); });

@@ -43,4 +43,4 @@ QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QSt
 // The gift body in its key order; the reward list holds only amounts above 0.
 Json corpoPresenteAdmin(const QString& para, const QString& motivo, const QString& titulo, qint64 lumens, qint64 prismas, const QString& requestId);
 // Opens the gift form for one account over `contexto`.
-QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString publicId, QString nome, bool bonus);
+QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString lingua, QString publicId, QString nome, bool bonus);
