@@ -316,6 +316,35 @@ void ServicoLocal::rotasAdmin()
             admin_.registrar(*p.conta, QStringLiteral("presente_update ") + versao, QStringLiteral("todos"), {});
         return okAdmin({ { "versao", ss(versao) }, { "prismas", prismasUpdate }, { "contas", contas }, { "enviados", enviados } });
     });
+    if (admin_.eventosLoja.empty())
+        admin_.eventosLoja[QStringLiteral("pacote_lancamento")] = { { "sku", "pacote_lancamento" }, { "edicao", 1 }, { "ativo", true },
+            { "nome", { { "pt", "Pacote de lançamento" }, { "en", "Launch pack" }, { "ja", "ローンチパック" } } }, { "inicio", "2026-01-01T00:00:00Z" },
+            { "fim", "2026-02-01T00:00:00Z" }, { "art", "loja/lancamento.png" }, { "limite", 1 }, { "entrega", { { { "tipo", "prismas" }, { "qtd", 300 } } } } };
+    rota("GET", "/admin/loja/eventos", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "loja"))
+            return r;
+        Json lista = Json::array();
+        for (const auto& [sku, ev] : admin_.eventosLoja)
+            lista.push_back(ev);
+        return okAdmin({ { "eventos", std::move(lista) } });
+    });
+    rota("PUT", "/admin/loja/eventos/*", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "loja"))
+            return r;
+        constexpr std::size_t maxEventosLoja = 200;
+        const QString sku = QUrl::fromPercentEncoding(p.caminho.mid(QStringLiteral("/admin/loja/eventos/").size()).toUtf8());
+        const Json& ev = json::em(p.corpo, "evento");
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        if (!motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        if (!ev.is_object() || sku.isEmpty() || sku.size() > 64 || json::qtexto(ev, "sku") != sku || !json::em(ev, "nome").is_object())
+            return erroAdmin(400, "evento_invalido");
+        if (!admin_.eventosLoja.contains(sku) && admin_.eventosLoja.size() >= maxEventosLoja)
+            return erroAdmin(409, "eventos_demais");
+        admin_.eventosLoja[sku] = ev;
+        admin_.registrar(*p.conta, QStringLiteral("loja_evento"), sku, *motivo);
+        return okAdmin();
+    });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -91,6 +91,21 @@ QCoro::Task<Json> Administracao::presenteUpdate(QString versao, bool executar) c
     co_return objetoAdmin(co_await std::move(t));
 }
 
+QCoro::Task<Json> Administracao::lojaEventos() const
+{
+    auto t = api_->get(QStringLiteral("/admin/loja/eventos"));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString motivo) const
+{
+    Json corpo = Json::object();
+    corpo["evento"] = std::move(evento);
+    corpo["motivo"] = ss(motivo);
+    auto t = api_->put(QStringLiteral("/admin/loja/eventos/") + codificarSegmento(sku), std::move(corpo));
+    co_await std::move(t);
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     auto t = api_->get(QStringLiteral("/admin/compras"));

@@ -41,6 +41,10 @@ public:
     // POST {"versao", "executar"}: the update gift (a dry run when not executing).
     QCoro::Task<Json> presenteUpdate(QString versao, bool executar) const;
 
+    // GET the store's event packs; PUT one under its sku with {"evento", "motivo"}.
+    QCoro::Task<Json> lojaEventos() const;
+    QCoro::Task<> salvarEventoLoja(QString sku, Json evento, QString motivo) const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

@@ -7,6 +7,7 @@
 #include "src/telas/admin/acoes_conta_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
+#include "src/telas/admin/loja_eventos_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/registros_admin.h"
 #include "tests/apoio/clique.h"
@@ -405,6 +406,44 @@ TEST_F(ContasAdminTeste, CorreioSecoesCorposEUmPedidoPorVez)
     EXPECT_FALSE(QImage(salvarPngTeste(nav.grab().toImage(), QStringLiteral("admin"), QStringLiteral("correio_pt"))).isNull());
 }
 
+// The store pack editor: the nine keys first and every other key after them, and only an object
+// with a usable sku is sent, under that sku encoded.
+TEST_F(ContasAdminTeste, EditorDePacoteGuardaChavesExtrasERecusaOInvalido)
+{
+    lingua("pt");
+    const Json registro = { { "nome", { { "en", "Pack" } } }, { "sku", "../x" }, { "bonus", 3 } };
+    EXPECT_EQ(textoEventoLojaAdmin(registro), QString::fromStdString(Json::parse(R"({"sku":"../x","edicao":null,"ativo":null,"nome":{"en":"Pack"},"inicio":null,"fim":null,"art":null,"limite":null,"entrega":null,"bonus":3})").dump(2)));
+    const struct {
+        const char* texto;
+        const char* sku; // none: refused
+    } casos[] = { { R"({"sku": "a",})", nullptr }, { "[1]", nullptr }, { R"({"nome": {}})", nullptr }, { R"({"sku": ""})", nullptr }, { R"({"sku": {}})", nullptr },
+        { R"({"sku": 12})", "12" }, { R"({"sku": "../x"})", "../x" } };
+    for (const auto& c : casos) {
+        const auto r = lerEventoLojaAdmin(QString::fromUtf8(c.texto));
+        EXPECT_EQ(r ? r->first : QStringLiteral("<none>"), c.sku ? QString::fromUtf8(c.sku) : QStringLiteral("<none>")) << c.texto;
+    }
+
+    srv.responder("GET", QStringLiteral("/admin/loja/eventos"), ServidorHttpFalso::json(200, { { "eventos", { registro, 5 } } }));
+    srv.responder("PUT", QStringLiteral("/admin/loja/eventos/..%2Fx"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    auto* tab = montar(new LojaEventosAdmin(jogo));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(tab->findChildren<BotaoTarvix*>(QStringLiteral("adm-loja-editar")).size(), 1);
+    EXPECT_TRUE(tab->findChild<RotuloTarvix*>()) << "the note";
+    clicar(QStringLiteral("adm-loja-editar"));
+    digitar(QStringLiteral("adm-loja-json"), textoEventoLojaAdmin(registro) + QStringLiteral(","));
+    clicar(QStringLiteral("adm-loja-salvar"));
+    EXPECT_EQ(toastAtual() ? toastAtual()->findChild<RotuloTarvix*>()->texto() : QString(), QStringLiteral("Revise o conteúdo, as datas e a arte do pacote."));
+    digitar(QStringLiteral("adm-loja-json"), textoEventoLojaAdmin(registro));
+    digitar(QStringLiteral("adm-loja-motivo"), QStringLiteral(" preço "));
+    clicar(QStringLiteral("adm-loja-salvar"));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("PUT", QStringLiteral("/admin/loja/eventos/..%2Fx")).size() == 1; }));
+    const Json enviado = srv.pedidosPara("PUT", QStringLiteral("/admin/loja/eventos/..%2Fx"))[0].json();
+    EXPECT_EQ(enviado["evento"]["bonus"], 3) << "a key beyond the nine survives the save";
+    EXPECT_TRUE(enviado["evento"]["edicao"].is_null());
+    EXPECT_EQ(enviado["motivo"], "preço");
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/loja/eventos")).size() == 2; })) << "the tab reloads";
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
@@ -480,6 +519,16 @@ TEST_F(ContasAdminTeste, Imagens)
     srv.responder("GET", QStringLiteral("/admin/equipe"), ServidorHttpFalso::json(200, { { "equipe", { { { "public_id", "e1" }, { "name", "Ana GM" }, { "papeis", { "gm", "suporte" } }, { "acoes7d", 12 }, { "last_seen_at", "2025-03-01T10:00:00Z" } } } } }));
     srv.responder("GET", QStringLiteral("/admin/servidor"), ServidorHttpFalso::json(200, { { "partida", { { "partidas", 3 }, { "max", 64 }, { "conectados", 18 }, { "tick_ms_p95", 4.2 } } }, { "fila", { { "jogadores", 5 } } } }));
     srv.responder("GET", QStringLiteral("/admin/partidas"), ServidorHttpFalso::json(200, { { "partidas", { { { "id", "m1" }, { "modo", "classica" }, { "status", "fim" }, { "humanos", 6 }, { "duracao_s", 754 } } } } }));
+    srv.responder("GET", QStringLiteral("/admin/loja/eventos"), ServidorHttpFalso::json(200, { { "eventos", { { { "sku", "pacote_lancamento" }, { "nome", { { "pt", "Pacote de lançamento" } } }, { "limite", 1 }, { "extra", true } } } } }));
+    {
+        auto* tab = montar(new LojaEventosAdmin(jogo));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto("loja_eventos_pt");
+        clicar(QStringLiteral("adm-loja-editar"));
+        foto("loja_editor_pt", "adm-loja-editor");
+        fechar("adm-loja-editor");
+        delete tab;
+    }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {
         auto* tab = montar(new RegistroAdmin(jogo, QString::fromLatin1(tipo), pode));
         ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));

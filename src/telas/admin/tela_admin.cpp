@@ -8,6 +8,7 @@
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
+#include "src/telas/admin/loja_eventos_admin.h"
 #include "src/telas/admin/registros_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
@@ -311,6 +312,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new ContasAdmin(jogo_, acesso_->pode());
     if (id == QLatin1String("correio"))
         return new CorreioAdmin(jogo_, acesso_->pode());
+    if (id == QLatin1String("loja_eventos"))
+        return new LojaEventosAdmin(jogo_);
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
         if (id == QLatin1String(registro))
             return new RegistroAdmin(jogo_, id, acesso_->pode());
