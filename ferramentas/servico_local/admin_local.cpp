@@ -345,6 +345,57 @@ void ServicoLocal::rotasAdmin()
         admin_.registrar(*p.conta, QStringLiteral("loja_evento"), sku, *motivo);
         return okAdmin();
     });
+    if (admin_.ocorrencias.empty())
+        admin_.ocorrencias[QStringLiteral("1")] = { { "id", "1" }, { "numero", 1 }, { "acao", "fim_partida" }, { "criado_em", "2026-01-01T00:00:00.000Z" },
+            { "app_versao", "1.0.0" }, { "plataforma", "pc" }, { "repeticoes", 0 },
+            { "campos", { { { "campo", "ouro" }, { "recebido", 99999 }, { "aplicado", 4000 }, { "regra", "teto_ouro" } } } }, { "pode_desfazer", true },
+            { "jogador", { { "id", "jogador-1" }, { "nome", "Piloto" }, { "plataforma", "pc" } } } };
+    rota("GET", "/admin/jogo-limpo/ocorrencias", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "jogo_limpo"))
+            return r;
+        const QString filtro = p.consulta.queryItemValue(QStringLiteral("filtro"));
+        Json lista = Json::array();
+        for (const auto& [id, o] : admin_.ocorrencias) {
+            const bool pendente = json::em(o, "decisao").is_null();
+            if ((filtro == QLatin1String("pendentes") && !pendente) || (filtro == QLatin1String("justificadas") && json::em(o, "justificativa").is_null()))
+                continue;
+            lista.push_back(o);
+        }
+        return okAdmin({ { "ocorrencias", std::move(lista) } });
+    });
+    rota("POST", "/admin/jogo-limpo/*", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "jogo_limpo_decidir"))
+            return r;
+        const QStringList partes = p.caminho.mid(QStringLiteral("/admin/jogo-limpo/").size()).split(QLatin1Char('/'));
+        const QString id = QUrl::fromPercentEncoding(partes.value(1).toUtf8());
+        const std::optional<QString> nota = motivoDe(p.corpo, "nota");
+        if (partes.size() != 3)
+            return erroAdmin(404, "rota_desconhecida");
+        if (!nota)
+            return erroAdmin(400, "motivo_obrigatorio");
+        if (partes[0] == QLatin1String("contas") && partes[2] == QLatin1String("destravar")) {
+            if (!estado_.conta(id))
+                return erroAdmin(404, "jogador_inexistente");
+            for (auto& [oid, o] : admin_.ocorrencias)
+                if (json::qtexto(json::mapa(o, "jogador"), "id") == id)
+                    o["situacao"] = "ok";
+            admin_.registrar(*p.conta, QStringLiteral("jogo_limpo_destravar"), id, *nota);
+            return okAdmin();
+        }
+        const auto it = admin_.ocorrencias.find(id);
+        const QString decisao = json::qtexto(p.corpo, "decisao");
+        if (partes[0] != QLatin1String("ocorrencias") || partes[2] != QLatin1String("decidir") || it == admin_.ocorrencias.end())
+            return erroAdmin(404, "ocorrencia_inexistente");
+        if (decisao != QLatin1String("bug") && decisao != QLatin1String("trapaca"))
+            return erroAdmin(400, "pedido_invalido");
+        if (!json::em(it->second, "decisao").is_null())
+            return erroAdmin(409, "ja_decidida");
+        it->second["decisao"] = ss(decisao);
+        it->second["decidida_por"] = ss(p.conta->nome);
+        it->second["pode_desfazer"] = false;
+        admin_.registrar(*p.conta, QStringLiteral("jogo_limpo_") + decisao, id, *nota);
+        return okAdmin();
+    });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -32,6 +32,8 @@ public:
     // Newest first; only the actor's own unless `todas`.
     Json auditoria(const Conta& quem, bool todas) const;
 
+    // Fair-play incidents, by id.
+    std::map<QString, Json> ocorrencias;
     // The store's event packs by sku, in order.
     std::map<QString, Json> eventosLoja;
     // Accounts already given the update gift of each version.

@@ -106,6 +106,24 @@ QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString 
     co_await std::move(t);
 }
 
+QCoro::Task<Json> Administracao::ocorrencias(QString filtro) const
+{
+    auto t = api_->get(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::decidirOcorrencia(QString id, Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/jogo-limpo/ocorrencias/") + codificarSegmento(id) + QStringLiteral("/decidir"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::destravarConta(QString contaId, Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/jogo-limpo/contas/") + codificarSegmento(contaId) + QStringLiteral("/destravar"), std::move(corpo));
+    co_await std::move(t);
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     auto t = api_->get(QStringLiteral("/admin/compras"));

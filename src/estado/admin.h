@@ -45,6 +45,12 @@ public:
     QCoro::Task<Json> lojaEventos() const;
     QCoro::Task<> salvarEventoLoja(QString sku, Json evento, QString motivo) const;
 
+    // GET the fair-play incidents of a filter ("pendentes", "justificadas", "todas").
+    QCoro::Task<Json> ocorrencias(QString filtro) const;
+    // POST {"decisao", "nota"} on an incident; POST {"nota"} unlocking an account.
+    QCoro::Task<> decidirOcorrencia(QString id, Json corpo) const;
+    QCoro::Task<> destravarConta(QString contaId, Json corpo) const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

@@ -7,6 +7,7 @@
 #include "src/telas/admin/acoes_conta_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
+#include "src/telas/admin/jogo_limpo_admin.h"
 #include "src/telas/admin/loja_eventos_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/registros_admin.h"
@@ -14,6 +15,7 @@
 #include "tests/apoio/saida.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"
@@ -444,6 +446,56 @@ TEST_F(ContasAdminTeste, EditorDePacoteGuardaChavesExtrasERecusaOInvalido)
     ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/loja/eventos")).size() == 2; })) << "the tab reloads";
 }
 
+// Fair-play cards: border and buttons by state, then the filter loads and one decision sent with
+// its note under the encoded incident id.
+TEST_F(ContasAdminTeste, JogoLimpoCartoesFiltrosEDecisao)
+{
+    lingua("pt");
+    const Json jogador = { { "id", "j/1" }, { "nome", "Bia" } };
+    const struct {
+        Json ocorrencia;
+        QRgb borda;
+        QStringList botoes;
+        const char* aparelho;
+    } casos[] = {
+        { { { "pode_desfazer", true }, { "jogador", jogador } }, 0xFFFFC65C, { "adm-jl-bug", "adm-jl-trapaca" }, "Aparelho — · versão — · —" },
+        { { { "pode_desfazer", false }, { "situacao", "bloqueada" }, { "jogador", jogador }, { "device_id", "d1" } }, 0xFFFF5D5D, { "adm-jl-trapaca", "adm-jl-destravar" }, "Aparelho d1 · versão — · —" },
+        { { { "decisao", "trapaca" }, { "situacao", "bloqueada" }, { "jogador", jogador }, { "plataforma", "pc" } }, 0xFF2A4A68, { "adm-jl-destravar" }, "Aparelho — · versão — · pc" },
+    };
+    for (const auto& c : casos)
+        for (bool decidir : { true, false }) {
+            QWidget* w = cartaoOcorrenciaAdmin(pt, c.ocorrencia, decidir, [](QString) {});
+            EXPECT_EQ(bordaOcorrenciaAdmin(c.ocorrencia).rgba(), c.borda) << c.ocorrencia.dump();
+            QStringList botoes;
+            for (BotaoTarvix* b : w->findChildren<BotaoTarvix*>())
+                botoes << b->objectName();
+            EXPECT_EQ(botoes, decidir ? c.botoes : QStringList()) << c.ocorrencia.dump();
+            EXPECT_EQ(w->findChild<RotuloTarvix*>(QStringLiteral("adm-jl-aparelho"))->texto(), QString::fromUtf8(c.aparelho));
+            delete w;
+        }
+
+    const Json lista = { { "ocorrencias", { { { "id", "a/b" }, { "numero", 2 }, { "acao", "fim" }, { "pode_desfazer", true }, { "jogador", jogador } } } } };
+    srv.responder("GET", QStringLiteral("/admin/jogo-limpo/ocorrencias"), ServidorHttpFalso::json(200, lista));
+    srv.responder("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/a%2Fb/decidir"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    auto* tab = montar(new JogoLimpoAdmin(jogo, true));
+    ASSERT_TRUE(ate([&] { return tab->carga() && tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/jogo-limpo/ocorrencias")).value(0).consulta, QStringLiteral("filtro=pendentes"));
+    clicarComMouse(tab->findChild<Abas*>()->celulas()[2]);
+    processar();
+    EXPECT_EQ(tab->filtro(), QStringLiteral("todas"));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(srv.pedidos().last().consulta, QStringLiteral("filtro=todas"));
+
+    clicar(QStringLiteral("adm-jl-bug"));
+    ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-motivo")) != nullptr; }));
+    tab->findChild<BotaoTarvix*>(QStringLiteral("adm-jl-trapaca"))->campos().aoTocar(); // under the prompt: a tap would dismiss it
+    processar();
+    EXPECT_EQ(nav.findChildren<QWidget*>(QStringLiteral("adm-motivo")).size(), 1) << "one decision at a time";
+    motivo(" era bug ");
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/a%2Fb/decidir")).size() == 1; }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/a%2Fb/decidir"))[0], Json::parse(R"({"decisao":"bug","nota":"era bug"})"));
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
@@ -527,6 +579,13 @@ TEST_F(ContasAdminTeste, Imagens)
         clicar(QStringLiteral("adm-loja-editar"));
         foto("loja_editor_pt", "adm-loja-editor");
         fechar("adm-loja-editor");
+        delete tab;
+    }
+    srv.responder("GET", QStringLiteral("/admin/jogo-limpo/ocorrencias"), ServidorHttpFalso::json(200, { { "ocorrencias", { { { "id", "1" }, { "numero", 1 }, { "acao", "fim_partida" }, { "criado_em", "2025-03-01T10:00:00Z" }, { "app_versao", "1.0.0" }, { "situacao", "bloqueada" }, { "campos", { { { "campo", "ouro" }, { "recebido", 99999 }, { "aplicado", 4000 }, { "regra", "teto_ouro" } } } }, { "justificativa", "lag" }, { "pode_desfazer", true }, { "jogador", { { "id", "j1" }, { "nome", "Aurora" }, { "plataforma", "pc" } } } } } } }));
+    {
+        auto* tab = montar(new JogoLimpoAdmin(jogo, true));
+        ASSERT_TRUE(ate([&] { return tab->carga() && tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto("jogo_limpo_pt");
         delete tab;
     }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {

@@ -8,6 +8,7 @@
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
+#include "src/telas/admin/jogo_limpo_admin.h"
 #include "src/telas/admin/loja_eventos_admin.h"
 #include "src/telas/admin/registros_admin.h"
 #include "ui/kit/botao.h"
@@ -314,6 +315,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new CorreioAdmin(jogo_, acesso_->pode());
     if (id == QLatin1String("loja_eventos"))
         return new LojaEventosAdmin(jogo_);
+    if (id == QLatin1String("jogo_limpo"))
+        return new JogoLimpoAdmin(jogo_, acesso_->pode("jogo_limpo_decidir"));
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
         if (id == QLatin1String(registro))
             return new RegistroAdmin(jogo_, id, acesso_->pode());
