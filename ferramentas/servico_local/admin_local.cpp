@@ -396,6 +396,29 @@ void ServicoLocal::rotasAdmin()
         admin_.registrar(*p.conta, QStringLiteral("jogo_limpo_") + decisao, id, *nota);
         return okAdmin();
     });
+    // Moderation: no automatic decisions are made here, so the lists start empty; a reversal is
+    // only logged.
+    rota("GET", "/admin/fotos", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "fotos"))
+            return r;
+        return okAdmin({ { "estatistica", Json::array() }, { "historico", Json::array() } });
+    });
+    rota("GET", "/admin/conduta/casos", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "conduta"))
+            return r;
+        return okAdmin({ { "estatistica", Json::array() }, { "casos", Json::array() }, { "eventos", Json::array() } });
+    });
+    for (const char* caminho : { "/admin/fotos/reverter", "/admin/conduta/*", "/admin/chat-social/*" })
+        rota("POST", caminho, [this](Pedido& p) -> Resultado {
+            const bool foto = p.caminho == QLatin1String("/admin/fotos/reverter");
+            if (auto r = semDireito(p, foto ? "fotos_reverter" : "conduta_reverter"))
+                return r;
+            const std::optional<QString> motivo = motivoDe(p.corpo);
+            if (!motivo)
+                return erroAdmin(400, "motivo_obrigatorio");
+            admin_.registrar(*p.conta, foto ? QStringLiteral("foto_reverter") : QStringLiteral("conduta_reverter"), p.caminho.section(QLatin1Char('/'), 2), *motivo);
+            return okAdmin();
+        });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -124,6 +124,42 @@ QCoro::Task<> Administracao::destravarConta(QString contaId, Json corpo) const
     co_await std::move(t);
 }
 
+QCoro::Task<Json> Administracao::moderacao(bool fotos, QStringList filtros) const
+{
+    ParesConsulta pares;
+    const char* chaves[] = { "jogador", "tipo", "desde", "ate" };
+    for (int i = 0; i < 4; ++i)
+        pares.emplace_back(QLatin1String(chaves[i]), filtros.value(i).trimmed());
+    auto t = api_->get((fotos ? QStringLiteral("/admin/fotos?") : QStringLiteral("/admin/conduta/casos?")) + codificarConsulta(pares));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::reverterFoto(Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/fotos/reverter"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::reverterCaso(QString id, Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/conduta/casos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::reverterEvento(QString id, Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::retirarFala(QString id, Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), std::move(corpo));
+    co_await std::move(t);
+}
+
+qint64 Administracao::geracao() const { return api_->geracao(); }
+
 QCoro::Task<Json> Administracao::compras() const
 {
     auto t = api_->get(QStringLiteral("/admin/compras"));

@@ -51,6 +51,15 @@ public:
     QCoro::Task<> decidirOcorrencia(QString id, Json corpo) const;
     QCoro::Task<> destravarConta(QString contaId, Json corpo) const;
 
+    // The moderation lists ("fotos" or conduct) under the four filters, and their reversals.
+    QCoro::Task<Json> moderacao(bool fotos, QStringList filtros) const;
+    QCoro::Task<> reverterFoto(Json corpo) const;
+    QCoro::Task<> reverterCaso(QString id, Json corpo) const;
+    QCoro::Task<> reverterEvento(QString id, Json corpo) const;
+    QCoro::Task<> retirarFala(QString id, Json corpo) const;
+    // The session generation of the API, read before a prompt and compared after it.
+    qint64 geracao() const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

@@ -9,6 +9,7 @@
 #include "src/telas/admin/correio_admin.h"
 #include "src/telas/admin/jogo_limpo_admin.h"
 #include "src/telas/admin/loja_eventos_admin.h"
+#include "src/telas/admin/moderacao_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/registros_admin.h"
 #include "tests/apoio/clique.h"
@@ -496,11 +497,67 @@ TEST_F(ContasAdminTeste, JogoLimpoCartoesFiltrosEDecisao)
     EXPECT_EQ(corpos("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/a%2Fb/decidir"))[0], Json::parse(R"({"decisao":"bug","nota":"era bug"})"));
 }
 
+// Moderation: the filter queries, the buttons each record offers, the reversal body, and a
+// take-down dropped when the session changed while its prompt was open.
+TEST_F(ContasAdminTeste, ModeracaoConsultasBotoesEDescida)
+{
+    lingua("pt");
+    const Json pode = { { "fotos_reverter", true }, { "conduta_reverter", true } };
+    srv.responder("GET", QStringLiteral("/admin/fotos"),
+        ServidorHttpFalso::json(200, { { "estatistica", { { "fotos", { { { "decisao", "aprovada" }, { "n", 12 } }, { { "decisao", "x9" }, { "codigo", "ban" } } } } } },
+                                         { "historico", { { { "estado", "restrita" }, { "ref", "r1" }, { "name", "A" } }, { { "estado", "restrita" }, { "removida_em", "x" } }, { { "estado", "aprovada" } }, { { "estado", "recusada" } } } } }));
+    auto* fotos = montar(new ModeracaoAdmin(jogo, QStringLiteral("fotos"), pode));
+    ASSERT_TRUE(ate([&] { return fotos->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/fotos")).value(0).consulta, QStringLiteral("jogador=&tipo=&desde=&ate="));
+    QStringList est;
+    for (RotuloTarvix* r : fotos->findChildren<RotuloTarvix*>(QStringLiteral("adm-mod-estatistica")))
+        est << r->texto();
+    EXPECT_EQ(est, QStringList({ "Aprovada: 12", "x9 · Banimento: 0" }));
+    QStringList botoes;
+    for (QWidget* c : fotos->findChildren<QWidget*>(QStringLiteral("adm-mod-cartao")))
+        botoes << QString::number(c->findChildren<BotaoTarvix*>().size());
+    EXPECT_EQ(botoes, QStringList({ "2", "0", "1", "0" }));
+    srv.responder("POST", QStringLiteral("/admin/fotos/reverter"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    clicar(QStringLiteral("adm-mod-remover"));
+    motivo(" nudez ");
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/fotos/reverter")).size() == 1; }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/fotos/reverter"))[0], Json::parse(R"({"motivo":"nudez","nova":"recusada","ref":"r1"})"));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/fotos")).size() == 2 && !fotos->ocupado(); }));
+    delete fotos;
+
+    srv.responder("GET", QStringLiteral("/admin/conduta/casos"),
+        ServidorHttpFalso::json(200, { { "casos", { { { "id", "c/1" }, { "estado", "revertida" } }, { { "id", "c/2" }, { "estado", "improcedente" }, { "pena", "ban" }, { "situacao", { { "banido", true } } } }, { { "estado", "pendente" }, { "fala_social", 12345 } }, { { "estado", "pendente" }, { "fala_social", "12345" } } } },
+                                         { "eventos", { { { "delta", -10 } }, { { "delta", 0 } }, { { "delta", 5 } }, { { "delta", -3 }, { "revertida", true } }, Json::object() } } }));
+    auto* conduta = montar(new ModeracaoAdmin(jogo, QStringLiteral("conduta"), pode));
+    digitar(QStringLiteral("adm-mod-jogador"), QStringLiteral(" ab c "));
+    clicar(QStringLiteral("adm-mod-buscar"));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos")).size() == 2 && conduta->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos"))[1].consulta, QStringLiteral("jogador=ab+c&tipo=&desde=&ate="));
+    botoes.clear();
+    for (QWidget* c : conduta->findChildren<QWidget*>(QStringLiteral("adm-mod-cartao"))) {
+        QStringList nomes;
+        for (BotaoTarvix* b : c->findChildren<BotaoTarvix*>())
+            nomes << b->objectName();
+        botoes << nomes.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(botoes, QStringList({ "", "adm-mod-reverter", "adm-mod-retirar", "" }));
+    EXPECT_EQ(conduta->findChildren<QWidget*>(QStringLiteral("adm-mod-cartao"))[1]->findChild<RotuloTarvix*>(QStringLiteral("adm-mod-pena"))->texto(),
+        QStringLiteral("Banimento\nPena atual: Banimento"));
+    EXPECT_EQ(conduta->findChildren<BotaoTarvix*>(QStringLiteral("adm-mod-reverter-evento")).size(), 1);
+
+    clicar(QStringLiteral("adm-mod-retirar"));
+    ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-motivo-moderacao")) != nullptr; }));
+    teste.api.definirToken(QStringLiteral("outra-sessao"));
+    motivo("ofensa grave");
+    processar(10);
+    EXPECT_TRUE(srv.pedidosPara("POST", QStringLiteral("/admin/chat-social/12345/retirar")).isEmpty()) << "the session changed while the prompt was open";
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
     const Json pode = { { "presente", true }, { "presente_bonus", true }, { "suspender", true }, { "moedas", true }, { "moedas_remover", true },
-        { "moedas_recalcular", true }, { "liveops_sancoes", true }, { "fotos_reverter", true }, { "papeis", true } };
+        { "moedas_recalcular", true }, { "liveops_sancoes", true }, { "fotos_reverter", true }, { "papeis", true }, { "conduta_reverter", true } };
     const Json linhaConta = { { "public_id", "p1" }, { "name", "Aurora" }, { "email", "aurora@x.io" }, { "nivel", 31 }, { "plataforma", "pc" }, { "canal", "steam" },
         { "geo_pais", "BR" }, { "origem_conta", "email" }, { "created_at", "2024-01-05T23:30:00Z" }, { "last_seen_at", "2025-03-01T10:00:00Z" }, { "foto_ref", "f" } };
     Json suspensa = linhaConta;
@@ -586,6 +643,13 @@ TEST_F(ContasAdminTeste, Imagens)
         auto* tab = montar(new JogoLimpoAdmin(jogo, true));
         ASSERT_TRUE(ate([&] { return tab->carga() && tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
         foto("jogo_limpo_pt");
+        delete tab;
+    }
+    srv.responder("GET", QStringLiteral("/admin/conduta/casos"), ServidorHttpFalso::json(200, { { "estatistica", { { { "estado", "aplicada" }, { "pena", "silenciar" }, { "n", 3 } } } }, { "casos", { { { "id", 7 }, { "name", "Bento" }, { "estado", "aplicada" }, { "pena", "silenciar" }, { "ate", "2025-03-02T10:00:00Z" }, { "motivo", { { "pt", "Ofensas no chat" } } }, { "criada_em", "2025-03-01T10:00:00Z" }, { "fala_social", 12345 } } } }, { "eventos", { { { "id", 3 }, { "name", "Bento" }, { "tipo", "afk" }, { "delta", -10 }, { "created_at", "2025-03-01T09:00:00Z" } } } } }));
+    {
+        auto* tab = montar(new ModeracaoAdmin(jogo, QStringLiteral("conduta"), pode));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto("conduta_pt");
         delete tab;
     }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {

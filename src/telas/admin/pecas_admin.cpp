@@ -9,6 +9,7 @@
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {

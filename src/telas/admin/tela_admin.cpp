@@ -10,6 +10,7 @@
 #include "src/telas/admin/correio_admin.h"
 #include "src/telas/admin/jogo_limpo_admin.h"
 #include "src/telas/admin/loja_eventos_admin.h"
+#include "src/telas/admin/moderacao_admin.h"
 #include "src/telas/admin/registros_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
@@ -315,6 +316,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new CorreioAdmin(jogo_, acesso_->pode());
     if (id == QLatin1String("loja_eventos"))
         return new LojaEventosAdmin(jogo_);
+    if (id == QLatin1String("conduta") || id == QLatin1String("fotos"))
+        return new ModeracaoAdmin(jogo_, id, acesso_->pode());
     if (id == QLatin1String("jogo_limpo"))
         return new JogoLimpoAdmin(jogo_, acesso_->pode("jogo_limpo_decidir"));
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
