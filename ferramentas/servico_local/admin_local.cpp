@@ -419,6 +419,68 @@ void ServicoLocal::rotasAdmin()
             admin_.registrar(*p.conta, foto ? QStringLiteral("foto_reverter") : QStringLiteral("conduta_reverter"), p.caminho.section(QLatin1Char('/'), 2), *motivo);
             return okAdmin();
         });
+    rota("GET", "/admin/codigos", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "codigos"))
+            return r;
+        Json lista = Json::array();
+        for (const auto& [id, c] : admin_.codigos)
+            lista.push_back(c);
+        return okAdmin({ { "codigos", std::move(lista) }, { "pode_editar", json::verdade(p.conta->podeAdmin, "codigos_criar") } });
+    });
+    rota("GET", "/admin/codigos/catalogo", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "codigos"))
+            return r;
+        return okAdmin({ { "itens", { { { "tipo", "heroi" }, { "id", "kiro" } }, { { "tipo", "avatar" }, { "id", "av_aurora" } }, { { "tipo", "moldura" }, { "id", "mo_bronze" } } } } });
+    });
+    for (const char* caminho : { "/admin/codigos", "/admin/codigos/*" })
+        rota("POST", caminho, [this](Pedido& p) -> Resultado {
+            if (auto r = semDireito(p, "codigos_criar"))
+                return r;
+            constexpr std::size_t maxCodigos = 500;
+            const std::optional<QString> motivo = motivoDe(p.corpo);
+            if (!motivo)
+                return erroAdmin(400, "motivo_obrigatorio");
+            const bool novo = p.caminho == QLatin1String("/admin/codigos");
+            const QString id = novo ? QString::number(admin_.proximoCodigo) : QUrl::fromPercentEncoding(p.caminho.section(QLatin1Char('/'), 3).toUtf8());
+            const auto it = admin_.codigos.find(id);
+            if (!novo && it == admin_.codigos.end())
+                return erroAdmin(404, "codigo_inexistente");
+            if (!novo && json::verdade(p.corpo, "encerrar")) {
+                it->second["validade"] = ss(agoraAdmin());
+                admin_.registrar(*p.conta, QStringLiteral("codigo_encerrar"), json::qtexto(it->second, "codigo"), *motivo);
+                return okAdmin();
+            }
+            const QDateTime validade = QDateTime::fromString(json::qtexto(p.corpo, "validade").left(40), Qt::ISODateWithMs);
+            const std::optional<std::int64_t> total = json::inteiro(p.corpo, "max_total");
+            const std::optional<std::int64_t> porConta = json::inteiro(p.corpo, "max_conta");
+            if (!validade.isValid() || !total || !porConta || *total < 1 || *porConta < 1 || *porConta > *total)
+                return erroAdmin(400, "codigo_invalido");
+            Json c = novo ? Json { { "id", ss(id) }, { "usos", 0 } } : it->second;
+            if (novo) {
+                if (admin_.codigos.size() >= maxCodigos)
+                    return erroAdmin(409, "codigos_demais");
+                QString texto = json::qtexto(p.corpo, "codigo").trimmed().toUpper().left(32);
+                if (texto.isEmpty())
+                    texto = QStringLiteral("TARVIX%1").arg(admin_.proximoCodigo, 4, 10, QLatin1Char('0'));
+                c["codigo"] = ss(texto);
+            }
+            c["validade"] = ss(validade.toUTC().toString(Qt::ISODateWithMs));
+            c["max_total"] = *total;
+            c["max_conta"] = *porConta;
+            if (p.corpo.contains("recompensa")) {
+                if (json::inteiroOu(c, "usos", 0) > 0)
+                    return erroAdmin(409, "codigo_ja_usado");
+                const Json& r = json::em(p.corpo, "recompensa");
+                if (!r.is_array() || r.empty() || r.size() > 20)
+                    return erroAdmin(400, "codigo_invalido");
+                c["recompensa"] = r;
+            }
+            if (novo)
+                ++admin_.proximoCodigo;
+            admin_.codigos[id] = c;
+            admin_.registrar(*p.conta, novo ? QStringLiteral("codigo_criar") : QStringLiteral("codigo_salvar"), json::qtexto(c, "codigo"), *motivo);
+            return okAdmin();
+        });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -32,6 +32,9 @@ public:
     // Newest first; only the actor's own unless `todas`.
     Json auditoria(const Conta& quem, bool todas) const;
 
+    // Promo codes by id, and the next id.
+    std::map<QString, Json> codigos;
+    int proximoCodigo = 1;
     // Fair-play incidents, by id.
     std::map<QString, Json> ocorrencias;
     // The store's event packs by sku, in order.

@@ -160,6 +160,22 @@ QCoro::Task<> Administracao::retirarFala(QString id, Json corpo) const
 
 qint64 Administracao::geracao() const { return api_->geracao(); }
 
+QCoro::Task<Json> Administracao::codigos() const
+{
+    Api* api = api_; // this value may be gone once the first reply comes
+    auto t = api->get(QStringLiteral("/admin/codigos"));
+    Json r = objetoAdmin(co_await std::move(t));
+    auto c = api->get(QStringLiteral("/admin/codigos/catalogo"));
+    r["catalogo"] = json::lista(co_await std::move(c), "itens");
+    co_return r;
+}
+
+QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo) const
+{
+    auto t = api_->post(id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
+    co_await std::move(t);
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     auto t = api_->get(QStringLiteral("/admin/compras"));

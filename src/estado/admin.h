@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 class Api;
@@ -59,6 +61,10 @@ public:
     QCoro::Task<> retirarFala(QString id, Json corpo) const;
     // The session generation of the API, read before a prompt and compared after it.
     qint64 geracao() const;
+
+    // The promo codes with the reward catalogue as "catalogo"; create (no id) or change one.
+    QCoro::Task<Json> codigos() const;
+    QCoro::Task<> salvarCodigo(std::optional<QString> id, Json corpo) const;
 
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;

@@ -5,6 +5,7 @@
 
 #include "src/l10n/textos.h"
 #include "src/telas/admin/acoes_conta_admin.h"
+#include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
 #include "src/telas/admin/jogo_limpo_admin.h"
@@ -553,6 +554,63 @@ TEST_F(ContasAdminTeste, ModeracaoConsultasBotoesEDescida)
     EXPECT_TRUE(srv.pedidosPara("POST", QStringLiteral("/admin/chat-social/12345/retirar")).isEmpty()) << "the session changed while the prompt was open";
 }
 
+// Promo codes: catalogue preselection, rewards by type, the edit body with and without
+// "recompensa" by "usos", the expiry read as local time, and ending a code under its encoded id.
+TEST_F(ContasAdminTeste, CodigosFormularioECorpos)
+{
+    lingua("pt");
+    const Json codigos = { { "pode_editar", true },
+        { "codigos", { { { "id", "c/1" }, { "codigo", "NOVO" }, { "usos", 0 }, { "max_total", 10 }, { "max_conta", 1 }, { "validade", "2025-07-01T12:00:00" }, { "recompensa", { { { "tipo", "lumens" }, { "qtd", 5 } } } } },
+                         { { "id", "c/2" }, { "codigo", "USADO" }, { "usos", 3 }, { "max_total", 100 }, { "max_conta", 1 }, { "validade", "amanhã" } } } } };
+    srv.responder("GET", QStringLiteral("/admin/codigos"), ServidorHttpFalso::json(200, codigos));
+    srv.responder("GET", QStringLiteral("/admin/codigos/catalogo"), ServidorHttpFalso::json(200, { { "itens", { { { "tipo", "avatar" }, { "id", "a1" } }, { { "tipo", "avatar" }, { "id", "a2" } } } } }));
+    auto* semDireito = montar(new CodigosAdmin(jogo, false));
+    ASSERT_TRUE(ate([&] { return semDireito->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(semDireito->findChild<QWidget*>(QStringLiteral("adm-cod-salvar")), nullptr);
+    ASSERT_EQ(semDireito->findChildren<LinhaTarvix*>(QStringLiteral("adm-cod-linha")).size(), 2);
+    EXPECT_FALSE(semDireito->findChildren<LinhaTarvix*>(QStringLiteral("adm-cod-linha"))[0]->habilitado()) << "rows take no taps without the right";
+    EXPECT_EQ(semDireito->findChildren<LinhaTarvix*>(QStringLiteral("adm-cod-linha"))[1]->titulo()->texto(), QStringLiteral("USADO · 3/100"));
+    delete semDireito;
+
+    auto* tab = montar(new CodigosAdmin(jogo, true));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(tab->findChild<BotaoTarvix*>(QStringLiteral("adm-cod-salvar"))->habilitado(), false) << "no reward yet";
+    digitar(QStringLiteral("adm-cod-quantidade"), QStringLiteral("abc"));
+    clicar(QStringLiteral("adm-cod-adicionar"));
+    EXPECT_EQ(tab->recompensas(), Json::parse(R"([{"tipo":"lumens","qtd":0}])"));
+    tab->escolherTipo(QStringLiteral("avatar"));
+    processar();
+    EXPECT_EQ(tab->itemCatalogo(), QStringLiteral("a1")) << "the first avatar is preselected";
+    tab->escolherTipo(QStringLiteral("moldura"));
+    processar();
+    EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("adm-cod-item")), nullptr) << "no frame in the catalogue";
+    digitar(QStringLiteral("adm-cod-validade"), QStringLiteral("2025-07-01T12:00:00"));
+    EXPECT_EQ(tab->corpo(false)["validade"], "2025-07-01T15:00:00.000Z");
+    EXPECT_EQ(tab->corpo(false)["codigo"], "");
+    digitar(QStringLiteral("adm-cod-validade"), QStringLiteral("amanhã"));
+    digitar(QStringLiteral("adm-cod-max-total"), QStringLiteral("x"));
+    EXPECT_TRUE(tab->corpo(false)["validade"].is_null());
+    EXPECT_TRUE(tab->corpo(false)["max_total"].is_null());
+
+    clicarComMouse(tab->findChildren<LinhaTarvix*>(QStringLiteral("adm-cod-linha"))[0]);
+    processar();
+    EXPECT_TRUE(tab->corpo(false).contains("recompensa"));
+    EXPECT_FALSE(tab->corpo(false).contains("codigo"));
+    clicarComMouse(tab->findChildren<LinhaTarvix*>(QStringLiteral("adm-cod-linha"))[1]);
+    processar();
+    EXPECT_FALSE(tab->podeMudarRecompensa());
+    EXPECT_EQ(tab->corpo(false).dump(), R"({"validade":null,"max_total":100,"max_conta":1})");
+    EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("adm-cod-tipo")), nullptr) << "a redeemed code keeps its rewards";
+
+    srv.responder("POST", QStringLiteral("/admin/codigos/c%2F2"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    clicar(QStringLiteral("adm-cod-encerrar"));
+    motivo("fim da campanha");
+    clicar(QStringLiteral("confirmar-sim"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/codigos/c%2F2")).size() == 1; }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/codigos/c%2F2"))[0], Json::parse(R"({"motivo":"fim da campanha","encerrar":true})"));
+    ASSERT_TRUE(ate([&] { return !tab->salvando() && tab->findChild<QWidget*>(QStringLiteral("adm-cod-encerrar")) == nullptr; })) << "a successful end resets the form";
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
@@ -650,6 +708,14 @@ TEST_F(ContasAdminTeste, Imagens)
         auto* tab = montar(new ModeracaoAdmin(jogo, QStringLiteral("conduta"), pode));
         ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
         foto("conduta_pt");
+        delete tab;
+    }
+    srv.responder("GET", QStringLiteral("/admin/codigos"), ServidorHttpFalso::json(200, { { "pode_editar", true }, { "codigos", { { { "id", 1 }, { "codigo", "VERAO25" }, { "usos", 3 }, { "max_total", 100 }, { "max_conta", 1 }, { "validade", "2025-07-01T15:00:00.000Z" }, { "recompensa", { { { "tipo", "lumens" }, { "qtd", 500 } } } } } } } }));
+    srv.responder("GET", QStringLiteral("/admin/codigos/catalogo"), ServidorHttpFalso::json(200, { { "itens", Json::array() } }));
+    {
+        auto* tab = montar(new CodigosAdmin(jogo, true));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto("codigos_pt");
         delete tab;
     }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {

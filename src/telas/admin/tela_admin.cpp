@@ -6,6 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
+#include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
 #include "src/telas/admin/jogo_limpo_admin.h"
@@ -318,6 +319,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new LojaEventosAdmin(jogo_);
     if (id == QLatin1String("conduta") || id == QLatin1String("fotos"))
         return new ModeracaoAdmin(jogo_, id, acesso_->pode());
+    if (id == QLatin1String("codigos"))
+        return new CodigosAdmin(jogo_, acesso_->pode("codigos_criar"));
     if (id == QLatin1String("jogo_limpo"))
         return new JogoLimpoAdmin(jogo_, acesso_->pode("jogo_limpo_decidir"));
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
