@@ -481,6 +481,60 @@ void ServicoLocal::rotasAdmin()
             admin_.registrar(*p.conta, novo ? QStringLiteral("codigo_criar") : QStringLiteral("codigo_salvar"), json::qtexto(c, "codigo"), *motivo);
             return okAdmin();
         });
+    rota("GET", "/admin/eventos", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "eventos"))
+            return r;
+        Json lista = Json::array();
+        for (auto it = admin_.eventos.rbegin(); it != admin_.eventos.rend(); ++it) {
+            Json ev = it->second;
+            if (json::qtexto(ev, "estado") == QLatin1String("ativo") && QDateTime::fromString(json::qtexto(ev, "fim"), Qt::ISODateWithMs) <= Relogio::atual().agora())
+                ev["estado"] = "encerrado";
+            lista.push_back(std::move(ev));
+        }
+        return okAdmin({ { "eventos", std::move(lista) }, { "pode_encerrar", json::verdade(p.conta->podeAdmin, "eventos_encerrar") },
+            { "efeitos", { { { "chave", "xp" }, { "rotulo", { { "pt", "XP" }, { "en", "XP" }, { "ja", "XP" } } } }, { { "chave", "lumens" }, { "rotulo", { { "pt", "Lumens" }, { "en", "Lumens" }, { "ja", "ルーメン" } } } } } },
+            { "limites", { { "horas_max", 72 } } } });
+    });
+    rota("POST", "/admin/eventos", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "eventos"))
+            return r;
+        constexpr std::size_t maxEventos = 200;
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        const QString titulo = json::qtexto(p.corpo, "titulo").trimmed();
+        const std::optional<std::int64_t> horas = json::inteiro(p.corpo, "horas");
+        const Json efeitos = json::mapa(p.corpo, "efeitos");
+        if (!motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        if (titulo.isEmpty() || titulo.size() > 80 || !horas || *horas < 1 || *horas > 72 || efeitos.size() != 1)
+            return erroAdmin(400, "evento_invalido");
+        const std::string chave = efeitos.begin().key();
+        const std::optional<double> valor = json::numero(efeitos, chave);
+        if ((chave != "xp" && chave != "lumens") || !valor || *valor < 1.0 || *valor > 3.0)
+            return erroAdmin(400, "evento_invalido");
+        if (admin_.eventos.size() >= maxEventos)
+            admin_.eventos.erase(admin_.eventos.begin());
+        const QDateTime agora = Relogio::atual().agora();
+        const int id = admin_.proximoEvento++;
+        admin_.eventos[id] = { { "id", id }, { "titulo", ss(titulo) }, { "estado", "ativo" }, { "inicio", ss(agora.toString(Qt::ISODateWithMs)) },
+            { "fim", ss(agora.addSecs(*horas * 3600).toString(Qt::ISODateWithMs)) }, { "criado_por", ss(p.conta->nome) }, { "efeitos", efeitos } };
+        admin_.registrar(*p.conta, QStringLiteral("evento_ligar"), QString::number(id), *motivo);
+        return okAdmin();
+    });
+    rota("POST", "/admin/eventos/*", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "eventos_encerrar"))
+            return r;
+        const QStringList partes = p.caminho.mid(QStringLiteral("/admin/eventos/").size()).split(QLatin1Char('/'));
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        bool ok = false;
+        const int id = partes.value(0).toInt(&ok);
+        if (partes.size() != 2 || partes[1] != QLatin1String("encerrar") || !ok || !admin_.eventos.contains(id))
+            return erroAdmin(404, "evento_inexistente");
+        if (!motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        admin_.eventos[id]["estado"] = "encerrado";
+        admin_.registrar(*p.conta, QStringLiteral("evento_encerrar"), QString::number(id), *motivo);
+        return okAdmin();
+    });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -32,6 +32,9 @@ public:
     // Newest first; only the actor's own unless `todas`.
     Json auditoria(const Conta& quem, bool todas) const;
 
+    // Timed events by id, and the next id.
+    std::map<int, Json> eventos;
+    int proximoEvento = 1;
     // Promo codes by id, and the next id.
     std::map<QString, Json> codigos;
     int proximoCodigo = 1;

@@ -176,6 +176,24 @@ QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo)
     co_await std::move(t);
 }
 
+QCoro::Task<Json> Administracao::eventos() const
+{
+    auto t = api_->get(QStringLiteral("/admin/eventos"));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::ligarEvento(Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/eventos"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Administracao::encerrarEvento(QString id, Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), std::move(corpo));
+    co_await std::move(t);
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     auto t = api_->get(QStringLiteral("/admin/compras"));

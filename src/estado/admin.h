@@ -66,6 +66,11 @@ public:
     QCoro::Task<Json> codigos() const;
     QCoro::Task<> salvarCodigo(std::optional<QString> id, Json corpo) const;
 
+    // The timed events; start one, end one.
+    QCoro::Task<Json> eventos() const;
+    QCoro::Task<> ligarEvento(Json corpo) const;
+    QCoro::Task<> encerrarEvento(QString id, Json corpo) const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

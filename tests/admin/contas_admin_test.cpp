@@ -8,6 +8,7 @@
 #include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
+#include "src/telas/admin/eventos_admin.h"
 #include "src/telas/admin/jogo_limpo_admin.h"
 #include "src/telas/admin/loja_eventos_admin.h"
 #include "src/telas/admin/moderacao_admin.h"
@@ -611,6 +612,61 @@ TEST_F(ContasAdminTeste, CodigosFormularioECorpos)
     ASSERT_TRUE(ate([&] { return !tab->salvando() && tab->findChild<QWidget*>(QStringLiteral("adm-cod-encerrar")) == nullptr; })) << "a successful end resets the form";
 }
 
+// Timed events: hour limits and prefill, the value read with a comma, titles by language, the
+// effects line, which events can be ended, and the form's one request at a time.
+TEST_F(ContasAdminTeste, EventosLimitesCorpoEFim)
+{
+    const struct {
+        Json resposta;
+        int limite;
+    } limites[] = { { Json::object(), 72 }, { { { "limites", { { "horas_max", 12 } } } }, 12 }, { { { "limites", { { "horas_max", 36.9 } } } }, 36 } };
+    for (const auto& l : limites)
+        EXPECT_EQ(horasMaxEventoAdmin(l.resposta), l.limite) << l.resposta.dump();
+    EXPECT_EQ(corpoEventoAdmin(QStringLiteral(" Fim de semana "), QStringLiteral("xp"), QStringLiteral("1,5"), QStringLiteral("24"), QStringLiteral(" festa ")).dump(),
+        R"({"titulo":"Fim de semana","horas":24,"motivo":"festa","efeitos":{"xp":1.5}})");
+    EXPECT_EQ(corpoEventoAdmin({}, QStringLiteral("xp"), QStringLiteral("x"), QStringLiteral("1.5"), {})["efeitos"]["xp"], 0.0);
+    EXPECT_EQ(corpoEventoAdmin({}, QStringLiteral("xp"), QStringLiteral("x"), QStringLiteral("1.5"), {})["horas"], 0);
+    const Json titulo = { { "pt", "Dobro" }, { "en", "Double" } };
+    EXPECT_EQ(rotuloAdmin(titulo, QStringLiteral("en"), {}), QStringLiteral("Double"));
+    EXPECT_EQ(rotuloAdmin(titulo, QStringLiteral("ja"), {}), QStringLiteral("Dobro"));
+    EXPECT_EQ(rotuloAdmin(Json(), QStringLiteral("ja"), QStringLiteral("#7")), QStringLiteral("#7"));
+    EXPECT_EQ(efeitosEventoAdmin({ { "efeitos", { { "xp", 1.5 }, { "lumens", { { "valor", 2 } } } } } }), QStringLiteral("xp 1.5, lumens 2"));
+
+    lingua("pt");
+    const Json resposta = { { "pode_encerrar", true }, { "efeitos", { { { "chave", "xp" }, { "rotulo", { { "pt", "XP" } } } }, { { "chave", "lumens" } } } },
+        { "limites", { { "horas_max", 12 }, { "mult_max", 2 } } },
+        { "eventos", { { { "id", "e/1" }, { "estado", "ativo" } }, { { "id", 2 }, { "estado", "agendado" } }, { { "id", 3 }, { "estado", "encerrado" } } } } };
+    srv.responder("GET", QStringLiteral("/admin/eventos"), ServidorHttpFalso::json(200, resposta));
+    auto* tab = montar(new EventosAdmin(jogo));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(tab->findChildren<BotaoTarvix*>(QStringLiteral("adm-evento-encerrar")).size(), 2);
+    EXPECT_EQ(tab->findChildren<RotuloTarvix*>(QStringLiteral("adm-evento-titulo"))[0]->texto(), QStringLiteral("#e/1 · ativo"));
+
+    srv.responder("POST", QStringLiteral("/admin/eventos"), ServidorHttpFalso::json(200, { { "ok", true } }).reter());
+    clicar(QStringLiteral("adm-evento-novo"));
+    ASSERT_TRUE(ate([&] { return nav.findChild<CampoTarvix*>(QStringLiteral("adm-evento-horas")) != nullptr; }));
+    EXPECT_EQ(nav.findChild<CampoTarvix*>(QStringLiteral("adm-evento-horas"))->texto(), QStringLiteral("12"));
+    EXPECT_NE(achar(QStringLiteral("adm-evento-teto")), nullptr);
+    clicar(QStringLiteral("adm-evento-efeito-lumens"));
+    processar(4);
+    digitar(QStringLiteral("adm-evento-nome"), QStringLiteral("Chuva"));
+    digitar(QStringLiteral("adm-evento-valor"), QStringLiteral("1,5"));
+    clicar(QStringLiteral("adm-evento-ligar"));
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    clicar(QStringLiteral("adm-evento-ligar"));
+    processar();
+    srv.liberar();
+    ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-evento-form")) == nullptr || !achar(QStringLiteral("adm-evento-form"))->isVisible(); }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/eventos")), QList<Json>({ Json::parse(R"({"titulo":"Chuva","horas":12,"motivo":"","efeitos":{"lumens":1.5}})") }));
+
+    srv.responder("POST", QStringLiteral("/admin/eventos/e%2F1/encerrar"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando && tab->findChild<QWidget*>(QStringLiteral("adm-evento-encerrar")); }));
+    clicar(QStringLiteral("adm-evento-encerrar"));
+    motivo("acabou cedo");
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/eventos/e%2F1/encerrar")).size() == 1; }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/eventos/e%2F1/encerrar"))[0], Json::parse(R"({"motivo":"acabou cedo"})"));
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
@@ -716,6 +772,16 @@ TEST_F(ContasAdminTeste, Imagens)
         auto* tab = montar(new CodigosAdmin(jogo, true));
         ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
         foto("codigos_pt");
+        delete tab;
+    }
+    srv.responder("GET", QStringLiteral("/admin/eventos"), ServidorHttpFalso::json(200, { { "pode_encerrar", true }, { "efeitos", { { { "chave", "xp" }, { "rotulo", { { "pt", "XP" } } } }, { { "chave", "lumens" }, { "rotulo", { { "pt", "Lumens" } } } } } }, { "limites", { { "horas_max", 24 }, { "mult_max", 2 } } }, { "eventos", { { { "id", 4 }, { "titulo", { { "pt", "Fim de semana em dobro" } } }, { "estado", "ativo" }, { "inicio_brt", "01/03 10:00" }, { "fim_brt", "03/03 10:00" }, { "criado_por", "Ana" }, { "efeitos", { { "xp", 2 } } } } } } }));
+    {
+        auto* tab = montar(new EventosAdmin(jogo));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto("eventos_pt");
+        clicar(QStringLiteral("adm-evento-novo"));
+        foto("evento_form_pt", "adm-evento-form");
+        fechar("adm-evento-form");
         delete tab;
     }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {

@@ -27,6 +27,18 @@ QString textoAdmin(const Json& valor, qsizetype maximo)
     return {};
 }
 
+QString rotuloAdmin(const Json& valor, const QString& lingua, const QString& reserva)
+{
+    if (valor.is_object()) {
+        if (valor.contains(ss(lingua)))
+            return textoAdmin(valor[ss(lingua)]);
+        return valor.contains("pt") ? textoAdmin(valor["pt"]) : reserva;
+    }
+    if (valor.is_string() && !valor.get<std::string>().empty())
+        return textoAdmin(valor);
+    return reserva;
+}
+
 std::optional<QString> valorMinorAdmin(const Json& pedido)
 {
     const std::optional<double> v = json::numero(pedido, "amount_minor");

@@ -21,6 +21,9 @@ class QWidget;
 // A server value as plain text: texts as they are, numbers and booleans written out, nothing
 // (absent, null, lists, maps) as the empty text; cut to `maximo` code units.
 QString textoAdmin(const Json& valor, qsizetype maximo = 200);
+// A localized value: a map's entry for `lingua`, else for "pt", else `reserva`; a non-empty text
+// as it is; anything else `reserva`.
+QString rotuloAdmin(const Json& valor, const QString& lingua, const QString& reserva);
 // "amount_minor" in hundredths as "12.34"; none when absent or not a number.
 std::optional<QString> valorMinorAdmin(const Json& pedido);
 

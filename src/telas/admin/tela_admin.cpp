@@ -9,6 +9,7 @@
 #include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
+#include "src/telas/admin/eventos_admin.h"
 #include "src/telas/admin/jogo_limpo_admin.h"
 #include "src/telas/admin/loja_eventos_admin.h"
 #include "src/telas/admin/moderacao_admin.h"
@@ -321,6 +322,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new ModeracaoAdmin(jogo_, id, acesso_->pode());
     if (id == QLatin1String("codigos"))
         return new CodigosAdmin(jogo_, acesso_->pode("codigos_criar"));
+    if (id == QLatin1String("eventos"))
+        return new EventosAdmin(jogo_);
     if (id == QLatin1String("jogo_limpo"))
         return new JogoLimpoAdmin(jogo_, acesso_->pode("jogo_limpo_decidir"));
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
