@@ -535,6 +535,33 @@ void ServicoLocal::rotasAdmin()
         admin_.registrar(*p.conta, QStringLiteral("evento_encerrar"), QString::number(id), *motivo);
         return okAdmin();
     });
+    rota("GET", "/admin/avaliacao-loja/resumo", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "avaliacao_loja"))
+            return r;
+        const Json zero = { { "pedidos", 0 }, { "toques", 0 }, { "pedidosPeriodo", 0 }, { "toquesPeriodo", 0 } };
+        return okAdmin({ { "dias", 30 }, { "total", { { "vezesPedido", 0 }, { "contasComPedido", 0 }, { "tocaramEmAvaliar", 0 }, { "contasComUso", 0 } } },
+            { "porPlataforma", { { "android", zero }, { "ios", zero } } } });
+    });
+    rota("GET", "/admin/avaliacao-loja/config", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "avaliacao_loja"))
+            return r;
+        return okAdmin({ { "config", admin_.politicaAvaliacao } });
+    });
+    rota("PUT", "/admin/avaliacao-loja/config", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "avaliacao_loja_config"))
+            return r;
+        // The floors hold whatever the panel sends; a null keeps the stored value.
+        const std::pair<const char*, std::pair<std::int64_t, std::int64_t>> limites[] = { { "diasMin", { 3, 365 } }, { "minutosMin", { 40, 100000 } },
+            { "espacoDias", { 10, 365 } }, { "espacoDiasAndroid", { 10, 365 } }, { "maxAnoIos", { 0, 3 } }, { "maxAnoAndroid", { 0, 6 } } };
+        Json& pol = admin_.politicaAvaliacao;
+        if (const std::optional<bool> l = json::booleano(p.corpo, "ligado"))
+            pol["ligado"] = *l;
+        for (const auto& [k, faixa] : limites)
+            if (const std::optional<std::int64_t> v = json::truncado(p.corpo, k, faixa.first, faixa.second))
+                pol[k] = *v;
+        admin_.registrar(*p.conta, QStringLiteral("avaliacao_loja_config"), {}, {});
+        return okAdmin({ { "config", pol } });
+    });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -194,6 +194,23 @@ QCoro::Task<> Administracao::encerrarEvento(QString id, Json corpo) const
     co_await std::move(t);
 }
 
+QCoro::Task<Json> Administracao::avaliacaoLoja() const
+{
+    // Both start now; either failing fails the whole load.
+    auto resumo = api_->get(QStringLiteral("/admin/avaliacao-loja/resumo?dias=30"));
+    auto config = api_->get(QStringLiteral("/admin/avaliacao-loja/config"));
+    Json r = objetoAdmin(co_await std::move(resumo));
+    const Json c = objetoAdmin(co_await std::move(config));
+    r["config"] = json::mapa(c, "config");
+    co_return r;
+}
+
+QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
+{
+    auto t = api_->put(QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
+    co_await std::move(t);
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     auto t = api_->get(QStringLiteral("/admin/compras"));

@@ -71,6 +71,11 @@ public:
     QCoro::Task<> ligarEvento(Json corpo) const;
     QCoro::Task<> encerrarEvento(QString id, Json corpo) const;
 
+    // The store-rating statistics of 30 days with the policy as "config" (both asked at once);
+    // the policy saved.
+    QCoro::Task<Json> avaliacaoLoja() const;
+    QCoro::Task<> salvarAvaliacaoLoja(Json config) const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

@@ -5,6 +5,7 @@
 
 #include "src/l10n/textos.h"
 #include "src/telas/admin/acoes_conta_admin.h"
+#include "src/telas/admin/avaliacao_loja_admin.h"
 #include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
@@ -667,6 +668,46 @@ TEST_F(ContasAdminTeste, EventosLimitesCorpoEFim)
     EXPECT_EQ(corpos("POST", QStringLiteral("/admin/eventos/e%2F1/encerrar"))[0], Json::parse(R"({"motivo":"acabou cedo"})"));
 }
 
+// Store rating: the toggle from "ligado", fields filled from the policy and sent as null when no
+// whole number, input only with the right, and a failed policy request failing the whole tab.
+TEST_F(ContasAdminTeste, AvaliacaoLojaPoliticaENulos)
+{
+    lingua("pt");
+    srv.responder("GET", QStringLiteral("/admin/avaliacao-loja/resumo"), ServidorHttpFalso::json(200, { { "total", { { "vezesPedido", 9 } } } }));
+    const struct {
+        Json config;
+        bool ligado;
+    } ligados[] = { { Json::object(), true }, { { { "ligado", false } }, false }, { { { "ligado", 0 } }, true } };
+    for (const auto& c : ligados) {
+        srv.responder("GET", QStringLiteral("/admin/avaliacao-loja/config"), ServidorHttpFalso::json(200, { { "config", c.config } }));
+        auto* tab = montar(new AvaliacaoLojaAdmin(jogo, false));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        EXPECT_EQ(tab->findChild<AlternadorTarvix*>(QStringLiteral("adm-al-ligado"))->valor(), c.ligado) << c.config.dump();
+        EXPECT_EQ(tab->findChild<QWidget*>(QStringLiteral("adm-al-salvar")), nullptr);
+        QStringList rotulos;
+        for (QWidget* n : tab->findChildren<QWidget*>(QStringLiteral("adm-al-numero")))
+            rotulos << n->findChild<RotuloTarvix*>(QStringLiteral("adm-numero-valor"))->texto();
+        EXPECT_EQ(rotulos, QStringList({ "9", "0", "0", "0", "0", "0", "0", "0" }));
+        delete tab;
+    }
+    srv.responder("GET", QStringLiteral("/admin/avaliacao-loja/config"), ServidorHttpFalso::json(200, { { "config", { { "diasMin", 5 } } } }));
+    srv.responder("PUT", QStringLiteral("/admin/avaliacao-loja/config"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    auto* tab = montar(new AvaliacaoLojaAdmin(jogo, true));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    EXPECT_EQ(nav.findChild<CampoTarvix*>(QStringLiteral("adm-al-diasMin"))->texto(), QStringLiteral("5"));
+    digitar(QStringLiteral("adm-al-minutosMin"), QStringLiteral(" 12 "));
+    digitar(QStringLiteral("adm-al-espacoDias"), QStringLiteral("1.5"));
+    clicar(QStringLiteral("adm-al-salvar"));
+    ASSERT_TRUE(ate([&] { return corpos("PUT", QStringLiteral("/admin/avaliacao-loja/config")).size() == 1; }));
+    EXPECT_EQ(corpos("PUT", QStringLiteral("/admin/avaliacao-loja/config"))[0].dump(),
+        R"({"ligado":true,"diasMin":5,"minutosMin":12,"espacoDias":null,"espacoDiasAndroid":null,"maxAnoIos":null,"maxAnoAndroid":null})");
+    delete tab;
+
+    srv.responder("GET", QStringLiteral("/admin/avaliacao-loja/config"), ServidorHttpFalso::json(500, { { "ok", false } }));
+    auto* falha = montar(new AvaliacaoLojaAdmin(jogo, true));
+    ASSERT_TRUE(ate([&] { return falha->carga()->fase() == CarregaApiBase::Fase::falhou; })) << "a failed policy fails the tab, statistics or not";
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
@@ -782,6 +823,14 @@ TEST_F(ContasAdminTeste, Imagens)
         clicar(QStringLiteral("adm-evento-novo"));
         foto("evento_form_pt", "adm-evento-form");
         fechar("adm-evento-form");
+        delete tab;
+    }
+    srv.responder("GET", QStringLiteral("/admin/avaliacao-loja/resumo"), ServidorHttpFalso::json(200, { { "total", { { "vezesPedido", 420 }, { "contasComPedido", 300 }, { "tocaramEmAvaliar", 57 }, { "contasComUso", 9000 } } }, { "porPlataforma", { { "android", { { "pedidos", 250 }, { "toques", 30 }, { "pedidosPeriodo", 40 }, { "toquesPeriodo", 4 } } }, { "ios", { { "pedidos", 170 }, { "toques", 27 } } } } } }));
+    srv.responder("GET", QStringLiteral("/admin/avaliacao-loja/config"), ServidorHttpFalso::json(200, { { "config", { { "ligado", true }, { "diasMin", 3 }, { "minutosMin", 40 }, { "espacoDias", 10 }, { "espacoDiasAndroid", 10 }, { "maxAnoIos", 3 }, { "maxAnoAndroid", 6 } } } }));
+    {
+        auto* tab = montar(new AvaliacaoLojaAdmin(jogo, true));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto("avaliacao_loja_pt");
         delete tab;
     }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {

@@ -6,6 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
+#include "src/telas/admin/avaliacao_loja_admin.h"
 #include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
@@ -324,6 +325,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new CodigosAdmin(jogo_, acesso_->pode("codigos_criar"));
     if (id == QLatin1String("eventos"))
         return new EventosAdmin(jogo_);
+    if (id == QLatin1String("avaliacao_loja"))
+        return new AvaliacaoLojaAdmin(jogo_, acesso_->pode("avaliacao_loja_config"));
     if (id == QLatin1String("jogo_limpo"))
         return new JogoLimpoAdmin(jogo_, acesso_->pode("jogo_limpo_decidir"));
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
