@@ -257,7 +257,12 @@ void ServicoLocal::montarRotas()
 
     rota("POST", "/auth/convidado", false, membro(&ServicoLocal::authConvidado));
     rota("POST", "/auth/login", false, membro(&ServicoLocal::authLogin));
-    rota("GET", "/estado", true, [this](Pedido& p) -> Resultado { return Resposta { 200, estado_.snapshot(*p.conta), {} }; });
+    rota("GET", "/estado", true, [this](Pedido& p) -> Resultado {
+        Json s = estado_.snapshot(*p.conta);
+        progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
+        s["badges"]["passe"] = loja_.coletaveis(*p.conta);
+        return Resposta { 200, std::move(s), {} };
+    });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
     rota("POST", "/session/logout", true, [this](Pedido& p) -> Resultado {
         const QString token = p.token;
@@ -270,6 +275,8 @@ void ServicoLocal::montarRotas()
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
     rotasAdmin();
+    rotasLoja();
+    rotasProgresso();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });
@@ -381,7 +388,6 @@ void ServicoLocal::montarRotas()
             return erro(400, "pedido_invalido");
         return ok();
     });
-    rota("GET", "/ofertas", true, [](Pedido&) -> Resultado { return ok({ { "ofertas", Json::array() } }); });
     rota("GET", "/pacotes/manifesto", false, [](Pedido&) -> Resultado { return erro(404, "sem_pacotes"); });
     // Frame-time reports are taken and dropped.
     rota("POST", "/telemetria/quadros", true, [](Pedido&) -> Resultado { return ok(); });

@@ -11,7 +11,9 @@
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
+#include "ferramentas/servico_local/loja_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
+#include "ferramentas/servico_local/progresso_local.h"
 #include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
@@ -129,7 +131,11 @@ private:
     void rotasConta();
     // The staff routes and their state (admin_local.cpp).
     void rotasAdmin();
+    // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
+    void rotasProgresso();
     Resultado contaMapa(Pedido& p);
+    // The store's showcases, offers and battle pass (loja_local.cpp).
+    void rotasLoja();
     Resultado guardarConvidado(Pedido& p);
     Resultado voltarConvidado(Pedido& p);
     Resultado previaConta(Pedido& p);
@@ -163,6 +169,8 @@ private:
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
     AdminLocal admin_;
+    LojaLocal loja_;
+    ProgressoLocal progresso_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

@@ -6,6 +6,8 @@
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/herois/registro_herois.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/loja/registro_loja.h"
+#include "src/telas/loja/registro_progresso.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
@@ -21,4 +23,6 @@ void registrarTelas()
     registrarTelaAdmin();
     registrarTelasConta();
     registrarTelasHerois();
+    registrarTelasLoja();
+    registrarTelasProgresso();
 }
