@@ -16,6 +16,18 @@ Json objetoAdmin(Json r)
 
 } // namespace
 
+QCoro::Task<Json> Administracao::ler(QString caminho) const
+{
+    auto t = api_->get(std::move(caminho));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::enviar(const char* metodo, QString caminho, Json corpo) const
+{
+    auto t = qstrcmp(metodo, "PUT") == 0 ? api_->put(std::move(caminho), std::move(corpo)) : api_->post(std::move(caminho), std::move(corpo));
+    co_await std::move(t);
+}
+
 QString Administracao::caminhoJogador(const QString& publicId, const char* recurso)
 {
     QString r = QStringLiteral("/admin/jogador/") + codificarSegmento(publicId);
@@ -26,15 +38,13 @@ QString Administracao::caminhoJogador(const QString& publicId, const char* recur
 
 QCoro::Task<Json> Administracao::jogadores(QString busca) const
 {
-    auto t = api_->get(QStringLiteral("/admin/jogadores?")
+    return ler(QStringLiteral("/admin/jogadores?")
         + codificarConsulta({ { QStringLiteral("q"), busca.trimmed() }, { QStringLiteral("limite"), QString::number(limiteBusca) } }));
-    co_return objetoAdmin(co_await std::move(t));
 }
 
 QCoro::Task<Json> Administracao::ficha(QString publicId) const
 {
-    auto t = api_->get(caminhoJogador(publicId));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(caminhoJogador(publicId));
 }
 
 QCoro::Task<> Administracao::suspender(QString publicId, QString motivo, bool suspender) const
@@ -42,38 +52,32 @@ QCoro::Task<> Administracao::suspender(QString publicId, QString motivo, bool su
     Json corpo = Json::object();
     corpo["motivo"] = ss(motivo);
     corpo["suspender"] = suspender;
-    auto t = api_->post(caminhoJogador(publicId, "suspender"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", caminhoJogador(publicId, "suspender"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::correio(Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/correio"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/correio"), std::move(corpo));
 }
 
 QCoro::Task<Json> Administracao::sancoes(QString publicId) const
 {
-    auto t = api_->get(caminhoJogador(publicId, "sancoes"));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(caminhoJogador(publicId, "sancoes"));
 }
 
 QCoro::Task<> Administracao::sancionar(QString publicId, Json corpo) const
 {
-    auto t = api_->post(caminhoJogador(publicId, "sancoes"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", caminhoJogador(publicId, "sancoes"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::removerFoto(QString publicId, Json corpo) const
 {
-    auto t = api_->post(caminhoJogador(publicId, "foto/remover"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", caminhoJogador(publicId, "foto/remover"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::moedas(QString publicId, Json corpo) const
 {
-    auto t = api_->post(caminhoJogador(publicId, "moedas"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", caminhoJogador(publicId, "moedas"), std::move(corpo));
 }
 
 QCoro::Task<Json> Administracao::recalcular(QString publicId, Json corpo) const
@@ -93,8 +97,7 @@ QCoro::Task<Json> Administracao::presenteUpdate(QString versao, bool executar) c
 
 QCoro::Task<Json> Administracao::lojaEventos() const
 {
-    auto t = api_->get(QStringLiteral("/admin/loja/eventos"));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(QStringLiteral("/admin/loja/eventos"));
 }
 
 QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString motivo) const
@@ -102,26 +105,22 @@ QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString 
     Json corpo = Json::object();
     corpo["evento"] = std::move(evento);
     corpo["motivo"] = ss(motivo);
-    auto t = api_->put(QStringLiteral("/admin/loja/eventos/") + codificarSegmento(sku), std::move(corpo));
-    co_await std::move(t);
+    return enviar("PUT", QStringLiteral("/admin/loja/eventos/") + codificarSegmento(sku), std::move(corpo));
 }
 
 QCoro::Task<Json> Administracao::ocorrencias(QString filtro) const
 {
-    auto t = api_->get(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
 }
 
 QCoro::Task<> Administracao::decidirOcorrencia(QString id, Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/jogo-limpo/ocorrencias/") + codificarSegmento(id) + QStringLiteral("/decidir"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/") + codificarSegmento(id) + QStringLiteral("/decidir"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::destravarConta(QString contaId, Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/jogo-limpo/contas/") + codificarSegmento(contaId) + QStringLiteral("/destravar"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/jogo-limpo/contas/") + codificarSegmento(contaId) + QStringLiteral("/destravar"), std::move(corpo));
 }
 
 QCoro::Task<Json> Administracao::moderacao(bool fotos, QStringList filtros) const
@@ -136,26 +135,22 @@ QCoro::Task<Json> Administracao::moderacao(bool fotos, QStringList filtros) cons
 
 QCoro::Task<> Administracao::reverterFoto(Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/fotos/reverter"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/fotos/reverter"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::reverterCaso(QString id, Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/conduta/casos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/conduta/casos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::reverterEvento(QString id, Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::retirarFala(QString id, Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), std::move(corpo));
 }
 
 qint64 Administracao::geracao() const { return api_->geracao(); }
@@ -172,26 +167,22 @@ QCoro::Task<Json> Administracao::codigos() const
 
 QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo) const
 {
-    auto t = api_->post(id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
 }
 
 QCoro::Task<Json> Administracao::eventos() const
 {
-    auto t = api_->get(QStringLiteral("/admin/eventos"));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(QStringLiteral("/admin/eventos"));
 }
 
 QCoro::Task<> Administracao::ligarEvento(Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/eventos"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/eventos"), std::move(corpo));
 }
 
 QCoro::Task<> Administracao::encerrarEvento(QString id, Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), std::move(corpo));
 }
 
 QCoro::Task<Json> Administracao::avaliacaoLoja() const
@@ -207,32 +198,27 @@ QCoro::Task<Json> Administracao::avaliacaoLoja() const
 
 QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
 {
-    auto t = api_->put(QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
-    co_await std::move(t);
+    return enviar("PUT", QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
 }
 
 QCoro::Task<Json> Administracao::compras() const
 {
-    auto t = api_->get(QStringLiteral("/admin/compras"));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(QStringLiteral("/admin/compras"));
 }
 
 QCoro::Task<Json> Administracao::equipe() const
 {
-    auto t = api_->get(QStringLiteral("/admin/equipe"));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(QStringLiteral("/admin/equipe"));
 }
 
 QCoro::Task<Json> Administracao::auditoria() const
 {
-    auto t = api_->get(QStringLiteral("/admin/auditoria"));
-    co_return objetoAdmin(co_await std::move(t));
+    return ler(QStringLiteral("/admin/auditoria"));
 }
 
 QCoro::Task<> Administracao::papel(Json corpo) const
 {
-    auto t = api_->post(QStringLiteral("/admin/papeis"), std::move(corpo));
-    co_await std::move(t);
+    return enviar("POST", QStringLiteral("/admin/papeis"), std::move(corpo));
 }
 
 QCoro::Task<Json> Administracao::servidor(bool completo) const

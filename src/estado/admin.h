@@ -88,5 +88,9 @@ public:
     static QString caminhoJogador(const QString& publicId, const char* recurso = nullptr);
 
 private:
+    // GET a reply that must be an object; POST or PUT a change whose reply is not read.
+    QCoro::Task<Json> ler(QString caminho) const;
+    QCoro::Task<> enviar(const char* metodo, QString caminho, Json corpo) const;
+
     Api* api_;
 };

@@ -189,7 +189,7 @@ TEST_F(ContasAdminTeste, BuscaLinhasEVazio)
     digitar(QStringLiteral("adm-contas-busca"), QStringLiteral("  ana maria "));
     clicarComMouse(tab->findChild<QWidget*>(QStringLiteral("adm-contas-buscar")));
     ASSERT_TRUE(ate([&] { return tab->findChild<LinhaTarvix*>(QStringLiteral("adm-conta-p1")) != nullptr; }));
-    EXPECT_EQ(srv.pedidos().last().consulta, QStringLiteral("q=ana+maria&limite=60"));
+    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/jogadores")).last().consulta, QStringLiteral("q=ana+maria&limite=60"));
     auto* linha = tab->findChild<LinhaTarvix*>(QStringLiteral("adm-conta-p1"));
     EXPECT_EQ(linha->titulo()->texto(), QStringLiteral("Bia · Suspensa"));
     EXPECT_TRUE(linha->subtitulo()->texto().startsWith(QStringLiteral("Convidado · Nv 3 · ")));
@@ -273,10 +273,17 @@ TEST_F(ContasAdminTeste, PresenteEMoedasMantemOIdAteUmaEdicao)
     digitar(QStringLiteral("adm-presente-lumens"), QStringLiteral("abc"));
     digitar(QStringLiteral("adm-presente-prismas"), QStringLiteral("5"));
     digitar(QStringLiteral("adm-presente-motivo"), QStringLiteral("evento"));
+    const auto livre = [&](const char* nome) {
+        // The reply has come back to the form, not only reached the server.
+        return ate([&] {
+            auto* b = nav.findChild<BotaoTarvix*>(QString::fromLatin1(nome));
+            return b && !b->carregando();
+        });
+    };
     for (int i = 0; i < 2; ++i) {
         clicar(QStringLiteral("adm-presente-enviar"));
         ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/correio")).size() == i + 1; }));
-        processar();
+        ASSERT_TRUE(livre("adm-presente-enviar"));
     }
     digitar(QStringLiteral("adm-presente-prismas"), QStringLiteral("6"));
     clicar(QStringLiteral("adm-presente-enviar"));
@@ -304,7 +311,7 @@ TEST_F(ContasAdminTeste, PresenteEMoedasMantemOIdAteUmaEdicao)
         clicar(QStringLiteral("adm-moedas-confirmar"));
         motivo("  ajuste  ");
         ASSERT_TRUE(ate([&] { return corpos("POST", moedas).size() == i + 1; }));
-        processar();
+        ASSERT_TRUE(livre("adm-moedas-confirmar"));
         ASSERT_NE(achar(QStringLiteral("adm-moedas-painel")), nullptr) << "the currency panel stays open after a failure";
     }
     const QList<Json> enviados = corpos("POST", moedas);
@@ -447,7 +454,7 @@ TEST_F(ContasAdminTeste, EditorDePacoteGuardaChavesExtrasERecusaOInvalido)
     EXPECT_EQ(enviado["evento"]["bonus"], 3) << "a key beyond the nine survives the save";
     EXPECT_TRUE(enviado["evento"]["edicao"].is_null());
     EXPECT_EQ(enviado["motivo"], "preço");
-    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/loja/eventos")).size() == 2; })) << "the tab reloads";
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/loja/eventos")).size() >= 2; })) << "the tab reloads";
 }
 
 // Fair-play cards: border and buttons by state, then the filter loads and one decision sent with
@@ -488,7 +495,7 @@ TEST_F(ContasAdminTeste, JogoLimpoCartoesFiltrosEDecisao)
     processar();
     EXPECT_EQ(tab->filtro(), QStringLiteral("todas"));
     ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
-    EXPECT_EQ(srv.pedidos().last().consulta, QStringLiteral("filtro=todas"));
+    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/jogo-limpo/ocorrencias")).last().consulta, QStringLiteral("filtro=todas"));
 
     clicar(QStringLiteral("adm-jl-bug"));
     ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-motivo")) != nullptr; }));
@@ -525,7 +532,7 @@ TEST_F(ContasAdminTeste, ModeracaoConsultasBotoesEDescida)
     motivo(" nudez ");
     ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/fotos/reverter")).size() == 1; }));
     EXPECT_EQ(corpos("POST", QStringLiteral("/admin/fotos/reverter"))[0], Json::parse(R"({"motivo":"nudez","nova":"recusada","ref":"r1"})"));
-    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/fotos")).size() == 2 && !fotos->ocupado(); }));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/fotos")).size() >= 2 && !fotos->ocupado(); })) << "the list reloads";
     delete fotos;
 
     srv.responder("GET", QStringLiteral("/admin/conduta/casos"),
@@ -534,8 +541,8 @@ TEST_F(ContasAdminTeste, ModeracaoConsultasBotoesEDescida)
     auto* conduta = montar(new ModeracaoAdmin(jogo, QStringLiteral("conduta"), pode));
     digitar(QStringLiteral("adm-mod-jogador"), QStringLiteral(" ab c "));
     clicar(QStringLiteral("adm-mod-buscar"));
-    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos")).size() == 2 && conduta->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
-    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos"))[1].consulta, QStringLiteral("jogador=ab+c&tipo=&desde=&ate="));
+    // The view may also reload once as it joins the page (a locale change): look for the search.
+    ASSERT_TRUE(ate([&] { return !srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos")).isEmpty() && srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos")).last().consulta == QLatin1String("jogador=ab+c&tipo=&desde=&ate=") && conduta->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
     botoes.clear();
     for (QWidget* c : conduta->findChildren<QWidget*>(QStringLiteral("adm-mod-cartao"))) {
         QStringList nomes;

@@ -164,14 +164,9 @@ QCoro::Task<> AvaliacaoLojaAdmin::salvar()
         co_return;
     QPointer<AvaliacaoLojaAdmin> eu(this);
     const Administracao adm = adm_;
-    try {
-        auto t = adm.salvarAvaliacaoLoja(corpo());
-        co_await std::move(t);
-    } catch (const ApiErro&) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
+    auto envio = enviarAdmin(eu.data(), adm.salvarAvaliacaoLoja(corpo()));
+    if (!co_await std::move(envio))
         co_return;
-    }
     if (!eu)
         co_return;
     toast(eu, Textos(eu->lingua_).t(QStringLiteral("adm_feito")));

@@ -82,14 +82,9 @@ QCoro::Task<> suspenderContaAdmin(QPointer<QWidget> ctx, QPointer<BotaoTarvix> b
     const std::optional<QString> motivo = co_await std::move(pedido);
     if (!motivo || !ctx)
         co_return;
-    try {
-        auto t = adm.suspender(id, *motivo, suspender);
-        co_await std::move(t);
-    } catch (const ApiErro&) {
-        if (ctx)
-            mostrarErro(ctx, std::current_exception());
+    auto envio = enviarAdmin(ctx, adm.suspender(id, *motivo, suspender));
+    if (!co_await std::move(envio))
         co_return;
-    }
     if (!ctx)
         co_return;
     toast(ctx, Textos::de(ctx).t(QStringLiteral("adm_feito")));

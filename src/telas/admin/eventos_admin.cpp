@@ -163,16 +163,11 @@ QCoro::Task<> EventosAdmin::encerrar(QString id)
     if (!motivo || !eu)
         co_return;
     const Administracao adm = adm_;
-    try {
-        Json corpo = Json::object();
-        corpo["motivo"] = ss(*motivo);
-        auto t = adm.encerrarEvento(id, std::move(corpo));
-        co_await std::move(t);
-    } catch (const ApiErro&) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
+    Json corpo = Json::object();
+    corpo["motivo"] = ss(*motivo);
+    auto envio = enviarAdmin(eu.data(), adm.encerrarEvento(id, std::move(corpo)));
+    if (!co_await std::move(envio))
         co_return;
-    }
     if (eu && eu->carga())
         co_await eu->carga()->recarregar();
 }

@@ -207,22 +207,13 @@ QCoro::Task<> JogoLimpoAdmin::agir(Json o, QString acao)
         co_return;
     const Administracao adm = adm_;
     Json corpo = Json::object();
-    try {
-        if (acao == QLatin1String("destravar")) {
-            corpo["nota"] = ss(*motivo);
-            auto t = adm.destravarConta(textoAdmin(json::em(json::mapa(o, "jogador"), "id")), corpo);
-            co_await std::move(t);
-        } else {
-            corpo["decisao"] = ss(acao);
-            corpo["nota"] = ss(*motivo);
-            auto t = adm.decidirOcorrencia(textoAdmin(json::em(o, "id")), corpo);
-            co_await std::move(t);
-        }
-    } catch (const ApiErro&) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
+    if (acao != QLatin1String("destravar"))
+        corpo["decisao"] = ss(acao);
+    corpo["nota"] = ss(*motivo);
+    auto envio = enviarAdmin(eu.data(), acao == QLatin1String("destravar") ? adm.destravarConta(textoAdmin(json::em(json::mapa(o, "jogador"), "id")), corpo)
+                                                                   : adm.decidirOcorrencia(textoAdmin(json::em(o, "id")), corpo));
+    if (!co_await std::move(envio))
         co_return;
-    }
     if (!eu)
         co_return;
     toast(eu, Textos(eu->lingua_).t(QStringLiteral("adm_jl_feito")));

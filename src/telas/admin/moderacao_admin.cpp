@@ -276,14 +276,9 @@ QCoro::Task<> ModeracaoAdmin::agir(std::function<QCoro::Task<>(QString)> enviar,
     // A sign-out or an account switch while the prompt was open: the take-down is not sent.
     if (!motivo || !eu || (geracao && adm.geracao() != *geracao))
         co_return;
-    try {
-        auto t = enviar(*motivo);
-        co_await std::move(t);
-    } catch (const ApiErro&) {
-        if (eu)
-            mostrarErro(eu, std::current_exception());
+    auto envio = enviarAdmin(eu.data(), enviar(*motivo));
+    if (!co_await std::move(envio))
         co_return;
-    }
     if (!eu || (geracao && adm.geracao() != *geracao))
         co_return;
     if (CarregaApi<Json>* c = eu->carga())

@@ -1,6 +1,7 @@
 #include "src/telas/admin/pecas_admin.h"
 
 #include "src/l10n/textos.h"
+#include "src/rede/api.h"
 #include "src/telas/admin/datas_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -104,6 +105,18 @@ QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto)
     if (r.typeId() != QMetaType::QString)
         co_return std::nullopt;
     co_return r.toString();
+}
+
+QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido)
+{
+    try {
+        co_await std::move(pedido);
+    } catch (const ApiErro&) {
+        if (vista)
+            mostrarErro(vista, std::current_exception());
+        co_return false;
+    }
+    co_return true;
 }
 
 QString penaAtualAdmin(const Json& s, const Textos& tx)

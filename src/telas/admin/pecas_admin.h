@@ -36,6 +36,9 @@ QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const Json& ficha);
 // The moderation reason prompt: 300 characters at most, its button inert below 4 trimmed; the
 // trimmed reason, or none when dismissed.
 QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto);
+// Awaits a staff change: a refusal (`ApiErro`) shows on `vista` while it is shown and gives
+// false; other failures pass.
+QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido);
 // "Pena atual: <penalty>" from a situation map; only an exact true "banido" bans.
 QString penaAtualAdmin(const Json& situacao, const Textos& tx);
 

@@ -122,14 +122,9 @@ QCoro::Task<> enviarPapelAdmin(Administracao adm, QPointer<QWidget> form, QPoint
     std::optional<OcupadoAdmin::Posse> posse = ocupado->tomar(botao);
     if (!posse)
         co_return;
-    try {
-        auto t = adm.papel(std::move(corpo));
-        co_await std::move(t);
-    } catch (const ApiErro&) {
-        if (form)
-            mostrarErro(form, std::current_exception());
+    auto envio = enviarAdmin(form, adm.papel(std::move(corpo)));
+    if (!co_await std::move(envio))
         co_return;
-    }
     if (form)
         fecharRota(form);
     if (carga)
