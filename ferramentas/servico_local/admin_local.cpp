@@ -63,6 +63,28 @@ Json linhaConta(const Conta& c, const SituacaoLocal& s)
     return r;
 }
 
+struct ParametroLocal {
+    const char* grupo;
+    const char* chave;
+    const char* pt;
+    const char* en;
+    const char* ja;
+    double minimo, maximo, passo;
+};
+
+// The match balance parameters staff may tune here, over the simulation's defaults.
+const std::vector<ParametroLocal>& parametrosLocais()
+{
+    static const std::vector<ParametroLocal> p {
+        { "recompensa", "ouro", "Ouro por partida", "Gold per match", "試合ごとのゴールド", 0.5, 2.0, 0.05 },
+        { "xp", "xp", "XP por partida", "XP per match", "試合ごとの経験値", 0.5, 2.0, 0.05 },
+        { "tempo", "renascimento_base", "Renascer (base, s)", "Respawn (base, s)", "復活（基本・秒）", 1, 30, 1 },
+        { "tempo", "onda_intervalo", "Intervalo das ondas (s)", "Wave interval (s)", "ウェーブ間隔（秒）", 10, 60, 1 },
+        { "custo", "custo_itens", "Custo dos itens", "Item cost", "アイテムのコスト", 0.5, 2.0, 0.05 },
+    };
+    return p;
+}
+
 } // namespace
 
 Json AdminLocal::situacaoJson(const QString& conta) const
@@ -562,6 +584,53 @@ void ServicoLocal::rotasAdmin()
         admin_.registrar(*p.conta, QStringLiteral("avaliacao_loja_config"), {}, {});
         return okAdmin({ { "config", pol } });
     });
+    if (admin_.balanceamento.is_null())
+        admin_.balanceamento = EstadoLocal::balanceamento();
+    rota("GET", "/admin/balanceamento", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "balanceamento"))
+            return r;
+        const Json padrao = EstadoLocal::balanceamento();
+        Json lista = Json::array();
+        for (const ParametroLocal& d : parametrosLocais()) {
+            lista.push_back({ { "grupo", d.grupo }, { "chave", d.chave }, { "rotulo", { { "pt", d.pt }, { "en", d.en }, { "ja", d.ja } } },
+                { "atual", json::em(admin_.balanceamento, d.chave) }, { "padrao", json::em(padrao, d.chave) }, { "min", d.minimo }, { "max", d.maximo },
+                { "passo", d.passo }, { "tipo", "real" } });
+        }
+        return okAdmin({ { "parametros", std::move(lista) }, { "pode_editar", json::verdade(p.conta->podeAdmin, "balanceamento_editar") }, { "contrato", 1 },
+            { "revisao", json::em(admin_.balanceamento, "revisao") } });
+    });
+    for (const char* caminho : { "/admin/balanceamento", "/admin/balanceamento/previa" })
+        rota("POST", caminho, [this](Pedido& p) -> Resultado {
+            const bool previa = p.caminho.endsWith(QLatin1String("/previa"));
+            if (auto r = semDireito(p, previa ? "balanceamento" : "balanceamento_editar"))
+                return r;
+            const std::string chave = json::texto(p.corpo, "chave");
+            const auto& ps = parametrosLocais();
+            const auto it = std::find_if(ps.begin(), ps.end(), [&](const ParametroLocal& d) { return chave == d.chave; });
+            const std::optional<double> valor = json::numero(p.corpo, "valor");
+            if (it == ps.end() || !valor || *valor < it->minimo || *valor > it->maximo)
+                return erroAdmin(400, "valor_invalido");
+            const double padrao = json::numeroOu(EstadoLocal::balanceamento(), chave, 1);
+            // Beyond half or twice the default is outside the safe range.
+            const bool fora = *valor < padrao / 2 || *valor > padrao * 2;
+            const std::int64_t revisao = json::inteiroOu(admin_.balanceamento, "revisao", 1);
+            if (previa) {
+                const double atual = json::numeroOu(admin_.balanceamento, chave, padrao);
+                const double pct = atual == 0 ? 0 : std::round((*valor - atual) / atual * 1000) / 10;
+                return okAdmin({ { "variacao_pct", pct }, { "exemplos", Json::array() }, { "confirmacao", fora }, { "revisao", revisao } });
+            }
+            const std::optional<QString> motivo = motivoDe(p.corpo);
+            if (!motivo)
+                return erroAdmin(400, "motivo_obrigatorio");
+            if (json::inteiro(p.corpo, "revisao") != revisao)
+                return erroAdmin(409, "previa_necessaria");
+            if (fora && !json::verdade(p.corpo, "confirmo"))
+                return erroAdmin(409, "previa_necessaria");
+            admin_.balanceamento[chave] = *valor;
+            admin_.balanceamento["revisao"] = revisao + 1;
+            admin_.registrar(*p.conta, QStringLiteral("balanceamento ") + qs(chave) + QLatin1Char('=') + QString::number(*valor), {}, *motivo);
+            return okAdmin();
+        });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -32,6 +32,9 @@ public:
     // Newest first; only the actor's own unless `todas`.
     Json auditoria(const Conta& quem, bool todas) const;
 
+    // The match balance the Central serves: the simulation's defaults until a staff save, each
+    // save a new revision.
+    Json balanceamento;
     // The store-rating policy.
     Json politicaAvaliacao = { { "ligado", true }, { "diasMin", 3 }, { "minutosMin", 40 }, { "espacoDias", 10 }, { "espacoDiasAndroid", 10 }, { "maxAnoIos", 3 },
         { "maxAnoAndroid", 6 } };

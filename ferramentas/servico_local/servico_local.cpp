@@ -331,7 +331,7 @@ void ServicoLocal::montarRotas()
         const QString agora = Relogio::atual().agora().toString(Qt::ISODateWithMs);
         return ok({ { "balanceamento_partida", EstadoLocal::balanceamento() }, { "agora", ss(agora) }, { "eventos", Json::array() }, { "proximos", Json::array() }, { "multiplicadores", Json::object() }, { "valores", Json::object() }, { "fonte", "local" }, { "correio_nao_lidas", 0 } });
     });
-    rota("GET", "/balanceamento-partida", false, [](Pedido&) -> Resultado { return ok({ { "balanceamento", EstadoLocal::balanceamento() } }); });
+    rota("GET", "/balanceamento-partida", false, [this](Pedido&) -> Resultado { return ok({ { "balanceamento", admin_.balanceamento.is_null() ? EstadoLocal::balanceamento() : admin_.balanceamento } }); });
     rota("POST", "/fila/entrar", true, membro(&ServicoLocal::filaEntrar));
     rota("GET", "/fila/estado", true, membro(&ServicoLocal::filaEstado));
     rota("POST", "/fila/aceitar", true, membro(&ServicoLocal::filaAceitar));

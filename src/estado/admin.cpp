@@ -201,6 +201,22 @@ QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
     return enviar("PUT", QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
 }
 
+QCoro::Task<Json> Administracao::balanceamento() const
+{
+    return ler(QStringLiteral("/admin/balanceamento"));
+}
+
+QCoro::Task<Json> Administracao::previaBalanceamento(Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/balanceamento/previa"), std::move(corpo));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::salvarBalanceamento(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/balanceamento"), std::move(corpo));
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     return ler(QStringLiteral("/admin/compras"));

@@ -76,6 +76,11 @@ public:
     QCoro::Task<Json> avaliacaoLoja() const;
     QCoro::Task<> salvarAvaliacaoLoja(Json config) const;
 
+    // The live balance parameters; a preview of one value; a save.
+    QCoro::Task<Json> balanceamento() const;
+    QCoro::Task<Json> previaBalanceamento(Json corpo) const;
+    QCoro::Task<> salvarBalanceamento(Json corpo) const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

@@ -6,6 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/telas/admin/acoes_conta_admin.h"
 #include "src/telas/admin/avaliacao_loja_admin.h"
+#include "src/telas/admin/balanceamento_admin.h"
 #include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
@@ -715,6 +716,73 @@ TEST_F(ContasAdminTeste, AvaliacaoLojaPoliticaENulos)
     ASSERT_TRUE(ate([&] { return falha->carga()->fase() == CarregaApiBase::Fase::falhou; })) << "a failed policy fails the tab, statistics or not";
 }
 
+// Live balance: slider divisions, the value sent and shown, the reference block as it stands,
+// the save rule in and out of contract mode, and a contract save carrying the preview's revision.
+TEST_F(ContasAdminTeste, BalanceamentoDivisoesContratoEReferencia)
+{
+    const struct {
+        Json passo;
+        std::optional<int> divisoes;
+    } divisoes[] = { { 0.25, 8 }, { 0.0001, 1000 }, { 0, std::nullopt }, { Json(), std::nullopt }, { 10, 1 } };
+    for (const auto& d : divisoes)
+        EXPECT_EQ(divisoesBalanceamentoAdmin(0, 2, d.passo), d.divisoes) << d.passo.dump();
+    EXPECT_EQ(valorBalanceamentoAdmin(1.23456, false), 1.2346);
+    EXPECT_EQ(textoBalanceamentoAdmin(1.23456, false), QStringLiteral("1.23"));
+    EXPECT_EQ(valorBalanceamentoAdmin(7.5, true), 8);
+    EXPECT_EQ(textoBalanceamentoAdmin(7.5, true), QStringLiteral("8"));
+    QStringList ritmo;
+    for (const auto& [r, v] : ritmoReferenciaAdmin(pt))
+        ritmo << r + QLatin1Char('=') + v;
+    EXPECT_EQ(ritmo, QStringList({ "Tempo-limite do Vale=18 min", "Rendição a partir de=8 min", "Vida das torres=× 0.42  ·  alcance 600", "Vida do Núcleo=× 0.48",
+                         "Ouro / XP=× 1.2 / × 1.3", "Vida dos heróis=× 0.92", "Ecos contra estruturas=× 1.8  ·  rota aberta × 1.7", "Tempo de renascer=+2.0 s/min > 8 min",
+                         "Visão herói / tropa / torre=820 / 600 / 950", "Níveis da ULT=5 · 9 · 13" }));
+
+    const Json previa12 = { { "revisao", 12 }, { "confirmacao", false } };
+    const Json previaFora = { { "revisao", 12 }, { "confirmacao", true } };
+    const struct {
+        const char* motivo;
+        std::optional<Json> previa;
+        bool confirmado, contrato, pode;
+    } regras[] = {
+        { "abcd", std::nullopt, false, true, false },
+        { "abcd", previa12, false, true, true },
+        { "abcd", previaFora, false, true, false },
+        { "abcd", previaFora, true, true, true },
+        { "abcd", Json { { "revisao", "12" } }, false, true, false },
+        { "abc", std::nullopt, false, false, false },
+        { "abcd", std::nullopt, false, false, true },
+        { "abcd", previaFora, false, false, true },
+    };
+    for (const auto& r : regras) {
+        const EdicaoBalanceamento e { .motivo = QString::fromLatin1(r.motivo), .confirmado = r.confirmado, .previa = r.previa };
+        EXPECT_EQ(e.podeSalvar(r.contrato), r.pode) << r.motivo << " " << (r.previa ? r.previa->dump() : "-") << r.contrato;
+    }
+
+    lingua("pt");
+    srv.responder("GET", QStringLiteral("/admin/balanceamento"), ServidorHttpFalso::json(200, { { "pode_editar", true }, { "contrato", 1 }, { "revisao", 11 },
+                                                                     { "parametros", { { { "chave", "ouro" }, { "atual", 1 }, { "padrao", 1.0 }, { "min", 0 }, { "max", 2 }, { "passo", 0.25 } }, { { "chave", "xp" }, { "grupo", "estranho" }, { "atual", 3 }, { "padrao", 1 }, { "min", 0 }, { "max", 2 } } } } }));
+    srv.responder("POST", QStringLiteral("/admin/balanceamento/previa"), ServidorHttpFalso::json(200, previa12));
+    srv.responder("POST", QStringLiteral("/admin/balanceamento"), ServidorHttpFalso::json(200, { { "ok", true } }));
+    auto* tab = montar(new BalanceamentoAdmin(jogo));
+    ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    QStringList grupos;
+    for (TituloSecao* g : tab->findChildren<TituloSecao*>(QStringLiteral("adm-bal-grupo")))
+        grupos << g->rotulo()->texto();
+    EXPECT_EQ(grupos, QStringList({ "PARTIDA, FILA E OUTROS", "ESTRANHO" })) << "titles show in capitals";
+    clicar(QStringLiteral("adm-bal-xp"));
+    ASSERT_TRUE(ate([&] { return nav.findChild<RotuloTarvix*>(QStringLiteral("adm-bal-valor")) != nullptr; }));
+    EXPECT_EQ(nav.findChild<RotuloTarvix*>(QStringLiteral("adm-bal-valor"))->texto(), QStringLiteral("2.00")) << "a current value beyond max opens clamped";
+    digitar(QStringLiteral("adm-bal-motivo"), QStringLiteral("ajuste fino"));
+    auto* salvar = nav.findChild<BotaoTarvix*>(QStringLiteral("adm-bal-salvar"));
+    EXPECT_FALSE(salvar->isEnabled()) << "contract mode waits for a preview";
+    clicar(QStringLiteral("adm-bal-previa"));
+    ASSERT_TRUE(ate([&] { return salvar->isEnabled(); }));
+    clicar(QStringLiteral("adm-bal-salvar"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/balanceamento")).size() == 1; }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/balanceamento"))[0].dump(), R"({"chave":"xp","valor":2.0,"motivo":"ajuste fino","contrato":1,"revisao":12,"confirmo":false})");
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/balanceamento/previa"))[0].dump(), R"({"chave":"xp","valor":2.0,"contrato":1})");
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
@@ -838,6 +906,19 @@ TEST_F(ContasAdminTeste, Imagens)
         auto* tab = montar(new AvaliacaoLojaAdmin(jogo, true));
         ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
         foto("avaliacao_loja_pt");
+        delete tab;
+    }
+    srv.responder("GET", QStringLiteral("/admin/balanceamento"), ServidorHttpFalso::json(200, { { "pode_editar", true }, { "contrato", 1 }, { "revisao", 4 }, { "parametros", { { { "grupo", "recompensa" }, { "chave", "ouro" }, { "rotulo", { { "pt", "Ouro por partida" } } }, { "atual", 1.2 }, { "padrao", 1 }, { "min", 0.5 }, { "max", 2 }, { "passo", 0.05 } }, { { "grupo", "tempo" }, { "chave", "onda_intervalo" }, { "rotulo", { { "pt", "Intervalo das ondas (s)" } } }, { "atual", 30 }, { "padrao", 30 }, { "min", 10 }, { "max", 60 }, { "passo", 1 }, { "tipo", "int" } } } } }));
+    srv.responder("POST", QStringLiteral("/admin/balanceamento/previa"), ServidorHttpFalso::json(200, { { "variacao_pct", 25 }, { "exemplos", { { { "rotulo", { { "pt", "Ouro numa vitória" } } }, { "de", 300 }, { "para", 375 } } } }, { "confirmacao", true }, { "revisao", 4 } }));
+    {
+        auto* tab = montar(new BalanceamentoAdmin(jogo));
+        ASSERT_TRUE(ate([&] { return tab->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+        foto("balanceamento_pt");
+        clicar(QStringLiteral("adm-bal-ouro"));
+        clicar(QStringLiteral("adm-bal-previa"));
+        ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-bal-confirmar")) != nullptr; }));
+        foto("balanceamento_folha_pt", "adm-bal-folha");
+        fechar("adm-bal-folha");
         delete tab;
     }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {

@@ -7,6 +7,7 @@
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/avaliacao_loja_admin.h"
+#include "src/telas/admin/balanceamento_admin.h"
 #include "src/telas/admin/codigos_admin.h"
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
@@ -327,6 +328,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new EventosAdmin(jogo_);
     if (id == QLatin1String("avaliacao_loja"))
         return new AvaliacaoLojaAdmin(jogo_, acesso_->pode("avaliacao_loja_config"));
+    if (id == QLatin1String("balanceamento"))
+        return new BalanceamentoAdmin(jogo_);
     if (id == QLatin1String("jogo_limpo"))
         return new JogoLimpoAdmin(jogo_, acesso_->pode("jogo_limpo_decidir"));
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
