@@ -335,7 +335,7 @@ QWidget* TelaAdmin::montarAba(const QString& id)
     for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
         if (id == QLatin1String(registro))
             return new RegistroAdmin(jogo_, id, acesso_->pode());
-    // Tabs whose view is not in the panel yet show the summary.
+    // The summary, and any tab id without a view of its own.
     return new ResumoAdmin(jogo_, *acesso_);
 }
 
