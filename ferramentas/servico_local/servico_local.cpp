@@ -275,6 +275,7 @@ void ServicoLocal::montarRotas()
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
     rotasAdmin();
+    rotasConfiguracoes();
     rotasLoja();
     rotasProgresso();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
@@ -424,6 +425,17 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         resp.writeHeader("Content-Type", "image/png");
         resp.writeHeader("Content-Length", QByteArray::number(png.size()));
         resp.writeBody(png);
+        registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
+        return true;
+    }
+    // The game site's legal pages, on the API's origin.
+    if (p.metodo == "GET" && (caminho == QLatin1String("/tarvix/termos") || caminho == QLatin1String("/tarvix/privacidade"))) {
+        QHttpServerResponder resp = makeResponder(bruto, socket);
+        const QByteArray html = "<!doctype html><meta charset=\"utf-8\"><title>Tarvix</title><p>" + caminho.toUtf8().mid(8) + "</p>";
+        resp.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        resp.writeHeader("Content-Type", "text/html; charset=utf-8");
+        resp.writeHeader("Content-Length", QByteArray::number(html.size()));
+        resp.writeBody(html);
         registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
         return true;
     }

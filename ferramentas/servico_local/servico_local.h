@@ -131,6 +131,9 @@ private:
     void rotasConta();
     // The staff routes and their state (admin_local.cpp).
     void rotasAdmin();
+    // The settings' account routes: servers, games map, unlinking, deletion, spending limit
+    // (configuracoes_local.cpp).
+    void rotasConfiguracoes();
     // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
     void rotasProgresso();
     Resultado contaMapa(Pedido& p);

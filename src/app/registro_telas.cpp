@@ -2,6 +2,7 @@
 
 #include "src/telas/admin/tela_admin.h"
 #include "src/telas/conta/tela_perfil.h"
+#include "src/telas/configuracoes/tela_configuracoes.h"
 #include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/herois/registro_herois.h"
@@ -25,4 +26,5 @@ void registrarTelas()
     registrarTelasHerois();
     registrarTelasLoja();
     registrarTelasProgresso();
+    registrarTelasConfiguracoes();
 }
