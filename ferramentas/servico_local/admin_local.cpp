@@ -626,11 +626,48 @@ void ServicoLocal::rotasAdmin()
                 return erroAdmin(409, "previa_necessaria");
             if (fora && !json::verdade(p.corpo, "confirmo"))
                 return erroAdmin(409, "previa_necessaria");
+            admin_.historicoBalanceamento.push_front({ { "id", admin_.proximaMudanca++ }, { "alvo", chave }, { "ator", ss(p.conta->nome) }, { "quando", ss(agoraAdmin()) },
+                { "acao", "param.salvar" }, { "antes", { { "valor", json::em(admin_.balanceamento, chave) } } }, { "depois", { { "valor", *valor } } },
+                { "motivo", ss(*motivo) }, { "pode_desfazer", true } });
+            if (admin_.historicoBalanceamento.size() > AdminLocal::maxAuditoria)
+                admin_.historicoBalanceamento.pop_back();
             admin_.balanceamento[chave] = *valor;
             admin_.balanceamento["revisao"] = revisao + 1;
             admin_.registrar(*p.conta, QStringLiteral("balanceamento ") + qs(chave) + QLatin1Char('=') + QString::number(*valor), {}, *motivo);
             return okAdmin();
         });
+    rota("GET", "/admin/balanceamento/historico", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "balanceamento"))
+            return r;
+        Json itens = Json::array();
+        for (const Json& e : admin_.historicoBalanceamento)
+            itens.push_back(e);
+        return okAdmin({ { "itens", std::move(itens) }, { "revisao", json::em(admin_.balanceamento, "revisao") } });
+    });
+    rota("POST", "/admin/balanceamento/desfazer", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "balanceamento_editar"))
+            return r;
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        if (!motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        const std::int64_t revisao = json::inteiroOu(admin_.balanceamento, "revisao", 1);
+        if (json::inteiro(p.corpo, "revisao") != revisao)
+            return erroAdmin(409, "revisao_mudou");
+        const std::optional<std::int64_t> versao = json::inteiro(p.corpo, "versao");
+        const auto it = std::find_if(admin_.historicoBalanceamento.begin(), admin_.historicoBalanceamento.end(),
+            [&](const Json& e) { return versao && json::inteiro(e, "id") == versao; });
+        if (it == admin_.historicoBalanceamento.end() || !json::verdade(*it, "pode_desfazer"))
+            return erroAdmin(409, "nao_desfazivel");
+        const std::string chave = json::texto(*it, "alvo");
+        const Json antes = json::em(json::mapa(*it, "antes"), "valor");
+        (*it)["pode_desfazer"] = false;
+        admin_.historicoBalanceamento.push_front({ { "id", admin_.proximaMudanca++ }, { "alvo", chave }, { "ator", ss(p.conta->nome) }, { "quando", ss(agoraAdmin()) },
+            { "acao", "param.desfazer" }, { "motivo", ss(*motivo) }, { "pode_desfazer", false } });
+        admin_.balanceamento[chave] = antes;
+        admin_.balanceamento["revisao"] = revisao + 1;
+        admin_.registrar(*p.conta, QStringLiteral("balanceamento_desfazer ") + QString::number(*versao), qs(chave), *motivo);
+        return okAdmin();
+    });
     rota("GET", "/admin/compras", [this](Pedido& p) -> Resultado {
         if (auto r = semDireito(p, "compras"))
             return r;

@@ -35,6 +35,9 @@ public:
     // The match balance the Central serves: the simulation's defaults until a staff save, each
     // save a new revision.
     Json balanceamento;
+    // Its changes, newest first, and the next change id.
+    std::deque<Json> historicoBalanceamento;
+    int proximaMudanca = 1;
     // The store-rating policy.
     Json politicaAvaliacao = { { "ligado", true }, { "diasMin", 3 }, { "minutosMin", 40 }, { "espacoDias", 10 }, { "espacoDiasAndroid", 10 }, { "maxAnoIos", 3 },
         { "maxAnoAndroid", 6 } };

@@ -217,6 +217,16 @@ QCoro::Task<> Administracao::salvarBalanceamento(Json corpo) const
     return enviar("POST", QStringLiteral("/admin/balanceamento"), std::move(corpo));
 }
 
+QCoro::Task<Json> Administracao::historicoBalanceamento() const
+{
+    return ler(QStringLiteral("/admin/balanceamento/historico"));
+}
+
+QCoro::Task<> Administracao::desfazerBalanceamento(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/balanceamento/desfazer"), std::move(corpo));
+}
+
 QCoro::Task<Json> Administracao::compras() const
 {
     return ler(QStringLiteral("/admin/compras"));

@@ -81,6 +81,10 @@ public:
     QCoro::Task<Json> previaBalanceamento(Json corpo) const;
     QCoro::Task<> salvarBalanceamento(Json corpo) const;
 
+    // The balance change history and the undo of one change at a revision.
+    QCoro::Task<Json> historicoBalanceamento() const;
+    QCoro::Task<> desfazerBalanceamento(Json corpo) const;
+
     QCoro::Task<Json> compras() const;
     QCoro::Task<Json> equipe() const;
     QCoro::Task<Json> auditoria() const;

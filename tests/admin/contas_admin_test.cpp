@@ -11,6 +11,7 @@
 #include "src/telas/admin/contas_admin.h"
 #include "src/telas/admin/correio_admin.h"
 #include "src/telas/admin/eventos_admin.h"
+#include "src/telas/admin/historico_liveops_admin.h"
 #include "src/telas/admin/jogo_limpo_admin.h"
 #include "src/telas/admin/loja_eventos_admin.h"
 #include "src/telas/admin/moderacao_admin.h"
@@ -783,6 +784,43 @@ TEST_F(ContasAdminTeste, BalanceamentoDivisoesContratoEReferencia)
     EXPECT_EQ(corpos("POST", QStringLiteral("/admin/balanceamento/previa"))[0].dump(), R"({"chave":"xp","valor":2.0,"contrato":1})");
 }
 
+// Balance history: titles from the labels, before and after with the default, the server's
+// time text, undo only with an integer revision, a reason of 4 letters, and one reload after a
+// refused undo.
+TEST_F(ContasAdminTeste, HistoricoDesfazerEReler)
+{
+    lingua("pt");
+    const Json itens = { { { "id", 9 }, { "alvo", "ouro" }, { "ator", "Ana" }, { "quando", "x" }, { "quando_brt", "01/03 10:00" }, { "acao", "param.salvar" }, { "depois", { { "valor", 2 } } }, { "motivo", "teste" }, { "pode_desfazer", true } },
+        { { "id", 8 }, { "alvo", "nova" }, { "acao", "param.desfazer" } } };
+    srv.responder("GET", QStringLiteral("/admin/balanceamento/historico"), ServidorHttpFalso::json(200, { { "itens", itens }, { "revisao", "7" } }));
+    auto* semRevisao = montar(new HistoricoLiveOpsAdmin(Administracao(teste.api), QStringLiteral("pt"), { { QStringLiteral("ouro"), QStringLiteral("Ouro por partida") } }));
+    ASSERT_TRUE(ate([&] { return semRevisao->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    QStringList titulos, detalhes;
+    for (RotuloTarvix* r : semRevisao->findChildren<RotuloTarvix*>(QStringLiteral("adm-hist-titulo")))
+        titulos << r->texto();
+    EXPECT_EQ(titulos, QStringList({ "Ouro por partida", "nova" }));
+    EXPECT_EQ(semRevisao->findChild<RotuloTarvix*>(QStringLiteral("adm-hist-detalhe"))->texto(), QStringLiteral("#9 · Ana · 01/03 10:00"));
+    EXPECT_EQ(semRevisao->findChildren<RotuloTarvix*>(QStringLiteral("adm-hist-valores")).size(), 1);
+    EXPECT_EQ(semRevisao->findChild<RotuloTarvix*>(QStringLiteral("adm-hist-valores"))->texto(), QStringLiteral("padrão → 2"));
+    EXPECT_EQ(semRevisao->findChild<QWidget*>(QStringLiteral("adm-hist-desfazer")), nullptr) << "no integer revision, no undo";
+    delete semRevisao;
+
+    srv.responder("GET", QStringLiteral("/admin/balanceamento/historico"), ServidorHttpFalso::json(200, { { "itens", itens }, { "revisao", 7 } }));
+    srv.responder("POST", QStringLiteral("/admin/balanceamento/desfazer"), ServidorHttpFalso::json(409, { { "ok", false }, { "codigo", "revisao_mudou" } }));
+    auto* hist = montar(new HistoricoLiveOpsAdmin(Administracao(teste.api), QStringLiteral("pt"), {}));
+    ASSERT_TRUE(ate([&] { return hist->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    const qsizetype cargas = srv.pedidosPara("GET", QStringLiteral("/admin/balanceamento/historico")).size();
+    clicar(QStringLiteral("adm-hist-desfazer"));
+    digitar(QStringLiteral("adm-hist-motivo-campo"), QStringLiteral(" abc "));
+    clicar(QStringLiteral("adm-hist-motivo-confirmar"));
+    EXPECT_NE(achar(QStringLiteral("adm-hist-motivo")), nullptr) << "three letters cannot confirm";
+    digitar(QStringLiteral("adm-hist-motivo-campo"), QStringLiteral(" abcd "));
+    clicar(QStringLiteral("adm-hist-motivo-confirmar"));
+    ASSERT_TRUE(ate([&] { return corpos("POST", QStringLiteral("/admin/balanceamento/desfazer")).size() == 1 && !hist->ocupado(); }));
+    EXPECT_EQ(corpos("POST", QStringLiteral("/admin/balanceamento/desfazer"))[0].dump(), R"({"versao":9,"revisao":7,"motivo":"abcd"})");
+    EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/balanceamento/historico")).size(), cargas + 1) << "a refused undo reloads once";
+}
+
 // Pictures of the tabs and sheets built here (saida-testes/admin).
 TEST_F(ContasAdminTeste, Imagens)
 {
@@ -919,6 +957,11 @@ TEST_F(ContasAdminTeste, Imagens)
         ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-bal-confirmar")) != nullptr; }));
         foto("balanceamento_folha_pt", "adm-bal-folha");
         fechar("adm-bal-folha");
+        srv.responder("GET", QStringLiteral("/admin/balanceamento/historico"), ServidorHttpFalso::json(200, { { "revisao", 4 }, { "itens", { { { "id", 3 }, { "alvo", "ouro" }, { "ator", "Ana" }, { "quando_brt", "01/03 10:00" }, { "acao", "param.salvar" }, { "antes", { { "valor", 1 } } }, { "depois", { { "valor", 1.2 } } }, { "motivo", "fim de semana" }, { "pode_desfazer", true } } } } }));
+        clicar(QStringLiteral("adm-bal-historico"));
+        ASSERT_TRUE(ate([&] { return achar(QStringLiteral("adm-hist-desfazer")) != nullptr; }));
+        foto("historico_pt", "adm-historico");
+        fechar("adm-historico");
         delete tab;
     }
     for (const char* tipo : { "auditoria", "pedidos", "equipe", "servidor" }) {

@@ -4,6 +4,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
+#include "src/telas/admin/historico_liveops_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "ui/kit/botao.h"
@@ -245,6 +246,15 @@ QCoro::Task<> editarBal(std::shared_ptr<FolhaBal> f)
     co_await std::move(t);
 }
 
+// The history over the tab; the tab reloads once it closes.
+QCoro::Task<> abrirHistoricoBal(QPointer<BalanceamentoAdmin> tab, Administracao adm, QString lingua, QHash<QString, QString> rotulos)
+{
+    auto t = abrirPainel(tab, [adm, lingua, rotulos]() -> QWidget* { return new HistoricoLiveOpsAdmin(adm, lingua, rotulos); }, { .largura = 640 });
+    co_await std::move(t);
+    if (tab && tab->carga())
+        co_await tab->carga()->recarregar();
+}
+
 } // namespace
 
 bool EdicaoBalanceamento::podeSalvar(bool contrato) const
@@ -331,8 +341,24 @@ QWidget* BalanceamentoAdmin::montar(const Json& r)
     l->setSpacing(6);
     l->addWidget(new RotuloTarvix(tx.t(editar ? QStringLiteral("adm_bal_x") : QStringLiteral("adm_so_leitura")),
         corpoEstilo(12.5, { .cor = editar ? paleta().apagado : QColor::fromRgba(corAvisoBal) })));
+    QPointer<BalanceamentoAdmin> eu(this);
     if (contrato)
         l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_liveops_revisao")), textoAdmin(json::em(r, "revisao"))));
+    if (contrato && editar) {
+        QHash<QString, QString> rotulos;
+        for (const Json& p : json::lista(r, "parametros"))
+            if (p.is_object())
+                rotulos.insert(textoAdmin(json::em(p, "chave")), rotuloAdmin(json::em(p, "rotulo"), lingua_, textoAdmin(json::em(p, "chave"))));
+        const Administracao adm = adm_;
+        const QString lingua = lingua_;
+        auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_liveops_historico")), .aoTocar = [eu, adm, lingua, rotulos] {
+                                       if (eu)
+                                           soltar(abrirHistoricoBal(eu, adm, lingua, rotulos));
+                                   },
+            .variante = VarianteBotao::secundario });
+        b->setObjectName(QStringLiteral("adm-bal-historico"));
+        l->addWidget(b, 0, Qt::AlignLeft);
+    }
     if (!json::em(r, "aviso").is_null())
         l->addWidget(new RotuloTarvix(textoAdmin(json::em(r, "aviso"), 1000), corpoEstilo(12.5, { .cor = paleta().erro })));
     l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_ritmo200"))));
@@ -358,7 +384,6 @@ QWidget* BalanceamentoAdmin::montar(const Json& r)
             grupos << g;
         porGrupo[g] << p;
     }
-    QPointer<BalanceamentoAdmin> eu(this);
     for (const QString& g : grupos) {
         const QString chaveGrupo = QStringLiteral("adm_grupo_") + g;
         auto* titulo = new TituloSecao(Textos::tem(chaveGrupo) ? tx.t(chaveGrupo) : g);
