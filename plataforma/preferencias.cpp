@@ -1,4 +1,5 @@
 #include "plataforma/preferencias.h"
+#include "plataforma/leitura_segura.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
@@ -126,12 +127,24 @@ void Preferencias::esquecer()
 
 namespace armazenamentoSeguro {
 
-QCoro::Task<std::optional<QString>> ler(QString chave)
+QCoro::Task<Leitura> consultar(QString chave)
 {
     const RespostaCanal r = co_await CanalMetodo(canais::chaveiro).chamar(QStringLiteral("ler"), argumentos(chave));
-    if (!r.ok() || r.valor.typeId() != QMetaType::QString)
-        co_return std::nullopt;
-    co_return r.valor.toString();
+    if (!r.ok())
+        co_return Leitura { true, std::nullopt };
+    if (r.valor.isNull())
+        co_return Leitura {};
+    // Anything but text is no item this client wrote.
+    if (r.valor.typeId() != QMetaType::QString)
+        co_return Leitura { true, std::nullopt };
+    co_return Leitura { false, r.valor.toString() };
+}
+
+QCoro::Task<std::optional<QString>> ler(QString chave)
+{
+    auto t = consultar(std::move(chave));
+    const Leitura l = co_await std::move(t);
+    co_return l.valor;
 }
 
 QCoro::Task<bool> gravar(QString chave, QString valor)

@@ -139,7 +139,7 @@ ServicoLocal::~ServicoLocal()
 bool ServicoLocal::ouvir()
 {
     GuardaHttp::Opcoes g;
-    g.maxCorpo = maxCorpo;
+    g.maxCorpo = maxCorpoRelatos;
     g.ociosidade = opcoes_.ociosidade;
     g.upgrade = [this](const QByteArray& caminho, const QByteArray& consulta) { return partidas_.checarUpgrade(caminho, consulta); };
     g.websocket = [this](std::unique_ptr<QWebSocket> ws) { partidas_.receber(std::move(ws)); };
@@ -275,6 +275,7 @@ void ServicoLocal::montarRotas()
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
     rotasAdmin();
+    rotasZyr();
     rotasConfiguracoes();
     rotasLoja();
     rotasProgresso();
@@ -413,8 +414,12 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         return true;
     };
 
-    if (bruto.body().size() > maxCorpo)
+    const bool relatos = caminho == QLatin1String("/relato-intake") || caminho == QLatin1String("/relato-criar")
+        || caminho == prefixo + QStringLiteral("/qv/relato");
+    if (bruto.body().size() > (relatos ? maxCorpoRelatos : maxCorpo))
         return responder(erro(413, "corpo_grande"));
+    if (const auto r = hostZyr(p.metodo, caminho, bruto.body()))
+        return responder(*r);
     // The game site's files: the release notes and their picture.
     if (p.metodo == "GET" && caminho == QLatin1String("/novidades/tarvix/novidades.json"))
         return responder(ok(novidadesLocais(QStringLiteral("http://127.0.0.1:%1").arg(porta_))));

@@ -13,6 +13,7 @@
 #include "ferramentas/servico_local/loadouts_local.h"
 #include "ferramentas/servico_local/loja_local.h"
 #include "ferramentas/servico_local/partidas_local.h"
+#include "ferramentas/servico_local/zyr_local.h"
 #include "ferramentas/servico_local/progresso_local.h"
 #include "plataforma/relogio.h"
 
@@ -56,6 +57,8 @@ class ServicoLocal : public QAbstractHttpServer {
 public:
     static inline const QString prefixo = QStringLiteral("/tarvix/api/v1");
     static constexpr qsizetype maxCorpo = 1024 * 1024;
+    // Reports carry their attachments: their routes take bodies up to 20 MiB.
+    static constexpr qsizetype maxCorpoRelatos = 20 * 1024 * 1024;
 
     // One answer: a status and a JSON body, plus extra headers.
     struct Resposta {
@@ -131,6 +134,10 @@ private:
     void rotasConta();
     // The staff routes and their state (admin_local.cpp).
     void rotasAdmin();
+    // The support assistant: the account routes under the API, and as its host the intake and
+    // guest routes at the root (zyr_local.cpp).
+    void rotasZyr();
+    std::optional<Resposta> hostZyr(const QByteArray& metodo, const QString& caminho, const QByteArray& corpo);
     // The settings' account routes: servers, games map, unlinking, deletion, spending limit
     // (configuracoes_local.cpp).
     void rotasConfiguracoes();
@@ -172,6 +179,7 @@ private:
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
     AdminLocal admin_;
+    ZyrLocal zyr_;
     LojaLocal loja_;
     ProgressoLocal progresso_;
     quint16 porta_ = 0;

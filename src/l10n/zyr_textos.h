@@ -1,34 +1,27 @@
 #pragma once
-// The support assistant's built-in texts (the few the rest of the client shows).
-#include <QHash>
+// The support assistant's own texts: three built-in tables and, in front of them, an optional
+// lookup (the accepted language packs).
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 class ZyrTextos {
 public:
-    explicit ZyrTextos(QString lingua)
-        : lingua_(std::move(lingua))
-    {
-    }
-    // The key's text in the language, else English, else Portuguese, else the key.
-    QString t(const QString& chave) const
-    {
-        for (const QString& l : { lingua_.section(QLatin1Char('-'), 0, 0), QStringLiteral("en"), QStringLiteral("pt") }) {
-            const auto it = tabela().constFind(l + QLatin1Char('.') + chave);
-            if (it != tabela().cend())
-                return *it;
-        }
-        return chave;
-    }
+    using Sobrepor = std::function<std::optional<QString>(const QString& chave)>;
+
+    explicit ZyrTextos(QString lingua, Sobrepor sobrepor = {});
+
+    // The lookup's text, else the table of the code's first part ("pt-BR" reads "pt"; a code
+    // without a table reads "en"), else Portuguese, else the key. Never fails.
+    QString t(const QString& chave) const;
+    const QString& lingua() const { return lingua_; }
+
+    // Every key the built-in tables hold.
+    static QStringList chaves();
 
 private:
-    static const QHash<QString, QString>& tabela()
-    {
-        static const QHash<QString, QString> t {
-            { QStringLiteral("pt.meus"), QStringLiteral("Meus relatos") },
-            { QStringLiteral("en.meus"), QStringLiteral("My reports") },
-            { QStringLiteral("ja.meus"), QStringLiteral("自分のレポート") },
-        };
-        return t;
-    }
     QString lingua_;
+    Sobrepor sobrepor_;
 };

@@ -1,5 +1,6 @@
 #include "src/rede/api.h"
 #include "src/rede/resposta_rede.h"
+#include "src/rede/troca_http.h"
 
 #include "plataforma/conclusao.h"
 #include "plataforma/preferencias.h"
@@ -25,13 +26,14 @@
 #include <coroutine>
 #include <memory>
 
+using namespace trocaHttp;
+
 namespace {
 
 const QString chaveToken = QStringLiteral("tx_token");
 const QString chaveDispositivo = QStringLiteral("tx_device");
 constexpr qint64 tamanhoPedaco = 65'536;
 constexpr std::chrono::milliseconds prazoFoto { 75'000 };
-constexpr qint64 tamanhoBufferLeitura = 256 * 1024;
 const QString codigoRecusado = QStringLiteral("cabecalho_invalido");
 
 // The text form of a JSON value: a text as it is, anything else as JSON.
@@ -71,214 +73,6 @@ QString codigoDe(const Json& corpo, int status)
             return t;
     }
     return QStringLiteral("erro_") + QString::number(status);
-}
-
-// A request body that cannot be rewound, written whole or chunk by chunk while the request is
-// already under way. Qt's HTTP layer re-sends a request on its own when a kept-alive connection
-// drops after the server read it, but only after rewinding its body: with this one the re-send
-// fails and the call sees no reply, so a request with side effects leaves at most once.
-class CorpoEmPedacos : public QIODevice {
-public:
-    explicit CorpoEmPedacos(QObject* pai)
-        : QIODevice(pai)
-    {
-        open(QIODevice::ReadOnly);
-    }
-    void acrescentar(const QByteArray& dados)
-    {
-        pendente_ += dados;
-        emit readyRead();
-    }
-    void encerrar()
-    {
-        fechado_ = true;
-        emit readyRead();
-    }
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return pendente_.size() + QIODevice::bytesAvailable(); }
-    bool atEnd() const override { return fechado_ && bytesAvailable() == 0; }
-
-protected:
-    qint64 readData(char* dados, qint64 max) override
-    {
-        if (pendente_.isEmpty())
-            return fechado_ ? -1 : 0;
-        const qint64 n = qMin<qint64>(max, pendente_.size());
-        memcpy(dados, pendente_.constData(), size_t(n));
-        pendente_.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray pendente_;
-    bool fechado_ = false;
-};
-
-// Nothing is stored from "Set-Cookie" and nothing is sent: the API's headers have no cookies,
-// and a kept cookie would reach the next account.
-class SemCookies : public QNetworkCookieJar {
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
-
-// A header value without control characters (C0, DEL, C1): a CR or LF from outside data would
-// end the header and let that data write headers of its own.
-bool valorSeguro(const QByteArray& v)
-{
-    for (qsizetype i = 0; i < v.size(); ++i) {
-        const auto b = uchar(v[i]);
-        if (b < 0x20 || b == 0x7f)
-            return false;
-        if (b == 0xc2 && i + 1 < v.size() && uchar(v[i + 1]) >= 0x80 && uchar(v[i + 1]) <= 0x9f)
-            return false;
-    }
-    return true;
-}
-
-bool cabecalhosSeguros(const CabecalhosHttp& c)
-{
-    return std::all_of(c.begin(), c.end(), [](const auto& h) { return valorSeguro(h.second); });
-}
-
-// Errors that Qt derives from the reply's own HTTP status: a reply came, so its status stands
-// (407 is no proxy's business here).
-bool erroDeStatus(QNetworkReply::NetworkError e)
-{
-    switch (e) {
-    case QNetworkReply::NoError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A finished exchange: the reply's status and body, or status 0 when no whole reply came.
-struct Troca {
-    int status = 0;
-    QByteArray corpo;
-};
-
-// Awaits `resposta` to its end. `prazo` bounds the whole exchange from now, however the bytes
-// trickle in (Qt's transfer time-out only measures silence), and a body above the size cap is
-// cut off; either way the exchange counts as no reply. So do transport failures (a body cut
-// short included) and refused redirects.
-QCoro::Task<Troca> concluir(QNetworkReply* resposta, std::chrono::milliseconds prazo, qint64 tamanhoMaximo)
-{
-    struct Leitura {
-        QByteArray corpo;
-        bool cortada = false;
-    };
-    auto l = std::make_shared<Leitura>();
-    QPointer<QNetworkReply> r(resposta);
-    const auto cortar = [r, l] {
-        l->cortada = true;
-        l->corpo.clear();
-        abortarResposta(r);
-    };
-    const auto ler = [r, l, cortar, tamanhoMaximo] {
-        if (!r || l->cortada || !r->isOpen())
-            return;
-        l->corpo += r->readAll();
-        if (l->corpo.size() > tamanhoMaximo)
-            cortar();
-    };
-    // Qt's network thread otherwise reads ahead without limit while this thread is busy: a
-    // small read buffer holds it back, and the count of bytes received ends an oversized reply
-    // before its bytes pile up anywhere. The size only reaches the network thread once Qt has
-    // started the request, which it does from this thread's queue when the body is a stream
-    // (every request here): so it is set again from the same queue, after that start and
-    // before the first byte of the reply is read, and once more when the head arrives, should
-    // a start ever come later still.
-    resposta->setReadBufferSize(tamanhoBufferLeitura);
-    QMetaObject::invokeMethod(
-        resposta, [r] {
-            if (r)
-                r->setReadBufferSize(tamanhoBufferLeitura);
-        },
-        Qt::QueuedConnection);
-    QObject::connect(resposta, &QNetworkReply::downloadProgress, resposta, [cortar, tamanhoMaximo](qint64 recebidos, qint64) {
-        if (recebidos > tamanhoMaximo)
-            cortar();
-    });
-    QObject::connect(resposta, &QNetworkReply::readyRead, resposta, ler);
-    QObject::connect(resposta, &QNetworkReply::metaDataChanged, resposta, [r, cortar, tamanhoMaximo] {
-        if (r)
-            r->setReadBufferSize(tamanhoBufferLeitura);
-        const QVariant n = r ? r->header(QNetworkRequest::ContentLengthHeader) : QVariant();
-        if (n.isValid() && n.toLongLong() > tamanhoMaximo)
-            cortar();
-    });
-    auto* limite = new QTimer(resposta);
-    limite->setSingleShot(true);
-    limite->setTimerType(Qt::PreciseTimer);
-    QObject::connect(limite, &QTimer::timeout, resposta, cortar);
-    limite->start(prazo);
-
-    if (!resposta->isFinished())
-        co_await resposta;
-
-    Troca t;
-    if (r) {
-        limite->stop();
-        ler();
-        const QVariant s = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!l->cortada && erroDeStatus(r->error()) && s.isValid()) {
-            t.status = s.toInt();
-            t.corpo = std::move(l->corpo);
-        }
-        r->deleteLater();
-    }
-    co_return t;
-}
-
-QNetworkRequest montarPedido(const QUrl& url, const CabecalhosHttp& cabecalhos)
-{
-    QNetworkRequest req(url);
-    for (const auto& [nome, valor] : cabecalhos)
-        req.setRawHeader(nome, valor);
-    // Qt fills these two when absent: Accept-Language from the OS locale (the API reads the
-    // language from "x-lingua", so this one names none), and Accept-Encoding with every codec it
-    // has. Replies come as sent, so the size cap counts what arrives and no decompressor reads
-    // hostile bytes.
-    req.setRawHeader("accept-language", "*");
-    req.setRawHeader("accept-encoding", "identity");
-    // A redirect must never carry the session to another origin.
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    // HTTP/1.1 only: its re-send rules are the ones the single-send body above rules out.
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    return req;
-}
-
-// A request with a body that cannot be rewound (see CorpoEmPedacos), empty for GET and DELETE.
-QNetworkReply* enviarUmaVez(QNetworkAccessManager& nam, QNetworkRequest req, const QByteArray& verbo, const QByteArray& dados)
-{
-    req.setHeader(QNetworkRequest::ContentLengthHeader, dados.size());
-    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    auto* corpo = new CorpoEmPedacos(nullptr);
-    corpo->acrescentar(dados);
-    corpo->encerrar();
-    QNetworkReply* r = nam.sendCustomRequest(req, verbo, corpo);
-    corpo->setParent(r);
-    return r;
 }
 
 } // namespace

@@ -51,4 +51,10 @@ QString Config::baseApi() { return sobrescrita(variavelBase, baseEmbutida()); }
 
 QString Config::baseSite() { return sobrescrita("TARVIX_SITE_BASE", origemSite); }
 
+#ifndef TARVIX_ZYR_ORIGEM
+#define TARVIX_ZYR_ORIGEM "https://zyr.zembra.ai"
+#endif
+
+QString Config::origemZyr() { return sobrescrita("TARVIX_ZYR_BASE", QStringLiteral(TARVIX_ZYR_ORIGEM)); }
+
 QString Config::manifestoDesktop() { return baseSite() + QStringLiteral("/tarvix/download/update-mac.json"); }

@@ -1,6 +1,6 @@
 #pragma once
-// Build configuration: the distribution channel and the service addresses. Only the API base
-// may be overridden, by the environment (a developer's local game service).
+// Build configuration: the distribution channel and the service addresses. The environment may
+// override the addresses (a developer's local game service).
 #include <QString>
 
 // The distribution channel of a build, sent in "x-canal".
@@ -18,6 +18,9 @@ public:
     // The game site's origin (no trailing slash). TARVIX_SITE_BASE overrides it under the same
     // rule as TARVIX_API_BASE.
     static QString baseSite();
+    // The support assistant's host (an origin, no trailing slash). TARVIX_ZYR_BASE overrides it
+    // under the same rule as TARVIX_API_BASE.
+    static QString origemZyr();
     // The update feed's manifest on the game site.
     static QString manifestoDesktop();
 };

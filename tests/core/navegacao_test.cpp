@@ -223,18 +223,21 @@ TEST_F(NavTeste, ResultadoConsomeOUltimoResultado)
 
 TEST_F(NavTeste, RelatosAbremOAssistenteUmaVezSo)
 {
+    // A guest: the capability comes from the keychain; the host answers nothing here.
+    ChaveiroFalso chaveiro;
+    qputenv("TARVIX_ZYR_BASE", "http://127.0.0.1:1");
     std::optional<bool> fechou;
     auto t = [](QCoro::Task<> op, std::optional<bool>* f) -> QCoro::Task<> {
         co_await std::move(op);
         *f = true;
     }(Nav::relatos(raiz, jogo, true), &fechou);
-    processar();
-    ASSERT_EQ(nav.profundidade(), 2);
-    EXPECT_EQ(argumentos(QStringLiteral("ZyrTarvix")), QStringLiteral("conta: convidado\nhistorico: true"));
+    ASSERT_TRUE(ate([&] { return nav.profundidade() == 2; }));
+    EXPECT_TRUE(nav.topo()->conteudo()->objectName() == QLatin1String("zyr-chat"));
     esperar(Nav::relatos(raiz, jogo)); // one is open: the second ends at once
     EXPECT_EQ(nav.profundidade(), 2);
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return fechou.has_value(); }));
+    qunsetenv("TARVIX_ZYR_BASE");
 }
 
 TEST_F(NavTeste, TelaRegistradaSubstituiAProvisoria)

@@ -415,9 +415,11 @@ void Lobby::mostrarFaixa(const Json& f)
 
 void Lobby::abrirFaixa()
 {
-    // The report history has no screen here yet; every other banner opens its mail.
-    if (textoCampo(faixa_, "link") == QLatin1String("relatos"))
+    // The reports banner opens the assistant on the report list; every other banner its mail.
+    if (textoCampo(faixa_, "link") == QLatin1String("relatos")) {
+        soltar(Nav::relatos(this, jogo_, true));
         return;
+    }
     std::optional<QString> mail;
     if (const auto id = json::truncado(faixa_, "mailId", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()))
         mail = QString::number(*id);

@@ -1,0 +1,20 @@
+// A picture from disk as the attachment cleaner reads it: sniffed, its header's size checked,
+// decoded under the allocation cap and written again as a pixel-only PNG.
+#include "src/servicos/limpeza_imagem.h"
+
+#include <QGuiApplication>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const QByteArray b(reinterpret_cast<const char*>(dados), qsizetype(tamanho));
+    // Small bounds keep each run short; the paths are those of the real ones.
+    (void)limpezaImagem::limpar(b, { .bytesEntrada = 1 << 20, .pixels = 1 << 20, .lado = 256, .bytesSaida = 1 << 20 });
+    (void)limpezaImagem::somentePixels(b);
+    return 0;
+}

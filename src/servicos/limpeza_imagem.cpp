@@ -1,0 +1,146 @@
+#include "src/servicos/limpeza_imagem.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtEndian>
+
+#include <qcoro/qcorofuture.h>
+
+#include <cmath>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace limpezaImagem {
+
+LeituraLimitada lerArquivo(const QString& caminho, qint64 limite)
+{
+    // Not blocking at open: a FIFO would wait there for a writer before the type is known.
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    LeituraLimitada r;
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return r;
+    }
+    QByteArray b;
+    b.resize(qsizetype(std::min<qint64>(limite + 1, std::max<qint64>(st.st_size, 0) + 1)));
+    qint64 lidos = 0;
+    for (;;) {
+        if (lidos == b.size()) {
+            if (lidos > limite)
+                break;
+            b.resize(qsizetype(std::min<qint64>(limite + 1, lidos * 2 + 65'536)));
+        }
+        const ssize_t n = ::read(fd, b.data() + lidos, size_t(b.size() - lidos));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return r;
+        }
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    ::close(fd);
+    b.truncate(qsizetype(lidos));
+    r.estado = lidos > limite ? LeituraLimitada::Estado::grande : LeituraLimitada::Estado::ok;
+    if (r.estado == LeituraLimitada::Estado::ok)
+        r.bytes = std::move(b);
+    return r;
+}
+
+QByteArray formato(const QByteArray& b)
+{
+    if (b.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
+        return "jpeg";
+    if (b.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1A\n")))
+        return "png";
+    if (b.size() >= 12 && b.startsWith("RIFF") && b.mid(8, 4) == "WEBP")
+        return "webp";
+    return {};
+}
+
+std::optional<QByteArray> somentePixels(const QByteArray& png)
+{
+    static const QByteArray assinatura = QByteArrayLiteral("\x89PNG\r\n\x1A\n");
+    if (!png.startsWith(assinatura))
+        return std::nullopt;
+    QByteArray saida = assinatura;
+    qsizetype p = assinatura.size();
+    while (p + 12 <= png.size()) {
+        const quint32 n = qFromBigEndian<quint32>(png.constData() + p);
+        if (qint64(n) > png.size() - p - 12)
+            return std::nullopt;
+        const QByteArray tipo = png.mid(p + 4, 4);
+        if (tipo == "IHDR" || tipo == "PLTE" || tipo == "tRNS" || tipo == "IDAT" || tipo == "IEND")
+            saida += png.mid(p, qsizetype(n) + 12);
+        p += qsizetype(n) + 12;
+        if (tipo == "IEND")
+            return saida;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> limpar(const QByteArray& bytes, const LimitesImagem& limites)
+{
+    if (bytes.isEmpty() || bytes.size() > limites.bytesEntrada)
+        return std::nullopt;
+    const QByteArray fmt = formato(bytes);
+    if (fmt.isEmpty())
+        return std::nullopt;
+    QBuffer buf;
+    buf.setData(bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader leitor(&buf, fmt);
+    leitor.setDecideFormatFromContent(false);
+    leitor.setAutoTransform(true);
+    // Decoders may allocate past the pixel count for their own buffers: a little room, no more.
+    leitor.setAllocationLimit(int(limites.pixels * 4 / (1024 * 1024)) + 16);
+    const QSize tam = leitor.size();
+    const qint64 w = tam.width();
+    const qint64 h = tam.height();
+    if (w <= 0 || h <= 0 || w * h > limites.pixels)
+        return std::nullopt;
+    const qint64 maior = std::max(w, h);
+    const double s = maior <= limites.lado ? 1.0 : double(limites.lado) / double(maior);
+    const auto alvo = [&](qint64 v) { return int(std::clamp<double>(std::round(double(v) * s), 1, limites.lado)); };
+    leitor.setScaledSize(QSize(alvo(w), alvo(h)));
+    const QImage lida = leitor.read();
+    if (lida.isNull())
+        return std::nullopt;
+    // A fresh image: the pixels only, nothing the decoder attached to them.
+    const QImage origem = lida.convertToFormat(lida.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage nova(origem.size(), origem.format());
+    if (nova.isNull())
+        return std::nullopt;
+    for (int y = 0; y < origem.height(); ++y)
+        std::memcpy(nova.scanLine(y), origem.constScanLine(y), size_t(origem.bytesPerLine()));
+    QByteArray png;
+    QBuffer saida(&png);
+    saida.open(QIODevice::WriteOnly);
+    QImageWriter escritor(&saida, "png");
+    if (!escritor.write(nova))
+        return std::nullopt;
+    std::optional<QByteArray> limpo = somentePixels(png);
+    if (!limpo || limpo->size() > limites.bytesSaida)
+        return std::nullopt;
+    return limpo;
+}
+
+QCoro::Task<std::optional<QByteArray>> limparAoFundo(QByteArray bytes, LimitesImagem limites)
+{
+    auto f = QtConcurrent::run([b = std::move(bytes), limites] { return limpar(b, limites); });
+    co_return co_await f;
+}
+
+} // namespace limpezaImagem

@@ -1,0 +1,44 @@
+#pragma once
+// Cleaning a picture from outside before it leaves the device: only JPEG, PNG and WebP are
+// decoded, the header's size is checked before any pixel is, the decoder's allocation is capped,
+// the orientation is applied, and the result is a fresh PNG that carries pixels and nothing else
+// (no text, no colour profile, no further frames). The bounds are the caller's.
+#include <QByteArray>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+struct LimitesImagem {
+    qint64 bytesEntrada = 8'388'608;
+    qint64 pixels = 24'000'000;
+    int lado = 1920; // longest side of the result
+    qint64 bytesSaida = 8'388'608;
+};
+
+// What a capped read of a file gave.
+struct LeituraLimitada {
+    enum class Estado { ok, grande, falhou };
+    Estado estado = Estado::falhou;
+    QByteArray bytes;
+};
+
+namespace limpezaImagem {
+
+// The file's bytes, never more than `limite` + 1 of them read whatever its size claims; only a
+// regular file is read (a FIFO or device would never end). `grande` past the limit.
+LeituraLimitada lerArquivo(const QString& caminho, qint64 limite);
+
+// The format by its first bytes: "jpeg", "png", "webp", or empty.
+QByteArray formato(const QByteArray& bytes);
+
+// The cleaned PNG, or none when the picture is refused.
+std::optional<QByteArray> limpar(const QByteArray& bytes, const LimitesImagem& limites);
+// The same on a worker thread.
+QCoro::Task<std::optional<QByteArray>> limparAoFundo(QByteArray bytes, LimitesImagem limites);
+
+// A PNG with only its image chunks (IHDR, PLTE, tRNS, IDAT, IEND); none when it is no PNG.
+std::optional<QByteArray> somentePixels(const QByteArray& png);
+
+} // namespace limpezaImagem

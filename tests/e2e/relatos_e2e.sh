@@ -1,0 +1,59 @@
+#!/bin/sh
+# A guest opens the support assistant from the lobby's reports banner (the list of reports
+# first), goes back to the conversation, consents, talks until the assistant proposes a report,
+# and registers it with the local service acting as the assistant's host.
+set -u
+TARVIX=$1
+SERVICO=$2
+SAIDA=$3
+mkdir -p "$SAIDA"
+TMP=$(mktemp -d)
+. "$(dirname "$0")/dirigir.sh"
+tela_propria
+
+iniciar_servico "$TMP/servico.log"
+export TARVIX_ZYR_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
+"$TARVIX" >"$TMP/cliente.log" 2>&1 &
+CLIENTE=$!
+esperar "$TMP/cliente.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
+sleep 1
+tecla Return
+esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+passar_avisos "$TMP/cliente.log"
+pular_guia "$TMP/cliente.log"
+sleep 1
+# A report's answer arrives: the lobby shows its banner for a few seconds.
+curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno"}' \
+  "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
+sleep 2.5
+foto 01_faixa
+clicar 640 75
+esperar "$TMP/cliente.log" "tarvix.nav: entra zyr" 20 || falhar "the banner did not open the assistant"
+esperar "$TMP/servico.log" "POST /relato-criar -> 200" 20 || falhar "the assistant did not list the guest's reports"
+sleep 1.5
+foto 02_lista
+clicar 905 96 # back to the conversation
+sleep 1
+foto 03_consentimento
+clicar 970 305
+sleep 1
+foto 04_consentido
+for frase in "The shop closes when I open it" "Right after the match, twice"; do
+  n=$(contar "$TMP/servico.log" "POST /relato-intake -> 200")
+  clicar 1095 665
+  xdotool type --delay 20 "$frase"
+  tecla Return
+  esperar_n "$TMP/servico.log" "POST /relato-intake -> 200" $((n + 1)) 20 || falhar "the turn did not reach the intake"
+  sleep 1.5
+done
+foto 05_ticket
+n=$(contar "$TMP/servico.log" "POST /relato-criar -> 200")
+clicar 1069 600
+esperar_n "$TMP/servico.log" "POST /relato-criar -> 200" $((n + 1)) 20 || falhar "no report was registered"
+sleep 1.5
+foto 06_recibo
+
+terminar
+rm -rf "$TMP"
+echo "e2e: all steps passed"
+exit 0
