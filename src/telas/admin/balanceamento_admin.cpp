@@ -315,17 +315,8 @@ BalanceamentoAdmin::BalanceamentoAdmin(Jogo& jogo, QWidget* pai)
 {
     setObjectName(QStringLiteral("adm-tab-balanceamento"));
     const Administracao adm = adm_;
-    QPointer<BalanceamentoAdmin> eu(this);
-    auto* c = new CarregaApi<Json>(
-        [adm]() -> QCoro::Task<Json> {
-            auto t = adm.balanceamento();
-            co_return co_await std::move(t);
-        },
-        [eu](CarregaApi<Json>*, const Json& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
-    carga_ = c;
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(c);
+    carga_ = cargaAdmin(
+        this, [adm] { return adm.balanceamento(); }, [this](const Json& r) { return montar(r); });
 }
 
 CarregaApi<Json>* BalanceamentoAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }

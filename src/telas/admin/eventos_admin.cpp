@@ -76,17 +76,8 @@ EventosAdmin::EventosAdmin(Jogo& jogo, QWidget* pai)
 {
     setObjectName(QStringLiteral("adm-tab-eventos"));
     const Administracao adm = adm_;
-    QPointer<EventosAdmin> eu(this);
-    auto* c = new CarregaApi<Json>(
-        [adm]() -> QCoro::Task<Json> {
-            auto t = adm.eventos();
-            co_return co_await std::move(t);
-        },
-        [eu](CarregaApi<Json>*, const Json& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
-    carga_ = c;
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(c);
+    carga_ = cargaAdmin(
+        this, [adm] { return adm.eventos(); }, [this](const Json& r) { return montar(r); });
 }
 
 CarregaApi<Json>* EventosAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }

@@ -4,6 +4,7 @@
 #include "src/rede/api.h"
 #include "src/telas/admin/datas_admin.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
@@ -105,6 +106,16 @@ QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto)
     if (r.typeId() != QMetaType::QString)
         co_return std::nullopt;
     co_return r.toString();
+}
+
+QWidget* cargaAdmin(QWidget* dono, std::function<QCoro::Task<Json>()> carregar, std::function<QWidget*(const Json&)> montar)
+{
+    QPointer<QWidget> vivo(dono);
+    auto* c = new CarregaApi<Json>(std::move(carregar), [vivo, montar = std::move(montar)](CarregaApi<Json>*, const Json& r) -> QWidget* { return vivo ? montar(r) : new QWidget; });
+    auto* l = new QVBoxLayout(dono);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(c);
+    return c;
 }
 
 QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido)

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -36,6 +38,9 @@ QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const Json& ficha);
 // The moderation reason prompt: 300 characters at most, its button inert below 4 trimmed; the
 // trimmed reason, or none when dismissed.
 QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto);
+// The load of a staff tab, filling `dono`: `carregar` gives the reply and `montar` its view
+// (only while `dono` lives).
+QWidget* cargaAdmin(QWidget* dono, std::function<QCoro::Task<Json>()> carregar, std::function<QWidget*(const Json&)> montar);
 // Awaits a staff change: a refusal (`ApiErro`) shows on `vista` while it is shown and gives
 // false; other failures pass.
 QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido);
