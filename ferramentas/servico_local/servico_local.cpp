@@ -279,6 +279,7 @@ void ServicoLocal::montarRotas()
     rotasConfiguracoes();
     rotasLoja();
     rotasProgresso();
+    rotasSocial();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });

@@ -143,6 +143,8 @@ private:
     void rotasConfiguracoes();
     // Missions, achievements, the calendar, the season and gift codes (progresso_local.cpp).
     void rotasProgresso();
+    // The social chat, blocks, player cards and the seeded players (social_local.cpp).
+    void rotasSocial();
     Resultado contaMapa(Pedido& p);
     // The store's showcases, offers and battle pass (loja_local.cpp).
     void rotasLoja();
@@ -182,6 +184,7 @@ private:
     ZyrLocal zyr_;
     LojaLocal loja_;
     ProgressoLocal progresso_;
+    std::shared_ptr<class SocialLocal> social_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

@@ -12,6 +12,7 @@
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
+#include "src/telas/social/registro_social.h"
 
 void registrarTelas()
 {
@@ -27,4 +28,5 @@ void registrarTelas()
     registrarTelasLoja();
     registrarTelasProgresso();
     registrarTelasConfiguracoes();
+    registrarTelasSocial();
 }

@@ -55,16 +55,42 @@ QCoro::Task<Json> Amigos::carregar()
     co_return r;
 }
 
-QCoro::Task<> Amigos::adicionarCodigo(QString codigo)
+QCoro::Task<Json> Amigos::adicionarCodigo(QString codigo)
 {
     auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("codigo", codigo.trimmed().toUpper()));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<Json> Amigos::adicionarJogador(QString id)
+{
+    auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("id", id));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<> Amigos::bloquear(QString id)
+{
+    auto t = api_.post(QStringLiteral("/amigos/bloquear"), corpoAmigo("id", id));
     co_await std::move(t);
 }
 
-QCoro::Task<> Amigos::adicionarJogador(QString id)
+QCoro::Task<std::vector<Json>> Amigos::buscar(QString texto)
 {
-    auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("id", id));
-    co_await std::move(t);
+    auto t = api_.get(QStringLiteral("/amigos/buscar?q=") + codificarComponenteConsulta(texto));
+    Json r = co_await std::move(t);
+    std::vector<Json> lista;
+    for (const Json& j : json::lista(r, "resultados"))
+        if (j.is_object())
+            lista.push_back(j);
+    co_return lista;
+}
+
+QCoro::Task<Json> Amigos::agir(QString acao, Json corpo)
+{
+    auto t = api_.post(QStringLiteral("/amigos/") + codificarSegmento(acao), std::move(corpo));
+    Json r = co_await std::move(t);
+    co_return r;
 }
 
 QCoro::Task<Json> Amigos::jogador(QString id)

@@ -31,8 +31,15 @@ public:
     // meanwhile; a failure propagates and the list stays.
     QCoro::Task<Json> carregar();
     // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id.
-    QCoro::Task<> adicionarCodigo(QString codigo);
-    QCoro::Task<> adicionarJogador(QString id);
+    QCoro::Task<Json> adicionarCodigo(QString codigo);
+    // The reply carries "status" ("amigos" when the other side had already asked).
+    QCoro::Task<Json> adicionarJogador(QString id);
+    // POST "/amigos/bloquear" {"id"}.
+    QCoro::Task<> bloquear(QString id);
+    // GET "/amigos/buscar?q=": the "resultados" maps.
+    QCoro::Task<std::vector<Json>> buscar(QString texto);
+    // POST "/amigos/<acao>" with a body (answer, remove, gift, cancel...).
+    QCoro::Task<Json> agir(QString acao, Json corpo);
     // GET "/jogadores/<id>": another player's public card, with the friendship ("amizade").
     QCoro::Task<Json> jogador(QString id);
     // Signed out: nothing of the last session stays.

@@ -9,7 +9,7 @@
 #include "src/servicos/graficos.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/desktop_lobby.h"
-#include "src/telas/lobby/entrada_chat_social.h"
+#include "src/chat_social.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/beneficios_loja.h"

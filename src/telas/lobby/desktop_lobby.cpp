@@ -18,7 +18,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/telas/lobby/entrada_chat_social.h"
+#include "src/chat_social.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/atualizacoes.h"

@@ -1,0 +1,69 @@
+// The cost of a refresh of a full channel: merging 200 held and 200 new messages, then laying
+// out and building a 200-message conversation.
+#include "src/chat_slim/conversa_slim.h"
+#include "src/chat_slim/modelos_chat.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::vector<FalaChat> falas(qint64 primeiro, int n)
+{
+    std::vector<FalaChat> r;
+    const QDateTime base(QDate(2026, 3, 1), QTime(10, 0));
+    for (int i = 0; i < n; ++i) {
+        FalaChat f;
+        f.id = primeiro + i;
+        f.autor.id = QStringLiteral("j%1").arg(i % 4);
+        f.autor.nome = QStringLiteral("Jogador %1").arg(i % 4);
+        f.texto = QStringLiteral("Mensagem número %1 do canal").arg(i);
+        f.criadoEm = base.addSecs(i * 50);
+        r.push_back(std::move(f));
+    }
+    return r;
+}
+
+void juntar200Mais200(benchmark::State& s)
+{
+    const auto atuais = falas(1, 200), novas = falas(101, 200);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(juntarFalas(atuais, novas));
+}
+BENCHMARK(juntar200Mais200)->Unit(benchmark::kMicrosecond);
+
+// The refresh's work on the data: the merge and the conversation's rows and blocks.
+void juntarEMontar200(benchmark::State& s)
+{
+    const auto atuais = falas(1, 200), novas = falas(101, 200);
+    for (auto _ : s) {
+        auto lista = juntarFalas(atuais, novas);
+        benchmark::DoNotOptimize(montarConversa(lista, QStringLiteral("j0"), 150));
+    }
+}
+BENCHMARK(juntarEMontar200)->Unit(benchmark::kMicrosecond);
+
+// Building the conversation's widgets from nothing (a channel opened or switched to).
+void juntarEConversa200(benchmark::State& s)
+{
+    const auto atuais = falas(1, 200), novas = falas(101, 200);
+    for (auto _ : s) {
+        auto lista = juntarFalas(atuais, novas);
+        ConversaSlim conversa({}, std::move(lista));
+        conversa.resize(460, 400);
+        benchmark::DoNotOptimize(conversa.falas().size());
+    }
+}
+BENCHMARK(juntarEConversa200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

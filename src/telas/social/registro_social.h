@@ -1,0 +1,3 @@
+#pragma once
+// Puts the social screens into the navigation registry.
+void registrarTelasSocial();

@@ -1,0 +1,360 @@
+#include "src/telas/social/tela_amigos.h"
+
+#include "src/estado/amigos.h"
+#include "src/estado/estado.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
+#include "src/rede/api.h"
+#include "src/telas/social/linha_jogador.h"
+#include "src/widgets/grupo_social.h"
+#include "src/widgets/postal.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace tela_amigos {
+
+std::vector<Json> mapasDe(const Json& r, const char* chave)
+{
+    std::vector<Json> v;
+    for (const Json& j : json::lista(r, chave))
+        if (j.is_object())
+            v.push_back(j);
+    return v;
+}
+
+// Asks the central state for a new snapshot without waiting; its failure is dropped.
+QCoro::Task<> atualizarSemEsperar(Jogo* j)
+{
+    try {
+        auto t = j->atualizar();
+        co_await std::move(t);
+    } catch (...) {
+    }
+}
+void soltarAtualizacao(Jogo& j) { [[maybe_unused]] auto t = atualizarSemEsperar(&j); }
+
+} // namespace tela_amigos
+
+using namespace tela_amigos;
+
+bool ehCodigoAmigo(const QString& texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9]{6,10}$"));
+    return forma.match(texto).hasMatch() && texto == texto.toUpper();
+}
+
+TelaAmigos::TelaAmigos(Jogo& jogo, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+{
+    setObjectName(QStringLiteral("TelaAmigos"));
+    const Textos tx(jogo.lingua());
+    Jogo* j = &jogo;
+    carga_ = new CarregaApi<Json>([j]() -> QCoro::Task<Json> { return j->amigos().carregar(); },
+        [this](CarregaApi<Json>*, const Json& r) { return conteudo(r); });
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("amigos")), .corpo = carga_, .semMoedas = true });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tela);
+}
+
+QWidget* TelaAmigos::conteudo(const Json& r)
+{
+    const Textos tx(jogo_.lingua());
+    if (json::verdade(r, "precisa_vincular")) {
+        Jogo* j = &jogo_;
+        QPointer<TelaAmigos> eu(this);
+        auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("vincular_agora")), .aoTocar = [eu, j] {
+                                       if (eu) {
+                                           [[maybe_unused]] auto t = Nav::configuracoes(eu, *j);
+                                       }
+                                   } });
+        b->setObjectName(QStringLiteral("amigos-vincular"));
+        return new EstadoVazio(tx.t(QStringLiteral("amigos_convidado")), Gx::cadeado, b);
+    }
+    if (json::verdade(r, "precisa_responsavel"))
+        return new EstadoVazio(tx.t(QStringLiteral("amigos_responsavel")), Gx::escudo);
+    auto* w = new QWidget;
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(12, 8, 12, 8);
+    l->setSpacing(12);
+    auto* esquerda = new AreaRolavel(colunaEsquerda(r));
+    esquerda->setFixedWidth(250);
+    l->addWidget(esquerda);
+    l->addWidget(abas(r), 1);
+    return w;
+}
+
+QWidget* TelaAmigos::colunaEsquerda(const Json& r)
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaAmigos> eu(this);
+    Jogo* j = &jogo_;
+    const QString codigo = json::qtexto(r, "codigo");
+    auto* painelCodigo = new AlvoToque;
+    painelCodigo->setObjectName(QStringLiteral("amigos-codigo"));
+    painelCodigo->setMinimumHeight(48);
+    auto* lc = new QVBoxLayout(painelCodigo);
+    lc->setContentsMargins(12, 8, 12, 8);
+    lc->addWidget(new RotuloTarvix(tx.t(QStringLiteral("meu_codigo")), corpoEstilo(12, { .cor = paleta().apagado })));
+    auto* linhaCodigo = new QHBoxLayout;
+    EstiloTexto grande = tituloEstilo(22, { .cor = paleta().teal, .espaco = 3 });
+    linhaCodigo->addWidget(new RotuloTarvix(codigo.isEmpty() ? QStringLiteral("—") : codigo, grande));
+    linhaCodigo->addWidget(new IconeTarvix(Gx::colecao, 16, paleta().apagado));
+    linhaCodigo->addStretch();
+    lc->addLayout(linhaCodigo);
+    painelCodigo->definirSemantica(tx.t(QStringLiteral("meu_codigo")) + QStringLiteral(": ") + codigo + QStringLiteral(". ") + tx.t(QStringLiteral("copiar")));
+    painelCodigo->definirAoTocar([eu, codigo] {
+        QGuiApplication::clipboard()->setText(codigo);
+        if (eu)
+            toast(eu, Textos::de(eu).t(QStringLiteral("copiado")));
+    });
+    auto* moldura = new PainelTarvix(painelCodigo, {});
+
+    busca_ = new QLineEdit;
+    busca_->setObjectName(QStringLiteral("amigos-busca"));
+    busca_->setPlaceholderText(tx.t(QStringLiteral("codigo_ou_nome")));
+    busca_->setText(textoBusca_);
+    connect(busca_, &QLineEdit::textChanged, this, [this](const QString& t) { textoBusca_ = t; });
+    auto disparar = [eu] {
+        if (eu) {
+            [[maybe_unused]] auto t = eu->buscar();
+        }
+    };
+    connect(busca_, &QLineEdit::returnPressed, this, disparar);
+    auto* buscar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("buscar_adicionar")), .aoTocar = disparar, .largo = true });
+    buscar->setObjectName(QStringLiteral("amigos-buscar"));
+    auto* grupo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("grupo_equipe")), .aoTocar = [eu, j] { if (eu) { [[maybe_unused]] auto t = Nav::grupo(eu, *j); } },
+        .variante = VarianteBotao::secundario, .icone = new IconeTarvix(Gx::grupo, 16), .largo = true });
+    auto* sala = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sala_titulo")), .aoTocar = [eu, j] { if (eu) { [[maybe_unused]] auto t = Nav::sala(eu, *j); } },
+        .variante = VarianteBotao::secundario, .icone = new IconeTarvix(Gx::sala, 16), .largo = true });
+    auto* chamar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("amigos_chamar")), .aoTocar = [eu, j] {
+                                        if (eu) {
+                                            [[maybe_unused]] auto t = abrirPostal(eu, *j, DadosPostal::convite(*j, j->heroiAtual()));
+                                        }
+                                    },
+        .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::presente, 16), .largo = true });
+    QList<QWidget*> itens { moldura, busca_, buscar, grupo, sala, chamar };
+    for (const Json& p : resultados_) {
+        const QString id = json::qtexto(p, "id");
+        itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
+                                                  if (eu) {
+                                                      [[maybe_unused]] auto t = eu->acao(QStringLiteral("adicionar"), Json { { "id", ss(id) } }, QStringLiteral("pedido_enviado"));
+                                                  }
+                                              },
+                                     paleta().ciano, QStringLiteral("amigos-resultado-adicionar-") + id) });
+    }
+    return colunaSocial(itens);
+}
+
+QWidget* TelaAmigos::abas(const Json& r)
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaAmigos> eu(this);
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    auto* area = new QWidget;
+    auto* la = new QVBoxLayout(area);
+    la->setContentsMargins(0, 0, 0, 0);
+    QPointer<QWidget> areaViva(area);
+    auto* tabs = new Abas({ { tx.t(QStringLiteral("amigos")), tx.t(QStringLiteral("pedidos")), tx.t(QStringLiteral("sugestoes")) }, aba_,
+        [eu, areaViva, r](int i) {
+            if (!eu || !areaViva || eu->aba_ == i)
+                return;
+            eu->aba_ = i;
+            auto* lay = areaViva->layout();
+            while (QLayoutItem* it = lay->takeAt(0)) {
+                delete it->widget();
+                delete it;
+            }
+            lay->addWidget(eu->listaDaAba(r));
+        },
+        { { 1, int(mapasDe(r, "pedidos").size()) } } });
+    tabs->setObjectName(QStringLiteral("amigos-abas"));
+    l->addWidget(tabs);
+    la->addWidget(listaDaAba(r));
+    l->addWidget(area, 1);
+    return w;
+}
+
+QWidget* TelaAmigos::listaDaAba(const Json& r)
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaAmigos> eu(this);
+    Jogo* j = &jogo_;
+    const auto amigos = mapasDe(r, "amigos"), pedidos = mapasDe(r, "pedidos"), enviados = mapasDe(r, "enviados"), sugestoes = mapasDe(r, "sugestoes");
+    auto acaoDe = [eu](const char* a, const QString& id, std::optional<QString> ok, Json extra = Json::object()) {
+        return [eu, a = QString::fromLatin1(a), id, ok, extra] {
+            if (!eu)
+                return;
+            Json corpo = { { "id", ss(id) } };
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                corpo[it.key()] = it.value();
+            [[maybe_unused]] auto t = eu->acao(a, corpo, ok);
+        };
+    };
+    QList<QWidget*> itens;
+    if (aba_ == 0) {
+        if (amigos.empty())
+            itens << new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos);
+        for (const Json& a : amigos) {
+            const QString id = json::qtexto(a, "id"), nome = json::qtexto(a, "nome");
+            auto convidar = botaoMini(Gx::grupo, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), nome } }), [eu, j, id, nome] {
+                if (eu) {
+                    [[maybe_unused]] auto t = eu->convidar(id, nome);
+                }
+            }, paleta().ciano, QStringLiteral("amigos-convidar-") + id);
+            const bool presenteHoje = json::verdade(a, "presente_hoje");
+            auto presente = presenteHoje ? botaoMini(Gx::check, tx.t(QStringLiteral("presente_enviado")), {}, paleta().ciano, QStringLiteral("amigos-presente-") + id)
+                                         : botaoMini(Gx::presente, tx.t(QStringLiteral("mandar_presente")), acaoDe("presente", id, QStringLiteral("presente_enviado")), paleta().ouro,
+                                             QStringLiteral("amigos-presente-") + id);
+            auto remover = botaoMini(Gx::amigos, tx.t(QStringLiteral("remover")), [eu, id, nome] {
+                if (eu) {
+                    [[maybe_unused]] auto t = eu->remover(id, nome);
+                }
+            }, paleta().apagado, QStringLiteral("amigos-remover-") + id);
+            itens << new LinhaJogador(a, jogo_, { convidar, presente, remover }, true);
+        }
+    } else if (aba_ == 1) {
+        if (pedidos.empty() && enviados.empty())
+            itens << new EstadoVazio(tx.t(QStringLiteral("sem_pedidos")), Gx::correio);
+        for (const Json& p : pedidos) {
+            const QString id = json::qtexto(p, "id");
+            itens << new LinhaJogador(p, jogo_,
+                { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe("responder", id, QStringLiteral("agora_amigos"), { { "aceitar", true } }), paleta().ciano, QStringLiteral("amigos-aceitar-") + id),
+                    botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe("responder", id, std::nullopt, { { "aceitar", false } }), paleta().apagado, QStringLiteral("amigos-recusar-") + id) });
+        }
+        if (!enviados.empty()) {
+            auto* titulo = new TituloSecao(tx.t(QStringLiteral("enviados")));
+            titulo->setObjectName(QStringLiteral("amigos-enviados"));
+            itens << titulo;
+        }
+        for (const Json& p : enviados) {
+            const QString id = json::qtexto(p, "id");
+            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), paleta().apagado, QStringLiteral("amigos-cancelar-") + id) },
+                false, tx.t(QStringLiteral("aguardando_resposta")));
+        }
+    } else {
+        if (sugestoes.empty())
+            itens << new EstadoVazio(tx.t(QStringLiteral("sem_sugestoes")), Gx::busca);
+        for (const Json& p : sugestoes) {
+            const QString id = json::qtexto(p, "id");
+            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), paleta().ciano, QStringLiteral("amigos-sugestao-adicionar-") + id) });
+        }
+    }
+    auto* lista = new AreaRolavel(colunaSocial(itens, 4));
+    lista->setObjectName(QStringLiteral("amigos-lista"));
+    return lista;
+}
+
+QCoro::Task<> TelaAmigos::convidar(QString id, QString nome)
+{
+    QPointer<TelaAmigos> eu(this);
+    try {
+        auto t = convidarParaTime(this, jogo_, id, nome, true);
+        co_await std::move(t);
+    } catch (...) {
+        if (eu)
+            toast(eu, Textos::de(eu).erro(QStringLiteral("generico")), true);
+    }
+    if (eu) {
+        auto t = recarregar();
+        co_await std::move(t);
+    }
+}
+
+QCoro::Task<> TelaAmigos::remover(QString id, QString nome)
+{
+    QPointer<TelaAmigos> eu(this);
+    const Textos tx = Textos::de(this);
+    auto p = confirmar(this, tx.t(QStringLiteral("remover_texto"), { { QStringLiteral("x"), nome } }), tx.t(QStringLiteral("remover")), { .perigo = true });
+    const bool sim = co_await std::move(p);
+    if (sim && eu) {
+        auto t = acao(QStringLiteral("remover"), Json { { "id", ss(id) } });
+        co_await std::move(t);
+    }
+}
+
+QCoro::Task<> TelaAmigos::recarregar()
+{
+    QPointer<TelaAmigos> eu(this);
+    if (!carga_)
+        co_return;
+    try {
+        auto t = carga_->recarregar();
+        co_await std::move(t);
+    } catch (...) {
+        // The last list stays on screen.
+    }
+}
+
+QCoro::Task<> TelaAmigos::acao(QString acao, Json corpo, std::optional<QString> ok)
+{
+    QPointer<TelaAmigos> eu(this);
+    try {
+        Json r;
+        if (acao == QLatin1String("adicionar") && corpo.contains("codigo")) {
+            auto t = jogo_.amigos().adicionarCodigo(json::qtexto(corpo, "codigo"));
+            r = co_await std::move(t);
+        } else {
+            auto t = jogo_.amigos().agir(acao, std::move(corpo));
+            r = co_await std::move(t);
+        }
+        if (ok && eu)
+            toast(eu, Textos::de(eu).t(json::texto(r, "status") == "amigos" ? QStringLiteral("agora_amigos") : *ok));
+        if (!eu)
+            co_return;
+        auto t = recarregar();
+        co_await std::move(t);
+        soltarAtualizacao(jogo_);
+    } catch (const ApiErro&) {
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+    }
+}
+
+QCoro::Task<> TelaAmigos::buscar()
+{
+    const QString texto = textoBusca_.trimmed();
+    if (texto.size() < 2)
+        co_return;
+    if (ehCodigoAmigo(texto)) {
+        auto t = acao(QStringLiteral("adicionar"), Json { { "codigo", ss(texto) } }, QStringLiteral("pedido_enviado"));
+        co_await std::move(t);
+        co_return;
+    }
+    QPointer<TelaAmigos> eu(this);
+    try {
+        auto t = jogo_.amigos().buscar(texto);
+        auto achados = co_await std::move(t);
+        if (!eu)
+            co_return;
+        resultados_ = std::move(achados);
+        if (resultados_.empty())
+            toast(this, Textos::de(this).t(QStringLiteral("ninguem_encontrado")));
+        auto r = recarregar();
+        co_await std::move(r);
+    } catch (const ApiErro&) {
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+    }
+}

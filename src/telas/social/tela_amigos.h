@@ -1,0 +1,48 @@
+#pragma once
+// The friends screen: the own code, adding by code or finding by name, the friends with party
+// invitations, gifts and removal, the requests received and sent, and suggestions.
+#include "plataforma/json.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class Jogo;
+class QLineEdit;
+template <class T>
+class CarregaApi;
+
+// A friend code: 6 to 10 letters or digits, upper case.
+bool ehCodigoAmigo(const QString& texto);
+
+class TelaAmigos : public QWidget {
+    Q_OBJECT
+public:
+    explicit TelaAmigos(Jogo& jogo, QWidget* pai = nullptr);
+
+    int aba() const { return aba_; }
+    const std::vector<Json>& resultados() const { return resultados_; }
+    // The search field's action: a code adds, a name searches (fewer than 2 characters: nothing).
+    QCoro::Task<> buscar();
+    // A change, then the reload; `ok` is the toast's text key.
+    QCoro::Task<> acao(QString acao, Json corpo, std::optional<QString> ok = std::nullopt);
+
+private:
+    QWidget* conteudo(const Json& r);
+    QWidget* colunaEsquerda(const Json& r);
+    QWidget* abas(const Json& r);
+    QWidget* listaDaAba(const Json& r);
+    QCoro::Task<> recarregar();
+    QCoro::Task<> convidar(QString id, QString nome);
+    QCoro::Task<> remover(QString id, QString nome);
+
+    Jogo& jogo_;
+    CarregaApi<Json>* carga_ = nullptr;
+    QLineEdit* busca_ = nullptr;
+    QString textoBusca_;
+    int aba_ = 0;
+    std::vector<Json> resultados_;
+};

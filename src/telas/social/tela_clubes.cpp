@@ -1,0 +1,722 @@
+#include "src/telas/social/tela_clubes.h"
+
+#include "src/estado/amigos.h"
+#include "src/estado/clubes.h"
+#include "src/estado/estado.h"
+#include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
+#include "src/rede/api.h"
+#include "src/telas/social/linha_jogador.h"
+#include "src/widgets/avatar.h"
+#include "src/widgets/grupo_social.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
+
+#include "plataforma/navegador.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tela_clubes {
+
+QString papelTexto(const Textos& tx, const QString& papel) { return tx.t(QStringLiteral("clube_papel_") + papel); }
+
+QString rotuloClube(const Json& c) { return QStringLiteral("[") + json::qtexto(c, "tag") + QStringLiteral("] ") + json::qtexto(c, "nome"); }
+
+QString numeroDe(const Json& c, const char* k) { return QString::number(json::truncado(c, k, 0, 1'000'000'000).value_or(0)); }
+
+// The club emblem: its artwork when shipped, else a gold icon by id.
+class EmblemaClube : public QWidget {
+public:
+    EmblemaClube(const QString& id, double tamanho)
+    {
+        setFixedSize(int(tamanho), int(tamanho));
+        if (emblemasArte().contains(id)) {
+            const QString caminho = QStringLiteral(":/assets/art/clubes/emblema_") + id.mid(1) + QStringLiteral(".webp");
+            if (QFile::exists(caminho))
+                arte_ = QImage(caminho);
+        }
+        icone_ = id == QLatin1String("estrela") ? Gx::estrela
+            : id == QLatin1String("espada")     ? Gx::espada
+            : id == QLatin1String("torre")      ? Gx::torre
+            : id == QLatin1String("cristal")    ? Gx::colecao
+            : id == QLatin1String("chama")      ? Gx::fogo
+                                                : Gx::escudo;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        if (!arte_.isNull())
+            p.drawImage(rect(), arte_);
+        else
+            pintarIcone(p, QRectF(rect()), icone_, paleta().ouro);
+    }
+
+private:
+    QImage arte_;
+    Gx icone_ = Gx::escudo;
+};
+
+BotaoTarvix* botaoClube(const char* nome, const QString& rotulo, std::function<void()> f, VarianteBotao v = VarianteBotao::primario)
+{
+    auto* b = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = std::move(f), .variante = v });
+    b->setObjectName(QString::fromLatin1(nome));
+    return b;
+}
+
+} // namespace tela_clubes
+
+using namespace tela_clubes;
+
+const QStringList& emblemasArte()
+{
+    static const QStringList lista = [] {
+        QStringList l;
+        for (int i = 1; i <= 16; ++i)
+            l << QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0'));
+        return l;
+    }();
+    return lista;
+}
+
+ControlesMembro controlesMembro(const QString& meuPapel, const QString& papelMembro, bool eleMesmo)
+{
+    if (eleMesmo)
+        return {};
+    const bool lider = meuPapel == QLatin1String("lider");
+    const bool gestor = lider || meuPapel == QLatin1String("oficial");
+    ControlesMembro c;
+    c.convidarTime = true;
+    c.papeis = lider;
+    c.expulsar = gestor && papelMembro != QLatin1String("lider") && (lider || papelMembro == QLatin1String("membro"));
+    return c;
+}
+
+bool respondeEntrada(const Json& entrada, const QString& meuId, const QString& meuPapel)
+{
+    const std::string tipo = json::texto(entrada, "tipo");
+    if (tipo == "convite")
+        return json::qtexto(entrada, "jogador") == meuId;
+    if (tipo == "pedido")
+        return meuPapel == QLatin1String("lider") || meuPapel == QLatin1String("oficial");
+    return false;
+}
+
+TelaClubes::TelaClubes(Jogo& jogo, QWidget* pai)
+    : QWidget(pai)
+    , jogo_(jogo)
+    , clubes_(new Clubes(jogo.api(), this))
+{
+    setObjectName(QStringLiteral("TelaClubes"));
+    const Textos tx(jogo.lingua());
+    auto* corpo = new QWidget;
+    corpo->setMaximumWidth(860);
+    corpo_ = new QVBoxLayout(corpo);
+    corpo_->setContentsMargins(10, 10, 10, 10);
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("clubes")), .corpo = corpo, .semMoedas = true });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tela);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) { ativo_ = s == Qt::ApplicationActive; });
+    reconstruir();
+    [[maybe_unused]] auto t = carregar();
+    relogio_ = Relogio::atual().aCada(this, std::chrono::seconds(15), [this] { tique(); });
+    if (jogo.admin()) {
+        [[maybe_unused]] auto d = verDireitos();
+    }
+}
+
+TelaClubes::~TelaClubes() { relogio_.cancelar(); }
+
+QString TelaClubes::meuPapel() const { return resumo_ ? qs(json::texto(json::em(*resumo_, "clube"), "papel")) : QString(); }
+bool TelaClubes::gestor() const { return meuPapel() == QLatin1String("lider") || meuPapel() == QLatin1String("oficial"); }
+
+void TelaClubes::tique()
+{
+    if (!ativo_)
+        return;
+    // Only when nothing covers the screen.
+    if (Rota* r = rotaDe(this))
+        if (auto* nav = qobject_cast<Navegador*>(r->parent()); nav && nav->topo() != r)
+            return;
+    [[maybe_unused]] auto t = carregar();
+}
+
+QCoro::Task<> TelaClubes::verDireitos()
+{
+    QPointer<TelaClubes> eu(this);
+    try {
+        auto t = clubes_->direitosAdmin();
+        Json r = co_await std::move(t);
+        if (!eu)
+            co_return;
+        const Json& pode = json::em(r, "pode");
+        podeVerClubes_ = json::verdade(pode, "clubes");
+        podeEditarClubes_ = json::verdade(pode, "clubes_editar");
+        reconstruir();
+    } catch (...) {
+        // The staff tab stays hidden.
+    }
+}
+
+void TelaClubes::trocarAba(int i)
+{
+    aba_ = i;
+    reconstruir();
+    [[maybe_unused]] auto t = carregar();
+}
+
+QCoro::Task<> TelaClubes::carregar()
+{
+    if (enviando_)
+        co_return;
+    if (recarregando_) {
+        // A load asked for during another (after an action, say) runs once more after it.
+        recarregarDepois_ = true;
+        co_return;
+    }
+    QPointer<TelaClubes> eu(this);
+    recarregando_ = true;
+    try {
+        auto a = clubes_->resumo(busca_);
+        Json resumo = co_await std::move(a);
+        if (!eu)
+            co_return;
+        auto b = clubes_->ranking();
+        Json ranking = co_await std::move(b);
+        if (!eu)
+            co_return;
+        Json admin = Json::array();
+        if (podeVerClubes_) {
+            auto c = clubes_->listaAdmin();
+            Json r = co_await std::move(c);
+            if (!eu)
+                co_return;
+            admin = json::lista(r, "lista");
+        }
+        resumo_ = std::move(resumo);
+        ranking_ = json::lista(ranking, "lista");
+        clubesAdmin_ = std::move(admin);
+        falha_ = nullptr;
+    } catch (...) {
+        if (!eu)
+            co_return;
+        falha_ = std::current_exception();
+    }
+    recarregando_ = false;
+    reconstruir();
+    if (recarregarDepois_) {
+        recarregarDepois_ = false;
+        auto t = carregar();
+        co_await std::move(t);
+    }
+}
+
+QCoro::Task<bool> TelaClubes::acao(std::function<QCoro::Task<>()> mudanca)
+{
+    if (enviando_)
+        co_return false;
+    QPointer<TelaClubes> eu(this);
+    enviando_ = true;
+    emit ocupadoMudou(true);
+    reconstruir();
+    bool ok = true;
+    try {
+        auto t = mudanca();
+        co_await std::move(t);
+    } catch (...) {
+        ok = false;
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+    }
+    if (!eu)
+        co_return ok;
+    enviando_ = false;
+    emit ocupadoMudou(false);
+    reconstruir();
+    auto t = carregar();
+    co_await std::move(t);
+    co_return ok;
+}
+
+QCoro::Task<> TelaClubes::confirmarAcao(QString rotulo, std::function<QCoro::Task<>()> mudanca)
+{
+    QPointer<TelaClubes> eu(this);
+    const Textos tx(jogo_.lingua());
+    auto p = confirmar(this, tx.t(QStringLiteral("clube_confirmar")), tx.t(rotulo));
+    const bool sim = co_await std::move(p);
+    if (sim && eu) {
+        auto t = acao(std::move(mudanca));
+        co_await std::move(t);
+    }
+}
+
+void TelaClubes::reconstruir()
+{
+    if (atual_) {
+        corpo_->removeWidget(atual_);
+        // Out of the tree now; deleted once the event that may have led here is done.
+        atual_->hide();
+        atual_->setParent(nullptr);
+        atual_->deleteLater();
+    }
+    atual_ = conteudo();
+    corpo_->addWidget(atual_, 1);
+}
+
+QWidget* TelaClubes::conteudo()
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaClubes> eu(this);
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    auto* barra = new QWidget;
+    barra->setObjectName(QStringLiteral("clubes-abas"));
+    auto* fluxo = new LayoutFluxo(8, 4, Qt::AlignLeft, barra);
+    const char* rotulos[] = { "clube_meu", "clube_buscar", "clube_ranking", "clube_admin" };
+    for (int i = 0; i < (podeVerClubes_ ? 4 : 3); ++i) {
+        auto* b = botaoClube(qPrintable(QStringLiteral("clubes-aba-%1").arg(i)), tx.t(QString::fromLatin1(rotulos[i])), [eu, i] {
+            if (eu)
+                eu->trocarAba(i);
+        }, i == aba_ ? VarianteBotao::primario : VarianteBotao::secundario);
+        b->setObjectName(QStringLiteral("clubes-aba-%1").arg(i));
+        fluxo->addWidget(b);
+    }
+    l->addWidget(barra);
+    QWidget* miolo = nullptr;
+    if (falha_) {
+        auto* erro = new QWidget;
+        auto* le = new QVBoxLayout(erro);
+        le->addWidget(new EstadoErro(falha_, [eu] { if (eu) { [[maybe_unused]] auto t = eu->carregar(); } }), 1);
+        QString codigo;
+        try {
+            std::rethrow_exception(falha_);
+        } catch (const ApiErro& e) {
+            codigo = e.codigo;
+        } catch (...) {
+        }
+        if (codigo == QLatin1String("clube_so_amigos") || codigo == QLatin1String("precisa_responsavel")) {
+            Clubes* c = clubes_;
+            le->addWidget(botaoClube("clubes-erro-sair", tx.t(QStringLiteral("clube_sair")), enviando_ ? std::function<void()>() : [eu, c] {
+                if (eu) {
+                    [[maybe_unused]] auto t = eu->confirmarAcao(QStringLiteral("clube_sair"), [c] { return c->sair(); });
+                }
+            }), 0, Qt::AlignHCenter);
+        }
+        miolo = erro;
+    } else if (!resumo_) {
+        auto* c = new QWidget;
+        auto* lc = new QVBoxLayout(c);
+        lc->addWidget(new Carregando(40), 0, Qt::AlignCenter);
+        miolo = c;
+    } else if (aba_ == 0)
+        miolo = meu();
+    else if (aba_ == 1)
+        miolo = buscarAba();
+    else if (aba_ == 2)
+        miolo = rankingAba();
+    else
+        miolo = adminAba();
+    l->addWidget(miolo, 1);
+    return w;
+}
+
+QWidget* TelaClubes::selo(const Json& clube)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("clube-selo"));
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    l->addWidget(new EmblemaClube(json::qtexto(clube, "emblema"), 30));
+    l->addWidget(new RotuloTarvix(rotuloClube(clube), tituloEstilo(17)), 1);
+    return w;
+}
+
+QWidget* TelaClubes::meu()
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaClubes> eu(this);
+    Clubes* c = clubes_;
+    const Json& clube = json::em(*resumo_, "clube");
+    QList<QWidget*> itens;
+    auto livre = [this](std::function<void()> f) { return enviando_ ? std::function<void()>() : std::move(f); };
+    if (!clube.is_object()) {
+        auto* sem = new RotuloTarvix(tx.t(QStringLiteral("clube_sem")), corpoEstilo(14));
+        sem->setObjectName(QStringLiteral("clube-sem"));
+        itens << sem << botaoClube("clube-criar", tx.t(QStringLiteral("clube_criar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirForm(); } }));
+    } else {
+        itens << selo(clube);
+        itens << new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado }));
+        const bool mostrar = !(json::campo(*resumo_, "mostrar_tag") && json::em(*resumo_, "mostrar_tag").is_boolean() && !json::em(*resumo_, "mostrar_tag").get<bool>());
+        auto* alternador = new AlternadorTarvix(mostrar, enviando_ ? std::function<void(bool)>() : [eu, c](bool v) {
+            if (eu) {
+                [[maybe_unused]] auto t = eu->acao([c, v] { return c->mostrarTag(v); });
+            }
+        }, tx.t(QStringLiteral("clube_tag_perfil")));
+        alternador->setObjectName(QStringLiteral("clube-tag-perfil"));
+        itens << new LinhaTarvix({ .titulo = tx.t(QStringLiteral("clube_tag_perfil")), .final = alternador });
+        auto* botoes = new QWidget;
+        auto* fb = new LayoutFluxo(8, 4, Qt::AlignLeft, botoes);
+        if (gestor())
+            fb->addWidget(botaoClube("clube-convidar", tx.t(QStringLiteral("clube_convidar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirConvite(); } })));
+        fb->addWidget(botaoClube("clube-sair", tx.t(QStringLiteral("clube_sair")), livre([eu, c] {
+            if (eu) {
+                [[maybe_unused]] auto t = eu->confirmarAcao(QStringLiteral("clube_sair"), [c] { return c->sair(); });
+            }
+        }), VarianteBotao::secundario));
+        itens << botoes;
+        for (const Json& m : json::lista(clube, "membros")) {
+            if (!m.is_object())
+                continue;
+            const QString id = json::qtexto(m, "id"), nome = json::qtexto(m, "nome");
+            DadosAvatar d { id, nome, json::qtexto(m, "avatar"), json::qtexto(m, "moldura"), {}, 40, true, &jogo_.api() };
+            auto* linha = new LinhaTarvix({ .titulo = nome + QStringLiteral(" · ") + papelTexto(tx, json::qtexto(m, "papel")),
+                .subtitulo = tx.t(QStringLiteral("presenca_") + presencaDe(m)), .icone = new AvatarTarvix(d), .aoTocar = [eu, m] {
+                    if (eu) {
+                        [[maybe_unused]] auto t = eu->abrirMembro(m);
+                    }
+                } });
+            linha->setObjectName(QStringLiteral("clube-membro-") + id);
+            itens << linha;
+        }
+    }
+    auto* titulo = new TituloSecao(tx.t(QStringLiteral("clube_pedidos")));
+    titulo->setObjectName(QStringLiteral("clube-pedidos"));
+    itens << titulo;
+    const QString meuId = json::qtexto(jogo_.perfil(), "id");
+    for (const Json& e : json::lista(*resumo_, "entradas")) {
+        if (!e.is_object())
+            continue;
+        QWidget* final = nullptr;
+        if (respondeEntrada(e, meuId, meuPapel())) {
+            final = new QWidget;
+            auto* fr = new LayoutFluxo(6, 4, Qt::AlignRight, final);
+            const QString clubeId = json::qtexto(e, "id"), jogador = json::qtexto(e, "jogador");
+            for (bool aceitar : { true, false })
+                fr->addWidget(botaoClube(aceitar ? "clube-entrada-aceitar" : "clube-entrada-recusar", tx.t(aceitar ? QStringLiteral("aceitar") : QStringLiteral("recusar")),
+                    livre([eu, c, clubeId, jogador, aceitar] {
+                        if (eu) {
+                            [[maybe_unused]] auto t = eu->acao([c, clubeId, jogador, aceitar] { return c->responder(clubeId, jogador, aceitar); });
+                        }
+                    }),
+                    aceitar ? VarianteBotao::primario : VarianteBotao::secundario));
+        }
+        auto* linha = new LinhaTarvix({ .titulo = rotuloClube(e) + QStringLiteral(" · ") + json::qtexto(e, "jogador_nome"),
+            .subtitulo = tx.t(QStringLiteral("clube_") + json::qtexto(e, "tipo")), .final = final });
+        linha->setObjectName(QStringLiteral("clube-entrada-") + json::qtexto(e, "id"));
+        itens << linha;
+    }
+    return new AreaRolavel(colunaSocial(itens));
+}
+
+QWidget* TelaClubes::buscarAba()
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaClubes> eu(this);
+    Clubes* c = clubes_;
+    auto* linha = new QWidget;
+    auto* ll = new QHBoxLayout(linha);
+    ll->setContentsMargins(0, 0, 0, 0);
+    auto* campo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("clube_buscar"))), .texto = busca_, .maxCaracteres = 20 });
+    campo->setObjectName(QStringLiteral("clube-busca"));
+    connect(campo, &CampoTarvix::textoMudou, this, [this](const QString& t) { busca_ = t; });
+    auto recarregar = [eu] {
+        if (eu) {
+            [[maybe_unused]] auto t = eu->carregar();
+        }
+    };
+    connect(campo, &CampoTarvix::enviado, this, recarregar);
+    ll->addWidget(campo, 1);
+    ll->addSpacing(8);
+    ll->addWidget(botaoClube("clube-buscar", tx.t(QStringLiteral("clube_buscar")), recarregar));
+    QList<QWidget*> itens;
+    const bool semClube = !json::em(*resumo_, "clube").is_object();
+    for (const Json& clube : json::lista(*resumo_, "lista")) {
+        if (!clube.is_object())
+            continue;
+        auto* dentro = new QWidget;
+        auto* ld = new QVBoxLayout(dentro);
+        ld->addWidget(selo(clube));
+        ld->addWidget(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado })));
+        if (semClube) {
+            const QString id = json::qtexto(clube, "id");
+            ld->addWidget(botaoClube("clube-pedir", tx.t(QStringLiteral("clube_pedir")), enviando_ ? std::function<void()>() : [eu, c, id] {
+                if (eu) {
+                    [[maybe_unused]] auto t = eu->acao([c, id] { return c->pedir(id); });
+                }
+            }), 0, Qt::AlignLeft);
+        }
+        auto* painel = new PainelTarvix(dentro, { 8, 8, 8, 8 });
+        painel->setObjectName(QStringLiteral("clube-achado-") + json::qtexto(clube, "id"));
+        itens << painel;
+    }
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(linha);
+    l->addWidget(new AreaRolavel(colunaSocial(itens, 4)), 1);
+    return w;
+}
+
+QWidget* TelaClubes::rankingAba()
+{
+    const Textos tx(jogo_.lingua());
+    QList<QWidget*> itens { new RotuloTarvix(tx.t(QStringLiteral("clube_semana")), corpoEstilo(13, { .cor = paleta().apagado })) };
+    int pos = 0;
+    for (const Json& r : ranking_) {
+        if (!r.is_object())
+            continue;
+        auto* linha = new LinhaTarvix({ .titulo = QString::number(++pos) + QStringLiteral(". ") + rotuloClube(r),
+            .subtitulo = tx.t(QStringLiteral("clube_vitorias"), { { QStringLiteral("n"), numeroDe(r, "vitorias") } }) });
+        linha->setObjectName(QStringLiteral("clube-ranking-%1").arg(pos));
+        itens << linha;
+    }
+    return new AreaRolavel(colunaSocial(itens));
+}
+
+QWidget* TelaClubes::adminAba()
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaClubes> eu(this);
+    QList<QWidget*> itens;
+    for (const Json& clube : clubesAdmin_) {
+        if (!clube.is_object())
+            continue;
+        std::function<void()> f;
+        if (podeEditarClubes_)
+            f = [eu, clube] {
+                if (eu) {
+                    [[maybe_unused]] auto t = eu->abrirForm(clube);
+                }
+            };
+        auto* linha = new LinhaTarvix({ .titulo = rotuloClube(clube), .subtitulo = tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), .aoTocar = f });
+        linha->setObjectName(QStringLiteral("clube-admin-") + json::qtexto(clube, "id"));
+        itens << linha;
+    }
+    return new AreaRolavel(colunaSocial(itens));
+}
+
+QCoro::Task<> TelaClubes::abrirMembro(Json membro)
+{
+    QPointer<TelaClubes> eu(this);
+    const Textos tx(jogo_.lingua());
+    const QString id = json::qtexto(membro, "id"), nome = json::qtexto(membro, "nome"), papel = json::qtexto(membro, "papel");
+    const ControlesMembro ctl = controlesMembro(meuPapel(), papel, id == json::qtexto(jogo_.perfil(), "id"));
+    Jogo* j = &jogo_;
+    Clubes* c = clubes_;
+    auto t = abrirPainel(this, [eu, j, c, tx, id, nome, ctl] {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("clube-painel-membro"));
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(new CabecalhoPainel(nome));
+        QList<BotaoTarvix*> botoes;
+        botoes << botaoClube("clube-membro-perfil", tx.t(QStringLiteral("perfil")), [w, eu, j, id] {
+            fecharRota(w);
+            if (eu) {
+                [[maybe_unused]] auto t = Nav::perfilDe(eu, *j, id);
+            }
+        });
+        if (ctl.convidarTime)
+            botoes << botaoClube("clube-membro-convidar", tx.t(QStringLiteral("convidar_time")), [w, eu, j, id, nome] {
+                fecharRota(w);
+                if (eu) {
+                    [[maybe_unused]] auto t = convidarParaTime(eu, *j, id, nome);
+                }
+            });
+        // While another change runs, these do nothing and the panel stays open.
+        auto mudar = [w, eu](const char* rotulo, std::function<QCoro::Task<>()> m) {
+            return [w, eu, rotulo = QString::fromLatin1(rotulo), m] {
+                if (!eu || eu->enviando())
+                    return;
+                fecharRota(w);
+                [[maybe_unused]] auto t = eu->confirmarAcao(rotulo, m);
+            };
+        };
+        if (ctl.papeis)
+            for (const char* p : { "oficial", "membro", "lider" }) {
+                const QString papel = QString::fromLatin1(p);
+                auto* b = botaoClube(qPrintable(QStringLiteral("clube-membro-papel-") + papel),
+                    tx.t(QStringLiteral("clube_definir_papel"), { { QStringLiteral("papel"), papelTexto(tx, papel) } }),
+                    mudar("clube_definir_papel", [c, id, papel] { return c->definirPapel(id, papel); }));
+                b->setObjectName(QStringLiteral("clube-membro-papel-") + papel);
+                botoes << b;
+            }
+        if (ctl.expulsar)
+            botoes << botaoClube("clube-membro-expulsar", tx.t(QStringLiteral("clube_expulsar")), mudar("clube_expulsar", [c, id] { return c->expulsar(id); }), VarianteBotao::secundario);
+        for (auto* b : botoes) {
+            l->addWidget(b);
+            if (eu && b->objectName() != QLatin1String("clube-membro-perfil") && b->objectName() != QLatin1String("clube-membro-convidar")) {
+                b->setEnabled(!eu->enviando());
+                QObject::connect(eu.data(), &TelaClubes::ocupadoMudou, b, [b](bool ocupado) { b->setEnabled(!ocupado); });
+            }
+        }
+        return w;
+    });
+    co_await std::move(t);
+}
+
+QCoro::Task<> TelaClubes::abrirConvite()
+{
+    QPointer<TelaClubes> eu(this);
+    Json r;
+    try {
+        auto t = jogo_.amigos().carregar();
+        r = co_await std::move(t);
+    } catch (...) {
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+        co_return;
+    }
+    if (!eu)
+        co_return;
+    const Textos tx(jogo_.lingua());
+    Clubes* c = clubes_;
+    auto t = abrirPainel(this, [eu, c, tx, r] {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("clube-painel-convidar"));
+        auto* l = new QVBoxLayout(w);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("clube_convidar"))));
+        QList<QWidget*> linhas;
+        for (const Json& a : json::lista(r, "amigos")) {
+            if (!a.is_object())
+                continue;
+            const QString id = json::qtexto(a, "id");
+            auto* linha = new LinhaTarvix({ .titulo = json::qtexto(a, "nome"), .aoTocar = [w, eu, c, id] {
+                if (!eu || eu->enviando())
+                    return;
+                fecharRota(w);
+                [[maybe_unused]] auto t = eu->acao([c, id] { return c->convidar(id); });
+            } });
+            linha->setObjectName(QStringLiteral("clube-convidar-") + id);
+            if (eu) {
+                linha->setEnabled(!eu->enviando());
+                QObject::connect(eu.data(), &TelaClubes::ocupadoMudou, linha, [linha](bool ocupado) { linha->setEnabled(!ocupado); });
+            }
+            linhas << linha;
+        }
+        l->addWidget(new AreaRolavel(colunaSocial(linhas, 2)), 1);
+        return w;
+    });
+    co_await std::move(t);
+}
+
+QCoro::Task<> TelaClubes::abrirForm(std::optional<Json> admin, FormClube inicial)
+{
+    QPointer<TelaClubes> eu(this);
+    const Textos tx(jogo_.lingua());
+    if (admin && inicial.nome.isEmpty() && inicial.tag.isEmpty()) {
+        inicial.nome = json::qtexto(*admin, "nome");
+        inicial.tag = json::qtexto(*admin, "tag");
+        if (const QString e = json::qtexto(*admin, "emblema"); !e.isEmpty())
+            inicial.emblema = e;
+    }
+    auto form = std::make_shared<FormClube>(inicial);
+    const bool equipe = admin.has_value();
+    auto t = abrirPainel(this, [eu, tx, form, equipe] {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("clube-form"));
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(8);
+        l->addWidget(new CabecalhoPainel(tx.t(equipe ? QStringLiteral("clube_admin") : QStringLiteral("clube_criar"))));
+        auto campo = [&](const char* nome, const char* rotulo, QString* valor, int max) {
+            auto* c = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QString::fromLatin1(rotulo))), .texto = *valor, .maxCaracteres = max });
+            c->setObjectName(QString::fromLatin1(nome));
+            QObject::connect(c, &CampoTarvix::textoMudou, c, [valor](const QString& t) { *valor = t; });
+            l->addWidget(c);
+        };
+        campo("clube-form-nome", "clube_nome", &form->nome, 16);
+        campo("clube-form-tag", "clube_tag", &form->tag, 4);
+        auto* emblemas = new QWidget;
+        auto* fe = new LayoutFluxo(6, 6, Qt::AlignLeft, emblemas);
+        QList<AlvoToque*> alvos;
+        int n = 0;
+        for (const QString& id : emblemasArte()) {
+            auto* alvo = new AlvoToque;
+            alvo->setObjectName(QStringLiteral("clube-form-emblema-") + id);
+            alvo->setFixedSize(48, 48);
+            alvo->definirSemantica(tx.t(QStringLiteral("clube_emblema_n"), { { QStringLiteral("n"), QString::number(++n) } }));
+            auto* la = new QHBoxLayout(alvo);
+            la->setContentsMargins(3, 3, 3, 3);
+            la->addWidget(new EmblemaClube(id, 40));
+            alvos << alvo;
+            fe->addWidget(alvo);
+        }
+        auto marcar = [alvos, form] {
+            for (AlvoToque* a : alvos) {
+                const bool escolhido = a->objectName().endsWith(form->emblema) && a->objectName().size() == QStringLiteral("clube-form-emblema-").size() + form->emblema.size();
+                a->setStyleSheet(escolhido ? QStringLiteral("AlvoToque{border:2px solid %1;border-radius:10px;}").arg(paleta().ouro.name()) : QString());
+                a->setAttribute(Qt::WA_StyledBackground, escolhido);
+                a->definirSelecionado(escolhido);
+            }
+        };
+        for (AlvoToque* a : alvos) {
+            const QString id = a->objectName().mid(QStringLiteral("clube-form-emblema-").size());
+            a->definirAoTocar([form, id, marcar] {
+                form->emblema = id;
+                marcar();
+            });
+        }
+        marcar();
+        l->addWidget(emblemas);
+        if (equipe)
+            campo("clube-form-motivo", "clube_motivo", &form->motivo, 500);
+        // While another change runs the buttons are off, so the form keeps its input.
+        auto* confirmarB = botaoClube("clube-form-confirmar", tx.t(QStringLiteral("confirmar")), [w] { fecharRota(w, QStringLiteral("confirmar")); });
+        l->addWidget(confirmarB);
+        QList<QWidget*> ocupaveis { confirmarB };
+        if (equipe) {
+            auto* dissolver = botaoClube("clube-form-dissolver", tx.t(QStringLiteral("clube_dissolver")), [w] { fecharRota(w, QStringLiteral("dissolver")); }, VarianteBotao::secundario);
+            l->addWidget(dissolver);
+            ocupaveis << dissolver;
+        }
+        for (QWidget* b : ocupaveis)
+            if (eu) {
+                b->setEnabled(!eu->enviando());
+                QObject::connect(eu.data(), &TelaClubes::ocupadoMudou, b, [b](bool ocupado) { b->setEnabled(!ocupado); });
+            }
+        return new AreaRolavel(w);
+    });
+    const QVariant escolha = co_await std::move(t);
+    if (!eu || !escolha.isValid())
+        co_return;
+    Clubes* c = clubes_;
+    const FormClube f = *form;
+    if (escolha.toString() == QLatin1String("dissolver")) {
+        Json corpo { { "clube", json::texto(*admin, "id") }, { "motivo", ss(f.motivo.trimmed()) }, { "dissolver", true } };
+        auto d = confirmarAcao(QStringLiteral("clube_dissolver"), [c, corpo] { return c->alterarComoEquipe(corpo); });
+        co_await std::move(d);
+        co_return;
+    }
+    std::function<QCoro::Task<>()> mudanca;
+    if (equipe) {
+        Json corpo { { "nome", ss(f.nome.trimmed()) }, { "tag", ss(f.tag.trimmed()) }, { "emblema", ss(f.emblema) }, { "clube", json::texto(*admin, "id") }, { "motivo", ss(f.motivo.trimmed()) } };
+        mudanca = [c, corpo] { return c->alterarComoEquipe(corpo); };
+    } else
+        mudanca = [c, f] { return c->criar(f.nome, f.tag, f.emblema); };
+    auto a = acao(mudanca);
+    const bool ok = co_await std::move(a);
+    // A refused form opens again with what was typed.
+    if (!ok && eu) {
+        auto de = abrirForm(admin, f);
+        co_await std::move(de);
+    }
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The clubs screen: my club with its members, the club search with requests, the requests and
+// invitations, the weekly ranking, the staff list, and the create/staff form.
+#include "plataforma/json.h"
+#include "plataforma/relogio.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class Jogo;
+class Clubes;
+class QVBoxLayout;
+
+// The 16 emblem ids with artwork, "e01" to "e16".
+const QStringList& emblemasArte();
+
+// What the member panel offers, by the viewer's role and the member's.
+struct ControlesMembro {
+    bool convidarTime = false;
+    bool papeis = false;
+    bool expulsar = false;
+    bool operator==(const ControlesMembro&) const = default;
+};
+ControlesMembro controlesMembro(const QString& meuPapel, const QString& papelMembro, bool eleMesmo);
+// Whether the viewer answers this request or invitation.
+bool respondeEntrada(const Json& entrada, const QString& meuId, const QString& meuPapel);
+
+// The create or staff form's input, kept so that a refused form opens again with it.
+struct FormClube {
+    QString nome, tag, motivo;
+    QString emblema = QStringLiteral("e01");
+};
+
+class TelaClubes : public QWidget {
+    Q_OBJECT
+public:
+    explicit TelaClubes(Jogo& jogo, QWidget* pai = nullptr);
+    ~TelaClubes() override;
+
+    int aba() const { return aba_; }
+    bool enviando() const { return enviando_; }
+    bool recarregando() const { return recarregando_; }
+    const std::optional<Json>& resumo() const { return resumo_; }
+    bool podeVerClubes() const { return podeVerClubes_; }
+
+    void trocarAba(int i);
+    QCoro::Task<> carregar();
+    // One change at a time: the controls are disabled meanwhile, and the data reloads after it.
+    // False when it was refused (its error shown) or dropped.
+    QCoro::Task<bool> acao(std::function<QCoro::Task<>()> mudanca);
+    QCoro::Task<> confirmarAcao(QString rotulo, std::function<QCoro::Task<>()> mudanca);
+    QCoro::Task<> abrirMembro(Json membro);
+    QCoro::Task<> abrirConvite();
+    QCoro::Task<> abrirForm(std::optional<Json> admin = std::nullopt, FormClube inicial = {});
+    void definirBusca(const QString& t) { busca_ = t; }
+
+signals:
+    void ocupadoMudou(bool ocupado);
+
+private:
+    void reconstruir();
+    QWidget* conteudo();
+    QWidget* meu();
+    QWidget* buscarAba();
+    QWidget* rankingAba();
+    QWidget* adminAba();
+    QWidget* selo(const Json& clube);
+    QString meuPapel() const;
+    bool gestor() const;
+    void tique();
+    QCoro::Task<> verDireitos();
+
+    Jogo& jogo_;
+    Clubes* clubes_;
+    QVBoxLayout* corpo_ = nullptr;
+    QWidget* atual_ = nullptr;
+    std::optional<Json> resumo_;
+    std::exception_ptr falha_;
+    Json ranking_ = Json::array();
+    Json clubesAdmin_ = Json::array();
+    bool enviando_ = false;
+    bool recarregando_ = false;
+    bool recarregarDepois_ = false;
+    bool ativo_ = true;
+    bool podeVerClubes_ = false;
+    bool podeEditarClubes_ = false;
+    int aba_ = 0;
+    QString busca_;
+    Temporizador relogio_;
+};
