@@ -285,6 +285,7 @@ void ServicoLocal::montarRotas()
     });
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
+    rotasAdmin();
     rotasZyr();
     rotasConfiguracoes();
     rotasLoja();
@@ -345,7 +346,7 @@ void ServicoLocal::montarRotas()
         const QString agora = Relogio::atual().agora().toString(Qt::ISODateWithMs);
         return ok({ { "balanceamento_partida", EstadoLocal::balanceamento() }, { "agora", ss(agora) }, { "eventos", Json::array() }, { "proximos", Json::array() }, { "multiplicadores", Json::object() }, { "valores", Json::object() }, { "fonte", "local" }, { "correio_nao_lidas", 0 } });
     });
-    rota("GET", "/balanceamento-partida", false, [](Pedido&) -> Resultado { return ok({ { "balanceamento", EstadoLocal::balanceamento() } }); });
+    rota("GET", "/balanceamento-partida", false, [this](Pedido&) -> Resultado { return ok({ { "balanceamento", admin_.balanceamento.is_null() ? EstadoLocal::balanceamento() : admin_.balanceamento } }); });
     rota("POST", "/fila/entrar", true, membro(&ServicoLocal::filaEntrar));
     rota("GET", "/fila/estado", true, membro(&ServicoLocal::filaEstado));
     rota("POST", "/fila/aceitar", true, membro(&ServicoLocal::filaAceitar));
@@ -365,34 +366,6 @@ void ServicoLocal::montarRotas()
         if (const auto x = json::truncado(p.corpo, "prismas", 0, 100'000'000))
             c->prismas = int(*x);
         return ok({ { "lumens", c->lumens }, { "prismas", c->prismas } });
-    });
-    // Staff: who the caller is, the summary figures, the match server and the recent matches.
-    rota("GET", "/admin/eu", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p))
-            return r;
-        const Conta& c = *p.conta;
-        return ok({ { "nome", ss(c.nome) }, { "papeis", { ss(c.papelAdmin) } }, { "pode", c.podeAdmin } });
-    });
-    rota("GET", "/admin/resumo", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p))
-            return r;
-        int contas = 0, convidados = 0;
-        for (const QString& id : estado_.ids()) {
-            const Conta* c = estado_.conta(id);
-            ++(c->convidado ? convidados : contas);
-        }
-        return ok({ { "contas", contas }, { "convidados", convidados }, { "duracao_media_s", 0 } });
-    });
-    rota("GET", "/admin/servidor", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p, "servidor"))
-            return r;
-        return ok({ { "partida", { { "partidas", 0 }, { "max", 64 }, { "conectados", partidas_.conexoes() }, { "tick_ms_p95", 0 } } },
-            { "fila", { { "jogadores", int(buscas_.size()) } } } });
-    });
-    rota("GET", "/admin/partidas", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p))
-            return r;
-        return ok({ { "partidas", Json::array() } });
     });
     rota("GET", "/partidas/*", true, membro(&ServicoLocal::partidaRota));
     rota("POST", "/auth/cadastro", false, membro(&ServicoLocal::authCadastro));

@@ -7,6 +7,7 @@
 // <token>"; routes under "/_local/" let a test push live events and script replies. Polls that
 // ask for it ("esperar_ms" on the queue status, "hold" on the live poll) are held for up to
 // `esperaMax`, or until something they wait for happens. Holds run on `Relogio::atual()`.
+#include "ferramentas/servico_local/admin_local.h"
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
@@ -134,6 +135,8 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // The staff routes and their state (admin_local.cpp).
+    void rotasAdmin();
     // The support assistant: the account routes under the API, and as its host the intake and
     // guest routes at the root (zyr_local.cpp).
     void rotasZyr();
@@ -182,6 +185,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    AdminLocal admin_;
     ZyrLocal zyr_;
     LojaLocal loja_;
     ProgressoLocal progresso_;
