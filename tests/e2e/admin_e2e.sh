@@ -16,6 +16,7 @@ iniciar_servico "$TMP/servico.log"
 CLIENTE=$!
 esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 sleep 1
+passar_aviso_entrada "$TMP/cliente1.log"
 tecla Return
 esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$TMP/cliente1.log"

@@ -51,6 +51,7 @@ servico_tem() { grep -q "$1" "$TMP/servico.log"; }
 ate_o_lobby() { # ate_o_lobby <client log>
   esperar "$1" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
   sleep 1
+  passar_aviso_entrada "$1"
   tecla Return
   esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
   passar_avisos "$1"

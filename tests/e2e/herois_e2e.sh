@@ -16,6 +16,7 @@ iniciar_servico "$TMP/servico.log"
 CLIENTE=$!
 esperar "$TMP/cliente.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 sleep 1
+passar_aviso_entrada "$TMP/cliente.log"
 tecla Return
 esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","lumens":20000}' \
