@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -241,6 +242,37 @@ QSizeF medirTexto(const QString& texto, const EstiloTexto& estilo, double largur
     return { std::ceil(w), alturaDaLinha(estilo) * double(linhas.size()) };
 }
 
+namespace {
+
+// One line at its baseline. Shaping is the costly part of drawing text, and a screen of cards
+// paints the same few words many times: recent lines keep their shaped form.
+void desenharLinhaGuardada(QPainter& p, QPointF base, const QString& linha, const QFont& fonte, double ascendente)
+{
+    struct Chave {
+        QString texto;
+        QFont fonte;
+        bool operator==(const Chave&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Chave& c) const { return qHashMulti(0, c.texto, c.fonte); }
+    };
+    constexpr int limite = 2048;
+    thread_local std::unordered_map<Chave, QStaticText, Hash> guardadas;
+    Chave c { linha, fonte };
+    auto it = guardadas.find(c);
+    if (it == guardadas.end()) {
+        if (guardadas.size() >= limite)
+            guardadas.clear();
+        QStaticText st(linha);
+        st.setTextFormat(Qt::PlainText);
+        st.setTextWidth(-1);
+        it = guardadas.emplace(std::move(c), std::move(st)).first;
+    }
+    p.drawStaticText(QPointF(base.x(), base.y() - ascendente), it->second);
+}
+
+} // namespace
+
 void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const EstiloTexto& estilo, const OpcoesTexto& o)
 {
     if (texto.isEmpty() || r.width() <= 0)
@@ -271,7 +303,7 @@ void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const Estil
             y = r.bottom() - h;
         p.translate(x, y);
         p.scale(escala, escala);
-        p.drawText(QPointF(0, baseDaLinha(0)), t);
+        desenharLinhaGuardada(p, QPointF(0, baseDaLinha(0)), t, fonte, fm.ascent());
         p.restore();
         return;
     }
@@ -290,7 +322,7 @@ void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const Estil
             x = r.left() + (r.width() - l.largura) / 2;
         else if (o.alinhamento & Qt::AlignRight)
             x = r.right() - l.largura;
-        p.drawText(QPointF(x, baseDaLinha(y)), l.texto);
+        desenharLinhaGuardada(p, QPointF(x, baseDaLinha(y)), l.texto, fonte, fm.ascent());
         y += alturaLinha;
     }
     p.restore();
