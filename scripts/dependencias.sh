@@ -21,7 +21,7 @@ PACOTES=(
   # driving the real program in the end-to-end tests
   xdotool imagemagick
   # fonts
-  fonts-inter fonts-ipafont-gothic
+  fonts-inter fonts-ipafont-gothic fonts-noto-color-emoji
 )
 
 # `make fuzz` alone needs clang and its libFuzzer runtime; `make test` does not.

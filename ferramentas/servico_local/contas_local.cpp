@@ -84,7 +84,8 @@ void ServicoLocal::rotasConta()
                    } });
 }
 
-// "/_local/conta": {"conta": id, "justificativa_pendente": occurrence id or null, "precisa_escolher": bool}.
+// "/_local/conta": {"conta": id, "justificativa_pendente": occurrence id or null, "precisa_escolher": bool,
+// "menor": bool}.
 ServicoLocal::Resultado ServicoLocal::localConta(Pedido& p)
 {
     Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
@@ -100,6 +101,8 @@ ServicoLocal::Resultado ServicoLocal::localConta(Pedido& p)
     }
     if (auto b = json::booleano(p.corpo, "precisa_escolher"))
         c->precisaNome = *b;
+    if (auto b = json::booleano(p.corpo, "menor"))
+        c->menor = *b;
     return okConta();
 }
 
@@ -142,8 +145,19 @@ ServicoLocal::Resultado ServicoLocal::contaMapa(Pedido& p)
     Json logins = Json::array();
     for (const QString& l : c.logins)
         logins.push_back(ss(l));
-    return okConta({ { "id", ss(c.id) }, { "email", c.convidado ? Json(nullptr) : Json(ss(c.email)) }, { "prefs", c.prefs }, { "pushMenorDesligado", false },
-        { "previaConta", true }, { "logins", logins }, { "temSenha", !c.senha.isEmpty() } });
+    Json r = { { "id", ss(c.id) }, { "email", c.convidado ? Json(nullptr) : Json(ss(c.email)) }, { "prefs", c.prefs }, { "pushMenorDesligado", false },
+        { "previaConta", true }, { "logins", logins }, { "temSenha", !c.senha.isEmpty() }, { "convidado", c.convidado },
+        { "limiteMensalCentavos", c.limiteCentavos }, { "faixaEtaria", c.menor ? "menor" : "adulto" } };
+    if (const Json p = previaDe(c); p.contains("emailMascarado")) {
+        r["emailMascarado"] = p["emailMascarado"];
+        r["emailVerificado"] = true;
+    }
+    if (c.menor) {
+        r["comprasLiberadas"] = false;
+        r["socialLiberado"] = true;
+        r["responsavelEmail"] = "r***@tarvix.local";
+    }
+    return okConta(std::move(r));
 }
 
 ServicoLocal::Resultado ServicoLocal::guardarConvidado(Pedido& p)

@@ -127,6 +127,11 @@ std::optional<QString> EstadoLocal::abrirSessao(const Conta& c)
 
 void EstadoLocal::fecharSessao(const QString& token) { sessoes_.erase(token); }
 
+void EstadoLocal::fecharSessoesDe(const QString& id)
+{
+    std::erase_if(sessoes_, [&](const auto& s) { return s.second == id; });
+}
+
 const Json& EstadoLocal::balanceamento()
 {
     static const Json b = [] {

@@ -23,6 +23,11 @@ struct Conta {
     std::optional<std::int64_t> justificativaPendente;
     bool precisaNome = false;
     Json prefs = Json::object();
+    // The settings: a minor's account (set through "/_local/conta"), the monthly spending limit
+    // in centavos, and a deleted account (no sign-in, no session).
+    bool menor = false;
+    std::int64_t limiteCentavos = 10000;
+    bool excluida = false;
     // The mode being searched for, and since when (ms since the epoch).
     std::optional<QString> modoFila;
     std::int64_t filaDesdeMs = 0;
@@ -89,6 +94,8 @@ public:
     // A fresh random token bound to the account; none when the random source fails.
     std::optional<QString> abrirSessao(const Conta& c);
     void fecharSessao(const QString& token);
+    // Every session of the account.
+    void fecharSessoesDe(const QString& id);
 
     // The account snapshot of GET "/estado".
     Json snapshot(const Conta& c) const;

@@ -257,7 +257,12 @@ void ServicoLocal::montarRotas()
 
     rota("POST", "/auth/convidado", false, membro(&ServicoLocal::authConvidado));
     rota("POST", "/auth/login", false, membro(&ServicoLocal::authLogin));
-    rota("GET", "/estado", true, [this](Pedido& p) -> Resultado { return Resposta { 200, estado_.snapshot(*p.conta), {} }; });
+    rota("GET", "/estado", true, [this](Pedido& p) -> Resultado {
+        Json s = estado_.snapshot(*p.conta);
+        progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
+        s["badges"]["passe"] = loja_.coletaveis(*p.conta);
+        return Resposta { 200, std::move(s), {} };
+    });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
     rota("POST", "/session/logout", true, [this](Pedido& p) -> Resultado {
         const QString token = p.token;
@@ -269,6 +274,9 @@ void ServicoLocal::montarRotas()
     });
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
+    rotasConfiguracoes();
+    rotasLoja();
+    rotasProgresso();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });
@@ -408,7 +416,6 @@ void ServicoLocal::montarRotas()
             return erro(400, "pedido_invalido");
         return ok();
     });
-    rota("GET", "/ofertas", true, [](Pedido&) -> Resultado { return ok({ { "ofertas", Json::array() } }); });
     rota("GET", "/pacotes/manifesto", false, [](Pedido&) -> Resultado { return erro(404, "sem_pacotes"); });
     // Frame-time reports are taken and dropped.
     rota("POST", "/telemetria/quadros", true, [](Pedido&) -> Resultado { return ok(); });
@@ -445,6 +452,17 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         resp.writeHeader("Content-Type", "image/png");
         resp.writeHeader("Content-Length", QByteArray::number(png.size()));
         resp.writeBody(png);
+        registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
+        return true;
+    }
+    // The game site's legal pages, on the API's origin.
+    if (p.metodo == "GET" && (caminho == QLatin1String("/tarvix/termos") || caminho == QLatin1String("/tarvix/privacidade"))) {
+        QHttpServerResponder resp = makeResponder(bruto, socket);
+        const QByteArray html = "<!doctype html><meta charset=\"utf-8\"><title>Tarvix</title><p>" + caminho.toUtf8().mid(8) + "</p>";
+        resp.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+        resp.writeHeader("Content-Type", "text/html; charset=utf-8");
+        resp.writeHeader("Content-Length", QByteArray::number(html.size()));
+        resp.writeBody(html);
         registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
         return true;
     }

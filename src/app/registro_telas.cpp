@@ -2,10 +2,13 @@
 
 #include "src/telas/admin/tela_admin.h"
 #include "src/telas/conta/tela_perfil.h"
+#include "src/telas/configuracoes/tela_configuracoes.h"
 #include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/herois/registro_herois.h"
 #include "src/telas/lobby/registro.h"
+#include "src/telas/loja/registro_loja.h"
+#include "src/telas/loja/registro_progresso.h"
 #include "src/telas/pacotes/registro_pacotes.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
@@ -21,4 +24,7 @@ void registrarTelas()
     registrarTelaAdmin();
     registrarTelasConta();
     registrarTelasHerois();
+    registrarTelasLoja();
+    registrarTelasProgresso();
+    registrarTelasConfiguracoes();
 }

@@ -56,9 +56,57 @@ QCoro::Task<> Loja::coletarCartao()
     co_await std::move(t);
 }
 
+QCoro::Task<Json> Loja::documento()
+{
+    auto t = api_.get(QStringLiteral("/loja"));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<bool> Loja::arenaTaticaAberta()
+{
+    auto t = api_.get(QStringLiteral("/arena-tatica/disponivel"));
+    const Json r = co_await std::move(t);
+    co_return json::verdade(r, "aberto");
+}
+
 QCoro::Task<Json> Loja::ofertas()
 {
     auto t = api_.get(QStringLiteral("/ofertas"));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<Json> Loja::comprarOferta(Json instancia, qint64 precoVisto)
+{
+    Json corpo = Json::object();
+    corpo["instancia"] = std::move(instancia);
+    corpo["preco_visto"] = precoVisto;
+    auto t = api_.post(QStringLiteral("/ofertas/comprar"), std::move(corpo));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<Json> Loja::passe()
+{
+    auto t = api_.get(QStringLiteral("/passe"));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<Json> Loja::coletarPasse(qint64 nivel, QString trilha)
+{
+    Json corpo = Json::object();
+    corpo["nivel"] = nivel;
+    corpo["trilha"] = ss(trilha);
+    auto t = api_.post(QStringLiteral("/passe/coletar"), std::move(corpo));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<Json> Loja::comprarPasse()
+{
+    auto t = api_.post(QStringLiteral("/passe/comprar"), Json::object());
     Json r = co_await std::move(t);
     co_return r;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The store's side of the account: the cosmetics the player owns and wears (skins and their
-// chromas), the purchases and equips of them, the card's daily benefits and the offers on sale.
-// It keeps the last cosmetics list it read; purchases leave refreshing the account to the caller.
+// chromas), the purchases and equips of them, the card's daily benefits, the store's showcases,
+// the offers on sale and the battle pass. It keeps the last cosmetics list it read; purchases
+// leave refreshing the account to the caller.
 #include "src/estado/servico_api.h"
 
 #include <QString>
@@ -32,8 +33,20 @@ public:
     QCoro::Task<> equiparCroma(QString skin, std::optional<QString> croma);
     // POST "/loja/cartao/coletar": today's benefits of the card.
     QCoro::Task<> coletarCartao();
+    // GET "/loja": the showcases and the benefits.
+    QCoro::Task<Json> documento();
+    // GET "/arena-tatica/disponivel": true only when its "aberto" is exactly true.
+    QCoro::Task<bool> arenaTaticaAberta();
     // GET "/ofertas".
     QCoro::Task<Json> ofertas();
+    // POST "/ofertas/comprar" {"instancia" as it came, "preco_visto"}: the reward reply.
+    QCoro::Task<Json> comprarOferta(Json instancia, qint64 precoVisto);
+    // GET "/passe".
+    QCoro::Task<Json> passe();
+    // POST "/passe/coletar" {"nivel", "trilha"}: the reward reply.
+    QCoro::Task<Json> coletarPasse(qint64 nivel, QString trilha);
+    // POST "/passe/comprar": the reply, whose "moedas" is the wallet after it.
+    QCoro::Task<Json> comprarPasse();
     // Signed out: nothing of the last session stays.
     void esquecer();
 

@@ -12,16 +12,8 @@ TMP=$(mktemp -d)
 tela_propria
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente1.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-passar_aviso_entrada "$TMP/cliente1.log"
-tecla Return
-esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente1.log"
-pular_guia "$TMP/cliente1.log"
-sleep 2
+iniciar_cliente "$TMP/cliente1.log"
+ate_o_lobby "$TMP/cliente1.log"
 clicar 451 34
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/conta -> 200" 20 || falhar "the account card did not read the account"

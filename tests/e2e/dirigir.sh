@@ -120,6 +120,37 @@ pular_guia() {
   esperar "$1" "tarvix.nav: sai guia" 10 || falhar "the guide's skip control did not close it"
   sleep 0.5
 }
+# iniciar_cliente <log>: the client, its output into the log.
+iniciar_cliente() {
+  "$TARVIX" >"$1" 2>&1 &
+  CLIENTE=$!
+}
+# de_volta_ao_lobby <client log>: a client whose session was kept reaches the lobby; its entry
+# prompts and the guide are passed.
+de_volta_ao_lobby() {
+  esperar "$1" "tarvix.raiz: base Lobby" 60 || falhar "the client did not reach the lobby"
+  passar_avisos "$1"
+  pular_guia "$1"
+  sleep 1.5
+}
+# ate_o_lobby <client log>: guest sign-in from the sign-in screen up to the lobby.
+ate_o_lobby() {
+  esperar "$1" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
+  sleep 1
+  passar_aviso_entrada "$1"
+  tecla Return
+  esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+  passar_avisos "$1"
+  pular_guia "$1"
+  sleep 1.5
+}
+# reiniciar_cliente <client log>: a restart, which reads what the service changed meanwhile (the
+# session survives in the keychain), back to the lobby.
+reiniciar_cliente() {
+  kill "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
+  iniciar_cliente "$1"
+  de_volta_ao_lobby "$1"
+}
 foto() {
   w=$(janela)
   import -window "${w:-root}" "$SAIDA/$1.png" 2>/dev/null

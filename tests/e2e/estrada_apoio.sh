@@ -30,10 +30,6 @@ iniciar_servico() {
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
   export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
-iniciar_cliente() { # iniciar_cliente <log>
-  "$TARVIX" >"$1" 2>&1 &
-  CLIENTE=$!
-}
 focar() {
   w=$(janela)
   [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
@@ -47,17 +43,6 @@ foto() { import -window root -crop 1280x720+0+0 "$SAIDA/$1.png" 2>/dev/null; }
 mover() { focar; xdotool mousemove 1000 560 mousedown 3; sleep 1.5; xdotool mouseup 3; }
 servico_tem() { grep -q "$1" "$TMP/servico.log"; }
 
-# Guest sign-in up to the lobby.
-ate_o_lobby() { # ate_o_lobby <client log>
-  esperar "$1" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-  sleep 1
-  passar_aviso_entrada "$1"
-  tecla Return
-  esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-  passar_avisos "$1"
-  pular_guia "$1"
-  sleep 1.5
-}
 # From the lobby through the mode list (Blind Pick) to the room, and the search.
 procurar_partida() { # procurar_partida <screenshot prefix or empty>
   clicar 138 35 2            # PLAY

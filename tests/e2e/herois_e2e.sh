@@ -12,23 +12,12 @@ TMP=$(mktemp -d)
 tela_propria
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-passar_aviso_entrada "$TMP/cliente.log"
-tecla Return
-esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+iniciar_cliente "$TMP/cliente.log"
+ate_o_lobby "$TMP/cliente.log"
 curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","lumens":20000}' \
   "$TARVIX_API_BASE/_local/carteira" >/dev/null || falhar "the service did not set the wallet"
-# A restart reads the new wallet (the session survives in the keychain).
-kill "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
-"$TARVIX" >"$TMP/cliente.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 60 || falhar "the restart did not reach the lobby"
-passar_avisos "$TMP/cliente.log"
-pular_guia "$TMP/cliente.log"
-sleep 2
+# A restart reads the new wallet.
+reiniciar_cliente "$TMP/cliente.log"
 foto 01_lobby
 # A busy machine may take the first click while the lobby still settles: one more try.
 clicar 63 454

@@ -36,10 +36,7 @@ servico_tem "fase fim" && falhar "the match ended when its player left"
 
 # The stored session opens the lobby at once.
 iniciar_cliente "$TMP/cliente2.log"
-esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 60 || falhar "the restarted client did not reach the lobby"
-passar_avisos "$TMP/cliente2.log"
-pular_guia "$TMP/cliente2.log"
-sleep 1.5
+de_volta_ao_lobby "$TMP/cliente2.log"
 foto 22_lobby_de_novo
 procurar_partida ""
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 409" 10 || falhar "entering again was not answered with the running match"

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ protected:
             teste.definirEstado(estadoJogador());
         }
         esperar(jogo.trocarLingua(QString::fromLatin1(codigo)));
+        // As the app's root does: numbers and dates follow the window's locale.
+        nav.setLocale(QLocale(jogo.lingua()));
         processar(8);
     }
 

@@ -16,6 +16,7 @@
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/animacao.h"
+#include "ui/kit/componentes.h"
 #include "ui/tema/tema.h"
 
 TEST(DesktopLobby, ImagemDeNoticiaSoPorHttpsDoHostDoJogo)
@@ -229,6 +230,24 @@ TEST_F(DesktopTeste, PainelDaFilaNaColunaSocial)
     f.notificar();
     processar(8);
     EXPECT_FALSE(painel->isVisible());
+}
+
+TEST_F(DesktopTeste, ChipsDoTopoSeguemACarteira)
+{
+    lingua("pt");
+    auto* lobby = new Lobby(jogo, {});
+    nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
+    processar(8);
+    auto chip = [lobby](const char* nome) { return lobby->findChild<ChipMoeda*>(QString::fromLatin1(nome)); };
+    ASSERT_TRUE(chip("chip-lumens") && chip("chip-prismas"));
+    // A purchase made on a page above the home changes the wallet; the top bar stays built.
+    Json e = estadoJogador();
+    e["moedas"] = { { "lumens", 4450 }, { "prismas", 12 } };
+    teste.definirEstado(e);
+    jogo.notificar();
+    processar(8);
+    EXPECT_EQ(chip("chip-lumens")->textoValor(), QStringLiteral("4.450"));
+    EXPECT_EQ(chip("chip-prismas")->textoValor(), QStringLiteral("12"));
 }
 
 TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)

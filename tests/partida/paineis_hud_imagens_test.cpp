@@ -5,10 +5,12 @@
 #include "sim/src/partida.h"
 #include "src/partida/hud/hud_desktop.h"
 #include "src/partida/hud/momentos_combate.h"
+#include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/emotes_partida.h"
 #include "src/partida/mundo/sentinela_icone.h"
 #include "src/partida/sessao/fonte_local.h"
 #include "src/telas/partida/camadas/barra_topo.h"
+#include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "tests/partida/config_treino.h"
@@ -76,6 +78,11 @@ protected:
 
     void foto(const char* nome)
     {
+        tela->reconstruir();
+        processar();
+        // The ground tiles are drawn on worker threads: the picture waits for them, so that two
+        // runs give the same picture.
+        ASSERT_TRUE(ate([] { return CenaArena::estadoTiles().pendentes == 0; }));
         tela->reconstruir();
         processar();
         const QImage i = janela->grab().toImage();

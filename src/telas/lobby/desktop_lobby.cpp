@@ -1002,8 +1002,12 @@ void LobbyDesktop::montarTopo()
         c->setObjectName(QStringLiteral("aba-") + QString::number(int(p)));
         topo_->addWidget(c, 1);
     }
-    topo_->addWidget(new ChipMoeda({ QStringLiteral("lumens"), jogo_.lumens(), [eu] { if (eu) eu->mostrar(Pagina::loja, QStringLiteral("herois")); } }));
-    topo_->addWidget(new ChipMoeda({ QStringLiteral("prismas"), jogo_.prismas(), [eu] { if (eu) eu->mostrar(Pagina::loja); } }));
+    auto* lumens = new ChipMoeda({ QStringLiteral("lumens"), jogo_.lumens(), [eu] { if (eu) eu->mostrar(Pagina::loja, QStringLiteral("herois")); } });
+    lumens->setObjectName(QStringLiteral("chip-lumens"));
+    topo_->addWidget(lumens);
+    auto* prismas = new ChipMoeda({ QStringLiteral("prismas"), jogo_.prismas(), [eu] { if (eu) eu->mostrar(Pagina::loja); } });
+    prismas->setObjectName(QStringLiteral("chip-prismas"));
+    topo_->addWidget(prismas);
     topo_->addWidget(new ComandoHome({ tx.t(QStringLiteral("configuracoes")), Gx::configuracoes, [lob] { if (lob) soltar(Nav::configuracoes(lob, lob->jogo())); }, true }));
     auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), jogo_.lingua()), Gx::mais, [eu] { if (eu) eu->abrirMenuMais(); }, true, menuAberto_ });
     mais->setObjectName(QStringLiteral("lobby-menu-mais"));
@@ -1209,6 +1213,11 @@ void LobbyDesktop::atualizar()
     const bool parada = f.estado() == EstadoFila::parada;
     if (auto* j = findChild<ComandoHome*>(QStringLiteral("jogar")); j && j->campos().acao.operator bool() != parada)
         montarTopo();
+    // A purchase on a page above the home changes the wallet while the top bar stays.
+    if (auto* c = findChild<ChipMoeda*>(QStringLiteral("chip-lumens")))
+        c->definirValor(jogo_.lumens());
+    if (auto* c = findChild<ChipMoeda*>(QStringLiteral("chip-prismas")))
+        c->definirValor(jogo_.prismas());
     painelBusca_->setVisible(!parada);
     if (!parada) {
         QString t = QStringLiteral("procurando_partida");

@@ -1,0 +1,14 @@
+// The achievements document (GET "/conquistas") read into goal rows.
+#include "src/telas/loja/documentos_progresso.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const auto doc = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), int(tamanho)));
+    if (!doc)
+        return 0;
+    for (const auto& meta : progressoDoc::lerConquistas(*doc))
+        (void)(meta.coletavel() + meta.jogavel() + meta.fracao());
+    return 0;
+}

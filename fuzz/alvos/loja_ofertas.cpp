@@ -1,0 +1,44 @@
+// An "/ofertas" reply through `lerOfertas` and what each card derives from an offer: capped
+// lists, clamped numbers, daily offers first, and texts that never fail.
+#include "plataforma/json.h"
+#include "src/l10n/textos.h"
+#include "src/telas/loja/documentos_loja.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    if (!j)
+        return 0;
+    const DocOfertas d = lerOfertas(*j);
+    if (d.ofertas.size() > docLoja::maxOfertas)
+        std::abort();
+    const Textos tx(QStringLiteral("pt"));
+    bool outras = false;
+    for (const Oferta& o : d.ofertas) {
+        const bool diaria = o.tipo == QLatin1String("diaria");
+        if (diaria && outras)
+            std::abort();
+        outras = outras || !diaria;
+        if (o.conteudo.size() > docLoja::maxRecompensas || o.desconto < -100 || o.desconto > 100 || o.preco > docLoja::maxValor || o.valor > docLoja::maxValor)
+            std::abort();
+        const PreviaOferta p = previaOferta(o);
+        if (p.icones.size() > 3 || p.lumens < 0)
+            std::abort();
+        for (const char* l : { "pt", "en", "ja" })
+            (void)textoTri(o.titulo, QString::fromLatin1(l));
+        if (o.restante)
+            (void)tempoRestante(tx, *o.restante);
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// A "/loja" reply through `lerLoja`: whatever comes, the showcases stay capped, every id can
+// name artwork and every price is within bounds.
+#include "plataforma/json.h"
+#include "src/servicos/arte.h"
+#include "src/telas/loja/documentos_loja.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    if (!j)
+        return 0;
+    const DocLoja d = lerLoja(*j);
+    if (d.herois.size() > docLoja::maxVitrine || d.skins.size() > docLoja::maxVitrine || !d.beneficios.is_object())
+        std::abort();
+    for (const HeroiVitrine& h : d.herois)
+        if (!idDeArteValido(h.id) || h.lumens < 0 || h.prismas < 0 || h.lumens > docLoja::maxValor || h.prismas > docLoja::maxValor)
+            std::abort();
+    for (const SkinVitrine& s : d.skins)
+        if (!idDeArteValido(s.id) || !idDeArteValido(s.heroi) || s.preco < 0 || s.preco > docLoja::maxValor)
+            std::abort();
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The season document (GET "/temporada") read into the summary and the ladder.
+#include "src/telas/loja/documentos_progresso.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
+{
+    const auto doc = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), int(tamanho)));
+    if (!doc)
+        return 0;
+    const auto t = progressoDoc::lerTemporada(*doc);
+    (void)t.pct();
+    return 0;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The store and the battle pass, by name.
+void registrarTelasLoja();

@@ -1,0 +1,158 @@
+#include "src/telas/loja/temporada.h"
+
+#include "src/estado/estado.h"
+#include "src/estado/progresso.h"
+#include "src/l10n/textos.h"
+#include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
+#include "src/telas/lobby/widgets_lobby.h"
+#include "src/widgets/recompensas.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/tela.h"
+#include "ui/tema/texto.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using progressoDoc::Faixa;
+
+namespace {
+
+const QColor verdeTemporada = QColor::fromRgba(0xFF58E08F);
+
+QWidget* rolavel(QWidget* conteudo)
+{
+    auto* r = new AreaRolavel(conteudo);
+    r->setFrameShape(QFrame::NoFrame);
+    return r;
+}
+
+RotuloTarvix* centrado(const QString& texto, EstiloTexto e)
+{
+    return new RotuloTarvix(texto, e, { .alinhamento = Qt::AlignHCenter | Qt::AlignTop });
+}
+
+QWidget* cartaoLiga(const Faixa& f, const Textos& tx)
+{
+    const QColor cor = corLiga(f.liga);
+    auto* c = new QWidget;
+    c->setObjectName(QStringLiteral("faixa-") + f.liga);
+    auto* l = new QVBoxLayout(c);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    auto* emblema = new EmblemaLiga(f.liga, 56);
+    l->addWidget(emblema, 0, Qt::AlignHCenter);
+    l->addWidget(centrado(maiusculas(tx.t(QStringLiteral("liga_") + f.liga)), tituloEstilo(15, { .cor = cor })));
+    const QString divisoes = f.divisoes < 1 ? tx.t(QStringLiteral("sem_teto"))
+                                            : tx.t(QStringLiteral("divisoes_estrelas"), { { QStringLiteral("d"), QString::number(f.divisoes) }, { QStringLiteral("e"), QString::number(f.estrelasPorDiv.value_or(0)) } });
+    auto* div = centrado(divisoes, corpoEstilo(12, { .cor = paleta().apagado }));
+    div->setObjectName(QStringLiteral("faixa-divisoes"));
+    l->addWidget(div);
+    if (f.atual) {
+        auto* aqui = centrado(maiusculas(tx.t(QStringLiteral("voce_esta_aqui"))), tituloEstilo(12, { .cor = verdeTemporada }));
+        aqui->setObjectName(QStringLiteral("faixa-aqui"));
+        l->addWidget(aqui);
+    }
+    l->addSpacing(6);
+    l->addWidget(centrado(tx.t(QStringLiteral("premio_fim")), corpoEstilo(11.5, { .cor = paleta().apagado })));
+    auto* premios = new ListaRecompensas(f.premios, 16, true, tx.lingua);
+    premios->setObjectName(QStringLiteral("faixa-premios"));
+    l->addWidget(premios);
+    l->addStretch(1);
+    EstiloPainel estilo;
+    if (f.atual) {
+        estilo.borda = cor;
+        estilo.cor = misturar(paleta().superficie, cor, 0.18);
+    }
+    estilo.chanfro = 12;
+    auto* painel = new PainelTarvix(rolavel(c), QMarginsF(10, 12, 10, 12), estilo);
+    painel->setFixedWidth(150);
+    return painel;
+}
+
+} // namespace
+
+QWidget* TelaTemporada::conteudo(const progressoDoc::Temporada& t, const Textos& tx)
+{
+    auto* corpo = new QWidget;
+    corpo->setObjectName(QStringLiteral("temporada-conteudo"));
+    auto* linha = new QHBoxLayout(corpo);
+    linha->setContentsMargins(16, 14, 16, 14);
+    linha->setSpacing(16);
+
+    // The summary card.
+    auto* resumo = new QWidget;
+    auto* rl = new QVBoxLayout(resumo);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(6);
+    rl->addWidget(centrado(t.nome, tituloEstilo(17, { .cor = paleta().ciano })));
+    const QString rotuloLiga = textoLiga(tx, t.liga);
+    rl->addWidget(new EmblemaLiga(t.ligaId, 96, rotuloLiga), 0, Qt::AlignHCenter);
+    rl->addWidget(centrado(maiusculas(rotuloLiga), tituloEstilo(22, { .cor = corLiga(t.ligaId) })));
+    rl->addWidget(new Estrelas(t.liga, 20), 0, Qt::AlignHCenter);
+    auto* dias = centrado(tx.t(QStringLiteral("dias_restantes"), { { QStringLiteral("n"), t.diasRestantes } }), tituloEstilo(14, { .cor = paleta().ouro }));
+    dias->setObjectName(QStringLiteral("temporada-dias"));
+    rl->addWidget(dias);
+    auto* soma = centrado(tx.t(QStringLiteral("ranqueada_resumo"),
+                              { { QStringLiteral("p"), tx.n(double(t.partidas)) }, { QStringLiteral("v"), tx.n(double(t.vitorias)) }, { QStringLiteral("pct"), QString::number(t.pct()) } }),
+        corpoEstilo(13, { .cor = paleta().texto }));
+    soma->setObjectName(QStringLiteral("temporada-resumo"));
+    rl->addWidget(soma);
+    auto* maior = centrado(tx.t(QStringLiteral("maior_liga_x"), { { QStringLiteral("x"), tx.t(QStringLiteral("liga_") + t.maiorLiga) } }), corpoEstilo(13, { .cor = paleta().apagado }));
+    maior->setObjectName(QStringLiteral("temporada-maior"));
+    rl->addWidget(maior);
+    rl->addStretch(1);
+    auto* cartao = new PainelTarvix(rolavel(resumo), QMarginsF(14, 16, 14, 16));
+    cartao->setFixedWidth(250);
+    linha->addWidget(cartao);
+
+    // The ladder.
+    auto* escada = new QVBoxLayout;
+    escada->setSpacing(8);
+    escada->addWidget(new TituloSecao(tx.t(QStringLiteral("ligas_e_premios"))));
+    auto* fila = new QWidget;
+    fila->setObjectName(QStringLiteral("temporada-faixas"));
+    fila->setAttribute(Qt::WA_TranslucentBackground);
+    auto* fl = new QHBoxLayout(fila);
+    fl->setContentsMargins(0, 0, 0, 0);
+    fl->setSpacing(8);
+    for (const Faixa& f : t.faixas)
+        fl->addWidget(cartaoLiga(f, tx));
+    fl->addStretch(1);
+    auto* horizontal = new QScrollArea;
+    horizontal->setFrameShape(QFrame::NoFrame);
+    horizontal->setWidgetResizable(true);
+    horizontal->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    horizontal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontal->setWidget(fila);
+    horizontal->setStyleSheet(QStringLiteral("background: transparent;"));
+    escada->addWidget(horizontal, 1);
+    auto* regras = new RotuloTarvix(tx.t(QStringLiteral("regras_estrela")), corpoEstilo(12.5, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
+    escada->addWidget(regras);
+    linha->addLayout(escada, 1);
+    return corpo;
+}
+
+TelaTemporada::TelaTemporada(Jogo& jogo, QWidget* pai)
+    : QWidget(pai)
+{
+    setObjectName(QStringLiteral("TelaTemporada"));
+    const Textos tx(jogo.lingua());
+    Jogo* j = &jogo;
+    Progresso servico(jogo.api());
+    auto* carga = new CarregaApi<Json>(
+        [servico]() mutable -> QCoro::Task<Json> {
+            auto pedido = servico.temporada();
+            co_return co_await std::move(pedido);
+        },
+        [j](CarregaApi<Json>*, const Json& doc) -> QWidget* { return conteudo(progressoDoc::lerTemporada(doc), Textos(j->lingua())); });
+    carga->setObjectName(QStringLiteral("temporada-carga"));
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("temporada")), .corpo = carga, .semMoedas = true });
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->addWidget(tela);
+}
