@@ -84,9 +84,9 @@ tecla() {
 }
 # passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, unless
 # the sign-in screen showed it, the guest's link invitation once) are closed with Escape, as a
-# player may do. Panels opened before are not counted.
+# player may do. Panels opened before the lobby came are not counted.
 passar_avisos() {
-  antes=$(contar "$1" "tarvix.nav: entra painel")
+  antes=$(awk '/tarvix.raiz: base Lobby/ { a = n } /tarvix.nav: entra painel/ { n++ } END { print a + 0 }' "$1")
   for i in 1 2; do
     esperar_n "$1" "tarvix.nav: entra painel" $((antes + i)) 6 || return 0
     sleep 0.5
