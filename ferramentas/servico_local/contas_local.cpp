@@ -70,6 +70,16 @@ void ServicoLocal::rotasConta()
     rota("POST", "/nome", true, &ServicoLocal::escolherNome);
     rota("POST", "/jogo-limpo/justificativa", true, &ServicoLocal::justificar);
     rotas_.append({ "GET", QStringLiteral("/nome/sugestao"), true, [](Pedido&) -> Resultado { return okConta({ { "nome", "Vento Leste" } }); } });
+    // The profile collection: every local account is unlinked, so nothing is owned, equipped or
+    // shown, and other players have no collection profile.
+    rotas_.append({ "GET", QStringLiteral("/acervo/estado"), true, [](Pedido&) -> Resultado { return okConta({ { "vinculado", false } }); } });
+    rotas_.append({ "PUT", QStringLiteral("/acervo/equipados"), true, [](Pedido&) -> Resultado { return erroConta(409, "acervo_sem_vinculo"); } });
+    rotas_.append({ "POST", QStringLiteral("/acervo/perfis"), true, [](Pedido& p) -> Resultado {
+                       const Json* ids = json::campo(p.corpo, "ids");
+                       if (!ids || !ids->is_array() || ids->size() > 50)
+                           return erroConta(400, "pedido_invalido");
+                       return okConta({ { "perfis", Json::object() } });
+                   } });
     rotas_.append({ "POST", QStringLiteral("/conduta/recurso"), true, [](Pedido& p) -> Resultado {
                        return json::qtexto(p.corpo, "texto").size() < 10 ? Resultado(erroConta(400, "recurso_texto")) : Resultado(okConta());
                    } });

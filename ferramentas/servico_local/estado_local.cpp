@@ -57,7 +57,8 @@ EstadoLocal::EstadoLocal(QString email, QString senha, QString emailEquipe)
 const QStringList& EstadoLocal::direitosAdmin()
 {
     static const QStringList d { "jogadores", "conduta", "fotos", "codigos", "codigos_criar", "jogo_limpo", "jogo_limpo_decidir", "avaliacao_loja",
-        "avaliacao_loja_config", "comunicado", "presente_update", "loja", "eventos", "eventos_encerrar", "balanceamento", "compras", "gms", "servidor" };
+        "avaliacao_loja_config", "comunicado", "presente_update", "loja", "eventos", "eventos_encerrar", "balanceamento", "compras", "gms", "servidor", "suspender", "presente", "presente_bonus", "liveops_sancoes", "moedas",
+        "moedas_remover", "moedas_recalcular", "fotos_reverter", "conduta_reverter", "papeis", "auditoria_todas", "balanceamento_editar" };
     return d;
 }
 

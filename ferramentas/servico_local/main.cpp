@@ -53,8 +53,14 @@ int main(int argc, char** argv)
     const QCommandLineOption duracao(QStringLiteral("duracao-s"), QStringLiteral("A shorter match: its time limit in seconds (default: the arena's)."), QStringLiteral("s"));
     const QCommandLineOption rendicao(QStringLiteral("rendicao-s"), QStringLiteral("Match second from which a surrender vote counts (default: the arena's)."), QStringLiteral("s"));
     const QCommandLineOption ouro(QStringLiteral("ouro-inicial"), QStringLiteral("Gold each hero starts a match with (default: the arena's)."), QStringLiteral("ouro"));
-    args.addOptions({ porta, baseEm, espera, email, senha, duracao, rendicao, ouro });
+    const QCommandLineOption taticaCurta(QStringLiteral("tatica-curta"), QStringLiteral("Short tactics-arena phases (15 s to prepare, 5 s to fight) and a 1 s queue."));
+    args.addOptions({ porta, baseEm, espera, email, senha, duracao, rendicao, ouro, taticaCurta });
     args.process(app);
+    if (args.isSet(taticaCurta)) {
+        opcoes.tatica.esperaFila = std::chrono::milliseconds(1000);
+        opcoes.tatica.regras.preparoMs = 15000;
+        opcoes.tatica.regras.combateMs = 5000;
+    }
 
     for (const Espera& e : esperas) {
         if (!args.isSet(e.opcao))

@@ -118,6 +118,7 @@ ServicoLocal::ServicoLocal(OpcoesServico opcoes, QObject* pai)
     , opcoes_(std::move(opcoes))
     , estado_(opcoes_.email, opcoes_.senha)
     , partidas_(opcoes_.partidas)
+    , tatica_(opcoes_.tatica)
 {
     montarRotas();
     partidas_.definirRecompensa([this](const QString& conta, bool vitoria, const QString& heroi) { return recompensar(conta, vitoria, heroi); });
@@ -141,8 +142,17 @@ bool ServicoLocal::ouvir()
     GuardaHttp::Opcoes g;
     g.maxCorpo = maxCorpoRelatos;
     g.ociosidade = opcoes_.ociosidade;
-    g.upgrade = [this](const QByteArray& caminho, const QByteArray& consulta) { return partidas_.checarUpgrade(caminho, consulta); };
-    g.websocket = [this](std::unique_ptr<QWebSocket> ws) { partidas_.receber(std::move(ws)); };
+    g.upgrade = [this](const QByteArray& caminho, const QByteArray& consulta) {
+        if (caminho.startsWith(TaticaLocal::caminho.toLatin1()))
+            return tatica_.checarUpgrade(caminho, consulta);
+        return partidas_.checarUpgrade(caminho, consulta);
+    };
+    g.websocket = [this](std::unique_ptr<QWebSocket> ws) {
+        if (ws->requestUrl().path().startsWith(TaticaLocal::caminho))
+            tatica_.receber(std::move(ws));
+        else
+            partidas_.receber(std::move(ws));
+    };
     g.ocupada = [this](QTcpSocket* s) {
         return std::any_of(retidas_.begin(), retidas_.end(), [s](const auto& r) { return r->socket == s; });
     };
@@ -156,6 +166,7 @@ bool ServicoLocal::ouvir()
     guarda_->acompanharLeituras();
     porta_ = guarda_->serverPort();
     partidas_.definirOrigem(QStringLiteral("ws://127.0.0.1:%1").arg(porta_));
+    tatica_.definirOrigem(QStringLiteral("ws://127.0.0.1:%1").arg(porta_));
     return true;
 }
 
@@ -274,14 +285,16 @@ void ServicoLocal::montarRotas()
     });
     rota("GET", "/conta", true, membro(&ServicoLocal::contaMapa));
     rotasConta();
+    rotasAdmin();
     rotasZyr();
     rotasConfiguracoes();
     rotasLoja();
     rotasProgresso();
     rotasSocial();
+    rotasTatica();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
-        return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", false }, { "fila_por_entrada", true } });
+        return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", true }, { "fila_por_entrada", true } });
     });
     // Parties, friends and lanes live in memory.
     auto grupo = [](const RespostaGrupo& r) -> Resultado {
@@ -333,7 +346,7 @@ void ServicoLocal::montarRotas()
         const QString agora = Relogio::atual().agora().toString(Qt::ISODateWithMs);
         return ok({ { "balanceamento_partida", EstadoLocal::balanceamento() }, { "agora", ss(agora) }, { "eventos", Json::array() }, { "proximos", Json::array() }, { "multiplicadores", Json::object() }, { "valores", Json::object() }, { "fonte", "local" }, { "correio_nao_lidas", 0 } });
     });
-    rota("GET", "/balanceamento-partida", false, [](Pedido&) -> Resultado { return ok({ { "balanceamento", EstadoLocal::balanceamento() } }); });
+    rota("GET", "/balanceamento-partida", false, [this](Pedido&) -> Resultado { return ok({ { "balanceamento", admin_.balanceamento.is_null() ? EstadoLocal::balanceamento() : admin_.balanceamento } }); });
     rota("POST", "/fila/entrar", true, membro(&ServicoLocal::filaEntrar));
     rota("GET", "/fila/estado", true, membro(&ServicoLocal::filaEstado));
     rota("POST", "/fila/aceitar", true, membro(&ServicoLocal::filaAceitar));
@@ -353,34 +366,6 @@ void ServicoLocal::montarRotas()
         if (const auto x = json::truncado(p.corpo, "prismas", 0, 100'000'000))
             c->prismas = int(*x);
         return ok({ { "lumens", c->lumens }, { "prismas", c->prismas } });
-    });
-    // Staff: who the caller is, the summary figures, the match server and the recent matches.
-    rota("GET", "/admin/eu", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p))
-            return r;
-        const Conta& c = *p.conta;
-        return ok({ { "nome", ss(c.nome) }, { "papeis", { ss(c.papelAdmin) } }, { "pode", c.podeAdmin } });
-    });
-    rota("GET", "/admin/resumo", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p))
-            return r;
-        int contas = 0, convidados = 0;
-        for (const QString& id : estado_.ids()) {
-            const Conta* c = estado_.conta(id);
-            ++(c->convidado ? convidados : contas);
-        }
-        return ok({ { "contas", contas }, { "convidados", convidados }, { "duracao_media_s", 0 } });
-    });
-    rota("GET", "/admin/servidor", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p, "servidor"))
-            return r;
-        return ok({ { "partida", { { "partidas", 0 }, { "max", 64 }, { "conectados", partidas_.conexoes() }, { "tick_ms_p95", 0 } } },
-            { "fila", { { "jogadores", int(buscas_.size()) } } } });
-    });
-    rota("GET", "/admin/partidas", true, [this](Pedido& p) -> Resultado {
-        if (auto r = semDireito(p))
-            return r;
-        return ok({ { "partidas", Json::array() } });
     });
     rota("GET", "/partidas/*", true, membro(&ServicoLocal::partidaRota));
     rota("POST", "/auth/cadastro", false, membro(&ServicoLocal::authCadastro));

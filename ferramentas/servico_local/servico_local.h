@@ -7,6 +7,7 @@
 // <token>"; routes under "/_local/" let a test push live events and script replies. Polls that
 // ask for it ("esperar_ms" on the queue status, "hold" on the live poll) are held for up to
 // `esperaMax`, or until something they wait for happens. Holds run on `Relogio::atual()`.
+#include "ferramentas/servico_local/admin_local.h"
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
@@ -14,6 +15,7 @@
 #include "ferramentas/servico_local/partidas_local.h"
 #include "ferramentas/servico_local/zyr_local.h"
 #include "ferramentas/servico_local/progresso_local.h"
+#include "ferramentas/servico_local/tatica_local.h"
 #include "plataforma/relogio.h"
 
 #include <QtHttpServer/QAbstractHttpServer>
@@ -49,6 +51,7 @@ struct OpcoesServico {
     // Connections that say nothing this long are closed.
     std::chrono::milliseconds ociosidade { 30'000 };
     OpcoesPartidas partidas;
+    OpcoesTatica tatica;
 };
 
 class ServicoLocal : public QAbstractHttpServer {
@@ -82,6 +85,7 @@ public:
 
     EstadoLocal& estado() { return estado_; }
     PartidasLocal& partidas() { return partidas_; }
+    TaticaLocal& tatica() { return tatica_; }
     // Open connections the HTTP gate follows (WebSockets excluded).
     int conexoes() const;
 
@@ -131,6 +135,8 @@ private:
     // The account flow: keep and reopen a guest, preview and switch, social links through the
     // broker stand-in (contas_local.cpp).
     void rotasConta();
+    // The staff routes and their state (admin_local.cpp).
+    void rotasAdmin();
     // The support assistant: the account routes under the API, and as its host the intake and
     // guest routes at the root (zyr_local.cpp).
     void rotasZyr();
@@ -142,6 +148,8 @@ private:
     void rotasProgresso();
     // The social chat, blocks, player cards and the seeded players (social_local.cpp).
     void rotasSocial();
+    // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
+    void rotasTatica();
     Resultado contaMapa(Pedido& p);
     // The store's showcases, offers and battle pass (loja_local.cpp).
     void rotasLoja();
@@ -177,6 +185,7 @@ private:
     EstadoLocal estado_;
     GruposLocal grupos_ { estado_ };
     LoadoutsLocal loadouts_;
+    AdminLocal admin_;
     ZyrLocal zyr_;
     LojaLocal loja_;
     ProgressoLocal progresso_;
@@ -192,6 +201,7 @@ private:
     QList<Roteiro> roteiro_;
     QList<std::shared_ptr<Retida>> retidas_;
     PartidasLocal partidas_;
+    TaticaLocal tatica_;
     GuardaHttp* guarda_ = nullptr;
     std::map<QString, std::unique_ptr<Encontro>> encontros_;
     // Guest return tickets and switch vouchers -> account id; broker sign-ins by state.

@@ -16,6 +16,7 @@
 #include "src/suporte/zyr.h"
 #include "src/telas/pacotes/telas_pacotes.h"
 #include "src/widgets/atualizacoes.h"
+#include "src/conta_jogo/acervo_perfil.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/grupo_social.h"
@@ -112,9 +113,8 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     // Party invitations over every screen; their actions run on the topmost page.
     new CartaoConviteGrupo(
         jogo_, [this]() -> QWidget* { return paginaNoTopo(nav_); }, this);
-    // The profile-collection scope, rebuilt for each session.
-    EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao()));
-    jogo_.api().sinalGeracao().observar(this, [this] { EscopoAcervoPerfil::instalar(this, jogo_.acervo(), int(jogo_.api().geracao())); });
+    // The profile-collection scope: bound again for each player and session.
+    jogo_.api().sinalGeracao().observar(this, [this] { vincularAcervo(idAtual_); });
     ganchoAbrirLoja() = [](QWidget* contexto, Jogo& j, QString aba) { return Nav::loja(contexto, j, std::move(aba)); };
     ganchoAbrirHeroi() = [](QWidget* contexto, Jogo& j, QString heroi) { return Nav::heroi(contexto, j, std::move(heroi)); };
     QPointer<TarvixApp> raiz(this);
@@ -204,9 +204,23 @@ void TarvixApp::aoMudar()
                 eu->nav_->desempilharAte([](Rota*) { return false; });
         });
     }
+    vincularAcervo(idAtual_);
     setLocale(QLocale(jogo_.lingua()));
     window()->setWindowTitle(Textos(jogo_.lingua()).t(QStringLiteral("nome_jogo")));
     reconstruir();
+}
+
+void TarvixApp::vincularAcervo(const std::optional<QString>& id)
+{
+    LigacaoAcervoPerfil* l = jogo_.acervo();
+    const bool comToken = jogo_.api().token().has_value();
+    if (l)
+        l->sessao().vincular(comToken ? id : std::nullopt, jogo_.api().geracao());
+    const int versao = l ? l->sessao().versao() : 0;
+    if (versaoAcervo_ == versao)
+        return;
+    versaoAcervo_ = versao;
+    EscopoAcervoPerfil::instalar(this, l, versao);
 }
 
 QWidget* TarvixApp::construirBase(const QString& nome)

@@ -50,12 +50,16 @@ protected:
 
 private:
     void aoMudar();
+    // Binds the profile collection to the signed-in player and session; a new version reaches
+    // the collection views through the scope.
+    void vincularAcervo(const std::optional<QString>& id);
     void reconstruir();
     QWidget* construirBase(const QString& nome);
     Jogo& jogo_;
     Navegador* nav_;
     ProfundidadeRotas* profundidade_;
     std::optional<QString> idAtual_;
+    std::optional<int> versaoAcervo_;
     QString base_;
     QString chaveBase_;
     Temporizador primeiraVerificacao_;

@@ -13,6 +13,7 @@
 #include "src/telas/resultado/tela_resultado.h"
 #include "src/telas/sala/registro_salas.h"
 #include "src/telas/social/registro_social.h"
+#include "src/telas/tatica/loja_tatica.h"
 
 void registrarTelas()
 {
@@ -29,4 +30,5 @@ void registrarTelas()
     registrarTelasProgresso();
     registrarTelasConfiguracoes();
     registrarTelasSocial();
+    registrarTelasTatica();
 }

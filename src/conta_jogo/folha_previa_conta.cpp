@@ -3,6 +3,7 @@
 #include "src/conta_jogo/folha_conta.h"
 #include "src/conta_jogo/marcas_provedor.h"
 #include "src/conta_jogo/textos_conta.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/tema/texto.h"
@@ -10,6 +11,8 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPointer>
+
+#include <cmath>
 
 namespace {
 
@@ -174,6 +177,12 @@ FolhaPreviaConta::FolhaPreviaConta(Campos c, EscopoConta escopoDado, QWidget* pa
     aviso_ = areaAviso;
     aviso_->hide();
     col->addWidget(aviso_);
+    // The notice area grows from no height to its own.
+    alturaAviso_ = new Animacao(aviso_, std::chrono::milliseconds(180));
+    alturaAviso_->aoMudar = [this](double v) {
+        const int alvo = aviso_->hasHeightForWidth() ? aviso_->heightForWidth(aviso_->width()) : aviso_->sizeHint().height();
+        aviso_->setMaximumHeight(v >= 1 ? QWIDGETSIZE_MAX : int(std::lround(v * std::max(0, alvo))));
+    };
     principal_ = new QVBoxLayout;
     principal_->setSpacing(0);
     col->addLayout(principal_);
@@ -212,10 +221,14 @@ void FolhaPreviaConta::aoPrincipal()
         return;
     }
     confirmando_ = true;
+    aviso_->setMaximumHeight(0);
     aviso_->show();
+    alturaAviso_->avancar();
     // Rebuilt after this tap returns: the button being tapped must outlive its handler.
     QMetaObject::invokeMethod(this, [this] { montarPrincipal(); }, Qt::QueuedConnection);
 }
+
+double FolhaPreviaConta::aberturaAviso() const { return aviso_->isVisibleTo(this) ? alturaAviso_->valor() : 0.0; }
 
 void FolhaPreviaConta::definirLarguraJanela(int largura)
 {

@@ -21,6 +21,8 @@ using AvatarDe = std::function<QWidget*(const ResumoConta&)>;
 // dd/MM/yyyy for a code beginning "pt" (case counts), yyyy/MM/dd otherwise; the date's own fields.
 QString dataCurta(const QDateTime& data, const QString& idioma);
 
+class Animacao;
+
 class FolhaPreviaConta : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     FolhaPreviaConta(Campos c, EscopoConta escopo, QWidget* pai = nullptr);
 
     bool confirmando() const { return confirmando_; }
+    // The saved-guest notice's share of its height, 0..1 (it grows over 180 ms).
+    double aberturaAviso() const;
     // Side by side from 340 wide; stacked below.
     bool ladoALado() const { return ladoALado_; }
     void definirLarguraJanela(int largura);
@@ -53,6 +57,7 @@ private:
     QBoxLayout* cartoes_ = nullptr;
     QWidget* seta_ = nullptr;
     QWidget* aviso_ = nullptr;
+    Animacao* alturaAviso_ = nullptr;
     QBoxLayout* principal_ = nullptr;
     BotaoConta* botaoPrincipal_ = nullptr;
 };

@@ -191,6 +191,9 @@ QCoro::Task<> Nav::conheca(QWidget* c, Jogo& j)
 }
 QCoro::Task<> Nav::novidades(QWidget* c) { return irSemValor(c, pedido(QStringLiteral("TelaNovidades"), nullptr)); }
 QCoro::Task<> Nav::treino(QWidget* c, Jogo& j) { return irSemValor(c, pedido(QStringLiteral("TelaTreino"), &j)); }
+QCoro::Task<> Nav::arenaTatica(QWidget* c, Jogo& j) { return irSemValor(c, pedido(QStringLiteral("ArenaTatica"), &j)); }
+QCoro::Task<> Nav::lojaTatica(QWidget* c, Jogo& j) { return irSemValor(c, pedido(QStringLiteral("LojaTatica"), &j)); }
+QCoro::Task<> Nav::rankingTatico(QWidget* c, Jogo& j) { return irSemValor(c, pedido(QStringLiteral("RankingTatico"), &j)); }
 
 QCoro::Task<std::optional<QString>> Nav::modos(QWidget* c, Jogo& j)
 {

@@ -73,6 +73,10 @@ public:
     static QCoro::Task<> conheca(QWidget* contexto, Jogo& jogo);
     static QCoro::Task<> novidades(QWidget* contexto);
     static QCoro::Task<> treino(QWidget* contexto, Jogo& jogo);
+    static QCoro::Task<> arenaTatica(QWidget* contexto, Jogo& jogo);
+    // The tactics arena's board-cosmetics shop and its leaderboard.
+    static QCoro::Task<> lojaTatica(QWidget* contexto, Jogo& jogo);
+    static QCoro::Task<> rankingTatico(QWidget* contexto, Jogo& jogo);
     // The lobby form (goes on into the mode itself); the route's result, a mode id or none.
     static QCoro::Task<std::optional<QString>> modos(QWidget* contexto, Jogo& jogo);
     // The choosing form: only closes with the chosen mode id.

@@ -539,7 +539,7 @@ void ReservaHeroi::paintEvent(QPaintEvent*)
         QPixmapCache::insert(chave, pm);
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, pm);
+    desenharPorFaixas(p, QPointF(0, 0), pm);
 }
 
 IconeHeroi::IconeHeroi(QString heroi, std::optional<QString> skin, double tamanho, QString idioma, bool cinza, QWidget* pai)

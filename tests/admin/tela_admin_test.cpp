@@ -99,14 +99,15 @@ TEST_F(TelaAdminTeste, TrocarDeAbaDescartaAAnteriorERecarregaAoVoltar)
         identidade << r->texto();
     EXPECT_EQ(identidade, QStringList({ "Ana GM", "gm, suporte" }));
 
+    srv.responder("GET", QStringLiteral("/admin/auditoria"), ServidorHttpFalso::json(200, { { "registros", Json::array() } }));
     QPointer<QWidget> antiga = t->abaAtual();
     clicarComMouse(t->findChild<AbaBotaoAdmin*>(QStringLiteral("adm-aba-auditoria")));
     processar();
     EXPECT_TRUE(antiga.isNull());
     EXPECT_EQ(t->acesso().aba(), QStringLiteral("auditoria"));
     EXPECT_EQ(abas(t), QStringList({ "resumo", "correio", "auditoria*", "servidor" }));
-    // The new tab's own load must be answered before counting, or a slow machine counts it late.
-    ASSERT_TRUE(ate([&] { return resumoPronto(t); }));
+    EXPECT_EQ(t->abaAtual()->objectName(), QStringLiteral("adm-tab-auditoria"));
+    EXPECT_TRUE(ate([&] { return !srv.pedidosPara("GET", QStringLiteral("/admin/auditoria")).isEmpty(); }));
 
     const qsizetype pedidos = srv.pedidosPara("GET", QStringLiteral("/admin/resumo")).size();
     clicarComMouse(t->findChild<AbaBotaoAdmin*>(QStringLiteral("adm-aba-resumo")));

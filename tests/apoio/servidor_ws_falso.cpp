@@ -45,9 +45,22 @@ void ServidorWsFalso::enviar(const QString& texto, int i)
             clientes_[k]->sendTextMessage(texto);
 }
 
+void ServidorWsFalso::enviarBinario(const QByteArray& bytes, int i)
+{
+    for (int k = 0; k < clientes_.size(); ++k)
+        if (i < 0 || k == i)
+            clientes_[k]->sendBinaryMessage(bytes);
+}
+
 void ServidorWsFalso::fecharTodos(int codigo)
 {
     const auto todos = clientes_;
     for (auto* ws : todos)
         ws->close(QWebSocketProtocol::CloseCode(codigo));
+}
+
+void ServidorWsFalso::fechar(int i, int codigo)
+{
+    if (i >= 0 && i < clientes_.size())
+        clientes_[i]->close(QWebSocketProtocol::CloseCode(codigo));
 }

@@ -26,8 +26,11 @@ public:
     int clientes() const;
     // Sends a text frame to every connected client (or only to client `i`).
     void enviar(const QString& texto, int i = -1);
+    void enviarBinario(const QByteArray& bytes, int i = -1);
     // Closes every client connection with a close code.
     void fecharTodos(int codigo = 1000);
+    // Closes the connected client `i` (in order of connection among those still open).
+    void fechar(int i, int codigo = 1000);
 
 signals:
     void conectou(int indice);

@@ -3,6 +3,7 @@
 #include "src/conta_jogo/fluxo_conta.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/ticker.h"
 #include "src/conta_jogo/folha_previa_conta.h"
 #include "src/conta_jogo/lembrete_vincular.h"
 #include "src/conta_jogo/marcas_provedor.h"
@@ -347,10 +348,21 @@ TEST_F(FluxoContaTeste, FolhasEmFotos)
     const ResumoConta atual { .nome = QStringLiteral("Convidado 42"), .nivel = 7, .convidado = true, .criadaEm = QDateTime::currentDateTime() };
     const AvatarDe av = [](const ResumoConta& r) { return new AvatarConta({ .inicial = r.nome }); };
     auto t = guardar(mostrarPreviaConta(tela, av, outra, atual, QStringLiteral("google")), &escolha);
+    TickerQuadros* ticker = TickerQuadros::de(&nav);
+    ticker->definirManual(true);
     ASSERT_TRUE(clicar(QStringLiteral("previa-usar-conta")));
     ASSERT_TRUE(ate([&] { return nav.topo()->conteudo()->findChild<AlvoToque*>(QStringLiteral("previa-confirmar")); }));
     auto* folha = nav.topo()->conteudo()->findChild<FolhaPreviaConta*>();
     EXPECT_TRUE(folha->confirmando());
+    // The saved-guest notice grows to its height over 180 ms.
+    auto* aviso = folha->findChild<QWidget*>(QStringLiteral("previa-aviso-guardado"));
+    for (const auto& [passo, abertura] : { std::pair { 0, 0.0 }, { 90, 0.5 }, { 110, 1.0 } }) {
+        ticker->quadro(ticker->agora() + std::chrono::milliseconds(passo));
+        processar();
+        EXPECT_NEAR(folha->aberturaAviso(), abertura, 0.01) << passo;
+    }
+    EXPECT_GT(aviso->height(), 30);
+    ticker->definirManual(false);
     EXPECT_EQ(folha->findChildren<QWidget*>(QStringLiteral("previa-linha")).size(), 3); // five figures, three shown
     EXPECT_FALSE(folha->findChild<QWidget*>(QStringLiteral("previa-conta"))->findChild<QWidget*>(QStringLiteral("previa-desde")) == nullptr);
     EXPECT_EQ(folha->findChild<QWidget*>(QStringLiteral("previa-local"))->findChild<QWidget*>(QStringLiteral("previa-desde")), nullptr); // a guest has no "since"

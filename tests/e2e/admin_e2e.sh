@@ -1,7 +1,8 @@
 #!/bin/sh
 # A staff member opens the staff panel from the lobby's menu: a guest signs in, the local
 # service makes that account staff, a restart reads the new profile, and the menu's last entry
-# opens the panel on the summary, which the service answers.
+# opens the panel on the summary, which the service answers. Then the accounts tab finds the
+# starter account, its sheet applies a one-day chat mute, and the audit tab lists it.
 set -u
 TARVIX=$1
 SERVICO=$2
@@ -14,7 +15,7 @@ tela_propria
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
-curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","papel":"gm","pode":{"servidor":true,"jogadores":true}}' \
+curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","papel":"gm","pode":{"servidor":true,"jogadores":true,"liveops_sancoes":true}}' \
   "$TARVIX_API_BASE/_local/admin" >/dev/null || falhar "the service did not take the staff role"
 reiniciar_cliente "$TMP/cliente2.log"
 foto 01_lobby
@@ -27,6 +28,43 @@ esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/resumo -> 200" 20 || falhar
 grep -q "GET /tarvix/api/v1/admin/eu -> 200" "$TMP/servico.log" || falhar "the panel did not ask who the staff member is"
 sleep 5 # the page route's fade, slow on a busy machine
 foto 03_painel
+
+clicar 90 169
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogadores?q=&limite=60 -> 200" 20 || falhar "the accounts tab did not search"
+sleep 2
+clicar 640 96
+sleep 0.5
+xdotool type --delay 60 "Piloto"
+tecla Return
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogadores?q=Piloto&limite=60 -> 200" 20 || falhar "the typed search was not sent"
+sleep 2
+foto 04_contas
+clicar 640 ${LINHA_Y:-160}
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1 -> 200" 20 || falhar "the row did not open the account sheet"
+sleep 3
+foto 05_ficha
+clicar 471 305
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1/sancoes -> 200" 20 || falhar "the sanctions button did not open the sanction sheet"
+sleep 3
+foto 06_sancao
+clicar 640 392
+sleep 0.5
+xdotool type --delay 60 "spam no chat"
+sleep 0.5
+clicar 640 465
+sleep 2
+foto 07_confirmacao
+clicar 790 402
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/admin/jogador/jogador-1/sancoes -> 200" 20 || falhar "the confirmed sanction was not sent"
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1 -> 200" 2 20 || falhar "the account sheet did not reload after the sanction"
+sleep 2
+foto 08_aplicada
+clicar 909 172
+sleep 2
+clicar 90 214
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/auditoria -> 200" 20 || falhar "the audit tab did not load"
+sleep 3
+foto 09_auditoria
 
 terminar
 rm -rf "$TMP"

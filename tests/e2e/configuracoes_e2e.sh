@@ -26,6 +26,7 @@ L="$TMP/cliente.log"
 CLIENTE=$!
 esperar "$L" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 sleep 1
+passar_aviso_entrada "$L"
 tecla Return
 esperar "$L" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$L"

@@ -42,6 +42,7 @@ esperar "$L" "tarvix.intro: fim" 20 || falhar "the intro did not end"
 # 2. A new guest's first steps: Mirel greets, then spotlights the heroes.
 esperar "$L" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 sleep 1
+passar_aviso_entrada "$L"
 tecla Return
 esperar "$L" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$L"

@@ -58,12 +58,13 @@ tela_propria() {
   export DISPLAY="$TELA"
   sleep 1
 }
-iniciar_servico() { # iniciar_servico <log> [port]
+# iniciar_servico <log> [port]; SERVICO_OPCOES adds options of the service's own.
+iniciar_servico() {
   rm -f "$TMP/env"
   if [ -n "${2:-}" ]; then
-    "$SERVICO" --base-em "$TMP/env" --porta "$2" --espera-max-ms 300 2>"$1" &
+    "$SERVICO" --base-em "$TMP/env" --porta "$2" --espera-max-ms 300 ${SERVICO_OPCOES:-} 2>"$1" &
   else
-    "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 2>"$1" &
+    "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 ${SERVICO_OPCOES:-} 2>"$1" &
   fi
   SERV=$!
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
@@ -82,15 +83,27 @@ tecla() {
   sleep 0.3
   xdotool key --clearmodifiers "$1"
 }
-# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, the
-# guest's link invitation once) are closed with Escape, as a player may do.
+# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, unless
+# the sign-in screen showed it, the guest's link invitation once) are closed with Escape, as a
+# player may do. Panels opened before the lobby came are not counted.
 passar_avisos() {
+  antes=$(awk '/tarvix.raiz: base Lobby/ { a = n } /tarvix.nav: entra painel/ { n++ } END { print a + 0 }' "$1")
   for i in 1 2; do
-    esperar_n "$1" "tarvix.nav: entra painel" "$i" 6 || return 0
+    esperar_n "$1" "tarvix.nav: entra painel" $((antes + i)) 6 || return 0
     sleep 0.5
     tecla Escape
-    esperar_n "$1" "tarvix.nav: sai painel" "$i" 5 || return 0
+    esperar_n "$1" "tarvix.nav: sai painel" $((antes + i)) 5 || return 0
   done
+}
+# passar_aviso_entrada <log>: the sign-in screen opens the fair-play notice once per version;
+# Escape closes it. Nothing happens when none opens within 4 s.
+passar_aviso_entrada() {
+  antes=$(contar "$1" "tarvix.nav: sai painel")
+  esperar_n "$1" "tarvix.nav: entra painel" $((antes + 1)) 4 || return 0
+  sleep 0.5
+  tecla Escape
+  esperar_n "$1" "tarvix.nav: sai painel" $((antes + 1)) 5 || falhar "the sign-in screen's notice did not close"
+  sleep 0.3
 }
 # clicar <x> <y>: a left click at a point of the window's 1280 x 720 content.
 clicar() {
@@ -125,6 +138,7 @@ de_volta_ao_lobby() {
 ate_o_lobby() {
   esperar "$1" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
   sleep 1
+  passar_aviso_entrada "$1"
   tecla Return
   esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
   passar_avisos "$1"

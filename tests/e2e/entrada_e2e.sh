@@ -28,6 +28,7 @@ foto 01_vinheta
 esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 sleep 1
 foto 02_entrada
+passar_aviso_entrada "$TMP/cliente1.log"
 tecla Return
 esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$TMP/cliente1.log"
@@ -59,6 +60,7 @@ foto 05_entrada_de_novo
 # 4. A full service puts the sign-in in its line; a click on "leave the line" tells it so.
 curl -sf -X POST -H 'content-type: application/json' -d '{"servidor_cheio":50}' \
   "$TARVIX_API_BASE/_local/opcoes" >/dev/null || falhar "the service did not fill up"
+passar_aviso_entrada "$TMP/cliente2.log"
 tecla Return
 esperar "$TMP/servico2.log" "POST /tarvix/api/v1/auth/convidado -> 503" 30 || falhar "the full service did not refuse the sign-in"
 sleep 1.5

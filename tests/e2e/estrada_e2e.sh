@@ -26,6 +26,7 @@ if [ "${1:-}" = "--dentro" ]; then
   esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
   sleep 1
   foto 01_entrada
+  passar_aviso_entrada "$TMP/cliente1.log"
   tecla Return
   esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 12 || falhar "sign-in waited on the keychain"
   passar_avisos "$TMP/cliente1.log"
@@ -51,6 +52,7 @@ if [ "${1:-}" = "--dentro" ]; then
   esperar "$TMP/cliente2.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "the next start did not show the sign-in screen"
   grep -q "tarvix.raiz: base Lobby" "$TMP/cliente2.log" && falhar "a session outlived the run without a keychain"
   sleep 1
+  passar_aviso_entrada "$TMP/cliente2.log"
   tecla Return
   esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 12 || falhar "the second sign-in waited on the keychain"
   passar_avisos "$TMP/cliente2.log"

@@ -14,6 +14,7 @@
 #include "plataforma/relogio.h"
 #include "src/estado/documentos_legais.h"
 #include "src/estado/estado.h"
+#include "src/estado/jogo_limpo.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
@@ -43,6 +44,9 @@ namespace {
 
 using R = ServidorHttpFalso;
 
+// The fair-play notice's preference for a build without a version.
+const QString chaveAvisoJogoLimpo = QStringLiteral("tx_") + AvisoJogoLimpo::chave(QStringLiteral("0"));
+
 class TelasEntrada : public ::testing::Test {
 protected:
     RelogioManualEscopo tempo;
@@ -59,6 +63,8 @@ protected:
         // Screens take their texts' language when they are built.
         QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
         Preferencias::instancia().esquecer();
+        // The sign-in screen's fair-play notice was seen: the pictures show the screen itself.
+        esperar(Preferencias::instancia().definirBooleano(chaveAvisoJogoLimpo, true));
         srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
         api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
         api.definirDispositivo(QStringLiteral("txteste00001"));
@@ -262,6 +268,23 @@ TEST_F(TelasEntrada, AcoesAbremAProvaEAEspera)
         ASSERT_TRUE(toastAtual());
         EXPECT_FALSE(t->ocupado());
     }
+}
+
+TEST_F(TelasEntrada, AvisoDeJogoLimpoUmaVezPorVersao)
+{
+    esperar(Preferencias::instancia().definirBooleano(chaveAvisoJogoLimpo, false));
+    mostrar(new TelaEntrada(*jogo));
+    ASSERT_TRUE(ate([&] { return achar("jogo_limpo_cartao"); }));
+    foto(QStringLiteral("entrada_aviso_jogo_limpo"));
+    ASSERT_TRUE(achar("jogo_limpo_aviso_ok"));
+    QTest::mouseClick(achar("jogo_limpo_aviso_ok"), Qt::LeftButton);
+    // Closing it marks this version's notice as seen.
+    ASSERT_TRUE(ate([&] { return Preferencias::instancia().booleano(chaveAvisoJogoLimpo) == true; }));
+    // Seen: the next sign-in screen opens nothing.
+    usarLingua("pt");
+    mostrar(new TelaEntrada(*jogo));
+    processar(4);
+    EXPECT_FALSE(achar("jogo_limpo_cartao"));
 }
 
 TEST_F(TelasEntrada, FigurasDaEntradaEPaineis)

@@ -4,6 +4,8 @@
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/partida/mundo/emotes_partida.h"
 #include "src/telas/herois/tela_colecao.h"
+#include "src/widgets/avatar.h"
+#include "tests/apoio/acervo_falso.h"
 #include "tests/herois/apoio_herois.h"
 #include "ui/kit/carrega_api.h"
 
@@ -178,4 +180,62 @@ TEST_F(ColecaoTeste, RodaCheiaLargaSemRedeEServidorVence)
     EXPECT_EQ(Emotes::roda(), (QStringList { "oi", "gg" })) << "kept on this device";
     ASSERT_TRUE(ate([&] { return t->findChild<QWidget*>(QStringLiteral("emote-choro")); }));
     EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("emote-oi")));
+}
+
+TEST_F(ColecaoTeste, AcervoNaUltimaAbaEmUsoEVinculoPerdido)
+{
+    auto fonte = std::make_unique<FonteAcervoFalsa>();
+    fonte->itens.insert(QStringLiteral("aro_ouro"), itemCatalogo("aro_ouro", "moldura"));
+    LigacaoAcervoPerfil ligacao(teste.api, std::make_unique<PortaAcervoVosk>(pedidoAcervoPorApi(teste.api), std::move(fonte)));
+    srv.responder("GET", "/acervo/estado", ServidorHttpFalso::json(200, { { "vinculado", true }, { "itens", { { { "id", "aro_ouro" } } } }, { "equipados", { { "frame", "aro_ouro" } } } }));
+    ligacao.sessao().vincular(QStringLiteral("p1"), 1);
+    ASSERT_TRUE(esperar(ligacao.sessao().carregar()));
+    EscopoAcervoPerfil::instalar(&nav, &ligacao, ligacao.sessao().versao());
+    Json e = estadoSalas();
+    e["perfil"]["avatar"] = "av_a";
+    e["perfil"]["moldura"] = "mold_b";
+    teste.definirEstado(e);
+    srv.responder("GET", "/colecao", ServidorHttpFalso::json(200, { { "avatares", { item("av_a", "comum", true) } }, { "molduras", { item("mold_b", "comum", true) } } }));
+
+    // Offered with a panel and a bound session; not offered without a panel.
+    auto* t = abrir(new TelaColecao(jogo, 4, [](Jogo&) { return new QWidget; }), "TelaColecao");
+    EXPECT_EQ(t->aba(), 4);
+    EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("colecao-acervo")));
+    EXPECT_EQ(abrir(new TelaColecao(jogo, 4), "TelaColecao")->aba(), 3);
+    nav.desempilhar();
+
+    // The equipped collection frame takes the place of the built-in one; the avatar is still in use.
+    EXPECT_FALSE(t->emUso(QStringLiteral("moldura"), QStringLiteral("mold_b")));
+    EXPECT_TRUE(t->emUso(QStringLiteral("avatar"), QStringLiteral("av_a")));
+    EscopoAcervoPerfil::instalar(&nav, nullptr, 0);
+    EXPECT_TRUE(t->emUso(QStringLiteral("moldura"), QStringLiteral("mold_b")));
+
+    // A lost binding moves the last tab to the one before it.
+    ligacao.sessao().vincular(std::nullopt, 2);
+    EscopoAcervoPerfil::instalar(&nav, &ligacao, ligacao.sessao().versao());
+    processar();
+    EXPECT_EQ(t->aba(), 3);
+    EXPECT_FALSE(t->findChild<QWidget*>(QStringLiteral("colecao-acervo")));
+
+    // Bound anew while a built-in frame is equipped through the collection: the panel stays.
+    ligacao.sessao().vincular(QStringLiteral("p1"), 3);
+    ASSERT_TRUE(esperar(ligacao.sessao().carregar()));
+    EscopoAcervoPerfil::instalar(&nav, &ligacao, ligacao.sessao().versao());
+    srv.responder("POST", "/perfil/visual", ServidorHttpFalso::json(200, { { "ok", true } }).reter());
+    bool fim = false;
+    QCoro::Task<> d = marcarFimSalas(t->detalhe(item("mold_b", "comum", true), QStringLiteral("moldura")), &fim);
+    ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<QWidget*>(QStringLiteral("detalhe-usar")); }));
+    ASSERT_TRUE(tocarNoTopo(QStringLiteral("detalhe-usar")));
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    ligacao.sessao().vincular(QStringLiteral("p1"), 4);
+    srv.liberar();
+    ASSERT_TRUE(ate([&] { return pedidos("GET", "/acervo/estado") == 3; }));
+    processar();
+    EXPECT_EQ(srv.pedidosPara("POST", "/perfil/visual")[0].json(), (Json { { "moldura", "mold_b" } }));
+    EXPECT_EQ(pedidos("GET", "/estado"), 0);
+    EXPECT_FALSE(fim);
+    EXPECT_TRUE(topo()->findChild<QWidget*>(QStringLiteral("colecao-detalhe")));
+    nav.desempilhar();
+    ASSERT_TRUE(ate([&] { return fim; }));
+    EscopoAcervoPerfil::instalar(&nav, nullptr, 0);
 }

@@ -9,7 +9,10 @@
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pagina_teste.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <chrono>
 
 struct SocialTeste {
     RelogioManualEscopo relogio;
@@ -29,16 +32,23 @@ struct SocialTeste {
     {
         return nav.findChild<T*>(nome);
     }
-    // Plays every running animation of the window to its end (frames driven by hand from now
-    // on), so a picture shows panels at rest rather than mid-fade.
-    void assentar() const
+    // The window's picture once the panels' entrances (and a celebration's burst and count) have
+    // run their frames: the ticker is driven by hand, since a window that is never shown gets no
+    // frames.
+    QImage foto()
     {
-        auto* tk = TickerQuadros::de(const_cast<Navegador*>(&nav));
-        tk->definirManual(true);
-        tk->quadro(tk->agora());
-        tk->quadro(tk->agora() + std::chrono::seconds(5));
-        processar(5);
+        auto* ticker = TickerQuadros::de(&nav);
+        ticker->definirManual(true);
+        for (int i = 0; i <= 80; ++i) {
+            quadro_ += std::chrono::milliseconds(16);
+            ticker->quadro(quadro_);
+        }
+        processar();
+        return nav.grab().toImage();
     }
     // Requests to `caminho` (any method when empty), in order.
     QList<ServidorHttpFalso::Pedido> pedidos(const QByteArray& metodo, const QString& caminho) const { return amb.srv.pedidosPara(metodo, caminho); }
+
+private:
+    std::chrono::microseconds quadro_ { 0 };
 };

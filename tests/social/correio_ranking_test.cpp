@@ -46,8 +46,7 @@ TEST(TelaCorreio, StatusDoResgate)
         ASSERT_TRUE(t.amb.srv.esperarPedidos(2));
         if (c.festa) {
             ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("festa-ok")) != nullptr || t.nav.rotas().size() > 2; })) << c.status;
-            t.assentar();
-            salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("correio_festa"));
+            salvarPngTeste(t.foto(), QStringLiteral("social"), QStringLiteral("correio_festa"));
             t.nav.desempilhar();
         }
         ASSERT_TRUE(ate([&] { return fim.has_value(); })) << c.status;

@@ -149,8 +149,7 @@ TEST(TelaPerfil, TrocaDeNome)
         EXPECT_EQ(campo->texto(), QStringLiteral("Eu Mesmo")) << c.nome;
         EXPECT_EQ(campo->maxCaracteres(), 20);
         if (c.gratis && c.envia) {
-            t.assentar();
-            salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("perfil_trocar_nome"));
+            salvarPngTeste(t.foto(), QStringLiteral("social"), QStringLiteral("perfil_trocar_nome"));
         }
         campo->definirTexto(c.entrada);
         QTest::mouseClick(t.achar(QStringLiteral("perfil-nome-confirmar")), Qt::LeftButton);
@@ -186,6 +185,5 @@ TEST(TelaPerfil, ImagemDoHistorico)
     t.nav.empilhar(new Rota(QStringLiteral("TelaPerfil"), tela));
     ASSERT_TRUE(ate([&] { return !tela->historico()->carregando(); }));
     EXPECT_TRUE(t.achar(QStringLiteral("perfil-trocar-nome")));
-    t.assentar();
-    salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("perfil_historico"));
+    salvarPngTeste(t.foto(), QStringLiteral("social"), QStringLiteral("perfil_historico"));
 }

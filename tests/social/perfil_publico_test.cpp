@@ -47,8 +47,9 @@ TEST(PerfilPublico, AcoesPorRelacaoEVisitante)
         EXPECT_EQ(t.achar(QStringLiteral("perfil-publico-adicionar")) != nullptr, c.adicionar) << c.nome;
         EXPECT_EQ(t.achar(QStringLiteral("perfil-publico-convidar")) != nullptr, c.convidar) << c.nome;
         EXPECT_TRUE(t.achar(QStringLiteral("perfil-publico-perfil")) && t.achar(QStringLiteral("perfil-publico-denunciar"))) << c.nome;
-        if (QString::fromLatin1(c.nome) == QLatin1String("stranger"))
-            salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("cartao_publico"));
+        if (QString::fromLatin1(c.nome) == QLatin1String("stranger")) {
+            salvarPngTeste(t.foto(), QStringLiteral("social"), QStringLiteral("cartao_publico"));
+        }
     }
 }
 

@@ -40,7 +40,7 @@ struct Clube : SocialTeste {
         processar();
     }
     int cargas() const { return int(pedidos("GET", QStringLiteral("/clubes")).size()); }
-    void foto(const QString& nome) { salvarPngTeste(nav.grab().toImage(), QStringLiteral("social"), nome); }
+    void foto(const QString& nome) { salvarPngTeste(SocialTeste::foto(), QStringLiteral("social"), nome); }
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintDevice>
+#include <QPixmap>
 #include <QRadialGradient>
 
 #include <algorithm>
@@ -439,3 +441,48 @@ double curvaCubica(double t, double x1, double y1, double x2, double y2)
 double easeInOut(double t) { return curvaCubica(t, 0.42, 0, 0.58, 1); }
 double easeOut(double t) { return curvaCubica(t, 0, 0, 0.58, 1); }
 double easeOutCubic(double t) { return curvaCubica(t, 0.215, 0.61, 0.355, 1); }
+
+namespace {
+// Logical rows per band for the painter's device.
+double linhasPorFaixa(const QPainter& p)
+{
+    const double razao = p.device() ? std::max(1.0, p.device()->devicePixelRatioF()) : 1.0;
+    return std::floor(64.0 / razao);
+}
+} // namespace
+
+void preencherPorFaixas(QPainter& p, const QRectF& r, const QBrush& b)
+{
+    const double passo = linhasPorFaixa(p);
+    for (double y = r.top(); y < r.bottom(); y += passo)
+        p.fillRect(QRectF(r.left(), y, r.width(), std::min(passo, r.bottom() - y)), b);
+}
+
+void desenharPorFaixas(QPainter& p, QPointF destino, const QPixmap& pm)
+{
+    const double razao = pm.devicePixelRatio();
+    const int passo = int(linhasPorFaixa(p) * razao); // rows of the pixmap
+    for (int y = 0; y < pm.height(); y += passo) {
+        const int h = std::min(passo, pm.height() - y);
+        p.drawPixmap(QPointF(destino.x(), destino.y() + y / razao), pm, QRectF(0, y, pm.width(), h));
+    }
+}
+
+QList<QPainterPath> cortarEmFaixas(const QPainterPath& forma, double linhas, int colunas)
+{
+    QList<QPainterPath> faixas;
+    const QRectF limites = forma.boundingRect();
+    const double passo = std::max(1.0, std::floor(linhas));
+    const double esquerda = std::floor(limites.left());
+    const double largura = std::ceil((std::ceil(limites.right()) - esquerda) / std::max(1, colunas));
+    for (double y = std::floor(limites.top()); y < limites.bottom(); y += passo) {
+        for (double x = esquerda; x < limites.right(); x += std::max(1.0, largura)) {
+            QPainterPath faixa;
+            faixa.addRect(QRectF(x, y, std::max(1.0, largura), passo));
+            QPainterPath parte = forma.intersected(faixa);
+            if (!parte.isEmpty())
+                faixas.append(std::move(parte));
+        }
+    }
+    return faixas;
+}

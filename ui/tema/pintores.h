@@ -11,7 +11,19 @@
 
 #include <utility>
 
+class QBrush;
 class QPainter;
+class QPixmap;
+
+// `r` filled with `b`, or `pm` drawn at `destino`, in bands of at most 64 device rows: the raster
+// engine hands a taller fill to its thread pool, and a screen of dozens of cards would wake it
+// for each one.
+void preencherPorFaixas(QPainter& p, const QRectF& r, const QBrush& b);
+void desenharPorFaixas(QPainter& p, QPointF destino, const QPixmap& pm);
+// `forma` cut along whole rows and columns into tiles of at most `linhas` rows and 1/`colunas`
+// of its width, to be filled one by one: the engine counts the spans of one fill, an outline
+// has several a row, and clipping does not shorten what it rasterizes, cutting does.
+QList<QPainterPath> cortarEmFaixas(const QPainterPath& forma, double linhas = 24, int colunas = 2);
 
 // Outline with the top-left and bottom-right corners cut by `c` (used as given, not limited by
 // the box: a box lower than its cut gets a folded outline).

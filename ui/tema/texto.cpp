@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -191,6 +192,17 @@ private:
     QImage guardada_;
 };
 
+// Key of the caches of measured and shaped text; past the budget a cache starts over.
+struct TextoEmFonte {
+    QString texto;
+    QFont fonte;
+    bool operator==(const TextoEmFonte&) const = default;
+};
+struct HashTextoEmFonte {
+    size_t operator()(const TextoEmFonte& c) const { return qHashMulti(0, c.texto, c.fonte); }
+};
+constexpr std::size_t limiteGuardados = 2048;
+
 } // namespace
 
 QString maiusculas(const QString& texto) { return texto.toUpper(); }
@@ -201,24 +213,15 @@ double larguraTexto(const QString& texto, const EstiloTexto& estilo)
 {
     // Widgets that centre a label measure it on every repaint: recent widths are kept, and past
     // the budget the cache starts over.
-    struct Chave {
-        QString texto;
-        QFont fonte;
-        bool operator==(const Chave&) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Chave& c) const { return qHashMulti(0, c.texto, c.fonte); }
-    };
-    constexpr int limite = 2048;
-    thread_local std::unordered_map<Chave, double, Hash> guardadas;
-    Chave c { texto, estilo.fonte() };
+    thread_local std::unordered_map<TextoEmFonte, double, HashTextoEmFonte> guardadas;
+    TextoEmFonte c { texto, estilo.fonte() };
     if (auto it = guardadas.find(c); it != guardadas.end())
         return it->second;
     double maior = 0;
     const QFontMetricsF fm(c.fonte);
     for (const QString& parte : texto.split(QLatin1Char('\n')))
         maior = std::max(maior, larguraDaLinha(parte, c.fonte, fm));
-    if (guardadas.size() >= limite)
+    if (guardadas.size() >= limiteGuardados)
         guardadas.clear();
     guardadas.emplace(std::move(c), maior);
     return maior;
@@ -240,6 +243,28 @@ QSizeF medirTexto(const QString& texto, const EstiloTexto& estilo, double largur
         w = std::min(w, largura);
     return { std::ceil(w), alturaDaLinha(estilo) * double(linhas.size()) };
 }
+
+namespace {
+
+// One line at its baseline. Shaping is the costly part of drawing text, and a screen of cards
+// paints the same few words many times: recent lines keep their shaped form.
+void desenharLinhaGuardada(QPainter& p, QPointF base, const QString& linha, const QFont& fonte, double ascendente)
+{
+    thread_local std::unordered_map<TextoEmFonte, QStaticText, HashTextoEmFonte> guardadas;
+    TextoEmFonte c { linha, fonte };
+    auto it = guardadas.find(c);
+    if (it == guardadas.end()) {
+        if (guardadas.size() >= limiteGuardados)
+            guardadas.clear();
+        QStaticText st(linha);
+        st.setTextFormat(Qt::PlainText);
+        st.setTextWidth(-1);
+        it = guardadas.emplace(std::move(c), std::move(st)).first;
+    }
+    p.drawStaticText(QPointF(base.x(), base.y() - ascendente), it->second);
+}
+
+} // namespace
 
 void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const EstiloTexto& estilo, const OpcoesTexto& o)
 {
@@ -271,7 +296,7 @@ void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const Estil
             y = r.bottom() - h;
         p.translate(x, y);
         p.scale(escala, escala);
-        p.drawText(QPointF(0, baseDaLinha(0)), t);
+        desenharLinhaGuardada(p, QPointF(0, baseDaLinha(0)), t, fonte, fm.ascent());
         p.restore();
         return;
     }
@@ -290,7 +315,7 @@ void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const Estil
             x = r.left() + (r.width() - l.largura) / 2;
         else if (o.alinhamento & Qt::AlignRight)
             x = r.right() - l.largura;
-        p.drawText(QPointF(x, baseDaLinha(y)), l.texto);
+        desenharLinhaGuardada(p, QPointF(x, baseDaLinha(y)), l.texto, fonte, fm.ascent());
         y += alturaLinha;
     }
     p.restore();

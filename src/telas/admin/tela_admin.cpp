@@ -6,6 +6,16 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
+#include "src/telas/admin/avaliacao_loja_admin.h"
+#include "src/telas/admin/balanceamento_admin.h"
+#include "src/telas/admin/codigos_admin.h"
+#include "src/telas/admin/contas_admin.h"
+#include "src/telas/admin/correio_admin.h"
+#include "src/telas/admin/eventos_admin.h"
+#include "src/telas/admin/jogo_limpo_admin.h"
+#include "src/telas/admin/loja_eventos_admin.h"
+#include "src/telas/admin/moderacao_admin.h"
+#include "src/telas/admin/registros_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -302,9 +312,30 @@ void TelaAdmin::preencherCorpo()
     linha->addWidget(new PainelTarvix(aba, QMarginsF(10, 10, 10, 10), EstiloPainel { .chanfro = 12, .opacidade = 0.9 }), 1);
 }
 
-QWidget* TelaAdmin::montarAba(const QString&)
+QWidget* TelaAdmin::montarAba(const QString& id)
 {
-    // Tabs whose view is not in the panel yet show the summary.
+    if (id == QLatin1String("contas"))
+        return new ContasAdmin(jogo_, acesso_->pode());
+    if (id == QLatin1String("correio"))
+        return new CorreioAdmin(jogo_, acesso_->pode());
+    if (id == QLatin1String("loja_eventos"))
+        return new LojaEventosAdmin(jogo_);
+    if (id == QLatin1String("conduta") || id == QLatin1String("fotos"))
+        return new ModeracaoAdmin(jogo_, id, acesso_->pode());
+    if (id == QLatin1String("codigos"))
+        return new CodigosAdmin(jogo_, acesso_->pode("codigos_criar"));
+    if (id == QLatin1String("eventos"))
+        return new EventosAdmin(jogo_);
+    if (id == QLatin1String("avaliacao_loja"))
+        return new AvaliacaoLojaAdmin(jogo_, acesso_->pode("avaliacao_loja_config"));
+    if (id == QLatin1String("balanceamento"))
+        return new BalanceamentoAdmin(jogo_);
+    if (id == QLatin1String("jogo_limpo"))
+        return new JogoLimpoAdmin(jogo_, acesso_->pode("jogo_limpo_decidir"));
+    for (const char* registro : { "pedidos", "equipe", "auditoria", "servidor", "partidas" })
+        if (id == QLatin1String(registro))
+            return new RegistroAdmin(jogo_, id, acesso_->pode());
+    // The summary, and any tab id without a view of its own.
     return new ResumoAdmin(jogo_, *acesso_);
 }
 

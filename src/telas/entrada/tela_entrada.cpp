@@ -7,11 +7,13 @@
 #include "src/conta_jogo/marcas_provedor.h"
 #include "src/estado/documentos_legais.h"
 #include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/telas/entrada/abertura.h"
+#include "src/telas/entrada/jogo_limpo.h"
 #include "src/telas/lobby/fila_servidor.h"
 #include "src/widgets/documentos.h"
 #include "src/widgets/logo_tarvix.h"
@@ -28,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -200,6 +203,15 @@ void TelaEntrada::showEvent(QShowEvent*)
 {
     if (jogar_)
         jogar_->setFocus(Qt::OtherFocusReason);
+    if (avisoIniciado_)
+        return;
+    avisoIniciado_ = true;
+    // The fair-play notice (once per version) after the first frame, not awaited.
+    QPointer<TelaEntrada> eu(this);
+    QTimer::singleShot(0, this, [eu] {
+        if (eu && eu->isVisible())
+            estadoApoio::soltar(avisoJogoLimpoSePreciso(eu, eu->jogo_));
+    });
 }
 
 void TelaEntrada::atualizarOcupado()

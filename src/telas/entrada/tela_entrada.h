@@ -42,6 +42,7 @@ private:
     Jogo& jogo_;
     bool ocupado_ = false;
     bool outrasOpcoes_ = false;
+    bool avisoIniciado_ = false;
     QVBoxLayout* controles_ = nullptr;
     QList<QPointer<QWidget>> botoesAcao_;
     QPointer<BotaoTarvix> jogar_;

@@ -1,5 +1,6 @@
 #include "src/telas/herois/tela_colecao.h"
 
+#include "src/conta_jogo/acervo_perfil.h"
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/estado/colecao_cosmeticos.h"
 #include "src/estado/estado.h"
@@ -172,10 +173,11 @@ Json skinsLocais()
     return Json { { "skins", std::move(skins) } };
 }
 
-TelaColecao::TelaColecao(Jogo& jogo, int aba, QWidget* pai)
+TelaColecao::TelaColecao(Jogo& jogo, int aba, FabricaPainelAcervo painelAcervo, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , aba_(std::clamp(aba, 0, 3))
+    , aba_(std::clamp(aba, 0, 4))
+    , painelAcervo_(std::move(painelAcervo))
 {
     setObjectName(QStringLiteral("TelaColecao"));
     const Textos tx(jogo.lingua());
@@ -192,34 +194,72 @@ TelaColecao::TelaColecao(Jogo& jogo, int aba, QWidget* pai)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tela);
+    // A new binding or version may offer the last tab, or take it away.
+    EscopoAcervoPerfil::aviso().observar(this, [eu] {
+        if (eu && eu->ofereceAcervo() != eu->acervoOferecido_)
+            eu->reconstruir();
+    });
     reconstruir();
 }
 
+bool TelaColecao::event(QEvent* e)
+{
+    // The scope is found up the parents: placed under another one, or shown, look again.
+    if ((e->type() == QEvent::ParentChange || e->type() == QEvent::Show) && corpo_ && ofereceAcervo() != acervoOferecido_)
+        reconstruir();
+    return QWidget::event(e);
+}
+
+int TelaColecao::aba() const { return acervoOferecido_ ? aba_ : std::min(aba_, 3); }
+
 void TelaColecao::escolherAba(int aba)
 {
-    aba_ = std::clamp(aba, 0, 3);
+    aba_ = std::clamp(aba, 0, 4);
     reconstruir();
+}
+
+bool TelaColecao::ofereceAcervo() const
+{
+    const LigacaoAcervoPerfil* l = EscopoAcervoPerfil::de(this);
+    return painelAcervo_ && l && l->sessao().jogadorId();
 }
 
 bool TelaColecao::emUso(const QString& tipo, const QString& id) const
 {
-    // No profile-collection item overrides these: the binding holds no session here.
-    return json::qtexto(jogo_.perfil(), tipo.toStdString()) == id;
+    if (json::qtexto(jogo_.perfil(), tipo.toStdString()) != id)
+        return false;
+    // An equipped collection avatar or frame takes the place of every built-in one.
+    const LigacaoAcervoPerfil* l = EscopoAcervoPerfil::de(this);
+    if (!l || !l->sessao().conta())
+        return true;
+    const TipoItemPerfil slot = tipo == QLatin1String("avatar") ? TipoItemPerfil::avatar : TipoItemPerfil::moldura;
+    return !l->sessao().conta()->perfil.item(slot);
 }
 
 void TelaColecao::reconstruir()
 {
     esvaziarLayout(corpo_);
+    carga_ = nullptr;
+    acervoOferecido_ = ofereceAcervo();
+    const int aba = this->aba();
     const Textos tx(jogo_.lingua());
     QPointer<TelaColecao> eu(this);
     Jogo* j = &jogo_;
-    auto* abas = new Abas({ .rotulos = { tx.t(QStringLiteral("avatares")), tx.t(QStringLiteral("molduras")), tx.t(QStringLiteral("skins")), tx.t(QStringLiteral("cos_emotes")) },
-        .atual = aba_, .aoMudar = [eu](int i) { if (eu) eu->escolherAba(i); } });
+    QStringList rotulos { tx.t(QStringLiteral("avatares")), tx.t(QStringLiteral("molduras")), tx.t(QStringLiteral("skins")), tx.t(QStringLiteral("cos_emotes")) };
+    if (acervoOferecido_)
+        rotulos.append(tx.t(QStringLiteral("acervo_titulo")));
+    auto* abas = new Abas({ .rotulos = rotulos, .atual = aba, .aoMudar = [eu](int i) { if (eu) eu->escolherAba(i); } });
     abas->setObjectName(QStringLiteral("colecao-abas"));
     abas->setFixedHeight(48);
     corpo_->addWidget(abas);
-    if (aba_ <= 1) {
-        const QString tipo = aba_ == 0 ? QStringLiteral("avatar") : QStringLiteral("moldura");
+    if (aba == 4) {
+        QWidget* painel = painelAcervo_(jogo_);
+        painel->setObjectName(QStringLiteral("colecao-acervo"));
+        corpo_->addWidget(painel, 1);
+        return;
+    }
+    if (aba <= 1) {
+        const QString tipo = aba == 0 ? QStringLiteral("avatar") : QStringLiteral("moldura");
         // Avatars and frames share one reply: switching between them loads nothing.
         carga_ = new CarregaApi<Json>(
             [eu, j]() -> QCoro::Task<Json> {
@@ -233,7 +273,7 @@ void TelaColecao::reconstruir()
                 eu->visuais_ = d;
                 return eu->abaVisuais(d, tipo);
             });
-    } else if (aba_ == 2) {
+    } else if (aba == 2) {
         carga_ = new CarregaApi<Json>([j]() { return carregarSkins(j); }, [eu](CarregaApi<Json>*, const Json& d) -> QWidget* { return eu ? eu->abaSkins(d) : new QWidget; });
     } else {
         carga_ = new CarregaApi<Json>([j]() { return carregarEmotes(j); }, [eu](CarregaApi<Json>*, const Json& d) -> QWidget* { return eu ? eu->abaEmotes(d) : new QWidget; });
@@ -355,7 +395,15 @@ QCoro::Task<> TelaColecao::detalhe(Json item, QString tipo)
                 b->definirAoTocar([eu, j, painel, tipo, id, tx]() {
                     estadoApoio::soltar([](QPointer<TelaColecao> eu, Jogo* j, QPointer<QWidget> painel, QString tipo, QString id, Textos tx) -> QCoro::Task<> {
                         try {
-                            {
+                            LigacaoAcervoPerfil* l = eu ? EscopoAcervoPerfil::de(eu) : nullptr;
+                            if (l && l->sessao().jogadorId()) {
+                                // Through the collection, which reloads itself after the post.
+                                const TipoItemPerfil slot = tipo == QLatin1String("avatar") ? TipoItemPerfil::avatar : TipoItemPerfil::moldura;
+                                auto e = l->sessao().equiparLocal(slot, id);
+                                const bool feito = co_await std::move(e);
+                                if (!feito)
+                                    co_return; // bound anew meanwhile: the panel stays
+                            } else {
                                 auto e = j->colecaoCosmeticos().equiparVisual(tipo, id);
                                 co_await std::move(e);
                             }

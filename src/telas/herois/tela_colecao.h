@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,16 +35,26 @@ Json skinsLocais();
 class TelaColecao : public QWidget {
     Q_OBJECT
 public:
-    TelaColecao(Jogo& jogo, int aba = 0, QWidget* pai = nullptr);
+    // Makes the profile-collection panel of the last tab (it refreshes the central state after
+    // an equip); without one that tab is never offered.
+    using FabricaPainelAcervo = std::function<QWidget*(Jogo&)>;
+    TelaColecao(Jogo& jogo, int aba = 0, FabricaPainelAcervo painelAcervo = {}, QWidget* pai = nullptr);
 
-    int aba() const { return aba_; }
+    // The tab shown: the chosen one, kept below the last while the collection is not offered.
+    int aba() const;
     void escolherAba(int aba);
-    // The built-in item is the player's current one.
+    // The profile collection is offered: a panel, a binding above, and its session bound.
+    bool ofereceAcervo() const;
+    // The built-in item is the player's current one and no equipped collection item of that
+    // slot takes its place.
     bool emUso(const QString& tipo, const QString& id) const;
     QCoro::Task<> detalhe(Json item, QString tipo);
     QCoro::Task<> detalheEmote(Json emote, QStringList roda, int tamanho);
     QCoro::Task<> gravarRoda(QStringList roda);
     CarregaApi<Json>* carregador() const { return carga_; }
+
+protected:
+    bool event(QEvent* e) override;
 
 private:
     void reconstruir();
@@ -54,6 +65,8 @@ private:
 
     Jogo& jogo_;
     int aba_;
+    FabricaPainelAcervo painelAcervo_;
+    bool acervoOferecido_ = false; // as last built
     QVBoxLayout* corpo_ = nullptr;
     CarregaApi<Json>* carga_ = nullptr;
     std::optional<Json> visuais_; // the "/colecao" reply the avatars and frames tabs share

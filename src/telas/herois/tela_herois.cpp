@@ -1,5 +1,7 @@
 #include "src/telas/herois/tela_herois.h"
 
+#include "ui/tema/pintores.h"
+
 #include "sim/src/dados/herois.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
@@ -21,7 +23,9 @@
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
+#include <QHash>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPainterPath>
 #include <QPointer>
 #include <QResizeEvent>
@@ -164,6 +168,35 @@ std::vector<const sim::HeroiDef*> heroisListados(const HeroisConta& conta, std::
     return r;
 }
 
+namespace {
+
+// The card's chamfered border as a filled shape cut into bands, per size and line width: every
+// card of a roster shares it, and a band at a time keeps the fill on the painting thread.
+const QList<QPainterPath>& contornoCartao(const QRectF& r, double largura)
+{
+    static QHash<QString, QList<QPainterPath>> cache;
+    const QString chave = QStringLiteral("%1x%2:%3").arg(r.width()).arg(r.height()).arg(largura);
+    auto it = cache.find(chave);
+    if (it == cache.end()) {
+        if (cache.size() > 64)
+            cache.clear();
+        const double c = std::min(r.width(), r.height()) * 0.1;
+        const QRectF d = r.adjusted(largura / 2, largura / 2, -largura / 2, -largura / 2);
+        QPainterPath linha;
+        linha.addPolygon(QPolygonF({ QPointF(d.left() + c, d.top()), d.topRight(), QPointF(d.right(), d.bottom() - c), QPointF(d.right() - c, d.bottom()), d.bottomLeft(),
+            QPointF(d.left(), d.top() + c) }));
+        linha.closeSubpath();
+        QPainterPathStroker traco;
+        traco.setWidth(largura);
+        traco.setJoinStyle(Qt::BevelJoin);
+        traco.setCapStyle(Qt::SquareCap);
+        it = cache.insert(chave, cortarEmFaixas(traco.createStroke(linha)));
+    }
+    return *it;
+}
+
+} // namespace
+
 CartaoHeroi::CartaoHeroi(const sim::HeroiDef& h, const EntradaHeroi* e, bool atual, QString lingua, QWidget* pai)
     : QWidget(pai)
     , cor_(QColor::fromRgba(h.cor))
@@ -203,19 +236,17 @@ CartaoHeroi::CartaoHeroi(const sim::HeroiDef& h, const EntradaHeroi* e, bool atu
             QPainter p(this);
             const QRectF r = rect();
             if (c_->veu())
-                p.fillRect(r, QColor(0, 0, 0, 0x18));
+                preencherPorFaixas(p, r, QColor(0, 0, 0, 0x18));
+            // The shade is clear above 45 %: only the rest is filled.
             QLinearGradient g(r.topLeft(), r.bottomLeft());
             g.setColorAt(0.45, Qt::transparent);
             g.setColorAt(1, comOpacidade(corFundoRoster, 0.95));
-            p.fillRect(r, g);
+            preencherPorFaixas(p, r.adjusted(0, std::floor(r.height() * 0.45), 0, 0), g);
             const bool atual = c_->atual_;
             const double largura = atual ? 2.4 : 1.2;
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(atual ? paleta().ouro : comOpacidade(c_->cor_, 0.7), largura));
-            const double c = std::min(r.width(), r.height()) * 0.1;
-            const QRectF d = r.adjusted(largura / 2, largura / 2, -largura / 2, -largura / 2);
-            p.drawPolygon(QPolygonF({ QPointF(d.left() + c, d.top()), d.topRight(), QPointF(d.right(), d.bottom() - c), QPointF(d.right() - c, d.bottom()), d.bottomLeft(),
-                QPointF(d.left(), d.top() + c) }));
+            for (const QPainterPath& faixa : contornoCartao(r, largura))
+                p.fillPath(faixa, atual ? paleta().ouro : comOpacidade(c_->cor_, 0.7));
         }
 
     private:

@@ -548,6 +548,10 @@ QCoro::Task<> seguirComModo(QWidget* contexto, Jogo& jogo, QString modo)
         co_await Nav::sala(contexto, jogo);
         co_return;
     }
+    if (modo == QLatin1String("tatica")) {
+        co_await Nav::arenaTatica(contexto, jogo);
+        co_return;
+    }
     co_await jogo.escolherModo(modo);
     if (ctx)
         co_await Nav::salaPartida(ctx, jogo, modo, true);

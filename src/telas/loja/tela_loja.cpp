@@ -102,18 +102,6 @@ int TelaLoja::abaInicial(const QString& nome)
     return std::clamp(int(nomesAbas.indexOf(n)), 0, 2);
 }
 
-QCoro::Task<> TelaLoja::abrirLojaTatica(QWidget* contexto, Jogo& jogo)
-{
-    Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
-    if (!nav)
-        co_return;
-    PedidoTela p;
-    p.nome = QStringLiteral("LojaTatica");
-    p.jogo = &jogo;
-    auto t = nav->empilharEsperar(rota(registroTelas::construir(p), {}, p.nome));
-    co_await std::move(t);
-}
-
 TelaLoja::TelaLoja(Jogo& jogo, QString aba, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -124,7 +112,7 @@ TelaLoja::TelaLoja(Jogo& jogo, QString aba, QWidget* pai)
     const Textos tx(jogo.lingua());
     QPointer<TelaLoja> eu(this);
     Jogo* j = &jogo;
-    botaoArena_ = new BotaoTarvix({ .rotulo = QStringLiteral("AT"), .aoTocar = [eu, j] { if (eu) estadoApoio::soltar(abrirLojaTatica(eu, *j)); } });
+    botaoArena_ = new BotaoTarvix({ .rotulo = QStringLiteral("AT"), .aoTocar = [eu, j] { if (eu) estadoApoio::soltar(Nav::lojaTatica(eu, *j)); } });
     botaoArena_->setObjectName(QStringLiteral("loja-arena-tatica"));
     botaoArena_->hide();
     carga_ = new CarregaApi<Json>([j]() { return j->loja().documento(); },

@@ -31,7 +31,6 @@ public:
     static int abaInicial(const QString& nome);
     // Pushes the tactics-arena shop, whatever the screen registry builds under "LojaTatica";
     // completes when it closes.
-    static QCoro::Task<> abrirLojaTatica(QWidget* contexto, Jogo& jogo);
 
     int aba() const { return aba_; }
     void escolherAba(int aba);

@@ -2,6 +2,7 @@
 
 #include "src/estado/correio.h"
 #include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "plataforma/navegador.h"
@@ -14,26 +15,6 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
-
-namespace tela_ranking {
-
-// The tactics-arena leaderboard, by its registry name.
-QCoro::Task<> abrirRankingTatico(QWidget* contexto, Jogo& jogo)
-{
-    PedidoTela p;
-    p.nome = QStringLiteral("RankingTatico");
-    p.jogo = &jogo;
-    Navegador* nav = navegadorRaiz(contexto);
-    if (!nav)
-        co_return;
-    QWidget* tela = registroTelas::construir(p);
-    if (!tela)
-        co_return;
-    auto t = nav->empilharEsperar(rota(tela, {}, p.nome));
-    co_await std::move(t);
-}
-
-} // namespace tela_ranking
 
 QStringList tiposRanking(const OpcoesRanking& o)
 {
@@ -62,7 +43,7 @@ TelaRanking::TelaRanking(Jogo& jogo, QWidget* pai)
     QPointer<TelaRanking> eu(this);
     auto* at = new BotaoTarvix({ .rotulo = QStringLiteral("AT"), .aoTocar = [eu] {
                                     if (eu) {
-                                        [[maybe_unused]] auto t = tela_ranking::abrirRankingTatico(eu, eu->jogo_);
+                                        estadoApoio::soltar(Nav::rankingTatico(eu, eu->jogo_));
                                     }
                                 },
         .variante = VarianteBotao::secundario });

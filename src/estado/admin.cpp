@@ -1,0 +1,267 @@
+#include "src/estado/admin.h"
+
+#include "plataforma/consulta.h"
+#include "src/rede/api.h"
+
+namespace {
+
+constexpr int limiteBusca = 60;
+
+Json objetoAdmin(Json r)
+{
+    if (!r.is_object())
+        throw ApiErro(QStringLiteral("resposta_invalida"), 200);
+    return r;
+}
+
+} // namespace
+
+QCoro::Task<Json> Administracao::ler(QString caminho) const
+{
+    auto t = api_->get(std::move(caminho));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::enviar(const char* metodo, QString caminho, Json corpo) const
+{
+    auto t = qstrcmp(metodo, "PUT") == 0 ? api_->put(std::move(caminho), std::move(corpo)) : api_->post(std::move(caminho), std::move(corpo));
+    co_await std::move(t);
+}
+
+QString Administracao::caminhoJogador(const QString& publicId, const char* recurso)
+{
+    QString r = QStringLiteral("/admin/jogador/") + codificarSegmento(publicId);
+    if (recurso)
+        r += QLatin1Char('/') + QLatin1String(recurso);
+    return r;
+}
+
+QCoro::Task<Json> Administracao::jogadores(QString busca) const
+{
+    return ler(QStringLiteral("/admin/jogadores?")
+        + codificarConsulta({ { QStringLiteral("q"), busca.trimmed() }, { QStringLiteral("limite"), QString::number(limiteBusca) } }));
+}
+
+QCoro::Task<Json> Administracao::ficha(QString publicId) const
+{
+    return ler(caminhoJogador(publicId));
+}
+
+QCoro::Task<> Administracao::suspender(QString publicId, QString motivo, bool suspender) const
+{
+    Json corpo = Json::object();
+    corpo["motivo"] = ss(motivo);
+    corpo["suspender"] = suspender;
+    return enviar("POST", caminhoJogador(publicId, "suspender"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::correio(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/correio"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::sancoes(QString publicId) const
+{
+    return ler(caminhoJogador(publicId, "sancoes"));
+}
+
+QCoro::Task<> Administracao::sancionar(QString publicId, Json corpo) const
+{
+    return enviar("POST", caminhoJogador(publicId, "sancoes"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::removerFoto(QString publicId, Json corpo) const
+{
+    return enviar("POST", caminhoJogador(publicId, "foto/remover"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::moedas(QString publicId, Json corpo) const
+{
+    return enviar("POST", caminhoJogador(publicId, "moedas"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::recalcular(QString publicId, Json corpo) const
+{
+    auto t = api_->post(caminhoJogador(publicId, "recalcular"), std::move(corpo));
+    co_return co_await std::move(t);
+}
+
+QCoro::Task<Json> Administracao::presenteUpdate(QString versao, bool executar) const
+{
+    Json corpo = Json::object();
+    corpo["versao"] = ss(versao);
+    corpo["executar"] = executar;
+    auto t = api_->post(QStringLiteral("/admin/presente-update"), std::move(corpo));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<Json> Administracao::lojaEventos() const
+{
+    return ler(QStringLiteral("/admin/loja/eventos"));
+}
+
+QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString motivo) const
+{
+    Json corpo = Json::object();
+    corpo["evento"] = std::move(evento);
+    corpo["motivo"] = ss(motivo);
+    return enviar("PUT", QStringLiteral("/admin/loja/eventos/") + codificarSegmento(sku), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::ocorrencias(QString filtro) const
+{
+    return ler(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
+}
+
+QCoro::Task<> Administracao::decidirOcorrencia(QString id, Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/") + codificarSegmento(id) + QStringLiteral("/decidir"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::destravarConta(QString contaId, Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/jogo-limpo/contas/") + codificarSegmento(contaId) + QStringLiteral("/destravar"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::moderacao(bool fotos, QStringList filtros) const
+{
+    ParesConsulta pares;
+    const char* chaves[] = { "jogador", "tipo", "desde", "ate" };
+    for (int i = 0; i < 4; ++i)
+        pares.emplace_back(QLatin1String(chaves[i]), filtros.value(i).trimmed());
+    auto t = api_->get((fotos ? QStringLiteral("/admin/fotos?") : QStringLiteral("/admin/conduta/casos?")) + codificarConsulta(pares));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::reverterFoto(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/fotos/reverter"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::reverterCaso(QString id, Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/conduta/casos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::reverterEvento(QString id, Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::retirarFala(QString id, Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), std::move(corpo));
+}
+
+qint64 Administracao::geracao() const { return api_->geracao(); }
+
+QCoro::Task<Json> Administracao::codigos() const
+{
+    Api* api = api_; // this value may be gone once the first reply comes
+    auto t = api->get(QStringLiteral("/admin/codigos"));
+    Json r = objetoAdmin(co_await std::move(t));
+    auto c = api->get(QStringLiteral("/admin/codigos/catalogo"));
+    r["catalogo"] = json::lista(co_await std::move(c), "itens");
+    co_return r;
+}
+
+QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo) const
+{
+    return enviar("POST", id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::eventos() const
+{
+    return ler(QStringLiteral("/admin/eventos"));
+}
+
+QCoro::Task<> Administracao::ligarEvento(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/eventos"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::encerrarEvento(QString id, Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::avaliacaoLoja() const
+{
+    // Both start now; either failing fails the whole load.
+    auto resumo = api_->get(QStringLiteral("/admin/avaliacao-loja/resumo?dias=30"));
+    auto config = api_->get(QStringLiteral("/admin/avaliacao-loja/config"));
+    Json r = objetoAdmin(co_await std::move(resumo));
+    const Json c = objetoAdmin(co_await std::move(config));
+    r["config"] = json::mapa(c, "config");
+    co_return r;
+}
+
+QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
+{
+    return enviar("PUT", QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
+}
+
+QCoro::Task<Json> Administracao::balanceamento() const
+{
+    return ler(QStringLiteral("/admin/balanceamento"));
+}
+
+QCoro::Task<Json> Administracao::previaBalanceamento(Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/balanceamento/previa"), std::move(corpo));
+    co_return objetoAdmin(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::salvarBalanceamento(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/balanceamento"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::historicoBalanceamento() const
+{
+    return ler(QStringLiteral("/admin/balanceamento/historico"));
+}
+
+QCoro::Task<> Administracao::desfazerBalanceamento(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/balanceamento/desfazer"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::compras() const
+{
+    return ler(QStringLiteral("/admin/compras"));
+}
+
+QCoro::Task<Json> Administracao::equipe() const
+{
+    return ler(QStringLiteral("/admin/equipe"));
+}
+
+QCoro::Task<Json> Administracao::auditoria() const
+{
+    return ler(QStringLiteral("/admin/auditoria"));
+}
+
+QCoro::Task<> Administracao::papel(Json corpo) const
+{
+    return enviar("POST", QStringLiteral("/admin/papeis"), std::move(corpo));
+}
+
+QCoro::Task<Json> Administracao::servidor(bool completo) const
+{
+    Api* api = api_; // this value may be gone once the first reply comes
+    Json r = Json::object();
+    if (completo) {
+        auto t = api->get(QStringLiteral("/admin/servidor"));
+        r = objetoAdmin(co_await std::move(t));
+    }
+    Json partidas = Json::array();
+    try {
+        auto t = api->get(QStringLiteral("/admin/partidas"));
+        partidas = json::lista(co_await std::move(t), "partidas");
+    } catch (...) {
+        // The recent matches are extra: without them the figures still show.
+    }
+    r["partidas_lista"] = std::move(partidas);
+    co_return r;
+}

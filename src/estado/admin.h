@@ -1,0 +1,105 @@
+#pragma once
+// The staff panel's requests past the identity and the summary: the accounts, their sheets and
+// sanctions, the currency and ledger actions, and the orders, team, audit and server views.
+// Every id taken from a reply or typed by staff is encoded before it enters a path. A cheap
+// value over `Api`: a sheet keeps its own copy, so a request outlives the view that started it.
+#include "plataforma/json.h"
+
+#include <QString>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class Api;
+
+class Administracao {
+public:
+    explicit Administracao(Api& api)
+        : api_(&api)
+    {
+    }
+
+    // GET the accounts matching the text (trimmed), at most 60.
+    QCoro::Task<Json> jogadores(QString busca) const;
+    // GET one account's sheet.
+    QCoro::Task<Json> ficha(QString publicId) const;
+    // POST {"motivo", "suspender"}.
+    QCoro::Task<> suspender(QString publicId, QString motivo, bool suspender) const;
+    // POST a staff mail (a gift to one player or an announcement).
+    QCoro::Task<> correio(Json corpo) const;
+    // GET the account's sanctions and situation.
+    QCoro::Task<Json> sancoes(QString publicId) const;
+    // POST a sanction body.
+    QCoro::Task<> sancionar(QString publicId, Json corpo) const;
+    // POST {"motivo"}: the profile photo goes.
+    QCoro::Task<> removerFoto(QString publicId, Json corpo) const;
+    // POST {"moeda", "delta", "requestId", "motivo"}.
+    QCoro::Task<> moedas(QString publicId, Json corpo) const;
+    // POST the ledger recalculation: an empty body asks for the preview (returned), a body with
+    // "aplicar" applies it.
+    QCoro::Task<Json> recalcular(QString publicId, Json corpo) const;
+
+    // POST {"versao", "executar"}: the update gift (a dry run when not executing).
+    QCoro::Task<Json> presenteUpdate(QString versao, bool executar) const;
+
+    // GET the store's event packs; PUT one under its sku with {"evento", "motivo"}.
+    QCoro::Task<Json> lojaEventos() const;
+    QCoro::Task<> salvarEventoLoja(QString sku, Json evento, QString motivo) const;
+
+    // GET the fair-play incidents of a filter ("pendentes", "justificadas", "todas").
+    QCoro::Task<Json> ocorrencias(QString filtro) const;
+    // POST {"decisao", "nota"} on an incident; POST {"nota"} unlocking an account.
+    QCoro::Task<> decidirOcorrencia(QString id, Json corpo) const;
+    QCoro::Task<> destravarConta(QString contaId, Json corpo) const;
+
+    // The moderation lists ("fotos" or conduct) under the four filters, and their reversals.
+    QCoro::Task<Json> moderacao(bool fotos, QStringList filtros) const;
+    QCoro::Task<> reverterFoto(Json corpo) const;
+    QCoro::Task<> reverterCaso(QString id, Json corpo) const;
+    QCoro::Task<> reverterEvento(QString id, Json corpo) const;
+    QCoro::Task<> retirarFala(QString id, Json corpo) const;
+    // The session generation of the API, read before a prompt and compared after it.
+    qint64 geracao() const;
+
+    // The promo codes with the reward catalogue as "catalogo"; create (no id) or change one.
+    QCoro::Task<Json> codigos() const;
+    QCoro::Task<> salvarCodigo(std::optional<QString> id, Json corpo) const;
+
+    // The timed events; start one, end one.
+    QCoro::Task<Json> eventos() const;
+    QCoro::Task<> ligarEvento(Json corpo) const;
+    QCoro::Task<> encerrarEvento(QString id, Json corpo) const;
+
+    // The store-rating statistics of 30 days with the policy as "config" (both asked at once);
+    // the policy saved.
+    QCoro::Task<Json> avaliacaoLoja() const;
+    QCoro::Task<> salvarAvaliacaoLoja(Json config) const;
+
+    // The live balance parameters; a preview of one value; a save.
+    QCoro::Task<Json> balanceamento() const;
+    QCoro::Task<Json> previaBalanceamento(Json corpo) const;
+    QCoro::Task<> salvarBalanceamento(Json corpo) const;
+
+    // The balance change history and the undo of one change at a revision.
+    QCoro::Task<Json> historicoBalanceamento() const;
+    QCoro::Task<> desfazerBalanceamento(Json corpo) const;
+
+    QCoro::Task<Json> compras() const;
+    QCoro::Task<Json> equipe() const;
+    QCoro::Task<Json> auditoria() const;
+    // POST {"jogador", "papel", "motivo", "remover"}.
+    QCoro::Task<> papel(Json corpo) const;
+    // The server figures (only with the full right) and the recent matches; the match list
+    // failing counts as none.
+    QCoro::Task<Json> servidor(bool completo) const;
+
+    static QString caminhoJogador(const QString& publicId, const char* recurso = nullptr);
+
+private:
+    // GET a reply that must be an object; POST or PUT a change whose reply is not read.
+    QCoro::Task<Json> ler(QString caminho) const;
+    QCoro::Task<> enviar(const char* metodo, QString caminho, Json corpo) const;
+
+    Api* api_;
+};

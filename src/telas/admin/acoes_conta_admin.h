@@ -1,0 +1,67 @@
+#pragma once
+// The staff actions on one account: photo removal, currency, ledger recalculation and the
+// sanction sheet (mute, suspension, ban, progress reset).
+#include "plataforma/json.h"
+#include "src/estado/admin.h"
+#include "src/telas/admin/pecas_admin.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class BotaoTarvix;
+class CampoTarvix;
+class Jogo;
+class SeletorTarvix;
+template <class T>
+class CarregaApi;
+
+// The avatar and the action buttons the rights allow. `recarregar` reloads the account sheet.
+QWidget* fichaAdminFoto(Jogo& jogo, const Json& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar);
+
+// The hours of a temporary sanction: a whole number from 1 to 8760 ("024" reads 24); none else.
+std::optional<int> horasSancaoAdmin(const QString& campo);
+// The sanction body in its key order; "ate" only with an end.
+Json corpoSancaoAdmin(const QString& acao, const QString& motivo, const QString& requestId, const std::optional<QDateTime>& ate);
+// The currency body before its reason; the delta negated to remove.
+Json corpoMoedasAdmin(const QString& moeda, qint64 quantidade, bool remover, const QString& requestId);
+// The preview line of one currency: "Lumens: 100 → 120 (20)".
+QString linhaPreviaAdmin(const QString& rotulo, const Json& previa, const char* moeda);
+
+class SancaoContaAdmin : public QWidget {
+    Q_OBJECT
+public:
+    SancaoContaAdmin(Jogo& jogo, Json jogador, QWidget* pai = nullptr);
+
+    CarregaApi<Json>* carga() const { return carga_; }
+    const QString& acao() const { return acao_; }
+    bool enviando() const { return ocupado_.ocupado(); }
+    const std::optional<Json>& corpoGuardado() const { return corpo_; }
+    // The confirm step: hours, confirmation, the kept body (built once), the request.
+    QCoro::Task<> aplicar();
+
+private:
+    QWidget* montar(const Json& r);
+    void escolher(const QString& acao);
+    void largarCorpo() { corpo_.reset(); }
+    void atualizarBotao();
+
+    Administracao adm_;
+    QString lingua_;
+    Json jogador_;
+    CarregaApi<Json>* carga_;
+    QString acao_ = QStringLiteral("mute");
+    QString horas_ = QStringLiteral("24");
+    QString motivo_;
+    std::optional<Json> corpo_;
+    OcupadoAdmin ocupado_;
+    QPointer<BotaoTarvix> confirmar_;
+    QPointer<SeletorTarvix> seletor_;
+    QPointer<CampoTarvix> campoHoras_;
+    QPointer<CampoTarvix> campoMotivo_;
+};

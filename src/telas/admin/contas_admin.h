@@ -1,0 +1,46 @@
+#pragma once
+// The accounts tab: the search, the account sheet with its staff actions, and the gift form.
+#include "plataforma/json.h"
+#include "src/estado/admin.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class CampoTarvix;
+class Jogo;
+class Textos;
+
+class ContasAdmin : public QWidget {
+    Q_OBJECT
+public:
+    ContasAdmin(Jogo& jogo, Json pode, QWidget* pai = nullptr);
+
+    // Runs the search with the field's text; the last reply to come wins.
+    QCoro::Task<> buscar();
+    const Json& resultados() const { return resultados_; }
+
+private:
+    void mostrarResultados();
+
+    Jogo& jogo_;
+    Administracao adm_;
+    Json pode_;
+    Json resultados_ = Json::array();
+    CampoTarvix* campo_;
+    QPointer<QWidget> lista_;
+};
+
+// The account sheet's content for one reply: header, staff actions, lines, buttons, orders and
+// matches. `recarregar` reloads the sheet.
+QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const Json& r, std::function<QCoro::Task<>()> recarregar);
+// The lines of the first 10 orders and matches of a sheet reply.
+QStringList pedidosFichaAdmin(const Json& compras);
+QStringList partidasFichaAdmin(const Textos& tx, const Json& partidas);
+// Opens the sheet of one account over `contexto`.
+QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QString publicId);
+// The gift body in its key order; the reward list holds only amounts above 0.
+Json corpoPresenteAdmin(const QString& para, const QString& motivo, const QString& titulo, qint64 lumens, qint64 prismas, const QString& requestId);
+// Opens the gift form for one account over `contexto`.
+QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString lingua, QString publicId, QString nome, bool bonus);

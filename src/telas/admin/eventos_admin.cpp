@@ -1,0 +1,274 @@
+#include "src/telas/admin/eventos_admin.h"
+
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "src/rede/api.h"
+#include "src/telas/admin/tela_admin.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+
+using estadoApoio::soltar;
+
+namespace {
+
+constexpr int horasPadraoEvento = 72;
+
+const Json& ouOutro(const Json& m, const char* a, const char* b) { return json::em(m, a).is_null() ? json::em(m, b) : json::em(m, a); }
+
+struct FormEvento {
+    QString chave;
+    QPointer<QWidget> painel;
+    QPointer<CampoTarvix> titulo, valor, horas, motivo;
+    QList<QPointer<OpcaoTarvix>> chips;
+};
+
+} // namespace
+
+int horasMaxEventoAdmin(const Json& r)
+{
+    return int(json::truncado(json::mapa(r, "limites"), "horas_max", 0, 100'000).value_or(horasPadraoEvento));
+}
+
+Json corpoEventoAdmin(const QString& titulo, const QString& chave, const QString& valor, const QString& horas, const QString& motivo)
+{
+    bool ok = false;
+    double v = QString(valor).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        v = 0.0;
+    bool okH = false;
+    const qint64 h = horas.trimmed().toLongLong(&okH);
+    Json c = Json::object();
+    c["titulo"] = ss(titulo.trimmed());
+    c["horas"] = okH ? std::clamp<qint64>(h, -1'000'000, 1'000'000) : 0;
+    c["motivo"] = ss(motivo.trimmed());
+    Json efeitos = Json::object();
+    efeitos[ss(chave)] = v;
+    c["efeitos"] = std::move(efeitos);
+    return c;
+}
+
+QString efeitosEventoAdmin(const Json& ev)
+{
+    QStringList r;
+    const Json efeitos = json::mapa(ev, "efeitos");
+    for (auto it = efeitos.begin(); it != efeitos.end(); ++it)
+        r << qs(it.key()).left(60) + QLatin1Char(' ') + textoAdmin(it.value().is_object() ? json::em(it.value(), "valor") : it.value());
+    return r.join(QStringLiteral(", "));
+}
+
+EventosAdmin::EventosAdmin(Jogo& jogo, QWidget* pai)
+    : QWidget(pai)
+    , adm_(jogo.api())
+    , lingua_(jogo.lingua())
+{
+    setObjectName(QStringLiteral("adm-tab-eventos"));
+    const Administracao adm = adm_;
+    carga_ = cargaAdmin(
+        this, [adm] { return adm.eventos(); }, [this](const Json& r) { return montar(r); });
+}
+
+CarregaApi<Json>* EventosAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }
+
+QWidget* EventosAdmin::montar(const Json& r)
+{
+    const Textos tx(lingua_);
+    auto* dentro = new QWidget;
+    auto* l = new QVBoxLayout(dentro);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    QPointer<EventosAdmin> eu(this);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_eventos_x")), corpoEstilo(12, { .cor = paleta().apagado })), 1);
+    auto* novo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_evento_novo")), .aoTocar = [eu, r] {
+                                      if (eu)
+                                          soltar(eu->novo(r));
+                                  },
+        .variante = VarianteBotao::ouro });
+    novo->setObjectName(QStringLiteral("adm-evento-novo"));
+    topo->addWidget(novo);
+    l->addLayout(topo);
+    int n = 0;
+    for (const Json& ev : json::lista(r, "eventos")) {
+        if (!ev.is_object())
+            continue;
+        ++n;
+        const QString estado = textoAdmin(json::em(ev, "estado"));
+        auto* w = new QWidget;
+        auto* linha = new QHBoxLayout(w);
+        linha->setContentsMargins(0, 0, 0, 0);
+        auto* col = new QVBoxLayout;
+        col->setSpacing(2);
+        auto* titulo = new RotuloTarvix(rotuloAdmin(json::em(ev, "titulo"), lingua_, QLatin1Char('#') + textoAdmin(json::em(ev, "id"))) + QStringLiteral(" · ") + estado,
+            corpoEstilo(14, { .peso = 700 }));
+        titulo->setObjectName(QStringLiteral("adm-evento-titulo"));
+        col->addWidget(titulo);
+        col->addWidget(new RotuloTarvix(textoAdmin(ouOutro(ev, "inicio_brt", "inicio")) + QStringLiteral(" → ") + textoAdmin(ouOutro(ev, "fim_brt", "fim")) + QStringLiteral(" · ")
+                + textoAdmin(json::em(ev, "criado_por")),
+            corpoEstilo(12, { .cor = paleta().apagado })));
+        auto* efeitos = new RotuloTarvix(efeitosEventoAdmin(ev), corpoEstilo(12, { .cor = paleta().ciano }));
+        efeitos->setObjectName(QStringLiteral("adm-evento-efeitos"));
+        col->addWidget(efeitos);
+        linha->addLayout(col, 1);
+        if (json::verdade(r, "pode_encerrar") && (estado == QLatin1String("ativo") || estado == QLatin1String("agendado"))) {
+            const QString id = textoAdmin(json::em(ev, "id"));
+            auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_encerrar")), .aoTocar = [eu, id] {
+                                           if (eu)
+                                               soltar(eu->encerrar(id));
+                                       },
+                .variante = VarianteBotao::perigo });
+            b->setObjectName(QStringLiteral("adm-evento-encerrar"));
+            linha->addWidget(b);
+        }
+        auto* painel = new PainelTarvix(w, QMarginsF(10, 8, 10, 8), EstiloPainel { .borda = QColor::fromRgba(estado == QLatin1String("ativo") ? 0xFF58E08F : 0xFF2A4A68) });
+        painel->setObjectName(QStringLiteral("adm-evento"));
+        l->addWidget(painel);
+    }
+    if (n == 0)
+        l->addWidget(new EstadoVazio(tx.t(QStringLiteral("adm_sem_eventos")), Gx::calendario), 1);
+    else
+        l->addStretch(1);
+    return new AreaRolavel(dentro);
+}
+
+QCoro::Task<> EventosAdmin::encerrar(QString id)
+{
+    std::optional<OcupadoAdmin::Posse> posse = ocupado_.tomar();
+    if (!posse)
+        co_return;
+    QPointer<EventosAdmin> eu(this);
+    auto pedido = pedirMotivoAdmin(this);
+    const std::optional<QString> motivo = co_await std::move(pedido);
+    if (!motivo || !eu)
+        co_return;
+    const Administracao adm = adm_;
+    Json corpo = Json::object();
+    corpo["motivo"] = ss(*motivo);
+    auto envio = enviarAdmin(eu.data(), adm.encerrarEvento(id, std::move(corpo)));
+    if (!co_await std::move(envio))
+        co_return;
+    if (eu && eu->carga())
+        co_await eu->carga()->recarregar();
+}
+
+QCoro::Task<> EventosAdmin::novo(Json r)
+{
+    QList<Json> defs;
+    for (const Json& e : json::lista(r, "efeitos"))
+        if (e.is_object())
+            defs << e;
+    if (defs.isEmpty())
+        co_return;
+    const int horasMax = horasMaxEventoAdmin(r);
+    const Textos tx(lingua_);
+    const QString lingua = lingua_;
+    QPointer<EventosAdmin> eu(this);
+    const Administracao adm = adm_;
+    auto ocupado = std::make_shared<OcupadoAdmin>();
+    auto construtor = [=]() -> QWidget* {
+        auto f = std::make_shared<FormEvento>();
+        f->chave = textoAdmin(json::em(defs.first(), "chave"));
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("adm-evento-form"));
+        f->painel = w;
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(10);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_evento_novo"))));
+        const auto campo = [&](const char* nome, const QString& rotulo, const QString& texto) {
+            auto* c = new CampoTarvix({ .decoracao = campoTarvix(rotulo), .texto = texto });
+            c->setObjectName(QLatin1String(nome));
+            return c;
+        };
+        f->titulo = campo("adm-evento-nome", tx.t(QStringLiteral("titulo")), {});
+        l->addWidget(f->titulo);
+        auto* chips = new QWidget;
+        auto* fluxo = new LayoutFluxo(8, 6, Qt::AlignLeft, chips);
+        fluxo->setContentsMargins(0, 0, 0, 0);
+        // Chips carry their selection from construction: a choice rebuilds them.
+        auto montarChips = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> fraco = montarChips;
+        *montarChips = [f, defs, lingua, fluxo, fraco] {
+            while (QLayoutItem* item = fluxo->takeAt(0)) {
+                if (QWidget* c = item->widget()) {
+                    c->hide();
+                    c->deleteLater();
+                }
+                delete item;
+            }
+            for (const Json& d : defs) {
+                const QString chave = textoAdmin(json::em(d, "chave"));
+                auto* o = new OpcaoTarvix(rotuloAdmin(json::em(d, "rotulo"), lingua, chave), chave == f->chave, [f, chave, fraco] {
+                    f->chave = chave;
+                    if (auto m = fraco.lock())
+                        QTimer::singleShot(0, [m] {
+                            if (*m)
+                                (*m)();
+                        });
+                });
+                o->setObjectName(QStringLiteral("adm-evento-efeito-") + chave);
+                fluxo->addWidget(o);
+            }
+        };
+        (*montarChips)();
+        QObject::connect(w, &QObject::destroyed, [montarChips] { *montarChips = nullptr; });
+        l->addWidget(chips);
+        auto* linha = new QHBoxLayout;
+        f->valor = campo("adm-evento-valor", tx.t(QStringLiteral("adm_valor")), QStringLiteral("1.5"));
+        f->valor->linha()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        f->horas = campo("adm-evento-horas", tx.t(QStringLiteral("adm_horas"), { { QStringLiteral("n"), QString::number(horasMax) } }), QString::number(std::min(horasMax, 24)));
+        f->horas->linha()->setInputMethodHints(Qt::ImhDigitsOnly);
+        linha->addWidget(f->valor);
+        linha->addWidget(f->horas);
+        l->addLayout(linha);
+        const Json limites = json::mapa(r, "limites");
+        if (limites.contains("mult_max")) {
+            auto* nota = new RotuloTarvix(tx.t(QStringLiteral("adm_teto_gm"), { { QStringLiteral("m"), textoAdmin(limites["mult_max"]) }, { QStringLiteral("h"), QString::number(horasMax) } }),
+                corpoEstilo(12, { .cor = QColor::fromRgba(0xFFFFC65C) }));
+            nota->setObjectName(QStringLiteral("adm-evento-teto"));
+            l->addWidget(nota);
+        }
+        f->motivo = campo("adm-evento-motivo", tx.t(QStringLiteral("motivo_obrigatorio")), {});
+        l->addWidget(f->motivo);
+        auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_ligar_agora")), .variante = VarianteBotao::ouro });
+        ok->setObjectName(QStringLiteral("adm-evento-ligar"));
+        QPointer<BotaoTarvix> pb(ok);
+        ok->definirAoTocar([f, pb, ocupado, adm, eu] {
+            if (!f->painel || !f->titulo)
+                return;
+            const Json corpo = corpoEventoAdmin(f->titulo->texto(), f->chave, f->valor->texto(), f->horas->texto(), f->motivo->texto());
+            soltar([](std::shared_ptr<FormEvento> f, QPointer<BotaoTarvix> pb, std::shared_ptr<OcupadoAdmin> ocupado, Administracao adm, QPointer<EventosAdmin> eu, Json corpo) -> QCoro::Task<> {
+                std::optional<OcupadoAdmin::Posse> posse = ocupado->tomar(pb);
+                if (!posse)
+                    co_return;
+                try {
+                    auto t = adm.ligarEvento(std::move(corpo));
+                    co_await std::move(t);
+                } catch (const ApiErro&) {
+                    if (f->painel)
+                        mostrarErro(f->painel, std::current_exception());
+                    co_return;
+                }
+                if (f->painel)
+                    fecharRota(f->painel);
+                if (eu && eu->carga())
+                    co_await eu->carga()->recarregar();
+            }(f, pb, ocupado, adm, eu, corpo));
+        });
+        l->addWidget(ok, 0, Qt::AlignRight);
+        return w;
+    };
+    auto t = abrirPainel(this, construtor);
+    co_await std::move(t);
+}

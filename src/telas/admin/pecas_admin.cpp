@@ -1,0 +1,174 @@
+#include "src/telas/admin/pecas_admin.h"
+
+#include "src/l10n/textos.h"
+#include "src/rede/api.h"
+#include "src/telas/admin/datas_admin.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+constexpr int maxMotivoModeracao = 300;
+
+} // namespace
+
+QString textoAdmin(const Json& valor, qsizetype maximo)
+{
+    if (valor.is_string())
+        return qs(valor.get<std::string>()).left(maximo);
+    if (valor.is_number() || valor.is_boolean())
+        return qs(valor.dump()).left(maximo);
+    return {};
+}
+
+QString rotuloAdmin(const Json& valor, const QString& lingua, const QString& reserva)
+{
+    if (valor.is_object()) {
+        if (valor.contains(ss(lingua)))
+            return textoAdmin(valor[ss(lingua)]);
+        return valor.contains("pt") ? textoAdmin(valor["pt"]) : reserva;
+    }
+    if (valor.is_string() && !valor.get<std::string>().empty())
+        return textoAdmin(valor);
+    return reserva;
+}
+
+std::optional<QString> valorMinorAdmin(const Json& pedido)
+{
+    const std::optional<double> v = json::numero(pedido, "amount_minor");
+    if (!v)
+        return std::nullopt;
+    return QString::number(std::clamp(*v, -1e15, 1e15) / 100.0, 'f', 2);
+}
+
+QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, QColor cor)
+{
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("adm-linha"));
+    w->setProperty("texto", rotulo + QStringLiteral("  ") + valor);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 4);
+    l->setSpacing(7); // the two blanks between label and value
+    l->addWidget(new RotuloTarvix(rotulo, corpoEstilo(12, { .cor = paleta().apagado })));
+    auto* v = new RotuloTarvix(valor, corpoEstilo(13, { .cor = cor, .peso = 700 }));
+    v->setObjectName(QStringLiteral("adm-linha-valor"));
+    l->addWidget(v, 1);
+    return w;
+}
+
+QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const Json& f)
+{
+    auto num = [&](const char* k) { return QString::number(json::truncado(f, k, 0, 1'000'000'000).value_or(0)); };
+    QList<QWidget*> r;
+    r << linhaTextoAdmin(tx.t(QStringLiteral("adm_avaliacao")),
+        tx.t(QStringLiteral("adm_al_ficha"), { { QStringLiteral("m"), num("minutosUso") }, { QStringLiteral("d"), num("diasUso") }, { QStringLiteral("n"), num("vezesPedido") } }));
+    if (f.contains("ultimoPedidoEm"))
+        r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_ultimo")), quandoAdmin(f["ultimoPedidoEm"]));
+    const QString tocou = f.contains("tocouAvaliarEm")
+        ? quandoAdmin(f["tocouAvaliarEm"]) + QStringLiteral(" · ") + textoAdmin(json::em(f, "tocouAvaliarPlataforma"))
+        : tx.t(QStringLiteral("adm_al_nunca"));
+    r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_tocou_em")), tocou);
+    return r;
+}
+
+QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto)
+{
+    const Textos tx = Textos::de(contexto);
+    auto construtor = [tx]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("adm-motivo-moderacao"));
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(10);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("motivo_obrigatorio"))));
+        auto* campo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("motivo_obrigatorio"))), .maxCaracteres = maxMotivoModeracao });
+        campo->setObjectName(QStringLiteral("adm-motivo-campo"));
+        l->addWidget(campo);
+        auto* confirmar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("confirmar")), .aoTocar = [w, campo] {
+                                               // Too short: the button simply does nothing.
+                                               const QString m = campo->texto().trimmed();
+                                               if (m.size() >= 4)
+                                                   fecharRota(w, m);
+                                           } });
+        confirmar->setObjectName(QStringLiteral("adm-motivo-confirmar"));
+        l->addWidget(confirmar);
+        QTimer::singleShot(0, campo, [campo] { campo->linha()->setFocus(); });
+        return w;
+    };
+    const QVariant r = co_await abrirPainel(contexto, construtor);
+    if (r.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return r.toString();
+}
+
+QWidget* cargaAdmin(QWidget* dono, std::function<QCoro::Task<Json>()> carregar, std::function<QWidget*(const Json&)> montar)
+{
+    QPointer<QWidget> vivo(dono);
+    auto* c = new CarregaApi<Json>(std::move(carregar), [vivo, montar = std::move(montar)](CarregaApi<Json>*, const Json& r) -> QWidget* { return vivo ? montar(r) : new QWidget; });
+    auto* l = new QVBoxLayout(dono);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(c);
+    return c;
+}
+
+QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido)
+{
+    try {
+        co_await std::move(pedido);
+    } catch (const ApiErro&) {
+        if (vista)
+            mostrarErro(vista, std::current_exception());
+        co_return false;
+    }
+    co_return true;
+}
+
+QString penaAtualAdmin(const Json& s, const Textos& tx)
+{
+    const char* codigo = "null";
+    if (json::verdade(s, "banido"))
+        codigo = "ban";
+    else if (!json::em(s, "suspenso_ate").is_null())
+        codigo = "suspensao";
+    else if (!json::em(s, "silenciado_ate").is_null())
+        codigo = "silenciar";
+    return tx.t(QStringLiteral("moderacao_pena_atual")) + QStringLiteral(": ") + tx.t(QStringLiteral("conduta_pena_") + QLatin1String(codigo));
+}
+
+OcupadoAdmin::Posse::Posse(std::shared_ptr<bool> flag, BotaoTarvix* botao)
+    : flag_(std::move(flag))
+    , botao_(botao)
+{
+    *flag_ = true;
+    if (botao_)
+        botao_->definirCarregando(true);
+}
+
+OcupadoAdmin::Posse::Posse(Posse&& o) noexcept
+    : flag_(std::move(o.flag_))
+    , botao_(std::move(o.botao_))
+{
+}
+
+OcupadoAdmin::Posse::~Posse()
+{
+    if (!flag_)
+        return;
+    *flag_ = false;
+    if (botao_)
+        botao_->definirCarregando(false);
+}
+
+std::optional<OcupadoAdmin::Posse> OcupadoAdmin::tomar(BotaoTarvix* botao)
+{
+    if (*flag_)
+        return std::nullopt;
+    return std::optional<Posse>(std::in_place, flag_, botao);
+}

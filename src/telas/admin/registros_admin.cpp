@@ -1,0 +1,343 @@
+#include "src/telas/admin/registros_admin.h"
+
+#include "sim/src/dados/modos.h"
+#include "src/estado/admin.h"
+#include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
+#include "src/l10n/textos.h"
+#include "src/rede/api.h"
+#include "src/telas/admin/acesso_admin.h"
+#include "src/telas/admin/datas_admin.h"
+#include "src/telas/admin/pecas_admin.h"
+#include "src/telas/admin/tela_admin.h"
+#include "src/widgets/avatar.h"
+#include "ui/kit/botao.h"
+#include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
+#include "ui/kit/estados.h"
+#include "ui/kit/feedback.h"
+#include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
+#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/rolagem.h"
+#include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
+
+#include <QBoxLayout>
+
+using estadoApoio::soltar;
+
+namespace {
+
+constexpr int maxPartidasServidor = 40;
+const char* const papeisEquipe[] = { "gm", "suporte", "conteudo", "leitura", "financeiro", "admin" };
+
+QWidget* notaAviso(const QString& texto)
+{
+    auto* r = new RotuloTarvix(texto, corpoEstilo(12.5, { .cor = QColor::fromRgba(0xFFFFB547) }));
+    r->setObjectName(QStringLiteral("adm-nota"));
+    return r;
+}
+
+QWidget* colunaRolavel(QVBoxLayout*& l)
+{
+    auto* dentro = new QWidget;
+    l = new QVBoxLayout(dentro);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
+    return dentro;
+}
+
+QWidget* listaPedidos(const Textos& tx, const Json& r)
+{
+    QVBoxLayout* l;
+    QWidget* dentro = colunaRolavel(l);
+    int n = 0;
+    for (const Json& p : json::lista(r, "compras")) {
+        if (!p.is_object())
+            continue;
+        if (n++ == 0 && !json::verdade(r, "com_valor"))
+            l->addWidget(notaAviso(tx.t(QStringLiteral("adm_sem_valor"))));
+        const auto [titulo, sub] = linhaPedidoAdmin(p);
+        l->addWidget(new LinhaTarvix({ .titulo = titulo, .subtitulo = sub, .icone = Gx::loja, .compacta = true }));
+    }
+    if (n == 0) {
+        delete dentro;
+        return new EstadoVazio(tx.t(QStringLiteral("adm_sem_pedidos")), Gx::loja);
+    }
+    l->addStretch(1);
+    return new AreaRolavel(dentro);
+}
+
+QWidget* listaAuditoria(const Textos& tx, const Json& r)
+{
+    QVBoxLayout* l;
+    QWidget* dentro = colunaRolavel(l);
+    int n = 0;
+    for (const Json& reg : json::lista(r, "registros")) {
+        if (!reg.is_object())
+            continue;
+        if (n++ == 0 && !json::verdade(r, "todas"))
+            l->addWidget(notaAviso(tx.t(QStringLiteral("adm_so_minhas"))));
+        const auto [titulo, sub] = linhaAuditoriaAdmin(tx, reg);
+        auto* linha = new LinhaTarvix({ .titulo = titulo, .subtitulo = sub, .icone = Gx::olho, .compacta = true });
+        linha->setObjectName(QStringLiteral("adm-auditoria-registro"));
+        l->addWidget(linha);
+    }
+    if (n == 0) {
+        delete dentro;
+        return new EstadoVazio(tx.t(QStringLiteral("adm_sem_auditoria")), Gx::olho);
+    }
+    l->addStretch(1);
+    return new AreaRolavel(dentro);
+}
+
+// One chip per role, the chosen one selected; a tap chooses and redraws them.
+void montarChipsPapel(LayoutFluxo* fluxo, std::shared_ptr<QString> papel)
+{
+    while (QLayoutItem* item = fluxo->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    QPointer<QWidget> dono(fluxo->parentWidget());
+    for (const char* p : papeisEquipe) {
+        const QString v = QString::fromLatin1(p);
+        auto* o = new OpcaoTarvix(v, v == *papel, [dono, fluxo, papel, v] {
+            if (!dono || *papel == v)
+                return;
+            *papel = v;
+            montarChipsPapel(fluxo, papel);
+        });
+        o->setObjectName(QStringLiteral("adm-papel-") + v);
+        fluxo->addWidget(o);
+    }
+}
+
+QCoro::Task<> enviarPapelAdmin(Administracao adm, QPointer<QWidget> form, QPointer<BotaoTarvix> botao, std::shared_ptr<OcupadoAdmin> ocupado, Json corpo,
+    QPointer<CarregaApi<Json>> carga)
+{
+    std::optional<OcupadoAdmin::Posse> posse = ocupado->tomar(botao);
+    if (!posse)
+        co_return;
+    auto envio = enviarAdmin(form, adm.papel(std::move(corpo)));
+    if (!co_await std::move(envio))
+        co_return;
+    if (form)
+        fecharRota(form);
+    if (carga)
+        co_await carga->recarregar();
+}
+
+// The role form: the id, one chip per role, the removal toggle, the reason.
+QCoro::Task<> abrirPapelAdmin(Administracao adm, QPointer<QWidget> ctx, QPointer<CarregaApi<Json>> carga)
+{
+    if (!ctx)
+        co_return;
+    const Textos tx = Textos::de(ctx);
+    auto construtor = [adm, tx, carga]() -> QWidget* {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("adm-papel-form"));
+        auto* l = new QVBoxLayout(w);
+        l->setSpacing(10);
+        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("adm_papel_titulo"))));
+        auto* id = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("adm_id_publico"))) });
+        id->setObjectName(QStringLiteral("adm-papel-id"));
+        l->addWidget(id);
+        auto papel = std::make_shared<QString>(QStringLiteral("gm"));
+        auto remover = std::make_shared<bool>(false);
+        auto* chips = new QWidget;
+        auto* fluxo = new LayoutFluxo(8, 6, Qt::AlignLeft, chips);
+        fluxo->setContentsMargins(0, 0, 0, 0);
+        montarChipsPapel(fluxo, papel);
+        l->addWidget(chips);
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_remover_papel")), corpoEstilo(13)), 1);
+        auto* alt = new AlternadorTarvix(false, [remover](bool v) { *remover = v; }, tx.t(QStringLiteral("adm_remover_papel")));
+        alt->setObjectName(QStringLiteral("adm-papel-remover"));
+        linha->addWidget(alt);
+        l->addLayout(linha);
+        auto* motivo = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("motivo_obrigatorio"))) });
+        motivo->setObjectName(QStringLiteral("adm-papel-motivo"));
+        l->addWidget(motivo);
+        auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_confirmar")) });
+        ok->setObjectName(QStringLiteral("adm-papel-confirmar"));
+        QPointer<QWidget> pw(w);
+        QPointer<BotaoTarvix> pb(ok);
+        QPointer<CampoTarvix> pid(id), pm(motivo);
+        auto ocupado = std::make_shared<OcupadoAdmin>();
+        ok->definirAoTocar([=] {
+            if (pid && pm)
+                soltar(enviarPapelAdmin(adm, pw, pb, ocupado, corpoPapelAdmin(pid->texto().trimmed(), *papel, pm->texto().trimmed(), *remover), carga));
+        });
+        l->addWidget(ok, 0, Qt::AlignRight);
+        return w;
+    };
+    auto t = abrirPainel(ctx, construtor, { .largura = 520 });
+    co_await std::move(t);
+}
+
+QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const Json& r, const Json& pode, CarregaApi<Json>* carga)
+{
+    QVBoxLayout* l;
+    QWidget* dentro = colunaRolavel(l);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_equipe_x")), corpoEstilo(12.5, { .cor = paleta().apagado })), 1);
+    if (direitoAdmin(pode, "papeis")) {
+        auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_papel_titulo")), .variante = VarianteBotao::secundario });
+        b->setObjectName(QStringLiteral("adm-papel"));
+        Administracao adm(jogo.api());
+        QPointer<QWidget> ctx(dentro);
+        QPointer<CarregaApi<Json>> pc(carga);
+        b->definirAoTocar([adm, ctx, pc] { soltar(abrirPapelAdmin(adm, ctx, pc)); });
+        topo->addWidget(b);
+    }
+    l->addLayout(topo);
+    for (const Json& m : json::lista(r, "equipe")) {
+        if (!m.is_object())
+            continue;
+        QStringList papeis;
+        for (const Json& p : json::lista(m, "papeis"))
+            if (p.is_string())
+                papeis << textoAdmin(p, 40);
+        const QString sub = papeis.join(QStringLiteral(", ")) + QStringLiteral(" · ")
+            + tx.t(QStringLiteral("adm_acoes7d"), { { QStringLiteral("n"), QString::number(json::truncado(m, "acoes7d", 0, 1'000'000'000).value_or(0)) } })
+            + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(json::em(m, "last_seen_at"));
+        auto* av = new AvatarTarvix(DadosAvatar { .id = textoAdmin(json::em(m, "public_id")), .nome = textoAdmin(json::em(m, "name")), .avatar = textoAdmin(json::em(m, "avatar")), .moldura = textoAdmin(json::em(m, "moldura")), .foto = textoAdmin(json::em(m, "foto_mini_url"), 2000), .tamanho = 32, .usarAcervo = true, .api = &jogo.api() });
+        l->addWidget(new LinhaTarvix({ .titulo = textoAdmin(json::em(m, "name")), .subtitulo = sub, .icone = static_cast<QWidget*>(av) }));
+    }
+    l->addStretch(1);
+    return new AreaRolavel(dentro);
+}
+
+QString valorOuTraco(const Json& mapa, const char* k) { return mapa.contains(k) ? textoAdmin(mapa[k]) : QStringLiteral("-"); }
+
+QWidget* vistaServidor(const Textos& tx, const Json& r, bool completo, CarregaApi<Json>* carga)
+{
+    QVBoxLayout* l;
+    QWidget* dentro = colunaRolavel(l);
+    l->setSpacing(8);
+    if (completo) {
+        const Json partida = json::mapa(r, "partida");
+        const Json fila = json::mapa(r, "fila");
+        auto* tiles = new QWidget;
+        auto* fluxo = new LayoutFluxo(12, 10, Qt::AlignLeft, tiles);
+        fluxo->setContentsMargins(0, 0, 0, 0);
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_partidas_vivas")), valorOuTraco(partida, "partidas") + QStringLiteral(" / ") + valorOuTraco(partida, "max")));
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_conectados")), valorOuTraco(partida, "conectados")));
+        fluxo->addWidget(numeroAdmin(QStringLiteral("tick p95"), valorOuTraco(partida, "tick_ms_p95") + QStringLiteral(" ms")));
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_na_fila")), fila.contains("jogadores") ? textoAdmin(fila["jogadores"]) : QStringLiteral("0")));
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_servidor_partida")), tx.t(partida.empty() ? QStringLiteral("fora_do_ar") : QStringLiteral("no_ar"))));
+        tiles->setObjectName(QStringLiteral("adm-servidor-numeros"));
+        l->addWidget(tiles);
+    }
+    auto* titulo = new QHBoxLayout;
+    titulo->addWidget(new RotuloTarvix(tx.t(QStringLiteral("partidas_recentes")), tituloEstilo(14, { .cor = paleta().ciano })), 1);
+    QPointer<CarregaApi<Json>> pc(carga);
+    titulo->addWidget(new IconeToque({ .icone = Gx::replay, .rotulo = tx.t(QStringLiteral("atualizar")), .aoTocar = [pc] {
+                                          if (pc)
+                                              soltar(pc->recarregar());
+                                      } }));
+    l->addLayout(titulo);
+    for (const QString& s : partidasServidorAdmin(tx, json::lista(r, "partidas_lista"))) {
+        auto* linha = new RotuloTarvix(s, corpoEstilo(12.5));
+        linha->setObjectName(QStringLiteral("adm-servidor-partida"));
+        l->addWidget(linha);
+    }
+    l->addStretch(1);
+    return new AreaRolavel(dentro);
+}
+
+} // namespace
+
+std::pair<QString, QString> linhaPedidoAdmin(const Json& p)
+{
+    QString titulo = QLatin1Char('#') + textoAdmin(json::em(p, "id")) + QStringLiteral(" · ") + textoAdmin(json::em(p, "sku"));
+    if (const std::optional<QString> v = valorMinorAdmin(p))
+        titulo += QStringLiteral(" · ") + textoAdmin(json::em(p, "currency")) + QLatin1Char(' ') + *v;
+    const QString sub = quandoAdmin(json::em(p, "created_at")) + QStringLiteral(" · ") + textoAdmin(json::em(p, "name")) + QStringLiteral(" · ")
+        + textoAdmin(json::em(p, "canal")) + QLatin1Char('/') + textoAdmin(json::em(p, "provider")) + QStringLiteral(" · ") + textoAdmin(json::em(p, "status"))
+        + QStringLiteral(" · ") + textoAdmin(json::em(p, "classe_compra"));
+    return { titulo, sub };
+}
+
+std::pair<QString, QString> linhaAuditoriaAdmin(const Textos& tx, const Json& r)
+{
+    const QString titulo = textoAdmin(json::em(r, "action")) + QStringLiteral(" · ") + textoAdmin(json::em(r, "target"));
+    const Json& ator = json::em(r, "ator");
+    QString sub = quandoAdmin(json::em(r, "created_at")) + QStringLiteral(" · ") + (ator.is_null() ? tx.t(QStringLiteral("adm_sistema")) : textoAdmin(ator));
+    if (!json::em(r, "papel").is_null())
+        sub += QStringLiteral(" (") + textoAdmin(json::em(r, "papel")) + QLatin1Char(')');
+    if (const QString m = textoAdmin(json::em(r, "motivo"), 300); !m.isEmpty())
+        sub += QStringLiteral(" · \"") + m + QLatin1Char('"');
+    return { titulo, sub };
+}
+
+QStringList partidasServidorAdmin(const Textos& tx, const Json& lista)
+{
+    const std::string lingua = tx.lingua == QLatin1String("ja") ? "ja" : tx.lingua == QLatin1String("en") ? "en" : "pt";
+    QStringList r;
+    for (const Json& m : lista) {
+        if (!m.is_object())
+            continue;
+        if (r.size() >= maxPartidasServidor)
+            break;
+        const std::optional<double> dur = json::numero(m, "duracao_s");
+        r << textoAdmin(json::em(m, "id")) + QStringLiteral(" · ") + qs(sim::modoPorId(ss(textoAdmin(json::em(m, "modo")))).nome.em(lingua)) + QStringLiteral(" · ")
+                + textoAdmin(json::em(m, "status")) + QStringLiteral(" · ") + QString::number(json::truncado(m, "humanos", 0, 1000).value_or(0))
+                + QStringLiteral("H · ") + (dur ? tx.duracao(*dur) : QString());
+    }
+    return r;
+}
+
+Json corpoPapelAdmin(const QString& jogador, const QString& papel, const QString& motivo, bool remover)
+{
+    Json c = Json::object();
+    c["jogador"] = ss(jogador);
+    c["papel"] = ss(papel);
+    c["motivo"] = ss(motivo);
+    c["remover"] = remover;
+    return c;
+}
+
+RegistroAdmin::RegistroAdmin(Jogo& jogo, const QString& tipo, Json pode, QWidget* pai)
+    : QWidget(pai)
+{
+    setObjectName(QStringLiteral("adm-tab-") + tipo);
+    const Administracao adm(jogo.api());
+    const bool completo = tipo == QLatin1String("servidor");
+    Jogo* j = &jogo;
+    carga_ = new CarregaApi<Json>(
+        [adm, tipo, completo]() -> QCoro::Task<Json> {
+            if (tipo == QLatin1String("pedidos")) {
+                auto t = adm.compras();
+                co_return co_await std::move(t);
+            }
+            if (tipo == QLatin1String("equipe")) {
+                auto t = adm.equipe();
+                co_return co_await std::move(t);
+            }
+            if (tipo == QLatin1String("auditoria")) {
+                auto t = adm.auditoria();
+                co_return co_await std::move(t);
+            }
+            auto t = adm.servidor(completo);
+            co_return co_await std::move(t);
+        },
+        [j, tipo, pode, completo](CarregaApi<Json>* c, const Json& r) -> QWidget* {
+            const Textos tx(j->lingua());
+            if (tipo == QLatin1String("pedidos"))
+                return listaPedidos(tx, r);
+            if (tipo == QLatin1String("equipe"))
+                return listaEquipe(*j, tx, r, pode, c);
+            if (tipo == QLatin1String("auditoria"))
+                return listaAuditoria(tx, r);
+            return vistaServidor(tx, r, completo, c);
+        },
+        this);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(carga_);
+}
