@@ -1,6 +1,7 @@
 // The profile-collection panel: only items usable here, the equipped border, an equip that moves
 // it, and "usar" dropped when the collection was reloaded while the panel was open.
 #include "src/telas/social/colecao_perfil_acervo.h"
+#include "src/l10n/textos.h"
 #include "src/widgets/avatar.h"
 #include "tests/apoio/acervo_falso.h"
 #include "tests/apoio/esperar.h"
@@ -8,6 +9,7 @@
 #include "tests/social/apoio_social.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
 
 #include <QBoxLayout>
 
@@ -22,6 +24,14 @@ Json estadoAcervo(const char* moldura)
         { "itens", { { { "id", "coroa" } }, { { "id", "aro_ouro" } }, { { "id", "so_outro" } }, { { "id", "fundo_t" } } } },
         { "vitrine", { { { "id", "aro_vitrine" } } } },
         { "equipados", { { "avatar", "coroa" }, { "frame", moldura } } } };
+}
+
+// The detail panel's task, answering once it ends.
+QCoro::Task<bool> detalheAteOFim(ColecaoPerfilAcervo* p, ItemPerfilAcervo i)
+{
+    auto d = p->detalhe(std::move(i));
+    co_await std::move(d);
+    co_return true;
 }
 
 bool tocar(SocialTeste& t, const QString& nome)
@@ -71,8 +81,7 @@ TEST(ColecaoPerfilAcervo, ListaUsaveisEquipaEDescartaUsarDeRevisaoVelha)
     // A showcase item is not owned: no "usar".
     {
         std::optional<bool> fim;
-        auto g = [](ColecaoPerfilAcervo* p, ItemPerfilAcervo i) -> QCoro::Task<bool> { auto d = p->detalhe(i); co_await std::move(d); co_return true; }(painel, itemDe("aro_vitrine"));
-        [[maybe_unused]] auto guarda = guardar(std::move(g), &fim);
+        [[maybe_unused]] auto guarda = guardar(detalheAteOFim(painel, itemDe("aro_vitrine")), &fim);
         ASSERT_TRUE(ate([&] { return t.achar<QWidget>(QStringLiteral("acervo-detalhe")); }));
         EXPECT_FALSE(t.achar<QWidget>(QStringLiteral("acervo-usar")));
         fecharRota(t.achar<QWidget>(QStringLiteral("acervo-detalhe")));
@@ -82,8 +91,7 @@ TEST(ColecaoPerfilAcervo, ListaUsaveisEquipaEDescartaUsarDeRevisaoVelha)
     // Reloaded elsewhere while the panel was open: the answer is dropped, nothing is sent.
     {
         std::optional<bool> fim;
-        auto g = [](ColecaoPerfilAcervo* p, ItemPerfilAcervo i) -> QCoro::Task<bool> { auto d = p->detalhe(i); co_await std::move(d); co_return true; }(painel, itemDe("aro_ouro"));
-        [[maybe_unused]] auto guarda = guardar(std::move(g), &fim);
+        [[maybe_unused]] auto guarda = guardar(detalheAteOFim(painel, itemDe("aro_ouro")), &fim);
         ASSERT_TRUE(ate([&] { return t.achar<QWidget>(QStringLiteral("acervo-usar")); }));
         ASSERT_TRUE(esperar(ligacao.sessao().carregar(true)));
         ASSERT_TRUE(tocar(t, QStringLiteral("acervo-usar")));
@@ -99,16 +107,35 @@ TEST(ColecaoPerfilAcervo, ListaUsaveisEquipaEDescartaUsarDeRevisaoVelha)
     t.amb.srv.responder("GET", "/acervo/estado", R::json(200, estadoAcervo("aro_ouro")));
     {
         std::optional<bool> fim;
-        auto g = [](ColecaoPerfilAcervo* p, ItemPerfilAcervo i) -> QCoro::Task<bool> { auto d = p->detalhe(i); co_await std::move(d); co_return true; }(painel, itemDe("aro_ouro"));
-        [[maybe_unused]] auto guarda = guardar(std::move(g), &fim);
+        [[maybe_unused]] auto guarda = guardar(detalheAteOFim(painel, itemDe("aro_ouro")), &fim);
         ASSERT_TRUE(tocar(t, QStringLiteral("acervo-usar")));
         ASSERT_TRUE(ate([&] { return fim.has_value(); }));
     }
     ASSERT_EQ(t.pedidos("PUT", "/acervo/equipados").size(), 1);
     EXPECT_EQ(aposEquipar, 1);
     EXPECT_FALSE(painel->ocupado());
-    ASSERT_TRUE(ate([&] { return painel->fase() == ColecaoPerfilAcervo::Fase::pronta && celula("aro_ouro"); }));
-    EXPECT_TRUE(celula("aro_ouro")->property("equipado").toBool());
+    EXPECT_TRUE(ate([&] {
+        QWidget* c = celula("aro_ouro");
+        return painel->fase() == ColecaoPerfilAcervo::Fase::pronta && c && c->property("equipado").toBool();
+    })) << "the border moves after the new load";
+
+    // A refused equip: the toast, busy cleared, no new load.
+    t.amb.srv.responder("PUT", "/acervo/equipados", R::json(503, { { "codigo", "fora" } }));
+    const qsizetype cargas = t.pedidos("GET", "/acervo/estado").size();
+    {
+        std::optional<bool> fim;
+        [[maybe_unused]] auto guarda = guardar(detalheAteOFim(painel, itemDe("fundo_t")), &fim);
+        ASSERT_TRUE(tocar(t, QStringLiteral("acervo-usar")));
+        ASSERT_TRUE(ate([&] { return fim.has_value(); }));
+    }
+    ASSERT_TRUE(toastAtual());
+    QStringList textos;
+    for (RotuloTarvix* r : toastAtual()->findChildren<RotuloTarvix*>())
+        textos << r->texto();
+    EXPECT_TRUE(textos.contains(Textos(QStringLiteral("pt")).t(QStringLiteral("acervo_falhou")))) << textos.join('|').toStdString();
+    EXPECT_FALSE(painel->ocupado());
+    EXPECT_EQ(aposEquipar, 1);
+    EXPECT_EQ(t.pedidos("GET", "/acervo/estado").size(), cargas);
 
     // Unbound: nothing shown.
     ligacao.sessao().vincular(std::nullopt, 2);
