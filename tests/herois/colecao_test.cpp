@@ -3,7 +3,9 @@
 // account's wheel winning).
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/partida/mundo/emotes_partida.h"
+#include "src/navegacao/navegacao.h"
 #include "src/telas/herois/tela_colecao.h"
+#include "src/telas/social/colecao_perfil_acervo.h"
 #include "src/widgets/avatar.h"
 #include "tests/apoio/acervo_falso.h"
 #include "tests/herois/apoio_herois.h"
@@ -237,5 +239,22 @@ TEST_F(ColecaoTeste, AcervoNaUltimaAbaEmUsoEVinculoPerdido)
     EXPECT_TRUE(topo()->findChild<QWidget*>(QStringLiteral("colecao-detalhe")));
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return fim; }));
+    EscopoAcervoPerfil::instalar(&nav, nullptr, 0);
+}
+
+TEST_F(ColecaoTeste, RegistroOfereceOPainelDoAcervo)
+{
+    LigacaoAcervoPerfil ligacao(teste.api, std::make_unique<PortaAcervoVosk>(pedidoAcervoPorApi(teste.api), std::make_unique<FonteAcervoFalsa>()));
+    srv.responder("GET", "/acervo/estado", ServidorHttpFalso::json(200, { { "vinculado", true }, { "itens", Json::array() }, { "equipados", Json::object() } }));
+    ligacao.sessao().vincular(QStringLiteral("p1"), 1);
+    EscopoAcervoPerfil::instalar(&nav, &ligacao, ligacao.sessao().versao());
+    auto* t = qobject_cast<TelaColecao*>(registroTelas::construir({ .nome = QStringLiteral("TelaColecao"), .jogo = &jogo, .argumentos = { { QStringLiteral("aba"), 4 } } }));
+    ASSERT_TRUE(t);
+    abrir(t, "TelaColecao");
+    EXPECT_EQ(t->aba(), 4);
+    auto* painel = t->findChild<ColecaoPerfilAcervo*>();
+    ASSERT_TRUE(painel);
+    ASSERT_TRUE(ate([&] { return t->findChild<QWidget*>(QStringLiteral("acervo-vazio")); })) << "the panel loads the collection";
+    nav.desempilhar();
     EscopoAcervoPerfil::instalar(&nav, nullptr, 0);
 }
