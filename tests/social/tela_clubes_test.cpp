@@ -6,6 +6,7 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "tests/social/apoio_social.h"
+#include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/toque.h"
 
