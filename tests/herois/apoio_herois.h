@@ -27,24 +27,6 @@ protected:
     }
     void servirHerois(Json lista) { srv.responder("GET", "/herois", ServidorHttpFalso::json(200, Json { { "herois", std::move(lista) } })); }
     // The text of the toast on screen, or empty.
-    static QString textoToast()
-    {
-        if (QWidget* t = toastAtual())
-            for (RotuloTarvix* r : t->findChildren<RotuloTarvix*>())
-                if (!r->texto().isEmpty())
-                    return r->texto();
-        return {};
-    }
-    // Waits for a control of that name on the top route and taps it.
-    bool tocarNoTopo(const QString& nome)
-    {
-        AlvoToque* a = nullptr;
-        if (!ate([&] { return topo() && (a = topo()->findChild<AlvoToque*>(nome)) != nullptr; }))
-            return false;
-        a->tocar();
-        processar();
-        return true;
-    }
     QString fotoHerois(const char* nome)
     {
         processar(10);

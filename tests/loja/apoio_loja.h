@@ -37,24 +37,6 @@ protected:
         srv.esquecerPedidos();
         return r;
     }
-    static QString textoToast()
-    {
-        if (QWidget* t = toastAtual())
-            for (RotuloTarvix* r : t->findChildren<RotuloTarvix*>())
-                if (!r->texto().isEmpty())
-                    return r->texto();
-        return {};
-    }
-    // Waits for a control of that name on the top route and taps it.
-    bool tocarNoTopo(const QString& nome)
-    {
-        AlvoToque* a = nullptr;
-        if (!ate([&] { return topo() && (a = topo()->findChild<AlvoToque*>(nome)) != nullptr; }))
-            return false;
-        a->tocar();
-        processar();
-        return true;
-    }
     bool temNoTopo(const char* nome) const { return topo() && topo()->findChild<QWidget*>(QString::fromLatin1(nome)); }
     void carteira(qint64 lumens, qint64 prismas)
     {

@@ -18,6 +18,7 @@
 #include "tests/apoio/servidor_http_falso.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
+#include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
 #include <QImage>
@@ -88,6 +89,25 @@ protected:
         return tela;
     }
     QWidget* topo() const { return nav.topo() ? nav.topo()->conteudo() : nullptr; }
+    // The text of the toast on screen, if any.
+    static QString textoToast()
+    {
+        if (QWidget* t = toastAtual())
+            for (RotuloTarvix* r : t->findChildren<RotuloTarvix*>())
+                if (!r->texto().isEmpty())
+                    return r->texto();
+        return {};
+    }
+    // Waits for a control of that name on the top route and taps it.
+    bool tocarNoTopo(const QString& nome)
+    {
+        AlvoToque* a = nullptr;
+        if (!ate([&] { return topo() && (a = topo()->findChild<AlvoToque*>(nome)) != nullptr; }))
+            return false;
+        a->tocar();
+        processar();
+        return true;
+    }
     void avancar(std::chrono::milliseconds d)
     {
         relogio.relogio.avancar(d);
