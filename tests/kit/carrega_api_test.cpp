@@ -144,6 +144,22 @@ TEST_F(CarregaApiTeste, PedirDeNovoDuranteACargaEsperaAMesmaCarga)
     EXPECT_EQ(construcoes, 1);
 }
 
+TEST_F(CarregaApiTeste, CarregarDeNovoDuranteACargaFazOutraDepoisDela)
+{
+    srv.responder("GET", QStringLiteral("/loja"), ServidorHttpFalso::json(200, { { "titulo", "Ofertas" } }).reter());
+    auto* c = novo();
+    ASSERT_TRUE(srv.esperarRetidas(1));
+    // A search typed while the list loads: its load starts once the running one ends.
+    auto outra = c->carregarDeNovo();
+    processar();
+    EXPECT_EQ(srv.pedidos().size(), 1);
+    srv.responder("GET", QStringLiteral("/loja"), ServidorHttpFalso::json(200, { { "titulo", "Busca" } }));
+    srv.liberar();
+    QCoro::waitFor(std::move(outra));
+    EXPECT_EQ(srv.pedidos().size(), 2);
+    EXPECT_EQ(conteudo(c), QStringLiteral("Busca"));
+}
+
 TEST_F(CarregaApiTeste, TrocaDeIdiomaRecarregaEARespostaVelhaNaoVence)
 {
     int n = 0;

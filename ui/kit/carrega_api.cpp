@@ -49,6 +49,18 @@ QCoro::Task<> CarregaApiBase::recarregar()
     co_await carregar();
 }
 
+QCoro::Task<> CarregaApiBase::carregarDeNovo()
+{
+    QPointer<CarregaApiBase> eu(this);
+    if (emCurso_) {
+        auto espera = emCurso_;
+        co_await espera->aguardar();
+        if (!eu)
+            co_return;
+    }
+    co_await carregar();
+}
+
 QCoro::Task<> CarregaApiBase::carregar()
 {
     QPointer<CarregaApiBase> eu(this);

@@ -40,6 +40,9 @@ public:
     // Loads again; completes when that load (or the one already running) has ended. Never
     // throws. The old content stays on screen meanwhile.
     QCoro::Task<> recarregar();
+    // A new load even when one runs (then after it): for a reload whose inputs changed, such as a
+    // search typed while the list was loading.
+    QCoro::Task<> carregarDeNovo();
 
 signals:
     void faseMudou();

@@ -84,7 +84,7 @@ ModeracaoAdmin::ModeracaoAdmin(Jogo& jogo, const QString& aba, Json pode, QWidge
     QPointer<ModeracaoAdmin> eu(this);
     auto* buscar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("buscar")), .aoTocar = [eu] {
                                         if (eu && eu->carga())
-                                            soltar(eu->carga()->recarregar());
+                                            soltar(eu->carga()->carregarDeNovo());
                                     } });
     buscar->setObjectName(QStringLiteral("adm-mod-buscar"));
     fluxo->addWidget(buscar);
