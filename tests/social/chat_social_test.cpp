@@ -258,8 +258,15 @@ TEST(ChatSocial, EntradaNaoPedeCobertaNemSemVinculo)
     EXPECT_EQ(int(c.pedidos("GET", QStringLiteral("/chat-social/canais")).size()), antes);
     c.nav.desempilhar();
     processar();
-    c.relogio.relogio.avancar(std::chrono::seconds(20));
-    ASSERT_TRUE(ate([&] { return int(c.pedidos("GET", QStringLiteral("/chat-social/canais")).size()) == antes + 1; }));
+    // Uncovered once the route has left (its exit may still run on a busy machine): the next
+    // tick asks again.
+    ASSERT_TRUE(ate([&] {
+        if (int(c.pedidos("GET", QStringLiteral("/chat-social/canais")).size()) > antes)
+            return true;
+        c.relogio.relogio.avancar(std::chrono::seconds(20));
+        return false;
+    }));
+    EXPECT_EQ(int(c.pedidos("GET", QStringLiteral("/chat-social/canais")).size()), antes + 1);
 
     // A guest gets the link toast and no request.
     AcessoTesteJogo::definirEstado(c.jogo, Json { { "perfil", { { "id", "eu" }, { "convidado", true } } } });
