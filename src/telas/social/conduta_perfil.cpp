@@ -1,4 +1,4 @@
-#include "conduta_perfil.h"
+#include "src/telas/social/conduta_perfil.h"
 
 FaixaConduta::FaixaConduta(const QString&, std::optional<int>, QWidget* pai) : QWidget(pai) {}
 

@@ -1,3 +1,3 @@
-#include "foto_perfil.h"
+#include "src/telas/social/foto_perfil.h"
 
 FotoPerfil::FotoPerfil(Jogo&, std::function<void()>, QWidget* pai) : QWidget(pai) {}

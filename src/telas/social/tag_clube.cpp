@@ -1,3 +1,3 @@
-#include "tag_clube.h"
+#include "src/telas/social/tag_clube.h"
 
 TagClube::TagClube(Jogo&, std::optional<QString>, QWidget* pai) : QWidget(pai) {}
