@@ -1,0 +1,56 @@
+#include "src/telas/social/datas_social.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace {
+
+constexpr qsizetype maxTextoData = 64;
+
+std::optional<QDateTime> instanteLocal(const Json& valor)
+{
+    if (!valor.is_string())
+        return std::nullopt;
+    const QString t = qs(valor.get<std::string>()).trimmed();
+    if (t.isEmpty() || t.size() > maxTextoData)
+        return std::nullopt;
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid())
+        d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        return std::nullopt;
+    return d.toLocalTime();
+}
+
+QString dois(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+QString hora(const QDateTime& d) { return dois(d.time().hour()) + QLatin1Char(':') + dois(d.time().minute()); }
+
+} // namespace
+
+QString dataCurta(const Json& valor)
+{
+    const std::optional<QDateTime> d = instanteLocal(valor);
+    if (!d)
+        return {};
+    const QDate dia = d->date();
+    return dois(dia.day()) + QLatin1Char('/') + dois(dia.month()) + QLatin1Char('/') + QString::number(dia.year() % 100)
+        + QLatin1Char(' ') + hora(*d);
+}
+
+QString dataCurtaCorreio(const QString& lingua, const Json& valor)
+{
+    const std::optional<QDateTime> d = instanteLocal(valor);
+    if (!d)
+        return {};
+    const QDate dia = d->date();
+    QString data;
+    if (lingua == QLatin1String("en"))
+        data = dois(dia.month()) + QLatin1Char('/') + dois(dia.day());
+    else if (lingua == QLatin1String("ja"))
+        data = QString::number(dia.month()) + QLatin1Char('/') + QString::number(dia.day());
+    else
+        data = dois(dia.day()) + QLatin1Char('/') + dois(dia.month());
+    return data + QLatin1Char(' ') + hora(*d);
+}
