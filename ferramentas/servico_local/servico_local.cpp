@@ -291,6 +291,7 @@ void ServicoLocal::montarRotas()
     rotasLoja();
     rotasProgresso();
     rotasSocial();
+    rotasPerfil();
     rotasTatica();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
