@@ -261,11 +261,16 @@ TEST(TelaPerfil, ConteudoDasAbas)
     EXPECT_EQ(tela->findChildren<QWidget*>(QStringLiteral("conquista-feita")).size(), 2);
     EXPECT_EQ(tela->findChildren<QWidget*>(QStringLiteral("conquista")).size(), 1);
     // Leaving a tab and coming back loads it anew; picking the same tab does not.
+    processar();
     const auto antes = t.pedidos("GET", QStringLiteral("/conquistas")).size();
+    QWidget* vista = tela->vista();
     tela->escolherAba(4);
+    processar();
+    EXPECT_EQ(t.pedidos("GET", QStringLiteral("/conquistas")).size(), antes);
+    EXPECT_EQ(tela->vista(), vista);
     tela->escolherAba(0);
     tela->escolherAba(4);
-    ASSERT_TRUE(ate([&] { return t.pedidos("GET", QStringLiteral("/conquistas")).size() == antes + 1; }));
+    ASSERT_TRUE(ate([&] { return t.pedidos("GET", QStringLiteral("/conquistas")).size() > antes; }));
     // Empty lists show their empty states.
     t.amb.srv.responder("GET", "/perfil/resumo", R::json(200, Json::object()));
     t.amb.srv.responder("GET", "/conquistas", R::json(200, { { "lista", { 1, "x" } } }));

@@ -1,0 +1,51 @@
+#!/bin/sh
+# A guest opens the own profile from the lobby's tab with the mouse, goes through its five tabs
+# (each loads what it shows from the local service) and opens a history row's match detail.
+set -u
+TARVIX=$1
+SERVICO=$2
+SAIDA=$3
+mkdir -p "$SAIDA"
+TMP=$(mktemp -d)
+. "$(dirname "$0")/dirigir.sh"
+tela_propria
+
+iniciar_servico "$TMP/servico.log"
+iniciar_cliente "$TMP/cliente1.log"
+ate_o_lobby "$TMP/cliente1.log"
+clicar 451 34
+esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
+sleep 2
+foto 01_visao
+clicar "${ABA_HISTORICO_X:-619}" "${ABA_Y:-86}"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 20 || falhar "the history tab did not load its first page"
+sleep 2
+foto 02_historico
+clicar "${ABA_MAIS_X:-742}" "${ABA_Y:-86}"
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 2 20 || falhar "the most played tab did not load the summary"
+sleep 1.5
+foto 03_mais_jogados
+clicar "${ABA_EST_X:-877}" "${ABA_Y:-86}"
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 3 20 || falhar "the statistics tab did not load the summary"
+sleep 1.5
+foto 04_estatisticas
+clicar "${ABA_CONQ_X:-1004}" "${ABA_Y:-86}"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/conquistas -> 200" 20 || falhar "the achievements tab did not load"
+sleep 1.5
+foto 05_conquistas
+# Back to the history, and a tap on the first row opens that match's detail.
+clicar "${ABA_HISTORICO_X:-619}" "${ABA_Y:-86}"
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 2 20 || falhar "the history did not load again"
+sleep 2
+paineis=$(contar "$TMP/cliente1.log" "tarvix.nav: entra painel")
+clicar "${LINHA_X:-760}" "${LINHA_Y:-198}"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/h1/detalhe" 20 || falhar "the row did not ask for its match's detail"
+esperar_n "$TMP/cliente1.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "the match detail panel did not open"
+sleep 2
+foto 06_detalhe
+
+terminar
+rm -rf "$TMP"
+echo "e2e: all steps passed"
+exit 0
