@@ -4,6 +4,7 @@
 #include "ferramentas/servico_local/servico_local.h"
 #include "ferramentas/servico_local/servico_local_interno.h"
 #include "plataforma/relogio.h"
+#include "sim/src/dados/modos.h"
 
 #include <QUrl>
 
@@ -28,10 +29,11 @@ QString isoPerfilHaMinutos(int minutos) { return Relogio::atual().agora().toUTC(
 Json resumoSemeado(const QString& nome, int nivel, const char* liga, int divisao, const char* faixa, int partidas, int vitorias, int mvps)
 {
     const char* herois[] = { "kiro", "nyra", "aegis", "vex", "mirel" };
+    const char* kdas[] = { "3.2", "2.8", "2.4", "2.0", "1.6" };
     Json mais = Json::array();
     for (int i = 0; i < 5; ++i) {
         const int p = std::max(0, partidas / (i + 2));
-        mais.push_back({ { "heroi", herois[i] }, { "partidas", p }, { "vitorias", p * (55 - 4 * i) / 100 }, { "kda", 3.2 - 0.4 * i }, { "maestria", 5 - i } });
+        mais.push_back({ { "heroi", herois[i] }, { "partidas", p }, { "vitorias", p * (55 - 4 * i) / 100 }, { "kda", Json::parse(kdas[i]) }, { "maestria", 5 - i } });
     }
     Json recentes = Json::array();
     for (int i = 0; i < 10; ++i)
@@ -114,6 +116,36 @@ Json PerfilLocal::historico(const QString& filtro, int limite, const QString& an
     return { { "partidas", partidas }, { "mais", mais } };
 }
 
+std::vector<std::string> PerfilLocal::idsHistorico() const
+{
+    std::vector<std::string> r;
+    for (const Json& m : historico_)
+        r.push_back(json::texto(m, "id"));
+    return r;
+}
+
+Json PerfilLocal::detalhe(const std::string& id, const QString& nome) const
+{
+    const char* outros[] = { "nyra", "vex", "mirel", "tobin", "kethra", "bront", "selka", "oryn", "yrsa" };
+    for (const Json& m : historico_) {
+        if (json::texto(m, "id") != id)
+            continue;
+        const bool vitoria = json::verdade(m, "vitoria");
+        Json jogadores = Json::array();
+        jogadores.push_back({ { "slot", 0 }, { "time", 0 }, { "nome", ss(nome) }, { "heroi", json::em(m, "heroi") }, { "bot", false }, { "eu", true },
+            { "mvp", json::verdade(m, "mvp") }, { "k", json::em(m, "k") }, { "d", json::em(m, "d") }, { "a", json::em(m, "a") }, { "ouro", json::em(m, "ouro") },
+            { "itens", json::em(m, "itens") }, { "dano_herois", 12000 }, { "honras", json::em(m, "honras") } });
+        for (int s = 1; s < 10; ++s)
+            jogadores.push_back({ { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "nome", "Bot " + std::to_string(s) }, { "heroi", outros[s - 1] }, { "bot", true },
+                { "eu", false }, { "mvp", false }, { "k", s % 6 }, { "d", 2 + s % 4 }, { "a", 3 + s % 7 }, { "ouro", 7000 + 250 * s }, { "itens", Json::array() },
+                { "dano_herois", 8000 + 500 * s }, { "honras", 0 } });
+        const std::string modo = json::texto(m, "modo");
+        return { { "partida", { { "vencedor", vitoria ? 0 : 1 }, { "modo", modo }, { "arena", sim::modoPorId(modo).arena }, { "duracao_s", json::em(m, "duracao_s") }, { "eu_slot", 0 } } },
+            { "jogadores", std::move(jogadores) }, { "honra", Json::object() } };
+    }
+    return nullptr;
+}
+
 void ServicoLocal::rotasPerfil()
 {
     auto rota = [this](const char* metodo, const char* caminho, bool sessao, std::function<Resultado(Pedido&)> f) {
@@ -136,4 +168,8 @@ void ServicoLocal::rotasPerfil()
             return erroPerfil(404, "jogador_inexistente");
         return okPerfil(perfis->historico(filtro, limite, valorPerfil(p.consulta, "antes")));
     });
+    for (const std::string& id : perfis->idsHistorico()) {
+        const QByteArray caminho = QByteArray("/partidas/") + id.c_str() + "/detalhe";
+        rota("GET", caminho.constData(), true, [perfis, id](Pedido& p) -> Resultado { return okPerfil(perfis->detalhe(id, p.conta->nome)); });
+    }
 }

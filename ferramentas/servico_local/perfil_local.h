@@ -19,6 +19,10 @@ public:
     // GET "/perfil/historico": a filter ("todos" or a mode family), at most `limite` matches
     // older than `antes` (empty: from the newest), newest first, and whether older ones exist.
     Json historico(const QString& filtro, int limite, const QString& antes) const;
+    // The seeded matches' ids, and GET "/partidas/<id>/detalhe" of one: the player in slot 0 of
+    // team 0 as the history row says, nine others around.
+    std::vector<std::string> idsHistorico() const;
+    Json detalhe(const std::string& id, const QString& nome) const;
 
 private:
     std::vector<Json> historico_;

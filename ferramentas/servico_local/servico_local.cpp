@@ -291,7 +291,6 @@ void ServicoLocal::montarRotas()
     rotasLoja();
     rotasProgresso();
     rotasSocial();
-    rotasPerfil();
     rotasTatica();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
@@ -407,6 +406,8 @@ void ServicoLocal::montarRotas()
     rota("GET", "/pacotes/manifesto", false, [](Pedido&) -> Resultado { return erro(404, "sem_pacotes"); });
     // Frame-time reports are taken and dropped.
     rota("POST", "/telemetria/quadros", true, [](Pedido&) -> Resultado { return ok(); });
+    // Last: the seeded matches' details win over "/partidas/*".
+    rotasPerfil();
 }
 
 bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* socket)

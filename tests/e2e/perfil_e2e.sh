@@ -18,28 +18,28 @@ esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the pro
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
 sleep 2
 foto 01_visao
-clicar "${ABA_HISTORICO_X:-619}" "${ABA_Y:-86}"
+clicar "${ABA_HISTORICO_X:-492}" "${ABA_Y:-154}"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 20 || falhar "the history tab did not load its first page"
 sleep 2
 foto 02_historico
-clicar "${ABA_MAIS_X:-742}" "${ABA_Y:-86}"
+clicar "${ABA_MAIS_X:-630}" "${ABA_Y:-154}"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 2 20 || falhar "the most played tab did not load the summary"
 sleep 1.5
 foto 03_mais_jogados
-clicar "${ABA_EST_X:-877}" "${ABA_Y:-86}"
+clicar "${ABA_EST_X:-733}" "${ABA_Y:-154}"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 3 20 || falhar "the statistics tab did not load the summary"
 sleep 1.5
 foto 04_estatisticas
-clicar "${ABA_CONQ_X:-1004}" "${ABA_Y:-86}"
+clicar "${ABA_CONQ_X:-842}" "${ABA_Y:-154}"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/conquistas -> 200" 20 || falhar "the achievements tab did not load"
 sleep 1.5
 foto 05_conquistas
 # Back to the history, and a tap on the first row opens that match's detail.
-clicar "${ABA_HISTORICO_X:-619}" "${ABA_Y:-86}"
+clicar "${ABA_HISTORICO_X:-492}" "${ABA_Y:-154}"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 2 20 || falhar "the history did not load again"
 sleep 2
 paineis=$(contar "$TMP/cliente1.log" "tarvix.nav: entra painel")
-clicar "${LINHA_X:-760}" "${LINHA_Y:-198}"
+clicar "${LINHA_X:-600}" "${LINHA_Y:-262}"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/h1/detalhe" 20 || falhar "the row did not ask for its match's detail"
 esperar_n "$TMP/cliente1.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "the match detail panel did not open"
 sleep 2
