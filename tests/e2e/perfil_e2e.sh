@@ -22,14 +22,15 @@ clicar "${ABA_HISTORICO_X:-492}" "${ABA_Y:-154}"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 20 || falhar "the history tab did not load its first page"
 sleep 2
 foto 02_historico
-clicar "${ABA_MAIS_X:-630}" "${ABA_Y:-154}"
-esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 2 20 || falhar "the most played tab did not load the summary"
-sleep 1.5
-foto 03_mais_jogados
-clicar "${ABA_EST_X:-733}" "${ABA_Y:-154}"
-esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 3 20 || falhar "the statistics tab did not load the summary"
-sleep 1.5
-foto 04_estatisticas
+# aba_do_resumo <x> <n> <picture>: a tab over the summary loads it anew (the n-th load).
+aba_do_resumo() {
+  clicar "$1" "${ABA_Y:-154}"
+  esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" "$2" 20 || falhar "the tab of $3 did not load the summary"
+  sleep 1.5
+  foto "$3"
+}
+aba_do_resumo "${ABA_MAIS_X:-630}" 2 03_mais_jogados
+aba_do_resumo "${ABA_EST_X:-733}" 3 04_estatisticas
 clicar "${ABA_CONQ_X:-842}" "${ABA_Y:-154}"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/conquistas -> 200" 20 || falhar "the achievements tab did not load"
 sleep 1.5

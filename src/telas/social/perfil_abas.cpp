@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace {
@@ -146,18 +147,27 @@ QWidget* tileConquista(const Textos& tx, const Json& c)
     return p;
 }
 
+// The maps of the list under `chave` in a grid of tiles, or the empty state when there is none.
+QWidget* gradeDeMapas(const Json& r, const char* chave, const GradePerfil& g, const QString& nome, EstadoVazio* vazio,
+    const std::function<QWidget*(const Json&)>& tile)
+{
+    std::vector<Json> mapas;
+    for (const Json& m : json::lista(r, chave))
+        if (m.is_object())
+            mapas.push_back(m);
+    if (mapas.empty())
+        return vazio;
+    delete vazio;
+    auto [area, grade] = gradeRolavel(g, nome);
+    for (const Json& m : mapas)
+        grade->addWidget(tile(m));
+    return area;
+}
+
 QWidget* conteudoMaisJogados(const Textos& tx, const Json& resumo)
 {
-    std::vector<Json> herois;
-    for (const Json& h : json::lista(resumo, "mais_jogados"))
-        if (h.is_object())
-            herois.push_back(h);
-    if (herois.empty())
-        return new EstadoVazio(tx.t(QStringLiteral("estatisticas_vazio")), Gx::herois);
-    auto [area, grade] = gradeRolavel(gradeHerois, QStringLiteral("mais-jogados-grade"));
-    for (const Json& h : herois)
-        grade->addWidget(new TileHeroi(h, tx));
-    return area;
+    return gradeDeMapas(resumo, "mais_jogados", gradeHerois, QStringLiteral("mais-jogados-grade"),
+        new EstadoVazio(tx.t(QStringLiteral("estatisticas_vazio")), Gx::herois), [&tx](const Json& h) { return new TileHeroi(h, tx); });
 }
 
 QWidget* conteudoEstatisticas(const Textos& tx, const Json& resumo)
@@ -170,16 +180,8 @@ QWidget* conteudoEstatisticas(const Textos& tx, const Json& resumo)
 
 QWidget* conteudoConquistas(const Textos& tx, const Json& r)
 {
-    std::vector<Json> lista;
-    for (const Json& c : json::lista(r, "lista"))
-        if (c.is_object())
-            lista.push_back(c);
-    if (lista.empty())
-        return new EstadoVazio(tx.t(QStringLiteral("sem_conquistas")), Gx::estrela);
-    auto [area, grade] = gradeRolavel(gradeConquistas, QStringLiteral("conquistas-grade"));
-    for (const Json& c : lista)
-        grade->addWidget(tileConquista(tx, c));
-    return area;
+    return gradeDeMapas(r, "lista", gradeConquistas, QStringLiteral("conquistas-grade"), new EstadoVazio(tx.t(QStringLiteral("sem_conquistas")), Gx::estrela),
+        [&tx](const Json& c) { return tileConquista(tx, c); });
 }
 
 QVBoxLayout* colunaAba(QWidget* w, const char* nome)

@@ -135,6 +135,18 @@ private:
     QString letra_;
 };
 
+// A titled column; its panel is made by `emPainel` once the column is filled.
+QVBoxLayout* colunaTitulada(QWidget* w, const QString& titulo)
+{
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    l->addWidget(new TituloSecao(titulo));
+    return l;
+}
+
+QWidget* emPainel(QWidget* w) { return new PainelTarvix(w, QMarginsF(12, 10, 12, 10)); }
+
 QWidget* recentesPerfil(const Textos& tx, const Json& est)
 {
     const EstiloPerfil& e = estiloPerfil();
@@ -158,7 +170,7 @@ QWidget* recentesPerfil(const Textos& tx, const Json& est)
     l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_taxa")), valor("taxa_vitoria") + QLatin1Char('%'), e.larguraNumero));
     l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_kda")), valor("kda"), e.larguraNumero));
     l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_mvps")), valor("mvps"), e.larguraNumero));
-    auto* p = new PainelTarvix(w, QMarginsF(12, 10, 12, 10));
+    auto* p = emPainel(w);
     p->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return p;
 }
@@ -167,10 +179,7 @@ QWidget* maisJogadosVisao(const Textos& tx, const Json& resumo)
 {
     const EstiloPerfil& e = estiloPerfil();
     auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
-    l->addWidget(new TituloSecao(tx.t(QStringLiteral("perfil_mais_jogados"))));
+    auto* l = colunaTitulada(w, tx.t(QStringLiteral("perfil_mais_jogados")));
     int n = 0;
     for (const Json& h : json::lista(resumo, "mais_jogados")) {
         if (!h.is_object())
@@ -197,7 +206,7 @@ QWidget* maisJogadosVisao(const Textos& tx, const Json& resumo)
     if (n == 0)
         l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("estatisticas_vazio")), corpoEstilo(12, { .cor = paleta().apagado })));
     l->addStretch();
-    return new PainelTarvix(w, QMarginsF(12, 10, 12, 10));
+    return emPainel(w);
 }
 
 QWidget* honrasVisao(const Textos& tx, const Json& resumo)
@@ -211,10 +220,7 @@ QWidget* honrasVisao(const Textos& tx, const Json& resumo)
     const Tipo tipos[] = { { "craque", Gx::estrela, e.ouro }, { "parceiro", Gx::escudo, e.vitoria }, { "gentil", Gx::coracao, e.derrota } };
     const Json& porTipo = json::em(json::em(resumo, "honras"), "por_tipo");
     auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
-    l->addWidget(new TituloSecao(tx.t(QStringLiteral("honras_titulo"))));
+    auto* l = colunaTitulada(w, tx.t(QStringLiteral("honras_titulo")));
     for (const Tipo& t : tipos) {
         auto* ll = new QHBoxLayout;
         ll->addWidget(new IconeTarvix(t.icone, e.iconeHonra, t.cor));
@@ -225,7 +231,7 @@ QWidget* honrasVisao(const Textos& tx, const Json& resumo)
         l->addLayout(ll);
     }
     l->addStretch();
-    return new PainelTarvix(w, QMarginsF(12, 10, 12, 10));
+    return emPainel(w);
 }
 
 } // namespace
