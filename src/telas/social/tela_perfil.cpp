@@ -207,6 +207,7 @@ private:
                                        },
             .semantica = tx.t(QStringLiteral("trocar_visual")) });
         toque->setObjectName(QStringLiteral("perfil-avatar"));
+        toque->setFixedSize(caixa->size());
         return toque;
     }
 
