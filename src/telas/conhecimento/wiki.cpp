@@ -779,12 +779,16 @@ void TelaWiki::reconstruir()
     Conteudo c = conteudo(secao_, sel_, tx, jogo_, this);
 
     // The rail stays from build to build, so a change of section blends its rows' looks.
+    // A rail in another language goes with the other columns and is built again.
+    if (linguaTrilho_ != jogo_.lingua())
+        trilho_ = nullptr;
     while (QLayoutItem* i = colunas_->takeAt(0)) {
         if (QWidget* w = i->widget(); w && w != trilho_)
             w->deleteLater();
         delete i;
     }
     if (!trilho_) {
+        linguaTrilho_ = jogo_.lingua();
         std::vector<QWidget*> itens;
         QPointer<TelaWiki> eu(this);
         for (const SecaoWiki& s : secoesWiki()) {

@@ -64,6 +64,7 @@ private:
     QWidget* linha_;
     QHBoxLayout* colunas_;
     QWidget* trilho_ = nullptr;
+    QString linguaTrilho_;
     QWidget* lista_ = nullptr;
     QWidget* pagina_ = nullptr;
 };
