@@ -368,9 +368,6 @@ HolofoteGuia::HolofoteGuia(const PassoGuia& passo, QStringList frases, std::opti
 
 HolofoteGuia::~HolofoteGuia()
 {
-    // The animations notify while they stop: nothing is painted any more.
-    aparecer_->aoMudar = nullptr;
-    entrada_->aoMudar = nullptr;
     digitacao_.cancelar();
     if (controle_)
         controle_->removeEventFilter(this);

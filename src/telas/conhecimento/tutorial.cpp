@@ -19,9 +19,9 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -283,7 +283,8 @@ public:
         alvo = std::clamp(alvo, 0, int(paginas_.size()) - 1);
         const bool mudou = alvo != pagina_;
         pagina_ = alvo;
-        if (animacoesDesligadas()) {
+        // Not on screen yet (or reduced motion): in place at once.
+        if (animacoesDesligadas() || !isVisible()) {
             anim_->parar();
             posicao_ = alvo;
             dispor();
