@@ -3,13 +3,8 @@
 # scrolls the header down to the name and changes it with the icon beside it, scrolls back up, signs out from the account card, chooses to leave anyway in the guest sign-out panel, and the service keeps the guest's ticket
 # (the keychain holds it) before the client is back at the sign-in screen.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"

@@ -2,13 +2,8 @@
 # A guest opens the own profile from the lobby's tab with the mouse, goes through its five tabs
 # (each loads what it shows from the local service) and opens a history row's match detail.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
