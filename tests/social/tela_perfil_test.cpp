@@ -279,6 +279,11 @@ TEST(TelaPerfil, ConteudoDasAbas)
     EXPECT_EQ(tela->findChild<EstadoVazio*>()->rotulo()->texto(), Textos(QStringLiteral("pt")).t(QStringLiteral("estatisticas_vazio")));
     tela->escolherAba(4);
     ASSERT_TRUE(ate([&] { return tela->findChild<EstadoVazio*>() != nullptr && tela->findChild<EstadoVazio*>()->rotulo()->texto() == Textos(QStringLiteral("pt")).t(QStringLiteral("sem_conquistas")); }));
+    // A hostile list of results is drawn up to its cap.
+    t.amb.srv.responder("GET", "/perfil/resumo", R::json(200, { { "estatisticas", { { "recentes", Json(std::vector<bool>(5000, true)) } } } }));
+    tela->escolherAba(0);
+    ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("visao-recentes")) != nullptr; }));
+    EXPECT_EQ(t.achar(QStringLiteral("visao-recentes"))->findChildren<QWidget*>(QStringLiteral("recente-vitoria")).size(), estiloPerfil().maxRecentes);
 }
 
 TEST(TelaPerfil, Imagens)

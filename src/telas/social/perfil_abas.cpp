@@ -153,7 +153,7 @@ QWidget* gradeDeMapas(const Json& r, const char* chave, const GradePerfil& g, co
 {
     std::vector<Json> mapas;
     for (const Json& m : json::lista(r, chave))
-        if (m.is_object())
+        if (m.is_object() && int(mapas.size()) < estiloPerfil().maxTiles)
             mapas.push_back(m);
     if (mapas.empty())
         return vazio;

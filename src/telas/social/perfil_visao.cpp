@@ -159,7 +159,10 @@ QWidget* recentesPerfil(const Textos& tx, const Json& est)
     quadros->setObjectName(QStringLiteral("visao-recentes"));
     auto* fluxo = new LayoutFluxo(e.espacoRecente, e.espacoRecente, Qt::AlignLeft, quadros);
     const QString v = tx.t(QStringLiteral("vitoria")).left(1), d = tx.t(QStringLiteral("derrota")).left(1);
+    int n = 0;
     for (const Json& r : json::lista(est, "recentes")) {
+        if (n++ == e.maxRecentes)
+            break;
         const bool ganhou = r.is_boolean() && r.get<bool>();
         fluxo->addWidget(new QuadradoRecente(ganhou, ganhou ? v : d));
     }

@@ -25,6 +25,8 @@ struct EstiloPerfil {
     int emblemaCartao = 32;
     double estrelas = 11;
     int iconeHeroi = 34, iconeHonra = 20;
+    // A hostile summary cannot make thousands of widgets.
+    int maxRecentes = 100, maxTiles = 300;
 };
 const EstiloPerfil& estiloPerfil();
 
