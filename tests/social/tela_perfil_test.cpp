@@ -41,7 +41,7 @@ Json resumoCheio()
         { "mais_jogados", mais }, { "honras", { { "por_tipo", { { "craque", 21 }, { "parceiro", 42 } } }, { "total", 77 } } } };
 }
 
-Json conquistas()
+Json conquistasTeste()
 {
     return { { "lista",
         { { { "titulo", "Primeira vitória" }, { "meta", 1 }, { "feito", 1 } }, { { "titulo", "Dez abates" }, { "meta", 10 }, { "feito", 7 } },
@@ -54,7 +54,7 @@ struct PerfilTeste : SocialTeste {
     {
         AcessoTesteJogo::definirEstado(jogo, Json { { "perfil", perfil }, { "liga", { { "id", "cobalto" }, { "divisao", 3 }, { "estrelas_div", 3 } } } });
         amb.srv.responder("GET", "/perfil/resumo", R::json(200, resumoCheio()));
-        amb.srv.responder("GET", "/conquistas", R::json(200, conquistas()));
+        amb.srv.responder("GET", "/conquistas", R::json(200, conquistasTeste()));
         amb.srv.responder("GET", "/perfil/historico", R::json(200, { { "partidas", Json::array() }, { "mais", false } }));
     }
     TelaPerfil* abrir(int aba = 0, std::optional<QString> id = std::nullopt)

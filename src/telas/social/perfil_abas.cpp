@@ -32,7 +32,7 @@ struct GradePerfil {
 constexpr GradePerfil gradeHerois { 200, 168 }, gradeEstatisticas { 190, 74 }, gradeConquistas { 260, 76 };
 
 // A scrolling grid of tiles at most `g` in size, 8 apart.
-std::pair<QWidget*, GradeMaxima*> gradeRolavel(const GradePerfil& g, const QString& nome)
+std::pair<QWidget*, GradeMaxima*> gradeRolavelPerfil(const GradePerfil& g, const QString& nome)
 {
     auto* dentro = new QWidget;
     dentro->setObjectName(nome);
@@ -42,7 +42,7 @@ std::pair<QWidget*, GradeMaxima*> gradeRolavel(const GradePerfil& g, const QStri
 
 // Over a hero's portrait: the panel at 30 % (the portrait shows at 70 %) and the dark band
 // under the lines.
-class BandaHeroi : public QWidget {
+class BandaHeroiPerfil : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -56,15 +56,15 @@ protected:
 };
 
 // The hero's portrait with two opposite corners cut, a dark band over its bottom, and the lines.
-class TileHeroi : public QWidget {
+class TileHeroiPerfil : public QWidget {
 public:
-    TileHeroi(const Json& h, const Textos& tx)
+    TileHeroiPerfil(const Json& h, const Textos& tx)
     {
         setObjectName(QStringLiteral("mais-jogado"));
         const EstiloPerfil& e = estiloPerfil();
         const QString id = json::qtexto(h, "heroi");
         retrato_ = new RetratoHeroi(id, std::nullopt, Qt::AlignHCenter | Qt::AlignTop, tx.lingua, this);
-        linhas_ = new BandaHeroi(this);
+        linhas_ = new BandaHeroiPerfil(this);
         auto* l = new QVBoxLayout(linhas_);
         l->setContentsMargins(8, 0, 8, 6);
         l->setSpacing(1);
@@ -109,7 +109,7 @@ private:
     QWidget* linhas_;
 };
 
-QWidget* tileEstatistica(const EstatisticasPerfil::Bloco& b)
+QWidget* tileEstatisticaPerfil(const EstatisticasPerfil::Bloco& b)
 {
     auto* n = numeroPerfil(b.rotulo, b.valor);
     auto* p = new PainelTarvix(n, QMarginsF(6, 8, 6, 6));
@@ -117,7 +117,7 @@ QWidget* tileEstatistica(const EstatisticasPerfil::Bloco& b)
     return p;
 }
 
-QWidget* tileConquista(const Textos& tx, const Json& c)
+QWidget* tileConquistaPerfil(const Textos& tx, const Json& c)
 {
     const EstiloPerfil& e = estiloPerfil();
     const auto pr = ConquistasPerfil::progresso(tx, c);
@@ -148,7 +148,7 @@ QWidget* tileConquista(const Textos& tx, const Json& c)
 }
 
 // The maps of the list under `chave` in a grid of tiles, or the empty state when there is none.
-QWidget* gradeDeMapas(const Json& r, const char* chave, const GradePerfil& g, const QString& nome, EstadoVazio* vazio,
+QWidget* gradeDeMapasPerfil(const Json& r, const char* chave, const GradePerfil& g, const QString& nome, EstadoVazio* vazio,
     const std::function<QWidget*(const Json&)>& tile)
 {
     std::vector<Json> mapas;
@@ -158,7 +158,7 @@ QWidget* gradeDeMapas(const Json& r, const char* chave, const GradePerfil& g, co
     if (mapas.empty())
         return vazio;
     delete vazio;
-    auto [area, grade] = gradeRolavel(g, nome);
+    auto [area, grade] = gradeRolavelPerfil(g, nome);
     for (const Json& m : mapas)
         grade->addWidget(tile(m));
     return area;
@@ -166,25 +166,25 @@ QWidget* gradeDeMapas(const Json& r, const char* chave, const GradePerfil& g, co
 
 QWidget* conteudoMaisJogados(const Textos& tx, const Json& resumo)
 {
-    return gradeDeMapas(resumo, "mais_jogados", gradeHerois, QStringLiteral("mais-jogados-grade"),
-        new EstadoVazio(tx.t(QStringLiteral("estatisticas_vazio")), Gx::herois), [&tx](const Json& h) { return new TileHeroi(h, tx); });
+    return gradeDeMapasPerfil(resumo, "mais_jogados", gradeHerois, QStringLiteral("mais-jogados-grade"),
+        new EstadoVazio(tx.t(QStringLiteral("estatisticas_vazio")), Gx::herois), [&tx](const Json& h) { return new TileHeroiPerfil(h, tx); });
 }
 
 QWidget* conteudoEstatisticas(const Textos& tx, const Json& resumo)
 {
-    auto [area, grade] = gradeRolavel(gradeEstatisticas, QStringLiteral("estatisticas-grade"));
+    auto [area, grade] = gradeRolavelPerfil(gradeEstatisticas, QStringLiteral("estatisticas-grade"));
     for (const auto& b : EstatisticasPerfil::blocos(tx, resumo))
-        grade->addWidget(tileEstatistica(b));
+        grade->addWidget(tileEstatisticaPerfil(b));
     return area;
 }
 
 QWidget* conteudoConquistas(const Textos& tx, const Json& r)
 {
-    return gradeDeMapas(r, "lista", gradeConquistas, QStringLiteral("conquistas-grade"), new EstadoVazio(tx.t(QStringLiteral("sem_conquistas")), Gx::estrela),
-        [&tx](const Json& c) { return tileConquista(tx, c); });
+    return gradeDeMapasPerfil(r, "lista", gradeConquistas, QStringLiteral("conquistas-grade"), new EstadoVazio(tx.t(QStringLiteral("sem_conquistas")), Gx::estrela),
+        [&tx](const Json& c) { return tileConquistaPerfil(tx, c); });
 }
 
-QVBoxLayout* colunaAba(QWidget* w, const char* nome)
+QVBoxLayout* colunaAbaPerfil(QWidget* w, const char* nome)
 {
     w->setObjectName(QLatin1String(nome));
     auto* l = new QVBoxLayout(w);
@@ -205,7 +205,7 @@ MaisJogadosPerfil::MaisJogadosPerfil(Jogo& jogo, std::optional<QString> jogador,
     : QWidget(pai)
 {
     const QString lingua = jogo.lingua();
-    colunaAba(this, "perfil-mais-jogados")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const Json& r) {
+    colunaAbaPerfil(this, "perfil-mais-jogados")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const Json& r) {
         return conteudoMaisJogados(Textos(lingua), r);
     }));
 }
@@ -237,7 +237,7 @@ EstatisticasPerfil::EstatisticasPerfil(Jogo& jogo, std::optional<QString> jogado
     : QWidget(pai)
 {
     const QString lingua = jogo.lingua();
-    colunaAba(this, "perfil-estatisticas")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const Json& r) {
+    colunaAbaPerfil(this, "perfil-estatisticas")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const Json& r) {
         return conteudoEstatisticas(Textos(lingua), r);
     }));
 }
@@ -260,6 +260,6 @@ ConquistasPerfil::ConquistasPerfil(Jogo& jogo, QWidget* pai)
 {
     const QString lingua = jogo.lingua();
     auto* servico = new ServicoPerfil(jogo.api(), this);
-    colunaAba(this, "perfil-conquistas")->addWidget(new CarregaApi<Json>([servico]() -> QCoro::Task<Json> { return servico->conquistas(); },
+    colunaAbaPerfil(this, "perfil-conquistas")->addWidget(new CarregaApi<Json>([servico]() -> QCoro::Task<Json> { return servico->conquistas(); },
         [lingua](CarregaApi<Json>*, const Json& r) { return conteudoConquistas(Textos(lingua), r); }));
 }

@@ -82,9 +82,9 @@ protected:
 };
 
 // An empty item slot: a dark square with a border.
-class SlotVazio : public QWidget {
+class SlotVazioHistorico : public QWidget {
 public:
-    SlotVazio()
+    SlotVazioHistorico()
     {
         setObjectName(QStringLiteral("item-vazio"));
         setFixedSize(ladoSlot, ladoSlot);
@@ -300,7 +300,7 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     caixas->setSpacing(3);
     for (const QString& id : slotsItens(partida)) {
         if (id.isEmpty()) {
-            caixas->addWidget(new SlotVazio);
+            caixas->addWidget(new SlotVazioHistorico);
             continue;
         }
         const QString nome = qs(sim::itemPorId(ss(id))->nome.em(ss(lingua)));

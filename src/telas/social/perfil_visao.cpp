@@ -108,9 +108,9 @@ QWidget* cartaoLigaPerfil(const Textos& tx, const QString& titulo, const Json& l
 }
 
 // The strip of recent results: a square per match, cyan for a win.
-class QuadradoRecente : public QWidget {
+class QuadradoRecentePerfil : public QWidget {
 public:
-    QuadradoRecente(bool vitoria, QString letra)
+    QuadradoRecentePerfil(bool vitoria, QString letra)
         : vitoria_(vitoria)
         , letra_(std::move(letra))
     {
@@ -135,8 +135,8 @@ private:
     QString letra_;
 };
 
-// A titled column; its panel is made by `emPainel` once the column is filled.
-QVBoxLayout* colunaTitulada(QWidget* w, const QString& titulo)
+// A titled column; its panel is made by `emPainelPerfil` once the column is filled.
+QVBoxLayout* colunaTituladaPerfil(QWidget* w, const QString& titulo)
 {
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +145,7 @@ QVBoxLayout* colunaTitulada(QWidget* w, const QString& titulo)
     return l;
 }
 
-QWidget* emPainel(QWidget* w) { return new PainelTarvix(w, QMarginsF(12, 10, 12, 10)); }
+QWidget* emPainelPerfil(QWidget* w) { return new PainelTarvix(w, QMarginsF(12, 10, 12, 10)); }
 
 QWidget* recentesPerfil(const Textos& tx, const Json& est)
 {
@@ -164,7 +164,7 @@ QWidget* recentesPerfil(const Textos& tx, const Json& est)
         if (n++ == e.maxRecentes)
             break;
         const bool ganhou = r.is_boolean() && r.get<bool>();
-        fluxo->addWidget(new QuadradoRecente(ganhou, ganhou ? v : d));
+        fluxo->addWidget(new QuadradoRecentePerfil(ganhou, ganhou ? v : d));
     }
     esq->addWidget(quadros);
     esq->addStretch();
@@ -173,7 +173,7 @@ QWidget* recentesPerfil(const Textos& tx, const Json& est)
     l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_taxa")), valor("taxa_vitoria") + QLatin1Char('%'), e.larguraNumero));
     l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_kda")), valor("kda"), e.larguraNumero));
     l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_mvps")), valor("mvps"), e.larguraNumero));
-    auto* p = emPainel(w);
+    auto* p = emPainelPerfil(w);
     p->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return p;
 }
@@ -182,7 +182,7 @@ QWidget* maisJogadosVisao(const Textos& tx, const Json& resumo)
 {
     const EstiloPerfil& e = estiloPerfil();
     auto* w = new QWidget;
-    auto* l = colunaTitulada(w, tx.t(QStringLiteral("perfil_mais_jogados")));
+    auto* l = colunaTituladaPerfil(w, tx.t(QStringLiteral("perfil_mais_jogados")));
     int n = 0;
     for (const Json& h : json::lista(resumo, "mais_jogados")) {
         if (!h.is_object())
@@ -209,7 +209,7 @@ QWidget* maisJogadosVisao(const Textos& tx, const Json& resumo)
     if (n == 0)
         l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("estatisticas_vazio")), corpoEstilo(12, { .cor = paleta().apagado })));
     l->addStretch();
-    return emPainel(w);
+    return emPainelPerfil(w);
 }
 
 QWidget* honrasVisao(const Textos& tx, const Json& resumo)
@@ -223,7 +223,7 @@ QWidget* honrasVisao(const Textos& tx, const Json& resumo)
     const Tipo tipos[] = { { "craque", Gx::estrela, e.ouro }, { "parceiro", Gx::escudo, e.vitoria }, { "gentil", Gx::coracao, e.derrota } };
     const Json& porTipo = json::em(json::em(resumo, "honras"), "por_tipo");
     auto* w = new QWidget;
-    auto* l = colunaTitulada(w, tx.t(QStringLiteral("honras_titulo")));
+    auto* l = colunaTituladaPerfil(w, tx.t(QStringLiteral("honras_titulo")));
     for (const Tipo& t : tipos) {
         auto* ll = new QHBoxLayout;
         ll->addWidget(new IconeTarvix(t.icone, e.iconeHonra, t.cor));
@@ -234,7 +234,7 @@ QWidget* honrasVisao(const Textos& tx, const Json& resumo)
         l->addLayout(ll);
     }
     l->addStretch();
-    return emPainel(w);
+    return emPainelPerfil(w);
 }
 
 } // namespace

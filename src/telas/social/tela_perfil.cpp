@@ -70,7 +70,7 @@ Json jogadorAvatar(const QString& id, const Json& fonte)
     return j;
 }
 
-QWidget* emColuna(QWidget* filho, const QString& nome)
+QWidget* emColunaPerfil(QWidget* filho, const QString& nome)
 {
     auto* w = new QWidget;
     w->setObjectName(nome);
@@ -145,7 +145,7 @@ private:
         l->setContentsMargins(10, 12, 10, 12);
         l->setSpacing(8);
         l->addWidget(new ContaPerfil(jogo_));
-        avatar_ = emColuna(nullptr, QStringLiteral("perfil-avatar-slot"));
+        avatar_ = emColunaPerfil(nullptr, QStringLiteral("perfil-avatar-slot"));
         l->addWidget(avatar_, 0, Qt::AlignHCenter);
         l->addWidget(new FotoPerfil(jogo_, [this] { atualizar(); }));
         auto* conduta = new LinkTarvix({ .texto = tx.t(QStringLiteral("conduta_titulo")), .aoTocar = [tela, j] {
@@ -179,10 +179,10 @@ private:
         textoXp_ = new RotuloTarvix(QString(), corpoEstilo(11, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignCenter });
         textoXp_->setObjectName(QStringLiteral("perfil-xp-texto"));
         l->addWidget(textoXp_);
-        liga_ = emColuna(nullptr, QStringLiteral("perfil-liga"));
+        liga_ = emColunaPerfil(nullptr, QStringLiteral("perfil-liga"));
         l->addWidget(liga_);
         l->addWidget(new SeloConduta(jogo_), 0, Qt::AlignHCenter);
-        codigo_ = emColuna(nullptr, QStringLiteral("perfil-codigo-slot"));
+        codigo_ = emColunaPerfil(nullptr, QStringLiteral("perfil-codigo-slot"));
         l->addWidget(codigo_);
         l->addStretch();
         conteudo_ = new FundoPerfilAcervo(id_, new AreaRolavel(col));
