@@ -6,6 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
+#include "src/telas/admin/agenda_admin.h"
 #include "src/telas/admin/avaliacao_loja_admin.h"
 #include "src/telas/admin/balanceamento_admin.h"
 #include "src/telas/admin/codigos_admin.h"
@@ -326,6 +327,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new CodigosAdmin(jogo_, acesso_->pode("codigos_criar"));
     if (id == QLatin1String("eventos"))
         return new EventosAdmin(jogo_);
+    if (id == QLatin1String("agenda_liveops"))
+        return new AgendaAdmin(jogo_);
     if (id == QLatin1String("avaliacao_loja"))
         return new AvaliacaoLojaAdmin(jogo_, acesso_->pode("avaliacao_loja_config"));
     if (id == QLatin1String("balanceamento"))
