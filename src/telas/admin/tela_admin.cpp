@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
+
 #ifndef TARVIX_PAINEL_WEB
 #define TARVIX_PAINEL_WEB ""
 #endif
@@ -137,8 +139,12 @@ QWidget* numeroAdmin(const QString& rotulo, const QString& valor)
     auto* v = new RotuloTarvix(valor, tituloEstilo(22, { .cor = paleta().ciano }), { .maxLinhas = 1, .encolher = true });
     v->setObjectName(QStringLiteral("adm-numero-valor"));
     l->addWidget(v);
-    auto* r = new RotuloTarvix(rotulo, corpoEstilo(11.5, { .cor = paleta().apagado }), { .maxLinhas = 2 });
+    const EstiloTexto estiloRotulo = corpoEstilo(11.5, { .cor = paleta().apagado });
+    auto* r = new RotuloTarvix(rotulo, estiloRotulo, { .maxLinhas = 2 });
     r->setObjectName(QStringLiteral("adm-numero-rotulo"));
+    // Room for both lines in every tile: the tile's height does not follow the label's wrapping,
+    // and a row of tiles keeps one height.
+    r->setMinimumHeight(int(std::ceil(alturaLinhas(estiloRotulo, 2))));
     l->addWidget(r);
     auto* painel = new PainelTarvix(dentro, QMarginsF(8, 8, 8, 8), EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
     painel->setFixedWidth(150);
