@@ -185,8 +185,17 @@ std::variant<Json, const char*> validarAgendaLocal(const Json& ev)
         if (def == std::end(efeitosAgendaLocal) || !v || !std::isfinite(*v))
             return "efeito_invalido";
         const bool pct = qstrcmp(def->tipo, "pct") == 0;
-        const bool ok = op == QLatin1String("mult") ? (*v >= 1.0 && *v <= 3.0) : op == QLatin1String("soma") ? (*v >= 0.0 && *v <= (pct ? 100.0 : 2.0)) : op == QLatin1String("valor") ? (*v >= 0.0 && *v <= (pct ? 200.0 : 3.0)) : false;
-        if (!ok)
+        // A multiplier within x1..x3; an added or fixed value up to a bound of its kind.
+        double teto = 0;
+        if (op == QLatin1String("mult"))
+            teto = 3.0;
+        else if (op == QLatin1String("soma"))
+            teto = pct ? 100.0 : 2.0;
+        else if (op == QLatin1String("valor"))
+            teto = pct ? 200.0 : 3.0;
+        else
+            return "efeito_invalido";
+        if (*v < (op == QLatin1String("mult") ? 1.0 : 0.0) || *v > teto)
             return "efeito_invalido";
         efeitos[chave] = { { "op", ss(op) }, { "valor", *v } };
     }

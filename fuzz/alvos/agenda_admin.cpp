@@ -1,8 +1,8 @@
 // The staff agenda reply: its catalogues and a stored event become the editor's fields, and the
 // fields left as they came build either nothing or an event the server can read (three titles
 // and messages, a start before its end, finite effect values, gift quantities above zero).
-#include "plataforma/json.h"
 #include "src/telas/admin/agenda_admin.h"
+#include "plataforma/json.h"
 
 #include <cmath>
 #include <cstdint>

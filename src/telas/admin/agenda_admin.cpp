@@ -70,6 +70,31 @@ std::optional<QDateTime> instanteAgenda(const QString& iso)
 
 QString periodoAgenda(const Json& ev) { return dataLocalAdmin(json::em(ev, "inicio")) + QStringLiteral(" – ") + dataLocalAdmin(json::em(ev, "fim")); }
 
+// One agenda change under a view's busy flag: set for its time, released while the view lives,
+// also after a failure. A refusal shows on the view and gives none; other failures pass on.
+QCoro::Task<std::optional<Json>> mudarAgendaVista(QPointer<QWidget> vista, std::function<void(bool)> ocupar, Administracao adm, Json corpo)
+{
+    ocupar(true);
+    Json r;
+    try {
+        auto t = adm.mudarAgenda(std::move(corpo));
+        r = co_await std::move(t);
+    } catch (const ApiErro&) {
+        if (vista) {
+            ocupar(false);
+            mostrarErro(vista, std::current_exception());
+        }
+        co_return std::nullopt;
+    } catch (...) {
+        if (vista)
+            ocupar(false);
+        throw;
+    }
+    if (vista)
+        ocupar(false);
+    co_return r;
+}
+
 } // namespace
 
 CatalogoAgenda catalogoAgendaAdmin(const Json& r)
@@ -481,37 +506,17 @@ QCoro::Task<> EditorAgendaAdmin::enviar(bool aplicar)
         co_return;
     const Json corpo = aplicar ? corpoAgendaAdmin(temIdAgenda(guardado_) ? "editar" : "criar", guardado_, evento, motivo)
                                : corpoAgendaAdmin("previa", guardado_, evento, std::nullopt);
-    ocupado_ = true;
-    atualizar();
     QPointer<EditorAgendaAdmin> eu(this);
-    const Administracao adm = adm_;
-    Json r;
-    try {
-        auto t = adm.mudarAgenda(corpo);
-        r = co_await std::move(t);
-    } catch (const ApiErro&) {
-        if (eu) {
-            eu->ocupado_ = false;
-            eu->atualizar();
-            mostrarErro(eu, std::current_exception());
-        }
+    auto t = mudarAgendaVista(
+        this, [this](bool o) { ocupado_ = o; atualizar(); }, adm_, corpo);
+    const std::optional<Json> r = co_await std::move(t);
+    if (!r || !eu)
         co_return;
-    } catch (...) {
-        if (eu) {
-            eu->ocupado_ = false;
-            eu->atualizar();
-        }
-        throw;
-    }
-    if (!eu)
-        co_return;
-    eu->ocupado_ = false;
     if (aplicar) {
-        eu->atualizar();
         fecharRota(eu, true);
         co_return;
     }
-    const Json& validado = json::em(r, "evento");
+    const Json& validado = json::em(*r, "evento");
     eu->validado_ = validado.is_object() ? std::optional<Json>(validado) : std::nullopt;
     eu->atualizar();
 }
@@ -557,32 +562,12 @@ QCoro::Task<> EncerrarAgendaAdmin::encerrar()
     const QString motivo = motivo_->texto().trimmed();
     if (ocupado_ || motivo.size() < 4)
         co_return;
-    ocupado_ = true;
-    atualizar();
     QPointer<EncerrarAgendaAdmin> eu(this);
-    const Administracao adm = adm_;
-    try {
-        auto t = adm.mudarAgenda(corpoAgendaAdmin("encerrar", evento_, std::nullopt, motivo));
-        co_await std::move(t);
-    } catch (const ApiErro&) {
-        if (eu) {
-            eu->ocupado_ = false;
-            eu->atualizar();
-            mostrarErro(eu, std::current_exception());
-        }
-        co_return;
-    } catch (...) {
-        if (eu) {
-            eu->ocupado_ = false;
-            eu->atualizar();
-        }
-        throw;
-    }
-    if (!eu)
-        co_return;
-    eu->ocupado_ = false;
-    eu->atualizar();
-    fecharRota(eu, true);
+    auto t = mudarAgendaVista(
+        this, [this](bool o) { ocupado_ = o; atualizar(); }, adm_, corpoAgendaAdmin("encerrar", evento_, std::nullopt, motivo));
+    const std::optional<Json> r = co_await std::move(t);
+    if (r && eu)
+        fecharRota(eu, true);
 }
 
 // ---- the tab
