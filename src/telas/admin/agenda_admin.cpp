@@ -70,6 +70,13 @@ std::optional<QDateTime> instanteAgenda(const QString& iso)
 
 QString periodoAgenda(const Json& ev) { return dataLocalAdmin(json::em(ev, "inicio")) + QStringLiteral(" – ") + dataLocalAdmin(json::em(ev, "fim")); }
 
+BotaoTarvix* botaoAgenda(const QString& rotulo, VarianteBotao variante, const char* nome, std::function<void()> acao)
+{
+    auto* b = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = std::move(acao), .variante = variante });
+    b->setObjectName(QLatin1String(nome));
+    return b;
+}
+
 // One agenda change under a view's busy flag: set for its time, released while the view lives,
 // also after a failure. A refusal shows on the view and gives none; other failures pass on.
 QCoro::Task<std::optional<Json>> mudarAgendaVista(QPointer<QWidget> vista, std::function<void(bool)> ocupar, Administracao adm, Json corpo)
@@ -400,18 +407,14 @@ EditorAgendaAdmin::EditorAgendaAdmin(Administracao adm, QString lingua, Catalogo
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    previa_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_previa")), .aoTocar = [eu] {
-                                   if (eu)
-                                       soltar(eu->enviar(false));
-                               },
-        .variante = VarianteBotao::secundario });
-    previa_->setObjectName(QStringLiteral("adm-agenda-previa"));
-    aplicar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("agenda_aplicar")), .aoTocar = [eu] {
-                                    if (eu)
-                                        soltar(eu->enviar(true));
-                                },
-        .variante = VarianteBotao::ouro });
-    aplicar_->setObjectName(QStringLiteral("adm-agenda-aplicar"));
+    previa_ = botaoAgenda(tx.t(QStringLiteral("adm_previa")), VarianteBotao::secundario, "adm-agenda-previa", [eu] {
+        if (eu)
+            soltar(eu->enviar(false));
+    });
+    aplicar_ = botaoAgenda(tx.t(QStringLiteral("agenda_aplicar")), VarianteBotao::ouro, "adm-agenda-aplicar", [eu] {
+        if (eu)
+            soltar(eu->enviar(true));
+    });
     botoes->addWidget(previa_);
     botoes->addWidget(aplicar_);
     fora->addLayout(botoes);
@@ -540,12 +543,10 @@ EncerrarAgendaAdmin::EncerrarAgendaAdmin(Administracao adm, QString lingua, Json
     connect(motivo_, &CampoTarvix::textoMudou, this, [this] { atualizar(); });
     l->addWidget(motivo_);
     QPointer<EncerrarAgendaAdmin> eu(this);
-    botao_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_encerrar")), .aoTocar = [eu] {
-                                  if (eu)
-                                      soltar(eu->encerrar());
-                              },
-        .variante = VarianteBotao::perigo });
-    botao_->setObjectName(QStringLiteral("adm-agenda-encerrar-confirmar"));
+    botao_ = botaoAgenda(tx.t(QStringLiteral("adm_encerrar")), VarianteBotao::perigo, "adm-agenda-encerrar-confirmar", [eu] {
+        if (eu)
+            soltar(eu->encerrar());
+    });
     l->addWidget(botao_, 0, Qt::AlignRight);
     atualizar();
 }
@@ -595,12 +596,10 @@ QWidget* AgendaAdmin::montar(const Json& r)
     l->setSpacing(8);
     QPointer<AgendaAdmin> eu(this);
     if (editar) {
-        auto* novo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_evento_novo")), .aoTocar = [eu, r] {
-                                          if (eu)
-                                              soltar(eu->editar(r, Json()));
-                                      },
-            .variante = VarianteBotao::ouro });
-        novo->setObjectName(QStringLiteral("adm-agenda-novo"));
+        auto* novo = botaoAgenda(tx.t(QStringLiteral("adm_evento_novo")), VarianteBotao::ouro, "adm-agenda-novo", [eu, r] {
+            if (eu)
+                soltar(eu->editar(r, Json()));
+        });
         l->addWidget(novo, 0, Qt::AlignRight);
     } else {
         auto* aviso = new RotuloTarvix(tx.t(QStringLiteral("agenda_so_leitura")), corpoEstilo(12.5, { .cor = paleta().apagado }));
@@ -632,19 +631,15 @@ QWidget* AgendaAdmin::montar(const Json& r)
         if (editar && (ativo || estado == QLatin1String("agendado"))) {
             auto* botoes = new QHBoxLayout;
             botoes->addStretch(1);
-            auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("agenda_editar")), .aoTocar = [eu, r, ev] {
-                                           if (eu)
-                                               soltar(eu->editar(r, ev));
-                                       },
-                .variante = VarianteBotao::secundario });
-            b->setObjectName(QStringLiteral("adm-agenda-editar"));
+            auto* b = botaoAgenda(tx.t(QStringLiteral("agenda_editar")), VarianteBotao::secundario, "adm-agenda-editar", [eu, r, ev] {
+                if (eu)
+                    soltar(eu->editar(r, ev));
+            });
             botoes->addWidget(b);
-            auto* fim = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_encerrar")), .aoTocar = [eu, ev] {
-                                             if (eu)
-                                                 soltar(eu->encerrar(ev));
-                                         },
-                .variante = VarianteBotao::perigo });
-            fim->setObjectName(QStringLiteral("adm-agenda-encerrar"));
+            auto* fim = botaoAgenda(tx.t(QStringLiteral("adm_encerrar")), VarianteBotao::perigo, "adm-agenda-encerrar", [eu, ev] {
+                if (eu)
+                    soltar(eu->encerrar(ev));
+            });
             botoes->addWidget(fim);
             col->addLayout(botoes);
         }
