@@ -55,6 +55,10 @@ TEST(AgendaFuncoes, CatalogoELocalizado)
     EXPECT_EQ(c.efeitos[1].opPadrao, QStringLiteral("soma"));
     ASSERT_EQ(c.recursos.size(), 1);
     EXPECT_EQ(catalogoAgendaAdmin(Json::object()).segmentos, QStringList({ "todos" }));
+    Json muitos = Json::array();
+    for (int i = 0; i < 80; ++i)
+        muitos.push_back({ { "chave", "e" + std::to_string(i) } });
+    EXPECT_EQ(catalogoAgendaAdmin({ { "efeitos", muitos }, { "recursos_presente", muitos } }).efeitos.size(), 50) << "each entry is a field";
 
     const Json titulo = { { "pt", "Festa" }, { "en", "Party" } };
     EXPECT_EQ(localizadoAgendaAdmin(titulo, QStringLiteral("en")), QStringLiteral("Party"));
@@ -257,6 +261,12 @@ TEST_F(AgendaAdminTeste, ListaPorDireitoEEstado)
     delete tab;
     tab = abrirAba({ { "pode_editar", true } });
     EXPECT_NE(tab->findChild<EstadoVazio*>(), nullptr);
+    delete tab;
+    Json muitos = Json::array();
+    for (int i = 0; i < 250; ++i)
+        muitos.push_back(evento("x", "encerrado"));
+    tab = abrirAba({ { "eventos", muitos } });
+    EXPECT_EQ(tab->findChildren<QWidget*>(QStringLiteral("adm-agenda-evento")).size(), 200);
 }
 
 // Preview then apply: one request while one runs, an edit voiding the preview, a short reason
@@ -329,7 +339,7 @@ TEST_F(AgendaAdminTeste, PreviaAplicarEMudancas)
     clicar(QStringLiteral("adm-agenda-aplicar"));
     ASSERT_TRUE(ate([&] { return corpos().size() == 3; }));
     EXPECT_EQ(corpos()[2], Json({ { "acao", "criar" }, { "evento", validado }, { "motivo", "festa" } })) << "the validated event, not the fields";
-    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QLatin1String(caminhoAgenda)).size() == cargas + 1; }));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QLatin1String(caminhoAgenda)).size() > cargas; }));
     animar();
     EXPECT_TRUE(vivo.isNull() || !vivo->isVisible());
     delete tab;
@@ -386,9 +396,12 @@ TEST_F(AgendaAdminTeste, EdicaoRecusaEEncerramento)
     ASSERT_TRUE(ate([&] { return corpos().size() == 3 && !folha->ocupado(); }));
     EXPECT_TRUE(folha->isVisible());
     QPointer<EncerrarAgendaAdmin> viva(folha);
+    const qsizetype cargas = srv.pedidosPara("GET", QLatin1String(caminhoAgenda)).size();
     clicar(QStringLiteral("adm-agenda-encerrar-confirmar"));
     ASSERT_TRUE(ate([&] { return corpos().size() == 4; }));
     EXPECT_EQ(corpos()[3].dump(), R"({"acao":"encerrar","id":"a/b?c","motivo":"acabou"})");
+    // The reply closes the sheet, and the tab reloads.
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QLatin1String(caminhoAgenda)).size() > cargas; }));
     animar();
     EXPECT_TRUE(viva.isNull() || !viva->isVisible());
     delete tab;

@@ -32,6 +32,9 @@ const char* const operacoesAgenda[] = { "mult", "soma", "valor" };
 constexpr QRgb corAtivoAgenda = 0xFF58E08F;
 constexpr QRgb corBordaAgenda = 0xFF2A4A68;
 constexpr qsizetype maxListaAgenda = 500;
+// Each catalogue entry becomes a field: a hostile reply cannot make thousands.
+constexpr qsizetype maxCatalogoAgenda = 50;
+constexpr int maxEventosAgenda = 200;
 
 bool temIdAgenda(const Json& guardado) { return guardado.is_object() && !json::em(guardado, "id").is_null(); }
 
@@ -109,17 +112,17 @@ CatalogoAgenda catalogoAgendaAdmin(const Json& r)
     CatalogoAgenda c;
     if (const Json* s = json::campo(r, "segmentos"); s && s->is_array()) {
         for (const Json& t : *s)
-            if (t.is_string() && c.segmentos.size() < maxListaAgenda)
+            if (t.is_string() && c.segmentos.size() < maxCatalogoAgenda)
                 c.segmentos << qs(t.get<std::string>()).left(60);
     } else {
         c.segmentos << QStringLiteral("todos");
     }
     for (const Json& e : json::lista(r, "efeitos"))
-        if (e.is_object() && json::em(e, "chave").is_string() && c.efeitos.size() < maxListaAgenda)
+        if (e.is_object() && json::em(e, "chave").is_string() && c.efeitos.size() < maxCatalogoAgenda)
             c.efeitos.append({ json::qtexto(e, "chave"), json::em(e, "rotulo"),
                 json::qtexto(e, "tipo") == QLatin1String("pct") ? QStringLiteral("soma") : QStringLiteral("mult") });
     for (const Json& e : json::lista(r, "recursos_presente"))
-        if (e.is_object() && json::em(e, "chave").is_string() && c.recursos.size() < maxListaAgenda)
+        if (e.is_object() && json::em(e, "chave").is_string() && c.recursos.size() < maxCatalogoAgenda)
             c.recursos.append({ json::qtexto(e, "chave"), json::em(e, "rotulo"), json::em(e, "max") });
     return c;
 }
@@ -610,7 +613,8 @@ QWidget* AgendaAdmin::montar(const Json& r)
     for (const Json& ev : json::lista(r, "eventos")) {
         if (!ev.is_object())
             continue;
-        ++n;
+        if (++n > maxEventosAgenda)
+            break;
         const QString estado = json::qtexto(ev, "estado").left(40);
         auto* w = new QWidget;
         auto* col = new QVBoxLayout(w);
