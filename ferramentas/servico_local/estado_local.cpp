@@ -145,7 +145,7 @@ const Json& EstadoLocal::balanceamento()
 
 Json EstadoLocal::snapshot(const Conta& c) const
 {
-    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "avatar", ss(c.avatar) }, { "moldura", ss(c.moldura) }, { "nivel", c.nivel }, { "xp", c.xp }, { "xp_proximo", 100 * c.nivel }, { "convidado", c.convidado } };
+    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "avatar", ss(c.avatar) }, { "moldura", ss(c.moldura) }, { "nivel", c.nivel }, { "xp", Json::array({ c.xp, 100 * c.nivel }) }, { "convidado", c.convidado } };
     if (!c.papelAdmin.isEmpty())
         perfil["papel_admin"] = ss(c.papelAdmin);
     Json maestria = Json::object();
