@@ -34,9 +34,6 @@ QString diamantesDificuldade(int dificuldade);
 // A cooldown in whole seconds, halves away from zero ("7.6" -> "8").
 QString segundosInteiros(double segundos);
 
-// The least conduct panel: what the rules are and the player's standing.
-QCoro::Task<> abrirCondutaMinima(QWidget* contexto, Jogo& jogo);
-
 class TelaWiki : public QWidget {
     Q_OBJECT
 public:
