@@ -9,6 +9,9 @@
 #include <QPainter>
 #include <QPointer>
 
+// The emblem artwork (Qt resources of this static library).
+static void iniciarRecursosEmblemas() { Q_INIT_RESOURCE(emblemas_clube); }
+
 namespace tag_clube {
 
 const QColor ouroEmblema(0xFF, 0xC6, 0x5C);
@@ -102,6 +105,8 @@ EmblemaClube::EmblemaClube(const QString& id, double tamanho, QWidget* pai)
     setObjectName(QStringLiteral("emblema-clube"));
     const int lado = std::max(1, int(std::lround(std::clamp(tamanho, 1.0, 512.0))));
     setFixedSize(lado, lado);
+    static const bool recursos = (iniciarRecursosEmblemas(), true);
+    Q_UNUSED(recursos);
     if (const QString c = caminhoArte(id); !c.isEmpty() && QFile::exists(c))
         arte_ = QImage(c);
 }
