@@ -16,6 +16,7 @@
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -436,4 +437,92 @@ TEST(EmblemaClube, ArteOuIcone)
     }
     t.pôr(linha);
     t.foto(QStringLiteral("emblemas_clube"));
+}
+
+namespace {
+
+quint32 crc32Png(const QByteArray& b)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : b) {
+        c ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+// A PNG whose header claims `w` x `h` and holds no pixels: the size must be refused from the
+// header alone.
+QByteArray pngSoCabecalho(quint32 w, quint32 h)
+{
+    QByteArray ihdr("IHDR");
+    for (quint32 v : { w, h })
+        for (int s = 24; s >= 0; s -= 8)
+            ihdr += char((v >> s) & 0xFF);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    const auto pedaco = [&png](const QByteArray& tipoEDados) {
+        const quint32 n = quint32(tipoEDados.size() - 4);
+        for (int s = 24; s >= 0; s -= 8)
+            png += char((n >> s) & 0xFF);
+        png += tipoEDados;
+        const quint32 crc = crc32Png(tipoEDados);
+        for (int s = 24; s >= 0; s -= 8)
+            png += char((crc >> s) & 0xFF);
+    };
+    pedaco(ihdr);
+    pedaco(QByteArray("IDAT"));
+    pedaco(QByteArray("IEND"));
+    return png;
+}
+
+} // namespace
+
+TEST(FotoPerfilServico, JpegSemMetadadosEDentroDosLimites)
+{
+    QTemporaryDir pasta;
+    const auto gravar = [&](const QString& nome, const QByteArray& b) {
+        const QString c = pasta.filePath(nome);
+        QFile f(c);
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+        return c;
+    };
+    QImage img(2000, 1000, QImage::Format_ARGB32);
+    img.fill(QColor(20, 120, 200, 128));
+    img.setText(QStringLiteral("Author"), QStringLiteral("segredo"));
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "png");
+    }
+    const ImagemLimpa r = esperar(FotoPerfilServico::preparar(gravar(QStringLiteral("a.png"), png), FotoPerfilServico::limpadorPadrao()));
+    ASSERT_EQ(r.estado, ImagemLimpa::Estado::ok);
+    EXPECT_TRUE(r.bytes.startsWith("\xFF\xD8\xFF"));
+    EXPECT_FALSE(r.bytes.contains("segredo"));
+    EXPECT_FALSE(r.bytes.contains("Exif"));
+    EXPECT_EQ(QImage::fromData(r.bytes, "jpeg").size(), QSize(1024, 512));
+
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        ImagemLimpa::Estado estado;
+    };
+    const Caso casos[] = {
+        { "texto.png", QByteArray("nao sou imagem"), ImagemLimpa::Estado::invalida },
+        { "gif.png", QByteArray("GIF89a\x01\x00\x01\x00", 10), ImagemLimpa::Estado::invalida },
+        { "50mp.png", pngSoCabecalho(10'000, 5'000), ImagemLimpa::Estado::ok },
+        { "grande.png", pngSoCabecalho(10'000, 5'001), ImagemLimpa::Estado::grande },
+        { "32mib.png", QByteArray(32 * 1024 * 1024 + 1, 'x'), ImagemLimpa::Estado::grande },
+    };
+    for (const Caso& c : casos) {
+        // Past the pixel bound nothing is decoded; at it, this header-only file decodes to nothing.
+        const ImagemLimpa e = esperar(FotoPerfilServico::preparar(gravar(QString::fromLatin1(c.nome), c.bytes), FotoPerfilServico::limpadorPadrao()));
+        if (c.estado == ImagemLimpa::Estado::ok)
+            EXPECT_EQ(e.estado, ImagemLimpa::Estado::invalida) << c.nome;
+        else
+            EXPECT_EQ(e.estado, c.estado) << c.nome;
+    }
 }
