@@ -4,6 +4,7 @@
 #include "src/estado/estado.h"
 #include "ui/tema/texto.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -74,7 +75,21 @@ QCoro::Task<> TagClube::buscar(int pedido)
     if (!clube.is_object())
         co_return;
     rotulo_->definirTexto(QStringLiteral("[") + json::qtexto(clube, "tag") + QStringLiteral("] ") + json::qtexto(clube, "nome"));
-    setVisible(true);
+    mostrarSeColocada();
+}
+
+void TagClube::mostrarSeColocada()
+{
+    // A label not yet placed would open as a window of its own: it shows once it has a parent.
+    if (parentWidget() && !rotulo_->texto().isEmpty())
+        setVisible(true);
+}
+
+void TagClube::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ParentChange)
+        mostrarSeColocada();
 }
 
 Gx EmblemaClube::iconeDe(const QString& id)

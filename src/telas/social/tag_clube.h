@@ -29,8 +29,12 @@ public:
     // The text shown, empty while nothing is.
     QString texto() const;
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     QCoro::Task<> buscar(int pedido);
+    void mostrarSeColocada();
 
     Jogo& jogo_;
     std::optional<QString> id_;
