@@ -1,11 +1,7 @@
 // A picture from disk as the attachment cleaner reads it: sniffed, its header's size checked,
-<<<<<<< HEAD
 // decoded under the allocation cap and written again as a pixel-only PNG, or as the profile
 // photo's JPEG.
-=======
-// decoded under the allocation cap and written again as a pixel-only PNG.
 #include "fuzz/apoio_fuzz.h"
->>>>>>> main
 #include "src/servicos/limpeza_imagem.h"
 
 #include <QGuiApplication>
