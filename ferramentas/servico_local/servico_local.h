@@ -150,6 +150,8 @@ private:
     void rotasSocial();
     // Profile summaries and the match history (perfil_local.cpp).
     void rotasPerfil();
+    // The conduct page, the profile photo and a player's club line (conduta_foto_local.cpp).
+    void rotasContaFoto();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
     Resultado contaMapa(Pedido& p);

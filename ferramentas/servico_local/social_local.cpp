@@ -112,6 +112,14 @@ Json SocialLocal::resumoClubes(const Conta& c, const QString& busca) const
     return r;
 }
 
+Json SocialLocal::clubePerfil(const QString& jogador) const
+{
+    for (const Clube& cl : clubes_)
+        if (cl.membros.count(jogador))
+            return mapaClube(cl.id, cl.tag, cl.nome, cl.emblema, cl.membros.size());
+    return nullptr;
+}
+
 Json SocialLocal::rankingClubes() const
 {
     std::vector<const Clube*> v;

@@ -42,6 +42,8 @@ public:
     // Clubs: GET "/clubes?q=" for this account, the weekly ranking, and the changes.
     Json resumoClubes(const Conta& c, const QString& busca) const;
     Json rankingClubes() const;
+    // GET "/clubes/perfil": the player's club {"id", "tag", "nome", "emblema"}, or null.
+    Json clubePerfil(const QString& jogador) const;
     Json listaClubes() const;
     Falha mudarClube(const Conta& c, const QString& acao, const Json& corpo, const QString& nome);
     Falha alterarClubeEquipe(const Json& corpo);
