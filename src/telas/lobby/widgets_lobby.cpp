@@ -9,23 +9,6 @@
 
 #include <algorithm>
 
-QString textoLiga(const Textos& tx, const Json& liga)
-{
-    QString id = textoCampo(liga, "id");
-    if (id.isEmpty())
-        id = QStringLiteral("brasa");
-    const QString nome = tx.t(QStringLiteral("liga_") + id);
-    if (id == QLatin1String("convergente")) {
-        const auto pontos = json::truncado(liga, "pontos", 0, 999'999'999).value_or(0);
-        return nome + QStringLiteral(" \u00b7 ") + tx.n(double(pontos));
-    }
-    const auto div = json::truncado(liga, "divisao", -1'000, 1'000);
-    if (!div)
-        return nome;
-    static const char* const romanos[] = { "I", "II", "III" };
-    return nome + QLatin1Char(' ') + QLatin1String(romanos[std::clamp<qint64>(*div, 1, 3) - 1]);
-}
-
 ModeloEstrelas modeloEstrelas(const Json& liga)
 {
     ModeloEstrelas m;

@@ -2,6 +2,7 @@
 // Small views and texts the lobby screens share: the league label and stars, the last-seen
 // text of a friend, the unread badge of the party chat and the friends' presence order.
 #include "plataforma/json.h"
+#include "src/widgets/texto_liga.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,8 +10,6 @@
 
 class Textos;
 
-// "Ember II", "Convergent · 1.250" or the league name alone.
-QString textoLiga(const Textos& tx, const Json& liga);
 
 // What the stars of a league show: `por` stars with `cheias` filled, or, when the division has
 // no star count (or more than fit on a line), one star and " ×cheias".
