@@ -45,9 +45,6 @@ public:
     Json listaClubes() const;
     Falha mudarClube(const Conta& c, const QString& acao, const Json& corpo, const QString& nome);
     Falha alterarClubeEquipe(const Json& corpo);
-    // Mail: the account's letters and claiming one.
-    Json cartas(const Conta& c) const;
-    Json resgatar(const Conta& c, const QString& id);
     // Match history: a filter ("todos" or a mode family), at most `limite` matches older than
     // `antes` (none: from the newest), newest first, and whether older ones exist.
     Json historico(const QString& filtro, int limite, const QString& antes) const;
@@ -86,7 +83,6 @@ private:
         QString clube, jogador, jogadorNome, tipo;
     };
     std::vector<Entrada> entradas_;
-    std::map<QString, std::set<QString>> resgatadas_; // account -> letter ids
     std::vector<Json> historico_; // newest first; every player shows the same seeded matches
     Clube* clubeDe(const QString& jogador);
     Clube* clube(const QString& id);

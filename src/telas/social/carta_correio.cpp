@@ -163,7 +163,7 @@ CartaCorreio::CartaCorreio(const Json& carta, bool ocupado, const QString& lingu
     topo->addWidget(titulo, 1);
     l->addLayout(topo);
     l->addWidget(new RotuloTarvix(dataCurtaCorreio(lingua, json::em(carta, "criadaEm")), corpoEstilo(12, { .cor = paleta().apagado })));
-    auto* texto = new RotuloTarvix(json::qtexto(carta, "texto"), corpoEstilo(14.5, { .altura = 1.45 }));
+    auto* texto = new RotuloTarvix(json::qtexto(carta, "texto"), corpoEstilo(14.5, { .altura = 1.45 }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
     texto->setObjectName(QStringLiteral("correio-texto"));
     l->addWidget(new AreaRolavel(texto), 1);
 
