@@ -72,6 +72,17 @@ QCoro::Task<> TelaCorreio::recarregar()
     co_await std::move(t);
 }
 
+QCoro::Task<> TelaCorreio::recarregarEAtualizar()
+{
+    QPointer<TelaCorreio> eu(this);
+    auto r = recarregar();
+    co_await std::move(r);
+    if (!eu)
+        co_return;
+    auto a = jogo_.atualizar();
+    co_await std::move(a);
+}
+
 QWidget* TelaCorreio::conteudo(const Json& r)
 {
     resposta_ = r;
@@ -212,12 +223,8 @@ QCoro::Task<> TelaCorreio::ler(Json carta)
         auto t = correio_->ler(id);
         co_await std::move(t);
         if (eu) {
-            auto r = recarregar();
-            co_await std::move(r);
-        }
-        if (eu) {
-            auto a = jogo_.atualizar();
-            co_await std::move(a);
+            auto d = recarregarEAtualizar();
+            co_await std::move(d);
         }
     } catch (...) {
         // Marking read is a courtesy: a failure shows nothing and keeps the selection.
@@ -259,12 +266,8 @@ QCoro::Task<> TelaCorreio::resgatar(Json carta)
             co_await std::move(f);
         }
         if (eu) {
-            auto l = recarregar();
-            co_await std::move(l);
-        }
-        if (eu) {
-            auto a = jogo_.atualizar();
-            co_await std::move(a);
+            auto d = recarregarEAtualizar();
+            co_await std::move(d);
         }
     } catch (const ApiErro&) {
         if (eu)
@@ -297,12 +300,8 @@ QCoro::Task<> TelaCorreio::resgatarTudo()
             json::em(r, "antes"), json::em(r, "depois"));
         co_await std::move(f);
         if (eu) {
-            auto l = recarregar();
-            co_await std::move(l);
-        }
-        if (eu) {
-            auto a = jogo_.atualizar();
-            co_await std::move(a);
+            auto d = recarregarEAtualizar();
+            co_await std::move(d);
         }
     } catch (const ApiErro&) {
         if (eu)

@@ -46,6 +46,8 @@ private:
     void trocarAba(int aba);
     void jogoMudou();
     QCoro::Task<> recarregar();
+    // After a change: the list, then the central state.
+    QCoro::Task<> recarregarEAtualizar();
 
     Jogo& jogo_;
     Correio* correio_;
