@@ -257,3 +257,19 @@ TEST(TelaCorreio, Imagens)
             salvarPngTeste(c.t.foto(), QStringLiteral("social"), QString::fromLatin1(k.nome) + QLatin1Char('_') + QString::fromLatin1(lingua));
         }
 }
+
+TEST(TelaCorreio, ResgateTerminadoDepoisDeFecharAtualizaACarteira)
+{
+    CenaCorreio c;
+    c.t.amb.srv.responder("POST", "/correio/resgatar-tudo", R::json(200, { { "cartas", 1 }, { "entrou", lumens50 }, { "depois", { { "lumens", 350 } } } }).reter());
+    c.abrir({ { "cartas", Json::array({ cartaTeste(1, "lida", { { "presente", lumens50 } }) }) } });
+    c.t.achar<BotaoTarvix>(QStringLiteral("correio-resgatar-tudo"))->tocar();
+    ASSERT_TRUE(c.t.amb.srv.esperarRetidas(1));
+    c.t.nav.desempilhar();
+    processar(20);
+    c.t.amb.srv.liberar();
+    // The change was made: the wallet and the central state follow, with no overlay and no list.
+    ASSERT_TRUE(ate([&] { return c.quantos("GET", QStringLiteral("/estado")) == 1; }));
+    EXPECT_FALSE(c.t.achar(QStringLiteral("festa")));
+    EXPECT_EQ(c.quantos("GET", QStringLiteral("/correio")), 1);
+}

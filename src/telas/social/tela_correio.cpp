@@ -72,14 +72,14 @@ QCoro::Task<> TelaCorreio::recarregar()
     co_await std::move(t);
 }
 
-QCoro::Task<> TelaCorreio::recarregarEAtualizar()
+QCoro::Task<> TelaCorreio::recarregarEAtualizar(QPointer<TelaCorreio> eu, Jogo* jogo)
 {
-    QPointer<TelaCorreio> eu(this);
-    auto r = recarregar();
-    co_await std::move(r);
-    if (!eu)
-        co_return;
-    auto a = jogo_.atualizar();
+    // The list only while the screen lives; the central state in any case, since the change was made.
+    if (eu) {
+        auto r = eu->recarregar();
+        co_await std::move(r);
+    }
+    auto a = jogo->atualizar();
     co_await std::move(a);
 }
 
@@ -218,14 +218,13 @@ QCoro::Task<> TelaCorreio::ler(Json carta)
     if (json::texto(carta, "estado") != "nova" || lendo_.count(id))
         co_return;
     QPointer<TelaCorreio> eu(this);
+    Jogo* j = &jogo_;
     lendo_.insert(id);
     try {
         auto t = correio_->ler(id);
         co_await std::move(t);
-        if (eu) {
-            auto d = recarregarEAtualizar();
-            co_await std::move(d);
-        }
+        auto d = recarregarEAtualizar(eu, j);
+        co_await std::move(d);
     } catch (...) {
         // Marking read is a courtesy: a failure shows nothing and keeps the selection.
     }
@@ -247,28 +246,29 @@ QCoro::Task<> TelaCorreio::resgatar(Json carta)
         }
     });
     const Textos tx(jogo_.lingua());
+    Jogo* j = &jogo_;
     try {
         auto t = correio_->resgatar(idCarta(carta));
         Json r = co_await std::move(t);
-        if (!eu)
-            co_return;
         const std::string status = json::texto(r, "status");
-        if (status == "expired")
-            toast(this, tx.erro(QStringLiteral("carta_expirada")), true);
-        else if (status == "already_claimed")
-            toast(this, tx.t(QStringLiteral("ja_resgatada")));
-        else {
+        if (status == "expired") {
+            if (eu)
+                toast(eu, tx.erro(QStringLiteral("carta_expirada")), true);
+        } else if (status == "already_claimed") {
+            if (eu)
+                toast(eu, tx.t(QStringLiteral("ja_resgatada")));
+        } else {
             Som::moeda();
-            jogo_.aplicarMoedas(json::mapa(r, "depois"));
+            j->aplicarMoedas(json::mapa(r, "depois"));
             const Json& entrou = json::em(r, "entrou");
             const Json premios = entrou.is_array() ? entrou : json::lista(carta, "presente");
-            auto f = mostrarFesta(this, premios, tx.t(QStringLiteral("voce_recebeu")), json::em(r, "antes"), json::em(r, "depois"));
-            co_await std::move(f);
+            if (eu) {
+                auto f = mostrarFesta(eu, premios, tx.t(QStringLiteral("voce_recebeu")), json::em(r, "antes"), json::em(r, "depois"));
+                co_await std::move(f);
+            }
         }
-        if (eu) {
-            auto d = recarregarEAtualizar();
-            co_await std::move(d);
-        }
+        auto d = recarregarEAtualizar(eu, j);
+        co_await std::move(d);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
@@ -289,20 +289,19 @@ QCoro::Task<> TelaCorreio::resgatarTudo()
         }
     });
     const Textos tx(jogo_.lingua());
+    Jogo* j = &jogo_;
     try {
         auto t = correio_->resgatarTudo();
         Json r = co_await std::move(t);
-        if (!eu)
-            co_return;
-        jogo_.aplicarMoedas(json::mapa(r, "depois"));
-        const QString n = QString::number(json::truncado(r, "cartas", 0, 1'000'000'000).value_or(0));
-        auto f = mostrarFesta(this, somarRecompensas(json::lista(r, "entrou")), tx.t(QStringLiteral("resgatou_x_cartas"), { { QStringLiteral("n"), n } }),
-            json::em(r, "antes"), json::em(r, "depois"));
-        co_await std::move(f);
+        j->aplicarMoedas(json::mapa(r, "depois"));
         if (eu) {
-            auto d = recarregarEAtualizar();
-            co_await std::move(d);
+            const QString n = QString::number(json::truncado(r, "cartas", 0, 1'000'000'000).value_or(0));
+            auto f = mostrarFesta(eu, somarRecompensas(json::lista(r, "entrou")), tx.t(QStringLiteral("resgatou_x_cartas"), { { QStringLiteral("n"), n } }),
+                json::em(r, "antes"), json::em(r, "depois"));
+            co_await std::move(f);
         }
+        auto d = recarregarEAtualizar(eu, j);
+        co_await std::move(d);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());

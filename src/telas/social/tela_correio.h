@@ -47,7 +47,7 @@ private:
     void jogoMudou();
     QCoro::Task<> recarregar();
     // After a change: the list, then the central state.
-    QCoro::Task<> recarregarEAtualizar();
+    static QCoro::Task<> recarregarEAtualizar(QPointer<TelaCorreio> eu, Jogo* jogo);
 
     Jogo& jogo_;
     Correio* correio_;

@@ -197,7 +197,7 @@ void TelaRanking::reconstruir()
     rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     rolagem->setStyleSheet(QStringLiteral("background: transparent"));
-    rolagem->setFixedHeight(44 + 8);
+    rolagem->setFixedHeight(44);
     filtros_ = rolagem;
     corpo_->insertWidget(0, rolagem);
     ajustarSeletores();
