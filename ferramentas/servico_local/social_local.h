@@ -45,9 +45,6 @@ public:
     Json listaClubes() const;
     Falha mudarClube(const Conta& c, const QString& acao, const Json& corpo, const QString& nome);
     Falha alterarClubeEquipe(const Json& corpo);
-    // Match history: a filter ("todos" or a mode family), at most `limite` matches older than
-    // `antes` (none: from the newest), newest first, and whether older ones exist.
-    Json historico(const QString& filtro, int limite, const QString& antes) const;
     // The price of a name change after the free first one.
     static constexpr int precoTrocaNome = 100;
 
@@ -83,7 +80,6 @@ private:
         QString clube, jogador, jogadorNome, tipo;
     };
     std::vector<Entrada> entradas_;
-    std::vector<Json> historico_; // newest first; every player shows the same seeded matches
     Clube* clubeDe(const QString& jogador);
     Clube* clube(const QString& id);
 };
