@@ -274,6 +274,7 @@ void ServicoLocal::montarRotas()
         Json s = estado_.snapshot(*p.conta);
         progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
         s["badges"]["passe"] = loja_.coletaveis(*p.conta);
+        s["badges"]["correio"] = naoLidasCorreio(*p.conta);
         return Resposta { 200, std::move(s), {} };
     });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
@@ -295,6 +296,7 @@ void ServicoLocal::montarRotas()
     rotasSocial();
     rotasContaFoto();
     rotasTatica();
+    rotasCorreioRanking();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", true }, { "fila_por_entrada", true } });

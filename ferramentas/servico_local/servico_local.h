@@ -154,6 +154,9 @@ private:
     void rotasContaFoto();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
+    // Mail (read marks, claiming into the wallet) and the leaderboards (correio_ranking_local.cpp).
+    void rotasCorreioRanking();
+    int naoLidasCorreio(const Conta& c);
     Resultado contaMapa(Pedido& p);
     // The store's showcases, offers and battle pass (loja_local.cpp).
     void rotasLoja();
@@ -194,6 +197,7 @@ private:
     LojaLocal loja_;
     ProgressoLocal progresso_;
     std::shared_ptr<class SocialLocal> social_;
+    std::shared_ptr<class CorreioRankingLocal> correioRanking_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;
