@@ -291,6 +291,7 @@ void ServicoLocal::montarRotas()
     rotasLoja();
     rotasProgresso();
     rotasSocial();
+    rotasAmigos();
     rotasTatica();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
@@ -313,8 +314,6 @@ void ServicoLocal::montarRotas()
             return grupo(r);
         });
     }
-    rota("GET", "/amigos", true, [this](Pedido& p) -> Resultado { return ok(grupos_.amigos(*p.conta)); });
-    rota("POST", "/amigos/adicionar", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.adicionarAmigo(*p.conta, p.corpo)); });
     rota("GET", "/rotas", true, [this](Pedido& p) -> Resultado { return ok(grupos_.rotas(*p.conta)); });
     rota("POST", "/rotas/preferidas", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.definirRotas(*p.conta, p.corpo)); });
     rota("GET", "/loadouts", true, [this](Pedido& p) -> Resultado { return ok(loadouts_.documento(p.conta->id)); });

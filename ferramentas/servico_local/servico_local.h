@@ -148,6 +148,8 @@ private:
     void rotasProgresso();
     // The social chat, blocks, player cards and the seeded players (social_local.cpp).
     void rotasSocial();
+    // The friends screen's lists, requests, gifts and search (amigos_local.cpp).
+    void rotasAmigos();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
     Resultado contaMapa(Pedido& p);
@@ -190,6 +192,7 @@ private:
     LojaLocal loja_;
     ProgressoLocal progresso_;
     std::shared_ptr<class SocialLocal> social_;
+    std::shared_ptr<class AmigosLocal> amigos_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

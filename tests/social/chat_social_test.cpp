@@ -158,9 +158,9 @@ TEST(ChatSocial, AutorEscondidoSaiDeTodosOsCanais)
     ASSERT_TRUE(ate([&] { return painel->conversa() != nullptr; }));
     processar();
     // The long press is a right-click on the bubble.
-    auto* balao = c.achar(QStringLiteral("chat-slim-balao-1"));
-    ASSERT_TRUE(balao);
-    QTest::mouseClick(balao, Qt::RightButton);
+    const QRect balao = painel->conversa()->areaDe(QStringLiteral("chat-slim-balao-1"));
+    ASSERT_FALSE(balao.isEmpty());
+    QTest::mouseClick(painel->conversa()->corpo(), Qt::RightButton, {}, balao.center());
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("chat-slim-acao-bloquear")) != nullptr; }));
     salvarPngTeste(c.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("chat_acoes_rapidas"));
     clicarComMouse(c.achar(QStringLiteral("chat-slim-acao-bloquear")));

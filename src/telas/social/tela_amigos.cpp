@@ -151,17 +151,36 @@ QWidget* TelaAmigos::colunaEsquerda(const Json& r)
                                         }
                                     },
         .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::presente, 16), .largo = true });
-    QList<QWidget*> itens { moldura, busca_, buscar, grupo, sala, chamar };
+    areaResultados_ = new QWidget;
+    areaResultados_->setObjectName(QStringLiteral("amigos-resultados"));
+    auto* lr = new QVBoxLayout(areaResultados_);
+    lr->setContentsMargins(0, 0, 0, 0);
+    lr->setSpacing(0);
+    mostrarResultados();
+    return colunaSocial({ moldura, busca_, buscar, grupo, sala, chamar, areaResultados_ });
+}
+
+// Only the results' rows are rebuilt: a search asks nothing of the lists.
+void TelaAmigos::mostrarResultados()
+{
+    if (!areaResultados_)
+        return;
+    auto* lay = areaResultados_->layout();
+    while (QLayoutItem* it = lay->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaAmigos> eu(this);
     for (const Json& p : resultados_) {
         const QString id = json::qtexto(p, "id");
-        itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
-                                                  if (eu) {
-                                                      [[maybe_unused]] auto t = eu->acao(QStringLiteral("adicionar"), Json { { "id", ss(id) } }, QStringLiteral("pedido_enviado"));
-                                                  }
-                                              },
-                                     paleta().ciano, QStringLiteral("amigos-resultado-adicionar-") + id) });
+        lay->addWidget(new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
+                                                        if (eu) {
+                                                            [[maybe_unused]] auto t = eu->acao(QStringLiteral("adicionar"), Json { { "id", ss(id) } }, QStringLiteral("pedido_enviado"));
+                                                        }
+                                                    },
+                                           corBotaoClaro(), QStringLiteral("amigos-resultado-adicionar-") + id) }));
     }
-    return colunaSocial(itens);
 }
 
 QWidget* TelaAmigos::abas(const Json& r)
@@ -222,16 +241,16 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
                 if (eu) {
                     [[maybe_unused]] auto t = eu->convidar(id, nome);
                 }
-            }, paleta().ciano, QStringLiteral("amigos-convidar-") + id);
+            }, paleta().ouro, QStringLiteral("amigos-convidar-") + id);
             const bool presenteHoje = json::verdade(a, "presente_hoje");
-            auto presente = presenteHoje ? botaoMini(Gx::check, tx.t(QStringLiteral("presente_enviado")), {}, paleta().ciano, QStringLiteral("amigos-presente-") + id)
+            auto presente = presenteHoje ? botaoMini(Gx::check, tx.t(QStringLiteral("presente_enviado")), {}, paleta().ouro, QStringLiteral("amigos-presente-") + id)
                                          : botaoMini(Gx::presente, tx.t(QStringLiteral("mandar_presente")), acaoDe("presente", id, QStringLiteral("presente_enviado")), paleta().ouro,
                                              QStringLiteral("amigos-presente-") + id);
             auto remover = botaoMini(Gx::amigos, tx.t(QStringLiteral("remover")), [eu, id, nome] {
                 if (eu) {
                     [[maybe_unused]] auto t = eu->remover(id, nome);
                 }
-            }, paleta().apagado, QStringLiteral("amigos-remover-") + id);
+            }, corBotaoClaro(), QStringLiteral("amigos-remover-") + id);
             itens << new LinhaJogador(a, jogo_, { convidar, presente, remover }, true);
         }
     } else if (aba_ == 1) {
@@ -240,8 +259,8 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
         for (const Json& p : pedidos) {
             const QString id = json::qtexto(p, "id");
             itens << new LinhaJogador(p, jogo_,
-                { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe("responder", id, QStringLiteral("agora_amigos"), { { "aceitar", true } }), paleta().ciano, QStringLiteral("amigos-aceitar-") + id),
-                    botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe("responder", id, std::nullopt, { { "aceitar", false } }), paleta().apagado, QStringLiteral("amigos-recusar-") + id) });
+                { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe("responder", id, QStringLiteral("agora_amigos"), { { "aceitar", true } }), corBotaoAceitar(), QStringLiteral("amigos-aceitar-") + id),
+                    botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe("responder", id, std::nullopt, { { "aceitar", false } }), corBotaoClaro(), QStringLiteral("amigos-recusar-") + id) });
         }
         if (!enviados.empty()) {
             auto* titulo = new TituloSecao(tx.t(QStringLiteral("enviados")));
@@ -250,7 +269,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
         }
         for (const Json& p : enviados) {
             const QString id = json::qtexto(p, "id");
-            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), paleta().apagado, QStringLiteral("amigos-cancelar-") + id) },
+            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-cancelar-") + id) },
                 false, tx.t(QStringLiteral("aguardando_resposta")));
         }
     } else {
@@ -258,7 +277,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
             itens << new EstadoVazio(tx.t(QStringLiteral("sem_sugestoes")), Gx::busca);
         for (const Json& p : sugestoes) {
             const QString id = json::qtexto(p, "id");
-            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), paleta().ciano, QStringLiteral("amigos-sugestao-adicionar-") + id) });
+            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), corBotaoClaro(), QStringLiteral("amigos-sugestao-adicionar-") + id) });
         }
     }
     auto* lista = new AreaRolavel(colunaSocial(itens, 4));
@@ -343,18 +362,19 @@ QCoro::Task<> TelaAmigos::buscar()
         co_return;
     }
     QPointer<TelaAmigos> eu(this);
+    const int minha = ++ultimaBusca_;
     try {
         auto t = jogo_.amigos().buscar(texto);
         auto achados = co_await std::move(t);
-        if (!eu)
+        // A reply to an older search arriving late never replaces a newer one's results.
+        if (!eu || minha != ultimaBusca_)
             co_return;
         resultados_ = std::move(achados);
+        mostrarResultados();
         if (resultados_.empty())
             toast(this, Textos::de(this).t(QStringLiteral("ninguem_encontrado")));
-        auto r = recarregar();
-        co_await std::move(r);
     } catch (const ApiErro&) {
-        if (eu)
+        if (eu && minha == ultimaBusca_)
             mostrarErro(eu, std::current_exception());
     }
 }
