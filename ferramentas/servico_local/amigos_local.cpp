@@ -98,6 +98,8 @@ Json AmigosLocal::listas(const Conta& c, const QDate& hoje)
     r["pedidos"] = lista(rel.pedidos);
     r["enviados"] = lista(rel.enviados);
     r["sugestoes"] = lista(rel.sugestoes);
+    // A guest's screen shows the linking notice instead of the lists.
+    r["precisa_vincular"] = c.convidado;
     return r;
 }
 

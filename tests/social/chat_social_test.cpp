@@ -13,7 +13,7 @@
 
 #include <QBuffer>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -359,4 +359,36 @@ TEST(ChatSocial, EntradaRemovidaComPainelAbertoLiberaCadaPecaUmaVez)
     processar();
     EXPECT_EQ(int(c.pedidos("GET", QStringLiteral("/chat-social/mensagens")).size()), buscas);
     EXPECT_EQ(c.relogio.relogio.pendentes(), 0) << "no timer of the panel or the entry";
+}
+
+TEST(ChatSocial, CampoDeVariasLinhasAte160EUmEnvioPorVez)
+{
+    Chat c;
+    c.mensagens(Json::array());
+    c.amb.srv.responder("POST", "/chat-social/mensagens", R::json(200, { { "fala", falaJson(9, "eu", "a\nb") } }).reter());
+    auto* painel = c.abrir();
+    ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("chat-slim-vazio")) != nullptr; }));
+    auto* campo = c.achar<QPlainTextEdit>(QStringLiteral("chat-slim-campo"));
+    ASSERT_TRUE(campo);
+    painel->definirTextoComposto(QString(200, QLatin1Char('x')));
+    EXPECT_EQ(painel->textoComposto().size(), 160);
+    campo->selectAll();
+    QTest::keyClicks(campo, QString(170, QLatin1Char('y')));
+    EXPECT_EQ(painel->textoComposto(), QString(160, QLatin1Char('y'))) << "typing stops at the limit";
+    // Shift+Enter breaks the line; Enter sends, once while the send runs.
+    painel->definirTextoComposto(QStringLiteral("a"));
+    QTest::keyClick(campo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(campo, QStringLiteral("b"));
+    EXPECT_EQ(painel->textoComposto(), QStringLiteral("a\nb"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    ASSERT_TRUE(c.amb.srv.esperarRetidas(1));
+    EXPECT_TRUE(painel->enviando());
+    QTest::keyClick(campo, Qt::Key_Return);
+    clicarComMouse(c.achar(QStringLiteral("chat-slim-enviar")));
+    processar();
+    const auto envios = c.pedidos("POST", QStringLiteral("/chat-social/mensagens"));
+    ASSERT_EQ(envios.size(), 1);
+    EXPECT_EQ(envios[0].json()["texto"], "a\nb");
+    c.amb.srv.liberar();
+    ASSERT_TRUE(ate([&] { return !painel->enviando() && painel->textoComposto().isEmpty(); }));
 }

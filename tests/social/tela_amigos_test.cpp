@@ -58,6 +58,9 @@ TEST(TelaAmigos, ListasAbasEImagens)
         ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("amigos-aceitar-p1")) != nullptr; }));
         EXPECT_TRUE(t.achar(QStringLiteral("amigos-enviados")) && t.achar(QStringLiteral("amigos-cancelar-e1")));
         salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("amigos_pedidos_") + QLatin1String(lingua));
+        clicarComMouse(t.achar<Abas>(QStringLiteral("amigos-abas"))->celulas()[2]);
+        ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("amigos-sugestao-adicionar-s1")) != nullptr; }));
+        salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("amigos_sugestoes_") + QLatin1String(lingua));
     }
 }
 
@@ -94,6 +97,8 @@ TEST(TelaAmigos, BuscaPorNomeVaiComMaisEConvidadoVeSoOAviso)
     ASSERT_EQ(buscas.size(), 1);
     EXPECT_EQ(buscas[0].consulta, QStringLiteral("q=a+b"));
     ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("amigos-resultado-adicionar-r1")) != nullptr; }));
+    processar();
+    salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("amigos_busca"));
 
     SocialTeste g;
     g.amb.srv.responder("GET", "/amigos", R::json(200, { { "precisa_vincular", true }, { "amigos", listas["amigos"] } }));
@@ -177,7 +182,12 @@ TEST(TelaAmigos, BotoesDeCadaListaEPedidosQueMandam)
         clicarComMouse(botao);
         ASSERT_TRUE(ate([&] { return int(t.pedidos("POST", QString::fromLatin1(b.rota)).size()) == antes + 1; })) << b.nome;
         EXPECT_EQ(t.pedidos("POST", QString::fromLatin1(b.rota)).back().json(), b.corpo) << b.nome;
-        processar();
+        // Each change reloads the lists; the next button is taken from the rebuilt ones.
+        QPointer<AlvoToque> velho(botao);
+        ASSERT_TRUE(ate([&] {
+            processar();
+            return !velho;
+        })) << b.nome;
     }
     // The gift's toast.
     clicarComMouse(t.achar<Abas>(QStringLiteral("amigos-abas"))->celulas()[0]);

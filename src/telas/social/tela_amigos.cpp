@@ -128,17 +128,16 @@ QWidget* TelaAmigos::colunaEsquerda(const Json& r)
     });
     auto* moldura = new PainelTarvix(painelCodigo, {});
 
-    busca_ = new QLineEdit;
+    auto* campoBusca = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("codigo_ou_nome"))), .texto = textoBusca_ });
+    busca_ = campoBusca->linha();
     busca_->setObjectName(QStringLiteral("amigos-busca"));
-    busca_->setPlaceholderText(tx.t(QStringLiteral("codigo_ou_nome")));
-    busca_->setText(textoBusca_);
     connect(busca_, &QLineEdit::textChanged, this, [this](const QString& t) { textoBusca_ = t; });
     auto disparar = [eu] {
         if (eu) {
             [[maybe_unused]] auto t = eu->buscar();
         }
     };
-    connect(busca_, &QLineEdit::returnPressed, this, disparar);
+    connect(campoBusca, &CampoTarvix::enviado, this, disparar);
     auto* buscar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("buscar_adicionar")), .aoTocar = disparar, .largo = true });
     buscar->setObjectName(QStringLiteral("amigos-buscar"));
     auto* grupo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("grupo_equipe")), .aoTocar = [eu, j] { if (eu) { [[maybe_unused]] auto t = Nav::grupo(eu, *j); } },
@@ -157,7 +156,7 @@ QWidget* TelaAmigos::colunaEsquerda(const Json& r)
     lr->setContentsMargins(0, 0, 0, 0);
     lr->setSpacing(0);
     mostrarResultados();
-    return colunaSocial({ moldura, busca_, buscar, grupo, sala, chamar, areaResultados_ });
+    return colunaSocial({ moldura, campoBusca, buscar, grupo, sala, chamar, areaResultados_ });
 }
 
 // Only the results' rows are rebuilt: a search asks nothing of the lists.

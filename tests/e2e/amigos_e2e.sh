@@ -1,0 +1,61 @@
+#!/bin/sh
+# A linked player opens the friends from the lobby's side column, sends a request by a seeded
+# player's code, and accepts the request another seeded player sent: that player shows among the
+# friends.
+set -u
+TARVIX=$1
+SERVICO=$2
+SAIDA=$3
+mkdir -p "$SAIDA"
+TMP=$(mktemp -d)
+. "$(dirname "$0")/dirigir.sh"
+tela_propria
+
+iniciar_servico "$TMP/servico.log"
+"$TARVIX" >"$TMP/cliente1.log" 2>&1 &
+CLIENTE=$!
+esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
+sleep 1
+tecla Return
+esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
+passar_avisos "$TMP/cliente1.log"
+pular_guia "$TMP/cliente1.log"
+curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
+  "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the account"
+kill "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
+
+"$TARVIX" >"$TMP/cliente2.log" 2>&1 &
+CLIENTE=$!
+esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 60 || falhar "the restart did not reach the lobby"
+passar_avisos "$TMP/cliente2.log"
+pular_guia "$TMP/cliente2.log"
+sleep 2
+foto 01_lobby
+clicar 1052 275
+esperar "$TMP/cliente2.log" "tarvix.nav: entra TelaAmigos" 20 || falhar "the side column did not open the friends"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 20 || falhar "the friends did not load"
+sleep 2
+foto 02_amigos
+# A seeded player's code in the search box, sent with Return.
+clicar 137 CAMPO_Y
+sleep 0.5
+xdotool type --delay 40 "AURORA24"
+tecla Return
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/amigos/adicionar -> 200" 20 || falhar "the code did not reach the service"
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 2 20 || falhar "the lists did not reload after the request"
+sleep 1
+foto 03_pedido_enviado
+clicar ABA_PEDIDOS_X 82
+sleep 1.5
+foto 04_pedidos
+clicar 1181 ACEITAR_Y
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/amigos/responder -> 200" 20 || falhar "accepting did not reach the service"
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 3 20 || falhar "the lists did not reload after accepting"
+clicar 313 82
+sleep 1.5
+foto 05_amigos
+
+terminar
+rm -rf "$TMP"
+echo "e2e: all steps passed"
+exit 0
