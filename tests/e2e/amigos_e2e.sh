@@ -37,7 +37,7 @@ esperar "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 20 || falhar "the 
 sleep 2
 foto 02_amigos
 # A seeded player's code in the search box, sent with Return.
-clicar 137 CAMPO_Y
+clicar 137 162
 sleep 0.5
 xdotool type --delay 40 "AURORA24"
 tecla Return
@@ -45,10 +45,10 @@ esperar "$TMP/servico.log" "POST /tarvix/api/v1/amigos/adicionar -> 200" 20 || f
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 2 20 || falhar "the lists did not reload after the request"
 sleep 1
 foto 03_pedido_enviado
-clicar ABA_PEDIDOS_X 82
+clicar 415 82
 sleep 1.5
 foto 04_pedidos
-clicar 1181 ACEITAR_Y
+clicar 1181 144
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/amigos/responder -> 200" 20 || falhar "accepting did not reach the service"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 3 20 || falhar "the lists did not reload after accepting"
 clicar 313 82

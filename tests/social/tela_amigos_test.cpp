@@ -56,6 +56,7 @@ TEST(TelaAmigos, ListasAbasEImagens)
         auto* abas = t.achar<Abas>(QStringLiteral("amigos-abas"));
         clicarComMouse(abas->celulas()[1]);
         ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("amigos-aceitar-p1")) != nullptr; }));
+        EXPECT_EQ(t.achar<Abas>(QStringLiteral("amigos-abas"))->atual(), 1) << "the strip shows the tab chosen";
         EXPECT_TRUE(t.achar(QStringLiteral("amigos-enviados")) && t.achar(QStringLiteral("amigos-cancelar-e1")));
         salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("amigos_pedidos_") + QLatin1String(lingua));
         clicarComMouse(t.achar<Abas>(QStringLiteral("amigos-abas"))->celulas()[2]);

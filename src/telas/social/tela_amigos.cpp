@@ -194,11 +194,15 @@ QWidget* TelaAmigos::abas(const Json& r)
     auto* la = new QVBoxLayout(area);
     la->setContentsMargins(0, 0, 0, 0);
     QPointer<QWidget> areaViva(area);
+    // The strip shows the choice only when told: it is set on every change.
+    auto faixa = std::make_shared<QPointer<Abas>>();
     auto* tabs = new Abas({ { tx.t(QStringLiteral("amigos")), tx.t(QStringLiteral("pedidos")), tx.t(QStringLiteral("sugestoes")) }, aba_,
-        [eu, areaViva, r](int i) {
+        [eu, areaViva, faixa, r](int i) {
             if (!eu || !areaViva || eu->aba_ == i)
                 return;
             eu->aba_ = i;
+            if (*faixa)
+                (*faixa)->definirAtual(i);
             auto* lay = areaViva->layout();
             while (QLayoutItem* it = lay->takeAt(0)) {
                 delete it->widget();
@@ -207,6 +211,7 @@ QWidget* TelaAmigos::abas(const Json& r)
             lay->addWidget(eu->listaDaAba(r));
         },
         { { 1, int(mapasDe(r, "pedidos").size()) } } });
+    *faixa = tabs;
     tabs->setObjectName(QStringLiteral("amigos-abas"));
     l->addWidget(tabs);
     la->addWidget(listaDaAba(r));
