@@ -12,24 +12,11 @@ TMP=$(mktemp -d)
 tela_propria
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente1.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente1.log"
-pular_guia "$TMP/cliente1.log"
+iniciar_cliente "$TMP/cliente1.log"
+ate_o_lobby "$TMP/cliente1.log"
 curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
   "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the account"
-kill "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
-
-"$TARVIX" >"$TMP/cliente2.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 60 || falhar "the restart did not reach the lobby"
-passar_avisos "$TMP/cliente2.log"
-pular_guia "$TMP/cliente2.log"
-sleep 2
+reiniciar_cliente "$TMP/cliente2.log"
 foto 01_lobby
 clicar 1052 275
 esperar "$TMP/cliente2.log" "tarvix.nav: entra TelaAmigos" 20 || falhar "the side column did not open the friends"
