@@ -47,7 +47,8 @@ void juntarEMontar200(benchmark::State& s)
 }
 BENCHMARK(juntarEMontar200)->Unit(benchmark::kMicrosecond);
 
-// Building the conversation's widgets from nothing (a channel opened or switched to).
+// A refresh that brings a channel of 200 from nothing: the merge, then the conversation made and
+// laid out at its size (no frame painted).
 void juntarEConversa200(benchmark::State& s)
 {
     const auto atuais = falas(1, 200), novas = falas(101, 200);
@@ -55,6 +56,8 @@ void juntarEConversa200(benchmark::State& s)
         auto lista = juntarFalas(atuais, novas);
         ConversaSlim conversa({}, std::move(lista));
         conversa.resize(460, 400);
+        conversa.setAttribute(Qt::WA_DontShowOnScreen);
+        conversa.show();
         benchmark::DoNotOptimize(conversa.falas().size());
     }
 }

@@ -1,7 +1,9 @@
 // The friends screen: what a code is, the toast by the reply's status, overlapping searches, the
 // buttons each list carries and their requests, the lists and the guest notice, with pictures.
 #include "src/l10n/textos.h"
+#include "src/telas/social/linha_jogador.h"
 #include "src/telas/social/tela_amigos.h"
+#include "src/widgets/grupo_social.h"
 #include "tests/apoio/clique.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
@@ -38,6 +40,34 @@ TEST(TelaAmigos, CodigoOuNome)
         { "a", false }, { "a b", false }, { "ABCDEFGHIJK", false }, { "A-B123", false }, { "TX12345678", true } };
     for (const auto& [texto, codigo] : casos)
         EXPECT_EQ(ehCodigoAmigo(QString::fromLatin1(texto)), codigo) << texto;
+}
+
+TEST(TelaAmigos, LinhaDoJogadorNivelPaisEPresenca)
+{
+    SocialTeste t;
+    const Textos tx(t.jogo.lingua());
+    const Json offline = { { "id", "o1" }, { "nome", "Ana" }, { "presenca", "offline" } };
+    const Json online = jogadorJson("a1", "Aurora", { { "presenca", "online" } });
+    struct Caso {
+        Json jogador;
+        bool presenca;
+        std::optional<QString> status;
+        QString linha;
+    };
+    const Caso casos[] = {
+        { jogadorJson("a", "A"), false, std::nullopt, QStringLiteral("Nv 7 · BR") },
+        { { { "id", "b" } }, false, std::nullopt, QStringLiteral("Nv 1") }, // no level: 1; no country: no separator
+        { offline, true, std::nullopt, QStringLiteral("Nv 1 · ") + rotuloPresenca(tx, offline) },
+        { jogadorJson("c", "C"), false, tx.t(QStringLiteral("aguardando_resposta")), tx.t(QStringLiteral("aguardando_resposta")) },
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(linhaStatusJogador(t.jogo.lingua(), c.jogador, c.presenca, c.status), c.linha) << c.jogador.dump();
+    // An offline friend has no dot, yet its line keeps the presence colour.
+    for (const Json& j : { offline, online }) {
+        LinhaJogador linha(j, t.jogo, {}, true);
+        EXPECT_EQ(linha.findChild<QWidget*>(QStringLiteral("linha-jogador-presenca")) != nullptr, j == online) << j.dump();
+        EXPECT_EQ(linha.findChild<RotuloTarvix*>(QStringLiteral("linha-jogador-status"))->estilo().cor, corPresenca(j)) << j.dump();
+    }
 }
 
 TEST(TelaAmigos, ListasAbasEImagens)
