@@ -3,13 +3,8 @@
 # player's code, and accepts the request another seeded player sent: that player shows among the
 # friends.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
