@@ -272,7 +272,7 @@ ConversaSlim::ConversaSlim(EntradasConversa e, std::vector<FalaChat> falas, QWid
     connect(animacao_, &QVariantAnimation::finished, this, [this] { encostarNoFim(4); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         aoRolar();
-        atualizarRetratos();
+        atualizarAutores();
     });
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { aoRolar(); });
 
@@ -414,47 +414,63 @@ void ConversaSlim::diagramar()
     // Texts of messages that left the list go with them.
     for (auto it = medidas_.begin(); it != medidas_.end();)
         it = vivas.contains(it->first) ? std::next(it) : medidas_.erase(it);
-    for (auto it = retratos_.begin(); it != retratos_.end();) {
+    for (auto it = autores_.begin(); it != autores_.end();) {
         const bool ainda = std::any_of(pecas_.begin(), pecas_.end(), [&](const Peca& p) { return !p.retrato.isNull() && falas_[std::size_t(p.item.indice)].id == it->first; });
         if (ainda) {
             ++it;
             continue;
         }
-        delete it->second;
-        it = retratos_.erase(it);
+        delete it->second.foto;
+        delete it->second.nome;
+        it = autores_.erase(it);
     }
     alturaTotal_ = y + margem;
     corpo_->resize(int(w), std::max(int(std::ceil(alturaTotal_)), viewport()->height()));
-    atualizarRetratos();
+    atualizarAutores();
     corpo_->update();
 }
 
-// The host's pictures are widgets: made only for the rows on screen (and kept once made).
-void ConversaSlim::atualizarRetratos()
+// The authors' targets are made only for the block starts near the view (and kept once made).
+void ConversaSlim::atualizarAutores()
 {
-    if (!e_.retrato)
-        return;
     const int topo = verticalScrollBar()->value();
     const QRectF visivel(0, topo - 200, corpo_->width(), viewport()->height() + 400);
     for (const Peca& p : pecas_) {
         if (p.retrato.isNull())
             continue;
         const FalaChat& f = falas_[std::size_t(p.item.indice)];
-        auto it = retratos_.find(f.id);
-        if (it == retratos_.end()) {
+        auto it = autores_.find(f.id);
+        if (it == autores_.end()) {
             if (!visivel.intersects(p.retrato))
                 continue;
-            QWidget* w = e_.retrato(f.autor, ladoRetrato);
-            if (!w)
-                continue;
-            w->setParent(corpo_);
-            w->setObjectName(QStringLiteral("chat-slim-autor-foto-%1").arg(f.id));
-            w->setAttribute(Qt::WA_TransparentForMouseEvents);
-            w->setAccessibleName(e_.textos->verPerfil + QStringLiteral(" · ") + f.autor.nome);
-            it = retratos_.emplace(f.id, w).first;
-            w->show();
+            const QString rotulo = e_.textos->verPerfil + QStringLiteral(" · ") + f.autor.nome;
+            std::function<void()> acao;
+            if (e_.aoTocarAutor)
+                acao = [tocar = e_.aoTocarAutor, f] { tocar(f); };
+            Autor a;
+            a.foto = new AlvoToque(corpo_);
+            a.foto->setObjectName(QStringLiteral("chat-slim-retrato-%1").arg(f.id));
+            a.nome = new AlvoToque(corpo_);
+            a.nome->setObjectName(QStringLiteral("chat-slim-nome-%1").arg(f.id));
+            for (AlvoToque* alvo : { a.foto, a.nome }) {
+                alvo->definirSemantica(rotulo);
+                if (acao)
+                    alvo->definirAoTocar(acao);
+                alvo->show();
+            }
+            if (e_.retrato)
+                if (QWidget* w = e_.retrato(f.autor, ladoRetrato)) {
+                    w->setParent(a.foto);
+                    w->setObjectName(QStringLiteral("chat-slim-autor-foto-%1").arg(f.id));
+                    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    w->setGeometry(0, 0, int(ladoRetrato), int(ladoRetrato));
+                    w->show();
+                    a.retrato = w;
+                }
+            it = autores_.emplace(f.id, a).first;
         }
-        it->second->setGeometry(p.retrato.toRect());
+        it->second.foto->setGeometry(p.retrato.toRect());
+        it->second.nome->setGeometry(p.cabeca.toRect());
     }
 }
 
@@ -512,7 +528,8 @@ void ConversaSlim::pintar(QPainter& p, const QRect& area)
         case ItemConversa::Tipo::fala: {
             const Medida& m = *medidas_.at(f.id);
             const bool meu = pc.item.meu;
-            if (!pc.retrato.isNull() && !retratos_.count(f.id)) {
+            const auto autor = autores_.find(f.id);
+            if (!pc.retrato.isNull() && (autor == autores_.end() || !autor->second.retrato)) {
                 // The initial in a circle when the host gives no picture.
                 p.setPen(QPen(tema.borda, 1));
                 p.setBrush(tema.balaoOutro);

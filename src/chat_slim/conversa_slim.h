@@ -3,7 +3,8 @@
 // lines, staying at the newest message while the reader is there, a pill counting arrivals
 // below otherwise. A right-click (or holding the button) is the long press; a wheel turn past
 // the top refreshes. The whole conversation is painted by one widget: each message's text is
-// laid out once per width and kept until its text changes.
+// laid out once per width and kept until its text changes; only the authors' pictures and
+// headers near the view are widgets.
 #include "src/chat_slim/modelos_chat.h"
 #include "src/chat_slim/tema_chat.h"
 
@@ -16,6 +17,7 @@
 class QVariantAnimation;
 class QLabel;
 class CorpoConversa;
+class AlvoToque;
 
 // One entry of the built list.
 struct ItemConversa {
@@ -102,7 +104,7 @@ private:
     void pintar(QPainter& p, const QRect& area);
     void tocar(QPoint ponto, Qt::MouseButton botao, bool longo);
     bool tocavel(QPoint ponto) const;
-    void atualizarRetratos();
+    void atualizarAutores();
     void aoRolar();
     void encostarNoFim(int tentativas);
     void posicionarPilula();
@@ -111,7 +113,14 @@ private:
     std::vector<FalaChat> falas_;
     std::vector<Peca> pecas_;
     std::unordered_map<qint64, std::unique_ptr<Medida>> medidas_;
-    std::unordered_map<qint64, QWidget*> retratos_;
+    // Over each block start near the view: the author's picture and header as tappable targets
+    // (what assistive technology is told), with the host's picture inside.
+    struct Autor {
+        AlvoToque* foto = nullptr;
+        AlvoToque* nome = nullptr;
+        QWidget* retrato = nullptr;
+    };
+    std::unordered_map<qint64, Autor> autores_;
     QSet<qint64> originais_; // messages whose reader switched back to the text as written
     CorpoConversa* corpo_;
     QWidget* pilula_;

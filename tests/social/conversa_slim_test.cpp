@@ -2,7 +2,9 @@
 // unread badge, the own time on the last text line, who gets a picture and a header, what a
 // tap and a long press do, and texts laid out once.
 #include "src/chat_slim/conversa_slim.h"
+#include "tests/apoio/clique.h"
 #include "tests/apoio/laco.h"
+#include "ui/kit/toque.h"
 
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
@@ -143,7 +145,11 @@ TEST(ConversaSlim, BlocosToquesEPressaoLonga)
         EXPECT_EQ(!j.area(QStringLiteral("chat-slim-nome-"), id).isEmpty(), id == 1) << id;
         EXPECT_FALSE(j.area(QStringLiteral("chat-slim-fala-"), id).isEmpty()) << id;
     }
-    j.clicar(QStringLiteral("chat-slim-retrato-"), 1);
+    // The picture and the header are one target each, told as "view profile · name".
+    auto* foto = j.c->corpo()->findChild<AlvoToque*>(QStringLiteral("chat-slim-retrato-1"));
+    ASSERT_TRUE(foto);
+    EXPECT_EQ(foto->semantica(), QStringLiteral("Ver perfil · ANA"));
+    clicarComMouse(foto);
     j.clicar(QStringLiteral("chat-slim-nome-"), 1);
     j.clicar(QStringLiteral("chat-slim-balao-"), 2, Qt::RightButton);
     j.clicar(QStringLiteral("chat-slim-balao-"), 4, Qt::RightButton); // withdrawn: nothing
