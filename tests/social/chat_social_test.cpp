@@ -76,6 +76,7 @@ TEST(ChatSocial, PrimeiraBuscaSemRedeMostraErroETentar)
     EXPECT_EQ(c.achar<QLabel>(QStringLiteral("chat-slim-erro"))->text(), Textos(c.jogo.lingua()).erro(QStringLiteral("sem_rede"))) << "the service's text of the code";
     salvarPngTeste(c.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("chat_erro"));
     c.mensagens(Json::array({ falaJson(1, "j1", "oi") }));
+    processar(); // the retry control laid out before it is clicked
     clicarComMouse(c.achar(QStringLiteral("chat-slim-tentar")));
     ASSERT_TRUE(ate([&] { return painel->conversa() != nullptr; }));
     // Once held, later failures keep the list and show no error.
