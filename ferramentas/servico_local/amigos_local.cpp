@@ -103,7 +103,7 @@ Json AmigosLocal::listas(const Conta& c, const QDate& hoje)
     return r;
 }
 
-AmigosLocal::Resultado AmigosLocal::adicionar(const Conta& c, const Json& corpo)
+RespostaGrupo AmigosLocal::adicionar(const Conta& c, const Json& corpo)
 {
     QString alvo = idDe(corpo);
     if (alvo.isEmpty()) {
@@ -115,62 +115,62 @@ AmigosLocal::Resultado AmigosLocal::adicionar(const Conta& c, const Json& corpo)
             // Another account's code: the friendship is made at once.
             const RespostaGrupo g = grupos_.adicionarAmigo(c, corpo);
             if (g.codigo)
-                return { g.status, g.codigo };
-            return { 200, nullptr, { { "status", "amigos" } } };
+                return g;
+            return { 200, { { "status", "amigos" } }, nullptr };
         }
     }
     if (alvo == c.id || jogador(alvo).is_null())
-        return { 404, "jogador_inexistente" };
+        return { 404, Json::object(), "jogador_inexistente" };
     if (amigo(c, alvo))
-        return { 200, nullptr, { { "status", "amigos" } } };
+        return { 200, { { "status", "amigos" } }, nullptr };
     Relacoes& rel = de(c);
     rel.sugestoes.remove(alvo);
     if (rel.pedidos.remove(alvo)) {
         rel.amigos.insert(alvo);
-        return { 200, nullptr, { { "status", "amigos" } } };
+        return { 200, { { "status", "amigos" } }, nullptr };
     }
     if (!social_.jogador(alvo).is_null()) {
         rel.enviados.insert(alvo);
-        return { 200, nullptr, { { "status", "pedido" } } };
+        return { 200, { { "status", "pedido" } }, nullptr };
     }
     // Between accounts a request by id is a friendship at once, as by code.
     grupos_.adicionarAmigo(c, { { "codigo", ss(GruposLocal::codigoDe(alvo)) } });
-    return { 200, nullptr, { { "status", "amigos" } } };
+    return { 200, { { "status", "amigos" } }, nullptr };
 }
 
-AmigosLocal::Resultado AmigosLocal::responder(const Conta& c, const Json& corpo)
+RespostaGrupo AmigosLocal::responder(const Conta& c, const Json& corpo)
 {
     const QString id = idDe(corpo);
     Relacoes& rel = de(c);
     if (!rel.pedidos.remove(id))
-        return { 404, "pedido_inexistente" };
+        return { 404, Json::object(), "pedido_inexistente" };
     if (json::verdade(corpo, "aceitar")) {
         rel.amigos.insert(id);
-        return { 200, nullptr, { { "status", "amigos" } } };
+        return { 200, { { "status", "amigos" } }, nullptr };
     }
     return {};
 }
 
-AmigosLocal::Resultado AmigosLocal::remover(const Conta& c, const Json& corpo)
+RespostaGrupo AmigosLocal::remover(const Conta& c, const Json& corpo)
 {
     const QString id = idDe(corpo);
     Relacoes& rel = de(c);
     const bool feito = rel.amigos.remove(id) | rel.enviados.remove(id) | grupos_.removerAmigo(c.id, id);
     if (!feito)
-        return { 404, "amigo_inexistente" };
+        return { 404, Json::object(), "amigo_inexistente" };
     rel.presentes.erase(id);
     return {};
 }
 
-AmigosLocal::Resultado AmigosLocal::presente(const Conta& c, const Json& corpo, const QDate& hoje)
+RespostaGrupo AmigosLocal::presente(const Conta& c, const Json& corpo, const QDate& hoje)
 {
     const QString id = idDe(corpo);
     if (!amigo(c, id))
-        return { 404, "amigo_inexistente" };
+        return { 404, Json::object(), "amigo_inexistente" };
     Relacoes& rel = de(c);
     const auto p = rel.presentes.find(id);
     if (p != rel.presentes.end() && p->second == hoje)
-        return { 409, "presente_ja_enviado" };
+        return { 409, Json::object(), "presente_ja_enviado" };
     rel.presentes[id] = hoje;
     return {};
 }
@@ -201,19 +201,12 @@ void ServicoLocal::rotasAmigos()
     };
     amigos_ = std::make_shared<AmigosLocal>(grupos_, estado_, *social_);
     auto& a = *amigos_;
-    auto responder = [](const AmigosLocal::Resultado& r) -> Resultado {
-        if (r.codigo)
-            return Resposta { r.status, { { "ok", false }, { "codigo", r.codigo } }, {} };
-        Json corpo = { { "ok", true } };
-        for (auto it = r.corpo.begin(); it != r.corpo.end(); ++it)
-            corpo[it.key()] = it.value();
-        return Resposta { 200, std::move(corpo), {} };
-    };
+    auto responder = [](const RespostaGrupo& r) -> Resultado { return respostaDe(r); };
     auto hoje = [] { return Relogio::atual().agora().toLocalTime().date(); };
     rota("GET", "/amigos", [&a, hoje](Pedido& p) -> Resultado { return Resposta { 200, a.listas(*p.conta, hoje()), {} }; });
     rota("GET", "/amigos/buscar", [&a, responder](Pedido& p) -> Resultado {
         const QString q = QUrl::fromPercentEncoding(p.consulta.queryItemValue(QStringLiteral("q"), QUrl::FullyEncoded).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
-        return responder({ 200, nullptr, a.buscar(*p.conta, q) });
+        return responder({ 200, a.buscar(*p.conta, q), nullptr });
     });
     rota("POST", "/amigos/adicionar", [&a, responder](Pedido& p) -> Resultado { return responder(a.adicionar(*p.conta, p.corpo)); });
     rota("POST", "/amigos/responder", [&a, responder](Pedido& p) -> Resultado { return responder(a.responder(*p.conta, p.corpo)); });

@@ -3,6 +3,7 @@
 // suggestions, removal, a gift per friend a day and the search by name. Friendships between
 // accounts stay with the parties (by friend code, at once); the seeded players answer through
 // requests: each account starts with one received and two suggested.
+#include "ferramentas/servico_local/grupos_local.h"
 #include "plataforma/json.h"
 
 #include <QDate>
@@ -11,7 +12,6 @@
 
 #include <map>
 
-class GruposLocal;
 class EstadoLocal;
 class SocialLocal;
 struct Conta;
@@ -20,12 +20,6 @@ class AmigosLocal {
 public:
     AmigosLocal(GruposLocal& grupos, EstadoLocal& estado, const SocialLocal& social);
 
-    struct Resultado {
-        int status = 200;
-        const char* codigo = nullptr;
-        Json corpo = Json::object();
-    };
-
     // A seeded player's friend code (6 to 10 upper-case letters and digits), or empty.
     static QString codigoSemeado(const QString& id);
 
@@ -33,13 +27,13 @@ public:
     Json listas(const Conta& c, const QDate& hoje);
     // POST "/amigos/adicionar" {"codigo"} or {"id"}: "status" "amigos" when the other side had
     // asked, else "pedido".
-    Resultado adicionar(const Conta& c, const Json& corpo);
+    RespostaGrupo adicionar(const Conta& c, const Json& corpo);
     // POST "/amigos/responder" {"id", "aceitar"}.
-    Resultado responder(const Conta& c, const Json& corpo);
+    RespostaGrupo responder(const Conta& c, const Json& corpo);
     // POST "/amigos/remover" {"id"}: a friend, or a request sent.
-    Resultado remover(const Conta& c, const Json& corpo);
+    RespostaGrupo remover(const Conta& c, const Json& corpo);
     // POST "/amigos/presente" {"id"}: once a day per friend.
-    Resultado presente(const Conta& c, const Json& corpo, const QDate& hoje);
+    RespostaGrupo presente(const Conta& c, const Json& corpo, const QDate& hoje);
     // GET "/amigos/buscar?q=": seeded players and accounts whose name holds the text.
     Json buscar(const Conta& c, const QString& texto) const;
 

@@ -54,7 +54,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::white, 1.2));
         p.setBrush(cor_);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 7, 7);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 8, 8);
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, texto_);
     }
