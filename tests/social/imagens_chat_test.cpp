@@ -63,7 +63,7 @@ TEST(ImagensChat, PainelCompletoEmPtEJa)
         deAurora.idioma = QStringLiteral("pt");
         deAurora.traducoes[QStringLiteral("ja")] = QStringLiteral("サポートが必要です。");
         l.push_back(deAurora);
-        l.push_back(fala(23, "eu", "Eu", QStringLiteral("Eu vou!"), ontem.addSecs(-300)));
+        l.push_back(fala(23, "eu", "Eu", QStringLiteral("Eu vou! Me chamem quando a fila abrir, jogo de suporte hoje."), ontem.addSecs(-300)));
         l.push_back(fala(24, "", "", QStringLiteral("A temporada termina em 3 dias."), hoje.addSecs(-3600), true));
         auto traduzida = fala(25, "j2", "Kenta", QStringLiteral("今夜一緒にやろう！"), hoje.addSecs(-1200));
         traduzida.idioma = QStringLiteral("ja");
