@@ -150,6 +150,8 @@ private:
     void rotasSocial();
     // The friends screen's lists, requests, gifts and search (amigos_local.cpp).
     void rotasAmigos();
+    // Profile summaries and the match history (perfil_local.cpp).
+    void rotasPerfil();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
     Resultado contaMapa(Pedido& p);
