@@ -295,6 +295,7 @@ void ServicoLocal::montarRotas()
     rotasProgresso();
     rotasSocial();
     rotasContaFoto();
+    rotasAmigos();
     rotasTatica();
     rotasCorreioRanking();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
@@ -318,8 +319,6 @@ void ServicoLocal::montarRotas()
             return grupo(r);
         });
     }
-    rota("GET", "/amigos", true, [this](Pedido& p) -> Resultado { return ok(grupos_.amigos(*p.conta)); });
-    rota("POST", "/amigos/adicionar", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.adicionarAmigo(*p.conta, p.corpo)); });
     rota("GET", "/rotas", true, [this](Pedido& p) -> Resultado { return ok(grupos_.rotas(*p.conta)); });
     rota("POST", "/rotas/preferidas", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.definirRotas(*p.conta, p.corpo)); });
     rota("GET", "/loadouts", true, [this](Pedido& p) -> Resultado { return ok(loadouts_.documento(p.conta->id)); });

@@ -148,6 +148,8 @@ private:
     void rotasProgresso();
     // The social chat, blocks, player cards and the seeded players (social_local.cpp).
     void rotasSocial();
+    // The friends screen's lists, requests, gifts and search (amigos_local.cpp).
+    void rotasAmigos();
     // Profile summaries and the match history (perfil_local.cpp).
     void rotasPerfil();
     // The conduct page, the profile photo and a player's club line (conduta_foto_local.cpp).
@@ -198,6 +200,7 @@ private:
     ProgressoLocal progresso_;
     std::shared_ptr<class SocialLocal> social_;
     std::shared_ptr<class CorreioRankingLocal> correioRanking_;
+    std::shared_ptr<class AmigosLocal> amigos_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

@@ -434,7 +434,6 @@ void ServicoLocal::rotasSocial()
         s.bloquear(*p.conta, json::qtexto(p.corpo, "id"));
         return okSocial();
     });
-    rota("GET", "/amigos/buscar", true, [&s](Pedido& p) -> Resultado { return okSocial(s.buscar(p.consulta.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded))); });
     rota("GET", "/jogadores/*", true, [&s](Pedido& p) -> Resultado {
         const QString id = QUrl::fromPercentEncoding(p.caminho.mid(QStringLiteral("/jogadores/").size()).toUtf8());
         Json j = s.jogador(id);
@@ -474,9 +473,6 @@ void ServicoLocal::rotasSocial()
         ++c.trocasNome;
         return okSocial({ { "moedas", { { "lumens", c.lumens }, { "prismas", c.prismas } } } });
     });
-    rota("POST", "/amigos/responder", true, [](Pedido&) -> Resultado { return okSocial(); });
-    rota("POST", "/amigos/remover", true, [](Pedido&) -> Resultado { return okSocial(); });
-    rota("POST", "/amigos/presente", true, [](Pedido&) -> Resultado { return okSocial(); });
     // Makes a guest count as a linked account, so the social features open for it.
     rota("POST", "/_local/social", false, [this](Pedido& p) -> Resultado {
         Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
