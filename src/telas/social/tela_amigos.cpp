@@ -333,6 +333,9 @@ QCoro::Task<> TelaAmigos::recarregar()
 QCoro::Task<> TelaAmigos::acao(QString acao, Json corpo, std::optional<QString> ok)
 {
     QPointer<TelaAmigos> eu(this);
+    // The screen may close while the action or the reload runs; the central state still learns
+    // of the change.
+    QPointer<Jogo> jogo(&jogo_);
     try {
         Json r;
         if (acao == QLatin1String("adicionar") && corpo.contains("codigo")) {
@@ -344,11 +347,12 @@ QCoro::Task<> TelaAmigos::acao(QString acao, Json corpo, std::optional<QString> 
         }
         if (ok && eu)
             toast(eu, Textos::de(eu).t(json::texto(r, "status") == "amigos" ? QStringLiteral("agora_amigos") : *ok));
-        if (!eu)
-            co_return;
-        auto t = recarregar();
-        co_await std::move(t);
-        soltarAtualizacao(jogo_);
+        if (eu) {
+            auto t = recarregar();
+            co_await std::move(t);
+        }
+        if (jogo)
+            soltarAtualizacao(*jogo);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
