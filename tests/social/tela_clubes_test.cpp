@@ -234,11 +234,12 @@ TEST(TelaClubes, SoAmigosMostraSairEBuscaVaiComMais)
     c.achar<AlvoToque>(QStringLiteral("clubes-erro-sair"))->tocar();
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("confirmar-sim")) != nullptr; }));
     processar();
+    // The reload after leaving may come within the same turn as the leave's reply.
+    c.amb.srv.responder("GET", "/clubes", R::json(200, resumoLider()));
     c.achar<AlvoToque>(QStringLiteral("confirmar-sim"))->tocar();
     ASSERT_TRUE(ate([&] { return c.pedidos("POST", QStringLiteral("/clubes/sair")).size() == 1; }));
     EXPECT_EQ(c.pedidos("POST", QStringLiteral("/clubes/sair"))[0].json(), Json::object());
 
-    c.amb.srv.responder("GET", "/clubes", R::json(200, resumoLider()));
     ASSERT_TRUE(ate([&] { return !c.tela->recarregando() && c.tela->resumo().has_value(); }));
     c.tela->definirBusca(QStringLiteral("a b"));
     esperar(c.tela->carregar());
