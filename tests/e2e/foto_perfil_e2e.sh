@@ -1,0 +1,56 @@
+#!/bin/sh
+# A linked player opens the own profile from the lobby's tab with the mouse and changes the
+# profile photo through the file panel; the service stores the cleaned JPEG and the header shows it.
+set -u
+. "$(dirname "$0")/dirigir.sh"
+preparar_e2e "$@"
+
+# An orange square, so the new photo is plain to see in the header's picture.
+convert -size 200x200 xc:orange "$TMP/foto.png" || falhar "no picture to upload"
+iniciar_servico "$TMP/servico.log"
+iniciar_cliente "$TMP/cliente1.log"
+ate_o_lobby "$TMP/cliente1.log"
+# Guests cannot set a photo: the guest is linked at the service, then the client restarts into
+# the same session.
+curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
+  "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the guest"
+L="$TMP/cliente2.log"
+reiniciar_cliente "$L"
+clicar 451 34
+esperar "$L" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
+sleep 2
+foto 01_antes
+principal=$(janela)
+clicar "${TROCAR_X:-82}" "${TROCAR_Y:-537}"
+# The file panel is a window of its own (the visible one besides the game's); with no window
+# manager it gets the keyboard directly.
+painel=""
+n=0
+while [ -z "$painel" ] && [ $n -lt 200 ]; do
+  painel=$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vx "$principal" | head -1)
+  n=$((n + 1))
+  [ -z "$painel" ] && sleep 0.1
+done
+[ -n "$painel" ] || falhar "the change link did not open the file panel"
+sleep 1
+import -window "$painel" "$SAIDA/02_painel.png" 2>/dev/null
+xdotool windowfocus --sync "$painel" 2>/dev/null
+sleep 0.3
+xdotool type --delay 20 "$TMP/foto.png"
+sleep 0.3
+xdotool key --clearmodifiers Return
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/perfil/foto -> 200" 30 || falhar "the picked picture was not uploaded"
+esperar "$TMP/servico.log" "GET /fotos/" 20 || falhar "the header did not load the new photo"
+sleep 2
+foto 03_depois
+# The header's picture is now the uploaded square: orange at its centre (a JPEG, so near).
+px="p{${FOTO_X:-124},${FOTO_Y:-430}}"
+cor=$(convert "$SAIDA/03_depois.png" -format "%[fx:int(255*$px.r)] %[fx:int(255*$px.g)] %[fx:int(255*$px.b)]" info: 2>/dev/null)
+echo "$cor" | awk '{ exit !(NF == 3 && $1 >= 240 && $2 >= 150 && $2 <= 180 && $3 <= 20) }' \
+  || falhar "the header does not show the new photo (its centre is $cor)"
+
+terminar
+rm -rf "$TMP"
+echo "e2e: all steps passed"
+exit 0
