@@ -21,14 +21,14 @@ esperar "$L" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did no
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
 sleep 2
 foto 01_antes
-principal=$(janela)
+xdotool search --onlyvisible --name . 2>/dev/null | sort >"$TMP/janelas"
 clicar "${TROCAR_X:-82}" "${TROCAR_Y:-537}"
-# The file panel is a window of its own (the visible one besides the game's); with no window
-# manager it gets the keyboard directly.
+# The file panel is a window of its own (the visible one that was not there before the click);
+# with no window manager it gets the keyboard directly.
 painel=""
 n=0
 while [ -z "$painel" ] && [ $n -lt 200 ]; do
-  painel=$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vx "$principal" | head -1)
+  painel=$(xdotool search --onlyvisible --name . 2>/dev/null | sort | comm -13 "$TMP/janelas" - | head -1)
   n=$((n + 1))
   [ -z "$painel" ] && sleep 0.1
 done
