@@ -9,7 +9,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
@@ -39,6 +41,86 @@ double numeroJson(const Json& m, const char* k, double padrao)
 void arco(QPainter& p, const QRectF& caixa, double inicio, double varre)
 {
     p.drawArc(caixa, int(std::lround(-inicio * 180 / M_PI * 16)), int(std::lround(-varre * 180 / M_PI * 16)));
+}
+// An enemy range ring at full strength, drawn once per radius and pen width in device pixels:
+// stroking a circle this large costs more each frame than blending the few tiles it crosses.
+struct AnelPronto {
+    double raio = -1, largura = -1;
+    QImage img; // the ring centred at (lado / 2, lado / 2)
+    std::vector<QRect> partes; // runs of tiles holding any of it
+};
+
+const AnelPronto* anelPronto(double raio, double largura)
+{
+    static AnelPronto prontos[2]; // a tower's and a core's
+    static int proximo = 0;
+    for (const AnelPronto& a : prontos)
+        if (a.raio == raio && a.largura == largura)
+            return &a;
+    const int lado = 2 * int(std::ceil(raio + largura / 2 + 2));
+    if (!(raio > 0) || !(largura > 0) || lado > 4096)
+        return nullptr;
+    AnelPronto& a = prontos[proximo];
+    proximo ^= 1;
+    a = AnelPronto {};
+    a.img = QImage(lado, lado, QImage::Format_ARGB32_Premultiplied);
+    if (a.img.isNull())
+        return nullptr;
+    a.img.fill(Qt::transparent);
+    {
+        QPainter q(&a.img);
+        q.setRenderHint(QPainter::Antialiasing, true);
+        caneta(q, perigo, largura);
+        q.drawEllipse(QPointF(lado / 2.0, lado / 2.0), raio, raio);
+    }
+    const int t = 32;
+    for (int y0 = 0; y0 < lado; y0 += t) {
+        const int h = std::min(t, lado - y0);
+        int inicio = -1;
+        for (int x0 = 0; x0 < lado + t; x0 += t) {
+            bool algo = false; // and none past the last tile, which closes the row's run
+            for (int y = y0; y < y0 + h && x0 < lado && !algo; ++y) {
+                const QRgb* l = reinterpret_cast<const QRgb*>(a.img.constScanLine(y));
+                for (int x = x0; x < std::min(lado, x0 + t) && !algo; ++x)
+                    algo = qAlpha(l[x]) != 0;
+            }
+            if (algo && inicio < 0)
+                inicio = x0;
+            if (!algo && inicio >= 0) {
+                a.partes.emplace_back(inicio, y0, std::min(lado, x0) - inicio, h);
+                inicio = -1;
+            }
+        }
+    }
+    a.raio = raio;
+    a.largura = largura;
+    return &a;
+}
+
+// The ring of `raio` world units with a `largura`-unit pen around `c` at `alfa`; false when the
+// view is turned or skewed, or the ring too large to keep, for the caller to stroke it instead.
+bool anelDeCache(QPainter& p, QPointF c, double raio, double largura, double alfa)
+{
+    const QTransform tw = p.transform();
+    if (tw.type() > QTransform::TxScale || tw.m11() != tw.m22() || !(tw.m11() > 0) || !p.device())
+        return false;
+    const AnelPronto* a = anelPronto(raio * tw.m11(), largura * tw.m11());
+    if (!a)
+        return false;
+    const QPointF d = tw.map(c);
+    if (!(std::abs(d.x()) < 1e6) || !(std::abs(d.y()) < 1e6))
+        return true; // far off any view
+    const int lado = a->img.width();
+    const QPoint canto(int(std::lround(d.x())) - lado / 2, int(std::lround(d.y())) - lado / 2);
+    const QRect tela(0, 0, p.device()->width(), p.device()->height());
+    p.save();
+    p.resetTransform();
+    p.setOpacity(p.opacity() * std::clamp(alfa, 0.0, 1.0));
+    for (const QRect& r : a->partes)
+        if (r.translated(canto).intersects(tela))
+            p.drawImage(r.topLeft() + canto, a->img, r);
+    p.restore();
+    return true;
 }
 } // namespace
 
@@ -83,7 +165,10 @@ void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vecto
             cheio(p, comAlfa(perigo, 0.07));
             p.drawEllipse(QPointF(u.x, u.y), R, R);
         }
-        caneta(p, comAlfa(perigo, (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o), 14);
+        const double alfa = (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o;
+        if (anelDeCache(p, QPointF(u.x, u.y), R, 14, alfa))
+            continue;
+        caneta(p, comAlfa(perigo, alfa), 14);
         p.drawEllipse(QPointF(u.x, u.y), R, R);
     }
 }
