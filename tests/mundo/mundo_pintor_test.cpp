@@ -624,8 +624,9 @@ TEST_F(PintorTeste, ArbustosDaTelaDaVistaIguaisAosDesenhadosDireto)
 
 TEST_F(PintorTeste, AnelDeAlcanceGuardadoComoOTracado)
 {
-    // An enemy tower 850 from the own hero: its 720 ring is drawn, not its inner disc. A view
-    // turned by a hair strokes the ring instead of blending the kept one: both must agree.
+    // An enemy tower 850 from the own hero: its 720 ring is drawn, not its inner disc. The ring
+    // is kept from the second frame at a zoom on; a view turned by a hair strokes it instead of
+    // blending the kept one: both must agree.
     const auto mostrarTorre = [&](int timeTorre) {
         mostrar(Json::array({ heroiJ(7, 2, 0, 2950, 2000), unidadeJ(20, tipo_unidade::torre, timeTorre, 3800, 2000, 900, 1000) }));
     };
@@ -643,8 +644,13 @@ TEST_F(PintorTeste, AnelDeAlcanceGuardadoComoOTracado)
     for (const double zoom : { 1.0, 0.5 }) {
         mostrarTorre(0);
         const QImage sem = pintarCom(zoom, false);
-        mostrarTorre(1); // the same clock for both, so the ring pulses alike
-        const QImage com = pintarCom(zoom, false), tracado = pintarCom(zoom, true);
+        mostrarTorre(1); // the same clock for all, so the ring pulses alike
+        const QImage primeiro = pintarCom(zoom, false);
+        EXPECT_EQ(reg.aneisGuardados, 0);
+        const QImage com = pintarCom(zoom, false);
+        EXPECT_EQ(reg.aneisGuardados, 1);
+        const QImage tracado = pintarCom(zoom, true);
+        EXPECT_EQ(reg.aneisGuardados, 0);
         salvarPngTeste(com, QStringLiteral("mundo"), QStringLiteral("anel_alcance_%1").arg(int(zoom * 100)));
         const auto tela = [&](double wx, double wy) { return QPoint(int(640 + (wx - 3400) * zoom), int(360 + (wy - 2000) * zoom)); };
         const auto vermelho = [&](const QImage& img, QPoint q) { return img.pixelColor(q).red() - sem.pixelColor(q).red(); };
@@ -654,6 +660,7 @@ TEST_F(PintorTeste, AnelDeAlcanceGuardadoComoOTracado)
             const QPoint no = tela(3800 + dx, 2000 + dy);
             EXPECT_GT(vermelho(com, no), 20);
             EXPECT_NEAR(vermelho(com, no), vermelho(tracado, no), 6);
+            EXPECT_NEAR(vermelho(primeiro, no), vermelho(tracado, no), 1);
             // Well inside and outside the 14-unit pen nothing of the ring shows.
             const double k = 1 + 30 / 720.0 / zoom;
             for (const double f : { 1 / k, k }) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,18 +51,48 @@ struct AnelPronto {
     std::vector<QRect> partes; // runs of tiles holding any of it
 };
 
+// Ring sizes asked for and not kept, in this frame and in the one before.
+struct PedidosAnel {
+    std::vector<std::pair<double, double>> agora, antes;
+};
+PedidosAnel& pedidosAnel()
+{
+    static PedidosAnel p;
+    return p;
+}
+
+// A tower's and a core's, at two zooms.
+struct AneisProntos {
+    AnelPronto aneis[4];
+    int proximo = 0;
+};
+AneisProntos& aneisProntos()
+{
+    static AneisProntos a;
+    return a;
+}
+
 const AnelPronto* anelPronto(double raio, double largura)
 {
-    static AnelPronto prontos[2]; // a tower's and a core's
-    static int proximo = 0;
-    for (const AnelPronto& a : prontos)
-        if (a.raio == raio && a.largura == largura)
-            return &a;
+    AnelPronto* const prontos = aneisProntos().aneis;
+    int& proximo = aneisProntos().proximo;
+    for (int i = 0; i < 4; ++i)
+        if (prontos[i].raio == raio && prontos[i].largura == largura)
+            return &prontos[i];
     const int lado = 2 * int(std::ceil(raio + largura / 2 + 2));
     if (!(raio > 0) || !(largura > 0) || lado > 4096)
         return nullptr;
+    // A size is kept once the frame before asked for it too: a zooming view asks for new sizes
+    // every frame, and drawing each of those once would cost more than stroking them.
+    PedidosAnel& pedidos = pedidosAnel();
+    const std::pair<double, double> pedido { raio, largura };
+    if (std::find(pedidos.antes.begin(), pedidos.antes.end(), pedido) == pedidos.antes.end()) {
+        if (pedidos.agora.size() < 8)
+            pedidos.agora.push_back(pedido);
+        return nullptr;
+    }
     AnelPronto& a = prontos[proximo];
-    proximo ^= 1;
+    proximo = (proximo + 1) % 4;
     a = AnelPronto {};
     a.img = QImage(lado, lado, QImage::Format_ARGB32_Premultiplied);
     if (a.img.isNull())
@@ -98,7 +129,8 @@ const AnelPronto* anelPronto(double raio, double largura)
 }
 
 // The ring of `raio` world units with a `largura`-unit pen around `c` at `alfa`; false when the
-// view is turned or skewed, or the ring too large to keep, for the caller to stroke it instead.
+// view is turned or skewed, the ring too large to keep or its size new, for the caller to stroke
+// it instead.
 bool anelDeCache(QPainter& p, QPointF c, double raio, double largura, double alfa)
 {
     const QTransform tw = p.transform();
@@ -126,6 +158,12 @@ bool anelDeCache(QPainter& p, QPointF c, double raio, double largura, double alf
 
 bool efeitoFinito(const EfeitoVisual& e);
 
+void esquecerAneisAlcance()
+{
+    aneisProntos() = AneisProntos {};
+    pedidosAnel() = PedidosAnel {};
+}
+
 void MundoPintor::curasPonte(QPainter& p, const QRectF& corte)
 {
     static const QPointF pontos[] = { { 1840, 1510 }, { 2620, 910 }, { 3380, 1490 }, { 4160, 890 } };
@@ -148,6 +186,9 @@ void MundoPintor::curasPonte(QPainter& p, const QRectF& corte)
 
 void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vector<UnidadeR>& us, double t)
 {
+    PedidosAnel& pedidos = pedidosAnel();
+    pedidos.antes.swap(pedidos.agora);
+    pedidos.agora.clear();
     double rt = 720, rn = 680;
     if (json::verdade(cliente.eu, "r200"))
         rt = 600, rn = 590;
@@ -166,8 +207,11 @@ void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vecto
             p.drawEllipse(QPointF(u.x, u.y), R, R);
         }
         const double alfa = (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o;
-        if (anelDeCache(p, QPointF(u.x, u.y), R, 14, alfa))
+        if (anelDeCache(p, QPointF(u.x, u.y), R, 14, alfa)) {
+            if (registro)
+                ++registro->aneisGuardados;
             continue;
+        }
         caneta(p, comAlfa(perigo, alfa), 14);
         p.drawEllipse(QPointF(u.x, u.y), R, R);
     }
