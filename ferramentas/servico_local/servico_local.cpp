@@ -1,6 +1,8 @@
 #include "ferramentas/servico_local/servico_local.h"
 #include "ferramentas/servico_local/servico_local_interno.h"
 
+#include "ferramentas/servico_local/conduta_foto_local.h"
+
 #include "ferramentas/servico_local/guarda_http.h"
 #include "ferramentas/servico_local/colecao_local.h"
 #include "ferramentas/servico_local/herois_local.h"
@@ -291,6 +293,7 @@ void ServicoLocal::montarRotas()
     rotasLoja();
     rotasProgresso();
     rotasSocial();
+    rotasContaFoto();
     rotasTatica();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
@@ -406,6 +409,8 @@ void ServicoLocal::montarRotas()
     rota("GET", "/pacotes/manifesto", false, [](Pedido&) -> Resultado { return erro(404, "sem_pacotes"); });
     // Frame-time reports are taken and dropped.
     rota("POST", "/telemetria/quadros", true, [](Pedido&) -> Resultado { return ok(); });
+    // Last: the seeded matches' details win over "/partidas/*".
+    rotasPerfil();
 }
 
 bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* socket)
@@ -427,8 +432,9 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         return true;
     };
 
+    // Reports and the profile photo carry pictures: a larger body.
     const bool relatos = caminho == QLatin1String("/relato-intake") || caminho == QLatin1String("/relato-criar")
-        || caminho == prefixo + QStringLiteral("/qv/relato");
+        || caminho == prefixo + QStringLiteral("/qv/relato") || caminho == prefixo + QStringLiteral("/perfil/foto");
     if (bruto.body().size() > (relatos ? maxCorpoRelatos : maxCorpo))
         return responder(erro(413, "corpo_grande"));
     if (const auto r = hostZyr(p.metodo, caminho, bruto.body()))
@@ -445,6 +451,21 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         resp.writeBody(png);
         registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
         return true;
+    }
+    // Profile photos, served from this origin.
+    if (p.metodo == "GET") {
+        if (const auto foto = condutaFotoLocal::lerCaminho(caminho)) {
+            const std::optional<QByteArray> jpeg = condutaFotoLocal::servir(estado_.conta(foto->first), foto->second);
+            if (!jpeg)
+                return responder(erro(404, "nao_encontrado"));
+            QHttpServerResponder resp = makeResponder(bruto, socket);
+            resp.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+            resp.writeHeader("Content-Type", "image/jpeg");
+            resp.writeHeader("Content-Length", QByteArray::number(jpeg->size()));
+            resp.writeBody(*jpeg);
+            registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
+            return true;
+        }
     }
     // The game site's legal pages, on the API's origin.
     if (p.metodo == "GET" && (caminho == QLatin1String("/tarvix/termos") || caminho == QLatin1String("/tarvix/privacidade"))) {

@@ -148,6 +148,10 @@ private:
     void rotasProgresso();
     // The social chat, blocks, player cards and the seeded players (social_local.cpp).
     void rotasSocial();
+    // Profile summaries and the match history (perfil_local.cpp).
+    void rotasPerfil();
+    // The conduct page, the profile photo and a player's club line (conduta_foto_local.cpp).
+    void rotasContaFoto();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
     Resultado contaMapa(Pedido& p);

@@ -4,6 +4,8 @@
 #include "src/telas/conhecimento/wiki.h"
 #include "src/widgets/comunidade_drevik.h"
 #include "tests/conhecimento/apoio_conhecimento.h"
+#include "tests/apoio/esperar.h"
+#include "ui/kit/feedback.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
@@ -30,6 +32,8 @@ class WikiTeste : public ConhecimentoBase {
 protected:
     WikiTeste()
     {
+        // The pictures show settled rails; the blend has its own test.
+        definirAnimacoesDesligadas(true);
         GuiaConteudo::esquecer();
         GuiaConteudo::atual().definir(documentoGuia());
         srv.responder("GET", "/guia", ServidorHttpFalso::json(200, documentoGuia()));
@@ -147,6 +151,15 @@ TEST_F(WikiTeste, CondutaDeConvidadoELinksSeguros)
         EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("wiki-minha-conduta")) != nullptr, !convidado) << convidado;
         EXPECT_EQ(rotulos(w, "wiki-sub"), QStringList { "Respeito" }) << "a block with only a text has no heading";
     }
+    // A linked player's "my conduct" opens the conduct page over the wiki.
+    teste.definirEstado(estadoJogador(false));
+    srv.responder("GET", "/conduta", ServidorHttpFalso::json(200, { { "faixa", "boa" }, { "nota", 77 } }));
+    auto* minha = abrirWiki(QStringLiteral("conduta"))->findChild<AlvoToque*>(QStringLiteral("wiki-minha-conduta"));
+    ASSERT_TRUE(minha);
+    minha->tocar();
+    ASSERT_TRUE(ate([&] { return nav.findChild<QWidget*>(QStringLiteral("conduta-pagina")) != nullptr; }));
+    fecharRota(nav.findChild<QWidget*>(QStringLiteral("conduta-pagina")));
+    processar(8);
 
     QList<QUrl> abertos;
     definirAbridorExterno([&abertos](QUrl u) -> QCoro::Task<bool> {
@@ -181,4 +194,29 @@ TEST_F(WikiTeste, PaginaDoHeroi)
     idioma("ja");
     abrirWiki(QStringLiteral("campeoes"));
     foto(QStringLiteral("wiki_heroi_ja"));
+}
+
+TEST_F(WikiTeste, TrilhoMisturaOVisualEm160ms)
+{
+    using std::chrono::milliseconds;
+    definirAnimacoesDesligadas(false);
+    quadrosManuais();
+    auto* w = abrirWiki(QStringLiteral("campeoes"));
+    auto item = [w](const char* chave) { return w->findChild<AlvoToque*>(QStringLiteral("wiki-secao-") + QLatin1String(chave)); };
+    QWidget* trilho = w->findChild<QWidget*>(QStringLiteral("wiki-trilho"));
+    item("modos")->tocar();
+    processar(4);
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("wiki-trilho")), trilho) << "the rail stays, so its rows can blend";
+    for (auto [passo, novo] : { std::pair { 0, 0.0 }, { 80, 0.5 }, { 80, 1.0 } }) {
+        quadro(milliseconds(passo));
+        EXPECT_NEAR(realceSecaoWiki(item("modos")), novo, 1e-9) << passo;
+        EXPECT_NEAR(realceSecaoWiki(item("campeoes")), 1 - novo, 1e-9) << passo;
+    }
+
+    // Reduced motion: the new look at once.
+    definirAnimacoesDesligadas(true);
+    item("faq")->tocar();
+    processar(4);
+    EXPECT_EQ(realceSecaoWiki(item("faq")), 1);
+    EXPECT_EQ(realceSecaoWiki(item("modos")), 0);
 }

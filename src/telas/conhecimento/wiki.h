@@ -34,8 +34,8 @@ QString diamantesDificuldade(int dificuldade);
 // A cooldown in whole seconds, halves away from zero ("7.6" -> "8").
 QString segundosInteiros(double segundos);
 
-// The least conduct panel: what the rules are and the player's standing.
-QCoro::Task<> abrirCondutaMinima(QWidget* contexto, Jogo& jogo);
+// How far a rail row's look has blended towards selected (0..1); 0 for anything else.
+double realceSecaoWiki(const QWidget* item);
 
 class TelaWiki : public QWidget {
     Q_OBJECT
@@ -61,6 +61,7 @@ private:
     QWidget* linha_;
     QHBoxLayout* colunas_;
     QWidget* trilho_ = nullptr;
+    QString linguaTrilho_;
     QWidget* lista_ = nullptr;
     QWidget* pagina_ = nullptr;
 };
