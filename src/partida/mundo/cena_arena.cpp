@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace {
@@ -63,38 +62,6 @@ struct TelaArbustos {
     DesenhoPtr lista;
     QPainter::RenderHints dicas;
 };
-// The runs of 64 x 64 tiles of `img` with any pixel not fully transparent, band by band: what
-// blending the canvas must touch, everything else being left as it is.
-void partesComArbusto(const QImage& img, std::vector<QRect>& partes)
-{
-    partes.clear();
-    const int lado = 64, w = img.width(), h = img.height();
-    const int n = (w + lado - 1) / lado;
-    std::vector<std::uint32_t> alfa(std::size_t(n) + 1);
-    for (int y0 = 0; y0 < h; y0 += lado) {
-        const int y1 = std::min(h, y0 + lado);
-        std::fill(alfa.begin(), alfa.end(), 0u);
-        for (int y = y0; y < y1; ++y) {
-            const std::uint32_t* l = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
-            for (int t = 0; t < n; ++t) {
-                std::uint32_t a = 0;
-                for (int x = t * lado; x < std::min(w, (t + 1) * lado); ++x)
-                    a |= l[x];
-                alfa[std::size_t(t)] |= a & 0xFF000000u;
-            }
-        }
-        int inicio = -1;
-        for (int t = 0; t <= n; ++t) { // alfa[n] stays 0 and closes the band's last run
-            if (alfa[std::size_t(t)] && inicio < 0)
-                inicio = t;
-            if (!alfa[std::size_t(t)] && inicio >= 0) {
-                partes.emplace_back(inicio * lado, y0, std::min(w, t * lado) - inicio * lado, y1 - y0);
-                inicio = -1;
-            }
-        }
-    }
-}
-
 TelaArbustos& telaArbustos()
 {
     static TelaArbustos t;
@@ -802,7 +769,7 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
             desenhoArbustos->reproduzir(c);
         }
         tela.img = img;
-        partesComArbusto(tela.img, tela.partes);
+        trechosOcupados(tela.img, 64, tela.partes);
         tela.origem = w.topLeft();
         tela.zoom = tela.zoomAnterior;
         tela.lista = desenhoArbustos;

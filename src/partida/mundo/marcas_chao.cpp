@@ -3,6 +3,7 @@
 #include "sim/src/dados/herois.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
 
 #include <QPainter>
@@ -104,25 +105,7 @@ const AnelPronto* anelPronto(double raio, double largura)
         caneta(q, perigo, largura);
         q.drawEllipse(QPointF(lado / 2.0, lado / 2.0), raio, raio);
     }
-    const int t = 32;
-    for (int y0 = 0; y0 < lado; y0 += t) {
-        const int h = std::min(t, lado - y0);
-        int inicio = -1;
-        for (int x0 = 0; x0 < lado + t; x0 += t) {
-            bool algo = false; // and none past the last tile, which closes the row's run
-            for (int y = y0; y < y0 + h && x0 < lado && !algo; ++y) {
-                const QRgb* l = reinterpret_cast<const QRgb*>(a.img.constScanLine(y));
-                for (int x = x0; x < std::min(lado, x0 + t) && !algo; ++x)
-                    algo = qAlpha(l[x]) != 0;
-            }
-            if (algo && inicio < 0)
-                inicio = x0;
-            if (!algo && inicio >= 0) {
-                a.partes.emplace_back(inicio, y0, std::min(lado, x0) - inicio, h);
-                inicio = -1;
-            }
-        }
-    }
+    trechosOcupados(a.img, 32, a.partes);
     a.raio = raio;
     a.largura = largura;
     return &a;
