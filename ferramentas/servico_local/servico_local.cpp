@@ -274,6 +274,7 @@ void ServicoLocal::montarRotas()
         Json s = estado_.snapshot(*p.conta);
         progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
         s["badges"]["passe"] = loja_.coletaveis(*p.conta);
+        s["badges"]["correio"] = naoLidasCorreio(*p.conta);
         return Resposta { 200, std::move(s), {} };
     });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
@@ -294,7 +295,9 @@ void ServicoLocal::montarRotas()
     rotasProgresso();
     rotasSocial();
     rotasContaFoto();
+    rotasAmigos();
     rotasTatica();
+    rotasCorreioRanking();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", true }, { "fila_por_entrada", true } });
@@ -316,8 +319,6 @@ void ServicoLocal::montarRotas()
             return grupo(r);
         });
     }
-    rota("GET", "/amigos", true, [this](Pedido& p) -> Resultado { return ok(grupos_.amigos(*p.conta)); });
-    rota("POST", "/amigos/adicionar", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.adicionarAmigo(*p.conta, p.corpo)); });
     rota("GET", "/rotas", true, [this](Pedido& p) -> Resultado { return ok(grupos_.rotas(*p.conta)); });
     rota("POST", "/rotas/preferidas", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.definirRotas(*p.conta, p.corpo)); });
     rota("GET", "/loadouts", true, [this](Pedido& p) -> Resultado { return ok(loadouts_.documento(p.conta->id)); });

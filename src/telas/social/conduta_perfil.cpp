@@ -5,6 +5,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/telas/social/datas_social.h"
+#include "src/telas/social/perfil_visao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -76,9 +77,6 @@ RotuloTarvix* rotulo(const QString& texto, const EstiloTexto& estilo, int linhas
 {
     return new RotuloTarvix(texto, estilo, { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = linhas });
 }
-
-// A number as the server sent it: 7 stays "7", 87.5 stays "87.5".
-QString comoEnviado(const Json& v) { return QString::fromStdString(v.dump()); }
 
 } // namespace conduta_perfil
 

@@ -5,6 +5,7 @@
 #include "src/estado/perfil_jogador.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
+#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/liga.h"
@@ -31,6 +32,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
