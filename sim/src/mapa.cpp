@@ -257,9 +257,11 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     ++retiradas;
     if (p == fim) {
       retiradas_ = retiradas;
-      std::vector<int> celulas;
-      for (int c = fim; c != inicio; c = estado[c].anterior) celulas.push_back(c);
-      std::reverse(celulas.begin(), celulas.end());
+      // Counted first, then written from the back: one allocation and no reversal.
+      std::size_t passosAte = 0;
+      for (int c = fim; c != inicio; c = estado[c].anterior) ++passosAte;
+      std::vector<int> celulas(passosAte);
+      for (int c = fim; c != inicio; c = estado[c].anterior) celulas[--passosAte] = c;
       return celulas;
     }
     Estado& ep = estado[p];

@@ -7,6 +7,7 @@
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/mundo/texto_rasterizado.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/saida.h"
 #include "tests/mundo/apoio_mundo.h"
 #include "tests/mundo/apoio_pintor.h"
 
@@ -619,6 +620,55 @@ TEST_F(PintorTeste, ArbustosDaTelaDaVistaIguaisAosDesenhadosDireto)
     const QImage movida = pintarEm(a.x + 37, 1);
     pintarEm(a.x, 0.5);
     EXPECT_EQ(movida, pintarEm(a.x + 37, 1));
+}
+
+TEST_F(PintorTeste, AnelDeAlcanceGuardadoComoOTracado)
+{
+    // An enemy tower 850 from the own hero: its 720 ring is drawn, not its inner disc. The ring
+    // is kept from the second frame at a zoom on; a view turned by a hair strokes it instead of
+    // blending the kept one: both must agree.
+    const auto mostrarTorre = [&](int timeTorre) {
+        mostrar(Json::array({ heroiJ(7, 2, 0, 2950, 2000), unidadeJ(20, tipo_unidade::torre, timeTorre, 3800, 2000, 900, 1000) }));
+    };
+    const auto pintarCom = [&](double zoom, bool girado) {
+        auto m = pintor(3400, 2000, zoom, 0);
+        QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (girado)
+            p.rotate(1e-4);
+        m->pintar(p, QSizeF(1280, 720));
+        p.end();
+        return img;
+    };
+    for (const double zoom : { 1.0, 0.5 }) {
+        mostrarTorre(0);
+        const QImage sem = pintarCom(zoom, false);
+        mostrarTorre(1); // the same clock for all, so the ring pulses alike
+        const QImage primeiro = pintarCom(zoom, false);
+        EXPECT_EQ(reg.aneisGuardados, 0);
+        const QImage com = pintarCom(zoom, false);
+        EXPECT_EQ(reg.aneisGuardados, 1);
+        const QImage tracado = pintarCom(zoom, true);
+        EXPECT_EQ(reg.aneisGuardados, 0);
+        salvarPngTeste(com, QStringLiteral("mundo"), QStringLiteral("anel_alcance_%1").arg(int(zoom * 100)));
+        const auto tela = [&](double wx, double wy) { return QPoint(int(640 + (wx - 3400) * zoom), int(360 + (wy - 2000) * zoom)); };
+        const auto vermelho = [&](const QImage& img, QPoint q) { return img.pixelColor(q).red() - sem.pixelColor(q).red(); };
+        for (const double graus : { 155.0, 165.0, 195.0, 205.0 }) { // the ring's arc on both views, clear of the hero
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " at " << graus);
+            const double dx = 720 * std::cos(graus * M_PI / 180), dy = 720 * std::sin(graus * M_PI / 180);
+            const QPoint no = tela(3800 + dx, 2000 + dy);
+            EXPECT_GT(vermelho(com, no), 20);
+            EXPECT_NEAR(vermelho(com, no), vermelho(tracado, no), 6);
+            EXPECT_NEAR(vermelho(primeiro, no), vermelho(tracado, no), 1);
+            // Well inside and outside the 14-unit pen nothing of the ring shows.
+            const double k = 1 + 30 / 720.0 / zoom;
+            for (const double f : { 1 / k, k }) {
+                const QPoint fora = tela(3800 + dx * f, 2000 + dy * f);
+                EXPECT_EQ(com.pixelColor(fora), sem.pixelColor(fora)) << f;
+            }
+        }
+    }
 }
 
 TEST_F(PintorTeste, NevoaDeFontesSobrepostas)

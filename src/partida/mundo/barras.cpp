@@ -161,6 +161,7 @@ Geometria geometria(int tipo)
 
 bool efeitoFinito(const EfeitoVisual& e);
 void esquecerTintas();
+void esquecerAneisAlcance();
 
 void MundoPintor::reiniciarCaches()
 {
@@ -168,6 +169,7 @@ void MundoPintor::reiniciarCaches()
     cacheMarcas().reset();
     cacheBarras().reset();
     esquecerTintas();
+    esquecerAneisAlcance();
 }
 
 QRectF MundoPintor::retanguloBarra(const UnidadeR& u) const

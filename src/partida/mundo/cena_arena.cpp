@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,7 @@ Tela& telaChao()
 // the list it was drawn from and the hints it was drawn with.
 struct TelaArbustos {
     QImage img;
+    std::vector<QRect> partes; // runs of the canvas's 64 x 64 tiles holding any bush, row by row
     QPointF origem;
     std::pair<double, double> zoom { 0, 0 };
     std::pair<double, double> zoomAnterior { 0, 0 };
@@ -767,6 +769,7 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
             desenhoArbustos->reproduzir(c);
         }
         tela.img = img;
+        trechosOcupados(tela.img, 64, tela.partes);
         tela.origem = w.topLeft();
         tela.zoom = tela.zoomAnterior;
         tela.lista = desenhoArbustos;
@@ -777,7 +780,11 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
     p.resetTransform();
     p.setOpacity(p.opacity() * a);
     const QRect fonte = alvo.translated(-aqui.topLeft()) & QRect(QPoint(), tela.img.size());
-    desenharEmFaixas(p, alvo.topLeft(), tela.img, fonte);
+    for (const QRect& parte : tela.partes) {
+        const QRect r = parte & fonte;
+        if (!r.isEmpty())
+            p.drawImage(r.topLeft() + aqui.topLeft(), tela.img, r);
+    }
     p.restore();
 }
 

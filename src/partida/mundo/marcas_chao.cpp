@@ -3,13 +3,17 @@
 #include "sim/src/dados/herois.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
@@ -40,9 +44,108 @@ void arco(QPainter& p, const QRectF& caixa, double inicio, double varre)
 {
     p.drawArc(caixa, int(std::lround(-inicio * 180 / M_PI * 16)), int(std::lround(-varre * 180 / M_PI * 16)));
 }
+// An enemy range ring at full strength, drawn once per radius and pen width in device pixels:
+// stroking a circle this large costs more each frame than blending the few tiles it crosses.
+struct AnelPronto {
+    double raio = -1, largura = -1;
+    QImage img; // the ring centred at (lado / 2, lado / 2)
+    std::vector<QRect> partes; // runs of tiles holding any of it
+};
+
+// Ring sizes asked for and not kept, in this frame and in the one before.
+struct PedidosAnel {
+    std::vector<std::pair<double, double>> agora, antes;
+};
+PedidosAnel& pedidosAnel()
+{
+    static PedidosAnel p;
+    return p;
+}
+
+// A tower's and a core's, at two zooms.
+struct AneisProntos {
+    AnelPronto aneis[4];
+    int proximo = 0;
+};
+AneisProntos& aneisProntos()
+{
+    static AneisProntos a;
+    return a;
+}
+
+const AnelPronto* anelPronto(double raio, double largura)
+{
+    AnelPronto* const prontos = aneisProntos().aneis;
+    int& proximo = aneisProntos().proximo;
+    for (int i = 0; i < 4; ++i)
+        if (prontos[i].raio == raio && prontos[i].largura == largura)
+            return &prontos[i];
+    const int lado = 2 * int(std::ceil(raio + largura / 2 + 2));
+    if (!(raio > 0) || !(largura > 0) || lado > 4096)
+        return nullptr;
+    // A size is kept once the frame before asked for it too: a zooming view asks for new sizes
+    // every frame, and drawing each of those once would cost more than stroking them.
+    PedidosAnel& pedidos = pedidosAnel();
+    const std::pair<double, double> pedido { raio, largura };
+    if (std::find(pedidos.antes.begin(), pedidos.antes.end(), pedido) == pedidos.antes.end()) {
+        if (pedidos.agora.size() < 8)
+            pedidos.agora.push_back(pedido);
+        return nullptr;
+    }
+    AnelPronto& a = prontos[proximo];
+    proximo = (proximo + 1) % 4;
+    a = AnelPronto {};
+    a.img = QImage(lado, lado, QImage::Format_ARGB32_Premultiplied);
+    if (a.img.isNull())
+        return nullptr;
+    a.img.fill(Qt::transparent);
+    {
+        QPainter q(&a.img);
+        q.setRenderHint(QPainter::Antialiasing, true);
+        caneta(q, perigo, largura);
+        q.drawEllipse(QPointF(lado / 2.0, lado / 2.0), raio, raio);
+    }
+    trechosOcupados(a.img, 32, a.partes);
+    a.raio = raio;
+    a.largura = largura;
+    return &a;
+}
+
+// The ring of `raio` world units with a `largura`-unit pen around `c` at `alfa`; false when the
+// view is turned or skewed, the ring too large to keep or its size new, for the caller to stroke
+// it instead.
+bool anelDeCache(QPainter& p, QPointF c, double raio, double largura, double alfa)
+{
+    const QTransform tw = p.transform();
+    if (tw.type() > QTransform::TxScale || tw.m11() != tw.m22() || !(tw.m11() > 0) || !p.device())
+        return false;
+    const AnelPronto* a = anelPronto(raio * tw.m11(), largura * tw.m11());
+    if (!a)
+        return false;
+    const QPointF d = tw.map(c);
+    if (!(std::abs(d.x()) < 1e6) || !(std::abs(d.y()) < 1e6))
+        return true; // far off any view
+    const int lado = a->img.width();
+    const QPoint canto(int(std::lround(d.x())) - lado / 2, int(std::lround(d.y())) - lado / 2);
+    const QRect tela(0, 0, p.device()->width(), p.device()->height());
+    p.save();
+    p.resetTransform();
+    p.setOpacity(p.opacity() * std::clamp(alfa, 0.0, 1.0));
+    for (const QRect& r : a->partes)
+        if (r.translated(canto).intersects(tela))
+            p.drawImage(r.topLeft() + canto, a->img, r);
+    p.restore();
+    return true;
+}
 } // namespace
 
 bool efeitoFinito(const EfeitoVisual& e);
+
+void esquecerAneisAlcance()
+{
+    aneisProntos() = AneisProntos {};
+    pedidosAnel() = PedidosAnel {};
+}
 
 void MundoPintor::curasPonte(QPainter& p, const QRectF& corte)
 {
@@ -66,6 +169,9 @@ void MundoPintor::curasPonte(QPainter& p, const QRectF& corte)
 
 void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vector<UnidadeR>& us, double t)
 {
+    PedidosAnel& pedidos = pedidosAnel();
+    pedidos.antes.swap(pedidos.agora);
+    pedidos.agora.clear();
     double rt = 720, rn = 680;
     if (json::verdade(cliente.eu, "r200"))
         rt = 600, rn = 590;
@@ -83,7 +189,13 @@ void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vecto
             cheio(p, comAlfa(perigo, 0.07));
             p.drawEllipse(QPointF(u.x, u.y), R, R);
         }
-        caneta(p, comAlfa(perigo, (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o), 14);
+        const double alfa = (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o;
+        if (anelDeCache(p, QPointF(u.x, u.y), R, 14, alfa)) {
+            if (registro)
+                ++registro->aneisGuardados;
+            continue;
+        }
+        caneta(p, comAlfa(perigo, alfa), 14);
         p.drawEllipse(QPointF(u.x, u.y), R, R);
     }
 }

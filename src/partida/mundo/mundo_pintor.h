@@ -64,6 +64,7 @@ struct RegistroQuadro {
     double fimMs = 0; // and at the end of the last one
     std::vector<int> unidades;
     int fontesNevoa = -1; // sources kept by the fog; -1 when no fog layer was drawn
+    int aneisGuardados = 0; // range rings blended from their kept pictures rather than stroked
     std::vector<std::pair<int, QRectF>> rotulos; // unit labels before separation (world units)
     std::vector<QRectF> separados; // the same labels after separation
     std::vector<QRectF> numeros; // floating numbers as drawn

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 
 void ListaDesenho::reproduzir(QPainter& p) const
 {
@@ -160,6 +161,38 @@ void preencherEmFaixas(QPainter& p, const QRect& r, const QColor& cor)
 {
     for (int y = r.top(); y <= r.bottom(); y += kLinhasFaixa)
         p.fillRect(QRect(r.left(), y, r.width(), std::min(kLinhasFaixa, r.bottom() + 1 - y)), cor);
+}
+
+void trechosOcupados(const QImage& img, int lado, std::vector<QRect>& partes)
+{
+    partes.clear();
+    const int w = img.width(), h = img.height();
+    if (lado < 1 || img.isNull() || img.depth() != 32)
+        return;
+    const int n = (w + lado - 1) / lado;
+    std::vector<std::uint32_t> alfa(std::size_t(n) + 1); // alfa[n] stays 0 and closes a band's last run
+    for (int y0 = 0; y0 < h; y0 += lado) {
+        const int y1 = std::min(h, y0 + lado);
+        std::fill(alfa.begin(), alfa.end(), 0u);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint32_t* l = reinterpret_cast<const std::uint32_t*>(img.constScanLine(y));
+            for (int t = 0; t < n; ++t) {
+                std::uint32_t a = 0;
+                for (int x = t * lado; x < std::min(w, (t + 1) * lado); ++x)
+                    a |= l[x];
+                alfa[std::size_t(t)] |= a & 0xFF000000u;
+            }
+        }
+        int inicio = -1;
+        for (int t = 0; t <= n; ++t) {
+            if (alfa[std::size_t(t)] && inicio < 0)
+                inicio = t;
+            if (!alfa[std::size_t(t)] && inicio >= 0) {
+                partes.emplace_back(inicio * lado, y0, std::min(w, t * lado) - inicio * lado, y1 - y0);
+                inicio = -1;
+            }
+        }
+    }
 }
 
 void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter::CompositionMode modo,

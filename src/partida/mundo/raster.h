@@ -66,6 +66,9 @@ void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter
 // fills to its thread pool, and on a busy machine waking the pool costs more than the copy.
 void desenharEmFaixas(QPainter& p, QPoint destino, const QImage& img, const QRect& fonte);
 void preencherEmFaixas(QPainter& p, const QRect& r, const QColor& cor);
+// The runs of `lado` x `lado` tiles of `img` holding any pixel not fully transparent, band by
+// band, into `partes`: all that blending `img` over something has to touch.
+void trechosOcupados(const QImage& img, int lado, std::vector<QRect>& partes);
 
 // The world rectangle the painter's device shows (everything when the transform cannot be inverted),
 // so commands with thousands of shapes can skip those off the target.
