@@ -9,9 +9,7 @@ preparar_e2e "$@"
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
-curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
-  "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the account"
-reiniciar_cliente "$TMP/cliente2.log"
+vincular_e_reiniciar "$TMP/cliente2.log"
 foto 01_lobby
 clicar 1052 275
 esperar "$TMP/cliente2.log" "tarvix.nav: entra TelaAmigos" 20 || falhar "the side column did not open the friends"

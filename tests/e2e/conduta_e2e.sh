@@ -12,12 +12,9 @@ tela_propria
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
-# The conduct page is for linked accounts: the guest is linked at the service, then the client
-# restarts into the same session.
-curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
-  "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the guest"
+# The conduct page is for linked accounts.
 L="$TMP/cliente2.log"
-reiniciar_cliente "$L"
+vincular_e_reiniciar "$L"
 foto 01_lobby
 clicar 1243 34
 sleep 1.5

@@ -162,6 +162,13 @@ reiniciar_cliente() {
   iniciar_cliente "$1"
   de_volta_ao_lobby "$1"
 }
+# vincular_e_reiniciar <client log>: the guest convidado-1 is linked at the service (guests lack
+# what linked accounts have), then the client restarts into the same session, back to the lobby.
+vincular_e_reiniciar() {
+  curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
+    "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the guest"
+  reiniciar_cliente "$1"
+}
 foto() {
   w=$(janela)
   import -window "${w:-root}" "$SAIDA/$1.png" 2>/dev/null

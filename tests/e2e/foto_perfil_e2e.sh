@@ -10,12 +10,9 @@ convert -size 200x200 xc:orange "$TMP/foto.png" || falhar "no picture to upload"
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
-# Guests cannot set a photo: the guest is linked at the service, then the client restarts into
-# the same session.
-curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
-  "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the guest"
+# Guests cannot set a photo.
 L="$TMP/cliente2.log"
-reiniciar_cliente "$L"
+vincular_e_reiniciar "$L"
 clicar 451 34
 esperar "$L" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
