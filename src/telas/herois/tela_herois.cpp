@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -233,23 +234,46 @@ CartaoHeroi::CartaoHeroi(const sim::HeroiDef& h, const EntradaHeroi* e, bool atu
     protected:
         void paintEvent(QPaintEvent*) override
         {
+            // The same for every card of a size, state and colour: drawn once, then blitted.
+            const qreal razao = devicePixelRatioF();
+            const bool atual = c_->atual_;
+            const QString chave = QStringLiteral("camada-cartao:%1x%2@%3:%4%5:%6")
+                                      .arg(width())
+                                      .arg(height())
+                                      .arg(razao)
+                                      .arg(int(c_->veu()))
+                                      .arg(int(atual))
+                                      .arg(c_->cor_.rgba());
+            QPixmap pm;
+            if (!QPixmapCache::find(chave, &pm)) {
+                pm = QPixmap((QSizeF(size()) * razao).toSize());
+                pm.setDevicePixelRatio(razao);
+                pm.fill(Qt::transparent);
+                QPainter q(&pm);
+                pintar(q, QRectF(rect()), c_->veu(), atual, c_->cor_);
+                q.end();
+                QPixmapCache::insert(chave, pm);
+            }
             QPainter p(this);
-            const QRectF r = rect();
-            if (c_->veu())
+            desenharPorFaixas(p, QPointF(0, 0), pm);
+        }
+
+    private:
+        static void pintar(QPainter& p, const QRectF& r, bool veu, bool atual, const QColor& cor)
+        {
+            if (veu)
                 preencherPorFaixas(p, r, QColor(0, 0, 0, 0x18));
             // The shade is clear above 45 %: only the rest is filled.
             QLinearGradient g(r.topLeft(), r.bottomLeft());
             g.setColorAt(0.45, Qt::transparent);
             g.setColorAt(1, comOpacidade(corFundoRoster, 0.95));
             preencherPorFaixas(p, r.adjusted(0, std::floor(r.height() * 0.45), 0, 0), g);
-            const bool atual = c_->atual_;
             const double largura = atual ? 2.4 : 1.2;
             p.setRenderHint(QPainter::Antialiasing);
             for (const QPainterPath& faixa : contornoCartao(r, largura))
-                p.fillPath(faixa, atual ? paleta().ouro : comOpacidade(c_->cor_, 0.7));
+                p.fillPath(faixa, atual ? paleta().ouro : comOpacidade(cor, 0.7));
         }
 
-    private:
         CartaoHeroi* c_;
     };
     camada_ = new Camada(this);
