@@ -1,6 +1,7 @@
 #include "src/telas/herois/tela_herois.h"
 
 #include "ui/tema/pintores.h"
+#include "ui/tema/pixmap_guardado.h"
 
 #include "sim/src/dados/herois.h"
 #include "src/estado/estado.h"
@@ -27,7 +28,6 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPainterPath>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QResizeEvent>
 
@@ -244,18 +244,8 @@ CartaoHeroi::CartaoHeroi(const sim::HeroiDef& h, const EntradaHeroi* e, bool atu
                                       .arg(int(c_->veu()))
                                       .arg(int(atual))
                                       .arg(c_->cor_.rgba());
-            QPixmap pm;
-            if (!QPixmapCache::find(chave, &pm)) {
-                pm = QPixmap((QSizeF(size()) * razao).toSize());
-                pm.setDevicePixelRatio(razao);
-                pm.fill(Qt::transparent);
-                QPainter q(&pm);
-                pintar(q, QRectF(rect()), c_->veu(), atual, c_->cor_);
-                q.end();
-                QPixmapCache::insert(chave, pm);
-            }
             QPainter p(this);
-            desenharPorFaixas(p, QPointF(0, 0), pm);
+            desenharGuardado(p, QPointF(0, 0), chave, size(), razao, [this, atual](QPainter& q) { pintar(q, QRectF(rect()), c_->veu(), atual, c_->cor_); });
         }
 
     private:
