@@ -7,6 +7,15 @@
 #include <optional>
 #include <string_view>
 
+// Targets whose readers need Qt make their application (QCoreApplication or QApplication) once,
+// before the first input.
+#define FUZZ_COM_APLICACAO(Classe)                                        \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)          \
+    {                                                                     \
+        static Classe app(*argc, *argv);                                  \
+        return 0;                                                         \
+    }
+
 namespace fuzz {
 
 // Parses like the client's readers do: malformed text or nesting past `profundidade` gives none

@@ -9,6 +9,11 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <variant>
+
 namespace {
 
 constexpr int maxMotivoLocal = 300;
@@ -83,6 +88,173 @@ const std::vector<ParametroLocal>& parametrosLocais()
         { "custo", "custo_itens", "Custo dos itens", "Item cost", "アイテムのコスト", 0.5, 2.0, 0.05 },
     };
     return p;
+}
+
+// The agenda's catalogue: audiences, effects (with their bounds) and gift resources.
+const char* const segmentosAgendaLocal[] = { "todos", "novatos", "plataforma", "pais", "nao_pagantes", "contas" };
+struct EfeitoAgendaLocal {
+    const char* chave;
+    const char* pt;
+    const char* en;
+    const char* ja;
+    const char* tipo;
+};
+const EfeitoAgendaLocal efeitosAgendaLocal[] = {
+    { "xp", "XP da partida", "Match XP", "試合の経験値", "mult" },
+    { "ouro_pct", "Ouro extra (%)", "Extra gold (%)", "追加ゴールド（%）", "pct" },
+};
+struct RecursoAgendaLocal {
+    const char* chave;
+    const char* pt;
+    const char* en;
+    const char* ja;
+    int max;
+};
+const RecursoAgendaLocal recursosAgendaLocal[] = {
+    { "lumens", "Lumens", "Lumens", "ルーメン", 5000 },
+    { "prismas", "Prismas", "Prisms", "プリズム", 100 },
+};
+constexpr std::size_t maxAgendaLocal = 200;
+constexpr qsizetype maxTextoAgendaLocal = 500;
+constexpr std::size_t maxIdsAgendaLocal = 100;
+
+Json catalogoAgendaLocal()
+{
+    Json segmentos = Json::array(), efeitos = Json::array(), recursos = Json::array();
+    for (const char* s : segmentosAgendaLocal)
+        segmentos.push_back(s);
+    for (const auto& e : efeitosAgendaLocal)
+        efeitos.push_back({ { "chave", e.chave }, { "rotulo", { { "pt", e.pt }, { "en", e.en }, { "ja", e.ja } } }, { "tipo", e.tipo } });
+    for (const auto& r : recursosAgendaLocal)
+        recursos.push_back({ { "chave", r.chave }, { "rotulo", { { "pt", r.pt }, { "en", r.en }, { "ja", r.ja } } }, { "max", r.max } });
+    return { { "segmentos", std::move(segmentos) }, { "efeitos", std::move(efeitos) }, { "recursos_presente", std::move(recursos) } };
+}
+
+// Texts in "pt", "en" and "ja", none empty or too long.
+std::optional<Json> textosAgendaLocal(const Json& m)
+{
+    if (!m.is_object())
+        return std::nullopt;
+    Json r = Json::object();
+    for (const char* l : { "pt", "en", "ja" }) {
+        const QString t = json::qtexto(m, l).trimmed();
+        if (t.isEmpty() || t.size() > maxTextoAgendaLocal)
+            return std::nullopt;
+        r[l] = ss(t);
+    }
+    return r;
+}
+
+std::optional<Json> listaAgendaLocal(const Json& v)
+{
+    if (!v.is_array() || v.empty() || v.size() > maxIdsAgendaLocal)
+        return std::nullopt;
+    for (const Json& t : v)
+        if (!t.is_string() || t.get<std::string>().empty() || t.get<std::string>().size() > 64)
+            return std::nullopt;
+    return v;
+}
+
+// The event as the server keeps it, or the code of what is wrong with it.
+std::variant<Json, const char*> validarAgendaLocal(const Json& ev)
+{
+    if (!ev.is_object())
+        return "evento_invalido";
+    const std::optional<Json> titulo = textosAgendaLocal(json::em(ev, "titulo")), texto = textosAgendaLocal(json::em(ev, "texto"));
+    if (!titulo || !texto)
+        return "textos_invalidos";
+    const QDateTime inicio = QDateTime::fromString(json::qtexto(ev, "inicio"), Qt::ISODateWithMs);
+    const QDateTime fim = QDateTime::fromString(json::qtexto(ev, "fim"), Qt::ISODateWithMs);
+    if (!inicio.isValid() || !fim.isValid() || inicio >= fim)
+        return "datas_invalidas";
+    if (fim <= Relogio::atual().agora())
+        return "fim_no_passado";
+    if (inicio.secsTo(fim) > 31LL * 86400)
+        return "evento_longo_demais";
+    Json r = Json::object();
+    r["titulo"] = *titulo;
+    r["texto"] = *texto;
+    r["inicio"] = ev["inicio"];
+    r["fim"] = ev["fim"];
+    Json efeitos = Json::object();
+    const Json pedidos = json::mapa(ev, "efeitos");
+    for (const auto& [chave, e] : pedidos.items()) {
+        const auto* def = std::find_if(std::begin(efeitosAgendaLocal), std::end(efeitosAgendaLocal), [&](const EfeitoAgendaLocal& d) { return chave == d.chave; });
+        const QString op = json::qtexto(e, "op");
+        const std::optional<double> v = json::numero(e, "valor");
+        if (def == std::end(efeitosAgendaLocal) || !v || !std::isfinite(*v))
+            return "efeito_invalido";
+        const bool pct = qstrcmp(def->tipo, "pct") == 0;
+        // A multiplier within x1..x3; an added or fixed value up to a bound of its kind.
+        double teto = 0;
+        if (op == QLatin1String("mult"))
+            teto = 3.0;
+        else if (op == QLatin1String("soma"))
+            teto = pct ? 100.0 : 2.0;
+        else if (op == QLatin1String("valor"))
+            teto = pct ? 200.0 : 3.0;
+        else
+            return "efeito_invalido";
+        if (*v < (op == QLatin1String("mult") ? 1.0 : 0.0) || *v > teto)
+            return "efeito_invalido";
+        efeitos[chave] = { { "op", ss(op) }, { "valor", *v } };
+    }
+    r["efeitos"] = std::move(efeitos);
+    const Json seg = json::mapa(ev, "segmento");
+    const std::string tipo = json::texto(seg, "tipo");
+    if (std::none_of(std::begin(segmentosAgendaLocal), std::end(segmentosAgendaLocal), [&](const char* s) { return tipo == s; }))
+        return "segmento_invalido";
+    Json s = { { "tipo", tipo } };
+    if (tipo == "novatos") {
+        const std::optional<std::int64_t> dias = json::inteiro(seg, "dias");
+        if (!dias || *dias < 1 || *dias > 365)
+            return "segmento_invalido";
+        s["dias"] = *dias;
+    } else if (tipo == "contas" || tipo == "plataforma" || tipo == "pais") {
+        const char* chave = tipo == "contas" ? "ids" : "valores";
+        const std::optional<Json> lista = listaAgendaLocal(json::em(seg, chave));
+        if (!lista)
+            return "segmento_invalido";
+        s[chave] = *lista;
+    }
+    r["segmento"] = std::move(s);
+    if (ev.contains("imagem")) {
+        const QUrl u(json::qtexto(ev, "imagem"));
+        if (!u.isValid() || u.scheme() != QLatin1String("https") || u.host().isEmpty())
+            return "imagem_invalida";
+        r["imagem"] = ev["imagem"];
+    }
+    if (!json::em(ev, "tema").is_null())
+        r["tema"] = ev["tema"];
+    if (const Json* p = json::campo(ev, "presente")) {
+        Json itens = Json::array();
+        for (const Json& i : json::lista(*p, "itens")) {
+            const std::string rec = json::texto(i, "recurso");
+            const auto* def = std::find_if(std::begin(recursosAgendaLocal), std::end(recursosAgendaLocal), [&](const RecursoAgendaLocal& d) { return rec == d.chave; });
+            const std::optional<std::int64_t> qtd = json::inteiro(i, "qtd");
+            if (def == std::end(recursosAgendaLocal) || !qtd || *qtd < 1 || *qtd > def->max)
+                return "presente_invalido";
+            itens.push_back({ { "recurso", rec }, { "qtd", *qtd } });
+        }
+        const std::optional<Json> pt = textosAgendaLocal(json::em(*p, "titulo")), px = textosAgendaLocal(json::em(*p, "texto"));
+        if (itens.empty() || !pt || !px)
+            return "presente_invalido";
+        r["presente"] = { { "itens", std::move(itens) }, { "titulo", *pt }, { "texto", *px } };
+    }
+    return r;
+}
+
+// "agendado" before its start, "ativo" until its end, then "terminado"; an ended one keeps "encerrado".
+QString estadoAgendaLocal(const Json& ev)
+{
+    if (json::qtexto(ev, "estado") == QLatin1String("encerrado"))
+        return QStringLiteral("encerrado");
+    const QDateTime agora = Relogio::atual().agora();
+    if (agora < QDateTime::fromString(json::qtexto(ev, "inicio"), Qt::ISODateWithMs))
+        return QStringLiteral("agendado");
+    if (agora < QDateTime::fromString(json::qtexto(ev, "fim"), Qt::ISODateWithMs))
+        return QStringLiteral("ativo");
+    return QStringLiteral("terminado");
 }
 
 } // namespace
@@ -555,6 +727,79 @@ void ServicoLocal::rotasAdmin()
             return erroAdmin(400, "motivo_obrigatorio");
         admin_.eventos[id]["estado"] = "encerrado";
         admin_.registrar(*p.conta, QStringLiteral("evento_encerrar"), QString::number(id), *motivo);
+        return okAdmin();
+    });
+    rota("GET", "/admin/liveops/agenda", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "eventos_encerrar"))
+            return r;
+        Json lista = Json::array();
+        for (auto it = admin_.agenda.rbegin(); it != admin_.agenda.rend(); ++it) {
+            Json ev = it->second;
+            ev["estado"] = ss(estadoAgendaLocal(ev));
+            lista.push_back(std::move(ev));
+        }
+        Json r = catalogoAgendaLocal();
+        r["eventos"] = std::move(lista);
+        r["pode_editar"] = json::verdade(p.conta->podeAdmin, "eventos");
+        return okAdmin(std::move(r));
+    });
+    // {"acao": "previa" | "criar" | "editar" | "encerrar", "id", "evento", "motivo"}: a preview
+    // answers the event as it would be kept; the others change the agenda with a reason.
+    rota("POST", "/admin/liveops/agenda", [this](Pedido& p) -> Resultado {
+        if (auto r = semDireito(p, "eventos_encerrar"))
+            return r;
+        if (auto r = semDireito(p, "eventos"))
+            return r;
+        const QString acao = json::qtexto(p.corpo, "acao");
+        const std::optional<std::int64_t> idLido = json::inteiro(p.corpo, "id");
+        const bool comId = json::campo(p.corpo, "id") != nullptr;
+        const auto guardado = idLido ? admin_.agenda.find(int(std::clamp<std::int64_t>(*idLido, 0, INT_MAX))) : admin_.agenda.end();
+        if (comId && guardado == admin_.agenda.end())
+            return erroAdmin(404, "evento_inexistente");
+        const QString estado = guardado == admin_.agenda.end() ? QString() : estadoAgendaLocal(guardado->second);
+        if (guardado != admin_.agenda.end() && estado != QLatin1String("agendado") && estado != QLatin1String("ativo"))
+            return erroAdmin(409, "evento_fechado");
+        if (acao == QLatin1String("encerrar")) {
+            const std::optional<QString> motivo = motivoDe(p.corpo);
+            if (guardado == admin_.agenda.end())
+                return erroAdmin(404, "evento_inexistente");
+            if (!motivo)
+                return erroAdmin(400, "motivo_obrigatorio");
+            guardado->second["estado"] = "encerrado";
+            guardado->second["fim"] = ss(agoraAdmin());
+            admin_.registrar(*p.conta, QStringLiteral("agenda_encerrar"), QString::number(guardado->first), *motivo);
+            return okAdmin();
+        }
+        if (acao != QLatin1String("previa") && acao != QLatin1String("criar") && acao != QLatin1String("editar"))
+            return erroAdmin(400, "acao_invalida");
+        if ((acao == QLatin1String("editar")) != comId)
+            return erroAdmin(400, "acao_invalida");
+        auto validado = validarAgendaLocal(json::em(p.corpo, "evento"));
+        if (const char* const* codigo = std::get_if<const char*>(&validado))
+            return erroAdmin(400, *codigo);
+        Json ev = std::get<Json>(std::move(validado));
+        // A running event has started: its start stays.
+        if (estado == QLatin1String("ativo") && json::em(ev, "inicio") != json::em(guardado->second, "inicio"))
+            return erroAdmin(409, "inicio_fixo");
+        if (acao == QLatin1String("previa"))
+            return okAdmin({ { "evento", std::move(ev) } });
+        const std::optional<QString> motivo = motivoDe(p.corpo);
+        if (!motivo)
+            return erroAdmin(400, "motivo_obrigatorio");
+        int id = 0;
+        if (guardado != admin_.agenda.end()) {
+            id = guardado->first;
+        } else {
+            if (admin_.agenda.size() >= maxAgendaLocal)
+                admin_.agenda.erase(admin_.agenda.begin());
+            id = admin_.proximaAgenda++;
+        }
+        Json guardar = Json::object();
+        guardar["id"] = id;
+        for (auto it = ev.begin(); it != ev.end(); ++it)
+            guardar[it.key()] = it.value();
+        admin_.agenda[id] = std::move(guardar);
+        admin_.registrar(*p.conta, acao == QLatin1String("criar") ? QStringLiteral("agenda_criar") : QStringLiteral("agenda_editar"), QString::number(id), *motivo);
         return okAdmin();
     });
     rota("GET", "/admin/avaliacao-loja/resumo", [this](Pedido& p) -> Resultado {

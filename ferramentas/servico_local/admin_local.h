@@ -44,6 +44,10 @@ public:
     // Timed events by id, and the next id.
     std::map<int, Json> eventos;
     int proximoEvento = 1;
+    // The live-operations agenda by id (events as validated, with "estado" only once ended),
+    // and the next id.
+    std::map<int, Json> agenda;
+    int proximaAgenda = 1;
     // Promo codes by id, and the next id.
     std::map<QString, Json> codigos;
     int proximoCodigo = 1;

@@ -406,6 +406,8 @@ void ServicoLocal::montarRotas()
     rota("GET", "/pacotes/manifesto", false, [](Pedido&) -> Resultado { return erro(404, "sem_pacotes"); });
     // Frame-time reports are taken and dropped.
     rota("POST", "/telemetria/quadros", true, [](Pedido&) -> Resultado { return ok(); });
+    // Last: the seeded matches' details win over "/partidas/*".
+    rotasPerfil();
 }
 
 bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* socket)

@@ -148,6 +148,8 @@ private:
     void rotasProgresso();
     // The social chat, blocks, player cards and the seeded players (social_local.cpp).
     void rotasSocial();
+    // Profile summaries and the match history (perfil_local.cpp).
+    void rotasPerfil();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
     Resultado contaMapa(Pedido& p);

@@ -46,30 +46,6 @@ SocialLocal::SocialLocal()
     vanguarda.nomes = { { QStringLiteral("jog-aurora"), QStringLiteral("Aurora") }, { QStringLiteral("jog-brisa"), QStringLiteral("Brisa") } };
     vanguarda.vitorias = 41;
     clubes_.push_back(std::move(vanguarda));
-    const char* modos[] = { "ranqueada", "classica", "ia" };
-    const char* herois[] = { "aegis", "kiro", "nyra" };
-    for (int i = 0; i < 45; ++i)
-        historico_.push_back({ { "id", "h" + std::to_string(i + 1) }, { "em", ss(isoHaMinutos(40 + 53 * i)) }, { "modo", modos[i % 3] },
-            { "heroi", herois[(i / 2) % 3] }, { "resultado", i % 4 == 1 ? "derrota" : "vitoria" } });
-}
-
-Json SocialLocal::historico(const QString& filtro, int limite, const QString& antes) const
-{
-    Json partidas = Json::array();
-    bool mais = false;
-    for (const Json& m : historico_) {
-        if (filtro != QLatin1String("todos") && json::qtexto(m, "modo") != filtro)
-            continue;
-        // ISO times of one zone sort as text.
-        if (!antes.isEmpty() && json::qtexto(m, "em") >= antes)
-            continue;
-        if (int(partidas.size()) == limite) {
-            mais = true;
-            break;
-        }
-        partidas.push_back(m);
-    }
-    return { { "partidas", partidas }, { "mais", mais } };
 }
 
 // ---- Clubs ----
@@ -509,18 +485,6 @@ void ServicoLocal::rotasSocial()
             r["depois"] = { { "lumens", p.conta->lumens }, { "prismas", p.conta->prismas } };
         }
         return okSocial(r);
-    });
-    rota("GET", "/perfil/historico", true, [&s](Pedido& p) -> Resultado {
-        const int limite = qBound(1, p.consulta.queryItemValue(QStringLiteral("limite")).toInt(), 50);
-        // Form encoding: "+" is a blank, "%2B" a plus.
-        auto valor = [&p](const char* k) {
-            return QUrl::fromPercentEncoding(p.consulta.queryItemValue(QString::fromLatin1(k), QUrl::FullyEncoded).replace(QLatin1Char('+'), QLatin1Char(' ')).toUtf8());
-        };
-        const QString filtro = valor("filtro").isEmpty() ? QStringLiteral("todos") : valor("filtro");
-        const QString id = valor("id");
-        if (!id.isEmpty() && s.jogador(id).is_null())
-            return erroSocial(404, "jogador_inexistente");
-        return okSocial(s.historico(filtro, limite, valor("antes")));
     });
     // The first change is free; later ones cost prismas, charged only when the name is taken.
     rota("POST", "/perfil/nome", true, [this](Pedido& p) -> Resultado {

@@ -48,9 +48,6 @@ public:
     // Mail: the account's letters and claiming one.
     Json cartas(const Conta& c) const;
     Json resgatar(const Conta& c, const QString& id);
-    // Match history: a filter ("todos" or a mode family), at most `limite` matches older than
-    // `antes` (none: from the newest), newest first, and whether older ones exist.
-    Json historico(const QString& filtro, int limite, const QString& antes) const;
     // The price of a name change after the free first one.
     static constexpr int precoTrocaNome = 100;
 
@@ -87,7 +84,6 @@ private:
     };
     std::vector<Entrada> entradas_;
     std::map<QString, std::set<QString>> resgatadas_; // account -> letter ids
-    std::vector<Json> historico_; // newest first; every player shows the same seeded matches
     Clube* clubeDe(const QString& jogador);
     Clube* clube(const QString& id);
 };

@@ -1,6 +1,7 @@
 // The profile collection's two replies as the port reads them: any JSON gives a typed refusal or
 // a state whose owned and shown ids are distinct, bounded and non-empty, and profiles only for
 // the ids asked.
+#include "fuzz/apoio_fuzz.h"
 #include "src/conta_jogo/acervo_perfil.h"
 
 #include <cstdlib>
@@ -8,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(std::string_view(reinterpret_cast<const char*>(dados), tamanho));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     try {

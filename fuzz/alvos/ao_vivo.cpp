@@ -1,6 +1,7 @@
 // The live-event channel's loop over a run of replies (one per line: a status byte, then the
 // body), on a manual clock. Every delivered event has an id of at least 1 and comes once, and
 // the cursor sent back is always null or a whole number.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
@@ -22,11 +23,7 @@ QCoro::Task<AoVivoHttpResult> pronta(AoVivoHttpResult r) { co_return r; }
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

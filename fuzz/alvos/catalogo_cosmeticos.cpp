@@ -1,5 +1,6 @@
 // The shared cosmetics catalogue's documents (edition index, page, item document) and its SVG
 // media check, as any origin may serve them.
+#include "fuzz/apoio_fuzz.h"
 #include "src/cosmeticos/catalogo.h"
 #include "src/cosmeticos/visual.h"
 
@@ -8,11 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QGuiApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

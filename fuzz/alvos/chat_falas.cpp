@@ -1,12 +1,13 @@
 // A message-list reply of the social chat: every message map is read, the bad ones skipped, and
 // the merged list stays sorted by id and within its cap.
+#include "fuzz/apoio_fuzz.h"
 #include "src/chat_slim/modelos_chat.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto r = json::lerExterno(std::string_view(reinterpret_cast<const char*>(dados), tamanho));
+    const auto r = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!r)
         return 0;
     std::vector<FalaChat> falas;

@@ -1,5 +1,6 @@
 // The settings' account, server and games maps: any JSON gives a bounded reading, every
 // notification category once and in order, and a limit choice list within the fixed choices.
+#include "fuzz/apoio_fuzz.h"
 #include "src/estado/configuracoes.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(std::string_view(reinterpret_cast<const char*>(dados), tamanho));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     const DadosConta c = DadosConta::de(*j);

@@ -1,4 +1,5 @@
 // The cosmetics document as a downloaded pack may carry it.
+#include "fuzz/apoio_fuzz.h"
 #include "src/cosmeticos/cosmeticos.h"
 
 #include <QCoreApplication>
@@ -6,11 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

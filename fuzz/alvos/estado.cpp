@@ -1,5 +1,6 @@
 // The "/estado" snapshot through every getter the screens call on the central state, and the
 // block text it may carry. A wrong type is a missing value, never a fault.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/jogo_teste.h"
@@ -9,17 +10,13 @@
 #include <cstdint>
 #include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     static auto* j = new JogoDeTeste;
     static const Textos textos(QStringLiteral("pt"));
-    auto e = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    auto e = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!e)
         return 0;
     j->definirEstado(std::move(*e));

@@ -1,6 +1,7 @@
 // The client match state behind the frame checker: one frame per line goes through the checker,
 // each accepted one into `receber` (which may refuse it with ErroMensagem), and then every view
 // that painters and panels read is taken. Once a frame is accepted no view may throw.
+#include "fuzz/apoio_fuzz.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/itens.h"
 #include "src/partida/sessao/estado_cliente.h"
@@ -107,11 +108,7 @@ void lerVistas(EstadoCliente& e)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

@@ -1,6 +1,7 @@
 // The queue's reading of "/fila/estado" replies, one per line, as a poll reads them in a row:
 // the prompt's time left stays within its total, its share within 0..1, and a ready match's
 // address is held to the rule the match source applies before it sends the ticket.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
@@ -14,11 +15,7 @@
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

@@ -1,5 +1,6 @@
 // The reading of "/herois" replies: every entry keeps its amounts and mastery within their
 // clamps, ids stay unique, and the owned count never exceeds the entries.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/estado/colecao_herois.h"
 
@@ -10,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const std::optional<Json> j = json::lerExterno(std::string_view(reinterpret_cast<const char*>(dados), tamanho));
+    const std::optional<Json> j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     const HeroisConta c = HeroisConta::de(*j);

@@ -1,5 +1,6 @@
 // The language list and packs as the service sends them, below the signature check: every input
 // is signed with a key made for the run, so the fuzzer reaches the parsers behind it.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/l10n/i18n_central.h"
 
@@ -30,11 +31,7 @@ std::unique_ptr<I18nCentral> central()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

@@ -1,5 +1,6 @@
 // The fair-play answer of a 423 body: none unless the body carries one, and a suspension end,
 // when read, is a valid UTC time.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/estado/jogo_limpo.h"
 
@@ -8,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     const auto r = RespostaJogoLimpo::tentar(*j);

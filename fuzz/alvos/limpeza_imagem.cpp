@@ -1,14 +1,11 @@
 // A picture from disk as the attachment cleaner reads it: sniffed, its header's size checked,
 // decoded under the allocation cap and written again as a pixel-only PNG.
+#include "fuzz/apoio_fuzz.h"
 #include "src/servicos/limpeza_imagem.h"
 
 #include <QGuiApplication>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QGuiApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QGuiApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

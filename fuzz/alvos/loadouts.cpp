@@ -1,5 +1,6 @@
 // A "/loadouts" reply (or the saved document) through `Loadouts::aplicar`: refused whole with a
 // format error, or taken; what is taken writes back to a document that reads back the same.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/servicos/loadouts.h"
 
@@ -8,15 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     Loadouts& l = Loadouts::i();

@@ -1,5 +1,6 @@
 // An "/ofertas" reply through `lerOfertas` and what each card derives from an offer: capped
 // lists, clamped numbers, daily offers first, and texts that never fail.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/l10n/textos.h"
 #include "src/telas/loja/documentos_loja.h"
@@ -9,15 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     const DocOfertas d = lerOfertas(*j);

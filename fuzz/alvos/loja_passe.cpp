@@ -1,5 +1,6 @@
 // A "/passe" reply through `lerPasse` and everything the screen computes from it: the next
 // special reward, the first scroll, column widths and cell states never overflow or fail.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/telas/loja/documentos_loja.h"
 
@@ -8,15 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     const DocPasse d = lerPasse(*j);

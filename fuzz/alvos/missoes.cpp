@@ -1,11 +1,12 @@
 // The missions document (GET "/missoes") read into goal rows.
+#include "fuzz/apoio_fuzz.h"
 #include "src/telas/loja/documentos_progresso.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto doc = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), int(tamanho)));
+    const auto doc = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!doc)
         return 0;
     const auto m = progressoDoc::lerMissoes(*doc);

@@ -1,6 +1,7 @@
 // The preferences file as read from disk through the host's bridge, then the JSON values kept in
 // it (the controls and the graphics choice). Every value read writes back and reads back equal,
 // through a file of its own.
+#include "fuzz/apoio_fuzz.h"
 #include "host/pontes/pontes.h"
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
@@ -57,11 +58,7 @@ void carregar(const QString& arquivo)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

@@ -1,5 +1,6 @@
 // Another account's preview map as the account flow reads it: any JSON gives a summary whose
 // progress holds only labelled figures, at most one per figure key of the reply.
+#include "fuzz/apoio_fuzz.h"
 #include "src/conta_jogo/folha_previa_conta.h"
 #include "src/conta_jogo/modelos_conta.h"
 
@@ -8,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(std::string_view(reinterpret_cast<const char*>(dados), tamanho));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     const RotulosResumo rotulos { { QStringLiteral("partidas"), QStringLiteral("P") }, { QStringLiteral("xp"), QStringLiteral("XP") } };

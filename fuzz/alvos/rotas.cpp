@@ -1,6 +1,7 @@
 // A "/rotas" reply as a profile's lane row reads it: records, displayed ids, the lanes shown,
 // the editor's tap and each lane's drawn icon. Never a fault; at most two lanes are chosen when
 // none is displayed.
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/widgets/rotas.h"
 
@@ -11,15 +12,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
     const std::vector<RegistroRota> todas = rotasDaResposta(*j);

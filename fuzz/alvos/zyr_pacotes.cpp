@@ -1,6 +1,7 @@
 // The assistant's language list and packs, below the signature check: every list is signed with
 // a key made for the run, so the fuzzer reaches the readers behind it. The first byte picks
 // what the rest is.
+#include "fuzz/apoio_fuzz.h"
 #include "src/suporte/zyr_idiomas.h"
 
 #include <QCoreApplication>
@@ -16,11 +17,7 @@ ChaveTeste& chaveZyr()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
+FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {

@@ -170,6 +170,17 @@ QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo)
     return enviar("POST", id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
 }
 
+QCoro::Task<Json> Administracao::agenda() const
+{
+    return ler(QStringLiteral("/admin/liveops/agenda"));
+}
+
+QCoro::Task<Json> Administracao::mudarAgenda(Json corpo) const
+{
+    auto t = api_->post(QStringLiteral("/admin/liveops/agenda"), std::move(corpo));
+    co_return co_await std::move(t);
+}
+
 QCoro::Task<Json> Administracao::eventos() const
 {
     return ler(QStringLiteral("/admin/eventos"));

@@ -81,6 +81,11 @@ public:
     QCoro::Task<Json> previaBalanceamento(Json corpo) const;
     QCoro::Task<> salvarBalanceamento(Json corpo) const;
 
+    // The live-operations agenda with its catalogues; one of its changes ("previa", "criar",
+    // "editar", "encerrar"), whose reply is returned (a preview's "evento").
+    QCoro::Task<Json> agenda() const;
+    QCoro::Task<Json> mudarAgenda(Json corpo) const;
+
     // The balance change history and the undo of one change at a revision.
     QCoro::Task<Json> historicoBalanceamento() const;
     QCoro::Task<> desfazerBalanceamento(Json corpo) const;

@@ -50,3 +50,25 @@ QCoro::Task<PaginaHistorico> ServicoPerfil::historico(ConsultaHistorico c)
     const Json r = co_await std::move(t);
     co_return lerPagina(r);
 }
+
+QString ServicoPerfil::caminhoResumo(const std::optional<QString>& jogador)
+{
+    // The id is a query value like any other: "a&b" must not add a parameter.
+    if (!jogador)
+        return QStringLiteral("/perfil/resumo");
+    return QStringLiteral("/perfil/resumo?") + codificarConsulta({ { QStringLiteral("id"), *jogador } });
+}
+
+QCoro::Task<Json> ServicoPerfil::resumo(std::optional<QString> jogador)
+{
+    auto t = api_.get(caminhoResumo(jogador));
+    Json r = co_await std::move(t);
+    co_return r.is_object() ? std::move(r) : Json::object();
+}
+
+QCoro::Task<Json> ServicoPerfil::conquistas()
+{
+    auto t = api_.get(QStringLiteral("/conquistas"));
+    Json r = co_await std::move(t);
+    co_return r.is_object() ? std::move(r) : Json::object();
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The profile's own requests: the name change and its price, and the match history pages.
+// The profile's requests: the name change and its price, the profile summary (own or another
+// player's), the achievements and the match history pages.
 #include "plataforma/json.h"
 
 #include <QObject>
@@ -40,6 +41,11 @@ public:
     QCoro::Task<PaginaHistorico> historico(ConsultaHistorico c);
     static QString caminhoHistorico(const ConsultaHistorico& c);
     static PaginaHistorico lerPagina(const Json& r);
+    // GET "/perfil/resumo[?id=]": the summary of the own player (no id) or of another.
+    QCoro::Task<Json> resumo(std::optional<QString> jogador);
+    static QString caminhoResumo(const std::optional<QString>& jogador);
+    // GET "/conquistas": the signed-in player's achievements ("lista").
+    QCoro::Task<Json> conquistas();
 
 private:
     Api& api_;

@@ -9,6 +9,7 @@
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
@@ -398,4 +399,49 @@ TEST_F(GuiaTeste, FotosDoHolofote)
         nav.desempilhar();
         processar(4);
     }
+}
+
+TEST_F(GuiaTeste, EntradaESaidaNosQuadros)
+{
+    using std::chrono::milliseconds;
+    definirAnimacoesDesligadas(false);
+    quadrosManuais();
+    auto* h = mostrar(new HolofoteGuia(passosGuia()[1], { QStringLiteral("g_herois") }, QStringLiteral("m_herois"), 1, 5, menu, QStringLiteral("pt"), [] { }));
+    auto* efeitoPainel = qobject_cast<QGraphicsOpacityEffect*>(h->findChild<QWidget*>(QStringLiteral("guia-painel"))->graphicsEffect());
+    ASSERT_TRUE(efeitoPainel);
+    // The route fades in over 240 ms, the speech panel over 420 ms, both linear.
+    struct {
+        int passo;
+        double rota, painel;
+    } quadros[] = { { 0, 0, 0 }, { 120, 0.5, 120.0 / 420 }, { 90, 0.875, 0.5 }, { 30, 1, 240.0 / 420 }, { 180, 1, 1 } };
+    for (const auto& q : quadros) {
+        avancar(milliseconds(q.passo)); // the typing keeps pace, for the picture
+        quadro(milliseconds(q.passo));
+        EXPECT_NEAR(h->opacidadeRota(), q.rota, 1e-9) << q.passo;
+        EXPECT_NEAR(h->entrada(), q.painel, 1e-9) << q.passo;
+        EXPECT_NEAR(efeitoPainel->opacity(), q.rota * q.painel, 1e-9) << q.passo;
+        if (q.painel == 0.5)
+            foto(QStringLiteral("holofote_entrada_meio"));
+    }
+
+    // Skipped: the step's last look fades out over 160 ms while the route is already gone.
+    tocar(h, "guia-pular");
+    auto saida = [this] { return nav.findChild<SaidaHolofote*>(QStringLiteral("guia-saida")); };
+    ASSERT_TRUE(saida());
+    for (auto [passo, opacidade] : { std::pair { 0, 1.0 }, { 80, 0.5 } }) {
+        quadro(milliseconds(passo));
+        ASSERT_TRUE(saida());
+        EXPECT_NEAR(saida()->opacidade(), opacidade, 1e-9) << passo;
+    }
+    quadro(milliseconds(80));
+    processar(4);
+    EXPECT_FALSE(saida());
+
+    // Reduced motion: everything in place at once, and nothing lingers after the close.
+    definirAnimacoesDesligadas(true);
+    auto* quieto = mostrar(new HolofoteGuia(passosGuia()[1], { QStringLiteral("g_herois") }, QStringLiteral("m_herois"), 1, 5, menu, QStringLiteral("pt"), [] { }));
+    EXPECT_EQ(quieto->opacidadeRota(), 1);
+    EXPECT_EQ(quieto->entrada(), 1);
+    tocar(quieto, "guia-pular");
+    EXPECT_FALSE(saida());
 }

@@ -4,15 +4,21 @@
 #include "src/telas/conhecimento/tutorial.h"
 #include "tests/conhecimento/apoio_conhecimento.h"
 #include "ui/kit/botao.h"
+#include "ui/tema/pintores.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
 class TutorialTeste : public ConhecimentoBase {
 protected:
+    // The pictures show settled pages; the sliding has its own test.
+    TutorialTeste() { definirAnimacoesDesligadas(true); }
     TelaTutorial* abrirTutorial()
     {
         auto* t = new TelaTutorial(jogo);
@@ -127,4 +133,72 @@ TEST_F(TutorialTeste, UltimaPaginaTreinaSoComContaEntrada)
         while (nav.topo() && nav.topo()->nome() != QStringLiteral("base"))
             nav.desempilhar();
     }
+}
+
+TEST_F(TutorialTeste, PaginasDeslizamNosQuadrosEOArrastoTemLimiar)
+{
+    using std::chrono::milliseconds;
+    definirAnimacoesDesligadas(false);
+    quadrosManuais();
+    auto* t = abrirTutorial();
+    auto* vista = t->findChild<QWidget*>(QStringLiteral("tutorial-paginas"));
+    ASSERT_TRUE(vista);
+
+    // "Next": the bar moves at once, the pages slide over 250 ms with an ease-out.
+    t->findChild<BotaoTarvix*>(QStringLiteral("tutorial-proxima"))->tocar();
+    EXPECT_EQ(t->pagina(), 1);
+    for (auto [passo, posicao] : { std::pair { 0, 0.0 }, { 125, easeOut(0.5) }, { 125, 1.0 } }) {
+        quadro(milliseconds(passo));
+        EXPECT_NEAR(t->posicao(), posicao, 1e-9) << passo;
+        if (passo == 125 && posicao < 1)
+            foto(QStringLiteral("tutorial_deslize_meio"));
+    }
+    EXPECT_FALSE(t->findChild<QWidget*>(QStringLiteral("tutorial-pagina-objetivo"))->isVisible()) << "a page out of view is not drawn";
+
+    // A drag follows the pointer; past the threshold it turns the page, short of it springs back.
+    const double w = vista->width();
+    const double limiar = limiarDeslizeTutorial * w;
+    const auto arrastar = [&](double dx) {
+        const QPointF de(w / 2, 100), para(w / 2 + dx, 100);
+        QMouseEvent aperto(QEvent::MouseButtonPress, de, vista->mapToGlobal(de), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, para, vista->mapToGlobal(para), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent solta(QEvent::MouseButtonRelease, para, vista->mapToGlobal(para), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vista, &aperto);
+        QCoreApplication::sendEvent(vista, &move);
+        const double durante = t->posicao();
+        QCoreApplication::sendEvent(vista, &solta);
+        quadro(milliseconds(0));
+        quadro(milliseconds(250));
+        return durante;
+    };
+    struct {
+        const char* nome;
+        int de;
+        double dx;
+        int para;
+    } arrastos[] = {
+        { "left, at the threshold", 1, -limiar, 2 },
+        { "left, one short", 2, -(limiar - 1), 2 },
+        { "right, at the threshold", 2, limiar, 1 },
+        { "right, one short", 1, limiar - 1, 1 },
+        { "right past the first page", 0, w * 0.9, 0 },
+    };
+    for (const auto& a : arrastos) {
+        t->irPara(a.de);
+        quadro(milliseconds(0));
+        quadro(milliseconds(250));
+        ASSERT_EQ(t->posicao(), a.de) << a.nome;
+        const double durante = arrastar(a.dx);
+        EXPECT_NEAR(durante, std::clamp(a.de - a.dx / w, 0.0, 6.0), 1e-9) << a.nome << ": the pages follow the pointer";
+        EXPECT_EQ(t->pagina(), a.para) << a.nome;
+        EXPECT_EQ(t->posicao(), a.para) << a.nome;
+        EXPECT_EQ(t->findChild<QWidget*>(QStringLiteral("tutorial-pontos"))->accessibleName(), QStringLiteral("Página %1 de 7").arg(a.para + 1)) << a.nome;
+    }
+
+    // Reduced motion: the page is in place at once.
+    definirAnimacoesDesligadas(true);
+    t->irPara(5);
+    EXPECT_EQ(t->posicao(), 5);
+    arrastar(-limiar);
+    EXPECT_EQ(t->posicao(), 6);
 }

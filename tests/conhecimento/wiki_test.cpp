@@ -30,6 +30,8 @@ class WikiTeste : public ConhecimentoBase {
 protected:
     WikiTeste()
     {
+        // The pictures show settled rails; the blend has its own test.
+        definirAnimacoesDesligadas(true);
         GuiaConteudo::esquecer();
         GuiaConteudo::atual().definir(documentoGuia());
         srv.responder("GET", "/guia", ServidorHttpFalso::json(200, documentoGuia()));
@@ -181,4 +183,29 @@ TEST_F(WikiTeste, PaginaDoHeroi)
     idioma("ja");
     abrirWiki(QStringLiteral("campeoes"));
     foto(QStringLiteral("wiki_heroi_ja"));
+}
+
+TEST_F(WikiTeste, TrilhoMisturaOVisualEm160ms)
+{
+    using std::chrono::milliseconds;
+    definirAnimacoesDesligadas(false);
+    quadrosManuais();
+    auto* w = abrirWiki(QStringLiteral("campeoes"));
+    auto item = [w](const char* chave) { return w->findChild<AlvoToque*>(QStringLiteral("wiki-secao-") + QLatin1String(chave)); };
+    QWidget* trilho = w->findChild<QWidget*>(QStringLiteral("wiki-trilho"));
+    item("modos")->tocar();
+    processar(4);
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("wiki-trilho")), trilho) << "the rail stays, so its rows can blend";
+    for (auto [passo, novo] : { std::pair { 0, 0.0 }, { 80, 0.5 }, { 80, 1.0 } }) {
+        quadro(milliseconds(passo));
+        EXPECT_NEAR(realceSecaoWiki(item("modos")), novo, 1e-9) << passo;
+        EXPECT_NEAR(realceSecaoWiki(item("campeoes")), 1 - novo, 1e-9) << passo;
+    }
+
+    // Reduced motion: the new look at once.
+    definirAnimacoesDesligadas(true);
+    item("faq")->tocar();
+    processar(4);
+    EXPECT_EQ(realceSecaoWiki(item("faq")), 1);
+    EXPECT_EQ(realceSecaoWiki(item("modos")), 0);
 }

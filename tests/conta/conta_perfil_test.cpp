@@ -1,7 +1,6 @@
 // The account block: one action at a time, a cancelled sign-out, a session change that sends
 // the navigation home, what the card shows a guest and a linked player, and pictures.
 #include "src/telas/conta/conta_perfil.h"
-#include "src/telas/conta/tela_perfil.h"
 
 #include "plataforma/navegador.h"
 #include "src/conta_jogo/cartao_conta.h"
@@ -225,16 +224,6 @@ TEST_F(ContaPerfilTeste, ConvidadoELigadaMostramOQueCabe)
     ASSERT_TRUE(ate([&] { return conta->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado")); }));
     salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_vinculada_ja"));
     nav.setLocale(QLocale(QStringLiteral("pt_BR")));
-}
-
-TEST_F(ContaPerfilTeste, PerfilAbreAsPropriasCondutas)
-{
-    AcessoTesteJogo::definirEstado(jogo, perfil(false));
-    auto* tela = new TelaPerfil(jogo);
-    nav.empilhar(rota(tela, { .animar = false }));
-    ASSERT_TRUE(tela->findChild<ContaPerfil*>());
-    QTest::mouseClick(tela->findChild<AlvoToque*>(QStringLiteral("perfil-conduta")), Qt::LeftButton);
-    ASSERT_TRUE(ate([&] { return nav.topo()->nome() == QStringLiteral("TelaCondutaAuto"); }));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 # A staff member opens the staff panel from the lobby's menu: a guest signs in, the local
 # service makes that account staff, a restart reads the new profile, and the menu's last entry
 # opens the panel on the summary, which the service answers. Then the accounts tab finds the
-# starter account, its sheet applies a one-day chat mute, and the audit tab lists it.
+# starter account, its sheet applies a one-day chat mute, and the audit tab lists it. Last, the
+# agenda tab schedules an event: the editor's preview is validated by the service, then applied.
 set -u
 TARVIX=$1
 SERVICO=$2
@@ -15,7 +16,7 @@ tela_propria
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
-curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","papel":"gm","pode":{"servidor":true,"jogadores":true,"liveops_sancoes":true}}' \
+curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","papel":"gm","pode":{"servidor":true,"jogadores":true,"liveops_sancoes":true,"eventos":true,"eventos_encerrar":true}}' \
   "$TARVIX_API_BASE/_local/admin" >/dev/null || falhar "the service did not take the staff role"
 reiniciar_cliente "$TMP/cliente2.log"
 foto 01_lobby
@@ -61,10 +62,40 @@ sleep 2
 foto 08_aplicada
 clicar 909 172
 sleep 2
-clicar 90 214
+clicar 90 304
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/auditoria -> 200" 20 || falhar "the audit tab did not load"
 sleep 3
 foto 09_auditoria
+
+clicar 90 259
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/liveops/agenda -> 200" 20 || falhar "the agenda tab did not load"
+sleep 2
+foto 10_agenda
+clicar 1170 95
+sleep 2
+foto 11_editor
+# The six titles and messages, one field after the other; the dates start valid.
+clicar 640 ${TITULO_Y:-165}
+for texto in "Fim de semana" "XP em dobro" "Weekend" "Double XP" "Shuumatsu" "Nibai"; do
+  xdotool type --delay 40 "$texto"
+  tecla Tab
+done
+clicar 614 613
+esperar "$TMP/servico.log" "POST /tarvix/api/v1/admin/liveops/agenda -> 200" 20 || falhar "the preview was not validated"
+sleep 1
+# Down to the reason, under the audience.
+xdotool mousemove --window "$(janela)" 640 360 click --repeat 12 --delay 50 5
+sleep 1
+foto 12_previa
+clicar 640 ${MOTIVO_Y:-497}
+xdotool type --delay 40 "evento de teste"
+sleep 1
+foto 13_validada
+clicar 844 613
+esperar_n "$TMP/servico.log" "POST /tarvix/api/v1/admin/liveops/agenda -> 200" 2 20 || falhar "the validated event was not applied"
+esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/admin/liveops/agenda -> 200" 2 20 || falhar "the agenda did not reload after the change"
+sleep 3
+foto 14_agendado
 
 terminar
 rm -rf "$TMP"

@@ -2,13 +2,8 @@
 # A linked player opens the clubs from the lobby's menu and creates a club: the form is filled
 # by keyboard, and the new club's card shows after the service accepted it.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 "$TARVIX" >"$TMP/cliente1.log" 2>&1 &

@@ -1,15 +1,10 @@
 #!/bin/sh
-# A guest opens the profile from the lobby's tab with the mouse (its match history loads),
-# changes the name with the icon beside it, signs out from the account card, chooses to leave anyway in the guest sign-out panel, and the service keeps the guest's ticket
+# A guest opens the profile from the lobby's tab with the mouse (its overview loads the summary),
+# scrolls the header down to the name and changes it with the icon beside it, scrolls back up, signs out from the account card, chooses to leave anyway in the guest sign-out panel, and the service keeps the guest's ticket
 # (the keychain holds it) before the client is back at the sign-in screen.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
@@ -17,12 +12,21 @@ ate_o_lobby "$TMP/cliente1.log"
 clicar 451 34
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/conta -> 200" 20 || falhar "the account card did not read the account"
-esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/historico?filtro=todos&limite=20 -> 200" 20 || falhar "the profile did not load its match history"
+esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the profile did not load its summary"
 sleep 3
 foto 01_perfil
+# rolar <x> <y> <clicks> <button>: the mouse wheel (4 up, 5 down) over a point of the window.
+rolar() {
+  w=$(janela)
+  focar
+  xdotool mousemove --window "$w" "$1" "$2" sleep 0.2 click --repeat "$3" --delay 80 "$4"
+}
+rolar 120 450 10 5
+sleep 1
+foto 01a_cabecalho
 # The rename icon beside the name: a new name, sent with Enter (the first change is free).
 paineis=$(contar "$TMP/cliente1.log" "tarvix.nav: entra painel")
-clicar "${NOME_X:-192}" "${NOME_Y:-161}"
+clicar "${NOME_X:-198}" "${NOME_Y:-487}"
 esperar_n "$TMP/cliente1.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "the rename panel did not open"
 sleep 1
 tecla ctrl+a
@@ -32,8 +36,10 @@ tecla Return
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/perfil/nome -> 200" 20 || falhar "the new name was not sent"
 sleep 2
 foto 01c_nome_trocado
+rolar 120 450 20 4
+sleep 1
 # The card's sign-out, then "sign out anyway" in the guest panel.
-clicar "${SAIR_X:-370}" "${SAIR_Y:-440}"
+clicar "${SAIR_X:-187}" "${SAIR_Y:-491}"
 sleep 2
 foto 02_painel_sair
 clicar "${MESMO_X:-745}" "${MESMO_Y:-404}"

@@ -58,6 +58,16 @@ tela_propria() {
   export DISPLAY="$TELA"
   sleep 1
 }
+# preparar_e2e <client> <service> <pictures folder>: what every e2e script starts with; the
+# arguments, a temporary folder and a display of its own.
+preparar_e2e() {
+  TARVIX=$1
+  SERVICO=$2
+  SAIDA=$3
+  mkdir -p "$SAIDA"
+  TMP=$(mktemp -d)
+  tela_propria
+}
 # iniciar_servico <log> [port]; SERVICO_OPCOES adds options of the service's own.
 iniciar_servico() {
   rm -f "$TMP/env"

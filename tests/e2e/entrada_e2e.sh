@@ -7,13 +7,8 @@
 # "leave the line" (over the same backdrop) leaves it.
 # Steps are read from the client's "tarvix.raiz" lines and the service's request log.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 # 1. First start: vignette, splash, sign-in; Return plays as a guest.
 iniciar_servico "$TMP/servico1.log"

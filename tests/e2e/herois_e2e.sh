@@ -3,13 +3,8 @@
 # card and unlocks the hero with lumens the local service granted; then the top bar opens the
 # collection, whose header button opens the loadout editor.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente.log"

@@ -3,13 +3,8 @@
 # offer: no confirmation, the celebration, and the lumens chip shows the new balance. Then the
 # lobby's pass command opens the battle pass, where a reached cell is collected.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente.log"

@@ -3,13 +3,8 @@
 # first), goes back to the conversation, consents, talks until the assistant proposes a report,
 # and registers it with the local service acting as the assistant's host.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 export TARVIX_ZYR_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"

@@ -3,13 +3,8 @@
 # and, once the local service has formed the match, plays on the board: buys from the shop and
 # places the piece.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 # Short phases, so that a player's first moves fit in the first preparation.
 SERVICO_OPCOES=--tatica-curta iniciar_servico "$TMP/servico.log"

@@ -291,6 +291,74 @@ TEST_F(ServicoTeste, EquipeComDireitosDefinidosPorRotaLocal)
     EXPECT_EQ(cli->get(QStringLiteral("/admin/eu"), equipe).status, 403);
 }
 
+// The agenda: a preview answers the kept form, only a reasoned change lands (and in the audit),
+// the state follows the clock, a running event keeps its start and an ended one is closed.
+TEST_F(ServicoTeste, AgendaDaEquipePreviaMudancasEEstados)
+{
+    const OpcoesServico o;
+    const QString equipe = texto(cli->post(QStringLiteral("/auth/login"), { { "email", "equipe@tarvix.local" }, { "senha", ss(o.senha) } }).corpo, "token");
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "equipe-1" }, { "pode", { { "eventos_encerrar", true }, { "eventos", true } } } }).status, 200);
+    const auto iso = [&](int minutos) { return ss(relogio.agora().addSecs(minutos * 60).toString(Qt::ISODateWithMs)); };
+    const Json textos = { { "pt", "Festa" }, { "en", "Party" }, { "ja", "祭り" } };
+    const Json evento = { { "titulo", textos }, { "texto", textos }, { "inicio", iso(60) }, { "fim", iso(120) }, { "efeitos", { { "xp", { { "op", "mult" }, { "valor", 1.5 } } } } },
+        { "segmento", { { "tipo", "todos" } } } };
+    const auto agenda = [&](const Json& corpo) { return cli->post(QStringLiteral("/admin/liveops/agenda"), corpo, equipe); };
+
+    const RespostaHttp lista = cli->get(QStringLiteral("/admin/liveops/agenda"), equipe);
+    ASSERT_EQ(lista.status, 200);
+    EXPECT_EQ(lista.corpo["pode_editar"], true);
+    EXPECT_EQ(lista.corpo["eventos"], Json::array());
+    EXPECT_EQ(lista.corpo["efeitos"].size(), 2u);
+    EXPECT_EQ(agenda({ { "acao", "previa" }, { "evento", evento } }).corpo["evento"], evento);
+
+    const auto com = [&](const char* chave, Json valor) {
+        Json e = evento;
+        e[chave] = std::move(valor);
+        return e;
+    };
+    const struct {
+        Json corpo;
+        int status;
+        const char* codigo;
+    } recusas[] = {
+        { { { "acao", "previa" }, { "evento", com("fim", iso(60)) } }, 400, "datas_invalidas" },
+        { { { "acao", "previa" }, { "evento", com("efeitos", { { "xp", { { "op", "mult" }, { "valor", 9 } } } }) } }, 400, "efeito_invalido" },
+        { { { "acao", "previa" }, { "evento", com("segmento", { { "tipo", "novatos" }, { "dias", nullptr } }) } }, 400, "segmento_invalido" },
+        { { { "acao", "previa" }, { "evento", com("imagem", "http://x/a.png") } }, 400, "imagem_invalida" },
+        { { { "acao", "previa" }, { "evento", com("presente", { { "itens", { { { "recurso", "lumens" }, { "qtd", 99999 } } } }, { "titulo", textos }, { "texto", textos } }) } }, 400, "presente_invalido" },
+        { { { "acao", "criar" }, { "evento", evento } }, 400, "motivo_obrigatorio" },
+        { { { "acao", "editar" }, { "id", 99 }, { "evento", evento }, { "motivo", "teste" } }, 404, "evento_inexistente" },
+        { { { "acao", "apagar" } }, 400, "acao_invalida" },
+    };
+    for (const auto& r : recusas) {
+        const RespostaHttp resp = agenda(r.corpo);
+        EXPECT_EQ(resp.status, r.status) << r.corpo.dump();
+        EXPECT_EQ(json::texto(resp.corpo, "codigo"), r.codigo) << r.corpo.dump();
+    }
+    ASSERT_EQ(agenda({ { "acao", "criar" }, { "evento", evento }, { "motivo", "fim de semana" } }).status, 200);
+    const auto estado = [&] { return json::texto(cli->get(QStringLiteral("/admin/liveops/agenda"), equipe).corpo["eventos"][0], "estado"); };
+    EXPECT_EQ(estado(), "agendado");
+    const Json registro = cli->get(QStringLiteral("/admin/auditoria"), equipe).corpo["registros"][0];
+    EXPECT_EQ(registro["action"], "agenda_criar");
+    EXPECT_EQ(registro["motivo"], "fim de semana");
+
+    relogio.avancar(90min);
+    EXPECT_EQ(estado(), "ativo");
+    EXPECT_EQ(agenda({ { "acao", "editar" }, { "id", 1 }, { "evento", com("inicio", iso(-10)) }, { "motivo", "teste" } }).status, 409) << "a running event keeps its start";
+    EXPECT_EQ(agenda({ { "acao", "editar" }, { "id", 1 }, { "evento", com("fim", iso(300)) }, { "motivo", "teste" } }).status, 200);
+    EXPECT_EQ(agenda({ { "acao", "encerrar" }, { "id", 1 }, { "motivo", "ab" } }).status, 400);
+    EXPECT_EQ(agenda({ { "acao", "encerrar" }, { "id", 1 }, { "motivo", "acabou" } }).status, 200);
+    EXPECT_EQ(estado(), "encerrado");
+    EXPECT_EQ(agenda({ { "acao", "encerrar" }, { "id", 1 }, { "motivo", "acabou" } }).status, 409);
+
+    // Reading needs the tab's right; changing needs the events right too.
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "equipe-1" }, { "pode", { { "eventos_encerrar", true } } } }).status, 200);
+    EXPECT_EQ(cli->get(QStringLiteral("/admin/liveops/agenda"), equipe).corpo["pode_editar"], false);
+    EXPECT_EQ(agenda({ { "acao", "previa" }, { "evento", evento } }).status, 403);
+    ASSERT_EQ(cli->post(QStringLiteral("/_local/admin"), { { "conta", "equipe-1" }, { "pode", { { "eventos", true } } } }).status, 200);
+    EXPECT_EQ(cli->get(QStringLiteral("/admin/liveops/agenda"), equipe).status, 403);
+}
+
 TEST_F(ServicoTeste, SaidaEncerraSoAquelaSessao)
 {
     const OpcoesServico o;

@@ -1,7 +1,7 @@
-// The profile's history pages (queries, paging, a reply for an older filter) and the name
-// change with its price.
-#include "src/telas/conta/historico_perfil.h"
-#include "src/telas/conta/tela_perfil.h"
+// The profile's history pages (queries, paging, a reply for an older filter), its rows, and the
+// name change with its price.
+#include "src/telas/social/perfil_historico.h"
+#include "src/telas/social/tela_perfil.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "tests/social/apoio_social.h"
@@ -18,7 +18,7 @@ namespace {
 using R = ServidorHttpFalso;
 
 Json pagina(std::vector<Json> partidas, bool mais) { return { { "partidas", partidas }, { "mais", mais } }; }
-Json partida(const char* id, Json em) { return { { "id", id }, { "em", em }, { "heroi", "kiro" }, { "modo", "ranqueada" }, { "resultado", "vitoria" } }; }
+Json partida(const char* id, Json em) { return { { "id", id }, { "em", em }, { "heroi", "kiro" }, { "modo", "ranqueada" }, { "vitoria", true } }; }
 
 QStringList consultas(const SocialTeste& t)
 {
@@ -50,6 +50,8 @@ TEST(HistoricoPerfil, ConsultasEPaginas)
             "filtro=todos&limite=20&antes=2026-01-01T10%3A00%3A00.000Z", { "m1", "m2" }, false },
         { "another's history on an empty list: id, no cursor, appended", QStringLiteral("a b/c"), pagina({}, true), pagina({ m1 }, true), continuar,
             "filtro=todos&limite=20&id=a+b%2Fc", { "m1" }, true },
+        { "an offset's plus is encoded, not read as a blank", std::nullopt, pagina({ partida("m1", "2026-01-01T10:00:00+03:00") }, true), pagina({ m2 }, false),
+            continuar, "filtro=todos&limite=20&antes=2026-01-01T10%3A00%3A00%2B03%3A00", { "m1", "m2" }, false },
         { "a numeric time is the cursor as written", std::nullopt, pagina({ partida("m1", 1700) }, true), pagina({ m2 }, false), continuar,
             "filtro=todos&limite=20&antes=1700", { "m1", "m2" }, false },
         { "a new filter loads its first page and replaces the list", std::nullopt, pagina({ m1 }, true), pagina({ m2 }, true),
@@ -86,6 +88,10 @@ TEST(HistoricoPerfil, RespostaDeFiltroAntigoEDescartada)
     t.amb.srv.enfileirar("GET", "/perfil/historico", R::json(200, pagina({ partida("nova", "2026-01-01T09:00:00.000Z") }, false)));
     auto* h = new HistoricoPerfil(t.jogo, std::nullopt, t.pagina);
     ASSERT_TRUE(assentarCarga(*h));
+    // The filter already chosen asks for nothing.
+    h->definirFiltro(QStringLiteral("todos"));
+    EXPECT_FALSE(h->carregando());
+    EXPECT_EQ(consultas(t).size(), 1);
     bool velhaChegou = false;
     auto marcar = [](QCoro::Task<> x, bool* f) -> QCoro::Task<> {
         co_await std::move(x);
@@ -169,6 +175,41 @@ TEST(TelaPerfil, TrocaDeNome)
     }
 }
 
+TEST(HistoricoPerfil, LinhaDaPartida)
+{
+    SocialTeste t;
+    struct Caso {
+        const char* nome;
+        Json partida;
+        QString acessivel;
+        int icones; // known items shown, of six slots
+        bool honras;
+    };
+    const Json itens9 = { "passos_eter", "lamina_fendida", "adaga_vento", "agulha_vazio", "arco_vendaval", "bastiao_basalto", "cetro_estelar", "brasa_viva", "passos_eter" };
+    const Caso casos[] = {
+        { "a win as MVP, nine items show six, honours", { { "vitoria", true }, { "mvp", true }, { "heroi", "kiro" }, { "k", 5 }, { "d", 2 }, { "a", 9 }, { "em", "2026-03-05T14:07:00" }, { "itens", itens9 }, { "honras", 3 } },
+            QStringLiteral("Vitória, MVP, Kiro, 5/2/9, 05/03/26 14:07"), 6, true },
+        { "an unknown item keeps its slot empty; no honours at 0", { { "vitoria", "sim" }, { "heroi", "zz" }, { "k", 1.0 }, { "itens", { "passos_eter", 42, "adaga_vento" } }, { "honras", 0 } },
+            QStringLiteral("Derrota, zz, 1.0/-/-, "), 2, false },
+        { "nothing known: the default hero, a defeat", Json::object(), QStringLiteral("Derrota, Aegis Sol, -/-/-, "), 0, false },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(LinhaHistorico::rotuloAcessivel(c.partida, QStringLiteral("pt")), c.acessivel);
+        auto* linha = new LinhaHistorico(c.partida, t.jogo, t.pagina);
+        EXPECT_EQ(linha->findChildren<QWidget*>(QStringLiteral("item-icone")).size(), c.icones);
+        EXPECT_EQ(linha->findChildren<QWidget*>(QStringLiteral("item-vazio")).size(), 6 - c.icones);
+        EXPECT_EQ(linha->findChild<QWidget*>(QStringLiteral("historico-honras")) != nullptr, c.honras);
+        EXPECT_EQ(linha->findChild<QWidget*>(QStringLiteral("historico-mvp")) != nullptr, json::verdade(c.partida, "mvp"));
+        delete linha;
+    }
+    // A tap opens the match's detail.
+    auto* linha = new LinhaHistorico({ { "id", "p9" } }, t.jogo, t.pagina);
+    linha->resize(600, 70);
+    QTest::mouseClick(linha, Qt::LeftButton);
+    ASSERT_TRUE(ate([&] { return !t.pedidos("GET", QStringLiteral("/partidas/p9/detalhe")).isEmpty(); }));
+}
+
 TEST(TelaPerfil, ImagemDoHistorico)
 {
     SocialTeste t;
@@ -177,13 +218,23 @@ TEST(TelaPerfil, ImagemDoHistorico)
     for (int i = 0; i < 6; ++i) {
         Json m = partida(("m" + std::to_string(i)).c_str(), "2026-01-0" + std::to_string(6 - i) + "T20:00:00.000Z");
         m["modo"] = modos[i % 3];
-        m["resultado"] = i % 3 == 1 ? "derrota" : "vitoria";
+        m["vitoria"] = i % 3 != 1;
+        m["mvp"] = i == 0;
+        m["k"] = 4 + i;
+        m["d"] = 2;
+        m["a"] = 7 + i;
+        m["ouro"] = 9500 + 400 * i;
+        m["duracao_s"] = 1260 + 45 * i;
+        m["honras"] = i % 3;
+        m["itens"] = Json { "passos_eter", "lamina_fendida", "adaga_vento", "agulha_vazio" };
         partidas.push_back(m);
     }
     t.amb.srv.responder("GET", "/perfil/historico", R::json(200, pagina(partidas, true)));
-    auto* tela = new TelaPerfil(t.jogo);
+    auto* tela = new TelaPerfil(t.jogo, 1);
     t.nav.empilhar(new Rota(QStringLiteral("TelaPerfil"), tela));
-    ASSERT_TRUE(ate([&] { return !tela->historico()->carregando(); }));
+    auto* h = qobject_cast<HistoricoPerfil*>(tela->vista());
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(ate([&] { return !h->carregando(); }));
     EXPECT_TRUE(t.achar(QStringLiteral("perfil-trocar-nome")));
     salvarPngTeste(t.foto(), QStringLiteral("social"), QStringLiteral("perfil_historico"));
 }

@@ -6,6 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
+#include "src/telas/admin/agenda_admin.h"
 #include "src/telas/admin/avaliacao_loja_admin.h"
 #include "src/telas/admin/balanceamento_admin.h"
 #include "src/telas/admin/codigos_admin.h"
@@ -32,6 +33,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+
+#include <cmath>
 
 #ifndef TARVIX_PAINEL_WEB
 #define TARVIX_PAINEL_WEB ""
@@ -136,8 +139,12 @@ QWidget* numeroAdmin(const QString& rotulo, const QString& valor)
     auto* v = new RotuloTarvix(valor, tituloEstilo(22, { .cor = paleta().ciano }), { .maxLinhas = 1, .encolher = true });
     v->setObjectName(QStringLiteral("adm-numero-valor"));
     l->addWidget(v);
-    auto* r = new RotuloTarvix(rotulo, corpoEstilo(11.5, { .cor = paleta().apagado }), { .maxLinhas = 2 });
+    const EstiloTexto estiloRotulo = corpoEstilo(11.5, { .cor = paleta().apagado });
+    auto* r = new RotuloTarvix(rotulo, estiloRotulo, { .maxLinhas = 2 });
     r->setObjectName(QStringLiteral("adm-numero-rotulo"));
+    // Room for both lines in every tile: the tile's height does not follow the label's wrapping,
+    // and a row of tiles keeps one height.
+    r->setMinimumHeight(int(std::ceil(alturaLinhas(estiloRotulo, 2))));
     l->addWidget(r);
     auto* painel = new PainelTarvix(dentro, QMarginsF(8, 8, 8, 8), EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
     painel->setFixedWidth(150);
@@ -326,6 +333,8 @@ QWidget* TelaAdmin::montarAba(const QString& id)
         return new CodigosAdmin(jogo_, acesso_->pode("codigos_criar"));
     if (id == QLatin1String("eventos"))
         return new EventosAdmin(jogo_);
+    if (id == QLatin1String("agenda_liveops"))
+        return new AgendaAdmin(jogo_);
     if (id == QLatin1String("avaliacao_loja"))
         return new AvaliacaoLojaAdmin(jogo_, acesso_->pode("avaliacao_loja_config"));
     if (id == QLatin1String("balanceamento"))

@@ -23,6 +23,7 @@
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -215,6 +216,40 @@ int unidadesDigitadas(const QString& texto, int ticks)
     return n;
 }
 
+// ---- SaidaHolofote
+
+SaidaHolofote::SaidaHolofote(QWidget* holofote, QWidget* sobre)
+    : QWidget(sobre)
+    , foto_(holofote->grab())
+    , a_(new Animacao(this, saidaRotaGuia))
+{
+    setObjectName(QStringLiteral("guia-saida"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(QRect(holofote->mapTo(sobre, QPoint(0, 0)), holofote->size()));
+    a_->definirValor(1);
+    // Kept above the routes, which the navigator raises as it arranges them.
+    a_->aoMudar = [this](double) {
+        raise();
+        update();
+    };
+    a_->aoTerminar = [this] {
+        hide();
+        deleteLater();
+    };
+    show();
+    raise();
+    a_->recuar();
+}
+
+double SaidaHolofote::opacidade() const { return a_->valor(); }
+
+void SaidaHolofote::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setOpacity(a_->valor());
+    p.drawPixmap(0, 0, foto_);
+}
+
 // ---- HolofoteGuia
 
 HolofoteGuia::HolofoteGuia(const PassoGuia& passo, QStringList frases, std::optional<QString> alvo, int numero, int total, QWidget* menu, QString lingua,
@@ -293,6 +328,22 @@ HolofoteGuia::HolofoteGuia(const PassoGuia& passo, QStringList frases, std::opti
     pular_ = pular;
     iconePular_ = face;
 
+    // The route fades in as a whole and the speech panel enters more slowly; both start at the
+    // first show, on the window's frames.
+    aparecer_ = new Animacao(this, entradaRotaGuia);
+    entrada_ = new Animacao(this, entradaPainelGuia);
+    aparecer_->aoMudar = [this](double) { aplicarOpacidades(); };
+    entrada_->aoMudar = [this](double) { aplicarOpacidades(); };
+    const auto efeito = [](QWidget* w) {
+        auto* e = new QGraphicsOpacityEffect(w);
+        w->setGraphicsEffect(e);
+        return e;
+    };
+    efeitoPainel_ = efeito(painel_);
+    efeitoPular_ = efeito(pular_);
+    efeitoEtiqueta_ = efeito(etiqueta_);
+    aplicarOpacidades();
+
     // After the first frame: measure the target, then type the first sentence.
     QPointer<HolofoteGuia> eu(this);
     QTimer::singleShot(0, this, [eu] {
@@ -320,6 +371,38 @@ HolofoteGuia::~HolofoteGuia()
     digitacao_.cancelar();
     if (controle_)
         controle_->removeEventFilter(this);
+}
+
+double HolofoteGuia::opacidadeRota() const { return aparecer_->valor(); }
+double HolofoteGuia::entrada() const { return entrada_->valor(); }
+
+void HolofoteGuia::aplicarOpacidades()
+{
+    const double rota = aparecer_->valor();
+    const auto definir = [](QGraphicsOpacityEffect* e, double v) {
+        e->setOpacity(v);
+        // Fully shown: drawn directly, not through an offscreen layer.
+        e->setEnabled(v < 1);
+    };
+    definir(efeitoPainel_, rota * entrada_->valor());
+    definir(efeitoPular_, rota);
+    definir(efeitoEtiqueta_, rota);
+    update();
+}
+
+void HolofoteGuia::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (mostrado_)
+        return;
+    mostrado_ = true;
+    if (semMovimento_) {
+        aparecer_->definirValor(1);
+        entrada_->definirValor(1);
+    } else {
+        aparecer_->avancar();
+        entrada_->avancar();
+    }
 }
 
 QString HolofoteGuia::texto() const { return Textos(lingua_).t(frases_.value(frase_)); }
@@ -446,6 +529,9 @@ void HolofoteGuia::fechar(const QString& resultado)
         return;
     fechado_ = true;
     digitacao_.cancelar();
+    if (!semMovimento_ && isVisible())
+        if (Navegador* nav = Navegador::de(this))
+            new SaidaHolofote(this, nav);
     fecharRota(this, resultado);
 }
 
@@ -501,6 +587,7 @@ void HolofoteGuia::resizeEvent(QResizeEvent* e)
 void HolofoteGuia::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    p.setOpacity(aparecer_->valor());
     const std::optional<QRectF> furo = buraco();
     pintarRecorteGuia(p, QRectF(rect()), furo);
     if (furo)

@@ -6,6 +6,7 @@
 #include "plataforma/notificador.h"
 #include "plataforma/relogio.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QString>
@@ -14,14 +15,17 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class Animacao;
 class Jogo;
 class PremioGuia;
+class QGraphicsOpacityEffect;
 class Rota;
 class QPainter;
 
@@ -59,6 +63,26 @@ void pedirReverTutorial(QWidget* contexto);
 // a tap does not dismiss, the whole area.
 Rota* rotaHolofote(QWidget* holofote);
 
+// How long the step's route takes to fade in and out.
+inline constexpr std::chrono::milliseconds entradaRotaGuia { 240 };
+inline constexpr std::chrono::milliseconds saidaRotaGuia { 160 };
+// How long the speech panel takes to fade in.
+inline constexpr std::chrono::milliseconds entradaPainelGuia { 420 };
+
+// A closed step's last look, fading out over the menu while the guide moves on.
+class SaidaHolofote : public QWidget {
+public:
+    SaidaHolofote(QWidget* holofote, QWidget* sobre);
+    double opacidade() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPixmap foto_;
+    Animacao* a_;
+};
+
 // The dim layer with a chamfered hole, and the pulsing ring around the hole.
 void pintarRecorteGuia(QPainter& p, const QRectF& area, const std::optional<QRectF>& buraco);
 void pintarAroGuia(QPainter& p, const QRectF& area, double pulso);
@@ -86,6 +110,9 @@ public:
     bool painelNoTopo() const;
     bool pularEmbaixo() const;
     double pulso() const { return pulso_; }
+    // The route's fade-in and the speech panel's entrance, each 0..1.
+    double opacidadeRota() const;
+    double entrada() const;
     QRect geometriaEtiqueta() const;
     // A tap on the dim layer or on the speech panel.
     void tocarFundo();
@@ -97,6 +124,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -104,6 +132,7 @@ private:
     void fechar(const QString& resultado);
     void disporFilhos();
     void atualizarPainel();
+    void aplicarOpacidades();
 
     PassoGuia passo_;
     QStringList frases_;
@@ -120,7 +149,13 @@ private:
     double pulso_ = 0;
     bool semMovimento_;
     bool fechado_ = false;
+    bool mostrado_ = false;
     Temporizador digitacao_;
+    Animacao* aparecer_;
+    Animacao* entrada_;
+    QGraphicsOpacityEffect* efeitoPainel_;
+    QGraphicsOpacityEffect* efeitoPular_;
+    QGraphicsOpacityEffect* efeitoEtiqueta_;
     int inscricaoPulso_ = 0;
     QWidget* toqueAqui_;
     QWidget* etiqueta_;

@@ -8,6 +8,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/cena_dialogo.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/layout_fluxo.h"
@@ -18,14 +19,17 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 
 using estadoApoio::soltar;
 
@@ -251,6 +255,111 @@ private:
 
 } // namespace
 
+// The pages side by side, one page wide each: they slide on the window's frames and follow a
+// horizontal drag, which turns the page past the threshold and springs back short of it.
+class VistaPaginasTutorial : public QWidget {
+public:
+    VistaPaginasTutorial(std::function<void(int)> aoMudar)
+        : aoMudar_(std::move(aoMudar))
+        , anim_(new Animacao(this, std::chrono::milliseconds(deslizeTutorialMs)))
+    {
+        setObjectName(QStringLiteral("tutorial-paginas"));
+        anim_->aoMudar = [this](double v) {
+            posicao_ = de_ + (para_ - de_) * easeOut(v);
+            dispor();
+        };
+    }
+    void adicionar(QWidget* pagina)
+    {
+        pagina->setParent(this);
+        paginas_.push_back(pagina);
+        dispor();
+    }
+    double posicao() const { return posicao_; }
+    int pagina() const { return pagina_; }
+
+    void irPara(int alvo)
+    {
+        alvo = std::clamp(alvo, 0, int(paginas_.size()) - 1);
+        const bool mudou = alvo != pagina_;
+        pagina_ = alvo;
+        // Not on screen yet (or reduced motion): in place at once.
+        if (animacoesDesligadas() || !isVisible()) {
+            anim_->parar();
+            posicao_ = alvo;
+            dispor();
+        } else if (posicao_ != alvo) {
+            de_ = posicao_;
+            para_ = alvo;
+            anim_->definirValor(0);
+            anim_->avancar();
+        }
+        if (mudou && aoMudar_)
+            aoMudar_(alvo);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { dispor(); }
+
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::LeftButton || width() <= 0)
+            return QWidget::mousePressEvent(e);
+        anim_->parar();
+        arrasto_ = e->position().x();
+        posicaoArrasto_ = posicao_;
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (!arrasto_)
+            return QWidget::mouseMoveEvent(e);
+        posicao_ = std::clamp(posicaoArrasto_ - (e->position().x() - *arrasto_) / width(), 0.0, double(paginas_.size()) - 1);
+        dispor();
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (!arrasto_ || e->button() != Qt::LeftButton)
+            return QWidget::mouseReleaseEvent(e);
+        const double dx = e->position().x() - *arrasto_;
+        arrasto_.reset();
+        const double limiar = limiarDeslizeTutorial * width();
+        int alvo = pagina_;
+        if (dx <= -limiar)
+            alvo = pagina_ + 1;
+        else if (dx >= limiar)
+            alvo = pagina_ - 1;
+        // Short of the threshold (or past an end) the pages spring back to where they were.
+        irPara(alvo);
+        e->accept();
+    }
+
+private:
+    void dispor()
+    {
+        const int w = width(), h = height();
+        for (int i = 0; i < int(paginas_.size()); ++i) {
+            QWidget* p = paginas_[size_t(i)];
+            const double d = i - posicao_;
+            // Only the pages in view are laid out and painted.
+            const bool aVista = std::abs(d) < 1;
+            if (aVista)
+                p->setGeometry(int(std::lround(d * w)), 0, w, h);
+            p->setVisible(aVista);
+        }
+    }
+
+    std::function<void(int)> aoMudar_;
+    Animacao* anim_;
+    std::vector<QWidget*> paginas_;
+    int pagina_ = 0;
+    double posicao_ = 0;
+    double de_ = 0, para_ = 0;
+    std::optional<double> arrasto_;
+    double posicaoArrasto_ = 0;
+};
+
 GeometriaControles geometriaControles(double largura, double altura, double escalaBotao, double escalaJoystick, bool alvos)
 {
     GeometriaControles g;
@@ -330,14 +439,21 @@ const QStringList& paginasTutorial()
 TelaTutorial::TelaTutorial(Jogo& jogo, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , paginas_(new QStackedWidget)
 {
     setObjectName(QStringLiteral("TelaTutorial"));
     setFocusPolicy(Qt::StrongFocus);
     const Textos tx(jogo.lingua());
     const QStringList& ids = paginasTutorial();
+    QPointer<TelaTutorial> eu(this);
+    // Every change, by a button, a key, the wheel or a swipe, stores the page and redraws the bar.
+    paginas_ = new VistaPaginasTutorial([eu](int p) {
+        if (!eu)
+            return;
+        eu->pagina_ = p;
+        eu->atualizarBarra();
+    });
     for (int i = 0; i < ids.size(); ++i)
-        paginas_->addWidget(paginaTutorial(i, ids[i], tx));
+        paginas_->adicionar(paginaTutorial(i, ids[i], tx));
 
     auto* corpo = new QWidget;
     corpo->setAttribute(Qt::WA_TranslucentBackground);
@@ -353,7 +469,6 @@ TelaTutorial::TelaTutorial(Jogo& jogo, QWidget* pai)
     pontos_ = pontos;
     barra->addWidget(pontos, 0, Qt::AlignVCenter);
     barra->addStretch(1);
-    QPointer<TelaTutorial> eu(this);
     auto* pular = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("g_pular")), .aoTocar = [eu] { if (eu) fecharRota(eu); }, .variante = VarianteBotao::secundario });
     pular->setObjectName(QStringLiteral("tutorial-pular"));
     barra->addWidget(pular);
@@ -384,15 +499,9 @@ bool TelaTutorial::podeTreinar() const
     return jogo_.logado() && !jogo_.convidado();
 }
 
-void TelaTutorial::irPara(int pagina)
-{
-    pagina = std::clamp(pagina, 0, int(paginasTutorial().size()) - 1);
-    if (pagina == pagina_)
-        return;
-    pagina_ = pagina;
-    paginas_->setCurrentIndex(pagina);
-    atualizarBarra();
-}
+void TelaTutorial::irPara(int pagina) { paginas_->irPara(pagina); }
+
+double TelaTutorial::posicao() const { return paginas_->posicao(); }
 
 void TelaTutorial::atualizarBarra()
 {

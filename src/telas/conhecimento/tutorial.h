@@ -13,7 +13,7 @@
 
 class BotaoTarvix;
 class Jogo;
-class QStackedWidget;
+class VistaPaginasTutorial;
 class QHBoxLayout;
 
 // Where every part of the controls drawing stands in a box of `largura` x `altura`.
@@ -43,6 +43,11 @@ private:
     bool alvos_;
 };
 
+// How long a page takes to slide into place (ease-out), and the share of the page's width a
+// drag must cover to turn it; a shorter drag springs back.
+inline constexpr int deslizeTutorialMs = 250;
+inline constexpr double limiarDeslizeTutorial = 0.25;
+
 // The seven page ids, in order.
 const QStringList& paginasTutorial();
 
@@ -51,7 +56,10 @@ class TelaTutorial : public QWidget {
 public:
     explicit TelaTutorial(Jogo& jogo, QWidget* pai = nullptr);
     int pagina() const { return pagina_; }
+    // Slides to `pagina` (clamped); the bar follows at once.
     void irPara(int pagina);
+    // Where the pages stand: the page index, fractional while they slide or are dragged.
+    double posicao() const;
     // The last page's button trains instead of only closing.
     bool podeTreinar() const;
 
@@ -64,7 +72,7 @@ private:
     void fimDaUltima();
     Jogo& jogo_;
     int pagina_ = 0;
-    QStackedWidget* paginas_;
+    VistaPaginasTutorial* paginas_;
     QWidget* pontos_;
     BotaoTarvix* anterior_;
     BotaoTarvix* proxima_;

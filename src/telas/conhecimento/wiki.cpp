@@ -17,6 +17,7 @@
 #include "src/widgets/comunidade_drevik.h"
 #include "src/widgets/guia_heroi.h"
 #include "src/widgets/previa_skin.h"
+#include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
@@ -27,6 +28,7 @@
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/pintores.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -242,22 +244,37 @@ BotaoTarvix* botaoWiki(const QString& rotulo, VarianteBotao v, std::function<voi
     return b;
 }
 
-// A rail row: icon and label, selected with a cyan tint and a left edge.
+// A rail row: icon and label, selected with a cyan tint and a left edge. A change of selection
+// blends the look over 160 ms.
 class ItemSecao : public AlvoToque {
 public:
     ItemSecao(Gx icone, QString rotulo, bool selecionado, std::function<void()> aoTocar)
         : icone_(icone)
         , rotulo_(std::move(rotulo))
-        , selecionado_(selecionado)
+        , realce_(new Animacao(this, std::chrono::milliseconds(160)))
     {
         definirAoTocar(std::move(aoTocar));
         definirSemantica(rotulo_);
-        definirSelecionado(selecionado);
+        realce_->aoMudar = [this](double) { update(); };
+        realce_->definirValor(selecionado ? 1 : 0);
+        selecionar(selecionado);
         setMinimumHeight(44);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return QSize(160, std::max(44, int(medirTexto(rotulo_, estilo(), 120, { .maxLinhas = 2 }).height()) + 16)); }
     bool selecionado() const { return selecionado_; }
+    double realce() const { return realce_->valor(); }
+    void selecionar(bool s)
+    {
+        selecionado_ = s;
+        definirSelecionado(s);
+        if (animacoesDesligadas())
+            realce_->definirValor(s ? 1 : 0);
+        else if (s)
+            realce_->avancar();
+        else
+            realce_->recuar();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -265,16 +282,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
-        if (selecionado_) {
-            p.fillRect(r, comAlfa(cianoWiki, 0.14));
-            p.fillRect(QRectF(0, 0, 3, r.height()), cianoWiki);
-        } else {
-            p.fillRect(r, comAlfa(QColor::fromRgba(0xFF0F2133), 0.7));
-        }
-        const QColor cor = selecionado_ ? cianoWiki : apagadoWiki;
-        pintarIcone(p, QRectF(12, (r.height() - 20) / 2, 20, 20), icone_, cor);
+        const double t = realce_->valor();
+        p.fillRect(r, misturar(comAlfa(QColor::fromRgba(0xFF0F2133), 0.7), comAlfa(cianoWiki, 0.14), t));
+        if (t > 0)
+            p.fillRect(QRectF(0, 0, 3 * t, r.height()), comAlfa(cianoWiki, t));
+        pintarIcone(p, QRectF(12, (r.height() - 20) / 2, 20, 20), icone_, misturar(apagadoWiki, cianoWiki, t));
         EstiloTexto e = estilo();
-        e.cor = selecionado_ ? claroWiki : apagadoWiki;
+        e.cor = misturar(apagadoWiki, claroWiki, t);
         pintarTexto(p, QRectF(42, 4, r.width() - 50, r.height() - 8), rotulo_, e, { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 2 });
     }
 
@@ -282,7 +296,8 @@ private:
     static EstiloTexto estilo() { return corpoEstilo(13.5, { .altura = 1.15, .peso = 700 }); }
     Gx icone_;
     QString rotulo_;
-    bool selecionado_;
+    bool selecionado_ = false;
+    Animacao* realce_;
 };
 
 struct EntradaWiki {
@@ -721,6 +736,12 @@ TelaWiki::TelaWiki(Jogo& jogo, std::optional<QString> secao, QWidget* pai)
     reconstruir();
 }
 
+double realceSecaoWiki(const QWidget* item)
+{
+    const auto* i = dynamic_cast<const ItemSecao*>(item);
+    return i ? i->realce() : 0;
+}
+
 void TelaWiki::escolherSecao(const QString& chave)
 {
     secao_ = chave;
@@ -757,26 +778,38 @@ void TelaWiki::reconstruir()
     const Textos tx(jogo_.lingua());
     Conteudo c = conteudo(secao_, sel_, tx, jogo_, this);
 
+    // The rail stays from build to build, so a change of section blends its rows' looks.
+    // A rail in another language goes with the other columns and is built again.
+    if (linguaTrilho_ != jogo_.lingua())
+        trilho_ = nullptr;
     while (QLayoutItem* i = colunas_->takeAt(0)) {
-        if (QWidget* w = i->widget())
+        if (QWidget* w = i->widget(); w && w != trilho_)
             w->deleteLater();
         delete i;
     }
-    std::vector<QWidget*> itens;
-    QPointer<TelaWiki> eu(this);
-    for (const SecaoWiki& s : secoesWiki()) {
-        auto* item = new ItemSecao(s.icone, tx.t(s.rotulo), s.chave == secao_, [eu, chave = s.chave] {
-            if (eu)
-                eu->escolherSecao(chave);
-        });
-        item->setObjectName(QStringLiteral("wiki-secao-") + s.chave);
-        itens.push_back(item);
+    if (!trilho_) {
+        linguaTrilho_ = jogo_.lingua();
+        std::vector<QWidget*> itens;
+        QPointer<TelaWiki> eu(this);
+        for (const SecaoWiki& s : secoesWiki()) {
+            auto* item = new ItemSecao(s.icone, tx.t(s.rotulo), s.chave == secao_, [eu, chave = s.chave] {
+                if (eu)
+                    eu->escolherSecao(chave);
+            });
+            item->setObjectName(QStringLiteral("wiki-secao-") + s.chave);
+            itens.push_back(item);
+        }
+        trilho_ = colunaRolavel(itens, 4);
+        trilho_->setObjectName(QStringLiteral("wiki-trilho"));
+    } else {
+        for (const SecaoWiki& s : secoesWiki())
+            if (auto* item = trilho_->findChild<ItemSecao*>(QStringLiteral("wiki-secao-") + s.chave); item && item->selecionado() != (s.chave == secao_))
+                item->selecionar(s.chave == secao_);
     }
-    trilho_ = colunaRolavel(itens, 4);
-    trilho_->setObjectName(QStringLiteral("wiki-trilho"));
     colunas_->addWidget(trilho_);
 
     lista_ = nullptr;
+    QPointer<TelaWiki> eu(this);
     if (c.entradas) {
         std::vector<QWidget*> linhas;
         for (int i = 0; i < int(c.entradas->size()); ++i) {

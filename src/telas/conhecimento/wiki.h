@@ -34,6 +34,9 @@ QString diamantesDificuldade(int dificuldade);
 // A cooldown in whole seconds, halves away from zero ("7.6" -> "8").
 QString segundosInteiros(double segundos);
 
+// How far a rail row's look has blended towards selected (0..1); 0 for anything else.
+double realceSecaoWiki(const QWidget* item);
+
 // The least conduct panel: what the rules are and the player's standing.
 QCoro::Task<> abrirCondutaMinima(QWidget* contexto, Jogo& jogo);
 
@@ -61,6 +64,7 @@ private:
     QWidget* linha_;
     QHBoxLayout* colunas_;
     QWidget* trilho_ = nullptr;
+    QString linguaTrilho_;
     QWidget* lista_ = nullptr;
     QWidget* pagina_ = nullptr;
 };

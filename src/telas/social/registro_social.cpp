@@ -4,6 +4,7 @@
 #include "src/telas/social/tela_amigos.h"
 #include "src/telas/social/tela_clubes.h"
 #include "src/telas/social/tela_correio.h"
+#include "src/telas/social/tela_perfil.h"
 #include "src/telas/social/tela_ranking.h"
 
 void registrarTelasSocial()
@@ -14,5 +15,6 @@ void registrarTelasSocial()
         const QVariant id = p.argumentos.value(QStringLiteral("mailId"));
         return new TelaCorreio(*p.jogo, id.isValid() && !id.isNull() ? std::optional<QString>(id.toString()) : std::nullopt);
     });
+    registrarTelaPerfil();
     registroTelas::registrar(QStringLiteral("TelaRanking"), [](const PedidoTela& p) -> QWidget* { return new TelaRanking(*p.jogo); });
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The profile's match history: a filter, the matches newest first, and older pages on demand.
-// Only the reply of the last load started is kept, so the list always belongs to the filter
-// last chosen.
+// The profile's match history: a filter, the matches newest first, older pages on demand, and
+// one row per match that opens its detail. Only the reply of the last load started is kept, so
+// the list always belongs to the filter last chosen.
 #include "plataforma/json.h"
+#include "ui/kit/toque.h"
 
 #include <QWidget>
 
@@ -31,12 +32,11 @@ public:
 
     // The first page (false) or the next older one (true).
     QCoro::Task<> carregar(bool continuar = false);
-    // A new filter loads its first page.
+    // Another filter loads its first page; the same one does nothing.
     void definirFiltro(const QString& filtro);
 
 private:
     void reconstruir();
-    QWidget* linha(const Json& partida) const;
 
     Jogo& jogo_;
     std::optional<QString> jogador_;
@@ -49,4 +49,25 @@ private:
     bool carregando_ = true;
     std::exception_ptr erro_;
     int geracao_ = 0;
+};
+
+// One match: the hero with the result and mode, K/D/A with gold and items, date, length and
+// honours. A tap opens the match's detail.
+class LinhaHistorico : public AlvoToque {
+    Q_OBJECT
+public:
+    LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai = nullptr);
+    // "Victory, MVP, Kiro, 5/2/9, 05/03/26 14:07".
+    static QString rotuloAcessivel(const Json& partida, const QString& lingua);
+    // The six slots: an item id for each known item, empty for the rest.
+    static std::vector<QString> slotsItens(const Json& partida);
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QWidget* esquerda_;
+    QWidget* textos_; // over the portrait
+    QWidget* direita_;
 };

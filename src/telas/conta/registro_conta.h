@@ -1,0 +1,3 @@
+#pragma once
+// Registers the lobby's account steps (the link reminder and linking).
+void registrarTelasConta();
