@@ -79,10 +79,19 @@ FonteChatTarvix::FonteChatTarvix(Jogo& jogo, QObject* pai)
     lido_->observar(this, [this] { aoMudarLido(); });
 }
 
-FonteChatTarvix::~FonteChatTarvix()
+FonteChatTarvix::~FonteChatTarvix() { descartar(); }
+
+void FonteChatTarvix::descartar()
 {
+    if (descartada_)
+        return;
     descartada_ = true;
     lido_->disconnect(this);
+    delete lido_;
+    lido_ = nullptr;
+    for (auto& [canal, contador] : contadores_)
+        delete contador;
+    contadores_.clear();
 }
 
 ErroChatSlim FonteChatTarvix::erroDe(const ApiErro& e) const
@@ -208,7 +217,7 @@ QCoro::Task<> FonteChatTarvix::marcarLidos()
     QPointer<FonteChatTarvix> eu(this);
     const std::vector<Json> canais = canais_;
     for (const Json& c : canais) {
-        if (!eu)
+        if (!eu || descartada_)
             co_return;
         const QString id = textoDoId(json::em(c, "id"));
         const qint64 visto = lido_->vistoAte(id);
@@ -355,7 +364,17 @@ EntradaChatSocial::EntradaChatSocial(Jogo& jogo, QWidget* pai)
     definirAoTocar([this] { soltarTarefa(comErroGenerico(this, abrir())); });
 }
 
-EntradaChatSocial::~EntradaChatSocial() { relogio_.cancelar(); }
+// The open panel lets go of its own pieces first, then the entry of its timer and lifecycle
+// events, and last the source.
+EntradaChatSocial::~EntradaChatSocial()
+{
+    if (painel_)
+        painel_->liberar();
+    relogio_.cancelar();
+    disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
+    if (fonte_)
+        fonte_->descartar();
+}
 
 FonteChatTarvix& EntradaChatSocial::fonte()
 {
@@ -439,7 +458,7 @@ QCoro::Task<> EntradaChatSocial::abrir()
                     avisar(ctx, erro);
             };
             e.traduzir = Preferencias::instancia().booleano(QStringLiteral("tx_chat_traduzir")).value_or(true);
-            auto painel = abrirPainelChatSlim(this, std::move(e));
+            auto painel = abrirPainelChatSlim(this, std::move(e), &painel_);
             co_await std::move(painel);
             if (eu) {
                 auto lidos = fonte_->marcarLidos();

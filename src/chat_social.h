@@ -15,6 +15,7 @@
 
 class Jogo;
 class Selo;
+class PainelChatSlim;
 
 class FonteChatTarvix : public QObject, public FonteChatSlim {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     QCoro::Task<std::vector<FalaChat>> buscar(QString canal, qint64 depois) override;
     QCoro::Task<FalaChat> enviar(QString canal, QString texto) override;
     std::optional<QString> meuId() const override;
+    // Once: later replies change nothing, the read markers and every unread counter go.
+    void descartar();
+    bool descartada() const { return descartada_; }
 
     // The panel's host operations.
     QCoro::Task<bool> perfil(QWidget* contexto, FalaChat fala);
@@ -92,6 +96,7 @@ private:
 
     Jogo& jogo_;
     std::unique_ptr<FonteChatTarvix> fonte_;
+    QPointer<PainelChatSlim> painel_;
     Temporizador relogio_;
     Selo* selo_;
     bool atualizando_ = false;

@@ -145,9 +145,14 @@ const Json& EstadoLocal::balanceamento()
 
 Json EstadoLocal::snapshot(const Conta& c) const
 {
-    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "avatar", ss(c.avatar) }, { "moldura", ss(c.moldura) }, { "nivel", c.nivel }, { "xp", c.xp }, { "xp_proximo", 100 * c.nivel }, { "convidado", c.convidado } };
+    Json perfil = { { "id", ss(c.id) }, { "nome", ss(c.nome) }, { "avatar", ss(c.avatar) }, { "moldura", ss(c.moldura) }, { "nivel", c.nivel }, { "xp", Json::array({ c.xp, 100 * c.nivel }) }, { "convidado", c.convidado } };
     if (!c.papelAdmin.isEmpty())
         perfil["papel_admin"] = ss(c.papelAdmin);
+    if (!c.fotoUrl.isEmpty()) {
+        perfil["foto_url"] = ss(c.fotoUrl);
+        perfil["foto_mini_url"] = ss(c.fotoUrl);
+        perfil["foto_estado"] = ss(c.fotoEstado);
+    }
     Json maestria = Json::object();
     for (const auto& [heroi, pontos] : c.maestria)
         maestria[ss(heroi)] = pontos;

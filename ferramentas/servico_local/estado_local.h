@@ -57,6 +57,12 @@ struct Conta {
     QStringList roda { QStringLiteral("oi"), QStringLiteral("gg"), QStringLiteral("joinha"), QStringLiteral("coracao") };
     // Staff: a role ("" for players) and the rights map "/admin/eu" answers with.
     QString papelAdmin;
+    // The profile photo: the stored JPEG, its review ("publica" or "restrita"), the URL it is
+    // served at, and its version (a new upload gets a new URL).
+    QByteArray foto;
+    QString fotoEstado;
+    QString fotoUrl;
+    int fotoVersao = 0;
     Json podeAdmin = Json::object();
     // The first-steps guide's gift was paid; the story chapters read to their end.
     bool premioGuiaPago = false;

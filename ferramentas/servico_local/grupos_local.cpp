@@ -261,6 +261,21 @@ RespostaGrupo GruposLocal::adicionarAmigo(const Conta& c, const Json& corpo)
     return {};
 }
 
+bool GruposLocal::saoAmigos(const QString& a, const QString& b) const
+{
+    const auto it = amigos_.find(a);
+    return it != amigos_.end() && it->second.contains(b);
+}
+
+bool GruposLocal::removerAmigo(const QString& a, const QString& b)
+{
+    if (!saoAmigos(a, b))
+        return false;
+    amigos_[a].remove(b);
+    amigos_[b].remove(a);
+    return true;
+}
+
 Json GruposLocal::rotas(const Conta& c) const
 {
     const auto r = rotasDe(c.id);

@@ -41,6 +41,9 @@ public:
     Json amigos(const Conta& c) const;
     // POST "/amigos/adicionar".
     RespostaGrupo adicionarAmigo(const Conta& c, const Json& corpo);
+    bool saoAmigos(const QString& a, const QString& b) const;
+    // Ends the friendship both ways; false when there was none.
+    bool removerAmigo(const QString& a, const QString& b);
 
     // GET "/rotas" / POST "/rotas/preferidas".
     Json rotas(const Conta& c) const;

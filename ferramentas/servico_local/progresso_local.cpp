@@ -209,14 +209,7 @@ void ProgressoLocal::selos(const QString& conta, QDate hoje, Json& badges) const
 
 void ServicoLocal::rotasProgresso()
 {
-    const auto responder = [](const RespostaGrupo& r) -> Resultado {
-        if (r.codigo)
-            return Resposta { r.status, { { "ok", false }, { "codigo", r.codigo } }, {} };
-        Json corpo = { { "ok", true } };
-        for (auto it = r.corpo.begin(); it != r.corpo.end(); ++it)
-            corpo[it.key()] = it.value();
-        return Resposta { 200, std::move(corpo), {} };
-    };
+    const auto responder = [](const RespostaGrupo& r) -> Resultado { return respostaDe(r); };
     const auto hoje = [] { return Relogio::atual().agora().toLocalTime().date(); };
     const auto rota = [this](const char* metodo, const char* caminho, std::function<Resultado(Pedido&)> f) {
         rotas_.append({ metodo, QString::fromLatin1(caminho), true, std::move(f) });

@@ -1,6 +1,8 @@
 #include "ferramentas/servico_local/servico_local.h"
 #include "ferramentas/servico_local/servico_local_interno.h"
 
+#include "ferramentas/servico_local/conduta_foto_local.h"
+
 #include "ferramentas/servico_local/guarda_http.h"
 #include "ferramentas/servico_local/colecao_local.h"
 #include "ferramentas/servico_local/herois_local.h"
@@ -272,6 +274,7 @@ void ServicoLocal::montarRotas()
         Json s = estado_.snapshot(*p.conta);
         progresso_.selos(p.conta->id, Relogio::atual().agora().toLocalTime().date(), s["badges"]);
         s["badges"]["passe"] = loja_.coletaveis(*p.conta);
+        s["badges"]["correio"] = naoLidasCorreio(*p.conta);
         return Resposta { 200, std::move(s), {} };
     });
     rota("POST", "/session/pulse", true, [](Pedido&) -> Resultado { return ok(); });
@@ -291,7 +294,10 @@ void ServicoLocal::montarRotas()
     rotasLoja();
     rotasProgresso();
     rotasSocial();
+    rotasContaFoto();
+    rotasAmigos();
     rotasTatica();
+    rotasCorreioRanking();
     rota("POST", "/conta/prefs", true, membro(&ServicoLocal::contaPrefs));
     rota("GET", "/modos", false, [](Pedido&) -> Resultado {
         return ok({ { "modos", modos() }, { "servidores", { { "lotado", false }, { "laboratorio_treino", false } } }, { "arena_tatica", true }, { "fila_por_entrada", true } });
@@ -313,8 +319,6 @@ void ServicoLocal::montarRotas()
             return grupo(r);
         });
     }
-    rota("GET", "/amigos", true, [this](Pedido& p) -> Resultado { return ok(grupos_.amigos(*p.conta)); });
-    rota("POST", "/amigos/adicionar", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.adicionarAmigo(*p.conta, p.corpo)); });
     rota("GET", "/rotas", true, [this](Pedido& p) -> Resultado { return ok(grupos_.rotas(*p.conta)); });
     rota("POST", "/rotas/preferidas", true, [this, grupo](Pedido& p) -> Resultado { return grupo(grupos_.definirRotas(*p.conta, p.corpo)); });
     rota("GET", "/loadouts", true, [this](Pedido& p) -> Resultado { return ok(loadouts_.documento(p.conta->id)); });
@@ -429,8 +433,9 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         return true;
     };
 
+    // Reports and the profile photo carry pictures: a larger body.
     const bool relatos = caminho == QLatin1String("/relato-intake") || caminho == QLatin1String("/relato-criar")
-        || caminho == prefixo + QStringLiteral("/qv/relato");
+        || caminho == prefixo + QStringLiteral("/qv/relato") || caminho == prefixo + QStringLiteral("/perfil/foto");
     if (bruto.body().size() > (relatos ? maxCorpoRelatos : maxCorpo))
         return responder(erro(413, "corpo_grande"));
     if (const auto r = hostZyr(p.metodo, caminho, bruto.body()))
@@ -447,6 +452,21 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         resp.writeBody(png);
         registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
         return true;
+    }
+    // Profile photos, served from this origin.
+    if (p.metodo == "GET") {
+        if (const auto foto = condutaFotoLocal::lerCaminho(caminho)) {
+            const std::optional<QByteArray> jpeg = condutaFotoLocal::servir(estado_.conta(foto->first), foto->second);
+            if (!jpeg)
+                return responder(erro(404, "nao_encontrado"));
+            QHttpServerResponder resp = makeResponder(bruto, socket);
+            resp.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+            resp.writeHeader("Content-Type", "image/jpeg");
+            resp.writeHeader("Content-Length", QByteArray::number(jpeg->size()));
+            resp.writeBody(*jpeg);
+            registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
+            return true;
+        }
     }
     // The game site's legal pages, on the API's origin.
     if (p.metodo == "GET" && (caminho == QLatin1String("/tarvix/termos") || caminho == QLatin1String("/tarvix/privacidade"))) {

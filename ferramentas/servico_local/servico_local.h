@@ -148,10 +148,17 @@ private:
     void rotasProgresso();
     // The social chat, blocks, player cards and the seeded players (social_local.cpp).
     void rotasSocial();
+    // The friends screen's lists, requests, gifts and search (amigos_local.cpp).
+    void rotasAmigos();
     // Profile summaries and the match history (perfil_local.cpp).
     void rotasPerfil();
+    // The conduct page, the profile photo and a player's club line (conduta_foto_local.cpp).
+    void rotasContaFoto();
     // The tactics arena's queue, cosmetics and leaderboard (tatica_local.cpp).
     void rotasTatica();
+    // Mail (read marks, claiming into the wallet) and the leaderboards (correio_ranking_local.cpp).
+    void rotasCorreioRanking();
+    int naoLidasCorreio(const Conta& c);
     Resultado contaMapa(Pedido& p);
     // The store's showcases, offers and battle pass (loja_local.cpp).
     void rotasLoja();
@@ -192,6 +199,8 @@ private:
     LojaLocal loja_;
     ProgressoLocal progresso_;
     std::shared_ptr<class SocialLocal> social_;
+    std::shared_ptr<class CorreioRankingLocal> correioRanking_;
+    std::shared_ptr<class AmigosLocal> amigos_;
     quint16 porta_ = 0;
     std::FILE* log_ = stderr;
     QList<Rota> rotas_;

@@ -30,3 +30,13 @@ struct ServicoLocal::Rota {
     std::function<Resultado(Pedido&)> f;
 };
 
+// A state holder's answer as the route's reply: "ok" true with its fields, or the error code.
+inline ServicoLocal::Resposta respostaDe(const RespostaGrupo& r)
+{
+    if (r.codigo)
+        return { r.status, { { "ok", false }, { "codigo", r.codigo } }, {} };
+    Json corpo = { { "ok", true } };
+    for (auto it = r.corpo.begin(); it != r.corpo.end(); ++it)
+        corpo[it.key()] = it.value();
+    return { 200, std::move(corpo), {} };
+}

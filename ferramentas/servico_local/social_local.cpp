@@ -112,6 +112,14 @@ Json SocialLocal::resumoClubes(const Conta& c, const QString& busca) const
     return r;
 }
 
+Json SocialLocal::clubePerfil(const QString& jogador) const
+{
+    for (const Clube& cl : clubes_)
+        if (cl.membros.count(jogador))
+            return mapaClube(cl.id, cl.tag, cl.nome, cl.emblema, cl.membros.size());
+    return nullptr;
+}
+
 Json SocialLocal::rankingClubes() const
 {
     std::vector<const Clube*> v;
@@ -238,24 +246,6 @@ SocialLocal::Falha SocialLocal::alterarClubeEquipe(const Json& corpo)
 }
 
 // ---- Mail ----
-
-Json SocialLocal::cartas(const Conta& c) const
-{
-    auto r = resgatadas_.find(c.id);
-    const bool resgatada = r != resgatadas_.end() && r->second.count(QStringLiteral("boas-vindas"));
-    Json carta = { { "id", "boas-vindas" }, { "titulo", "Boas-vindas à temporada" }, { "texto", "Um presente para começar." }, { "resgatada", resgatada },
-        { "presente", resgatada ? Json::array() : Json::array({ { { "tipo", "moeda" }, { "id", "lumens" }, { "qtd", 200 } } }) } };
-    return { { "cartas", Json::array({ carta }) } };
-}
-
-Json SocialLocal::resgatar(const Conta& c, const QString& id)
-{
-    if (id != QLatin1String("boas-vindas"))
-        return { { "status", "expired" } };
-    if (!resgatadas_[c.id].insert(id).second)
-        return { { "status", "already_claimed" } };
-    return { { "status", "ok" }, { "entrou", Json::array({ { { "tipo", "moeda" }, { "id", "lumens" }, { "qtd", 200 } } }) } };
-}
 
 void SocialLocal::aceitarRegras(const Conta& c) { regras_.insert(c.id); }
 void SocialLocal::bloquear(const Conta& c, const QString& id) { bloqueios_[c.id].insert(id); }
@@ -444,7 +434,6 @@ void ServicoLocal::rotasSocial()
         s.bloquear(*p.conta, json::qtexto(p.corpo, "id"));
         return okSocial();
     });
-    rota("GET", "/amigos/buscar", true, [&s](Pedido& p) -> Resultado { return okSocial(s.buscar(p.consulta.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded))); });
     rota("GET", "/jogadores/*", true, [&s](Pedido& p) -> Resultado {
         const QString id = QUrl::fromPercentEncoding(p.caminho.mid(QStringLiteral("/jogadores/").size()).toUtf8());
         Json j = s.jogador(id);
@@ -471,21 +460,6 @@ void ServicoLocal::rotasSocial()
         const auto f = s.alterarClubeEquipe(p.corpo);
         return f.codigo ? erroSocial(f.status, f.codigo) : okSocial();
     });
-    rota("GET", "/correio", true, [&s](Pedido& p) -> Resultado { return okSocial(s.cartas(*p.conta)); });
-    rota("POST", "/correio/*", true, [&s](Pedido& p) -> Resultado {
-        const QStringList partes = p.caminho.split(QLatin1Char('/'));
-        if (partes.size() != 4 || partes[3] != QLatin1String("resgatar"))
-            return erroSocial(404, "nao_encontrado");
-        const QString id = QUrl::fromPercentEncoding(partes[2].toUtf8());
-        Json r = s.resgatar(*p.conta, id);
-        if (json::texto(r, "status") == "ok") {
-            Json antes = { { "lumens", p.conta->lumens }, { "prismas", p.conta->prismas } };
-            p.conta->lumens += 200;
-            r["antes"] = antes;
-            r["depois"] = { { "lumens", p.conta->lumens }, { "prismas", p.conta->prismas } };
-        }
-        return okSocial(r);
-    });
     // The first change is free; later ones cost prismas, charged only when the name is taken.
     rota("POST", "/perfil/nome", true, [this](Pedido& p) -> Resultado {
         Conta& c = *p.conta;
@@ -499,10 +473,6 @@ void ServicoLocal::rotasSocial()
         ++c.trocasNome;
         return okSocial({ { "moedas", { { "lumens", c.lumens }, { "prismas", c.prismas } } } });
     });
-    rota("GET", "/ranking/modos", true, [](Pedido&) -> Resultado { return okSocial({ { "arena_tatica", true }, { "ponte_caos", false } }); });
-    rota("POST", "/amigos/responder", true, [](Pedido&) -> Resultado { return okSocial(); });
-    rota("POST", "/amigos/remover", true, [](Pedido&) -> Resultado { return okSocial(); });
-    rota("POST", "/amigos/presente", true, [](Pedido&) -> Resultado { return okSocial(); });
     // Makes a guest count as a linked account, so the social features open for it.
     rota("POST", "/_local/social", false, [this](Pedido& p) -> Resultado {
         Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));

@@ -42,12 +42,11 @@ public:
     // Clubs: GET "/clubes?q=" for this account, the weekly ranking, and the changes.
     Json resumoClubes(const Conta& c, const QString& busca) const;
     Json rankingClubes() const;
+    // GET "/clubes/perfil": the player's club {"id", "tag", "nome", "emblema"}, or null.
+    Json clubePerfil(const QString& jogador) const;
     Json listaClubes() const;
     Falha mudarClube(const Conta& c, const QString& acao, const Json& corpo, const QString& nome);
     Falha alterarClubeEquipe(const Json& corpo);
-    // Mail: the account's letters and claiming one.
-    Json cartas(const Conta& c) const;
-    Json resgatar(const Conta& c, const QString& id);
     // The price of a name change after the free first one.
     static constexpr int precoTrocaNome = 100;
 
@@ -83,7 +82,6 @@ private:
         QString clube, jogador, jogadorNome, tipo;
     };
     std::vector<Entrada> entradas_;
-    std::map<QString, std::set<QString>> resgatadas_; // account -> letter ids
     Clube* clubeDe(const QString& jogador);
     Clube* clube(const QString& id);
 };

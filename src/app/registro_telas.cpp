@@ -1,7 +1,7 @@
 #include "src/app/registro_telas.h"
 
 #include "src/telas/admin/tela_admin.h"
-#include "src/telas/conta/registro_conta.h"
+#include "src/app/registro_conta.h"
 #include "src/telas/configuracoes/tela_configuracoes.h"
 #include "src/telas/conhecimento/registro_conhecimento.h"
 #include "src/telas/entrada/registro_entrada.h"

@@ -108,7 +108,7 @@ std::pair<QString, bool> FalaChat::textoPara(const QString& lingua, bool traduzi
 ErroChatSlim::ErroChatSlim(QString c, QString t)
     : codigo(std::move(c))
     , texto(std::move(t))
-    , bruto_("ErroChatSlim(" + codigo.toStdString() + ")")
+    , bruto_("ErroChatSlim(" + codigo.toStdString() + "): " + texto.toStdString())
 {
 }
 

@@ -112,6 +112,8 @@ public:
     // Reads the stored marker once per channel.
     QCoro::Task<> carregar(QString canal);
     ArmazemLido& armazem() const { return *armazem_; }
+    // Listeners still connected: an owner that went must leave none behind.
+    int ouvintes() const { return receivers(SIGNAL(mudou())); }
     QString chave(const QString& canal) const { return prefixo_ + QLatin1Char('.') + canal; }
 
 private:

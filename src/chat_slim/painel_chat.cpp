@@ -12,7 +12,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -33,7 +35,7 @@ public:
     }
     void definir(int n)
     {
-        texto_ = n > 99 ? QStringLiteral("99+") : QString::number(n);
+        texto_ = textoSeloChat(n);
         QFont f(QStringLiteral("Inter"));
         f.setPixelSize(9);
         f.setWeight(QFont::Black);
@@ -52,7 +54,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(Qt::white, 1.2));
         p.setBrush(cor_);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 7, 7);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6), 8, 8);
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, texto_);
     }
@@ -118,6 +120,65 @@ private:
 
 } // namespace
 
+// Grows with its lines up to four, cuts what goes past the limit, and sends on Enter.
+class CampoChatSlim : public QPlainTextEdit {
+public:
+    explicit CampoChatSlim(std::function<void()> aoEnviar)
+        : aoEnviar_(std::move(aoEnviar))
+    {
+        setTabChangesFocus(true);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        document()->setDocumentMargin(4);
+        connect(this, &QPlainTextEdit::textChanged, this, [this] { aoMudar(); });
+        ajustarAltura();
+    }
+    QString texto() const { return toPlainText(); }
+    void definir(const QString& t) { setPlainText(t.left(maxTextoChat)); moveCursor(QTextCursor::End); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::ShiftModifier)) {
+            e->accept();
+            aoEnviar_();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QPlainTextEdit::resizeEvent(e);
+        ajustarAltura();
+    }
+
+private:
+    void aoMudar()
+    {
+        const QString t = toPlainText();
+        if (t.size() > maxTextoChat) {
+            // A paste past the limit keeps its first 160 characters.
+            QTextCursor c = textCursor();
+            const int pos = std::min(c.position(), maxTextoChat);
+            const QSignalBlocker b(this);
+            setPlainText(t.left(maxTextoChat));
+            c = textCursor();
+            c.setPosition(pos);
+            setTextCursor(c);
+        }
+        ajustarAltura();
+    }
+    void ajustarAltura()
+    {
+        int linhas = 0;
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            linhas += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+        const int alturaLinha = fontMetrics().lineSpacing();
+        setFixedHeight(std::max(34, std::min(linhas, 4) * alturaLinha + 18));
+    }
+    std::function<void()> aoEnviar_;
+};
+
 QSizeF tamanhoPainelChat(QSizeF tela, double teclado)
 {
     const double disponivel = std::clamp(tela.height() - teclado - 12, 120.0, std::max(120.0, tela.height()));
@@ -176,23 +237,20 @@ PainelChatSlim::PainelChatSlim(EntradasPainelChat e, QWidget* pai)
     auto* lf = new QHBoxLayout(rodape_);
     lf->setContentsMargins(0, 0, 0, 0);
     lf->setSpacing(6);
-    campo_ = new QLineEdit;
+    campo_ = new CampoChatSlim([this] {
+        auto t = enviar();
+        Q_UNUSED(t);
+    });
     campo_->setObjectName(QStringLiteral("chat-slim-campo"));
     campo_->setPlaceholderText(tx.escreva);
-    campo_->setMaxLength(160);
-    campo_->setMinimumHeight(34);
     campo_->setFont(tema.estilo().fonte());
-    campo_->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:4px 8px;selection-background-color:%4;}"
-                                         "QLineEdit:focus{border-color:%4;}")
+    campo_->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:2px 4px;selection-background-color:%4;}"
+                                         "QPlainTextEdit:focus{border-color:%4;}")
                               .arg(tema.fundo.name(), tema.texto.name(), tema.borda.name(), tema.acento.name()));
     QPalette pc = campo_->palette();
     pc.setColor(QPalette::PlaceholderText, tema.apagado);
     campo_->setPalette(pc);
-    connect(campo_, &QLineEdit::returnPressed, this, [this] {
-        auto t = enviar();
-        Q_UNUSED(t);
-    });
-    lf->addWidget(campo_, 1);
+    lf->addWidget(campo_, 1, Qt::AlignBottom);
     botaoEnviar_ = new AlvoToque;
     botaoEnviar_->setObjectName(QStringLiteral("chat-slim-enviar"));
     botaoEnviar_->setFixedHeight(34);
@@ -209,7 +267,7 @@ PainelChatSlim::PainelChatSlim(EntradasPainelChat e, QWidget* pai)
         auto t = enviar();
         Q_UNUSED(t);
     });
-    lf->addWidget(botaoEnviar_);
+    lf->addWidget(botaoEnviar_, 0, Qt::AlignBottom);
     layoutArea_->addWidget(rodape_);
 
     montarAbas();
@@ -228,7 +286,10 @@ PainelChatSlim::PainelChatSlim(EntradasPainelChat e, QWidget* pai)
     if (e_.lido)
         e_.lido->observar(this, [this] { update(); });
     if (e_.donoFonte)
-        connect(e_.donoFonte.data(), &QObject::destroyed, this, [this] { fecharRota(this); });
+        connect(e_.donoFonte.data(), &QObject::destroyed, this, [this] {
+            liberar();
+            fecharRota(this);
+        });
     if (!e_.canais.empty()) {
         auto t = abrirCanal(aba_);
         Q_UNUSED(t);
@@ -236,10 +297,36 @@ PainelChatSlim::PainelChatSlim(EntradasPainelChat e, QWidget* pai)
     ligarRelogio();
 }
 
-PainelChatSlim::~PainelChatSlim() { relogio_.cancelar(); }
+PainelChatSlim::~PainelChatSlim() { liberar(); }
 
-QString PainelChatSlim::textoComposto() const { return campo_->text(); }
-void PainelChatSlim::definirTextoComposto(const QString& t) { campo_->setText(t); }
+void PainelChatSlim::liberar()
+{
+    if (liberado_)
+        return;
+    liberado_ = true;
+    disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
+    if (e_.lido)
+        e_.lido->disconnect(this);
+    e_.lido = nullptr;
+    relogio_.cancelar();
+    campo_->setReadOnly(true);
+    // The source and its counters are not the panel's: it drops every way to them.
+    for (CanalChat& c : e_.canais)
+        if (c.naoLidas) {
+            c.naoLidas->disconnect(this);
+            c.naoLidas = nullptr;
+        }
+    e_.fonte = nullptr;
+    e_.retrato = nullptr;
+    e_.perfil = nullptr;
+    e_.acoes = nullptr;
+    e_.retirar = nullptr;
+    e_.aceitarRegras = nullptr;
+    e_.avisar = nullptr;
+}
+
+QString PainelChatSlim::textoComposto() const { return campo_->texto(); }
+void PainelChatSlim::definirTextoComposto(const QString& t) { campo_->definir(t); }
 
 const CanalChat& PainelChatSlim::canal() const
 {
@@ -395,7 +482,7 @@ void PainelChatSlim::atualizarConteudo()
                 }
             };
         if (e_.retrato)
-            ec.retrato = [this](const AutorChat& a, double lado) { return e_.retrato(this, a, lado); };
+            ec.retrato = [this](const AutorChat& a, double lado) { return e_.retrato ? e_.retrato(this, a, lado) : nullptr; };
         ec.traduzir = e_.traduzir;
         const QString id = c.id;
         ec.aoAtualizar = [this, eu, id] {
@@ -509,9 +596,9 @@ void PainelChatSlim::trocarAba(const QString& id)
 {
     if (id == canal().id)
         return;
-    rascunhos_[canal().id] = campo_->text();
+    rascunhos_[canal().id] = campo_->texto();
     auto r = rascunhos_.find(id);
-    campo_->setText(r == rascunhos_.end() ? QString() : r->second);
+    campo_->definir(r == rascunhos_.end() ? QString() : r->second);
     aba_ = id;
     atualizarAbas();
     if (mensagens_) {
@@ -528,7 +615,7 @@ void PainelChatSlim::trocarAba(const QString& id)
 
 QCoro::Task<> PainelChatSlim::enviar(bool aceitouAgora)
 {
-    const QString texto = campo_->text().trimmed();
+    const QString texto = campo_->texto().trimmed().left(maxTextoChat);
     if (texto.isEmpty() || enviando_ || !e_.fonte)
         co_return;
     QPointer<PainelChatSlim> eu(this);
@@ -642,12 +729,14 @@ void PainelChatSlim::ligarRelogio()
     });
 }
 
-QCoro::Task<> abrirPainelChatSlim(QWidget* contexto, EntradasPainelChat e)
+QCoro::Task<> abrirPainelChatSlim(QWidget* contexto, EntradasPainelChat e, QPointer<PainelChatSlim>* aberto)
 {
     Navegador* nav = navegadorRaiz(contexto);
     if (!nav || e.canais.empty())
         co_return;
     auto* painel = new PainelChatSlim(std::move(e));
+    if (aberto)
+        *aberto = painel;
     auto* rota = new Rota(QStringLiteral("chat-slim"), painel, Rota::Tipo::Modal);
     rota->corBarreira = QColor(0, 0, 0, 153);
     rota->posicionar = [](const QRect& area, QWidget*) {

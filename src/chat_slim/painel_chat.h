@@ -16,7 +16,7 @@
 #include <map>
 
 class ConversaSlim;
-class QLineEdit;
+class CampoChatSlim;
 class QVBoxLayout;
 class QHBoxLayout;
 class AlvoToque;
@@ -47,6 +47,13 @@ class PainelChatSlim : public QWidget {
 public:
     explicit PainelChatSlim(EntradasPainelChat e, QWidget* pai = nullptr);
     ~PainelChatSlim() override;
+
+    // Lets go of everything that is not the panel's own, once: the lifecycle events, the read
+    // markers' notices, the refresh timer, then the compose field. From then on the panel
+    // touches neither the source nor its counters. Runs on removal, or first when the source's
+    // owner goes while the panel is open.
+    void liberar();
+    bool liberado() const { return liberado_; }
 
     const QString& aba() const { return aba_; }
     bool enviando() const { return enviando_; }
@@ -95,10 +102,15 @@ private:
     ConversaSlim* conversa_ = nullptr;
     QString conversaDe_;
     QWidget* rodape_ = nullptr;
-    QLineEdit* campo_ = nullptr;
+    CampoChatSlim* campo_ = nullptr;
+    bool liberado_ = false;
     AlvoToque* botaoEnviar_ = nullptr;
 };
 
+// The compose field: up to 160 characters over a few lines; Enter sends, Shift+Enter breaks the
+// line.
+inline constexpr int maxTextoChat = 160;
+
 // Shows the panel as a modal anchored to the window's bottom (60 % black barrier); resumes when
-// it closes.
-QCoro::Task<> abrirPainelChatSlim(QWidget* contexto, EntradasPainelChat e);
+// it closes. `aberto`, when given, points at the panel while it lives.
+QCoro::Task<> abrirPainelChatSlim(QWidget* contexto, EntradasPainelChat e, QPointer<PainelChatSlim>* aberto = nullptr);

@@ -11,6 +11,20 @@ Clubes::Clubes(Api& api, QObject* pai)
 
 QString Clubes::caminhoResumo(const QString& busca) { return QStringLiteral("/clubes?q=") + codificarComponenteConsulta(busca.trimmed()); }
 
+QString Clubes::caminhoPerfil(const std::optional<QString>& id)
+{
+    if (!id)
+        return QStringLiteral("/clubes/perfil");
+    return QStringLiteral("/clubes/perfil?") + codificarConsulta({ { QStringLiteral("id"), *id } });
+}
+
+QCoro::Task<Json> Clubes::perfilDe(Api& api, std::optional<QString> id)
+{
+    auto t = api.get(caminhoPerfil(id));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
 QCoro::Task<Json> Clubes::resumo(QString busca)
 {
     auto t = api_.get(caminhoResumo(busca));

@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 class Api;
 
 class Clubes : public QObject {
@@ -37,6 +39,9 @@ public:
 
     // The path of the summary for a search text.
     static QString caminhoResumo(const QString& busca);
+    // GET "/clubes/perfil" ("?id=" encoded for another player): {"clube": the club or null}.
+    static QCoro::Task<Json> perfilDe(Api& api, std::optional<QString> id);
+    static QString caminhoPerfil(const std::optional<QString>& id);
 
 private:
     QCoro::Task<> postar(QString caminho, Json corpo);

@@ -36,3 +36,9 @@ QCoro::Task<> ServicoConduta::recorrer(Json caso, QString texto)
     auto t = jogo_.api().post(QStringLiteral("/conduta/recurso"), Json { { "caso", std::move(caso) }, { "texto", ss(texto) } });
     co_await std::move(t);
 }
+
+QCoro::Task<Json> ServicoConduta::pagina()
+{
+    auto t = jogo_.api().get(QStringLiteral("/conduta"));
+    co_return co_await std::move(t);
+}

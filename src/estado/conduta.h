@@ -24,6 +24,8 @@ public:
     // GET "/conduta/minha" as it comes.
     QCoro::Task<Json> casos();
     QCoro::Task<> recorrer(Json caso, QString texto);
+    // GET "/conduta": the band, the score, the ranked threshold and the score changes.
+    QCoro::Task<Json> pagina();
 
 private:
     Jogo& jogo_;

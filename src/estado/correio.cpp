@@ -10,6 +10,7 @@ Correio::Correio(Api& api, QObject* pai)
 }
 
 QString Correio::caminhoResgate(const QString& id) { return QStringLiteral("/correio/") + codificarSegmento(id) + QStringLiteral("/resgatar"); }
+QString Correio::caminhoLer(const QString& id) { return QStringLiteral("/correio/") + codificarSegmento(id) + QStringLiteral("/ler"); }
 
 QCoro::Task<Json> Correio::cartas()
 {
@@ -18,9 +19,23 @@ QCoro::Task<Json> Correio::cartas()
     co_return r;
 }
 
+QCoro::Task<Json> Correio::ler(QString id)
+{
+    auto t = api_.post(caminhoLer(id), Json::object());
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
 QCoro::Task<Json> Correio::resgatar(QString id)
 {
     auto t = api_.post(caminhoResgate(id), Json::object());
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QCoro::Task<Json> Correio::resgatarTudo()
+{
+    auto t = api_.post(QStringLiteral("/correio/resgatar-tudo"), Json::object());
     Json r = co_await std::move(t);
     co_return r;
 }
@@ -41,6 +56,21 @@ QCoro::Task<Json> RankingOpcoes::modos()
 QCoro::Task<Json> RankingOpcoes::servidores()
 {
     auto t = api_.get(QStringLiteral("/servidores"));
+    Json r = co_await std::move(t);
+    co_return r;
+}
+
+QString RankingOpcoes::consulta(const QString& tipo, const QString& escopo, const QString& periodo, const QString& heroi)
+{
+    ParesConsulta p { { QStringLiteral("tipo"), tipo }, { QStringLiteral("escopo"), escopo }, { QStringLiteral("periodo"), periodo } };
+    if (tipo == QLatin1String("heroi"))
+        p.emplace_back(QStringLiteral("heroi"), heroi);
+    return QStringLiteral("/ranking?") + codificarConsulta(p);
+}
+
+QCoro::Task<Json> RankingOpcoes::quadro(QString consulta)
+{
+    auto t = api_.get(std::move(consulta));
     Json r = co_await std::move(t);
     co_return r;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The player's letters and claiming their rewards.
+// The player's letters and claiming their rewards, and the ranking's boards.
 #include "plataforma/json.h"
 
 #include <QObject>
@@ -12,17 +12,22 @@ class Correio : public QObject {
     Q_OBJECT
 public:
     explicit Correio(Api& api, QObject* pai = nullptr);
-    // GET "/correio": "cartas".
+    // GET "/correio": "cartas", "naoLidas".
     QCoro::Task<Json> cartas();
+    // POST "/correio/<id>/ler".
+    QCoro::Task<Json> ler(QString id);
     // POST "/correio/<id>/resgatar": "status", "entrou", "antes", "depois".
     QCoro::Task<Json> resgatar(QString id);
+    // POST "/correio/resgatar-tudo": "cartas", "entrou", "antes", "depois".
+    QCoro::Task<Json> resgatarTudo();
     static QString caminhoResgate(const QString& id);
+    static QString caminhoLer(const QString& id);
 
 private:
     Api& api_;
 };
 
-// The ranking screen's optional boards and scopes.
+// The ranking screen's boards, with the optional boards and scopes the service offers.
 class RankingOpcoes : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +36,10 @@ public:
     QCoro::Task<Json> modos();
     // GET "/servidores": "mostrar_seletor".
     QCoro::Task<Json> servidores();
+    // The request of one board: "/ranking?tipo=&escopo=&periodo=", "&heroi=" for the hero board.
+    static QString consulta(const QString& tipo, const QString& escopo, const QString& periodo, const QString& heroi);
+    // GET of a `consulta`: "lista", "eu".
+    QCoro::Task<Json> quadro(QString consulta);
 
 private:
     Api& api_;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
@@ -91,13 +92,16 @@ std::optional<QByteArray> somentePixels(const QByteArray& png)
     return std::nullopt;
 }
 
-std::optional<QByteArray> limpar(const QByteArray& bytes, const LimitesImagem& limites)
+ImagemLimpa limparComMotivo(const QByteArray& bytes, const LimitesImagem& limites)
 {
-    if (bytes.isEmpty() || bytes.size() > limites.bytesEntrada)
-        return std::nullopt;
+    using E = ImagemLimpa::Estado;
+    if (bytes.size() > limites.bytesEntrada)
+        return { E::grande, {} };
+    if (bytes.isEmpty())
+        return {};
     const QByteArray fmt = formato(bytes);
     if (fmt.isEmpty())
-        return std::nullopt;
+        return {};
     QBuffer buf;
     buf.setData(bytes);
     buf.open(QIODevice::ReadOnly);
@@ -105,36 +109,68 @@ std::optional<QByteArray> limpar(const QByteArray& bytes, const LimitesImagem& l
     leitor.setDecideFormatFromContent(false);
     leitor.setAutoTransform(true);
     // Decoders may allocate past the pixel count for their own buffers: a little room, no more.
-    leitor.setAllocationLimit(int(limites.pixels * 4 / (1024 * 1024)) + 16);
+    leitor.setAllocationLimit(int(std::min<qint64>(limites.pixels * 4 / (1024 * 1024) + 16, 1 << 20)));
     const QSize tam = leitor.size();
     const qint64 w = tam.width();
     const qint64 h = tam.height();
-    if (w <= 0 || h <= 0 || w * h > limites.pixels)
-        return std::nullopt;
+    if (w <= 0 || h <= 0)
+        return {};
+    if (w * h > limites.pixels)
+        return { E::grande, {} };
     const qint64 maior = std::max(w, h);
     const double s = maior <= limites.lado ? 1.0 : double(limites.lado) / double(maior);
     const auto alvo = [&](qint64 v) { return int(std::clamp<double>(std::round(double(v) * s), 1, limites.lado)); };
     leitor.setScaledSize(QSize(alvo(w), alvo(h)));
     const QImage lida = leitor.read();
     if (lida.isNull())
-        return std::nullopt;
-    // A fresh image: the pixels only, nothing the decoder attached to them.
-    const QImage origem = lida.convertToFormat(lida.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        return {};
+    const bool jpeg = limites.saida == LimitesImagem::Saida::jpeg;
+    // A fresh image: the pixels only, nothing the decoder attached to them. JPEG has no
+    // transparency: see-through pixels land on white.
+    QImage origem;
+    if (jpeg) {
+        origem = QImage(lida.size(), QImage::Format_RGB32);
+        if (origem.isNull())
+            return {};
+        origem.fill(Qt::white);
+        QPainter p(&origem);
+        p.drawImage(0, 0, lida);
+    } else {
+        origem = lida.convertToFormat(lida.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    }
     QImage nova(origem.size(), origem.format());
     if (nova.isNull())
-        return std::nullopt;
+        return {};
     for (int y = 0; y < origem.height(); ++y)
         std::memcpy(nova.scanLine(y), origem.constScanLine(y), size_t(origem.bytesPerLine()));
-    QByteArray png;
-    QBuffer saida(&png);
-    saida.open(QIODevice::WriteOnly);
-    QImageWriter escritor(&saida, "png");
+    QByteArray saida;
+    QBuffer destino(&saida);
+    destino.open(QIODevice::WriteOnly);
+    QImageWriter escritor(&destino, jpeg ? "jpeg" : "png");
+    if (jpeg)
+        escritor.setQuality(std::clamp(limites.qualidade, 0, 100));
     if (!escritor.write(nova))
+        return {};
+    std::optional<QByteArray> limpo = jpeg ? std::optional<QByteArray>(saida) : somentePixels(saida);
+    if (!limpo)
+        return {};
+    if (limpo->size() > limites.bytesSaida)
+        return { E::grande, {} };
+    return { E::ok, std::move(*limpo) };
+}
+
+std::optional<QByteArray> limpar(const QByteArray& bytes, const LimitesImagem& limites)
+{
+    ImagemLimpa r = limparComMotivo(bytes, limites);
+    if (r.estado != ImagemLimpa::Estado::ok)
         return std::nullopt;
-    std::optional<QByteArray> limpo = somentePixels(png);
-    if (!limpo || limpo->size() > limites.bytesSaida)
-        return std::nullopt;
-    return limpo;
+    return std::move(r.bytes);
+}
+
+QCoro::Task<ImagemLimpa> limparComMotivoAoFundo(QByteArray bytes, LimitesImagem limites)
+{
+    auto f = QtConcurrent::run([b = std::move(bytes), limites] { return limparComMotivo(b, limites); });
+    co_return co_await f;
 }
 
 QCoro::Task<std::optional<QByteArray>> limparAoFundo(QByteArray bytes, LimitesImagem limites)

@@ -1,8 +1,8 @@
 #pragma once
 // Cleaning a picture from outside before it leaves the device: only JPEG, PNG and WebP are
 // decoded, the header's size is checked before any pixel is, the decoder's allocation is capped,
-// the orientation is applied, and the result is a fresh PNG that carries pixels and nothing else
-// (no text, no colour profile, no further frames). The bounds are the caller's.
+// the orientation is applied, and the result is a fresh PNG (or JPEG) that carries pixels and
+// nothing else (no text, no colour profile, no further frames). The bounds are the caller's.
 #include <QByteArray>
 #include <QString>
 
@@ -11,10 +11,20 @@
 #include <optional>
 
 struct LimitesImagem {
+    enum class Saida { png, jpeg };
     qint64 bytesEntrada = 8'388'608;
     qint64 pixels = 24'000'000;
     int lado = 1920; // longest side of the result
     qint64 bytesSaida = 8'388'608;
+    Saida saida = Saida::png;
+    int qualidade = 90; // JPEG only
+};
+
+// A cleaning's outcome: the picture, or why there is none.
+struct ImagemLimpa {
+    enum class Estado { ok, grande, invalida };
+    Estado estado = Estado::invalida;
+    QByteArray bytes;
 };
 
 // What a capped read of a file gave.
@@ -35,6 +45,10 @@ QByteArray formato(const QByteArray& bytes);
 
 // The cleaned PNG, or none when the picture is refused.
 std::optional<QByteArray> limpar(const QByteArray& bytes, const LimitesImagem& limites);
+// The same, telling a picture past a size bound (bytes in or out, pixels) from one that does not
+// decode.
+ImagemLimpa limparComMotivo(const QByteArray& bytes, const LimitesImagem& limites);
+QCoro::Task<ImagemLimpa> limparComMotivoAoFundo(QByteArray bytes, LimitesImagem limites);
 // The same on a worker thread.
 QCoro::Task<std::optional<QByteArray>> limparAoFundo(QByteArray bytes, LimitesImagem limites);
 

@@ -4,6 +4,8 @@
 #include "src/telas/conhecimento/wiki.h"
 #include "src/widgets/comunidade_drevik.h"
 #include "tests/conhecimento/apoio_conhecimento.h"
+#include "tests/apoio/esperar.h"
+#include "ui/kit/feedback.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
@@ -149,6 +151,15 @@ TEST_F(WikiTeste, CondutaDeConvidadoELinksSeguros)
         EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("wiki-minha-conduta")) != nullptr, !convidado) << convidado;
         EXPECT_EQ(rotulos(w, "wiki-sub"), QStringList { "Respeito" }) << "a block with only a text has no heading";
     }
+    // A linked player's "my conduct" opens the conduct page over the wiki.
+    teste.definirEstado(estadoJogador(false));
+    srv.responder("GET", "/conduta", ServidorHttpFalso::json(200, { { "faixa", "boa" }, { "nota", 77 } }));
+    auto* minha = abrirWiki(QStringLiteral("conduta"))->findChild<AlvoToque*>(QStringLiteral("wiki-minha-conduta"));
+    ASSERT_TRUE(minha);
+    minha->tocar();
+    ASSERT_TRUE(ate([&] { return nav.findChild<QWidget*>(QStringLiteral("conduta-pagina")) != nullptr; }));
+    fecharRota(nav.findChild<QWidget*>(QStringLiteral("conduta-pagina")));
+    processar(8);
 
     QList<QUrl> abertos;
     definirAbridorExterno([&abertos](QUrl u) -> QCoro::Task<bool> {

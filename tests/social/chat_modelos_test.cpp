@@ -210,6 +210,7 @@ TEST(TextosDoChat, DiaHoraENovasPorLingua)
     EXPECT_EQ(TextosChatSlim::de(QStringLiteral("pt")).novas(4), QStringLiteral("4 novas"));
     EXPECT_EQ(TextosChatSlim::de(QStringLiteral("ja")).novas(1), QStringLiteral("新着 1"));
     EXPECT_EQ(TextosChatSlim::de(QStringLiteral("xx")).enviar, QStringLiteral("Send"));
+    EXPECT_STREQ(ErroChatSlim(QStringLiteral("chat_vazio"), QStringLiteral("Escreva algo.")).what(), "ErroChatSlim(chat_vazio): Escreva algo.");
     const EstiloChat e = temaChatTarvix().estilo();
     EXPECT_EQ(e.tamanho, 14);
     EXPECT_EQ(e.peso, 600);

@@ -1,6 +1,7 @@
 // The chat panel over the game's source against the fake API, under the manual clock: first
 // fetch errors, drafts, the rules retry, hidden authors, ticks, overlapping fetches, read
-// positions, document acceptance, and the lobby entry's refreshes.
+// positions, document acceptance, the lobby entry's refreshes, and what the panel and the entry
+// leave behind when they go.
 #include "src/chat_slim/conversa_slim.h"
 #include "src/chat_slim/painel_chat.h"
 #include "src/chat_social.h"
@@ -12,7 +13,7 @@
 
 #include <QBuffer>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ TEST(ChatSocial, PrimeiraBuscaSemRedeMostraErroETentar)
     EXPECT_EQ(c.achar<QLabel>(QStringLiteral("chat-slim-erro"))->text(), Textos(c.jogo.lingua()).erro(QStringLiteral("sem_rede"))) << "the service's text of the code";
     salvarPngTeste(c.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("chat_erro"));
     c.mensagens(Json::array({ falaJson(1, "j1", "oi") }));
+    processar(); // the retry control laid out before it is clicked
     clicarComMouse(c.achar(QStringLiteral("chat-slim-tentar")));
     ASSERT_TRUE(ate([&] { return painel->conversa() != nullptr; }));
     // Once held, later failures keep the list and show no error.
@@ -158,9 +160,9 @@ TEST(ChatSocial, AutorEscondidoSaiDeTodosOsCanais)
     ASSERT_TRUE(ate([&] { return painel->conversa() != nullptr; }));
     processar();
     // The long press is a right-click on the bubble.
-    auto* balao = c.achar(QStringLiteral("chat-slim-balao-1"));
-    ASSERT_TRUE(balao);
-    QTest::mouseClick(balao, Qt::RightButton);
+    const QRect balao = painel->conversa()->areaDe(QStringLiteral("chat-slim-balao-1"));
+    ASSERT_FALSE(balao.isEmpty());
+    QTest::mouseClick(painel->conversa()->corpo(), Qt::RightButton, {}, balao.center());
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("chat-slim-acao-bloquear")) != nullptr; }));
     salvarPngTeste(c.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("chat_acoes_rapidas"));
     clicarComMouse(c.achar(QStringLiteral("chat-slim-acao-bloquear")));
@@ -301,4 +303,93 @@ TEST(ChatSocial, FotoDeOutraOrigemSemCabecalhosDeSessao)
     ASSERT_TRUE(ate([&] { return !c.pedidos("GET", QStringLiteral("/fotos/j1.png")).isEmpty(); }));
     EXPECT_FALSE(fotos.pedidos()[0].temCabecalho("authorization"));
     EXPECT_TRUE(c.pedidos("GET", QStringLiteral("/fotos/j1.png"))[0].temCabecalho("authorization"));
+}
+
+TEST(ChatSocial, PainelFechadoNoMeioDaBuscaNaoDeixaRelogioNemOuvinte)
+{
+    Chat c;
+    ASSERT_TRUE(ate([&] { return c.pedidos("GET", QStringLiteral("/chat-social/canais")).size() == 1; }));
+    processar();
+    LidoDoChat& lido = c.entrada->fonte().lido();
+    const int ouvintes = lido.ouvintes();
+    const int pendentes = c.relogio.relogio.pendentes();
+    c.amb.srv.responder("GET", "/chat-social/mensagens", R::json(200, { { "falas", Json::array({ falaJson(1, "j1", "a") }) } }).reter());
+    QPointer<PainelChatSlim> painel = c.abrir();
+    ASSERT_TRUE(painel);
+    ASSERT_TRUE(c.amb.srv.esperarRetidas(1));
+    EXPECT_GT(lido.ouvintes(), ouvintes);
+    clicarComMouse(c.achar(QStringLiteral("chat-slim-recolher")));
+    ASSERT_TRUE(ate([&] { return *c.aberto && !painel; }));
+    EXPECT_EQ(lido.ouvintes(), ouvintes) << "no listener left on the read markers";
+    // No refresh timer: six seconds later nothing more is asked.
+    const int buscas = int(c.pedidos("GET", QStringLiteral("/chat-social/mensagens")).size());
+    c.relogio.relogio.avancar(std::chrono::seconds(6));
+    processar();
+    EXPECT_EQ(int(c.pedidos("GET", QStringLiteral("/chat-social/mensagens")).size()), buscas);
+    // The late reply lands on nothing, and only the entry's own timer stays.
+    c.amb.srv.liberar();
+    ASSERT_TRUE(ate([&] { return c.relogio.relogio.pendentes() <= pendentes + 1; }));
+    processar(10);
+    EXPECT_EQ(c.relogio.relogio.pendentes(), pendentes);
+    EXPECT_EQ(lido.ouvintes(), ouvintes);
+}
+
+TEST(ChatSocial, EntradaRemovidaComPainelAbertoLiberaCadaPecaUmaVez)
+{
+    Chat c;
+    c.mensagens(Json::array({ falaJson(1, "j1", "a") }));
+    QPointer<PainelChatSlim> painel = c.abrir();
+    ASSERT_TRUE(ate([&] { return painel && painel->conversa() != nullptr; }));
+    QPointer<LidoDoChat> lido(&c.entrada->fonte().lido());
+    QPointer<Observavel<int>> contador(&c.entrada->fonte().contador(QStringLiteral("geral")));
+    // The panel keeps the markers' notices and the counter's until the entry goes.
+    EXPECT_GT(lido->ouvintes(), 1);
+    delete c.entrada;
+    c.entrada = nullptr;
+    // The panel let go of its pieces before the source went; the source took its own with it.
+    ASSERT_TRUE(painel);
+    EXPECT_TRUE(painel->liberado());
+    EXPECT_FALSE(lido);
+    EXPECT_FALSE(contador);
+    ASSERT_TRUE(ate([&] {
+        processar();
+        return !painel;
+    })) << "the panel closes";
+    const int buscas = int(c.pedidos("GET", QStringLiteral("/chat-social/mensagens")).size());
+    c.relogio.relogio.avancar(std::chrono::seconds(30));
+    processar();
+    EXPECT_EQ(int(c.pedidos("GET", QStringLiteral("/chat-social/mensagens")).size()), buscas);
+    EXPECT_EQ(c.relogio.relogio.pendentes(), 0) << "no timer of the panel or the entry";
+}
+
+TEST(ChatSocial, CampoDeVariasLinhasAte160EUmEnvioPorVez)
+{
+    Chat c;
+    c.mensagens(Json::array());
+    c.amb.srv.responder("POST", "/chat-social/mensagens", R::json(200, { { "fala", falaJson(9, "eu", "a\nb") } }).reter());
+    auto* painel = c.abrir();
+    ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("chat-slim-vazio")) != nullptr; }));
+    auto* campo = c.achar<QPlainTextEdit>(QStringLiteral("chat-slim-campo"));
+    ASSERT_TRUE(campo);
+    painel->definirTextoComposto(QString(200, QLatin1Char('x')));
+    EXPECT_EQ(painel->textoComposto().size(), 160);
+    campo->selectAll();
+    QTest::keyClicks(campo, QString(170, QLatin1Char('y')));
+    EXPECT_EQ(painel->textoComposto(), QString(160, QLatin1Char('y'))) << "typing stops at the limit";
+    // Shift+Enter breaks the line; Enter sends, once while the send runs.
+    painel->definirTextoComposto(QStringLiteral("a"));
+    QTest::keyClick(campo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(campo, QStringLiteral("b"));
+    EXPECT_EQ(painel->textoComposto(), QStringLiteral("a\nb"));
+    QTest::keyClick(campo, Qt::Key_Return);
+    ASSERT_TRUE(c.amb.srv.esperarRetidas(1));
+    EXPECT_TRUE(painel->enviando());
+    QTest::keyClick(campo, Qt::Key_Return);
+    clicarComMouse(c.achar(QStringLiteral("chat-slim-enviar")));
+    processar();
+    const auto envios = c.pedidos("POST", QStringLiteral("/chat-social/mensagens"));
+    ASSERT_EQ(envios.size(), 1);
+    EXPECT_EQ(envios[0].json()["texto"], "a\nb");
+    c.amb.srv.liberar();
+    ASSERT_TRUE(ate([&] { return !painel->enviando() && painel->textoComposto().isEmpty(); }));
 }

@@ -32,7 +32,7 @@ TEST(TelaCorreio, StatusDoResgate)
                 return R::json(200, { { "status", c.status }, { "antes", { { "prismas", 0 } } }, { "depois", { { "prismas", 50 } } } });
             return std::nullopt;
         });
-        auto* tela = new TelaCorreio(t.jogo);
+        auto* tela = new TelaCorreio(t.jogo, QStringLiteral("c/1?x"));
         t.nav.empilhar(new Rota(QStringLiteral("TelaCorreio"), tela));
         ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("correio-resgatar-c/1?x")) != nullptr; })) << c.status;
         std::optional<bool> fim;
@@ -87,8 +87,9 @@ TEST(TelaRanking, OpcoesDoServico)
         processar(20);
         EXPECT_EQ(tela->opcoes().arenaTatica, c.at) << c.nome;
         EXPECT_EQ(t.achar(QStringLiteral("ranking-at"))->isVisible(), c.at) << c.nome;
-        EXPECT_EQ(t.achar(QStringLiteral("ranking-tipo-ponte_caos")) != nullptr, c.ponte) << c.nome;
-        EXPECT_EQ(t.achar(QStringLiteral("ranking-escopo-servidor")) != nullptr, c.servidor) << c.nome;
+        EXPECT_EQ(tiposRanking(tela->opcoes()).contains(QStringLiteral("ponte_caos")), c.ponte) << c.nome;
+        EXPECT_EQ(tela->escopos().contains(QStringLiteral("servidor")), c.servidor) << c.nome;
+        EXPECT_TRUE(t.achar(QStringLiteral("ranking_escopo"))) << c.nome;
         EXPECT_EQ(tela->tipo(), QStringLiteral("liga"));
         EXPECT_EQ(tela->escopo(), QStringLiteral("global"));
         EXPECT_EQ(tela->periodo(), QStringLiteral("temporada"));

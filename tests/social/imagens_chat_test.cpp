@@ -52,7 +52,7 @@ TEST(ImagensChat, PainelCompletoEmPtEJa)
 {
     RelogioManualEscopo relogio;
     for (const char* lingua : { "pt", "ja" }) {
-        const QDateTime hoje = QDateTime::currentDateTime();
+        const QDateTime hoje = Relogio::atual().agora().toLocalTime();
         const QDateTime ontem = hoje.addDays(-1);
         FonteMemoria fonte;
         auto& l = fonte.falas[QStringLiteral("geral")];
@@ -63,7 +63,7 @@ TEST(ImagensChat, PainelCompletoEmPtEJa)
         deAurora.idioma = QStringLiteral("pt");
         deAurora.traducoes[QStringLiteral("ja")] = QStringLiteral("サポートが必要です。");
         l.push_back(deAurora);
-        l.push_back(fala(23, "eu", "Eu", QStringLiteral("Eu vou!"), ontem.addSecs(-300)));
+        l.push_back(fala(23, "eu", "Eu", QStringLiteral("Eu vou! Me chamem quando a fila abrir, jogo de suporte hoje."), ontem.addSecs(-300)));
         l.push_back(fala(24, "", "", QStringLiteral("A temporada termina em 3 dias."), hoje.addSecs(-3600), true));
         auto traduzida = fala(25, "j2", "Kenta", QStringLiteral("今夜一緒にやろう！"), hoje.addSecs(-1200));
         traduzida.idioma = QStringLiteral("ja");
@@ -87,8 +87,8 @@ TEST(ImagensChat, PainelCompletoEmPtEJa)
         ASSERT_TRUE(painel);
         ASSERT_TRUE(ate([&] { return painel->conversa() != nullptr; }));
         processar(10);
-        ASSERT_TRUE(nav.findChild<QWidget*>(QStringLiteral("chat-slim-separador-novas"))) << "the line before the first unread message of someone else";
-        ASSERT_TRUE(nav.findChild<QWidget*>(QString::fromLatin1(lingua == std::string_view("pt") ? "chat-slim-original-25" : "chat-slim-original-22")));
+        ASSERT_FALSE(painel->conversa()->areaDe(QStringLiteral("chat-slim-separador-novas")).isEmpty()) << "the line before the first unread message of someone else";
+        ASSERT_FALSE(painel->conversa()->areaDe(QString::fromLatin1(lingua == std::string_view("pt") ? "chat-slim-original-25" : "chat-slim-original-22")).isEmpty());
         EXPECT_EQ(nav.findChildren<QWidget*>(QStringLiteral("chat-slim-nao-lidas")).size(), 2);
         salvarPngTeste(nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("chat_painel_") + QLatin1String(lingua));
 

@@ -10,6 +10,8 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/toque.h"
 
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,6 +161,48 @@ TEST(TelaClubes, TiquesPulamSobPainelEDuranteAcaoQueRecarregaDepois)
     EXPECT_EQ(c.cargas(), antes + 1);
 }
 
+TEST(TelaClubes, TiquesSoEmPrimeiroPlanoNoTopoEEnquantoExiste)
+{
+    Clube c;
+    c.abrir();
+    const int antes = c.cargas();
+    const auto tique = [&c] {
+        c.relogio.relogio.avancar(std::chrono::seconds(15));
+        processar();
+    };
+    // In the background: nothing; back in front: the next tick loads.
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    tique();
+    emit qApp->applicationStateChanged(Qt::ApplicationHidden);
+    tique();
+    EXPECT_EQ(c.cargas(), antes);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    tique();
+    ASSERT_TRUE(ate([&] { return c.cargas() == antes + 1 && !c.tela->recarregando(); }));
+    // Under another page: nothing.
+    c.nav.empilhar(new Rota(QStringLiteral("outra"), new QWidget));
+    processar();
+    tique();
+    EXPECT_EQ(c.cargas(), antes + 1);
+    c.nav.desempilhar();
+    processar();
+    // Removed while a load waits: its reply lands on nothing, and no tick follows.
+    c.amb.srv.responder("GET", "/clubes/ranking", R::json(200, { { "lista", Json::array() } }).reter());
+    tique();
+    ASSERT_TRUE(c.amb.srv.esperarRetidas(1));
+    QPointer<TelaClubes> tela = c.tela;
+    c.nav.desempilhar();
+    delete tela.data();
+    c.amb.srv.liberar();
+    processar();
+    const int depois = c.cargas();
+    for (int i = 0; i < 3; ++i)
+        tique();
+    EXPECT_EQ(c.cargas(), depois);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    processar();
+}
+
 TEST(TelaClubes, AcaoDuranteCargaRecarregaDepoisDela)
 {
     Clube c;
@@ -190,11 +234,12 @@ TEST(TelaClubes, SoAmigosMostraSairEBuscaVaiComMais)
     c.achar<AlvoToque>(QStringLiteral("clubes-erro-sair"))->tocar();
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("confirmar-sim")) != nullptr; }));
     processar();
+    // The reload after leaving may come within the same turn as the leave's reply.
+    c.amb.srv.responder("GET", "/clubes", R::json(200, resumoLider()));
     c.achar<AlvoToque>(QStringLiteral("confirmar-sim"))->tocar();
     ASSERT_TRUE(ate([&] { return c.pedidos("POST", QStringLiteral("/clubes/sair")).size() == 1; }));
     EXPECT_EQ(c.pedidos("POST", QStringLiteral("/clubes/sair"))[0].json(), Json::object());
 
-    c.amb.srv.responder("GET", "/clubes", R::json(200, resumoLider()));
     ASSERT_TRUE(ate([&] { return !c.tela->recarregando() && c.tela->resumo().has_value(); }));
     c.tela->definirBusca(QStringLiteral("a b"));
     esperar(c.tela->carregar());

@@ -59,7 +59,7 @@ struct PerfilTeste : SocialTeste {
     }
     TelaPerfil* abrir(int aba = 0, std::optional<QString> id = std::nullopt)
     {
-        auto* tela = new TelaPerfil(jogo, aba, std::move(id));
+        auto* tela = new TelaPerfil(jogo, aba, std::move(id), [](Jogo& j) -> QWidget* { return new ContaPerfil(j); });
         nav.empilhar(new Rota(QStringLiteral("TelaPerfil"), tela));
         return tela;
     }

@@ -11,6 +11,7 @@
 #include "src/estado/novidades.h"
 #include "src/historia/fala.h"
 #include "src/l10n/textos.h"
+#include "src/telas/social/conduta_perfil.h"
 #include "src/navegacao/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
@@ -502,7 +503,7 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
         if (!jogo.convidado()) {
             QPointer<QWidget> t(tela);
             Jogo* j = &jogo;
-            pg.add(botaoWiki(tx.t(QStringLiteral("cn_minha_conduta")), VarianteBotao::secundario, [t, j] { if (t) soltar(abrirCondutaMinima(t, *j)); },
+            pg.add(botaoWiki(tx.t(QStringLiteral("cn_minha_conduta")), VarianteBotao::secundario, [t, j] { if (t) soltar(abrirConduta(t, *j)); },
                        "wiki-minha-conduta"),
                 Qt::AlignRight);
         }
@@ -690,21 +691,6 @@ QString segundosInteiros(double segundos)
     if (!std::isfinite(segundos))
         return QStringLiteral("0");
     return QString::number(std::llround(std::clamp(segundos, -1e9, 1e9)));
-}
-
-QCoro::Task<> abrirCondutaMinima(QWidget* contexto, Jogo& jogo)
-{
-    const Textos tx(jogo.lingua());
-    std::function<QWidget*()> construir = [tx] {
-        auto* col = new QWidget;
-        col->setObjectName(QStringLiteral("conduta-minima"));
-        auto* l = new QVBoxLayout(col);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("cn_minha_conduta")), new IconeTarvix(Gx::escudo, 24, ouroWiki)));
-        l->addWidget(rotuloWiki(tx.t(QStringLiteral("conduta_explica")), corpoEstilo(14.5, { .altura = 1.5 })));
-        return col;
-    };
-    co_await abrirPainel(contexto, std::move(construir), { .fechavel = true, .largura = 520 });
 }
 
 // ---- TelaWiki

@@ -37,9 +37,6 @@ QString segundosInteiros(double segundos);
 // How far a rail row's look has blended towards selected (0..1); 0 for anything else.
 double realceSecaoWiki(const QWidget* item);
 
-// The least conduct panel: what the rules are and the player's standing.
-QCoro::Task<> abrirCondutaMinima(QWidget* contexto, Jogo& jogo);
-
 class TelaWiki : public QWidget {
     Q_OBJECT
 public:

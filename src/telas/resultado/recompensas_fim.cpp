@@ -7,7 +7,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/telas/lobby/widgets_lobby.h"
+#include "src/widgets/liga.h"
 #include "src/widgets/recompensas.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"

@@ -8,11 +8,15 @@
 #include "src/widgets/grupo_social.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
+
+QColor corBotaoClaro() { return paleta().branco; }
+QColor corBotaoAceitar() { return QColor::fromRgb(0x4A, 0xDE, 0x80); }
 
 IconeToque* botaoMini(Gx icone, const QString& rotulo, std::function<void()> acao, QColor cor, const QString& nome)
 {
@@ -59,8 +63,18 @@ LinhaJogador::LinhaJogador(const Json& jogador, Jogo& jogo, QList<QWidget*> boto
     const QString nome = json::qtexto(jogador, "nome");
     setObjectName(QStringLiteral("linha-jogador-") + id);
     const Textos tx(jogo.lingua());
-    auto* l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 4, 0, 4);
+    // The dark panel box around the row, 4 points apart from its neighbours.
+    auto* fora = new QVBoxLayout(this);
+    fora->setContentsMargins(0, 4, 0, 4);
+    fora->setSpacing(0);
+    auto* caixa = new QWidget;
+    caixa->setObjectName(QStringLiteral("linha-jogador-caixa"));
+    caixa->setAttribute(Qt::WA_StyledBackground);
+    const QColor fundo = comOpacidade(paleta().superficie, 0.85);
+    caixa->setStyleSheet(QStringLiteral("#linha-jogador-caixa{background:rgba(%1,%2,%3,%4);border-radius:8px;}").arg(fundo.red()).arg(fundo.green()).arg(fundo.blue()).arg(fundo.alpha()));
+    fora->addWidget(caixa);
+    auto* l = new QHBoxLayout(caixa);
+    l->setContentsMargins(5, 5, 5, 5);
     l->setSpacing(10);
     DadosAvatar d { id, nome, json::qtexto(jogador, "avatar"), json::qtexto(jogador, "moldura"), AvatarTarvix::enderecoFoto(jogador), 44, true, &jogo.api() };
     auto* foto = new AlvoToque;
@@ -76,16 +90,20 @@ LinhaJogador::LinhaJogador(const Json& jogador, Jogo& jogo, QList<QWidget*> boto
             [[maybe_unused]] auto t = abrirPerfilPublico(eu, *j, id);
         }
     });
-    if (comPresenca && presencaDe(jogador) != QLatin1String("offline"))
+    // On the avatar's lower right corner, 2 points in; none for an offline player.
+    if (comPresenca)
         if (QWidget* bola = bolinhaPresenca(jogador)) {
             bola->setParent(foto);
-            bola->move(34, 34);
+            bola->setObjectName(QStringLiteral("linha-jogador-presenca"));
+            bola->adjustSize();
+            bola->move(44 - 2 - bola->width(), 44 - 2 - bola->height());
         }
     l->addWidget(foto);
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(new RotuloTarvix(nome, corpoEstilo(14, { .peso = 800 }), { .maxLinhas = 1 }));
-    auto* st = new RotuloTarvix(linhaStatusJogador(jogo.lingua(), jogador, comPresenca, status), corpoEstilo(12, { .cor = paleta().apagado }), { .maxLinhas = 1 });
+    const QColor cor = comPresenca ? corPresenca(jogador) : paleta().apagado;
+    auto* st = new RotuloTarvix(linhaStatusJogador(jogo.lingua(), jogador, comPresenca, status), corpoEstilo(11.5, { .cor = cor }), { .maxLinhas = 1 });
     st->setObjectName(QStringLiteral("linha-jogador-status"));
     col->addWidget(st);
     l->addLayout(col, 1);

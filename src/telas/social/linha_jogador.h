@@ -14,6 +14,10 @@ class Jogo;
 class IconeToque;
 enum class Gx;
 
+// The mini buttons' colours besides the theme's gold: white for most, green to accept.
+QColor corBotaoClaro();
+QColor corBotaoAceitar();
+
 // A 22-point icon button whose label is its tooltip; muted and inert without an action.
 IconeToque* botaoMini(Gx icone, const QString& rotulo, std::function<void()> acao, QColor cor, const QString& nome = {});
 

@@ -6,7 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/telas/lobby/widgets_lobby.h"
+#include "src/widgets/liga.h"
 #include "src/widgets/rotas.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"

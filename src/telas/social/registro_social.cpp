@@ -4,7 +4,6 @@
 #include "src/telas/social/tela_amigos.h"
 #include "src/telas/social/tela_clubes.h"
 #include "src/telas/social/tela_correio.h"
-#include "src/telas/social/tela_perfil.h"
 #include "src/telas/social/tela_ranking.h"
 
 void registrarTelasSocial()
@@ -15,6 +14,5 @@ void registrarTelasSocial()
         const QVariant id = p.argumentos.value(QStringLiteral("mailId"));
         return new TelaCorreio(*p.jogo, id.isValid() && !id.isNull() ? std::optional<QString>(id.toString()) : std::nullopt);
     });
-    registrarTelaPerfil();
     registroTelas::registrar(QStringLiteral("TelaRanking"), [](const PedidoTela& p) -> QWidget* { return new TelaRanking(*p.jogo); });
 }

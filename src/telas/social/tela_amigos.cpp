@@ -128,17 +128,16 @@ QWidget* TelaAmigos::colunaEsquerda(const Json& r)
     });
     auto* moldura = new PainelTarvix(painelCodigo, {});
 
-    busca_ = new QLineEdit;
+    auto* campoBusca = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("codigo_ou_nome"))), .texto = textoBusca_ });
+    busca_ = campoBusca->linha();
     busca_->setObjectName(QStringLiteral("amigos-busca"));
-    busca_->setPlaceholderText(tx.t(QStringLiteral("codigo_ou_nome")));
-    busca_->setText(textoBusca_);
     connect(busca_, &QLineEdit::textChanged, this, [this](const QString& t) { textoBusca_ = t; });
     auto disparar = [eu] {
         if (eu) {
             [[maybe_unused]] auto t = eu->buscar();
         }
     };
-    connect(busca_, &QLineEdit::returnPressed, this, disparar);
+    connect(campoBusca, &CampoTarvix::enviado, this, disparar);
     auto* buscar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("buscar_adicionar")), .aoTocar = disparar, .largo = true });
     buscar->setObjectName(QStringLiteral("amigos-buscar"));
     auto* grupo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("grupo_equipe")), .aoTocar = [eu, j] { if (eu) { [[maybe_unused]] auto t = Nav::grupo(eu, *j); } },
@@ -151,17 +150,36 @@ QWidget* TelaAmigos::colunaEsquerda(const Json& r)
                                         }
                                     },
         .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::presente, 16), .largo = true });
-    QList<QWidget*> itens { moldura, busca_, buscar, grupo, sala, chamar };
+    areaResultados_ = new QWidget;
+    areaResultados_->setObjectName(QStringLiteral("amigos-resultados"));
+    auto* lr = new QVBoxLayout(areaResultados_);
+    lr->setContentsMargins(0, 0, 0, 0);
+    lr->setSpacing(0);
+    mostrarResultados();
+    return colunaSocial({ moldura, campoBusca, buscar, grupo, sala, chamar, areaResultados_ });
+}
+
+// Only the results' rows are rebuilt: a search asks nothing of the lists.
+void TelaAmigos::mostrarResultados()
+{
+    if (!areaResultados_)
+        return;
+    auto* lay = areaResultados_->layout();
+    while (QLayoutItem* it = lay->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaAmigos> eu(this);
     for (const Json& p : resultados_) {
         const QString id = json::qtexto(p, "id");
-        itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
-                                                  if (eu) {
-                                                      [[maybe_unused]] auto t = eu->acao(QStringLiteral("adicionar"), Json { { "id", ss(id) } }, QStringLiteral("pedido_enviado"));
-                                                  }
-                                              },
-                                     paleta().ciano, QStringLiteral("amigos-resultado-adicionar-") + id) });
+        lay->addWidget(new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
+                                                        if (eu) {
+                                                            [[maybe_unused]] auto t = eu->acao(QStringLiteral("adicionar"), Json { { "id", ss(id) } }, QStringLiteral("pedido_enviado"));
+                                                        }
+                                                    },
+                                           corBotaoClaro(), QStringLiteral("amigos-resultado-adicionar-") + id) }));
     }
-    return colunaSocial(itens);
 }
 
 QWidget* TelaAmigos::abas(const Json& r)
@@ -176,11 +194,15 @@ QWidget* TelaAmigos::abas(const Json& r)
     auto* la = new QVBoxLayout(area);
     la->setContentsMargins(0, 0, 0, 0);
     QPointer<QWidget> areaViva(area);
+    // The strip shows the choice only when told: it is set on every change.
+    auto faixa = std::make_shared<QPointer<Abas>>();
     auto* tabs = new Abas({ { tx.t(QStringLiteral("amigos")), tx.t(QStringLiteral("pedidos")), tx.t(QStringLiteral("sugestoes")) }, aba_,
-        [eu, areaViva, r](int i) {
+        [eu, areaViva, faixa, r](int i) {
             if (!eu || !areaViva || eu->aba_ == i)
                 return;
             eu->aba_ = i;
+            if (*faixa)
+                (*faixa)->definirAtual(i);
             auto* lay = areaViva->layout();
             while (QLayoutItem* it = lay->takeAt(0)) {
                 delete it->widget();
@@ -189,6 +211,7 @@ QWidget* TelaAmigos::abas(const Json& r)
             lay->addWidget(eu->listaDaAba(r));
         },
         { { 1, int(mapasDe(r, "pedidos").size()) } } });
+    *faixa = tabs;
     tabs->setObjectName(QStringLiteral("amigos-abas"));
     l->addWidget(tabs);
     la->addWidget(listaDaAba(r));
@@ -222,16 +245,16 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
                 if (eu) {
                     [[maybe_unused]] auto t = eu->convidar(id, nome);
                 }
-            }, paleta().ciano, QStringLiteral("amigos-convidar-") + id);
+            }, paleta().ouro, QStringLiteral("amigos-convidar-") + id);
             const bool presenteHoje = json::verdade(a, "presente_hoje");
-            auto presente = presenteHoje ? botaoMini(Gx::check, tx.t(QStringLiteral("presente_enviado")), {}, paleta().ciano, QStringLiteral("amigos-presente-") + id)
+            auto presente = presenteHoje ? botaoMini(Gx::check, tx.t(QStringLiteral("presente_enviado")), {}, paleta().ouro, QStringLiteral("amigos-presente-") + id)
                                          : botaoMini(Gx::presente, tx.t(QStringLiteral("mandar_presente")), acaoDe("presente", id, QStringLiteral("presente_enviado")), paleta().ouro,
                                              QStringLiteral("amigos-presente-") + id);
             auto remover = botaoMini(Gx::amigos, tx.t(QStringLiteral("remover")), [eu, id, nome] {
                 if (eu) {
                     [[maybe_unused]] auto t = eu->remover(id, nome);
                 }
-            }, paleta().apagado, QStringLiteral("amigos-remover-") + id);
+            }, corBotaoClaro(), QStringLiteral("amigos-remover-") + id);
             itens << new LinhaJogador(a, jogo_, { convidar, presente, remover }, true);
         }
     } else if (aba_ == 1) {
@@ -240,8 +263,8 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
         for (const Json& p : pedidos) {
             const QString id = json::qtexto(p, "id");
             itens << new LinhaJogador(p, jogo_,
-                { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe("responder", id, QStringLiteral("agora_amigos"), { { "aceitar", true } }), paleta().ciano, QStringLiteral("amigos-aceitar-") + id),
-                    botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe("responder", id, std::nullopt, { { "aceitar", false } }), paleta().apagado, QStringLiteral("amigos-recusar-") + id) });
+                { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe("responder", id, QStringLiteral("agora_amigos"), { { "aceitar", true } }), corBotaoAceitar(), QStringLiteral("amigos-aceitar-") + id),
+                    botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe("responder", id, std::nullopt, { { "aceitar", false } }), corBotaoClaro(), QStringLiteral("amigos-recusar-") + id) });
         }
         if (!enviados.empty()) {
             auto* titulo = new TituloSecao(tx.t(QStringLiteral("enviados")));
@@ -250,7 +273,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
         }
         for (const Json& p : enviados) {
             const QString id = json::qtexto(p, "id");
-            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), paleta().apagado, QStringLiteral("amigos-cancelar-") + id) },
+            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-cancelar-") + id) },
                 false, tx.t(QStringLiteral("aguardando_resposta")));
         }
     } else {
@@ -258,7 +281,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
             itens << new EstadoVazio(tx.t(QStringLiteral("sem_sugestoes")), Gx::busca);
         for (const Json& p : sugestoes) {
             const QString id = json::qtexto(p, "id");
-            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), paleta().ciano, QStringLiteral("amigos-sugestao-adicionar-") + id) });
+            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), corBotaoClaro(), QStringLiteral("amigos-sugestao-adicionar-") + id) });
         }
     }
     auto* lista = new AreaRolavel(colunaSocial(itens, 4));
@@ -310,6 +333,9 @@ QCoro::Task<> TelaAmigos::recarregar()
 QCoro::Task<> TelaAmigos::acao(QString acao, Json corpo, std::optional<QString> ok)
 {
     QPointer<TelaAmigos> eu(this);
+    // The screen may close while the action or the reload runs; the central state still learns
+    // of the change.
+    QPointer<Jogo> jogo(&jogo_);
     try {
         Json r;
         if (acao == QLatin1String("adicionar") && corpo.contains("codigo")) {
@@ -321,11 +347,12 @@ QCoro::Task<> TelaAmigos::acao(QString acao, Json corpo, std::optional<QString> 
         }
         if (ok && eu)
             toast(eu, Textos::de(eu).t(json::texto(r, "status") == "amigos" ? QStringLiteral("agora_amigos") : *ok));
-        if (!eu)
-            co_return;
-        auto t = recarregar();
-        co_await std::move(t);
-        soltarAtualizacao(jogo_);
+        if (eu) {
+            auto t = recarregar();
+            co_await std::move(t);
+        }
+        if (jogo)
+            soltarAtualizacao(*jogo);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
@@ -343,18 +370,19 @@ QCoro::Task<> TelaAmigos::buscar()
         co_return;
     }
     QPointer<TelaAmigos> eu(this);
+    const int minha = ++ultimaBusca_;
     try {
         auto t = jogo_.amigos().buscar(texto);
         auto achados = co_await std::move(t);
-        if (!eu)
+        // A reply to an older search arriving late never replaces a newer one's results.
+        if (!eu || minha != ultimaBusca_)
             co_return;
         resultados_ = std::move(achados);
+        mostrarResultados();
         if (resultados_.empty())
             toast(this, Textos::de(this).t(QStringLiteral("ninguem_encontrado")));
-        auto r = recarregar();
-        co_await std::move(r);
     } catch (const ApiErro&) {
-        if (eu)
+        if (eu && minha == ultimaBusca_)
             mostrarErro(eu, std::current_exception());
     }
 }

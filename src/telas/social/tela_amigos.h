@@ -26,6 +26,7 @@ public:
     int aba() const { return aba_; }
     const std::vector<Json>& resultados() const { return resultados_; }
     // The search field's action: a code adds, a name searches (fewer than 2 characters: nothing).
+    // Searches may overlap: only the last one started sets the results.
     QCoro::Task<> buscar();
     // A change, then the reload; `ok` is the toast's text key.
     QCoro::Task<> acao(QString acao, Json corpo, std::optional<QString> ok = std::nullopt);
@@ -35,6 +36,7 @@ private:
     QWidget* colunaEsquerda(const Json& r);
     QWidget* abas(const Json& r);
     QWidget* listaDaAba(const Json& r);
+    void mostrarResultados();
     QCoro::Task<> recarregar();
     QCoro::Task<> convidar(QString id, QString nome);
     QCoro::Task<> remover(QString id, QString nome);
@@ -45,4 +47,6 @@ private:
     QString textoBusca_;
     int aba_ = 0;
     std::vector<Json> resultados_;
+    QPointer<QWidget> areaResultados_;
+    int ultimaBusca_ = 0;
 };

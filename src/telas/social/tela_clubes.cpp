@@ -7,6 +7,7 @@
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
 #include "src/telas/social/linha_jogador.h"
+#include "src/telas/social/tag_clube.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
@@ -38,41 +39,6 @@ QString rotuloClube(const Json& c) { return QStringLiteral("[") + json::qtexto(c
 
 QString numeroDe(const Json& c, const char* k) { return QString::number(json::truncado(c, k, 0, 1'000'000'000).value_or(0)); }
 
-// The club emblem: its artwork when shipped, else a gold icon by id.
-class EmblemaClube : public QWidget {
-public:
-    EmblemaClube(const QString& id, double tamanho)
-    {
-        setFixedSize(int(tamanho), int(tamanho));
-        if (emblemasArte().contains(id)) {
-            const QString caminho = QStringLiteral(":/assets/art/clubes/emblema_") + id.mid(1) + QStringLiteral(".webp");
-            if (QFile::exists(caminho))
-                arte_ = QImage(caminho);
-        }
-        icone_ = id == QLatin1String("estrela") ? Gx::estrela
-            : id == QLatin1String("espada")     ? Gx::espada
-            : id == QLatin1String("torre")      ? Gx::torre
-            : id == QLatin1String("cristal")    ? Gx::colecao
-            : id == QLatin1String("chama")      ? Gx::fogo
-                                                : Gx::escudo;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (!arte_.isNull())
-            p.drawImage(rect(), arte_);
-        else
-            pintarIcone(p, QRectF(rect()), icone_, paleta().ouro);
-    }
-
-private:
-    QImage arte_;
-    Gx icone_ = Gx::escudo;
-};
-
 BotaoTarvix* botaoClube(const char* nome, const QString& rotulo, std::function<void()> f, VarianteBotao v = VarianteBotao::primario)
 {
     auto* b = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = std::move(f), .variante = v });
@@ -83,17 +49,6 @@ BotaoTarvix* botaoClube(const char* nome, const QString& rotulo, std::function<v
 } // namespace tela_clubes
 
 using namespace tela_clubes;
-
-const QStringList& emblemasArte()
-{
-    static const QStringList lista = [] {
-        QStringList l;
-        for (int i = 1; i <= 16; ++i)
-            l << QStringLiteral("e%1").arg(i, 2, 10, QLatin1Char('0'));
-        return l;
-    }();
-    return lista;
-}
 
 ControlesMembro controlesMembro(const QString& meuPapel, const QString& papelMembro, bool eleMesmo)
 {
@@ -133,7 +88,7 @@ TelaClubes::TelaClubes(Jogo& jogo, QWidget* pai)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tela);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) { ativo_ = s == Qt::ApplicationActive; });
+    observadorApp_ = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) { ativo_ = s == Qt::ApplicationActive; });
     reconstruir();
     [[maybe_unused]] auto t = carregar();
     relogio_ = Relogio::atual().aCada(this, std::chrono::seconds(15), [this] { tique(); });
@@ -142,7 +97,14 @@ TelaClubes::TelaClubes(Jogo& jogo, QWidget* pai)
     }
 }
 
-TelaClubes::~TelaClubes() { relogio_.cancelar(); }
+TelaClubes::~TelaClubes()
+{
+    // Timer first, so no tick lands on a half-gone screen; then the search text; then the
+    // application-state observer.
+    relogio_.cancelar();
+    busca_.clear();
+    disconnect(observadorApp_);
+}
 
 QString TelaClubes::meuPapel() const { return resumo_ ? qs(json::texto(json::em(*resumo_, "clube"), "papel")) : QString(); }
 bool TelaClubes::gestor() const { return meuPapel() == QLatin1String("lider") || meuPapel() == QLatin1String("oficial"); }

@@ -3,6 +3,7 @@
 // invitations, the weekly ranking, the staff list, and the create/staff form.
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
+#include "src/telas/social/tag_clube.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,8 +18,6 @@ class Jogo;
 class Clubes;
 class QVBoxLayout;
 
-// The 16 emblem ids with artwork, "e01" to "e16".
-const QStringList& emblemasArte();
 
 // What the member panel offers, by the viewer's role and the member's.
 struct ControlesMembro {
@@ -93,4 +92,5 @@ private:
     int aba_ = 0;
     QString busca_;
     Temporizador relogio_;
+    QMetaObject::Connection observadorApp_;
 };

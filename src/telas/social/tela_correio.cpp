@@ -2,84 +2,234 @@
 
 #include "src/estado/correio.h"
 #include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/ligacao/ligacao_kit.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
 #include "src/servicos/som.h"
+#include "src/telas/social/carta_correio.h"
 #include "src/widgets/festa.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
+#include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/feedback.h"
-#include "ui/kit/formularios.h"
-#include "ui/kit/icones.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 
-#include <QPointer>
+#include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
-TelaCorreio::TelaCorreio(Jogo& jogo, std::optional<QString> abrir, QWidget* pai)
+#include <algorithm>
+
+TelaCorreio::TelaCorreio(Jogo& jogo, std::optional<QString> mailId, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
     , correio_(new Correio(jogo.api(), this))
-    , abrir_(std::move(abrir))
+    , selecionada_(std::move(mailId))
 {
     setObjectName(QStringLiteral("TelaCorreio"));
     const Textos tx(jogo.lingua());
     Correio* c = correio_;
-    carga_ = new CarregaApi<Json>([c]() -> QCoro::Task<Json> { return c->cartas(); }, [this](CarregaApi<Json>*, const Json& r) { return lista(r); });
-    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("correio")), .corpo = carga_, .semMoedas = true });
+    carga_ = new CarregaApi<Json>([c]() -> QCoro::Task<Json> { return c->cartas(); }, [this](CarregaApi<Json>*, const Json& r) { return conteudo(r); });
+    carga_->setObjectName(QStringLiteral("correio-carga"));
+    QPointer<TelaCorreio> eu(this);
+    Jogo* j = &jogo;
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("correio")), .corpo = carga_, .moedas = fonteMoedas(jogo), .aoTocarMoeda = [eu, j] {
+                                     if (eu)
+                                         estadoApoio::soltar(Nav::loja(eu, *j));
+                                 } });
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tela);
+    // The connection ends with the screen.
     jogo.observar(this, [this] { jogoMudou(); });
+}
+
+int TelaCorreio::larguraColuna(int janela) { return std::clamp(int(janela * 0.4), 240, 380); }
+
+void TelaCorreio::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (coluna_)
+        coluna_->setFixedWidth(larguraColuna(window()->width()));
 }
 
 void TelaCorreio::jogoMudou()
 {
     const qint64 n = jogo_.badge(QStringLiteral("correio"));
-    if (ultimoSelo_ != -1 && ultimoSelo_ != n) {
-        [[maybe_unused]] auto t = recarregar();
-    }
+    if (ultimoSelo_ != -1 && ultimoSelo_ != n)
+        estadoApoio::soltar(recarregar());
     ultimoSelo_ = n;
 }
 
 QCoro::Task<> TelaCorreio::recarregar()
 {
-    try {
-        auto t = carga_->recarregar();
-        co_await std::move(t);
-    } catch (...) {
-    }
+    // A load already running may have left before the change: this one asks again after it.
+    auto t = carga_->carregarDeNovo();
+    co_await std::move(t);
 }
 
-QWidget* TelaCorreio::lista(const Json& r)
+QCoro::Task<> TelaCorreio::recarregarEAtualizar(QPointer<TelaCorreio> eu, Jogo* jogo)
+{
+    // The list only while the screen lives; the central state in any case, since the change was made.
+    if (eu) {
+        auto r = eu->recarregar();
+        co_await std::move(r);
+    }
+    auto a = jogo->atualizar();
+    co_await std::move(a);
+}
+
+QWidget* TelaCorreio::conteudo(const Json& r)
+{
+    resposta_ = r;
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("correio-conteudo"));
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(12, 8, 12, 8);
+    l->setSpacing(12);
+    conteudo_ = w;
+    preencher();
+    return w;
+}
+
+void TelaCorreio::reconstruir()
+{
+    if (!conteudo_)
+        return;
+    auto* l = conteudo_->layout();
+    while (QLayoutItem* it = l->takeAt(0)) {
+        if (QWidget* w = it->widget()) {
+            // A tap of a child may be what asked for this: it goes once its event ends.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete it;
+    }
+    preencher();
+}
+
+void TelaCorreio::trocarAba(int aba)
+{
+    aba_ = aba;
+    reconstruir();
+}
+
+void TelaCorreio::preencher()
 {
     const Textos tx(jogo_.lingua());
+    const QString lingua = jogo_.lingua();
     QPointer<TelaCorreio> eu(this);
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(12, 8, 12, 8);
-    const Json cartas = json::lista(r, "cartas");
-    if (cartas.empty())
-        l->addWidget(new EstadoVazio(tx.t(QStringLiteral("correio_vazio")), Gx::correio));
-    for (const Json& carta : cartas) {
-        if (!carta.is_object())
+    Json inbox = Json::array(), historico = Json::array();
+    const Json* selecionada = nullptr;
+    int pendentes = 0;
+    const Json cartas = json::lista(resposta_, "cartas");
+    for (const Json& c : cartas) {
+        if (!c.is_object())
             continue;
-        const QString id = json::qtexto(carta, "id");
-        auto* resgatar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("resgatar")), .aoTocar = ocupado_ ? std::function<void()>() : [eu, carta] {
-                                              if (eu) {
-                                                  [[maybe_unused]] auto t = eu->resgatar(carta);
-                                              }
-                                          } });
-        resgatar->setObjectName(QStringLiteral("correio-resgatar-") + id);
-        auto* linha = new LinhaTarvix({ .titulo = json::qtexto(carta, "titulo"), .subtitulo = json::qtexto(carta, "texto"), .icone = Gx::correio,
-            .final = json::lista(carta, "presente").empty() ? nullptr : resgatar });
-        linha->setObjectName(QStringLiteral("correio-carta-") + id);
-        l->addWidget(linha);
+        (cartaNoHistorico(c) ? historico : inbox).push_back(c);
+        pendentes += cartaPendente(c) ? 1 : 0;
     }
-    l->addStretch();
-    return new AreaRolavel(w);
+    for (const Json& c : cartas)
+        if (c.is_object() && selecionada_ && idCarta(c) == *selecionada_) {
+            selecionada = &c;
+            break;
+        }
+    const Json& mostrada = aba_ == 0 ? inbox : historico;
+
+    auto* coluna = new QWidget;
+    coluna->setObjectName(QStringLiteral("correio-coluna"));
+    coluna->setFixedWidth(larguraColuna(window()->width()));
+    coluna_ = coluna;
+    auto* lc = new QVBoxLayout(coluna);
+    lc->setContentsMargins(0, 0, 0, 0);
+    lc->setSpacing(8);
+    const int naoLidas = int(json::truncado(resposta_, "naoLidas", 0, 1'000'000).value_or(0));
+    seloCaixa_ = naoLidas;
+    auto* abas = new Abas({ .rotulos = { tx.t(QStringLiteral("caixa")), tx.t(QStringLiteral("historico")) }, .atual = aba_, .aoMudar = [eu](int i) {
+                               if (eu)
+                                   eu->trocarAba(i);
+                           },
+        .selos = naoLidas > 0 ? QMap<int, int> { { 0, naoLidas } } : QMap<int, int> {} });
+    abas->setObjectName(QStringLiteral("correio-abas"));
+    lc->addWidget(abas);
+    if (mostrada.empty()) {
+        auto* vazio = new EstadoVazio(tx.t(aba_ == 0 ? QStringLiteral("correio_vazio") : QStringLiteral("historico_correio_vazio")), Gx::correio);
+        vazio->setObjectName(QStringLiteral("correio-lista-vazia"));
+        lc->addWidget(vazio, 1);
+    } else {
+        auto* lista = new QWidget;
+        auto* ll = new QVBoxLayout(lista);
+        ll->setContentsMargins(0, 0, 0, 0);
+        ll->setSpacing(4);
+        for (const Json& c : mostrada) {
+            const bool sel = selecionada_ && idCarta(c) == *selecionada_;
+            ll->addWidget(new ItemCarta(c, sel, lingua, [eu, c] {
+                if (eu)
+                    estadoApoio::soltar(eu->ler(c));
+            }));
+        }
+        ll->addStretch();
+        auto* rolagem = new AreaRolavel(lista);
+        rolagem->setObjectName(QStringLiteral("correio-lista"));
+        lc->addWidget(rolagem, 1);
+    }
+    if (aba_ == 0 && pendentes > 0) {
+        auto* tudo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("resgatar_tudo_x"), { { QStringLiteral("n"), QString::number(pendentes) } }), .aoTocar = [eu] {
+                                          if (eu)
+                                              estadoApoio::soltar(eu->resgatarTudo());
+                                      },
+            .variante = VarianteBotao::ouro, .largo = true, .carregando = ocupado_ });
+        tudo->setObjectName(QStringLiteral("correio-resgatar-tudo"));
+        lc->addWidget(tudo);
+    }
+    conteudo_->layout()->addWidget(coluna);
+
+    QWidget* direita;
+    if (selecionada) {
+        const Json carta = *selecionada;
+        Jogo* j = &jogo_;
+        direita = new CartaCorreio(
+            carta, ocupado_, lingua,
+            [eu, carta] {
+                if (eu)
+                    estadoApoio::soltar(eu->resgatar(carta));
+            },
+            [eu, j](const QString& acao) {
+                if (eu && acao == QLatin1String("amigos"))
+                    estadoApoio::soltar(Nav::amigos(eu, *j));
+            });
+    } else {
+        direita = new EstadoVazio(tx.t(QStringLiteral("escolha_carta")), Gx::correio);
+        direita->setObjectName(QStringLiteral("correio-escolha"));
+    }
+    static_cast<QHBoxLayout*>(conteudo_->layout())->addWidget(direita, 1);
+}
+
+QCoro::Task<> TelaCorreio::ler(Json carta)
+{
+    const QString id = idCarta(carta);
+    selecionada_ = id;
+    reconstruir();
+    if (json::texto(carta, "estado") != "nova" || lendo_.count(id))
+        co_return;
+    QPointer<TelaCorreio> eu(this);
+    Jogo* j = &jogo_;
+    lendo_.insert(id);
+    try {
+        auto t = correio_->ler(id);
+        co_await std::move(t);
+        auto d = recarregarEAtualizar(eu, j);
+        co_await std::move(d);
+    } catch (...) {
+        // Marking read is a courtesy: a failure shows nothing and keeps the selection.
+    }
+    if (eu)
+        lendo_.erase(id);
 }
 
 QCoro::Task<> TelaCorreio::resgatar(Json carta)
@@ -88,36 +238,72 @@ QCoro::Task<> TelaCorreio::resgatar(Json carta)
         co_return;
     QPointer<TelaCorreio> eu(this);
     ocupado_ = true;
+    reconstruir();
+    auto fim = qScopeGuard([eu] {
+        if (eu) {
+            eu->ocupado_ = false;
+            eu->reconstruir();
+        }
+    });
     const Textos tx(jogo_.lingua());
+    Jogo* j = &jogo_;
     try {
-        auto t = correio_->resgatar(json::qtexto(carta, "id"));
+        auto t = correio_->resgatar(idCarta(carta));
         Json r = co_await std::move(t);
-        if (!eu)
-            co_return;
         const std::string status = json::texto(r, "status");
-        if (status == "expired")
-            toast(this, tx.erro(QStringLiteral("carta_expirada")), true);
-        else if (status == "already_claimed")
-            toast(this, tx.t(QStringLiteral("ja_resgatada")));
-        else {
+        if (status == "expired") {
+            if (eu)
+                toast(eu, tx.erro(QStringLiteral("carta_expirada")), true);
+        } else if (status == "already_claimed") {
+            if (eu)
+                toast(eu, tx.t(QStringLiteral("ja_resgatada")));
+        } else {
             Som::moeda();
-            jogo_.aplicarMoedas(json::mapa(r, "depois"));
-            Json entrou = json::em(r, "entrou").is_array() ? json::em(r, "entrou") : json::lista(carta, "presente");
-            auto f = mostrarFesta(this, entrou, tx.t(QStringLiteral("voce_recebeu")), json::mapa(r, "antes"), json::mapa(r, "depois"));
-            co_await std::move(f);
+            j->aplicarMoedas(json::mapa(r, "depois"));
+            const Json& entrou = json::em(r, "entrou");
+            const Json premios = entrou.is_array() ? entrou : json::lista(carta, "presente");
+            if (eu) {
+                auto f = mostrarFesta(eu, premios, tx.t(QStringLiteral("voce_recebeu")), json::em(r, "antes"), json::em(r, "depois"));
+                co_await std::move(f);
+            }
         }
-        if (eu) {
-            auto l = recarregar();
-            co_await std::move(l);
-        }
-        if (eu) {
-            auto a = jogo_.atualizar();
-            co_await std::move(a);
-        }
+        auto d = recarregarEAtualizar(eu, j);
+        co_await std::move(d);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());
     }
-    if (eu)
-        ocupado_ = false;
+}
+
+QCoro::Task<> TelaCorreio::resgatarTudo()
+{
+    if (ocupado_)
+        co_return;
+    QPointer<TelaCorreio> eu(this);
+    ocupado_ = true;
+    reconstruir();
+    auto fim = qScopeGuard([eu] {
+        if (eu) {
+            eu->ocupado_ = false;
+            eu->reconstruir();
+        }
+    });
+    const Textos tx(jogo_.lingua());
+    Jogo* j = &jogo_;
+    try {
+        auto t = correio_->resgatarTudo();
+        Json r = co_await std::move(t);
+        j->aplicarMoedas(json::mapa(r, "depois"));
+        if (eu) {
+            const QString n = QString::number(json::truncado(r, "cartas", 0, 1'000'000'000).value_or(0));
+            auto f = mostrarFesta(eu, somarRecompensas(json::lista(r, "entrou")), tx.t(QStringLiteral("resgatou_x_cartas"), { { QStringLiteral("n"), n } }),
+                json::em(r, "antes"), json::em(r, "depois"));
+            co_await std::move(f);
+        }
+        auto d = recarregarEAtualizar(eu, j);
+        co_await std::move(d);
+    } catch (const ApiErro&) {
+        if (eu)
+            mostrarErro(eu, std::current_exception());
+    }
 }

@@ -5,10 +5,10 @@
 #include "src/estado/perfil_jogador.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
+#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/telas/conta/conta_perfil.h"
-#include "src/telas/lobby/widgets_lobby.h"
+#include "src/widgets/liga.h"
 #include "src/telas/social/conduta_perfil.h"
 #include "src/telas/social/foto_perfil.h"
 #include "src/telas/social/perfil_abas.h"
@@ -32,6 +32,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -89,9 +90,10 @@ QWidget* emColunaPerfil(QWidget* filho, const QString& nome)
 // the snapshot on every change of the central state.
 class CabecalhoPerfilProprio : public QWidget {
 public:
-    CabecalhoPerfilProprio(Jogo& jogo, TelaPerfil* tela)
+    CabecalhoPerfilProprio(Jogo& jogo, TelaPerfil* tela, TelaPerfil::FabricaBlocoConta blocoConta)
         : jogo_(jogo)
         , tela_(tela)
+        , blocoConta_(std::move(blocoConta))
     {
         setObjectName(QStringLiteral("perfil-cabecalho"));
         layout_ = new QVBoxLayout(this);
@@ -144,7 +146,8 @@ private:
         auto* l = new QVBoxLayout(col);
         l->setContentsMargins(10, 12, 10, 12);
         l->setSpacing(8);
-        l->addWidget(new ContaPerfil(jogo_));
+        if (blocoConta_)
+            l->addWidget(blocoConta_(jogo_));
         avatar_ = emColunaPerfil(nullptr, QStringLiteral("perfil-avatar-slot"));
         l->addWidget(avatar_, 0, Qt::AlignHCenter);
         l->addWidget(new FotoPerfil(jogo_, [this] { atualizar(); }));
@@ -263,6 +266,7 @@ private:
 
     Jogo& jogo_;
     TelaPerfil* tela_;
+    TelaPerfil::FabricaBlocoConta blocoConta_;
     QString id_;
     QVBoxLayout* layout_;
     QPointer<QWidget> conteudo_;
@@ -275,9 +279,10 @@ private:
     RotuloTarvix* textoXp_ = nullptr;
 };
 
-TelaPerfil::TelaPerfil(Jogo& jogo, int abaInicial, std::optional<QString> jogador, QWidget* pai)
+TelaPerfil::TelaPerfil(Jogo& jogo, int abaInicial, std::optional<QString> jogador, FabricaBlocoConta blocoConta, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
+    , blocoConta_(std::move(blocoConta))
     , jogador_(std::move(jogador))
     , publico_(jogador_ && *jogador_ != json::qtexto(jogo.perfil(), "id"))
     , aba_(abaInicial)
@@ -377,7 +382,7 @@ QWidget* TelaPerfil::lado(QWidget* cabecalho, std::optional<Json> resumo)
     return linha;
 }
 
-QWidget* TelaPerfil::corpoProprio() { return lado(new CabecalhoPerfilProprio(jogo_, this), std::nullopt); }
+QWidget* TelaPerfil::corpoProprio() { return lado(new CabecalhoPerfilProprio(jogo_, this, blocoConta_), std::nullopt); }
 
 QWidget* TelaPerfil::corpoPublico(const Json& resumo)
 {
@@ -538,11 +543,11 @@ QCoro::Task<> TelaPerfil::trocarNome()
     }
 }
 
-void registrarTelaPerfil()
+void registrarTelaPerfil(TelaPerfil::FabricaBlocoConta blocoConta)
 {
-    registroTelas::registrar(QStringLiteral("TelaPerfil"), [](const PedidoTela& p) -> QWidget* {
+    registroTelas::registrar(QStringLiteral("TelaPerfil"), [blocoConta = std::move(blocoConta)](const PedidoTela& p) -> QWidget* {
         const QVariant id = p.argumentos.value(QStringLiteral("jogador"));
         const int aba = p.argumentos.value(QStringLiteral("aba"), 0).toInt();
-        return new TelaPerfil(*p.jogo, aba, id.isValid() && !id.isNull() ? std::optional<QString>(id.toString()) : std::nullopt);
+        return new TelaPerfil(*p.jogo, aba, id.isValid() && !id.isNull() ? std::optional<QString>(id.toString()) : std::nullopt, blocoConta);
     });
 }

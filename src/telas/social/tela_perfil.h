@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 class Abas;
@@ -21,8 +22,11 @@ class ServicoPerfil;
 class TelaPerfil : public QWidget {
     Q_OBJECT
 public:
+    // Makes the own header's account block; the account screens are above this one.
+    using FabricaBlocoConta = std::function<QWidget*(Jogo&)>;
     // `jogador`: none, or the own id, for the own profile.
-    TelaPerfil(Jogo& jogo, int abaInicial = 0, std::optional<QString> jogador = std::nullopt, QWidget* pai = nullptr);
+    TelaPerfil(Jogo& jogo, int abaInicial = 0, std::optional<QString> jogador = std::nullopt, FabricaBlocoConta blocoConta = {},
+        QWidget* pai = nullptr);
 
     bool publico() const { return publico_; }
     int aba() const { return aba_; }
@@ -52,6 +56,7 @@ private:
     void mostrarVista();
 
     Jogo& jogo_;
+    FabricaBlocoConta blocoConta_;
     std::optional<QString> jogador_;
     bool publico_;
     int aba_;
@@ -63,4 +68,4 @@ private:
 };
 
 // Registers the profile screen ("jogador": the player's id; "aba": the first tab).
-void registrarTelaPerfil();
+void registrarTelaPerfil(TelaPerfil::FabricaBlocoConta blocoConta);

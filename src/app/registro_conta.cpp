@@ -1,8 +1,10 @@
-#include "src/telas/conta/registro_conta.h"
+#include "src/app/registro_conta.h"
 
 #include "src/conta_jogo/lembrete_vincular.h"
 #include "src/conta_jogo/tarvix/ponte_tarvix.h"
+#include "src/telas/conta/conta_perfil.h"
 #include "src/telas/lobby/lobby.h"
+#include "src/telas/social/tela_perfil.h"
 
 void registrarTelasConta()
 {
@@ -17,4 +19,6 @@ void registrarTelasConta()
         auto t = fluxo->vincular(contexto, provedor);
         co_await std::move(t);
     };
+    // The profile's account block belongs to the account screens, which sit above the social ones.
+    registrarTelaPerfil([](Jogo& jogo) -> QWidget* { return new ContaPerfil(jogo); });
 }
