@@ -29,6 +29,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+#include <stdexcept>
+
 namespace {
 
 // Owns the services and the window's content. Every screen holds the services, so the content
@@ -39,6 +42,34 @@ public:
     using QObject::QObject;
     ~DonoDoApp() override { delete conteudo.data(); }
     QPointer<QWidget> conteudo;
+};
+
+// The loadouts store's requests; once the client is gone they fail.
+class RedeLoadoutsApi : public RedeLoadouts {
+public:
+    explicit RedeLoadoutsApi(Api& api)
+        : api_(&api)
+    {
+    }
+    QCoro::Task<Json> obter(QString caminho) override
+    {
+        QPointer<Api> api = api_;
+        if (!api)
+            throw std::runtime_error("no api");
+        auto t = api->get(std::move(caminho));
+        co_return co_await std::move(t);
+    }
+    QCoro::Task<Json> postar(QString caminho, Json corpo) override
+    {
+        QPointer<Api> api = api_;
+        if (!api)
+            throw std::runtime_error("no api");
+        auto t = api->post(std::move(caminho), std::move(corpo));
+        co_return co_await std::move(t);
+    }
+
+private:
+    QPointer<Api> api_;
 };
 
 // The start-up, in its fixed order; the central state's own start runs later, from the splash.
@@ -57,6 +88,8 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
         co_return;
     auto* dono = new DonoDoApp(janela);
     auto* api = new Api;
+    // The run's loadouts store, which the match screens read too, sends through this client.
+    (new Loadouts(std::make_unique<RedeLoadoutsApi>(*api)))->setParent(dono);
     LigacaoAcervoPerfil* acervo = ligacaoAcervoVosk(*api);
     auto* jogo = new Jogo(acervo, *api, dono);
     // Jogo uses the API client: it goes first.
@@ -76,8 +109,6 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     registrarTelas();
     registrarPartidaOnline();
     registrarTreinoLocal();
-    Loadouts::postar = [api](QString caminho, Json corpo) { return api->post(std::move(caminho), std::move(corpo)); };
-    Loadouts::obter = [api](QString caminho) { return api->get(std::move(caminho)); };
     ligarConfirmarEmailAoLobby();
     if (!janela)
         co_return;

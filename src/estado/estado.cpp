@@ -139,8 +139,6 @@ Jogo::~Jogo()
     relogioBalanceamento_.cancelar();
     if (Textos::central == i18n_.get())
         Textos::central = nullptr;
-    if (somLigado_)
-        Som::aoMudarPreferencias = nullptr;
 }
 
 qint64 Jogo::geracao() const { return api_.geracao(); }
@@ -550,11 +548,10 @@ void Jogo::aplicarSom()
     Som::definirVolumeMusica(volume_);
     if (!somLigado_) {
         somLigado_ = true;
-        // The in-match settings change the sound through the sound service; they reach here.
-        Som::aoMudarPreferencias = [eu = QPointer<Jogo>(this)](std::optional<bool> s, std::optional<bool> m, std::optional<double> v) {
-            if (eu)
-                soltar(eu->trocarPrefs(Prefs { .musica = m, .som = s, .vibracao = std::nullopt, .volume = v }));
-        };
+        // The in-match settings announce their sound choices through the sound service.
+        connect(&EscolhasSom::instancia(), &EscolhasSom::mudaram, this, [this](std::optional<bool> s, std::optional<bool> m, std::optional<double> v) {
+            soltar(trocarPrefs(Prefs { .musica = m, .som = s, .vibracao = std::nullopt, .volume = v }));
+        });
     }
 }
 

@@ -293,7 +293,7 @@ private:
     std::optional<QString> ultimoResultado_;
     Observavel<bool> emPartida_ { false };
     bool primeiroPlano_ = true;
-    bool somLigado_ = false; // the sound service's callback is installed
+    bool somLigado_ = false; // listening to the sound choices made in a match
     bool graficosOuvidos_ = false; // listening to graphics-choice changes
     bool observandoApp_ = false;
     bool linguaOuvida_ = false;

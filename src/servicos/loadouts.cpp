@@ -133,10 +133,36 @@ Json LoadoutHeroi::json() const
     return Json { { "ativo", ativo ? Json(ss(*ativo)) : Json() }, { "conjuntos", std::move(cs) } };
 }
 
+namespace {
+
+std::vector<Loadouts*>& lojasLoadoutsVivas()
+{
+    static std::vector<Loadouts*> v;
+    return v;
+}
+
+} // namespace
+
+Loadouts::Loadouts(std::unique_ptr<RedeLoadouts> rede)
+    : rede_(std::move(rede))
+{
+    lojasLoadoutsVivas().push_back(this);
+}
+
+Loadouts::Loadouts(SoAqui) { }
+
+Loadouts::~Loadouts()
+{
+    auto& v = lojasLoadoutsVivas();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
 Loadouts& Loadouts::i()
 {
-    static Loadouts* l = new Loadouts;
-    return *l;
+    if (!lojasLoadoutsVivas().empty())
+        return *lojasLoadoutsVivas().back();
+    static Loadouts* local = new Loadouts(SoAqui {});
+    return *local;
 }
 
 void Loadouts::esquecer()
@@ -320,7 +346,7 @@ QCoro::Task<> Loadouts::sincronizar(std::function<QCoro::Task<Json>(QString cami
     if (!obter)
         co_return;
     // What a failed save left behind goes first, so the account's answer already holds it.
-    if (postar) {
+    if (rede_) {
         for (const QString& h : QStringList(pendentes)) {
             auto t = enviarHeroi(h);
             co_await std::move(t);
@@ -338,6 +364,13 @@ QCoro::Task<> Loadouts::sincronizar(std::function<QCoro::Task<Json>(QString cami
         co_await std::move(t);
     }
     notificar();
+}
+
+QCoro::Task<> Loadouts::sincronizar()
+{
+    if (!rede_)
+        return sincronizar(nullptr);
+    return sincronizar([this](QString caminho) { return rede_->obter(std::move(caminho)); });
 }
 
 QCoro::Task<> Loadouts::guardar()
@@ -366,7 +399,7 @@ QCoro::Task<> Loadouts::salvarHeroi(QString heroiId, LoadoutHeroi loadout)
         co_await std::move(t);
     }
     notificar();
-    if (!postar)
+    if (!rede_)
         co_return;
     auto t = enviarHeroi(heroiId);
     co_await std::move(t);
@@ -381,7 +414,7 @@ QCoro::Task<> Loadouts::salvarChat(QStringList ids)
         co_await std::move(t);
     }
     notificar();
-    if (!postar)
+    if (!rede_)
         co_return;
     auto t = enviarChat();
     co_await std::move(t);
@@ -394,7 +427,7 @@ QCoro::Task<> Loadouts::enviarHeroi(QString heroiId)
     const Json corpo = l ? l->json() : LoadoutHeroi {}.json();
     // The hero id goes into the path percent-encoded: it comes from saved or served data.
     const QString caminho = QStringLiteral("/loadouts/heroi/") + QString::fromLatin1(QUrl::toPercentEncoding(heroiId));
-    auto pedido = postar(caminho, corpo);
+    auto pedido = rede_->postar(caminho, corpo);
     Json resposta = co_await std::move(pedido);
     auto t = concluirEnvio(heroiId, std::move(resposta), revisao);
     co_await std::move(t);
@@ -406,7 +439,7 @@ QCoro::Task<> Loadouts::enviarChat()
     Json frases = Json::array();
     for (const QString& f : chatRapido)
         frases.push_back(ss(f));
-    auto pedido = postar(QStringLiteral("/loadouts/chat"), Json { { "frases", std::move(frases) } });
+    auto pedido = rede_->postar(QStringLiteral("/loadouts/chat"), Json { { "frases", std::move(frases) } });
     Json resposta = co_await std::move(pedido);
     auto t = concluirEnvio(QString(), std::move(resposta), revisao);
     co_await std::move(t);

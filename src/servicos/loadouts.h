@@ -54,14 +54,24 @@ struct LoadoutHeroi {
     bool operator==(const LoadoutHeroi&) const = default;
 };
 
+// The game API as the loadouts store reaches it.
+class RedeLoadouts {
+public:
+    virtual ~RedeLoadouts() = default;
+    virtual QCoro::Task<Json> obter(QString caminho) = 0;
+    virtual QCoro::Task<Json> postar(QString caminho, Json corpo) = 0;
+};
+
 class Loadouts : public Notificador {
 public:
+    // The run's store: the newest one alive, else one that keeps every change on this device.
+    // The match screens read it without holding the central state.
     static Loadouts& i();
 
-    // Posts a body to the game API and gives the reply (set at start-up; none: local only).
-    inline static std::function<QCoro::Task<Json>(QString caminho, Json corpo)> postar;
-    // Gets a path of the game API (set at start-up; none: no sync).
-    inline static std::function<QCoro::Task<Json>(QString caminho)> obter;
+    // A store that sends its changes through `rede` (none: they stay on this device). While it
+    // lives it is the run's store.
+    explicit Loadouts(std::unique_ptr<RedeLoadouts> rede = nullptr);
+    ~Loadouts() override;
 
     // How a write into the active set went: saved (and sent), not saved because the hero's
     // sets are full, or saved on this device only because the request failed.
@@ -108,12 +118,15 @@ public:
     // The local document, then the pending changes sent again, then the account's (GET
     // "/loadouts" through `obter`), stored and notified. Failures are passed on.
     QCoro::Task<> sincronizar(std::function<QCoro::Task<Json>(QString caminho)> obter);
+    // The same through the store's own requests; without them only the local document.
+    QCoro::Task<> sincronizar();
 
     // Tests: back to the start of a run.
     void esquecer();
 
 private:
-    Loadouts() = default;
+    struct SoAqui { };
+    Loadouts(SoAqui);
     // A reply of the account applied over the store, pending changes kept as they are here.
     void aplicarResposta(const Json& resposta);
     void marcar(const QString& heroi);
@@ -124,5 +137,6 @@ private:
     QCoro::Task<> enviarChat();
     QCoro::Task<> concluirEnvio(QString heroi, Json resposta, int revisao);
 
+    std::unique_ptr<RedeLoadouts> rede_;
     std::map<QString, int> revisoes_; // hero id ("" for the phrases) -> changes made here
 };

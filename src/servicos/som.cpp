@@ -12,6 +12,7 @@
 #include "src/servicos/voz_sistema.h"
 
 #include <QDebug>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -492,7 +493,19 @@ std::optional<double> numeroPref(const QString& chave)
 
 } // namespace
 
-std::function<void(std::optional<bool>, std::optional<bool>, std::optional<double>)> Som::aoMudarPreferencias;
+EscolhasSom& EscolhasSom::instancia()
+{
+    static EscolhasSom* e = new EscolhasSom;
+    return *e;
+}
+
+bool EscolhasSom::anunciar(std::optional<bool> som, std::optional<bool> musica, std::optional<double> volume)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&EscolhasSom::mudaram)))
+        return false;
+    emit mudaram(som, musica, volume);
+    return true;
+}
 
 QString faixaDoContexto(ContextoSom c)
 {
@@ -696,7 +709,7 @@ QCoro::Task<> Som::salvarVolumeAmbiente()
 void Som::reiniciar()
 {
     e = Estado {};
-    aoMudarPreferencias = nullptr;
+    QObject::disconnect(&EscolhasSom::instancia(), &EscolhasSom::mudaram, nullptr, nullptr);
     delete tocadoresPtr();
     tocadoresPtr() = nullptr;
     todosTocadores().clear();

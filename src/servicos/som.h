@@ -21,6 +21,7 @@
 // play ends by itself or is stopped; `reproducao` tells a late notice from the current play.
 // Volumes outside 0..1 are clamped; a player outside 0..31 or a missing key is error "argumento";
 // no device at all is "unavailable". Every failure on the client side is silence.
+#include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -39,6 +40,19 @@ enum class ContextoSom { lobby,
     partidaTatica };
 
 QString faixaDoContexto(ContextoSom contexto);
+
+// The sound switches and music volume chosen inside a match, announced to whoever keeps them for
+// the account (the central state listens; the match's panels do not hold it).
+class EscolhasSom : public QObject {
+    Q_OBJECT
+public:
+    static EscolhasSom& instancia();
+    // False, and nothing sent, when no one listens: the caller keeps the choice on this device.
+    bool anunciar(std::optional<bool> som, std::optional<bool> musica, std::optional<double> volume);
+
+signals:
+    void mudaram(std::optional<bool> som, std::optional<bool> musica, std::optional<double> volume);
+};
 
 class Som {
 public:
@@ -63,9 +77,6 @@ public:
     static std::optional<QString> faixaPartida();
     static std::optional<QString> ambientePartida();
     static ContextoSom contexto();
-
-    // Where settings screens report changed sound preferences (set by the central state).
-    static std::function<void(std::optional<bool> som, std::optional<bool> musica, std::optional<double> volume)> aoMudarPreferencias;
 
     // The name itself when "assets/audio/" + name exists, otherwise none (silence).
     static std::optional<QString> arquivoDeAudio(const QString& nome);

@@ -5,10 +5,10 @@
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
 #include "ui/tema/pintores.h"
+#include "ui/tema/pixmap_guardado.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -528,18 +528,8 @@ void ReservaHeroi::paintEvent(QPaintEvent*)
     // pixel ratio, then blitted (a roster paints dozens of these at once).
     const qreal razao = devicePixelRatioF();
     const QString chave = QStringLiteral("reserva-heroi:%1:%2:%3x%4@%5").arg(heroi_, idioma_).arg(width()).arg(height()).arg(razao);
-    QPixmap pm;
-    if (!QPixmapCache::find(chave, &pm)) {
-        pm = QPixmap((QSizeF(size()) * razao).toSize());
-        pm.setDevicePixelRatio(razao);
-        pm.fill(Qt::transparent);
-        QPainter q(&pm);
-        pintarReservaHeroi(q, QRectF(rect()), heroi_, idioma_);
-        q.end();
-        QPixmapCache::insert(chave, pm);
-    }
     QPainter p(this);
-    desenharPorFaixas(p, QPointF(0, 0), pm);
+    desenharGuardado(p, QPointF(0, 0), chave, size(), razao, [this](QPainter& q) { pintarReservaHeroi(q, QRectF(rect()), heroi_, idioma_); });
 }
 
 IconeHeroi::IconeHeroi(QString heroi, std::optional<QString> skin, double tamanho, QString idioma, bool cinza, QWidget* pai)

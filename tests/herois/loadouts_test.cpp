@@ -27,18 +27,18 @@ struct ContaLoadouts {
     bool falhar = false;
     std::vector<std::string> caminhos;
 
-    ContaLoadouts()
-    {
-        Loadouts::i().esquecer();
-        Loadouts::postar = [this](QString c, Json corpo) { return postar(std::move(c), std::move(corpo)); };
-        Loadouts::obter = [this](QString c) { return obter(std::move(c)); };
-    }
-    ~ContaLoadouts()
-    {
-        Loadouts::postar = nullptr;
-        Loadouts::obter = nullptr;
-        Loadouts::i().esquecer();
-    }
+    struct Ponte : RedeLoadouts {
+        explicit Ponte(ContaLoadouts& c)
+            : conta(c)
+        {
+        }
+        QCoro::Task<Json> obter(QString caminho) override { return conta.obter(std::move(caminho)); }
+        QCoro::Task<Json> postar(QString caminho, Json corpo) override { return conta.postar(std::move(caminho), std::move(corpo)); }
+        ContaLoadouts& conta;
+    };
+    // The run's store while the account lives, sending here.
+    Loadouts loja { std::make_unique<Ponte>(*this) };
+
     Json documento() const { return Json { { "herois", herois }, { "chat_rapido", chat } }; }
     QCoro::Task<Json> postar(QString caminho, Json corpo)
     {
@@ -191,7 +191,7 @@ TEST_F(LoadoutsTeste, SalvoSoNesteAparelho)
     // The next sync sends it before the GET, which then holds it.
     conta.falhar = false;
     conta.caminhos.clear();
-    esperar(Loadouts::i().sincronizar(Loadouts::obter));
+    esperar(Loadouts::i().sincronizar());
     EXPECT_EQ(conta.caminhos, (std::vector<std::string> { "POST /loadouts/heroi/aegis", "GET /loadouts" }));
     EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->itens, ids({ "coracao_mare" }));
 }

@@ -311,23 +311,26 @@ TEST_F(PainelTeste, GraficosEControlesSeguidosGuardamOsDois)
     EXPECT_EQ(k["qd"], 0);
 }
 
-TEST_F(PainelTeste, PreferenciasDeSomPeloGanchoOuDireto)
+TEST_F(PainelTeste, PreferenciasDeSomAQuemOuveOuDireto)
 {
-    const auto antes = Som::aoMudarPreferencias;
     std::vector<std::tuple<std::optional<bool>, std::optional<bool>, std::optional<double>>> vistas;
-    Som::aoMudarPreferencias = [&](std::optional<bool> s, std::optional<bool> m, std::optional<double> v) { vistas.emplace_back(s, m, v); };
-    PainelConfig::prefsSom(false, std::nullopt, std::nullopt);
-    PainelConfig::prefsSom(std::nullopt, std::nullopt, 0.4);
+    {
+        QObject ouvinte;
+        QObject::connect(&EscolhasSom::instancia(), &EscolhasSom::mudaram, &ouvinte,
+            [&](std::optional<bool> s, std::optional<bool> m, std::optional<double> v) { vistas.emplace_back(s, m, v); });
+        PainelConfig::prefsSom(false, std::nullopt, std::nullopt);
+        PainelConfig::prefsSom(std::nullopt, std::nullopt, 0.4);
+    }
     ASSERT_EQ(vistas.size(), 2u);
     EXPECT_EQ(std::get<0>(vistas[0]), false);
     EXPECT_EQ(std::get<2>(vistas[1]), 0.4);
     EXPECT_FALSE(Preferencias::instancia().booleano(QStringLiteral("tx_som")));
 
-    Som::aoMudarPreferencias = nullptr;
+    // The listener gone, the choice is stored on this device.
     PainelConfig::prefsSom(true, false, 1.7);
     processar();
+    EXPECT_EQ(vistas.size(), 2u);
     EXPECT_EQ(Preferencias::instancia().booleano(QStringLiteral("tx_som")), true);
     EXPECT_EQ(Preferencias::instancia().booleano(QStringLiteral("tx_musica")), false);
     EXPECT_EQ(Preferencias::instancia().real(QStringLiteral("tx_volume")), 1.0);
-    Som::aoMudarPreferencias = antes;
 }

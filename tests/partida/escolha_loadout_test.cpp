@@ -23,17 +23,29 @@
 
 namespace {
 
+// A network whose every request fails.
+struct RedeLoadoutsCaida : RedeLoadouts {
+    QCoro::Task<Json> obter(QString) override
+    {
+        throw std::runtime_error("sem rede");
+        co_return Json();
+    }
+    QCoro::Task<Json> postar(QString, Json) override
+    {
+        throw std::runtime_error("sem rede");
+        co_return Json();
+    }
+};
+
 class Loadout : public JanelaEscolha {
 protected:
     void SetUp() override
     {
-        Loadouts::postar = nullptr;
         prepararJanela([this] { return fase = new FaseLoadout([this](const Json& m) { enviadas.push_back(m); }, [](const QString&) {}, {}); });
     }
     void TearDown() override
     {
         restaurarJanela();
-        Loadouts::postar = nullptr;
     }
 
     FaseLoadout::Dados dados(const char* heroi, bool taticas = false)
@@ -123,10 +135,8 @@ TEST_F(Loadout, ConjuntosCheiosEGravacaoSoLocal)
     EXPECT_FALSE(Loadouts::i().ativo(QStringLiteral("astrel")));
 
     // A failed save request: stored on this device, and the toast says so.
-    Loadouts::postar = [](QString, Json) -> QCoro::Task<Json> {
-        throw std::runtime_error("sem rede");
-        co_return Json();
-    };
+    Loadouts semRede(std::make_unique<RedeLoadoutsCaida>());
+    semRede.carregado = true;
     fase->atualizar(dados("bront"));
     fase->escolherCentelha(QStringLiteral("bront"), QStringLiteral("egide"));
     ASSERT_TRUE(ate([] { return textoToast().startsWith(QStringLiteral("Vale nesta partida. Salvo só neste aparelho")); }));

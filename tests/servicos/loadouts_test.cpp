@@ -101,18 +101,13 @@ TEST_F(LoadoutsLimpo, AtivoEmUsoENovoId)
 namespace {
 
 // The wire as the store sees it: every request in order; a POST whose path holds `falhar` fails.
-struct RedeLoadouts {
+struct RedeFalsaLoadouts : RedeLoadouts {
     std::vector<std::string> pedidos;
     QString falhar;
     Json respostaPost = Json::object({ { "ok", true } });
     Json respostaGet;
 
-    RedeLoadouts()
-    {
-        Loadouts::postar = [this](QString caminho, Json corpo) -> QCoro::Task<Json> { return postar(std::move(caminho), std::move(corpo)); };
-    }
-    ~RedeLoadouts() { Loadouts::postar = nullptr; }
-    QCoro::Task<Json> postar(QString caminho, Json corpo)
+    QCoro::Task<Json> postar(QString caminho, Json corpo) override
     {
         pedidos.push_back("POST " + caminho.toStdString() + " " + corpo.dump());
         if (!falhar.isEmpty() && caminho.contains(falhar))
@@ -120,11 +115,7 @@ struct RedeLoadouts {
         Json r = respostaPost;
         co_return r;
     }
-    std::function<QCoro::Task<Json>(QString)> obter()
-    {
-        return [this](QString caminho) -> QCoro::Task<Json> { return get(std::move(caminho)); };
-    }
-    QCoro::Task<Json> get(QString caminho)
+    QCoro::Task<Json> obter(QString caminho) override
     {
         pedidos.push_back("GET " + caminho.toStdString());
         Json r = respostaGet;
@@ -136,11 +127,29 @@ Json docPreferencia() { return Json::parse(Preferencias::instancia().texto(QStri
 
 } // namespace
 
-TEST_F(LoadoutsLimpo, SalvoSoAquiEnviaAntesDoGetENaoESobrescrito)
+TEST(LoadoutsRede, ALojaDaExecucaoEAMaisNovaViva)
+{
+    Loadouts& local = Loadouts::i();
+    {
+        Loadouts a;
+        {
+            Loadouts b;
+            EXPECT_EQ(&Loadouts::i(), &b);
+        }
+        EXPECT_EQ(&Loadouts::i(), &a);
+    }
+    EXPECT_EQ(&Loadouts::i(), &local);
+}
+
+TEST(LoadoutsRede, SalvoSoAquiEnviaAntesDoGetENaoESobrescrito)
 {
     PreferenciasFalsas prefs;
     Preferencias::instancia().esquecer();
-    RedeLoadouts rede;
+    auto propria = std::make_unique<RedeFalsaLoadouts>();
+    RedeFalsaLoadouts& rede = *propria;
+    // While it lives this store is the run's, in place of the one kept on this device only.
+    Loadouts l(std::move(propria));
+    ASSERT_EQ(&Loadouts::i(), &l);
     rede.falhar = QStringLiteral("/");
     esperar(l.carregarLocal());
     const LoadoutHeroi meu { QStringLiteral("c1"), { ConjuntoLoadout::de(Json { { "id", "c1" }, { "nome", "Meu" }, { "itens", { "botas" } } }) } };
@@ -165,7 +174,7 @@ TEST_F(LoadoutsLimpo, SalvoSoAquiEnviaAntesDoGetENaoESobrescrito)
 
     // The sync sends them first; while that fails, no GET replaces anything.
     rede.pedidos.clear();
-    EXPECT_THROW(esperar(l.sincronizar(rede.obter())), std::runtime_error);
+    EXPECT_THROW(esperar(l.sincronizar()), std::runtime_error);
     EXPECT_EQ(rede.pedidos, std::vector<std::string> { "POST /loadouts/heroi/aegis " + meu.json().dump() });
 
     // Back online: both go, then the GET, and the account's word counts again.
@@ -173,7 +182,7 @@ TEST_F(LoadoutsLimpo, SalvoSoAquiEnviaAntesDoGetENaoESobrescrito)
     rede.pedidos.clear();
     rede.respostaPost = Json::object({ { "ok", true } });
     rede.respostaGet = Json { { "herois", { { "aegis", meu.json() }, { "astrel", outro.json() } } }, { "chat_rapido", { "gg", "oi" } } };
-    esperar(l.sincronizar(rede.obter()));
+    esperar(l.sincronizar());
     EXPECT_EQ(rede.pedidos, (std::vector<std::string> { "POST /loadouts/heroi/aegis " + meu.json().dump(), R"(POST /loadouts/chat {"frases":["gg"]})", "GET /loadouts" }));
     EXPECT_TRUE(l.pendentes.isEmpty());
     EXPECT_FALSE(l.chatPendente);

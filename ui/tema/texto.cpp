@@ -203,6 +203,21 @@ struct HashTextoEmFonte {
 };
 constexpr std::size_t limiteGuardados = 2048;
 
+// A shrink-to-fit label measures its one line for its size and again on every paint: recent
+// advances are kept.
+double avancoGuardado(const QString& linha, const QFont& fonte)
+{
+    thread_local std::unordered_map<TextoEmFonte, double, HashTextoEmFonte> guardados;
+    TextoEmFonte c { linha, fonte };
+    if (auto it = guardados.find(c); it != guardados.end())
+        return it->second;
+    if (guardados.size() >= limiteGuardados)
+        guardados.clear();
+    const double avanco = QFontMetricsF(fonte).horizontalAdvance(linha);
+    guardados.emplace(std::move(c), avanco);
+    return avanco;
+}
+
 } // namespace
 
 QString maiusculas(const QString& texto) { return texto.toUpper(); }
@@ -231,7 +246,7 @@ QSizeF medirTexto(const QString& texto, const EstiloTexto& estilo, double largur
 {
     const QFont fonte = estilo.fonte();
     if (o.encolher) {
-        const double natural = QFontMetricsF(fonte).horizontalAdvance(QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        const double natural = avancoGuardado(QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' ')), fonte);
         const double w = largura > 0 ? std::min(natural, largura) : natural;
         return { std::ceil(w), alturaDaLinha(estilo) };
     }
@@ -282,7 +297,7 @@ void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const Estil
 
     if (o.encolher) {
         const QString t = QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const double natural = fm.horizontalAdvance(t);
+        const double natural = avancoGuardado(t, fonte);
         const double escala = natural > r.width() ? r.width() / natural : 1.0;
         const double w = natural * escala, h = alturaLinha * escala;
         double x = r.left(), y = r.top();

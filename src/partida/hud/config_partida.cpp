@@ -366,10 +366,8 @@ QCoro::Task<> PainelConfig::gravarGraficos(QPointer<PainelConfig> eu, EscolhaGra
 
 void PainelConfig::prefsSom(std::optional<bool> som, std::optional<bool> musica, std::optional<double> volume)
 {
-    if (Som::aoMudarPreferencias) {
-        Som::aoMudarPreferencias(som, musica, volume);
+    if (EscolhasSom::instancia().anunciar(som, musica, volume))
         return;
-    }
     auto& prefs = Preferencias::instancia();
     if (som) {
         auto t = prefs.definirBooleano(QStringLiteral("tx_som"), *som);

@@ -57,7 +57,7 @@ public:
     void mudar(const std::function<void()>& mudanca);
     // Applies a graphics choice and stores it; a failed store puts the stored choice back.
     void salvarGraficos(const EscolhaGraficos& nova);
-    // The sound switches and music volume, through the central state's handler when there is one.
+    // The sound switches and music volume, to whoever keeps them for the account, else stored here.
     static void prefsSom(std::optional<bool> som, std::optional<bool> musica, std::optional<double> volume);
     // The restore link after its confirmation.
     void restaurar();

@@ -1,6 +1,7 @@
 #include "src/telas/herois/tela_herois.h"
 
 #include "ui/tema/pintores.h"
+#include "ui/tema/pixmap_guardado.h"
 
 #include "sim/src/dados/herois.h"
 #include "src/estado/estado.h"
@@ -233,23 +234,36 @@ CartaoHeroi::CartaoHeroi(const sim::HeroiDef& h, const EntradaHeroi* e, bool atu
     protected:
         void paintEvent(QPaintEvent*) override
         {
+            // The same for every card of a size, state and colour: drawn once, then blitted.
+            const qreal razao = devicePixelRatioF();
+            const bool atual = c_->atual_;
+            const QString chave = QStringLiteral("camada-cartao:%1x%2@%3:%4%5:%6")
+                                      .arg(width())
+                                      .arg(height())
+                                      .arg(razao)
+                                      .arg(int(c_->veu()))
+                                      .arg(int(atual))
+                                      .arg(c_->cor_.rgba());
             QPainter p(this);
-            const QRectF r = rect();
-            if (c_->veu())
+            desenharGuardado(p, QPointF(0, 0), chave, size(), razao, [this, atual](QPainter& q) { pintar(q, QRectF(rect()), c_->veu(), atual, c_->cor_); });
+        }
+
+    private:
+        static void pintar(QPainter& p, const QRectF& r, bool veu, bool atual, const QColor& cor)
+        {
+            if (veu)
                 preencherPorFaixas(p, r, QColor(0, 0, 0, 0x18));
             // The shade is clear above 45 %: only the rest is filled.
             QLinearGradient g(r.topLeft(), r.bottomLeft());
             g.setColorAt(0.45, Qt::transparent);
             g.setColorAt(1, comOpacidade(corFundoRoster, 0.95));
             preencherPorFaixas(p, r.adjusted(0, std::floor(r.height() * 0.45), 0, 0), g);
-            const bool atual = c_->atual_;
             const double largura = atual ? 2.4 : 1.2;
             p.setRenderHint(QPainter::Antialiasing);
             for (const QPainterPath& faixa : contornoCartao(r, largura))
-                p.fillPath(faixa, atual ? paleta().ouro : comOpacidade(c_->cor_, 0.7));
+                p.fillPath(faixa, atual ? paleta().ouro : comOpacidade(cor, 0.7));
         }
 
-    private:
         CartaoHeroi* c_;
     };
     camada_ = new Camada(this);

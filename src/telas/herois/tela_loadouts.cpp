@@ -145,7 +145,7 @@ QCoro::Task<> TelaLoadouts::carregar()
     }
     // A failed sync is silent: the local sets stay on screen.
     try {
-        auto t = Loadouts::i().sincronizar(Loadouts::obter);
+        auto t = Loadouts::i().sincronizar();
         co_await std::move(t);
     } catch (...) {
     }
