@@ -5,13 +5,8 @@
 # starter account, its sheet applies a one-day chat mute, and the audit tab lists it. Last, the
 # agenda tab schedules an event: the editor's preview is validated by the service, then applied.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"

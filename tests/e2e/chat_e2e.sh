@@ -2,32 +2,13 @@
 # A linked player chats from the lobby: the chat entry opens the panel, a message is written and
 # sent, the community rules are accepted when the service asks for them, and the message shows.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente1.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente1.log"
-pular_guia "$TMP/cliente1.log"
-curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1","vinculada":true}' \
-  "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the account"
-kill "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
-
-"$TARVIX" >"$TMP/cliente2.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 60 || falhar "the restart did not reach the lobby"
-passar_avisos "$TMP/cliente2.log"
-pular_guia "$TMP/cliente2.log"
+iniciar_cliente "$TMP/cliente1.log"
+ate_o_lobby "$TMP/cliente1.log"
+vincular_e_reiniciar "$TMP/cliente2.log"
 sleep 2
 foto 01_lobby
 clicar 1189 150

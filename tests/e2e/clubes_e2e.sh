@@ -6,15 +6,8 @@ set -u
 preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente1.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente1.log"
-pular_guia "$TMP/cliente1.log"
-sleep 2
+iniciar_cliente "$TMP/cliente1.log"
+ate_o_lobby "$TMP/cliente1.log"
 foto 01_lobby
 clicar 1243 34
 sleep 1.5

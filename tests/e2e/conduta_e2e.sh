@@ -2,13 +2,8 @@
 # A linked player opens the wiki from the lobby's menu, goes to its conduct section and opens
 # their conduct page (score, rules, recent records from the service), then closes it.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"

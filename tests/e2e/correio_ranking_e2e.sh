@@ -2,24 +2,12 @@
 # A player opens the mail from the lobby with the mouse, opens the welcome letter and claims it
 # (the wallet grows), then opens the ranking from the lobby and switches to the hero board.
 set -u
-TARVIX=$1
-SERVICO=$2
-SAIDA=$3
-mkdir -p "$SAIDA"
-TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
-tela_propria
+preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
-"$TARVIX" >"$TMP/cliente1.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente1.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente1.log"
-pular_guia "$TMP/cliente1.log"
-sleep 2
+iniciar_cliente "$TMP/cliente1.log"
+ate_o_lobby "$TMP/cliente1.log"
 foto 01_lobby
 clicar 1090 150
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaCorreio" 20 || falhar "the lobby did not open the mail"

@@ -8,15 +8,8 @@ preparar_e2e "$@"
 
 iniciar_servico "$TMP/servico.log"
 export TARVIX_ZYR_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
-"$TARVIX" >"$TMP/cliente.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente.log"
-pular_guia "$TMP/cliente.log"
-sleep 1
+iniciar_cliente "$TMP/cliente.log"
+ate_o_lobby "$TMP/cliente.log"
 # A report's answer arrives: the lobby shows its banner for a few seconds.
 curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno"}' \
   "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"

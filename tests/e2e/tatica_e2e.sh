@@ -9,15 +9,8 @@ preparar_e2e "$@"
 # Short phases, so that a player's first moves fit in the first preparation.
 SERVICO_OPCOES=--tatica-curta iniciar_servico "$TMP/servico.log"
 
-"$TARVIX" >"$TMP/cliente.log" 2>&1 &
-CLIENTE=$!
-esperar "$TMP/cliente.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
-tecla Return
-esperar "$TMP/cliente.log" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
-passar_avisos "$TMP/cliente.log"
-pular_guia "$TMP/cliente.log"
-sleep 2
+iniciar_cliente "$TMP/cliente.log"
+ate_o_lobby "$TMP/cliente.log"
 foto 01_lobby
 # The lobby's play control opens the mode selection.
 clicar ${JOGAR_X:-138} ${JOGAR_Y:-35}
