@@ -26,7 +26,7 @@ sleep 1
 foto 01a_cabecalho
 # The rename icon beside the name: a new name, sent with Enter (the first change is free).
 paineis=$(contar "$TMP/cliente1.log" "tarvix.nav: entra painel")
-clicar "${NOME_X:-198}" "${NOME_Y:-487}"
+clicar "${NOME_X:-198}" "${NOME_Y:-451}"
 esperar_n "$TMP/cliente1.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "the rename panel did not open"
 sleep 1
 tecla ctrl+a
