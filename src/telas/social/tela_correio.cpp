@@ -232,19 +232,25 @@ QCoro::Task<> TelaCorreio::ler(Json carta)
         lendo_.erase(id);
 }
 
+QScopeGuard<std::function<void()>> TelaCorreio::ocupar()
+{
+    ocupado_ = true;
+    reconstruir();
+    QPointer<TelaCorreio> eu(this);
+    return qScopeGuard(std::function<void()>([eu] {
+        if (eu) {
+            eu->ocupado_ = false;
+            eu->reconstruir();
+        }
+    }));
+}
+
 QCoro::Task<> TelaCorreio::resgatar(Json carta)
 {
     if (ocupado_)
         co_return;
     QPointer<TelaCorreio> eu(this);
-    ocupado_ = true;
-    reconstruir();
-    auto fim = qScopeGuard([eu] {
-        if (eu) {
-            eu->ocupado_ = false;
-            eu->reconstruir();
-        }
-    });
+    auto fim = ocupar();
     const Textos tx(jogo_.lingua());
     Jogo* j = &jogo_;
     try {
@@ -280,14 +286,7 @@ QCoro::Task<> TelaCorreio::resgatarTudo()
     if (ocupado_)
         co_return;
     QPointer<TelaCorreio> eu(this);
-    ocupado_ = true;
-    reconstruir();
-    auto fim = qScopeGuard([eu] {
-        if (eu) {
-            eu->ocupado_ = false;
-            eu->reconstruir();
-        }
-    });
+    auto fim = ocupar();
     const Textos tx(jogo_.lingua());
     Jogo* j = &jogo_;
     try {

@@ -5,10 +5,12 @@
 #include "plataforma/json.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -43,6 +45,8 @@ private:
     QWidget* conteudo(const Json& r);
     void preencher();
     void reconstruir();
+    // Marks a claim running; the guard ends it when the claim returns, if the screen is still there.
+    [[nodiscard]] QScopeGuard<std::function<void()>> ocupar();
     void trocarAba(int aba);
     void jogoMudou();
     QCoro::Task<> recarregar();
