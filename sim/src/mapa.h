@@ -32,42 +32,62 @@ class Heap {
     double prioridade;
     int celula;
   };
-  // The heap is itens_[0, n_); itens_[n_] holds +inf, so a left child without a right one is
-  // picked without a bounds check (no priority is +inf or NaN).
+  // 1-based: the heap is itens_[1, n_], the children of i are 2i and 2i + 1 side by side, and
+  // its grandchildren the four from 4i. itens_[n_ + 1] holds +inf, so a left child without a right
+  // one is picked without a bounds check (no priority is +inf or NaN). The list is kept at least
+  // 2 n_ + 6 long, so the four grandchildren of any item with a child can be read.
   std::vector<Item> itens_;
   std::size_t n_ = 0;
 };
 
 inline void Heap::push(int celula, double prioridade) {
-  if (itens_.size() < n_ + 2) itens_.resize(std::max<std::size_t>(64, 2 * (n_ + 2)));
-  std::size_t i = n_;
-  while (i > 0) {
-    const std::size_t pai = (i - 1) / 2;
-    if (!(itens_[pai].prioridade > prioridade)) break;
-    itens_[i] = itens_[pai];
+  if (itens_.size() < 2 * n_ + 6) itens_.resize(std::max<std::size_t>(64, 4 * (n_ + 3)));
+  Item* const it = itens_.data();
+  std::size_t i = ++n_;
+  while (i > 1) {
+    const std::size_t pai = i / 2;
+    if (!(it[pai].prioridade > prioridade)) break;
+    it[i] = it[pai];
     i = pai;
   }
-  itens_[i] = {prioridade, celula};
-  ++n_;
-  itens_[n_] = {std::numeric_limits<double>::infinity(), -1};
+  it[i] = {prioridade, celula};
+  it[n_ + 1].prioridade = std::numeric_limits<double>::infinity();
 }
 
 inline int Heap::pop() {
-  const int topo = itens_.front().celula;
+  Item* const it = itens_.data();
+  const int topo = it[1].celula;
   const std::size_t n = --n_;
-  const Item ultimo = itens_[n];
-  itens_[n] = {std::numeric_limits<double>::infinity(), -1};
+  const Item ultimo = it[n + 1];
+  it[n + 1].prioridade = std::numeric_limits<double>::infinity();
   if (n == 0) return topo;
   // The smaller child (the left one on a tie) moves up while it is strictly smaller than the
-  // item sinking: the same moves as comparing both children with it, in fewer branches.
-  std::size_t i = 0;
-  for (std::size_t esq = 1; esq < n; esq = 2 * i + 1) {
-    const std::size_t filho = esq + (itens_[esq + 1].prioridade < itens_[esq].prioridade ? 1 : 0);
-    if (!(itens_[filho].prioridade < ultimo.prioridade)) break;
-    itens_[i] = itens_[filho];
+  // item sinking. Two levels a turn: the four grandchildren are read with the children, before
+  // it is known which two of them matter, so the second level waits for no load.
+  const double u = ultimo.prioridade;
+  std::size_t i = 1;
+  for (;;) {
+    const std::size_t esq = 2 * i;
+    if (esq > n) break;
+    const double l = it[esq].prioridade, r = it[esq + 1].prioridade;
+    const Item* const netos = it + 4 * i;
+    const double n0 = netos[0].prioridade, n1 = netos[1].prioridade, n2 = netos[2].prioridade,
+                 n3 = netos[3].prioridade;
+    const bool dir = r < l;
+    if (!((dir ? r : l) < u)) break;
+    const std::size_t filho = esq + dir;
+    it[i] = it[filho];
     i = filho;
+    const std::size_t esq2 = 2 * filho;
+    if (esq2 > n) break;
+    const double l2 = dir ? n2 : n0, r2 = dir ? n3 : n1;
+    const bool dir2 = r2 < l2;
+    if (!((dir2 ? r2 : l2) < u)) break;
+    const std::size_t neto = esq2 + dir2;
+    it[i] = it[neto];
+    i = neto;
   }
-  itens_[i] = ultimo;
+  it[i] = ultimo;
   return topo;
 }
 
