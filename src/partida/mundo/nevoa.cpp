@@ -367,7 +367,103 @@ void completarNevoa(QImage& camada, const TiposNevoa& tipos, QRgb corCheia, cons
         }
     }
 }
+
+// Where the k-th ripple of the river shimmer sits at clock t, in world units.
+QPointF deslocamentoBrilho(int k, double t) { return QPointF(7 * std::sin(0.6 * t + k), 5 * std::sin(k + 0.45 * t)); }
+
+// The rivers' stroke at one zoom over a stretch of world around the view, drawn once and blended
+// at each ripple's offset rounded to whole pixels (as the kept range rings are). Stroking the
+// paths for every ripple cost more, and the raster engine handed their thousands of spans to its
+// thread pool.
+struct BrilhoRios {
+    QString cena; // the scene's key: the same arena and theme have the same rivers
+    QRgb cor = 0;
+    double largura = 0;
+    double sx = 0, sy = 0; // device pixels per world unit
+    QRectF mundo; // the world the image covers, its top left at the image's (0, 0)
+    QImage img;
+    std::vector<QRect> partes; // runs of tiles holding any of it
+};
+BrilhoRios& brilhoRios()
+{
+    static BrilhoRios b;
+    return b;
+}
+
+// The part of the rivers' bounds inside `area`.
+QRectF riosEm(const CenaArena& cena, const QRectF& area)
+{
+    QRectF r;
+    for (const QRectF& l : cena.limitesRios())
+        if (l.intersects(area))
+            r |= l & area;
+    return r;
+}
+
+// The shimmer's `n` ripples from the kept stroke; false when the view is turned or skewed or the
+// stroke too large to keep, for the caller to stroke the rivers instead.
+bool brilhoDeCache(QPainter& p, const QRectF& V, const CenaArena& cena, const QPen& caneta, int n, double t)
+{
+    const QTransform tw = p.transform();
+    if (tw.type() > QTransform::TxScale || !(tw.m11() > 0) || !(tw.m22() > 0) || !p.device())
+        return false;
+    const double sx = tw.m11(), sy = tw.m22();
+    // The ripples reach 7 and 5 units past the view.
+    const QRectF precisa = riosEm(cena, V.adjusted(-7, -5, 7, 5));
+    if (precisa.isEmpty())
+        return true;
+    BrilhoRios& b = brilhoRios();
+    if (b.cena != cena.chaveCena || b.cor != caneta.color().rgba() || b.largura != caneta.widthF() || b.sx != sx || b.sy != sy
+        || !b.mundo.contains(precisa)) {
+        // A margin of 160 pixels round the view: a following camera redraws it now and then.
+        const double margem = 160;
+        const QRectF mundo = riosEm(cena, V.adjusted(-7 - margem / sx, -5 - margem / sy, 7 + margem / sx, 5 + margem / sy));
+        const double w = std::ceil(mundo.width() * sx), h = std::ceil(mundo.height() * sy);
+        if (!(w >= 1 && h >= 1 && w <= 4096 && h <= 4096))
+            return false;
+        b = BrilhoRios {};
+        b.img = QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+        if (b.img.isNull())
+            return false;
+        b.img.fill(Qt::transparent);
+        {
+            QPainter q(&b.img);
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.setTransform(QTransform(sx, 0, 0, sy, -mundo.left() * sx, -mundo.top() * sy));
+            q.setPen(caneta);
+            q.setBrush(Qt::NoBrush);
+            const auto& rios = cena.rios();
+            const auto& limites = cena.limitesRios();
+            for (int r = 0; r < rios.size() && r < limites.size(); ++r)
+                if (limites[r].intersects(mundo))
+                    q.drawPath(rios[r]);
+        }
+        trechosOcupados(b.img, 16, b.partes);
+        juntarColunas(b.partes);
+        b.cena = cena.chaveCena;
+        b.cor = caneta.color().rgba();
+        b.largura = caneta.widthF();
+        b.sx = sx;
+        b.sy = sy;
+        b.mundo = mundo;
+    }
+    const QPointF canto = tw.map(b.mundo.topLeft());
+    const QRect tela(0, 0, p.device()->width(), p.device()->height());
+    p.save();
+    p.resetTransform();
+    for (int k = 0; k < n; ++k) {
+        const QPointF d = deslocamentoBrilho(k, t);
+        const QPoint c(int(std::lround(canto.x() + d.x() * sx)), int(std::lround(canto.y() + d.y() * sy)));
+        for (const QRect& r : b.partes)
+            if (r.translated(c).intersects(tela))
+                p.drawImage(r.topLeft() + c, b.img, r);
+    }
+    p.restore();
+    return true;
+}
 } // namespace
+
+void esquecerBrilhoRios() { brilhoRios() = BrilhoRios {}; }
 
 void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR>& us)
 {
@@ -535,6 +631,8 @@ void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double
     const int n = ambienteReduzido ? 1 : qualidade < 2 ? 3
                                                        : 5;
     QPen brilho(comAlfa(cena.paleta().brilho, 0.12), 3);
+    if (brilhoDeCache(p, V, cena, brilho, n, t))
+        return;
     p.setPen(brilho);
     p.setBrush(Qt::NoBrush);
     const auto& rios = cena.rios();
@@ -544,7 +642,7 @@ void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double
             continue;
         for (int k = 0; k < n; ++k) {
             p.save();
-            p.translate(7 * std::sin(0.6 * t + k), 5 * std::sin(k + 0.45 * t));
+            p.translate(deslocamentoBrilho(k, t));
             p.drawPath(rios[r]);
             p.restore();
         }
