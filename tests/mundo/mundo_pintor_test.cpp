@@ -751,3 +751,30 @@ TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)
         EXPECT_EQ(pintarEm(c.para, c.zoom), fresco);
     }
 }
+
+TEST_F(PintorTeste, VinhetaNaImagemIgualAComposta)
+{
+    // Where the painter writes straight into an image the vignette darkens the frame's pixels in
+    // place; under a clip it is drawn through the engine. Both must give the same pixels, with the
+    // painter moved by whole pixels too.
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000) }));
+    for (const QPoint desvio : { QPoint(0, 0), QPoint(7, -3) }) {
+        SCOPED_TRACE(testing::Message() << desvio.x() << "," << desvio.y());
+        auto m = pintor(3000, 2000, 1, 2);
+        quadro(*m); // caches settle
+        QImage direta, composta;
+        for (const bool clip : { false, true }) {
+            QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            if (clip)
+                p.setClipRect(img.rect());
+            p.translate(desvio);
+            m->pintar(p, QSizeF(1280, 720));
+            p.end();
+            (clip ? composta : direta) = img;
+        }
+        EXPECT_EQ(reg.camadas.back(), "vinheta");
+        EXPECT_EQ(direta, composta);
+    }
+}

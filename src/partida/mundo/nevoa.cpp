@@ -5,6 +5,7 @@
 #include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -649,6 +650,94 @@ void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double
     }
 }
 
+namespace {
+// Qt's own premultiplied multiply: each channel of `x` times `a` / 255, rounded the engine's way.
+inline QRgb vezes(QRgb x, unsigned a)
+{
+    unsigned t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// `n` pixels of a row under the vignette's alphas `a`: alpha + pixel x (1 - alpha).
+void escurecerLaco(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const unsigned k = a[x];
+        l[x] = (k << 24) + vezes(l[x], 255 - k);
+    }
+}
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same loop built for wider vectors, for processors that have them.
+__attribute__((target("avx2"))) void escurecerLacoAvx2(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const unsigned k = a[x];
+        l[x] = (k << 24) + vezes(l[x], 255 - k);
+    }
+}
+#endif
+void escurecerTrecho(QRgb* l, const std::uint8_t* a, int n)
+{
+    if (n <= 0)
+        return;
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        escurecerLacoAvx2(l, a, n);
+        return;
+    }
+#endif
+    escurecerLaco(l, a, n);
+}
+
+// Blends the vignette straight into the frame's pixels when the painter writes into an image (a
+// widget's backing store among them) with no clip or transform beyond a whole-pixel offset. It is
+// black, so each pixel only becomes alpha + itself x (1 - alpha), the engine's own arithmetic, and
+// neither the vignette's colours nor the engine's blending pass are read.
+bool vinhetaDireta(QPainter& p, QSize tam, const std::vector<std::uint8_t>& alfa, const std::vector<std::pair<int, int>>& claros)
+{
+    QPaintEngine* pe = p.paintEngine();
+    QPaintDevice* d = pe ? pe->paintDevice() : nullptr;
+    if (!d || d->devType() != QInternal::Image || p.hasClipping() || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage& quadro = *static_cast<QImage*>(d);
+    if (quadro.format() != QImage::Format_ARGB32_Premultiplied && quadro.format() != QImage::Format_RGB32)
+        return false;
+    const QTransform td = p.deviceTransform();
+    if (td.type() > QTransform::TxTranslate || td.dx() != std::floor(td.dx()) || td.dy() != std::floor(td.dy())
+        || !(std::abs(td.dx()) < 1e6) || !(std::abs(td.dy()) < 1e6))
+        return false;
+    const QPoint o(int(td.dx()), int(td.dy()));
+    const QRect alvo = QRect(o, tam) & quadro.rect();
+    // The engine already writes into these bits; a non-const access could detach the image.
+    uchar* bits = const_cast<uchar*>(quadro.constBits());
+    const qsizetype passo = quadro.bytesPerLine();
+    const auto escurecer = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* l = reinterpret_cast<QRgb*>(bits + y * passo);
+            const int vy = y - o.y();
+            const std::uint8_t* a = alfa.data() + std::size_t(vy) * std::size_t(tam.width());
+            const int c0 = claros[std::size_t(vy)].first + o.x(), c1 = claros[std::size_t(vy)].second + o.x();
+            const int e1 = std::min(r.right() + 1, c0), d0 = std::max(r.left(), c1);
+            escurecerTrecho(l + r.left(), a + (r.left() - o.x()), e1 - r.left());
+            escurecerTrecho(l + d0, a + (d0 - o.x()), r.right() + 1 - d0);
+        }
+    };
+    const QRegion clip = pe->systemClip();
+    if (clip.isEmpty()) {
+        escurecer(alvo);
+    } else {
+        for (const QRect& c : clip)
+            escurecer(c & alvo);
+    }
+    return true;
+}
+} // namespace
+
 void MundoPintor::vinheta(QPainter& p, double w, double h)
 {
     // The vignette only depends on the view size: made once per size, then one image per frame.
@@ -670,22 +759,32 @@ void MundoPintor::vinheta(QPainter& p, double w, double h)
     }
     // Its middle is clear: only the parts of each band of rows that darken anything are drawn.
     static std::vector<QRect> partes;
+    static std::vector<std::uint8_t> alfa; // per pixel, row after row
+    static std::vector<std::pair<int, int>> claros; // per row, the clear span in its middle
     static QSize partesDe;
     if (partesDe != tam) {
         partesDe = tam;
         partes.clear();
+        alfa.resize(std::size_t(tam.width()) * std::size_t(tam.height()));
+        claros.resize(std::size_t(tam.height()));
+        for (int y = 0; y < tam.height(); ++y) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            int a = 0;
+            while (a < tam.width() && qAlpha(l[a]) != 0)
+                ++a;
+            int b = a;
+            while (b < tam.width() && qAlpha(l[b]) == 0)
+                ++b;
+            claros[std::size_t(y)] = { a, b };
+            for (int x = 0; x < tam.width(); ++x)
+                alfa[std::size_t(y) * std::size_t(tam.width()) + std::size_t(x)] = std::uint8_t(qAlpha(l[x]));
+        }
         const int faixa = 24;
         for (int y0 = 0; y0 < tam.height(); y0 += faixa) {
             const int y1 = std::min(tam.height(), y0 + faixa);
             int x0 = tam.width(), x1 = 0; // the clear span common to the band's rows
             for (int y = y0; y < y1; ++y) {
-                const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-                int a = 0;
-                while (a < tam.width() && qAlpha(l[a]) != 0)
-                    ++a;
-                int b = a;
-                while (b < tam.width() && qAlpha(l[b]) == 0)
-                    ++b;
+                const auto [a, b] = claros[std::size_t(y)];
                 if (y == y0) {
                     x0 = a, x1 = b;
                 } else {
@@ -703,6 +802,8 @@ void MundoPintor::vinheta(QPainter& p, double w, double h)
                 partes.emplace_back(x1, y0, tam.width() - x1, y1 - y0);
         }
     }
+    if (vinhetaDireta(p, tam, alfa, claros))
+        return;
     for (const QRect& r : partes)
         p.drawImage(r.topLeft(), img, r);
 }
