@@ -144,6 +144,12 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
                 nucleos[nNucleos++] = { a, b };
         }
         nucleos.resize(nNucleos);
+        // A row some sources clear from end to end is clear whatever else crosses it.
+        if (nNucleos == 1 && nucleos[0].first <= 0 && nucleos[0].second >= lw - 1) {
+            limpas[std::size_t(j)] = 1;
+            juntar(0, nevoaLimpa);
+            continue;
+        }
         const auto coberto = [&](int a, int b) {
             auto it = std::upper_bound(nucleos.begin(), nucleos.end(), a, [](int x, const std::pair<int, int>& n) { return x < n.first; });
             return it != nucleos.begin() && b <= (it - 1)->second;
