@@ -693,3 +693,88 @@ TEST_F(PintorTeste, NevoaDeFontesSobrepostas)
     EXPECT_GT(fog(QPoint(30, 360)), 2);
     EXPECT_LT(fog(QPoint(30, 360)), cheia - 2);
 }
+
+TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)
+{
+    // The river shimmer is the rivers' stroke kept for a zoom over the view and a margin, blended
+    // at each ripple's offset. A view turned by a hair strokes it instead: the two must agree
+    // along the river (x = 3600). A kept stroke reused after a short pan, or remade after a long
+    // one or a zoom, must give the frame a fresh one gives (whole pixels apart, so both land alike).
+    mostrar(Json::array());
+    const auto pintarEm = [&](QPointF c, double zoom, bool girado = false) {
+        auto m = pintor(c.x(), c.y(), zoom, 2);
+        QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (girado)
+            p.rotate(1e-4);
+        m->pintar(p, QSizeF(1280, 720));
+        p.end();
+        return img;
+    };
+    const QPointF perto(3500, 2000);
+    for (const double zoom : { 1.0, 0.5 }) {
+        SCOPED_TRACE(zoom);
+        pintarEm(perto, zoom);
+        const QImage guardado = pintarEm(perto, zoom), tracado = pintarEm(perto, zoom, true);
+        const int rio = int(640 + 100 * zoom);
+        int pior = 0;
+        for (int y = 300; y < 420; ++y)
+            for (int x = rio - 20; x < rio + 20; ++x) {
+                const QColor a = guardado.pixelColor(x, y), b = tracado.pixelColor(x, y);
+                pior = std::max({ pior, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+            }
+        EXPECT_LE(pior, 12);
+    }
+
+    struct Caso {
+        const char* nome;
+        QPointF de;
+        double zoomDe;
+        QPointF para;
+        double zoom;
+    };
+    const Caso casos[] = {
+        { "short pan keeps it", perto, 1, perto + QPointF(37, -55), 1 },
+        { "short pan keeps it, zoomed out", perto, 0.5, perto + QPointF(-64, 90), 0.5 },
+        { "long pan remakes it", QPointF(3500, 1000), 1, perto, 1 },
+        { "zoom remakes it", perto, 1, perto, 0.5 },
+        { "river coming into view", QPointF(2700, 2000), 1, QPointF(3000, 2000), 1 },
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        pintarEm(c.para, c.zoom); // the ground tiles there asked for alike in both
+        MundoPintor::reiniciarCaches();
+        const QImage fresco = pintarEm(c.para, c.zoom);
+        MundoPintor::reiniciarCaches();
+        pintarEm(c.de, c.zoomDe);
+        EXPECT_EQ(pintarEm(c.para, c.zoom), fresco);
+    }
+}
+
+TEST_F(PintorTeste, VinhetaNaImagemIgualAComposta)
+{
+    // Where the painter writes straight into an image the vignette darkens the frame's pixels in
+    // place; under a clip it is drawn through the engine. Both must give the same pixels, with the
+    // painter moved by whole pixels too.
+    mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000) }));
+    for (const QPoint desvio : { QPoint(0, 0), QPoint(7, -3) }) {
+        SCOPED_TRACE(testing::Message() << desvio.x() << "," << desvio.y());
+        auto m = pintor(3000, 2000, 1, 2);
+        quadro(*m); // caches settle
+        QImage direta, composta;
+        for (const bool clip : { false, true }) {
+            QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            QPainter p(&img);
+            if (clip)
+                p.setClipRect(img.rect());
+            p.translate(desvio);
+            m->pintar(p, QSizeF(1280, 720));
+            p.end();
+            (clip ? composta : direta) = img;
+        }
+        EXPECT_EQ(reg.camadas.back(), "vinheta");
+        EXPECT_EQ(direta, composta);
+    }
+}

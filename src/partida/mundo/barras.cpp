@@ -162,6 +162,7 @@ Geometria geometria(int tipo)
 bool efeitoFinito(const EfeitoVisual& e);
 void esquecerTintas();
 void esquecerAneisAlcance();
+void esquecerBrilhoRios();
 
 void MundoPintor::reiniciarCaches()
 {
@@ -170,6 +171,7 @@ void MundoPintor::reiniciarCaches()
     cacheBarras().reset();
     esquecerTintas();
     esquecerAneisAlcance();
+    esquecerBrilhoRios();
 }
 
 QRectF MundoPintor::retanguloBarra(const UnidadeR& u) const

@@ -5,6 +5,7 @@
 #include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -143,6 +144,12 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
                 nucleos[nNucleos++] = { a, b };
         }
         nucleos.resize(nNucleos);
+        // A row some sources clear from end to end is clear whatever else crosses it.
+        if (nNucleos == 1 && nucleos[0].first <= 0 && nucleos[0].second >= lw - 1) {
+            limpas[std::size_t(j)] = 1;
+            juntar(0, nevoaLimpa);
+            continue;
+        }
         const auto coberto = [&](int a, int b) {
             auto it = std::upper_bound(nucleos.begin(), nucleos.end(), a, [](int x, const std::pair<int, int>& n) { return x < n.first; });
             return it != nucleos.begin() && b <= (it - 1)->second;
@@ -367,7 +374,103 @@ void completarNevoa(QImage& camada, const TiposNevoa& tipos, QRgb corCheia, cons
         }
     }
 }
+
+// Where the k-th ripple of the river shimmer sits at clock t, in world units.
+QPointF deslocamentoBrilho(int k, double t) { return QPointF(7 * std::sin(0.6 * t + k), 5 * std::sin(k + 0.45 * t)); }
+
+// The rivers' stroke at one zoom over a stretch of world around the view, drawn once and blended
+// at each ripple's offset rounded to whole pixels (as the kept range rings are). Stroking the
+// paths for every ripple cost more, and the raster engine handed their thousands of spans to its
+// thread pool.
+struct BrilhoRios {
+    QString cena; // the scene's key: the same arena and theme have the same rivers
+    QRgb cor = 0;
+    double largura = 0;
+    double sx = 0, sy = 0; // device pixels per world unit
+    QRectF mundo; // the world the image covers, its top left at the image's (0, 0)
+    QImage img;
+    std::vector<QRect> partes; // runs of tiles holding any of it
+};
+BrilhoRios& brilhoRios()
+{
+    static BrilhoRios b;
+    return b;
+}
+
+// The part of the rivers' bounds inside `area`.
+QRectF riosEm(const CenaArena& cena, const QRectF& area)
+{
+    QRectF r;
+    for (const QRectF& l : cena.limitesRios())
+        if (l.intersects(area))
+            r |= l & area;
+    return r;
+}
+
+// The shimmer's `n` ripples from the kept stroke; false when the view is turned or skewed or the
+// stroke too large to keep, for the caller to stroke the rivers instead.
+bool brilhoDeCache(QPainter& p, const QRectF& V, const CenaArena& cena, const QPen& caneta, int n, double t)
+{
+    const QTransform tw = p.transform();
+    if (tw.type() > QTransform::TxScale || !(tw.m11() > 0) || !(tw.m22() > 0) || !p.device())
+        return false;
+    const double sx = tw.m11(), sy = tw.m22();
+    // The ripples reach 7 and 5 units past the view.
+    const QRectF precisa = riosEm(cena, V.adjusted(-7, -5, 7, 5));
+    if (precisa.isEmpty())
+        return true;
+    BrilhoRios& b = brilhoRios();
+    if (b.cena != cena.chaveCena || b.cor != caneta.color().rgba() || b.largura != caneta.widthF() || b.sx != sx || b.sy != sy
+        || !b.mundo.contains(precisa)) {
+        // A margin of 160 pixels round the view: a following camera redraws it now and then.
+        const double margem = 160;
+        const QRectF mundo = riosEm(cena, V.adjusted(-7 - margem / sx, -5 - margem / sy, 7 + margem / sx, 5 + margem / sy));
+        const double w = std::ceil(mundo.width() * sx), h = std::ceil(mundo.height() * sy);
+        if (!(w >= 1 && h >= 1 && w <= 4096 && h <= 4096))
+            return false;
+        b = BrilhoRios {};
+        b.img = QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+        if (b.img.isNull())
+            return false;
+        b.img.fill(Qt::transparent);
+        {
+            QPainter q(&b.img);
+            q.setRenderHint(QPainter::Antialiasing, true);
+            q.setTransform(QTransform(sx, 0, 0, sy, -mundo.left() * sx, -mundo.top() * sy));
+            q.setPen(caneta);
+            q.setBrush(Qt::NoBrush);
+            const auto& rios = cena.rios();
+            const auto& limites = cena.limitesRios();
+            for (int r = 0; r < rios.size() && r < limites.size(); ++r)
+                if (limites[r].intersects(mundo))
+                    q.drawPath(rios[r]);
+        }
+        trechosOcupados(b.img, 16, b.partes);
+        juntarColunas(b.partes);
+        b.cena = cena.chaveCena;
+        b.cor = caneta.color().rgba();
+        b.largura = caneta.widthF();
+        b.sx = sx;
+        b.sy = sy;
+        b.mundo = mundo;
+    }
+    const QPointF canto = tw.map(b.mundo.topLeft());
+    const QRect tela(0, 0, p.device()->width(), p.device()->height());
+    p.save();
+    p.resetTransform();
+    for (int k = 0; k < n; ++k) {
+        const QPointF d = deslocamentoBrilho(k, t);
+        const QPoint c(int(std::lround(canto.x() + d.x() * sx)), int(std::lround(canto.y() + d.y() * sy)));
+        for (const QRect& r : b.partes)
+            if (r.translated(c).intersects(tela))
+                p.drawImage(r.topLeft() + c, b.img, r);
+    }
+    p.restore();
+    return true;
+}
 } // namespace
+
+void esquecerBrilhoRios() { brilhoRios() = BrilhoRios {}; }
 
 void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR>& us)
 {
@@ -535,6 +638,8 @@ void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double
     const int n = ambienteReduzido ? 1 : qualidade < 2 ? 3
                                                        : 5;
     QPen brilho(comAlfa(cena.paleta().brilho, 0.12), 3);
+    if (brilhoDeCache(p, V, cena, brilho, n, t))
+        return;
     p.setPen(brilho);
     p.setBrush(Qt::NoBrush);
     const auto& rios = cena.rios();
@@ -544,12 +649,100 @@ void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double
             continue;
         for (int k = 0; k < n; ++k) {
             p.save();
-            p.translate(7 * std::sin(0.6 * t + k), 5 * std::sin(k + 0.45 * t));
+            p.translate(deslocamentoBrilho(k, t));
             p.drawPath(rios[r]);
             p.restore();
         }
     }
 }
+
+namespace {
+// Qt's own premultiplied multiply: each channel of `x` times `a` / 255, rounded the engine's way.
+inline QRgb vezes(QRgb x, unsigned a)
+{
+    unsigned t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// `n` pixels of a row under the vignette's alphas `a`: alpha + pixel x (1 - alpha).
+void escurecerLaco(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const unsigned k = a[x];
+        l[x] = (k << 24) + vezes(l[x], 255 - k);
+    }
+}
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same loop built for wider vectors, for processors that have them.
+__attribute__((target("avx2"))) void escurecerLacoAvx2(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
+{
+    for (int x = 0; x < n; ++x) {
+        const unsigned k = a[x];
+        l[x] = (k << 24) + vezes(l[x], 255 - k);
+    }
+}
+#endif
+void escurecerTrecho(QRgb* l, const std::uint8_t* a, int n)
+{
+    if (n <= 0)
+        return;
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        escurecerLacoAvx2(l, a, n);
+        return;
+    }
+#endif
+    escurecerLaco(l, a, n);
+}
+
+// Blends the vignette straight into the frame's pixels when the painter writes into an image (a
+// widget's backing store among them) with no clip or transform beyond a whole-pixel offset. It is
+// black, so each pixel only becomes alpha + itself x (1 - alpha), the engine's own arithmetic, and
+// neither the vignette's colours nor the engine's blending pass are read.
+bool vinhetaDireta(QPainter& p, QSize tam, const std::vector<std::uint8_t>& alfa, const std::vector<std::pair<int, int>>& claros)
+{
+    QPaintEngine* pe = p.paintEngine();
+    QPaintDevice* d = pe ? pe->paintDevice() : nullptr;
+    if (!d || d->devType() != QInternal::Image || p.hasClipping() || p.opacity() != 1.0
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QImage& quadro = *static_cast<QImage*>(d);
+    if (quadro.format() != QImage::Format_ARGB32_Premultiplied && quadro.format() != QImage::Format_RGB32)
+        return false;
+    const QTransform td = p.deviceTransform();
+    if (td.type() > QTransform::TxTranslate || td.dx() != std::floor(td.dx()) || td.dy() != std::floor(td.dy())
+        || !(std::abs(td.dx()) < 1e6) || !(std::abs(td.dy()) < 1e6))
+        return false;
+    const QPoint o(int(td.dx()), int(td.dy()));
+    const QRect alvo = QRect(o, tam) & quadro.rect();
+    // The engine already writes into these bits; a non-const access could detach the image.
+    uchar* bits = const_cast<uchar*>(quadro.constBits());
+    const qsizetype passo = quadro.bytesPerLine();
+    const auto escurecer = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* l = reinterpret_cast<QRgb*>(bits + y * passo);
+            const int vy = y - o.y();
+            const std::uint8_t* a = alfa.data() + std::size_t(vy) * std::size_t(tam.width());
+            const int c0 = claros[std::size_t(vy)].first + o.x(), c1 = claros[std::size_t(vy)].second + o.x();
+            const int e1 = std::min(r.right() + 1, c0), d0 = std::max(r.left(), c1);
+            escurecerTrecho(l + r.left(), a + (r.left() - o.x()), e1 - r.left());
+            escurecerTrecho(l + d0, a + (d0 - o.x()), r.right() + 1 - d0);
+        }
+    };
+    const QRegion clip = pe->systemClip();
+    if (clip.isEmpty()) {
+        escurecer(alvo);
+    } else {
+        for (const QRect& c : clip)
+            escurecer(c & alvo);
+    }
+    return true;
+}
+} // namespace
 
 void MundoPintor::vinheta(QPainter& p, double w, double h)
 {
@@ -572,22 +765,32 @@ void MundoPintor::vinheta(QPainter& p, double w, double h)
     }
     // Its middle is clear: only the parts of each band of rows that darken anything are drawn.
     static std::vector<QRect> partes;
+    static std::vector<std::uint8_t> alfa; // per pixel, row after row
+    static std::vector<std::pair<int, int>> claros; // per row, the clear span in its middle
     static QSize partesDe;
     if (partesDe != tam) {
         partesDe = tam;
         partes.clear();
+        alfa.resize(std::size_t(tam.width()) * std::size_t(tam.height()));
+        claros.resize(std::size_t(tam.height()));
+        for (int y = 0; y < tam.height(); ++y) {
+            const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+            int a = 0;
+            while (a < tam.width() && qAlpha(l[a]) != 0)
+                ++a;
+            int b = a;
+            while (b < tam.width() && qAlpha(l[b]) == 0)
+                ++b;
+            claros[std::size_t(y)] = { a, b };
+            for (int x = 0; x < tam.width(); ++x)
+                alfa[std::size_t(y) * std::size_t(tam.width()) + std::size_t(x)] = std::uint8_t(qAlpha(l[x]));
+        }
         const int faixa = 24;
         for (int y0 = 0; y0 < tam.height(); y0 += faixa) {
             const int y1 = std::min(tam.height(), y0 + faixa);
             int x0 = tam.width(), x1 = 0; // the clear span common to the band's rows
             for (int y = y0; y < y1; ++y) {
-                const QRgb* l = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-                int a = 0;
-                while (a < tam.width() && qAlpha(l[a]) != 0)
-                    ++a;
-                int b = a;
-                while (b < tam.width() && qAlpha(l[b]) == 0)
-                    ++b;
+                const auto [a, b] = claros[std::size_t(y)];
                 if (y == y0) {
                     x0 = a, x1 = b;
                 } else {
@@ -605,6 +808,8 @@ void MundoPintor::vinheta(QPainter& p, double w, double h)
                 partes.emplace_back(x1, y0, tam.width() - x1, y1 - y0);
         }
     }
+    if (vinhetaDireta(p, tam, alfa, claros))
+        return;
     for (const QRect& r : partes)
         p.drawImage(r.topLeft(), img, r);
 }

@@ -195,6 +195,21 @@ void trechosOcupados(const QImage& img, int lado, std::vector<QRect>& partes)
     }
 }
 
+void juntarColunas(std::vector<QRect>& partes)
+{
+    std::size_t n = 0;
+    for (const QRect& r : partes) {
+        std::size_t i = 0;
+        while (i < n && !(partes[i].left() == r.left() && partes[i].right() == r.right() && partes[i].bottom() + 1 == r.top()))
+            ++i;
+        if (i < n)
+            partes[i].setBottom(r.bottom());
+        else
+            partes[n++] = r;
+    }
+    partes.resize(n);
+}
+
 void pintarCamada(QPainter& p, const QRectF& limites, double opacidade, QPainter::CompositionMode modo,
     const ListaDesenho& lista)
 {

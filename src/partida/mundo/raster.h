@@ -69,6 +69,8 @@ void preencherEmFaixas(QPainter& p, const QRect& r, const QColor& cor);
 // The runs of `lado` x `lado` tiles of `img` holding any pixel not fully transparent, band by
 // band, into `partes`: all that blending `img` over something has to touch.
 void trechosOcupados(const QImage& img, int lado, std::vector<QRect>& partes);
+// Parts one right above another over the same columns merged into one, so fewer draws cover them.
+void juntarColunas(std::vector<QRect>& partes);
 
 // The world rectangle the painter's device shows (everything when the transform cannot be inverted),
 // so commands with thousands of shapes can skip those off the target.
