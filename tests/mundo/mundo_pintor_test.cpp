@@ -675,23 +675,29 @@ TEST_F(PintorTeste, NevoaDeFontesSobrepostas)
 {
     // Two own heroes 900 apart: the first one's soft rim crosses the second one's clear core on
     // the row through both, and is alone on the far side.
+    // The two frames are compared pixel by pixel, so the ground under them must not change
+    // between them: its tiles are finished first, not left to arrive from their workers mid-test.
+    esperar(CenaArena::de(e->arena, e->mapa, e->tema)->preaquecer(2));
     const auto pintarCom = [&](bool r200) {
         mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000), heroiJ(8, 3, 0, 2900, 2000) }), Json { { "r200", r200 } });
         auto m = pintor(2450, 2000, 0.5, 2);
         return quadro(*m);
     };
     const QImage sem = pintarCom(false), com = pintarCom(true);
-    const auto fog = [&](QPoint q) {
+    // The fog's opacity at a pixel, from the ground without fog and with it: the ground differs
+    // from place to place, so the darkening alone would not compare across pixels.
+    const auto opacidade = [&](QPoint q) {
         const QColor a = sem.pixelColor(q), b = com.pixelColor(q);
-        return double(a.red() - b.red() + a.green() - b.green() + a.blue() - b.blue());
+        const double chao = a.red() - 2 + a.green() - 6 + a.blue() - 12; // over the fog's colour
+        return double(a.red() - b.red() + a.green() - b.green() + a.blue() - b.blue()) / std::max(chao, 1.0);
     };
-    const double cheia = fog(QPoint(640, 40)); // (2450, 1360): beyond both circles
-    ASSERT_GT(cheia, 20);
+    const double bordas = opacidade(QPoint(640, 40)); // (2450, 1360): the outer edge of both rims
+    ASSERT_GT(bordas, 0.15);
     // (2770, 2000): the first rim inside the second core stays clear.
     EXPECT_EQ(com.pixelColor(800, 360), sem.pixelColor(800, 360));
     // (1230, 2000): the first rim alone leaves part of the fog.
-    EXPECT_GT(fog(QPoint(30, 360)), 2);
-    EXPECT_LT(fog(QPoint(30, 360)), cheia - 2);
+    EXPECT_GT(opacidade(QPoint(30, 360)), 0.05);
+    EXPECT_LT(opacidade(QPoint(30, 360)), bordas - 0.05);
 }
 
 TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)
