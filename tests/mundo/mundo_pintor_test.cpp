@@ -64,6 +64,19 @@ protected:
         return m;
     }
     QImage quadro(MundoPintor& m, QSize tam = QSize(1280, 720)) { return apoio_pintor::quadro(m, tam); }
+    // A frame on black; turned by a hair, the view makes the painter stroke what it would
+    // otherwise blend from what it keeps.
+    static QImage quadroGirado(MundoPintor& m, bool girado)
+    {
+        QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        if (girado)
+            p.rotate(1e-4);
+        m.pintar(p, QSizeF(1280, 720));
+        p.end();
+        return img;
+    }
     // One snapshot, the clock moved on so it is the one drawn.
     void mostrar(Json us, Json eu = Json::object(), Json fx = Json::array(), Json fxTime = Json::array())
     {
@@ -630,17 +643,7 @@ TEST_F(PintorTeste, AnelDeAlcanceGuardadoComoOTracado)
     const auto mostrarTorre = [&](int timeTorre) {
         mostrar(Json::array({ heroiJ(7, 2, 0, 2950, 2000), unidadeJ(20, tipo_unidade::torre, timeTorre, 3800, 2000, 900, 1000) }));
     };
-    const auto pintarCom = [&](double zoom, bool girado) {
-        auto m = pintor(3400, 2000, zoom, 0);
-        QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::black);
-        QPainter p(&img);
-        if (girado)
-            p.rotate(1e-4);
-        m->pintar(p, QSizeF(1280, 720));
-        p.end();
-        return img;
-    };
+    const auto pintarCom = [&](double zoom, bool girado) { return quadroGirado(*pintor(3400, 2000, zoom, 0), girado); };
     for (const double zoom : { 1.0, 0.5 }) {
         mostrarTorre(0);
         const QImage sem = pintarCom(zoom, false);
@@ -707,17 +710,7 @@ TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)
     // along the river (x = 3600). A kept stroke reused after a short pan, or remade after a long
     // one or a zoom, must give the frame a fresh one gives (whole pixels apart, so both land alike).
     mostrar(Json::array());
-    const auto pintarEm = [&](QPointF c, double zoom, bool girado = false) {
-        auto m = pintor(c.x(), c.y(), zoom, 2);
-        QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::black);
-        QPainter p(&img);
-        if (girado)
-            p.rotate(1e-4);
-        m->pintar(p, QSizeF(1280, 720));
-        p.end();
-        return img;
-    };
+    const auto pintarEm = [&](QPointF c, double zoom, bool girado = false) { return quadroGirado(*pintor(c.x(), c.y(), zoom, 2), girado); };
     const QPointF perto(3500, 2000);
     for (const double zoom : { 1.0, 0.5 }) {
         SCOPED_TRACE(zoom);
