@@ -169,6 +169,11 @@ vincular_e_reiniciar() {
     "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the guest"
   reiniciar_cliente "$1"
 }
+# abrir_perfil <client log>: the lobby's profile tab, clicked, opens the own profile.
+abrir_perfil() {
+  clicar 451 34
+  esperar "$1" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
+}
 foto() {
   w=$(janela)
   import -window "${w:-root}" "$SAIDA/$1.png" 2>/dev/null

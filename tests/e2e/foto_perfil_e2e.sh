@@ -13,8 +13,7 @@ ate_o_lobby "$TMP/cliente1.log"
 # Guests cannot set a photo.
 L="$TMP/cliente2.log"
 vincular_e_reiniciar "$L"
-clicar 451 34
-esperar "$L" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
+abrir_perfil "$L"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
 sleep 2
 foto 01_antes

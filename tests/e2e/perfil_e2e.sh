@@ -8,8 +8,7 @@ preparar_e2e "$@"
 iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
-clicar 451 34
-esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
+abrir_perfil "$TMP/cliente1.log"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
 sleep 2
 foto 01_visao
