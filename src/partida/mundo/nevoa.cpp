@@ -658,7 +658,7 @@ void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double
 
 namespace {
 // Qt's own premultiplied multiply: each channel of `x` times `a` / 255, rounded the engine's way.
-inline QRgb vezes(QRgb x, unsigned a)
+[[gnu::always_inline]] inline QRgb vezes(QRgb x, unsigned a)
 {
     unsigned t = (x & 0xff00ff) * a;
     t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
@@ -667,23 +667,18 @@ inline QRgb vezes(QRgb x, unsigned a)
     return x | t;
 }
 
-// `n` pixels of a row under the vignette's alphas `a`: alpha + pixel x (1 - alpha).
-void escurecerLaco(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
+// `n` pixels of a row under the vignette's alphas `a`: alpha + pixel x (1 - alpha). One body,
+// built twice below: plain and for wider vectors.
+[[gnu::always_inline]] inline void escurecerCorpo(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
 {
     for (int x = 0; x < n; ++x) {
         const unsigned k = a[x];
         l[x] = (k << 24) + vezes(l[x], 255 - k);
     }
 }
+void escurecerLaco(QRgb* l, const std::uint8_t* a, int n) { escurecerCorpo(l, a, n); }
 #if defined(__GNUC__) && defined(__x86_64__)
-// The same loop built for wider vectors, for processors that have them.
-__attribute__((target("avx2"))) void escurecerLacoAvx2(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
-{
-    for (int x = 0; x < n; ++x) {
-        const unsigned k = a[x];
-        l[x] = (k << 24) + vezes(l[x], 255 - k);
-    }
-}
+__attribute__((target("avx2"))) void escurecerLacoAvx2(QRgb* l, const std::uint8_t* a, int n) { escurecerCorpo(l, a, n); }
 #endif
 void escurecerTrecho(QRgb* l, const std::uint8_t* a, int n)
 {
