@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using R = ServidorHttpFalso;
@@ -335,6 +337,7 @@ TEST_F(AcervoTeste, CacheDePerfisDescartaOMaisAntigo)
         t.push_back(sessao().perfil(QStringLiteral("p%1").arg(i)));
     relogio.relogio.avancar(PortaAcervoVosk::janelaLote);
     ASSERT_TRUE(ate([&] { return srv.pedidos().size() == 6; })); // 256 = 5 × 50 + 6
+    ASSERT_TRUE(ate([&] { return std::ranges::all_of(t, [](const auto& x) { return x.isReady(); }); }));
     EXPECT_EQ(sessao().idsEmCache().size(), 256);
     // Asked again: from the cache, no request.
     auto denovo = sessao().perfil(QStringLiteral("p0"));
@@ -350,6 +353,8 @@ TEST_F(AcervoTeste, CacheDePerfisDescartaOMaisAntigo)
     ASSERT_TRUE(ate([&] { return srv.pedidos().size() == 7; }));
     EXPECT_EQ(idsDoLote(6), (QStringList { QStringLiteral("p256"), QStringLiteral("p0") }));
     EXPECT_EQ(sessao().idsEmCache().first(), QStringLiteral("p2"));
+    // The answers land before the test's server goes away.
+    ASSERT_TRUE(ate([&] { return novo.isReady() && volta.isReady() && denovo.isReady(); }));
     // Nobody bound, or an empty id: none and nothing cached.
     EXPECT_FALSE(esperar(sessao().perfil(QString())));
 }
