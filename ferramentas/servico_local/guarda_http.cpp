@@ -316,6 +316,8 @@ void GuardaHttp::recusar(Conexao& c, int status, const char* codigo)
         s->commitTransaction();
     if (c.restante > maxDescarte)
         c.restante = 0; // not worth reading: closed at once
+    // What still arrives is dropped, so it needs no room for a whole body.
+    s->setReadBufferSize(64 * 1024);
     const QByteArray corpo = QByteArray(R"({"ok":false,"codigo":")") + codigo + "\"}";
     s->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + frase(status) + "\r\nContent-Type: application/json\r\nContent-Length: "
         + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo);
