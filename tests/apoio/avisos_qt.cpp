@@ -63,6 +63,8 @@ void manipulador(QtMsgType tipo, const QMessageLogContext& ctx, const QString& m
 
 void instalarAvisosQt() { anterior = qInstallMessageHandler(manipulador); }
 
+void desinstalarAvisosQt() { qInstallMessageHandler(anterior); }
+
 QStringList avisosQtVistos()
 {
     QMutexLocker l(&trava);

@@ -6,6 +6,8 @@
 
 // Installs the handler; messages still reach stderr.
 void instalarAvisosQt();
+// Puts back the handler that was there before.
+void desinstalarAvisosQt();
 // The warnings seen since the last call (for tests of the handler itself).
 QStringList avisosQtVistos();
 

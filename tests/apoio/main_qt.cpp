@@ -19,5 +19,9 @@ int main(int argc, char** argv)
     // As the program does: pictures and measures see the player's theme.
     instalarTema(app);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int r = RUN_ALL_TESTS();
+    // Past the last test there is nothing left to fail: what Qt says while it shuts down (a
+    // network thread that starts as the application goes) only reaches stderr.
+    desinstalarAvisosQt();
+    return r;
 }
