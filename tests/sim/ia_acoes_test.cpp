@@ -531,7 +531,7 @@ TEST(IaSkills, CentelhasNaLutaENaFuga) {
   const struct {
     const char* nome;
     const char* centelha;
-    bool fuga;
+    bool fuga = false;
     double d, fracaoBot = 1, fracaoInimigo = 1;
     bool usa;
   } casos[] = {
