@@ -218,6 +218,49 @@ TEST_F(PintorTeste, BordaDaNevoaTemUmPixel)
     EXPECT_LE(meio, 2) << "a soft band several pixels wide is a scaled-up low-resolution layer";
 }
 
+TEST_F(PintorTeste, BordasSuavesDaNevoaSobemSemDegraus)
+{
+    // At quality 2 the hero's three rims (0.88, 0.94 and 1 x 820 units) cross row 360 near
+    // x = 462, 511 and 560, and column 500 near y = 231 and 52. Going out across them the fog
+    // only grows, and no pixel takes more than about half a rim's step over its neighbour: a
+    // wrong weight, a misplaced small pixel or a run of the wrong kind shows as a dip, a seam or
+    // a hard step.
+    const auto pintarCom = [&](bool r200) {
+        mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000) }), Json { { "r200", r200 } });
+        auto m = pintor(2900, 2000, 1, 2);
+        return quadro(*m);
+    };
+    const QImage sem = pintarCom(false), com = pintarCom(true);
+    const auto fracao = [&](QPoint q) {
+        const QColor a = sem.pixelColor(q), b = com.pixelColor(q);
+        const int canais[3][2] = { { a.red(), b.red() }, { a.green(), b.green() }, { a.blue(), b.blue() } };
+        const int nevoa[3] = { 2, 6, 12 };
+        int k = 0;
+        for (int c = 1; c < 3; ++c)
+            if (std::abs(canais[c][0] - nevoa[c]) > std::abs(canais[k][0] - nevoa[k]))
+                k = c;
+        return double(canais[k][0] - canais[k][1]) / std::max(1, canais[k][0] - nevoa[k]);
+    };
+    struct Caso {
+        QPoint de, passo;
+        int n;
+    };
+    const Caso casos[] = { { { 440, 360 }, { 1, 0 }, 160 }, { { 500, 360 }, { 0, -1 }, 340 } };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.passo.x());
+        EXPECT_NEAR(fracao(c.de), c.passo.x() ? 0 : 0.62 * 0.65 * 0.4, 0.03);
+        EXPECT_NEAR(fracao(c.de + c.n * c.passo), 0.62, 0.03);
+        double antes = fracao(c.de), maior = 0;
+        for (int i = 1; i <= c.n; ++i) {
+            const double f = fracao(c.de + i * c.passo);
+            EXPECT_GE(f, antes - 0.03) << i;
+            maior = std::max(maior, f - antes);
+            antes = f;
+        }
+        EXPECT_LE(maior, 0.14);
+    }
+}
+
 TEST_F(PintorTeste, MesmoQuadroDuasVezesIgual)
 {
     mostrar(Json::array({ heroiJ(7, 2, 0, 3000, 2000, 300), heroiJ(8, 6, 1, 3150, 2030, 200), unidadeJ(20, 4, 1, 3400, 1900, 900, 1000),
@@ -698,9 +741,10 @@ TEST_F(PintorTeste, NevoaDeFontesSobrepostas)
     ASSERT_GT(bordas, 0.15);
     // (2770, 2000): the first rim inside the second core stays clear.
     EXPECT_EQ(com.pixelColor(800, 360), sem.pixelColor(800, 360));
-    // (1230, 2000): the first rim alone leaves part of the fog.
-    EXPECT_GT(opacidade(QPoint(30, 360)), 0.05);
-    EXPECT_LT(opacidade(QPoint(30, 360)), bordas - 0.05);
+    // (1240, 2000): the first rim alone leaves part of the fog (a few pixels inside its middle
+    // ring's edge, clear of that edge's soft ramp).
+    EXPECT_GT(opacidade(QPoint(35, 360)), 0.05);
+    EXPECT_LT(opacidade(QPoint(35, 360)), bordas - 0.05);
 }
 
 TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)

@@ -284,6 +284,24 @@ void calcularNevoa(QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos, 
     tipos.inicio.push_back(tipos.trechos.size());
 }
 
+// The runs of what two rows' pixels share, column by column (flags and-ed), over `lw` columns.
+void cruzarTipos(const TipoTrecho* a, const TipoTrecho* aFim, const TipoTrecho* b, const TipoTrecho* bFim, int lw, std::vector<TipoTrecho>& saida)
+{
+    saida.clear();
+    for (int i = 0; i < lw;) {
+        while (a + 1 < aFim && (a + 1)->de <= i)
+            ++a;
+        while (b + 1 < bFim && (b + 1)->de <= i)
+            ++b;
+        const std::uint8_t tipo = a->tipo & b->tipo;
+        if (saida.empty() || saida.back().tipo != tipo)
+            saida.push_back({ i, tipo });
+        const int fimA = a + 1 < aFim ? (a + 1)->de : lw;
+        const int fimB = b + 1 < bFim ? (b + 1)->de : lw;
+        i = std::min(fimA, fimB);
+    }
+}
+
 struct ParteNevoa {
     QRect r;
     bool plena; // evenly fogged: one plain fill
@@ -313,22 +331,8 @@ void dividirNevoa(const QImage& camada, const std::vector<int>& limpas, const Ti
         faixaTipos.assign(tipos.trechos.begin() + std::ptrdiff_t(tipos.inicio[std::size_t(j0)]),
             tipos.trechos.begin() + std::ptrdiff_t(tipos.inicio[std::size_t(j0) + 1]));
         for (int j = j0 + 1; j < j1; ++j) {
-            const TipoTrecho* b = tipos.trechos.data() + tipos.inicio[std::size_t(j)];
-            const TipoTrecho* bFim = tipos.trechos.data() + tipos.inicio[std::size_t(j) + 1];
-            juntos.clear();
-            std::size_t a = 0;
-            for (int i = 0; i < lw;) {
-                while (a + 1 < faixaTipos.size() && faixaTipos[a + 1].de <= i)
-                    ++a;
-                while (b + 1 < bFim && (b + 1)->de <= i)
-                    ++b;
-                const std::uint8_t tipo = faixaTipos[a].tipo & b->tipo;
-                if (juntos.empty() || juntos.back().tipo != tipo)
-                    juntos.push_back({ i, tipo });
-                const int fimA = a + 1 < faixaTipos.size() ? faixaTipos[a + 1].de : lw;
-                const int fimB = b + 1 < bFim ? (b + 1)->de : lw;
-                i = std::min(fimA, fimB);
-            }
+            cruzarTipos(faixaTipos.data(), faixaTipos.data() + faixaTipos.size(), tipos.trechos.data() + tipos.inicio[std::size_t(j)],
+                tipos.trechos.data() + tipos.inicio[std::size_t(j) + 1], lw, juntos);
             faixaTipos.swap(juntos);
         }
         novas.clear();
@@ -373,6 +377,116 @@ void completarNevoa(QImage& camada, const TiposNevoa& tipos, QRgb corCheia, cons
             }
         }
     }
+}
+
+// The row runs of a layer at twice the resolution of one row of `miuda`'s: pixel i of the larger
+// row takes from the small pixels (i - 1) / 2 and the next (both 0 for i = 0), so the two larger
+// pixels round each change of run take from both runs and are of no one kind.
+void alargarTipos(const TipoTrecho* t, const TipoTrecho* fim, int w, std::vector<TipoTrecho>& saida)
+{
+    saida.clear();
+    const auto juntar = [&saida, w](int de, std::uint8_t tipo) {
+        if (de < w && (saida.empty() || saida.back().tipo != tipo))
+            saida.push_back({ de, tipo });
+    };
+    for (const TipoTrecho* q = t; q < fim; ++q) {
+        const int de = q == t ? 0 : 2 * q->de + 1;
+        if (q != t)
+            juntar(2 * q->de - 1, 0);
+        if (q + 1 == fim || de < 2 * (q + 1)->de - 1)
+            juntar(de, q->tipo);
+    }
+}
+
+// The fog's colour at alpha `a` (0.62 x 255 at most), premultiplied, as the full-resolution layer
+// has it. x / 255 is (x + 1 + x / 256) / 256 for x below 65535, which vectorises.
+[[gnu::always_inline]] inline QRgb corDeAlfa(unsigned a)
+{
+    const auto por255 = [](unsigned x) { return (x + 1 + (x >> 8)) >> 8; };
+    return (a << 24) | por255(2 * a + 127) << 16 | por255(6 * a + 127) << 8 | por255(12 * a + 127);
+}
+// Pixels [i0, i1) of a row of the scaled-up layer (of `lw` pixels) from the alphas of the small
+// rows above and below it, `aa` weighing `pa` quarters and `ab` the rest: pixel 2k + 1 is 3/4 of
+// small pixel k, pixel 2k + 2 is 3/4 of k + 1. The pixel on either side may be written too; the
+// split reads only what it copies, and completing the copied parts comes after.
+void interpolarTrecho(const std::uint8_t* __restrict aa, const std::uint8_t* __restrict ab, unsigned pa, QRgb* __restrict l, int i0, int i1, int lw)
+{
+    const unsigned pb = 4 - pa;
+    if (i0 == 0) {
+        l[0] = corDeAlfa((pa * aa[0] + pb * ab[0] + 2) >> 2);
+        if (++i0 >= i1)
+            return;
+    }
+    const int k0 = (i0 - 1) >> 1, k1 = (i1 - 2) >> 1;
+    const int kFim = 2 * k1 + 2 < lw ? k1 : k1 - 1; // the last pair whose both pixels are in the row
+    for (int k = k0; k <= kFim; ++k) {
+        const unsigned c0 = pa * aa[k] + pb * ab[k], c1 = pa * aa[k + 1] + pb * ab[k + 1];
+        l[2 * k + 1] = corDeAlfa((3 * c0 + c1 + 8) >> 4);
+        l[2 * k + 2] = corDeAlfa((c0 + 3 * c1 + 8) >> 4);
+    }
+    if (kFim < k1) {
+        const unsigned c0 = pa * aa[k1] + pb * ab[k1], c1 = pa * aa[k1 + 1] + pb * ab[k1 + 1];
+        l[2 * k1 + 1] = corDeAlfa((3 * c0 + c1 + 8) >> 4);
+    }
+}
+
+// Scales the fog worked out at half the view's resolution up to it, bilinearly: each pixel takes
+// the fog of the four small pixels round its centre, 9/16, 3/16, 3/16 and 1/16. Only pixels whose
+// four are not all clear or all evenly fogged are worked out; the rows' runs come from the small
+// layer's runs. Small pixel k is centred between large pixels 2k and 2k + 1.
+void ampliarNevoa(QImage& miuda, const TiposNevoa& tm, QRgb corCheia, QImage& camada, std::vector<int>& limpas, TiposNevoa& tipos)
+{
+    const int lw = camada.width(), lh = camada.height();
+    // The small layer's clear and evenly fogged pixels are read too.
+    static std::vector<ParteNevoa> toda(1);
+    toda[0] = { miuda.rect(), false };
+    completarNevoa(miuda, tm, corCheia, toda);
+    static std::vector<TipoTrecho> largaA, largaB, cruzada;
+    limpas.assign(std::size_t(lh), 0);
+    tipos.trechos.clear();
+    tipos.inicio.clear();
+    const auto alargar = [&](int k, std::vector<TipoTrecho>& saida) {
+        alargarTipos(tm.trechos.data() + tm.inicio[std::size_t(k)], tm.trechos.data() + tm.inicio[std::size_t(k) + 1], lw, saida);
+    };
+    static std::vector<std::uint8_t> alfaA, alfaB; // the alphas of the small rows in use
+    const int mw = miuda.width();
+    alfaA.resize(std::size_t(mw));
+    alfaB.resize(std::size_t(mw));
+    const auto lerAlfas = [&](int k, std::vector<std::uint8_t>& alfas) {
+        const QRgb* __restrict l = reinterpret_cast<const QRgb*>(miuda.constScanLine(k));
+        std::uint8_t* __restrict a = alfas.data();
+        for (int i = 0; i < mw; ++i)
+            a[i] = std::uint8_t(l[i] >> 24);
+    };
+    int linhaA = -1; // the small row `largaA` and `alfaA` were made from; `largaB` and `alfaB` are the next one's
+    for (int j = 0; j < lh; ++j) {
+        const int a = j == 0 ? 0 : (j - 1) / 2, b = j == 0 ? 0 : a + 1;
+        if (a != linhaA || j == 1) {
+            if (j == 1) { // row 0 took row 0 alone
+            } else if (a == linhaA + 1 && linhaA >= 0) {
+                largaA.swap(largaB);
+                alfaA.swap(alfaB);
+            } else {
+                alargar(a, largaA);
+                lerAlfas(a, alfaA);
+            }
+            alargar(b, largaB);
+            lerAlfas(b, alfaB);
+            cruzarTipos(largaA.data(), largaA.data() + largaA.size(), largaB.data(), largaB.data() + largaB.size(), lw, cruzada);
+            linhaA = a;
+        }
+        tipos.inicio.push_back(tipos.trechos.size());
+        tipos.trechos.insert(tipos.trechos.end(), cruzada.begin(), cruzada.end());
+        limpas[std::size_t(j)] = cruzada.size() == 1 && cruzada[0].tipo == nevoaLimpa;
+        if (limpas[std::size_t(j)] || (cruzada.size() == 1 && cruzada[0].tipo == nevoaPlena))
+            continue;
+        QRgb* l = reinterpret_cast<QRgb*>(camada.scanLine(j));
+        for (std::size_t q = 0; q < cruzada.size(); ++q) {
+            if (cruzada[q].tipo == 0)
+                interpolarTrecho(alfaA.data(), alfaB.data(), j & 1 ? 3 : 1, l, cruzada[q].de, q + 1 < cruzada.size() ? cruzada[q + 1].de : lw, lw);
+        }
+    }
+    tipos.inicio.push_back(tipos.trechos.size());
 }
 
 // Where the k-th ripple of the river shimmer sits at clock t, in world units.
@@ -556,8 +670,23 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         if (camada.isNull())
             return;
         // The world point under each device pixel's centre.
-        calcularNevoa(camada, limpas, tipos, corCheia, aceitas, (ox + 0.5 - tw.dx()) / tw.m11(), (oy + 0.5 - tw.dy()) / tw.m22(), 1 / tw.m11(),
-            1 / tw.m22(), qualidade);
+        const double x0 = (ox + 0.5 - tw.dx()) / tw.m11(), y0 = (oy + 0.5 - tw.dy()) / tw.m22(), px = 1 / tw.m11(), py = 1 / tw.m22();
+        if (qualidade > 0) {
+            // Soft rims: worked out at half the resolution, each small pixel centred on a block of
+            // 2 x 2, and scaled up. A hard edge stays one pixel wide.
+            static QImage miuda;
+            static std::vector<int> limpasMiudas;
+            static TiposNevoa tiposMiudos;
+            const QSize tamMiuda(lw / 2 + 2, lh / 2 + 2);
+            if (miuda.size() != tamMiuda)
+                miuda = QImage(tamMiuda, QImage::Format_ARGB32_Premultiplied);
+            if (miuda.isNull())
+                return;
+            calcularNevoa(miuda, limpasMiudas, tiposMiudos, corCheia, aceitas, x0 + 0.5 * px, y0 + 0.5 * py, 2 * px, 2 * py, qualidade);
+            ampliarNevoa(miuda, tiposMiudos, corCheia, camada, limpas, tipos);
+        } else {
+            calcularNevoa(camada, limpas, tipos, corCheia, aceitas, x0, y0, px, py, qualidade);
+        }
         anterior.fontes = aceitas;
         anterior.dev = dev;
         anterior.V = V;
