@@ -44,6 +44,8 @@ Mapa::Mapa(ArenaPtr a)
     for (int j = 0; j < colunas; ++j)
       if (andavelGeo((j + 0.5) * celula, (i + 0.5) * celula))
         grade_[static_cast<std::size_t>(i) * colunas + j] = 1;
+  largura_ = arena->largura;
+  altura_ = arena->altura;
 
   const std::size_t n = static_cast<std::size_t>(colIa) * linIa;
   gradeIa_.assign(n, 0);
@@ -137,14 +139,6 @@ bool Mapa::andavelGeo(double x, double y) const {
   for (const auto& r : arena->retangulos)
     if (r[0] <= x && x <= r[0] + r[2] && r[1] <= y && y <= r[1] + r[3]) return true;
   return false;
-}
-
-bool Mapa::andavel(double x, double y) const {
-  // Written so that a NaN fails too: it is outside, never cast to an index.
-  if (!(x >= 0) || !(y >= 0) || !(x < arena->largura) || !(y < arena->altura)) return false;
-  const int col = std::min(static_cast<int>(x / celula), colunas - 1);
-  const int lin = std::min(static_cast<int>(y / celula), linhas - 1);
-  return grade_[static_cast<std::size_t>(lin) * colunas + col] != 0;
 }
 
 bool Mapa::cabe(double x, double y, double raio) const {

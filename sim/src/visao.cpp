@@ -1,6 +1,7 @@
 // Fog of war: what each team sees, bushes, and wards.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "sim/src/arredondar.h"
@@ -89,54 +90,71 @@ class GradeObservadores {
 
 }  // namespace
 
-void Partida::visao_() {
-  for (Unidade* u : unidades) u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
+namespace {
 
+// What the pass reads of a unit, gathered once: the units themselves lie far apart in memory.
+struct Corpo {
+  double x, y, r2;
+  int time, arbusto;
+  bool vivo, estrutura, exposto;
+};
+
+}  // namespace
+
+void Partida::visao_() {
+  static thread_local std::vector<Corpo> corpos;
   static thread_local std::vector<Observador> observadores;
   static thread_local std::vector<const Vigia*> vigiasDoTime;
+  static thread_local std::vector<std::array<bool, 2>> vistos;
   static thread_local GradeObservadores grade;
+  corpos.clear();
+  for (Unidade* u : unidades) {
+    u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
+    const double r = raioVisao(*u, regras_200);
+    corpos.push_back({u->x, u->y, r * r, u->time, u->arbusto, u->vivo, u->estrutura(), tempo < u->agressaoAte});
+  }
+  vistos.resize(corpos.size());
   for (int T = 0; T < 2; ++T) {
     const auto t = static_cast<std::size_t>(T);
     vigiasDoTime.clear();
     for (const Vigia& v : vigias)
       if (v.time == T) vigiasDoTime.push_back(&v);
     observadores.clear();
-    for (const Unidade* o : unidades)
-      if (o->vivo && o->time == T) {
-        const double r = raioVisao(*o, regras_200);
-        observadores.push_back({o->x, o->y, r * r, o->arbusto});
-      }
+    for (const Corpo& o : corpos)
+      if (o.vivo && o.time == T) observadores.push_back({o.x, o.y, o.r2, o.arbusto});
     const bool comGrade = grade.montar(observadores, arena->largura, arena->altura);
-    for (Unidade* u : unidades) {
-      if (u->time == T || u->estrutura()) {
-        u->visivel[t] = true;
+    for (std::size_t i = 0; i < corpos.size(); ++i) {
+      const Corpo& u = corpos[i];
+      if (u.time == T || u.estrutura) {
+        vistos[i][t] = true;
         continue;
       }
-      if (!u->vivo) {
-        u->visivel[t] = false;
+      if (!u.vivo) {
+        vistos[i][t] = false;
         continue;
       }
       // Seen by any observer or any ward: neither order changes the answer.
-      const bool noArbusto = u->arbusto >= 0;
-      const bool exposto = tempo < u->agressaoAte;
+      const bool noArbusto = u.arbusto >= 0;
+      const bool exposto = u.exposto;
       const auto ve = [&](int k) {
         const Observador& o = observadores[static_cast<std::size_t>(k)];
-        const double d2 = dist2(o.x, o.y, u->x, u->y);
-        return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u->arbusto == o.arbusto);
+        const double d2 = dist2(o.x, o.y, u.x, u.y);
+        return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u.arbusto == o.arbusto);
       };
       bool visto = false;
       if (comGrade) {
-        visto = grade.algum(u->x, u->y, ve);
+        visto = grade.algum(u.x, u.y, ve);
       } else {
         for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(static_cast<int>(k));
       }
       for (std::size_t k = 0; k < vigiasDoTime.size() && !visto; ++k) {
-        const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u->x, u->y);
+        const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u.x, u.y);
         visto = d2 <= 422500 && (!noArbusto || d2 < 270400);
       }
-      u->visivel[t] = visto;
+      vistos[i][t] = visto;
     }
   }
+  for (std::size_t i = 0; i < corpos.size(); ++i) unidades[i]->visivel = vistos[i];
 }
 
 bool Partida::pontoVisivel(int time, double x, double y) const {
