@@ -54,21 +54,24 @@ class GradeObservadores {
     porCelula_.resize(inicio_[n]);
     cursor_.assign(inicio_.begin(), inicio_.end() - 1);
     for (std::size_t k = 0; k < os.size(); ++k)
-      if (celulaDe_[k] >= 0) porCelula_[cursor_[static_cast<std::size_t>(celulaDe_[k])]++] = static_cast<int>(k);
+      if (celulaDe_[k] >= 0) porCelula_[cursor_[static_cast<std::size_t>(celulaDe_[k])]++] = os[k];
     return true;
   }
 
-  // Calls `f(k)` for every observer k that may be within sight of (x, y) until it returns true.
+  // Calls `f(o)` for every observer o that may be within sight of (x, y) until it returns true.
+  // A row's three cells lie side by side in the list, so each row is one run.
   template <typename F>
   bool algum(double x, double y, F&& f) const {
     if (!std::isfinite(x) || !std::isfinite(y)) return false;
     const int cc = faixa(x, col_), cl = faixa(y, lin_);
-    for (int l = std::max(0, cl - 1); l <= std::min(lin_ - 1, cl + 1); ++l)
-      for (int k = std::max(0, cc - 1); k <= std::min(col_ - 1, cc + 1); ++k) {
-        const auto i = static_cast<std::size_t>(l * col_ + k);
-        for (std::size_t j = inicio_[i]; j < inicio_[i + 1]; ++j)
-          if (f(porCelula_[j])) return true;
-      }
+    const int k0 = std::max(0, cc - 1), k1 = std::min(col_ - 1, cc + 1);
+    for (int l = std::max(0, cl - 1); l <= std::min(lin_ - 1, cl + 1); ++l) {
+      const auto i = static_cast<std::size_t>(l * col_);
+      const Observador* o = porCelula_.data() + inicio_[i + static_cast<std::size_t>(k0)];
+      const Observador* const fim = porCelula_.data() + inicio_[i + static_cast<std::size_t>(k1) + 1];
+      for (; o != fim; ++o)
+        if (f(*o)) return true;
+    }
     return false;
   }
 
@@ -85,7 +88,8 @@ class GradeObservadores {
   double lado_ = 1, inverso_ = 1;
   int col_ = 1, lin_ = 1;
   std::vector<std::size_t> inicio_, cursor_;
-  std::vector<int> porCelula_, celulaDe_;
+  std::vector<Observador> porCelula_;  // copies, in cell order
+  std::vector<int> celulaDe_;
 };
 
 }  // namespace
@@ -136,8 +140,7 @@ void Partida::visao_() {
       // Seen by any observer or any ward: neither order changes the answer.
       const bool noArbusto = u.arbusto >= 0;
       const bool exposto = u.exposto;
-      const auto ve = [&](int k) {
-        const Observador& o = observadores[static_cast<std::size_t>(k)];
+      const auto ve = [&](const Observador& o) {
         const double d2 = dist2(o.x, o.y, u.x, u.y);
         return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u.arbusto == o.arbusto);
       };
@@ -145,7 +148,7 @@ void Partida::visao_() {
       if (comGrade) {
         visto = grade.algum(u.x, u.y, ve);
       } else {
-        for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(static_cast<int>(k));
+        for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(observadores[k]);
       }
       for (std::size_t k = 0; k < vigiasDoTime.size() && !visto; ++k) {
         const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u.x, u.y);
