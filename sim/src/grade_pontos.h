@@ -22,8 +22,6 @@ class GradePontos {
     valida_ = false;
     if (!(lado > 0) || !std::isfinite(lado) || !std::isfinite(largura) || !std::isfinite(altura))
       return false;
-    for (const V2& p : pontos)
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     inverso_ = 1 / lado;
     col_ = static_cast<int>(std::clamp(std::ceil(largura / lado), 1.0, 4096.0));
     lin_ = static_cast<int>(std::clamp(std::ceil(altura / lado), 1.0, 4096.0));
@@ -37,8 +35,10 @@ class GradePontos {
       for (const std::uint32_t c : celulaDe_) cabeca_[c] = -1;
     }
     celulaDe_.clear();
-    for (const V2& p : pontos)
+    for (const V2& p : pontos) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
       celulaDe_.push_back(static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_)));
+    }
     pontos_ = pontos;
     proximo_.resize(pontos.size());
     // From the back, so that each list runs in rising index.

@@ -163,10 +163,14 @@ V2 Mapa::mover(double x, double y, double dx, double dy, double raio) const {
 bool Mapa::linhaLivre(double x1, double y1, double x2, double y2) const {
   const double d = distancia(x1, y1, x2, y2);
   const int n = paraInt(std::ceil(d / 30));
-  for (int i = 1; i < n; ++i) {
-    const double t = static_cast<double>(i) / n;
-    if (!andavel(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)) return false;
-  }
+  // Every fourth point first: a wall is most often wider than that, so a blocked line is
+  // found blocked sooner. The answer does not depend on the order the points are asked in.
+  constexpr int kSalto = 4;
+  for (int primeiro = 1; primeiro <= kSalto; ++primeiro)
+    for (int i = primeiro; i < n; i += kSalto) {
+      const double t = static_cast<double>(i) / n;
+      if (!andavel(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)) return false;
+    }
   return true;
 }
 
