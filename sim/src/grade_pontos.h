@@ -51,6 +51,9 @@ class GradePontos {
     return true;
   }
 
+  // Off until the next `montar`.
+  void desligar() { valida_ = false; }
+
   // Calls `f(k)`, k rising, for every point k within m of (x, y) on both axes. False, calling nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {

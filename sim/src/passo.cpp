@@ -61,9 +61,18 @@ void Partida::passo() {
     inicioTropas_.push_back({t->x, t->y});
   }
   // Cells about as wide as the distances asked: troops of each other (their radii apart),
-  // and troops and towers of the other side (640 and a tower's reach).
-  if (tropasValidas_) gradeTropas_.montar(inicioTropas_, 128, arena->largura, arena->altura);
+  // and troops and towers of the other side (640 and a tower's reach). A short list is
+  // scanned whole instead: there the cells cost more than they save.
+  constexpr std::size_t kListaCurta = 16;
+  if (tropasValidas_ && tropasCaminhada_.size() > kListaCurta)
+    gradeTropas_.montar(inicioTropas_, 128, arena->largura, arena->altura);
+  else
+    gradeTropas_.desligar();
   for (std::size_t l = 0; l < 2; ++l) {
+    if (ladosCaminhada_[l].size() <= kListaCurta) {
+      gradeLados_[l].desligar();
+      continue;
+    }
     inicioLado_.clear();
     for (const Unidade* u : ladosCaminhada_[l]) inicioLado_.push_back({u->x, u->y});
     gradeLados_[l].montar(inicioLado_, 700, arena->largura, arena->altura);
