@@ -44,6 +44,8 @@ Mapa::Mapa(ArenaPtr a)
     for (int j = 0; j < colunas; ++j)
       if (andavelGeo((j + 0.5) * celula, (i + 0.5) * celula))
         grade_[static_cast<std::size_t>(i) * colunas + j] = 1;
+  largura_ = arena->largura;
+  altura_ = arena->altura;
 
   const std::size_t n = static_cast<std::size_t>(colIa) * linIa;
   gradeIa_.assign(n, 0);
@@ -139,14 +141,6 @@ bool Mapa::andavelGeo(double x, double y) const {
   return false;
 }
 
-bool Mapa::andavel(double x, double y) const {
-  // Written so that a NaN fails too: it is outside, never cast to an index.
-  if (!(x >= 0) || !(y >= 0) || !(x < arena->largura) || !(y < arena->altura)) return false;
-  const int col = std::min(static_cast<int>(x / celula), colunas - 1);
-  const int lin = std::min(static_cast<int>(y / celula), linhas - 1);
-  return grade_[static_cast<std::size_t>(lin) * colunas + col] != 0;
-}
-
 bool Mapa::cabe(double x, double y, double raio) const {
   const double o = 0.6 * raio;
   return andavel(x, y) && andavel(x + o, y) && andavel(x - o, y) && andavel(x, y + o) &&
@@ -169,10 +163,14 @@ V2 Mapa::mover(double x, double y, double dx, double dy, double raio) const {
 bool Mapa::linhaLivre(double x1, double y1, double x2, double y2) const {
   const double d = distancia(x1, y1, x2, y2);
   const int n = paraInt(std::ceil(d / 30));
-  for (int i = 1; i < n; ++i) {
-    const double t = static_cast<double>(i) / n;
-    if (!andavel(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)) return false;
-  }
+  // Every fourth point first: a wall is most often wider than that, so a blocked line is
+  // found blocked sooner. The answer does not depend on the order the points are asked in.
+  constexpr int kSalto = 4;
+  for (int primeiro = 1; primeiro <= kSalto; ++primeiro)
+    for (int i = primeiro; i < n; i += kSalto) {
+      const double t = static_cast<double>(i) / n;
+      if (!andavel(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t)) return false;
+    }
   return true;
 }
 

@@ -95,15 +95,25 @@ class Mapa {
  public:
   explicit Mapa(ArenaPtr arena);
 
+  static constexpr double kCelulaAndar = 40;
+
   const ArenaPtr arena;
-  const double celula = 40;
+  const double celula = kCelulaAndar;
   const int colunas;
   const int linhas;
   const int colIa;
   const int linIa;
 
-  // Inside the arena and on a walkable walk-grid cell.
-  bool andavel(double x, double y) const;
+  // Inside the arena and on a walkable walk-grid cell. Inline: every step, line test and
+  // fit test asks it several times.
+  bool andavel(double x, double y) const {
+    // Written so that a NaN fails too: it is outside, never cast to an index.
+    if (!(x >= 0) || !(y >= 0) || !(x < largura_) || !(y < altura_)) return false;
+    const int col = std::min(static_cast<int>(x / kCelulaAndar), colunas - 1);
+    const int lin = std::min(static_cast<int>(y / kCelulaAndar), linhas - 1);
+    return grade_[static_cast<std::size_t>(lin) * static_cast<std::size_t>(colunas) +
+                  static_cast<std::size_t>(col)] != 0;
+  }
   // The centre and four points at 0.6 of the radius are walkable (not the whole rim).
   bool cabe(double x, double y, double raio) const;
   // One step of a circle, sliding along walls: full step, x alone, y alone, then two
@@ -153,6 +163,8 @@ class Mapa {
   std::vector<std::uint8_t> passos_;
 
   std::vector<std::uint8_t> grade_;
+  // The arena's size, copied so that `andavel` follows no pointer to the arena.
+  double largura_ = 0, altura_ = 0;
   std::vector<std::uint8_t> gradeIa_;
   // Bushes by 200-unit cell: the bushes whose bounding square meets cell c are
   // arbustosCelula_[inicioArbustos_[c] .. inicioArbustos_[c + 1]), in arena order.

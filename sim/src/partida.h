@@ -25,6 +25,7 @@
 #include "sim/src/balanceamento.h"
 #include "sim/src/captura.h"
 #include "sim/src/config_partida.h"
+#include "sim/src/grade_pontos.h"
 #include "sim/src/json.h"
 #include "sim/src/loja.h"
 #include "sim/src/mapa.h"
@@ -280,9 +281,6 @@ class Partida : private EstadoPartida {
                      double y);
   Unidade* alvoTropa_(Tropa& t);
   void moverTropa_(Tropa& t, double dx, double dy);
-  // Positions in `tropasCaminhada_`, rising, of the walk's troops that may stand within `r`
-  // of (x, y); false when no such bound holds (scan the list instead).
-  bool tropasPerto_(double x, double y, double r);
   int poderSentinela(int time, int variante) const;
   int proximaSentinela() const;
   bool anciaLiberada() const;
@@ -317,19 +315,15 @@ class Partida : private EstadoPartida {
   bool naCaminhada_ = false;
   std::vector<Unidade*> tropasCaminhada_;
   std::array<std::vector<Unidade*>, 2> ladosCaminhada_;
-  // The walk's troops by x where they stood when the walk began, their start points, and the
-  // farthest any of them has moved since: only the unit acting moves during the walk, so a
-  // troop within r of a point stood within r plus that distance of it. Off when a troop has
-  // no finite point or radius.
-  struct TropaPorX {
-    double x;
-    int indice;
-  };
-  std::vector<TropaPorX> tropasPorX_;
-  std::vector<V2> inicioTropas_;
+  // Where the walk's troops and each side's units stood when the walk began, by cells, and
+  // the farthest any troop has moved since: only the unit acting moves during the walk, and
+  // heroes and structures do not move in it, so a unit within r of a point stood within r
+  // plus that distance of it. Off when a unit has no finite point (or a troop no radius).
+  std::vector<V2> inicioTropas_, inicioLado_;
+  GradePontos gradeTropas_;
+  std::array<GradePontos, 2> gradeLados_;
   double desvioTropas_ = 0, raioTropas_ = 0;
-  bool tropasPorXValidas_ = false;
-  std::vector<int> tropasPerto_resultado_;
+  bool tropasValidas_ = false;
 };
 
 }  // namespace sim

@@ -51,21 +51,32 @@ void Partida::passo() {
     if (u->ehTropa()) tropasCaminhada_.push_back(u);
     if (u->time == 0 || u->time == 1) ladosCaminhada_[static_cast<std::size_t>(u->time)].push_back(u);
   }
-  tropasPorX_.clear();
   inicioTropas_.clear();
   desvioTropas_ = raioTropas_ = 0;
-  tropasPorXValidas_ = true;
-  for (std::size_t k = 0; k < tropasCaminhada_.size(); ++k) {
-    const Unidade& t = *tropasCaminhada_[k];
-    if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.raio) || t.raio < 0)
-      tropasPorXValidas_ = false;
-    raioTropas_ = std::max(raioTropas_, t.raio);
-    inicioTropas_.push_back({t.x, t.y});
-    tropasPorX_.push_back({t.x, static_cast<int>(k)});
+  tropasValidas_ = true;
+  for (const Unidade* t : tropasCaminhada_) {
+    if (!std::isfinite(t->x) || !std::isfinite(t->y) || !std::isfinite(t->raio) || t->raio < 0)
+      tropasValidas_ = false;
+    raioTropas_ = std::max(raioTropas_, t->raio);
+    inicioTropas_.push_back({t->x, t->y});
   }
-  if (tropasPorXValidas_)
-    std::sort(tropasPorX_.begin(), tropasPorX_.end(),
-              [](const TropaPorX& a, const TropaPorX& b) { return a.x < b.x; });
+  // Cells about as wide as the distances asked: troops of each other (their radii apart),
+  // and troops and towers of the other side (640 and a tower's reach). A short list is
+  // scanned whole instead: there the cells cost more than they save.
+  constexpr std::size_t kListaCurta = 16;
+  if (tropasValidas_ && tropasCaminhada_.size() > kListaCurta)
+    gradeTropas_.montar(inicioTropas_, 128, arena->largura, arena->altura);
+  else
+    gradeTropas_.desligar();
+  for (std::size_t l = 0; l < 2; ++l) {
+    if (ladosCaminhada_[l].size() <= kListaCurta) {
+      gradeLados_[l].desligar();
+      continue;
+    }
+    inicioLado_.clear();
+    for (const Unidade* u : ladosCaminhada_[l]) inicioLado_.push_back({u->x, u->y});
+    gradeLados_[l].montar(inicioLado_, 700, arena->largura, arena->altura);
+  }
   naCaminhada_ = true;
   std::size_t proximaTropa = 0;
   for (Unidade* u : copiaUnidades_) {
@@ -78,7 +89,7 @@ void Partida::passo() {
       if (std::isfinite(d))
         desvioTropas_ = std::max(desvioTropas_, d);
       else
-        tropasPorXValidas_ = false;
+        tropasValidas_ = false;
       continue;
     }
     if (!u->vivo) continue;

@@ -47,11 +47,14 @@ void Partida::torre_(Torre& s) {
       }
     };
     // In range lies within the reach, the widest troop's radius and the test's 1.
-    if (naCaminhada_ && s.alcance >= 0 && tropasPerto_(s.x, s.y, s.alcance + raioTropas_ + 1)) {
-      for (int k : tropasPerto_resultado_) considerar(tropasCaminhada_[static_cast<std::size_t>(k)]);
-    } else {
+    // The other side's troops come in the same order in its list as in the troops' list.
+    const bool porCelulas =
+        naCaminhada_ && tropasValidas_ && (s.time == 0 || s.time == 1) && s.alcance >= 0 &&
+        gradeLados_[static_cast<std::size_t>(1 - s.time)].perto(
+            s.x, s.y, s.alcance + raioTropas_ + 1 + desvioTropas_ + 1,
+            [&](std::size_t k) { considerar(ladosCaminhada_[static_cast<std::size_t>(1 - s.time)][k]); });
+    if (!porCelulas)
       for (Unidade* u : naCaminhada_ ? tropasCaminhada_ : unidades) considerar(u);
-    }
   }
   if (!alvo) {
     double melhor = 0;
@@ -238,15 +241,14 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
   Unidade* melhor = nullptr;
   double nota = 0;
   const auto time = static_cast<std::size_t>(t.time);
-  const bool lado = naCaminhada_ && (t.time == 0 || t.time == 1);
-  for (Unidade* u : lado ? ladosCaminhada_[1 - time] : unidades) {
-    if (!u->vivo || u->time == t.time || u->time == 2) continue;
+  const auto considerar = [&](Unidade* u) {
+    if (!u->vivo || u->time == t.time || u->time == 2) return;
     const double d2 = dist2(u->x, u->y, t.x, t.y);
-    if (d2 > 409600) continue;
+    if (d2 > 409600) return;
     if (u->estrutura()) {
-      if (!podeAtacarEstrutura(static_cast<const Torre&>(*u))) continue;
+      if (!podeAtacarEstrutura(static_cast<const Torre&>(*u))) return;
     } else if (!u->visivel[time]) {
-      continue;
+      return;
     }
     double bonus = 0;
     if (u->ehHeroi()) {
@@ -268,24 +270,16 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
       melhor = u;
       nota = n;
     }
-  }
+  };
+  const bool lado = naCaminhada_ && (t.time == 0 || t.time == 1);
+  // Only what stands within 640 counts (plus a unit of slack for the rounding of the bound).
+  const bool porCelulas =
+      lado && tropasValidas_ &&
+      gradeLados_[1 - time].perto(t.x, t.y, 640 + desvioTropas_ + 1,
+                                  [&](std::size_t k) { considerar(ladosCaminhada_[1 - time][k]); });
+  if (!porCelulas)
+    for (Unidade* u : lado ? ladosCaminhada_[1 - time] : unidades) considerar(u);
   return melhor;
-}
-
-bool Partida::tropasPerto_(double x, double y, double r) {
-  std::vector<int>& saida = tropasPerto_resultado_;
-  saida.clear();
-  if (!tropasPorXValidas_ || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r))
-    return false;
-  // One unit of slack for the rounding of the bounds.
-  const double m = std::max(r, 0.0) + desvioTropas_ + 1;
-  auto it = std::lower_bound(tropasPorX_.begin(), tropasPorX_.end(), x - m,
-                             [](const TropaPorX& a, double v) { return a.x < v; });
-  for (; it != tropasPorX_.end() && it->x <= x + m; ++it)
-    if (std::abs(inicioTropas_[static_cast<std::size_t>(it->indice)].y - y) <= m)
-      saida.push_back(it->indice);
-  std::sort(saida.begin(), saida.end());
-  return true;
 }
 
 void Partida::moverTropa_(Tropa& t, double dx, double dy) {
@@ -300,11 +294,11 @@ void Partida::moverTropa_(Tropa& t, double dx, double dy) {
     py += (soma - d) * 0.5 * (t.y - o->y) / d;
   };
   // Two troops overlap only within the sum of their radii; the pushes add up in list order.
-  if (naCaminhada_ && tropasPerto_(t.x, t.y, t.raio + raioTropas_)) {
-    for (int k : tropasPerto_resultado_) separar(tropasCaminhada_[static_cast<std::size_t>(k)]);
-  } else {
+  const bool porCelulas = naCaminhada_ && tropasValidas_ &&
+                          gradeTropas_.perto(t.x, t.y, std::max(t.raio + raioTropas_, 0.0) + desvioTropas_ + 1,
+                                             [&](std::size_t k) { separar(tropasCaminhada_[k]); });
+  if (!porCelulas)
     for (const Unidade* o : naCaminhada_ ? tropasCaminhada_ : unidades) separar(o);
-  }
   moverUnidade_(t, dx + px, dy + py);
   t.ultimoMovimento = tempo;
   t.olhar(dx, dy);

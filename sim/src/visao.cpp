@@ -1,6 +1,7 @@
 // Fog of war: what each team sees, bushes, and wards.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "sim/src/arredondar.h"
@@ -23,57 +24,77 @@ struct Observador {
   int arbusto;
 };
 
-// A team's observers by square cells as wide as the longest sight: a unit can only be seen
-// from its own cell and the eight around it. Whether anyone sees a unit does not depend on
-// the order the observers are asked in.
+// What the pass reads of a unit, gathered once: the units themselves lie far apart in memory.
+struct Corpo {
+  double x, y, r2;
+  int time, arbusto;
+  int coluna, linha;  // its cell, or -1 off the grid (not a finite point)
+  bool vivo, estrutura, exposto;
+};
+
+// Both teams' observers by square cells at least as wide as the longest sight: a unit can only
+// be seen from its own cell and the eight around it. Whether anyone sees a unit does not
+// depend on the order the observers are asked in.
 class GradeObservadores {
  public:
-  // False when the grid does not fit (a sight that is not a finite positive number).
-  bool montar(const std::vector<Observador>& os, double largura, double altura) {
-    double rmax2 = 0;
-    for (const Observador& o : os) rmax2 = std::max(rmax2, o.r2);
-    // A little wider than the longest sight, so that rounding in `celula` never puts two
+  // Sizes the cells for the longest sight squared; false when the grid does not fit (a sight
+  // that is not a finite positive number, or too many cells).
+  bool medir(double rmax2, double largura, double altura) {
+    // A little wider than the longest sight, so that rounding in `faixa` never puts two
     // points within sight of each other two cells apart.
-    lado_ = std::sqrt(rmax2) * 1.001;
-    if (!(lado_ >= 1) || !std::isfinite(lado_)) return false;
-    inverso_ = 1 / lado_;
-    col_ = std::max(1, paraInt(std::ceil(largura / lado_)));
-    lin_ = std::max(1, paraInt(std::ceil(altura / lado_)));
-    if (static_cast<long long>(col_) * lin_ > 4096) return false;
-    const std::size_t n = static_cast<std::size_t>(col_) * lin_;
-    inicio_.assign(n + 1, 0);
-    celulaDe_.clear();
-    for (const Observador& o : os) {
-      // One that is not a finite point sees nothing: its distances are never within a sight.
-      const int c = std::isfinite(o.x) && std::isfinite(o.y) ? celula(o.x, o.y) : -1;
-      celulaDe_.push_back(c);
-      if (c >= 0) ++inicio_[static_cast<std::size_t>(c) + 1];
-    }
-    for (std::size_t c = 0; c < n; ++c) inicio_[c + 1] += inicio_[c];
-    porCelula_.resize(inicio_[n]);
-    cursor_.assign(inicio_.begin(), inicio_.end() - 1);
-    for (std::size_t k = 0; k < os.size(); ++k)
-      if (celulaDe_[k] >= 0) porCelula_[cursor_[static_cast<std::size_t>(celulaDe_[k])]++] = static_cast<int>(k);
+    const double lado = std::sqrt(rmax2) * 1.001;
+    if (!(lado >= 1) || !std::isfinite(lado)) return false;
+    inverso_ = 1 / lado;
+    col_ = std::max(1, paraInt(std::ceil(largura / lado)));
+    lin_ = std::max(1, paraInt(std::ceil(altura / lado)));
+    return static_cast<long long>(col_) * lin_ <= 4096;
+  }
+
+  // The cell of (x, y); false off the grid.
+  bool celula(double x, double y, int& coluna, int& linha) const {
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    coluna = faixa(x, col_);
+    linha = faixa(y, lin_);
     return true;
   }
 
-  // Calls `f(k)` for every observer k that may be within sight of (x, y) until it returns true.
+  // Team t's observers: the living units of that team with a cell.
+  void montar(int t, const std::vector<Corpo>& corpos) {
+    const std::size_t n = static_cast<std::size_t>(col_) * static_cast<std::size_t>(lin_);
+    std::vector<std::size_t>& inicio = inicio_[static_cast<std::size_t>(t)];
+    std::vector<Observador>& porCelula = porCelula_[static_cast<std::size_t>(t)];
+    inicio.assign(n + 1, 0);
+    for (const Corpo& o : corpos)
+      if (o.vivo && o.time == t && o.coluna >= 0) ++inicio[indice(o) + 1];
+    for (std::size_t c = 0; c < n; ++c) inicio[c + 1] += inicio[c];
+    porCelula.resize(inicio[n]);
+    cursor_.assign(inicio.begin(), inicio.end() - 1);
+    for (const Corpo& o : corpos)
+      if (o.vivo && o.time == t && o.coluna >= 0) porCelula[cursor_[indice(o)]++] = {o.x, o.y, o.r2, o.arbusto};
+  }
+
+  // Calls `f(o)` for every observer o of team t that may be within sight of unit u until it
+  // returns true. A row's three cells lie side by side in the list, so each row is one run.
   template <typename F>
-  bool algum(double x, double y, F&& f) const {
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    const int cc = faixa(x, col_), cl = faixa(y, lin_);
-    for (int l = std::max(0, cl - 1); l <= std::min(lin_ - 1, cl + 1); ++l)
-      for (int k = std::max(0, cc - 1); k <= std::min(col_ - 1, cc + 1); ++k) {
-        const auto i = static_cast<std::size_t>(l * col_ + k);
-        for (std::size_t j = inicio_[i]; j < inicio_[i + 1]; ++j)
-          if (f(porCelula_[j])) return true;
-      }
+  bool algum(int t, const Corpo& u, F&& f) const {
+    if (u.coluna < 0) return false;
+    const std::vector<std::size_t>& inicio = inicio_[static_cast<std::size_t>(t)];
+    const Observador* const base = porCelula_[static_cast<std::size_t>(t)].data();
+    const int k0 = std::max(0, u.coluna - 1), k1 = std::min(col_ - 1, u.coluna + 1);
+    for (int l = std::max(0, u.linha - 1); l <= std::min(lin_ - 1, u.linha + 1); ++l) {
+      const auto i = static_cast<std::size_t>(l * col_);
+      const Observador* o = base + inicio[i + static_cast<std::size_t>(k0)];
+      const Observador* const fim = base + inicio[i + static_cast<std::size_t>(k1) + 1];
+      for (; o != fim; ++o)
+        if (f(*o)) return true;
+    }
     return false;
   }
 
  private:
-  // Clamped to the grid: two points within one cell width stay within one cell of each other.
-  int celula(double x, double y) const { return faixa(y, lin_) * col_ + faixa(x, col_); }
+  std::size_t indice(const Corpo& o) const {
+    return static_cast<std::size_t>(o.linha) * static_cast<std::size_t>(col_) + static_cast<std::size_t>(o.coluna);
+  }
   // Clamped before the conversion, so that no coordinate overflows an int.
   // The conversion truncates, which is the floor from 1 up; `v` is never NaN.
   int faixa(double v, int n) const {
@@ -81,62 +102,80 @@ class GradeObservadores {
     return f < 1 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
   }
 
-  double lado_ = 1, inverso_ = 1;
+  double inverso_ = 1;
   int col_ = 1, lin_ = 1;
-  std::vector<std::size_t> inicio_, cursor_;
-  std::vector<int> porCelula_, celulaDe_;
+  std::array<std::vector<std::size_t>, 2> inicio_;
+  std::vector<std::size_t> cursor_;
+  std::array<std::vector<Observador>, 2> porCelula_;  // copies, in cell order
 };
 
 }  // namespace
 
 void Partida::visao_() {
-  for (Unidade* u : unidades) u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
-
+  static thread_local std::vector<Corpo> corpos;
   static thread_local std::vector<Observador> observadores;
   static thread_local std::vector<const Vigia*> vigiasDoTime;
+  static thread_local std::vector<std::array<bool, 2>> vistos;
   static thread_local GradeObservadores grade;
+  corpos.clear();
+  double rmax2 = 0;
+  for (Unidade* u : unidades) {
+    u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
+    const double r = raioVisao(*u, regras_200);
+    if (u->vivo && (u->time == 0 || u->time == 1)) rmax2 = std::max(rmax2, r * r);
+    corpos.push_back({u->x, u->y, r * r, u->time, u->arbusto, -1, -1, u->vivo, u->estrutura(),
+                      tempo < u->agressaoAte});
+  }
+  // One grid for both teams, sized for the longest sight of either.
+  const bool comGrade = grade.medir(rmax2, arena->largura, arena->altura);
+  if (comGrade) {
+    for (Corpo& c : corpos)
+      if (!grade.celula(c.x, c.y, c.coluna, c.linha)) c.coluna = c.linha = -1;
+  }
+  vistos.resize(corpos.size());
   for (int T = 0; T < 2; ++T) {
     const auto t = static_cast<std::size_t>(T);
     vigiasDoTime.clear();
     for (const Vigia& v : vigias)
       if (v.time == T) vigiasDoTime.push_back(&v);
-    observadores.clear();
-    for (const Unidade* o : unidades)
-      if (o->vivo && o->time == T) {
-        const double r = raioVisao(*o, regras_200);
-        observadores.push_back({o->x, o->y, r * r, o->arbusto});
-      }
-    const bool comGrade = grade.montar(observadores, arena->largura, arena->altura);
-    for (Unidade* u : unidades) {
-      if (u->time == T || u->estrutura()) {
-        u->visivel[t] = true;
+    if (comGrade) {
+      grade.montar(T, corpos);
+    } else {
+      observadores.clear();
+      for (const Corpo& o : corpos)
+        if (o.vivo && o.time == T) observadores.push_back({o.x, o.y, o.r2, o.arbusto});
+    }
+    for (std::size_t i = 0; i < corpos.size(); ++i) {
+      const Corpo& u = corpos[i];
+      if (u.time == T || u.estrutura) {
+        vistos[i][t] = true;
         continue;
       }
-      if (!u->vivo) {
-        u->visivel[t] = false;
+      if (!u.vivo) {
+        vistos[i][t] = false;
         continue;
       }
       // Seen by any observer or any ward: neither order changes the answer.
-      const bool noArbusto = u->arbusto >= 0;
-      const bool exposto = tempo < u->agressaoAte;
-      const auto ve = [&](int k) {
-        const Observador& o = observadores[static_cast<std::size_t>(k)];
-        const double d2 = dist2(o.x, o.y, u->x, u->y);
-        return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u->arbusto == o.arbusto);
+      const bool noArbusto = u.arbusto >= 0;
+      const bool exposto = u.exposto;
+      const auto ve = [&](const Observador& o) {
+        const double d2 = dist2(o.x, o.y, u.x, u.y);
+        return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u.arbusto == o.arbusto);
       };
       bool visto = false;
       if (comGrade) {
-        visto = grade.algum(u->x, u->y, ve);
+        visto = grade.algum(T, u, ve);
       } else {
-        for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(static_cast<int>(k));
+        for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(observadores[k]);
       }
       for (std::size_t k = 0; k < vigiasDoTime.size() && !visto; ++k) {
-        const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u->x, u->y);
+        const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u.x, u.y);
         visto = d2 <= 422500 && (!noArbusto || d2 < 270400);
       }
-      u->visivel[t] = visto;
+      vistos[i][t] = visto;
     }
   }
+  for (std::size_t i = 0; i < corpos.size(); ++i) unidades[i]->visivel = vistos[i];
 }
 
 bool Partida::pontoVisivel(int time, double x, double y) const {

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <utility>
+#include <vector>
 
 #include "sim/src/arredondar.h"
+#include "sim/src/grade_pontos.h"
 #include "sim/src/primitivas.h"
 
 namespace sim {
@@ -181,6 +184,70 @@ TEST(Arredondar, TextoComCasasUsaOValorDecimalExato) {
     EXPECT_EQ(comCasas(c.v, c.casas), c.texto);
   }
   EXPECT_EQ(umaDecimal(4.25), "4.3");
+}
+
+// --- Points by cells ---
+
+std::vector<std::size_t> pontosNaGrade(GradePontos& g, double x, double y, double m) {
+  std::vector<std::size_t> r;
+  EXPECT_TRUE(g.perto(x, y, m, [&](std::size_t k) { r.push_back(k); }));
+  return r;
+}
+
+std::vector<std::size_t> pontosNoQuadrado(const std::vector<V2>& ps, double x, double y, double m) {
+  std::vector<std::size_t> r;
+  for (std::size_t k = 0; k < ps.size(); ++k)
+    if (std::abs(ps[k].x - x) <= m && std::abs(ps[k].y - y) <= m) r.push_back(k);
+  return r;
+}
+
+// The scans built on it rely on meeting exactly the points in the square, by rising index:
+// points on cell edges, off the arena and clustered in one cell included.
+TEST(GradePontos, DaOsPontosDoQuadradoEmOrdemDeIndice) {
+  std::mt19937 gerador(7);
+  std::uniform_real_distribution<double> xs(-300, 7500), ys(-300, 4300);
+  std::vector<V2> ps;
+  for (int k = 0; k < 150; ++k) ps.push_back({xs(gerador), ys(gerador)});
+  for (int k = 0; k < 20; ++k) ps.push_back({700.0 * (k % 5), 128.0 * (k % 7)});  // edges
+  for (int k = 0; k < 20; ++k) ps.push_back({3600 + k * 0.5, 2000});                // one cell
+  const struct {
+    double lado, m;
+  } casos[] = {{128, 0}, {128, 52}, {700, 640}, {700, 1500}, {5000, 30}, {50, 1e9}};
+  for (const auto& c : casos) {
+    GradePontos g;
+    ASSERT_TRUE(g.montar(ps, c.lado, 7200, 4000));
+    for (int q = 0; q < 200; ++q) {
+      const V2 p = q < 190 ? V2{xs(gerador), ys(gerador)} : ps[static_cast<std::size_t>(q)];
+      EXPECT_EQ(pontosNaGrade(g, p.x, p.y, c.m), pontosNoQuadrado(ps, p.x, p.y, c.m))
+          << "lado " << c.lado << " m " << c.m << " em (" << p.x << ", " << p.y << ")";
+    }
+  }
+}
+
+// A rebuilt grid forgets the last tick's points, also in cells the new points do not use.
+TEST(GradePontos, RemontarEsqueceOsPontosAnteriores) {
+  GradePontos g;
+  ASSERT_TRUE(g.montar({{100, 100}, {3000, 3000}, {110, 90}}, 128, 7200, 4000));
+  EXPECT_EQ(pontosNaGrade(g, 100, 100, 20), (std::vector<std::size_t>{0, 2}));
+  ASSERT_TRUE(g.montar({{3010, 2990}}, 128, 7200, 4000));
+  EXPECT_EQ(pontosNaGrade(g, 100, 100, 20), std::vector<std::size_t>{});
+  EXPECT_EQ(pontosNaGrade(g, 3000, 3000, 20), std::vector<std::size_t>{0});
+}
+
+// Without a finite point or bound there is nothing to bound: the caller scans instead.
+TEST(GradePontos, SemNumeroFinitoNaoResponde) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto nada = [](std::size_t) { ADD_FAILURE() << "called"; };
+  GradePontos g;
+  EXPECT_FALSE(g.montar({{1, 1}, {nan, 5}}, 128, 7200, 4000));
+  EXPECT_FALSE(g.perto(1, 1, 10, nada));
+  ASSERT_TRUE(g.montar({{1, 1}}, 128, 7200, 4000));
+  EXPECT_FALSE(g.perto(nan, 1, 10, nada));
+  EXPECT_FALSE(g.perto(1, inf, 10, nada));
+  EXPECT_FALSE(g.perto(1, 1, nan, nada));
+  g.desligar();
+  EXPECT_FALSE(g.perto(1, 1, 10, nada));
 }
 
 }  // namespace
