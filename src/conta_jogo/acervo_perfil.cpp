@@ -398,8 +398,11 @@ QCoro::Task<std::optional<ItemPerfilAcervo>> PortaAcervoVosk::modelo(QString id,
 
 QCoro::Task<PerfilAcervo> PortaAcervoVosk::perfil(leituraAcervo::Equipados equipados, QMap<QString, QString> edicoes)
 {
+    std::weak_ptr<int> vivo = vivo_;
     PerfilAcervo p;
     for (const ChaveSlot& s : chavesSlot) {
+        if (vivo.expired())
+            break; // whoever asked is gone with the port
         auto it = equipados.find(QString::fromLatin1(s.chave));
         if (it == equipados.end())
             continue;
@@ -420,6 +423,7 @@ QCoro::Task<ContaAcervo> PortaAcervoVosk::conta(QString jogadorId, Json resposta
     ContaAcervo c { jogadorId, QStringLiteral("sem_vinculo"), {}, {}, {} };
     if (!e.vinculado)
         co_return c;
+    std::weak_ptr<int> vivo = vivo_;
     QStringList ids = e.possuidos;
     const QSet<QString> possuidos(e.possuidos.begin(), e.possuidos.end());
     for (const QString& id : e.vitrine)
@@ -442,6 +446,8 @@ QCoro::Task<ContaAcervo> PortaAcervoVosk::conta(QString jogadorId, Json resposta
             c.itens.append(std::move(*item));
         }
     }
+    if (vivo.expired())
+        throw ErroFormatoAcervo("acervo: the port is gone");
     // The catalogue drops the "acervo:" prefix, so the owned ids are compared without it.
     for (const QString& id : e.possuidos)
         if (const QString limpo = semPrefixo(id); resolvidos.contains(limpo))
@@ -454,8 +460,11 @@ QCoro::Task<ContaAcervo> PortaAcervoVosk::conta(QString jogadorId, Json resposta
 
 QCoro::Task<ContaAcervo> PortaAcervoVosk::carregar(QString jogadorId)
 {
+    std::weak_ptr<int> vivo = vivo_;
     auto pedido = pedir_(QStringLiteral("GET"), QStringLiteral("/acervo/estado"), std::nullopt);
     Json r = co_await std::move(pedido);
+    if (vivo.expired())
+        throw ErroFormatoAcervo("acervo: the port is gone");
     auto leitura = conta(std::move(jogadorId), std::move(r));
     co_return co_await std::move(leitura);
 }
@@ -464,8 +473,11 @@ QCoro::Task<ContaAcervo> PortaAcervoVosk::equipar(QString jogadorId, TipoItemPer
 {
     Json selecoes = Json::object();
     selecoes[chaveServico(tipo).toStdString()] = itemId.toStdString();
+    std::weak_ptr<int> vivo = vivo_;
     auto pedido = pedir_(QStringLiteral("PUT"), QStringLiteral("/acervo/equipados"), Json { { "selecoes", selecoes } });
     Json r = co_await std::move(pedido);
+    if (vivo.expired())
+        throw ErroFormatoAcervo("acervo: the port is gone");
     auto leitura = conta(std::move(jogadorId), std::move(r));
     co_return co_await std::move(leitura);
 }
@@ -474,8 +486,11 @@ QCoro::Task<ContaAcervo> PortaAcervoVosk::equiparLocal(QString jogadorId, TipoIt
 {
     Json corpo = Json::object();
     corpo[nomeTipoItemPerfil(tipo).toStdString()] = id.toStdString();
+    std::weak_ptr<int> vivo = vivo_;
     auto pedido = pedir_(QStringLiteral("POST"), QStringLiteral("/perfil/visual"), corpo);
     co_await std::move(pedido);
+    if (vivo.expired())
+        throw ErroFormatoAcervo("acervo: the port is gone");
     auto recarga = carregar(std::move(jogadorId));
     co_return co_await std::move(recarga);
 }

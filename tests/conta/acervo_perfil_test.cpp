@@ -243,6 +243,34 @@ TEST_F(AcervoTeste, CargaCompartilhadaRenovarEVinculoNovo)
     EXPECT_FALSE(sessao().conta());
 }
 
+TEST_F(AcervoTeste, RespostaQueChegaSemALigacao)
+{
+    // A screen that closes mid-request takes the binding with it; the replies still come.
+    const auto itens = fonte->itens;
+    const auto semLigacao = [&](const char* metodo, const char* caminho, auto pedir) {
+        SCOPED_TRACE(caminho);
+        auto f = std::make_unique<FonteAcervoFalsa>();
+        f->itens = itens;
+        ligacao = std::make_unique<LigacaoAcervoPerfil>(api, std::make_unique<PortaAcervoVosk>(pedidoAcervoPorApi(api), std::move(f)));
+        fonte = nullptr;
+        ligar();
+        ASSERT_TRUE(esperar(sessao().carregar()));
+        srv.limparRoteiro();
+        srv.responder(metodo, QString::fromLatin1(caminho), R::json(200, estado()).reter());
+        auto t = pedir();
+        ASSERT_TRUE(srv.esperarRetidas(1));
+        ligacao.reset();
+        srv.liberar();
+        ASSERT_TRUE(ate([&] { return t.isReady(); }));
+    };
+    semLigacao("GET", "/acervo/estado", [&] { return sessao().carregar(true); });
+    semLigacao("PUT", "/acervo/equipados", [&] {
+        const QList<ItemPerfilAcervo>& itens = sessao().conta()->itens;
+        return sessao().equipar(*std::ranges::find_if(itens, [](const ItemPerfilAcervo& i) { return i.id() == QLatin1String("aro_ouro"); }));
+    });
+    semLigacao("POST", "/perfil/visual", [&] { return sessao().equiparLocal(TipoItemPerfil::moldura, QStringLiteral("aro_bronze")); });
+}
+
 TEST_F(AcervoTeste, EstadosRecusados)
 {
     Json duplicado = estado();
