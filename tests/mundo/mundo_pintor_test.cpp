@@ -85,6 +85,29 @@ protected:
         e->quadro(0.2, 0, 0);
     }
     static QColor px(const QImage& img, QPointF tela) { return img.pixelColor(int(tela.x()), int(tela.y())); }
+    // One hero at (2000, 2000) seen from (2900, 2000): its frame without the fog and with it.
+    std::pair<QImage, QImage> semEComNevoa(int qualidade)
+    {
+        const auto pintarCom = [&](bool r200) {
+            mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000) }), Json { { "r200", r200 } });
+            auto m = pintor(2900, 2000, 1, qualidade);
+            return quadro(*m);
+        };
+        QImage sem = pintarCom(false);
+        return { std::move(sem), pintarCom(true) };
+    }
+    // How much fog a pixel took, from the channel that tells it best.
+    static double fracaoNevoa(const std::pair<QImage, QImage>& quadros, QPoint q)
+    {
+        const QColor a = quadros.first.pixelColor(q), b = quadros.second.pixelColor(q);
+        const int canais[3][2] = { { a.red(), b.red() }, { a.green(), b.green() }, { a.blue(), b.blue() } };
+        const int nevoa[3] = { 2, 6, 12 };
+        int k = 0;
+        for (int c = 1; c < 3; ++c)
+            if (std::abs(canais[c][0] - nevoa[c]) > std::abs(canais[k][0] - nevoa[k]))
+                k = c;
+        return double(canais[k][0] - canais[k][1]) / std::max(1, canais[k][0] - nevoa[k]);
+    }
 
     std::unique_ptr<EstadoCliente> e;
     RegistroQuadro reg;
@@ -190,23 +213,8 @@ TEST_F(PintorTeste, CantoDistanteEChaoSobNevoa)
 TEST_F(PintorTeste, BordaDaNevoaTemUmPixel)
 {
     // The hero's circle (820 units, hard edge at quality 0) crosses row 360 near x = 560.
-    const auto pintarCom = [&](bool r200) {
-        mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000) }), Json { { "r200", r200 } });
-        auto m = pintor(2900, 2000, 1, 0);
-        return quadro(*m);
-    };
-    const QImage sem = pintarCom(false), com = pintarCom(true);
-    // How much fog each pixel took, from the channel that tells it best.
-    const auto fracao = [&](int x) {
-        const QColor a = sem.pixelColor(x, 360), b = com.pixelColor(x, 360);
-        const int canais[3][2] = { { a.red(), b.red() }, { a.green(), b.green() }, { a.blue(), b.blue() } };
-        const int nevoa[3] = { 2, 6, 12 };
-        int k = 0;
-        for (int c = 1; c < 3; ++c)
-            if (std::abs(canais[c][0] - nevoa[c]) > std::abs(canais[k][0] - nevoa[k]))
-                k = c;
-        return double(canais[k][0] - canais[k][1]) / std::max(1, canais[k][0] - nevoa[k]);
-    };
+    const auto quadros = semEComNevoa(0);
+    const auto fracao = [&](int x) { return fracaoNevoa(quadros, QPoint(x, 360)); };
     int meio = 0;
     for (int x = 520; x < 600; ++x) {
         const double f = fracao(x);
@@ -225,22 +233,8 @@ TEST_F(PintorTeste, BordasSuavesDaNevoaSobemSemDegraus)
     // only grows, and no pixel takes more than about half a rim's step over its neighbour: a
     // wrong weight, a misplaced small pixel or a run of the wrong kind shows as a dip, a seam or
     // a hard step.
-    const auto pintarCom = [&](bool r200) {
-        mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000) }), Json { { "r200", r200 } });
-        auto m = pintor(2900, 2000, 1, 2);
-        return quadro(*m);
-    };
-    const QImage sem = pintarCom(false), com = pintarCom(true);
-    const auto fracao = [&](QPoint q) {
-        const QColor a = sem.pixelColor(q), b = com.pixelColor(q);
-        const int canais[3][2] = { { a.red(), b.red() }, { a.green(), b.green() }, { a.blue(), b.blue() } };
-        const int nevoa[3] = { 2, 6, 12 };
-        int k = 0;
-        for (int c = 1; c < 3; ++c)
-            if (std::abs(canais[c][0] - nevoa[c]) > std::abs(canais[k][0] - nevoa[k]))
-                k = c;
-        return double(canais[k][0] - canais[k][1]) / std::max(1, canais[k][0] - nevoa[k]);
-    };
+    const auto quadros = semEComNevoa(2);
+    const auto fracao = [&](QPoint q) { return fracaoNevoa(quadros, q); };
     struct Caso {
         QPoint de, passo;
         int n;
