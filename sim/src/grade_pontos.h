@@ -14,6 +14,14 @@
 
 namespace sim {
 
+// The band, of n, that coordinate v falls in on a grid of cells 1 / inverso wide. Clamped to
+// the grid before the conversion, so no coordinate overflows an int; the conversion truncates,
+// which is the floor from 1 up. `v` is never NaN.
+inline int faixaDaGrade(double v, double inverso, int n) {
+  const double f = v * inverso;
+  return f < 1 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
+}
+
 class GradePontos {
  public:
   // False (and the grid off) when a point or the side is not a finite number, or the grid
@@ -81,12 +89,7 @@ class GradePontos {
   }
 
  private:
-  // Clamped to the grid before the conversion, so no coordinate overflows an int; the
-  // conversion truncates, which is the floor from 1 up.
-  int faixa(double v, int n) const {
-    const double f = v * inverso_;
-    return f < 1 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
-  }
+  int faixa(double v, int n) const { return faixaDaGrade(v, inverso_, n); }
 
   double inverso_ = 1;
   int col_ = 1, lin_ = 1;

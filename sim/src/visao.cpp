@@ -95,12 +95,7 @@ class GradeObservadores {
   std::size_t indice(const Corpo& o) const {
     return static_cast<std::size_t>(o.linha) * static_cast<std::size_t>(col_) + static_cast<std::size_t>(o.coluna);
   }
-  // Clamped before the conversion, so that no coordinate overflows an int.
-  // The conversion truncates, which is the floor from 1 up; `v` is never NaN.
-  int faixa(double v, int n) const {
-    const double f = v * inverso_;
-    return f < 1 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
-  }
+  int faixa(double v, int n) const { return faixaDaGrade(v, inverso_, n); }
 
   double inverso_ = 1;
   int col_ = 1, lin_ = 1;
