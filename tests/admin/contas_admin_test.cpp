@@ -545,6 +545,8 @@ TEST_F(ContasAdminTeste, ModeracaoConsultasBotoesEDescida)
     clicar(QStringLiteral("adm-mod-buscar"));
     // The view may also reload once as it joins the page (a locale change): look for the search.
     ASSERT_TRUE(ate([&] { return !srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos")).isEmpty() && srv.pedidosPara("GET", QStringLiteral("/admin/conduta/casos")).last().consulta == QLatin1String("jogador=ab+c&tipo=&desde=&ate=") && conduta->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
+    // The page the search replaced is deleted later: wait until only the shown cards are left.
+    ASSERT_TRUE(ate([&] { return conduta->findChildren<QWidget*>(QStringLiteral("adm-mod-cartao")).size() == 4; }));
     botoes.clear();
     for (QWidget* c : conduta->findChildren<QWidget*>(QStringLiteral("adm-mod-cartao"))) {
         QStringList nomes;
