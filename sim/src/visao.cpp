@@ -115,7 +115,14 @@ void Partida::visao_() {
   corpos.clear();
   double rmax2 = 0;
   for (Unidade* u : unidades) {
-    u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
+    if (!entraEmArbusto(*u)) {
+      u->arbusto = -1;
+    } else if (u->x != u->arbustoX || u->y != u->arbustoY) {
+      // Bushes never move: a unit that stayed put is still in the same one.
+      u->arbusto = arbustoDe(u->x, u->y);
+      u->arbustoX = u->x;
+      u->arbustoY = u->y;
+    }
     const double r = raioVisao(*u, regras_200);
     if (u->vivo && (u->time == 0 || u->time == 1)) rmax2 = std::max(rmax2, r * r);
     corpos.push_back({u->x, u->y, r * r, u->time, u->arbusto, -1, -1, u->vivo, u->estrutura(),
