@@ -324,6 +324,18 @@ class Partida : private EstadoPartida {
   std::array<GradePontos, 2> gradeLados_;
   double desvioTropas_ = 0, raioTropas_ = 0;
   bool tropasValidas_ = false;
+  // Cells a tower or core may push a unit out of, for units up to kRaioPerto wide: towers
+  // never move, so within a tick a move that ends in any other cell meets no tower. Marked
+  // from the towers' places and radii in `lugaresTorres_`, redone when those change; on only
+  // inside `passo`.
+  static constexpr double kRaioPerto = 64;
+  void marcarPertoTorres_();
+  bool longeDasTorres_(const Unidade& u, V2 p) const;
+  bool pertoValido_ = false;
+  std::vector<double> lugaresTorres_;
+  std::vector<std::uint8_t> pertoTorres_;
+  double inversoPerto_ = 1;
+  int colPerto_ = 0, linPerto_ = 0;
 };
 
 }  // namespace sim

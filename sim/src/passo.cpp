@@ -19,6 +19,7 @@ void Partida::passo() {
   tick += 1;
   fx.clear();
   eventos.clear();
+  marcarPertoTorres_();
 
   processarEntradas_();
   if (regras_205) renascerInibidores_();
@@ -115,6 +116,7 @@ void Partida::passo() {
   visao_();
   if (modo == "captura") captura.passo(herois);
   checarFim_();
+  pertoValido_ = false;
 }
 
 double Partida::tempoMax() const {
