@@ -210,13 +210,6 @@ void Partida::marcarPertoTorres_() {
   pertoValido_ = true;
 }
 
-bool Partida::longeDasTorres_(const Unidade& u, V2 p) const {
-  if (!pertoValido_ || !(u.raio >= 0 && u.raio <= kRaioPerto) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-  const int c = faixaDaGrade(p.x, inversoPerto_, colPerto_);
-  const int l = faixaDaGrade(p.y, inversoPerto_, linPerto_);
-  return pertoTorres_[static_cast<std::size_t>(l) * static_cast<std::size_t>(colPerto_) + static_cast<std::size_t>(c)] == 0;
-}
-
 void Partida::moverUnidade_(Unidade& u, double dx, double dy) {
   V2 p = mapa.mover(u.x, u.y, dx, dy, u.raio);
   if (longeDasTorres_(u, p)) {
