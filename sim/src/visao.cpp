@@ -117,12 +117,21 @@ void Partida::visao_() {
   static thread_local std::vector<Observador> observadores;
   static thread_local std::vector<const Vigia*> vigiasDoTime;
   static thread_local GradeObservadores grade;
-  corpos.clear();
-  doTime[0].clear();
-  doTime[1].clear();
-  alvos.clear();
+  // Filled through plain pointers and counts: appends that write the unit between them would
+  // reload the lists' ends from memory every time.
+  const std::size_t n = unidades.size();
+  corpos.resize(n);
+  for (auto& l : doTime) l.resize(n);
+  alvos.resize(n);
+  Corpo* const corpo = corpos.data();
+  std::array<std::uint32_t*, 2> lado{doTime[0].data(), doTime[1].data()};
+  std::array<std::size_t, 2> nLado{0, 0};
+  std::uint32_t* const alvo = alvos.data();
+  std::size_t nAlvos = 0;
+  Unidade* const* const lista = unidades.data();
   double rmax2 = 0;
-  for (Unidade* u : unidades) {
+  for (std::size_t k = 0; k < n; ++k) {
+    Unidade* const u = lista[k];
     if (!entraEmArbusto(*u)) {
       u->arbusto = -1;
     } else if (u->x != u->arbustoX || u->y != u->arbustoY) {
@@ -132,20 +141,24 @@ void Partida::visao_() {
       u->arbustoY = u->y;
     }
     const double r = raioVisao(*u, regras_200);
-    const auto i = static_cast<std::uint32_t>(corpos.size());
+    const auto i = static_cast<std::uint32_t>(k);
     const bool estrutura = u->estrutura();
     if (u->vivo) {
       if (u->time == 0 || u->time == 1) {
         rmax2 = std::max(rmax2, r * r);
-        doTime[static_cast<std::size_t>(u->time)].push_back(i);
+        const auto t = static_cast<std::size_t>(u->time);
+        lado[t][nLado[t]++] = i;
       }
-      if (!estrutura) alvos.push_back(i);
+      if (!estrutura) alvo[nAlvos++] = i;
     }
-    corpos.push_back({u->x, u->y, r * r, u->time, u->arbusto, -1, -1, u->vivo, estrutura,
-                      tempo < u->agressaoAte});
+    corpo[k] = {u->x, u->y, r * r, u->time, u->arbusto, -1, -1, u->vivo, estrutura,
+                tempo < u->agressaoAte};
     // Its own side and structures are always seen; the dead by nobody else.
     u->visivel = {u->time == 0 || estrutura, u->time == 1 || estrutura};
   }
+  doTime[0].resize(nLado[0]);
+  doTime[1].resize(nLado[1]);
+  alvos.resize(nAlvos);
   // One grid for both teams, sized for the longest sight of either.
   const bool comGrade = grade.medir(rmax2, arena->largura, arena->altura);
   if (comGrade) {
