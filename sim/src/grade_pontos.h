@@ -42,10 +42,14 @@ class GradePontos {
     } else {
       for (const std::uint32_t c : celulaDe_) cabeca_[c] = -1;
     }
-    celulaDe_.clear();
-    for (const V2& p : pontos) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-      celulaDe_.push_back(static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_)));
+    celulaDe_.resize(pontos.size());
+    for (std::size_t k = 0; k < pontos.size(); ++k) {
+      const V2& p = pontos[k];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        celulaDe_.resize(k);
+        return false;
+      }
+      celulaDe_[k] = static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_));
     }
     pontos_ = pontos;
     proximo_.resize(pontos.size());

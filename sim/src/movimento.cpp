@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sim/src/arredondar.h"
 #include "sim/src/partida.h"
@@ -164,8 +165,58 @@ void Partida::avancar_(Heroi& h) {
   h.y = p.y;
 }
 
+void Partida::marcarPertoTorres_() {
+  pertoValido_ = false;
+  static thread_local std::vector<double> lugares;
+  lugares.clear();
+  for (const std::vector<Torre*>* lista : {&torres, &nucleos}) {
+    lugares.push_back(static_cast<double>(lista->size()));
+    for (const Torre* t : *lista) lugares.insert(lugares.end(), {t->x, t->y, t->raio});
+  }
+  const double largura = arena->largura, altura = arena->altura;
+  lugares.insert(lugares.end(), {largura, altura});
+  // Compared bit for bit; a map that could not be made stays off until they change.
+  if (lugares.size() == lugaresTorres_.size() &&
+      std::memcmp(lugares.data(), lugaresTorres_.data(), lugares.size() * sizeof(double)) == 0) {
+    pertoValido_ = colPerto_ > 0;
+    return;
+  }
+  lugaresTorres_ = lugares;
+  colPerto_ = linPerto_ = 0;
+  constexpr double lado = 64;
+  if (!std::isfinite(largura) || !std::isfinite(altura) || largura <= 0 || altura <= 0 ||
+      largura / lado > 1024 || altura / lado > 1024)
+    return;
+  for (const std::vector<Torre*>* lista : {&torres, &nucleos})
+    for (const Torre* t : *lista)
+      if (!std::isfinite(t->x) || !std::isfinite(t->y) || !std::isfinite(t->raio) || t->raio < 0) return;
+  inversoPerto_ = 1 / lado;
+  const int col = std::max(1, static_cast<int>(std::ceil(largura / lado)));
+  const int lin = std::max(1, static_cast<int>(std::ceil(altura / lado)));
+  pertoTorres_.assign(static_cast<std::size_t>(col) * static_cast<std::size_t>(lin), 0);
+  // A push needs the unit's end point within the tower's radius plus 0.8 of its own; one more
+  // unit of margin keeps the squared test's rounding inside the square marked.
+  for (const std::vector<Torre*>* lista : {&torres, &nucleos})
+    for (const Torre* t : *lista) {
+      const double m = t->raio + 0.8 * kRaioPerto + 1;
+      const int c0 = faixaDaGrade(t->x - m, inversoPerto_, col), c1 = faixaDaGrade(t->x + m, inversoPerto_, col);
+      const int l0 = faixaDaGrade(t->y - m, inversoPerto_, lin), l1 = faixaDaGrade(t->y + m, inversoPerto_, lin);
+      for (int l = l0; l <= l1; ++l)
+        for (int c = c0; c <= c1; ++c)
+          pertoTorres_[static_cast<std::size_t>(l) * static_cast<std::size_t>(col) + static_cast<std::size_t>(c)] = 1;
+    }
+  colPerto_ = col;
+  linPerto_ = lin;
+  pertoValido_ = true;
+}
+
 void Partida::moverUnidade_(Unidade& u, double dx, double dy) {
   V2 p = mapa.mover(u.x, u.y, dx, dy, u.raio);
+  if (longeDasTorres_(u, p)) {
+    u.x = p.x;
+    u.y = p.y;
+    return;
+  }
   const auto empurrar = [&](const Torre* s) {
     const double r = s->raio + 0.8 * u.raio;
     if (dist2(p.x, p.y, s->x, s->y) >= r * r) return;

@@ -319,11 +319,30 @@ class Partida : private EstadoPartida {
   // the farthest any troop has moved since: only the unit acting moves during the walk, and
   // heroes and structures do not move in it, so a unit within r of a point stood within r
   // plus that distance of it. Off when a unit has no finite point (or a troop no radius).
-  std::vector<V2> inicioTropas_, inicioLado_;
+  std::vector<V2> inicioTropas_;
+  std::array<std::vector<V2>, 2> inicioLados_;
   GradePontos gradeTropas_;
   std::array<GradePontos, 2> gradeLados_;
   double desvioTropas_ = 0, raioTropas_ = 0;
   bool tropasValidas_ = false;
+  // Cells a tower or core may push a unit out of, for units up to kRaioPerto wide: towers
+  // never move, so within a tick a move that ends in any other cell meets no tower. Marked
+  // from the towers' places and radii in `lugaresTorres_`, redone when those change; on only
+  // inside `passo`.
+  static constexpr double kRaioPerto = 64;
+  void marcarPertoTorres_();
+  bool longeDasTorres_(const Unidade& u, V2 p) const {
+    if (!pertoValido_ || !(u.raio >= 0 && u.raio <= kRaioPerto) || !std::isfinite(p.x) || !std::isfinite(p.y))
+      return false;
+    const auto c = static_cast<std::size_t>(faixaDaGrade(p.x, inversoPerto_, colPerto_));
+    const auto l = static_cast<std::size_t>(faixaDaGrade(p.y, inversoPerto_, linPerto_));
+    return pertoTorres_[l * static_cast<std::size_t>(colPerto_) + c] == 0;
+  }
+  bool pertoValido_ = false;
+  std::vector<double> lugaresTorres_;
+  std::vector<std::uint8_t> pertoTorres_;
+  double inversoPerto_ = 1;
+  int colPerto_ = 0, linPerto_ = 0;
 };
 
 }  // namespace sim

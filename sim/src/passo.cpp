@@ -19,6 +19,7 @@ void Partida::passo() {
   tick += 1;
   fx.clear();
   eventos.clear();
+  marcarPertoTorres_();
 
   processarEntradas_();
   if (regras_205) renascerInibidores_();
@@ -45,20 +46,26 @@ void Partida::passo() {
   // cores `Torre`, kinds 6 to 10 `Fera`.
   copiaUnidades_.assign(unidades.begin(), unidades.end());
   tropasCaminhada_.clear();
-  ladosCaminhada_[0].clear();
-  ladosCaminhada_[1].clear();
-  for (Unidade* u : copiaUnidades_) {
-    if (u->ehTropa()) tropasCaminhada_.push_back(u);
-    if (u->time == 0 || u->time == 1) ladosCaminhada_[static_cast<std::size_t>(u->time)].push_back(u);
-  }
   inicioTropas_.clear();
   desvioTropas_ = raioTropas_ = 0;
   tropasValidas_ = true;
-  for (const Unidade* t : tropasCaminhada_) {
-    if (!std::isfinite(t->x) || !std::isfinite(t->y) || !std::isfinite(t->raio) || t->raio < 0)
-      tropasValidas_ = false;
-    raioTropas_ = std::max(raioTropas_, t->raio);
-    inicioTropas_.push_back({t->x, t->y});
+  for (std::size_t l = 0; l < 2; ++l) {
+    ladosCaminhada_[l].clear();
+    inicioLados_[l].clear();
+  }
+  for (Unidade* u : copiaUnidades_) {
+    if (u->ehTropa()) {
+      tropasCaminhada_.push_back(u);
+      if (!std::isfinite(u->x) || !std::isfinite(u->y) || !std::isfinite(u->raio) || u->raio < 0)
+        tropasValidas_ = false;
+      raioTropas_ = std::max(raioTropas_, u->raio);
+      inicioTropas_.push_back({u->x, u->y});
+    }
+    if (u->time == 0 || u->time == 1) {
+      const auto l = static_cast<std::size_t>(u->time);
+      ladosCaminhada_[l].push_back(u);
+      inicioLados_[l].push_back({u->x, u->y});
+    }
   }
   // Cells about as wide as the distances asked: troops of each other (their radii apart),
   // and troops and towers of the other side (640 and a tower's reach). A short list is
@@ -69,13 +76,10 @@ void Partida::passo() {
   else
     gradeTropas_.desligar();
   for (std::size_t l = 0; l < 2; ++l) {
-    if (ladosCaminhada_[l].size() <= kListaCurta) {
+    if (ladosCaminhada_[l].size() <= kListaCurta)
       gradeLados_[l].desligar();
-      continue;
-    }
-    inicioLado_.clear();
-    for (const Unidade* u : ladosCaminhada_[l]) inicioLado_.push_back({u->x, u->y});
-    gradeLados_[l].montar(inicioLado_, 700, arena->largura, arena->altura);
+    else
+      gradeLados_[l].montar(inicioLados_[l], 700, arena->largura, arena->altura);
   }
   naCaminhada_ = true;
   std::size_t proximaTropa = 0;
@@ -115,6 +119,7 @@ void Partida::passo() {
   visao_();
   if (modo == "captura") captura.passo(herois);
   checarFim_();
+  pertoValido_ = false;
 }
 
 double Partida::tempoMax() const {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -137,6 +138,9 @@ class Unidade {
   double combateAte = 0;
   double agressaoAte = 0;
   int arbusto = -1;
+  // Where `arbusto` was last worked out; not part of the state.
+  double arbustoX = std::numeric_limits<double>::quiet_NaN();
+  double arbustoY = std::numeric_limits<double>::quiet_NaN();
   std::array<bool, 2> visivel{false, false};
   double velProjetil = 0;
   // Hero slot -> time that hero last damaged this unit, in first-hit order.

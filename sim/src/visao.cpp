@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "sim/src/arredondar.h"
 #include "sim/src/partida.h"
@@ -58,19 +59,22 @@ class GradeObservadores {
     return true;
   }
 
-  // Team t's observers: the living units of that team with a cell.
-  void montar(int t, const std::vector<Corpo>& corpos) {
+  // Team t's observers, `lista` indexing the living units of that team; those without a cell
+  // are left out.
+  void montar(int t, const std::vector<Corpo>& corpos, const std::vector<std::uint32_t>& lista) {
     const std::size_t n = static_cast<std::size_t>(col_) * static_cast<std::size_t>(lin_);
     std::vector<std::size_t>& inicio = inicio_[static_cast<std::size_t>(t)];
     std::vector<Observador>& porCelula = porCelula_[static_cast<std::size_t>(t)];
     inicio.assign(n + 1, 0);
-    for (const Corpo& o : corpos)
-      if (o.vivo && o.time == t && o.coluna >= 0) ++inicio[indice(o) + 1];
+    for (const std::uint32_t k : lista)
+      if (corpos[k].coluna >= 0) ++inicio[indice(corpos[k]) + 1];
     for (std::size_t c = 0; c < n; ++c) inicio[c + 1] += inicio[c];
     porCelula.resize(inicio[n]);
     cursor_.assign(inicio.begin(), inicio.end() - 1);
-    for (const Corpo& o : corpos)
-      if (o.vivo && o.time == t && o.coluna >= 0) porCelula[cursor_[indice(o)]++] = {o.x, o.y, o.r2, o.arbusto};
+    for (const std::uint32_t k : lista) {
+      const Corpo& o = corpos[k];
+      if (o.coluna >= 0) porCelula[cursor_[indice(o)]++] = {o.x, o.y, o.r2, o.arbusto};
+    }
   }
 
   // Calls `f(o)` for every observer o of team t that may be within sight of unit u until it
@@ -108,48 +112,74 @@ class GradeObservadores {
 
 void Partida::visao_() {
   static thread_local std::vector<Corpo> corpos;
+  static thread_local std::array<std::vector<std::uint32_t>, 2> doTime;  // living units of each side
+  static thread_local std::vector<std::uint32_t> alvos;  // living units some side must look for
   static thread_local std::vector<Observador> observadores;
   static thread_local std::vector<const Vigia*> vigiasDoTime;
-  static thread_local std::vector<std::array<bool, 2>> vistos;
   static thread_local GradeObservadores grade;
-  corpos.clear();
+  // Filled through plain pointers and counts: appends that write the unit between them would
+  // reload the lists' ends from memory every time.
+  const std::size_t n = unidades.size();
+  corpos.resize(n);
+  for (auto& l : doTime) l.resize(n);
+  alvos.resize(n);
+  Corpo* const corpo = corpos.data();
+  std::array<std::uint32_t*, 2> lado{doTime[0].data(), doTime[1].data()};
+  std::array<std::size_t, 2> nLado{0, 0};
+  std::uint32_t* const alvo = alvos.data();
+  std::size_t nAlvos = 0;
+  Unidade* const* const lista = unidades.data();
   double rmax2 = 0;
-  for (Unidade* u : unidades) {
-    u->arbusto = entraEmArbusto(*u) ? arbustoDe(u->x, u->y) : -1;
+  for (std::size_t k = 0; k < n; ++k) {
+    Unidade* const u = lista[k];
+    if (!entraEmArbusto(*u)) {
+      u->arbusto = -1;
+    } else if (u->x != u->arbustoX || u->y != u->arbustoY) {
+      // Bushes never move: a unit that stayed put is still in the same one.
+      u->arbusto = arbustoDe(u->x, u->y);
+      u->arbustoX = u->x;
+      u->arbustoY = u->y;
+    }
     const double r = raioVisao(*u, regras_200);
-    if (u->vivo && (u->time == 0 || u->time == 1)) rmax2 = std::max(rmax2, r * r);
-    corpos.push_back({u->x, u->y, r * r, u->time, u->arbusto, -1, -1, u->vivo, u->estrutura(),
-                      tempo < u->agressaoAte});
+    const auto i = static_cast<std::uint32_t>(k);
+    const bool estrutura = u->estrutura();
+    if (u->vivo) {
+      if (u->time == 0 || u->time == 1) {
+        rmax2 = std::max(rmax2, r * r);
+        const auto t = static_cast<std::size_t>(u->time);
+        lado[t][nLado[t]++] = i;
+      }
+      if (!estrutura) alvo[nAlvos++] = i;
+    }
+    corpo[k] = {u->x, u->y, r * r, u->time, u->arbusto, -1, -1, u->vivo, estrutura,
+                tempo < u->agressaoAte};
+    // Its own side and structures are always seen; the dead by nobody else.
+    u->visivel = {u->time == 0 || estrutura, u->time == 1 || estrutura};
   }
+  doTime[0].resize(nLado[0]);
+  doTime[1].resize(nLado[1]);
+  alvos.resize(nAlvos);
   // One grid for both teams, sized for the longest sight of either.
   const bool comGrade = grade.medir(rmax2, arena->largura, arena->altura);
   if (comGrade) {
     for (Corpo& c : corpos)
       if (!grade.celula(c.x, c.y, c.coluna, c.linha)) c.coluna = c.linha = -1;
   }
-  vistos.resize(corpos.size());
   for (int T = 0; T < 2; ++T) {
     const auto t = static_cast<std::size_t>(T);
     vigiasDoTime.clear();
     for (const Vigia& v : vigias)
       if (v.time == T) vigiasDoTime.push_back(&v);
     if (comGrade) {
-      grade.montar(T, corpos);
+      grade.montar(T, corpos, doTime[t]);
     } else {
       observadores.clear();
-      for (const Corpo& o : corpos)
-        if (o.vivo && o.time == T) observadores.push_back({o.x, o.y, o.r2, o.arbusto});
+      for (const std::uint32_t k : doTime[t])
+        observadores.push_back({corpos[k].x, corpos[k].y, corpos[k].r2, corpos[k].arbusto});
     }
-    for (std::size_t i = 0; i < corpos.size(); ++i) {
+    for (const std::uint32_t i : alvos) {
       const Corpo& u = corpos[i];
-      if (u.time == T || u.estrutura) {
-        vistos[i][t] = true;
-        continue;
-      }
-      if (!u.vivo) {
-        vistos[i][t] = false;
-        continue;
-      }
+      if (u.time == T) continue;
       // Seen by any observer or any ward: neither order changes the answer.
       const bool noArbusto = u.arbusto >= 0;
       const bool exposto = u.exposto;
@@ -167,10 +197,9 @@ void Partida::visao_() {
         const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u.x, u.y);
         visto = d2 <= 422500 && (!noArbusto || d2 < 270400);
       }
-      vistos[i][t] = visto;
+      unidades[i]->visivel[t] = visto;
     }
   }
-  for (std::size_t i = 0; i < corpos.size(); ++i) unidades[i]->visivel = vistos[i];
 }
 
 bool Partida::pontoVisivel(int time, double x, double y) const {

@@ -94,6 +94,24 @@ TEST(Movimento, EmpurradoPraForaDaTorre) {
               1e-9);
 }
 
+// Inside the tick the push is skipped far from every tower; a tower moved between ticks must
+// still push where it now stands.
+TEST(Movimento, EmpurradoPelaTorreOndeElaEstaNoTick) {
+  auto c = cena();
+  Torre* torre = est(*c->p).torres[0];
+  const auto andarAteATorre = [&] {
+    const double r = torre->raio + 0.8 * c->a->raio;
+    por(*c->a, torre->x + r + 5, torre->y);
+    c->a->movX = -1;
+    c->a->movY = 0;
+    c->p->passo();
+    EXPECT_NEAR(distancia(c->a->x, c->a->y, torre->x, torre->y), r, 1e-9);
+  };
+  andarAteATorre();
+  torre->x += 700;
+  andarAteATorre();
+}
+
 TEST(Visao, ArbustosExposicaoEDistancia) {
   const Arbusto moita = arenaVale()->arbustos[0];
   struct Caso {
