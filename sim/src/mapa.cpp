@@ -68,13 +68,18 @@ Mapa::Mapa(ArenaPtr a)
       }
       passos_[static_cast<std::size_t>(i) * colIa + j] = bits;
     }
-  estado_.assign(n, Estado{0, -2, 0});
+  marca_.assign(n, 0);
+  custo_.assign(n, 0);
+  anterior_.assign(n, -2);
   colDe_.resize(n);
   linDe_.resize(n);
   for (std::size_t c = 0; c < n; ++c) {
     colDe_[c] = static_cast<int>(c) % colIa;
     linDe_[c] = static_cast<int>(c) / colIa;
   }
+  const int lado = std::max(colIa, linIa);
+  modulo_.resize(2 * static_cast<std::size_t>(lado) + 1);
+  for (int d = -lado; d <= lado; ++d) modulo_[static_cast<std::size_t>(d + lado)] = std::abs(d);
 
   colArbustos_ = celulasPara(arena->largura, kCelulaArbustos);
   linArbustos_ = celulasPara(arena->altura, kCelulaArbustos);
@@ -223,72 +228,98 @@ std::optional<int> Mapa::celulaIa(double x, double y) const {
   return std::nullopt;
 }
 
+void Heap::crescer(std::size_t n) {
+  const std::size_t tamanho = std::max<std::size_t>(64, 4 * (n + 3));
+  prioridades_.resize(tamanho);
+  celulas_.resize(tamanho);
+}
+
 std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
   busca_ += 2;
   if (busca_ < 2) {  // wrapped
-    for (Estado& e : estado_) e.marca = 0;
+    std::fill(marca_.begin(), marca_.end(), 0);
     busca_ = 2;
   }
   const std::uint32_t b = busca_, fechado = b + 1;
-  const int fimCol = fim % colIa, fimLin = fim / colIa;
   // Octile distance in cells; the coefficient is the double 1.4142 - 2, as in the step cost.
+  const double* const centro = modulo_.data() + std::max(colIa, linIa);
+  const double* const dCol = centro - colDe_[fim];
+  const double* const dLin = centro - linDe_[fim];
   const auto heuristica = [&](int col, int lin) {
-    const double dc = std::abs(col - fimCol);
-    const double dr = std::abs(lin - fimLin);
+    const double dc = dCol[col];
+    const double dr = dLin[lin];
     return dc + dr + (kDiagonal - 2) * std::min(dc, dr);
   };
   int delta[8];
   for (int k = 0; k < 8; ++k) delta[k] = kPassoCol[k] + kPassoLin[k] * colIa;
   static constexpr double kCustoPasso[8] = {kDiagonal, 1, kDiagonal, 1, 1, kDiagonal, 1, kDiagonal};
 
-  heap_.limpar();
-  estado_[inicio] = Estado{0, -2, b};
-  heap_.push(inicio, heuristica(inicio % colIa, inicio / colIa));
-  // Locals, not members: a member int may alias the cells' ints, so it would be stored on
-  // every write to a cell.
-  int retiradas = 0;
-  Estado* const estado = estado_.data();
+  // Locals, not members: a member may alias the buffers, so it would be stored on every
+  // write to one.
+  std::uint32_t* const marca = marca_.data();
+  double* const custo = custo_.data();
+  std::int32_t* const anterior = anterior_.data();
   const std::uint8_t* const passos = passos_.data();
-  while (retiradas < kMaxRetiradas && !heap_.vazio()) {
-    const int p = heap_.pop();
+  std::size_t n = 0;
+  heap_.reservar(1);
+  double* pri = heap_.prioridades_.data();
+  std::int32_t* cel = heap_.celulas_.data();
+  std::size_t comprimento = heap_.prioridades_.size();
+
+  marca[inicio] = b;
+  custo[inicio] = 0;
+  anterior[inicio] = -2;
+  Heap::inserir(pri, cel, n, inicio, heuristica(colDe_[inicio], linDe_[inicio]));
+  int retiradas = 0;
+  while (retiradas < kMaxRetiradas && n != 0) {
+    const int p = Heap::retirar(pri, cel, n);
     ++retiradas;
     if (p == fim) {
       retiradas_ = retiradas;
+      heap_.n_ = n;
       // Counted first, then written from the back: one allocation and no reversal.
       std::size_t passosAte = 0;
-      for (int c = fim; c != inicio; c = estado[c].anterior) ++passosAte;
+      for (int c = fim; c != inicio; c = anterior[c]) ++passosAte;
       std::vector<int> celulas(passosAte);
-      for (int c = fim; c != inicio; c = estado[c].anterior) celulas[--passosAte] = c;
+      for (int c = fim; c != inicio; c = anterior[c]) celulas[--passosAte] = c;
       return celulas;
     }
-    Estado& ep = estado[p];
-    if (ep.marca == fechado) continue;
-    ep.marca = fechado;
+    if (marca[p] == fechado) continue;
+    marca[p] = fechado;
+    // Room for the eight pushes this pop may make.
+    if (comprimento < 2 * (n + 8) + 6) {
+      heap_.crescer(n + 8);
+      pri = heap_.prioridades_.data();
+      cel = heap_.celulas_.data();
+      comprimento = heap_.prioridades_.size();
+    }
     const int col = colDe_[p], lin = linDe_[p];
-    const double base = ep.custo;
+    const double base = custo[p];
     // Set bits in ascending order keep the neighbour order.
     for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
       const int v = p + delta[k];
-      Estado& ev = estado[v];
-      if (ev.marca == fechado) continue;
+      const std::uint32_t m = marca[v];
+      if (m == fechado) continue;
       const double novo = base + kCustoPasso[k];
-      if (ev.marca < b || novo < ev.custo) {
-        ev.custo = novo;
-        ev.anterior = p;
-        ev.marca = b;
-        heap_.push(v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
+      if (m != b || novo < custo[v]) {
+        custo[v] = novo;
+        anterior[v] = p;
+        marca[v] = b;
+        Heap::inserir(pri, cel, n, v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
       }
     }
   }
   retiradas_ = retiradas;
+  heap_.n_ = n;
   return std::nullopt;
 }
 
 std::size_t Mapa::bytes() const {
-  std::size_t n = grade_.size() + gradeIa_.size() + passos_.size() + estado_.size() * sizeof(Estado) +
-                  (colDe_.size() + linDe_.size()) * 4 +
+  std::size_t n = grade_.size() + gradeIa_.size() + passos_.size() +
+                  (marca_.size() + anterior_.size() + colDe_.size() + linDe_.size()) * 4 +
+                  (custo_.size() + modulo_.size()) * 8 +
                   inicioArbustos_.size() * 4 + arbustosCelula_.size() * 2;
   for (const auto& [chave, pontos] : cache_) n += 48 + pontos.capacity() * sizeof(V2);
   return n;

@@ -22,72 +22,90 @@ namespace sim {
 // when strictly smaller, the left child winning a tie with the right.
 class Heap {
  public:
-  void push(int celula, double prioridade);
-  int pop();  // the heap must not be empty
+  void push(int celula, double prioridade) {
+    reservar(n_ + 1);
+    inserir(prioridades_.data(), celulas_.data(), n_, celula, prioridade);
+  }
+  int pop() { return retirar(prioridades_.data(), celulas_.data(), n_); }  // not when empty
   bool vazio() const { return n_ == 0; }
   void limpar() { n_ = 0; }
 
  private:
-  struct Item {
-    double prioridade;
-    int celula;
-  };
-  // 1-based: the heap is itens_[1, n_], the children of i are 2i and 2i + 1 side by side, and
-  // its grandchildren the four from 4i. itens_[n_ + 1] holds +inf, so a left child without a right
-  // one is picked without a bounds check (no priority is +inf or NaN). The list is kept at least
-  // 2 n_ + 6 long, so the four grandchildren of any item with a child can be read.
-  std::vector<Item> itens_;
+  // The search drives the lists through the two functions below with its own count, so the
+  // count and the lists' addresses stay in registers.
+  friend class Mapa;
+
+  // Room for n items.
+  void reservar(std::size_t n) {
+    if (prioridades_.size() < 2 * n + 6) crescer(n);
+  }
+  void crescer(std::size_t n);
+  static void inserir(double* pri, std::int32_t* cel, std::size_t& n, int celula,
+                      double prioridade);
+  static int retirar(double* pri, std::int32_t* cel, std::size_t& n);
+
+  // 1-based, priorities and cells in two lists so that a sift compares packed doubles: the
+  // heap is [1, n_], the children of i are 2i and 2i + 1 side by side, and its grandchildren
+  // the four from 4i. prioridades_[n_ + 1] holds +inf, so a left child without a right one
+  // is picked without a bounds check (no priority is +inf or NaN). Both lists are kept at
+  // least 2 n_ + 4 long, so the four grandchildren of any item with a child can be read.
+  std::vector<double> prioridades_;
+  std::vector<std::int32_t> celulas_;
   std::size_t n_ = 0;
 };
 
-inline void Heap::push(int celula, double prioridade) {
-  if (itens_.size() < 2 * n_ + 6) itens_.resize(std::max<std::size_t>(64, 4 * (n_ + 3)));
-  Item* const it = itens_.data();
-  std::size_t i = ++n_;
+inline void Heap::inserir(double* const pri, std::int32_t* const cel, std::size_t& n,
+                          const int celula, const double prioridade) {
+  std::size_t i = ++n;
   while (i > 1) {
     const std::size_t pai = i / 2;
-    if (!(it[pai].prioridade > prioridade)) break;
-    it[i] = it[pai];
+    if (!(pri[pai] > prioridade)) break;
+    pri[i] = pri[pai];
+    cel[i] = cel[pai];
     i = pai;
   }
-  it[i] = {prioridade, celula};
-  it[n_ + 1].prioridade = std::numeric_limits<double>::infinity();
+  pri[i] = prioridade;
+  cel[i] = celula;
+  pri[n + 1] = std::numeric_limits<double>::infinity();
 }
 
-inline int Heap::pop() {
-  Item* const it = itens_.data();
-  const int topo = it[1].celula;
-  const std::size_t n = --n_;
-  const Item ultimo = it[n + 1];
-  it[n + 1].prioridade = std::numeric_limits<double>::infinity();
+inline int Heap::retirar(double* const pri, std::int32_t* const cel, std::size_t& tamanho) {
+  const int topo = cel[1];
+  const std::size_t n = --tamanho;
+  const double u = pri[n + 1];
+  const std::int32_t ultimo = cel[n + 1];
+  pri[n + 1] = std::numeric_limits<double>::infinity();
   if (n == 0) return topo;
   // The smaller child (the left one on a tie) moves up while it is strictly smaller than the
   // item sinking. Two levels a turn: the four grandchildren are read with the children, before
   // it is known which two of them matter, so the second level waits for no load.
-  const double u = ultimo.prioridade;
   std::size_t i = 1;
   for (;;) {
     const std::size_t esq = 2 * i;
     if (esq > n) break;
-    const double l = it[esq].prioridade, r = it[esq + 1].prioridade;
-    const Item* const netos = it + 4 * i;
-    const double n0 = netos[0].prioridade, n1 = netos[1].prioridade, n2 = netos[2].prioridade,
-                 n3 = netos[3].prioridade;
+    const double l = pri[esq], r = pri[esq + 1];
+    const double* const netos = pri + 4 * i;
+    const double n0 = netos[0], n1 = netos[1], n2 = netos[2], n3 = netos[3];
     const bool dir = r < l;
-    if (!((dir ? r : l) < u)) break;
+    const double menor = dir ? r : l;
+    if (!(menor < u)) break;
     const std::size_t filho = esq + dir;
-    it[i] = it[filho];
+    pri[i] = menor;
+    cel[i] = cel[filho];
     i = filho;
     const std::size_t esq2 = 2 * filho;
     if (esq2 > n) break;
     const double l2 = dir ? n2 : n0, r2 = dir ? n3 : n1;
     const bool dir2 = r2 < l2;
-    if (!((dir2 ? r2 : l2) < u)) break;
+    const double menor2 = dir2 ? r2 : l2;
+    if (!(menor2 < u)) break;
     const std::size_t neto = esq2 + dir2;
-    it[i] = it[neto];
+    pri[i] = menor2;
+    cel[i] = cel[neto];
     i = neto;
   }
-  it[i] = ultimo;
+  pri[i] = u;
+  cel[i] = ultimo;
   return topo;
 }
 
@@ -174,15 +192,16 @@ class Mapa {
   std::unordered_map<std::int64_t, std::vector<V2>> cache_;
 
   // Search buffers, reused: an entry counts only when stamped with the current search. Search
-  // b stamps b (cost and predecessor set) or b + 1 (closed); stamps rise by two a search.
-  struct Estado {
-    double custo;
-    std::int32_t anterior;
-    std::uint32_t marca;
-  };
-  std::vector<Estado> estado_;
+  // b stamps b (cost and predecessor set) or b + 1 (closed); stamps rise by two a search. The
+  // stamps apart, so that the test most neighbours end at reads 4 bytes a cell.
+  std::vector<std::uint32_t> marca_;
+  std::vector<double> custo_;
+  std::vector<std::int32_t> anterior_;
   // Column and row of each path-grid cell, so a search divides nothing.
   std::vector<std::int32_t> colDe_, linDe_;
+  // |d| as a double for d in (-m, m), m the larger side of the path grid, centred on
+  // modulo_[m]: the heuristic's distances in columns and rows without a conversion.
+  std::vector<double> modulo_;
   std::uint32_t busca_ = 0;
   Heap heap_;
   int retiradas_ = 0;
