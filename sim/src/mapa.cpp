@@ -263,7 +263,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   const std::uint8_t* const passos = passos_.data();
   std::size_t n = 0;
   heap_.reservar(1);
-  double* pri = heap_.prioridades_.data();
+  std::uint64_t* pri = heap_.prioridades_.data();
   std::int32_t* cel = heap_.celulas_.data();
   std::size_t comprimento = heap_.prioridades_.size();
 

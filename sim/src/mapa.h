@@ -5,6 +5,7 @@
 // construction.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -22,6 +23,7 @@ namespace sim {
 // when strictly smaller, the left child winning a tie with the right.
 class Heap {
  public:
+  // The priority is finite and +0 or more, as every one of the search is.
   void push(int celula, double prioridade) {
     reservar(n_ + 1);
     inserir(prioridades_.data(), celulas_.data(), n_, celula, prioridade);
@@ -40,41 +42,46 @@ class Heap {
     if (prioridades_.size() < 2 * n + 6) crescer(n);
   }
   void crescer(std::size_t n);
-  static void inserir(double* pri, std::int32_t* cel, std::size_t& n, int celula,
+  static void inserir(std::uint64_t* pri, std::int32_t* cel, std::size_t& n, int celula,
                       double prioridade);
-  static int retirar(double* pri, std::int32_t* cel, std::size_t& n);
+  static int retirar(std::uint64_t* pri, std::int32_t* cel, std::size_t& n);
 
-  // 1-based, priorities and cells in two lists so that a sift compares packed doubles: the
-  // heap is [1, n_], the children of i are 2i and 2i + 1 side by side, and its grandchildren
-  // the four from 4i. prioridades_[n_ + 1] holds +inf, so a left child without a right one
-  // is picked without a bounds check (no priority is +inf or NaN). Both lists are kept at
-  // least 2 n_ + 4 long, so the four grandchildren of any item with a child can be read.
-  std::vector<double> prioridades_;
+  // Priorities are kept as their bits: for doubles from +0 up to +inf those order as the
+  // numbers do, and integers compare and select in fewer steps than doubles.
+  static constexpr std::uint64_t kInfinito = 0x7ff0000000000000;  // +inf
+
+  // 1-based, priorities and cells in two lists so that a sift reads packed keys: the heap is
+  // [1, n_], the children of i are 2i and 2i + 1 side by side, and its grandchildren the four
+  // from 4i. prioridades_[n_ + 1] holds +inf, so a left child without a right one is picked
+  // without a bounds check (no priority is +inf). Both lists are kept at least 2 n_ + 4 long,
+  // so the four grandchildren of any item with a child can be read.
+  std::vector<std::uint64_t> prioridades_;
   std::vector<std::int32_t> celulas_;
   std::size_t n_ = 0;
 };
 
-inline void Heap::inserir(double* const pri, std::int32_t* const cel, std::size_t& n,
+inline void Heap::inserir(std::uint64_t* const pri, std::int32_t* const cel, std::size_t& n,
                           const int celula, const double prioridade) {
+  const std::uint64_t chave = std::bit_cast<std::uint64_t>(prioridade);
   std::size_t i = ++n;
   while (i > 1) {
     const std::size_t pai = i / 2;
-    if (!(pri[pai] > prioridade)) break;
+    if (!(pri[pai] > chave)) break;
     pri[i] = pri[pai];
     cel[i] = cel[pai];
     i = pai;
   }
-  pri[i] = prioridade;
+  pri[i] = chave;
   cel[i] = celula;
-  pri[n + 1] = std::numeric_limits<double>::infinity();
+  pri[n + 1] = kInfinito;
 }
 
-inline int Heap::retirar(double* const pri, std::int32_t* const cel, std::size_t& tamanho) {
+inline int Heap::retirar(std::uint64_t* const pri, std::int32_t* const cel, std::size_t& tamanho) {
   const int topo = cel[1];
   const std::size_t n = --tamanho;
-  const double u = pri[n + 1];
+  const std::uint64_t u = pri[n + 1];
   const std::int32_t ultimo = cel[n + 1];
-  pri[n + 1] = std::numeric_limits<double>::infinity();
+  pri[n + 1] = kInfinito;
   if (n == 0) return topo;
   // The smaller child (the left one on a tie) moves up while it is strictly smaller than the
   // item sinking. Two levels a turn: the four grandchildren are read with the children, before
@@ -83,11 +90,11 @@ inline int Heap::retirar(double* const pri, std::int32_t* const cel, std::size_t
   for (;;) {
     const std::size_t esq = 2 * i;
     if (esq > n) break;
-    const double l = pri[esq], r = pri[esq + 1];
-    const double* const netos = pri + 4 * i;
-    const double n0 = netos[0], n1 = netos[1], n2 = netos[2], n3 = netos[3];
+    const std::uint64_t l = pri[esq], r = pri[esq + 1];
+    const std::uint64_t* const netos = pri + 4 * i;
+    const std::uint64_t n0 = netos[0], n1 = netos[1], n2 = netos[2], n3 = netos[3];
     const bool dir = r < l;
-    const double menor = dir ? r : l;
+    const std::uint64_t menor = dir ? r : l;
     if (!(menor < u)) break;
     const std::size_t filho = esq + dir;
     pri[i] = menor;
@@ -95,9 +102,9 @@ inline int Heap::retirar(double* const pri, std::int32_t* const cel, std::size_t
     i = filho;
     const std::size_t esq2 = 2 * filho;
     if (esq2 > n) break;
-    const double l2 = dir ? n2 : n0, r2 = dir ? n3 : n1;
+    const std::uint64_t l2 = dir ? n2 : n0, r2 = dir ? n3 : n1;
     const bool dir2 = r2 < l2;
-    const double menor2 = dir2 ? r2 : l2;
+    const std::uint64_t menor2 = dir2 ? r2 : l2;
     if (!(menor2 < u)) break;
     const std::size_t neto = esq2 + dir2;
     pri[i] = menor2;
