@@ -68,9 +68,7 @@ Mapa::Mapa(ArenaPtr a)
       }
       passos_[static_cast<std::size_t>(i) * colIa + j] = bits;
     }
-  marca_.assign(n, 0);
-  custo_.assign(n, 0);
-  anterior_.assign(n, -2);
+  estado_.assign(n, Estado{0, 0, -2});
   colDe_.resize(n);
   linDe_.resize(n);
   for (std::size_t c = 0; c < n; ++c) {
@@ -238,7 +236,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
   busca_ += 2;
   if (busca_ < 2) {  // wrapped
-    std::fill(marca_.begin(), marca_.end(), 0);
+    for (Estado& e : estado_) e.marca = 0;
     busca_ = 2;
   }
   const std::uint32_t b = busca_, fechado = b + 1;
@@ -257,9 +255,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
 
   // Locals, not members: a member may alias the buffers, so it would be stored on every
   // write to one.
-  std::uint32_t* const marca = marca_.data();
-  double* const custo = custo_.data();
-  std::int32_t* const anterior = anterior_.data();
+  Estado* const estado = estado_.data();
   const std::uint8_t* const passos = passos_.data();
   std::size_t n = 0;
   heap_.reservar(1);
@@ -267,9 +263,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   std::int32_t* cel = heap_.celulas_.data();
   std::size_t comprimento = heap_.prioridades_.size();
 
-  marca[inicio] = b;
-  custo[inicio] = 0;
-  anterior[inicio] = -2;
+  estado[inicio] = Estado{0, b, -2};
   Heap::inserir(pri, cel, n, inicio, heuristica(colDe_[inicio], linDe_[inicio]));
   int retiradas = 0;
   while (retiradas < kMaxRetiradas && n != 0) {
@@ -280,13 +274,14 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
       heap_.n_ = n;
       // Counted first, then written from the back: one allocation and no reversal.
       std::size_t passosAte = 0;
-      for (int c = fim; c != inicio; c = anterior[c]) ++passosAte;
+      for (int c = fim; c != inicio; c = estado[c].anterior) ++passosAte;
       std::vector<int> celulas(passosAte);
-      for (int c = fim; c != inicio; c = anterior[c]) celulas[--passosAte] = c;
+      for (int c = fim; c != inicio; c = estado[c].anterior) celulas[--passosAte] = c;
       return celulas;
     }
-    if (marca[p] == fechado) continue;
-    marca[p] = fechado;
+    Estado& ep = estado[p];
+    if (ep.marca == fechado) continue;
+    ep.marca = fechado;
     // Room for the eight pushes this pop may make.
     if (comprimento < 2 * (n + 8) + 6) {
       heap_.crescer(n + 8);
@@ -295,18 +290,17 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
       comprimento = heap_.prioridades_.size();
     }
     const int col = colDe_[p], lin = linDe_[p];
-    const double base = custo[p];
+    const double base = ep.custo;
     // Set bits in ascending order keep the neighbour order.
     for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
       const int k = std::countr_zero(bits);
       const int v = p + delta[k];
-      const std::uint32_t m = marca[v];
+      Estado& ev = estado[v];
+      const std::uint32_t m = ev.marca;
       if (m == fechado) continue;
       const double novo = base + kCustoPasso[k];
-      if (m != b || novo < custo[v]) {
-        custo[v] = novo;
-        anterior[v] = p;
-        marca[v] = b;
+      if (m != b || novo < ev.custo) {
+        ev = Estado{novo, b, p};
         Heap::inserir(pri, cel, n, v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
       }
     }
@@ -318,8 +312,8 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
 
 std::size_t Mapa::bytes() const {
   std::size_t n = grade_.size() + gradeIa_.size() + passos_.size() +
-                  (marca_.size() + anterior_.size() + colDe_.size() + linDe_.size()) * 4 +
-                  (custo_.size() + modulo_.size()) * 8 +
+                  estado_.size() * sizeof(Estado) + (colDe_.size() + linDe_.size()) * 4 +
+                  modulo_.size() * 8 +
                   inicioArbustos_.size() * 4 + arbustosCelula_.size() * 2;
   for (const auto& [chave, pontos] : cache_) n += 48 + pontos.capacity() * sizeof(V2);
   return n;

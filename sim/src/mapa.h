@@ -199,11 +199,13 @@ class Mapa {
   std::unordered_map<std::int64_t, std::vector<V2>> cache_;
 
   // Search buffers, reused: an entry counts only when stamped with the current search. Search
-  // b stamps b (cost and predecessor set) or b + 1 (closed); stamps rise by two a search. The
-  // stamps apart, so that the test most neighbours end at reads 4 bytes a cell.
-  std::vector<std::uint32_t> marca_;
-  std::vector<double> custo_;
-  std::vector<std::int32_t> anterior_;
+  // b stamps b (cost and predecessor set) or b + 1 (closed); stamps rise by two a search.
+  struct Estado {
+    double custo;
+    std::uint32_t marca;
+    std::int32_t anterior;
+  };
+  std::vector<Estado> estado_;
   // Column and row of each path-grid cell, so a search divides nothing.
   std::vector<std::int32_t> colDe_, linDe_;
   // |d| as a double for d in (-m, m), m the larger side of the path grid, centred on
