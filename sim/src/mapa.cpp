@@ -249,8 +249,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     const double dr = dLin[lin];
     return dc + dr + (kDiagonal - 2) * std::min(dc, dr);
   };
-  int delta[8];
-  for (int k = 0; k < 8; ++k) delta[k] = kPassoCol[k] + kPassoLin[k] * colIa;
+  const int colunasIa = colIa;
   static constexpr double kCustoPasso[8] = {kDiagonal, 1, kDiagonal, 1, 1, kDiagonal, 1, kDiagonal};
 
   // Locals, not members: a member may alias the buffers, so it would be stored on every
@@ -291,10 +290,12 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     }
     const int col = colDe_[p], lin = linDe_[p];
     const double base = ep.custo;
-    // Set bits in ascending order keep the neighbour order.
-    for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
-      const int k = std::countr_zero(bits);
-      const int v = p + delta[k];
+    // Steps in their fixed order, unrolled, so that each one's offsets and cost are constants.
+    const unsigned bits = passos[p];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+      if (!(bits & (1u << k))) continue;
+      const int v = p + kPassoCol[k] + kPassoLin[k] * colunasIa;
       Estado& ev = estado[v];
       const std::uint32_t m = ev.marca;
       if (m == fechado) continue;
