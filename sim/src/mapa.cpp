@@ -288,21 +288,27 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
       cel = heap_.celulas_.data();
       comprimento = heap_.prioridades_.size();
     }
-    const int col = colDe_[p], lin = linDe_[p];
     const double base = ep.custo;
+    // The rows above, of and below p, and the heuristic's distances from p's column and row:
+    // each step below reads them at constant offsets.
+    Estado* const linhas[3] = {&ep - colunasIa, &ep, &ep + colunasIa};
+    const int celulas[3] = {p - colunasIa, p, p + colunasIa};
+    const double* const hCol = dCol + colDe_[p];
+    const double* const hLin = dLin + linDe_[p];
     // Steps in their fixed order, unrolled, so that each one's offsets and cost are constants.
     const unsigned bits = passos[p];
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
       if (!(bits & (1u << k))) continue;
-      const int v = p + kPassoCol[k] + kPassoLin[k] * colunasIa;
-      Estado& ev = estado[v];
+      Estado& ev = linhas[kPassoLin[k] + 1][kPassoCol[k]];
       const std::uint32_t m = ev.marca;
       if (m == fechado) continue;
       const double novo = base + kCustoPasso[k];
       if (m != b || novo < ev.custo) {
         ev = Estado{novo, b, p};
-        Heap::inserir(pri, cel, n, v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
+        const double dc = hCol[kPassoCol[k]], dr = hLin[kPassoLin[k]];
+        const double h = dc + dr + (kDiagonal - 2) * std::min(dc, dr);
+        Heap::inserir(pri, cel, n, celulas[kPassoLin[k] + 1] + kPassoCol[k], novo + h);
       }
     }
   }
