@@ -227,7 +227,7 @@ std::optional<int> Mapa::celulaIa(double x, double y) const {
 }
 
 void Heap::crescer(std::size_t n) {
-  const std::size_t tamanho = std::max<std::size_t>(64, 4 * (n + 3));
+  const std::size_t tamanho = std::max<std::size_t>(64, 8 * (n + 2));
   prioridades_.resize(tamanho);
   celulas_.resize(tamanho);
 }
@@ -282,7 +282,7 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     if (ep.marca == fechado) continue;
     ep.marca = fechado;
     // Room for the eight pushes this pop may make.
-    if (comprimento < 2 * (n + 8) + 6) {
+    if (comprimento < 4 * (n + 8) + 8) {
       heap_.crescer(n + 8);
       pri = heap_.prioridades_.data();
       cel = heap_.celulas_.data();

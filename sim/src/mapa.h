@@ -39,7 +39,7 @@ class Heap {
 
   // Room for n items.
   void reservar(std::size_t n) {
-    if (prioridades_.size() < 2 * n + 6) crescer(n);
+    if (prioridades_.size() < 4 * n + 8) crescer(n);
   }
   void crescer(std::size_t n);
   static void inserir(std::uint64_t* pri, std::int32_t* cel, std::size_t& n, int celula,
@@ -52,9 +52,10 @@ class Heap {
 
   // 1-based, priorities and cells in two lists so that a sift reads packed keys: the heap is
   // [1, n_], the children of i are 2i and 2i + 1 side by side, and its grandchildren the four
-  // from 4i. prioridades_[n_ + 1] holds +inf, so a left child without a right one is picked
-  // without a bounds check (no priority is +inf). Both lists are kept at least 2 n_ + 4 long,
-  // so the four grandchildren of any item with a child can be read.
+  // from 4i. Every slot in (n_, 2 n_ + 1] holds +inf (a push fills the two its count adds, a
+  // pop the one it empties), so a missing child reads as +inf, which nothing sinks below:
+  // a sift needs no bounds check (no priority is +inf). Both lists are kept at least 4 n_ + 8
+  // long, so the four grandchildren of any item can be read.
   std::vector<std::uint64_t> prioridades_;
   std::vector<std::int32_t> celulas_;
   std::size_t n_ = 0;
@@ -73,7 +74,8 @@ inline void Heap::inserir(std::uint64_t* const pri, std::int32_t* const cel, std
   }
   pri[i] = chave;
   cel[i] = celula;
-  pri[n + 1] = kInfinito;
+  pri[2 * n] = kInfinito;
+  pri[2 * n + 1] = kInfinito;
 }
 
 inline int Heap::retirar(std::uint64_t* const pri, std::int32_t* const cel, std::size_t& tamanho) {
@@ -85,11 +87,11 @@ inline int Heap::retirar(std::uint64_t* const pri, std::int32_t* const cel, std:
   if (n == 0) return topo;
   // The smaller child (the left one on a tie) moves up while it is strictly smaller than the
   // item sinking. Two levels a turn: the four grandchildren are read with the children, before
-  // it is known which two of them matter, so the second level waits for no load.
+  // it is known which two of them matter, so the second level waits for no load. Children
+  // past the end are +inf and stop the sift.
   std::size_t i = 1;
   for (;;) {
     const std::size_t esq = 2 * i;
-    if (esq > n) break;
     const std::uint64_t l = pri[esq], r = pri[esq + 1];
     const std::uint64_t* const netos = pri + 4 * i;
     const std::uint64_t n0 = netos[0], n1 = netos[1], n2 = netos[2], n3 = netos[3];
@@ -100,13 +102,11 @@ inline int Heap::retirar(std::uint64_t* const pri, std::int32_t* const cel, std:
     pri[i] = menor;
     cel[i] = cel[filho];
     i = filho;
-    const std::size_t esq2 = 2 * filho;
-    if (esq2 > n) break;
     const std::uint64_t l2 = dir ? n2 : n0, r2 = dir ? n3 : n1;
     const bool dir2 = r2 < l2;
     const std::uint64_t menor2 = dir2 ? r2 : l2;
     if (!(menor2 < u)) break;
-    const std::size_t neto = esq2 + dir2;
+    const std::size_t neto = 2 * filho + dir2;
     pri[i] = menor2;
     cel[i] = cel[neto];
     i = neto;
