@@ -230,6 +230,7 @@ void Heap::crescer(std::size_t n) {
   const std::size_t tamanho = std::max<std::size_t>(64, 8 * (n + 2));
   prioridades_.resize(tamanho);
   celulas_.resize(tamanho);
+  prioridades_[0] = 0;  // the least key, above the root
 }
 
 std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {

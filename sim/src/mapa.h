@@ -64,10 +64,9 @@ class Heap {
 inline void Heap::inserir(std::uint64_t* const pri, std::int32_t* const cel, std::size_t& n,
                           const int celula, const double prioridade) {
   const std::uint64_t chave = std::bit_cast<std::uint64_t>(prioridade);
+  // pri[0] is 0, the least key, so the root's "parent" stops the sift without a bounds check.
   std::size_t i = ++n;
-  while (i > 1) {
-    const std::size_t pai = i / 2;
-    if (!(pri[pai] > chave)) break;
+  for (std::size_t pai = i / 2; pri[pai] > chave; pai = i / 2) {
     pri[i] = pri[pai];
     cel[i] = cel[pai];
     i = pai;
