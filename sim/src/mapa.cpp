@@ -68,7 +68,7 @@ Mapa::Mapa(ArenaPtr a)
       }
       passos_[static_cast<std::size_t>(i) * colIa + j] = bits;
     }
-  estado_.assign(n, Estado{0, 0, -2});
+  estado_.assign(n, Estado{0, -2, 0});
   colDe_.resize(n);
   linDe_.resize(n);
   for (std::size_t c = 0; c < n; ++c) {
@@ -241,13 +241,12 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     busca_ = 2;
   }
   const std::uint32_t b = busca_, fechado = b + 1;
-  // Octile distance in cells; the coefficient is the double 1.4142 - 2, as in the step cost.
+  // dCol[c] and dLin[l]: the distances, in cells, of column c and row l from the goal's.
   const double* const centro = modulo_.data() + std::max(colIa, linIa);
   const double* const dCol = centro - colDe_[fim];
   const double* const dLin = centro - linDe_[fim];
-  const auto heuristica = [&](int col, int lin) {
-    const double dc = dCol[col];
-    const double dr = dLin[lin];
+  // Octile distance in cells; the coefficient is the double 1.4142 - 2, as in the step cost.
+  const auto octil = [](double dc, double dr) {
     return dc + dr + (kDiagonal - 2) * std::min(dc, dr);
   };
   const int colunasIa = colIa;
@@ -263,8 +262,8 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   std::int32_t* cel = heap_.celulas_.data();
   std::size_t comprimento = heap_.prioridades_.size();
 
-  estado[inicio] = Estado{0, b, -2};
-  Heap::inserir(pri, cel, n, inicio, heuristica(colDe_[inicio], linDe_[inicio]));
+  estado[inicio] = Estado{0, -2, b};
+  Heap::inserir(pri, cel, n, inicio, octil(dCol[colDe_[inicio]], dLin[linDe_[inicio]]));
   int retiradas = 0;
   while (retiradas < kMaxRetiradas && n != 0) {
     const int p = Heap::retirar(pri, cel, n);
@@ -306,10 +305,9 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
       if (m == fechado) continue;
       const double novo = base + kCustoPasso[k];
       if (m != b || novo < ev.custo) {
-        ev = Estado{novo, b, p};
-        const double dc = hCol[kPassoCol[k]], dr = hLin[kPassoLin[k]];
-        const double h = dc + dr + (kDiagonal - 2) * std::min(dc, dr);
-        Heap::inserir(pri, cel, n, celulas[kPassoLin[k] + 1] + kPassoCol[k], novo + h);
+        ev = Estado{novo, p, b};
+        Heap::inserir(pri, cel, n, celulas[kPassoLin[k] + 1] + kPassoCol[k],
+                      novo + octil(hCol[kPassoCol[k]], hLin[kPassoLin[k]]));
       }
     }
   }

@@ -201,13 +201,13 @@ class Mapa {
   // b stamps b (cost and predecessor set) or b + 1 (closed); stamps rise by two a search.
   struct Estado {
     double custo;
-    std::uint32_t marca;
     std::int32_t anterior;
+    std::uint32_t marca;
   };
   std::vector<Estado> estado_;
   // Column and row of each path-grid cell, so a search divides nothing.
   std::vector<std::int32_t> colDe_, linDe_;
-  // |d| as a double for d in (-m, m), m the larger side of the path grid, centred on
+  // |d| as a double for d in [-m, m], m the larger side of the path grid, centred on
   // modulo_[m]: the heuristic's distances in columns and rows without a conversion.
   std::vector<double> modulo_;
   std::uint32_t busca_ = 0;
