@@ -75,6 +75,9 @@ Mapa::Mapa(ArenaPtr a)
     colDe_[c] = static_cast<int>(c) % colIa;
     linDe_[c] = static_cast<int>(c) / colIa;
   }
+  const int lado = std::max(colIa, linIa);
+  modulo_.resize(2 * static_cast<std::size_t>(lado) + 1);
+  for (int d = -lado; d <= lado; ++d) modulo_[static_cast<std::size_t>(d + lado)] = std::abs(d);
 
   colArbustos_ = celulasPara(arena->largura, kCelulaArbustos);
   linArbustos_ = celulasPara(arena->altura, kCelulaArbustos);
@@ -223,6 +226,13 @@ std::optional<int> Mapa::celulaIa(double x, double y) const {
   return std::nullopt;
 }
 
+void Heap::crescer(std::size_t n) {
+  const std::size_t tamanho = std::max<std::size_t>(64, 8 * (n + 2));
+  prioridades_.resize(tamanho);
+  celulas_.resize(tamanho);
+  prioridades_[0] = 0;  // the least key, above the root
+}
+
 std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
   // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
   busca_ += 2;
@@ -231,30 +241,36 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     busca_ = 2;
   }
   const std::uint32_t b = busca_, fechado = b + 1;
-  const int fimCol = fim % colIa, fimLin = fim / colIa;
+  // dCol[c] and dLin[l]: the distances, in cells, of column c and row l from the goal's.
+  const double* const centro = modulo_.data() + std::max(colIa, linIa);
+  const double* const dCol = centro - colDe_[fim];
+  const double* const dLin = centro - linDe_[fim];
   // Octile distance in cells; the coefficient is the double 1.4142 - 2, as in the step cost.
-  const auto heuristica = [&](int col, int lin) {
-    const double dc = std::abs(col - fimCol);
-    const double dr = std::abs(lin - fimLin);
+  const auto octil = [](double dc, double dr) {
     return dc + dr + (kDiagonal - 2) * std::min(dc, dr);
   };
-  int delta[8];
-  for (int k = 0; k < 8; ++k) delta[k] = kPassoCol[k] + kPassoLin[k] * colIa;
+  const int colunasIa = colIa;
   static constexpr double kCustoPasso[8] = {kDiagonal, 1, kDiagonal, 1, 1, kDiagonal, 1, kDiagonal};
 
-  heap_.limpar();
-  estado_[inicio] = Estado{0, -2, b};
-  heap_.push(inicio, heuristica(inicio % colIa, inicio / colIa));
-  // Locals, not members: a member int may alias the cells' ints, so it would be stored on
-  // every write to a cell.
-  int retiradas = 0;
+  // Locals, not members: a member may alias the buffers, so it would be stored on every
+  // write to one.
   Estado* const estado = estado_.data();
   const std::uint8_t* const passos = passos_.data();
-  while (retiradas < kMaxRetiradas && !heap_.vazio()) {
-    const int p = heap_.pop();
+  std::size_t n = 0;
+  heap_.reservar(1);
+  std::uint64_t* pri = heap_.prioridades_.data();
+  std::int32_t* cel = heap_.celulas_.data();
+  std::size_t comprimento = heap_.prioridades_.size();
+
+  estado[inicio] = Estado{0, -2, b};
+  Heap::inserir(pri, cel, n, inicio, octil(dCol[colDe_[inicio]], dLin[linDe_[inicio]]));
+  int retiradas = 0;
+  while (retiradas < kMaxRetiradas && n != 0) {
+    const int p = Heap::retirar(pri, cel, n);
     ++retiradas;
     if (p == fim) {
       retiradas_ = retiradas;
+      heap_.n_ = n;
       // Counted first, then written from the back: one allocation and no reversal.
       std::size_t passosAte = 0;
       for (int c = fim; c != inicio; c = estado[c].anterior) ++passosAte;
@@ -265,30 +281,45 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     Estado& ep = estado[p];
     if (ep.marca == fechado) continue;
     ep.marca = fechado;
-    const int col = colDe_[p], lin = linDe_[p];
+    // Room for the eight pushes this pop may make.
+    if (comprimento < 4 * (n + 8) + 8) {
+      heap_.crescer(n + 8);
+      pri = heap_.prioridades_.data();
+      cel = heap_.celulas_.data();
+      comprimento = heap_.prioridades_.size();
+    }
     const double base = ep.custo;
-    // Set bits in ascending order keep the neighbour order.
-    for (unsigned bits = passos[p]; bits != 0; bits &= bits - 1) {
-      const int k = std::countr_zero(bits);
-      const int v = p + delta[k];
-      Estado& ev = estado[v];
-      if (ev.marca == fechado) continue;
+    // The rows above, of and below p, and the heuristic's distances from p's column and row:
+    // each step below reads them at constant offsets.
+    Estado* const linhas[3] = {&ep - colunasIa, &ep, &ep + colunasIa};
+    const int celulas[3] = {p - colunasIa, p, p + colunasIa};
+    const double* const hCol = dCol + colDe_[p];
+    const double* const hLin = dLin + linDe_[p];
+    // Steps in their fixed order, unrolled, so that each one's offsets and cost are constants.
+    const unsigned bits = passos[p];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+      if (!(bits & (1u << k))) continue;
+      Estado& ev = linhas[kPassoLin[k] + 1][kPassoCol[k]];
+      const std::uint32_t m = ev.marca;
+      if (m == fechado) continue;
       const double novo = base + kCustoPasso[k];
-      if (ev.marca < b || novo < ev.custo) {
-        ev.custo = novo;
-        ev.anterior = p;
-        ev.marca = b;
-        heap_.push(v, novo + heuristica(col + kPassoCol[k], lin + kPassoLin[k]));
+      if (m != b || novo < ev.custo) {
+        ev = Estado{novo, p, b};
+        Heap::inserir(pri, cel, n, celulas[kPassoLin[k] + 1] + kPassoCol[k],
+                      novo + octil(hCol[kPassoCol[k]], hLin[kPassoLin[k]]));
       }
     }
   }
   retiradas_ = retiradas;
+  heap_.n_ = n;
   return std::nullopt;
 }
 
 std::size_t Mapa::bytes() const {
-  std::size_t n = grade_.size() + gradeIa_.size() + passos_.size() + estado_.size() * sizeof(Estado) +
-                  (colDe_.size() + linDe_.size()) * 4 +
+  std::size_t n = grade_.size() + gradeIa_.size() + passos_.size() +
+                  estado_.size() * sizeof(Estado) + (colDe_.size() + linDe_.size()) * 4 +
+                  modulo_.size() * 8 +
                   inicioArbustos_.size() * 4 + arbustosCelula_.size() * 2;
   for (const auto& [chave, pontos] : cache_) n += 48 + pontos.capacity() * sizeof(V2);
   return n;

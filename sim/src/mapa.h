@@ -5,6 +5,7 @@
 // construction.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -22,72 +23,95 @@ namespace sim {
 // when strictly smaller, the left child winning a tie with the right.
 class Heap {
  public:
-  void push(int celula, double prioridade);
-  int pop();  // the heap must not be empty
+  // The priority is finite and +0 or more, as every one of the search is.
+  void push(int celula, double prioridade) {
+    reservar(n_ + 1);
+    inserir(prioridades_.data(), celulas_.data(), n_, celula, prioridade);
+  }
+  int pop() { return retirar(prioridades_.data(), celulas_.data(), n_); }  // not when empty
   bool vazio() const { return n_ == 0; }
   void limpar() { n_ = 0; }
 
  private:
-  struct Item {
-    double prioridade;
-    int celula;
-  };
-  // 1-based: the heap is itens_[1, n_], the children of i are 2i and 2i + 1 side by side, and
-  // its grandchildren the four from 4i. itens_[n_ + 1] holds +inf, so a left child without a right
-  // one is picked without a bounds check (no priority is +inf or NaN). The list is kept at least
-  // 2 n_ + 6 long, so the four grandchildren of any item with a child can be read.
-  std::vector<Item> itens_;
+  // The search drives the lists through the two functions below with its own count, so the
+  // count and the lists' addresses stay in registers.
+  friend class Mapa;
+
+  // Room for n items.
+  void reservar(std::size_t n) {
+    if (prioridades_.size() < 4 * n + 8) crescer(n);
+  }
+  void crescer(std::size_t n);
+  static void inserir(std::uint64_t* pri, std::int32_t* cel, std::size_t& n, int celula,
+                      double prioridade);
+  static int retirar(std::uint64_t* pri, std::int32_t* cel, std::size_t& n);
+
+  // Priorities are kept as their bits: for doubles from +0 up to +inf those order as the
+  // numbers do, and integers compare and select in fewer steps than doubles.
+  static constexpr std::uint64_t kInfinito = 0x7ff0000000000000;  // +inf
+
+  // 1-based, priorities and cells in two lists so that a sift reads packed keys: the heap is
+  // [1, n_], the children of i are 2i and 2i + 1 side by side, and its grandchildren the four
+  // from 4i. Every slot in (n_, 2 n_ + 1] holds +inf (a push fills the two its count adds, a
+  // pop the one it empties), so a missing child reads as +inf, which nothing sinks below:
+  // a sift needs no bounds check (no priority is +inf). Both lists are kept at least 4 n_ + 8
+  // long, so the four grandchildren of any item can be read.
+  std::vector<std::uint64_t> prioridades_;
+  std::vector<std::int32_t> celulas_;
   std::size_t n_ = 0;
 };
 
-inline void Heap::push(int celula, double prioridade) {
-  if (itens_.size() < 2 * n_ + 6) itens_.resize(std::max<std::size_t>(64, 4 * (n_ + 3)));
-  Item* const it = itens_.data();
-  std::size_t i = ++n_;
-  while (i > 1) {
-    const std::size_t pai = i / 2;
-    if (!(it[pai].prioridade > prioridade)) break;
-    it[i] = it[pai];
+inline void Heap::inserir(std::uint64_t* const pri, std::int32_t* const cel, std::size_t& n,
+                          const int celula, const double prioridade) {
+  const std::uint64_t chave = std::bit_cast<std::uint64_t>(prioridade);
+  // pri[0] is 0, the least key, so the root's "parent" stops the sift without a bounds check.
+  std::size_t i = ++n;
+  for (std::size_t pai = i / 2; pri[pai] > chave; pai = i / 2) {
+    pri[i] = pri[pai];
+    cel[i] = cel[pai];
     i = pai;
   }
-  it[i] = {prioridade, celula};
-  it[n_ + 1].prioridade = std::numeric_limits<double>::infinity();
+  pri[i] = chave;
+  cel[i] = celula;
+  pri[2 * n] = kInfinito;
+  pri[2 * n + 1] = kInfinito;
 }
 
-inline int Heap::pop() {
-  Item* const it = itens_.data();
-  const int topo = it[1].celula;
-  const std::size_t n = --n_;
-  const Item ultimo = it[n + 1];
-  it[n + 1].prioridade = std::numeric_limits<double>::infinity();
+inline int Heap::retirar(std::uint64_t* const pri, std::int32_t* const cel, std::size_t& tamanho) {
+  const int topo = cel[1];
+  const std::size_t n = --tamanho;
+  const std::uint64_t u = pri[n + 1];
+  const std::int32_t ultimo = cel[n + 1];
+  pri[n + 1] = kInfinito;
   if (n == 0) return topo;
   // The smaller child (the left one on a tie) moves up while it is strictly smaller than the
   // item sinking. Two levels a turn: the four grandchildren are read with the children, before
-  // it is known which two of them matter, so the second level waits for no load.
-  const double u = ultimo.prioridade;
+  // it is known which two of them matter, so the second level waits for no load. Children
+  // past the end are +inf and stop the sift.
   std::size_t i = 1;
   for (;;) {
     const std::size_t esq = 2 * i;
-    if (esq > n) break;
-    const double l = it[esq].prioridade, r = it[esq + 1].prioridade;
-    const Item* const netos = it + 4 * i;
-    const double n0 = netos[0].prioridade, n1 = netos[1].prioridade, n2 = netos[2].prioridade,
-                 n3 = netos[3].prioridade;
+    const std::uint64_t l = pri[esq], r = pri[esq + 1];
+    const std::uint64_t* const netos = pri + 4 * i;
+    const std::uint64_t n0 = netos[0], n1 = netos[1], n2 = netos[2], n3 = netos[3];
     const bool dir = r < l;
-    if (!((dir ? r : l) < u)) break;
+    const std::uint64_t menor = dir ? r : l;
+    if (!(menor < u)) break;
     const std::size_t filho = esq + dir;
-    it[i] = it[filho];
+    pri[i] = menor;
+    cel[i] = cel[filho];
     i = filho;
-    const std::size_t esq2 = 2 * filho;
-    if (esq2 > n) break;
-    const double l2 = dir ? n2 : n0, r2 = dir ? n3 : n1;
+    const std::uint64_t l2 = dir ? n2 : n0, r2 = dir ? n3 : n1;
     const bool dir2 = r2 < l2;
-    if (!((dir2 ? r2 : l2) < u)) break;
-    const std::size_t neto = esq2 + dir2;
-    it[i] = it[neto];
+    const std::uint64_t menor2 = dir2 ? r2 : l2;
+    if (!(menor2 < u)) break;
+    const std::size_t neto = 2 * filho + dir2;
+    pri[i] = menor2;
+    cel[i] = cel[neto];
     i = neto;
   }
-  it[i] = ultimo;
+  pri[i] = u;
+  cel[i] = ultimo;
   return topo;
 }
 
@@ -183,6 +207,9 @@ class Mapa {
   std::vector<Estado> estado_;
   // Column and row of each path-grid cell, so a search divides nothing.
   std::vector<std::int32_t> colDe_, linDe_;
+  // |d| as a double for d in [-m, m], m the larger side of the path grid, centred on
+  // modulo_[m]: the heuristic's distances in columns and rows without a conversion.
+  std::vector<double> modulo_;
   std::uint32_t busca_ = 0;
   Heap heap_;
   int retiradas_ = 0;
