@@ -295,19 +295,23 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     const int celulas[3] = {p - colunasIa, p, p + colunasIa};
     const double* const hCol = dCol + colDe_[p];
     const double* const hLin = dLin + linDe_[p];
+    // Read once into registers: the pointers and indices would otherwise crowd out b and p.
+    const double hc[3] = {hCol[-1], hCol[0], hCol[1]};
+    const double hl[3] = {hLin[-1], hLin[0], hLin[1]};
     // Steps in their fixed order, unrolled, so that each one's offsets and cost are constants.
     const unsigned bits = passos[p];
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
       if (!(bits & (1u << k))) continue;
       Estado& ev = linhas[kPassoLin[k] + 1][kPassoCol[k]];
-      const std::uint32_t m = ev.marca;
-      if (m == fechado) continue;
+      // 0: reached by this search, 1: closed, anything else: untouched by it.
+      const std::uint32_t d = ev.marca - b;
+      if (d == 1) continue;
       const double novo = base + kCustoPasso[k];
-      if (m != b || novo < ev.custo) {
+      if (d != 0 || novo < ev.custo) {
         ev = Estado{novo, p, b};
         Heap::inserir(pri, cel, n, celulas[kPassoLin[k] + 1] + kPassoCol[k],
-                      novo + octil(hCol[kPassoCol[k]], hLin[kPassoLin[k]]));
+                      novo + octil(hc[kPassoCol[k] + 1], hl[kPassoLin[k] + 1]));
       }
     }
   }
