@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 
@@ -271,12 +272,18 @@ std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
     if (p == fim) {
       retiradas_ = retiradas;
       heap_.n_ = n;
-      // Counted first, then written from the back: one allocation and no reversal.
-      std::size_t passosAte = 0;
-      for (int c = fim; c != inicio; c = estado[c].anterior) ++passosAte;
-      std::vector<int> celulas(passosAte);
-      for (int c = fim; c != inicio; c = estado[c].anterior) celulas[--passosAte] = c;
-      return celulas;
+      // One walk back, into the heap's cell list (free now: the next search refills it from
+      // empty and reads no cell past its count), then copied out reversed. Each step of the
+      // walk waits for the last one's load, so a second walk to count first cost more.
+      std::size_t k = 0;
+      for (int c = fim; c != inicio; c = estado[c].anterior) {
+        if (k == heap_.celulas_.size()) {
+          heap_.celulas_.resize(2 * k);
+          cel = heap_.celulas_.data();
+        }
+        cel[k++] = c;
+      }
+      return std::vector<int>(std::make_reverse_iterator(cel + k), std::make_reverse_iterator(cel));
     }
     Estado& ep = estado[p];
     if (ep.marca == fechado) continue;
