@@ -597,6 +597,40 @@ TEST_F(PintorTeste, NumerosENomesNaoSeCobrem)
     }
 }
 
+TEST_F(PintorTeste, RotulosDescemAbaixoDoAvisoDeObjetivo)
+{
+    // A core and a hero standing under the top-right objective notice: their bars and names go
+    // below it; a hero elsewhere keeps its place.
+    mostrar(Json::array({ unidadeJ(40, 5, 1, 3500, 2150, 2500, 3000), heroiJ(7, 6, 1, 3480, 1850), heroiJ(8, 2, 0, 2600, 1800) }));
+    const QRectF aviso(1000, 40, 272, 200); // screen pixels
+    const QRectF avisoMundo(aviso.left() - 640 + 3000, aviso.top() - 360 + 2000, aviso.width(), aviso.height());
+    std::vector<std::pair<int, QRectF>> antes;
+    for (const bool comAviso : { false, true }) {
+        MundoPintor m(nullptr, "en", *e, 3000, 2000, 1, std::nullopt, std::nullopt, std::nullopt, 0, true);
+        if (comAviso)
+            m.areaAviso = aviso;
+        m.registro = &reg;
+        quadro(m);
+        ASSERT_EQ(reg.separados.size(), 3u);
+        for (std::size_t i = 0; i < reg.separados.size(); ++i) {
+            SCOPED_TRACE(reg.rotulos[i].first);
+            const bool sob = reg.rotulos[i].first != 8;
+            if (!comAviso) {
+                EXPECT_EQ(reg.separados[i].intersects(avisoMundo), sob) << "the fixture puts it under the notice";
+                continue;
+            }
+            EXPECT_FALSE(reg.separados[i].intersects(avisoMundo));
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(reg.separados[i].intersects(reg.separados[j])) << reg.rotulos[j].first;
+            if (!sob)
+                EXPECT_EQ(reg.separados[i], antes[i].second);
+        }
+        antes.clear();
+        for (std::size_t i = 0; i < reg.separados.size(); ++i)
+            antes.emplace_back(reg.rotulos[i].first, reg.separados[i]);
+    }
+}
+
 TEST(RotulosDeHerois, NumeroSobeAcimaDoQueOcupa)
 {
     // Up only, clear of every placed rectangle by the gap; one placed exactly a gap above another

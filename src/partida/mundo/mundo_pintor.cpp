@@ -84,11 +84,14 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
         *registro = RegistroQuadro {};
         inicioNs_ = agoraNs();
     }
-    if (!areaFaixas)
-        areaFaixasMundo.reset();
-    else
-        areaFaixasMundo = QRectF((areaFaixas->left() - w / 2) / zoom + cameraX, (areaFaixas->top() - h / 2) / zoom + cameraY,
-            areaFaixas->width() / zoom, areaFaixas->height() / zoom);
+    const auto noMundo = [&](const std::optional<QRectF>& tela) -> std::optional<QRectF> {
+        if (!tela)
+            return std::nullopt;
+        return QRectF((tela->left() - w / 2) / zoom + cameraX, (tela->top() - h / 2) / zoom + cameraY, tela->width() / zoom,
+            tela->height() / zoom);
+    };
+    areaFaixasMundo = noMundo(areaFaixas);
+    const std::optional<QRectF> avisoMundo = noMundo(areaAviso);
     const double t = cliente.relogio;
     dt = std::isfinite(t - tempoAnterior) ? std::clamp(t - tempoAnterior, 0.0, 0.1) : 0.0;
     tempoAnterior = t;
@@ -274,7 +277,18 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
             rotulos.emplace_back(u.id, r);
     }
     separarRotulosHerois(rotulos, 3 * dpx, separados_, postos_);
-    ocupados_.assign(separados_.begin(), separados_.end());
+    // Labels under the objective notice go below it, clear of the labels already placed.
+    const auto sobAviso = [&](const QRectF& r) { return avisoMundo && r.intersects(*avisoMundo); };
+    ocupados_.clear();
+    for (const QRectF& r : separados_)
+        if (!sobAviso(r))
+            ocupados_.push_back(r);
+    for (QRectF& r : separados_)
+        if (sobAviso(r)) {
+            r.moveTop(avisoMundo->bottom() + 3 * dpx);
+            r = abaixoDosOcupados(r, ocupados_, 3 * dpx);
+            ocupados_.push_back(r);
+        }
     if (registro)
         registro->rotulos = rotulos, registro->separados = separados_;
     // The last entry for an id counts, as a map's assignment would.

@@ -114,6 +114,9 @@ public:
     double zoom;
     std::optional<QRectF> areaFaixas;
     std::optional<QRectF> areaFaixasMundo;
+    // The objective notice over the world's top-right corner, in screen pixels: labels that
+    // would stand under it are moved down clear of it.
+    std::optional<QRectF> areaAviso;
     std::optional<MiraAtiva> mira;
     std::optional<int> alvoId;
     int qualidade;

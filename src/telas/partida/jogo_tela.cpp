@@ -8,6 +8,7 @@
 #include "src/estado/telemetria_quadros.h"
 #include "src/partida/hud/hud_desktop.h"
 #include "src/partida/hud/momentos_combate.h"
+#include "src/partida/hud/peca_hud.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/emotes_partida.h"
 #include "src/partida/mundo/mundo_pintor.h"
@@ -546,6 +547,20 @@ double JogoTela::ultK() const
 
 double JogoTela::escalaUltAgora() const { return reduzirAnimacoes_ ? 1.0 : 1 + 0.09 * ultK(); }
 
+std::optional<QRectF> JogoTela::areaAviso() const
+{
+    for (const Camada& c : camadas_) {
+        const auto* pecas = qobject_cast<const CamadaPecas*>(c.widget);
+        if (!pecas || !pecas->isVisible() || pecas->objectName() != QLatin1String("camada-barra-topo"))
+            continue;
+        const PecaHud* aviso = pecas->achar(QStringLiteral("objetivo_topo"));
+        if (!aviso || !aviso->isVisible())
+            return std::nullopt;
+        return QRectF(QRect(aviso->mapTo(this, QPoint(0, 0)) - mundo_->pos(), aviso->size()));
+    }
+    return std::nullopt;
+}
+
 QPointF JogoTela::tremor() const
 {
     const double r = tremorAte_ - estado_.relogio;
@@ -1002,6 +1017,7 @@ void JogoTela::reconstruir()
                 m.cameraY = cam.y() + s.y();
                 m.zoom = cam.escala() * eu->escalaUltAgora();
                 m.areaFaixas = FaixasAbate::areaOcupada(eu->estado_, cam.tamanho());
+                m.areaAviso = eu->areaAviso();
                 m.mira.reset();
                 m.alvoId.reset();
                 m.ambienteReduzido = eu->quadros_.automatico && eu->quadros_.orcamento.excedido;

@@ -182,6 +182,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Where the top bar's objective notice stands over the world this tick, in the world view's pixels.
+    std::optional<QRectF> areaAviso() const;
     friend class MundoVista;
     void iniciarTicker();
     void pararTicker();
