@@ -30,7 +30,7 @@ struct Corpo {
   double x, y, r2;
   int time, arbusto;
   int coluna, linha;  // its cell, or -1 off the grid (not a finite point)
-  bool vivo, estrutura, exposto;
+  bool exposto;
 };
 
 // Both teams' observers by square cells at least as wide as the longest sight: a unit can only
@@ -151,7 +151,7 @@ void Partida::visao_() {
       }
       if (!estrutura) alvo[nAlvos++] = i;
     }
-    corpo[k] = {u->x, u->y, r * r, u->time, u->arbusto, -1, -1, u->vivo, estrutura,
+    corpo[k] = {u->x, u->y, r * r, u->time, u->arbusto, -1, -1,
                 tempo < u->agressaoAte};
     // Its own side and structures are always seen; the dead by nobody else.
     u->visivel = {u->time == 0 || estrutura, u->time == 1 || estrutura};
