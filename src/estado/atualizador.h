@@ -61,6 +61,8 @@ public:
 
     bool ocupado() const;
     std::optional<double> progresso() const;
+    // Whether this build can offer updates at all: without the feed's key it never does.
+    bool ofereceAtualizacoes() const { return !opcoes_.chavePublica.isEmpty(); }
 
     QCoro::Task<> verificar();
     QCoro::Task<> conferirSeVelho(std::chrono::seconds intervalo = std::chrono::seconds(1800));

@@ -101,8 +101,12 @@ private:
             rotulo(tx.t(QStringLiteral("versao_em_dia")), corpo(14), "atualizacoes-texto");
             break;
         case EtapaUpdate::erro:
-            // Only a network failure is called one.
-            rotulo(at_.falhaDeRede ? tx.t(QStringLiteral("sem_rede_texto")) : tx.erro(QStringLiteral("generico")), corpo(14), "atualizacoes-texto");
+            // Only a network failure is called one; a build without the feed's key says it
+            // offers no updates rather than failing.
+            rotulo(at_.falhaDeRede           ? tx.t(QStringLiteral("sem_rede_texto"))
+                    : at_.ofereceAtualizacoes() ? tx.erro(QStringLiteral("generico"))
+                                                : tx.t(QStringLiteral("atualizacoes_indisponiveis")),
+                corpo(14), "atualizacoes-texto");
             break;
         case EtapaUpdate::loja:
             break;

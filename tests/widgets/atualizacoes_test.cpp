@@ -6,6 +6,7 @@
 #include "plataforma/navegador.h"
 #include "src/estado/atualizador.h"
 #include "src/l10n/textos.h"
+#include "tests/apoio/chave_teste.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "tests/apoio/laco.h"
@@ -181,12 +182,13 @@ TEST_F(Atualizacoes, PainelPorEtapa)
     EXPECT_TRUE(nav.findChild<RotuloTarvix*>(QStringLiteral("atualizacoes-notas")));
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("atualizacoes_pronto_pt"));
 
-    // The error text says "no network" only for a network failure.
+    // The error text says "no network" only for a network failure; a build without the feed's
+    // key says it offers no updates.
     struct Caso {
         bool rede;
         QString texto;
     };
-    for (const Caso& c : { Caso { true, tx.t(QStringLiteral("sem_rede_texto")) }, Caso { false, tx.erro(QStringLiteral("generico")) } }) {
+    for (const Caso& c : { Caso { true, tx.t(QStringLiteral("sem_rede_texto")) }, Caso { false, tx.t(QStringLiteral("atualizacoes_indisponiveis")) } }) {
         at.falhaDeRede = c.rede;
         etapa(EtapaUpdate::erro);
         auto* r = nav.findChild<QWidget*>(QStringLiteral("atualizacoes-erro"))->findChild<RotuloTarvix*>(QStringLiteral("atualizacoes-texto"));
@@ -202,12 +204,40 @@ TEST_F(Atualizacoes, PainelPorEtapa)
 
 TEST_F(Atualizacoes, PainelConfereQuandoParado)
 {
-    // Idle: opening checks (without a feed key the check fails at once, not for the network).
+    // Idle: opening checks. Without a feed key the check ends at once, sends nothing, and the
+    // player reads that this build offers no updates, not that something went wrong.
     auto t = abrirAtualizacoes(pagina, at);
     ASSERT_TRUE(ate([&] { return at.etapa == EtapaUpdate::erro; }));
     processar();
     EXPECT_FALSE(at.falhaDeRede);
+    EXPECT_FALSE(at.ofereceAtualizacoes());
     auto* r = nav.findChild<QWidget*>(QStringLiteral("atualizacoes-erro"))->findChild<RotuloTarvix*>(QStringLiteral("atualizacoes-texto"));
+    EXPECT_EQ(r->texto(), tx.t(QStringLiteral("atualizacoes_indisponiveis")));
+    EXPECT_NE(r->texto(), tx.erro(QStringLiteral("generico")));
+    salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("atualizacoes_indisponiveis_pt"));
+    nav.desempilhar();
+    processar();
+}
+
+TEST_F(Atualizacoes, ErroDeFeedComChaveEGenerico)
+{
+    // With the key, a feed that fails for another cause than the network is a plain error.
+    ChaveTeste chave;
+    Atualizador comChave { [&] {
+        Atualizador::Opcoes o;
+        o.pasta = pasta.path();
+        o.chavePublica = chave.publica();
+        return o;
+    }() };
+    ASSERT_TRUE(comChave.ofereceAtualizacoes());
+    comChave.etapa = EtapaUpdate::baixando; // busy: opening starts no check
+    auto t = abrirAtualizacoes(pagina, comChave);
+    processar();
+    comChave.etapa = EtapaUpdate::erro;
+    comChave.notificar();
+    processar();
+    auto* r = nav.findChild<QWidget*>(QStringLiteral("atualizacoes-erro"))->findChild<RotuloTarvix*>(QStringLiteral("atualizacoes-texto"));
+    ASSERT_TRUE(r);
     EXPECT_EQ(r->texto(), tx.erro(QStringLiteral("generico")));
     nav.desempilhar();
     processar();
