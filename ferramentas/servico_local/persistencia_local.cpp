@@ -13,6 +13,8 @@
 
 #include <QByteArray>
 
+#include <set>
+
 namespace {
 
 constexpr std::size_t maxContas = 10'000;
@@ -89,6 +91,14 @@ std::vector<QString> textos(const Json& j, std::string_view k)
             r.push_back(qs(e.get<std::string>()));
     }
     return r;
+}
+
+// The texts under `k` in place of what `destino` held.
+void lerConjunto(const Json& j, std::string_view k, std::set<QString>& destino)
+{
+    destino.clear();
+    for (const QString& t : textos(j, k))
+        destino.insert(t);
 }
 
 template <typename Colecao>
@@ -195,14 +205,9 @@ void contaDeJson(const Json& j, Conta& c, bool inicial)
     }
     if (auto p = pequeno(j, "pre", 4 * 1024); p && p->is_object())
         c.pre = *p;
-    if (const Json* h = json::campo(j, "herois"); h && h->is_array()) {
-        c.herois.clear();
-        for (const QString& t : textos(j, "herois"))
-            c.herois.insert(t);
-    }
-    c.skins.clear();
-    for (const QString& t : textos(j, "skins"))
-        c.skins.insert(t);
+    if (const Json* h = json::campo(j, "herois"); h && h->is_array())
+        lerConjunto(j, "herois", c.herois);
+    lerConjunto(j, "skins", c.skins);
     c.skinEquipada.clear();
     const Json equipadas = json::mapa(j, "skin_equipada");
     for (const auto& [h, s] : equipadas.items()) {
@@ -213,21 +218,15 @@ void contaDeJson(const Json& j, Conta& c, bool inicial)
     }
     lerTexto(j, "avatar", c.avatar);
     lerTexto(j, "moldura", c.moldura);
-    c.visuais.clear();
-    for (const QString& t : textos(j, "visuais"))
-        c.visuais.insert(t);
-    c.emotes.clear();
-    for (const QString& t : textos(j, "emotes"))
-        c.emotes.insert(t);
+    lerConjunto(j, "visuais", c.visuais);
+    lerConjunto(j, "emotes", c.emotes);
     if (const Json* r = json::campo(j, "roda"); r && r->is_array() && r->size() <= 16) {
         c.roda.clear();
         for (const QString& t : textos(j, "roda"))
             c.roda.append(t);
     }
     lerBooleano(j, "premio_guia_pago", c.premioGuiaPago);
-    c.capitulosLidos.clear();
-    for (const QString& t : textos(j, "capitulos_lidos"))
-        c.capitulosLidos.insert(t);
+    lerConjunto(j, "capitulos_lidos", c.capitulosLidos);
 }
 
 // The per-account map of a holder's saved form: account id -> its entry, bounded.
