@@ -16,10 +16,13 @@ build: configure
 
 # Starts the local game service in the background, points the client at it, runs the client
 # (under Xvfb, in a D-Bus session of its own with an unlocked keyring, when there is no display)
-# and stops the service by its pid when the client exits, Ctrl+C included.
+# and stops the service by its pid when the client exits, Ctrl+C included. The service keeps its
+# accounts in $(BUILD)/ferramentas/servico_local/estado-local.json; ROTAS_TESTE=1 turns on its
+# test hooks under /_local/.
+ROTAS_TESTE ?=
 run: build
 	@env_arq=$$(mktemp); \
-	$(BUILD)/ferramentas/servico_local/tarvix-servico-local --base-em "$$env_arq" & servico=$$!; \
+	$(BUILD)/ferramentas/servico_local/tarvix-servico-local --base-em "$$env_arq" $(if $(filter-out 0,$(ROTAS_TESTE)),--rotas-teste) & servico=$$!; \
 	trap 'kill $$servico 2>/dev/null; wait $$servico 2>/dev/null; rm -f "$$env_arq"' EXIT; \
 	trap 'exit 130' INT TERM; \
 	for i in $$(seq 100); do [ -s "$$env_arq" ] && break; kill -0 $$servico 2>/dev/null || exit 1; sleep 0.1; done; \

@@ -25,8 +25,8 @@ struct EmoteVenda {
     bool gratis;
     int preco;
 };
-const EmoteVenda emotes[] = { { "oi", true, 0 }, { "gg", true, 0 }, { "joinha", true, 0 }, { "coracao", true, 0 }, { "risada", false, 150 }, { "choro", false, 150 },
-    { "raiva", false, 200 }, { "coroa", false, 300 } };
+const EmoteVenda emotes[] = { { "oi", true, 0 }, { "gg", true, 0 }, { "joinha", true, 0 }, { "coracao", true, 0 }, { "rir", false, 150 }, { "choro", false, 150 },
+    { "bravo", false, 200 }, { "estrela", false, 300 } };
 
 template <std::size_t N>
 Json lista(const Visual (&v)[N], const std::set<QString>& meus)

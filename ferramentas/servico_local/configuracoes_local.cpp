@@ -27,10 +27,12 @@ void ServicoLocal::rotasConfiguracoes()
     auto rota = [this](const char* metodo, const char* caminho, std::function<Resultado(Pedido&)> f) {
         rotas_.append({ metodo, QString::fromLatin1(caminho), true, std::move(f) });
     };
-    rota("GET", "/servidores", [](Pedido&) -> Resultado {
+    rota("GET", "/servidores", [](Pedido& p) -> Resultado {
+        const Json sul = naLingua(tri("América do Sul", "South America", "南米"), p.lingua);
+        const Json norte = naLingua(tri("América do Norte", "North America", "北米"), p.lingua);
         return okConfig({ { "mostrar_seletor", true },
-            { "servidores", Json::array({ { { "id", "sa-1" }, { "nome", "América do Sul" }, { "meu", true }, { "status", "online" } },
-                                { { "id", "na-1" }, { "nome", "América do Norte" }, { "status", "online" } } }) } });
+            { "servidores", Json::array({ { { "id", "sa-1" }, { "nome", sul }, { "meu", true }, { "status", "online" } },
+                                { { "id", "na-1" }, { "nome", norte }, { "status", "online" } } }) } });
     });
     rota("GET", "/conta/jogos-v1", [](Pedido& p) -> Resultado {
         if (p.conta->convidado)
@@ -57,7 +59,7 @@ void ServicoLocal::rotasConfiguracoes()
         Conta& c = *p.conta;
         bool confere = false;
         if (!c.senha.isEmpty())
-            confere = json::qtexto(p.corpo, "senha") == c.senha;
+            confere = EstadoLocal::senhaConfere(c, json::qtexto(p.corpo, "senha"));
         else if (!c.email.isEmpty())
             confere = json::qtexto(p.corpo, "codigo") == codigoExclusaoLocal;
         else

@@ -53,16 +53,19 @@ std::vector<CorreioRankingLocal::Carta>& CorreioRankingLocal::de(const Conta& c)
     auto [it, novo] = cartas_.try_emplace(c.id);
     if (novo)
         it->second = {
-            { 1, QStringLiteral("nova"), QStringLiteral("Boas-vindas à temporada"), QStringLiteral("Um presente para começar a temporada com tudo."),
+            { 1, QStringLiteral("nova"), tri("Boas-vindas à temporada", "Welcome to the season", "シーズンへようこそ"),
+                tri("Um presente para começar a temporada com tudo.", "A gift to start the season in style.", "シーズンを勢いよく始めるためのプレゼントです。"),
                 QStringLiteral("presente"), {}, Json::array({ premio("lumens", 200) }), 0, 30 },
-            { 2, QStringLiteral("lida"), QStringLiteral("Presente de amizade"), QStringLiteral("Chame seus amigos e joguem juntos!"), QStringLiteral("amigos"),
+            { 2, QStringLiteral("lida"), tri("Presente de amizade", "Friendship gift", "フレンドからのプレゼント"),
+                tri("Chame seus amigos e joguem juntos!", "Call your friends and play together!", "フレンドを誘って一緒にプレイしよう！"), QStringLiteral("amigos"),
                 QStringLiteral("amigos"), Json::array({ premio("lumens", 50), premio("skin", 1, "aegis_brasa") }), 1, 0 },
-            { 3, QStringLiteral("nova"), QStringLiteral("Manutenção programada"), QStringLiteral("Os servidores param por uma hora na quarta-feira."),
+            { 3, QStringLiteral("nova"), tri("Manutenção programada", "Scheduled maintenance", "定期メンテナンス"),
+                tri("Os servidores param por uma hora na quarta-feira.", "The servers stop for one hour on Wednesday.", "水曜日にサーバーが1時間停止します。"),
                 QStringLiteral("evento"), {}, nullptr, 2, 0 },
-            { 4, QStringLiteral("lida"), QStringLiteral("Presente vencido"), QStringLiteral("Este presente já venceu."), QStringLiteral("presente"), {},
-                Json::array({ premio("prismas", 10) }), 20, -1 },
-            { 5, QStringLiteral("resgatada"), QStringLiteral("Recompensa diária"), QStringLiteral("Volte amanhã para mais."), QStringLiteral("diario"), {},
-                Json::array({ premio("lumens", 25) }), 3, 0 },
+            { 4, QStringLiteral("lida"), tri("Presente vencido", "Expired gift", "期限切れのプレゼント"), tri("Este presente já venceu.", "This gift has expired.", "このプレゼントは期限切れです。"),
+                QStringLiteral("presente"), {}, Json::array({ premio("prismas", 10) }), 20, -1 },
+            { 5, QStringLiteral("resgatada"), tri("Recompensa diária", "Daily reward", "デイリー報酬"), tri("Volte amanhã para mais.", "Come back tomorrow for more.", "また明日来てね。"),
+                QStringLiteral("diario"), {}, Json::array({ premio("lumens", 25) }), 3, 0 },
         };
     return it->second;
 }
@@ -83,11 +86,11 @@ void CorreioRankingLocal::creditar(Conta& c, const Json& presente)
     }
 }
 
-Json CorreioRankingLocal::cartas(const Conta& c)
+Json CorreioRankingLocal::cartas(const Conta& c, const QString& lingua)
 {
     Json l = Json::array();
     for (const Carta& k : de(c)) {
-        Json j = { { "id", k.id }, { "estado", ss(k.estado) }, { "titulo", ss(k.titulo) }, { "texto", ss(k.texto) }, { "icone", ss(k.icone) },
+        Json j = { { "id", k.id }, { "estado", ss(k.estado) }, { "titulo", naLingua(k.titulo, lingua) }, { "texto", naLingua(k.texto, lingua) }, { "icone", ss(k.icone) },
             { "criadaEm", ss(isoEmDias(-k.diasCriada)) } };
         if (k.diasExpira != 0) {
             j["expiraEm"] = ss(isoEmDias(k.diasExpira));
@@ -190,7 +193,7 @@ void ServicoLocal::rotasCorreioRanking()
     correioRanking_ = std::make_shared<CorreioRankingLocal>();
     CorreioRankingLocal& s = *correioRanking_;
     const auto erro = [](int status, const char* codigo) -> Resultado { return Resposta { status, { { "ok", false }, { "codigo", codigo } }, {} }; };
-    rota("GET", "/correio", [&s](Pedido& p) -> Resultado { return Resposta { 200, okCorreio(s.cartas(*p.conta)), {} }; });
+    rota("GET", "/correio", [&s](Pedido& p) -> Resultado { return Resposta { 200, okCorreio(s.cartas(*p.conta, p.lingua)), {} }; });
     rota("POST", "/correio/*", [&s, erro](Pedido& p) -> Resultado {
         const QStringList partes = p.caminho.split(QLatin1Char('/'));
         if (partes.size() == 3 && partes[2] == QLatin1String("resgatar-tudo"))

@@ -13,8 +13,8 @@ struct Conta;
 
 class CorreioRankingLocal {
 public:
-    // GET "/correio": "cartas" and "naoLidas".
-    Json cartas(const Conta& c);
+    // GET "/correio": "cartas" (their texts in `lingua`) and "naoLidas".
+    Json cartas(const Conta& c, const QString& lingua = QStringLiteral("pt"));
     // The mail badge: letters not read yet.
     int naoLidas(const Conta& c);
     // POST "/correio/<id>/ler"; false for an unknown letter.
@@ -30,7 +30,9 @@ public:
 private:
     struct Carta {
         std::int64_t id;
-        QString estado, titulo, texto, icone, link;
+        QString estado;
+        Json titulo, texto; // {"pt", "en", "ja"}
+        QString icone, link;
         Json presente; // null: no gift
         int diasCriada = 0, diasExpira = 0; // expiry: 0 none, below 0 already past
         bool comprovante = false;

@@ -2,7 +2,7 @@
 
 #include "sim/src/balanceamento.h"
 
-#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <QByteArray>
@@ -10,14 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-bool mesmoTexto(const QString& a, const QString& b)
-{
-    const QByteArray x = a.toUtf8();
-    const QByteArray y = b.toUtf8();
-    // Same length first: CRYPTO_memcmp compares a fixed number of bytes.
-    return x.size() == y.size() && CRYPTO_memcmp(x.constData(), y.constData(), size_t(x.size())) == 0;
-}
 
 Json listaDe(std::initializer_list<const char*> itens)
 {
@@ -92,7 +84,18 @@ Conta* EstadoLocal::conta(const QString& id)
 Conta* EstadoLocal::contaDoToken(const QString& token)
 {
     auto it = sessoes_.find(token);
-    return it == sessoes_.end() ? nullptr : conta(it->second);
+    if (it != sessoes_.end())
+        return conta(it->second);
+    if (sessoesGuardadas_.empty() || token.size() > 256)
+        return nullptr;
+    // A session from before a restart: known by its token's hash, then by the token again.
+    auto g = sessoesGuardadas_.find(hashToken(token));
+    if (g == sessoesGuardadas_.end())
+        return nullptr;
+    const QString id = g->second;
+    sessoesGuardadas_.erase(g);
+    sessoes_[token] = id;
+    return conta(id);
 }
 
 Conta* EstadoLocal::contaDe(const QString& email, const QString& senha)
@@ -100,17 +103,22 @@ Conta* EstadoLocal::contaDe(const QString& email, const QString& senha)
     const QString chave = email.trimmed().toLower();
     for (auto& [id, c] : contas_) {
         if (!c.convidado && !c.email.isEmpty() && c.email == chave)
-            return mesmoTexto(c.senha, senha) ? &c : nullptr;
+            return senhaConfere(c, senha) ? &c : nullptr;
     }
     return nullptr;
 }
 
-Conta& EstadoLocal::novoConvidado()
+Conta& EstadoLocal::novoConvidado(const QString& lingua)
 {
     ++convidados_;
     Conta c;
     c.id = QStringLiteral("convidado-%1").arg(convidados_);
-    c.nome = QStringLiteral("Convidado %1").arg(convidados_);
+    if (lingua == QLatin1String("en"))
+        c.nome = QStringLiteral("Guest %1").arg(convidados_);
+    else if (lingua == QLatin1String("ja"))
+        c.nome = QStringLiteral("ゲスト%1").arg(convidados_);
+    else
+        c.nome = QStringLiteral("Convidado %1").arg(convidados_);
     c.convidado = true;
     c.prefs = { { "notificacoes", true }, { "push_categorias", { { "novidades", true } } } };
     return contas_.insert_or_assign(c.id, std::move(c)).first->second;
@@ -126,11 +134,27 @@ std::optional<QString> EstadoLocal::abrirSessao(const Conta& c)
     return token;
 }
 
-void EstadoLocal::fecharSessao(const QString& token) { sessoes_.erase(token); }
+void EstadoLocal::fecharSessao(const QString& token)
+{
+    sessoes_.erase(token);
+    if (!sessoesGuardadas_.empty())
+        sessoesGuardadas_.erase(hashToken(token));
+}
 
 void EstadoLocal::fecharSessoesDe(const QString& id)
 {
     std::erase_if(sessoes_, [&](const auto& s) { return s.second == id; });
+    std::erase_if(sessoesGuardadas_, [&](const auto& s) { return s.second == id; });
+}
+
+QString EstadoLocal::hashToken(const QString& token)
+{
+    const QByteArray t = token.toLatin1();
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    if (EVP_Digest(t.constData(), size_t(t.size()), md, &n, EVP_sha256(), nullptr) != 1)
+        return {};
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(md), int(n)).toHex());
 }
 
 const Json& EstadoLocal::balanceamento()

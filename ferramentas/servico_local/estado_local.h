@@ -92,8 +92,9 @@ public:
     QStringList ids() const;
     // The account of these credentials (the address ignores case), or none.
     Conta* contaDe(const QString& email, const QString& senha);
-    // A new guest account: "convidado-1", "convidado-2", ...
-    Conta& novoConvidado();
+    // A new guest account: "convidado-1", "convidado-2", ..., named in `lingua` ("pt", "en",
+    // "ja"): "Convidado 1", "Guest 1", "ゲスト1".
+    Conta& novoConvidado(const QString& lingua = QStringLiteral("pt"));
     // A new e-mail account; none when the address is taken.
     Conta* novaConta(const QString& email, const QString& senha, const QString& nome);
     bool emailEmUso(const QString& email) const;
@@ -119,9 +120,22 @@ public:
     // Prefs keys an account may hold at most.
     static constexpr std::size_t maxPrefs = 64;
 
+    // What a restart keeps (persistencia_local.cpp): accounts with their progress, and sessions
+    // by the SHA-256 of their token, so the file holds no token. `restaurar` takes a document
+    // `guardar` wrote; anything out of shape is skipped, numbers are clamped. The starter
+    // accounts keep the credentials they were built with.
+    Json guardar() const;
+    void restaurar(const Json& doc);
+    // Whether `senha` is the account's password (kept in the clear for this run, or as a salted
+    // SHA-256 read back from the file).
+    static bool senhaConfere(const Conta& c, const QString& senha);
+    // The hex SHA-256 a token is kept under in the file.
+    static QString hashToken(const QString& token);
+
 private:
     std::map<QString, Conta> contas_;
     std::map<QString, QString> sessoes_; // token -> account id
+    std::map<QString, QString> sessoesGuardadas_; // SHA-256 of a token read back -> account id
     int convidados_ = 0;
     std::deque<EventoLocal> eventos_;
     std::int64_t ultimoEvento_ = 0;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,6 +31,8 @@ const char* frase(int status)
         return "Unsupported Media Type";
     case 431:
         return "Request Header Fields Too Large";
+    case 503:
+        return "Service Unavailable";
     default:
         return "Error";
     }
@@ -57,8 +60,22 @@ struct GuardaHttp::Conexao {
     bool websocket = false;
     bool recusada = false;
     bool seguida = false;
+    // When the current request's first byte came (monotonic ms); none between requests.
+    std::optional<std::int64_t> inicio;
+    qint64 reservado = 0; // this request's share of the bodies in flight
     Temporizador ocioso;
 };
+
+namespace {
+
+QByteArray respostaCurta(int status, const char* codigo)
+{
+    const QByteArray corpo = QByteArray(R"({"ok":false,"codigo":")") + codigo + "\"}";
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + frase(status) + "\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
+}
+
+} // namespace
 
 GuardaHttp::GuardaHttp(Opcoes opcoes, QObject* pai)
     : QTcpServer(pai)
@@ -100,6 +117,12 @@ GuardaHttp::~GuardaHttp()
     }
 }
 
+void GuardaHttp::soltarReserva(Conexao& c)
+{
+    emVoo_ -= c.reservado;
+    c.reservado = 0;
+}
+
 int GuardaHttp::abertas() const
 {
     int n = 0;
@@ -115,6 +138,13 @@ void GuardaHttp::incomingConnection(qintptr descritor)
         delete s;
         return;
     }
+    if (abertas() >= opcoes_.maxConexoes) {
+        // Told why, then closed: the HTTP layer never sees it.
+        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        s->write(respostaCurta(503, "conexoes_demais"));
+        s->disconnectFromHost();
+        return;
+    }
     s->setReadBufferSize(maxCabecalho + opcoes_.maxCorpo + 64 * 1024);
     auto* c = new Conexao;
     c->socket = s;
@@ -122,11 +152,16 @@ void GuardaHttp::incomingConnection(qintptr descritor)
     // Connected before the HTTP layer sees the socket, so the gate reads every byte first.
     connect(s, &QTcpSocket::readyRead, this, [this, c] { ler(*c); });
     connect(s, &QTcpSocket::bytesWritten, this, [this, c] {
-        if (!c->websocket)
-            armar(*c);
+        if (c->websocket)
+            return;
+        // An answer going out: the request it answers is done with its body.
+        if (c->restante == 0 && !c->recusada)
+            soltarReserva(*c);
+        armar(*c);
     });
     connect(s, &QObject::destroyed, this, [this, c] {
         c->ocioso.cancelar();
+        soltarReserva(*c);
         conexoes_.removeOne(c);
         delete c;
     });
@@ -138,7 +173,10 @@ void GuardaHttp::armar(Conexao& c)
 {
     c.ocioso.cancelar();
     Conexao* p = &c;
-    c.ocioso = Relogio::atual().depois(this, opcoes_.ociosidade, [this, p] {
+    std::chrono::milliseconds prazo = opcoes_.ociosidade;
+    if (c.inicio)
+        prazo = std::max(std::chrono::milliseconds(0), opcoes_.prazoPedido - std::chrono::milliseconds(Relogio::atual().monotonoMs() - *c.inicio));
+    c.ocioso = Relogio::atual().depois(this, prazo, [this, p] {
         if (!conexoes_.contains(p) || !p->socket || p->websocket)
             return;
         if (p->recusada) {
@@ -166,14 +204,26 @@ void GuardaHttp::ler(Conexao& c)
     c.vistos = disponivel;
     if (novos.isEmpty())
         return;
-    armar(c);
+    recebidos_ += novos.size();
+    // A request is whole: the connection is idle again, whatever the service makes of it.
+    const auto completo = [this, &c] {
+        c.inicio.reset();
+        armar(c);
+    };
     qsizetype i = 0;
     while (i < novos.size() && !c.websocket && !c.recusada) {
         if (c.restante > 0) {
             const qint64 k = std::min<qint64>(c.restante, novos.size() - i);
             c.restante -= k;
             i += qsizetype(k);
+            if (c.restante == 0)
+                completo();
             continue;
+        }
+        // The first byte of a request starts its time; later bytes do not extend it.
+        if (!c.inicio) {
+            c.inicio = Relogio::atual().monotonoMs();
+            armar(c);
         }
         QByteArray tudo = c.cabeca + novos.mid(i);
         // Blank lines between requests are allowed before a head.
@@ -205,10 +255,12 @@ void GuardaHttp::ler(Conexao& c)
             entregar(c);
             return;
         }
+        if (c.restante == 0)
+            completo();
     }
 }
 
-CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint64 maxCorpo)
+CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint64 maxCorpo, const CapCorpo& capDe)
 {
     CabecalhoHttp r;
     auto falha = [&r](int status, const char* codigo) {
@@ -264,6 +316,11 @@ CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint6
         if (tamanho.isEmpty() || !std::all_of(tamanho.begin(), tamanho.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
             return falha(400, "requisicao_invalida");
         r.corpo = tamanho.size() > 18 ? std::numeric_limits<qint64>::max() : tamanho.toLongLong();
+        if (capDe) {
+            const QByteArray& alvo = pedido[1];
+            const qsizetype q = alvo.indexOf('?');
+            maxCorpo = std::min(maxCorpo, capDe(q < 0 ? alvo : alvo.left(q)));
+        }
         if (r.corpo > maxCorpo)
             return falha(413, "corpo_grande");
     }
@@ -285,11 +342,22 @@ CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint6
 
 int GuardaHttp::checar(Conexao& c, const QByteArray& cabecalho, const char*& codigo)
 {
-    const CabecalhoHttp h = lerCabecalhoHttp(cabecalho, serverPort(), opcoes_.maxCorpo);
+    const CabecalhoHttp h = lerCabecalhoHttp(cabecalho, serverPort(), opcoes_.maxCorpo, opcoes_.capDe);
     codigo = h.codigo;
     c.restante = h.corpo;
     if (h.status)
         return h.status;
+    if (h.corpo > 0) {
+        // Bodies are buffered whole by the HTTP layer: many large ones at once would hold
+        // hundreds of megabytes.
+        soltarReserva(c);
+        if (emVoo_ + h.corpo > opcoes_.maxCorpoEmVoo) {
+            codigo = "servico_ocupado";
+            return 503;
+        }
+        c.reservado = h.corpo;
+        emVoo_ += h.corpo;
+    }
     if (h.websocket) {
         const int status = opcoes_.upgrade ? opcoes_.upgrade(h.caminho, h.consulta) : 404;
         if (status) {
@@ -318,9 +386,7 @@ void GuardaHttp::recusar(Conexao& c, int status, const char* codigo)
         c.restante = 0; // not worth reading: closed at once
     // What still arrives is dropped, so it needs no room for a whole body.
     s->setReadBufferSize(64 * 1024);
-    const QByteArray corpo = QByteArray(R"({"ok":false,"codigo":")") + codigo + "\"}";
-    s->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + frase(status) + "\r\nContent-Type: application/json\r\nContent-Length: "
-        + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo);
+    s->write(respostaCurta(status, codigo));
     // Everything buffered now was counted when the head was read.
     descartar(c, false);
 }

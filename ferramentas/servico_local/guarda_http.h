@@ -3,8 +3,12 @@
 // head is read here first, from the bytes as they arrive, and a request that a web page could
 // have sent (foreign Host, a body that is not JSON), a body over the cap, an oversized head or
 // malformed framing is answered and the connection closed before the body is buffered.
-// Connections that say nothing for `ociosidade` are closed (on `Relogio::atual()`). An upgrade
-// that passes goes to the gate's own WebSocket server, never through the HTTP layer.
+// Each path has its body cap, checked against the declared length before a byte of the body is
+// read, and the bodies being received at once share one budget. Connections that start no
+// request for `ociosidade` are closed, and so is one whose request is not whole `prazoPedido`
+// after its first byte, however it trickles in; past `maxConexoes` open connections a new one is
+// refused. Times run on `Relogio::atual()`. An upgrade that passes goes to the gate's own
+// WebSocket server, never through the HTTP layer.
 #include <QByteArray>
 #include <QTcpServer>
 
@@ -26,8 +30,12 @@ struct CabecalhoHttp {
     QByteArray consulta;
 };
 
-// Checks one complete head (up to and including its blank line) for a server on this port.
-CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint64 maxCorpo);
+// The body cap of a request path (as sent, query excluded).
+using CapCorpo = std::function<qint64(const QByteArray& caminho)>;
+
+// Checks one complete head (up to and including its blank line) for a server on this port; a
+// path's own cap, when given, replaces `maxCorpo`.
+CabecalhoHttp lerCabecalhoHttp(const QByteArray& cabecalho, quint16 porta, qint64 maxCorpo, const CapCorpo& capDe = {});
 
 class GuardaHttp : public QTcpServer {
     Q_OBJECT
@@ -38,8 +46,15 @@ public:
     static constexpr qint64 maxDescarte = 256 * 1024 * 1024;
 
     struct Opcoes {
+        // The largest body any path takes, and each path's own cap (none: `maxCorpo` for all).
         qsizetype maxCorpo = 1024 * 1024;
+        CapCorpo capDe;
+        // Declared bodies being received at once, all connections together; a request that
+        // would go past it is answered 503 before its body is read.
+        qint64 maxCorpoEmVoo = 48 * 1024 * 1024;
+        int maxConexoes = 64;
         std::chrono::milliseconds ociosidade { 30'000 };
+        std::chrono::milliseconds prazoPedido { 30'000 };
         // For a WebSocket upgrade: the HTTP status refusing it (401, 403, 410), or 0 to let it
         // through. Given the path and the query as sent.
         std::function<int(const QByteArray& caminho, const QByteArray& consulta)> upgrade;
@@ -56,6 +71,10 @@ public:
     void acompanharLeituras();
     // Open connections the gate still follows.
     int abertas() const;
+    // Body bytes reserved by requests still being received or answered.
+    qint64 emVoo() const { return emVoo_; }
+    // Bytes read from every HTTP connection so far.
+    qint64 recebidos() const { return recebidos_; }
 
 protected:
     void incomingConnection(qintptr descritor) override;
@@ -65,7 +84,9 @@ private:
     void ler(Conexao& c);
     void recusar(Conexao& c, int status, const char* codigo);
     void descartar(Conexao& c, bool contar = true);
+    // Idle between requests: `ociosidade`; inside one: what is left of `prazoPedido`.
     void armar(Conexao& c);
+    void soltarReserva(Conexao& c);
     // Checks one complete head; 0 when it may pass.
     int checar(Conexao& c, const QByteArray& cabecalho, const char*& codigo);
 
@@ -74,4 +95,6 @@ private:
     Opcoes opcoes_;
     QList<Conexao*> conexoes_;
     QWebSocketServer* ws_;
+    qint64 emVoo_ = 0;
+    qint64 recebidos_ = 0;
 };

@@ -17,6 +17,10 @@ public:
     // GET "/ressonancias": the spells and resonances the account has unlocked.
     static Json ressonancias(int nivelConta);
 
+    // What a restart keeps: every account's loadouts, each checked again as a saved one is.
+    Json guardar() const;
+    void restaurar(const Json& doc);
+
     static constexpr int limiteConjuntos = 5;
     static constexpr int limiteChat = 8;
 

@@ -160,7 +160,7 @@ RespostaGrupo LojaLocal::comprarOferta(Conta& c, const Json& corpo)
     return { 200, Json { { "moedas", carteiraDe(c) }, { "recompensas", o->conteudo } } };
 }
 
-Json LojaLocal::passe(const Conta& c) const
+Json LojaLocal::passe(const Conta& c, const QString& lingua) const
 {
     const Dados* d = dadosDe(c);
     Json niveis = Json::array();
@@ -168,7 +168,7 @@ Json LojaLocal::passe(const Conta& c) const
         niveis.push_back({ { "nivel", n }, { "gratis", recompensasPasse(n, false) }, { "premium", recompensasPasse(n, true) },
             { "coletado_gratis", d && d->coletados.count({ n, "gratis" }) > 0 }, { "coletado_premium", d && d->coletados.count({ n, "premium" }) > 0 } });
     return Json { { "nivel", nivelInicialPasse }, { "xp", Json::array({ 120, 500 }) }, { "premium", d && d->premium }, { "niveis", std::move(niveis) },
-        { "temporada", { { "nome", "Temporada 3 · Marés de Prisma" } } }, { "preco_prismas", precoPremium } };
+        { "temporada", { { "nome", naLingua(tri("Temporada 3 · Marés de Prisma", "Season 3 · Prism Tides", "シーズン3・プリズムの潮"), lingua) } } }, { "preco_prismas", precoPremium } };
 }
 
 RespostaGrupo LojaLocal::coletarPasse(Conta& c, const Json& corpo)
@@ -231,7 +231,7 @@ void ServicoLocal::rotasLoja()
     rota("GET", "/arena-tatica/disponivel", [resposta](Pedido&) { return resposta({ 200, { { "aberto", false } } }); });
     rota("GET", "/ofertas", [this, resposta](Pedido& p) { return resposta({ 200, loja_.ofertas(*p.conta, Relogio::atual().agoraMs()) }); });
     rota("POST", "/ofertas/comprar", [this, resposta](Pedido& p) { return resposta(loja_.comprarOferta(*p.conta, p.corpo)); });
-    rota("GET", "/passe", [this, resposta](Pedido& p) { return resposta({ 200, loja_.passe(*p.conta) }); });
+    rota("GET", "/passe", [this, resposta](Pedido& p) { return resposta({ 200, loja_.passe(*p.conta, p.lingua) }); });
     rota("POST", "/passe/coletar", [this, resposta](Pedido& p) { return resposta(loja_.coletarPasse(*p.conta, p.corpo)); });
     rota("POST", "/passe/comprar", [this, resposta](Pedido& p) { return resposta(loja_.comprarPasse(*p.conta)); });
 }

@@ -21,8 +21,8 @@ public:
     // POST "/ofertas/comprar" {"instancia", "preco_visto"}: "oferta_inexistente" (404),
     // "ja_comprado" (409), "preco_mudou" (409), "saldo_insuficiente" (402).
     RespostaGrupo comprarOferta(Conta& c, const Json& corpo);
-    // GET "/passe".
-    Json passe(const Conta& c) const;
+    // GET "/passe", its season named in `lingua`.
+    Json passe(const Conta& c, const QString& lingua = QStringLiteral("pt")) const;
     // POST "/passe/coletar" {"nivel", "trilha"}: "nivel_nao_alcancado", "passe_sem_premium",
     // "ja_coletado" (409), "pedido_invalido" (400).
     RespostaGrupo coletarPasse(Conta& c, const Json& corpo);
@@ -30,6 +30,10 @@ public:
     int coletaveis(const Conta& c) const;
     // POST "/passe/comprar": "saldo_insuficiente" (402), "ja_premium" (409).
     RespostaGrupo comprarPasse(Conta& c);
+
+    // What a restart keeps: offers bought, the premium pass and the cells collected.
+    Json guardar() const;
+    void restaurar(const Json& doc);
 
     static constexpr int niveisPasse = 30;
     static constexpr int nivelInicialPasse = 12;

@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSaveFile>
 
 #include <chrono>
@@ -53,9 +54,21 @@ int main(int argc, char** argv)
     const QCommandLineOption duracao(QStringLiteral("duracao-s"), QStringLiteral("A shorter match: its time limit in seconds (default: the arena's)."), QStringLiteral("s"));
     const QCommandLineOption rendicao(QStringLiteral("rendicao-s"), QStringLiteral("Match second from which a surrender vote counts (default: the arena's)."), QStringLiteral("s"));
     const QCommandLineOption ouro(QStringLiteral("ouro-inicial"), QStringLiteral("Gold each hero starts a match with (default: the arena's)."), QStringLiteral("ouro"));
+    const QCommandLineOption rotasTeste(QStringLiteral("rotas-teste"),
+        QStringLiteral("Answer the test hooks under /_local/ (anyone on this machine can then make any account staff or rich)."));
+    const QCommandLineOption estado(QStringLiteral("estado"),
+        QStringLiteral("Keep accounts, sessions and progress in this file across restarts (default: estado-local.json beside this program)."), QStringLiteral("arquivo"));
+    const QCommandLineOption estadoVazio(QStringLiteral("estado-vazio"), QStringLiteral("Start empty and keep nothing on disk (with --estado, start that file anew)."));
     const QCommandLineOption taticaCurta(QStringLiteral("tatica-curta"), QStringLiteral("Short tactics-arena phases (15 s to prepare, 5 s to fight) and a 1 s queue."));
-    args.addOptions({ porta, baseEm, espera, email, senha, duracao, rendicao, ouro, taticaCurta });
+    args.addOptions({ porta, baseEm, espera, email, senha, duracao, rendicao, ouro, taticaCurta, rotasTeste, estado, estadoVazio });
     args.process(app);
+    opcoes.rotasTeste = args.isSet(rotasTeste);
+    if (args.isSet(estado))
+        opcoes.arquivoEstado = args.value(estado);
+    else if (!args.isSet(estadoVazio))
+        opcoes.arquivoEstado = QCoreApplication::applicationDirPath() + QStringLiteral("/estado-local.json");
+    if (args.isSet(estado) && args.isSet(estadoVazio) && QFile::exists(opcoes.arquivoEstado) && !QFile::remove(opcoes.arquivoEstado))
+        return falhar(QStringLiteral("cannot start %1 anew").arg(opcoes.arquivoEstado));
     if (args.isSet(taticaCurta)) {
         opcoes.tatica.esperaFila = std::chrono::milliseconds(1000);
         opcoes.tatica.regras.preparoMs = 15000;

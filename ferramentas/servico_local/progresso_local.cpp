@@ -8,7 +8,7 @@ namespace {
 struct MetaLocal {
     const char* id;
     const char* secao; // "diarias", "semanais", "mensais" or "lista"
-    const char* titulo;
+    const char* titulo[3]; // pt, en, ja
     int meta;
     int feito;
     const char* moeda;
@@ -17,16 +17,18 @@ struct MetaLocal {
 
 // The first of each list is ready to collect; the rest are under way.
 const MetaLocal metasLocais[] = {
-    { "d_jogar_partida", "diarias", "Jogue 1 partida", 1, 1, "lumens", 50 },
-    { "d_abate_5", "diarias", "Faça 5 abates", 5, 2, "lumens", 80 },
-    { "d_dano_8000", "diarias", "Cause 8.000 de dano", 8000, 3100, "lumens", 60 },
-    { "s_vencer_3", "semanais", "Vença 3 partidas", 3, 3, "prismas", 10 },
-    { "s_torre_6", "semanais", "Derrube 6 torres", 6, 1, "lumens", 200 },
-    { "m_assist_40", "mensais", "Dê 40 assistências", 40, 12, "prismas", 30 },
-    { "c_primeira_vitoria", "lista", "Primeira vitória", 1, 1, "prismas", 20 },
-    { "c_abate_100", "lista", "100 abates", 100, 37, "lumens", 300 },
-    { "c_heroi_5", "lista", "Jogue com 5 heróis", 5, 3, "lumens", 150 },
+    { "d_jogar_partida", "diarias", { "Jogue 1 partida", "Play 1 match", "1試合プレイする" }, 1, 1, "lumens", 50 },
+    { "d_abate_5", "diarias", { "Faça 5 abates", "Score 5 takedowns", "5回撃破する" }, 5, 2, "lumens", 80 },
+    { "d_dano_8000", "diarias", { "Cause 8.000 de dano", "Deal 8,000 damage", "8,000ダメージを与える" }, 8000, 3100, "lumens", 60 },
+    { "s_vencer_3", "semanais", { "Vença 3 partidas", "Win 3 matches", "3試合に勝利する" }, 3, 3, "prismas", 10 },
+    { "s_torre_6", "semanais", { "Derrube 6 torres", "Destroy 6 towers", "タワーを6本破壊する" }, 6, 1, "lumens", 200 },
+    { "m_assist_40", "mensais", { "Dê 40 assistências", "Make 40 assists", "40回アシストする" }, 40, 12, "prismas", 30 },
+    { "c_primeira_vitoria", "lista", { "Primeira vitória", "First victory", "初勝利" }, 1, 1, "prismas", 20 },
+    { "c_abate_100", "lista", { "100 abates", "100 takedowns", "撃破100回" }, 100, 37, "lumens", 300 },
+    { "c_heroi_5", "lista", { "Jogue com 5 heróis", "Play 5 different heroes", "5人のヒーローでプレイする" }, 5, 3, "lumens", 150 },
 };
+
+int indiceLingua(const QString& lingua) { return lingua == QLatin1String("en") ? 1 : lingua == QLatin1String("ja") ? 2 : 0; }
 
 Json recompensaLocal(const char* moeda, int qtd) { return Json::array({ { { "tipo", moeda }, { "id", moeda }, { "qtd", qtd } } }); }
 
@@ -74,7 +76,7 @@ const ProgressoLocal::Estado* ProgressoLocal::achar(const QString& conta) const
     return it == contas_.end() ? nullptr : &it->second;
 }
 
-Json ProgressoLocal::metas(const QString& conta, bool conquista) const
+Json ProgressoLocal::metas(const QString& conta, bool conquista, const QString& lingua) const
 {
     const Estado* e = achar(conta);
     Json r = Json::object();
@@ -84,14 +86,14 @@ Json ProgressoLocal::metas(const QString& conta, bool conquista) const
         const bool coletada = e && e->coletadas.count(QString::fromLatin1(m.id));
         if (!r.contains(m.secao))
             r[m.secao] = Json::array();
-        r[m.secao].push_back({ { "id", m.id }, { "titulo", m.titulo }, { "meta", m.meta }, { "feito", m.feito }, { "coletada", coletada },
+        r[m.secao].push_back({ { "id", m.id }, { "titulo", m.titulo[indiceLingua(lingua)] }, { "meta", m.meta }, { "feito", m.feito }, { "coletada", coletada },
             { "recompensa", recompensaLocal(m.moeda, m.qtd) } });
     }
     return r;
 }
 
-Json ProgressoLocal::missoes(const QString& conta) const { return metas(conta, false); }
-Json ProgressoLocal::conquistas(const QString& conta) const { return metas(conta, true); }
+Json ProgressoLocal::missoes(const QString& conta, const QString& lingua) const { return metas(conta, false, lingua); }
+Json ProgressoLocal::conquistas(const QString& conta, const QString& lingua) const { return metas(conta, true, lingua); }
 
 Json ProgressoLocal::calendario(const QString& conta, QDate hoje) const
 {
@@ -124,8 +126,9 @@ Json ProgressoLocal::calendario(const QString& conta, QDate hoje) const
     return doc;
 }
 
-Json ProgressoLocal::temporada(const Conta& c) const
+Json ProgressoLocal::temporada(const Conta& c, const QString& lingua) const
 {
+    const char* const nomes[] = { "Temporada 1: Convergência", "Season 1: Convergence", "シーズン1：コンバージェンス" };
     Json faixas = Json::array(), premios = Json::array();
     const char* ligas[] = { "brasa", "cobalto", "ambar", "prisma", "solar", "astral", "convergente" };
     int n = 0;
@@ -138,7 +141,7 @@ Json ProgressoLocal::temporada(const Conta& c) const
         faixas.push_back(f);
         premios.push_back({ { "liga", l }, { "itens", recompensaLocal(n < 4 ? "lumens" : "prismas", n < 4 ? 200 * n : 20 * n) } });
     }
-    return Json { { "temporada", { { "nome", "Temporada 1: Convergência" }, { "dias_restantes", 24 } } },
+    return Json { { "temporada", { { "nome", nomes[indiceLingua(lingua)] }, { "dias_restantes", 24 } } },
         { "liga", { { "id", c.nivel >= 10 ? "ambar" : "cobalto" }, { "divisao", 2 }, { "estrelas_div", 2 }, { "por_div", 3 } } }, { "maior_liga", "ambar" },
         { "partidas", 40 }, { "vitorias", 22 }, { "faixas", faixas }, { "recompensas_fim", premios } };
 }
@@ -214,10 +217,10 @@ void ServicoLocal::rotasProgresso()
     const auto rota = [this](const char* metodo, const char* caminho, std::function<Resultado(Pedido&)> f) {
         rotas_.append({ metodo, QString::fromLatin1(caminho), true, std::move(f) });
     };
-    rota("GET", "/missoes", [this, responder](Pedido& p) { return responder({ 200, progresso_.missoes(p.conta->id), nullptr }); });
-    rota("GET", "/conquistas", [this, responder](Pedido& p) { return responder({ 200, progresso_.conquistas(p.conta->id), nullptr }); });
+    rota("GET", "/missoes", [this, responder](Pedido& p) { return responder({ 200, progresso_.missoes(p.conta->id, p.lingua), nullptr }); });
+    rota("GET", "/conquistas", [this, responder](Pedido& p) { return responder({ 200, progresso_.conquistas(p.conta->id, p.lingua), nullptr }); });
     rota("GET", "/calendario", [this, responder, hoje](Pedido& p) { return responder({ 200, progresso_.calendario(p.conta->id, hoje()), nullptr }); });
-    rota("GET", "/temporada", [this, responder](Pedido& p) { return responder({ 200, progresso_.temporada(*p.conta), nullptr }); });
+    rota("GET", "/temporada", [this, responder](Pedido& p) { return responder({ 200, progresso_.temporada(*p.conta, p.lingua), nullptr }); });
     rota("POST", "/missoes/coletar", [this, responder](Pedido& p) { return responder(progresso_.coletarMeta(*p.conta, p.corpo, false)); });
     rota("POST", "/conquistas/coletar", [this, responder](Pedido& p) { return responder(progresso_.coletarMeta(*p.conta, p.corpo, true)); });
     rota("POST", "/calendario/coletar", [this, responder, hoje](Pedido& p) { return responder(progresso_.coletarDia(*p.conta, hoje())); });

@@ -18,10 +18,11 @@ public:
     // The one gift code this service knows.
     static inline const QString codigoPresente = QStringLiteral("TARVIX-LOCAL");
 
-    Json missoes(const QString& conta) const;
-    Json conquistas(const QString& conta) const;
+    // Titles and names in `lingua` ("pt", "en", "ja").
+    Json missoes(const QString& conta, const QString& lingua = QStringLiteral("pt")) const;
+    Json conquistas(const QString& conta, const QString& lingua = QStringLiteral("pt")) const;
     Json calendario(const QString& conta, QDate hoje) const;
-    Json temporada(const Conta& c) const;
+    Json temporada(const Conta& c, const QString& lingua = QStringLiteral("pt")) const;
     // POST "/missoes/coletar" and "/conquistas/coletar" {"id"}; "/calendario/coletar" {}.
     RespostaGrupo coletarMeta(Conta& c, const Json& corpo, bool conquista);
     RespostaGrupo coletarDia(Conta& c, QDate hoje);
@@ -29,6 +30,10 @@ public:
     RespostaGrupo resgatar(Conta& c, const Json& corpo);
     // The counts of "/estado"'s "badges": missions ready and today's gift.
     void selos(const QString& conta, QDate hoje, Json& badges) const;
+
+    // What a restart keeps: collected goals and days, the gift code's use.
+    Json guardar() const;
+    void restaurar(const Json& doc);
 
 private:
     struct Estado {
@@ -39,7 +44,7 @@ private:
     };
     Estado& de(const QString& conta) { return contas_[conta]; }
     const Estado* achar(const QString& conta) const;
-    Json metas(const QString& conta, bool conquista) const;
+    Json metas(const QString& conta, bool conquista, const QString& lingua) const;
 
     std::map<QString, Estado> contas_;
 };

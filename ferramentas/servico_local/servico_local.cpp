@@ -14,6 +14,9 @@
 #include <QtHttpServer/QHttpServerResponder>
 
 #include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QPointer>
@@ -125,10 +128,12 @@ ServicoLocal::ServicoLocal(OpcoesServico opcoes, QObject* pai)
     montarRotas();
     partidas_.definirRecompensa([this](const QString& conta, bool vitoria, const QString& heroi) { return recompensar(conta, vitoria, heroi); });
     partidas_.definirRegistro([this](const QByteArray& l) { linha(l); });
+    lerArquivoEstado();
 }
 
 ServicoLocal::~ServicoLocal()
 {
+    gravarEstado();
     for (const auto& r : retidas_) {
         r->prazo.cancelar();
         QObject::disconnect(r->aoFechar);
@@ -143,7 +148,11 @@ bool ServicoLocal::ouvir()
 {
     GuardaHttp::Opcoes g;
     g.maxCorpo = maxCorpoRelatos;
+    g.capDe = [](const QByteArray& caminho) -> qint64 { return capCorpo(QString::fromLatin1(caminho)); };
+    g.maxCorpoEmVoo = opcoes_.maxCorpoEmVoo;
+    g.maxConexoes = opcoes_.maxConexoes;
     g.ociosidade = opcoes_.ociosidade;
+    g.prazoPedido = opcoes_.prazoPedido;
     g.upgrade = [this](const QByteArray& caminho, const QByteArray& consulta) {
         if (caminho.startsWith(TaticaLocal::caminho.toLatin1()))
             return tatica_.checarUpgrade(caminho, consulta);
@@ -173,6 +182,77 @@ bool ServicoLocal::ouvir()
 }
 
 int ServicoLocal::conexoes() const { return guarda_ ? guarda_->abertas() : 0; }
+qint64 ServicoLocal::recebidos() const { return guarda_ ? guarda_->recebidos() : 0; }
+qint64 ServicoLocal::corposEmVoo() const { return guarda_ ? guarda_->emVoo() : 0; }
+
+// ---- the state file ----
+
+QByteArray ServicoLocal::estadoGuardado() const
+{
+    const Json doc = { { "formato", 1 }, { "estado", estado_.guardar() }, { "progresso", progresso_.guardar() }, { "loja", loja_.guardar() },
+        { "loadouts", loadouts_.guardar() } };
+    return QByteArray::fromStdString(doc.dump(1)) + '\n';
+}
+
+bool ServicoLocal::carregarEstado(const QByteArray& bytes)
+{
+    if (bytes.size() > maxArquivoEstado)
+        return false;
+    const std::optional<Json> doc = json::lerExterno(bytes);
+    if (!doc || !doc->is_object() || json::inteiro(*doc, "formato") != 1)
+        return false;
+    estado_.restaurar(json::em(*doc, "estado"));
+    progresso_.restaurar(json::em(*doc, "progresso"));
+    loja_.restaurar(json::em(*doc, "loja"));
+    loadouts_.restaurar(json::em(*doc, "loadouts"));
+    return true;
+}
+
+void ServicoLocal::lerArquivoEstado()
+{
+    const QString& caminho = opcoes_.arquivoEstado;
+    if (caminho.isEmpty() || !QFile::exists(caminho))
+        return;
+    QFile f(caminho);
+    const bool lido = f.open(QIODevice::ReadOnly) && f.size() <= maxArquivoEstado && carregarEstado(f.read(maxArquivoEstado + 1));
+    f.close();
+    if (lido)
+        return;
+    // Kept aside rather than written over: the next change starts a new file.
+    const QString aparte = caminho + QStringLiteral(".ruim");
+    QFile::remove(aparte);
+    QFile::rename(caminho, aparte);
+    linha("estado: " + caminho.toUtf8() + " ilegivel, guardado em " + aparte.toUtf8() + "; comecando vazio");
+}
+
+void ServicoLocal::agendarGravacao()
+{
+    if (opcoes_.arquivoEstado.isEmpty() || gravacaoPendente_)
+        return;
+    gravacaoPendente_ = true;
+    QTimer::singleShot(0, this, [this] { gravarEstado(); });
+}
+
+void ServicoLocal::gravarEstado()
+{
+    if (!gravacaoPendente_)
+        return;
+    gravacaoPendente_ = false;
+    // Written whole: a temporary file renamed over the old one, readable by its owner only.
+    QSaveFile f(opcoes_.arquivoEstado);
+    const QByteArray bytes = estadoGuardado();
+    if (f.open(QIODevice::WriteOnly))
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!f.isOpen() || f.write(bytes) != bytes.size() || !f.commit())
+        linha("estado: nao foi possivel gravar " + opcoes_.arquivoEstado.toUtf8());
+}
+
+qsizetype ServicoLocal::capCorpo(QStringView caminho)
+{
+    const bool anexos = caminho == QLatin1String("/relato-intake") || caminho == QLatin1String("/relato-criar")
+        || caminho == QString(prefixo + QStringLiteral("/qv/relato")) || caminho == QString(prefixo + QStringLiteral("/perfil/foto"));
+    return anexos ? maxCorpoRelatos : maxCorpo;
+}
 
 QString ServicoLocal::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(porta_) + prefixo; }
 
@@ -235,6 +315,17 @@ std::optional<ServicoLocal::Resposta> concluirCapitulo(Conta& c, const QString& 
         return ok({ { "moedas", { { "prismas", c.prismas }, { "lumens", c.lumens } } }, { "recompensas", recompensas } });
     }
     return erro(404, "capitulo_desconhecido");
+}
+
+// The guide the client ships, as it ships it: the client then keeps its own document.
+const std::optional<Json>& guiaEmbutido()
+{
+    static const std::optional<Json> guia = []() -> std::optional<Json> {
+        QFile f(QStringLiteral(":/servico_local/guia.json"));
+        std::optional<Json> d = f.open(QIODevice::ReadOnly) ? json::lerExterno(f.readAll()) : std::nullopt;
+        return d && d->is_object() ? d : std::nullopt;
+    }();
+    return guia;
 }
 
 // The release notes and their picture, served at the site's root.
@@ -389,7 +480,10 @@ void ServicoLocal::montarRotas()
     rota("GET", "/conduta/minha", true, [](Pedido&) -> Resultado {
         return ok({ { "pode_jogar", true }, { "bloqueio", nullptr }, { "nivel", 0 }, { "historico", Json::array() } });
     });
-    rota("GET", "/guia", false, [](Pedido&) -> Resultado { return Resposta { 200, { { "versao", 0 }, { "secoes", Json::object() } }, {} }; });
+    rota("GET", "/guia", false, [](Pedido&) -> Resultado {
+        // Never an empty document: the client would take it over the guide it ships.
+        return guiaEmbutido() ? Resposta { 200, *guiaEmbutido(), {} } : erro(404, "sem_guia");
+    });
     rota("POST", "/guia/concluir", true, [](Pedido& p) -> Resultado {
         // The gift is paid once per account; every later claim answers zeros.
         Conta& c = *p.conta;
@@ -425,6 +519,9 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
     p.alvo = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     p.consulta = QUrlQuery(url);
     const QString caminho = url.path();
+    const QByteArray lingua = bruto.value("x-lingua").trimmed().toLower();
+    if (lingua == "en" || lingua == "ja")
+        p.lingua = QString::fromLatin1(lingua);
 
     auto responder = [&](const Resposta& r) {
         QHttpServerResponder resp = makeResponder(bruto, socket);
@@ -433,10 +530,8 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         return true;
     };
 
-    // Reports and the profile photo carry pictures: a larger body.
-    const bool relatos = caminho == QLatin1String("/relato-intake") || caminho == QLatin1String("/relato-criar")
-        || caminho == prefixo + QStringLiteral("/qv/relato") || caminho == prefixo + QStringLiteral("/perfil/foto");
-    if (bruto.body().size() > (relatos ? maxCorpoRelatos : maxCorpo))
+    // The gate refused larger declared bodies already; this holds for any that got past it.
+    if (bruto.body().size() > capCorpo(caminho))
         return responder(erro(413, "corpo_grande"));
     if (const auto r = hostZyr(p.metodo, caminho, bruto.body()))
         return responder(*r);
@@ -482,6 +577,8 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
     if (!caminho.startsWith(prefixo + QLatin1Char('/')))
         return responder(erro(404, "nao_encontrado"));
     p.caminho = caminho.mid(prefixo.size());
+    if (!opcoes_.rotasTeste && p.caminho.startsWith(QLatin1String("/_local/")))
+        return responder(erro(404, "nao_encontrado"));
 
     // A scripted reply goes first, whatever the route would say.
     for (qsizetype i = 0; i < roteiro_.size(); ++i) {
@@ -537,6 +634,8 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
     Resultado r = rota->f(p);
     if (r)
         responder(*r);
+    if (p.metodo != "GET")
+        agendarGravacao();
     return true;
 }
 
@@ -663,7 +762,7 @@ ServicoLocal::Resultado ServicoLocal::authConvidado(Pedido& p)
 {
     if (auto r = servidorCheio(p))
         return *r;
-    Conta& c = estado_.novoConvidado();
+    Conta& c = estado_.novoConvidado(p.lingua);
     const auto token = estado_.abrirSessao(c);
     if (!token)
         return erro(500, "erro_interno");
@@ -889,6 +988,7 @@ Json ServicoLocal::recompensar(const QString& id, bool vitoria, const QString& h
         subiu = true;
     }
     const int total = (c->maestria[heroi] += maestria);
+    agendarGravacao();
     linha("recompensa de " + id.toLatin1() + ": +" + QByteArray::number(lumens) + " lumens, +" + QByteArray::number(xp) + " xp, nivel " + QByteArray::number(c->nivel) + ", "
         + QByteArray::number(c->lumens) + " lumens");
     return { { "recompensas", Json::array({ { { "tipo", "lumens" }, { "qtd", lumens } }, { { "tipo", "xp_conta" }, { "qtd", xp } } }) }, { "subiu_nivel", subiu },

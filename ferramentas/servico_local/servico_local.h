@@ -48,8 +48,18 @@ struct OpcoesServico {
     std::chrono::milliseconds preparo { 1'000 };
     // After declining, the queue refuses a new entry for this long.
     std::chrono::milliseconds esperaRecusa { 5'000 };
-    // Connections that say nothing this long are closed.
+    // Connections that start no request this long are closed, and so are those whose request is
+    // not whole this long after its first byte; past `maxConexoes` new ones are refused.
     std::chrono::milliseconds ociosidade { 30'000 };
+    std::chrono::milliseconds prazoPedido { 30'000 };
+    int maxConexoes = 64;
+    // Bodies being received at once, all connections together.
+    qint64 maxCorpoEmVoo = 48 * 1024 * 1024;
+    // The test hooks under "/_local/": without them those paths answer 404.
+    bool rotasTeste = false;
+    // Where accounts, sessions and progress are kept across restarts (read at start, written
+    // whole after each change); empty: in memory only.
+    QString arquivoEstado;
     OpcoesPartidas partidas;
     OpcoesTatica tatica;
 };
@@ -59,8 +69,11 @@ class ServicoLocal : public QAbstractHttpServer {
 public:
     static inline const QString prefixo = QStringLiteral("/tarvix/api/v1");
     static constexpr qsizetype maxCorpo = 1024 * 1024;
-    // Reports carry their attachments: their routes take bodies up to 20 MiB.
+    // Reports carry their attachments and the profile photo a picture: their routes take bodies
+    // up to 20 MiB.
     static constexpr qsizetype maxCorpoRelatos = 20 * 1024 * 1024;
+    // The body cap of a path (the whole path, prefix included, without the query).
+    static qsizetype capCorpo(QStringView caminho);
 
     // One answer: a status and a JSON body, plus extra headers.
     struct Resposta {
@@ -88,6 +101,18 @@ public:
     TaticaLocal& tatica() { return tatica_; }
     // Open connections the HTTP gate follows (WebSockets excluded).
     int conexoes() const;
+    // Bytes the gate has read so far, and body bytes it holds room for.
+    qint64 recebidos() const;
+    qint64 corposEmVoo() const;
+
+    // The state file's bytes, and reading them back (false when they are not a state document;
+    // the service then keeps what it had). The file is read at most this large.
+    static constexpr qint64 maxArquivoEstado = 64 * 1024 * 1024;
+    QByteArray estadoGuardado() const;
+    bool carregarEstado(const QByteArray& bytes);
+    // Writes the state file now when a change is waiting (also done on the next turn of the
+    // event loop after each change).
+    void gravarEstado();
 
 protected:
     bool handleRequest(const QHttpServerRequest& pedido, QTcpSocket* socket) override;
@@ -189,6 +214,9 @@ private:
     void prepararPartida(const QString& id);
     void liberarContas(const QStringList& contas);
     Json recompensar(const QString& conta, bool vitoria, const QString& heroi);
+    // A change to keep: the state file is written on the next turn of the event loop.
+    void agendarGravacao();
+    void lerArquivoEstado();
 
     OpcoesServico opcoes_;
     EstadoLocal estado_;
@@ -228,4 +256,5 @@ private:
     // "/_local/opcoes": sign-ins refused as "server full" still to come, and the fair-play block.
     int cheio_ = 0;
     bool bloqueio_ = false;
+    bool gravacaoPendente_ = false;
 };

@@ -20,8 +20,20 @@ struct ServicoLocal::Pedido {
     Json corpo = Json::object();
     QString token;
     Conta* conta = nullptr;
+    // The client's language from its "x-lingua" header: "pt", "en" or "ja" (Portuguese for any
+    // other), for the texts the service writes itself.
+    QString lingua = QStringLiteral("pt");
     QElapsedTimer tempo;
 };
+
+// The text for `lingua` of a {"pt", "en", "ja"} map; Portuguese when that one is missing.
+inline Json naLingua(const Json& textos, const QString& lingua)
+{
+    const Json& t = json::em(textos, ss(lingua));
+    return t.is_string() ? t : json::em(textos, "pt");
+}
+// The three languages of a text the service writes.
+inline Json tri(const char* pt, const char* en, const char* ja) { return Json { { "pt", pt }, { "en", en }, { "ja", ja } }; }
 
 struct ServicoLocal::Rota {
     QByteArray metodo;

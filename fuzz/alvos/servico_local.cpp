@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Relogio::definir(relogio);
     OpcoesServico o;
     o.esperaMax = std::chrono::milliseconds(2'000);
+    o.rotasTeste = true;
     servico = new ServicoLocal(o);
     servico->registrarEm(nullptr);
     if (!servico->ouvir())

@@ -72,9 +72,9 @@ preparar_e2e() {
 iniciar_servico() {
   rm -f "$TMP/env"
   if [ -n "${2:-}" ]; then
-    "$SERVICO" --base-em "$TMP/env" --porta "$2" --espera-max-ms 300 ${SERVICO_OPCOES:-} 2>"$1" &
+    "$SERVICO" --base-em "$TMP/env" --porta "$2" --espera-max-ms 300 --rotas-teste --estado-vazio ${SERVICO_OPCOES:-} 2>"$1" &
   else
-    "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 ${SERVICO_OPCOES:-} 2>"$1" &
+    "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 --rotas-teste --estado-vazio ${SERVICO_OPCOES:-} 2>"$1" &
   fi
   SERV=$!
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"

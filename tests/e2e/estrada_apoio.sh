@@ -22,7 +22,7 @@ falhar() {
 # A short match with gold to spend, so a whole match fits in a test.
 iniciar_servico() {
   rm -f "$TMP/env"
-  "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 --duracao-s "${DURACAO:-40}" --ouro-inicial 1500 \
+  "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 --rotas-teste --estado-vazio --duracao-s "${DURACAO:-40}" --ouro-inicial 1500 \
     --escolha-ms 30000 --loadout-ms 20000 2>"$TMP/servico.log" &
   SERV=$!
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"

@@ -207,7 +207,7 @@ TEST(Guia, DocumentoLinksEBlocos)
     srv.responder("GET", "/guia", ServidorHttpFalso::json(200, servidor));
     const auto doc = esperar(GuiaConteudo::carregar(&api));
     ASSERT_TRUE(doc);
-    EXPECT_EQ(json::inteiroOu(*doc, "versao", -1), 1);
+    EXPECT_EQ(json::inteiroOu(*doc, "versao", -1), 2);
     ASSERT_TRUE(ate([&] { return json::inteiroOu(GuiaConteudo::atual().valor(), "versao", -1) == 9; }));
 
     const auto links = GuiaConteudo::links(QStringLiteral("pt"));

@@ -37,6 +37,8 @@ public:
         req.setTransferTimeout(0);
         if (!token.isEmpty())
             req.setRawHeader("authorization", "Bearer " + token.toLatin1());
+        if (!lingua_.isEmpty())
+            req.setRawHeader("x-lingua", lingua_);
         QNetworkReply* r = corpo.isEmpty() && (metodo == "GET" || metodo == "DELETE")
             ? nam_.sendCustomRequest(req, metodo)
             : nam_.sendCustomRequest(req, metodo, corpo);
@@ -63,19 +65,27 @@ public:
     {
         return pedir("POST", caminho, QByteArray::fromStdString(corpo.dump()), token);
     }
+    // The client's language header on every request from now on (none when empty).
+    void definirLingua(const QByteArray& lingua) { lingua_ = lingua; }
     // A fresh guest session's token.
     QString convidado() { return QString::fromStdString(json::texto(post(QStringLiteral("/auth/convidado")).corpo, "token")); }
 
 private:
     QString base_;
+    QByteArray lingua_;
     QNetworkAccessManager nam_;
 };
 
-// The service's executable as a child process; stopped when this goes away.
+// The service's executable as a child process; stopped when this goes away. It answers the test
+// hooks, and starts empty and keeps nothing unless `args` name a state file ("--estado").
 class ProcessoServico {
 public:
-    explicit ProcessoServico(QStringList args = {})
+    explicit ProcessoServico(QStringList args = {}, bool rotasTeste = true)
     {
+        if (!args.contains(QStringLiteral("--estado")))
+            args.prepend(QStringLiteral("--estado-vazio"));
+        if (rotasTeste)
+            args.prepend(QStringLiteral("--rotas-teste"));
         proc_.setProgram(QStringLiteral(TARVIX_SERVICO_LOCAL_EXE));
         proc_.setArguments(args);
         proc_.start();

@@ -31,7 +31,7 @@ TEST(CondutaFotoLocal, CondutaFotoServidaERemovidaEClube)
 {
     RelogioManualEscopo tempo;
     std::FILE* log = std::tmpfile();
-    ServicoLocal servico { OpcoesServico {} };
+    ServicoLocal servico { OpcoesServico { .rotasTeste = true } };
     servico.registrarEm(log);
     ASSERT_TRUE(servico.ouvir());
     ClienteHttp cli(servico.base());

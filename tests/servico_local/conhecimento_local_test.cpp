@@ -17,7 +17,7 @@ class ConhecimentoServico : public ::testing::Test {
 protected:
     RelogioManualEscopo tempo;
     std::FILE* log = std::tmpfile();
-    ServicoLocal servico { OpcoesServico {} };
+    ServicoLocal servico { OpcoesServico { .rotasTeste = true } };
     std::unique_ptr<ClienteHttp> cli;
 
     ConhecimentoServico()

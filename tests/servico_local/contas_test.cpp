@@ -16,7 +16,7 @@ class ContasServicoTeste : public ::testing::Test {
 protected:
     RelogioManualEscopo tempo;
     std::FILE* log = std::tmpfile();
-    ServicoLocal servico { OpcoesServico {} };
+    ServicoLocal servico { OpcoesServico { .rotasTeste = true } };
     std::unique_ptr<ClienteHttp> cli;
 
     ContasServicoTeste()

@@ -11,7 +11,7 @@ namespace {
 
 struct CorreioLocalTeste : ::testing::Test {
     RelogioManualEscopo tempo;
-    ServicoLocal servico { OpcoesServico {} };
+    ServicoLocal servico { OpcoesServico { .rotasTeste = true } };
     std::unique_ptr<ClienteHttp> cli;
     QString token;
 

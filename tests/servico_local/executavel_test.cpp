@@ -15,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -98,6 +100,41 @@ TEST(ServicoExecutavel, Corpo100MbRecusadoSemGuardarOCorpo)
     }, 60'000);
     resposta += sock.readAll();
     EXPECT_TRUE(resposta.startsWith("HTTP/1.1 413")) << resposta.left(40).constData();
+    const qint64 depois = picoKb(s);
+    EXPECT_LT(depois - antes, 8 * 1024) << "peak grew from " << antes << " KiB to " << depois << " KiB";
+}
+
+TEST(ServicoExecutavel, TrintaCorposDe20MbAoMesmoTempoRecusadosPeloTamanhoDeclarado)
+{
+    ProcessoServico s;
+    ASSERT_FALSE(s.base().isEmpty());
+    const quint16 porta = quint16(QUrl(s.base()).port());
+    const qint64 antes = picoKb(s);
+    ASSERT_GT(antes, 0);
+    // Thirty clients announce 20 MiB each, on a 1 MiB route and on the report route: refused or
+    // held back by their declared length alone, before a byte of any body is sent.
+    const QByteArray rotas[] = { "/tarvix/api/v1/conta/prefs", "/tarvix/api/v1/qv/relato" };
+    for (const QByteArray& rota : rotas) {
+        std::vector<std::unique_ptr<QTcpSocket>> socks;
+        for (int i = 0; i < 30; ++i) {
+            auto sock = std::make_unique<QTcpSocket>();
+            sock->connectToHost(QHostAddress::LocalHost, porta);
+            socks.push_back(std::move(sock));
+        }
+        ASSERT_TRUE(ate([&] { return std::all_of(socks.begin(), socks.end(), [](const auto& k) { return k->state() == QAbstractSocket::ConnectedState; }); }));
+        for (auto& sock : socks)
+            sock->write("POST " + rota + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(porta)
+                + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(20 * 1024 * 1024) + "\r\n\r\n");
+        // Beyond the bodies in flight the service can hold (two of 20 MiB), every one is answered.
+        const int esperadas = rota.endsWith("prefs") ? 30 : 28;
+        int respondidas = 0;
+        ASSERT_TRUE(ate([&] {
+            respondidas = 0;
+            for (auto& sock : socks)
+                respondidas += sock->peek(12).startsWith(rota.endsWith("prefs") ? "HTTP/1.1 413" : "HTTP/1.1 503") ? 1 : 0;
+            return respondidas >= esperadas;
+        })) << rota.constData() << ": " << respondidas;
+    }
     const qint64 depois = picoKb(s);
     EXPECT_LT(depois - antes, 8 * 1024) << "peak grew from " << antes << " KiB to " << depois << " KiB";
 }

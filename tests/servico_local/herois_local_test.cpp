@@ -15,7 +15,7 @@ class HeroisServico : public ::testing::Test {
 protected:
     RelogioManualEscopo tempo;
     std::FILE* log = std::tmpfile();
-    ServicoLocal servico { OpcoesServico {} };
+    ServicoLocal servico { OpcoesServico { .rotasTeste = true } };
     std::unique_ptr<ClienteHttp> cli;
 
     HeroisServico()
@@ -92,11 +92,11 @@ TEST_F(HeroisServico, ColecaoRodaEEmotes)
     const Json cos = cli->get(QStringLiteral("/cosmeticos"), a).corpo;
     EXPECT_EQ(cos["roda_max"], 6);
     EXPECT_EQ(cos["roda"], (Json { "oi", "gg", "joinha", "coracao" }));
-    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emote/comprar"), R"({"emote":"risada"})", a).corpo["codigo"], "saldo_insuficiente");
-    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["oi","risada"]})", a).status, 400) << "not owned";
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emote/comprar"), R"({"emote":"rir"})", a).corpo["codigo"], "saldo_insuficiente");
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["oi","rir"]})", a).status, 400) << "not owned";
     servico.estado().contaDoToken(a)->prismas = 150;
-    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emote/comprar"), R"({"emote":"risada"})", a).corpo["moedas"]["prismas"], 0);
-    const RespostaHttp roda = cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["risada","oi"]})", a);
-    EXPECT_EQ(roda.corpo["roda"], (Json { "risada", "oi" }));
-    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["oi","gg","joinha","coracao","risada","oi","gg"]})", a).status, 400);
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emote/comprar"), R"({"emote":"rir"})", a).corpo["moedas"]["prismas"], 0);
+    const RespostaHttp roda = cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["rir","oi"]})", a);
+    EXPECT_EQ(roda.corpo["roda"], (Json { "rir", "oi" }));
+    EXPECT_EQ(cli->pedir("POST", QStringLiteral("/cosmeticos/emotes/equipar"), R"({"roda":["oi","gg","joinha","coracao","rir","oi","gg"]})", a).status, 400);
 }

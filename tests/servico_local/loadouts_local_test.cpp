@@ -14,7 +14,7 @@ class LoadoutsServico : public ::testing::Test {
 protected:
     RelogioManualEscopo tempo;
     std::FILE* log = std::tmpfile();
-    ServicoLocal servico { OpcoesServico {} };
+    ServicoLocal servico { OpcoesServico { .rotasTeste = true } };
     std::unique_ptr<ClienteHttp> cli;
 
     LoadoutsServico()

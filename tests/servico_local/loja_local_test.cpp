@@ -15,7 +15,7 @@ class LojaServico : public ::testing::Test {
 protected:
     RelogioManualEscopo tempo;
     std::FILE* log = std::tmpfile();
-    ServicoLocal servico { OpcoesServico {} };
+    ServicoLocal servico { OpcoesServico { .rotasTeste = true } };
     std::unique_ptr<ClienteHttp> cli;
     QString token;
 

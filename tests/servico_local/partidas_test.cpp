@@ -86,6 +86,7 @@ protected:
     {
         OpcoesServico o;
         o.esperaMax = 0ms;
+        o.rotasTeste = true;
         o.partidas.duracaoS = 6;
         o.partidas.rendicaoS = 0;
         return o;

@@ -28,6 +28,7 @@ protected:
     {
         OpcoesServico o;
         o.esperaMax = 20'000ms;
+        o.rotasTeste = true;
         o.esperaFila = 3'600'000ms; // searches here never find a match
         return o;
     }
