@@ -30,22 +30,29 @@ iniciar_servico() {
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
   export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
-focar() {
-  w=$(janela)
-  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
-  sleep 0.3
+# The window sits at the origin of the display (no window manager): window points are screen
+# points. A click waits for no transition to run (the old third argument, a pause after the
+# click, is no longer needed).
+clicar() {
+  quieto
+  focar
+  [ -n "${E2E_NOMES:-}" ] && echo "$1 $2: $(sonda em "$1" "$2")" >>"$SAIDA/cliques.txt"
+  xdotool mousemove "$1" "$2" click 1
 }
-tecla() { focar; xdotool key --clearmodifiers "$1"; }
-# The window sits at the origin of the display (no window manager): window points are screen points.
-clicar() { focar; xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
-foto() { import -window root -crop 1280x720+0+0 "$SAIDA/$1.png" 2>/dev/null; }
-# The hero walks toward a point on the ground while the right button is held.
-mover() { focar; xdotool mousemove 1000 560 mousedown 3; sleep 1.5; xdotool mouseup 3; }
+# The hero walks toward a point on the ground while the right button is held, until the match
+# server has its input (at most 5 s).
+mover() {
+  n=$(contar "$TMP/servico.log" "recebeu in do slot 0")
+  focar
+  xdotool mousemove 1000 560 mousedown 3
+  esperar_n "$TMP/servico.log" "recebeu in do slot 0" $((n + 1)) 5
+  xdotool mouseup 3
+}
 servico_tem() { grep -q "$1" "$TMP/servico.log"; }
 
 # From the lobby through the mode list (Blind Pick) to the room, and the search.
 procurar_partida() { # procurar_partida <screenshot prefix or empty>
-  clicar 138 35 2            # PLAY
+  clicar_em jogar
   [ -n "$1" ] && foto "${1}_modos"
   clicar 200 320 1           # Blind Pick
   clicar 1153 626 2          # CONFIRM MODE

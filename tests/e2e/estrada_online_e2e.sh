@@ -18,18 +18,15 @@ esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 200" 10 || falhar
 foto 03_procurando
 # The prompt comes after the service's 2-s search.
 esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
-sleep 1.5
 foto 04_aceite
 clicar 722 446 1            # ACCEPT
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/aceitar -> 200" 10 || falhar "ACCEPT sent nothing"
 esperar "$TMP/servico.log" "conectou slot 0 na fase escolha" 15 || falhar "the client did not join hero select"
-sleep 2
 foto 05_escolha
 clicar 605 212 1            # Kiro
 clicar 1172 686 2           # LOCK IN
 esperar "$TMP/servico.log" "recebeu travar do slot 0" 5 || falhar "LOCK IN sent nothing"
 esperar "$TMP/servico.log" "fase escolha (loadout)" 20 || falhar "no loadout phase"
-sleep 1
 foto 06_loadout
 clicar 1216 26 0.3          # READY
 esperar "$TMP/servico.log" "recebeu pronto_loadout do slot 0" 5 || falhar "READY sent nothing"
@@ -39,12 +36,10 @@ foto 07_carregando
 esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
 # The match screen pings the server once it shows.
 esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
-sleep 1
 foto 08_partida
 
 # Buy in the shop while at the base, cast the spell, move (right button held on the ground).
 tecla p
-sleep 1
 clicar 55 164 1             # Movement
 clicar 185 155 1            # the first boots
 foto 09_loja
@@ -63,17 +58,14 @@ foto 10_movendo
 esperar "$TMP/servico.log" "fase fim" 90 || falhar "the match did not end"
 esperar "$TMP/servico.log" "recompensa de convidado-1: .*nivel 2" 5 || falhar "no rewards applied to the account"
 # The end overlay waits for the player.
-sleep 3
 foto 10_fim_da_partida
 clicar 640 428 1            # CONTINUE
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/resultado -> 200" 30 || falhar "no result requested"
-sleep 3
 foto 11_resultado
 clicar 200 684 1.5          # REWARDS
 foto 12_recompensas
 clicar 1239 39 1            # replay of this match
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/replay -> 200" 20 || falhar "the replay was not fetched"
-sleep 4
 foto 13_replay
 clicar 1238 638 2           # close the replay
 clicar 1167 684 3           # BACK TO LOBBY
