@@ -1,9 +1,9 @@
 #include "host/sonda_e2e.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -136,11 +136,13 @@ void iniciarSondaE2e()
                     return;
                 }
                 const QByteArray pedido = s->readLine(256);
-                // Input the script sent before asking (a click, a key) is handled first, so
-                // the answer tells what followed it.
-                QGuiApplication::sync();
-                s->write(responder(pedido));
-                s->disconnectFromServer();
+                // Input the script sent before asking (a click, a key) reaches the event loop
+                // within a few milliseconds; answering a moment later, from the loop itself
+                // (no nested event processing), tells what followed it.
+                QTimer::singleShot(30, s, [s, pedido] {
+                    s->write(responder(pedido));
+                    s->disconnectFromServer();
+                });
             });
         }
     });

@@ -16,15 +16,15 @@ foto 02_menu
 clicar_em menu-mais-conheca
 esperar "$L" "tarvix.nav: entra TelaWiki" 10 || falhar "the menu did not open the wiki"
 foto 03_wiki
-clicar 100 328
+clicar_em wiki-secao-conduta
 foto 04_wiki_conduta
 abertos=$(contar "$L" "tarvix.nav: entra painel")
 fechados=$(contar "$L" "tarvix.nav: sai painel")
-clicar 1148 125
+clicar_em wiki-minha-conduta
 esperar_n "$L" "tarvix.nav: entra painel" $((abertos + 1)) 10 || falhar "my conduct did not open the conduct page"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/conduta -> 200" 10 || falhar "the conduct page did not load"
 foto 05_conduta
-clicar 910 112
+clicar_em cabecalho-fechar
 esperar_n "$L" "tarvix.nav: sai painel" $((fechados + 1)) 10 || falhar "the close button did not close the conduct page"
 foto 06_wiki_de_volta
 

@@ -14,17 +14,17 @@ esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaCorreio" 20 || falhar "the lo
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/correio -> 200" 20 || falhar "the mail did not load"
 foto 02_correio
 # The first letter is new: opening it marks it read, and the badge follows.
-clicar 200 139
+clicar_em correio-carta-1
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/correio/1/ler -> 200" 20 || falhar "opening the new letter did not mark it read"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/correio -> 200" 2 20 || falhar "the mail did not reload after reading"
 foto 03_carta
-clicar 1186 676
+clicar_em correio-resgatar-1
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/correio/1/resgatar -> 200" 20 || falhar "the claim was not sent"
 foto 04_festa
 tecla Escape
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/correio -> 200" 3 20 || falhar "the mail did not reload after the claim"
 foto 05_resgatada
-clicar 27 26
+clicar_em tela-voltar
 esperar "$TMP/cliente1.log" "tarvix.nav: sai TelaCorreio" 20 || falhar "back did not leave the mail"
 clicar_em lobby-menu-mais
 foto 06_menu

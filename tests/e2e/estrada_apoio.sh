@@ -19,11 +19,12 @@ falhar() {
   exit 1
 }
 
-# A short match with gold to spend, so a whole match fits in a test.
+# A short match with gold to spend, so a whole match fits in a test; a found match waits a
+# minute for its accept, as a busy machine may take more than the usual ten seconds to click.
 iniciar_servico() {
   rm -f "$TMP/env"
   "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 --duracao-s "${DURACAO:-40}" --ouro-inicial 1500 \
-    --escolha-ms 30000 --loadout-ms 20000 2>"$TMP/servico.log" &
+    --escolha-ms 30000 --loadout-ms 20000 --aceite-ms 60000 2>"$TMP/servico.log" &
   SERV=$!
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
   export "$(cat "$TMP/env")"
@@ -54,8 +55,8 @@ servico_tem() { grep -q "$1" "$TMP/servico.log"; }
 procurar_partida() { # procurar_partida <screenshot prefix or empty>
   clicar_em jogar
   [ -n "$1" ] && foto "${1}_modos"
-  clicar 200 320 1           # Blind Pick
-  clicar 1153 626 2          # CONFIRM MODE
+  clicar_em modo_classica     # Blind Pick
+  clicar_em confirmar_modo
   [ -n "$1" ] && foto "${1}_sala"
-  clicar 1145 676 1          # FIND MATCH
+  clicar_em procurar_partida
 }

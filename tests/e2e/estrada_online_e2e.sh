@@ -19,16 +19,16 @@ foto 03_procurando
 # The prompt comes after the service's 2-s search.
 esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
 foto 04_aceite
-clicar 722 446 1            # ACCEPT
+clicar_em aceitar_partida
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/aceitar -> 200" 10 || falhar "ACCEPT sent nothing"
 esperar "$TMP/servico.log" "conectou slot 0 na fase escolha" 15 || falhar "the client did not join hero select"
 foto 05_escolha
-clicar 605 212 1            # Kiro
-clicar 1172 686 2           # LOCK IN
+clicar_em retrato-kiro
+clicar_em confirmar-escolha  # LOCK IN
 esperar "$TMP/servico.log" "recebeu travar do slot 0" 5 || falhar "LOCK IN sent nothing"
 esperar "$TMP/servico.log" "fase escolha (loadout)" 20 || falhar "no loadout phase"
 foto 06_loadout
-clicar 1216 26 0.3          # READY
+clicar_em pronto_loadout     # READY
 esperar "$TMP/servico.log" "recebeu pronto_loadout do slot 0" 5 || falhar "READY sent nothing"
 esperar "$TMP/servico.log" "fase carregando" 10 || falhar "no loading phase"
 esperar "$TMP/servico.log" "recebeu carga do slot 0" 20 || falhar "no loading progress"

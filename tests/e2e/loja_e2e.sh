@@ -34,12 +34,12 @@ fi
 
 # Back to the lobby; its "pass" command opens the battle pass at the player's level, where a
 # reached free cell is collected.
-clicar 27 94
+clicar_em tela-voltar
 clicar ${PASSE_X:-345} ${PASSE_Y:-518}
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaPasse" 20 || falhar "the lobby's pass command did not open the pass"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/passe -> 200" 20 || falhar "the pass did not load"
 foto 05_passe
-clicar ${CELULA_X:-424} ${CELULA_Y:-360}
+clicar_em passe-celula-alvo
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/passe/coletar -> 200" 20 || falhar "the reached cell was not collected"
 foto 06_passe_festa
 

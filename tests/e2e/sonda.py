@@ -3,7 +3,8 @@
 
   sonda.py <socket> onde <name> [n] [seconds]  waits until the n-th reachable widget of that name
                                                holds still (the same rectangle twice, 100 ms
-                                               apart) and prints its centre "x y"; after the
+                                               apart; or a second of moving) and prints its
+                                               centre "x y"; after the
                                                bound, prints what the window shows and fails.
   sonda.py <socket> quieto [seconds]          waits until no screen transition runs (twice in a
                                                row, 100 ms apart); fails after the bound.
@@ -52,13 +53,20 @@ def main():
     n = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     limite = time.monotonic() + (float(sys.argv[5]) if len(sys.argv) > 5 else 20)
     antes = None
+    desde = None  # reachable since, while it still moves
     while time.monotonic() < limite:
         r = pedir(caminho, "onde %s %d" % (nome, n)).strip()
-        if r and r != "nada" and r == antes:
+        achou = bool(r) and r != "nada"
+        if achou and desde is None:
+            desde = time.monotonic()
+        # Still twice in a row; or reachable for a second while it keeps moving (a pulsing
+        # button): its latest place.
+        if achou and (r == antes or time.monotonic() - desde >= 1.0):
             x, y, w, h = (int(v) for v in r.split())
             print(x + w // 2, y + h // 2)
             return 0
-        antes = r if r and r != "nada" else None
+        antes = r if achou else None
+        desde = desde if achou else None
         time.sleep(0.1)
     sys.stderr.write("no reachable widget '%s' (#%d); the window shows:\n" % (nome, n))
     sys.stderr.write(pedir(caminho, "lista"))

@@ -38,11 +38,11 @@ foto 05_fila
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/arena-tatica/fila -> 200" 2 20 || falhar "the queue was not polled again"
 foto 06_tabuleiro
 # The board's first shop offer.
-clicar ${LOJA_X:-60} ${LOJA_Y:-688}
+clicar_em tatica-loja-0
 foto 07_comprou
 # The bought piece from the bench onto a cell of the own half.
 clicar ${BANCO_X:-56} ${BANCO_Y:-633}
-clicar ${CASA_X:-219} ${CASA_Y:-377}
+clicar_em tatica-casa-1-3
 foto 08_colocou
 
 terminar

@@ -13,12 +13,12 @@ ate_o_lobby "$TMP/cliente1.log"
 procurar_partida ""
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 200" 10 || falhar "FIND MATCH did not enter the queue"
 esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
-clicar 722 446 1            # ACCEPT
+clicar_em aceitar_partida
 esperar "$TMP/servico.log" "conectou slot 0 na fase escolha" 15 || falhar "the client did not join hero select"
-clicar 605 212 1            # Kiro
-clicar 1172 686 2           # LOCK IN
+clicar_em retrato-kiro
+clicar_em confirmar-escolha  # LOCK IN
 esperar "$TMP/servico.log" "fase escolha (loadout)" 20 || falhar "no loadout phase"
-clicar 1216 26 0.3          # READY
+clicar_em pronto_loadout     # READY
 esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
 # The match screen pings the server once it shows.
 esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
