@@ -197,13 +197,13 @@ abrir_perfil() {
   esperar "$1" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 }
 # foto <name>: the window's picture, once no transition runs and two pictures in a row match
-# (what a reply brought is drawn); a screen that keeps moving is taken after 2 s.
+# (what a reply brought is drawn); a screen that keeps moving is taken after four more tries.
 foto() {
   sonda quieto 15 2>/dev/null || echo "note: $1 taken while a transition still ran"
   w=$(janela)
   import -window "${w:-root}" -strip "$TMP/foto_a.png" 2>/dev/null
   n=0
-  while [ $n -lt 6 ]; do
+  while [ $n -lt 4 ]; do
     import -window "${w:-root}" -strip "$TMP/foto_b.png" 2>/dev/null
     cmp -s "$TMP/foto_a.png" "$TMP/foto_b.png" && break
     mv "$TMP/foto_b.png" "$TMP/foto_a.png"
@@ -214,7 +214,7 @@ foto() {
 # Closes the window as a window manager does and waits for the client; its exit status.
 fechar() {
   w=$(janela)
-  python3 "$DIR_DIRIGIR/fechar_janela.py" "$w" || return 99
+  "$PY" "$DIR_DIRIGIR/fechar_janela.py" "$w" || return 99
   wait "$CLIENTE"
   s=$?
   CLIENTE=""

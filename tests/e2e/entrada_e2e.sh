@@ -42,7 +42,7 @@ foto 04_lobby_offline
 # 3. A fresh service on the same port does not know the old token: a click on "try again" leads
 # to sign-in.
 iniciar_servico "$TMP/servico2.log" "$PORTA"
-clicar $TENTAR_DE_NOVO
+clicar_em sem-rede-tentar
 esperar "$TMP/cliente2.log" "tarvix.raiz: base TelaEntrada" 30 || falhar "a click on try again did not lead to the sign-in screen"
 grep -q "GET /tarvix/api/v1/estado -> 401" "$TMP/servico2.log" || falhar "the retry did not ask the fresh service"
 foto 05_entrada_de_novo

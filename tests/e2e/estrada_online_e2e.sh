@@ -59,7 +59,7 @@ esperar "$TMP/servico.log" "fase fim" 90 || falhar "the match did not end"
 esperar "$TMP/servico.log" "recompensa de convidado-1: .*nivel 2" 5 || falhar "no rewards applied to the account"
 # The end overlay waits for the player.
 foto 10_fim_da_partida
-clicar 640 428 1            # CONTINUE
+clicar_em fim-continuar 1 30 # CONTINUE
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/resultado -> 200" 30 || falhar "no result requested"
 foto 11_resultado
 clicar 200 684 1.5          # REWARDS
@@ -67,8 +67,8 @@ foto 12_recompensas
 clicar 1239 39 1            # replay of this match
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/replay -> 200" 20 || falhar "the replay was not fetched"
 foto 13_replay
-clicar 1238 638 2           # close the replay
-clicar 1167 684 3           # BACK TO LOBBY
+clicar_em replay-fechar      # close the replay
+clicar_em voltar_lobby       # BACK TO LOBBY
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200" 5 || falhar "the lobby did not refresh the account"
 foto 14_lobby_nivel_2
 
