@@ -211,6 +211,10 @@ foto() {
   done
   mv "$TMP/foto_a.png" "$SAIDA/$1.png"
 }
+# foto_ja <name>: the window's picture at once (a running match never holds still).
+foto_ja() {
+  import -window "$(janela)" "$SAIDA/$1.png" 2>/dev/null
+}
 # Closes the window as a window manager does and waits for the client; its exit status.
 fechar() {
   w=$(janela)

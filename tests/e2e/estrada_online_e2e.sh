@@ -6,6 +6,8 @@
 TARVIX=$1
 SERVICO=$2
 SAIDA=$3
+# A minute of match: time for the shop, a spell and a walk before it ends on a busy machine.
+DURACAO=60
 . "$(dirname "$0")/estrada_apoio.sh"
 
 iniciar_servico
@@ -36,13 +38,13 @@ foto 07_carregando
 esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
 # The match screen pings the server once it shows.
 esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
-foto 08_partida
+foto_ja 08_partida
 
 # Buy in the shop while at the base, cast the spell, move (right button held on the ground).
 tecla p
 clicar 55 164 1             # Movement
 clicar 185 155 1            # the first boots
-foto 09_loja
+foto_ja 09_loja
 clicar 880 684 1            # BUY
 # A double click on the item buys it too, should the button be mid-rebuild.
 servico_tem "recebeu comprar do slot 0" || { focar; xdotool mousemove 185 155 click --repeat 2 --delay 80 1; }
@@ -52,7 +54,7 @@ tecla d
 esperar "$TMP/servico.log" "recebeu cast do slot 0" 5 || falhar "the spell key sent no cast"
 mover
 esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || { mover; esperar "$TMP/servico.log" "recebeu in do slot 0" 5; } || falhar "moving sent no input"
-foto 10_movendo
+foto_ja 10_movendo
 
 # The short match ends on its time limit; the result is computed, then shown with its rewards.
 esperar "$TMP/servico.log" "fase fim" 90 || falhar "the match did not end"

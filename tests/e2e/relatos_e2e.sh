@@ -15,7 +15,7 @@ curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno
   "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
 esperar_widget faixa-ao-vivo 1 20 || falhar "the live event's banner did not show: $(cat "$TMP/sonda.err")"
 # The banner hides again after a while: its picture at once, then the click.
-import -window "$(janela)" "$SAIDA/01_faixa.png" 2>/dev/null
+foto_ja 01_faixa
 clicar_em faixa-ao-vivo
 esperar "$TMP/cliente.log" "tarvix.nav: entra zyr" 20 || falhar "the banner did not open the assistant"
 esperar "$TMP/servico.log" "POST /relato-criar -> 200" 20 || falhar "the assistant did not list the guest's reports"

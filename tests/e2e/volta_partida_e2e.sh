@@ -24,7 +24,7 @@ esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
 esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
 mover
 esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || { mover; esperar "$TMP/servico.log" "recebeu in do slot 0" 5; } || falhar "moving sent no input"
-foto 21_antes_de_cair
+foto_ja 21_antes_de_cair
 
 # The client dies; the match goes on without it.
 kill -9 "$CLIENTE"; wait "$CLIENTE" 2>/dev/null; CLIENTE=""
