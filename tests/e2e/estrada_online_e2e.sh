@@ -20,7 +20,9 @@ esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 200" 10 || falhar
 foto 03_procurando
 # The prompt comes after the service's 2-s search.
 esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
-foto 04_aceite
+# The prompt counts down: its picture at once, then ACCEPT.
+esperar_widget aceitar_partida 1 20 || falhar "no accept prompt: $(cat "$TMP/sonda.err")"
+foto_ja 04_aceite
 clicar_em aceitar_partida
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/aceitar -> 200" 10 || falhar "ACCEPT sent nothing"
 esperar "$TMP/servico.log" "conectou slot 0 na fase escolha" 15 || falhar "the client did not join hero select"
