@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
 
-.PHONY: run test build deps configure clean fuzz
+.PHONY: run test teste-suites teste-sanitizadores build deps configure clean fuzz
 
 deps:
 	@bash scripts/dependencias.sh
@@ -39,15 +39,24 @@ run: build
 
 # Every suite through CTest, then the simulation again under ASan and UBSan (at -O1, as the
 # sanitizers are usually run). A failing suite does not hide the sanitizer stage: both run, and
-# the command fails at the end if either did.
+# the command fails at the end if either did. The two stages are targets of their own so that
+# scripts/medir_make_test.sh can time each.
 test: build
 	@falhou=0; \
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300 || falhou=1; \
-	{ cmake -S . -B $(BUILD)-san -G Ninja -DTARVIX_SO_SIM=ON -DTARVIX_SANITIZE_SIM=ON \
+	$(MAKE) --no-print-directory teste-suites || falhou=1; \
+	$(MAKE) --no-print-directory teste-sanitizadores || falhou=1; \
+	exit $$falhou
+
+teste-suites:
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+
+# Only what runs the simulation's code under the sanitizers: its library, its suites and the
+# replays of its fuzz targets (the headless runner, which no test runs, is left out).
+teste-sanitizadores:
+	@cmake -S . -B $(BUILD)-san -G Ninja -DTARVIX_SO_SIM=ON -DTARVIX_SANITIZE_SIM=ON \
 	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null && \
 	  cmake --build $(BUILD)-san -j $(JOBS) && \
-	  ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300; } || falhou=1; \
-	exit $$falhou
+	  ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300
 
 # Every fuzz target for SEGUNDOS seconds each, FUZZ_PARALELOS at a time (clang, libFuzzer, ASan +
 # UBSan); a crash is kept in fuzz/achados/ and fails the run.

@@ -1,5 +1,6 @@
 #include "host/janela_principal.h"
 #include "host/pontes/pontes.h"
+#include "host/sonda_e2e.h"
 #include "src/app/app.h"
 
 #include <QApplication>
@@ -26,5 +27,6 @@ int main(int argc, char** argv)
     registrarPontes(&janela);
     tarvix_app_iniciar(&janela);
     janela.show();
+    iniciarSondaE2e();
     return app.exec();
 }

@@ -15,59 +15,44 @@ curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1",
   "$TARVIX_API_BASE/_local/admin" >/dev/null || falhar "the service did not take the staff role"
 reiniciar_cliente "$TMP/cliente2.log"
 foto 01_lobby
-clicar 1243 34
-sleep 1.5
+clicar_em lobby-menu-mais
 foto 02_menu
-clicar 1150 614
+clicar_em menu-mais-admin
 esperar "$TMP/cliente2.log" "tarvix.nav: entra TelaAdmin" 20 || falhar "the menu's last entry did not open the staff panel"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/resumo -> 200" 20 || falhar "the panel did not load the summary"
 grep -q "GET /tarvix/api/v1/admin/eu -> 200" "$TMP/servico.log" || falhar "the panel did not ask who the staff member is"
-sleep 5 # the page route's fade, slow on a busy machine
 foto 03_painel
 
-clicar 90 169
+clicar_em adm-aba-contas
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogadores?q=&limite=60 -> 200" 20 || falhar "the accounts tab did not search"
-sleep 2
-clicar 640 96
-sleep 0.5
+clicar_em adm-contas-busca
 xdotool type --delay 60 "Piloto"
 tecla Return
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogadores?q=Piloto&limite=60 -> 200" 20 || falhar "the typed search was not sent"
-sleep 2
 foto 04_contas
-clicar 640 ${LINHA_Y:-160}
+clicar_em adm-conta-jogador-1
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1 -> 200" 20 || falhar "the row did not open the account sheet"
-sleep 3
 foto 05_ficha
-clicar 471 305
+clicar_em adm-sancoes
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1/sancoes -> 200" 20 || falhar "the sanctions button did not open the sanction sheet"
-sleep 3
 foto 06_sancao
 clicar 640 392
-sleep 0.5
 xdotool type --delay 60 "spam no chat"
-sleep 0.5
 clicar 640 465
-sleep 2
 foto 07_confirmacao
 clicar 790 402
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/admin/jogador/jogador-1/sancoes -> 200" 20 || falhar "the confirmed sanction was not sent"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1 -> 200" 2 20 || falhar "the account sheet did not reload after the sanction"
-sleep 2
 foto 08_aplicada
 clicar 909 172
-sleep 2
 clicar 90 304
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/auditoria -> 200" 20 || falhar "the audit tab did not load"
-sleep 3
 foto 09_auditoria
 
 clicar 90 259
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/liveops/agenda -> 200" 20 || falhar "the agenda tab did not load"
-sleep 2
 foto 10_agenda
 clicar 1170 95
-sleep 2
 foto 11_editor
 # The six titles and messages, one field after the other; the dates start valid.
 clicar 640 ${TITULO_Y:-165}
@@ -77,19 +62,15 @@ for texto in "Fim de semana" "XP em dobro" "Weekend" "Double XP" "Shuumatsu" "Ni
 done
 clicar 614 613
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/admin/liveops/agenda -> 200" 20 || falhar "the preview was not validated"
-sleep 1
 # Down to the reason, under the audience.
 xdotool mousemove --window "$(janela)" 640 360 click --repeat 12 --delay 50 5
-sleep 1
 foto 12_previa
 clicar 640 ${MOTIVO_Y:-497}
 xdotool type --delay 40 "evento de teste"
-sleep 1
 foto 13_validada
 clicar 844 613
 esperar_n "$TMP/servico.log" "POST /tarvix/api/v1/admin/liveops/agenda -> 200" 2 20 || falhar "the validated event was not applied"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/admin/liveops/agenda -> 200" 2 20 || falhar "the agenda did not reload after the change"
-sleep 3
 foto 14_agendado
 
 terminar

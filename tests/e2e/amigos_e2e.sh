@@ -14,25 +14,20 @@ foto 01_lobby
 clicar 1052 275
 esperar "$TMP/cliente2.log" "tarvix.nav: entra TelaAmigos" 20 || falhar "the side column did not open the friends"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 20 || falhar "the friends did not load"
-sleep 2
 foto 02_amigos
 # A seeded player's code in the search box, sent with Return.
-clicar 137 162
-sleep 0.5
+clicar_em amigos-busca
 xdotool type --delay 40 "AURORA24"
 tecla Return
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/amigos/adicionar -> 200" 20 || falhar "the code did not reach the service"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 2 20 || falhar "the lists did not reload after the request"
-sleep 1
 foto 03_pedido_enviado
-clicar 415 82
-sleep 1.5
+clicar_em TelaAmigos/aba-1
 foto 04_pedidos
-clicar 1181 144
+clicar_em amigos-aceitar-jog-kenta
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/amigos/responder -> 200" 20 || falhar "accepting did not reach the service"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 3 20 || falhar "the lists did not reload after accepting"
-clicar 313 82
-sleep 1.5
+clicar_em TelaAmigos/aba-0
 foto 05_amigos
 
 terminar

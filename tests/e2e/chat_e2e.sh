@@ -9,27 +9,22 @@ iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
 vincular_e_reiniciar "$TMP/cliente2.log"
-sleep 2
 foto 01_lobby
-clicar 1189 150
+clicar_em entrada-chat-social
 esperar "$TMP/cliente2.log" "tarvix.nav: entra chat-slim" 20 || falhar "the chat entry did not open the panel"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/chat-social/mensagens" 20 || falhar "the panel did not fetch the channel"
-sleep 2
 foto 02_painel
 # The compose field sits at the panel's foot; the panel is 540 wide, centred at the bottom.
-clicar 600 695
-sleep 0.5
+clicar_em chat-slim-campo
 xdotool type --delay 40 "Oi, pessoal!"
 tecla Return
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/chat-social/mensagens -> 403" 20 || falhar "the send did not reach the service"
 esperar "$TMP/cliente2.log" "tarvix.nav: entra painel" 20 || falhar "the rules were not asked for"
-sleep 1.5
 foto 03_regras
-clicar 742 460
+clicar_em confirmar-sim
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/chat-social/regras -> 200" 20 || falhar "accepting the rules did not reach the service"
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/chat-social/mensagens -> 200" 20 || falhar "the message was not sent again"
 [ "$(contar "$TMP/servico.log" "POST /tarvix/api/v1/chat-social/regras")" -eq 1 ] || falhar "the rules were accepted more than once"
-sleep 2
 foto 04_mensagem
 
 terminar

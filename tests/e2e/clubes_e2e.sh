@@ -9,28 +9,23 @@ iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
 foto 01_lobby
-clicar 1243 34
-sleep 1.5
+clicar_em lobby-menu-mais
 foto 02_menu
-clicar 1122 350
+clicar_em menu-mais-clubes
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaClubes" 20 || falhar "the menu did not open the clubs"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/clubes/ranking -> 200" 20 || falhar "the clubs did not load"
-sleep 3
 foto 03_clubes
-clicar 430 168
+clicar_em clube-criar
 esperar "$TMP/cliente1.log" "tarvix.nav: entra painel" 20 || falhar "create club did not open the form"
-sleep 1.5
 foto 04_form
-clicar 640 262
+clicar_em clube-form-nome
 xdotool type --delay 40 "Pioneiros"
-clicar 640 342
+clicar_em clube-form-tag
 xdotool type --delay 40 "PNR"
-clicar 517 414
-sleep 0.5
-clicar 640 525
+clicar_em clube-form-emblema-e03
+clicar_em clube-form-confirmar
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/clubes/criar -> 200" 20 || falhar "the club was not created"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/clubes/ranking -> 200" 2 20 || falhar "the clubs did not reload after creating"
-sleep 2
 foto 05_clube
 
 terminar

@@ -11,26 +11,21 @@ ate_o_lobby "$TMP/cliente1.log"
 L="$TMP/cliente2.log"
 vincular_e_reiniciar "$L"
 foto 01_lobby
-clicar 1243 34
-sleep 1.5
+clicar_em lobby-menu-mais
 foto 02_menu
-clicar 1155 174
+clicar_em menu-mais-conheca
 esperar "$L" "tarvix.nav: entra TelaWiki" 10 || falhar "the menu did not open the wiki"
-sleep 2
 foto 03_wiki
-clicar 100 328
-sleep 1.5
+clicar_em wiki-secao-conduta
 foto 04_wiki_conduta
 abertos=$(contar "$L" "tarvix.nav: entra painel")
 fechados=$(contar "$L" "tarvix.nav: sai painel")
-clicar 1148 125
+clicar_em wiki-minha-conduta
 esperar_n "$L" "tarvix.nav: entra painel" $((abertos + 1)) 10 || falhar "my conduct did not open the conduct page"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/conduta -> 200" 10 || falhar "the conduct page did not load"
-sleep 2
 foto 05_conduta
-clicar 910 112
+clicar_em cabecalho-fechar
 esperar_n "$L" "tarvix.nav: sai painel" $((fechados + 1)) 10 || falhar "the close button did not close the conduct page"
-sleep 1
 foto 06_wiki_de_volta
 
 fechar

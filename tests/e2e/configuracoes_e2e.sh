@@ -13,9 +13,10 @@ export QT_LOGGING_RULES="$QT_LOGGING_RULES;tarvix.configuracoes.info=true"
 # Closes the lobby's entry prompts still open (they may come late on a busy machine).
 fechar_avisos() {
   for i in 1 2 3; do
-    [ "$(contar "$L" "tarvix.nav: entra painel")" -gt "$(contar "$L" "tarvix.nav: sai painel")" ] || return 0
+    fechados=$(contar "$L" "tarvix.nav: sai painel")
+    [ "$(contar "$L" "tarvix.nav: entra painel")" -gt "$fechados" ] || return 0
     tecla Escape
-    sleep 1
+    esperar_n "$L" "tarvix.nav: sai painel" $((fechados + 1)) 5 || falhar "Escape did not close the lobby's notice"
   done
 }
 tela_propria
@@ -25,13 +26,11 @@ L="$TMP/cliente.log"
 "$TARVIX" >"$L" 2>&1 &
 CLIENTE=$!
 esperar "$L" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
 passar_aviso_entrada "$L"
 tecla Return
 esperar "$L" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
 passar_avisos "$L"
 pular_guia "$L"
-sleep 1.5
 
 # 1. The settings from the gear of the lobby's top bar, on the basic section.
 fechar_avisos
@@ -42,31 +41,26 @@ for tentativa in 1 2; do
   fechar_avisos
 done
 esperar "$L" "tarvix.nav: entra TelaConfiguracoes" 1 || falhar "the gear did not open the settings"
-sleep 3
 foto 02_configuracoes
 
 # 2. Japanese from the language selector: the texts switch where they are. The window's title
 # changes with the language, so the window is kept by its id from here on.
 JANELA=$(janela)
 janela() { echo "$JANELA"; }
-clicar 1165 97
-sleep 1.5
+clicar_em seletor-idioma
 foto 03_idiomas
-clicar 640 463
+clicar_em opcao-3
 esperar "$L" "tarvix.configuracoes: lingua ja" 15 || falhar "the open settings did not switch to Japanese"
-sleep 2
 [ "$(contar "$L" "tarvix.nav: sai TelaConfiguracoes")" -eq 0 ] || falhar "the language switch left the settings"
 foto 04_japones
 
 # 3. Sign-out from the settings: the guest's own question, then the sign-in screen.
-clicar 106 495
+clicar_em cfg-sair
 esperar "$L" "tarvix.nav: entra painel" 10 || falhar "sign-out asked nothing of the guest"
-sleep 1.5
 foto 05_sair
-clicar 711 407 # sign out anyway
+clicar_em conta-sair-mesmo # sign out anyway
 esperar_n "$L" "tarvix.raiz: base TelaEntrada" 2 20 || falhar "sign-out did not lead to the sign-in screen"
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/session/logout -> 200" 10 || falhar "the session was not closed"
-sleep 2
 foto 06_entrada
 
 terminar

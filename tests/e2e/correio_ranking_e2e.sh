@@ -12,39 +12,30 @@ foto 01_lobby
 clicar 1090 150
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaCorreio" 20 || falhar "the lobby did not open the mail"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/correio -> 200" 20 || falhar "the mail did not load"
-sleep 2
 foto 02_correio
 # The first letter is new: opening it marks it read, and the badge follows.
-clicar 200 139
+clicar_em correio-carta-1
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/correio/1/ler -> 200" 20 || falhar "opening the new letter did not mark it read"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/correio -> 200" 2 20 || falhar "the mail did not reload after reading"
-sleep 2
 foto 03_carta
-clicar 1186 676
+clicar_em correio-resgatar-1
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/correio/1/resgatar -> 200" 20 || falhar "the claim was not sent"
-sleep 2.5
 foto 04_festa
 tecla Escape
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/correio -> 200" 3 20 || falhar "the mail did not reload after the claim"
-sleep 2
 foto 05_resgatada
-clicar 27 26
+clicar_em tela-voltar
 esperar "$TMP/cliente1.log" "tarvix.nav: sai TelaCorreio" 20 || falhar "back did not leave the mail"
-sleep 1.5
-clicar 1243 34
-sleep 1.5
+clicar_em lobby-menu-mais
 foto 06_menu
-clicar 1130 130
+clicar_em menu-mais-ranking
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaRanking" 20 || falhar "the menu did not open the ranking"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/ranking?tipo=liga&escopo=global&periodo=temporada -> 200" 20 || falhar "the league board did not load"
-sleep 2
 foto 07_ranking
 clicar 106 87
-sleep 1.5
 foto 08_tipos
 clicar 640 386
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/ranking?tipo=heroi&escopo=global&periodo=temporada&heroi=aegis -> 200" 20 || falhar "the hero board did not load"
-sleep 2
 foto 09_heroi
 
 terminar

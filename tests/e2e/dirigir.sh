@@ -1,7 +1,9 @@
 # Shared by the end-to-end tests and the road benchmarks: a display of their own, the local
 # service, the client, real input and what the client logs. Source it; set SAIDA and TMP first.
 # Steps are read from the client's log lines ("tarvix.raiz: base X", "tarvix.nav: entra X",
-# "tarvix.treino: fase X").
+# "tarvix.treino: fase X") and from the client's e2e probe (host/sonda_e2e.h: where a named widget
+# is, whether a screen transition runs). Nothing waits a fixed time: every wait has a bound and
+# a failure names what it waited for.
 DIR_DIRIGIR=$(CDPATH= cd "$(dirname "${DIRIGIR_FONTE:-$0}")" && pwd)
 CLIENTE=""
 SERV=""
@@ -9,6 +11,7 @@ XPID=""
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true;tarvix.treino.info=true;tarvix.chaveiro.info=true"
 
+PY=$(command -v /usr/bin/python3 || command -v python3)
 terminar() {
   [ -n "$CLIENTE" ] && kill "$CLIENTE" 2>/dev/null
   [ -n "$SERV" ] && kill "$SERV" 2>/dev/null
@@ -49,14 +52,34 @@ esperar_n() {
   done
   return 0
 }
+# tela_propria: a display of its own. Xvfb takes the first free number itself (-displayfd), so
+# scripts started together never share one, and writes it once it accepts clients. The client's
+# probe listens in the temporary folder.
 tela_propria() {
-  for d in $(seq 90 160); do
-    if [ ! -e /tmp/.X11-unix/X$d ] && [ ! -e /tmp/.X$d-lock ]; then TELA=":$d"; break; fi
-  done
-  Xvfb "$TELA" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  export TARVIX_E2E_SONDA="$TMP/sonda"
+  rm -f "$TMP/tela"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$TMP/tela" >/dev/null 2>&1 &
   XPID=$!
+  esperar "$TMP/tela" "[0-9]" 30 || falhar "Xvfb did not start"
+  TELA=":$(head -1 "$TMP/tela")"
   export DISPLAY="$TELA"
-  sleep 1
+}
+# sonda <request...>: asks the client's probe (see sonda.py).
+sonda() { "$PY" "$DIR_DIRIGIR/sonda.py" "$TARVIX_E2E_SONDA" "$@"; }
+# quieto [seconds]: until no screen or panel transition runs; fails after the bound.
+quieto() {
+  sonda quieto "${1:-15}" 2>"$TMP/sonda.err" || falhar "waiting for the screen to settle: $(cat "$TMP/sonda.err")"
+}
+# esperar_widget <name> [n] [seconds]: until the n-th widget of that object name shows, a click
+# on it would reach it, and it holds still; 1 after the bound.
+esperar_widget() { sonda onde "$1" "${2:-1}" "${3:-20}" >/dev/null 2>"$TMP/sonda.err"; }
+# clicar_em <name> [n] [seconds]: a left click at the centre of that widget, once it is there;
+# fails with what the window shows instead.
+clicar_em() {
+  quieto
+  p=$(sonda onde "$1" "${2:-1}" "${3:-20}" 2>"$TMP/sonda.err") || falhar "no widget '$1' to click: $(cat "$TMP/sonda.err")"
+  focar
+  xdotool mousemove $p click 1
 }
 # preparar_e2e <client> <service> <pictures folder>: what every e2e script starts with; the
 # arguments, a temporary folder and a display of its own.
@@ -89,8 +112,8 @@ focar() {
   [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
 }
 tecla() {
+  quieto
   focar
-  sleep 0.3
   xdotool key --clearmodifiers "$1"
 }
 # passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, unless
@@ -100,7 +123,7 @@ passar_avisos() {
   antes=$(awk '/tarvix.raiz: base Lobby/ { a = n } /tarvix.nav: entra painel/ { n++ } END { print a + 0 }' "$1")
   for i in 1 2; do
     esperar_n "$1" "tarvix.nav: entra painel" $((antes + i)) 6 || return 0
-    sleep 0.5
+    esperar_widget painel-modal 1 10 || falhar "the lobby's notice did not show"
     tecla Escape
     esperar_n "$1" "tarvix.nav: sai painel" $((antes + i)) 5 || return 0
   done
@@ -110,26 +133,26 @@ passar_avisos() {
 passar_aviso_entrada() {
   antes=$(contar "$1" "tarvix.nav: sai painel")
   esperar_n "$1" "tarvix.nav: entra painel" $((antes + 1)) 4 || return 0
-  sleep 0.5
+  esperar_widget painel-modal 1 10 || falhar "the sign-in screen's notice did not show"
   tecla Escape
   esperar_n "$1" "tarvix.nav: sai painel" $((antes + 1)) 5 || falhar "the sign-in screen's notice did not close"
-  sleep 0.3
 }
-# clicar <x> <y>: a left click at a point of the window's 1280 x 720 content.
+# clicar <x> <y>: a left click at a point of the window's 1280 x 720 content, once no transition
+# runs. Prefer clicar_em, which finds its target by name.
 clicar() {
+  quieto
   w=$(janela)
   focar
-  xdotool mousemove --window "$w" "$1" "$2" sleep 0.2 click 1
+  [ -n "${E2E_NOMES:-}" ] && echo "$1 $2: $(sonda em "$1" "$2")" >>"$SAIDA/cliques.txt"
+  xdotool mousemove --window "$w" "$1" "$2" click 1
 }
 # pular_guia <client log>: a new player's first-steps guide opens over the lobby; its skip control
-# (top right on the first step) ends it. Nothing happens when no guide shows within 15 s (the
-# lobby's entry notices come first, slow on a busy machine).
+# ends it. Nothing happens when no guide shows within 15 s (the lobby's entry notices come first,
+# slow on a busy machine).
 pular_guia() {
   esperar "$1" "tarvix.nav: entra guia" 15 || return 0
-  sleep 1
-  clicar 1210 26
+  clicar_em guia-pular
   esperar "$1" "tarvix.nav: sai guia" 10 || falhar "the guide's skip control did not close it"
-  sleep 0.5
 }
 # iniciar_cliente <log>: the client, its output into the log.
 iniciar_cliente() {
@@ -142,18 +165,17 @@ de_volta_ao_lobby() {
   esperar "$1" "tarvix.raiz: base Lobby" 60 || falhar "the client did not reach the lobby"
   passar_avisos "$1"
   pular_guia "$1"
-  sleep 1.5
+  quieto
 }
 # ate_o_lobby <client log>: guest sign-in from the sign-in screen up to the lobby.
 ate_o_lobby() {
   esperar "$1" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-  sleep 1
   passar_aviso_entrada "$1"
   tecla Return
   esperar "$1" "tarvix.raiz: base Lobby" 30 || falhar "Return did not reach the lobby"
   passar_avisos "$1"
   pular_guia "$1"
-  sleep 1.5
+  quieto
 }
 # reiniciar_cliente <client log>: a restart, which reads what the service changed meanwhile (the
 # session survives in the keychain), back to the lobby.
@@ -171,32 +193,52 @@ vincular_e_reiniciar() {
 }
 # abrir_perfil <client log>: the lobby's profile tab, clicked, opens the own profile.
 abrir_perfil() {
-  clicar 451 34
+  clicar_em aba-1
   esperar "$1" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 }
+# foto <name>: the window's picture, once no transition runs and two pictures in a row match
+# (what a reply brought is drawn); a screen that keeps moving is taken after four more tries.
 foto() {
+  sonda quieto 15 2>/dev/null || echo "note: $1 taken while a transition still ran"
   w=$(janela)
-  import -window "${w:-root}" "$SAIDA/$1.png" 2>/dev/null
+  import -window "${w:-root}" -strip "$TMP/foto_a.png" 2>/dev/null
+  n=0
+  while [ $n -lt 4 ]; do
+    import -window "${w:-root}" -strip "$TMP/foto_b.png" 2>/dev/null
+    cmp -s "$TMP/foto_a.png" "$TMP/foto_b.png" && break
+    mv "$TMP/foto_b.png" "$TMP/foto_a.png"
+    n=$((n + 1))
+  done
+  mv "$TMP/foto_a.png" "$SAIDA/$1.png"
+}
+# foto_ja <name>: the window's picture at once (a running match never holds still).
+foto_ja() {
+  import -window "$(janela)" "$SAIDA/$1.png" 2>/dev/null
 }
 # Closes the window as a window manager does and waits for the client; its exit status.
 fechar() {
   w=$(janela)
-  python3 "$DIR_DIRIGIR/fechar_janela.py" "$w" || return 99
+  "$PY" "$DIR_DIRIGIR/fechar_janela.py" "$w" || return 99
   wait "$CLIENTE"
   s=$?
   CLIENTE=""
   return $s
 }
-# CPU time of the whole process (all its threads) over <seconds>, in percent of one core.
+# CPU time of the whole process (all its threads) over <seconds>, in percent of one core (the
+# benchmarks' measuring window: ends early when the process does).
 cpu_de() {
   a=$(awk '{print $14 + $15}' "/proc/$1/stat")
-  sleep "$2"
-  b=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  fim=$(( $(date +%s%N) + $(awk -v s="$2" 'BEGIN { printf "%d", s * 1e9 }') ))
+  while [ "$(date +%s%N)" -lt "$fim" ] && [ -e "/proc/$1" ]; do
+    sleep 0.1
+  done
+  b=$(awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo "$a")
   awk -v a="$a" -v b="$b" -v s="$2" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", (b - a) * 100 / (hz * s) }'
 }
 # Resident memory of the process, in MB.
 rss_de() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
-# Points of the 1280 x 720 window the road clicks.
+# Points of the 1280 x 720 window the road clicked before its targets were found by name (kept
+# for scripts of others that still use them).
 ATALHO_TREINO="78 518"
 COMECAR_TREINO="640 672"
 TRAVAR="1172 686"
@@ -207,25 +249,21 @@ SAIR_DA_FILA="640 451"   # the server's line
 # entrar_no_treino <client log> <n>: from the lobby, the n-th training match of this run until
 # it plays.
 entrar_no_treino() {
-  clicar $ATALHO_TREINO
+  clicar_em lobby-atalho-treinamento
   esperar_n "$1" "tarvix.nav: entra TelaTreino" "$2" 20 || falhar "the training shortcut did not open the training lobby"
-  sleep 1.5
-  clicar $COMECAR_TREINO
+  clicar_em comecar_treino
   esperar_n "$1" "tarvix.nav: entra treino-tela" "$2" 20 || falhar "start did not open hero select"
-  sleep 2
-  clicar $TRAVAR
-  sleep 1.5
-  clicar $PRONTO
+  clicar_em confirmar-escolha 1 30
+  clicar_em pronto_loadout 1 30
   esperar_n "$1" "tarvix.treino: fase jogo" "$2" 90 || falhar "the training match did not start"
-  sleep 2
+  quieto
 }
 # From a running match: Escape, then the menu's leave; back in the training lobby.
 sair_pelo_menu() { # sair_pelo_menu <client log> <n>
   tecla Escape
   esperar_n "$1" "tarvix.nav: entra config-partida" "$2" 10 || falhar "Escape did not open the in-match menu"
-  sleep 1
   [ -n "${FOTO_MENU:-}" ] && foto "$FOTO_MENU"
-  clicar $ABANDONAR
+  clicar_em cp_abandonar
   esperar_n "$1" "tarvix.nav: sai treino-tela" "$2" 10 || falhar "leave did not end the match"
-  sleep 1
+  quieto
 }

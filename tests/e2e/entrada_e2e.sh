@@ -18,10 +18,8 @@ PORTA=$(echo "$TARVIX_API_BASE" | sed 's#.*:\([0-9]*\)/.*#\1#')
 "$TARVIX" >"$TMP/cliente1.log" 2>&1 &
 CLIENTE=$!
 esperar "$TMP/cliente1.log" "tarvix.raiz: base Abertura" 30 || falhar "no splash"
-sleep 1.5
 foto 01_vinheta
 esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-sleep 1
 foto 02_entrada
 passar_aviso_entrada "$TMP/cliente1.log"
 tecla Return
@@ -30,7 +28,6 @@ passar_avisos "$TMP/cliente1.log"
 pular_guia "$TMP/cliente1.log"
 grep -q "POST /tarvix/api/v1/auth/convidado -> 200" "$TMP/servico1.log" || falhar "no guest sign-in in the service log"
 grep -q "GET /tarvix/api/v1/estado -> 200" "$TMP/servico1.log" || falhar "no state read in the service log"
-sleep 1
 foto 03_lobby
 
 # 2. Client closed, service stopped: the stored session opens the offline lobby.
@@ -40,16 +37,14 @@ kill "$SERV"; wait "$SERV" 2>/dev/null; SERV=""
 CLIENTE=$!
 esperar "$TMP/cliente2.log" "tarvix.raiz: base LobbyOffline" 60 || falhar "no offline lobby without the service"
 grep -q "tarvix.raiz: base TelaEntrada" "$TMP/cliente2.log" && falhar "the sign-in screen showed instead of the offline lobby"
-sleep 1
 foto 04_lobby_offline
 
 # 3. A fresh service on the same port does not know the old token: a click on "try again" leads
 # to sign-in.
 iniciar_servico "$TMP/servico2.log" "$PORTA"
-clicar $TENTAR_DE_NOVO
+clicar_em sem-rede-tentar
 esperar "$TMP/cliente2.log" "tarvix.raiz: base TelaEntrada" 30 || falhar "a click on try again did not lead to the sign-in screen"
 grep -q "GET /tarvix/api/v1/estado -> 401" "$TMP/servico2.log" || falhar "the retry did not ask the fresh service"
-sleep 1
 foto 05_entrada_de_novo
 
 # 4. A full service puts the sign-in in its line; a click on "leave the line" tells it so.
@@ -58,9 +53,8 @@ curl -sf -X POST -H 'content-type: application/json' -d '{"servidor_cheio":50}' 
 passar_aviso_entrada "$TMP/cliente2.log"
 tecla Return
 esperar "$TMP/servico2.log" "POST /tarvix/api/v1/auth/convidado -> 503" 30 || falhar "the full service did not refuse the sign-in"
-sleep 1.5
 foto 06_fila_servidor
-clicar $SAIR_DA_FILA
+clicar_em sair_da_fila
 esperar "$TMP/servico2.log" "POST /tarvix/api/v1/fila-servidor/sair -> 200" 15 || falhar "a click on leave the line did not leave it"
 
 terminar

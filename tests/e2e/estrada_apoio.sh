@@ -19,36 +19,44 @@ falhar() {
   exit 1
 }
 
-# A short match with gold to spend, so a whole match fits in a test.
+# A short match with gold to spend, so a whole match fits in a test; a found match waits a
+# minute for its accept, as a busy machine may take more than the usual ten seconds to click.
 iniciar_servico() {
   rm -f "$TMP/env"
   "$SERVICO" --base-em "$TMP/env" --espera-max-ms 300 --rotas-teste --estado-vazio --duracao-s "${DURACAO:-40}" --ouro-inicial 1500 \
-    --escolha-ms 30000 --loadout-ms 20000 2>"$TMP/servico.log" &
+    --escolha-ms 30000 --loadout-ms 20000 --aceite-ms 60000 2>"$TMP/servico.log" &
   SERV=$!
   esperar "$TMP/env" TARVIX_API_BASE 20 || falhar "the local service did not start"
   export "$(cat "$TMP/env")"
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
   export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
-focar() {
-  w=$(janela)
-  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
-  sleep 0.3
+# The window sits at the origin of the display (no window manager): window points are screen
+# points. A click waits for no transition to run (the old third argument, a pause after the
+# click, is no longer needed).
+clicar() {
+  quieto
+  focar
+  [ -n "${E2E_NOMES:-}" ] && echo "$1 $2: $(sonda em "$1" "$2")" >>"$SAIDA/cliques.txt"
+  xdotool mousemove "$1" "$2" click 1
 }
-tecla() { focar; xdotool key --clearmodifiers "$1"; }
-# The window sits at the origin of the display (no window manager): window points are screen points.
-clicar() { focar; xdotool mousemove "$1" "$2" click 1; sleep "${3:-1}"; }
-foto() { import -window root -crop 1280x720+0+0 "$SAIDA/$1.png" 2>/dev/null; }
-# The hero walks toward a point on the ground while the right button is held.
-mover() { focar; xdotool mousemove 1000 560 mousedown 3; sleep 1.5; xdotool mouseup 3; }
+# The hero walks toward a point on the ground while the right button is held, until the match
+# server has its input (at most 5 s).
+mover() {
+  n=$(contar "$TMP/servico.log" "recebeu in do slot 0")
+  focar
+  xdotool mousemove 1000 560 mousedown 3
+  esperar_n "$TMP/servico.log" "recebeu in do slot 0" $((n + 1)) 5
+  xdotool mouseup 3
+}
 servico_tem() { grep -q "$1" "$TMP/servico.log"; }
 
 # From the lobby through the mode list (Blind Pick) to the room, and the search.
 procurar_partida() { # procurar_partida <screenshot prefix or empty>
-  clicar 138 35 2            # PLAY
+  clicar_em jogar
   [ -n "$1" ] && foto "${1}_modos"
-  clicar 200 320 1           # Blind Pick
-  clicar 1153 626 2          # CONFIRM MODE
+  clicar_em modo_classica     # Blind Pick
+  clicar_em confirmar_modo
   [ -n "$1" ] && foto "${1}_sala"
-  clicar 1145 676 1          # FIND MATCH
+  clicar_em procurar_partida
 }

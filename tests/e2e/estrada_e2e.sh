@@ -24,7 +24,6 @@ if [ "${1:-}" = "--dentro" ]; then
   "$TARVIX" >"$TMP/cliente1.log" 2>&1 &
   CLIENTE=$!
   esperar "$TMP/cliente1.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
-  sleep 1
   foto 01_entrada
   passar_aviso_entrada "$TMP/cliente1.log"
   tecla Return
@@ -32,7 +31,6 @@ if [ "${1:-}" = "--dentro" ]; then
   passar_avisos "$TMP/cliente1.log"
   pular_guia "$TMP/cliente1.log"
   grep -q "tarvix.chaveiro: .*for this run only" "$TMP/cliente1.log" || falhar "no log line about the session kept in memory"
-  sleep 2
   foto 02_lobby
   entrar_no_treino "$TMP/cliente1.log" 1
   foto 03_partida
@@ -40,7 +38,6 @@ if [ "${1:-}" = "--dentro" ]; then
   foto 05_de_volta_ao_treino
   tecla Escape
   esperar "$TMP/cliente1.log" "tarvix.nav: sai TelaTreino" 10 || falhar "Escape did not return to the lobby"
-  sleep 1
   foto 06_lobby
   fechar
   s=$?
@@ -51,13 +48,11 @@ if [ "${1:-}" = "--dentro" ]; then
   CLIENTE=$!
   esperar "$TMP/cliente2.log" "tarvix.raiz: base TelaEntrada" 60 || falhar "the next start did not show the sign-in screen"
   grep -q "tarvix.raiz: base Lobby" "$TMP/cliente2.log" && falhar "a session outlived the run without a keychain"
-  sleep 1
   passar_aviso_entrada "$TMP/cliente2.log"
   tecla Return
   esperar "$TMP/cliente2.log" "tarvix.raiz: base Lobby" 12 || falhar "the second sign-in waited on the keychain"
   passar_avisos "$TMP/cliente2.log"
   pular_guia "$TMP/cliente2.log"
-  sleep 2
   entrar_no_treino "$TMP/cliente2.log" 1
   foto 07_partida_antes_de_fechar
   fechar
@@ -79,14 +74,24 @@ TARVIX_E2E_MARCA=$MARCA dbus-run-session -- sh "$0" --dentro "$TARVIX" "$SERVICO
 s=$?
 cat "$LOG"
 rm -f "$LOG"
-sleep 1
-sobras=""
-for p in /proc/[0-9]*; do
-  [ -r "$p/environ" ] || continue
-  if (tr '\0' '\n' <"$p/environ") 2>/dev/null | grep -qx "TARVIX_E2E_MARCA=$MARCA"; then
-    estado=$(awk '{print $3}' "$p/stat" 2>/dev/null)
-    [ "$estado" = "Z" ] || sobras="$sobras $(cat "$p/comm" 2>/dev/null)(${p#/proc/})"
-  fi
+# What the session bus started goes with it, a moment after: looked for until none is left (at
+# most 5 s).
+sobras_da_marca() {
+  sobras=""
+  for p in /proc/[0-9]*; do
+    [ -r "$p/environ" ] || continue
+    if (tr '\0' '\n' <"$p/environ") 2>/dev/null | grep -qx "TARVIX_E2E_MARCA=$MARCA"; then
+      estado=$(awk '{print $3}' "$p/stat" 2>/dev/null)
+      [ "$estado" = "Z" ] || sobras="$sobras $(cat "$p/comm" 2>/dev/null)(${p#/proc/})"
+    fi
+  done
+}
+n=0
+sobras_da_marca
+while [ -n "$sobras" ] && [ $n -lt 50 ]; do
+  sleep 0.1
+  n=$((n + 1))
+  sobras_da_marca
 done
 rm -rf "$TMP"
 [ "$s" -eq 0 ] || exit "$s"

@@ -6,6 +6,8 @@
 TARVIX=$1
 SERVICO=$2
 SAIDA=$3
+# A minute of match: time for the shop, a spell and a walk before it ends on a busy machine.
+DURACAO=60
 . "$(dirname "$0")/estrada_apoio.sh"
 
 iniciar_servico
@@ -18,20 +20,19 @@ esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/entrar -> 200" 10 || falhar
 foto 03_procurando
 # The prompt comes after the service's 2-s search.
 esperar "$TMP/servico.log" "aceite-1 aberto para convidado-1" 10 || falhar "no match found"
-sleep 1.5
-foto 04_aceite
-clicar 722 446 1            # ACCEPT
+# The prompt counts down: its picture at once, then ACCEPT.
+esperar_widget aceitar_partida 1 20 || falhar "no accept prompt: $(cat "$TMP/sonda.err")"
+foto_ja 04_aceite
+clicar_em aceitar_partida
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/fila/aceitar -> 200" 10 || falhar "ACCEPT sent nothing"
 esperar "$TMP/servico.log" "conectou slot 0 na fase escolha" 15 || falhar "the client did not join hero select"
-sleep 2
 foto 05_escolha
-clicar 605 212 1            # Kiro
-clicar 1172 686 2           # LOCK IN
+clicar_em retrato-kiro
+clicar_em confirmar-escolha  # LOCK IN
 esperar "$TMP/servico.log" "recebeu travar do slot 0" 5 || falhar "LOCK IN sent nothing"
 esperar "$TMP/servico.log" "fase escolha (loadout)" 20 || falhar "no loadout phase"
-sleep 1
 foto 06_loadout
-clicar 1216 26 0.3          # READY
+clicar_em pronto_loadout     # READY
 esperar "$TMP/servico.log" "recebeu pronto_loadout do slot 0" 5 || falhar "READY sent nothing"
 esperar "$TMP/servico.log" "fase carregando" 10 || falhar "no loading phase"
 esperar "$TMP/servico.log" "recebeu carga do slot 0" 20 || falhar "no loading progress"
@@ -39,15 +40,13 @@ foto 07_carregando
 esperar "$TMP/servico.log" "fase jogo" 60 || falhar "the match did not start"
 # The match screen pings the server once it shows.
 esperar "$TMP/servico.log" "recebeu ping do slot 0" 30 || falhar "the match screen did not open"
-sleep 1
-foto 08_partida
+foto_ja 08_partida
 
 # Buy in the shop while at the base, cast the spell, move (right button held on the ground).
 tecla p
-sleep 1
 clicar 55 164 1             # Movement
 clicar 185 155 1            # the first boots
-foto 09_loja
+foto_ja 09_loja
 clicar 880 684 1            # BUY
 # A double click on the item buys it too, should the button be mid-rebuild.
 servico_tem "recebeu comprar do slot 0" || { focar; xdotool mousemove 185 155 click --repeat 2 --delay 80 1; }
@@ -57,26 +56,23 @@ tecla d
 esperar "$TMP/servico.log" "recebeu cast do slot 0" 5 || falhar "the spell key sent no cast"
 mover
 esperar "$TMP/servico.log" "recebeu in do slot 0" 5 || { mover; esperar "$TMP/servico.log" "recebeu in do slot 0" 5; } || falhar "moving sent no input"
-foto 10_movendo
+foto_ja 10_movendo
 
 # The short match ends on its time limit; the result is computed, then shown with its rewards.
 esperar "$TMP/servico.log" "fase fim" 90 || falhar "the match did not end"
 esperar "$TMP/servico.log" "recompensa de convidado-1: .*nivel 2" 5 || falhar "no rewards applied to the account"
 # The end overlay waits for the player.
-sleep 3
 foto 10_fim_da_partida
-clicar 640 428 1            # CONTINUE
+clicar_em fim-continuar 1 30 # CONTINUE
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/resultado -> 200" 30 || falhar "no result requested"
-sleep 3
 foto 11_resultado
 clicar 200 684 1.5          # REWARDS
 foto 12_recompensas
 clicar 1239 39 1            # replay of this match
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/replay -> 200" 20 || falhar "the replay was not fetched"
-sleep 4
 foto 13_replay
-clicar 1238 638 2           # close the replay
-clicar 1167 684 3           # BACK TO LOBBY
+clicar_em replay-fechar      # close the replay
+clicar_em voltar_lobby       # BACK TO LOBBY
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200" 5 || falhar "the lobby did not refresh the account"
 foto 14_lobby_nivel_2
 

@@ -15,10 +15,9 @@ L="$TMP/cliente2.log"
 vincular_e_reiniciar "$L"
 abrir_perfil "$L"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/perfil/resumo -> 200" 20 || falhar "the overview did not load the summary"
-sleep 2
 foto 01_antes
 xdotool search --onlyvisible --name . 2>/dev/null | sort >"$TMP/janelas"
-clicar "${TROCAR_X:-82}" "${TROCAR_Y:-537}"
+clicar_em foto-trocar
 # The file panel is a window of its own (the visible one that was not there before the click);
 # with no window manager it gets the keyboard directly.
 painel=""
@@ -29,22 +28,24 @@ while [ -z "$painel" ] && [ $n -lt 200 ]; do
   [ -z "$painel" ] && sleep 0.1
 done
 [ -n "$painel" ] || falhar "the change link did not open the file panel"
-sleep 1
+esperar_widget fileNameEdit 1 20 || falhar "the file panel's name field did not show: $(cat "$TMP/sonda.err")"
 import -window "$painel" "$SAIDA/02_painel.png" 2>/dev/null
 xdotool windowfocus --sync "$painel" 2>/dev/null
-sleep 0.3
 xdotool type --delay 20 "$TMP/foto.png"
-sleep 0.3
 xdotool key --clearmodifiers Return
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/perfil/foto -> 200" 30 || falhar "the picked picture was not uploaded"
 esperar "$TMP/servico.log" "GET /fotos/" 20 || falhar "the header did not load the new photo"
-sleep 2
-foto 03_depois
-# The header's picture is now the uploaded square: orange at its centre (a JPEG, so near).
+# The header's picture is now the uploaded square: orange at its centre (a JPEG, so near); it is
+# drawn once fetched and decoded (looked for up to 10 s).
 px="p{${FOTO_X:-124},${FOTO_Y:-430}}"
-cor=$(convert "$SAIDA/03_depois.png" -format "%[fx:int(255*$px.r)] %[fx:int(255*$px.g)] %[fx:int(255*$px.b)]" info: 2>/dev/null)
-echo "$cor" | awk '{ exit !(NF == 3 && $1 >= 240 && $2 >= 150 && $2 <= 180 && $3 <= 20) }' \
-  || falhar "the header does not show the new photo (its centre is $cor)"
+n=0
+while :; do
+  foto 03_depois
+  cor=$(convert "$SAIDA/03_depois.png" -format "%[fx:int(255*$px.r)] %[fx:int(255*$px.g)] %[fx:int(255*$px.b)]" info: 2>/dev/null)
+  echo "$cor" | awk '{ exit !(NF == 3 && $1 >= 240 && $2 >= 150 && $2 <= 180 && $3 <= 20) }' && break
+  n=$((n + 1))
+  [ $n -lt 10 ] || falhar "the header does not show the new photo (its centre is $cor)"
+done
 
 terminar
 rm -rf "$TMP"

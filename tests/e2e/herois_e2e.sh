@@ -15,41 +15,33 @@ curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1",
 reiniciar_cliente "$TMP/cliente.log"
 foto 01_lobby
 # A busy machine may take the first click while the lobby still settles: one more try.
-clicar 63 454
+clicar_em guia_herois
 if ! esperar "$TMP/cliente.log" "tarvix.nav: entra TelaHerois" 8; then
-  clicar 63 454
+  clicar_em guia_herois
   esperar "$TMP/cliente.log" "tarvix.nav: entra TelaHerois" 20 || falhar "the lobby's heroes command did not open the roster"
 fi
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/herois -> 200" 20 || falhar "the roster did not load the heroes"
-sleep 3
 foto 02_roster
-clicar ${CARTAO_X:-455} ${CARTAO_Y:-280}
+clicar_em heroi-astrel
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaHeroi" 20 || falhar "the card did not open the hero page"
-sleep 3
 foto 03_heroi
-clicar ${LUMENS_X:-820} ${LUMENS_Y:-689}
-sleep 2
+clicar_em acao-lumens
 foto 04_confirmar
-clicar ${SIM_X:-790} ${SIM_Y:-402}
+clicar_em confirmar-sim
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/herois/comprar -> 200" 20 || falhar "the unlock was not sent"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/herois -> 200" 3 20 || falhar "the page did not reload after the unlock"
-sleep 2
 foto 05_liberado
 # Back from the page (the roster reloads), back from the roster.
-clicar 27 94
+clicar_em tela-voltar
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/herois -> 200" 4 20 || falhar "the roster did not reload when the page closed"
-sleep 2
-clicar 27 94
-sleep 2
-clicar 603 33
+clicar_em tela-voltar
+clicar_em aba-2
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaColecao" 20 || falhar "the top bar's collection did not open the collection"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/colecao -> 200" 20 || falhar "the collection did not load"
-sleep 3
 foto 06_colecao
 clicar ${LOADOUTS_X:-710} ${LOADOUTS_Y:-94}
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaLoadouts" 20 || falhar "the collection's loadouts button did not open the loadout editor"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/loadouts -> 200" 20 || falhar "the loadout editor did not sync"
-sleep 3
 foto 07_loadouts
 
 terminar

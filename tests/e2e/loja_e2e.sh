@@ -11,23 +11,20 @@ iniciar_cliente "$TMP/cliente.log"
 ate_o_lobby "$TMP/cliente.log"
 foto 01_lobby
 # The top bar's store tab (one more try while the lobby still settles).
-clicar ${LOJA_X:-700} ${LOJA_Y:-33}
+clicar_em aba-3
 if ! esperar "$TMP/cliente.log" "tarvix.nav: entra TelaLoja" 8; then
-  clicar ${LOJA_X:-700} ${LOJA_Y:-33}
+  clicar_em aba-3
   esperar "$TMP/cliente.log" "tarvix.nav: entra TelaLoja" 20 || falhar "the top bar's store tab did not open the store"
 fi
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/ofertas -> 200" 20 || falhar "the store did not load its offers"
-sleep 3
 foto 02_loja
 import -window root -crop 80x32+862+78 "$TMP/chip_antes.png"
 # The free offer leads the row: its button collects without any confirmation.
-clicar ${COLETAR_X:-146} ${COLETAR_Y:-420}
+clicar_em oferta-comprar
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/ofertas/comprar -> 200" 20 || falhar "the free offer was not bought"
-sleep 2
 foto 03_festa
-clicar ${OBA_X:-640} ${OBA_Y:-430}
+clicar_em festa-oba
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/ofertas -> 200" 2 20 || falhar "the offers did not reload after the purchase"
-sleep 2
 foto 04_lumens
 import -window root -crop 80x32+862+78 "$TMP/chip_depois.png"
 if [ "$(compare -metric AE "$TMP/chip_antes.png" "$TMP/chip_depois.png" null: 2>&1)" = "0" ]; then
@@ -37,16 +34,13 @@ fi
 
 # Back to the lobby; its "pass" command opens the battle pass at the player's level, where a
 # reached free cell is collected.
-clicar 27 94
-sleep 2
+clicar_em tela-voltar
 clicar ${PASSE_X:-345} ${PASSE_Y:-518}
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaPasse" 20 || falhar "the lobby's pass command did not open the pass"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/passe -> 200" 20 || falhar "the pass did not load"
-sleep 3
 foto 05_passe
-clicar ${CELULA_X:-424} ${CELULA_Y:-360}
+clicar_em passe-celula-alvo
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/passe/coletar -> 200" 20 || falhar "the reached cell was not collected"
-sleep 2
 foto 06_passe_festa
 
 terminar

@@ -11,44 +11,39 @@ iniciar_cliente "$TMP/cliente.log"
 ate_o_lobby "$TMP/cliente.log"
 foto 01_lobby
 # A busy machine may take the first click while the lobby still settles: one more try.
-clicar ${MISSOES_X:-1139} ${MISSOES_Y:-150}
+clicar_em guia_missoes
 if ! esperar "$TMP/cliente.log" "tarvix.nav: entra TelaMissoes" 8; then
-  clicar ${MISSOES_X:-1139} ${MISSOES_Y:-150}
+  clicar_em guia_missoes
   esperar "$TMP/cliente.log" "tarvix.nav: entra TelaMissoes" 20 || falhar "the lobby's missions command did not open the missions"
 fi
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/missoes -> 200" 20 || falhar "the missions did not load"
 # The first visit of the day plays a short scene: its skip control ends it.
 if esperar "$TMP/cliente.log" "tarvix.nav: entra cena-dialogo" 10; then
-  sleep 1
   foto 02_cena
-  clicar ${PULAR_X:-1210} ${PULAR_Y:-26}
+  clicar_em dlg-pular
   esperar "$TMP/cliente.log" "tarvix.nav: sai cena-dialogo" 10 || falhar "the scene's skip control did not close it"
 fi
-sleep 2
 foto 03_missoes
-# coletar <x> <y> <route> <photo>: a collect by click, its celebration (a panel, counted from
+# coletar <button> <route> <photo>: a collect by click, its celebration (a panel, counted from
 # here past the lobby's entry notices) closed, and the tab read again.
 coletar() {
   paineis=$(contar "$TMP/cliente.log" "tarvix.nav: entra painel")
-  leituras=$(contar "$TMP/servico.log" "GET /tarvix/api/v1/$3 -> 200")
+  leituras=$(contar "$TMP/servico.log" "GET /tarvix/api/v1/$2 -> 200")
   estados=$(contar "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200")
-  clicar "$1" "$2"
-  esperar "$TMP/servico.log" "POST /tarvix/api/v1/$3/coletar -> 200" 20 || falhar "the $3 collect was not sent"
-  esperar_n "$TMP/cliente.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "no celebration after the $3 collect"
-  sleep 2
-  foto "$4"
+  clicar_em "$1"
+  esperar "$TMP/servico.log" "POST /tarvix/api/v1/$2/coletar -> 200" 20 || falhar "the $2 collect was not sent"
+  esperar_n "$TMP/cliente.log" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "no celebration after the $2 collect"
+  foto "$3"
   tecla Escape
-  esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/$3 -> 200" $((leituras + 1)) 20 || falhar "the $3 tab did not reload after the collect"
+  esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/$2 -> 200" $((leituras + 1)) 20 || falhar "the $2 tab did not reload after the collect"
   esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/estado -> 200" $((estados + 1)) 20 || falhar "the central state was not read again"
-  sleep 2
 }
-coletar ${COLETAR_X:-1186} ${COLETAR_Y:-177} missoes 04_festa
+coletar meta-coletar missoes 04_festa
 foto 05_coletada
-clicar ${CALENDARIO_X:-150} ${CALENDARIO_Y:-74}
+clicar_em TelaMissoes/aba-1
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/calendario -> 200" 20 || falhar "the calendar tab did not load"
-sleep 2
 foto 06_calendario
-coletar ${DIA_X:-1170} ${DIA_Y:-132} calendario 07_presente
+coletar cal-coletar calendario 07_presente
 foto 08_volte_amanha
 
 terminar

@@ -13,44 +13,36 @@ iniciar_cliente "$TMP/cliente.log"
 ate_o_lobby "$TMP/cliente.log"
 foto 01_lobby
 # The lobby's play control opens the mode selection.
-clicar ${JOGAR_X:-138} ${JOGAR_Y:-35}
+clicar_em jogar
 if ! esperar "$TMP/cliente.log" "tarvix.nav: entra TelaSelecionarModo" 8; then
-  clicar ${JOGAR_X:-138} ${JOGAR_Y:-35}
+  clicar_em jogar
   esperar "$TMP/cliente.log" "tarvix.nav: entra TelaSelecionarModo" 20 || falhar "the lobby's play control did not open the modes"
 fi
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/modos -> 200" 20 || falhar "the modes did not load"
-sleep 2
 foto 02_modos
 # The tactics card is the last of the normal modes: the strip's arrow brings it into view, a
 # tap selects it and the confirm button goes on.
-for i in 1 2 3; do
-  clicar 1256 321
-  sleep 0.8
+for i in 1 2 3 4; do
+  esperar_widget modo_tatica 1 1 && break
+  clicar_em modos-proximo
 done
 foto 03_cartas
-clicar ${CARTA_X:-1087} ${CARTA_Y:-320}
-sleep 1
-clicar 1153 626
+clicar_em modo_tatica
+clicar_em confirmar_modo
 esperar "$TMP/cliente.log" "tarvix.nav: entra ArenaTatica" 20 || falhar "the tactics card did not open the arena"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/arena-tatica/fila -> 200" 20 || falhar "the arena did not poll its queue"
-sleep 2
 foto 04_arena
-clicar 640 433
+clicar_em tatica-botao-fila
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/arena-tatica/fila -> 200" 20 || falhar "Jogar did not join the queue"
-sleep 1
 foto 05_fila
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/arena-tatica/fila -> 200" 2 20 || falhar "the queue was not polled again"
-sleep 4
 foto 06_tabuleiro
 # The board's first shop offer.
-clicar ${LOJA_X:-60} ${LOJA_Y:-688}
-sleep 1.5
+clicar_em tatica-loja-0
 foto 07_comprou
 # The bought piece from the bench onto a cell of the own half.
 clicar ${BANCO_X:-56} ${BANCO_Y:-633}
-sleep 1
-clicar ${CASA_X:-219} ${CASA_Y:-377}
-sleep 1.5
+clicar_em tatica-casa-1-3
 foto 08_colocou
 
 terminar
