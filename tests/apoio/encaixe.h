@@ -15,8 +15,10 @@
 
 namespace encaixe {
 
-// Below this a shrunk one-line label is no longer read at a glance.
-inline constexpr double kEscalaMinima = 0.72;
+// A shrunk one-line label is no longer read at a glance below this many pixels, or once it has
+// lost half of its size (a button label squeezed into a box far too small for it).
+inline constexpr double kTamanhoMinimo = 11;
+inline constexpr double kEscalaMinima = 0.5;
 // An ellipsis that keeps less than this share of the text hides what the label says.
 inline constexpr double kParteMinima = 0.5;
 // Pixels of slack for rounding.
@@ -82,8 +84,9 @@ inline void verificarRotulo(const RotuloTarvix* r, const QWidget* raiz, QStringL
     if (o.encolher) {
         const double natural = larguraTexto(QString(texto).replace(QLatin1Char('\n'), QLatin1Char(' ')), e);
         const double escala = natural > w ? w / natural : 1.0;
-        if (escala < kEscalaMinima)
-            dizer(QStringLiteral("shrunk to %1%").arg(int(escala * 100)));
+        // A label drawn small by design may still give up a tenth of its size.
+        if (escala < kEscalaMinima || e.tamanho * escala < std::min(kTamanhoMinimo, 0.9 * e.tamanho))
+            dizer(QStringLiteral("shrunk to %1% (%2 px)").arg(int(escala * 100)).arg(e.tamanho * escala, 0, 'f', 1));
         else if (linha * escala > h + kFolga)
             dizer(QStringLiteral("taller than its box"));
         return;

@@ -10,12 +10,15 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "plataforma/ticker.h"
 #include "src/estado/estado.h"
 #include "src/ligacao/ligacao_kit.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/saida.h"
+#include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +89,18 @@ protected:
         Preferencias::instancia().esquecer();
     }
     QWidget* topo() const { return nav.topo() ? nav.topo()->conteudo() : nullptr; }
+    // The window's frames by hand: route transitions end without waiting on the wall clock.
+    void quadros(std::chrono::milliseconds total = std::chrono::milliseconds(600))
+    {
+        TickerQuadros* t = TickerQuadros::de(&nav);
+        t->definirManual(true);
+        for (auto d = std::chrono::milliseconds(0); d <= total; d += std::chrono::milliseconds(16)) {
+            quadro_ += std::chrono::microseconds(16'000);
+            t->quadro(quadro_);
+        }
+        processar();
+    }
+    std::chrono::microseconds quadro_ { 1'000'000 };
 };
 
 TEST_F(EncaixeTelas, CadaTelaCabeNasTresLinguasSemAlvosSobrepostos)
@@ -110,11 +125,20 @@ TEST_F(EncaixeTelas, CadaTelaCabeNasTresLinguasSemAlvosSobrepostos)
                 p.partida = PartidaPronta { QStringLiteral("p1"), QStringLiteral("ws://127.0.0.1:9"), QStringLiteral("x"), QStringLiteral("classica"), QStringLiteral("vale") };
                 semServidor.emplace(QStringLiteral("match frame dropped"));
             }
+            std::cerr << "[encaixe] " << nome.toStdString() << '/' << codigo << std::endl;
             QWidget* tela = registroTelas::construir(p);
             ASSERT_NE(tela, nullptr) << nome.toStdString();
             tela->setLocale(local);
             nav.empilhar(rota(tela, { .animar = false }, nome));
-            processar(20);
+            quadros();
+            // Loads from the service end in data or an error state; either is looked at.
+            ate([tela] {
+                for (const Carregando* c : tela->findChildren<Carregando*>())
+                    if (c->isVisible())
+                        return false;
+                return true;
+            }, 3000);
+            processar(10);
             QPointer<QWidget> aberta = tela;
             ASSERT_TRUE(aberta) << nome.toStdString();
             const QString chave = nome + QLatin1Char('/') + QString::fromLatin1(codigo);
@@ -127,6 +151,8 @@ TEST_F(EncaixeTelas, CadaTelaCabeNasTresLinguasSemAlvosSobrepostos)
                     continue;
                 for (const QString& x : encaixe::problemas(raiz))
                     daTela << QStringLiteral("%1x%2 %3").arg(t.largura).arg(t.altura).arg(x);
+                if (t.altura == 720)
+                    salvarPngTeste(nav.grab().toImage(), QStringLiteral("encaixe"), nome + QLatin1Char('_') + QString::fromLatin1(codigo));
             }
             daTela.removeDuplicates();
             tabela << QStringLiteral("%1 %2").arg(chave, -34).arg(daTela.isEmpty() ? QStringLiteral("ok") : QStringLiteral("%1 problem(s)").arg(daTela.size()));
@@ -138,7 +164,7 @@ TEST_F(EncaixeTelas, CadaTelaCabeNasTresLinguasSemAlvosSobrepostos)
             }
             nav.resize(1280, 720);
             nav.desempilharAte([this](Rota* r) { return r->conteudo() == base; });
-            processar();
+            quadros();
         }
     }
     QLocale::setDefault(antes);
