@@ -20,6 +20,7 @@
 #include "tests/apoio/saida.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
+#include "ui/tema/tema.h"
 
 #include <gtest/gtest.h>
 
@@ -151,8 +152,13 @@ TEST_F(EncaixeTelas, CadaTelaCabeNasTresLinguasSemAlvosSobrepostos)
                     continue;
                 for (const QString& x : encaixe::problemas(raiz))
                     daTela << QStringLiteral("%1x%2 %3").arg(t.largura).arg(t.altura).arg(x);
-                if (t.altura == 720)
-                    salvarPngTeste(nav.grab().toImage(), QStringLiteral("encaixe"), nome + QLatin1Char('_') + QString::fromLatin1(codigo));
+                if (t.altura == 720) {
+                    // The screen alone, on the page colour (the app's scenery is not part of it).
+                    QImage foto(raiz->size(), QImage::Format_ARGB32_Premultiplied);
+                    foto.fill(paleta().fundo);
+                    raiz->render(&foto, QPoint(), QRegion(), QWidget::DrawChildren);
+                    salvarPngTeste(foto, QStringLiteral("encaixe"), nome + QLatin1Char('_') + QString::fromLatin1(codigo));
+                }
             }
             daTela.removeDuplicates();
             tabela << QStringLiteral("%1 %2").arg(chave, -34).arg(daTela.isEmpty() ? QStringLiteral("ok") : QStringLiteral("%1 problem(s)").arg(daTela.size()));
