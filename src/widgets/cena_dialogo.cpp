@@ -363,8 +363,11 @@ void MedalhaoFala::paintEvent(QPaintEvent*)
         const double esc = std::max(s / img.width(), s / img.height());
         const QSizeF t(img.width() * esc, img.height() * esc);
         p.drawImage(QRectF(r.center() - QPointF(t.width() / 2, t.height() / 2), t), img);
+    } else if (!heroi_.isEmpty()) {
+        // No art: the hero's drawn initial on a glow of its colour, as every hero fallback.
+        pintarReservaHeroi(p, r, heroi_, Textos::de(this).lingua);
     } else {
-        p.fillRect(r, QColor::fromRgba(0xFF0F2133));
+        p.fillRect(r, paleta().superficie);
     }
     p.restore();
     p.setPen(QPen(cor_, 2));
@@ -714,14 +717,21 @@ void CenaDialogo::posicionar()
 {
     const double h = alturaCaixa(height());
     botoesTopo_->adjustSize();
-    botoesTopo_->move(width() - 12 - botoesTopo_->width(), 8);
-    botoesTopo_->raise();
     const QRectF c = caixa();
+    double y = height() - (h + 22);
+    if (fundoArena_) {
+        botoesTopo_->move(width() - 12 - botoesTopo_->width(), 8);
+    } else {
+        // Over a screen that stays visible, the top corner holds that screen's own controls:
+        // the buttons stand on the box's edge instead, and the choices above them.
+        botoesTopo_->move(int(c.right()) - 12 - botoesTopo_->width(), int(c.top()) - 8 - botoesTopo_->height());
+        y = botoesTopo_->y() - 14;
+    }
+    botoesTopo_->raise();
     medalhao_->setGeometry(int(c.left() + 12), int(c.top() + 14), 72, 72);
     for (Lado* l : { &esquerda_, &direita_ })
         if (l->retrato)
             l->retrato->setGeometry(caixaRetrato(*l).toAlignedRect());
-    double y = height() - (h + 22);
     for (auto it = escolhas_.rbegin(); it != escolhas_.rend(); ++it) {
         const QSize s = (*it)->sizeHint();
         y -= s.height();
@@ -797,8 +807,13 @@ void CenaDialogo::pintarFundo(QPainter& p)
 
 void CenaDialogo::pintarRetrato(QPainter& p, Lado& l)
 {
-    if (l.falante.isEmpty() || l.falante == narrador || !l.retrato || l.retrato->imagem().isNull())
+    if (l.falante.isEmpty() || l.falante == narrador || !l.retrato)
         return;
+    if (l.retrato->imagem().isNull()) {
+        if (!Arte::existe(Arte::retrato(l.falante)))
+            pintarCartaSemRetrato(p, l);
+        return;
+    }
     const QImage& img = l.retrato->imagem();
     const Fala& f = atual();
     const bool ativo = !f.narracao && f.direita == l.direita;
@@ -835,6 +850,28 @@ void CenaDialogo::pintarRetrato(QPainter& p, Lado& l)
         p.setOpacity(opacidade * tinta);
         p.drawImage(alvo, m);
     }
+    p.restore();
+}
+
+// Without the portrait's art: a card with the hero's drawn initial on a glow of its colour, standing
+// where the portrait stands and dimmed the same way while the other side speaks.
+void CenaDialogo::pintarCartaSemRetrato(QPainter& p, const Lado& l)
+{
+    const QRectF r = caixaRetrato(l);
+    const double a = l.ativo->valor();
+    const double alturaCarta = 0.52 * height(), larguraCarta = alturaCarta * 0.72;
+    const QRectF carta(r.center().x() - larguraCarta / 2, r.bottom() - alturaCarta, larguraCarta, alturaCarta);
+    const QColor c = cor(l.falante);
+    const QPainterPath forma = caminhoChanfro(carta, 18);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(0.55 + 0.45 * a);
+    p.setClipPath(forma);
+    pintarReservaHeroi(p, carta, l.falante, lingua_);
+    p.setClipping(false);
+    p.setPen(QPen(comAlfa(c, 0.5 + 0.5 * a), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(forma);
     p.restore();
 }
 

@@ -119,6 +119,7 @@ private:
     void trocarFalante(Lado& l, const QString& falante);
     void pintarFundo(QPainter& p);
     void pintarRetrato(QPainter& p, Lado& l);
+    void pintarCartaSemRetrato(QPainter& p, const Lado& l);
     void pintarCaixa(QPainter& p);
     QRectF caixa() const;
     QRectF caixaRetrato(const Lado& l) const;

@@ -125,7 +125,7 @@ TEST_F(CronicasTeste, CartoesDaTabelaComEstadoDoServidor)
     EXPECT_FALSE(t->findChild<QWidget*>(QStringLiteral("cartao-cap9"))) << "ids the table lacks are ignored";
     EXPECT_EQ(estadoDoCartao(t, "cap1"), QStringLiteral("NOVO!"));
     EXPECT_EQ(estadoDoCartao(t, "cap2"), QStringLiteral("Concluído · tocar para rever"));
-    EXPECT_EQ(estadoDoCartao(t, "cap3"), QStringLiteral("Nível ")) << "missing from the reply: locked, no level";
+    EXPECT_EQ(estadoDoCartao(t, "cap3"), QStringLiteral("Trancado")) << "missing from the reply: locked, and no level to name";
     EXPECT_EQ(estadoDoCartao(t, "cap4"), QStringLiteral("Nível 12"));
     foto(QStringLiteral("cronicas"));
 

@@ -12,6 +12,7 @@
 #include "src/chat_social.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/atualizacoes.h"
+#include "src/telas/conhecimento/novidades.h"
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/imagem_esfumada.h"
 #include "tests/lobby/apoio_lobby.h"
@@ -19,28 +20,32 @@
 #include "ui/kit/componentes.h"
 #include "ui/tema/tema.h"
 
-TEST(DesktopLobby, ImagemDeNoticiaSoPorHttpsDoHostDoJogo)
+// The home's news cards and What's New take a picture by one rule: the game site's own origin
+// (https, or plain http on a developer's loopback service).
+TEST(DesktopLobby, ImagemDeNoticiaSoDaOrigemDoSite)
 {
-    const QString host = QStringLiteral("tarvix.example");
     struct Caso {
+        const char* base;
         const char* url;
         bool ok;
     };
     const Caso casos[] = {
-        { "https://tarvix.example/n/1.webp", true },
-        { "https://TARVIX.example/n/1.webp", true },
-        { "https://tarvix.example:443/n/1.webp", true },
-        { "http://tarvix.example/n/1.webp", false },
-        { "https://outro.example/n/1.webp", false },
-        { "https://tarvix.example.evil.net/x.png", false },
-        { "https://user@tarvix.example/x.png", false },
-        { "https://tarvix.example:8443/x.png", false },
-        { "file:///etc/passwd", false },
-        { "/n/1.webp", false },
-        { "", false },
+        { "https://tarvix.example", "https://tarvix.example/n/1.webp", true },
+        { "https://tarvix.example", "https://tarvix.example:443/n/1.webp", false }, // not the same text
+        { "https://tarvix.example", "http://tarvix.example/n/1.webp", false },
+        { "https://tarvix.example", "https://outro.example/n/1.webp", false },
+        { "https://tarvix.example", "https://tarvix.example.evil.net/x.png", false },
+        { "https://tarvix.example", "https://user@tarvix.example/x.png", false },
+        { "https://tarvix.example", "https://tarvix.example:8443/x.png", false },
+        { "https://tarvix.example", "file:///etc/passwd", false },
+        { "https://tarvix.example", "/n/1.webp", false },
+        { "https://tarvix.example", "", false },
+        { "http://127.0.0.1:8123", "http://127.0.0.1:8123/n/1.png", true },
+        { "http://127.0.0.1:8123", "http://127.0.0.1:8124/n/1.png", false },
+        { "http://tarvix.example", "http://tarvix.example/n/1.png", false }, // plain http off this machine
     };
     for (const auto& c : casos)
-        EXPECT_EQ(imagemNoticiaPermitida(QString::fromLatin1(c.url), host), c.ok) << c.url;
+        EXPECT_EQ(enderecoImagemNovidade(QString::fromLatin1(c.url), QString::fromLatin1(c.base)).has_value(), c.ok) << c.base << " " << c.url;
 }
 
 TEST(DesktopLobby, OrdemSocialETextosFixos)

@@ -109,16 +109,19 @@ void BotaoTarvix::acaoMudou()
 void BotaoTarvix::atualizarConteudo()
 {
     const CoresBotao& cor = cores();
+    const double op = opacidade();
+    const bool desligado = op < 1;
+    const QColor corTexto = desligado && !cor.plano ? cor.borda : cor.texto;
+    const double opTexto = desligado ? e_.opacidadeRotuloDesligado : 1.0;
     const double tam = c_.grande ? e_.tamanhoTextoGrande : e_.tamanhoTexto;
-    const EstiloTexto estilo = c_.maiusculas ? tituloEstilo(tam, { .cor = cor.texto, .espaco = c_.grande ? e_.espacoGrande : e_.espaco })
-                                             : corpoEstilo(tam, { .cor = cor.texto, .peso = e_.pesoSemMaiusculas });
+    const EstiloTexto estilo = c_.maiusculas ? tituloEstilo(tam, { .cor = corTexto, .espaco = c_.grande ? e_.espacoGrande : e_.espaco })
+                                             : corpoEstilo(tam, { .cor = corTexto, .peso = e_.pesoSemMaiusculas });
     rotulo_->definirEstilo(estilo);
     rotulo_->definirTexto(rotuloMostrado());
-    const double op = opacidade();
-    rotulo_->definirOpacidade(op);
+    rotulo_->definirOpacidade(opTexto);
     if (subtitulo_) {
-        subtitulo_->definirEstilo(corpoEstilo(e_.tamanhoSubtitulo, { .cor = comAlfa(cor.texto, e_.opacidadeSubtitulo), .peso = e_.pesoSubtitulo }));
-        subtitulo_->definirOpacidade(op);
+        subtitulo_->definirEstilo(corpoEstilo(e_.tamanhoSubtitulo, { .cor = comAlfa(corTexto, e_.opacidadeSubtitulo), .peso = e_.pesoSubtitulo }));
+        subtitulo_->definirOpacidade(opTexto);
     }
     if (c_.icone) {
         if (op < 1) {
@@ -200,6 +203,13 @@ void BotaoTarvix::paintEvent(QPaintEvent*)
     const CoresBotao& cor = cores();
     pintarBotao(p, r, cor, c_.grande ? e_.chanfroGrande : e_.chanfro, e_);
     pintarVeu(p, caminhoChanfro(r, c_.grande ? e_.chanfroGrande : e_.chanfro), e_.veuPressionado, e_.veuSobre);
+    if (c_.icone && c_.variante == VarianteBotao::prisma && c_.icone->isVisible()) {
+        const QRectF i = QRectF(c_.icone->geometry());
+        const double raio = e_.raioPoco * std::max(i.width(), i.height());
+        p.setPen(Qt::NoPen);
+        p.setBrush(e_.pocoIcone);
+        p.drawEllipse(i.center(), raio, raio);
+    }
     if (c_.carregando) {
         // A circular progress arc in the text colour.
         const double l = e_.ladoGiro - e_.tracoGiro;

@@ -97,6 +97,9 @@ struct EstiloBotao {
     double larguraMinima = 88, alturaMinima = 48;
     double recuoGrande = 28, recuo = 18, recuoVertical = 6;
     double opacidadeDesligado = 0.45;
+    // A disabled label still has to be read: on a dimmed filled face it turns to the face's
+    // light tint and stays this opaque.
+    double opacidadeRotuloDesligado = 0.85;
     double escalaPressionado = 0.96;
     Ms duracaoPressao { 90 };
     double chanfroGrande = 14, chanfro = 9;
@@ -107,6 +110,9 @@ struct EstiloBotao {
     // Taps on the button while pressed: a white veil over the face.
     QColor veuPressionado = QColor(255, 255, 255, 26);
     QColor veuSobre = QColor(255, 255, 255, 13);
+    // A currency gem on a face of its own colour sits in a dark well so it keeps its shape.
+    QColor pocoIcone = comAlfa(paleta().fundo, 0.55);
+    double raioPoco = 0.68; // of the icon's longer side
 
     const CoresBotao& de(VarianteBotao e) const { return cores[size_t(e)]; }
 };

@@ -418,7 +418,10 @@ bool RotuloTarvix::hasHeightForWidth() const { return !(opcoes_.encolher || opco
 
 int RotuloTarvix::heightForWidth(int largura) const
 {
-    return int(std::ceil(medirTexto(texto_, estilo_, largura, opcoes_).height()));
+    // A layout may ask for a width the label never takes (its maximum is smaller): the height
+    // is that of the width it will really have.
+    const double w = std::min(largura, maximumWidth());
+    return int(std::ceil(medirTexto(texto_, estilo_, w, opcoes_).height()));
 }
 
 void RotuloTarvix::paintEvent(QPaintEvent*)

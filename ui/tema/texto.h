@@ -28,6 +28,10 @@ double alturaLinhas(const EstiloTexto& estilo, int linhas = 1);
 // Draws the text into `r` (its lines laid out to r's width).
 void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const EstiloTexto& estilo, const OpcoesTexto& o = {});
 
+// A property (true) on a label, or on a box of labels, whose text may end in "…": names and
+// other text from outside that has no fixed length.
+inline constexpr char kPropriedadeCorteLivre[] = "corteLivre";
+
 // Upper case as titles and button labels show it.
 QString maiusculas(const QString& texto);
 

@@ -378,7 +378,7 @@ void TelaConfiguracoes::montarLista()
 void TelaConfiguracoes::reconstruir()
 {
     const Textos tx = Textos::de(this);
-    tela_->titulo()->definirTexto(tx.t(QStringLiteral("configuracoes")));
+    tela_->titulo()->definirTexto(maiusculas(tx.t(QStringLiteral("configuracoes"))));
     montarLista();
     int rolagem = -1;
     if (auto* velha = qobject_cast<QScrollArea*>(corpoSecao_); velha && secaoMontada_ == e_->secao)

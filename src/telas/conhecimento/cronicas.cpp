@@ -102,7 +102,8 @@ public:
         definirSemantica(cap + QStringLiteral(": ") + titulo);
         if (bloqueado) {
             QPointer<CartaoCapitulo> eu(this);
-            const QString aviso = tx.t(QStringLiteral("cron_bloqueado"), { { QStringLiteral("n"), nivel } });
+            // A lock without a level says only that it is locked, never "Level " with nothing after.
+            const QString aviso = nivel.isEmpty() ? tx.t(QStringLiteral("trancado")) : tx.t(QStringLiteral("cron_bloqueado"), { { QStringLiteral("n"), nivel } });
             definirAoTocar([eu, aviso] {
                 if (eu)
                     toast(eu, aviso);
@@ -116,7 +117,7 @@ public:
         filtro_ = new FiltroCapitulo(bloqueado ? 0xCC050A12 : 0x33000000);
         filtro_->setParent(this);
         const QString falante = retratoDoCapitulo(c);
-        retrato_ = new ImagemArte(Arte::retrato(falante), new QWidget, AjusteImagem::conter, Qt::AlignBottom | Qt::AlignRight, {}, {}, {}, this);
+        retrato_ = new ImagemArte(Arte::retrato(falante), new ReservaHeroi(falante, tx.lingua), AjusteImagem::conter, Qt::AlignBottom | Qt::AlignRight, {}, {}, {}, this);
         retrato_->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (bloqueado) {
             auto* o = new QGraphicsOpacityEffect(retrato_);
@@ -143,7 +144,8 @@ public:
         if (bloqueado) {
             linha->addWidget(new IconeTarvix(Gx::cadeado, 16, apagadoCron));
             linha->addSpacing(6);
-            estadoTexto = new RotuloTarvix(tx.t(QStringLiteral("cron_nivel"), { { QStringLiteral("n"), nivel } }), corpoEstilo(12.5, { .cor = apagadoCron }));
+            estadoTexto = new RotuloTarvix(nivel.isEmpty() ? tx.t(QStringLiteral("trancado")) : tx.t(QStringLiteral("cron_nivel"), { { QStringLiteral("n"), nivel } }),
+                corpoEstilo(12.5, { .cor = apagadoCron }));
         } else if (estado == EstadoCapitulo::disponivel) {
             estadoTexto = new RotuloTarvix(tx.t(QStringLiteral("cron_novo")), tituloEstilo(12.5, { .cor = ouroCron }));
             linha->addWidget(estadoTexto);

@@ -428,8 +428,16 @@ QRect HolofoteGuia::geometriaEtiqueta() const
     const QRectF& r = *retangulo_;
     const double w = width();
     const double esquerda = w - 144 < 4 ? 4 : std::clamp(r.center().x() - 70, 4.0, w - 144);
-    const double topo = r.top() > 70 ? r.top() - 40 - 6 * pulso_ : r.bottom() + 6 + 6 * pulso_;
-    return QRect(int(std::lround(esquerda)), int(std::lround(topo)), 140, 26);
+    const double acima = r.top() - 40 - 6 * pulso_, abaixo = r.bottom() + 6 + 6 * pulso_;
+    const auto em = [&](double topo) { return QRect(int(std::lround(esquerda)), int(std::lround(topo)), 140, 26); };
+    const QRect preferida = em(r.top() > 70 ? acima : abaixo);
+    // The tag never lies over the speech panel or the skip control: it goes to the target's
+    // other side when its own side is taken.
+    const auto tomada = [this](const QRect& g) { return g.intersects(painel_->geometry()) || g.intersects(pular_->geometry()); };
+    if (!tomada(preferida))
+        return preferida;
+    const QRect outra = em(r.top() > 70 ? abaixo : acima);
+    return tomada(outra) || outra.top() < 0 || outra.bottom() > height() ? preferida : outra;
 }
 
 void HolofoteGuia::medir()
@@ -550,18 +558,32 @@ void HolofoteGuia::disporFilhos()
     const int alturaPainel = std::clamp(int(std::lround(0.3 * h)), 112, 150);
     const bool topo = painelNoTopo();
     const int y = topo ? 8 : h - 8 - alturaPainel;
-    painel_->setGeometry(12, y, std::max(0, w - 24), alturaPainel);
+    // The tap area is the visible box: taps beside it reach the dim layer, which does the same,
+    // and the corners stay free for the skip control.
+    const int largura = std::min(760, std::max(0, w - 24));
+    painel_->setGeometry((w - largura) / 2, y, largura, alturaPainel);
     if (auto* caixa = painel_->findChild<QWidget*>(QStringLiteral("guia-painel-caixa"))) {
-        const int largura = std::min(760, painel_->width());
-        caixa->setGeometry((painel_->width() - largura) / 2, 0, largura, alturaPainel);
+        caixa->setGeometry(0, 0, largura, alturaPainel);
         if (auto* m = caixa->findChild<QWidget*>(QStringLiteral("guia-medalhao")))
             m->setFixedSize(alturaPainel - 20, alturaPainel - 20);
     }
     const QSize sp = pular_->sizeHint();
-    if (topo)
-        pular_->setGeometry(8, h - 4 - sp.height(), sp.width(), sp.height());
-    else
-        pular_->setGeometry(w - 8 - sp.width(), pularEmbaixo() ? h - 8 - sp.height() : 4, sp.width(), sp.height());
+    QRect pular = topo ? QRect(8, h - 4 - sp.height(), sp.width(), sp.height())
+                       : QRect(w - 8 - sp.width(), pularEmbaixo() ? h - 8 - sp.height() : 4, sp.width(), sp.height());
+    if (retangulo_) {
+        // Never over the spotlighted control (its ring included) or the speech panel: the first
+        // free corner instead.
+        const QRect anel = retangulo_->toAlignedRect().adjusted(-14, -14, 14, 14);
+        const auto livre = [&](const QRect& g) { return !g.intersects(anel) && !g.intersects(painel_->geometry()); };
+        if (!livre(pular))
+            for (const QRect& g : { QRect(w - 8 - sp.width(), 4, sp.width(), sp.height()), QRect(w - 8 - sp.width(), h - 8 - sp.height(), sp.width(), sp.height()),
+                     QRect(8, h - 4 - sp.height(), sp.width(), sp.height()), QRect(8, 4, sp.width(), sp.height()) })
+                if (livre(g)) {
+                    pular = g;
+                    break;
+                }
+    }
+    pular_->setGeometry(pular);
     if (retangulo_) {
         toqueAqui_->setGeometry(retangulo_->toAlignedRect());
         etiqueta_->setGeometry(geometriaEtiqueta());

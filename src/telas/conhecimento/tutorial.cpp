@@ -39,12 +39,35 @@ const QColor cianoTutorial = QColor::fromRgba(0xFF27E8D2);
 const QColor ouroTutorial = QColor::fromRgba(0xFFFFC65C);
 const QColor escuroTutorial = QColor::fromRgba(0xFF0B1724);
 
-QWidget* iconeReserva() { return new IconeTarvix(Gx::colecao, 64, cianoTutorial); }
+// The collection icon on a hexagon of the side's colour (cyan for Aurora, pink for Umbra), so a
+// page without its art still shows the two sides it talks about.
+class ReservaArteTutorial : public QWidget {
+public:
+    explicit ReservaArteTutorial(QColor cor)
+        : cor_(cor)
+    {
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(new IconeTarvix(Gx::colecao, 64, cianoTutorial), 0, Qt::AlignCenter);
+    }
 
-// An art fitted inside its box, the collection icon while it is missing.
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double lado = std::min({ double(width()), double(height()), 200.0 });
+        QPainter p(this);
+        pintarHex(p, QRectF((width() - lado) / 2, (height() - lado) / 2, lado, lado), cor_);
+    }
+
+private:
+    QColor cor_;
+};
+
+// An art fitted inside its box, the collection icon on its side's hexagon while it is missing.
 ImagemArte* arteTutorial(const QString& caminho)
 {
-    return new ImagemArte(caminho, iconeReserva(), AjusteImagem::conter);
+    const QColor cor = caminho.contains(QLatin1String("umbra")) ? paleta().rosa : cianoTutorial;
+    return new ImagemArte(caminho, new ReservaArteTutorial(cor), AjusteImagem::conter);
 }
 
 QString unidade(const char* nome) { return Arte::raiz + QStringLiteral("/unidades/") + QLatin1String(nome) + QStringLiteral(".png"); }

@@ -516,13 +516,21 @@ TelaContaBloqueada::TelaContaBloqueada(Jogo& jogo, RespostaJogoLimpo bloqueio, Q
     auto* titulo = new RotuloTarvix(maiusculas(tx.t(banida ? QStringLiteral("jl_bloq_banida") : QStringLiteral("jl_bloq_suspensa"))), tituloEstilo(22, { .cor = paleta().erro }), { .alinhamento = Qt::AlignCenter });
     titulo->setObjectName(QStringLiteral("jogo_limpo_bloq_titulo"));
     col->addWidget(titulo);
-    col->addWidget(new RotuloTarvix(tx.t(banida ? QStringLiteral("jl_bloq_texto_banida") : QStringLiteral("jl_bloq_texto_suspensa")), corpoEstilo(15), { .alinhamento = Qt::AlignCenter }));
+    // The long texts wrap at a width of their own, so the height the panel gives them is the
+    // height they need at the width they get.
+    auto* texto = new RotuloTarvix(tx.t(banida ? QStringLiteral("jl_bloq_texto_banida") : QStringLiteral("jl_bloq_texto_suspensa")), corpoEstilo(15), { .alinhamento = Qt::AlignCenter });
+    texto->definirLarguraMaxima(500);
+    texto->setMaximumWidth(500);
+    col->addWidget(texto);
     if (!banida && bloqueio.suspensoAte) {
         auto* ate = new RotuloTarvix(tx.t(QStringLiteral("jl_bloq_ate"), { { QStringLiteral("data"), dataJogoLimpo(QLocale(jogo.lingua()), *bloqueio.suspensoAte) } }), corpoEstilo(15, { .cor = paleta().ouro, .peso = 700 }), { .alinhamento = Qt::AlignCenter });
         ate->setObjectName(QStringLiteral("jogo_limpo_bloq_ate"));
         col->addWidget(ate);
     }
-    col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("jl_bloq_suporte")), corpoEstilo(13, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignCenter }));
+    auto* suporte = new RotuloTarvix(tx.t(QStringLiteral("jl_bloq_suporte")), corpoEstilo(13, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignCenter });
+    suporte->definirLarguraMaxima(500);
+    suporte->setMaximumWidth(500);
+    col->addWidget(suporte);
     Jogo* j = &jogo;
     auto* sair = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jl_bloq_sair")), .aoTocar = [j] { estadoApoio::soltar(j->sair()); }, .variante = VarianteBotao::secundario });
     sair->setObjectName(QStringLiteral("jogo_limpo_bloq_sair"));

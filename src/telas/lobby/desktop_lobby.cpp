@@ -155,13 +155,6 @@ void Respira::ligarCenario()
 
 void Respira::dispor(double t) { filho_->setGeometry(geometriaRespira(size(), t)); }
 
-bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite)
-{
-    const QUrl u(endereco, QUrl::StrictMode);
-    return u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty() && u.userInfo().isEmpty()
-        && u.host().compare(hostSite, Qt::CaseInsensitive) == 0 && (u.port() == -1 || u.port() == 443);
-}
-
 int ordemPresencaSocial(const QString& p)
 {
     if (p == QLatin1String("online") || p == QLatin1String("procurando"))
@@ -471,9 +464,10 @@ public:
         arteChave_->setObjectName(QStringLiteral("noticia-arte"));
         arteChave_->setAttribute(Qt::WA_TransparentForMouseEvents);
         const QString img = json::qtexto(entrada, "imagem");
-        if (imagemNoticiaPermitida(img, QUrl(Config::baseSite()).host())) {
+        // The same address rule as What's New: the game site's own origin only.
+        if (const auto url = enderecoImagemNovidade(img, Config::baseSite())) {
             auto* nam = new QNetworkAccessManager(this);
-            QNetworkRequest req { QUrl(img) };
+            QNetworkRequest req { *url };
             req.setTransferTimeout(15'000);
             QNetworkReply* r = nam->get(req);
             QPointer<NoticiaPc> eu(this);

@@ -32,9 +32,6 @@ struct RecompensaNivel {
 };
 RecompensaNivel recompensaNivel(qint64 nivel, const Json& estado);
 
-// A news picture is fetched only over https from the game's own web host.
-bool imagemNoticiaPermitida(const QString& endereco, const QString& hostSite);
-
 // The social column's presence rank: online and searching 0, in a match 1, away 2, else 3.
 int ordemPresencaSocial(const QString& presenca);
 

@@ -7,6 +7,7 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "src/telas/partida/camadas/paineis_apoio.h"
 #include "ui/tema/texto.h"
 
@@ -289,7 +290,7 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
     // Ids from outside only reach the asset keys through the checked builders.
     const QImage retrato = imagemPainel(Arte::retrato(heroi, json::qtexto(entrada, "skin")), this);
     if (retrato.isNull())
-        p.fillRect(r, comAlfa(QColor::fromRgba(def.cor), 0.4));
+        pintarReservaHeroi(p, QRectF(r.left(), r.top(), r.width(), 0.78 * r.height()), heroi, tp_.lingua);
     else
         pintarCapa(p, r, retrato, QPointF(0, -0.5));
     QLinearGradient sombra(r.topLeft(), r.bottomLeft());
@@ -321,8 +322,11 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
         xl += bw + 4;
     } else {
         const QImage liga = imagemPainel(ArtePartida::liga(textoOu(entrada, "liga", QStringLiteral("brasa"))), this);
+        const QRectF caixaLiga(xl, y + (linhaH - 16) / 2, 16, 16);
         if (!liga.isNull())
-            pintarCapa(p, QRectF(xl, y + (linhaH - 16) / 2, 16, 16), liga);
+            pintarCapa(p, caixaLiga, liga);
+        else
+            pintarEmblema(p, caixaLiga, textoOu(entrada, "liga", QStringLiteral("brasa")));
         xl += 16;
     }
     xl += 3;
@@ -331,8 +335,11 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
     pintarTexto(p, QRectF(xl, y, nomeW, linhaH), json::qtexto(entrada, "nome"), en, { .maxLinhas = 1 });
     if (temSpell) {
         const QImage spell = imagemPainel(ArtePartida::iconeCentelha(textoOu(entrada, "spell", QString())), this);
+        const QRectF caixaSpell(x + largura - 18, y + (linhaH - 18) / 2, 18, 18);
         if (!spell.isNull())
-            pintarCapa(p, QRectF(x + largura - 18, y + (linhaH - 18) / 2, 18, 18), spell);
+            pintarCapa(p, caixaSpell, spell);
+        else
+            pintarHex(p, caixaSpell, cor);
     }
     const EstiloTexto eh = tituloEstilo(std::min(0.09 * H, 16.0));
     const double heroiH = alturaLinhas(eh);

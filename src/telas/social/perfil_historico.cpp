@@ -71,11 +71,12 @@ protected:
     {
         QPainter p(this);
         const QColor painel = paleta().fundo;
-        // The portrait shows at 85 %.
+        // The portrait shows at 85 %; the bands darken it from just before the texts on, so the
+        // result and the mode read over any portrait, the drawn initial included.
         p.fillRect(rect(), comAlfa(painel, 0.15));
         const double w = width();
-        const double faixas[] = { 0.25, 0.5, 0.75, 0.92 };
-        const double inicio = w * 5 / 9, passo = (w - inicio) / 4;
+        const double faixas[] = { 0.55, 0.72, 0.85, 0.94 };
+        const double inicio = w * 0.4, passo = (w - inicio) / 4;
         for (int i = 0; i < 4; ++i)
             p.fillRect(QRectF(inicio + i * passo, 0, passo + 0.5, height()), comAlfa(painel, faixas[i]));
     }
@@ -273,7 +274,10 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     linhaRes->addStretch();
     tl->addLayout(linhaRes);
     const sim::ModoDef& modo = sim::modoPorId(json::texto(partida, "modo"));
-    tl->addWidget(new RotuloTarvix(qs(modo.nome.em(ss(lingua))), corpoEstilo(11, { .cor = paleta().apagado }), { .maxLinhas = 1 }));
+    auto* nomeModo = new RotuloTarvix(qs(modo.nome.em(ss(lingua))), corpoEstilo(11, { .cor = paleta().texto, .peso = 600 }), { .maxLinhas = 1 });
+    nomeModo->setObjectName(QStringLiteral("historico-modo"));
+    nomeModo->definirSombra(QColor(0, 0, 0, 160), 6, QPointF(0, 1));
+    tl->addWidget(nomeModo);
     tl->addStretch();
     textos_ = textos;
     retrato->lower();
