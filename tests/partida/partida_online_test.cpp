@@ -231,7 +231,8 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     ASSERT_TRUE(ate([&] { return tela->preCarregado(); }));
     EXPECT_EQ(tela->vista(), Vista::jogo);
     ASSERT_TRUE(ate([&] { return enviadas(s, "carga").size() == 3; }));
-    EXPECT_EQ(enviadas(s, "carga")[1]["p"], 100);
+    // The art is in, the ground still warming: the server must not start the match yet.
+    EXPECT_EQ(enviadas(s, "carga")[1]["p"], 99);
     EXPECT_EQ(enviadas(s, "carga")[2]["p"], 100);
     EXPECT_EQ(preCargas, 1); // started once
     EXPECT_TRUE(qobject_cast<JogoTela*>(tela->corpo()));

@@ -437,6 +437,13 @@ void Lobby::resizeEvent(QResizeEvent*)
 
 void Lobby::showEvent(QShowEvent*) { redesenhar(); }
 
+void Lobby::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LocaleChange && desktop_)
+        desktop_->refazerTextos();
+}
+
 void Lobby::redesenhar()
 {
     if (desktop_)
