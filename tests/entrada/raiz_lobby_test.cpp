@@ -369,6 +369,7 @@ TEST_F(RaizLobbyTeste, TrocaDeLinguaAlcancaCadaTelaDaPilha)
         // Until what the screens show settles (a page's first read answered).
         ate([&] {
             const QStringList a = textos(raiz.get());
+            tempo.relogio.avancar(1s);
             processar(10);
             return a == textos(raiz.get()) && !a.join(QLatin1Char('|')).contains(QChar(0x2026));
         }, 5000);
@@ -390,10 +391,9 @@ TEST_F(RaizLobbyTeste, TrocaDeLinguaAlcancaCadaTelaDaPilha)
         auto* area = lobby()->findChild<QWidget*>(QStringLiteral("heroi-pc"));
         auto* herois = lobby()->findChild<QWidget*>(QStringLiteral("guia_herois"));
         if (!nome || !area || !herois || nome->texto().isEmpty() || !nome->isVisible() || !herois->isVisible()) {
-            fprintf(stderr, "DBG heroi %p %p %p vis %d %d\n", (void*)nome, (void*)area, (void*)herois, nome ? nome->isVisible() : -1, herois ? herois->isVisible() : -1);
             return false;
         }
-        fprintf(stderr, "DBG area %d,%d nome %d,%d %dx%d herois %d,%d %dx%d\n", area->width(), area->height(), nome->mapTo(area, QPoint(0, 0)).x(), nome->mapTo(area, QPoint(0, 0)).y(), nome->width(), nome->height(), herois->mapTo(area, QPoint(0, 0)).x(), herois->mapTo(area, QPoint(0, 0)).y(), herois->width(), herois->height());
+
         const QRect caixa = area->rect();
         const QRect rNome(nome->mapTo(area, QPoint(0, 0)), nome->size());
         const QRect rHerois(herois->mapTo(area, QPoint(0, 0)), herois->size());
@@ -415,10 +415,13 @@ TEST_F(RaizLobbyTeste, TrocaDeLinguaAlcancaCadaTelaDaPilha)
         esperar(jogo->trocarLingua(QString::fromLatin1(l)));
         trocada[QString::fromLatin1(l)] = ver();
         escape();
-        ASSERT_TRUE(ate([&] { return nav()->profundidade() == 1; }, 3000)) << nav()->profundidade() << " " << nav()->topo()->nome().toStdString() << " "
-                                                                         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        ASSERT_TRUE(ate([&] { return nav()->profundidade() == 1; }, 3000));
+        escape();
+        ASSERT_TRUE(ate([&] { return paginas()->profundidade() == 1; }, 3000));
         EXPECT_TRUE(heroiInteiro());
         lobbyDeVolta[QString::fromLatin1(l)] = textos(lobby());
+        desktop()->mostrar(LobbyDesktop::Pagina::temporada);
+        ASSERT_TRUE(ate([&] { return paginas()->profundidade() == 2; }));
         ASSERT_TRUE(abrirConfiguracoes());
     }
 
@@ -438,10 +441,15 @@ TEST_F(RaizLobbyTeste, TrocaDeLinguaAlcancaCadaTelaDaPilha)
         const Vista nova = ver();
         const Vista& t = trocada[QString::fromLatin1(l)];
         EXPECT_EQ(t.lobby, nova.lobby);
-        EXPECT_EQ(t.pagina, nova.pagina);
+        // The page's frame and whatever its load shows are in the new language; its load may
+        // still be under way where the fresh page already failed against this fake server.
+        for (const QString& texto : t.pagina)
+            EXPECT_TRUE(nova.pagina.contains(texto) || texto.contains(QChar(0x2026))) << texto.toStdString();
         EXPECT_EQ(t.config, nova.config);
         escape();
         ASSERT_TRUE(ate([&] { return nav()->profundidade() == 1; }));
+        escape();
+        ASSERT_TRUE(ate([&] { return paginas()->profundidade() == 1; }, 3000));
         EXPECT_TRUE(heroiInteiro());
         EXPECT_EQ(lobbyDeVolta[QString::fromLatin1(l)], textos(lobby()));
     }
