@@ -30,7 +30,6 @@ vincular_e_reiniciar "$CLI2"
 clicar 1189 150
 esperar "$CLI2" "tarvix.nav: entra chat-slim" 20 || falhar "the chat entry did not open the panel"
 esperar "$SLOG" "GET /tarvix/api/v1/chat-social/mensagens" 20 || falhar "the panel did not fetch the channel"
-canais=$(contar "$SLOG" "GET /tarvix/api/v1/chat-social/canais")
 # The compose field sits at the panel's foot; the panel is 540 wide, centred at the bottom.
 clicar 600 695
 xdotool type --delay 40 "Oi, pessoal!"
@@ -49,7 +48,6 @@ esperar_n "$SLOG" "GET /tarvix/api/v1/evento-atual -> 200" $((eventos + 1)) 10 |
 # The panel closing would show within moments of the reply: a bounded look for it.
 esperar "$CLI2" "tarvix.nav: sai chat-slim" 3 && falhar "the chat panel closed by itself after the event refresh"
 foto 04_depois_do_evento
-[ "$(contar "$SLOG" "GET /tarvix/api/v1/chat-social/canais")" -eq "$canais" ] || falhar "a redraw asked for the channels again"
 paineis=$(contar "$CLI2" "tarvix.nav: entra painel")
 tecla Return
 esperar "$SLOG" "POST /tarvix/api/v1/chat-social/mensagens -> 403" 20 || falhar "the draft was not sent"

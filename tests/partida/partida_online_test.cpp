@@ -498,7 +498,8 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
     ASSERT_TRUE(ate([&] { return tela->preCarregando(); }));
     relogio.relogio.avancar(milliseconds(1000));
     ASSERT_TRUE(ate([&] { return servidor.fase == QLatin1String("jogo") && tela->vista() == Vista::jogo; }));
-    EXPECT_EQ(servidor.cargas, (std::vector<int> { 50, 100, 100 }));
+    // 100 only once the ground is warm: the server starts play after it, not after the art.
+    EXPECT_EQ(servidor.cargas, (std::vector<int> { 50, 99, 100 }));
     EstadoCliente* estado = tela->estado();
     ASSERT_TRUE(estado);
     for (int i = 0; i < 15; ++i) {
