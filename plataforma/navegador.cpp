@@ -204,8 +204,6 @@ bool Navegador::remover(Rota* rota, const QVariant& resultado)
     return true;
 }
 
-
-
 Rota* Navegador::substituir(Rota* nova, const QVariant& resultado)
 {
     Rota* velha = topo();

@@ -13,8 +13,8 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QScopeGuard>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <stdexcept>

@@ -372,7 +372,8 @@ TEST_F(RaizLobbyTeste, TrocaDeLinguaAlcancaCadaTelaDaPilha)
             tempo.relogio.avancar(1s);
             processar(10);
             return a == textos(raiz.get()) && !a.join(QLatin1Char('|')).contains(QChar(0x2026));
-        }, 5000);
+        },
+            5000);
         Vista v;
         // The lobby's own texts, without the page inside it.
         QStringList todos = textos(lobby());

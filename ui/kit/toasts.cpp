@@ -9,9 +9,9 @@
 #include "ui/tema/texto.h"
 
 #include <QAccessible>
-#include <QLoggingCategory>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QPointer>
 
 // ---- Toasts ----

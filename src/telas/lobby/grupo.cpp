@@ -372,7 +372,7 @@ void TelaGrupo::reconstruir()
     agendarPronta();
     const Grupo& grupo = jogo_.grupo();
     const std::string chaveCorpo = Json::array({ ss(jogo_.lingua()), grupo.erro() ? ss(*grupo.erro()) : std::string(), grupo.resposta(), grupo.grupo(), meuId().toStdString(),
-        ocupado_, abrindo_, fila_->estado() == EstadoFila::parada, fila_->erro() ? ss(*fila_->erro()) : std::string(), width() >= 620 })
+                                                   ocupado_, abrindo_, fila_->estado() == EstadoFila::parada, fila_->erro() ? ss(*fila_->erro()) : std::string(), width() >= 620 })
                                        .dump();
     if (chaveCorpo != chaveCorpo_) {
         chaveCorpo_ = chaveCorpo;
