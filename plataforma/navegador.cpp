@@ -1,5 +1,7 @@
 #include "plataforma/navegador.h"
 
+#include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -44,6 +46,22 @@ private:
     Rota* rota_;
 };
 
+// The widget that had the keyboard when each route came; it gets it back when the route goes.
+QHash<const Rota*, QPointer<QWidget>>& focosAnteriores()
+{
+    static QHash<const Rota*, QPointer<QWidget>> f;
+    return f;
+}
+
+bool contemFoco(const Rota* rota, const QWidget* barreira)
+{
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return false;
+    const QWidget* c = rota->conteudo();
+    return (c && (c == f || c->isAncestorOf(f))) || (barreira && barreira->isAncestorOf(f));
+}
+
 } // namespace
 
 Rota::Rota(QString nome, QWidget* conteudo, Tipo tipo)
@@ -55,6 +73,7 @@ Rota::Rota(QString nome, QWidget* conteudo, Tipo tipo)
 
 Rota::~Rota()
 {
+    focosAnteriores().remove(this);
     // A route destroyed while still awaited completes with no result.
     concluir({});
     delete barreira_;
@@ -132,6 +151,8 @@ void Navegador::desmontar(Rota* rota, const QVariant& resultado)
 Rota* Navegador::empilhar(Rota* rota)
 {
     Rota* anterior = topo();
+    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+        focosAnteriores().insert(rota, f);
     rotas_.append(rota);
     montar(rota);
     for (auto* o : observadores_)
@@ -158,6 +179,7 @@ bool Navegador::remover(Rota* rota, const QVariant& resultado)
     if (i < 0 || rotas_.size() <= 1)
         return false;
     const bool eraTopo = i == rotas_.size() - 1;
+    const bool tinhaFoco = eraTopo && contemFoco(rota, rota->barreira_);
     rotas_.removeAt(i);
     Rota* anterior = i > 0 ? rotas_.at(i - 1) : nullptr;
     for (auto* o : observadores_) {
@@ -166,8 +188,19 @@ bool Navegador::remover(Rota* rota, const QVariant& resultado)
         else
             o->aoRemover(rota, anterior);
     }
+    QPointer<QWidget> devolver = focosAnteriores().take(rota);
     desmontar(rota, resultado);
     arrumar();
+    // A dialog, sheet or page that had the keyboard gives it back to what had it before, so the
+    // screen under it takes keys at once (no click needed).
+    if (tinhaFoco || !QApplication::focusWidget()) {
+        Rota* novo = topo();
+        QWidget* alvo = devolver && devolver->isVisible() && novo && novo->conteudo() && (novo->conteudo() == devolver || novo->conteudo()->isAncestorOf(devolver))
+            ? devolver.data()
+            : (novo ? novo->conteudo() : nullptr);
+        if (alvo && alvo->isVisible())
+            alvo->setFocus(Qt::PopupFocusReason);
+    }
     return true;
 }
 

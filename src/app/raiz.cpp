@@ -1,10 +1,12 @@
 #include "src/app/raiz.h"
 
 #include "plataforma/navegador.h"
+#include "src/conta_jogo/acervo_perfil.h"
 #include "src/estado/atualizador.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/push.h"
+#include "src/estado/telemetria_quadros.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/pacotes/conteudo_baixavel.h"
@@ -12,11 +14,9 @@
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
-#include "src/estado/telemetria_quadros.h"
 #include "src/suporte/zyr.h"
 #include "src/telas/pacotes/telas_pacotes.h"
 #include "src/widgets/atualizacoes.h"
-#include "src/conta_jogo/acervo_perfil.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/grupo_social.h"
@@ -205,6 +205,8 @@ void TarvixApp::aoMudar()
         });
     }
     vincularAcervo(idAtual_);
+    // Widgets built from here on (a redraw after a language change included) take the new one.
+    QLocale::setDefault(QLocale(jogo_.lingua()));
     setLocale(QLocale(jogo_.lingua()));
     window()->setWindowTitle(Textos(jogo_.lingua()).t(QStringLiteral("nome_jogo")));
     reconstruir();
@@ -282,7 +284,8 @@ void TarvixApp::reconstruir()
     // Screens take their texts' language when they are built.
     QLocale::setDefault(QLocale(jogo_.lingua()));
     QWidget* tela = construirBase(nome);
-    tela->setLocale(locale());
+    // No locale of its own: the base and every page inside it follow the root's, so a language
+    // change reaches them all at once.
     auto* rota = new Rota(nome, tela);
     if (nav_->rotas().isEmpty()) {
         nav_->empilhar(rota);
@@ -307,17 +310,46 @@ bool TarvixApp::eventFilter(QObject* o, QEvent* e)
     auto* w = qobject_cast<QWidget*>(o);
     if (!w || !isAncestorOf(w))
         return false;
-    if (!nav_->podeDesempilhar())
+    Rota* topo = nav_->topo();
+    if (!topo)
         return false;
     // In a match the match screen owns Escape (it closes its panels or opens its menu); a dialog
     // over it still closes as anywhere else.
-    if (jogo_.emPartida().valor() && !nav_->topo()->modal())
+    if (jogo_.emPartida().valor() && !topo->modal())
         return false;
-    // A panel that must not be dismissed (a hand-off wait) stays.
-    if (nav_->topo()->modal() && !nav_->topo()->dispensavel)
+    // A route that must not be dismissed (a hand-off wait, the mandatory name) stays, page or
+    // panel alike: only its own confirmation closes it.
+    if (!topo->dispensavel)
         return true;
+    // The back request goes to the top route first: a page with a route stack of its own (the
+    // lobby's page area) pops its inner top route (Part 10.108).
+    if (!topo->modal())
+        if (Navegador* dentro = navegadorInterno(topo->conteudo())) {
+            Rota* r = dentro->topo();
+            if (!r->dispensavel)
+                return true;
+            dentro->desempilhar();
+            return true;
+        }
+    if (!nav_->podeDesempilhar())
+        return false;
     nav_->desempilhar();
     return true;
+}
+
+Navegador* TarvixApp::navegadorInterno(QWidget* pagina) const
+{
+    if (!pagina)
+        return nullptr;
+    // The shown inner navigator that can pop, nearest the page's top.
+    for (Navegador* n : pagina->findChildren<Navegador*>()) {
+        if (!n->isVisible() || !n->podeDesempilhar())
+            continue;
+        if (Navegador* maisDentro = navegadorInterno(n->topo()->conteudo()))
+            return maisDentro;
+        return n;
+    }
+    return nullptr;
 }
 
 void TarvixApp::rotearToque(const QMap<QString, QString>& d)

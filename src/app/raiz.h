@@ -55,6 +55,8 @@ private:
     void vincularAcervo(const std::optional<QString>& id);
     void reconstruir();
     QWidget* construirBase(const QString& nome);
+    // The shown route stack inside a page (the lobby's page area) that has a route to pop.
+    Navegador* navegadorInterno(QWidget* pagina) const;
     Jogo& jogo_;
     Navegador* nav_;
     ProfundidadeRotas* profundidade_;

@@ -3,14 +3,18 @@
 #include "plataforma/navegador.h"
 #include "src/cenario/rota_cenario.h"
 #include "src/estado/estado.h"
+#include "src/l10n/textos.h"
 #include "src/servicos/contexto_sonoro.h"
 #include "src/suporte/zyr.h"
 #include "src/widgets/tela_provisoria.h"
 #include "ui/kit/feedback.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <stdexcept>
@@ -55,6 +59,70 @@ std::optional<QString> modoDe(const QVariant& v)
         return v.toString();
     return std::nullopt;
 }
+
+// A screen that holds no session of its own, wrapped with the request it was built from: when
+// the app's language changes it is built again from that request, so every text it shows is the
+// new language's, as a fresh start in that language would show it (Part 1.116).
+class TelaPorPedido : public QWidget {
+public:
+    TelaPorPedido(PedidoTela p, QWidget* tela)
+        : pedido_(std::move(p))
+        , tela_(tela)
+    {
+        setObjectName(QStringLiteral("tela-por-pedido"));
+        auto* l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        l->addWidget(tela);
+        lingua_ = linguaAtual();
+    }
+
+protected:
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::LocaleChange || linguaAtual() == lingua_)
+            return;
+        // Not from inside the event that changed the language.
+        QPointer<TelaPorPedido> eu(this);
+        QMetaObject::invokeMethod(
+            this, [eu] {
+                if (eu)
+                    eu->refazer();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QString linguaAtual() const { return pedido_.jogo ? pedido_.jogo->lingua() : Textos::de(this).lingua; }
+
+    void refazer()
+    {
+        const QString lingua = linguaAtual();
+        if (lingua == lingua_)
+            return;
+        lingua_ = lingua;
+        QLocale::setDefault(QLocale(lingua));
+        QWidget* nova = registroTelas::construir(pedido_);
+        QWidget* velha = tela_;
+        const bool comFoco = velha && (QApplication::focusWidget() == velha || velha->isAncestorOf(QApplication::focusWidget()));
+        if (velha) {
+            layout()->replaceWidget(velha, nova);
+            velha->hide();
+            velha->deleteLater();
+        } else {
+            layout()->addWidget(nova);
+        }
+        tela_ = nova;
+        nova->show();
+        if (comFoco)
+            nova->setFocus(Qt::OtherFocusReason);
+    }
+
+    PedidoTela pedido_;
+    QPointer<QWidget> tela_;
+    QString lingua_;
+};
 
 } // namespace
 
@@ -107,6 +175,20 @@ std::optional<ContextoSom> Nav::contexto(const QString& tela)
     return it == t.cend() ? std::nullopt : std::optional(*it);
 }
 
+bool Nav::refeitaNaLingua(const QString& tela)
+{
+    // Pages without a session, a queue or a match of their own; the bases follow through the
+    // root. The settings, where the switch happens, are built again on a later turn.
+    static const QStringList t { QStringLiteral("TelaConfiguracoes"), QStringLiteral("TelaAdmin"), QStringLiteral("TelaSelecionarModo"), QStringLiteral("TelaAmigos"),
+        QStringLiteral("TelaClubes"), QStringLiteral("TelaCorreio"), QStringLiteral("TelaRanking"), QStringLiteral("TelaPerfil"),
+        QStringLiteral("TelaCondutaAuto"), QStringLiteral("TelaHerois"), QStringLiteral("TelaHeroi"), QStringLiteral("TelaColecao"),
+        QStringLiteral("TelaLoadouts"), QStringLiteral("TelaMissoes"), QStringLiteral("TelaTemporada"), QStringLiteral("TelaResgatarCodigo"),
+        QStringLiteral("TelaLoja"), QStringLiteral("TelaPasse"), QStringLiteral("TelaPreparo"), QStringLiteral("LojaTatica"),
+        QStringLiteral("RankingTatico"), QStringLiteral("TelaTutorial"), QStringLiteral("TelaWiki"), QStringLiteral("TelaCronicas"),
+        QStringLiteral("TelaNovidades") };
+    return t.contains(tela);
+}
+
 bool Nav::usaCenario(const QString& tela)
 {
     static const QStringList t { QStringLiteral("TelaTreino"), QStringLiteral("TelaSelecionarModo"),
@@ -131,7 +213,10 @@ QCoro::Task<QVariant> Nav::ir(QWidget* contexto, PedidoTela p, bool substituir)
     Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
     if (!nav)
         throw std::runtime_error("no navigator around the calling screen");
-    Rota* r = rota(contexto, registroTelas::construir(p), p.nome);
+    QWidget* tela = registroTelas::construir(p);
+    if (refeitaNaLingua(p.nome))
+        tela = new TelaPorPedido(p, tela);
+    Rota* r = rota(contexto, tela, p.nome);
     if (!substituir)
         co_return co_await nav->empilharEsperar(r);
     nav->substituir(r);

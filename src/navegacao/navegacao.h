@@ -48,6 +48,8 @@ public:
 
     // The sound context of a screen (none: the screens below decide).
     static std::optional<ContextoSom> contexto(const QString& tela);
+    // Whether the screen is built again from its request when the app's language changes.
+    static bool refeitaNaLingua(const QString& tela);
     // Whether the screen opens with the scenery route.
     static bool usaCenario(const QString& tela);
     // The match client's opener, handed to the party and custom-room screens.

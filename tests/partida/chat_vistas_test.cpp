@@ -51,7 +51,17 @@ TEST_F(EstadoTeste, ChatGuardaSessentaETraducoes)
     receber(Json { { "t", "chat" }, { "slot", 5 }, { "frase", "gg" } });
     EXPECT_EQ(e->chat().mensagens.back().id, QStringLiteral("null"));
     EXPECT_EQ(e->chat().mensagens.back().canal, QStringLiteral("time"));
+    // An id the phrase table does not hold shows nothing.
     EXPECT_EQ(e->chat().mensagens.back().textoPara("en", true), QString());
+
+    // A quick phrase reads from the phrase table in each player's language, never translated.
+    receber(Json { { "t", "chat" }, { "slot", 5 }, { "frase", "vamos_juntos" }, { "nome", "Convidado 1" } });
+    const MensagemChat& frase = e->chat().mensagens.back();
+    EXPECT_EQ(frase.textoPara("en", true), QString::fromUtf8("Let\u2019s group up!"));
+    EXPECT_FALSE(frase.textoPara("pt", true).isEmpty());
+    EXPECT_FALSE(frase.textoPara("ja", true).isEmpty());
+    EXPECT_NE(frase.textoPara("pt", true), frase.textoPara("ja", true));
+    EXPECT_FALSE(frase.traduzidaPara("en", true));
 }
 
 TEST_F(EstadoTeste, AvisosDeChatEAfk)

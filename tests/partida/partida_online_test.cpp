@@ -231,7 +231,8 @@ TEST_F(RotaOnline, SalaEFasesComoOServidorManda)
     ASSERT_TRUE(ate([&] { return tela->preCarregado(); }));
     EXPECT_EQ(tela->vista(), Vista::jogo);
     ASSERT_TRUE(ate([&] { return enviadas(s, "carga").size() == 3; }));
-    EXPECT_EQ(enviadas(s, "carga")[1]["p"], 100);
+    // The art is in, the ground still warming: the server must not start the match yet.
+    EXPECT_EQ(enviadas(s, "carga")[1]["p"], 99);
     EXPECT_EQ(enviadas(s, "carga")[2]["p"], 100);
     EXPECT_EQ(preCargas, 1); // started once
     EXPECT_TRUE(qobject_cast<JogoTela*>(tela->corpo()));
@@ -497,7 +498,8 @@ TEST_F(RotaOnline, ContraOServidorFalsoIngressoQuedaESessaoSubstituida)
     ASSERT_TRUE(ate([&] { return tela->preCarregando(); }));
     relogio.relogio.avancar(milliseconds(1000));
     ASSERT_TRUE(ate([&] { return servidor.fase == QLatin1String("jogo") && tela->vista() == Vista::jogo; }));
-    EXPECT_EQ(servidor.cargas, (std::vector<int> { 50, 100, 100 }));
+    // 100 only once the ground is warm: the server starts play after it, not after the art.
+    EXPECT_EQ(servidor.cargas, (std::vector<int> { 50, 99, 100 }));
     EstadoCliente* estado = tela->estado();
     ASSERT_TRUE(estado);
     for (int i = 0; i < 15; ++i) {

@@ -4,15 +4,19 @@
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/partida.h"
+#include "src/partida/mundo/cena_arena.h"
 #include "src/partida/sessao/abrir_treino_local.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/treino_tela.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/partida/apoio_treino.h"
+#include "tests/partida/config_treino.h"
+#include "tests/partida/treino_na_tela.h"
 #include "ui/kit/feedback.h"
 
 #include <QVBoxLayout>
@@ -199,4 +203,35 @@ TEST(AbrirTreinoLocal, SairDaEscolhaENadaSemTela)
     auto nada = abrirTreinoLocal(guarda, configDe("vale", 1));
     EXPECT_FALSE(esperar(std::move(nada)));
     EXPECT_EQ(nav->profundidade(), 1);
+}
+
+// The route's own art steps: the ground of the arena is warmed before play, and a player without
+// a fourth action in the room takes the one of the hero's active saved loadout.
+TEST(TreinoTela, PassosPadraoAquecemOChaoELeemAQuartaSalva)
+{
+    const TreinoTela::Passos p = TreinoTela::passosPadrao();
+    Loadouts loja;
+    LoadoutHeroi salvo;
+    ConjuntoLoadout c;
+    c.id = QStringLiteral("meu");
+    c.quarta = QStringLiteral("s3");
+    salvo.conjuntos.push_back(c);
+    salvo.ativo = QStringLiteral("meu");
+    loja.herois.emplace_back(QStringLiteral("aegis"), salvo);
+    LoadoutHeroi semAtivo;
+    semAtivo.conjuntos.push_back(c);
+    loja.herois.emplace_back(QStringLiteral("mirel"), semAtivo);
+    EXPECT_EQ(p.quartaSalva(QStringLiteral("aegis")), std::optional<std::string>("s3"));
+    EXPECT_EQ(p.quartaSalva(QStringLiteral("mirel")), std::nullopt);
+    EXPECT_EQ(p.quartaSalva(QStringLiteral("vex")), std::nullopt);
+
+    const sim::ConfigPartida cfg = configTreinoAegis(3, { 0, 5 });
+    const Json roster = rosterDaConfig(cfg);
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(QStringLiteral("pt")));
+    CenaArena::esquecerTiles();
+    esperar(p.aquecerChao(estado, 0));
+    const CenaArena::EstadoTiles t = CenaArena::estadoTiles();
+    EXPECT_GT(t.tiles, 0);
+    EXPECT_EQ(t.pendentes, 0);
+    EXPECT_EQ(t.falhas, 0);
 }

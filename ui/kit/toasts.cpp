@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QPointer>
 
 // ---- Toasts ----
@@ -75,6 +76,9 @@ private:
 
 QWidget* toastAtual() { return toastSlot().data(); }
 
+// Each notice shown, with its text (off unless asked for: the end-to-end runs read it).
+Q_LOGGING_CATEGORY(lcToast, "tarvix.toast", QtWarningMsg)
+
 void toast(QWidget* contexto, const QString& mensagem, bool erro)
 {
     Navegador* nav = navegadorRaiz(contexto);
@@ -83,6 +87,7 @@ void toast(QWidget* contexto, const QString& mensagem, bool erro)
     if (erro && sonsKit().erro)
         sonsKit().erro();
     garantirObservadorKit(nav);
+    qCInfo(lcToast).noquote() << (erro ? "erro" : "aviso") << mensagem;
     // No queue: the newest message replaces the one on screen.
     if (auto anterior = toastSlot())
         delete anterior.data();

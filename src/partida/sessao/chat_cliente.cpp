@@ -1,10 +1,12 @@
 #include "src/partida/sessao/chat_cliente.h"
 
+#include "sim/src/dados/frases.h"
+
 QString MensagemChat::textoPara(const QString& lingua, bool traduzir) const
 {
     if (frase) {
-        const std::optional<TextoL> f = fraseRapida ? fraseRapida(*frase) : std::nullopt;
-        return f ? QString::fromStdString(f->em(lingua.toStdString())) : QString();
+        const sim::FraseRapida* f = sim::fraseRapida(frase->toStdString());
+        return f ? QString::fromStdString(f->texto.em(lingua.toStdString())) : QString();
     }
     if (traduzidaPara(lingua, traduzir))
         return traducoes->at(lingua);

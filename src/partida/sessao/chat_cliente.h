@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -25,9 +24,8 @@ struct MensagemChat {
     std::optional<std::map<QString, QString>> traducoes;
     bool mostrarOriginal = false;
 
-    // Quick-chat phrase lookup; empty until the phrase table is linked.
-    inline static std::function<std::optional<TextoL>(const QString&)> fraseRapida;
-
+    // A quick phrase in that language from the phrase table (Part 6.143); empty for an id the
+    // table does not hold.
     QString textoPara(const QString& lingua, bool traduzir) const;
     bool traduzidaPara(const QString& lingua, bool traduzir) const;
 };

@@ -3,14 +3,13 @@
 #include "plataforma/navegador.h"
 #include "sim/src/dados/herois.h"
 #include "src/cenario/cenario_menu.h"
+#include "src/chat_social.h"
 #include "src/estado/atualizador.h"
 #include "src/estado/avaliacao_loja.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
-#include "src/telas/conhecimento/guia.h"
-#include "src/telas/conhecimento/novidades.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
@@ -18,7 +17,8 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/chat_social.h"
+#include "src/telas/conhecimento/guia.h"
+#include "src/telas/conhecimento/novidades.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/atualizacoes.h"
@@ -69,6 +69,19 @@ void limparLayout(QLayout* l)
             limparLayout(f);
         }
         delete it;
+    }
+}
+
+// Widgets laid into a layout show with it at once, also when the layout was filled while its
+// owner was covered or changing language: none stays hidden until the next rebuild.
+void mostrarFilhos(QLayout* l)
+{
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem* it = l->itemAt(i);
+        if (QWidget* w = it->widget())
+            w->show();
+        else if (QLayout* f = it->layout())
+            mostrarFilhos(f);
     }
 }
 
@@ -204,14 +217,41 @@ std::vector<EntradaMenuMais> entradasMenuMais(const Jogo& jogo)
 
 ComandoHome::ComandoHome(Campos c, QWidget* pai)
     : AlvoToque(pai)
-    , c_(std::move(c))
 {
+    setMinimumSize(44, 44);
+    definir(std::move(c));
+}
+
+void ComandoHome::definir(Campos c)
+{
+    const bool tamanho = c.rotulo != c_.rotulo || c.compacto != c_.compacto || c.selecionado != c_.selecionado || c.destaque != c_.destaque
+        || (c.contagem > 0) != (c_.contagem > 0);
+    c_ = std::move(c);
     definirAoTocar(c_.acao ? std::function<void()>([this] { c_.acao(); }) : std::function<void()>());
     definirSemantica(c_.contagem > 0 ? c_.rotulo + QStringLiteral(" (") + QString::number(c_.contagem) + QLatin1Char(')') : c_.rotulo);
-    if (c_.selecionado)
-        definirSelecionado(true);
+    definirSelecionado(c_.selecionado ? std::optional<bool>(true) : std::nullopt);
     setToolTip(c_.rotulo);
-    setMinimumSize(44, 44);
+    if (tamanho)
+        updateGeometry();
+    update();
+}
+
+void ComandoHome::definirContagem(int n)
+{
+    if (n == c_.contagem)
+        return;
+    Campos c = c_;
+    c.contagem = n;
+    definir(std::move(c));
+}
+
+void ComandoHome::definirRotulo(const QString& rotulo)
+{
+    if (rotulo == c_.rotulo)
+        return;
+    Campos c = c_;
+    c.rotulo = rotulo;
+    definir(std::move(c));
 }
 
 QSize ComandoHome::sizeHint() const
@@ -642,6 +682,8 @@ public:
         atualizar();
     }
 
+    void refazerTextos() { chave_.clear(); }
+
     void atualizar()
     {
         Jogo& j = lobby_.jogo();
@@ -707,6 +749,7 @@ public:
         botoes->addWidget(preparar);
         botoes->addStretch(1);
         textoLayout_->addLayout(botoes);
+        mostrarFilhos(textoLayout_);
         dispor();
     }
 
@@ -773,11 +816,14 @@ public:
         auto* cab = new QHBoxLayout;
         Jogo& j = lobby.jogo();
         const Textos tx(j.lingua());
-        cab->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("novidades"))), tituloEstilo(16, { paleta().ouro })));
+        novidadesTitulo_ = new RotuloTarvix(maiusculas(tx.t(QStringLiteral("novidades"))), tituloEstilo(16, { paleta().ouro }));
+        novidadesTitulo_->setObjectName(QStringLiteral("novidades-titulo"));
+        cab->addWidget(novidadesTitulo_);
         cab->addStretch(1);
         QPointer<InicioPc> eu(this);
-        auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), j.lingua()), Gx::avancar, [eu] { if (eu) soltar(Nav::novidades(eu)); } });
-        cab->addWidget(mais);
+        mais_ = new ComandoHome({ textoHome(QStringLiteral("mais"), j.lingua()), Gx::avancar, [eu] { if (eu) soltar(Nav::novidades(eu)); } });
+        mais_->setObjectName(QStringLiteral("novidades-mais"));
+        cab->addWidget(mais_);
         l->addLayout(cab);
         noticias_ = new LayoutFluxo(12, 12);
         auto* carregando = new Carregando(24);
@@ -785,16 +831,38 @@ public:
         l->addLayout(noticias_);
         l->addStretch(1);
         fora->addWidget(new AreaRolavel(pagina));
+        linguaNoticias_ = j.lingua();
         soltar(carregarNoticias(this));
         atualizar();
     }
 
+    // The next update lays the commands, the hero block and the news again.
+    void refazerTextos()
+    {
+        chaveComandos_.clear();
+        linguaNoticias_.clear();
+        heroi_->refazerTextos();
+    }
+
+    // Updates the page in place: the hero block follows its own key, the commands are laid
+    // anew only when the queue's stop, the store benefits or the language changed, and the
+    // news follow the language.
     void atualizar()
     {
         Jogo& j = lobby_.jogo();
         const Textos tx(j.lingua());
         QPointer<InicioPc> eu(this);
         heroi_->atualizar();
+        novidadesTitulo_->definirTexto(maiusculas(tx.t(QStringLiteral("novidades"))));
+        mais_->definirRotulo(textoHome(QStringLiteral("mais"), j.lingua()));
+        if (linguaNoticias_ != j.lingua()) {
+            linguaNoticias_ = j.lingua();
+            soltar(carregarNoticias(this));
+        }
+        const std::string chave = Json::array({ ss(j.lingua()), lobby_.fila().estado() == EstadoFila::parada, json::mapa(j.estado(), "loja_beneficios") }).dump();
+        if (chave == chaveComandos_)
+            return;
+        chaveComandos_ = chave;
 
         limparLayout(comandos_);
         QPointer<Lobby> lobby(&lobby_);
@@ -807,6 +875,7 @@ public:
         auto* beneficios = new BeneficiosLoja(j, json::mapa(j.estado(), "loja_beneficios"), {}, true);
         beneficios->setObjectName(QStringLiteral("beneficios-loja"));
         comandos_->addWidget(beneficios);
+        mostrarFilhos(comandos_);
     }
 
 protected:
@@ -850,6 +919,10 @@ private:
     HeroiPc* heroi_;
     LayoutFluxo* comandos_;
     LayoutFluxo* noticias_;
+    RotuloTarvix* novidadesTitulo_ = nullptr;
+    ComandoHome* mais_ = nullptr;
+    std::string chaveComandos_;
+    QString linguaNoticias_;
 };
 
 class ObservadorInicio : public ObservadorRotas {
@@ -937,7 +1010,9 @@ LobbyDesktop::LobbyDesktop(Lobby& lobby, QWidget* pai)
     painelSocial->setObjectName(QStringLiteral("coluna-amigos"));
     corpo->addWidget(painelSocial);
     l->addLayout(corpo, 1);
+    lingua_ = jogo_.lingua();
     montarTopo();
+    montarSocial();
     atualizar();
 }
 
@@ -1006,6 +1081,7 @@ void LobbyDesktop::montarTopo()
     auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), jogo_.lingua()), Gx::mais, [eu] { if (eu) eu->abrirMenuMais(); }, true, menuAberto_ });
     mais->setObjectName(QStringLiteral("lobby-menu-mais"));
     topo_->addWidget(mais);
+    mostrarFilhos(topo_);
 }
 
 void LobbyDesktop::mostrar(Pagina p, const QString& abaLoja)
@@ -1111,44 +1187,106 @@ void LobbyDesktop::abrirEntrada(const QString& id)
         soltar(Nav::admin(l, j));
 }
 
+// The own card, mail, missions and the chat entry are built once (Part 10.109): a redraw never
+// replaces them, so the chat entry, its source and its open panel live as long as the lobby,
+// and the guide's spotlight keeps pointing at the missions control it marked.
 void LobbyDesktop::montarSocial()
 {
-    limparLayout(socialLista_);
-    const Textos tx(jogo_.lingua());
     QPointer<Lobby> lob(&lobby_);
-    const Json perfil = jogo_.perfil();
-    auto* eu = new QHBoxLayout;
-    // The own photo may be an API path; the API's photo headers go only to its own origin.
-    eu->addWidget(new AvatarTarvix(DadosAvatar { textoCampo(perfil, "id"), textoCampo(perfil, "nome"), textoCampo(perfil, "avatar"), textoCampo(perfil, "moldura"),
-        AvatarTarvix::enderecoFoto(perfil), 42, true, &jogo_.api() }));
+    socialEu_ = new QHBoxLayout;
+    socialNome_ = new RotuloTarvix({}, corpoEstilo(14, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 });
+    socialNome_->setObjectName(QStringLiteral("social-nome"));
+    socialNivel_ = new RotuloTarvix({}, tituloEstilo(11, { paleta().ouro }), { Qt::AlignLeft, 1 });
+    socialNivel_->setObjectName(QStringLiteral("social-nivel"));
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
-    col->addWidget(new RotuloTarvix(textoCampo(perfil, "nome"), corpoEstilo(14, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 }));
-    col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(jogo_.nivel()), tituloEstilo(11, { paleta().ouro }), { Qt::AlignLeft, 1 }));
-    eu->addLayout(col, 1);
-    socialLista_->addLayout(eu);
+    col->addWidget(socialNome_);
+    col->addWidget(socialNivel_);
+    socialEu_->addLayout(col, 1);
+    socialLista_->addLayout(socialEu_);
     auto* linha = new QHBoxLayout;
     linha->addStretch(1);
-    linha->addWidget(new ComandoHome({ tx.t(QStringLiteral("correio")), Gx::correio, [lob] { if (lob) soltar(Nav::correio(lob, lob->jogo())); }, true, false, false, int(jogo_.badge(QStringLiteral("correio"))) }));
-    auto* missoes = new ComandoHome({ tx.t(QStringLiteral("missoes")), Gx::missoes, [lob] { if (lob) soltar(Nav::missoes(lob, lob->jogo())); }, true, false, false,
-        int(std::clamp<qint64>(jogo_.badge(QStringLiteral("missoes")) + jogo_.badge(QStringLiteral("diario")), 0, 9999)) });
-    missoes->setObjectName(QStringLiteral("guia_missoes"));
-    linha->addWidget(missoes);
-    linha->addWidget(new EntradaChatSocial(jogo_));
+    correio_ = new ComandoHome({ {}, Gx::correio, [lob] { if (lob) soltar(Nav::correio(lob, lob->jogo())); }, true });
+    correio_->setObjectName(QStringLiteral("lobby-correio"));
+    linha->addWidget(correio_);
+    missoes_ = new ComandoHome({ {}, Gx::missoes, [lob] { if (lob) soltar(Nav::missoes(lob, lob->jogo())); }, true });
+    missoes_->setObjectName(QStringLiteral("guia_missoes"));
+    linha->addWidget(missoes_);
+    chat_ = new EntradaChatSocial(jogo_);
+    linha->addWidget(chat_);
     linha->addStretch(1);
     socialLista_->addLayout(linha);
     socialLista_->addWidget(new LinhaDivisoria);
-
     auto* lista = new QWidget;
-    auto* ll = new QVBoxLayout(lista);
-    ll->setContentsMargins(0, 0, 0, 0);
-    ll->setSpacing(4);
-    if (const RecompensaNivel rn = recompensaNivel(jogo_.nivel(), jogo_.estado()); !rn.vazia())
+    lista->setObjectName(QStringLiteral("social-lista"));
+    socialAmigos_ = new QVBoxLayout(lista);
+    socialAmigos_->setContentsMargins(0, 0, 0, 0);
+    socialAmigos_->setSpacing(4);
+    socialLista_->addWidget(new AreaRolavel(lista), 1);
+}
+
+void LobbyDesktop::atualizarSocial()
+{
+    const Textos tx(jogo_.lingua());
+    const Json perfil = jogo_.perfil();
+    // The avatar is replaced only when what it shows changed.
+    const DadosAvatar dados { textoCampo(perfil, "id"), textoCampo(perfil, "nome"), textoCampo(perfil, "avatar"), textoCampo(perfil, "moldura"),
+        AvatarTarvix::enderecoFoto(perfil), 42, true, &jogo_.api() };
+    const QString chaveAvatar = QStringList { dados.id, dados.nome, dados.avatar, dados.moldura, dados.foto }.join(QChar(0x1f));
+    if (!socialAvatar_ || chaveAvatar != chaveAvatar_) {
+        chaveAvatar_ = chaveAvatar;
+        // The own photo may be an API path; the API's photo headers go only to its own origin.
+        auto* novo = new AvatarTarvix(dados);
+        if (socialAvatar_) {
+            socialEu_->replaceWidget(socialAvatar_, novo);
+            socialAvatar_->hide();
+            socialAvatar_->deleteLater();
+        } else {
+            socialEu_->insertWidget(0, novo);
+        }
+        socialAvatar_ = novo;
+    }
+    socialNome_->definirTexto(textoCampo(perfil, "nome"));
+    socialNivel_->definirTexto(tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
+    correio_->definirRotulo(tx.t(QStringLiteral("correio")));
+    correio_->definirContagem(int(jogo_.badge(QStringLiteral("correio"))));
+    missoes_->definirRotulo(tx.t(QStringLiteral("missoes")));
+    missoes_->definirContagem(int(std::clamp<qint64>(jogo_.badge(QStringLiteral("missoes")) + jogo_.badge(QStringLiteral("diario")), 0, 9999)));
+    chat_->definirSemantica(tx.t(QStringLiteral("chat_social")));
+    montarAmigos();
+}
+
+// The list under the divider follows its data: it is laid anew only when what it shows changed.
+void LobbyDesktop::montarAmigos()
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<Lobby> lob(&lobby_);
+    std::vector<Json> amigos = lobby_.amigosVisiveis();
+    std::stable_sort(amigos.begin(), amigos.end(), [](const Json& a, const Json& b) { return ordemPresencaSocial(presencaDe(a)) < ordemPresencaSocial(presencaDe(b)); });
+    const RecompensaNivel rn = recompensaNivel(jogo_.nivel(), jogo_.estado());
+    const bool comConvites = !jogo_.convidado() && !jogo_.socialBloqueado();
+    Json chave = Json::array();
+    chave.push_back(ss(tx.lingua));
+    chave.push_back(rn.proximo);
+    chave.push_back(rn.lumens);
+    chave.push_back(rn.prismas);
+    chave.push_back(jogo_.convidado());
+    chave.push_back(jogo_.socialBloqueado());
+    chave.push_back(jogo_.badge(QStringLiteral("amigos")));
+    chave.push_back(comConvites ? Json(jogo_.convitesGrupo().valor()) : Json());
+    chave.push_back(Json(amigos));
+    const std::string texto = chave.dump();
+    if (texto == chaveAmigos_)
+        return;
+    chaveAmigos_ = texto;
+    QVBoxLayout* ll = socialAmigos_;
+    limparLayout(ll);
+    if (!rn.vazia())
         ll->addWidget(new CartaoRecompensaNivel(jogo_, rn), 0, Qt::AlignLeft);
     auto* grupo = new ComandoHome({ tx.t(QStringLiteral("lobby_grupo")), Gx::grupo, [lob] { if (lob) soltar(Nav::grupo(lob, lob->jogo())); } });
     grupo->setObjectName(QStringLiteral("lobby-grupo"));
     ll->addWidget(grupo, 0, Qt::AlignLeft);
-    if (!jogo_.convidado() && !jogo_.socialBloqueado()) {
+    if (comConvites) {
         for (const Json& c : jogo_.convitesGrupo().valor()) {
             auto* conv = new ComandoHome({ tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), textoCampo(json::em(c, "lider"), "nome") } }), Gx::sino,
                 [lob] { if (lob) soltar(Nav::grupoLista(lob, lob->jogo())); } });
@@ -1158,8 +1296,6 @@ void LobbyDesktop::montarSocial()
     }
     ll->addWidget(new LinhaDivisoria);
     ll->addWidget(new ComandoHome({ tx.t(QStringLiteral("amigos")), Gx::amigos, [lob] { if (lob) soltar(Nav::amigos(lob, lob->jogo())); }, false, false, false, int(jogo_.badge(QStringLiteral("amigos"))) }), 0, Qt::AlignLeft);
-    std::vector<Json> amigos = lobby_.amigosVisiveis();
-    std::stable_sort(amigos.begin(), amigos.end(), [](const Json& a, const Json& b) { return ordemPresencaSocial(presencaDe(a)) < ordemPresencaSocial(presencaDe(b)); });
     if (amigos.empty()) {
         const QString chave = jogo_.socialBloqueado() ? QStringLiteral("social_bloqueado") : jogo_.convidado() ? QStringLiteral("amigos_convidado")
                                                                                                                : QStringLiteral("sem_amigos");
@@ -1197,7 +1333,7 @@ void LobbyDesktop::montarSocial()
         ll->addWidget(r);
     }
     ll->addStretch(1);
-    socialLista_->addWidget(new AreaRolavel(lista), 1);
+    mostrarFilhos(ll);
 }
 
 void LobbyDesktop::atualizar()
@@ -1205,8 +1341,15 @@ void LobbyDesktop::atualizar()
     const Textos tx(jogo_.lingua());
     Fila& f = lobby_.fila();
     const bool parada = f.estado() == EstadoFila::parada;
-    if (auto* j = findChild<ComandoHome*>(QStringLiteral("jogar")); j && j->campos().acao.operator bool() != parada)
+    // A language change redraws the top bar in the new language at once.
+    const bool linguaMudou = lingua_ != jogo_.lingua();
+    lingua_ = jogo_.lingua();
+    if (linguaMudou)
         montarTopo();
+    else if (auto* j = findChild<ComandoHome*>(QStringLiteral("jogar")); j && j->campos().acao.operator bool() != parada)
+        montarTopo();
+    if (auto* c = findChild<AlvoToque*>(QStringLiteral("cancelar-busca")))
+        c->definirSemantica(tx.t(QStringLiteral("cancelar_busca")));
     // A purchase on a page above the home changes the wallet while the top bar stays.
     if (auto* c = findChild<ChipMoeda*>(QStringLiteral("chip-lumens")))
         c->definirValor(jogo_.lumens());
@@ -1230,7 +1373,16 @@ void LobbyDesktop::atualizar()
     atualizarCenario();
     if (auto* inicio = dynamic_cast<InicioPc*>(paginas_->rotas().first()->conteudo()))
         inicio->atualizar();
-    montarSocial();
+    atualizarSocial();
+}
+
+void LobbyDesktop::refazerTextos()
+{
+    lingua_.clear();
+    chaveAmigos_.clear();
+    if (auto* inicio = dynamic_cast<InicioPc*>(paginas_->rotas().first()->conteudo()))
+        inicio->refazerTextos();
+    atualizar();
 }
 
 void LobbyDesktop::atualizarCenario()

@@ -11,10 +11,12 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Animacao;
 class CenarioMenu;
+class EntradaChatSocial;
 class Jogo;
 class Lobby;
 class Navegador;
@@ -93,6 +95,10 @@ public:
     };
     explicit ComandoHome(Campos c, QWidget* pai = nullptr);
     const Campos& campos() const { return c_; }
+    // Changes the control in place: its look, label, badge and action.
+    void definir(Campos c);
+    void definirContagem(int n);
+    void definirRotulo(const QString& rotulo);
     QSize sizeHint() const override;
 
 protected:
@@ -122,6 +128,8 @@ public:
     void mostrar(Pagina p, const QString& abaLoja = QStringLiteral("prismas"));
     // Redraws what follows the central state, the queue and the friends.
     void atualizar();
+    // After a language change: every text of the layout again, in place.
+    void refazerTextos();
     // The "More" menu: opens the chosen entry.
     void abrirMenuMais();
     void abrirEntrada(const QString& id);
@@ -131,7 +139,10 @@ protected:
 
 private:
     void montarTopo();
+    // The social column: built once, then updated in place.
     void montarSocial();
+    void atualizarSocial();
+    void montarAmigos();
     // The scenery behind the lobby moves on the home page, or on any page while the queue runs.
     void atualizarCenario();
 
@@ -143,6 +154,17 @@ private:
     QHBoxLayout* topo_ = nullptr;
     QWidget* social_ = nullptr;
     QVBoxLayout* socialLista_ = nullptr;
+    QHBoxLayout* socialEu_ = nullptr;
+    QPointer<QWidget> socialAvatar_;
+    QString chaveAvatar_;
+    RotuloTarvix* socialNome_ = nullptr;
+    RotuloTarvix* socialNivel_ = nullptr;
+    ComandoHome* correio_ = nullptr;
+    ComandoHome* missoes_ = nullptr;
+    EntradaChatSocial* chat_ = nullptr;
+    QVBoxLayout* socialAmigos_ = nullptr;
+    std::string chaveAmigos_;
+    QString lingua_;
     QWidget* painelBusca_ = nullptr;
     RotuloTarvix* buscaTitulo_ = nullptr;
     RotuloTarvix* buscaTempo_ = nullptr;

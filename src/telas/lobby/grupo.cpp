@@ -362,12 +362,44 @@ QStringList TelaGrupo::controles() const
     return r;
 }
 
+// Every notice (a queue poll, a party read, a resize) comes here; the screen's children are
+// laid anew only when what they show changed, and the search strip's counts and wait time are
+// updated in place, so a control under the pointer or the keyboard is never replaced by an
+// equal one.
 void TelaGrupo::reconstruir()
+{
+    voltar_->setEnabled(fila_->estado() == EstadoFila::parada && !abrindo_);
+    agendarPronta();
+    const Grupo& grupo = jogo_.grupo();
+    const std::string chaveCorpo = Json::array({ ss(jogo_.lingua()), grupo.erro() ? ss(*grupo.erro()) : std::string(), grupo.resposta(), grupo.grupo(), meuId().toStdString(),
+                                                   ocupado_, abrindo_, fila_->estado() == EstadoFila::parada, fila_->erro() ? ss(*fila_->erro()) : std::string(), width() >= 620 })
+                                       .dump();
+    if (chaveCorpo != chaveCorpo_) {
+        chaveCorpo_ = chaveCorpo;
+        montarCorpo();
+    }
+    if (faixaBusca()) {
+        const Textos tx(jogo_.lingua());
+        const std::string chave = Json::array({ "busca", ss(jogo_.lingua()) }).dump();
+        if (chave != chaveBaixo_ || !buscaTexto_ || !buscaTempo_) {
+            chaveBaixo_ = chave;
+            montarBaixo();
+        }
+        buscaTexto_->definirTexto(tx.t(QStringLiteral("grupo_busca"), { { QStringLiteral("n"), QString::number(fila_->encontrados()) }, { QStringLiteral("total"), QString::number(fila_->precisa()) } }));
+        buscaTempo_->definirTexto(tx.duracao(fila_->esperaS()));
+        return;
+    }
+    const std::string chave = Json::array({ "controles", ss(jogo_.lingua()), ss(controles().join(QLatin1Char(','))), ocupado_, json::verdade(meuMembro(), "pronto") }).dump();
+    if (chave != chaveBaixo_) {
+        chaveBaixo_ = chave;
+        montarBaixo();
+    }
+}
+
+void TelaGrupo::montarCorpo()
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaGrupo> eu(this);
-    voltar_->setEnabled(fila_->estado() == EstadoFila::parada && !abrindo_);
-    agendarPronta();
     limpar(corpo_);
     corpo_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_descricao")), corpoEstilo(13, { 1.3, paleta().apagado })));
     const Grupo& grupo = jogo_.grupo();
@@ -461,15 +493,25 @@ void TelaGrupo::reconstruir()
         e->setObjectName(QStringLiteral("erro-fila"));
         corpo_->addWidget(e);
     }
+}
 
+void TelaGrupo::montarBaixo()
+{
+    const Textos tx(jogo_.lingua());
+    QPointer<TelaGrupo> eu(this);
     limpar(baixo_);
+    buscaTexto_ = nullptr;
+    buscaTempo_ = nullptr;
     if (faixaBusca()) {
         auto* faixa = new QWidget;
         auto* lf = new QHBoxLayout(faixa);
         auto* textos = new QVBoxLayout;
-        textos->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_busca"), { { QStringLiteral("n"), QString::number(fila_->encontrados()) }, { QStringLiteral("total"), QString::number(fila_->precisa()) } }),
-            tituloEstilo(15, { paleta().ciano }), { Qt::AlignLeft, 1 }));
-        textos->addWidget(new RotuloTarvix(tx.duracao(fila_->esperaS()), corpoEstilo(13), { Qt::AlignLeft, 1 }));
+        buscaTexto_ = new RotuloTarvix({}, tituloEstilo(15, { paleta().ciano }), { Qt::AlignLeft, 1 });
+        buscaTexto_->setObjectName(QStringLiteral("busca-texto"));
+        textos->addWidget(buscaTexto_);
+        buscaTempo_ = new RotuloTarvix({}, corpoEstilo(13), { Qt::AlignLeft, 1 });
+        buscaTempo_->setObjectName(QStringLiteral("busca-tempo"));
+        textos->addWidget(buscaTempo_);
         lf->addLayout(textos, 1);
         auto* c = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("cancelar")),
             .aoTocar = [eu] {

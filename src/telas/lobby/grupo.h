@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class Fila;
@@ -61,7 +62,10 @@ private:
     static QCoro::Task<> partida(QPointer<TelaGrupo> eu, PartidaPronta pronta);
     void mudouFila();
     void agendarPronta();
+    // Lays anew only what changed; the search strip's texts are updated in place.
     void reconstruir();
+    void montarCorpo();
+    void montarBaixo();
     void voltar();
     bool rotaAtual() const;
     QString meuId() const;
@@ -79,4 +83,8 @@ private:
     QVBoxLayout* corpo_ = nullptr;
     QVBoxLayout* baixo_ = nullptr;
     QWidget* voltar_ = nullptr;
+    std::string chaveCorpo_;
+    std::string chaveBaixo_;
+    RotuloTarvix* buscaTexto_ = nullptr;
+    RotuloTarvix* buscaTempo_ = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
-#include "src/rede/api.h"
+#include "src/estado/premio_guia.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/sessao/fim_partida.h"
@@ -17,7 +17,6 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
-#include "src/estado/premio_guia.h"
 #include "src/telas/conhecimento/guia.h"
 #include "src/telas/conhecimento/novidades.h"
 #include "src/telas/lobby/desktop_lobby.h"
@@ -436,6 +435,13 @@ void Lobby::resizeEvent(QResizeEvent*)
 }
 
 void Lobby::showEvent(QShowEvent*) { redesenhar(); }
+
+void Lobby::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::LocaleChange && desktop_)
+        desktop_->refazerTextos();
+}
 
 void Lobby::redesenhar()
 {

@@ -108,6 +108,8 @@ public:
 protected:
     void showEvent(QShowEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    // A language change redraws the lobby at once, covered or not.
+    void changeEvent(QEvent* e) override;
 
 private:
     bool noTopo() const;

@@ -16,6 +16,7 @@
 #include "src/partida/sessao/entrada_desktop.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
+#include "src/partida/sessao/protocolo_partida.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/controles_jogo.h"
 #include "src/servicos/desempenho_aparelho.h"
@@ -30,6 +31,7 @@
 #include "src/telas/partida/jogo_tela_fim.h"
 #include "ui/kit/feedback.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -1049,6 +1051,15 @@ void JogoTela::reconstruir()
     mostrar("camada-loja", lojaAberta_);
     mostrar("camada-chat", chatAberto_);
     mostrar("camada-placar", placarAberto_);
+    const int paineis = (lojaAberta_ ? 1 : 0) | (chatAberto_ ? 2 : 0) | (placarAberto_ ? 4 : 0) | (menuAberto_ ? 8 : 0);
+    if (paineis != paineisVistos_) {
+        const int mudou = paineis ^ paineisVistos_;
+        paineisVistos_ = paineis;
+        const char* nomes[] = { "loja", "chat", "placar", "menu" };
+        for (int i = 0; i < 4; ++i)
+            if (mudou & (1 << i))
+                qCInfo(logPartida).noquote() << "painel" << nomes[i] << ((paineis & (1 << i)) ? "abre" : "fecha");
+    }
     mostrar("camada-remake", online_ && !observador_ && !estado_.fim);
     mostrar("camada-fim", estado_.fim.has_value() && !observador_);
     mostrar("camada-menu", menuAberto_);
@@ -1066,8 +1077,26 @@ void JogoTela::reconstruir()
     if (rodape_)
         rodape_->raise();
     mundo_->update();
+    retomarTeclado();
     emit hudTick();
     buildUltimoUs_ += agoraUs() - inicio;
+}
+
+void JogoTela::retomarTeclado()
+{
+    if (hasFocus() || !isVisible() || !podeEntradaDesktop())
+        return;
+    QWidget* f = QApplication::focusWidget();
+    if (f && f != this && f->isVisible()) {
+        // A dialog, menu or panel above the match keeps the keyboard while it is up; once it has
+        // gone (or when the focus sits on a closed layer of the match or on the stack itself) the
+        // match has it again.
+        Rota* dela = rotaDe(f);
+        if (dela && dela != rotaDe(this))
+            return;
+    }
+    setFocus(Qt::OtherFocusReason);
+    qCInfo(logPartida) << "teclado de volta";
 }
 
 void JogoTela::mostrarSinais()

@@ -160,6 +160,8 @@ public:
     QWidget* camada(const QString& nome) const;
     // The world widget's painter for the current rebuild.
     MundoPintor* pintor() const { return pintor_.get(); }
+    // The keyboard back to the match once no panel, menu or dialog of it is up.
+    void retomarTeclado();
     // Rebuilds the layer stack now (the HUD tick).
     void reconstruir();
 
@@ -219,6 +221,7 @@ private:
     bool lojaAberta_ = false;
     bool placarAberto_ = false;
     bool chatAberto_ = false;
+    int paineisVistos_ = 0; // the panels last logged open, one bit each
     bool menuAberto_ = false;
     bool primeiroPlano_ = true;
     bool pausaLocal_ = false;

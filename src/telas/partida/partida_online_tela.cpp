@@ -21,6 +21,7 @@
 #include "ui/kit/tela.h"
 #include "ui/tema/texto.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -290,6 +291,8 @@ void PartidaOnlineTela::processar(const Json& m)
 
 void PartidaOnlineTela::mudarFase(const QString& f)
 {
+    if (f != fase_)
+        qCInfo(logPartida).noquote() << "fase" << f;
     fase_ = f;
     const bool jogoOuFim = f == QLatin1String("jogo") || f == QLatin1String("fim");
     if ((f == QLatin1String("carregando") || jogoOuFim) && !preCarregando_ && todosTemHeroi()) {
@@ -318,7 +321,10 @@ void PartidaOnlineTela::progresso(double fracao)
     if (std::isnan(fracao))
         fracao = 0;
     meuProgresso_ = std::clamp(fracao, 0.0, 1.0);
-    fonte_->enviar(protocolo::cliente::carga(meuProgresso_ * 100));
+    // 100 goes out only once the ground is warm too: the server starts the match when everyone
+    // reported 100, and a client still warming its ground then stayed on the loading screen
+    // while the match ran without it.
+    fonte_->enviar(protocolo::cliente::carga(preCarregado_ ? meuProgresso_ * 100 : std::min(meuProgresso_ * 100, 99.0)));
     reconstruir();
 }
 
@@ -328,6 +334,8 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
         co_return;
     const Carga carga = eu->carga_;
     int nivel = 1;
+    QElapsedTimer relogio;
+    relogio.start();
     ProgressoCarga aoProgresso = [eu](double f) {
         if (eu)
             eu->progresso(f);
@@ -344,6 +352,7 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
     }
     if (!eu)
         co_return;
+    qCInfo(logPartida).noquote() << "pre-carga pronta em" << relogio.elapsed() << "ms";
     sim::ArenaPtr def;
     std::shared_ptr<sim::Mapa> mapa;
     try {
@@ -368,6 +377,7 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
     }
     if (!eu)
         co_return;
+    qCInfo(logPartida).noquote() << "chao aquecido em" << relogio.elapsed() << "ms, fase" << eu->fase_;
     eu->preCarregado_ = true;
     eu->fonte_->enviar(protocolo::cliente::carga(100));
     eu->reconstruir();

@@ -5,6 +5,8 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/servicos/graficos.h"
+#include "src/servicos/loadouts.h"
+#include "src/telas/partida/partida_online_tela.h"
 
 #include <QLoggingCategory>
 
@@ -50,13 +52,29 @@ QCoro::Task<int> preCarregarPadrao(QString arena, Json roster, QString tema, std
     co_return qualidade;
 }
 
-// The ground warm-up of the arena scene is not wired here yet: the scene's library and the kit
-// both define `comAlfa`, so one program cannot link both until that is resolved.
-QCoro::Task<> aquecerChaoPadrao(EstadoCliente&, int) { co_return; }
+// Step 12: the ground tiles of the arena scene, as the online route warms them (Part 7.202),
+// from the client state's arena, map and theme; the warm-up swallows its own errors.
+QCoro::Task<> aquecerChaoPadrao(EstadoCliente& estado, int qualidade)
+{
+    if (!estado.arena)
+        co_return;
+    auto mapa = std::make_shared<sim::Mapa>(estado.mapa);
+    auto t = aquecerChao(estado.arena, std::move(mapa), estado.tema, qualidade);
+    co_await std::move(t);
+}
+
+// Step 7's fallback: the fourth action of the hero's active saved loadout set, or none.
+std::optional<std::string> quartaSalvaPadrao(const QString& heroi)
+{
+    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(heroi);
+    if (!ativo || !ativo->quarta || ativo->quarta->isEmpty())
+        return std::nullopt;
+    return ativo->quarta->toStdString();
+}
 
 } // namespace
 
 TreinoTela::Passos TreinoTela::passosPadrao()
 {
-    return Passos { preCarregarPadrao, aquecerChaoPadrao, [](const QString&) { return std::optional<std::string>(); } };
+    return Passos { preCarregarPadrao, aquecerChaoPadrao, quartaSalvaPadrao };
 }
