@@ -92,7 +92,10 @@ Conta* EstadoLocal::conta(const QString& id)
 Conta* EstadoLocal::contaDoToken(const QString& token)
 {
     auto it = sessoes_.find(token);
-    return it == sessoes_.end() ? nullptr : conta(it->second);
+    Conta* c = it == sessoes_.end() ? nullptr : conta(it->second);
+    if (c)
+        c->vistaMs = Relogio::atual().agoraMs();
+    return c;
 }
 
 Conta* EstadoLocal::contaDe(const QString& email, const QString& senha)
