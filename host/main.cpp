@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     // match's art then fills the heap around what stays, which only grows from match to match.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+    semSessaoDBusSemAutolancamento();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tarvix"));
     QApplication::setApplicationName(QStringLiteral("Tarvix"));

@@ -3,6 +3,7 @@
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
+#include "plataforma/prazo.h"
 
 #include <limits>
 
@@ -127,17 +128,59 @@ void Preferencias::esquecer()
 
 namespace armazenamentoSeguro {
 
-QCoro::Task<Leitura> consultar(QString chave)
+namespace {
+
+QCoro::Task<Leitura> lerDoCanal(QString chave)
 {
     const RespostaCanal r = co_await CanalMetodo(canais::chaveiro).chamar(QStringLiteral("ler"), argumentos(chave));
     if (!r.ok())
-        co_return Leitura { true, std::nullopt };
+        co_return Leitura { true, false, std::nullopt };
     if (r.valor.isNull())
         co_return Leitura {};
     // Anything but text is no item this client wrote.
     if (r.valor.typeId() != QMetaType::QString)
-        co_return Leitura { true, std::nullopt };
-    co_return Leitura { false, r.valor.toString() };
+        co_return Leitura { true, false, std::nullopt };
+    co_return Leitura { false, false, r.valor.toString() };
+}
+
+// Reads still running, by key: a second read of an item waits for the first call's answer
+// (a locked keyring then shows one prompt, not one per tap).
+QHash<QString, Conclusao<Leitura>>& leiturasAbertas()
+{
+    static QHash<QString, Conclusao<Leitura>> l;
+    return l;
+}
+
+QCoro::Task<> acompanharLeitura(QString chave, Conclusao<Leitura> fim)
+{
+    auto t = lerDoCanal(chave);
+    Leitura l;
+    try {
+        l = co_await std::move(t);
+    } catch (...) {
+        l = Leitura { true, false, std::nullopt };
+    }
+    leiturasAbertas().remove(chave);
+    fim.concluir(std::move(l));
+}
+
+QCoro::Task<Leitura> aguardarLeitura(Conclusao<Leitura> c) { co_return co_await c; }
+
+} // namespace
+
+QCoro::Task<Leitura> consultar(QString chave)
+{
+    auto& abertas = leiturasAbertas();
+    Conclusao<Leitura> c;
+    if (auto it = abertas.constFind(chave); it != abertas.cend()) {
+        c = *it;
+    } else {
+        abertas.insert(chave, c);
+        [[maybe_unused]] auto leitura = acompanharLeitura(chave, c);
+    }
+    auto espera = comPrazo(aguardarLeitura(c), prazo);
+    const std::optional<Leitura> l = co_await std::move(espera);
+    co_return l.value_or(Leitura { true, true, std::nullopt });
 }
 
 QCoro::Task<std::optional<QString>> ler(QString chave)
@@ -147,17 +190,26 @@ QCoro::Task<std::optional<QString>> ler(QString chave)
     co_return l.valor;
 }
 
+namespace {
+QCoro::Task<bool> mudar(QString metodo, QVariantMap args)
+{
+    const RespostaCanal r = co_await CanalMetodo(canais::chaveiro).chamar(metodo, args);
+    co_return r.ok();
+}
+} // namespace
+
 QCoro::Task<bool> gravar(QString chave, QString valor)
 {
-    const RespostaCanal r = co_await CanalMetodo(canais::chaveiro)
-                                .chamar(QStringLiteral("gravar"), argumentos(chave, valor));
-    co_return r.ok();
+    auto t = comPrazo(mudar(QStringLiteral("gravar"), argumentos(chave, valor)), prazo);
+    const std::optional<bool> feito = co_await std::move(t);
+    co_return feito.value_or(false);
 }
 
 QCoro::Task<bool> remover(QString chave)
 {
-    const RespostaCanal r = co_await CanalMetodo(canais::chaveiro).chamar(QStringLiteral("remover"), argumentos(chave));
-    co_return r.ok();
+    auto t = comPrazo(mudar(QStringLiteral("remover"), argumentos(chave)), prazo);
+    const std::optional<bool> feito = co_await std::move(t);
+    co_return feito.value_or(false);
 }
 
 } // namespace armazenamentoSeguro

@@ -4,9 +4,11 @@
 // actor and reason.
 #include "ferramentas/servico_local/admin_local.h"
 
+#include "ferramentas/servico_local/conduta_foto_local.h"
 #include "ferramentas/servico_local/servico_local_interno.h"
 #include "plataforma/relogio.h"
 
+#include <QDateTime>
 #include <QUrl>
 
 #include <algorithm>
@@ -64,6 +66,15 @@ Json linhaConta(const Conta& c, const SituacaoLocal& s)
     r["origem_conta"] = c.convidado ? "convidado" : "email";
     r["avatar"] = ss(c.avatar);
     r["moldura"] = ss(c.moldura);
+    // The stored photo, named by the account and its version, while there is one.
+    if (!c.foto.isEmpty()) {
+        r["foto_url"] = ss(c.fotoUrl);
+        r["foto_mini_url"] = ss(c.fotoUrl);
+        r["foto_ref"] = ss(QStringLiteral("%1/%2").arg(c.id).arg(c.fotoVersao));
+    }
+    const auto quando = [](std::int64_t ms) { return ss(QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs)); };
+    r["created_at"] = quando(c.criadaMs);
+    r["last_seen_at"] = quando(c.vistaMs);
     r["suspended_at"] = s.suspensaEm.isEmpty() ? Json() : Json(ss(s.suspensaEm));
     return r;
 }
@@ -397,6 +408,7 @@ void ServicoLocal::rotasAdmin()
             return okAdmin();
         }
         if (recurso == QLatin1String("foto/remover")) {
+            condutaFotoLocal::remover(*c);
             admin_.registrar(*p.conta, QStringLiteral("foto_remover"), c->id, *motivo);
             return okAdmin();
         }

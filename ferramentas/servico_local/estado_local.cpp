@@ -84,18 +84,22 @@ Conta* EstadoLocal::conta(const QString& id)
 Conta* EstadoLocal::contaDoToken(const QString& token)
 {
     auto it = sessoes_.find(token);
-    if (it != sessoes_.end())
-        return conta(it->second);
-    if (sessoesGuardadas_.empty() || token.size() > 256)
-        return nullptr;
-    // A session from before a restart: known by its token's hash, then by the token again.
-    auto g = sessoesGuardadas_.find(hashToken(token));
-    if (g == sessoesGuardadas_.end())
-        return nullptr;
-    const QString id = g->second;
-    sessoesGuardadas_.erase(g);
-    sessoes_[token] = id;
-    return conta(id);
+    Conta* c = nullptr;
+    if (it != sessoes_.end()) {
+        c = conta(it->second);
+    } else if (!sessoesGuardadas_.empty() && token.size() <= 256) {
+        // A session from before a restart: known by its token's hash, then by the token again.
+        auto g = sessoesGuardadas_.find(hashToken(token));
+        if (g == sessoesGuardadas_.end())
+            return nullptr;
+        const QString id = g->second;
+        sessoesGuardadas_.erase(g);
+        sessoes_[token] = id;
+        c = conta(id);
+    }
+    if (c)
+        c->vistaMs = Relogio::atual().agoraMs();
+    return c;
 }
 
 Conta* EstadoLocal::contaDe(const QString& email, const QString& senha)

@@ -2,6 +2,7 @@
 // The local game service's memory: accounts, sessions, the queue and the live-event log. No
 // networking here; the server (servico_local.h) turns requests into calls on this.
 #include "plataforma/json.h"
+#include "plataforma/relogio.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,9 @@ struct Conta {
     QString fotoUrl;
     int fotoVersao = 0;
     Json podeAdmin = Json::object();
+    // When the account was made and when its session was last used (ms since the epoch).
+    std::int64_t criadaMs = Relogio::atual().agoraMs();
+    std::int64_t vistaMs = criadaMs;
     // The first-steps guide's gift was paid; the story chapters read to their end.
     bool premioGuiaPago = false;
     std::set<QString> capitulosLidos;

@@ -62,10 +62,14 @@ std::optional<UnidadeTatica> unidadeTatica(const Json& u)
 std::vector<UnidadeTatica> unidadesTaticas(const Json& lista)
 {
     std::vector<UnidadeTatica> r;
-    if (lista.is_array())
-        for (const Json& u : lista)
-            if (auto x = unidadeTatica(u))
-                r.push_back(std::move(*x));
+    if (!lista.is_array())
+        return r;
+    for (const Json& u : lista) {
+        if (r.size() == quadroTatico::maxCasas)
+            break;
+        if (auto x = unidadeTatica(u))
+            r.push_back(std::move(*x));
+    }
     return r;
 }
 
@@ -118,7 +122,10 @@ QuadroTatico quadroTatico::ler(const QByteArray& utf8)
     r.pve = json::verdade(m, "pve");
     r.restanteMs = numeroOuTatico(m, "restante_ms", 0);
     r.lado = numeroOuTatico(m, "lado", 0);
+    using namespace quadroTatico;
     for (const Json& p : json::lista(m, "jogadores")) {
+        if (r.jogadores.size() == maxJogadores)
+            break;
         const auto slot = p.is_object() ? opcionalTatico(p, "slot") : std::nullopt;
         if (!slot)
             continue;
@@ -131,23 +138,38 @@ QuadroTatico quadroTatico::ler(const QByteArray& utf8)
     e.vida = numeroOuTatico(*eu, "vida", 0);
     e.colocacao = opcionalTatico(*eu, "colocacao");
     e.campo = unidadesTaticas(json::lista(*eu, "campo"));
+    std::size_t noBanco = 0;
     for (const Json& p : json::lista(*eu, "pecas")) {
+        if (e.pecas.size() == maxPecas)
+            break;
         const auto id = p.is_object() ? opcionalTatico(p, "id") : std::nullopt;
         const Json* heroi = id ? json::campo(p, "heroi") : nullptr;
         if (!heroi || !heroi->is_string())
             continue;
-        e.pecas.push_back({ *id, QString::fromStdString(heroi->get<std::string>()),
-            int(std::clamp<std::int64_t>(numeroOuTatico(p, "estrelas", 1), 0, 9)), json::campo(p, "x") == nullptr });
+        const bool banco = json::campo(p, "x") == nullptr;
+        if (banco ? noBanco == maxBanco : e.pecas.size() - noBanco == maxPecasNaMesa)
+            continue;
+        noBanco += banco ? 1 : 0;
+        e.pecas.push_back({ *id, QString::fromStdString(heroi->get<std::string>()), int(std::clamp<std::int64_t>(numeroOuTatico(p, "estrelas", 1), 0, 9)), banco });
     }
-    for (const Json& s : json::lista(*eu, "loja"))
+    for (const Json& s : json::lista(*eu, "loja")) {
+        if (e.loja.size() == maxLoja)
+            break;
         e.loja.push_back(s.is_string() ? std::optional(QString::fromStdString(s.get<std::string>())) : std::nullopt);
+    }
     const Json sinergias = json::mapa(*eu, "sinergias");
-    for (const auto& [k, v] : sinergias.items())
+    for (const auto& [k, v] : sinergias.items()) {
+        if (e.sinergias.size() == maxSinergias)
+            break;
         if (const auto n = numeroTatico(v))
             e.sinergias.emplace_back(QString::fromStdString(k), *n);
-    for (const Json& i : json::lista(*eu, "inventario"))
+    }
+    for (const Json& i : json::lista(*eu, "inventario")) {
+        if (e.inventario.size() == maxInventario)
+            break;
         if (const auto n = numeroTatico(i))
             e.inventario.push_back(*n);
+    }
     e.trava = json::verdade(*eu, "trava");
     const Json* combate = json::campo(m, "combate");
     if (combate) {
@@ -157,6 +179,8 @@ QuadroTatico quadroTatico::ler(const QByteArray& utf8)
         if (!fx.empty() && fx.front().is_object())
             r.primeiroEfeito = std::pair(json::campo(fx.front(), "cura") != nullptr, json::verdade(fx.front(), "skill"));
         for (const Json& f : fx) {
+            if (r.efeitos.size() == maxEfeitos)
+                break;
             const auto para = f.is_object() ? opcionalTatico(f, "para") : std::nullopt;
             if (!para)
                 continue;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -78,8 +79,23 @@ struct QuadroTatico {
 namespace quadroTatico {
 inline constexpr qsizetype tamanhoMaximo = 256 * 1024;
 inline constexpr int profundidadeMaxima = 16;
+
+// The longest list a legal state message holds; entries past it are not read. Eight players;
+// the board's 56 cells (the own units and a fight's units, one effect per unit and step); the
+// own half's 28 cells and the bench's 9 for the pieces (each group filled in list order); 5 shop slots; 11 synergies (5 origins,
+// 6 roles); and no more items than a full set of pieces can carry, three each.
+inline constexpr std::size_t maxJogadores = 8;
+inline constexpr std::size_t maxCasas = 7 * 8;
+inline constexpr std::size_t maxBanco = 9;
+inline constexpr std::size_t maxPecasNaMesa = 7 * 4;
+inline constexpr std::size_t maxPecas = maxPecasNaMesa + maxBanco;
+inline constexpr std::size_t maxLoja = 5;
+inline constexpr std::size_t maxSinergias = 5 + 6;
+inline constexpr std::size_t maxInventario = 3 * maxPecas;
+inline constexpr std::size_t maxEfeitos = maxCasas;
+
 // One text frame. Oversized, nested too deep, not a map, another kind or protocol, or a state
 // message whose top-level fields or "eu" have the wrong kind: dropped. Bad list entries and
-// units off the board are skipped; numbers saturate.
+// units off the board are skipped; every list stops at its bound above; numbers saturate.
 QuadroTatico ler(const QByteArray& utf8);
 } // namespace quadroTatico

@@ -3,6 +3,7 @@
 #include "src/rede/troca_http.h"
 
 #include "plataforma/conclusao.h"
+#include "plataforma/leitura_segura.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
 #include "src/rede/config.h"
@@ -97,39 +98,6 @@ std::optional<ApiErro> erroDaResposta(const RespostaApi& r)
 
 Q_LOGGING_CATEGORY(lcChaveiro, "tarvix.chaveiro")
 
-namespace {
-
-// A locked keyring may sit behind a prompt nobody answers (no one sees it under a virtual
-// display): past this the session goes on with the token in memory for this run only.
-constexpr std::chrono::milliseconds prazoChaveiro { 3000 };
-
-template <class T>
-QCoro::Task<> vigiarChaveiro(QCoro::Task<T> t, Conclusao<std::optional<T>> c)
-{
-    try {
-        T v = co_await std::move(t);
-        c.concluir(std::move(v));
-    } catch (...) {
-        c.concluir(std::nullopt);
-    }
-}
-
-// The keychain's answer, or none when it gives none in time; the call goes on in the background.
-template <class T>
-QCoro::Task<std::optional<T>> doChaveiro(QCoro::Task<T> t)
-{
-    Conclusao<std::optional<T>> c;
-    [[maybe_unused]] auto vigia = vigiarChaveiro(std::move(t), c);
-    if (!c.concluida()) {
-        auto limite = Relogio::atual().depois(nullptr, prazoChaveiro, [c]() mutable { c.concluir(std::nullopt); });
-        auto espera = c.aguardar();
-        co_await std::move(espera);
-        limite.cancelar();
-    }
-    co_return c.valor();
-}
-
-} // namespace
 
 // ---- ApiErro
 
@@ -174,17 +142,18 @@ QCoro::Task<> Api::carregar()
 {
     QPointer<Api> eu(this);
     // Named tasks: g++ 12 destroys temporaries built inside co_await twice.
-    auto leitura = doChaveiro(armazenamentoSeguro::ler(chaveToken));
-    const auto lido = co_await std::move(leitura);
+    // The keychain answers within its time limit, or the read counts as absent.
+    auto leitura = armazenamentoSeguro::consultar(chaveToken);
+    const armazenamentoSeguro::Leitura lido = co_await std::move(leitura);
     if (!eu)
         co_return;
-    if (!lido)
+    if (lido.semResposta)
         qCInfo(lcChaveiro) << "the keychain did not answer in time: no stored session is read";
-    std::optional<QString> token = lido.value_or(std::nullopt);
+    std::optional<QString> token = lido.valor;
     if (token && !token->isEmpty() && !tokenUtilizavel(*token)) {
         // Every request would be refused before leaving: the session is gone, not locked.
         token.reset();
-        auto remocao = doChaveiro(armazenamentoSeguro::remover(chaveToken));
+        auto remocao = armazenamentoSeguro::remover(chaveToken);
         co_await std::move(remocao);
         if (!eu)
             co_return;
@@ -209,13 +178,10 @@ QCoro::Task<> Api::salvarToken(std::optional<QString> valor)
 {
     definirToken(valor);
     // The keychain alone holds it: without one the session simply does not outlive the run.
-    QCoro::Task<bool> pedido = valor ? armazenamentoSeguro::gravar(chaveToken, *valor) : armazenamentoSeguro::remover(chaveToken);
-    auto escrita = doChaveiro(std::move(pedido));
-    const std::optional<bool> feito = co_await std::move(escrita);
+    QCoro::Task<bool> escrita = valor ? armazenamentoSeguro::gravar(chaveToken, *valor) : armazenamentoSeguro::remover(chaveToken);
+    const bool feito = co_await std::move(escrita);
     if (valor && !feito)
-        qCInfo(lcChaveiro) << "the keychain did not answer in time: the session is kept in memory for this run only";
-    else if (valor && !*feito)
-        qCInfo(lcChaveiro) << "the keychain refused the session: it is kept in memory for this run only";
+        qCInfo(lcChaveiro) << "the keychain did not store the session (no answer in time, or refused): it is kept in memory for this run only";
 }
 
 bool Api::mesmaOrigem(const QUrl& url) const

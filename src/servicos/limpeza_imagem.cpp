@@ -116,7 +116,7 @@ ImagemLimpa limparComMotivo(const QByteArray& bytes, const LimitesImagem& limite
     if (w <= 0 || h <= 0)
         return {};
     if (w * h > limites.pixels)
-        return { E::grande, {} };
+        return { E::dimensoes, {} };
     const qint64 maior = std::max(w, h);
     const double s = maior <= limites.lado ? 1.0 : double(limites.lado) / double(maior);
     const auto alvo = [&](qint64 v) { return int(std::clamp<double>(std::round(double(v) * s), 1, limites.lado)); };

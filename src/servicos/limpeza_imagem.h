@@ -22,7 +22,8 @@ struct LimitesImagem {
 
 // A cleaning's outcome: the picture, or why there is none.
 struct ImagemLimpa {
-    enum class Estado { ok, grande, invalida };
+    // `grande`: past a byte bound; `dimensoes`: past the pixel bound (the header's size alone).
+    enum class Estado { ok, grande, dimensoes, invalida };
     Estado estado = Estado::invalida;
     QByteArray bytes;
 };

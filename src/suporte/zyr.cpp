@@ -52,9 +52,15 @@ QNetworkAccessManager& clienteZyr()
     return *c;
 }
 
-std::optional<Conclusao<std::optional<QString>>>& cargaCapacidade()
+// A load's outcome: the capability, or the failure code every caller of that load gets.
+struct CargaCapacidade {
+    std::optional<QString> valor;
+    QString falha = QStringLiteral("erro");
+};
+
+std::optional<Conclusao<CargaCapacidade>>& cargaCapacidade()
 {
-    static std::optional<Conclusao<std::optional<QString>>> c;
+    static std::optional<Conclusao<CargaCapacidade>> c;
     return c;
 }
 
@@ -67,23 +73,29 @@ QString novaCapacidade()
                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QCoro::Task<std::optional<QString>> lerCapacidade()
+QCoro::Task<CargaCapacidade> lerCapacidade()
 {
     const QString chave = QString::fromLatin1(ZyrCapacidade::chave);
+    // No answer within the keychain's time limit counts as a failed read, never as absent.
     auto leitura = armazenamentoSeguro::consultar(chave);
     const armazenamentoSeguro::Leitura l = co_await std::move(leitura);
     // A failed read is not an absent item: making one now would orphan the stored one.
-    if (l.falhou)
-        co_return std::nullopt;
+    if (l.falhou) {
+        if (l.semResposta)
+            qCInfo(lcZyr) << "the keychain did not answer in time: no guest capability";
+        co_return CargaCapacidade {};
+    }
     if (l.valor && ZyrCapacidade::formaValida(*l.valor))
-        co_return *l.valor;
+        co_return CargaCapacidade { *l.valor };
+    // A stored value of another form stays where it is: replacing it would cut the guest off
+    // from the reports made with it.
     if (l.valor)
-        qCInfo(lcZyr) << "stored guest capability has the wrong form; replacing it";
+        co_return CargaCapacidade { std::nullopt, QStringLiteral("capacidade_invalida") };
     const QString nova = novaCapacidade();
     auto gravacao = armazenamentoSeguro::gravar(chave, nova);
     if (!co_await std::move(gravacao))
-        co_return std::nullopt;
-    co_return nova;
+        co_return CargaCapacidade {};
+    co_return CargaCapacidade { nova };
 }
 
 } // namespace
@@ -97,24 +109,24 @@ bool ZyrCapacidade::formaValida(const QString& v)
 QCoro::Task<QString> ZyrCapacidade::carregar()
 {
     auto& pendente = cargaCapacidade();
-    std::optional<QString> v;
+    CargaCapacidade r;
     if (pendente) {
         const auto c = *pendente;
-        v = co_await c;
+        r = co_await c;
     } else {
-        Conclusao<std::optional<QString>> c;
+        Conclusao<CargaCapacidade> c;
         pendente = c;
         auto t = lerCapacidade();
         try {
-            v = co_await std::move(t);
+            r = co_await std::move(t);
         } catch (...) {
         }
         pendente.reset();
-        c.concluir(v);
+        c.concluir(r);
     }
-    if (!v)
-        throw ZyrFalha(QStringLiteral("erro"));
-    co_return *v;
+    if (!r.valor)
+        throw ZyrFalha(r.falha);
+    co_return *r.valor;
 }
 
 QRect ZyrRelatos::lugarDaFolha(const QRect& area)

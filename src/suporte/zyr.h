@@ -29,8 +29,9 @@ class ZyrCapacidade {
 public:
     static constexpr const char* chave = "tarvix:zyr:capacidade:v1";
     // Concurrent callers share one load; the next call after it reads the keychain again. A
-    // stored 64-hex value is kept; any other stored value is replaced. A failed read or write
-    // fails with ZyrFalha "erro" and never makes a capability.
+    // stored 64-hex value is taken as well; any other stored value fails with ZyrFalha
+    // "capacidade_invalida" and stays stored. A failed read or write, or a keychain that gives
+    // no answer in time, fails with ZyrFalha "erro" and never makes a capability.
     static QCoro::Task<QString> carregar();
     static bool formaValida(const QString& valor);
 };

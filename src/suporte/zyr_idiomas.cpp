@@ -180,20 +180,15 @@ QCoro::Task<> ZyrIdiomas::baixar(QString lingua)
 
 QCoro::Task<> ZyrIdiomas::atualizar(QString lingua)
 {
-    QPointer<ZyrIdiomas> eu(this);
-    // A running download of another language is waited for; then this language gets its own.
-    while (eu && baixando_) {
+    // One download at a time: a caller that comes while one runs shares it, whatever its language.
+    if (baixando_) {
         const Conclusao<> c = *baixando_;
-        const bool mesma = linguaBaixando_ == lingua;
         co_await c;
-        if (mesma)
-            co_return;
-    }
-    if (!eu)
         co_return;
+    }
+    QPointer<ZyrIdiomas> eu(this);
     Conclusao<> fim;
     baixando_ = fim;
-    linguaBaixando_ = lingua;
     try {
         auto t = baixar(lingua);
         co_await std::move(t);

@@ -30,8 +30,8 @@ public:
     QString texto(const QString& chave, const QString& lingua) const;
     // Restores the cached list and pack of the language. Never fails.
     QCoro::Task<> carregarCache(QString lingua);
-    // Fetches the list and the language's pack; one download at a time, and a caller for another
-    // language waits for the running one and then fetches its own. Never fails.
+    // Fetches the list and the language's pack; one download at a time, and a caller that comes
+    // while one runs shares it, even for another language. Never fails.
     QCoro::Task<> atualizar(QString lingua);
 
     // A signed list and a pack as they were cached: the pack is taken when both check out.
@@ -58,5 +58,4 @@ private:
     QHash<QString, QHash<QString, QString>> pacotes_;
     QHash<QString, qint64> versoes_;
     std::optional<Conclusao<>> baixando_;
-    QString linguaBaixando_;
 };

@@ -1,6 +1,8 @@
 // The staff panel opened through the navigation, against the fake API, and its pictures.
 #include "tests/lobby/apoio_lobby.h"
 
+#include "plataforma/canais.h"
+#include "plataforma/nomes_canais.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/admin/acesso_admin.h"
@@ -11,6 +13,9 @@
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -113,6 +118,82 @@ TEST_F(TelaAdminTeste, TrocarDeAbaDescartaAAnteriorERecarregaAoVoltar)
     clicarComMouse(t->findChild<AbaBotaoAdmin*>(QStringLiteral("adm-aba-resumo")));
     ASSERT_TRUE(ate([&] { return resumoPronto(t); }));
     EXPECT_EQ(srv.pedidosPara("GET", QStringLiteral("/admin/resumo")).size(), pedidos + 1);
+}
+
+// Every tab granted at 1280 x 720: the side list scrolls, and choosing a tab low in it (the
+// audit log, then the server) leaves the list where it was, with the chosen tab in sight.
+TEST_F(TelaAdminTeste, ListaDeAbasGuardaOLugarAoEscolher)
+{
+    Json pode = Json::object();
+    for (const char* d : { "jogadores", "conduta", "fotos", "codigos", "jogo_limpo", "avaliacao_loja", "comunicado", "loja", "eventos", "eventos_encerrar",
+             "balanceamento", "compras", "gms", "servidor" })
+        pode[d] = true;
+    srv.responder("GET", QStringLiteral("/admin/eu"), ServidorHttpFalso::json(200, identidade(pode)));
+    srv.responder("GET", QStringLiteral("/admin/auditoria"), ServidorHttpFalso::json(200, { { "registros", Json::array() } }));
+    resumo({ { "contas", 3 } });
+    TelaAdmin* t = abrir();
+    ASSERT_TRUE(ate([&] { return pronta(t) && resumoPronto(t); }));
+    processar(6);
+    auto* lista = t->findChild<QScrollArea*>(QStringLiteral("adm-lista-abas"));
+    ASSERT_TRUE(lista);
+    QScrollBar* barra = lista->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0) << "sixteen tabs do not fit in 720";
+    for (const char* id : { "auditoria", "servidor" }) {
+        SCOPED_TRACE(id);
+        barra->setValue(barra->maximum());
+        processar();
+        const int lugar = barra->value();
+        auto* aba = t->findChild<AbaBotaoAdmin*>(QStringLiteral("adm-aba-") + QLatin1String(id));
+        ASSERT_TRUE(aba);
+        clicarComMouse(aba);
+        processar(6);
+        EXPECT_EQ(t->acesso().aba(), QLatin1String(id));
+        ASSERT_EQ(t->findChild<QScrollArea*>(QStringLiteral("adm-lista-abas")), lista) << "the list is not built anew";
+        EXPECT_EQ(barra->value(), lugar);
+        EXPECT_TRUE(aba->selecionada());
+        EXPECT_TRUE(lista->viewport()->rect().contains(aba->mapTo(lista->viewport(), aba->rect().center())));
+        EXPECT_EQ(abas(t).filter(QStringLiteral("*")), QStringList { QLatin1String(id) + QStringLiteral("*") });
+    }
+    salvarPngTeste(t->grab().toImage(), QStringLiteral("admin"), QStringLiteral("lista_abas_rolada"));
+}
+
+// The title bar's web panel link: the build's setting when given, else the game API's origin;
+// only https, or http on this machine, and a tap opens it in the browser.
+TEST_F(TelaAdminTeste, PainelWebDaOrigemDaApi)
+{
+    const QByteArray antes = qgetenv("TARVIX_API_BASE");
+    const struct {
+        const char* base;
+        const char* esperado;
+    } casos[] = {
+        { "https://api.exemplo.gg/tarvix/api/v1", "https://api.exemplo.gg" },
+        { "http://127.0.0.1:8123/tarvix/api/v1", "http://127.0.0.1:8123" },
+        { "https://api.exemplo.gg:8443/tarvix/api/v1", "https://api.exemplo.gg:8443" },
+    };
+    for (const auto& c : casos) {
+        qputenv("TARVIX_API_BASE", c.base);
+        EXPECT_EQ(enderecoPainelWebAdmin(), QString::fromLatin1(c.esperado)) << c.base;
+    }
+    if (antes.isNull())
+        qunsetenv("TARVIX_API_BASE");
+    else
+        qputenv("TARVIX_API_BASE", antes);
+
+    srv.responder("GET", QStringLiteral("/admin/eu"), ServidorHttpFalso::json(200, identidade(Json::object())));
+    resumo({ { "contas", 3 } });
+    QStringList abertas;
+    CanalMetodo(canais::abrirUrl).definirManipulador([&abertas](QString, QVariant a) -> QCoro::Task<QVariant> {
+        abertas << a.toMap().value(QStringLiteral("url")).toString();
+        co_return true;
+    });
+    TelaAdmin* t = abrir();
+    ASSERT_TRUE(ate([&] { return pronta(t); }));
+    QWidget* link = t->findChild<QWidget*>(QStringLiteral("adm-painel-web"));
+    ASSERT_TRUE(link) << "the link is there in the default build";
+    clicarComMouse(link);
+    ASSERT_TRUE(ate([&] { return !abertas.isEmpty(); }));
+    EXPECT_EQ(abertas, QStringList { enderecoPainelWebAdmin() });
+    CanalMetodo(canais::abrirUrl).definirManipulador({});
 }
 
 TEST_F(TelaAdminTeste, IdentidadeRecusadaMostraOErroSemAbas)

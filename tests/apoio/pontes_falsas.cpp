@@ -36,14 +36,15 @@ PreferenciasFalsas::PreferenciasFalsas()
 PreferenciasFalsas::~PreferenciasFalsas() { CanalMetodo(canais::preferencias).definirManipulador({}); }
 
 ChaveiroFalso::ChaveiroFalso()
-    : soltarCalados_(std::make_shared<Conclusao<>>())
+    : soltarCalados_(std::make_shared<Conclusao<bool>>())
 {
     CanalMetodo(canais::chaveiro).definirManipulador([this](QString metodo, QVariant args) -> QCoro::Task<QVariant> {
         if (calado) {
-            // Released when the fake goes; it touches nothing of it then.
-            const Conclusao<> solta = *soltarCalados_;
-            co_await solta;
-            throw ErroCanal(QStringLiteral("unavailable"), QStringLiteral("no answer"));
+            // Answered by `responderCalados`, or failed when the fake goes (it touches nothing
+            // of it then).
+            const Conclusao<bool> solta = *soltarCalados_;
+            if (!co_await solta)
+                throw ErroCanal(QStringLiteral("unavailable"), QStringLiteral("no answer"));
         }
         if (recusa)
             throw ErroCanal(QStringLiteral("acesso_negado"), QStringLiteral("access denied"));
@@ -68,7 +69,14 @@ ChaveiroFalso::ChaveiroFalso()
 ChaveiroFalso::~ChaveiroFalso()
 {
     CanalMetodo(canais::chaveiro).definirManipulador({});
-    soltarCalados_->concluir();
+    soltarCalados_->concluir(false);
+}
+
+void ChaveiroFalso::responderCalados()
+{
+    calado = false;
+    const auto soltos = std::exchange(soltarCalados_, std::make_shared<Conclusao<bool>>());
+    soltos->concluir(true);
 }
 
 TelasFalsas::TelasFalsas()

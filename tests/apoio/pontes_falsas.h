@@ -30,9 +30,11 @@ public:
     bool disponivel = true;
     bool calado = false;
     bool recusa = false;
+    // The calls held while silent answer now (a keyring prompt answered), and new calls answer.
+    void responderCalados();
 
 private:
-    std::shared_ptr<Conclusao<>> soltarCalados_;
+    std::shared_ptr<Conclusao<bool>> soltarCalados_;
 };
 
 // Displays: `listar` answers `telas`; `mudar` replaces them and emits a change event.

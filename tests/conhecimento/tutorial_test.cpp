@@ -2,6 +2,7 @@
 #include "src/estado/estado.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/conhecimento/tutorial.h"
+#include "tests/apoio/clique.h"
 #include "tests/conhecimento/apoio_conhecimento.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/pintores.h"
@@ -116,7 +117,7 @@ TEST_F(TutorialTeste, UltimaPaginaTreinaSoComContaEntrada)
         bool convidado;
         const char* rotulo;
         bool treina;
-    } casos[] = { { "signed in", false, "Treinar agora", true }, { "guest", true, "Voltar", false } };
+    } casos[] = { { "signed in", false, "Treinar agora", true }, { "guest", true, "Fechar", false } };
     for (const Caso& c : casos) {
         abertas.clear();
         teste.definirEstado(estadoJogador(c.convidado));
@@ -126,13 +127,34 @@ TEST_F(TutorialTeste, UltimaPaginaTreinaSoComContaEntrada)
         auto* ultima = t->findChild<BotaoTarvix*>(QStringLiteral("tutorial-ultima"));
         EXPECT_EQ(ultima->rotuloMostrado(), maiusculas(QString::fromUtf8(c.rotulo))) << c.nome;
         QPointer<TelaTutorial> vivo(t);
-        ultima->tocar();
+        clicarComMouse(ultima);
         ASSERT_TRUE(ate([&] { return topo() != vivo; })) << c.nome << ": the tutorial closes";
         processar(8);
         EXPECT_EQ(abertas.size(), c.treina ? 1 : 0) << c.nome;
         while (nav.topo() && nav.topo()->nome() != QStringLiteral("base"))
             nav.desempilhar();
     }
+}
+
+// A guest's last page holds one way back (the previous page) and one way out, in every language.
+TEST_F(TutorialTeste, UltimaPaginaSemDoisVoltar)
+{
+    teste.definirEstado(estadoJogador(true));
+    for (const char* lingua : { "en", "pt", "ja" }) {
+        idioma(lingua);
+        auto* t = abrirTutorial();
+        t->irPara(6);
+        processar(4);
+        auto* anterior = t->findChild<BotaoTarvix*>(QStringLiteral("tutorial-anterior"));
+        auto* ultima = t->findChild<BotaoTarvix*>(QStringLiteral("tutorial-ultima"));
+        ASSERT_TRUE(anterior && ultima && visivel(t, "tutorial-anterior") && visivel(t, "tutorial-ultima"));
+        EXPECT_NE(anterior->rotuloMostrado(), ultima->rotuloMostrado()) << lingua;
+        if (QLatin1String(lingua) == QLatin1String("en"))
+            foto(QStringLiteral("tutorial_p7_convidado_en"));
+        while (nav.topo() && nav.topo()->nome() != QStringLiteral("base"))
+            nav.desempilhar();
+    }
+    idioma("pt");
 }
 
 TEST_F(TutorialTeste, PaginasDeslizamNosQuadrosEOArrastoTemLimiar)

@@ -199,8 +199,12 @@ TEST_F(ColecaoTeste, AcervoNaUltimaAbaEmUsoEVinculoPerdido)
     teste.definirEstado(e);
     srv.responder("GET", "/colecao", ServidorHttpFalso::json(200, { { "avatares", { item("av_a", "comum", true) } }, { "molduras", { item("mold_b", "comum", true) } } }));
 
-    // Offered with a panel and a bound session; not offered without a panel.
+    // Offered with a panel and a bound session, and chosen in the strip (a screen opens on one of
+    // the four built-in tabs); not offered without a panel.
     auto* t = abrir(new TelaColecao(jogo, 4, [](Jogo&) { return new QWidget; }), "TelaColecao");
+    EXPECT_EQ(t->aba(), 3) << "the first tab is limited to the built-in ones";
+    t->escolherAba(4);
+    processar();
     EXPECT_EQ(t->aba(), 4);
     EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("colecao-acervo")));
     EXPECT_EQ(abrir(new TelaColecao(jogo, 4), "TelaColecao")->aba(), 3);
@@ -251,10 +255,39 @@ TEST_F(ColecaoTeste, RegistroOfereceOPainelDoAcervo)
     auto* t = qobject_cast<TelaColecao*>(registroTelas::construir({ .nome = QStringLiteral("TelaColecao"), .jogo = &jogo, .argumentos = { { QStringLiteral("aba"), 4 } } }));
     ASSERT_TRUE(t);
     abrir(t, "TelaColecao");
+    EXPECT_EQ(t->aba(), 3);
+    t->escolherAba(4);
+    processar();
     EXPECT_EQ(t->aba(), 4);
     auto* painel = t->findChild<ColecaoPerfilAcervo*>();
     ASSERT_TRUE(painel);
     ASSERT_TRUE(ate([&] { return t->findChild<QWidget*>(QStringLiteral("acervo-vazio")); })) << "the panel loads the collection";
+    nav.desempilhar();
+    EscopoAcervoPerfil::instalar(&nav, nullptr, 0);
+}
+
+// Opened where the profile collection is offered (the strip gains its tab once the screen is
+// placed): the avatars load once. An empty skins list shows the empty state under its count.
+TEST_F(ColecaoTeste, UmaCargaAoAbrirESkinsVazias)
+{
+    LigacaoAcervoPerfil ligacao(teste.api, std::make_unique<PortaAcervoVosk>(pedidoAcervoPorApi(teste.api), std::make_unique<FonteAcervoFalsa>()));
+    srv.responder("GET", "/acervo/estado", ServidorHttpFalso::json(200, { { "vinculado", true }, { "itens", Json::array() }, { "equipados", Json::object() } }));
+    ligacao.sessao().vincular(QStringLiteral("p1"), 1);
+    ASSERT_TRUE(esperar(ligacao.sessao().carregar()));
+    EscopoAcervoPerfil::instalar(&nav, &ligacao, ligacao.sessao().versao());
+    srv.responder("GET", "/colecao", ServidorHttpFalso::json(200, { { "avatares", { item("av_a", "comum", true) } } }));
+    auto* t = abrir(new TelaColecao(jogo, 0, [](Jogo&) { return new QWidget; }), "TelaColecao");
+    ASSERT_TRUE(ate([&] { return t->carregador() && t->carregador()->fase() == CarregaApiBase::Fase::mostrando; }));
+    processar(6);
+    EXPECT_TRUE(t->ofereceAcervo());
+    EXPECT_EQ(pedidos("GET", "/colecao"), 1);
+
+    srv.responder("GET", "/cosmeticos", ServidorHttpFalso::json(200, { { "skins", Json::array() } }));
+    t->escolherAba(2);
+    ASSERT_TRUE(ate([&] { return t->findChild<QWidget*>(QStringLiteral("colecao-vazia")) != nullptr; }));
+    EXPECT_EQ(t->findChild<RotuloTarvix*>(QStringLiteral("colecao-contagem"))->texto(), QStringLiteral("0 de 0"));
+    processar(4);
+    fotoHerois("colecao_skins_vazia");
     nav.desempilhar();
     EscopoAcervoPerfil::instalar(&nav, nullptr, 0);
 }

@@ -2,8 +2,12 @@
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
+#include "plataforma/leitura_segura.h"
 #include "plataforma/preferencias.h"
+#include "plataforma/relogio.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,7 +16,47 @@
 
 #include <limits>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
+
+// Started with no session bus: none is launched for the keychain (this process is made the
+// reaper of orphans, so a daemon that detached would still show up as its child), and the
+// keychain is absent at once, with no time limit to wait out.
+TEST(PonteChaveiro, SemSessaoDBusNadaELancadoEOChaveiroFaltaNaHora)
+{
+    const QByteArray barramento = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir vazio;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", vazio.path().toUtf8());
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    EXPECT_TRUE(semSessaoDBusSemAutolancamento());
+    registrarPonteChaveiro(QStringLiteral("TarvixTestesSemSessao"));
+    RelogioManualEscopo tempo; // the clock never moves: the answer may not wait for the limit
+    auto leitura = armazenamentoSeguro::consultar(QStringLiteral("tx_token"));
+    const armazenamentoSeguro::Leitura l = QCoro::waitFor(std::move(leitura));
+    const bool gravou = QCoro::waitFor(armazenamentoSeguro::gravar(QStringLiteral("tx_token"), QStringLiteral("x")));
+    EXPECT_TRUE(l.falhou);
+    EXPECT_FALSE(l.semResposta);
+    EXPECT_FALSE(l.valor);
+    EXPECT_FALSE(gravou);
+    QStringList filhos;
+    for (const QFileInfo& t : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(t.filePath() + QStringLiteral("/children"));
+        if (f.open(QIODevice::ReadOnly))
+            filhos += QString::fromLatin1(f.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    for (const QString& p : filhos)
+        ::kill(p.toInt(), SIGTERM);
+    EXPECT_TRUE(filhos.isEmpty()) << filhos.join(QLatin1Char(' ')).toStdString();
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", barramento);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    if (barramento.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
 
 TEST(Pontes, AsQuinzeSaoRegistradasNaOrdemEOsQuatroCanaisDoAppFicamSemManipulador)
 {

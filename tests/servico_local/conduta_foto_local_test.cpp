@@ -6,6 +6,7 @@
 #include "plataforma/relogio.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -75,4 +76,38 @@ TEST(CondutaFotoLocal, CondutaFotoServidaERemovidaEClube)
     EXPECT_EQ(json::texto(clube, "tag"), "VNG");
     EXPECT_EQ(json::texto(clube, "nome"), "Vanguarda");
     std::fclose(log);
+}
+
+// The staff account sheet carries what the staff panel reads: the photo's reference while there
+// is a photo (so "Remove photo" is offered, and removes it), and when the account was made and
+// last seen.
+TEST(CondutaFotoLocal, FichaDaEquipeComFotoEDatas)
+{
+    RelogioManualEscopo tempo;
+    ServicoLocal servico { OpcoesServico {} };
+    ASSERT_TRUE(servico.ouvir());
+    ClienteHttp cli(servico.base());
+    const QString jogador = cli.convidado();
+    const QString id = json::qtexto(json::mapa(cli.get(QStringLiteral("/estado"), jogador).corpo, "perfil"), "id");
+    const OpcoesServico o;
+    const QString equipe = json::qtexto(cli.post(QStringLiteral("/auth/login"), { { "email", "equipe@tarvix.local" }, { "senha", ss(o.senha) } }).corpo, "token");
+    ASSERT_FALSE(equipe.isEmpty());
+    const auto ficha = [&] { return json::mapa(cli.get(QStringLiteral("/admin/jogador/") + id, equipe).corpo, "jogador"); };
+
+    Json j = ficha();
+    EXPECT_FALSE(j.contains("foto_ref"));
+    EXPECT_TRUE(QDateTime::fromString(json::qtexto(j, "created_at"), Qt::ISODateWithMs).isValid()) << j.dump();
+    tempo.relogio.avancar(std::chrono::minutes(2));
+    ASSERT_EQ(cli.post(QStringLiteral("/perfil/foto"), { { "imagem", jpegDe(200).toBase64().toStdString() } }, jogador).status, 200);
+    j = ficha();
+    ASSERT_TRUE(j.contains("foto_ref")) << j.dump();
+    EXPECT_FALSE(json::qtexto(j, "foto_mini_url").isEmpty());
+    const QDateTime criada = QDateTime::fromString(json::qtexto(j, "created_at"), Qt::ISODateWithMs);
+    const QDateTime vista = QDateTime::fromString(json::qtexto(j, "last_seen_at"), Qt::ISODateWithMs);
+    EXPECT_EQ(criada.secsTo(vista), 120) << "seen when the photo was sent";
+
+    const RespostaHttp r = cli.post(QStringLiteral("/admin/jogador/") + id + QStringLiteral("/foto/remover"), { { "motivo", "foto imprópria" } }, equipe);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_FALSE(ficha().contains("foto_ref"));
+    EXPECT_FALSE(json::mapa(cli.get(QStringLiteral("/estado"), jogador).corpo, "perfil").contains("foto_url"));
 }

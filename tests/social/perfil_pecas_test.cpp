@@ -7,6 +7,7 @@
 #include "src/telas/social/foto_perfil.h"
 #include "src/telas/social/tag_clube.h"
 #include "tests/apoio/avisos_qt.h"
+#include "tests/apoio/clique.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "tests/social/apoio_social.h"
@@ -17,6 +18,7 @@
 #include "ui/tema/texto.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -514,7 +516,7 @@ TEST(FotoPerfilServico, JpegSemMetadadosEDentroDosLimites)
         { "texto.png", QByteArray("nao sou imagem"), ImagemLimpa::Estado::invalida },
         { "gif.png", QByteArray("GIF89a\x01\x00\x01\x00", 10), ImagemLimpa::Estado::invalida },
         { "50mp.png", pngSoCabecalho(10'000, 5'000), ImagemLimpa::Estado::ok },
-        { "grande.png", pngSoCabecalho(10'000, 5'001), ImagemLimpa::Estado::grande },
+        { "grande.png", pngSoCabecalho(10'000, 5'001), ImagemLimpa::Estado::dimensoes },
         { "32mib.png", QByteArray(32 * 1024 * 1024 + 1, 'x'), ImagemLimpa::Estado::grande },
     };
     for (const Caso& c : casos) {
@@ -525,4 +527,26 @@ TEST(FotoPerfilServico, JpegSemMetadadosEDentroDosLimites)
         else
             EXPECT_EQ(e.estado, c.estado) << c.nome;
     }
+}
+
+// A file of a few bytes that claims 30000 x 30000, picked by mouse: the player is told the picture
+// has too many pixels (not that the file is over 4 MB), and nothing is sent.
+TEST(FotoPerfil, PixelsDemaisTemOTextoDasDimensoes)
+{
+    Foto t;
+    {
+        QFile f(t.arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(pngSoCabecalho(30'000, 30'000));
+    }
+    ASSERT_LT(QFileInfo(t.arquivo).size(), 100);
+    const QString arquivo = t.arquivo;
+    t.bloco->definirSeletor({ [arquivo](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return arquivo; }, FotoPerfilServico::limpadorPadrao() });
+    clicarComMouse(t.achar<QWidget>(QStringLiteral("foto-trocar")));
+    const QString dimensoes = Textos(pt).erro(QStringLiteral("foto_dimensoes"));
+    ASSERT_TRUE(ate([&] { return textosToast().contains(dimensoes); })) << textosToast().join('|').toStdString();
+    EXPECT_NE(dimensoes, Textos(pt).erro(QStringLiteral("foto_grande")));
+    EXPECT_NE(dimensoes, Textos(pt).t(QStringLiteral("e_generico"))) << "a text of its own in the table";
+    EXPECT_TRUE(t.pedidos("POST", QStringLiteral("/perfil/foto")).isEmpty());
+    ASSERT_TRUE(ate([&] { return !t.bloco->ocupado(); }));
 }

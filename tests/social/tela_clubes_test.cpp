@@ -6,9 +6,11 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
 #include "tests/social/apoio_social.h"
+#include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
 
 #include <QGuiApplication>
 
@@ -259,4 +261,28 @@ TEST(TelaClubes, EquipeVeListaEForm)
     c.achar<AlvoToque>(QStringLiteral("clube-admin-c9"))->tocar();
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("clube-form-dissolver")) != nullptr; }));
     EXPECT_EQ(c.achar<CampoTarvix>(QStringLiteral("clube-form-nome"))->texto(), QStringLiteral("Antigos"));
+}
+
+// A leader assigning a role by mouse: the confirmation is titled with the button's own label,
+// the role filled in ("Definir: Oficial"), and confirming sends the role.
+TEST(TelaClubes, ConfirmarPapelComOPapelNoTitulo)
+{
+    Clube c;
+    c.amb.srv.responder("POST", "/clubes/papel", R::json(200, { { "ok", true } }));
+    c.abrir();
+    clicarComMouse(c.achar(QStringLiteral("clube-membro-m1")));
+    ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("clube-membro-papel-oficial")) != nullptr; }));
+    clicarComMouse(c.achar(QStringLiteral("clube-membro-papel-oficial")));
+    ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("confirmar-sim")) != nullptr; }));
+    processar();
+    QStringList titulos;
+    for (CabecalhoPainel* cab : c.nav.findChildren<CabecalhoPainel*>())
+        if (cab->isVisibleTo(&c.nav))
+            titulos << cab->rotulo()->texto();
+    ASSERT_EQ(titulos.size(), 1);
+    EXPECT_EQ(titulos.front().toLower(), QStringLiteral("definir: oficial"));
+    c.foto(QStringLiteral("clubes_confirmar_papel"));
+    clicarComMouse(c.achar(QStringLiteral("confirmar-sim")));
+    ASSERT_TRUE(ate([&] { return !c.amb.srv.pedidosPara("POST", QStringLiteral("/clubes/papel")).isEmpty(); }));
+    EXPECT_EQ(c.amb.srv.pedidosPara("POST", QStringLiteral("/clubes/papel")).front().json(), Json({ { "jogador", "m1" }, { "papel", "oficial" } }));
 }

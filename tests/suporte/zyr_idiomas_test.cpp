@@ -175,8 +175,9 @@ TEST_F(ZyrIdiomasTeste, EntradaNaoCompletaPulaParaAProxima)
     EXPECT_TRUE(servico.srv.pedidosPara("GET", QStringLiteral("/i18n/v1/zyr-relatos/x.json")).isEmpty());
 }
 
-// A second language asked during a download gets its own once the first ends.
-TEST_F(ZyrIdiomasTeste, SegundoIdiomaDuranteDownloadSegueODele)
+// A second language asked during a download shares the running one: nothing more is fetched,
+// and both callers go on when it ends.
+TEST_F(ZyrIdiomasTeste, SegundoIdiomaDuranteDownloadCompartilhaOEmCurso)
 {
     const QByteArray pFr = ServicoZyrFalso::pacote(QStringLiteral("fr"), 1, { { "zyr.enviar", "Envoyer" } });
     const QByteArray pDe = ServicoZyrFalso::pacote(QStringLiteral("de"), 1, { { "zyr.enviar", "Senden" } });
@@ -194,7 +195,13 @@ TEST_F(ZyrIdiomasTeste, SegundoIdiomaDuranteDownloadSegueODele)
     EXPECT_FALSE(dePronto);
     servico.srv.liberar();
     ASSERT_TRUE(ate([&] { return frPronto && dePronto; }));
+    processar();
     EXPECT_EQ(enviar(QStringLiteral("fr")), "Envoyer");
+    EXPECT_EQ(enviar(QStringLiteral("de")), "Send") << "the shared download fetched French only";
+    EXPECT_EQ(servico.srv.pedidosPara("GET", QStringLiteral("/i18n/v1/zyr-relatos/idiomas")).size(), 1);
+    EXPECT_TRUE(servico.srv.pedidosPara("GET", QStringLiteral("/i18n/v1/zyr-relatos/de.json")).isEmpty());
+    // Once it has ended, German gets a download of its own.
+    esperar(idiomas->atualizar(QStringLiteral("de")));
     EXPECT_EQ(enviar(QStringLiteral("de")), "Senden");
 }
 

@@ -5,7 +5,9 @@
 
 #include "plataforma/leitura_segura.h"
 #include "plataforma/navegador.h"
+#include "plataforma/relogio.h"
 #include "src/estado/estado.h"
+#include "ui/kit/feedback.h"
 #include "ui/tema/texto.h"
 
 #include "tests/apoio/clique.h"
@@ -256,15 +258,47 @@ TEST_F(ZyrCapacidadeTeste, FeitaUmaVezEReusada)
     EXPECT_EQ(codigo(ZyrCapacidade::carregar()), va);
 }
 
+// A stored value of another form is refused and kept: replacing it would cut the guest off
+// from the reports made with it.
 TEST_F(ZyrCapacidadeTeste, ValoresGuardados)
 {
     const QString hex(64, QLatin1Char('a'));
     chaveiro.itens.insert(chave, hex);
     EXPECT_EQ(codigo(ZyrCapacidade::carregar()), hex);
-    chaveiro.itens.insert(chave, QStringLiteral("lixo!"));
-    const QString nova = codigo(ZyrCapacidade::carregar());
-    EXPECT_EQ(nova.size(), 43);
-    EXPECT_EQ(chaveiro.itens.value(chave), nova);
+    for (const QString& outra : { QStringLiteral("lixo!"), QString(42, QLatin1Char('a')), QString(44, QLatin1Char('a')), QString(64, QLatin1Char('G')) }) {
+        chaveiro.itens.insert(chave, outra);
+        auto a = ZyrCapacidade::carregar();
+        auto b = ZyrCapacidade::carregar();
+        EXPECT_EQ(codigo(std::move(a)), "falha:capacidade_invalida") << outra.toStdString();
+        EXPECT_EQ(codigo(std::move(b)), "falha:capacidade_invalida") << "a shared load fails alike";
+        EXPECT_EQ(chaveiro.itens.value(chave), outra) << "the stored value stays";
+    }
+}
+
+// A keychain that never answers (a keyring prompt nobody answers): the load fails after the
+// keychain's time limit, and makes nothing; a tap after that does not start a second read.
+TEST_F(ZyrCapacidadeTeste, ChaveiroCaladoFalhaNoPrazo)
+{
+    RelogioManualEscopo tempo;
+    chaveiro.calado = true;
+    std::optional<QString> r;
+    auto t = [](std::optional<QString>* r) -> QCoro::Task<> {
+        try {
+            *r = co_await ZyrCapacidade::carregar();
+        } catch (const ZyrFalha& f) {
+            *r = QStringLiteral("falha:") + f.codigo;
+        }
+    }(&r);
+    processar();
+    tempo.relogio.avancar(armazenamentoSeguro::prazo - std::chrono::milliseconds(1));
+    processar();
+    EXPECT_FALSE(r) << "still within the limit";
+    tempo.relogio.avancar(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ate([&] { return r.has_value(); }));
+    EXPECT_EQ(*r, "falha:erro");
+    EXPECT_TRUE(chaveiro.itens.isEmpty());
+    chaveiro.responderCalados();
+    processar();
 }
 
 TEST_F(ZyrCapacidadeTeste, SemChaveiroNenhumaEhFeita)
@@ -309,6 +343,34 @@ TEST_F(ZyrEntradaTeste, SegundaAberturaIgnoradaEConvidadoUsaCapacidade)
     EXPECT_EQ(chaveiro.itens.value(QString::fromLatin1(ZyrCapacidade::chave)).size(), 43);
     nav.desempilhar();
     esperar(std::move(primeira));
+}
+
+// With a keyring prompt open nobody answers, the guest's opening ends within the keychain's
+// time limit with the error notice, and the next tap opens the assistant.
+TEST_F(ZyrEntradaTeste, ChaveiroCaladoAvisaEAProximaAberturaSegue)
+{
+    RelogioManualEscopo tempo;
+    jt.definirEstado({ { "perfil", { { "id", "g1" }, { "convidado", true } } } });
+    chaveiro.calado = true;
+    std::optional<bool> fim;
+    auto t = [](QWidget* base, Jogo* jogo, std::optional<bool>* fim) -> QCoro::Task<> {
+        co_await ZyrTarvix::abrir(base, *jogo, false);
+        *fim = true;
+    }(base, &jt.jogo, &fim);
+    processar();
+    tempo.relogio.avancar(armazenamentoSeguro::prazo);
+    ASSERT_TRUE(ate([&] { return toastAtual() != nullptr; }));
+    EXPECT_EQ(toastAtual()->accessibleName(), ZyrTextos(QStringLiteral("pt")).t(QStringLiteral("erro")));
+    salvarPngTeste(nav.grab().toImage(), QStringLiteral("zyr"), QStringLiteral("entrada_chaveiro_calado"));
+    EXPECT_EQ(chat(), nullptr);
+    // The prompt is answered (the keyring unlocked): the next tap goes through.
+    chaveiro.responderCalados();
+    auto segunda = ZyrTarvix::abrir(base, jt.jogo, false);
+    ASSERT_TRUE(ate([&] { return chat() != nullptr; }));
+    EXPECT_EQ(chaveiro.itens.value(QString::fromLatin1(ZyrCapacidade::chave)).size(), 43);
+    nav.desempilhar();
+    esperar(std::move(segunda));
+    ASSERT_TRUE(ate([&] { return fim.has_value(); }));
 }
 
 TEST_F(ZyrEntradaTeste, TokenRenovadoBloqueiaENadaMaisSai)

@@ -370,6 +370,54 @@ TEST_F(ArenaTaticaTeste, QuadrosHostisNaoMudamAMesa)
     EXPECT_FALSE(c->textoBase().isEmpty());
 }
 
+// A frame under the size cap whose lists hold far more than a match can (60,000 items, 120 KB):
+// only the entries a legal message can hold are read, and the board builds that many controls.
+TEST_F(ArenaTaticaTeste, ListasAlemDoLegalSoAteOLimite)
+{
+    using namespace quadroTatico;
+    TelaArenaTatica* t = abrirConectada();
+    Json inventario = Json::array(), jogadores = Json::array(), loja = Json::array(), pecas = Json::array(), campo = Json::array();
+    for (int i = 0; i < 60'000; ++i)
+        inventario.push_back(i % 9);
+    for (int i = 0; i < 500; ++i) {
+        jogadores.push_back({ { "slot", i }, { "vida", 1 } });
+        loja.push_back("kiro");
+        pecas.push_back({ { "id", 1000 + i }, { "heroi", "vex" }, { "estrelas", 1 } });
+        pecas.push_back({ { "id", 5000 + i }, { "heroi", "aegis" }, { "estrelas", 1 }, { "x", i % 7 } });
+        campo.push_back({ { "id", 5000 + i }, { "heroi", "aegis" }, { "x", i % 7 }, { "y", 4 + i % 4 } });
+    }
+    Json sinergias = Json::object();
+    for (int i = 0; i < 300; ++i)
+        sinergias["o" + std::to_string(i)] = 1;
+    const Json m = mensagemTatica({ { "jogadores", jogadores } },
+        { { "inventario", inventario }, { "loja", loja }, { "pecas", pecas }, { "campo", campo }, { "sinergias", sinergias } });
+    ASSERT_LT(qsizetype(m.dump().size()), tamanhoMaximo);
+    ASSERT_GT(m.dump().size(), 120'000u);
+    quadro(m);
+    const MensagemTatica& lida = *t->mensagem();
+    EXPECT_EQ(lida.eu.inventario.size(), maxInventario);
+    EXPECT_EQ(lida.jogadores.size(), maxJogadores);
+    EXPECT_EQ(lida.eu.loja.size(), maxLoja);
+    EXPECT_EQ(lida.eu.sinergias.size(), maxSinergias);
+    EXPECT_EQ(lida.eu.campo.size(), maxCasas);
+    EXPECT_EQ(lida.eu.pecas.size(), maxPecas);
+    const auto quantos = [&](const QString& prefixo) {
+        int n = 0;
+        for (QWidget* w : t->mesa()->findChildren<QWidget*>())
+            if (w->objectName().startsWith(prefixo))
+                ++n;
+        return n;
+    };
+    EXPECT_EQ(quantos(QStringLiteral("tatica-item-")), int(maxInventario));
+    EXPECT_EQ(quantos(QStringLiteral("tatica-banco-")), int(maxBanco));
+    EXPECT_EQ(quantos(QStringLiteral("tatica-jogador-")), int(maxJogadores));
+    EXPECT_EQ(quantos(QStringLiteral("tatica-loja-")), int(maxLoja));
+    foto("mesa_listas_longas");
+    // The next message builds the board anew, with nothing of the long one left.
+    quadro(mensagemTatica());
+    EXPECT_EQ(quantos(QStringLiteral("tatica-item-")), 3);
+}
+
 TEST_F(ArenaTaticaTeste, MesaReconstroiUmaVezPorQuadro)
 {
     TelaArenaTatica* t = abrirConectada();

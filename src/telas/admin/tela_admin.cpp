@@ -1,10 +1,12 @@
 #include "src/telas/admin/tela_admin.h"
 
 #include "plataforma/canais.h"
+#include "plataforma/endereco_seguro.h"
 #include "plataforma/nomes_canais.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
+#include "src/rede/config.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/agenda_admin.h"
 #include "src/telas/admin/avaliacao_loja_admin.h"
@@ -31,6 +33,7 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 
@@ -70,12 +73,22 @@ Gx iconeDaAba(const QString& id)
     return icones.value(id, Gx::ranking);
 }
 
-// The build's staff web panel; only an https address is ever opened.
-QString enderecoPainelWeb()
+} // namespace
+
+// The build's setting, else the game API's origin (where the staff web panel is served); only
+// https, or http on this machine (a developer's local service), is ever opened.
+QString enderecoPainelWebAdmin()
 {
-    const QUrl u(QString::fromUtf8(TARVIX_PAINEL_WEB));
-    return u.isValid() && u.scheme() == QLatin1String("https") && !u.host().isEmpty() ? u.toString() : QString();
+    QString endereco = QString::fromUtf8(TARVIX_PAINEL_WEB).trimmed();
+    if (endereco.isEmpty()) {
+        const QUrl api(Config::baseApi());
+        endereco = api.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    }
+    const std::optional<QUrl> u = enderecoSeguro::aceitar(endereco);
+    return u ? u->toString(QUrl::FullyEncoded) : QString();
 }
+
+namespace {
 
 void limpar(QLayout* l)
 {
@@ -104,18 +117,27 @@ QString valorResumo(const Json& v)
 
 AbaBotaoAdmin::AbaBotaoAdmin(const QString& rotulo, Gx icone, bool selecionada, QWidget* pai)
     : AlvoToque(pai)
-    , selecionada_(selecionada)
 {
     setMinimumHeight(42);
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(12, 6, 8, 6);
     l->setSpacing(8);
-    l->addWidget(new IconeTarvix(icone, 18, QColor::fromRgba(selecionada ? corOuro : corApagada)));
-    auto* r = new RotuloTarvix(rotulo, corpoEstilo(13, { .cor = selecionada ? paleta().texto : QColor::fromRgba(corApagada), .peso = 700 }), { .maxLinhas = 1 });
-    r->setObjectName(QStringLiteral("adm-aba-rotulo"));
-    l->addWidget(r, 1);
+    icone_ = new IconeTarvix(icone, 18, QColor::fromRgba(corApagada));
+    l->addWidget(icone_);
+    rotulo_ = new RotuloTarvix(rotulo, corpoEstilo(13, { .cor = QColor::fromRgba(corApagada), .peso = 700 }), { .maxLinhas = 1 });
+    rotulo_->setObjectName(QStringLiteral("adm-aba-rotulo"));
+    l->addWidget(rotulo_, 1);
     definirSemantica(rotulo);
-    definirSelecionado(selecionada);
+    definirSelecionada(selecionada);
+}
+
+void AbaBotaoAdmin::definirSelecionada(bool s)
+{
+    selecionada_ = s;
+    icone_->definirCor(QColor::fromRgba(s ? corOuro : corApagada));
+    rotulo_->definirEstilo(corpoEstilo(13, { .cor = s ? paleta().texto : QColor::fromRgba(corApagada), .peso = 700 }));
+    definirSelecionado(s);
+    update();
 }
 
 void AbaBotaoAdmin::paintEvent(QPaintEvent*)
@@ -250,7 +272,7 @@ TelaAdmin::TelaAdmin(Jogo& jogo, QString aba, QWidget* pai)
         },
         [eu](CarregaApi<Json>*, const Json&) -> QWidget* { return eu ? eu->montarCorpo() : new QWidget; });
     QList<QWidget*> acoes;
-    if (const QString web = enderecoPainelWeb(); !web.isEmpty()) {
+    if (const QString web = enderecoPainelWebAdmin(); !web.isEmpty()) {
         auto* link = new LinkTarvix({ .texto = tx.t(QStringLiteral("painel_web")),
             .aoTocar = [web] {
                 QVariantMap m;
@@ -285,7 +307,11 @@ QWidget* TelaAdmin::montarCorpo()
 void TelaAdmin::preencherCorpo()
 {
     auto* linha = static_cast<QHBoxLayout*>(corpo_->layout());
+    // A reload (the locale, a retry) builds the list anew: it stays where it was scrolled to.
+    const int rolado = lista_ ? lista_->verticalScrollBar()->value() : 0;
     limpar(linha);
+    abasLista_.clear();
+    painelAba_ = nullptr;
     const Textos tx(jogo_.lingua());
     auto* lista = new QWidget;
     auto* ll = new QVBoxLayout(lista);
@@ -308,15 +334,40 @@ void TelaAdmin::preencherCorpo()
                 eu->trocarAba(id);
         });
         ll->addWidget(b);
+        abasLista_.insert(id, b);
     }
     ll->addStretch(1);
     auto* rolagem = new AreaRolavel(lista);
+    rolagem->setObjectName(QStringLiteral("adm-lista-abas"));
     rolagem->setFixedWidth(larguraColuna);
+    lista_ = rolagem;
     linha->addWidget(rolagem);
+    if (rolado > 0) {
+        // The range comes with the list's layout, a turn later.
+        auto* guarda = new QObject(rolagem);
+        QObject::connect(rolagem->verticalScrollBar(), &QScrollBar::rangeChanged, guarda, [rolagem, rolado, guarda] {
+            rolagem->verticalScrollBar()->setValue(rolado);
+            if (rolagem->verticalScrollBar()->value() == rolado)
+                guarda->deleteLater();
+        });
+    }
+    mostrarAba();
+}
 
+void TelaAdmin::mostrarAba()
+{
+    auto* linha = static_cast<QHBoxLayout*>(corpo_->layout());
     QWidget* aba = montarAba(acesso_->aba());
     abaAtual_ = aba;
-    linha->addWidget(new PainelTarvix(aba, QMarginsF(10, 10, 10, 10), EstiloPainel { .chanfro = 12, .opacidade = 0.9 }), 1);
+    auto* painel = new PainelTarvix(aba, QMarginsF(10, 10, 10, 10), EstiloPainel { .chanfro = 12, .opacidade = 0.9 });
+    // The old tab goes whole (late replies of its requests find it gone); the new one starts afresh.
+    if (painelAba_) {
+        delete linha->replaceWidget(painelAba_, painel);
+        delete painelAba_;
+    } else {
+        linha->addWidget(painel, 1);
+    }
+    painelAba_ = painel;
 }
 
 QWidget* TelaAdmin::montarAba(const QString& id)
@@ -352,9 +403,13 @@ void TelaAdmin::trocarAba(const QString& id)
 {
     const QString antes = acesso_->aba();
     acesso_->escolher(id);
-    // The old tab goes whole (late replies of its requests find it gone); the new one starts afresh.
-    if (acesso_->aba() != antes && corpo_)
-        preencherCorpo();
+    if (acesso_->aba() == antes || !corpo_)
+        return;
+    // The side list stays as it is, scrolled where the player left it; only the marks move.
+    for (auto it = abasLista_.cbegin(); it != abasLista_.cend(); ++it)
+        if (*it)
+            (*it)->definirSelecionada(it.key() == acesso_->aba());
+    mostrarAba();
 }
 
 void registrarTelaAdmin()

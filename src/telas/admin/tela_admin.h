@@ -5,6 +5,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class AcessoAdmin;
+class QScrollArea;
 class Jogo;
 class RotuloTarvix;
 class Textos;
@@ -26,13 +28,20 @@ class AbaBotaoAdmin : public AlvoToque {
 public:
     AbaBotaoAdmin(const QString& rotulo, Gx icone, bool selecionada, QWidget* pai = nullptr);
     bool selecionada() const { return selecionada_; }
+    void definirSelecionada(bool s);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    bool selecionada_;
+    bool selecionada_ = false;
+    class IconeTarvix* icone_;
+    RotuloTarvix* rotulo_;
 };
+
+// The staff web panel the title bar links to: the build's setting, else the game API's origin;
+// empty unless it is https, or http on this machine.
+QString enderecoPainelWebAdmin();
 
 // A figure tile: the value large in cyan, the label under it.
 QWidget* numeroAdmin(const QString& rotulo, const QString& valor);
@@ -68,6 +77,7 @@ public:
 private:
     QWidget* montarCorpo();
     void preencherCorpo();
+    void mostrarAba();
     QWidget* montarAba(const QString& id);
     void trocarAba(const QString& id);
 
@@ -76,6 +86,9 @@ private:
     CarregaApi<Json>* carga_ = nullptr;
     QPointer<QWidget> corpo_;
     QPointer<QWidget> abaAtual_;
+    QPointer<QScrollArea> lista_;
+    QPointer<QWidget> painelAba_;
+    QHash<QString, QPointer<AbaBotaoAdmin>> abasLista_;
 };
 
 void registrarTelaAdmin();

@@ -503,7 +503,9 @@ TelaTutorial::TelaTutorial(Jogo& jogo, QWidget* pai)
     proxima_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("proxima")), .aoTocar = [eu] { if (eu) eu->irPara(eu->pagina_ + 1); }, .variante = VarianteBotao::primario });
     proxima_->setObjectName(QStringLiteral("tutorial-proxima"));
     barra->addWidget(proxima_);
-    ultima_ = new BotaoTarvix({ .rotulo = tx.t(podeTreinar() ? QStringLiteral("treinar_agora") : QStringLiteral("voltar")),
+    // Without training, the last page's button only closes the screen: "Close", so that it is not
+    // a second "Back" beside the previous-page button.
+    ultima_ = new BotaoTarvix({ .rotulo = tx.t(podeTreinar() ? QStringLiteral("treinar_agora") : QStringLiteral("fechar")),
         .aoTocar = [eu] { if (eu) eu->fimDaUltima(); },
         .variante = VarianteBotao::ouro });
     ultima_->setObjectName(QStringLiteral("tutorial-ultima"));

@@ -176,7 +176,7 @@ Json skinsLocais()
 TelaColecao::TelaColecao(Jogo& jogo, int aba, FabricaPainelAcervo painelAcervo, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , aba_(std::clamp(aba, 0, 4))
+    , aba_(std::clamp(aba, 0, 3))
     , painelAcervo_(std::move(painelAcervo))
 {
     setObjectName(QStringLiteral("TelaColecao"));
@@ -214,7 +214,8 @@ int TelaColecao::aba() const { return acervoOferecido_ ? aba_ : std::min(aba_, 3
 
 void TelaColecao::escolherAba(int aba)
 {
-    aba_ = std::clamp(aba, 0, 4);
+    // The profile collection's tab only while it is offered.
+    aba_ = std::clamp(aba, 0, ofereceAcervo() ? 4 : 3);
     reconstruir();
 }
 
@@ -238,8 +239,6 @@ bool TelaColecao::emUso(const QString& tipo, const QString& id) const
 
 void TelaColecao::reconstruir()
 {
-    esvaziarLayout(corpo_);
-    carga_ = nullptr;
     acervoOferecido_ = ofereceAcervo();
     const int aba = this->aba();
     const Textos tx(jogo_.lingua());
@@ -251,6 +250,18 @@ void TelaColecao::reconstruir()
     auto* abas = new Abas({ .rotulos = rotulos, .atual = aba, .aoMudar = [eu](int i) { if (eu) eu->escolherAba(i); } });
     abas->setObjectName(QStringLiteral("colecao-abas"));
     abas->setFixedHeight(48);
+    // The profile collection offered or taken away while the same tab stays: only the strip
+    // changes, and the tab keeps its content and its load (no second request).
+    if (aba == abaMostrada_ && abas_) {
+        delete corpo_->replaceWidget(abas_, abas);
+        descartarWidget(abas_); // it may be the one reporting a tap
+        abas_ = abas;
+        return;
+    }
+    esvaziarLayout(corpo_);
+    carga_ = nullptr;
+    abas_ = abas;
+    abaMostrada_ = aba;
     corpo_->addWidget(abas);
     if (aba == 4) {
         QWidget* painel = painelAcervo_(jogo_);
@@ -466,6 +477,13 @@ QWidget* TelaColecao::abaSkins(const Json& dados)
     v->setSpacing(10);
     const int possuidas = int(std::count_if(skins.begin(), skins.end(), [](const Json& s) { return json::verdade(s, "possui"); }));
     v->addWidget(linhaContagem(tx.t(QStringLiteral("possui_x_de_y"), { { QStringLiteral("a"), QString::number(possuidas) }, { QStringLiteral("b"), QString::number(skins.size()) } }), "colecao-contagem"));
+    // No skins at all: the count stands over the empty state, as on the avatars and frames tabs.
+    if (skins.empty()) {
+        auto* vazio = new EstadoVazio(tx.t(QStringLiteral("colecao_vazia")), Gx::colecao);
+        vazio->setObjectName(QStringLiteral("colecao-vazia"));
+        v->addWidget(vazio, 1);
+        return w;
+    }
     for (const auto& [gid, gnome] : grupos) {
         std::vector<const Json*> doGrupo;
         for (const Json& s : skins)

@@ -68,6 +68,8 @@ private:
     FabricaPainelAcervo painelAcervo_;
     bool acervoOferecido_ = false; // as last built
     QVBoxLayout* corpo_ = nullptr;
+    QPointer<QWidget> abas_; // the tab strip shown
+    int abaMostrada_ = -1; // the tab whose content is shown
     CarregaApi<Json>* carga_ = nullptr;
     std::optional<Json> visuais_; // the "/colecao" reply the avatars and frames tabs share
 };

@@ -151,8 +151,9 @@ QCoro::Task<> FotoPerfil::trocar()
         ImagemLimpa foto = co_await std::move(preparo);
         if (!eu)
             co_return;
-        if (foto.estado == E::grande) {
-            toast(this, tx.erro(QStringLiteral("foto_grande")), true);
+        if (foto.estado == E::grande || foto.estado == E::dimensoes) {
+            // Too many bytes and too many pixels are told apart: a small file may claim a huge size.
+            toast(this, tx.erro(foto.estado == E::grande ? QStringLiteral("foto_grande") : QStringLiteral("foto_dimensoes")), true);
             co_return;
         }
         if (foto.estado != E::ok) {

@@ -217,11 +217,11 @@ QCoro::Task<bool> TelaClubes::acao(std::function<QCoro::Task<>()> mudanca)
     co_return ok;
 }
 
-QCoro::Task<> TelaClubes::confirmarAcao(QString rotulo, std::function<QCoro::Task<>()> mudanca)
+QCoro::Task<> TelaClubes::confirmarAcao(QString titulo, std::function<QCoro::Task<>()> mudanca)
 {
     QPointer<TelaClubes> eu(this);
     const Textos tx(jogo_.lingua());
-    auto p = confirmar(this, tx.t(QStringLiteral("clube_confirmar")), tx.t(rotulo));
+    auto p = confirmar(this, tx.t(QStringLiteral("clube_confirmar")), titulo);
     const bool sim = co_await std::move(p);
     if (sim && eu) {
         auto t = acao(std::move(mudanca));
@@ -277,9 +277,9 @@ QWidget* TelaClubes::conteudo()
         }
         if (codigo == QLatin1String("clube_so_amigos") || codigo == QLatin1String("precisa_responsavel")) {
             Clubes* c = clubes_;
-            le->addWidget(botaoClube("clubes-erro-sair", tx.t(QStringLiteral("clube_sair")), enviando_ ? std::function<void()>() : [eu, c] {
+            le->addWidget(botaoClube("clubes-erro-sair", tx.t(QStringLiteral("clube_sair")), enviando_ ? std::function<void()>() : [eu, c, sair = tx.t(QStringLiteral("clube_sair"))] {
                 if (eu) {
-                    [[maybe_unused]] auto t = eu->confirmarAcao(QStringLiteral("clube_sair"), [c] { return c->sair(); });
+                    [[maybe_unused]] auto t = eu->confirmarAcao(sair, [c] { return c->sair(); });
                 }
             }), 0, Qt::AlignHCenter);
         }
@@ -340,9 +340,9 @@ QWidget* TelaClubes::meu()
         auto* fb = new LayoutFluxo(8, 4, Qt::AlignLeft, botoes);
         if (gestor())
             fb->addWidget(botaoClube("clube-convidar", tx.t(QStringLiteral("clube_convidar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirConvite(); } })));
-        fb->addWidget(botaoClube("clube-sair", tx.t(QStringLiteral("clube_sair")), livre([eu, c] {
+        fb->addWidget(botaoClube("clube-sair", tx.t(QStringLiteral("clube_sair")), livre([eu, c, sair = tx.t(QStringLiteral("clube_sair"))] {
             if (eu) {
-                [[maybe_unused]] auto t = eu->confirmarAcao(QStringLiteral("clube_sair"), [c] { return c->sair(); });
+                [[maybe_unused]] auto t = eu->confirmarAcao(sair, [c] { return c->sair(); });
             }
         }), VarianteBotao::secundario));
         itens << botoes;
@@ -505,25 +505,26 @@ QCoro::Task<> TelaClubes::abrirMembro(Json membro)
                 }
             });
         // While another change runs, these do nothing and the panel stays open.
-        auto mudar = [w, eu](const char* rotulo, std::function<QCoro::Task<>()> m) {
-            return [w, eu, rotulo = QString::fromLatin1(rotulo), m] {
+        // The confirmation is titled with the button's own label ("Assign: Officer").
+        auto mudar = [w, eu](QString titulo, std::function<QCoro::Task<>()> m) {
+            return [w, eu, titulo, m] {
                 if (!eu || eu->enviando())
                     return;
                 fecharRota(w);
-                [[maybe_unused]] auto t = eu->confirmarAcao(rotulo, m);
+                [[maybe_unused]] auto t = eu->confirmarAcao(titulo, m);
             };
         };
         if (ctl.papeis)
             for (const char* p : { "oficial", "membro", "lider" }) {
                 const QString papel = QString::fromLatin1(p);
-                auto* b = botaoClube(qPrintable(QStringLiteral("clube-membro-papel-") + papel),
-                    tx.t(QStringLiteral("clube_definir_papel"), { { QStringLiteral("papel"), papelTexto(tx, papel) } }),
-                    mudar("clube_definir_papel", [c, id, papel] { return c->definirPapel(id, papel); }));
+                const QString rotulo = tx.t(QStringLiteral("clube_definir_papel"), { { QStringLiteral("papel"), papelTexto(tx, papel) } });
+                auto* b = botaoClube(qPrintable(QStringLiteral("clube-membro-papel-") + papel), rotulo,
+                    mudar(rotulo, [c, id, papel] { return c->definirPapel(id, papel); }));
                 b->setObjectName(QStringLiteral("clube-membro-papel-") + papel);
                 botoes << b;
             }
         if (ctl.expulsar)
-            botoes << botaoClube("clube-membro-expulsar", tx.t(QStringLiteral("clube_expulsar")), mudar("clube_expulsar", [c, id] { return c->expulsar(id); }), VarianteBotao::secundario);
+            botoes << botaoClube("clube-membro-expulsar", tx.t(QStringLiteral("clube_expulsar")), mudar(tx.t(QStringLiteral("clube_expulsar")), [c, id] { return c->expulsar(id); }), VarianteBotao::secundario);
         for (auto* b : botoes) {
             l->addWidget(b);
             if (eu && b->objectName() != QLatin1String("clube-membro-perfil") && b->objectName() != QLatin1String("clube-membro-convidar")) {
@@ -664,7 +665,7 @@ QCoro::Task<> TelaClubes::abrirForm(std::optional<Json> admin, FormClube inicial
     const FormClube f = *form;
     if (escolha.toString() == QLatin1String("dissolver")) {
         Json corpo { { "clube", json::texto(*admin, "id") }, { "motivo", ss(f.motivo.trimmed()) }, { "dissolver", true } };
-        auto d = confirmarAcao(QStringLiteral("clube_dissolver"), [c, corpo] { return c->alterarComoEquipe(corpo); });
+        auto d = confirmarAcao(Textos(jogo_.lingua()).t(QStringLiteral("clube_dissolver")), [c, corpo] { return c->alterarComoEquipe(corpo); });
         co_await std::move(d);
         co_return;
     }

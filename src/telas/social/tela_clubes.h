@@ -53,7 +53,8 @@ public:
     // One change at a time: the controls are disabled meanwhile, and the data reloads after it.
     // False when it was refused (its error shown) or dropped.
     QCoro::Task<bool> acao(std::function<QCoro::Task<>()> mudanca);
-    QCoro::Task<> confirmarAcao(QString rotulo, std::function<QCoro::Task<>()> mudanca);
+    // Asks (titled `titulo`, a shown text) and then runs the change.
+    QCoro::Task<> confirmarAcao(QString titulo, std::function<QCoro::Task<>()> mudanca);
     QCoro::Task<> abrirMembro(Json membro);
     QCoro::Task<> abrirConvite();
     QCoro::Task<> abrirForm(std::optional<Json> admin = std::nullopt, FormClube inicial = {});

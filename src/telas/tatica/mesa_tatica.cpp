@@ -80,7 +80,7 @@ private:
     CasaTatica* casa_;
 };
 
-QScrollArea* fileiraTatica(QWidget* conteudo, const QString& nome)
+QScrollArea* fileiraTatica(const QString& nome)
 {
     auto* a = new QScrollArea;
     a->setObjectName(nome);
@@ -91,8 +91,6 @@ QScrollArea* fileiraTatica(QWidget* conteudo, const QString& nome)
     a->setWidgetResizable(true);
     a->setAttribute(Qt::WA_TranslucentBackground);
     a->viewport()->setAutoFillBackground(false);
-    conteudo->setAttribute(Qt::WA_TranslucentBackground);
-    a->setWidget(conteudo);
     return a;
 }
 
@@ -103,13 +101,30 @@ BotaoTarvix* botaoTatico(const QString& nome, const QString& rotulo, VarianteBot
     return b;
 }
 
-void esvaziarTatico(QLayout* l)
+// Puts a freshly filled content into a scroll area in one step, keeping the place scrolled to.
+// Filled while it was not shown, its children are laid out and shown once, together: added one
+// by one to a shown list, each would be shown and laid out on its own (a cost that grew with the
+// square of the list). The old content goes whole (rebuilds run on a later turn than the taps,
+// so nothing in it is handling an event).
+void trocarConteudoTatico(QScrollArea* a, QWidget* novo)
 {
-    while (QLayoutItem* it = l->takeAt(0)) {
-        // Rebuilds run on a later turn than the taps, so nothing here is handling an event.
-        delete it->widget();
-        delete it;
-    }
+    const int h = a->horizontalScrollBar()->value();
+    const int v = a->verticalScrollBar()->value();
+    novo->setAttribute(Qt::WA_TranslucentBackground);
+    a->setWidget(novo);
+    if (h == 0 && v == 0)
+        return;
+    // The ranges come with the new content's layout, a turn later.
+    auto* guarda = new QObject(novo);
+    const auto restaurar = [a, h, v, guarda] {
+        a->horizontalScrollBar()->setValue(h);
+        a->verticalScrollBar()->setValue(v);
+        if (a->horizontalScrollBar()->value() == h && a->verticalScrollBar()->value() == v)
+            guarda->deleteLater();
+    };
+    QObject::connect(a->horizontalScrollBar(), &QScrollBar::rangeChanged, guarda, restaurar);
+    QObject::connect(a->verticalScrollBar(), &QScrollBar::rangeChanged, guarda, restaurar);
+    restaurar();
 }
 
 } // namespace
@@ -347,30 +362,18 @@ MesaTatica::MesaTatica(AcoesMesaTatica acoes, QWidget* pai)
     auto* meio = new QHBoxLayout;
     tabuleiro_ = new TabuleiroTatico;
     meio->addWidget(tabuleiro_, 3);
-    auto* lateral = new QWidget;
-    lateral->setAttribute(Qt::WA_TranslucentBackground);
-    lateral_ = new QVBoxLayout(lateral);
-    lateral_->setContentsMargins(0, 0, 0, 0);
-    lateral_->setSpacing(4);
-    auto* rolagem = new QScrollArea;
-    rolagem->setObjectName(QStringLiteral("tatica-lateral"));
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setWidgetResizable(true);
-    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem->setAttribute(Qt::WA_TranslucentBackground);
-    rolagem->viewport()->setAutoFillBackground(false);
-    rolagem->setWidget(lateral);
-    meio->addWidget(rolagem, 2);
+    lateral_ = new QScrollArea;
+    lateral_->setObjectName(QStringLiteral("tatica-lateral"));
+    lateral_->setFrameShape(QFrame::NoFrame);
+    lateral_->setWidgetResizable(true);
+    lateral_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lateral_->setAttribute(Qt::WA_TranslucentBackground);
+    lateral_->viewport()->setAutoFillBackground(false);
+    meio->addWidget(lateral_, 2);
     raiz->addLayout(meio, 1);
-    auto* banco = new QWidget;
-    bancoLinha_ = new QHBoxLayout(banco);
-    bancoLinha_->setContentsMargins(0, 0, 0, 0);
-    banco_ = fileiraTatica(banco, QStringLiteral("tatica-fileira-banco"));
+    banco_ = fileiraTatica(QStringLiteral("tatica-fileira-banco"));
     raiz->addWidget(banco_);
-    auto* loja = new QWidget;
-    lojaLinha_ = new QHBoxLayout(loja);
-    lojaLinha_->setContentsMargins(0, 0, 0, 0);
-    loja_ = fileiraTatica(loja, QStringLiteral("tatica-fileira-loja"));
+    loja_ = fileiraTatica(QStringLiteral("tatica-fileira-loja"));
     raiz->addWidget(loja_);
 }
 
@@ -415,11 +418,14 @@ void MesaTatica::definir(const EntradaMesaTatica& e)
 
 void MesaTatica::montarLateral()
 {
-    esvaziarTatico(lateral_);
+    auto* conteudo = new QWidget;
+    auto* lateral = new QVBoxLayout(conteudo);
+    lateral->setContentsMargins(0, 0, 0, 0);
+    lateral->setSpacing(4);
     const QString& l = e_.lingua;
     const bool agir = podeAgirTatica(m_, e_.socketAberto);
     if (e_.equipados.contains(QStringLiteral("mascote_quimera")))
-        lateral_->addWidget(new QuimeraTatica, 0, Qt::AlignLeft);
+        lateral->addWidget(new QuimeraTatica, 0, Qt::AlignLeft);
     for (const JogadorTatico& j : m_.jogadores) {
         QString rotulo;
         if (j.slot == m_.eu.slot)
@@ -432,13 +438,13 @@ void MesaTatica::montarLateral()
             + (j.colocacao ? QStringLiteral("#") + QString::number(*j.colocacao) : QString::number(j.vida) + QStringLiteral(" HP"));
         auto* r = new RotuloTarvix(rotulo, corpoEstilo(14, { .peso = j.slot == m_.eu.slot ? 700 : 500 }), { .maxLinhas = 1 });
         r->setObjectName(QStringLiteral("tatica-jogador-%1").arg(j.slot));
-        lateral_->addWidget(r);
+        lateral->addWidget(r);
     }
     for (const auto& [chave, n] : m_.eu.sinergias) {
         auto* r = new RotuloTarvix(textosTatica::sinergia(l, chave) + QStringLiteral(" \u00b7 ") + QString::number(n) + QStringLiteral("/4"),
             corpoEstilo(13.5, { .cor = kTealTatico }), { .maxLinhas = 1 });
         r->setObjectName(QStringLiteral("tatica-sinergia-") + chave);
-        lateral_->addWidget(r);
+        lateral->addWidget(r);
     }
     for (size_t i = 0; i < m_.eu.inventario.size(); ++i) {
         std::function<void()> tocar;
@@ -446,54 +452,65 @@ void MesaTatica::montarLateral()
             const std::int64_t id = *e_.selecionada;
             tocar = [this, id, i] { acoes_.acao("equipar", Json { { "id", id }, { "item", std::int64_t(i) } }); };
         }
-        lateral_->addWidget(botaoTatico(QStringLiteral("tatica-item-%1").arg(i), textosTatica::item(e_.lingua, m_.eu.inventario[i]),
+        lateral->addWidget(botaoTatico(QStringLiteral("tatica-item-%1").arg(i), textosTatica::item(e_.lingua, m_.eu.inventario[i]),
             VarianteBotao::primario, std::move(tocar)));
     }
-    lateral_->addStretch(1);
+    lateral->addStretch(1);
+    trocarConteudoTatico(lateral_, conteudo);
 }
 
 void MesaTatica::montarFileiras()
 {
-    esvaziarTatico(bancoLinha_);
-    esvaziarTatico(lojaLinha_);
     const bool agir = podeAgirTatica(m_, e_.socketAberto);
     banco_->setVisible(agir);
     loja_->setVisible(agir);
-    if (!agir)
+    if (!agir) {
+        // Nothing of the last rows stays behind (their taps would act on an old message).
+        delete banco_->takeWidget();
+        delete loja_->takeWidget();
         return;
+    }
+    auto* banco = new QWidget;
+    auto* bancoLinha = new QHBoxLayout(banco);
+    bancoLinha->setContentsMargins(0, 0, 0, 0);
+    auto* loja = new QWidget;
+    auto* lojaLinha = new QHBoxLayout(loja);
+    lojaLinha->setContentsMargins(0, 0, 0, 0);
     const QString& l = e_.lingua;
     for (const PecaTatica& p : m_.eu.pecas) {
         if (!p.noBanco)
             continue;
         const bool sel = e_.selecionada && *e_.selecionada == p.id;
         const std::int64_t id = p.id;
-        bancoLinha_->addWidget(botaoTatico(QStringLiteral("tatica-banco-%1").arg(p.id),
+        bancoLinha->addWidget(botaoTatico(QStringLiteral("tatica-banco-%1").arg(p.id),
             textosTatica::heroi(l, p.heroi) + QLatin1Char(' ') + estrelasTatica(p.estrelas), sel ? VarianteBotao::ouro : VarianteBotao::secundario,
             [this, id] { acoes_.selecionar(id); }));
     }
     if (e_.selecionada) {
         const std::int64_t id = *e_.selecionada;
-        bancoLinha_->addWidget(botaoTatico(QStringLiteral("tatica-mover-banco"), textosTatica::t(l, "banco"), VarianteBotao::primario,
+        bancoLinha->addWidget(botaoTatico(QStringLiteral("tatica-mover-banco"), textosTatica::t(l, "banco"), VarianteBotao::primario,
             [this, id] { acoes_.acao("mover", Json { { "id", id } }); }));
-        bancoLinha_->addWidget(botaoTatico(QStringLiteral("tatica-vender"), textosTatica::t(l, "vender"), VarianteBotao::primario, [this, id] {
+        bancoLinha->addWidget(botaoTatico(QStringLiteral("tatica-vender"), textosTatica::t(l, "vender"), VarianteBotao::primario, [this, id] {
             acoes_.acao("vender", Json { { "id", id } });
             acoes_.selecionar(std::nullopt);
         }));
     }
-    bancoLinha_->addStretch(1);
+    bancoLinha->addStretch(1);
     for (size_t i = 0; i < m_.eu.loja.size(); ++i) {
         if (!m_.eu.loja[i])
             continue;
         const QString& heroi = *m_.eu.loja[i];
-        lojaLinha_->addWidget(botaoTatico(QStringLiteral("tatica-loja-%1").arg(i),
+        lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-loja-%1").arg(i),
             textosTatica::heroi(l, heroi) + QStringLiteral(" \u00b7 ") + textosTatica::custo(heroi), VarianteBotao::ouro,
             [this, i] { acoes_.acao("comprar", Json { { "id", std::int64_t(i) } }); }));
     }
-    lojaLinha_->addWidget(botaoTatico(QStringLiteral("tatica-rolar"), textosTatica::t(l, "renovar"), VarianteBotao::primario,
+    lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-rolar"), textosTatica::t(l, "renovar"), VarianteBotao::primario,
         [this] { acoes_.acao("rolar", Json::object()); }));
-    lojaLinha_->addWidget(botaoTatico(QStringLiteral("tatica-xp"), QStringLiteral("XP \u00b7 4"), VarianteBotao::primario,
+    lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-xp"), QStringLiteral("XP \u00b7 4"), VarianteBotao::primario,
         [this] { acoes_.acao("xp", Json::object()); }));
-    lojaLinha_->addWidget(botaoTatico(QStringLiteral("tatica-travar"), textosTatica::t(l, m_.eu.trava ? "destravar" : "travar"),
+    lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-travar"), textosTatica::t(l, m_.eu.trava ? "destravar" : "travar"),
         VarianteBotao::primario, [this] { acoes_.acao("travar", Json::object()); }));
-    lojaLinha_->addStretch(1);
+    lojaLinha->addStretch(1);
+    trocarConteudoTatico(banco_, banco);
+    trocarConteudoTatico(loja_, loja);
 }

@@ -13,8 +13,7 @@
 #include <optional>
 #include <vector>
 
-class QHBoxLayout;
-class QVBoxLayout;
+class QScrollArea;
 class RotuloTarvix;
 class BotaoTarvix;
 class CasaTatica;
@@ -73,11 +72,9 @@ private:
     RotuloTarvix* colocacao_;
     BotaoTarvix* reconectar_;
     TabuleiroTatico* tabuleiro_;
-    QVBoxLayout* lateral_;
-    QWidget* banco_;
-    QHBoxLayout* bancoLinha_;
-    QWidget* loja_;
-    QHBoxLayout* lojaLinha_;
+    QScrollArea* lateral_;
+    QScrollArea* banco_;
+    QScrollArea* loja_;
 };
 
 // The mascot, painted in a 40 by 40 design space scaled to its box.
