@@ -64,6 +64,12 @@ struct Conta {
     QString fotoUrl;
     int fotoVersao = 0;
     Json podeAdmin = Json::object();
+    // The maker's profile collection: linked or not, the items owned and those only shown, and
+    // the equipped ones by the service's slot key ("avatar", "frame", "theme", "effect").
+    bool acervoVinculado = false;
+    QStringList acervoItens;
+    QStringList acervoVitrine;
+    Json acervoEquipados = Json::object();
     // The first-steps guide's gift was paid; the story chapters read to their end.
     bool premioGuiaPago = false;
     std::set<QString> capitulosLidos;

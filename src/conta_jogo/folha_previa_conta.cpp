@@ -182,6 +182,10 @@ FolhaPreviaConta::FolhaPreviaConta(Campos c, EscopoConta escopoDado, QWidget* pa
     alturaAviso_->aoMudar = [this](double v) {
         const int alvo = aviso_->hasHeightForWidth() ? aviso_->heightForWidth(aviso_->width()) : aviso_->sizeHint().height();
         aviso_->setMaximumHeight(v >= 1 ? QWIDGETSIZE_MAX : int(std::lround(v * std::max(0, alvo))));
+        // Grown before the layout runs: laid out at the old height, the cards would be squeezed
+        // until the sheet takes its new size.
+        if (hasHeightForWidth())
+            resize(width(), std::max(height(), heightForWidth(width())));
     };
     principal_ = new QVBoxLayout;
     principal_->setSpacing(0);
