@@ -182,10 +182,6 @@ FolhaPreviaConta::FolhaPreviaConta(Campos c, EscopoConta escopoDado, QWidget* pa
     alturaAviso_->aoMudar = [this](double v) {
         const int alvo = aviso_->hasHeightForWidth() ? aviso_->heightForWidth(aviso_->width()) : aviso_->sizeHint().height();
         aviso_->setMaximumHeight(v >= 1 ? QWIDGETSIZE_MAX : int(std::lround(v * std::max(0, alvo))));
-        // Grown before the layout runs: laid out at the old height, the cards would be squeezed
-        // until the sheet takes its new size.
-        if (hasHeightForWidth())
-            resize(width(), std::max(height(), heightForWidth(width())));
     };
     principal_ = new QVBoxLayout;
     principal_->setSpacing(0);
@@ -216,6 +212,9 @@ void FolhaPreviaConta::montarPrincipal()
         .expandir = true,
         .chave = confirmando_ ? QStringLiteral("previa-confirmar") : QStringLiteral("previa-usar-conta") });
     principal_->addWidget(botaoPrincipal_);
+    // Shown now, not on the layout's next turn: until then the column would leave it out, the
+    // sheet would shrink by its height and the cards would be squeezed when it appears.
+    botaoPrincipal_->show();
 }
 
 void FolhaPreviaConta::aoPrincipal()

@@ -453,7 +453,7 @@ TEST_F(FluxoContaTeste, AvisoDaPreviaNaoApertaOsCartoes)
             auto* c = folha->findChild<QWidget*>(QLatin1String(k));
             const int precisa = c->hasHeightForWidth() ? c->heightForWidth(c->width()) : c->sizeHint().height();
             if (c->height() < precisa)
-                return QStringLiteral("%1 %2 < %3").arg(QLatin1String(k)).arg(c->height()).arg(precisa);
+                return QStringLiteral("%1 %2 < %3 (sheet %4 of %5, min %6)").arg(QLatin1String(k)).arg(c->height()).arg(precisa).arg(folha->height()).arg(folha->hasHeightForWidth() ? folha->heightForWidth(folha->width()) : -1).arg(folha->minimumHeight());
         }
         return {};
     };
