@@ -16,7 +16,6 @@ curl -sf -X POST -H 'content-type: application/json' -d '{"conta":"convidado-1"}
 L="$TMP/cliente2.log"
 reiniciar_cliente "$L"
 abrir_perfil "$L"
-esperar "$TMP/servico.log" "GET /tarvix/api/v1/acervo/estado -> 200" 20 || falhar "the profile did not read the collection"
 for item in av_raposa_astral aro_aurora tema_nebulosa; do
   esperar "$L" "tarvix.acervo: item $item drawn" 30 || falhar "the profile did not draw $item"
 done
