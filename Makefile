@@ -31,6 +31,7 @@ run: build
 	export TARVIX_SITE_BASE="$${TARVIX_API_BASE%/tarvix/api/v1}"; \
 	export TARVIX_BROKER_BASE="$$TARVIX_API_BASE/_broker"; \
 	export TARVIX_ZYR_BASE="$${TARVIX_API_BASE%/tarvix/api/v1}"; \
+	export TARVIX_COLECAO_BASE="$${TARVIX_API_BASE%/tarvix/api/v1}/colecao"; \
 	if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  sh scripts/tela_virtual.sh $(BUILD)/chaveiro-run $(BUILD)/host/Tarvix; \
 	else \

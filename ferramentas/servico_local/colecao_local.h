@@ -4,6 +4,11 @@
 #include "ferramentas/servico_local/grupos_local.h"
 #include "plataforma/json.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
 struct Conta;
 
 namespace colecaoLocal {
@@ -18,5 +23,22 @@ Json cosmeticos(const Conta& c);
 RespostaGrupo equiparRoda(Conta& c, const Json& corpo);
 // POST "/cosmeticos/emote/comprar" {"emote"}: "saldo_insuficiente" (402) when short.
 RespostaGrupo comprarEmote(Conta& c, const Json& corpo);
+
+// The maker's profile collection. GET "/acervo/estado" of an account (linked or not).
+Json estadoAcervo(const Conta& c);
+// PUT "/acervo/equipados" {"selecoes": {slot key: id}}: one owned item of that slot.
+RespostaGrupo equiparAcervo(Conta& c, const Json& corpo);
+// The equipped items of a player id as "/acervo/perfis" gives them; none for a player without a
+// collection. `conta` is the local account of that id, when there is one.
+std::optional<Json> perfilAcervo(const QString& id, const Conta* conta);
+
+// The cosmetics catalogue the collection's ids resolve against, served under "/colecao/" on
+// the service's origin (the client reads it through TARVIX_COLECAO_BASE): the documents and the
+// pictures of one edition. None for any other path.
+struct ArquivoCatalogo {
+    QByteArray tipo;
+    QByteArray corpo;
+};
+std::optional<ArquivoCatalogo> arquivoCatalogo(const QString& caminho);
 
 } // namespace colecaoLocal

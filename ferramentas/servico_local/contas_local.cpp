@@ -1,6 +1,7 @@
 // The account flow of the local service: guests kept with a return ticket, previews and
 // switches with a voucher, and social links through a stand-in of the auth broker (its page
 // completes the sign-in when it is fetched).
+#include "ferramentas/servico_local/colecao_local.h"
 #include "ferramentas/servico_local/social_local.h"
 #include "ferramentas/servico_local/servico_local_interno.h"
 
@@ -70,15 +71,32 @@ void ServicoLocal::rotasConta()
     rota("POST", "/nome", true, &ServicoLocal::escolherNome);
     rota("POST", "/jogo-limpo/justificativa", true, &ServicoLocal::justificar);
     rotas_.append({ "GET", QStringLiteral("/nome/sugestao"), true, [](Pedido&) -> Resultado { return okConta({ { "nome", "Vento Leste" } }); } });
-    // The profile collection: every local account is unlinked, so nothing is owned, equipped or
-    // shown, and other players have no collection profile.
-    rotas_.append({ "GET", QStringLiteral("/acervo/estado"), true, [](Pedido&) -> Resultado { return okConta({ { "vinculado", false } }); } });
-    rotas_.append({ "PUT", QStringLiteral("/acervo/equipados"), true, [](Pedido&) -> Resultado { return erroConta(409, "acervo_sem_vinculo"); } });
-    rotas_.append({ "POST", QStringLiteral("/acervo/perfis"), true, [](Pedido& p) -> Resultado {
+    // The profile collection: the starter account is linked with items; other players answer
+    // with their equipped items when they have a collection.
+    rotas_.append({ "GET", QStringLiteral("/acervo/estado"), true, [](Pedido& p) -> Resultado { return okConta(colecaoLocal::estadoAcervo(*p.conta)); } });
+    rotas_.append({ "PUT", QStringLiteral("/acervo/equipados"), true, [](Pedido& p) -> Resultado { return respostaDe(colecaoLocal::equiparAcervo(*p.conta, p.corpo)); } });
+    // "/_local/acervo" {"conta", "vinculado"}: links an account to the collection with the starter
+    // account's items (or unlinks it).
+    rotas_.append({ "POST", QStringLiteral("/_local/acervo"), false, [this](Pedido& p) -> Resultado {
+                       Conta* c = estado_.conta(json::qtexto(p.corpo, "conta"));
+                       if (!c)
+                           return erroConta(404, "conta_inexistente");
+                       colecaoLocal::vincularAcervo(*c, json::booleano(p.corpo, "vinculado").value_or(true));
+                       return okConta();
+                   } });
+    rotas_.append({ "POST", QStringLiteral("/acervo/perfis"), true, [this](Pedido& p) -> Resultado {
                        const Json* ids = json::campo(p.corpo, "ids");
                        if (!ids || !ids->is_array() || ids->size() > 50)
                            return erroConta(400, "pedido_invalido");
-                       return okConta({ { "perfis", Json::object() } });
+                       Json perfis = Json::object();
+                       for (const Json& id : *ids) {
+                           if (!id.is_string())
+                               continue;
+                           const QString jogador = qs(id.get<std::string>());
+                           if (auto perfil = colecaoLocal::perfilAcervo(jogador, estado_.conta(jogador)))
+                               perfis[id.get<std::string>()] = std::move(*perfil);
+                       }
+                       return okConta({ { "perfis", perfis } });
                    } });
     rotas_.append({ "POST", QStringLiteral("/conduta/recurso"), true, [](Pedido& p) -> Resultado {
                        return json::qtexto(p.corpo, "texto").size() < 10 ? Resultado(erroConta(400, "recurso_texto")) : Resultado(okConta());

@@ -1,5 +1,7 @@
 #include "ferramentas/servico_local/estado_local.h"
 
+#include "ferramentas/servico_local/colecao_local.h"
+
 #include "sim/src/balanceamento.h"
 
 #include <openssl/evp.h>
@@ -43,6 +45,7 @@ EstadoLocal::EstadoLocal(QString email, QString senha, QString emailEquipe)
     c.nivel = 12;
     c.lumens = 4200;
     c.prismas = 250;
+    colecaoLocal::vincularAcervo(c, true);
     contas_.emplace(c.id, std::move(c));
 }
 

@@ -68,6 +68,12 @@ struct Conta {
     // When the account was made and when its session was last used (ms since the epoch).
     std::int64_t criadaMs = Relogio::atual().agoraMs();
     std::int64_t vistaMs = criadaMs;
+    // The maker's profile collection: linked or not, the items owned and those only shown, and
+    // the equipped ones by the service's slot key ("avatar", "frame", "theme", "effect").
+    bool acervoVinculado = false;
+    QStringList acervoItens;
+    QStringList acervoVitrine;
+    Json acervoEquipados = Json::object();
     // The first-steps guide's gift was paid; the story chapters read to their end.
     bool premioGuiaPago = false;
     std::set<QString> capitulosLidos;

@@ -548,6 +548,18 @@ bool ServicoLocal::handleRequest(const QHttpServerRequest& bruto, QTcpSocket* so
         registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
         return true;
     }
+    // The cosmetics catalogue of the profile collection.
+    if (p.metodo == "GET") {
+        if (const auto a = colecaoLocal::arquivoCatalogo(caminho)) {
+            QHttpServerResponder resp = makeResponder(bruto, socket);
+            resp.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+            resp.writeHeader("Content-Type", a->tipo);
+            resp.writeHeader("Content-Length", QByteArray::number(a->corpo.size()));
+            resp.writeBody(a->corpo);
+            registrar(p.metodo, p.alvo, 200, p.tempo.elapsed());
+            return true;
+        }
+    }
     // Profile photos, served from this origin.
     if (p.metodo == "GET") {
         if (const auto foto = condutaFotoLocal::lerCaminho(caminho)) {

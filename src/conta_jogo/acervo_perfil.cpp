@@ -3,6 +3,7 @@
 #include "src/cosmeticos/catalogo.h"
 #include "src/cosmeticos/visual.h"
 #include "src/rede/api.h"
+#include "src/rede/config.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -16,8 +17,6 @@
 Q_LOGGING_CATEGORY(logAcervo, "tarvix.acervo")
 
 namespace {
-
-const QString prefixoAcervo = QStringLiteral("acervo:");
 
 // The service's slot keys, in the order equipped slots are resolved.
 struct ChaveSlot {
@@ -67,8 +66,6 @@ const Json* listaOuNada(const Json& j, const char* chave)
     return &v;
 }
 
-QString semPrefixo(const QString& id) { return id.startsWith(prefixoAcervo) ? id.mid(prefixoAcervo.size()) : id; }
-
 std::optional<TipoItemPerfil> tipoDe(CosmeticoTipo t)
 {
     switch (t) {
@@ -112,12 +109,21 @@ protected:
             lado_ = s;
             visual_ = new CosmeticoVisual(*item_, s, false, reserva_, rede_, this);
             visual_->show();
+            [[maybe_unused]] auto t = contarDesenho(visual_, item_->id());
         }
         const int l = int(s);
         visual_->setGeometry((width() - l) / 2, (height() - l) / 2, l, l);
     }
 
 private:
+    // One line once the picture settled: what the end-to-end runs wait for.
+    static QCoro::Task<> contarDesenho(QPointer<CosmeticoVisual> v, QString id)
+    {
+        auto fim = v->carregado();
+        co_await std::move(fim);
+        if (v)
+            qCInfo(logAcervo).noquote() << "item" << id << (v->mostraReserva() ? "fallback" : "drawn");
+    }
     std::shared_ptr<const CosmeticoItem> item_;
     QPointer<QWidget> reserva_;
     QNetworkAccessManager* rede_;
@@ -134,8 +140,10 @@ public:
 private:
     CosmeticoCatalogo& catalogo()
     {
-        if (!c_)
-            c_ = std::make_unique<CosmeticoCatalogo>();
+        if (!c_) {
+            const std::optional<QString> origem = Config::origemColecao();
+            c_ = std::make_unique<CosmeticoCatalogo>(origem ? QUrl(*origem + QLatin1Char('/')) : CosmeticoCatalogo::origemPadrao());
+        }
         return *c_;
     }
     std::unique_ptr<CosmeticoCatalogo> c_;
@@ -448,10 +456,12 @@ QCoro::Task<ContaAcervo> PortaAcervoVosk::conta(QString jogadorId, Json resposta
     }
     if (vivo.expired())
         throw ErroFormatoAcervo("acervo: the port is gone");
-    // The catalogue drops the "acervo:" prefix, so the owned ids are compared without it.
+    // Owned is what the service sent and the catalogue gave back under the same id: an id sent
+    // with the "acervo:" prefix resolves to an item without it, which is listed but not owned, so
+    // it is never offered for equipping.
     for (const QString& id : e.possuidos)
-        if (const QString limpo = semPrefixo(id); resolvidos.contains(limpo))
-            c.possuidos.insert(limpo);
+        if (resolvidos.contains(id))
+            c.possuidos.insert(id);
     auto equipados = perfil(e.equipados, e.edicoes);
     c.perfil = co_await std::move(equipados);
     c.status = QStringLiteral("vinculada");

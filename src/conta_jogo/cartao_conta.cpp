@@ -158,13 +158,13 @@ CartaoConta::CartaoConta(Campos c, EscopoConta escopo, QWidget* pai)
         }
         col->addWidget(grade_);
         col->addSpacing(2);
-        auto* acoes = new QHBoxLayout;
-        acoes->setSpacing(4);
-        acoes->addStretch();
-        acoes->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("ja_tenho_conta")), .aoTocar = acao(c_.aoEntrar), .icone = Gx::avancar, .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-ja-tenho") }));
-        acoes->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("sair")), .aoTocar = acao(c_.aoSair), .icone = Gx::sair, .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-sair") }));
-        acoes->addStretch();
-        col->addLayout(acoes);
+        // A wrapping line: in a narrow card the second button goes below, never squeezed.
+        auto* acoes = new QWidget;
+        acoes->setObjectName(QStringLiteral("conta-acoes-convidado"));
+        auto* fa = new LayoutFluxo(4, 4, Qt::AlignHCenter, acoes);
+        fa->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("ja_tenho_conta")), .aoTocar = acao(c_.aoEntrar), .icone = Gx::avancar, .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-ja-tenho") }));
+        fa->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("sair")), .aoTocar = acao(c_.aoSair), .icone = Gx::sair, .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-sair") }));
+        col->addWidget(acoes);
     } else {
         for (qsizetype i = 0; i < r.provedores.size(); ++i) {
             if (i)
@@ -189,12 +189,13 @@ CartaoConta::CartaoConta(Campos c, EscopoConta escopo, QWidget* pai)
         caixa->setObjectName(QStringLiteral("conta-convidado-guardado"));
         caixa->setAttribute(Qt::WA_StyledBackground);
         caixa->setStyleSheet(QStringLiteral("#conta-convidado-guardado{background:%1;border-radius:%2px;}").arg(alfaCartao(t.borda, 0.06).name(QColor::HexArgb)).arg(t.raio));
-        auto* l = new QHBoxLayout(caixa);
+        // The text keeps its own width; the button follows it on the line or goes below.
+        auto* l = new LayoutFluxo(8, 0, Qt::AlignLeft, caixa);
         l->setContentsMargins(10, 4, 4, 4);
         QString texto = escopo_.texto(QStringLiteral("convidado_guardado"));
         if (c_.guardado->nivel)
             texto += QStringLiteral(" · ") + escopo_.texto(QStringLiteral("nivel"), { { QStringLiteral("nivel"), QString::number(*c_.guardado->nivel) } });
-        l->addWidget(linhaIconeTexto(new IconeTarvix(Gx::colecao, 14, t.textoSuave), texto, t.estilo(12, t.textoSuave), 6, QStringLiteral("conta-guardado-texto")), 1);
+        l->addWidget(linhaIconeTexto(new IconeTarvix(Gx::colecao, 14, t.textoSuave), texto, t.estilo(12, t.textoSuave), 6, QStringLiteral("conta-guardado-texto")));
         l->addWidget(new BotaoConta({ .rotulo = escopo_.texto(QStringLiteral("voltar_convidado")), .aoTocar = acao(c_.aoVoltarConvidado), .tipo = TipoBotaoConta::texto, .chave = QStringLiteral("conta-voltar-convidado") }));
         col->addWidget(caixa);
     }

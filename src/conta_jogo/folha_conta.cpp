@@ -71,6 +71,9 @@ protected:
                 // Cached heights up to the sheet are stale now.
                 for (QWidget* w = static_cast<QWidget*>(o)->parentWidget(); w && w != folha_; w = w->parentWidget())
                     w->updateGeometry();
+                // At once, so no frame shows the content in the old height; again once the
+                // layouts above have settled.
+                reposicionar();
                 QMetaObject::invokeMethod(this, [this] { reposicionar(); }, Qt::QueuedConnection);
             }
         }

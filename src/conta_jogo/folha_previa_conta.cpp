@@ -212,6 +212,9 @@ void FolhaPreviaConta::montarPrincipal()
         .expandir = true,
         .chave = confirmando_ ? QStringLiteral("previa-confirmar") : QStringLiteral("previa-usar-conta") });
     principal_->addWidget(botaoPrincipal_);
+    // Shown now, not on the layout's next turn: until then the column would leave it out, the
+    // sheet would shrink by its height and the cards would be squeezed when it appears.
+    botaoPrincipal_->show();
 }
 
 void FolhaPreviaConta::aoPrincipal()

@@ -56,10 +56,18 @@ public:
         const Json r = registro();
         if (json::truncado(r, "marco", 0, 1'000'000).value_or(0) >= m)
             return false;
+        // A time without a zone is local time; one written with a zone (older records) is read
+        // with it. A time in the future counts as less than the spacing.
         const QDateTime em = QDateTime::fromString(json::qtexto(r, "em"), Qt::ISODateWithMs);
-        if (em.isValid() && em.secsTo(Relogio::atual().agora()) < espacamento_.count())
+        if (em.isValid() && em.msecsTo(Relogio::atual().agora()) < std::chrono::duration_cast<std::chrono::milliseconds>(espacamento_).count())
             return false;
         return true;
+    }
+
+    // The record's time: local date and time with milliseconds and no zone designator.
+    static QString textoEm(const QDateTime& instante)
+    {
+        return instante.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     }
 
     QCoro::Task<> registrarMostrado(qint64 nivel)
@@ -67,7 +75,7 @@ public:
         mostrado_ = true;
         Json r = Json::object();
         r["marco"] = marco(nivel);
-        r["em"] = Relogio::atual().agora().toString(Qt::ISODateWithMs).toStdString();
+        r["em"] = textoEm(Relogio::atual().agora()).toStdString();
         // A record that cannot be stored only means the reminder may come again.
         co_await Preferencias::instancia().definirTexto(chave_, qs(r.dump()));
     }

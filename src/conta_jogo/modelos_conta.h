@@ -41,6 +41,8 @@ struct ResumoConta {
     bool convidado = false;
     std::optional<QDateTime> criadaEm;
     QList<LinhaProgresso> progresso;
+    // The player id where the product knows it (its own local summary); a preview carries none.
+    std::optional<QString> jogadorId;
 
     // From the server's preview map of another account; "resumo" is walked in reply order and
     // keeps only the figures that `rotulos` names.

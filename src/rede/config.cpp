@@ -57,4 +57,10 @@ QString Config::baseSite() { return sobrescrita("TARVIX_SITE_BASE", origemSite);
 
 QString Config::origemZyr() { return sobrescrita("TARVIX_ZYR_BASE", QStringLiteral(TARVIX_ZYR_ORIGEM)); }
 
+std::optional<QString> Config::origemColecao()
+{
+    const QString o = sobrescrita("TARVIX_COLECAO_BASE", QString());
+    return o.isEmpty() ? std::nullopt : std::optional<QString>(o);
+}
+
 QString Config::manifestoDesktop() { return baseSite() + QStringLiteral("/tarvix/download/update-mac.json"); }

@@ -3,6 +3,8 @@
 // override the addresses (a developer's local game service).
 #include <QString>
 
+#include <optional>
+
 // The distribution channel of a build, sent in "x-canal".
 enum class Canal { desktop };
 
@@ -21,6 +23,9 @@ public:
     // The support assistant's host (an origin, no trailing slash). TARVIX_ZYR_BASE overrides it
     // under the same rule as TARVIX_API_BASE.
     static QString origemZyr();
+    // The profile collection's cosmetics catalogue (an origin, no trailing slash), or none for the
+    // catalogue's own. TARVIX_COLECAO_BASE sets it under the same rule as TARVIX_API_BASE.
+    static std::optional<QString> origemColecao();
     // The update feed's manifest on the game site.
     static QString manifestoDesktop();
 };

@@ -347,8 +347,8 @@ void AvatarTarvix::montar()
     const double s = dados_.tamanho;
     interno_ = new AvatarJogador(dados_.id, dados_.nome, fotoDoAvatar(dados_.foto, api), chaveColecao(dados_.avatar), 0.76 * s);
     aro_ = new Aro(dados_.moldura, nullptr);
-    // Without a binding that knows items the portrait is the given views.
-    retrato_ = new RetratoPerfilAcervo(dados_.id, interno_, aro_, this);
+    // Without the collection flag, or a binding that knows items, the portrait is the given views.
+    retrato_ = new RetratoPerfilAcervo(dados_.usarAcervo ? dados_.id : QString(), interno_, aro_, this);
     retrato_->setGeometry(rect());
     retrato_->show();
 }
@@ -402,9 +402,73 @@ Notificador& EscopoAcervoPerfil::aviso()
     return *n;
 }
 
-RetratoPerfilAcervo::RetratoPerfilAcervo(QString id, QWidget* avatar, QWidget* moldura, QWidget* pai)
+ConsultaPerfilAcervo::ConsultaPerfilAcervo(QString id, QWidget* pai)
     : QWidget(pai)
     , id_(std::move(id))
+{
+    EscopoAcervoPerfil::aviso().observar(this, [this] {
+        if (isVisible())
+            consultar();
+    });
+}
+
+ConsultaPerfilAcervo::~ConsultaPerfilAcervo() = default;
+
+void ConsultaPerfilAcervo::showEvent(QShowEvent*) { consultar(); }
+
+void ConsultaPerfilAcervo::consultar()
+{
+    LigacaoAcervoPerfil* l = id_.isEmpty() ? nullptr : EscopoAcervoPerfil::de(this);
+    if (!l || !l->sessao().jogadorId()) {
+        if (chave_ || perfil_) {
+            chave_.reset();
+            definir(nullptr, nullptr);
+        }
+        return;
+    }
+    const Chave chave { l, l->sessao().versao() };
+    if (chave_ == chave)
+        return;
+    const bool tinha = chave_.has_value();
+    chave_ = chave;
+    if (tinha && perfil_)
+        definir(nullptr, nullptr); // an older answer is no longer this player's
+    [[maybe_unused]] auto t = pedir(this, l, chave, id_);
+}
+
+QCoro::Task<> ConsultaPerfilAcervo::pedir(QPointer<ConsultaPerfilAcervo> eu, LigacaoAcervoPerfil* ligacao, Chave chave, QString id)
+{
+    std::shared_ptr<const PerfilAcervo> perfil;
+    try {
+        auto consulta = ligacao->sessao().perfil(id);
+        if (std::optional<PerfilAcervo> p = co_await std::move(consulta))
+            perfil = std::make_shared<const PerfilAcervo>(std::move(*p));
+    } catch (const std::exception&) {
+        // A failed lookup leaves the given views.
+    }
+    if (!eu || eu->chave_ != chave || eu->id_ != id)
+        co_return;
+    eu->definir(std::move(perfil), ligacao);
+}
+
+void ConsultaPerfilAcervo::definir(std::shared_ptr<const PerfilAcervo> perfil, LigacaoAcervoPerfil* ligacao)
+{
+    perfil_ = std::move(perfil);
+    aplicar(perfil_.get(), ligacao);
+}
+
+namespace {
+// A layer that draws and never takes a pointer or speaks to assistive technology.
+void decorativa(QWidget* w)
+{
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setAccessibleName({});
+    w->show();
+}
+} // namespace
+
+RetratoPerfilAcervo::RetratoPerfilAcervo(QString id, QWidget* avatar, QWidget* moldura, QWidget* pai)
+    : ConsultaPerfilAcervo(std::move(id), pai)
     , avatar_(avatar)
     , moldura_(moldura)
 {
@@ -416,22 +480,134 @@ RetratoPerfilAcervo::RetratoPerfilAcervo(QString id, QWidget* avatar, QWidget* m
     moldura_->show();
 }
 
-void RetratoPerfilAcervo::resizeEvent(QResizeEvent*)
+RetratoPerfilAcervo::~RetratoPerfilAcervo() = default;
+
+QWidget* RetratoPerfilAcervo::camada(TipoItemPerfil t) const
 {
-    // The avatar inset by 12% on every side, the frame over the whole box.
-    const double s = std::min(width(), height());
-    const double m = 0.12 * s;
-    avatar_->setGeometry(QRectF(m, m, s - 2 * m, s - 2 * m).toRect());
-    moldura_->setGeometry(0, 0, int(s), int(s));
+    switch (t) {
+    case TipoItemPerfil::fundo:
+        return fundo_;
+    case TipoItemPerfil::avatar:
+        return avatarItem_;
+    case TipoItemPerfil::moldura:
+        return molduraItem_;
+    case TipoItemPerfil::efeito:
+        return efeito_;
+    }
+    return nullptr;
 }
 
+void RetratoPerfilAcervo::soltarCamadas()
+{
+    // The given views are taken back before the drawn layers that hold them as fallbacks go.
+    for (QWidget* dada : { static_cast<QWidget*>(avatar_), static_cast<QWidget*>(moldura_) })
+        if (dada) {
+            dada->setParent(this);
+            dada->show();
+        }
+    for (QPointer<QWidget>* c : { &fundo_, &avatarItem_, &molduraItem_, &efeito_ }) {
+        delete c->data();
+        *c = nullptr;
+    }
+}
+
+void RetratoPerfilAcervo::aplicar(const PerfilAcervo* perfil, LigacaoAcervoPerfil* ligacao)
+{
+    soltarCamadas();
+    if (perfil && ligacao) {
+        const auto desenhar = [&](TipoItemPerfil t, QWidget* reserva) -> QWidget* {
+            const std::optional<ItemPerfilAcervo> item = perfil->item(t);
+            if (!item)
+                return nullptr;
+            QWidget* dada = reserva ? reserva : new QWidget;
+            QWidget* r = ligacao->renderizar(*item, dada, this);
+            if (r != dada)
+                return r;
+            if (!reserva)
+                delete dada;
+            return nullptr;
+        };
+        fundo_ = desenhar(TipoItemPerfil::fundo, nullptr);
+        avatarItem_ = desenhar(TipoItemPerfil::avatar, avatar_);
+        molduraItem_ = desenhar(TipoItemPerfil::moldura, moldura_);
+        efeito_ = desenhar(TipoItemPerfil::efeito, nullptr);
+    }
+    // Bottom to top: background, avatar, frame, effect.
+    for (QWidget* w : { static_cast<QWidget*>(fundo_), avatarItem_ ? static_cast<QWidget*>(avatarItem_) : static_cast<QWidget*>(avatar_),
+             molduraItem_ ? static_cast<QWidget*>(molduraItem_) : static_cast<QWidget*>(moldura_), static_cast<QWidget*>(efeito_) })
+        if (w)
+            w->raise();
+    for (QWidget* w : { static_cast<QWidget*>(fundo_), static_cast<QWidget*>(molduraItem_), static_cast<QWidget*>(efeito_) })
+        if (w)
+            decorativa(w);
+    if (avatarItem_)
+        avatarItem_->show();
+    posicionar();
+}
+
+void RetratoPerfilAcervo::posicionar()
+{
+    // The avatar inset by 12% on every side, the other layers over the whole box.
+    const double s = std::min(width(), height());
+    const double m = 0.12 * s;
+    const QRect caixa(int((width() - s) / 2), int((height() - s) / 2), int(s), int(s));
+    const QRect dentro = QRectF(caixa.x() + m, caixa.y() + m, s - 2 * m, s - 2 * m).toRect();
+    for (QWidget* w : { static_cast<QWidget*>(avatar_), static_cast<QWidget*>(avatarItem_) })
+        if (w && w->parentWidget() == this)
+            w->setGeometry(dentro);
+    for (QWidget* w : { static_cast<QWidget*>(moldura_), static_cast<QWidget*>(molduraItem_), static_cast<QWidget*>(fundo_), static_cast<QWidget*>(efeito_) })
+        if (w && w->parentWidget() == this)
+            w->setGeometry(caixa);
+}
+
+void RetratoPerfilAcervo::resizeEvent(QResizeEvent*) { posicionar(); }
+
+namespace {
+// The dark veil between a collection background and the content over it.
+class VeuFundoAcervo : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0xB80A1220)); }
+};
+} // namespace
+
 FundoPerfilAcervo::FundoPerfilAcervo(QString id, QWidget* conteudo, QWidget* pai)
-    : QWidget(pai)
-    , id_(std::move(id))
+    : ConsultaPerfilAcervo(std::move(id), pai)
     , conteudo_(conteudo)
 {
     conteudo_->setParent(this);
     conteudo_->show();
 }
 
-void FundoPerfilAcervo::resizeEvent(QResizeEvent*) { conteudo_->setGeometry(rect()); }
+FundoPerfilAcervo::~FundoPerfilAcervo() = default;
+
+void FundoPerfilAcervo::aplicar(const PerfilAcervo* perfil, LigacaoAcervoPerfil* ligacao)
+{
+    delete fundo_.data();
+    delete veu_.data();
+    const std::optional<ItemPerfilAcervo> item = perfil && ligacao ? perfil->item(TipoItemPerfil::fundo) : std::nullopt;
+    if (item) {
+        auto* vazio = new QWidget;
+        QWidget* r = ligacao->renderizar(*item, vazio, this);
+        if (r != vazio) {
+            fundo_ = r;
+            decorativa(fundo_);
+            veu_ = new VeuFundoAcervo(this);
+            decorativa(veu_);
+            fundo_->lower();
+            veu_->stackUnder(conteudo_);
+        } else {
+            delete vazio;
+        }
+    }
+    resizeEvent(nullptr);
+}
+
+void FundoPerfilAcervo::resizeEvent(QResizeEvent*)
+{
+    for (QWidget* w : { static_cast<QWidget*>(fundo_), static_cast<QWidget*>(veu_), conteudo_ })
+        if (w)
+            w->setGeometry(rect());
+}

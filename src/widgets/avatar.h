@@ -1,7 +1,7 @@
 #pragma once
 // Player pictures: the bare round picture (photo, else built-in avatar, else a letter tile), the
-// framed avatar used almost everywhere, and the profile-collection scope and views that will
-// layer a player's equipped collection items over them.
+// framed avatar used almost everywhere, and the profile-collection scope and views that layer a
+// player's equipped collection items over them.
 #include "plataforma/json.h"
 
 #include <QByteArray>
@@ -14,10 +14,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class Api;
 class LigacaoAcervoPerfil;
+struct PerfilAcervo;
+enum class TipoItemPerfil;
 class Notificador;
 
 using CabecalhosHttp = QList<QPair<QByteArray, QByteArray>>;
@@ -121,32 +124,75 @@ public:
     static Notificador& aviso();
 };
 
-// A player's portrait: the collection's avatar and frame items over the given views when the
-// binding knows them, else the given views alone (frame centred over the avatar).
-class RetratoPerfilAcervo : public QWidget {
+// Asks the nearest scope's session for a player's equipped collection items whenever it is
+// shown and the scope changes, and hands them to `aplicar` (none without a binding, without a
+// bound player, for an empty id, or when the lookup gave nothing). The request is keyed by
+// binding, session version and player id: a change of any starts a new one and drops the old.
+class ConsultaPerfilAcervo : public QWidget {
 public:
-    RetratoPerfilAcervo(QString id, QWidget* avatar, QWidget* moldura, QWidget* pai = nullptr);
-    QWidget* avatar() const { return avatar_; }
-    QWidget* moldura() const { return moldura_; }
+    const QString& jogadorId() const { return id_; }
+    // The items shown now, or null (tests).
+    const PerfilAcervo* perfilAtual() const { return perfil_.get(); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override;
+    ConsultaPerfilAcervo(QString id, QWidget* pai);
+    ~ConsultaPerfilAcervo() override;
+    // `perfil` null: the given views alone.
+    virtual void aplicar(const PerfilAcervo* perfil, LigacaoAcervoPerfil* ligacao) = 0;
+    void showEvent(QShowEvent*) override;
 
 private:
+    struct Chave {
+        const LigacaoAcervoPerfil* ligacao = nullptr;
+        int versao = 0;
+        bool operator==(const Chave&) const = default;
+    };
+    void consultar();
+    static QCoro::Task<> pedir(QPointer<ConsultaPerfilAcervo> eu, LigacaoAcervoPerfil* ligacao, Chave chave, QString id);
+    void definir(std::shared_ptr<const PerfilAcervo> perfil, LigacaoAcervoPerfil* ligacao);
     QString id_;
-    QWidget* avatar_;
-    QWidget* moldura_;
+    std::optional<Chave> chave_;
+    std::shared_ptr<const PerfilAcervo> perfil_;
 };
 
-// Content over the player's collection background when there is one, else the content alone.
-class FundoPerfilAcervo : public QWidget {
+// A player's portrait: the collection's background, avatar, frame and effect items over the
+// given views when the binding knows them, else the given views alone (the avatar inset by 12%,
+// the frame over the whole box). An empty id looks nothing up.
+class RetratoPerfilAcervo : public ConsultaPerfilAcervo {
 public:
-    FundoPerfilAcervo(QString id, QWidget* conteudo, QWidget* pai = nullptr);
+    RetratoPerfilAcervo(QString id, QWidget* avatar, QWidget* moldura, QWidget* pai = nullptr);
+    ~RetratoPerfilAcervo() override;
+    QWidget* avatar() const { return avatar_; }
+    QWidget* moldura() const { return moldura_; }
+    // The drawn layer of a slot, or null when the given view stands alone (tests).
+    QWidget* camada(TipoItemPerfil t) const;
 
 protected:
+    void aplicar(const PerfilAcervo* perfil, LigacaoAcervoPerfil* ligacao) override;
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    QString id_;
+    void soltarCamadas();
+    void posicionar();
+    QPointer<QWidget> avatar_;
+    QPointer<QWidget> moldura_;
+    QPointer<QWidget> fundo_, avatarItem_, molduraItem_, efeito_;
+};
+
+// Content over the player's collection background under a dark scrim when there is one, else
+// the content alone.
+class FundoPerfilAcervo : public ConsultaPerfilAcervo {
+public:
+    FundoPerfilAcervo(QString id, QWidget* conteudo, QWidget* pai = nullptr);
+    ~FundoPerfilAcervo() override;
+    // The drawn background, or null (tests).
+    QWidget* fundo() const { return fundo_; }
+
+protected:
+    void aplicar(const PerfilAcervo* perfil, LigacaoAcervoPerfil* ligacao) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
     QWidget* conteudo_;
+    QPointer<QWidget> fundo_, veu_;
 };

@@ -34,6 +34,7 @@ public:
     bool reter = false;
     Conclusao<> portao;
     int emCurso = 0, maximo = 0, buscas = 0, porVersao = 0;
+    QUrl baseMidia { QStringLiteral("https://cdn.exemplo/m/") };
 
     QCoro::Task<CosmeticoEdicao> edicao() override { co_return edicaoCom(QStringLiteral("2026.01")); }
     QCoro::Task<CosmeticoEdicao> edicaoPorVersao(QString versao) override
@@ -53,7 +54,7 @@ public:
         const QString limpo = id.startsWith(QStringLiteral("acervo:")) ? id.mid(7) : id;
         if (!itens.contains(limpo))
             co_return std::nullopt;
-        co_return CosmeticoItem::ler(itens.value(limpo), QUrl(QStringLiteral("https://cdn.exemplo/m/")));
+        co_return CosmeticoItem::ler(itens.value(limpo), baseMidia);
     }
 
 private:

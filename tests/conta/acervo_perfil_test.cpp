@@ -9,8 +9,14 @@
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
+#include "tests/apoio/saida.h"
+#include "src/widgets/avatar.h"
 
+#include <QBuffer>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -103,8 +109,8 @@ TEST_F(AcervoTeste, EstadoLidoContraOCatalogo)
         ids.append(i.id());
     // Owned first (the unknown one dropped), then shown only; one entry for an id in both.
     EXPECT_EQ(ids, (QStringList { QStringLiteral("aro_ouro"), QStringLiteral("av_lobo"), QStringLiteral("fundo_mar"), QStringLiteral("fx_brasa") }));
-    // "acervo:aro_ouro" resolved to "aro_ouro" still counts as owned.
-    EXPECT_EQ(c->possuidos, (QSet<QString> { QStringLiteral("aro_ouro"), QStringLiteral("av_lobo"), QStringLiteral("fundo_mar") }));
+    // "acervo:aro_ouro" resolves to "aro_ouro": listed, but not owned under the id it was sent as.
+    EXPECT_EQ(c->possuidos, (QSet<QString> { QStringLiteral("av_lobo"), QStringLiteral("fundo_mar") }));
     // An avatar under "frame" equips no frame.
     EXPECT_FALSE(c->perfil.item(TipoItemPerfil::moldura));
     ASSERT_TRUE(c->perfil.item(TipoItemPerfil::avatar));
@@ -266,7 +272,7 @@ TEST_F(AcervoTeste, RespostaQueChegaSemALigacao)
     semLigacao("GET", "/acervo/estado", [&] { return sessao().carregar(true); });
     semLigacao("PUT", "/acervo/equipados", [&] {
         const QList<ItemPerfilAcervo>& itens = sessao().conta()->itens;
-        return sessao().equipar(*std::ranges::find_if(itens, [](const ItemPerfilAcervo& i) { return i.id() == QLatin1String("aro_ouro"); }));
+        return sessao().equipar(*std::ranges::find_if(itens, [](const ItemPerfilAcervo& i) { return i.id() == QLatin1String("av_lobo"); }));
     });
     semLigacao("POST", "/perfil/visual", [&] { return sessao().equiparLocal(TipoItemPerfil::moldura, QStringLiteral("aro_bronze")); });
 }
@@ -317,6 +323,7 @@ TEST_F(AcervoTeste, EquiparConfereAntesDeEnviar)
     };
     for (const Caso& k : {
              Caso { "shown only", [&] { return sessao().equipar(doEstado("fx_brasa")); }, QStringLiteral("acervo_item_nao_autorizado") },
+             Caso { "listed under the prefix", [&] { return sessao().equipar(doEstado("aro_ouro")); }, QStringLiteral("acervo_item_nao_autorizado") },
              Caso { "another game's", [&] { return sessao().equipar(doEstado("fundo_mar")); }, QStringLiteral("acervo_item_nao_autorizado") },
              Caso { "slot differs", [&] { return sessao().equipar(outroTipo); }, QStringLiteral("acervo_item_nao_autorizado") },
              Caso { "local background", [&] { return sessao().equiparLocal(TipoItemPerfil::fundo, QStringLiteral("a1")); }, QStringLiteral("acervo_item_local_invalido") },
@@ -329,13 +336,14 @@ TEST_F(AcervoTeste, EquiparConfereAntesDeEnviar)
 
     // An owned item: one PUT with the service's slot key, a new version, the returned state.
     Json equipado = estado();
-    equipado["equipados"] = { { "frame", "aro_ouro" } };
+    equipado["equipados"] = { { "frame", "acervo:aro_ouro" }, { "avatar", "av_lobo" } };
     srv.responder("PUT", QStringLiteral("/acervo/equipados"), R::json(200, equipado));
     const int v = sessao().versao();
-    EXPECT_TRUE(esperar(sessao().equipar(doEstado("aro_ouro"))));
+    EXPECT_TRUE(esperar(sessao().equipar(doEstado("av_lobo"))));
     ASSERT_EQ(srv.pedidosPara("PUT", QStringLiteral("/acervo/equipados")).size(), 1);
-    EXPECT_EQ(srv.pedidosPara("PUT", QStringLiteral("/acervo/equipados"))[0].json(), (Json { { "selecoes", { { "frame", "aro_ouro" } } } }));
+    EXPECT_EQ(srv.pedidosPara("PUT", QStringLiteral("/acervo/equipados"))[0].json(), (Json { { "selecoes", { { "avatar", "av_lobo" } } } }));
     EXPECT_EQ(sessao().versao(), v + 1);
+    EXPECT_EQ(sessao().conta()->perfil.item(TipoItemPerfil::avatar)->id(), QStringLiteral("av_lobo"));
     EXPECT_EQ(sessao().conta()->perfil.item(TipoItemPerfil::moldura)->id(), QStringLiteral("aro_ouro"));
 
     // A built-in frame: the profile's visual, then the state again.
@@ -438,6 +446,121 @@ TEST_F(AcervoTeste, DesenhoPeloCatalogoOuReserva)
         ASSERT_NE(visual, nullptr);
         EXPECT_EQ(visual->width(), k.largura);
     }
+}
+
+
+// Catalogue pictures drawn here so the portrait shows real layers: a round avatar, a gold ring
+// with a clear middle and a night-sky background.
+QByteArray arteCatalogo(const char* tipo)
+{
+    QImage img(256, 256, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString t = QString::fromLatin1(tipo);
+    if (t == QLatin1String("avatar")) {
+        QRadialGradient g(QPointF(110, 100), 150);
+        g.setColorAt(0, QColor(0xFF8FE3FF));
+        g.setColorAt(1, QColor(0xFF1B4F9C));
+        p.setBrush(g);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(0, 0, 256, 256));
+        p.setBrush(QColor(0xFFFFFFFF));
+        p.drawEllipse(QRectF(78, 60, 100, 100)); // head
+        p.drawPie(QRectF(38, 160, 180, 180), 0, 180 * 16); // shoulders
+    } else if (t == QLatin1String("moldura")) {
+        QPainterPath anel;
+        anel.addEllipse(QRectF(6, 6, 244, 244));
+        anel.addEllipse(QRectF(30, 30, 196, 196));
+        QLinearGradient g(0, 0, 256, 256);
+        g.setColorAt(0, QColor(0xFFFFE08A));
+        g.setColorAt(1, QColor(0xFFC07A12));
+        p.fillPath(anel, g);
+        p.setBrush(QColor(0xFFFF4FA3));
+        p.setPen(QPen(QColor(0xFFFFF3C4), 3));
+        for (const QPointF c : { QPointF(128, 18), QPointF(238, 128), QPointF(128, 238), QPointF(18, 128) })
+            p.drawPolygon(QPolygonF({ c + QPointF(0, -16), c + QPointF(12, 0), c + QPointF(0, 16), c + QPointF(-12, 0) }));
+    } else {
+        QLinearGradient g(0, 0, 0, 256);
+        g.setColorAt(0, QColor(0xFF3A1C71));
+        g.setColorAt(1, QColor(0xFF0F6E8C));
+        p.fillRect(img.rect(), g);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 200));
+        for (int i = 0; i < 40; ++i)
+            p.drawEllipse(QPointF((i * 73) % 256, (i * 151) % 256), 1.5 + (i % 3), 1.5 + (i % 3));
+    }
+    p.end();
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return b;
+}
+
+// The equipped items reach the screens: the framed avatar and the profile background ask the
+// scope's session and draw the catalogue's pictures over the given views; without a binding, for
+// another player the session does not know, or without the collection flag, the given views stay.
+TEST_F(AcervoTeste, RetratoEFundoDesenhamOEquipado)
+{
+    fonte->baseMidia = QUrl(srv.base() + QStringLiteral("/m/"));
+    fonte->itens.insert(QStringLiteral("fundo_ceu"), itemCatalogo("fundo_ceu", "fundo"));
+    for (const char* id : { "av_lobo", "aro_ouro", "fundo_ceu" })
+        srv.responder("GET", QStringLiteral("/m/%1.0123456789abcdef.webp").arg(QLatin1String(id)),
+            R::bruta(200, arteCatalogo(fonte->itens.value(QLatin1String(id))["tipo"].get<std::string>().c_str()), "image/png"));
+    Json e = estado();
+    e["itens"].push_back({ { "id", "fundo_ceu" } });
+    e["equipados"] = { { "avatar", "av_lobo" }, { "frame", "acervo:aro_ouro" }, { "theme", "fundo_ceu" } };
+    ligar(e);
+    // Another player: a frame from the batched lookup.
+    responderPerfis();
+
+    QWidget raiz;
+    raiz.resize(640, 360);
+    QPalette pal = raiz.palette();
+    pal.setColor(QPalette::Window, QColor(0xFF0A1220));
+    raiz.setPalette(pal);
+    raiz.setAutoFillBackground(true);
+    EscopoAcervoPerfil::instalar(&raiz, ligacao.get(), sessao().versao());
+    auto* linha = new QHBoxLayout(&raiz);
+    auto* meu = new AvatarTarvix(DadosAvatar { .id = QStringLiteral("p1"), .nome = QStringLiteral("Bia"), .tamanho = 92, .api = &api });
+    auto* outro = new AvatarTarvix(DadosAvatar { .id = QStringLiteral("p9"), .nome = QStringLiteral("Rui"), .tamanho = 92, .api = &api });
+    auto* previa = new AvatarTarvix(DadosAvatar { .id = QStringLiteral("p1"), .nome = QStringLiteral("Bia"), .tamanho = 92, .usarAcervo = false, .api = &api });
+    auto* nome = new QLabel(QStringLiteral("Bia · nível 12"));
+    nome->setStyleSheet(QStringLiteral("color:white;font-size:20px;font-weight:800;"));
+    auto* fundo = new FundoPerfilAcervo(QStringLiteral("p1"), nome);
+    fundo->setFixedSize(260, 200);
+    for (QWidget* w : { static_cast<QWidget*>(meu), static_cast<QWidget*>(outro), static_cast<QWidget*>(previa), static_cast<QWidget*>(fundo) })
+        linha->addWidget(w);
+    raiz.show();
+    relogio.relogio.avancar(PortaAcervoVosk::janelaLote);
+
+    const auto retrato = [](AvatarTarvix* a) { return a->findChild<RetratoPerfilAcervo*>(); };
+    ASSERT_TRUE(ate([&] { return retrato(meu)->camada(TipoItemPerfil::moldura) && fundo->fundo() && retrato(outro)->camada(TipoItemPerfil::moldura); }));
+    EXPECT_TRUE(retrato(meu)->camada(TipoItemPerfil::avatar));
+    EXPECT_FALSE(retrato(meu)->camada(TipoItemPerfil::efeito));
+    EXPECT_FALSE(retrato(outro)->camada(TipoItemPerfil::avatar)); // its lookup carried a frame only
+    EXPECT_EQ(idsDoLote(0), QStringList { QStringLiteral("p9") }); // the bound player comes from its own state
+    EXPECT_FALSE(retrato(previa)->camada(TipoItemPerfil::moldura));
+    EXPECT_FALSE(retrato(previa)->perfilAtual());
+    // The given views are kept as the drawn layers' fallbacks.
+    EXPECT_TRUE(retrato(meu)->avatar());
+    ASSERT_TRUE(ate([&] {
+        const auto visuais = raiz.findChildren<CosmeticoVisual*>();
+        return visuais.size() >= 4 && std::all_of(visuais.begin(), visuais.end(), [](CosmeticoVisual* v) { return !v->imagem().isNull(); });
+    }));
+    processar();
+    salvarPngTeste(raiz.grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("acervo_retrato_fundo"));
+
+    // Signed out: the scope's session binds nobody and every view goes back to what it was given.
+    sessao().vincular(std::nullopt, 2);
+    EscopoAcervoPerfil::instalar(&raiz, ligacao.get(), sessao().versao());
+    processar();
+    EXPECT_FALSE(retrato(meu)->camada(TipoItemPerfil::moldura));
+    EXPECT_FALSE(fundo->fundo());
+    EXPECT_EQ(retrato(meu)->avatar()->parentWidget(), retrato(meu));
+    EXPECT_TRUE(retrato(meu)->avatar()->isVisibleTo(retrato(meu)));
+    EscopoAcervoPerfil::instalar(&raiz, nullptr, 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
+#include "tests/apoio/laco.h"
 #include "tests/apoio/saida.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
@@ -223,6 +224,61 @@ TEST_F(ContaPerfilTeste, ConvidadoELigadaMostramOQueCabe)
     abrir(false);
     ASSERT_TRUE(ate([&] { return conta->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado")); }));
     salvarPngTeste(pagina->grab().toImage(), QStringLiteral("conta_jogo"), QStringLiteral("cartao_vinculada_ja"));
+    nav.setLocale(QLocale(QStringLiteral("pt_BR")));
+}
+
+
+// The card at the profile's width (its column is 224 wide at the least window, 1280 x 720), at a
+// middle one and at its widest, in three languages: no button is squeezed below its label, none
+// overlaps another, and the saved guest's text keeps its own width when the row has it.
+TEST_F(ContaPerfilTeste, CartaoCabeNaLarguraDoPerfil)
+{
+    const auto naoApertado = [](QWidget* cartao) -> QString {
+        const int livre = cartao->width() - 24;
+        QList<QWidget*> botoes;
+        for (BotaoConta* b : cartao->findChildren<BotaoConta*>())
+            if (b->isVisibleTo(cartao))
+                botoes << b;
+        for (QWidget* b : cartao->findChildren<BotaoProvedor*>())
+            if (b->isVisibleTo(cartao))
+                botoes << b;
+        for (QWidget* b : botoes)
+            if (b->width() < std::min(b->sizeHint().width(), livre))
+                return QStringLiteral("%1 is %2 wide, needs %3").arg(b->objectName()).arg(b->width()).arg(b->sizeHint().width());
+        for (QWidget* a : botoes)
+            for (QWidget* b : botoes)
+                if (a != b && QRect(a->mapTo(cartao, QPoint()), a->size()).intersects(QRect(b->mapTo(cartao, QPoint()), b->size())))
+                    return a->objectName() + QStringLiteral(" overlaps ") + b->objectName();
+        if (auto* t = cartao->findChild<RotuloTarvix*>(QStringLiteral("conta-guardado-texto"))) {
+            const int caixa = cartao->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado"))->width() - 14 - 20;
+            if (t->width() < std::min(t->sizeHint().width(), caixa))
+                return QStringLiteral("saved guest text %1 wide, needs %2").arg(t->width()).arg(t->sizeHint().width());
+            if (t->height() < t->heightForWidth(t->width()))
+                return QStringLiteral("saved guest text %1 high, needs %2").arg(t->height()).arg(t->heightForWidth(t->width()));
+        }
+        return {};
+    };
+    struct Lingua {
+        const char* locale;
+        const char* nome;
+    };
+    for (const Lingua& l : { Lingua { "pt_BR", "pt" }, Lingua { "en_US", "en" }, Lingua { "ja_JP", "ja" } }) {
+        nav.setLocale(QLocale(QString::fromLatin1(l.locale)));
+        for (bool convidado : { true, false }) {
+            abrir(convidado);
+            if (!convidado)
+                ASSERT_TRUE(ate([&] { return conta->findChild<QWidget*>(QStringLiteral("conta-convidado-guardado")); }));
+            for (int largura : { 204, 300, 560 }) {
+                conta->setFixedWidth(largura);
+                processar();
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(l.nome)).arg(convidado ? "guest" : "linked").arg(largura).toStdString());
+                EXPECT_EQ(naoApertado(conta->cartao()), QString());
+                if (largura == 204)
+                    salvarPngTeste(pagina->grab(QRect(0, 0, 300, pagina->height())).toImage(), QStringLiteral("conta_jogo"),
+                        QStringLiteral("cartao_perfil_%1_%2").arg(convidado ? QStringLiteral("convidado") : QStringLiteral("vinculada"), QLatin1String(l.nome)));
+            }
+        }
+    }
     nav.setLocale(QLocale(QStringLiteral("pt_BR")));
 }
 

@@ -430,4 +430,68 @@ TEST_F(FluxoContaTeste, FolhasEmFotos)
     ContaJogoEscopo::definirPadroes(TemaConta::claro(), [] { return QStringLiteral("pt"); });
 }
 
+
+// While the saved-guest notice grows, the sheet grows with it: the cards keep the height their
+// name, level and figures need on every frame, also before any queued work of the frame has run.
+TEST_F(FluxoContaTeste, AvisoDaPreviaNaoApertaOsCartoes)
+{
+    ContaJogoEscopo::definirPadroes(TemaConta::escuro(), [] { return QStringLiteral("pt"); });
+    std::optional<std::optional<EscolhaPrevia>> escolha;
+    const RotulosResumo rotulos { { QStringLiteral("partidas"), QStringLiteral("Partidas") }, { QStringLiteral("vitorias"), QStringLiteral("Vitórias") }, { QStringLiteral("xp"), QStringLiteral("XP") } };
+    const ResumoConta outra = ResumoConta::daPrevia(Json::parse(R"({"nome":"Lia Duarte","nivel":23,"resumo":{"partidas":410,"vitorias":233,"xp":91200}})"), rotulos);
+    const ResumoConta atual { .nome = QStringLiteral("Convidado 42"), .nivel = 7, .convidado = true,
+        .progresso = { { QStringLiteral("Partidas"), QStringLiteral("12") }, { QStringLiteral("Vitórias"), QStringLiteral("5") } } };
+    const AvatarDe av = [](const ResumoConta& r) { return new AvatarConta({ .inicial = r.nome }); };
+    auto t = guardar(mostrarPreviaConta(tela, av, outra, atual, QStringLiteral("google")), &escolha);
+    TickerQuadros* ticker = TickerQuadros::de(&nav);
+    ticker->definirManual(true);
+    ASSERT_TRUE(ate([&] { return nav.topo()->conteudo()->findChild<FolhaPreviaConta*>(); }));
+    processar();
+    auto* folha = nav.topo()->conteudo()->findChild<FolhaPreviaConta*>();
+    const auto apertado = [&]() -> QString {
+        for (const char* k : { "previa-local", "previa-conta" }) {
+            auto* c = folha->findChild<QWidget*>(QLatin1String(k));
+            const int precisa = c->hasHeightForWidth() ? c->heightForWidth(c->width()) : c->sizeHint().height();
+            if (c->height() < precisa)
+                return QStringLiteral("%1 %2 < %3 (sheet %4 of %5, min %6)").arg(QLatin1String(k)).arg(c->height()).arg(precisa).arg(folha->height()).arg(folha->hasHeightForWidth() ? folha->heightForWidth(folha->width()) : -1).arg(folha->minimumHeight());
+        }
+        return {};
+    };
+    ASSERT_EQ(apertado(), QString());
+    // Every size a card takes on the way, not only where it ends.
+    struct Vigia : QObject {
+        std::function<QString()> medir;
+        QString quando = QStringLiteral("press");
+        QStringList vistos;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize || e->type() == QEvent::Paint)
+                if (const QString m = medir(); !m.isEmpty())
+                    vistos << quando + QLatin1Char(' ') + m;
+            return false;
+        }
+    } vigia;
+    vigia.medir = apertado;
+    for (const char* k : { "previa-local", "previa-conta" })
+        folha->findChild<QWidget*>(QLatin1String(k))->installEventFilter(&vigia);
+    ASSERT_TRUE(clicar(QStringLiteral("previa-usar-conta")));
+    for (int passo = 0; passo <= 12; ++passo) {
+        vigia.quando = QStringLiteral("frame %1").arg(passo);
+        ticker->quadro(ticker->agora() + std::chrono::milliseconds(16));
+        // What a paint of this frame would see: the layouts done, nothing queued run yet.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(apertado(), QString()) << "frame " << passo;
+    }
+    vigia.quando = QStringLiteral("after");
+    processar();
+    EXPECT_EQ(apertado(), QString());
+    EXPECT_EQ(vigia.vistos.join(QStringLiteral("; ")).toStdString(), std::string());
+    EXPECT_NEAR(folha->aberturaAviso(), 1.0, 0.01);
+    for (const char* k : { "previa-local", "previa-conta" })
+        folha->findChild<QWidget*>(QLatin1String(k))->removeEventFilter(&vigia);
+    ticker->definirManual(false);
+    nav.desempilhar();
+    ASSERT_TRUE(ate([&] { return escolha.has_value(); }));
+}
+
 } // namespace

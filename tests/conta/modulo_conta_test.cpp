@@ -1,12 +1,18 @@
 // The account module's pieces that need no server: texts and their languages, the theme scope,
-// the preview summary, the controls' colours and marks, the card's grid and the short date.
+// the preview summary, the controls' colours and marks, the card's grid, the short date and the
+// link reminder's record.
 #include "src/conta_jogo/cartao_conta.h"
 #include "src/conta_jogo/folha_previa_conta.h"
+#include "src/conta_jogo/lembrete_vincular.h"
 #include "src/conta_jogo/marcas_provedor.h"
 #include "src/conta_jogo/modelos_conta.h"
 #include "src/conta_jogo/textos_conta.h"
 
+#include "tests/apoio/esperar.h"
+#include "tests/apoio/pontes_falsas.h"
+
 #include <QImage>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimeZone>
@@ -196,6 +202,47 @@ TEST(DataCurta, DiaPrimeiroSoEmPortugues)
              { QStringLiteral("pt-BR"), QStringLiteral("05/03/2024") }, { QStringLiteral("en"), QStringLiteral("2024/03/05") },
              { QStringLiteral("ja"), QStringLiteral("2024/03/05") }, { QStringLiteral("PT"), QStringLiteral("2024/03/05") } })
         EXPECT_EQ(dataCurta(d, idioma), texto) << idioma.toStdString();
+}
+
+
+// The reminder's record keeps the local time without a zone; older records written with one
+// are still read, and a time ahead of the clock counts as too recent.
+TEST(LembreteVincular, RegistroEmHoraLocalSemZona)
+{
+    PreferenciasFalsas prefs;
+    Preferencias::instancia().esquecer();
+    RelogioManualEscopo relogio(QDateTime::fromString(QStringLiteral("2026-05-10T12:00:00Z"), Qt::ISODate).toMSecsSinceEpoch());
+    const QString chave = QStringLiteral("tarvix_conta_lembrete_v1");
+    const auto novo = [] { return LembreteVincular(QStringLiteral("tarvix"), { 5, 15, 30 }, std::chrono::seconds(72'000)); };
+    const auto gravar = [&](int marco, const QString& em) {
+        esperar(Preferencias::instancia().definirTexto(chave, qs(Json({ { "marco", marco }, { "em", em.toStdString() } }).dump())));
+    };
+
+    auto l = novo();
+    esperar(l.registrarMostrado(5));
+    const Json r = *json::ler(Preferencias::instancia().texto(chave).value_or(QString()).toUtf8());
+    const QString em = json::qtexto(r, "em");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")).match(em).hasMatch()) << em.toStdString();
+    EXPECT_EQ(QDateTime::fromString(em, Qt::ISODateWithMs), relogio.relogio.agora().toLocalTime());
+
+    const QDateTime agora = relogio.relogio.agora();
+    struct Caso {
+        const char* nome;
+        QString em;
+        bool devido;
+    };
+    for (const Caso& c : {
+             Caso { "local, 10 h ago", LembreteVincular::textoEm(agora.addSecs(-10 * 3600)), false },
+             Caso { "local, exactly 20 h ago", LembreteVincular::textoEm(agora.addSecs(-72'000)), true },
+             Caso { "local, 1 ms short of 20 h", LembreteVincular::textoEm(agora.addMSecs(-71'999'999)), false },
+             Caso { "written with a zone, 30 h ago", agora.addSecs(-30 * 3600).toString(Qt::ISODateWithMs), true },
+             Caso { "5 h ahead of the clock", LembreteVincular::textoEm(agora.addSecs(5 * 3600)), false },
+             Caso { "not a date", QStringLiteral("ontem"), true },
+         }) {
+        gravar(5, c.em);
+        EXPECT_EQ(novo().deveMostrar(15), c.devido) << c.nome;
+    }
+    Preferencias::instancia().esquecer();
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // This game's side of the account module over the fake API: the preview pre-check, raw switch and
-// return replies, error codes, the local summary, the error texts, and an avatar that asks the
-// collection for nothing.
+// return replies, error codes, the local summary, the error texts, and the preview's avatars.
 #include "src/conta_jogo/tarvix/ponte_tarvix.h"
 
 #include "src/conta_jogo/textos_conta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
+#include "src/widgets/avatar.h"
 #include "tests/apoio/ambiente_api.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
@@ -94,13 +94,24 @@ TEST_F(PonteTarvixTeste, ResumoTextosEProgresso)
     EXPECT_EQ(r.progresso[1].rotulo, QStringLiteral("XP"));
 }
 
-TEST_F(PonteTarvixTeste, AvatarDaPreviaNaoPedeOAcervo)
+TEST_F(PonteTarvixTeste, AvatarDaPreviaComoNoPerfil)
 {
-    srv.responder("POST", QStringLiteral("/acervo/perfis"), R::json(200, { { "perfis", Json::object() } }));
-    std::unique_ptr<QWidget> a(ponte.avatarPrevia({ .nome = QStringLiteral("Lia Duarte"), .avatar = QStringLiteral("av_1") }));
-    a->show();
-    processar(10);
-    EXPECT_TRUE(srv.pedidosPara("POST", QStringLiteral("/acervo/perfis")).isEmpty());
+    // The other account has no id: its name stands in, with the collection flag set.
+    std::unique_ptr<AvatarTarvix> outra(static_cast<AvatarTarvix*>(ponte.avatarPrevia({ .nome = QStringLiteral("Lia Duarte"), .avatar = QStringLiteral("av_1") })));
+    EXPECT_EQ(outra->dados().id, QStringLiteral("Lia Duarte"));
+    EXPECT_TRUE(outra->dados().usarAcervo);
+    EXPECT_EQ(outra->dados().tamanho, 36);
+    // This device's account keeps its player id: the same colour and collection as in the profile.
+    const ResumoConta local = ponte.resumoLocal();
+    EXPECT_EQ(local.jogadorId, QStringLiteral("p1"));
+    std::unique_ptr<AvatarTarvix> atual(static_cast<AvatarTarvix*>(ponte.avatarPrevia(local)));
+    EXPECT_EQ(atual->dados().id, QStringLiteral("p1"));
+    EXPECT_TRUE(atual->dados().usarAcervo);
+    AvatarTarvix perfil(jogo.perfil(), 38);
+    perfil.show();
+    atual->show();
+    ASSERT_TRUE(perfil.interno() && atual->interno());
+    EXPECT_EQ(atual->interno()->cor(), perfil.interno()->cor());
 }
 
 } // namespace

@@ -238,7 +238,9 @@ TEST_F(JogoLimpoTeste, CondutaBloqueanteERecurso)
     EXPECT_EQ(TelaCondutaAuto::dataAte(casos["casos"][1]), QDateTime::fromString(QStringLiteral("2026-03-01T18:30:00Z"), Qt::ISODate).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
     foto("conduta_bloqueante_pt");
 
-    // The appeal: under ten characters shows the error line and sends nothing; a refusal keeps it.
+    // The appeal: under ten characters keeps the panel open with the error line and sends
+    // nothing; "enviar" closes it with the trimmed text, which the screen sends; a refusal is
+    // the kit's error toast over the list, which is kept.
     clicar(QStringLiteral("conduta-recorrer"));
     auto* campo = noTopo<CampoTarvix>(QStringLiteral("conduta-recurso-campo"));
     ASSERT_TRUE(campo);
@@ -246,14 +248,30 @@ TEST_F(JogoLimpoTeste, CondutaBloqueanteERecurso)
     clicar(QStringLiteral("conduta-recurso-enviar"));
     processar();
     EXPECT_FALSE(campo->decoracao().erro.isEmpty());
+    EXPECT_TRUE(noTopo<CampoTarvix>(QStringLiteral("conduta-recurso-campo")));
     EXPECT_TRUE(srv.pedidosPara("POST", QStringLiteral("/conduta/recurso")).isEmpty());
     srv.responder("POST", QStringLiteral("/conduta/recurso"), R::json(409, { { "codigo", "recurso_prazo" } }));
-    campo->definirTexto(QStringLiteral("Eu caí da internet, juro."));
+    campo->definirTexto(QStringLiteral("  Eu caí da internet, juro. "));
     clicar(QStringLiteral("conduta-recurso-enviar"));
     ASSERT_TRUE(ate([&] { return srv.pedidosPara("POST", QStringLiteral("/conduta/recurso")).size() == 1; }));
-    ASSERT_TRUE(ate([&] { return !campo->decoracao().erro.isEmpty(); }));
-    EXPECT_EQ(campo->texto(), QStringLiteral("Eu caí da internet, juro."));
     EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/conduta/recurso"))[0].json(), (Json { { "caso", 3 }, { "texto", "Eu caí da internet, juro." } }));
+    ASSERT_TRUE(ate([&] { return toastAtual() != nullptr; }));
+    EXPECT_EQ(toastAtual()->findChild<RotuloTarvix*>()->texto(), textoDoErro(std::make_exception_ptr(ApiErro(QStringLiteral("recurso_prazo"), 409, Json::object())), t));
+    EXPECT_EQ(nav.topo()->conteudo()->findChild<CampoTarvix*>(QStringLiteral("conduta-recurso-campo")), nullptr);
+    EXPECT_EQ(t->findChildren<QWidget*>(QStringLiteral("conduta-caso")).size(), 2);
+
+    // Accepted: the list is read again, then the conduct check.
+    delete toastAtual();
+    srv.responder("POST", QStringLiteral("/conduta/recurso"), R::json(200, { { "ok", true } }));
+    const auto leituras = srv.pedidosPara("GET", QStringLiteral("/conduta/minha")).size();
+    clicar(QStringLiteral("conduta-recorrer"));
+    campo = noTopo<CampoTarvix>(QStringLiteral("conduta-recurso-campo"));
+    ASSERT_TRUE(campo);
+    campo->definirTexto(QStringLiteral("Eu caí da internet."));
+    clicar(QStringLiteral("conduta-recurso-enviar"));
+    ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", QStringLiteral("/conduta/minha")).size() >= leituras + 2; }));
+    EXPECT_EQ(srv.pedidosPara("POST", QStringLiteral("/conduta/recurso")).size(), 2);
+    EXPECT_FALSE(toastAtual());
 }
 
 } // namespace

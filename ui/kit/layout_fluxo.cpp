@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 LayoutFluxo::LayoutFluxo(int espacoH, int espacoV, Qt::Alignment alinhamento, QWidget* pai)
     : QLayout(pai)
     , espacoH_(espacoH)
@@ -63,11 +65,18 @@ int LayoutFluxo::arrumar(const QRect& area, bool aplicar) const
         QList<QLayoutItem*> itens;
         int largura = 0, altura = 0;
     };
+    // An item wider than the line gets the line's width, and then the height it needs there.
+    const auto medida = [&r](QLayoutItem* i) {
+        QSize s = i->sizeHint();
+        if (s.width() > r.width() && i->hasHeightForWidth())
+            s = QSize(r.width(), std::max(s.height(), i->heightForWidth(r.width())));
+        return s;
+    };
     QList<Linha> linhas(1);
     for (auto* i : itens_) {
         if (i->isEmpty())
             continue;
-        const QSize s = i->sizeHint();
+        const QSize s = medida(i);
         Linha& l = linhas.last();
         const int extra = l.itens.isEmpty() ? s.width() : espacoH_ + s.width();
         if (!l.itens.isEmpty() && l.largura + extra > r.width()) {
@@ -94,7 +103,7 @@ int LayoutFluxo::arrumar(const QRect& area, bool aplicar) const
             int x = (alinhamento_ & Qt::AlignRight) ? r.left() + livre : (alinhamento_ & Qt::AlignHCenter) ? r.left() + livre / 2
                                                                                                             : r.left();
             for (auto* i : l.itens) {
-                const QSize s = i->sizeHint();
+                const QSize s = medida(i);
                 const int w = std::min(s.width(), r.width());
                 i->setGeometry(QRect(x, y + (l.altura - s.height()) / 2, w, s.height()));
                 x += w + espacoH_;

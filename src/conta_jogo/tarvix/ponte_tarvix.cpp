@@ -139,6 +139,8 @@ ResumoConta PonteContaTarvix::resumoLocal() const
     const Json perfil = jogo_.perfil();
     ResumoConta r;
     r.nome = json::qtexto(perfil, "nome");
+    if (const QString id = json::qtexto(perfil, "id"); !id.isEmpty())
+        r.jogadorId = id;
     r.nivel = jogo_.nivel();
     const QString foto = AvatarTarvix::enderecoFoto(perfil);
     if (!foto.isEmpty())
@@ -182,15 +184,16 @@ RotulosResumo PonteContaTarvix::rotulosResumo() const
 
 QWidget* PonteContaTarvix::avatarPrevia(const ResumoConta& resumo) const
 {
-    // A summary carries no player id: the avatar is drawn from the summary alone, and no
-    // collection lookup is made for a name that is not an id.
-    return new AvatarTarvix(DadosAvatar { .id = QString(),
+    // A preview carries no player id, so its name stands in for one (colour and collection
+    // lookup); this device's own summary keeps the real id, so the player looks the same here as
+    // in the profile.
+    return new AvatarTarvix(DadosAvatar { .id = resumo.jogadorId.value_or(resumo.nome),
         .nome = resumo.nome,
         .avatar = resumo.avatar.value_or(QString()),
         .moldura = resumo.moldura.value_or(QString()),
         .foto = resumo.fotoUrl.value_or(QString()),
         .tamanho = 36,
-        .usarAcervo = false,
+        .usarAcervo = true,
         .api = &jogo_.api() });
 }
 

@@ -31,9 +31,7 @@ using CarregaConduta = CarregaApi<Json>;
 
 class PainelRecurso : public QWidget {
 public:
-    PainelRecurso(Jogo& jogo, Json caso)
-        : jogo_(jogo)
-        , caso_(std::move(caso))
+    explicit PainelRecurso(const Jogo& jogo)
     {
         setObjectName(QStringLiteral("conduta-recurso-painel"));
         const Textos tx(jogo.lingua());
@@ -44,54 +42,28 @@ public:
         campo_ = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("conduta_explicacao"))), .maxCaracteres = 1000, .linhas = 3 });
         campo_->setObjectName(QStringLiteral("conduta-recurso-campo"));
         col->addWidget(campo_);
-        QPointer<PainelRecurso> eu(this);
-        enviar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("enviar")), .aoTocar = [eu] { if (eu) estadoApoio::soltar(eu->enviar()); } });
-        enviar_->setObjectName(QStringLiteral("conduta-recurso-enviar"));
-        col->addWidget(enviar_, 0, Qt::AlignRight);
-    }
-
-    QCoro::Task<> enviar()
-    {
-        if (ocupado_)
-            co_return;
-        QPointer<PainelRecurso> eu(this);
-        const Textos tx(jogo_.lingua());
-        const QString texto = campo_->texto().trimmed();
-        if (texto.size() < 10) {
-            campo_->definirErro(tx.t(QStringLiteral("jl_just_curta")));
-            co_return;
-        }
-        ocupado_ = true;
-        enviar_->definirCarregando(true);
-        campo_->definirErro(QString());
-        std::optional<QString> erro;
-        try {
-            ServicoConduta s(jogo_);
-            auto t = s.recorrer(json::em(caso_, "id"), texto);
-            co_await std::move(t);
-        } catch (const ApiErro& e) {
-            erro = tx.erro(e.codigo);
-        } catch (const std::exception& e) {
-            registrarConduta(QStringLiteral("appeal failed: ") + QString::fromUtf8(e.what()));
-            erro = tx.erro(QStringLiteral("generico"));
-        }
-        if (!eu)
-            co_return;
-        ocupado_ = false;
-        enviar_->definirCarregando(false);
-        if (erro)
-            campo_->definirErro(*erro); // the text stays for another try
-        else
-            fecharRota(this, true);
+        const QString curta = tx.t(QStringLiteral("jl_just_curta"));
+        auto* enviar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("enviar")), .aoTocar = [this, curta] {
+                                            const QString texto = campo_->texto().trimmed();
+                                            if (texto.size() < 10) {
+                                                campo_->definirErro(curta);
+                                                return;
+                                            }
+                                            fecharRota(this, texto);
+                                        } });
+        enviar->setObjectName(QStringLiteral("conduta-recurso-enviar"));
+        col->addWidget(enviar, 0, Qt::AlignRight);
     }
 
 private:
-    Jogo& jogo_;
-    Json caso_;
-    bool ocupado_ = false;
     CampoTarvix* campo_;
-    BotaoTarvix* enviar_;
 };
+
+QCoro::Task<> recarregarLista(QPointer<CarregaConduta> c)
+{
+    if (c)
+        co_await c->recarregar();
+}
 
 QWidget* painelCaso(const Json& caso, const Textos& tx, std::function<void()> recorrer)
 {
@@ -133,12 +105,39 @@ QString TelaCondutaAuto::dataAte(const Json& caso)
     return d->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-QCoro::Task<bool> abrirRecursoConduta(QWidget* contexto, Jogo& jogo, Json caso)
+QCoro::Task<std::optional<QString>> abrirRecursoConduta(QWidget* contexto, Jogo& jogo)
 {
-    Jogo* j = &jogo;
-    auto p = abrirPainel(contexto, [j, caso] { return new PainelRecurso(*j, caso); });
+    const Jogo* j = &jogo;
+    auto p = abrirPainel(contexto, [j] { return new PainelRecurso(*j); });
     const QVariant r = co_await std::move(p);
-    co_return r.toBool();
+    if (r.typeId() != QMetaType::QString)
+        co_return std::nullopt;
+    co_return r.toString();
+}
+
+QCoro::Task<> recorrerConduta(QPointer<QWidget> contexto, Jogo& jogo, Json caso, std::function<QCoro::Task<>()> recarregar)
+{
+    if (!contexto)
+        co_return;
+    auto painel = abrirRecursoConduta(contexto, jogo);
+    const std::optional<QString> texto = co_await std::move(painel);
+    if (!texto || texto->size() < 10 || !contexto)
+        co_return;
+    try {
+        ServicoConduta s(jogo);
+        auto envio = s.recorrer(json::em(caso, "id"), *texto);
+        co_await std::move(envio);
+        if (recarregar) {
+            auto recarga = recarregar();
+            co_await std::move(recarga);
+        }
+        auto revisao = jogo.reverConduta();
+        co_await std::move(revisao);
+    } catch (const ApiErro& e) {
+        registrarConduta(QStringLiteral("appeal failed: ") + e.codigo);
+        if (contexto)
+            mostrarErro(contexto, std::make_exception_ptr(e));
+    }
 }
 
 TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo, bool bloqueante, QWidget* pai)
@@ -187,22 +186,7 @@ TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo, bool bloqueante, QWidget* pai)
                 if (!caso.is_object())
                     continue;
                 col->addWidget(painelCaso(caso, tx, [j, carrega, caso] {
-                    estadoApoio::soltar([](Jogo* j, QPointer<CarregaConduta> c, Json caso) -> QCoro::Task<> {
-                        if (!c)
-                            co_return;
-                        std::exception_ptr e;
-                        try {
-                            const bool foi = co_await abrirRecursoConduta(c, *j, caso);
-                            if (foi && c) {
-                                co_await c->recarregar();
-                                co_await j->reverConduta();
-                            }
-                        } catch (...) {
-                            e = std::current_exception();
-                        }
-                        if (e && c)
-                            mostrarErro(c, e);
-                    }(j, carrega, caso));
+                    estadoApoio::soltar(recorrerConduta(carrega.data(), *j, caso, [carrega] { return recarregarLista(carrega); }));
                 }));
             }
             col->addStretch();

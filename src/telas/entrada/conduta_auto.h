@@ -3,9 +3,13 @@
 // case that allows one. The blocking form replaces the lobby while the account may not play.
 #include "plataforma/json.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
 
 class Jogo;
 
@@ -23,6 +27,10 @@ private:
     Jogo& jogo_;
 };
 
-// The appeal of one case: its own panel sends it; a text under 10 shows an error line, a refused
-// send keeps the text. True when the appeal went through.
-QCoro::Task<bool> abrirRecursoConduta(QWidget* contexto, Jogo& jogo, Json caso);
+// The appeal panel of one case: gives the trimmed explanation when "enviar" is pressed, or none
+// when the panel is closed any other way. A text under 10 UTF-16 units keeps the panel open with
+// an error line: closing would read as sent while nothing would be.
+QCoro::Task<std::optional<QString>> abrirRecursoConduta(QWidget* contexto, Jogo& jogo);
+// The appeal of one case: the panel, then POST "/conduta/recurso", the list's reload and the
+// conduct check. An `ApiErro` is shown while `contexto` lives; other failures pass on.
+QCoro::Task<> recorrerConduta(QPointer<QWidget> contexto, Jogo& jogo, Json caso, std::function<QCoro::Task<>()> recarregar);

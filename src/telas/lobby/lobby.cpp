@@ -620,11 +620,13 @@ QCoro::Task<> Lobby::lembrarVinculo()
     std::exception_ptr erro;
     try {
         if (lembrete_.deveMostrar(nivel) && podeLembrar()) {
-            soltar(lembrete_.registrarMostrado(nivel));
+            // The record and the sheet run together; both are awaited before linking.
+            auto registro = lembrete_.registrarMostrado(nivel);
             const PassosEntrada passos = passosEntrada();
             std::optional<QString> provedor;
             if (passos.lembreteVincular)
                 provedor = co_await passos.lembreteVincular(this, jogo_);
+            co_await std::move(registro);
             if (provedor && eu && eu->podeLembrar() && passos.vincular)
                 co_await passos.vincular(eu, eu->jogo_, *provedor);
         }
