@@ -89,17 +89,28 @@ bool blocosCabem(const QByteArray& b)
 
 namespace {
 
-// The header's size, read by `leitor` (over `bytes`, of a known format) under an allocation cap
-// fit for `pixels`; invalid when the data cannot be handed to the decoder.
-QSize abrir(QImageReader& leitor, const QByteArray& bytes, qint64 pixels)
-{
-    if (!blocosCabem(bytes))
-        return {};
-    leitor.setDecideFormatFromContent(false);
-    // Decoders may allocate past the pixel count for their own buffers: a little room, no more.
-    leitor.setAllocationLimit(int(std::min<qint64>(pixels * 4 / (1024 * 1024) + 16, 1 << 20)));
-    return leitor.size();
-}
+// A decoder over `bytes` (of the sniffed format `fmt`) with the checks every picture from outside
+// goes through: chunk lengths against the data, and an allocation cap fit for `pixels`. `tamanho`
+// is the header's size, invalid when the data cannot be handed to the decoder.
+struct Leitor {
+    QBuffer buf;
+    QImageReader leitor;
+    QSize tamanho;
+
+    Leitor(const QByteArray& bytes, const QByteArray& fmt, qint64 pixels)
+    {
+        if (!blocosCabem(bytes))
+            return;
+        buf.setData(bytes);
+        buf.open(QIODevice::ReadOnly);
+        leitor.setDevice(&buf);
+        leitor.setFormat(fmt);
+        leitor.setDecideFormatFromContent(false);
+        // Decoders may allocate past the pixel count for their own buffers: a little room, no more.
+        leitor.setAllocationLimit(int(std::min<qint64>(pixels * 4 / (1024 * 1024) + 16, 1 << 20)));
+        tamanho = leitor.size();
+    }
+};
 
 } // namespace
 
@@ -110,11 +121,9 @@ QImage ler(const QByteArray& bytes, const LimitesLeitura& l)
     const QByteArray fmt = formato(bytes);
     if (fmt.isEmpty())
         return {};
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buf, fmt);
-    const QSize t = abrir(leitor, bytes, qint64(l.lado) * l.lado);
+    Leitor d(bytes, fmt, qint64(l.lado) * l.lado);
+    QImageReader& leitor = d.leitor;
+    const QSize t = d.tamanho;
     if (t.width() <= 0 || t.height() <= 0 || t.width() > l.lado || t.height() > l.lado)
         return {};
     if (l.largura > 0)
@@ -161,12 +170,10 @@ ImagemLimpa limparComMotivo(const QByteArray& bytes, const LimitesImagem& limite
     const QByteArray fmt = formato(bytes);
     if (fmt.isEmpty())
         return {};
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buf, fmt);
+    Leitor d(bytes, fmt, limites.pixels);
+    QImageReader& leitor = d.leitor;
     leitor.setAutoTransform(true);
-    const QSize tam = abrir(leitor, bytes, limites.pixels);
+    const QSize tam = d.tamanho;
     const qint64 w = tam.width();
     const qint64 h = tam.height();
     if (w <= 0 || h <= 0)
