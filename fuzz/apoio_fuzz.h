@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -36,6 +37,20 @@ inline std::optional<nlohmann::ordered_json> lerJson(std::string_view texto, int
     } catch (const nlohmann::ordered_json::exception&) {
         return std::nullopt;
     }
+}
+
+// Aborts unless the list under k of `j` (when there is a list) holds at most `maximo` entries,
+// all objects: what a reply's reader keeps before a screen builds rows for it.
+inline void exigirLista(const nlohmann::ordered_json& j, const char* k, std::size_t maximo)
+{
+    if (!j.is_object() || !j.contains(k) || !j[k].is_array())
+        return;
+    const auto& l = j[k];
+    if (l.size() > maximo)
+        std::abort();
+    for (const auto& e : l)
+        if (!e.is_object())
+            std::abort();
 }
 
 inline std::string_view texto(const std::uint8_t* dados, std::size_t tamanho)

@@ -1,5 +1,5 @@
 # Checks that clang accepts one source of the build: its command from compile_commands.json,
-# run with clang++ and -fsyntax-only (no code, no object file).
+# run with clang++ and -fsyntax-only (no code, no object file), dangling references as errors.
 #   cmake -DCLANGXX=<clang++> -DBUILD=<build folder> -DARQUIVO=<absolute source> -P sintaxe_clang.cmake
 file(READ "${BUILD}/compile_commands.json" comandos)
 string(JSON n LENGTH "${comandos}")
@@ -58,7 +58,15 @@ foreach(p IN LISTS partes)
   endif()
 endforeach()
 
-execute_process(COMMAND "${CLANGXX}" -fsyntax-only -Wno-unknown-warning-option ${args}
+# A reference into a temporary that dies at the end of its statement is an error, not a warning;
+# a source that reads JSON gets the getters' lifetime marks first.
+set(vida "")
+file(STRINGS "${ARQUIVO}" usa_json REGEX "json::(em|campo)\\(")
+if(usa_json)
+  set(vida -include "${CMAKE_CURRENT_LIST_DIR}/../plataforma/json_vida.h")
+endif()
+execute_process(COMMAND "${CLANGXX}" -fsyntax-only -Wno-unknown-warning-option ${args} ${vida}
+    -Werror=dangling -Werror=dangling-gsl -Werror=return-stack-address
   WORKING_DIRECTORY "${pasta}" RESULT_VARIABLE r)
 if(NOT r EQUAL 0)
   message(FATAL_ERROR "clang does not accept ${ARQUIVO}")

@@ -190,7 +190,7 @@ std::variant<Json, const char*> validarAgendaLocal(const Json& ev)
     Json efeitos = Json::object();
     const Json pedidos = json::mapa(ev, "efeitos");
     for (const auto& [chave, e] : pedidos.items()) {
-        const auto* def = std::find_if(std::begin(efeitosAgendaLocal), std::end(efeitosAgendaLocal), [&](const EfeitoAgendaLocal& d) { return chave == d.chave; });
+        const auto* def = std::find_if(std::begin(efeitosAgendaLocal), std::end(efeitosAgendaLocal), [&c = chave](const EfeitoAgendaLocal& d) { return c == d.chave; });
         const QString op = json::qtexto(e, "op");
         const std::optional<double> v = json::numero(e, "valor");
         if (def == std::end(efeitosAgendaLocal) || !v || !std::isfinite(*v))

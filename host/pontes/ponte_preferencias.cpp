@@ -5,9 +5,12 @@
 #include "plataforma/nomes_canais.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -93,11 +96,29 @@ QString chaveDeIni(const QString& k)
     return s;
 }
 
+// A write that was killed halfway leaves its temporary ("<file>.XXXXXX") behind for good. They
+// go under the lock that every write of the file holds, so another instance's write in progress
+// keeps its own.
+void removerTemporariosOrfaos(const QString& arquivo)
+{
+    const QFileInfo info(arquivo);
+    QLockFile trava(arquivo + QStringLiteral(".lock"));
+    if (!trava.tryLock(0))
+        return;
+    static const QRegularExpression temporario(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QDir pasta = info.absoluteDir();
+    for (const QString& nome : pasta.entryList({ info.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden)) {
+        if (temporario.match(nome.mid(info.fileName().size())).hasMatch())
+            QFile::remove(pasta.filePath(nome));
+    }
+}
+
 } // namespace
 
 void registrarPontePreferencias(const QString& arquivoIni)
 {
     const QString arquivo = arquivoIni.isEmpty() ? QDir(diretorioSuporte()).filePath(QStringLiteral("preferencias.ini")) : arquivoIni;
+    removerTemporariosOrfaos(arquivo);
     auto ajustes = std::make_shared<QSettings>(arquivo, QSettings::IniFormat);
     CanalMetodo(canais::preferencias).definirManipulador([ajustes](QString metodo, QVariant args) -> QCoro::Task<QVariant> {
         const QVariantMap a = args.toMap();

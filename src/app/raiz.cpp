@@ -182,7 +182,8 @@ void TarvixApp::aoMudar()
 {
     std::optional<QString> id;
     if (jogo_.logado()) {
-        const Json& v = json::em(jogo_.perfil(), "id");
+        const Json perfil = jogo_.perfil();
+        const Json& v = json::em(perfil, "id");
         id = v.is_string() ? qs(v.get<std::string>()) : (v.is_number() ? qs(v.dump()) : QString());
     }
     if (id && id != idAtual_) {

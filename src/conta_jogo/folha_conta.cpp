@@ -30,7 +30,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const TemaConta& t = ContaJogoEscopo::de(this).t();
+        const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+        const TemaConta& t = escopoTema.t();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double r = t.raio + 8;

@@ -1,11 +1,10 @@
 #include "src/conta_jogo/marcas_provedor.h"
 
 #include "src/conta_jogo/textos_conta.h"
+#include "src/servicos/limpeza_imagem.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -65,16 +64,7 @@ QCoro::Task<> buscarFotoConta(QPointer<AvatarConta> eu, QUrl url, int lado, std:
     QImage img;
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (r->error() == QNetworkReply::NoError && status == 200) {
-        QByteArray bytes = r->read(limiteFotoConta + 1);
-        if (bytes.size() <= limiteFotoConta) {
-            QBuffer b(&bytes);
-            QImageReader leitor(&b);
-            const QSize s = leitor.size();
-            if (s.isValid() && s.width() <= 4096 && s.height() <= 4096) {
-                leitor.setScaledSize(s.scaled(lado, lado, Qt::KeepAspectRatioByExpanding));
-                img = leitor.read();
-            }
-        }
+        img = co_await limpezaImagem::lerAoFundo(r->read(limiteFotoConta + 1), { .bytes = limiteFotoConta, .lado = 4096, .cobrir = lado });
     }
     if (eu)
         pronto(std::move(img));
@@ -200,7 +190,8 @@ QColor BotaoProvedor::corRotulo() const { return ehApple(c_.provedor) ? QColor(Q
 
 QSize BotaoProvedor::sizeHint() const
 {
-    const TemaConta& t = ContaJogoEscopo::de(this).t();
+    const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+    const TemaConta& t = escopoTema.t();
     const double w = 2 * margemBotaoConta + ladoMarcaBotao + vaoMarcaBotao + larguraTexto(c_.rotulo, estiloRotuloBotaoConta(t, corRotulo()));
     return { int(std::ceil(w)), int(t.alturaControle) };
 }
@@ -221,7 +212,8 @@ void BotaoProvedor::resizeEvent(QResizeEvent* e)
 
 void BotaoProvedor::paintEvent(QPaintEvent*)
 {
-    const TemaConta& t = ContaJogoEscopo::de(this).t();
+    const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+    const TemaConta& t = escopoTema.t();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -283,7 +275,8 @@ CoresBotaoConta BotaoConta::cores() const { return coresBotaoConta(c_.tipo, Cont
 
 QSize BotaoConta::sizeHint() const
 {
-    const TemaConta& t = ContaJogoEscopo::de(this).t();
+    const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+    const TemaConta& t = escopoTema.t();
     double w = 2 * margemBotaoConta + larguraTexto(c_.rotulo, estiloRotuloBotaoConta(t, t.texto));
     if (c_.icone)
         w += ladoIconeConta + vaoIconeConta;
@@ -294,7 +287,8 @@ QSize BotaoConta::minimumSizeHint() const { return { int(2 * margemBotaoConta + 
 
 void BotaoConta::paintEvent(QPaintEvent*)
 {
-    const TemaConta& t = ContaJogoEscopo::de(this).t();
+    const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+    const TemaConta& t = escopoTema.t();
     const CoresBotaoConta c = coresBotaoConta(c_.tipo, t);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -384,7 +378,8 @@ void AvatarConta::paintEvent(QPaintEvent*)
     if (carregando_)
         return;
     p.fillRect(rect(), corFundo());
-    const TemaConta& t = ContaJogoEscopo::de(this).t();
+    const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+    const TemaConta& t = escopoTema.t();
     pintarTexto(p, QRectF(0, 0, 40, 40), primeiroGrafema(c_.inicial), t.estilo(16.8, Qt::white, 800), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
 }
 
@@ -404,14 +399,16 @@ ChipConta::ChipConta(QString rotulo, std::optional<QString> provedor, QColor cor
 
 QSize ChipConta::sizeHint() const
 {
-    const TemaConta& t = ContaJogoEscopo::de(this).t();
+    const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+    const TemaConta& t = escopoTema.t();
     const EstiloTexto e = t.estilo(11, cor_, 700);
     return { int(std::ceil(16 + 12 + 4 + larguraTexto(rotulo_, e))), int(std::ceil(6 + std::max(12.0, alturaLinhas(e)))) };
 }
 
 void ChipConta::paintEvent(QPaintEvent*)
 {
-    const TemaConta& t = ContaJogoEscopo::de(this).t();
+    const EscopoConta escopoTema = ContaJogoEscopo::de(this);
+    const TemaConta& t = escopoTema.t();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor fundo = cor_, borda = cor_;

@@ -2,9 +2,7 @@
 
 #include "plataforma/conclusao.h"
 
-#include <QBuffer>
 #include <QCache>
-#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
@@ -55,6 +53,11 @@ bool svgAutocontido(const QByteArray& svg)
     return raiz && !x.hasError();
 }
 
+LimitesLeitura limitesLeitura(int largura)
+{
+    return { .bytes = tetoMidia, .lado = 4096, .largura = largura };
+}
+
 QImage decodificar(const QByteArray& bytes, bool svg, int largura)
 {
     largura = std::clamp(largura, 1, 1024);
@@ -72,16 +75,8 @@ QImage decodificar(const QByteArray& bytes, bool svg, int largura)
         r.render(&p);
         return img;
     }
-    QBuffer b;
-    b.setData(bytes);
-    b.open(QIODevice::ReadOnly);
-    QImageReader leitor(&b);
-    const QSize t = leitor.size();
     // A header may claim any size: never decode past what a catalogue picture can be.
-    if (!t.isValid() || t.width() > 4096 || t.height() > 4096)
-        return {};
-    leitor.setScaledSize(QSize(largura, std::max(1, int(std::lround(double(largura) * t.height() / t.width())))));
-    return leitor.read();
+    return limpezaImagem::ler(bytes, limitesLeitura(largura));
 }
 
 } // namespace visualCosmetico
@@ -156,7 +151,11 @@ QCoro::Task<> CosmeticoVisual::carregar(QPointer<CosmeticoVisual> self)
             try {
                 auto baixa = catalogoCosmeticos::baixar(self->rede_, m.endereco(), "image/", visualCosmetico::tetoMidia);
                 const QByteArray bytes = co_await std::move(baixa);
-                img = visualCosmetico::decodificar(bytes, m.endereco().path().endsWith(QLatin1String(".svg")), largura);
+                // Pixels decode on a worker; a drawing is checked and rendered here.
+                if (m.endereco().path().endsWith(QLatin1String(".svg")))
+                    img = visualCosmetico::decodificar(bytes, true, largura);
+                else
+                    img = co_await limpezaImagem::lerAoFundo(bytes, visualCosmetico::limitesLeitura(std::clamp(largura, 1, 1024)));
             } catch (const ErroCatalogo&) {
             }
             if (!img.isNull())

@@ -2,6 +2,7 @@
 // Draws one catalogue item at a logical width, with the media file that fits its physical pixel
 // width; the preview stands in when that fails, then the fallback widget.
 #include "src/cosmeticos/catalogo.h"
+#include "src/servicos/limpeza_imagem.h"
 
 #include <QImage>
 #include <QPointer>
@@ -17,6 +18,8 @@ inline constexpr qint64 tetoMidia = 2 * 1024 * 1024;
 // An SVG is drawn only from memory and only when it refers to nothing outside itself (no
 // external href or url(), no DTD).
 bool svgAutocontido(const QByteArray& svg);
+// A catalogue picture's bounds for the reader of pictures from outside, at `largura` wide.
+LimitesLeitura limitesLeitura(int largura);
 // Decodes media bytes at `largura` pixels wide; a null image when refused or broken.
 QImage decodificar(const QByteArray& bytes, bool svg, int largura);
 } // namespace visualCosmetico

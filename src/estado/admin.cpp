@@ -1,6 +1,7 @@
 #include "src/estado/admin.h"
 
 #include "plataforma/consulta.h"
+#include "plataforma/json_listas.h"
 #include "src/rede/api.h"
 
 namespace {
@@ -11,10 +12,18 @@ Json objetoAdmin(Json r)
 {
     if (!r.is_object())
         throw ApiErro(QStringLiteral("resposta_invalida"), 200);
-    return r;
+    return Administracao::apararListas(std::move(r));
 }
 
 } // namespace
+
+Json Administracao::apararListas(Json r)
+{
+    json::aparar(r, "jogadores", limiteBusca);
+    for (const char* k : { "compras", "registros", "equipe", "ocorrencias", "historico", "casos", "eventos", "carteira", "partidas", "lista" })
+        json::aparar(r, k, maximoLinhasAdmin);
+    return r;
+}
 
 QCoro::Task<Json> Administracao::ler(QString caminho) const
 {
@@ -269,7 +278,7 @@ QCoro::Task<Json> Administracao::servidor(bool completo) const
     Json partidas = Json::array();
     try {
         auto t = api->get(QStringLiteral("/admin/partidas"));
-        partidas = json::lista(co_await std::move(t), "partidas");
+        partidas = json::lista(apararListas(co_await std::move(t)), "partidas");
     } catch (...) {
         // The recent matches are extra: without them the figures still show.
     }

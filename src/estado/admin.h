@@ -20,6 +20,11 @@ public:
     {
     }
 
+    // Rows a staff list of one reply may hold ("compras", "registros", "equipe"...; 60 accounts
+    // for a search): past them nothing is kept or built. Every reply read here is cut so.
+    static constexpr std::size_t maximoLinhasAdmin = 200;
+    static Json apararListas(Json resposta);
+
     // GET the accounts matching the text (trimmed), at most 60.
     QCoro::Task<Json> jogadores(QString busca) const;
     // GET one account's sheet.

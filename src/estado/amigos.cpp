@@ -1,6 +1,7 @@
 #include "src/estado/amigos.h"
 
 #include "plataforma/consulta.h"
+#include "plataforma/json_listas.h"
 #include "src/rede/api.h"
 
 #include <QPointer>
@@ -25,6 +26,15 @@ Amigos::Amigos(Api& api, QObject* pai)
 
 Amigos::~Amigos() = default;
 
+Json Amigos::aparar(Json r)
+{
+    json::aparar(r, "amigos", maximoAmigos);
+    json::aparar(r, "pedidos", maximoPedidos);
+    json::aparar(r, "enviados", maximoPedidos);
+    json::aparar(r, "sugestoes", maximoSugestoes);
+    return r;
+}
+
 QCoro::Task<Json> Amigos::carregar()
 {
     QPointer<Amigos> eu(this);
@@ -35,7 +45,7 @@ QCoro::Task<Json> Amigos::carregar()
     });
     // The client refuses a reply of an older session.
     auto t = api_.get(QStringLiteral("/amigos"));
-    Json r = co_await std::move(t);
+    Json r = aparar(co_await std::move(t));
     if (!eu)
         co_return r;
     std::vector<Json> lista;
@@ -79,6 +89,7 @@ QCoro::Task<std::vector<Json>> Amigos::buscar(QString texto)
 {
     auto t = api_.get(QStringLiteral("/amigos/buscar?q=") + codificarComponenteConsulta(texto));
     Json r = co_await std::move(t);
+    json::aparar(r, "resultados", maximoSugestoes);
     std::vector<Json> lista;
     for (const Json& j : json::lista(r, "resultados"))
         if (j.is_object())

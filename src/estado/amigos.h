@@ -27,7 +27,15 @@ public:
     qint64 geracao() const { return geracao_; }
     bool lendo() const { return lendo_ > 0; }
 
-    // GET "/amigos": the reply. A good one replaces the list unless the session changed
+    // What one reply may hold of each list: past it nothing is kept or built.
+    static constexpr std::size_t maximoAmigos = 500;
+    static constexpr std::size_t maximoPedidos = 200; // received, and sent
+    static constexpr std::size_t maximoSugestoes = 50;
+    // A GET "/amigos" reply with "amigos", "pedidos", "enviados" and "sugestoes" cut to their
+    // first entries (objects only).
+    static Json aparar(Json resposta);
+
+    // GET "/amigos": the reply, cut by `aparar`. A good one replaces the list unless the session changed
     // meanwhile; a failure propagates and the list stays.
     QCoro::Task<Json> carregar();
     // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id.

@@ -1,6 +1,7 @@
 #include "src/estado/clubes.h"
 
 #include "plataforma/consulta.h"
+#include "plataforma/json_listas.h"
 #include "src/rede/api.h"
 
 Clubes::Clubes(Api& api, QObject* pai)
@@ -18,32 +19,48 @@ QString Clubes::caminhoPerfil(const std::optional<QString>& id)
     return QStringLiteral("/clubes/perfil?") + codificarConsulta({ { QStringLiteral("id"), *id } });
 }
 
+Json Clubes::apararResumo(Json r)
+{
+    if (r.is_object())
+        if (auto c = r.find("clube"); c != r.end())
+            json::aparar(*c, "membros", maximoMembros);
+    json::aparar(r, "entradas", maximoEntradas);
+    json::aparar(r, "lista", maximoClubes);
+    return r;
+}
+
+Json Clubes::apararLista(Json r, std::size_t maximo)
+{
+    json::aparar(r, "lista", maximo);
+    return r;
+}
+
 QCoro::Task<Json> Clubes::perfilDe(Api& api, std::optional<QString> id)
 {
     auto t = api.get(caminhoPerfil(id));
     Json r = co_await std::move(t);
-    co_return r;
+    co_return apararResumo(std::move(r));
 }
 
 QCoro::Task<Json> Clubes::resumo(QString busca)
 {
     auto t = api_.get(caminhoResumo(busca));
     Json r = co_await std::move(t);
-    co_return r;
+    co_return apararResumo(std::move(r));
 }
 
 QCoro::Task<Json> Clubes::ranking()
 {
     auto t = api_.get(QStringLiteral("/clubes/ranking"));
     Json r = co_await std::move(t);
-    co_return r;
+    co_return apararLista(std::move(r), maximoClubes);
 }
 
 QCoro::Task<Json> Clubes::listaAdmin()
 {
     auto t = api_.get(QStringLiteral("/admin/clubes"));
     Json r = co_await std::move(t);
-    co_return r;
+    co_return apararLista(std::move(r), maximoClubesAdmin);
 }
 
 QCoro::Task<Json> Clubes::direitosAdmin()

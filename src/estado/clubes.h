@@ -37,6 +37,16 @@ public:
     // Staff: rename, re-tag or change the emblem ({"clube", "motivo", ...}), or dissolve.
     QCoro::Task<> alterarComoEquipe(Json corpo);
 
+    // What one reply may hold: a club has at most 30 members; past these nothing is kept or built.
+    static constexpr std::size_t maximoMembros = 30;
+    static constexpr std::size_t maximoEntradas = 100; // requests and invitations
+    static constexpr std::size_t maximoClubes = 100; // a search or the ranking
+    static constexpr std::size_t maximoClubesAdmin = 500;
+    // A reply of `resumo` or `perfilDe` ("clube" with its "membros", "entradas", "lista"), or of
+    // `ranking` and `listaAdmin` ("lista"), with its lists cut to their first entries.
+    static Json apararResumo(Json resposta);
+    static Json apararLista(Json resposta, std::size_t maximo);
+
     // The path of the summary for a search text.
     static QString caminhoResumo(const QString& busca);
     // GET "/clubes/perfil" ("?id=" encoded for another player): {"clube": the club or null}.

@@ -1,6 +1,7 @@
 #include "src/estado/correio.h"
 
 #include "plataforma/consulta.h"
+#include "plataforma/json_listas.h"
 #include "src/rede/api.h"
 
 Correio::Correio(Api& api, QObject* pai)
@@ -12,11 +13,17 @@ Correio::Correio(Api& api, QObject* pai)
 QString Correio::caminhoResgate(const QString& id) { return QStringLiteral("/correio/") + codificarSegmento(id) + QStringLiteral("/resgatar"); }
 QString Correio::caminhoLer(const QString& id) { return QStringLiteral("/correio/") + codificarSegmento(id) + QStringLiteral("/ler"); }
 
+Json Correio::aparar(Json r)
+{
+    json::aparar(r, "cartas", maximoCartas);
+    return r;
+}
+
 QCoro::Task<Json> Correio::cartas()
 {
     auto t = api_.get(QStringLiteral("/correio"));
     Json r = co_await std::move(t);
-    co_return r;
+    co_return aparar(std::move(r));
 }
 
 QCoro::Task<Json> Correio::ler(QString id)
@@ -68,9 +75,15 @@ QString RankingOpcoes::consulta(const QString& tipo, const QString& escopo, cons
     return QStringLiteral("/ranking?") + codificarConsulta(p);
 }
 
+Json RankingOpcoes::aparar(Json r)
+{
+    json::aparar(r, "lista", maximoLinhas);
+    return r;
+}
+
 QCoro::Task<Json> RankingOpcoes::quadro(QString consulta)
 {
     auto t = api_.get(std::move(consulta));
     Json r = co_await std::move(t);
-    co_return r;
+    co_return aparar(std::move(r));
 }

@@ -21,6 +21,10 @@ public:
     // POST "/correio/resgatar-tudo": "cartas", "entrou", "antes", "depois".
     QCoro::Task<Json> resgatarTudo();
     static QString caminhoResgate(const QString& id);
+    // Letters a reply may hold: past them nothing is kept or built.
+    static constexpr std::size_t maximoCartas = 500;
+    // A GET "/correio" reply with "cartas" cut to its first letters (objects only).
+    static Json aparar(Json resposta);
     static QString caminhoLer(const QString& id);
 
 private:
@@ -38,8 +42,11 @@ public:
     QCoro::Task<Json> servidores();
     // The request of one board: "/ranking?tipo=&escopo=&periodo=", "&heroi=" for the hero board.
     static QString consulta(const QString& tipo, const QString& escopo, const QString& periodo, const QString& heroi);
-    // GET of a `consulta`: "lista", "eu".
+    // GET of a `consulta`: "lista" (cut by `aparar`), "eu".
     QCoro::Task<Json> quadro(QString consulta);
+    // Rows a board may hold: past them nothing is kept or built.
+    static constexpr std::size_t maximoLinhas = 500;
+    static Json aparar(Json resposta);
 
 private:
     Api& api_;

@@ -26,7 +26,7 @@ QCoro::Task<Json> ServicoPerfil::trocarNome(QString nome)
 
 QString ServicoPerfil::caminhoHistorico(const ConsultaHistorico& c)
 {
-    ParesConsulta pares { { QStringLiteral("filtro"), c.filtro }, { QStringLiteral("limite"), QStringLiteral("20") } };
+    ParesConsulta pares { { QStringLiteral("filtro"), c.filtro }, { QStringLiteral("limite"), QString::number(tamanhoPagina) } };
     if (c.jogador)
         pares.emplace_back(QStringLiteral("id"), *c.jogador);
     if (c.antes)
@@ -38,7 +38,7 @@ PaginaHistorico ServicoPerfil::lerPagina(const Json& r)
 {
     PaginaHistorico p;
     for (const Json& m : json::lista(r, "partidas"))
-        if (m.is_object())
+        if (m.is_object() && p.partidas.size() < tamanhoPagina)
             p.partidas.push_back(m);
     p.mais = json::verdade(r, "mais");
     return p;

@@ -40,6 +40,8 @@ public:
     // GET "/perfil/historico?...": 20 matches a page.
     QCoro::Task<PaginaHistorico> historico(ConsultaHistorico c);
     static QString caminhoHistorico(const ConsultaHistorico& c);
+    // A page keeps at most the 20 matches it asked for.
+    static constexpr std::size_t tamanhoPagina = 20;
     static PaginaHistorico lerPagina(const Json& r);
     // GET "/perfil/resumo[?id=]": the summary of the own player (no id) or of another.
     QCoro::Task<Json> resumo(std::optional<QString> jogador);

@@ -71,6 +71,74 @@ QByteArray formato(const QByteArray& b)
     return {};
 }
 
+bool blocosCabem(const QByteArray& b)
+{
+    if (formato(b) != "png")
+        return true;
+    qsizetype p = 8;
+    while (p + 12 <= b.size()) {
+        const quint32 n = qFromBigEndian<quint32>(b.constData() + p);
+        if (qint64(n) > b.size() - p - 12)
+            return false;
+        if (std::memcmp(b.constData() + p + 4, "IEND", 4) == 0)
+            return true;
+        p += qsizetype(n) + 12;
+    }
+    return false;
+}
+
+namespace {
+
+// A decoder over `bytes` (of the sniffed format `fmt`) with the checks every picture from outside
+// goes through: chunk lengths against the data, and an allocation cap fit for `pixels`. `tamanho`
+// is the header's size, invalid when the data cannot be handed to the decoder.
+struct Leitor {
+    QBuffer buf;
+    QImageReader leitor;
+    QSize tamanho;
+
+    Leitor(const QByteArray& bytes, const QByteArray& fmt, qint64 pixels)
+    {
+        if (!blocosCabem(bytes))
+            return;
+        buf.setData(bytes);
+        buf.open(QIODevice::ReadOnly);
+        leitor.setDevice(&buf);
+        leitor.setFormat(fmt);
+        leitor.setDecideFormatFromContent(false);
+        // Decoders may allocate past the pixel count for their own buffers: a little room, no more.
+        leitor.setAllocationLimit(int(std::min<qint64>(pixels * 4 / (1024 * 1024) + 16, 1 << 20)));
+        tamanho = leitor.size();
+    }
+};
+
+} // namespace
+
+QImage ler(const QByteArray& bytes, const LimitesLeitura& l)
+{
+    if (bytes.isEmpty() || bytes.size() > l.bytes || l.lado <= 0)
+        return {};
+    const QByteArray fmt = formato(bytes);
+    if (fmt.isEmpty())
+        return {};
+    Leitor d(bytes, fmt, qint64(l.lado) * l.lado);
+    QImageReader& leitor = d.leitor;
+    const QSize t = d.tamanho;
+    if (t.width() <= 0 || t.height() <= 0 || t.width() > l.lado || t.height() > l.lado)
+        return {};
+    if (l.largura > 0)
+        leitor.setScaledSize(QSize(std::min(l.largura, l.lado), std::clamp(int(std::lround(double(l.largura) * t.height() / t.width())), 1, l.lado)));
+    else if (l.cobrir > 0 && (t.width() > l.cobrir || t.height() > l.cobrir))
+        leitor.setScaledSize(t.scaled(l.cobrir, l.cobrir, Qt::KeepAspectRatioByExpanding));
+    return leitor.read();
+}
+
+QCoro::Task<QImage> lerAoFundo(QByteArray bytes, LimitesLeitura limites)
+{
+    auto f = QtConcurrent::run([b = std::move(bytes), limites] { return ler(b, limites); });
+    co_return co_await f;
+}
+
 std::optional<QByteArray> somentePixels(const QByteArray& png)
 {
     static const QByteArray assinatura = QByteArrayLiteral("\x89PNG\r\n\x1A\n");
@@ -102,15 +170,10 @@ ImagemLimpa limparComMotivo(const QByteArray& bytes, const LimitesImagem& limite
     const QByteArray fmt = formato(bytes);
     if (fmt.isEmpty())
         return {};
-    QBuffer buf;
-    buf.setData(bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buf, fmt);
-    leitor.setDecideFormatFromContent(false);
+    Leitor d(bytes, fmt, limites.pixels);
+    QImageReader& leitor = d.leitor;
     leitor.setAutoTransform(true);
-    // Decoders may allocate past the pixel count for their own buffers: a little room, no more.
-    leitor.setAllocationLimit(int(std::min<qint64>(limites.pixels * 4 / (1024 * 1024) + 16, 1 << 20)));
-    const QSize tam = leitor.size();
+    const QSize tam = d.tamanho;
     const qint64 w = tam.width();
     const qint64 h = tam.height();
     if (w <= 0 || h <= 0)

@@ -4,6 +4,7 @@
 // the orientation is applied, and the result is a fresh PNG (or JPEG) that carries pixels and
 // nothing else (no text, no colour profile, no further frames). The bounds are the caller's.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -35,6 +36,14 @@ struct LeituraLimitada {
     QByteArray bytes;
 };
 
+// Bounds of a picture from outside read for the screen (photos, news, catalogue art).
+struct LimitesLeitura {
+    qint64 bytes = 8'388'608;
+    int lado = 4096; // longest side the header may claim
+    int cobrir = 0; // > 0: shrunk (never grown) to cover a square of this side
+    int largura = 0; // > 0: scaled to this width, the height following
+};
+
 namespace limpezaImagem {
 
 // The file's bytes, never more than `limite` + 1 of them read whatever its size claims; only a
@@ -52,6 +61,17 @@ ImagemLimpa limparComMotivo(const QByteArray& bytes, const LimitesImagem& limite
 QCoro::Task<ImagemLimpa> limparComMotivoAoFundo(QByteArray bytes, LimitesImagem limites);
 // The same on a worker thread.
 QCoro::Task<std::optional<QByteArray>> limparAoFundo(QByteArray bytes, LimitesImagem limites);
+
+// The one reader of pictures from outside: a JPEG, PNG or WebP by its first bytes, its size in
+// bytes and its header's size checked before any pixel is decoded, under the decoder's
+// allocation cap. A null image when refused. Blocking: the screen's callers use lerAoFundo.
+QImage ler(const QByteArray& bytes, const LimitesLeitura& limites);
+// The same on a worker thread.
+QCoro::Task<QImage> lerAoFundo(QByteArray bytes, LimitesLeitura limites);
+
+// false for a PNG with a chunk that claims more bytes than follow it or without its end chunk:
+// the decoder would allocate what the length claims before finding the data short.
+bool blocosCabem(const QByteArray& bytes);
 
 // A PNG with only its image chunks (IHDR, PLTE, tRNS, IDAT, IEND); none when it is no PNG.
 std::optional<QByteArray> somentePixels(const QByteArray& png);

@@ -301,7 +301,7 @@ void Loadouts::aplicarResposta(const Json& resposta)
             if (l)
                 *atual = std::move(*l);
             else
-                herois.erase(std::remove_if(herois.begin(), herois.end(), [&](const auto& e) { return e.first == h; }), herois.end());
+                herois.erase(std::remove_if(herois.begin(), herois.end(), [&n = h](const auto& e) { return e.first == n; }), herois.end());
         } else if (l) {
             herois.emplace_back(h, std::move(*l));
         }

@@ -6,6 +6,7 @@
 #include "src/suporte/zyr_api.h"
 
 #include <QCryptographicHash>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 
 namespace {

@@ -6,12 +6,11 @@
 #include "src/pacotes/leitor_ativos.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/limpeza_imagem.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
-#include <QBuffer>
 #include <QCache>
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -59,17 +58,10 @@ QCache<QString, QImage>& cacheFotos()
 }
 
 // Decodes `bytes` scaled to cover a `largura`-wide square; null when too large or not an image.
-QImage decodificar(QByteArray bytes, int largura)
+// A photo or avatar art, decoded on a worker by the reader of pictures from outside.
+QCoro::Task<QImage> decodificar(QByteArray bytes, int largura)
 {
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader leitor(&buf);
-    const QSize original = leitor.size();
-    if (!original.isValid() || original.width() > ladoMaximoFoto || original.height() > ladoMaximoFoto)
-        return {};
-    if (largura > 0 && (original.width() > largura || original.height() > largura))
-        leitor.setScaledSize(original.scaled(largura, largura, Qt::KeepAspectRatioByExpanding));
-    return leitor.read();
+    return limpezaImagem::lerAoFundo(std::move(bytes), { .lado = ladoMaximoFoto, .cobrir = largura });
 }
 
 // `img` cover-fitted into `r`.
@@ -160,7 +152,7 @@ QCoro::Task<QImage> baixarFotoAvatar(FotoAvatar foto, int largura, qint64 limite
     const QByteArray bytes = r->readAll();
     if (bytes.size() > limiteBytes)
         co_return QImage();
-    QImage img = decodificar(bytes, largura);
+    QImage img = co_await decodificar(bytes, largura);
     if (!img.isNull())
         cacheFotos().insert(chave, new QImage(img));
     co_return img;
@@ -205,8 +197,9 @@ QCoro::Task<> AvatarJogador::carregar(QPointer<AvatarJogador> eu, std::optional<
         co_return;
     try {
         QByteArray bytes = co_await leitorAtivos().loadBuffer(avatar);
+        QImage img = co_await decodificar(std::move(bytes), largura);
         if (eu) {
-            eu->avatar_ = decodificar(std::move(bytes), largura);
+            eu->avatar_ = std::move(img);
             eu->update();
         }
     } catch (const std::exception&) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -102,6 +103,39 @@ Preferencias& abrir(const QString& ini)
     p.esquecer();
     QCoro::waitFor(p.carregar());
     return p;
+}
+
+TEST(Pontes, TemporariosDeUmaGravacaoInterrompidaSaemNoInicio)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("preferencias.ini"));
+    const auto criar = [&](const QString& nome) {
+        QFile f(dir.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\n");
+    };
+    const QStringList orfaos { QStringLiteral("preferencias.ini.a1B2c3"), QStringLiteral("preferencias.ini.ZZZZZZ") };
+    const QStringList outros { QStringLiteral("preferencias.ini"), QStringLiteral("preferencias.ini.bak"),
+        QStringLiteral("preferencias.ini.abcdefg"), QStringLiteral("outras.ini.a1B2c3") };
+    for (const QString& n : orfaos + outros)
+        criar(n);
+
+    {
+        // Another instance writing right now: its temporary stays.
+        QLockFile trava(ini + QStringLiteral(".lock"));
+        ASSERT_TRUE(trava.tryLock(0));
+        registrarPontePreferencias(ini);
+        for (const QString& n : orfaos)
+            EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    }
+    abrir(ini);
+    for (const QString& n : orfaos)
+        EXPECT_FALSE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    for (const QString& n : outros)
+        EXPECT_TRUE(QFile::exists(dir.filePath(n))) << n.toStdString();
+    // The preferences still read and write.
+    EXPECT_TRUE(QCoro::waitFor(Preferencias::instancia().definirTexto(QStringLiteral("tx_lingua"), QStringLiteral("en"))));
+    Preferencias::instancia().esquecer();
 }
 
 TEST(Pontes, PreferenciasSobrevivemAUmReinicioComSeusTipos)

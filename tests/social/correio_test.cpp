@@ -9,9 +9,11 @@
 #include "tests/social/apoio_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/tema/texto.h"
 
 #include <QLocale>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -272,4 +274,30 @@ TEST(TelaCorreio, ResgateTerminadoDepoisDeFecharAtualizaACarteira)
     ASSERT_TRUE(ate([&] { return c.quantos("GET", QStringLiteral("/estado")) == 1; }));
     EXPECT_FALSE(c.t.achar(QStringLiteral("festa")));
     EXPECT_EQ(c.quantos("GET", QStringLiteral("/correio")), 1);
+}
+
+// A reply of thousands of letters: the letters past the cap are dropped when the reply is read,
+// and rows are made only as the list scrolls, never past the cap.
+TEST(TelaCorreio, MilharesDeCartasFazemSoAsLinhasRoladas)
+{
+    Json cartas = Json::array();
+    for (int i = 1; i <= 5'000; ++i)
+        cartas.push_back(cartaTeste(i, i % 2 ? "nova" : "lida"));
+    CenaCorreio c;
+    c.t.nav.resize(1280, 720);
+    c.abrir({ { "cartas", cartas }, { "naoLidas", 2'500 } });
+    processar(5);
+    const auto linhas = [&] { return int(c.t.achar(QStringLiteral("correio-lista"))->findChildren<ItemCarta*>().size()); };
+    const int primeiras = linhas();
+    EXPECT_GT(primeiras, 0);
+    EXPECT_LE(primeiras, 60);
+    auto* lista = c.t.achar<ListaPreguicosa>(QStringLiteral("correio-lista"));
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->total(), int(Correio::maximoCartas));
+    for (int i = 0; i < 100 && lista->feitas() < lista->total(); ++i) {
+        lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+        processar(2);
+    }
+    EXPECT_EQ(linhas(), int(Correio::maximoCartas));
+    EXPECT_EQ(Correio::aparar({ { "cartas", cartas } })["cartas"].size(), Correio::maximoCartas);
 }

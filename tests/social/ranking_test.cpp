@@ -10,9 +10,11 @@
 #include "src/l10n/textos.h"
 #include "src/widgets/liga.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/tema/texto.h"
 
 #include <QLocale>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -188,4 +190,26 @@ TEST(TelaRanking, Imagens)
             EXPECT_EQ(c.t.achar(QStringLiteral("ranking-vazio")) != nullptr, QLatin1String(k.escopo) == QLatin1String("amigos")) << k.nome;
             salvarPngTeste(c.t.foto(), QStringLiteral("social"), QString::fromLatin1(k.nome) + QLatin1Char('_') + QString::fromLatin1(lingua));
         }
+}
+
+// A board of thousands of rows: cut to the cap when read, and rows (with their photo fetches)
+// made only as the list scrolls.
+TEST(TelaRanking, MilharesDeLinhasFazemSoAsRoladas)
+{
+    Json linhas = Json::array();
+    for (int i = 1; i <= 4'000; ++i)
+        linhas.push_back(linhaTeste(i, "jog", "Nome", 5'000 - i));
+    CenaRanking c(Json { { "lista", linhas }, { "eu", Json::object() } });
+    c.t.nav.resize(1280, 720);
+    c.abrir();
+    processar(5);
+    auto* lista = c.t.achar<ListaPreguicosa>(QStringLiteral("ranking-lista"));
+    ASSERT_TRUE(lista);
+    EXPECT_EQ(lista->total(), int(RankingOpcoes::maximoLinhas));
+    EXPECT_LE(int(lista->findChildren<LinhaRanking*>().size()), 60);
+    for (int i = 0; i < 100 && lista->feitas() < lista->total(); ++i) {
+        lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+        processar(2);
+    }
+    EXPECT_EQ(int(lista->findChildren<LinhaRanking*>().size()), int(RankingOpcoes::maximoLinhas));
 }

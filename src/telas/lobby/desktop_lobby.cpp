@@ -15,6 +15,7 @@
 #include "src/rede/api.h"
 #include "src/rede/config.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/limpeza_imagem.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/conhecimento/guia.h"
@@ -516,13 +517,16 @@ public:
                 // A picture is at most 4 MiB; anything else keeps the drawn box.
                 if (!eu || r->error() != QNetworkReply::NoError)
                     return;
-                const QByteArray b = r->read(4 * 1024 * 1024 + 1);
-                QImage i;
-                if (b.size() <= 4 * 1024 * 1024 && i.loadFromData(b)) {
-                    eu->imagem_ = QPixmap::fromImage(i);
-                    eu->arteChave_->hide();
-                }
-                eu->update();
+                [](QPointer<NoticiaPc> eu, QByteArray b) -> QCoro::Task<> {
+                    const QImage i = co_await limpezaImagem::lerAoFundo(std::move(b), { .bytes = 4 * 1024 * 1024 });
+                    if (!eu)
+                        co_return;
+                    if (!i.isNull()) {
+                        eu->imagem_ = QPixmap::fromImage(i);
+                        eu->arteChave_->hide();
+                    }
+                    eu->update();
+                }(eu, r->read(4 * 1024 * 1024 + 1));
             });
         }
         setMinimumHeight(150);

@@ -15,6 +15,7 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
@@ -27,6 +28,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace tela_amigos {
 
@@ -235,11 +240,12 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
             [[maybe_unused]] auto t = eu->acao(a, corpo, ok);
         };
     };
-    QList<QWidget*> itens;
+    // Each row is made when the list scrolls to it.
+    std::vector<std::function<QWidget*()>> itens;
     if (aba_ == 0) {
         if (amigos.empty())
-            itens << new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos);
-        for (const Json& a : amigos) {
+            itens.push_back([tx] { return new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos); });
+        for (const Json& a : amigos) itens.push_back([this, tx, eu, j, a, acaoDe]() -> QWidget* {
             const QString id = json::qtexto(a, "id"), nome = json::qtexto(a, "nome");
             auto convidar = botaoMini(Gx::grupo, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), nome } }), [eu, j, id, nome] {
                 if (eu) {
@@ -255,36 +261,39 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
                     [[maybe_unused]] auto t = eu->remover(id, nome);
                 }
             }, corBotaoClaro(), QStringLiteral("amigos-remover-") + id);
-            itens << new LinhaJogador(a, jogo_, { convidar, presente, remover }, true);
-        }
+            return new LinhaJogador(a, jogo_, { convidar, presente, remover }, true);
+        });
     } else if (aba_ == 1) {
         if (pedidos.empty() && enviados.empty())
-            itens << new EstadoVazio(tx.t(QStringLiteral("sem_pedidos")), Gx::correio);
-        for (const Json& p : pedidos) {
+            itens.push_back([tx] { return new EstadoVazio(tx.t(QStringLiteral("sem_pedidos")), Gx::correio); });
+        for (const Json& p : pedidos) itens.push_back([this, tx, p, acaoDe] {
             const QString id = json::qtexto(p, "id");
-            itens << new LinhaJogador(p, jogo_,
+            return new LinhaJogador(p, jogo_,
                 { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe("responder", id, QStringLiteral("agora_amigos"), { { "aceitar", true } }), corBotaoAceitar(), QStringLiteral("amigos-aceitar-") + id),
                     botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe("responder", id, std::nullopt, { { "aceitar", false } }), corBotaoClaro(), QStringLiteral("amigos-recusar-") + id) });
-        }
+        });
         if (!enviados.empty()) {
-            auto* titulo = new TituloSecao(tx.t(QStringLiteral("enviados")));
-            titulo->setObjectName(QStringLiteral("amigos-enviados"));
-            itens << titulo;
+            itens.push_back([tx] {
+                auto* titulo = new TituloSecao(tx.t(QStringLiteral("enviados")));
+                titulo->setObjectName(QStringLiteral("amigos-enviados"));
+                return titulo;
+            });
         }
-        for (const Json& p : enviados) {
+        for (const Json& p : enviados) itens.push_back([this, tx, p, acaoDe] {
             const QString id = json::qtexto(p, "id");
-            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-cancelar-") + id) },
+            return new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-cancelar-") + id) },
                 false, tx.t(QStringLiteral("aguardando_resposta")));
-        }
+        });
     } else {
         if (sugestoes.empty())
-            itens << new EstadoVazio(tx.t(QStringLiteral("sem_sugestoes")), Gx::busca);
-        for (const Json& p : sugestoes) {
+            itens.push_back([tx] { return new EstadoVazio(tx.t(QStringLiteral("sem_sugestoes")), Gx::busca); });
+        for (const Json& p : sugestoes) itens.push_back([this, tx, p, acaoDe] {
             const QString id = json::qtexto(p, "id");
-            itens << new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), corBotaoClaro(), QStringLiteral("amigos-sugestao-adicionar-") + id) });
-        }
+            return new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), corBotaoClaro(), QStringLiteral("amigos-sugestao-adicionar-") + id) });
+        });
     }
-    auto* lista = new AreaRolavel(colunaSocial(itens, 4));
+    const auto fabricas = std::make_shared<const std::vector<std::function<QWidget*()>>>(std::move(itens));
+    auto* lista = new ListaPreguicosa(int(fabricas->size()), [fabricas](int i) { return (*fabricas)[std::size_t(i)](); });
     lista->setObjectName(QStringLiteral("amigos-lista"));
     return lista;
 }

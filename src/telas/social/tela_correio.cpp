@@ -15,7 +15,7 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/feedback.h"
-#include "ui/kit/rolagem.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/tela.h"
 
 #include <QHBoxLayout>
@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 TelaCorreio::TelaCorreio(Jogo& jogo, std::optional<QString> mailId, QWidget* pai)
     : QWidget(pai)
@@ -162,19 +163,16 @@ void TelaCorreio::preencher()
         vazio->setObjectName(QStringLiteral("correio-lista-vazia"));
         lc->addWidget(vazio, 1);
     } else {
-        auto* lista = new QWidget;
-        auto* ll = new QVBoxLayout(lista);
-        ll->setContentsMargins(0, 0, 0, 0);
-        ll->setSpacing(4);
-        for (const Json& c : mostrada) {
-            const bool sel = selecionada_ && idCarta(c) == *selecionada_;
-            ll->addWidget(new ItemCarta(c, sel, lingua, [eu, c] {
+        // Rows are made as the list scrolls.
+        const auto linhas = std::make_shared<const Json>(mostrada);
+        const std::optional<QString> sel = selecionada_;
+        auto* rolagem = new ListaPreguicosa(int(linhas->size()), [eu, linhas, sel, lingua](int i) -> QWidget* {
+            const Json& c = (*linhas)[std::size_t(i)];
+            return new ItemCarta(c, sel && idCarta(c) == *sel, lingua, [eu, c] {
                 if (eu)
                     estadoApoio::soltar(eu->ler(c));
-            }));
-        }
-        ll->addStretch();
-        auto* rolagem = new AreaRolavel(lista);
+            });
+        });
         rolagem->setObjectName(QStringLiteral("correio-lista"));
         lc->addWidget(rolagem, 1);
     }

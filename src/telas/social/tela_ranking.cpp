@@ -12,7 +12,7 @@
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
-#include "ui/kit/rolagem.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/tela.h"
 
 #include <QHBoxLayout>
@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 QStringList tiposRanking(const OpcoesRanking& o)
 {
@@ -238,23 +239,20 @@ QWidget* TelaRanking::lista(const Json& r)
         vazio->setObjectName(QStringLiteral("ranking-vazio"));
         l->addWidget(vazio, 1);
     } else {
-        auto* itens = new QWidget;
-        auto* li = new QVBoxLayout(itens);
-        li->setContentsMargins(0, 0, 0, 0);
-        li->setSpacing(4);
         Jogo* j = &jogo_;
-        for (const Json& x : linhas) {
+        // Rows (each with its photo fetch) are made as the list scrolls.
+        const auto mostradas = std::make_shared<const Json>(std::move(linhas));
+        auto* rolagem = new ListaPreguicosa(int(mostradas->size()), [eu, j, mostradas, tipo = tipo_, lingua](int i) -> QWidget* {
+            const Json& x = (*mostradas)[std::size_t(i)];
             const QString id = idRanking(x);
-            li->addWidget(new LinhaRanking(x, tipo_, lingua, &jogo_.api(), false, [eu, j, id] {
+            return new LinhaRanking(x, tipo, lingua, &j->api(), false, [eu, j, id] {
                 if (eu)
                     estadoApoio::soltar([](QPointer<TelaRanking> c, Jogo* jj, QString i) -> QCoro::Task<> {
                         auto t = abrirPerfilPublico(c, *jj, std::move(i));
                         co_await std::move(t);
                     }(eu, j, id));
-            }));
-        }
-        li->addStretch();
-        auto* rolagem = new AreaRolavel(itens);
+            });
+        });
         rolagem->setObjectName(QStringLiteral("ranking-lista"));
         l->addWidget(rolagem, 1);
     }
