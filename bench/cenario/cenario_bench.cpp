@@ -40,7 +40,7 @@ BENCHMARK(BM_Cenario_ultra)->Unit(benchmark::kMillisecond);
 
 // The scene left alone, as the window shows it: ten seconds of scene time repainted where its
 // moving pieces were and are, at the cadence the scene asks for (a half pixel of its fastest
-// motion, about 20 repaints a second at this size). `pct_nucleo` is the painter's share of one
+// motion, about 13 repaints a second at this size). `pct_nucleo` is the painter's share of one
 // core while the scene runs.
 void BM_Cenario_ocioso(benchmark::State& s)
 {
@@ -49,7 +49,7 @@ void BM_Cenario_ocioso(benchmark::State& s)
     const EffectiveGraphics e = GraphicsPolicy::resolve(sel, GraphicsDevice {});
     const QSizeF tam(1280, 720);
     QImage img(1280, 720, QImage::Format_RGB32);
-    const double passo = 0.5 / std::max({ 0.009 * tam.height(), 0.008 * tam.width(), 1.0 });
+    const double passo = 1 / std::max({ 0.008 * tam.width(), 2 * 0.009 * tam.height(), 1.0 });
     double t = 0, segundos = 0, cpu = 0;
     {
         QPainter g(&img);

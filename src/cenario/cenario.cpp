@@ -376,14 +376,15 @@ void LivingScene::tick(double decorridoUs)
         return;
     if (ultimo_) {
         tempo_ += std::clamp((decorridoUs - *ultimo_) / 1e6, 0.0, 0.1);
-        // The fastest things on screen (a streak, a rising mote) cover about 1 % of the
-        // window's side a second: a repaint is due once they have moved half a pixel, which at
-        // a few pixels a second is far from every frame.
-        const double rapidez = std::max({ 0.009 * height(), 0.008 * width(), 1.0 });
+        // The fastest things on screen: the streaks, drawn without antialiasing, move in whole
+        // pixels and cover 0.8 % of the width a second; the rising motes, antialiased, show a
+        // half-pixel step and cover 0.9 % of the height a second. A repaint is due once either
+        // has moved that far, which at a few pixels a second is far from every frame.
+        const double rapidez = std::max({ 0.008 * width(), 2 * 0.009 * height(), 1.0 });
         if (pintadoEm_ < 0) {
             pendente_ = true;
             update();
-        } else if (sujo_ || (tempo_ - pintadoEm_) * rapidez >= 0.5) {
+        } else if (sujo_ || (tempo_ - pintadoEm_) * rapidez >= 1) {
             // Only where a moving piece was or now is: the widgets above the rest of the scene
             // are not painted again.
             pendente_ = true;
