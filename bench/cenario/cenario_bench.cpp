@@ -5,6 +5,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +37,40 @@ void BM_Cenario_ultra(benchmark::State& s) { quadro(s, GraphicsPreset::ultra); }
 BENCHMARK(BM_Cenario_baixo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cenario_medio)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cenario_ultra)->Unit(benchmark::kMillisecond);
+
+// The scene left alone, as the window shows it: ten seconds of scene time repainted where its
+// moving pieces were and are, at the cadence the scene asks for (a half pixel of its fastest
+// motion, about 13 repaints a second at this size). `pct_nucleo` is the painter's share of one
+// core while the scene runs.
+void BM_Cenario_ocioso(benchmark::State& s)
+{
+    GraphicsSelection sel;
+    sel.preset = GraphicsPreset::ultra;
+    const EffectiveGraphics e = GraphicsPolicy::resolve(sel, GraphicsDevice {});
+    const QSizeF tam(1280, 720);
+    QImage img(1280, 720, QImage::Format_RGB32);
+    const double passo = 1 / std::max({ 0.008 * tam.width(), 2 * 0.009 * tam.height(), 1.0 });
+    double t = 0, segundos = 0, cpu = 0;
+    {
+        QPainter g(&img);
+        pintarCenario(g, tam, t, {}, e, LivingPalette {});
+    }
+    for (auto _ : s) {
+        const std::clock_t c0 = std::clock();
+        for (int i = 0; i < int(10 / passo); ++i) {
+            const QRegion r = regiaoMovelCenario(tam, t, t + passo, {}, {}, e);
+            t += passo;
+            QPainter g(&img);
+            g.setClipRegion(r);
+            pintarCenario(g, tam, t, {}, e, LivingPalette {});
+        }
+        cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
+        segundos += 10;
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    s.counters["pct_nucleo"] = segundos > 0 ? 100.0 * cpu / segundos : 0;
+}
+BENCHMARK(BM_Cenario_ocioso)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,13 +1,21 @@
 #!/bin/sh
 # The road's costs, measured on the real program against the local service on a display of its
-# own (1280 x 720 window, keyboard focus given as a window manager would):
+# own (1280 x 720 window, keyboard focus given as a window manager would), on a fresh home: the
+# road is the one a newcomer walks (the sign-in screen's notice, the lobby's entry notices and the
+# first-steps guide passed as the end-to-end road passes them), so each state is measured
+# uncovered:
 #   ocioso   - CPU time of the whole process over 20 s (from /proc/<pid>/stat, all threads), in
 #              percent of one core: the sign-in screen, the lobby and a training match standing
-#              still, each left alone;
+#              still, each left alone. Beside each, a fixed reference loop is timed in the same
+#              minutes (its CPU time, and its wall time against it): a figure from a busy
+#              machine reads against its reference, and the load average is printed too;
 #   memoria  - resident memory (VmRSS) in the lobby after each of 10 short training matches
 #              played through the real route (training lobby, hero select, loading, match, the
 #              in-match menu's leave, back to the lobby).
+# A screenshot of each state measured is kept in the picture folder (default: a new temporary
+# folder, printed at the end).
 # Usage: estrada.sh ocioso|memoria <Tarvix> <tarvix-servico-local> [seconds per CPU reading]
+#        [picture folder]
 set -u
 if [ "${1:-}" != "--dentro" ]; then
   exec dbus-run-session -- sh "$0" --dentro "$@"
@@ -15,11 +23,33 @@ fi
 shift
 MODO=$1 TARVIX=$2 SERVICO=$3 SEGUNDOS=${4:-20}
 TMP=$(mktemp -d)
-SAIDA=$TMP
+SAIDA=${5:-$(mktemp -d)}
+mkdir -p "$SAIDA"
 DIRIGIR_FONTE="$(dirname "$0")/../../tests/e2e/dirigir.sh"
 . "$DIRIGIR_FONTE"
 export HOME="$TMP/casa" XDG_DATA_HOME="$TMP/casa/dados" XDG_CONFIG_HOME="$TMP/casa/config"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+
+# The reference: a fixed amount of integer work in awk, about a second on an idle core. Prints
+# its CPU seconds and how much of one core it got while it ran (100 % on an idle machine).
+referencia() {
+  inicio=$(date +%s.%N)
+  cpu=$( { /usr/bin/time -f "%U %S" awk 'BEGIN { x = 1; for (i = 0; i < 20000000; i++) x = (x * 7 + i) % 1000003; print x > "/dev/null" }'; } 2>&1 | tail -1)
+  fim=$(date +%s.%N)
+  echo "$cpu" | awk -v a="$inicio" -v b="$fim" '{ c = $1 + $2; printf "reference loop %.2f s CPU, %.0f %% of a core", c, c * 100 / (b - a) }'
+}
+# medir <name> <label>: the client's CPU over SEGUNDOS with the reference before and after, the
+# load, and a screenshot of what was measured.
+medir() {
+  focar
+  foto "$1"
+  r1=$(referencia)
+  c=$(cpu_de "$CLIENTE" "$SEGUNDOS")
+  r2=$(referencia)
+  carga=$(cut -d' ' -f1 /proc/loadavg)
+  printf '%-16s %5s %% of a core | %s; after: %s | load %s\n' "$2:" "$c" "$r1" "${r2#reference loop }" "$carga"
+}
+
 tela_propria
 iniciar_servico "$TMP/servico.log"
 LOG="$TMP/cliente.log"
@@ -27,19 +57,19 @@ LOG="$TMP/cliente.log"
 CLIENTE=$!
 esperar "$LOG" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 focar
+passar_aviso_entrada "$LOG"
 sleep 3
-if [ "$MODO" = ocioso ]; then
-  echo "sign-in screen: $(cpu_de "$CLIENTE" "$SEGUNDOS") % of a core"
-fi
+[ "$MODO" = ocioso ] && medir 01_entrada "sign-in screen"
 tecla Return
 esperar "$LOG" "tarvix.raiz: base Lobby" 30 || falhar "no lobby"
+passar_avisos "$LOG"
+pular_guia "$LOG"
 sleep 5
 if [ "$MODO" = ocioso ]; then
-  focar
-  echo "lobby:          $(cpu_de "$CLIENTE" "$SEGUNDOS") % of a core"
+  medir 02_lobby "lobby"
   entrar_no_treino "$LOG" 1
   sleep 3
-  echo "training match: $(cpu_de "$CLIENTE" "$SEGUNDOS") % of a core (standing still)"
+  medir 03_partida "training match"
 else
   echo "lobby before any match: $(rss_de "$CLIENTE") MB"
   for i in 1 2 3 4 5 6 7 8 9 10; do
@@ -51,6 +81,8 @@ else
     sleep 4
     echo "lobby after match $i: $(rss_de "$CLIENTE") MB"
   done
+  foto 04_lobby_apos_partidas
 fi
 terminar
 rm -rf "$TMP"
+echo "screenshots: $SAIDA"

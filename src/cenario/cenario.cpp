@@ -174,23 +174,15 @@ void balancosCena(std::vector<double>& b, int L, double t, QPointF p, bool efeit
     }
 }
 
-} // namespace
+// Two pixels around each piece cover its antialiased edge and the rounding to whole pixels.
+void somarPeca(QRegion& r, QRectF q) { r += q.adjusted(-2, -2, 2, 2).toAlignedRect(); }
 
-QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF p0, QPointF p1, const EffectiveGraphics& e, double horizonte)
+// A ridge that swayed changes only along its crest (its sides and foot lie outside the window):
+// each crest segment where it was and where it is, and the spires on the front ridge.
+void somarCristas(QRegion& r, double w, double h, const std::vector<double>& antes, const std::vector<double>& depois)
 {
-    const double w = tamanho.width(), h = tamanho.height();
-    QRegion r;
-    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
-        return r;
-    const int L = std::max(1, e.sceneLayers);
-    const double hz = std::clamp(horizonte, 0.1, 0.95);
-    // Two pixels around each piece cover its antialiased edge and the rounding to whole pixels.
-    const auto somar = [&r](QRectF q) { r += q.adjusted(-2, -2, 2, 2).toAlignedRect(); };
-    // A ridge that swayed changes only along its crest (its sides and foot lie outside the
-    // window): each crest segment where it was and where it is.
-    static std::vector<double> antes, depois;
-    balancosCena(antes, L, t0, p0, e.effectsEnabled);
-    balancosCena(depois, L, t1, p1, e.effectsEnabled);
+    const auto somar = [&r](QRectF q) { somarPeca(r, q); };
+    const int L = int(std::min(antes.size(), depois.size()));
     for (int i = 0; i < L; ++i) {
         const double a = antes[std::size_t(i)], b = depois[std::size_t(i)];
         if (a == b)
@@ -209,6 +201,23 @@ QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF p0, QPo
                 for (const double balanco : { a, b })
                     somar(QRectF(xTorre(j, w, balanco) - 6, baseTorre(j, h) - 29, 14, 69));
     }
+}
+
+} // namespace
+
+QRegion regiaoMovelCenario(QSizeF tamanho, double t0, double t1, QPointF p0, QPointF p1, const EffectiveGraphics& e, double horizonte)
+{
+    const double w = tamanho.width(), h = tamanho.height();
+    QRegion r;
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return r;
+    const int L = std::max(1, e.sceneLayers);
+    const double hz = std::clamp(horizonte, 0.1, 0.95);
+    const auto somar = [&r](QRectF q) { somarPeca(r, q); };
+    static std::vector<double> antes, depois;
+    balancosCena(antes, L, t0, p0, e.effectsEnabled);
+    balancosCena(depois, L, t1, p1, e.effectsEnabled);
+    somarCristas(r, w, h, antes, depois);
     for (const double t : { t0, t1 }) {
         if (e.effectsEnabled) {
             for (int j = 0; j < 12; ++j) {
@@ -260,15 +269,28 @@ void pintarCenario(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effec
     static PaisagemCenario paisagem;
     const qreal dpr = g.device() ? std::max<qreal>(1, g.device()->devicePixelRatioF()) : 1;
     if (!paisagem.serve(k, c.serra.rgba(), dpr, balancos)) {
+        // The same landscape with other sways: painted again in place, along the crests that
+        // moved only. Anything else paints it whole; the image is kept while its size holds
+        // (a fresh window-sized image costs a mapping and a fault per page).
+        QRegion so;
+        const bool soCristas = !paisagem.imagem.isNull() && paisagem.tamanho == k.tamanho && paisagem.ceu == k.ceu.cacheKey()
+            && paisagem.chao == k.chao.cacheKey() && paisagem.serra == c.serra.rgba() && paisagem.razao == dpr
+            && paisagem.balancos.size() == balancos.size();
+        if (soCristas)
+            somarCristas(so, w, h, paisagem.balancos, balancos);
+        const QSize px = (QSizeF(k.tamanho) * dpr).toSize();
+        if (paisagem.imagem.size() != px || paisagem.imagem.format() != QImage::Format_RGB32)
+            paisagem.imagem = QImage(px, QImage::Format_RGB32);
+        paisagem.imagem.setDevicePixelRatio(dpr);
         paisagem.tamanho = k.tamanho;
         paisagem.ceu = k.ceu.cacheKey();
         paisagem.chao = k.chao.cacheKey();
         paisagem.serra = c.serra.rgba();
         paisagem.razao = dpr;
         paisagem.balancos = balancos;
-        paisagem.imagem = QImage((QSizeF(k.tamanho) * dpr).toSize(), QImage::Format_RGB32);
-        paisagem.imagem.setDevicePixelRatio(dpr);
         QPainter q(&paisagem.imagem);
+        if (soCristas)
+            q.setClipRegion(so);
         pintarPaisagem(q, w, h, hz, balancos, k, c);
     }
     g.drawImage(QPointF(0, 0), paisagem.imagem);
@@ -354,14 +376,15 @@ void LivingScene::tick(double decorridoUs)
         return;
     if (ultimo_) {
         tempo_ += std::clamp((decorridoUs - *ultimo_) / 1e6, 0.0, 0.1);
-        // The fastest things on screen (a streak, a rising mote) cover about 1 % of the
-        // window's side a second: a repaint is due once they have moved half a pixel, which at
-        // a few pixels a second is far from every frame.
-        const double rapidez = std::max({ 0.009 * height(), 0.008 * width(), 1.0 });
+        // The fastest things on screen: the streaks, drawn without antialiasing, move in whole
+        // pixels and cover 0.8 % of the width a second; the rising motes, antialiased, show a
+        // half-pixel step and cover 0.9 % of the height a second. A repaint is due once either
+        // has moved that far, which at a few pixels a second is far from every frame.
+        const double rapidez = std::max({ 0.008 * width(), 2 * 0.009 * height(), 1.0 });
         if (pintadoEm_ < 0) {
             pendente_ = true;
             update();
-        } else if (sujo_ || (tempo_ - pintadoEm_) * rapidez >= 0.5) {
+        } else if (sujo_ || (tempo_ - pintadoEm_) * rapidez >= 1) {
             // Only where a moving piece was or now is: the widgets above the rest of the scene
             // are not painted again.
             pendente_ = true;

@@ -134,6 +134,31 @@ TEST(Cenario, RegiaoMovelCobreTudoQueMuda)
     }
 }
 
+// The still landscape is kept between paints and, when only the ridges' sway changed, painted
+// again along the crests alone: a scene walked through a run of sways (by time and by the
+// pointer) must equal, at each step, the same scene painted from nothing.
+TEST(Cenario, PaisagemRepintadaSoNasCristasIgualAInteira)
+{
+    const EffectiveGraphics e = efetivoDe(GraphicsPreset::ultra);
+    const auto pintar = [&](QSize s, double t, QPointF p) {
+        QImage img(s, QImage::Format_RGB32);
+        QPainter g(&img);
+        pintarCenario(g, QSizeF(s), t, p, e, LivingPalette {});
+        return img;
+    };
+    const QSize tela(1280, 720), outra(1281, 720);
+    const std::pair<double, QPointF> passos[] = {
+        { 3.0, {} }, { 3.6, {} }, { 4.3, {} }, { 9.0, {} }, { 9.0, QPointF(0.3, 0) }, { 9.1, QPointF(-0.4, 0.2) }, { 60.0, {} },
+    };
+    pintar(tela, passos[0].first, passos[0].second);
+    for (const auto& [t, p] : passos) {
+        const QImage emSequencia = pintar(tela, t, p);
+        pintar(outra, t, p); // another size drops the kept landscape
+        const QImage doZero = pintar(tela, t, p);
+        EXPECT_EQ(emSequencia, doZero) << t << " " << p.x();
+    }
+}
+
 QCoro::Task<> guardar(QList<QUrl>* abertos, QUrl u)
 {
     abertos->append(u);

@@ -10,7 +10,6 @@ AreaRolavel::AreaRolavel(QWidget* conteudo, QWidget* pai)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     setWidget(conteudo);
     conteudo->setAutoFillBackground(false);
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -1,0 +1,93 @@
+// Troops at scale: ten bots on vale with waves 1, 2, 4 and 8 times as often, for six minutes of
+// play. The figure is CPU time per live unit per tick (thread CPU time): flat from 1x to 8x
+// means the troops' neighbour look-ups grow with the units near them, not with all units.
+// A fixed reference loop, timed the same way in the same run, tells a slow machine from a slow
+// simulation: compare `us_por_unidade_tick / ref_us` between runs.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "sim/src/partida.h"
+
+namespace sim {
+namespace {
+
+double cpuUs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// A few million dependent integer steps: its time moves with the machine's speed only.
+double referenciaUs()
+{
+    const double t0 = cpuUs();
+    std::uint64_t x = 88172645463325252ULL;
+    for (int i = 0; i < 20'000'000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+    }
+    benchmark::DoNotOptimize(x);
+    return cpuUs() - t0;
+}
+
+ConfigPartida config(int vezes)
+{
+    ConfigPartida c;
+    c.arena = arenaPorId("vale");
+    c.modo = "classica";
+    c.seed = 7;
+    c.balanceamento.onda_intervalo = 30.0 / vezes;
+    const auto& tabela = herois();
+    for (int s = 0; s < 10; ++s) {
+        JogadorCfg j;
+        j.slot = s;
+        j.time = s < 5 ? 0 : 1;
+        j.heroi = tabela[std::size_t(s * 7) % tabela.size()].id;
+        j.bot = true;
+        j.dificuldade = 2;
+        c.jogadores.push_back(j);
+    }
+    return c;
+}
+
+void BM_Ondas(benchmark::State& st)
+{
+    const int vezes = int(st.range(0));
+    st.SetLabel(std::to_string(vezes) + "x");
+    double us = 0, unidadeTicks = 0, ticks = 0, picoVivas = 0, ref = 0;
+    std::uint64_t hash = 0;
+    for (auto _ : st) {
+        ref += referenciaUs();
+        Partida p(config(vezes));
+        const int limite = 6 * 60 * 15;
+        while (!p.estado().vencedor && p.estado().tick < limite) {
+            double vivas = 0;
+            for (const Unidade* u : p.estado().unidades)
+                vivas += u->vivo ? 1 : 0;
+            picoVivas = std::max(picoVivas, vivas);
+            const double t0 = cpuUs();
+            p.passo();
+            us += cpuUs() - t0;
+            unidadeTicks += vivas;
+            ticks += 1;
+        }
+        hash = p.hashEstado();
+    }
+    st.counters["us_por_unidade_tick"] = us / unidadeTicks;
+    st.counters["unidades_media"] = unidadeTicks / ticks;
+    st.counters["unidades_pico"] = picoVivas;
+    st.counters["ref_us"] = ref / double(st.iterations());
+    // The final state, a few bits of it: equal between builds when the play is the same.
+    st.counters["hash_final_16"] = double(hash & 0xFFFF);
+}
+BENCHMARK(BM_Ondas)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace sim
