@@ -148,7 +148,7 @@ TEST_F(ServicosSociais, AmigosGuardamALeituraDaSessaoAtual)
     EXPECT_TRUE(amigos.lendo());
     srv.liberar();
     const Json r = esperar(std::move(t));
-    EXPECT_EQ(json::lista(r, "amigos").size(), 3u) << "the reply as it came";
+    EXPECT_EQ(r.at("amigos").size(), 2u) << "the reply, its list bounded to objects before anyone reads it";
     ASSERT_EQ(amigos.lista().size(), 2u);
     EXPECT_EQ(json::texto(amigos.lista()[1], "id"), "a2");
     EXPECT_EQ(amigos.codigo(), QStringLiteral("K7Q2"));

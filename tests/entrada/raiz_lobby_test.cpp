@@ -439,11 +439,19 @@ TEST_F(RaizLobbyTeste, TrocaDeLinguaAlcancaCadaTelaDaPilha)
         desktop()->mostrar(LobbyDesktop::Pagina::temporada);
         ASSERT_TRUE(ate([&] { return paginas()->profundidade() == 2; }));
         ASSERT_TRUE(abrirConfiguracoes());
-        const Vista nova = ver();
         const Vista& t = trocada[QString::fromLatin1(l)];
+        // The page's frame and whatever its load shows are in the new language. The two loads
+        // against this fake server end in their own time: the switched page may still be loading
+        // where the fresh one already failed, or have failed where the fresh one still loads.
+        const auto mesmaPagina = [&](const Vista& v) {
+            for (const QString& texto : t.pagina)
+                if (!v.pagina.contains(texto) && !texto.contains(QChar(0x2026)))
+                    return false;
+            return true;
+        };
+        ate([&] { return mesmaPagina(ver()); }, 3000);
+        const Vista nova = ver();
         EXPECT_EQ(t.lobby, nova.lobby);
-        // The page's frame and whatever its load shows are in the new language; its load may
-        // still be under way where the fresh page already failed against this fake server.
         for (const QString& texto : t.pagina)
             EXPECT_TRUE(nova.pagina.contains(texto) || texto.contains(QChar(0x2026))) << texto.toStdString();
         EXPECT_EQ(t.config, nova.config);
