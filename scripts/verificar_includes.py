@@ -1,6 +1,16 @@
 #!/usr/bin/env python3
-"""Fails when a source includes a project header whose target its own target does not link, or
-when the project's targets link in a cycle.
+"""Fails when the project's sources break its layering:
+- a source includes a project header whose target its own target does not link;
+- the project's targets link in a cycle;
+- a target links a project library none of its sources includes (outside LIGACOES_SEM_INCLUDE);
+- a project header is included with angle brackets (they are for system and third-party headers);
+- a module group includes one ranked above it (GRUPOS: platform < kit < core < widgets < screens
+  < app);
+- one screen area includes another outside TELAS_ENTRE_SI;
+- a screen or shared widget includes the raw API client (src/rede/api.h) outside API_DIRETA.
+
+TELAS_ENTRE_SI, API_DIRETA and LIGACOES_SEM_INCLUDE hold today's exceptions and may only shrink: an entry that no
+longer happens is a fault too, so whoever removes the include removes the entry.
 
     verificar_includes.py <alvos.tsv> <source folder>
 
@@ -18,6 +28,142 @@ import sys
 
 EXTENSOES = (".cpp", ".h", ".cc", ".hpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+ANGULAR = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.M)
+# Top folders of the tree: an angle-bracket include starting with one of these is a project header.
+PASTAS_PROJETO = {"src", "ui", "plataforma", "sim", "host", "tests", "fuzz", "bench", "ferramentas"}
+
+# Module groups by path prefix (longest wins), ranked low to high: a group never includes a
+# higher one. Files outside every group (tests, fuzzers, tools) are not ranked.
+GRUPOS = [
+    ("platform", 0, ["plataforma/", "sim/", "src/l10n/", "src/pacotes/cripto/"]),
+    ("kit", 1, ["ui/"]),
+    ("core", 2, ["src/rede/", "src/estado/", "src/servicos/", "src/ligacao/", "src/pacotes/",
+                 "src/partida/", "src/cosmeticos/", "src/casa/", "src/historia/"]),
+    ("widgets", 3, ["src/widgets/", "src/cenario/", "src/conta_jogo/", "src/chat_slim/",
+                    "src/suporte/", "src/navegacao/"]),
+    ("screens", 4, ["src/telas/", "src/conta_jogo/tarvix/", "src/chat_social."]),
+    ("app", 5, ["src/app/", "host/"]),
+]
+# Group includes that go upwards today (none).
+GRUPOS_EXCECOES = set()
+
+# Screen areas (src/telas/<area>) that include another area today. Shrink only.
+TELAS_ENTRE_SI = {
+    ("src/telas/configuracoes", "src/telas/conhecimento"),
+    ("src/telas/configuracoes", "src/telas/entrada"),
+    ("src/telas/configuracoes", "src/telas/pacotes"),
+    ("src/telas/conhecimento", "src/telas/social"),
+    ("src/telas/entrada", "src/telas/conhecimento"),
+    ("src/telas/entrada", "src/telas/lobby"),
+    ("src/telas/herois", "src/telas/partida"),
+    ("src/telas/herois", "src/telas/social"),
+    ("src/telas/lobby", "src/telas/conhecimento"),
+    ("src/telas/observador", "src/telas/partida"),
+    ("src/telas/replay", "src/telas/observador"),
+    ("src/telas/replay", "src/telas/partida"),
+    ("src/telas/resultado", "src/telas/lobby"),
+    ("src/telas/sala", "src/telas/observador"),
+    ("src/telas/sala", "src/telas/preparo"),
+    ("src/telas/sala", "src/telas/replay"),
+}
+
+# Screens and shared widgets reach the server through the services; these call the raw client
+# today. Shrink only.
+API_DIRETA = {
+    "src/telas/admin/acesso_admin.cpp",
+    "src/telas/admin/acoes_conta_admin.cpp",
+    "src/telas/admin/agenda_admin.cpp",
+    "src/telas/admin/avaliacao_loja_admin.cpp",
+    "src/telas/admin/balanceamento_admin.cpp",
+    "src/telas/admin/codigos_admin.cpp",
+    "src/telas/admin/contas_admin.cpp",
+    "src/telas/admin/correio_admin.cpp",
+    "src/telas/admin/eventos_admin.cpp",
+    "src/telas/admin/historico_liveops_admin.cpp",
+    "src/telas/admin/jogo_limpo_admin.cpp",
+    "src/telas/admin/loja_eventos_admin.cpp",
+    "src/telas/admin/moderacao_admin.cpp",
+    "src/telas/admin/pecas_admin.cpp",
+    "src/telas/admin/registros_admin.cpp",
+    "src/telas/configuracoes/secao_ajuda.cpp",
+    "src/telas/configuracoes/secao_conta.cpp",
+    "src/telas/configuracoes/tela_configuracoes.cpp",
+    "src/telas/conhecimento/cronicas.cpp",
+    "src/telas/conta/conta_perfil.cpp",
+    "src/telas/entrada/abertura.cpp",
+    "src/telas/entrada/conduta_auto.cpp",
+    "src/telas/entrada/confirmar_email.cpp",
+    "src/telas/entrada/jogo_limpo.cpp",
+    "src/telas/entrada/provar_dono.cpp",
+    "src/telas/entrada/tela_entrada.cpp",
+    "src/telas/entrada/tentativa.h",
+    "src/telas/herois/aba_emotes.cpp",
+    "src/telas/herois/acoes_heroi.cpp",
+    "src/telas/herois/tela_colecao.cpp",
+    "src/telas/herois/tela_loadouts.cpp",
+    "src/telas/lobby/acao_ocupada.cpp",
+    "src/telas/lobby/desktop_lobby.cpp",
+    "src/telas/lobby/fila_servidor.cpp",
+    "src/telas/lobby/grupo.cpp",
+    "src/telas/lobby/lobby.cpp",
+    "src/telas/lobby/sala_partida.cpp",
+    "src/telas/lobby/selecionar_modo.cpp",
+    "src/telas/lobby/treino_lobby.cpp",
+    "src/telas/loja/aba_ofertas.cpp",
+    "src/telas/loja/falha_progresso.cpp",
+    "src/telas/loja/resgatar_codigo.cpp",
+    "src/telas/loja/tela_passe.cpp",
+    "src/telas/observador/tela_observador.cpp",
+    "src/telas/preparo/tela_preparo.cpp",
+    "src/telas/replay/tela_replay.cpp",
+    "src/telas/resultado/placar_fim.cpp",
+    "src/telas/resultado/tela_resultado.cpp",
+    "src/telas/sala/tela_sala.cpp",
+    "src/telas/social/foto_perfil.cpp",
+    "src/telas/social/linha_jogador.cpp",
+    "src/telas/social/linha_ranking.cpp",
+    "src/telas/social/perfil_publico.cpp",
+    "src/telas/social/tela_amigos.cpp",
+    "src/telas/social/tela_clubes.cpp",
+    "src/telas/social/tela_correio.cpp",
+    "src/telas/social/tela_perfil.cpp",
+    "src/telas/tatica/arena_tatica.cpp",
+    "src/widgets/avatar.cpp",
+    "src/widgets/beneficios_loja.cpp",
+    "src/widgets/detalhe_partida.cpp",
+    "src/widgets/documentos.cpp",
+    "src/widgets/grupo_social.cpp",
+    "src/widgets/rotas.cpp",
+    "src/widgets/vitrine_skin.cpp",
+}
+API = "src/rede/api.h"
+
+# Links whose target includes none of the library's headers today: the shared library that
+# gathers the modules, and test suites that take a module for what it brings along. Shrink only.
+LIGACOES_SEM_INCLUDE = {
+    ("TarvixApp", "tarvix_hud"),
+    ("TarvixApp", "tarvix_kit"),
+    ("TarvixApp", "tarvix_l10n"),
+    ("TarvixApp", "tarvix_lobby"),
+    ("TarvixApp", "tarvix_mundo"),
+    ("TarvixApp", "tarvix_navegacao"),
+    ("TarvixApp", "tarvix_sessao"),
+    ("fuzz_erro_api", "tarvix_estado"),
+    ("tarvix_cosmeticos", "tarvix_servicos"),
+    ("tarvix_raiz", "tarvix_chat_social"),
+    ("tarvix_social", "tarvix_chat_slim"),
+    ("testes_configuracoes", "tarvix_navegacao"),
+    ("testes_conta", "tarvix_navegacao"),
+    ("testes_pacotes", "tarvix_servicos"),
+    ("testes_progresso", "tarvix_lobby"),
+    ("testes_social", "tarvix_ligacao"),
+    ("testes_tatica", "tarvix_lobby"),
+    ("testes_tatica", "tarvix_navegacao"),
+    ("testes_tatica_lento", "tarvix_lobby"),
+    ("testes_tatica_lento", "tarvix_navegacao"),
+    ("testes_telas_lento", "tarvix_ligacao"),
+    ("testes_widgets", "tarvix_navegacao"),
+}
 
 
 def nomes(lista):
@@ -44,6 +190,64 @@ def ler_alvos(caminho, raiz):
     return alvos
 
 
+def grupo(rel):
+    melhor = None
+    for nome, nivel, prefixos in GRUPOS:
+        for p in prefixos:
+            if rel.startswith(p) and (melhor is None or len(p) > len(melhor[2])):
+                melhor = (nome, nivel, p)
+    return melhor
+
+
+def area_tela(rel):
+    partes = rel.split("/")
+    return "/".join(partes[:3]) if len(partes) > 3 and partes[:2] == ["src", "telas"] else None
+
+
+def regras_de_arquivo(raiz):
+    """The rules read from each file alone: angle brackets, group ranks, screen areas, raw API."""
+    erros = []
+    pares_vistos = set()
+    api_vistos = set()
+    for topo in sorted(PASTAS_PROJETO):
+        for pasta, subpastas, arquivos in os.walk(os.path.join(raiz, topo)):
+            subpastas.sort()
+            for a in sorted(arquivos):
+                if not a.endswith(EXTENSOES):
+                    continue
+                caminho = os.path.join(pasta, a)
+                rel = os.path.relpath(caminho, raiz).replace(os.sep, "/")
+                with open(caminho, encoding="utf-8", errors="replace") as f:
+                    texto = f.read()
+                for m in ANGULAR.finditer(texto):
+                    nome = m.group(1)
+                    if nome.split("/")[0] in PASTAS_PROJETO or os.path.isfile(os.path.join(raiz, nome)):
+                        erros.append("%s includes project header <%s> with angle brackets: use quotes" % (rel, nome))
+                meu = grupo(rel)
+                minha_area = area_tela(rel)
+                for m in INCLUDE.finditer(texto):
+                    nome = m.group(1)
+                    if not os.path.isfile(os.path.join(raiz, nome)):
+                        continue
+                    dele = grupo(nome)
+                    if meu and dele and dele[1] > meu[1] and (rel, nome) not in GRUPOS_EXCECOES:
+                        erros.append("%s (%s) includes \"%s\" of the higher group %s" % (rel, meu[0], nome, dele[0]))
+                    outra = area_tela(nome)
+                    if minha_area and outra and outra != minha_area:
+                        pares_vistos.add((minha_area, outra))
+                        if (minha_area, outra) not in TELAS_ENTRE_SI:
+                            erros.append("%s includes \"%s\": screen area %s reaches into %s" % (rel, nome, minha_area, outra))
+                    if nome == API and rel.startswith(("src/telas/", "src/widgets/")):
+                        api_vistos.add(rel)
+                        if rel not in API_DIRETA:
+                            erros.append("%s includes \"%s\": screens and widgets call the services" % (rel, API))
+    for par in sorted(TELAS_ENTRE_SI - pares_vistos):
+        erros.append("TELAS_ENTRE_SI lists %s -> %s, which no longer happens: remove it" % par)
+    for rel in sorted(API_DIRETA - api_vistos):
+        erros.append("API_DIRETA lists %s, which no longer includes %s: remove it" % (rel, API))
+    return erros
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: verificar_includes.py <alvos.tsv> <source folder>", file=sys.stderr)
@@ -58,6 +262,7 @@ def main():
             if biblioteca and not a.startswith(testes):
                 donos.setdefault(a, set()).add(nome)
 
+    possuidas = {n for dono in donos.values() for n in dono}
     passa = {}
 
     def repassados(nome):
@@ -89,6 +294,7 @@ def main():
         return includes[arquivo]
 
     erros = []
+    sem_include = set()
     for nome, (arquivos, ligadas, _, _) in sorted(alvos.items()):
         if not arquivos:
             continue
@@ -97,6 +303,7 @@ def main():
             if l in alvos:
                 permitidos |= repassados(l)
         vistos = set()
+        usados = set()
         # A test helper header is checked where it is included, not in the target that lists it.
         pilha = [a for a in arquivos if not (a.startswith(testes) and a.endswith((".h", ".hpp")))]
         while pilha:
@@ -108,9 +315,22 @@ def main():
                 dono = donos.get(incluido)
                 if dono is None:
                     pilha.append(incluido)
-                elif not dono & permitidos:
+                    continue
+                usados |= dono
+                if not dono & permitidos:
                     erros.append("%s (%s) includes \"%s\" of %s, which %s does not link" % (
                         os.path.relpath(arquivo, raiz), nome, texto, ", ".join(sorted(dono)), nome))
+        # A link no source needs: the target's files never include the library's headers.
+        for l in ligadas:
+            if l != nome and l in possuidas and l not in usados:
+                sem_include.add((nome, l))
+                if (nome, l) not in LIGACOES_SEM_INCLUDE:
+                    erros.append("%s links %s but none of its sources includes a header of it" % (nome, l))
+    for par in sorted(LIGACOES_SEM_INCLUDE - sem_include):
+        erros.append("LIGACOES_SEM_INCLUDE lists %s -> %s, which is gone or now used: remove it" % par)
+
+    erros += regras_de_arquivo(raiz)
+
     # A cycle of links: a target reached again from itself.
     estado = {}
 
@@ -135,7 +355,9 @@ def main():
     if erros:
         print("%d fault(s)" % len(set(erros)))
         return 1
-    print("%d targets, no cycle: every include of a project header follows a link" % sum(1 for a in alvos.values() if a[0]))
+    print("%d targets, no cycle, no unused link; every include follows a link and the layers "
+          "(%d screen-area pairs and %d raw API users left as exceptions)"
+          % (sum(1 for a in alvos.values() if a[0]), len(TELAS_ENTRE_SI), len(API_DIRETA)))
     return 0
 
 

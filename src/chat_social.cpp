@@ -1,5 +1,6 @@
 #include "src/chat_social.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/chat_slim/acoes_chat.h"
 #include "src/chat_slim/painel_chat.h"
 #include "src/chat_slim/tema_chat.h"
@@ -39,21 +40,6 @@ QString textoDoId(const Json& v)
     if (v.is_null())
         return {};
     return qs(v.dump());
-}
-
-// Runs a task in the background; its failure is dropped.
-template <class T>
-QCoro::Task<> engolirChat(QCoro::Task<T> t)
-{
-    try {
-        co_await std::move(t);
-    } catch (...) {
-    }
-}
-template <class T>
-void soltarTarefa(QCoro::Task<T> t)
-{
-    [[maybe_unused]] auto solta = engolirChat(std::move(t));
 }
 
 // A background task's failure that nothing else reports is shown as the generic error.

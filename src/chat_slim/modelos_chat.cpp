@@ -1,6 +1,7 @@
 #include "src/chat_slim/modelos_chat.h"
 
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 
 #include <QPointer>
 
@@ -157,24 +158,13 @@ qint64 LidoDoChat::vistoAte(const QString& canal) const
     return it == vistos_.end() ? 0 : it->second;
 }
 
-namespace {
-QCoro::Task<> gravarSemFalhar(QCoro::Task<> t)
-{
-    try {
-        co_await std::move(t);
-    } catch (...) {
-    }
-}
-} // namespace
-
 void LidoDoChat::marcar(const QString& canal, qint64 id)
 {
     if (vistoAte(canal) >= id)
         return;
     vistos_[canal] = id;
     notificar();
-    auto t = gravarSemFalhar(armazem_->gravar(chave(canal), id));
-    Q_UNUSED(t);
+    soltarTarefa(armazem_->gravar(chave(canal), id));
 }
 
 QCoro::Task<> LidoDoChat::carregar(QString canal)

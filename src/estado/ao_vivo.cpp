@@ -138,7 +138,7 @@ QCoro::Task<> AoVivo::iniciar(QString chave)
 
     ligado_ = true;
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        cicloVida_ = connect(app, &QGuiApplication::applicationStateChanged, this, &AoVivo::didChangeAppLifecycleState);
+        cicloVida_ = connect(app, &QGuiApplication::applicationStateChanged, this, &AoVivo::aoMudarEstadoDoApp);
     laco();
 }
 
@@ -154,7 +154,7 @@ void AoVivo::parar()
     definirEstado(AoVivoEstado::desligado);
 }
 
-void AoVivo::didChangeAppLifecycleState(Qt::ApplicationState estadoDoApp)
+void AoVivo::aoMudarEstadoDoApp(Qt::ApplicationState estadoDoApp)
 {
     const bool frente = estadoDoApp == Qt::ApplicationActive;
     if (frente == primeiroPlano_)

@@ -54,7 +54,7 @@ public:
     QCoro::Task<> iniciar(QString chave);
     void parar();
     // Only "resumed" (the active window) counts as the foreground.
-    void didChangeAppLifecycleState(Qt::ApplicationState estadoDoApp);
+    void aoMudarEstadoDoApp(Qt::ApplicationState estadoDoApp);
 
     static constexpr int maxVistos = 500;
     // Requests start at least this far apart, even when every reply brings events at once.

@@ -100,12 +100,12 @@ void AvaliacaoLoja::iniciar()
     ligada_ = true;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app)
-        cicloVida_ = connect(app, &QGuiApplication::applicationStateChanged, this, &AvaliacaoLoja::didChangeAppLifecycleState);
+        cicloVida_ = connect(app, &QGuiApplication::applicationStateChanged, this, &AvaliacaoLoja::aoMudarEstadoDoApp);
     primeiroPlano_ = !app || QGuiApplication::applicationState() == Qt::ApplicationActive;
     desde_ = primeiroPlano_ ? std::optional(agora()) : std::nullopt;
 }
 
-void AvaliacaoLoja::didChangeAppLifecycleState(Qt::ApplicationState estado)
+void AvaliacaoLoja::aoMudarEstadoDoApp(Qt::ApplicationState estado)
 {
     primeiroPlano_ = estado == Qt::ApplicationActive;
     if (estado == Qt::ApplicationActive) {

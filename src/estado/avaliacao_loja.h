@@ -48,7 +48,7 @@ public:
     // "ios", "android", or none off the stores.
     std::optional<QString> plataforma() const;
 
-    void didChangeAppLifecycleState(Qt::ApplicationState estado);
+    void aoMudarEstadoDoApp(Qt::ApplicationState estado);
 
     // Read-outs for tests and the staff panel.
     qint64 segundosPendentes() const { return segundos_; }

@@ -425,7 +425,7 @@ QCoro::Task<> Jogo::passosIniciar()
     if (!observandoApp_) {
         observandoApp_ = true;
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            connect(app, &QGuiApplication::applicationStateChanged, this, &Jogo::didChangeAppLifecycleState);
+            connect(app, &QGuiApplication::applicationStateChanged, this, &Jogo::aoMudarEstadoDoApp);
             app->installEventFilter(this); // the device's locale changes
         }
     }
@@ -734,7 +734,7 @@ QCoro::Task<> Jogo::encerrarAvaliacao()
 
 // ---- Lifecycle and locale
 
-void Jogo::didChangeAppLifecycleState(Qt::ApplicationState estado)
+void Jogo::aoMudarEstadoDoApp(Qt::ApplicationState estado)
 {
     const bool frente = estado == Qt::ApplicationActive;
     const bool voltou = frente && !primeiroPlano_;

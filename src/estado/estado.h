@@ -186,7 +186,7 @@ public:
     QCoro::Task<> momentoBom(QWidget* contexto, QString motivo);
     static constexpr CanalLoja canalDaLoja = CanalLoja::site;
 
-    void didChangeAppLifecycleState(Qt::ApplicationState estado);
+    void aoMudarEstadoDoApp(Qt::ApplicationState estado);
     void didChangeLocales();
 
     // ---- Sign-in and session

@@ -3,6 +3,7 @@
 #include "plataforma/conclusao.h"
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 
 #include <QObject>
 #include <QString>
@@ -44,15 +45,8 @@ inline double entre01(std::optional<double> v, double padrao)
     return std::clamp(*v, 0.0, 1.0);
 }
 
-// Runs a task in the background; its failure is dropped (background work reports nothing).
-inline QCoro::Task<> engolir(QCoro::Task<> t)
-{
-    try {
-        co_await std::move(t);
-    } catch (...) {
-    }
-}
-inline void soltar(QCoro::Task<> t) { [[maybe_unused]] auto solta = engolir(std::move(t)); }
+// Runs a task in the background; its failure is only logged (background work reports nothing).
+inline void soltar(QCoro::Task<> t) { soltarTarefa(std::move(t)); }
 
 inline QCoro::Task<> vigiar(QCoro::Task<> t, Conclusao<> c)
 {

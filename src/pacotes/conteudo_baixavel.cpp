@@ -2,6 +2,7 @@
 
 #include "plataforma/conclusao.h"
 #include "plataforma/json.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/pacotes/cripto/cripto.h"
 #include "src/pacotes/espera_rede.h"
 
@@ -45,18 +46,6 @@ constexpr qint64 tetoResposta = 8 * 1024 * 1024; // manifest and session replies
 constexpr int maxShasPorSessao = 4000;
 
 ConteudoBaixavel* instalada = nullptr;
-
-void soltar(QCoro::Task<> t)
-{
-    [[maybe_unused]] auto solta = [](QCoro::Task<> t) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (const std::exception& e) {
-            qCInfo(logPacotes) << "tarefa de fundo falhou:" << e.what();
-        } catch (...) {
-        }
-    }(std::move(t));
-}
 
 // How one step of a run ended: the run's own signals apart, any other failure with its message.
 enum class Desfecho { feito,
@@ -325,7 +314,7 @@ QCoro::Task<> ConteudoBaixavel::iniciar(ConfiguracaoPacotes cfg)
     notificar();
 
     if (manifesto_ && !precisaBaixar() && json::texto(lerPrefs(), "conferido") != manifesto_->versao().toStdString())
-        soltar(conferirSozinho());
+        soltarTarefa(conferirSozinho());
     co_return;
 }
 
@@ -475,7 +464,7 @@ void ConteudoBaixavel::encerrarSessao()
     fim["ticket"] = ticket_->toStdString();
     ticket_.reset();
     QPointer<ConteudoBaixavel> self(this);
-    soltar([](QPointer<ConteudoBaixavel> self, QByteArray corpo) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<ConteudoBaixavel> self, QByteArray corpo) -> QCoro::Task<> {
         if (!self)
             co_return;
         auto t = self->pedir("POST", QStringLiteral("sessao/fim"), {}, corpo);
@@ -949,9 +938,9 @@ void ConteudoBaixavel::tentarDeNovoEm(Relogio::ms d)
         if (parar_)
             return;
         if (!manifesto_)
-            soltar(procurar(true));
+            soltarTarefa(procurar(true));
         else
-            soltar(baixar(true, false));
+            soltarTarefa(baixar(true, false));
     });
 }
 
@@ -1014,7 +1003,7 @@ QCoro::Task<> ConteudoBaixavel::definirDadosMoveis(bool valor)
     gravarPrefs(c);
     notificar();
     if (valor && fase_ == FaseDoConteudo::aguardandoWifi)
-        soltar(baixar(false, false));
+        soltarTarefa(baixar(false, false));
     co_return;
 }
 
@@ -1097,7 +1086,7 @@ QCoro::Task<> ConteudoBaixavel::concluir()
     fase_ = FaseDoConteudo::pronto;
     mudouConteudo();
     if (json::texto(lerPrefs(), "conferido") != manifesto_->versao().toStdString() || !json::em(lerPrefs(), "conferido").is_string())
-        soltar(conferirSozinho());
+        soltarTarefa(conferirSozinho());
 }
 
 QStringList ConteudoBaixavel::ruinsEm(const QString& pastaBlobs, const QStringList& shas)
@@ -1264,7 +1253,7 @@ void ConteudoBaixavel::agendarConferenciaDosLidos()
         timerConferencia_ = Temporizador();
         const QStringList lidos(lidosAConferir_.begin(), lidosAConferir_.end());
         lidosAConferir_.clear();
-        soltar([](ConteudoBaixavel* self, QStringList lidos) -> QCoro::Task<> {
+        soltarTarefa([](ConteudoBaixavel* self, QStringList lidos) -> QCoro::Task<> {
             auto t = self->hashesRuins(lidos);
             const QStringList ruins = co_await std::move(t);
             for (const QString& s : lidos)
@@ -1273,7 +1262,7 @@ void ConteudoBaixavel::agendarConferenciaDosLidos()
             for (const QString& s : ruins)
                 self->arquivoRuim(s);
             if (!ruins.isEmpty())
-                self->timerFaltou_ = Relogio::atual().depois(self, Relogio::ms(1000), [self] { soltar(self->baixar(true, false)); });
+                self->timerFaltou_ = Relogio::atual().depois(self, Relogio::ms(1000), [self] { soltarTarefa(self->baixar(true, false)); });
         }(this, lidos));
     });
 }
@@ -1294,7 +1283,7 @@ void ConteudoBaixavel::faltouArquivo()
     if (!manifesto_ || fase_ == FaseDoConteudo::baixando || fase_ == FaseDoConteudo::naFila || fase_ == FaseDoConteudo::conferindo)
         return;
     timerFaltou_.cancelar();
-    timerFaltou_ = Relogio::atual().depois(this, Relogio::ms(2000), [this] { soltar(baixar(true, false)); });
+    timerFaltou_ = Relogio::atual().depois(this, Relogio::ms(2000), [this] { soltarTarefa(baixar(true, false)); });
 }
 
 // --- texts ----------------------------------------------------------------------------------

@@ -117,7 +117,7 @@ TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoAntesDaEntrega
     EXPECT_EQ(srv.pedidosPara("POST", caminhoEspera).last().corpo, QByteArray(R"({"desde":7,"hold":true})"));
 
     // Losing the focus ends the loop; the open request's reply is dropped.
-    canal.didChangeAppLifecycleState(Qt::ApplicationInactive);
+    canal.aoMudarEstadoDoApp(Qt::ApplicationInactive);
     const int antes = terminados;
     responder(R"({"cursor":9,"eventos":[{"id":8}]})");
     lida(antes);
@@ -128,7 +128,7 @@ TEST_F(AoVivoTeste, CadaEventoUmaVezAtravesDeReconexaoECursorSalvoAntesDaEntrega
     EXPECT_EQ(canal.estado(), AoVivoEstado::conectado);
 
     // Back in front: a new loop from the stored cursor; what was seen is not delivered again.
-    canal.didChangeAppLifecycleState(Qt::ApplicationActive);
+    canal.aoMudarEstadoDoApp(Qt::ApplicationActive);
     proximo();
     EXPECT_EQ(srv.pedidosPara("POST", caminhoEspera).last().corpo, QByteArray(R"({"desde":7,"hold":true})"));
     responder(R"({"cursor":8,"eventos":[{"id":7},{"id":8,"tipo":"presente"}]})");

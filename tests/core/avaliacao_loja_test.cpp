@@ -72,7 +72,7 @@ protected:
     {
         auto p = std::make_unique<AvaliacaoLoja>(servidor.api(), versao, canal);
         p->iniciar();
-        p->didChangeAppLifecycleState(Qt::ApplicationActive);
+        p->aoMudarEstadoDoApp(Qt::ApplicationActive);
         return p;
     }
     int fuso() const { return int(QDateTime::fromMSecsSinceEpoch(relogio.agoraMs()).toLocalTime().offsetFromUtc() / 60); }
@@ -91,7 +91,7 @@ TEST_F(AvaliacaoTeste, SiteNuncaComecaNemPergunta)
     EXPECT_FALSE(p->temBotao());
     EXPECT_FALSE(p->plataforma());
     relogio.avancar(600s);
-    p->didChangeAppLifecycleState(Qt::ApplicationHidden);
+    p->aoMudarEstadoDoApp(Qt::ApplicationHidden);
     EXPECT_FALSE(esperar(p->momentoBom(QStringLiteral("vitoria"))));
     esperar(p->abrirFichaParaAvaliar());
     esperar(p->encerrar());
@@ -111,26 +111,26 @@ TEST_F(AvaliacaoTeste, MinutosInteirosSaoInformadosEORestoFica)
 {
     auto p = politica();
     relogio.avancar(150s);
-    p->didChangeAppLifecycleState(Qt::ApplicationInactive); // focus lost: nothing reported
+    p->aoMudarEstadoDoApp(Qt::ApplicationInactive); // focus lost: nothing reported
     EXPECT_TRUE(servidor.chamadas.isEmpty());
-    p->didChangeAppLifecycleState(Qt::ApplicationHidden);
+    p->aoMudarEstadoDoApp(Qt::ApplicationHidden);
     ASSERT_TRUE(ate([&] { return servidor.chamadas.size() == 1; }));
     EXPECT_EQ(servidor.chamadas[0].first, QStringLiteral("/avaliacao-loja/uso"));
     EXPECT_EQ(servidor.chamadas[0].second, corpoUso(2));
     EXPECT_EQ(p->segundosPendentes(), 30);
 
-    p->didChangeAppLifecycleState(Qt::ApplicationActive);
+    p->aoMudarEstadoDoApp(Qt::ApplicationActive);
     relogio.avancar(45s);
-    p->didChangeAppLifecycleState(Qt::ApplicationSuspended);
+    p->aoMudarEstadoDoApp(Qt::ApplicationSuspended);
     ASSERT_TRUE(ate([&] { return servidor.chamadas.size() == 2; }));
     EXPECT_EQ(servidor.chamadas[1].second, corpoUso(1));
     EXPECT_EQ(p->segundosPendentes(), 15);
 
     // One stretch counts for four hours at most; a failed report keeps its minutes.
     servidor.resposta.reset();
-    p->didChangeAppLifecycleState(Qt::ApplicationActive);
+    p->aoMudarEstadoDoApp(Qt::ApplicationActive);
     relogio.avancar(6h);
-    p->didChangeAppLifecycleState(Qt::ApplicationHidden);
+    p->aoMudarEstadoDoApp(Qt::ApplicationHidden);
     ASSERT_TRUE(ate([&] { return servidor.chamadas.size() == 3; }));
     EXPECT_EQ(servidor.chamadas[2].second, corpoUso(240));
     EXPECT_EQ(p->segundosPendentes(), 14'415);
@@ -191,7 +191,7 @@ TEST_F(AvaliacaoTeste, MomentosQueNuncaPerguntam)
     };
     const Caso casos[] = {
         { "em partida", [](AvaliacaoLoja& p) { p.entrouEmPartida(); } },
-        { "janela sem foco", [](AvaliacaoLoja& p) { p.didChangeAppLifecycleState(Qt::ApplicationInactive); } },
+        { "janela sem foco", [](AvaliacaoLoja& p) { p.aoMudarEstadoDoApp(Qt::ApplicationInactive); } },
         { "convidado sem nome", [](AvaliacaoLoja& p) { p.elegivel = false; } },
         { "prompt indisponivel", [this](AvaliacaoLoja&) { janela.disponivel = false; } },
     };

@@ -223,12 +223,12 @@ TEST_F(JogoTeste, PulsoACadaDoisSegundosSoEmPrimeiroPlano)
         passar(2s);
         respondidos("POST", "/session/pulse", n);
     }
-    jogo->didChangeAppLifecycleState(Qt::ApplicationInactive);
+    jogo->aoMudarEstadoDoApp(Qt::ApplicationInactive);
     passar(6s);
     processar();
     EXPECT_EQ(quantos("POST", "/session/pulse"), 3);
     const int estados = quantos("GET", "/estado");
-    jogo->didChangeAppLifecycleState(Qt::ApplicationActive);
+    jogo->aoMudarEstadoDoApp(Qt::ApplicationActive);
     // Coming back refreshes the snapshot and the invitations, then the pulse goes on.
     ASSERT_TRUE(ate([&] { return quantos("GET", "/estado") == estados + 1; }));
     passar(2s);
@@ -363,7 +363,7 @@ TEST_F(JogoTeste, IniciarSemTokenLePreferenciasEBalanceamento)
     respondidos("GET", "/balanceamento-partida", 1);
     passar(180s);
     respondidos("GET", "/balanceamento-partida", 2);
-    jogo->didChangeAppLifecycleState(Qt::ApplicationHidden);
+    jogo->aoMudarEstadoDoApp(Qt::ApplicationHidden);
     passar(360s);
     EXPECT_EQ(quantos("GET", "/balanceamento-partida"), 2);
 }

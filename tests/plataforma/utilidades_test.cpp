@@ -1,9 +1,37 @@
 #include "plataforma/consulta.h"
 #include "plataforma/json.h"
+#include "plataforma/tarefa_solta.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
+
+QStringList registrados;
+void guardarRegistro(QtMsgType, const QMessageLogContext& ctx, const QString& msg)
+{
+    registrados << QString::fromUtf8(ctx.category) + u' ' + msg;
+}
+
+QCoro::Task<> falhaNaHora(std::string motivo)
+{
+    throw std::runtime_error(motivo);
+    co_return;
+}
+
+// A task nobody awaits leaves its failure in the log instead of dropping it, and nothing escapes.
+TEST(TarefaSolta, FalhaVaiParaORegistroENaoEscapa)
+{
+    registrados.clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(guardarRegistro);
+    EXPECT_NO_THROW(soltarTarefa(falhaNaHora("pasta cheia")));
+    soltarTarefa([]() -> QCoro::Task<int> { co_return 1; }());
+    qInstallMessageHandler(anterior);
+    ASSERT_EQ(registrados.size(), 1) << registrados.join(u'\n').toStdString();
+    EXPECT_TRUE(registrados[0].startsWith(QStringLiteral("tarvix.tarefas ")));
+    EXPECT_TRUE(registrados[0].contains(QStringLiteral("pasta cheia")));
+}
 
 TEST(Consulta, CodificaComoFormularioComBrancoComoMais)
 {

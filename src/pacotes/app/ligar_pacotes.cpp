@@ -1,5 +1,6 @@
 #include "src/pacotes/app/ligar_pacotes.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/pacotes/conteudo_baixavel.h"
 #include "src/pacotes/cripto/cripto.h"
@@ -15,20 +16,10 @@
 
 namespace {
 
-void soltar(QCoro::Task<> t)
-{
-    [[maybe_unused]] auto solta = [](QCoro::Task<> t) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-        }
-    }(std::move(t));
-}
-
 void recarregarTabelas()
 {
-    soltar(Cosmeticos::carregar(true));
-    soltar(TemasMapa::carregar(true));
+    soltarTarefa(Cosmeticos::carregar(true));
+    soltarTarefa(TemasMapa::carregar(true));
 }
 
 } // namespace
@@ -101,5 +92,5 @@ QCoro::Task<> ligarPacotes(std::function<QString()> idioma, std::function<QStrin
     co_await std::move(t);
 
     recarregarTabelas();
-    soltar(motor->procurar(true));
+    soltarTarefa(motor->procurar(true));
 }

@@ -29,8 +29,6 @@ public:
 
     // The tab a start name opens: 0 offers, 1 heroes, 2 skins.
     static int abaInicial(const QString& nome);
-    // Pushes the tactics-arena shop, whatever the screen registry builds under "LojaTatica";
-    // completes when it closes.
 
     int aba() const { return aba_; }
     void escolherAba(int aba);

@@ -2,6 +2,7 @@
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/l10n/textos.h"
 #include "src/pacotes/conteudo_baixavel.h"
 #include "src/pacotes/leitor_ativos.h"
@@ -28,16 +29,6 @@
 namespace {
 
 using F = FaseDoConteudo;
-
-void soltar(QCoro::Task<> t)
-{
-    [[maybe_unused]] auto solta = [](QCoro::Task<> t) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-        }
-    }(std::move(t));
-}
 
 // A label in the kit's body style (sizes in logical pixels).
 RotuloTarvix* rotulo(QWidget* pai, double tamanho, int peso, QColor cor, const char* nome = nullptr)
@@ -210,7 +201,7 @@ TelaBaixandoRecursos::TelaBaixandoRecursos(ConteudoBaixavel& motor, EstiloDosPac
     atualizar();
     const F f = motor_.fase();
     if (f != F::baixando && f != F::naFila && f != F::conferindo && f != F::pausado)
-        soltar(motor_.procurar(true));
+        soltarTarefa(motor_.procurar(true));
 }
 
 void TelaBaixandoRecursos::atualizar()
@@ -276,7 +267,7 @@ void TelaBaixandoRecursos::refazerBotoes()
     switch (motor_.fase()) {
     case F::aguardandoWifi:
         botao(
-            tPacote(l, QStringLiteral("Baixar agora"), QStringLiteral("Download now"), QStringLiteral("今すぐダウンロード")), [m] { soltar(m->baixar(false, true)); }, true, "pacotes-baixar-movel");
+            tPacote(l, QStringLiteral("Baixar agora"), QStringLiteral("Download now"), QStringLiteral("今すぐダウンロード")), [m] { soltarTarefa(m->baixar(false, true)); }, true, "pacotes-baixar-movel");
         botao(
             tPacote(l, QStringLiteral("Esperar o Wi-Fi"), QStringLiteral("Wait for Wi-Fi"), QStringLiteral("Wi-Fiを待つ")), [eu] {
                 if (eu && eu->aoSair_)
@@ -291,12 +282,12 @@ void TelaBaixandoRecursos::refazerBotoes()
     case F::pausado:
     case F::pendente:
         botao(
-            tPacote(l, QStringLiteral("Retomar"), QStringLiteral("Resume"), QStringLiteral("再開")), [m] { soltar(m->retomar()); }, true, "pacotes-retomar");
+            tPacote(l, QStringLiteral("Retomar"), QStringLiteral("Resume"), QStringLiteral("再開")), [m] { soltarTarefa(m->retomar()); }, true, "pacotes-retomar");
         jogar();
         break;
     case F::semRede:
         botao(
-            tPacote(l, QStringLiteral("Tentar agora"), QStringLiteral("Try now"), QStringLiteral("今すぐ再試行")), [m] { soltar(m->retomar()); }, true, "pacotes-retomar");
+            tPacote(l, QStringLiteral("Tentar agora"), QStringLiteral("Try now"), QStringLiteral("今すぐ再試行")), [m] { soltarTarefa(m->retomar()); }, true, "pacotes-retomar");
         jogar();
         break;
     case F::pronto:
@@ -348,12 +339,12 @@ SecaoArquivosDoJogo::SecaoArquivosDoJogo(ConteudoBaixavel& motor, EstiloDosPacot
     verificar_ = botao(
         tPacote(l, QStringLiteral("Verificar arquivos"), QStringLiteral("Verify files"), QStringLiteral("ファイルを確認")), [eu] {
         if (eu)
-            soltar(eu->verificar()); }, "pacotes-verificar");
+            soltarTarefa(eu->verificar()); }, "pacotes-verificar");
     reparar_ = botao(
         tPacote(l, QStringLiteral("Reparar"), QStringLiteral("Repair"), QStringLiteral("修復")), [eu] {
         if (!eu)
             return;
-        soltar(eu->motor_.reparar());
+        soltarTarefa(eu->motor_.reparar());
         if (eu->aoAbrirDownload_)
             eu->aoAbrirDownload_(eu);
         eu->relatorio_.reset();
@@ -363,13 +354,13 @@ SecaoArquivosDoJogo::SecaoArquivosDoJogo(ConteudoBaixavel& motor, EstiloDosPacot
             QStringLiteral("キャッシュを消して全部再ダウンロード")),
         [eu] {
             if (eu)
-                soltar(eu->limpar());
+                soltarTarefa(eu->limpar());
         },
         "pacotes-limpar");
     movel_ = new AlternadorTarvix(
         motor_.usarDadosMoveis(), [eu](bool v) {
         if (eu)
-            soltar(eu->motor_.definirDadosMoveis(v)); }, tPacote(l, QStringLiteral("Baixar também nos dados móveis"), QStringLiteral("Also download on mobile data"), QStringLiteral("モバイルデータでもダウンロード")), this);
+            soltarTarefa(eu->motor_.definirDadosMoveis(v)); }, tPacote(l, QStringLiteral("Baixar também nos dados móveis"), QStringLiteral("Also download on mobile data"), QStringLiteral("モバイルデータでもダウンロード")), this);
     movel_->setObjectName(QStringLiteral("pacotes-movel"));
     auto* linhaMovel = new QHBoxLayout;
     auto* tituloMovel = rotulo(this, 13, 700, estilo_.corPrincipal);
@@ -404,7 +395,7 @@ void SecaoArquivosDoJogo::definirRelatorio(const RelatorioDeArquivos& r)
 void SecaoArquivosDoJogo::medir()
 {
     QPointer<SecaoArquivosDoJogo> eu(this);
-    soltar([](QPointer<SecaoArquivosDoJogo> eu) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<SecaoArquivosDoJogo> eu) -> QCoro::Task<> {
         auto t = eu->motor_.espacoOcupado();
         const qint64 n = co_await std::move(t);
         if (eu) {
@@ -446,7 +437,7 @@ QCoro::Task<> SecaoArquivosDoJogo::limpar()
     if (!sim || !eu)
         co_return;
     ConteudoBaixavel* m = &motor_;
-    soltar([](ConteudoBaixavel* m, QPointer<SecaoArquivosDoJogo> eu) -> QCoro::Task<> {
+    soltarTarefa([](ConteudoBaixavel* m, QPointer<SecaoArquivosDoJogo> eu) -> QCoro::Task<> {
         auto t = m->limparEBaixarTudo();
         co_await std::move(t);
         if (eu)
@@ -665,7 +656,7 @@ SecaoArquivosTarvix::SecaoArquivosTarvix(QWidget* pai)
     lay->setContentsMargins(0, 0, 0, 0);
     ConteudoBaixavel& m = ConteudoBaixavel::instancia();
     lay->addWidget(new SecaoArquivosDoJogo(
-        m, estiloTarvix(this, m), [](QWidget* ctx) { soltar([](QWidget* ctx) -> QCoro::Task<> {
+        m, estiloTarvix(this, m), [](QWidget* ctx) { soltarTarefa([](QWidget* ctx) -> QCoro::Task<> {
         auto t = abrirBaixandoRecursos(ctx);
         co_await std::move(t); }(ctx)); }, this));
 }
