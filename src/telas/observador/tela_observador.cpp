@@ -221,7 +221,8 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
         // The ground tiles are drawn before the view shows: without them it shows the coarse
         // whole-arena fallback.
         try {
-            auto aquecer = CenaArena::de(estado->arena, estado->mapa, estado->tema)->preaquecer(ArtePartida::nivel());
+            const std::shared_ptr<CenaArena> cena = CenaArena::de(estado->arena, estado->mapa, estado->tema); // alive while it warms
+            auto aquecer = cena->preaquecer(ArtePartida::nivel());
             co_await std::move(aquecer);
         } catch (const std::exception& e) {
             qWarning("spectator ground warm-up skipped: %s", e.what());

@@ -3,6 +3,7 @@
 // The art steps of the route, apart from the screens: the match art headers and the kit's
 // theme both name a palette type.
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/cena_arena.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/servicos/graficos.h"
 
@@ -50,9 +51,14 @@ QCoro::Task<int> preCarregarPadrao(QString arena, Json roster, QString tema, std
     co_return qualidade;
 }
 
-// The ground warm-up of the arena scene is not wired here yet: the scene's library and the kit
-// both define `comAlfa`, so one program cannot link both until that is resolved.
-QCoro::Task<> aquecerChaoPadrao(EstadoCliente&, int) { co_return; }
+// The ground tiles at the match's level before the match shows, as the online route does:
+// without them the first frames show the coarse whole-arena fallback.
+QCoro::Task<> aquecerChaoPadrao(EstadoCliente& estado, int qualidade)
+{
+    const std::shared_ptr<CenaArena> cena = CenaArena::de(estado.arena, estado.mapa, estado.tema); // alive while it warms
+    auto t = cena->preaquecer(qualidade);
+    co_await std::move(t);
+}
 
 } // namespace
 
