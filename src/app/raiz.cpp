@@ -323,7 +323,7 @@ bool TarvixApp::eventFilter(QObject* o, QEvent* e)
     if (!topo->dispensavel)
         return true;
     // The back request goes to the top route first: a page with a route stack of its own (the
-    // lobby's page area) pops its inner top route (Part 10.108).
+    // lobby's page area) pops its inner top route.
     if (!topo->modal())
         if (Navegador* dentro = navegadorInterno(topo->conteudo())) {
             Rota* r = dentro->topo();

@@ -62,7 +62,7 @@ std::optional<QString> modoDe(const QVariant& v)
 
 // A screen that holds no session of its own, wrapped with the request it was built from: when
 // the app's language changes it is built again from that request, so every text it shows is the
-// new language's, as a fresh start in that language would show it (Part 1.116).
+// new language's, as a fresh start in that language would show it.
 class TelaPorPedido : public QWidget {
 public:
     TelaPorPedido(PedidoTela p, QWidget* tela)

@@ -316,9 +316,10 @@ void DirigivelOferta::mostrar(std::optional<Json> oferta)
     e.peso = 800;
     auto* linhas = new QVBoxLayout;
     linhas->setSpacing(0);
-    auto* texto = new RotuloTarvix(rotulo + parteDesconto, e, { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+    // The lobby gives the banner a narrow slot: the words shrink to fit rather than lose their end.
+    auto* texto = new RotuloTarvix(rotulo + parteDesconto, e, { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 1, .encolher = true });
     texto->setObjectName(QStringLiteral("oferta-texto"));
-    auto* tempo = new RotuloTarvix(resta, e, { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+    auto* tempo = new RotuloTarvix(resta, e, { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 1, .encolher = true });
     tempo->setObjectName(QStringLiteral("oferta-resta"));
     linhas->addStretch();
     linhas->addWidget(texto);

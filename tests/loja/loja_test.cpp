@@ -99,6 +99,7 @@ TEST_F(LojaTela, BotaoDaArenaSoComAbertoVerdadeiro)
         ASSERT_TRUE(at);
         EXPECT_EQ(at->isVisible(), c.mostra) << c.nome;
         if (c.mostra) {
+            fotoLoja("loja-com-arena");
             // Opens whatever the registry holds under "LojaTatica".
             at->tocar();
             processar();

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using std::chrono::milliseconds;
 
 namespace {
@@ -219,6 +221,51 @@ TEST_F(JogoTelaTeste, MinimapaLimitaAArenaEObjetivoSeguraDoisSegundos)
     EXPECT_FALSE(tela->camera().olhandoMapa());
     quadros(1, 1.0 / 60);
     EXPECT_LT(tela->camera().x(), 3000);
+}
+
+TEST(CameraPartidaMapa, AVistaNuncaPassaDaBordaDoMapa)
+{
+    // A 1280x720 view at scale 0.8 spans 1600 x 900 world units.
+    const QSizeF vista(1280, 720);
+    const QSizeF arena(6000, 2400);
+    struct Caso {
+        const char* nome;
+        QPointF centro;
+        QSizeF arena;
+        QPointF esperado;
+    };
+    const Caso casos[] = {
+        { "inside stays", { 3000, 1200 }, arena, { 3000, 1200 } },
+        { "right edge", { 5990, 1200 }, arena, { 5200, 1200 } },
+        { "left and top corner", { -50, -50 }, arena, { 800, 450 } },
+        { "bottom", { 3000, 2400 }, arena, { 3000, 1950 } },
+        { "narrower arena is centred", { 100, 1200 }, QSizeF(1000, 2400), { 500, 1200 } },
+        { "no arena gives it back", { 7000, 9000 }, QSizeF(), { 7000, 9000 } },
+    };
+    for (const Caso& c : casos) {
+        const QPointF r = CameraPartida::dentroDoMapa(c.centro, vista, 0.8, c.arena);
+        EXPECT_NEAR(r.x(), c.esperado.x(), 1e-9) << c.nome;
+        EXPECT_NEAR(r.y(), c.esperado.y(), 1e-9) << c.nome;
+    }
+    EXPECT_EQ(CameraPartida::dentroDoMapa({ 10, 10 }, vista, 0, arena), QPointF(10, 10)) << "no scale yet";
+    EXPECT_EQ(CameraPartida::dentroDoMapa({ 10, 10 }, vista, std::nan(""), arena), QPointF(10, 10));
+}
+
+TEST_F(JogoTelaTeste, OQueSeDesenhaFicaNoMapaMesmoComACameraNaBorda)
+{
+    const QSizeF arena(estado->arena->largura, estado->arena->altura);
+    for (const QPointF& c : { QPointF(arena.width(), arena.height() / 2), QPointF(0, 0), QPointF(arena.width() + 500, arena.height() + 500) }) {
+        tela->camera().posicionar(c);
+        const QPointF v = tela->centroVisto();
+        const double escala = tela->camera().escala();
+        ASSERT_GT(escala, 0);
+        const QSizeF meia(tela->width() / escala / 2, tela->height() / escala / 2);
+        EXPECT_GE(v.x() - meia.width(), -1e-6) << c.x();
+        EXPECT_LE(v.x() + meia.width(), arena.width() + 1e-6) << c.x();
+        EXPECT_GE(v.y() - meia.height(), -1e-6) << c.y();
+        EXPECT_LE(v.y() + meia.height(), arena.height() + 1e-6) << c.y();
+        EXPECT_EQ(tela->camera().centro(), c) << "the camera itself is left alone";
+    }
 }
 
 TEST_F(JogoTelaTeste, PincaSoComDoisDedosLimitaOZoomELiberaACamera)

@@ -10,6 +10,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/toque.h"
 
+#include <QResizeEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,18 @@ TEST(HistoricoPerfil, LinhaDaPartida)
         EXPECT_EQ(linha->findChildren<QWidget*>(QStringLiteral("item-vazio")).size(), 6 - c.icones);
         EXPECT_EQ(linha->findChild<QWidget*>(QStringLiteral("historico-honras")) != nullptr, c.honras);
         EXPECT_EQ(linha->findChild<QWidget*>(QStringLiteral("historico-mvp")) != nullptr, json::verdade(c.partida, "mvp"));
+        // At every row width the result stays off the portrait.
+        for (int largura : { 360, 600, 1010 }) {
+            linha->resize(largura, 70);
+            QResizeEvent ev(linha->size(), QSize()); // a hidden row gets its resize only when shown
+            QCoreApplication::sendEvent(linha, &ev);
+            const QWidget* retrato = linha->findChild<QWidget*>(QStringLiteral("historico-retrato"));
+            const QWidget* res = linha->findChild<QWidget*>(QStringLiteral("historico-resultado"));
+            ASSERT_TRUE(retrato && res);
+            const QRect rr(retrato->mapTo(linha, QPoint()), retrato->size());
+            const QRect rs(res->mapTo(linha, QPoint()), res->size());
+            EXPECT_FALSE(rr.intersects(rs)) << largura;
+        }
         delete linha;
     }
     // A tap opens the match's detail.

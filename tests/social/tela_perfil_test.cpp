@@ -4,6 +4,7 @@
 #include "src/telas/social/perfil_visao.h"
 #include "src/telas/social/tela_perfil.h"
 
+#include "src/conta_jogo/textos_conta.h"
 #include "src/l10n/textos.h"
 #include "src/telas/conta/conta_perfil.h"
 #include "tests/apoio/esperar.h"
@@ -52,11 +53,14 @@ struct PerfilTeste : SocialTeste {
     explicit PerfilTeste(Json perfil = { { "id", "eu" }, { "nome", "Eu Mesmo" }, { "nivel", 7 }, { "xp", { 150, 300 } }, { "codigo_amigo", "AB12CD" } })
         : SocialTeste(perfil)
     {
+        // The app gives the account views the game's dark look at start-up; so does the test.
+        ContaJogoEscopo::definirPadroes(TemaConta::escuro(), {});
         AcessoTesteJogo::definirEstado(jogo, Json { { "perfil", perfil }, { "liga", { { "id", "cobalto" }, { "divisao", 3 }, { "estrelas_div", 3 } } } });
         amb.srv.responder("GET", "/perfil/resumo", R::json(200, resumoCheio()));
         amb.srv.responder("GET", "/conquistas", R::json(200, conquistasTeste()));
         amb.srv.responder("GET", "/perfil/historico", R::json(200, { { "partidas", Json::array() }, { "mais", false } }));
     }
+    ~PerfilTeste() { ContaJogoEscopo::definirPadroes(TemaConta::claro(), {}); }
     TelaPerfil* abrir(int aba = 0, std::optional<QString> id = std::nullopt)
     {
         auto* tela = new TelaPerfil(jogo, aba, std::move(id), [](Jogo& j) -> QWidget* { return new ContaPerfil(j); });

@@ -285,7 +285,7 @@ TEST_F(ArenaTaticaTeste, AcoesDaMesa)
     ASSERT_TRUE(item0);
     EXPECT_FALSE(item0->habilitado()) << "nothing selected";
     EXPECT_EQ(item0->campos().rotulo, QString::fromUtf8("Lâmina"));
-    EXPECT_EQ(achar<BotaoTarvix>("tatica-item-2")->campos().rotulo, "?");
+    EXPECT_EQ(achar<BotaoTarvix>("tatica-item-2")->campos().rotulo, "Item");
     EXPECT_EQ(achar<RotuloTarvix>("tatica-sinergia-z9")->texto(), QString::fromUtf8("z9 \u00b7 1/4"));
     EXPECT_EQ(achar<RotuloTarvix>("tatica-rodada")->texto(), QString::fromUtf8("Rodada 3 \u00b7 PvP \u00b7 21s"));
     EXPECT_EQ(achar<RotuloTarvix>("tatica-jogador-1")->texto(), QString::fromUtf8("IA 2  \u00b7  70 HP"));

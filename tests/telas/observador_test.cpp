@@ -67,6 +67,13 @@ TEST_F(EspectadorTeste, AssisteComAtrasoRealEEnviaSoPings)
         EXPECT_EQ(m.value("t", ""), "ping") << m.dump();
     // The match view speaks the screen's language (the bot suffix under the bar too).
     EXPECT_EQ(t->jogoTela()->tp().lingua, jogo.lingua());
+    // The watched hero stands by the arena's edge: what is drawn still stays on the map.
+    const JogoTela* jt = t->jogoTela();
+    const QPointF c = jt->centroVisto();
+    const double esc = jt->camera().escala();
+    ASSERT_GT(esc, 0);
+    const QRectF vista(c.x() - jt->width() / esc / 2, c.y() - jt->height() / esc / 2, jt->width() / esc, jt->height() / esc);
+    EXPECT_TRUE(QRectF(0, 0, t->estado()->arena->largura, t->estado()->arena->altura).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(vista)) << vista.x() << " " << vista.y();
     const QString caminho = foto("espectador");
     EXPECT_FALSE(QImage(caminho).isNull());
 }

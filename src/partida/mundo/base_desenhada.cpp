@@ -398,7 +398,7 @@ void BaseDesenhada::viva(QPainter& p, const sim::ArenaDef& a, const TemaMapa& te
         const double h = 430 * ch / cw;
         const QRectF destino(a.bases[time].x - 215, a.bases[time].y - 0.6 * h, 430, h);
         p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.drawImage(destino, img, origem);
         p.restore();
     }

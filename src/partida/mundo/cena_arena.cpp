@@ -649,7 +649,9 @@ bool CenaArena::desenharTiles(QPainter& p, const QRectF& v, int qualidade)
         tarefa(desenho, QRectF(0, 0, def->largura, def->altura), lembrada);
     }
     p.save();
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Tiles are pictures at a fraction of the screen's scale (the fallback at a tenth): filtered
+    // they read as ground, unfiltered as blocks.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const QColor chao = paleta().chao;
     const QColor parede = lerpCor(paleta().parede, Qt::black, std::clamp(tema.veuParede(), 0.0, 1.0));
     // Tiles land on whole device pixels, edge by edge, so neighbours meet without a seam.
@@ -715,7 +717,7 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
             }
         if (todos) {
             p.save();
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
             p.setOpacity(p.opacity() * a);
             for (const auto& [r, img] : plano)
                 p.drawImage(r, img);

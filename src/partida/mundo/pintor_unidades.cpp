@@ -496,7 +496,8 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
         if (morto && (!atlas || (u.heroi() && resolvida != QLatin1String("death"))))
             p.scale(1, 0.55);
         p.setOpacity(p.opacity() * o);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, qualidade >= 2);
+        // Sprites are scaled at every quality: even the low level filters them, or they pixelate.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         p.drawImage(destino, desenho, origem);
         p.restore();
     }

@@ -24,7 +24,7 @@ struct MensagemChat {
     std::optional<std::map<QString, QString>> traducoes;
     bool mostrarOriginal = false;
 
-    // A quick phrase in that language from the phrase table (Part 6.143); empty for an id the
+    // A quick phrase in that language from the phrase table; empty for an id the
     // table does not hold.
     QString textoPara(const QString& lingua, bool traduzir) const;
     bool traduzidaPara(const QString& lingua, bool traduzir) const;

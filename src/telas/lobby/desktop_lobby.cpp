@@ -1191,7 +1191,7 @@ void LobbyDesktop::abrirEntrada(const QString& id)
         soltar(Nav::admin(l, j));
 }
 
-// The own card, mail, missions and the chat entry are built once (Part 10.109): a redraw never
+// The own card, mail, missions and the chat entry are built once: a redraw never
 // replaces them, so the chat entry, its source and its open panel live as long as the lobby,
 // and the guide's spotlight keeps pointing at the missions control it marked.
 void LobbyDesktop::montarSocial()

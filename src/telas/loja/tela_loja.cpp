@@ -118,7 +118,13 @@ TelaLoja::TelaLoja(Jogo& jogo, QString aba, QWidget* pai)
     carga_ = new CarregaApi<Json>([j]() { return j->loja().documento(); },
         [eu](CarregaApi<Json>*, const Json& d) -> QWidget* { return eu ? eu->conteudo(d) : new QWidget; });
     carga_->setObjectName(QStringLiteral("loja-carga"));
-    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("loja")), .corpo = carga_, .moedas = fonteMoedas(jogo), .acoes = { botaoArena_ } });
+    // Clear of the bar's edges and of the currency chips beside it.
+    botaoArena_->setFixedHeight(40);
+    auto* acao = new QWidget;
+    auto* al = new QHBoxLayout(acao);
+    al->setContentsMargins(0, 0, 10, 0);
+    al->addWidget(botaoArena_);
+    auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("loja")), .corpo = carga_, .moedas = fonteMoedas(jogo), .acoes = { acao } });
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tela);

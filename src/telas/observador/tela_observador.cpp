@@ -8,6 +8,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/partida/sessao/estado_cliente.h"
@@ -16,6 +17,7 @@
 #include "src/rede/api.h"
 #include "src/telas/observador/apoio_assistir.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "src/telas/partida/partida_online_tela.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
@@ -52,7 +54,8 @@ struct FalhaPreparo : std::runtime_error {
 
 QCoro::Task<> preCarregarObservacao(QString arena, Json roster, std::optional<QString> tema)
 {
-    auto q = aplicarQualidadeGuardada();
+    // The graphics level a played match takes, so the art and the ground tiles match the view.
+    auto q = prepararQualidadeDaPartida();
     co_await std::move(q);
     auto c = Cosmeticos::carregar();
     co_await std::move(c);
@@ -215,6 +218,17 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
             json::verdade(ola, "regras_201"), protocolo::inteiro(ola, "semente", 0));
         auto estado = std::make_unique<EstadoCliente>(arena, std::move(controles), slot, time, roster, TP(eu->jogo.lingua()));
         estado->tema = tema.value_or(QString());
+        // The ground tiles are drawn before the view shows: without them it shows the coarse
+        // whole-arena fallback.
+        try {
+            const std::shared_ptr<CenaArena> cena = CenaArena::de(estado->arena, estado->mapa, estado->tema); // alive while it warms
+            auto aquecer = cena->preaquecer(ArtePartida::nivel());
+            co_await std::move(aquecer);
+        } catch (const std::exception& e) {
+            qWarning("spectator ground warm-up skipped: %s", e.what());
+        }
+        if (!eu)
+            co_return;
         for (const Json* m : { &eu->ultimoRetrato_, &eu->ultimoPlacar_, &eu->mensagemFim_ })
             if (m->is_object())
                 estado->receber(*m);

@@ -98,3 +98,14 @@ void CameraPartida::olharPara(QPointF p)
     x_ = p.x();
     y_ = p.y();
 }
+
+QPointF CameraPartida::dentroDoMapa(QPointF centro, QSizeF vista, double escala, QSizeF arena)
+{
+    if (!(escala > 0) || !std::isfinite(escala) || !(arena.width() > 0) || !(arena.height() > 0) || !std::isfinite(centro.x())
+        || !std::isfinite(centro.y()) || !(vista.width() >= 0) || !(vista.height() >= 0))
+        return centro;
+    const auto eixo = [](double v, double metade, double extensao) {
+        return metade * 2 >= extensao ? extensao / 2 : std::clamp(v, metade, extensao - metade);
+    };
+    return { eixo(centro.x(), vista.width() / escala / 2, arena.width()), eixo(centro.y(), vista.height() / escala / 2, arena.height()) };
+}

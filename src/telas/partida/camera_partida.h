@@ -46,6 +46,11 @@ public:
     // Off the hero, as after a pan.
     void libertar() { livre_ = true; }
 
+    // The centre nearest to `centro` whose view of `vista` pixels at `escala` stays on an arena
+    // of `arena` units: nothing beyond the map is shown. An axis the view is wider than is
+    // centred. Degenerate inputs give `centro` back.
+    static QPointF dentroDoMapa(QPointF centro, QSizeF vista, double escala, QSizeF arena);
+
 private:
     double x_ = 0;
     double y_ = 0;

@@ -872,7 +872,12 @@ void JogoTela::panDesktop(QPointF d) { camera_.pan(d, tamanhoArena()); }
 
 QPointF JogoTela::mundoPc(QPointF p) const
 {
-    return mundoSobCursor(p, camera_.tamanho(), camera_.centro(), camera_.escala() * escalaUltAgora());
+    return mundoSobCursor(p, camera_.tamanho(), centroVisto(), camera_.escala() * escalaUltAgora());
+}
+
+QPointF JogoTela::centroVisto(QPointF desvio) const
+{
+    return CameraPartida::dentroDoMapa(camera_.centro() + desvio, camera_.tamanho(), camera_.escala() * escalaUltAgora(), tamanhoArena());
 }
 
 void JogoTela::moverCamera(int ponteiros, double escalaGesto, QPointF focal)
@@ -1013,10 +1018,10 @@ void JogoTela::reconstruir()
             [eu](MundoPintor& m) {
                 if (!eu)
                     return;
-                const QPointF s = eu->tremor();
                 const CameraPartida& cam = eu->camera_;
-                m.cameraX = cam.x() + s.x();
-                m.cameraY = cam.y() + s.y();
+                const QPointF c = eu->centroVisto(eu->tremor());
+                m.cameraX = c.x();
+                m.cameraY = c.y();
                 m.zoom = cam.escala() * eu->escalaUltAgora();
                 m.areaFaixas = FaixasAbate::areaOcupada(eu->estado_, cam.tamanho());
                 m.areaAviso = eu->areaAviso();
@@ -1024,7 +1029,7 @@ void JogoTela::reconstruir()
                 m.alvoId.reset();
                 m.ambienteReduzido = eu->quadros_.automatico && eu->quadros_.orcamento.excedido;
             },
-            tp_.lingua, estado_, camera_.x(), camera_.y(), camera_.escala() * escalaUltAgora(), std::nullopt, std::nullopt, std::nullopt, quadros_.qualidade,
+            tp_.lingua, estado_, centroVisto().x(), centroVisto().y(), camera_.escala() * escalaUltAgora(), std::nullopt, std::nullopt, std::nullopt, quadros_.qualidade,
             quadros_.qualidade == 0 || reduzirAnimacoes_);
     }
     pintor_->lingua = tp_.lingua;

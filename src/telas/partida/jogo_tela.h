@@ -62,6 +62,9 @@ public:
     // ---- The screen's parts ----
     const CameraPartida& camera() const { return camera_; }
     CameraPartida& camera() { return camera_; }
+    // The world point at the centre of what is drawn: the camera plus `desvio` (the shake), held
+    // so that the view never shows beyond the map.
+    QPointF centroVisto(QPointF desvio = {}) const;
     const EntradaPartida& entrada() const { return *entrada_; }
     EntradaPartida& entrada() { return *entrada_; }
     const QuadrosTela& quadros() const { return quadros_; }

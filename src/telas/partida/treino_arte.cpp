@@ -3,6 +3,7 @@
 // The art steps of the route, apart from the screens: the match art headers and the kit's
 // theme both name a palette type.
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/cena_arena.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/loadouts.h"
@@ -52,8 +53,9 @@ QCoro::Task<int> preCarregarPadrao(QString arena, Json roster, QString tema, std
     co_return qualidade;
 }
 
-// Step 12: the ground tiles of the arena scene, as the online route warms them (Part 7.202),
-// from the client state's arena, map and theme; the warm-up swallows its own errors.
+// The ground tiles at the match's level before the match shows, as the online route warms them:
+// without them the first frames show the coarse whole-arena fallback. The warm-up swallows its
+// own errors.
 QCoro::Task<> aquecerChaoPadrao(EstadoCliente& estado, int qualidade)
 {
     if (!estado.arena)
@@ -63,7 +65,7 @@ QCoro::Task<> aquecerChaoPadrao(EstadoCliente& estado, int qualidade)
     co_await std::move(t);
 }
 
-// Step 7's fallback: the fourth action of the hero's active saved loadout set, or none.
+// Without a chosen fourth action: the fourth action of the hero's active saved loadout set, or none.
 std::optional<std::string> quartaSalvaPadrao(const QString& heroi)
 {
     const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(heroi);

@@ -254,6 +254,7 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     // Left: the portrait under the fade, the result and the mode over it.
     esquerda_ = new QWidget;
     auto* retrato = new RetratoHeroi(heroi, std::nullopt, Qt::AlignHCenter | Qt::AlignTop, lingua, esquerda_);
+    retrato->setObjectName(QStringLiteral("historico-retrato"));
     auto* fade = new FadeHistorico(esquerda_);
     auto* textos = new QWidget(esquerda_);
     auto* tl = new QVBoxLayout(textos);
@@ -375,10 +376,11 @@ void LinhaHistorico::resizeEvent(QResizeEvent* ev)
     esquerda_->setFixedWidth(le);
     direita_->setFixedWidth(ld);
     const QRect r(0, 0, le, height());
+    const int x = int(le * 0.44);
+    // The portrait keeps to the part left of the texts, so the result never sits on the face.
     for (QObject* o : esquerda_->children())
         if (auto* w = qobject_cast<QWidget*>(o); w && w != textos_)
-            w->setGeometry(r);
-    const int x = int(le * 0.44);
+            w->setGeometry(w->objectName() == QLatin1String("historico-retrato") ? QRect(0, 0, x, height()) : r);
     textos_->setGeometry(QRect(x, 8, std::max(0, le - x - 4), height() - 8));
 }
 

@@ -17,6 +17,7 @@ struct TextoTatico {
 constexpr TextoTatico kTextosTaticos[] = {
     { "modo", "Arena Tática", "Tactical Arena", "戦術アリーナ" },
     { "loja", "Loja AT", "AT Shop", "AT ショップ" },
+    { "item_desconhecido", "Item", "Item", "アイテム" },
     { "ranking", "Ranking AT", "AT leaderboard", "AT ランキング" },
     { "instrucoes", "Compre um herói, toque no banco e escolha um hexágono. Três cópias evoluem a peça. O combate começa sozinho.",
         "Buy a hero, select the bench piece, then tap a hex. Three copies combine. Combat starts automatically.",
@@ -82,8 +83,9 @@ QString textosTatica::t(const QString& lingua, const char* chave)
 
 QString textosTatica::item(const QString& lingua, std::int64_t tipo)
 {
+    // A kind this client does not know yet still reads as an item, not as a stray sign.
     if (tipo < 0 || tipo >= std::int64_t(std::size(kItensTaticos)))
-        return QStringLiteral("?");
+        return t(lingua, "item_desconhecido");
     return escolherTatico(lingua, kItensTaticos[tipo]);
 }
 

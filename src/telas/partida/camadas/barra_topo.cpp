@@ -352,7 +352,8 @@ void CamadaBarraTopo::minimapa(double W, double H)
         const CameraPartida& cam = t->camera();
         const double esc = cam.escala() > 0 ? cam.escala() : 1;
         try {
-            MinimapaPintor(t->estado(), cam.x(), cam.y(), cam.tamanho().width() / esc, cam.tamanho().height() / esc).pintar(p, s);
+            const QPointF c = t->centroVisto();
+            MinimapaPintor(t->estado(), c.x(), c.y(), cam.tamanho().width() / esc, cam.tamanho().height() / esc).pintar(p, s);
         } catch (const ErroMensagem&) {
             // a malformed objective list: the frame stays, the marks come back with the next snapshot
         }
