@@ -24,6 +24,8 @@ RespostaGrupo equiparRoda(Conta& c, const Json& corpo);
 // POST "/cosmeticos/emote/comprar" {"emote"}: "saldo_insuficiente" (402) when short.
 RespostaGrupo comprarEmote(Conta& c, const Json& corpo);
 
+// Links an account to the profile collection with the starter items, or unlinks it.
+void vincularAcervo(Conta& c, bool vinculado);
 // The maker's profile collection. GET "/acervo/estado" of an account (linked or not).
 Json estadoAcervo(const Conta& c);
 // PUT "/acervo/equipados" {"selecoes": {slot key: id}}: one owned item of that slot.
