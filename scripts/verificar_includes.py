@@ -140,6 +140,9 @@ API = "src/rede/api.h"
 
 # Links whose target includes none of the library's headers today: the shared library that
 # gathers the modules, and test suites that take a module for what it brings along. Shrink only.
+# Libraries that bring a program's entry point and no header: linking them is their whole use.
+SO_ENTRADA = {"tarvix_fuzz_replay"}
+
 LIGACOES_SEM_INCLUDE = {
     ("TarvixApp", "tarvix_hud"),
     ("TarvixApp", "tarvix_kit"),
@@ -149,7 +152,6 @@ LIGACOES_SEM_INCLUDE = {
     ("TarvixApp", "tarvix_navegacao"),
     ("TarvixApp", "tarvix_sessao"),
     ("fuzz_erro_api", "tarvix_estado"),
-    ("tarvix_cosmeticos", "tarvix_servicos"),
     ("tarvix_raiz", "tarvix_chat_social"),
     ("tarvix_social", "tarvix_chat_slim"),
     ("testes_configuracoes", "tarvix_navegacao"),
@@ -322,7 +324,7 @@ def main():
                         os.path.relpath(arquivo, raiz), nome, texto, ", ".join(sorted(dono)), nome))
         # A link no source needs: the target's files never include the library's headers.
         for l in ligadas:
-            if l != nome and l in possuidas and l not in usados:
+            if l != nome and l in possuidas and l not in usados and l not in SO_ENTRADA:
                 sem_include.add((nome, l))
                 if (nome, l) not in LIGACOES_SEM_INCLUDE:
                     erros.append("%s links %s but none of its sources includes a header of it" % (nome, l))
