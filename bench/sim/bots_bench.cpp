@@ -6,17 +6,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include "bench/sim/tempo_cpu.h"
 #include "sim/src/partida.h"
 
 namespace sim {
 namespace {
-
-double cpuUs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
-}
 
 ConfigPartida dezBots(ArenaPtr arena)
 {

@@ -11,18 +11,12 @@
 
 #include <time.h>
 
+#include "bench/sim/tempo_cpu.h"
 #include "tests/sim/roteiro_5v5.h"
 
 namespace {
 
 using Relogio = std::chrono::steady_clock;
-
-double cpuUs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
 
 // Steps the match itself under the clock; the driver's inputs go through `entrada`.
 struct Cronometrada {
