@@ -332,7 +332,9 @@ QCoro::Task<> TelaAmigos::recarregar()
     if (!carga_)
         co_return;
     try {
-        auto t = carga_->recarregar();
+        // After a change a load already running may carry the lists from before it: load again
+        // once it ends.
+        auto t = carga_->carregarDeNovo();
         co_await std::move(t);
     } catch (...) {
         // The last list stays on screen.
