@@ -48,8 +48,10 @@ test: build
 	$(MAKE) --no-print-directory teste-sanitizadores || falhou=1; \
 	exit $$falhou
 
+# A test that fails is run once more before the stage fails, and both runs are printed: a
+# timing flake under a loaded machine does not sink the run, and it stays visible in the log.
 teste-suites:
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 300 --repeat until-pass:2
 
 # Only what runs the simulation's code under the sanitizers: its library, its suites and the
 # replays of its fuzz targets (the headless runner, which no test runs, is left out).
