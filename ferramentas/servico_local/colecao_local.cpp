@@ -7,19 +7,30 @@
 
 namespace {
 
+// How an item is earned, in each language the client may ask for.
+struct ComoGanhar {
+    const char* pt;
+    const char* en;
+    const char* ja;
+};
+constexpr ComoGanhar noInicio { "Inicial", "Starter", "初期所持" };
+constexpr ComoGanhar peloPasse { "Passe de batalha", "Battle pass", "バトルパス" };
+constexpr ComoGanhar emEventos { "Eventos", "Events", "イベント" };
+
 struct Visual {
     const char* id;
     const char* raridade;
     int pct;
     bool exclusivo;
-    const char* como;
+    ComoGanhar como;
 };
 
 // Every account owns the first two of each; the rest are earned elsewhere.
-const Visual avatares[] = { { "av_aurora", "comum", 92, false, "Start" }, { "av_umbra", "comum", 88, false, "Start" },
-    { "av_coroa", "rara", 31, false, "Battle pass" }, { "av_fenix", "epica", 12, false, "Events" }, { "av_nucleo", "lendaria", 3, true, "Season 1 top 100" } };
-const Visual molduras[] = { { "mo_bronze", "comum", 95, false, "Start" }, { "mo_prata", "raro", 40, false, "Start" },
-    { "mo_ouro", "epico", 14, false, "Ranked" }, { "mo_estelar", "mitico", 1, true, "Tournament" } };
+const Visual avatares[] = { { "av_aurora", "comum", 92, false, noInicio }, { "av_umbra", "comum", 88, false, noInicio },
+    { "av_coroa", "rara", 31, false, peloPasse }, { "av_fenix", "epica", 12, false, emEventos },
+    { "av_nucleo", "lendaria", 3, true, { "Top 100 da temporada 1", "Season 1 top 100", "シーズン1 トップ100" } } };
+const Visual molduras[] = { { "mo_bronze", "comum", 95, false, noInicio }, { "mo_prata", "raro", 40, false, noInicio },
+    { "mo_ouro", "epico", 14, false, { "Ranqueada", "Ranked", "ランク戦" } }, { "mo_estelar", "mitico", 1, true, { "Torneio", "Tournament", "トーナメント" } } };
 constexpr int possuidosNoInicio = 2;
 constexpr int rodaMax = 6;
 
@@ -32,12 +43,15 @@ const EmoteVenda emotes[] = { { "oi", true, 0 }, { "gg", true, 0 }, { "joinha", 
     { "bravo", false, 200 }, { "estrela", false, 300 } };
 
 template <std::size_t N>
-Json lista(const Visual (&v)[N], const std::set<QString>& meus)
+Json lista(const Visual (&v)[N], const std::set<QString>& meus, const QString& lingua)
 {
     Json r = Json::array();
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < N; ++i) {
+        const ComoGanhar& c = v[i].como;
         r.push_back(Json { { "id", v[i].id }, { "raridade", v[i].raridade }, { "possui", int(i) < possuidosNoInicio || meus.count(QString::fromLatin1(v[i].id)) > 0 },
-            { "pct_jogadores", v[i].pct }, { "exclusivo", v[i].exclusivo }, { "como", v[i].como } });
+            { "pct_jogadores", v[i].pct }, { "exclusivo", v[i].exclusivo },
+            { "como", lingua == QLatin1String("en") ? c.en : lingua == QLatin1String("ja") ? c.ja : c.pt } });
+    }
     return r;
 }
 
@@ -70,7 +84,10 @@ RespostaGrupo recusaColecao(int status, const char* codigo) { return RespostaGru
 
 namespace colecaoLocal {
 
-Json colecao(const Conta& c) { return Json { { "avatares", lista(avatares, c.visuais) }, { "molduras", lista(molduras, c.visuais) } }; }
+Json colecao(const Conta& c, const QString& lingua)
+{
+    return Json { { "avatares", lista(avatares, c.visuais, lingua) }, { "molduras", lista(molduras, c.visuais, lingua) } };
+}
 
 RespostaGrupo equiparVisual(Conta& c, const Json& corpo)
 {

@@ -13,8 +13,8 @@ struct Conta;
 
 namespace colecaoLocal {
 
-// GET "/colecao" {"avatares", "molduras"}.
-Json colecao(const Conta& c);
+// GET "/colecao" {"avatares", "molduras"}, with how each is earned in `lingua` ("pt", "en", "ja").
+Json colecao(const Conta& c, const QString& lingua);
 // POST "/perfil/visual" {"avatar": id} or {"moldura": id}: owned built-in items only.
 RespostaGrupo equiparVisual(Conta& c, const Json& corpo);
 // GET "/cosmeticos" {"skins", "emotes", "roda", "roda_max"}.

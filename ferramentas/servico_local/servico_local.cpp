@@ -427,7 +427,7 @@ void ServicoLocal::montarRotas()
     rota("POST", "/herois/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarHeroi(*p.conta, p.corpo)); });
     rota("POST", "/skins/comprar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::comprarSkin(*p.conta, p.corpo)); });
     rota("POST", "/skins/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(heroisLocal::equiparSkin(*p.conta, p.corpo)); });
-    rota("GET", "/colecao", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::colecao(*p.conta)); });
+    rota("GET", "/colecao", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::colecao(*p.conta, p.lingua)); });
     rota("POST", "/perfil/visual", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparVisual(*p.conta, p.corpo)); });
     rota("GET", "/cosmeticos", true, [](Pedido& p) -> Resultado { return ok(colecaoLocal::cosmeticos(*p.conta)); });
     rota("POST", "/cosmeticos/emotes/equipar", true, [grupo](Pedido& p) -> Resultado { return grupo(colecaoLocal::equiparRoda(*p.conta, p.corpo)); });

@@ -1,5 +1,6 @@
-// The texts the local service writes itself come in the client's language ("x-lingua"), the
-// ids it hands out are the client's own, and the guide it serves is the one the client ships.
+// The texts the local service writes itself (missions, mail, seasons, how a cosmetic is earned)
+// come in the client's language ("x-lingua"), the ids it hands out are the client's own, and the
+// guide it serves is the one the client ships.
 #include "ferramentas/servico_local/servico_local.h"
 #include "tests/servico_local/apoio_servico.h"
 
@@ -43,6 +44,9 @@ protected:
         juntar(correio, "titulo");
         juntar(correio, "texto");
         juntar(json::em(cli->get(QStringLiteral("/servidores"), token).corpo, "servidores"), "nome");
+        const Json colecao = cli->get(QStringLiteral("/colecao"), token).corpo;
+        for (const char* tipo : { "avatares", "molduras" })
+            juntar(json::em(colecao, tipo), "como");
         return r;
     }
 };
@@ -51,7 +55,7 @@ TEST_F(LinguaServico, TextosDoServicoNaLinguaPedida)
 {
     const QString pt = cli->convidado();
     const QStringList emPt = textos(pt);
-    ASSERT_EQ(emPt.size(), 23);
+    ASSERT_EQ(emPt.size(), 32);
     EXPECT_TRUE(emPt.contains(QStringLiteral("Primeira vitória")));
 
     const struct {
