@@ -722,10 +722,9 @@ void CenaDialogo::posicionar()
     if (fundoArena_) {
         botoesTopo_->move(width() - 12 - botoesTopo_->width(), 8);
     } else {
-        // Over a screen that stays visible, the top corner holds that screen's own controls:
-        // the buttons stand on the box's edge instead, and the choices above them.
-        botoesTopo_->move(int(c.right()) - 12 - botoesTopo_->width(), int(c.top()) - 8 - botoesTopo_->height());
-        y = botoesTopo_->y() - 14;
+        // Over a screen that stays visible, anything outside the box lies on that screen's own
+        // controls: the buttons sit in the box's top corner, and its text leaves them room.
+        botoesTopo_->move(int(c.right()) - 14 - botoesTopo_->width(), int(c.top()) + 10);
     }
     botoesTopo_->raise();
     medalhao_->setGeometry(int(c.left() + 12), int(c.top() + 14), 72, 72);
@@ -882,7 +881,8 @@ void CenaDialogo::pintarCaixa(QPainter& p)
     const QColor corFalante = cor(f.falante);
     pintarPainel(p, c, { QColor::fromRgba(0xFF07131F), f.narracao ? corBordaNarracao : corFalante, 14, 0.93 });
     const double esquerda = f.narracao ? 22 : 96;
-    const QRectF areaTexto = c.adjusted(esquerda, 22, -46, -12);
+    const double direita = fundoArena_ ? 46 : std::max(46.0, c.right() - botoesTopo_->x() + 12);
+    const QRectF areaTexto = c.adjusted(esquerda, 22, -direita, -12);
     p.save();
     p.setClipRect(areaTexto.adjusted(0, 0, 0, 4));
     paragrafo(&p, areaTexto.topLeft(), areaTexto.width(),

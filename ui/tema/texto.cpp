@@ -1,4 +1,5 @@
 #include "ui/tema/texto.h"
+#include "ui/tema/texto_observado.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
@@ -18,6 +19,14 @@ struct Linha {
 };
 
 double alturaDaLinha(const EstiloTexto& e) { return e.tamanho * e.altura; }
+
+ObservadorTexto& observador()
+{
+    static ObservadorTexto o;
+    return o;
+}
+// A label's own text is measured from the label; only text painted some other way is told.
+bool pintandoRotulo = false;
 
 // The width a line needs so the line breaker keeps it whole: the advance, spacing included,
 // and the ink a last glyph puts past its advance (the breaker counts it; the advance does not).
@@ -281,10 +290,14 @@ void desenharLinhaGuardada(QPainter& p, QPointF base, const QString& linha, cons
 
 } // namespace
 
+void definirObservadorTexto(ObservadorTexto o) { observador() = std::move(o); }
+
 void pintarTexto(QPainter& p, const QRectF& r, const QString& texto, const EstiloTexto& estilo, const OpcoesTexto& o)
 {
     if (texto.isEmpty() || r.width() <= 0)
         return;
+    if (observador() && !pintandoRotulo)
+        observador()(p, r, texto, estilo, o);
     const QFont fonte = estilo.fonte();
     const double alturaLinha = alturaDaLinha(estilo);
     const QFontMetricsF fm(fonte);
@@ -430,5 +443,7 @@ void RotuloTarvix::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setOpacity(opacidade_);
+    pintandoRotulo = true;
     pintarTexto(p, QRectF(rect()), texto_, estilo_, opcoes_);
+    pintandoRotulo = false;
 }

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using estadoApoio::soltar;
 
@@ -431,13 +432,37 @@ QRect HolofoteGuia::geometriaEtiqueta() const
     const double acima = r.top() - 40 - 6 * pulso_, abaixo = r.bottom() + 6 + 6 * pulso_;
     const auto em = [&](double topo) { return QRect(int(std::lround(esquerda)), int(std::lround(topo)), 140, 26); };
     const QRect preferida = em(r.top() > 70 ? acima : abaixo);
-    // The tag never lies over the speech panel or the skip control: it goes to the target's
-    // other side when its own side is taken.
-    const auto tomada = [this](const QRect& g) { return g.intersects(painel_->geometry()) || g.intersects(pular_->geometry()); };
+    // The tag never lies over the speech panel, the skip control or what the menu shows through
+    // the dim layer: it goes to the target's other side, then slides along either side, then
+    // stands beside the target, whichever is free first.
+    const auto tomada = [this](const QRect& g) {
+        return g.intersects(painel_->geometry()) || g.intersects(pular_->geometry()) || !rect().contains(g) || cobreMenu(g);
+    };
     if (!tomada(preferida))
         return preferida;
     const QRect outra = em(r.top() > 70 ? abaixo : acima);
-    return tomada(outra) || outra.top() < 0 || outra.bottom() > height() ? preferida : outra;
+    if (!tomada(outra))
+        return outra;
+    for (int passo = 12; passo <= 120; passo += 12)
+        for (const QRect& g : { preferida, outra })
+            for (int lado : { -1, 1 })
+                if (const QRect x = g.translated(lado * passo, 0); !tomada(x))
+                    return x;
+    const int meio = int(std::lround(r.center().y() - 13));
+    for (const QRect& g : { QRect(int(std::lround(r.right() + 8 + 6 * pulso_)), meio, 140, 26), QRect(int(std::lround(r.left() - 148 - 6 * pulso_)), meio, 140, 26) })
+        if (!tomada(g))
+            return g;
+    return preferida;
+}
+
+bool HolofoteGuia::cobreMenu(const QRect& g) const
+{
+    for (const QRect& o : ocupados_) {
+        const QRect x = g & o;
+        if (x.width() > 3 && x.height() > 3)
+            return true;
+    }
+    return false;
 }
 
 void HolofoteGuia::medir()
@@ -462,7 +487,27 @@ void HolofoteGuia::medir()
         const QPoint canto = mapFromGlobal(c->mapToGlobal(QPoint(0, 0)));
         retangulo_ = QRectF(canto, QSizeF(c->size())).adjusted(-6, -6, 6, 6);
     }
-    if (retangulo_ != antes) {
+    const QList<QRect> ocupadosAntes = std::exchange(ocupados_, {});
+    if (menu_) {
+        const int areaMenu = menu_->width() * menu_->height();
+        const auto marcar = [&](const QWidget* w) {
+            if (!w->isVisible() || (c && (w == c || c->isAncestorOf(w) || w->isAncestorOf(c))))
+                return;
+            // What shows of it: cut by its containers inside the menu.
+            QRect r(mapFromGlobal(w->mapToGlobal(QPoint(0, 0))), w->size());
+            for (const QWidget* x = w->parentWidget(); x && x != menu_; x = x->parentWidget())
+                r &= QRect(mapFromGlobal(x->mapToGlobal(QPoint(0, 0))), x->size());
+            // Pages and panels are the menu's ground, not something to keep clear of.
+            if (!r.isEmpty() && r.width() * r.height() <= areaMenu / 4)
+                ocupados_ << r;
+        };
+        for (const AlvoToque* a : menu_->findChildren<AlvoToque*>())
+            marcar(a);
+        for (const RotuloTarvix* t : menu_->findChildren<RotuloTarvix*>())
+            if (!t->texto().trimmed().isEmpty())
+                marcar(t);
+    }
+    if (retangulo_ != antes || ocupados_ != ocupadosAntes) {
         atualizarPainel();
         disporFilhos();
         update();
@@ -570,20 +615,24 @@ void HolofoteGuia::disporFilhos()
     const QSize sp = pular_->sizeHint();
     QRect pular = topo ? QRect(8, h - 4 - sp.height(), sp.width(), sp.height())
                        : QRect(w - 8 - sp.width(), pularEmbaixo() ? h - 8 - sp.height() : 4, sp.width(), sp.height());
-    if (retangulo_) {
-        // Never over the spotlighted control (its ring included) or the speech panel: the first
-        // free corner instead.
-        const QRect anel = retangulo_->toAlignedRect().adjusted(-14, -14, 14, 14);
-        const auto livre = [&](const QRect& g) { return !g.intersects(anel) && !g.intersects(painel_->geometry()); };
-        if (!livre(pular))
-            for (const QRect& g : { QRect(w - 8 - sp.width(), 4, sp.width(), sp.height()), QRect(w - 8 - sp.width(), h - 8 - sp.height(), sp.width(), sp.height()),
-                     QRect(8, h - 4 - sp.height(), sp.width(), sp.height()), QRect(8, 4, sp.width(), sp.height()) })
-                if (livre(g)) {
-                    pular = g;
-                    break;
-                }
-    }
-    pular_->setGeometry(pular);
+    // Never over the spotlighted control (its ring included) or the speech panel, and where it
+    // can, over nothing the menu shows: the first free corner or edge instead.
+    const QRect anel = retangulo_ ? retangulo_->toAlignedRect().adjusted(-14, -14, 14, 14) : QRect();
+    const auto livre = [&](const QRect& g) { return !g.intersects(anel) && !g.intersects(painel_->geometry()); };
+    const int meioX = (w - sp.width()) / 2;
+    const QRect lugares[] = { pular, QRect(w - 8 - sp.width(), 4, sp.width(), sp.height()), QRect(w - 8 - sp.width(), h - 8 - sp.height(), sp.width(), sp.height()),
+        QRect(8, h - 4 - sp.height(), sp.width(), sp.height()), QRect(8, 4, sp.width(), sp.height()), QRect(meioX, h - 4 - sp.height(), sp.width(), sp.height()),
+        QRect(meioX, 4, sp.width(), sp.height()) };
+    const QRect* escolhido = nullptr;
+    for (const QRect& g : lugares)
+        if (livre(g) && !cobreMenu(g)) {
+            escolhido = &g;
+            break;
+        }
+    for (const QRect& g : lugares)
+        if (!escolhido && livre(g))
+            escolhido = &g;
+    pular_->setGeometry(escolhido ? *escolhido : pular);
     if (retangulo_) {
         toqueAqui_->setGeometry(retangulo_->toAlignedRect());
         etiqueta_->setGeometry(geometriaEtiqueta());

@@ -6,6 +6,7 @@
 #include "plataforma/notificador.h"
 #include "plataforma/relogio.h"
 
+#include <QList>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
@@ -133,6 +134,8 @@ private:
     void disporFilhos();
     void atualizarPainel();
     void aplicarOpacidades();
+    // Whether `g` lies on a control or a text of the menu that shows through the dim layer.
+    bool cobreMenu(const QRect& g) const;
 
     PassoGuia passo_;
     QStringList frases_;
@@ -146,6 +149,8 @@ private:
     int digitadas_ = 0;
     int ticks_ = 0;
     std::optional<QRectF> retangulo_;
+    // The menu's controls and texts other than the target, in this widget's coordinates.
+    QList<QRect> ocupados_;
     double pulso_ = 0;
     bool semMovimento_;
     bool fechado_ = false;

@@ -743,7 +743,8 @@ public:
         if (conhecido)
             textoLayout_->addWidget(new RotuloTarvix(qs(def.titulo.em(lingua.toStdString())), corpoEstilo(17, { 1.3, paleta().texto }), { Qt::AlignLeft, 1 }));
         auto* botoes = new QHBoxLayout;
-        botoes->setContentsMargins(0, 8, 0, 0);
+        // Room over the buttons for the guide's bobbing tag, clear of the hero's name.
+        botoes->setContentsMargins(0, 54, 0, 0);
         QPointer<HeroiPc> eu(this);
         auto* herois = new ComandoHome({ tx.t(QStringLiteral("herois")), Gx::herois, [eu] { if (eu) soltar(Nav::herois(eu, eu->lobby_.jogo())); } });
         herois->setObjectName(QStringLiteral("guia_herois"));
