@@ -181,12 +181,14 @@ TEST(DocumentosLoja, PrimeiraRolagem)
     for (int n = 1; n <= 30; ++n)
         trinta.push_back(nivelDoc(n, { premioDoc("lumens") }));
     const double maximo = 30 * 88 - 880;
+    // Centred on the current level, then moved to the nearest column edge: the first column
+    // shown is never a sliver.
     const struct {
         qint64 jogador;
-        double esperado;
-    } casos[] = { { 0, 0 }, { 12, 572 }, { 99, maximo } };
+        double visivel, esperado;
+    } casos[] = { { 0, 880, 0 }, { 12, 880, 528 }, { 12, 900, 528 }, { 12, 820, 616 }, { 99, 880, maximo } };
     for (const auto& c : casos)
-        EXPECT_DOUBLE_EQ(deslocamentoInicial(trinta, c.jogador, 880, maximo), c.esperado) << c.jogador;
+        EXPECT_DOUBLE_EQ(deslocamentoInicial(trinta, c.jogador, c.visivel, maximo), c.esperado) << c.jogador << ' ' << c.visivel;
     EXPECT_DOUBLE_EQ(deslocamentoInicial({}, 5, 880, 100), 0);
 }
 

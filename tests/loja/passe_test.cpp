@@ -74,11 +74,16 @@ TEST_F(PasseTela, AbreNoNivelComCelulasEProximoEspecial)
     TelaPasse* t = abrirPasse();
     ASSERT_TRUE(t->trilha());
     ASSERT_TRUE(ate([&] { return t->trilha()->horizontalScrollBar()->value() > 0; }));
-    // The current level stands in the middle of the track.
+    // The current level stands in the middle of the track, give or take half a column, and the
+    // first column shown is whole.
     QScrollBar* b = t->trilha()->horizontalScrollBar();
     QWidget* doze = t->findChild<QWidget*>(QStringLiteral("passe-nivel-12"));
     const int meio = doze->x() + doze->width() / 2 - b->value();
-    EXPECT_NEAR(meio, t->trilha()->viewport()->width() / 2, 1);
+    EXPECT_NEAR(meio, t->trilha()->viewport()->width() / 2, doze->width() / 2 + 1);
+    bool inteira = false;
+    for (const QWidget* c : t->trilha()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        inteira = inteira || (c->objectName().startsWith(QStringLiteral("passe-nivel-")) && c->x() == b->value());
+    EXPECT_TRUE(inteira) << b->value();
 
     const struct {
         const char* nome;

@@ -4,6 +4,7 @@
 #include "src/servicos/arte.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace documentosLoja {
 
@@ -295,7 +296,17 @@ double deslocamentoInicial(const std::vector<NivelPasse>& niveis, qint64 nivelJo
     for (std::size_t i = 0; i < alvo; ++i)
         x += larguraNivel(niveis[i]);
     x += larguraNivel(niveis[alvo]) / 2.0 - visivel / 2.0;
-    return std::clamp(x, 0.0, std::max(0.0, maximo));
+    // The first column shown is whole: the nearest column edge to the centred offset, so the
+    // current level stays within half a column of the middle.
+    double borda = 0, melhor = 0;
+    for (const NivelPasse& n : niveis) {
+        if (std::abs(borda - x) < std::abs(melhor - x))
+            melhor = borda;
+        if (borda > x)
+            break;
+        borda += larguraNivel(n);
+    }
+    return std::clamp(melhor, 0.0, std::max(0.0, maximo));
 }
 
 EstadoCelula estadoCelula(const std::vector<Json>& recompensas, bool liberada, bool coletada, bool trancada)
