@@ -4,6 +4,9 @@
 #include "ui/kit/carrega_api.h"
 #include "ui/tema/texto.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace {
 
 Json temporadaExemplo()
@@ -75,4 +78,28 @@ TEST_F(TemporadaTeste, FalhaMostraSoOErroDoCarregador)
     QWidget* t = abrirTemporada();
     EXPECT_EQ(t->findChild<CarregaApiBase*>()->fase(), CarregaApiBase::Fase::falhou);
     EXPECT_FALSE(t->findChild<QWidget*>(QStringLiteral("temporada-conteudo")));
+}
+
+TEST_F(TemporadaTeste, EscadaMostraSoCartoesInteiros)
+{
+    srv.responder("GET", "/temporada", ServidorHttpFalso::json(200, temporadaExemplo()));
+    QWidget* t = abrirTemporada();
+    auto* fila = t->findChild<QWidget*>(QStringLiteral("temporada-faixas"));
+    ASSERT_TRUE(fila);
+    auto* area = qobject_cast<QScrollArea*>(fila->parentWidget()->parentWidget());
+    ASSERT_TRUE(area);
+    // Seven cards never fit these widths: the scroller shows whole cards and scrolls to the rest.
+    for (int largura : { 1280, 1180, 1000, 860 }) {
+        nav.resize(largura, 720);
+        processar(4);
+        const int vista = area->viewport()->width();
+        int inteiros = 0;
+        for (const QWidget* c : fila->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const int x = c->x() - area->horizontalScrollBar()->value();
+            EXPECT_TRUE(x + c->width() <= vista || x >= vista) << largura << " cuts a card at " << x << " in " << vista;
+            inteiros += x + c->width() <= vista;
+        }
+        EXPECT_GE(inteiros, 3) << largura;
+        EXPECT_TRUE(area->horizontalScrollBar()->isVisible()) << largura;
+    }
 }

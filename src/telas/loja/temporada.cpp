@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using progressoDoc::Faixa;
 
 namespace {
@@ -35,6 +37,36 @@ RotuloTarvix* centrado(const QString& texto, EstiloTexto e)
 {
     return new RotuloTarvix(texto, e, { .alinhamento = Qt::AlignHCenter | Qt::AlignTop });
 }
+
+constexpr int larguraCartao = 150;
+constexpr int espacoCartoes = 8;
+
+// The ladder's scroller, as wide as the whole cards that fit: the last card in view is never cut
+// at the edge, and the scroll bar tells there are more.
+class FilaInteira : public QWidget {
+public:
+    explicit FilaInteira(QScrollArea* area)
+        : area_(area)
+    {
+        area_->setParent(this);
+    }
+    QSize sizeHint() const override { return area_->sizeHint(); }
+    QSize minimumSizeHint() const override { return { larguraCartao, area_->minimumSizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int passo = larguraCartao + espacoCartoes;
+        const int cabem = std::max(1, (width() + espacoCartoes) / passo);
+        const int conteudo = area_->widget() ? area_->widget()->sizeHint().width() : 0;
+        // All of them fit: no trimming, the row keeps its own width.
+        const int largura = conteudo <= width() ? width() : std::min(width(), cabem * passo - espacoCartoes);
+        area_->setGeometry(0, 0, largura, height());
+    }
+
+private:
+    QScrollArea* area_;
+};
 
 QWidget* cartaoLiga(const Faixa& f, const Textos& tx)
 {
@@ -70,7 +102,7 @@ QWidget* cartaoLiga(const Faixa& f, const Textos& tx)
     }
     estilo.chanfro = 12;
     auto* painel = new PainelTarvix(rolavel(c), QMarginsF(10, 12, 10, 12), estilo);
-    painel->setFixedWidth(150);
+    painel->setFixedWidth(larguraCartao);
     return painel;
 }
 
@@ -119,7 +151,7 @@ QWidget* TelaTemporada::conteudo(const progressoDoc::Temporada& t, const Textos&
     fila->setAttribute(Qt::WA_TranslucentBackground);
     auto* fl = new QHBoxLayout(fila);
     fl->setContentsMargins(0, 0, 0, 0);
-    fl->setSpacing(8);
+    fl->setSpacing(espacoCartoes);
     for (const Faixa& f : t.faixas)
         fl->addWidget(cartaoLiga(f, tx));
     fl->addStretch(1);
@@ -130,7 +162,7 @@ QWidget* TelaTemporada::conteudo(const progressoDoc::Temporada& t, const Textos&
     horizontal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontal->setWidget(fila);
     horizontal->setStyleSheet(QStringLiteral("background: transparent;"));
-    escada->addWidget(horizontal, 1);
+    escada->addWidget(new FilaInteira(horizontal), 1);
     auto* regras = new RotuloTarvix(tx.t(QStringLiteral("regras_estrela")), corpoEstilo(12.5, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
     escada->addWidget(regras);
     linha->addLayout(escada, 1);
