@@ -9,7 +9,10 @@
 #include "tests/apoio/quadro.h"
 #include "tests/lobby/apoio_lobby.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/componentes.h"
 #include "ui/kit/toque.h"
+
+#include <QScrollBar>
 
 namespace {
 
@@ -94,6 +97,23 @@ TEST_F(TreinoTeste, EstreitoEmpilhaOEstandarteSobreAsOpcoes)
     nav.resize(1280, 720);
     processar(8);
     EXPECT_GT(estandarte->height(), 216);
+}
+
+TEST_F(TreinoTeste, EscolhasInteirasSemBarraNoPainel)
+{
+    // Portuguese arena names are the longest: the four choices wrap inside the options panel, so
+    // none is cut at a scroller's edge.
+    auto* t = abrir();
+    processar(8);
+    for (const char* nome : { "abas-arena", "abas-oposicao" }) {
+        auto* abas = t->findChild<Abas*>(QLatin1String(nome));
+        ASSERT_TRUE(abas) << nome;
+        const QRect caixa(abas->mapTo(t, QPoint(0, 0)), abas->size());
+        for (const AlvoToque* c : abas->celulas())
+            EXPECT_TRUE(caixa.contains(QRect(c->mapTo(t, QPoint(0, 0)), c->size()))) << nome << ' ' << qPrintable(c->objectName());
+        for (const QScrollBar* b : abas->findChildren<QScrollBar*>())
+            EXPECT_FALSE(b->isVisible()) << nome;
+    }
 }
 
 TEST_F(TreinoTeste, CenarioMostraAArenaEscolhida)

@@ -1,4 +1,5 @@
 #include "ui/kit/componentes.h"
+#include "ui/kit/layout_fluxo.h"
 
 #include "plataforma/navegador.h"
 #include "src/l10n/textos.h"
@@ -268,6 +269,21 @@ Abas::Abas(Campos c, QWidget* pai)
     , atual_(c.atual)
 {
     const auto& e = estilos().abas;
+    if (c.quebrar) {
+        auto* fluxo = new LayoutFluxo(int(e.intervalo), int(e.intervalo), Qt::AlignLeft, this);
+        fluxo->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < c.rotulos.size(); ++i) {
+            auto* cel = new CelulaAba(c.rotulos[i], c.selos.value(i, 0), this);
+            cel->setObjectName(QStringLiteral("aba-%1").arg(i));
+            cel->definirSelecionado(i == atual_);
+            if (auto f = c.aoMudar)
+                cel->definirAoTocar([f, i] { f(i); });
+            fluxo->addWidget(cel);
+            celulas_.append(cel);
+        }
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        return;
+    }
     auto* area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -92,6 +92,9 @@ public:
         int atual = 0;
         std::function<void(int)> aoMudar;
         QMap<int, int> selos; // index -> badge count
+        // Cells that do not fit go on to further lines instead of scrolling (a short choice in
+        // a narrow panel, where a cell cut at the edge would hide an option).
+        bool quebrar = false;
     };
     explicit Abas(Campos c, QWidget* pai = nullptr);
     // The cells, in label order.

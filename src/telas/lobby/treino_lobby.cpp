@@ -508,8 +508,13 @@ void TelaTreino::reconstruir()
     }
     auto secao = [&](const QString& titulo, QStringList rotulos, int atual, std::function<void(int)> f, const char* nome) {
         opcoesLayout_->addWidget(new RotuloTarvix(maiusculas(titulo), tituloEstilo(13, { paleta().apagado, 1 })));
-        auto* a = new Abas({ rotulos, atual, [this, f](int i) { QMetaObject::invokeMethod(
-                                                                    this, [f, i] { f(i); }, Qt::QueuedConnection); } });
+        // The options panel is narrow: long names (the arenas in Portuguese) wrap rather than
+        // leave the last choice cut at a scroller's edge.
+        auto* a = new Abas({ .rotulos = rotulos,
+            .atual = atual,
+            .aoMudar = [this, f](int i) { QMetaObject::invokeMethod(
+                                              this, [f, i] { f(i); }, Qt::QueuedConnection); },
+            .quebrar = true });
         a->setObjectName(QString::fromLatin1(nome));
         opcoesLayout_->addWidget(a);
     };
