@@ -57,7 +57,7 @@ struct Tamanho {
 constexpr Tamanho kTamanhos[] { { 1280, 720 }, { 1280, 705 } };
 
 // A sheet, panel or page a control of a screen opens: the control's object name, its start when
-// it ends in '*' (the first one shown is tapped), or "box#n" for the n-th tap target in the box
+// it ends in '*' (the first one in view is tapped), or "box#n" for the n-th tap target in the box
 // of that name; "a>b" taps a, then b.
 struct Abertura {
     const char* tela;
@@ -66,10 +66,10 @@ struct Abertura {
 };
 const Abertura kAberturas[] {
     { "Lobby", "mais", "lobby-menu-mais" },
+    { "TelaColecao", "detalhe", "colecao-item-av_coroa" },
     { "TelaLoja", "heroi", "loja-abas#1>vitrine-heroi-*" },
     { "TelaLoja", "skin", "loja-abas#2>vitrine-skin-*" },
     { "TelaPasse", "premium", "passe-liberar-premium" },
-    { "TelaPasse", "recompensa", "passe-celula-alvo" },
     { "TelaConfiguracoes", "secao1", "cfg-secao-1" },
     { "TelaConfiguracoes", "secao2", "cfg-secao-2" },
     { "TelaConfiguracoes", "secao3", "cfg-secao-3" },
@@ -100,7 +100,7 @@ AlvoToque* controle(QWidget* tela, const QString& nome)
     const bool inicio = nome.endsWith(QLatin1Char('*'));
     const QString base = inicio ? nome.chopped(1) : nome;
     for (AlvoToque* a : tela->findChildren<AlvoToque*>())
-        if (a->isVisible() && a->habilitado() && (inicio ? a->objectName().startsWith(base) : a->objectName() == base))
+        if (a->isVisible() && !a->visibleRegion().isEmpty() && a->habilitado() && (inicio ? a->objectName().startsWith(base) : a->objectName() == base))
             return a;
     return nullptr;
 }
