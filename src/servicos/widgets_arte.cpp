@@ -219,10 +219,10 @@ void pintarReservaHeroi(QPainter& p, const QRectF& r0, const QString& heroi, con
 
 namespace {
 
-// The stage both figure fallbacks stand on: a ground ring at 72% of the height.
-void pintarAnelChao(QPainter& p, const QRectF& r, const QColor& c, double forca)
+// The stage both figure fallbacks stand on: a ground ring at `y`.
+void pintarAnelChao(QPainter& p, const QRectF& r, double y, const QColor& c, double forca)
 {
-    const QPointF centro(r.center().x(), r.top() + 0.72 * r.height());
+    const QPointF centro(r.center().x(), y);
     const double rx = 0.4 * r.width(), ry = 0.08 * r.width();
     QRadialGradient g(centro, rx);
     g.setColorAt(0, comOpacidade(c, 0.3 * forca));
@@ -239,7 +239,19 @@ void pintarAnelChao(QPainter& p, const QRectF& r, const QColor& c, double forca)
 
 double ladoEmblema(const QRectF& r) { return std::clamp(0.44 * r.width(), 40.0, 120.0); }
 
-QPointF centroEmblema(const QRectF& r) { return { r.center().x(), r.top() + 0.4 * r.height() }; }
+// A tall box hangs the emblem at 40% of its height; a squarer one a little higher, to leave room
+// for the role and the ring under it.
+QPointF centroEmblema(const QRectF& r) { return { r.center().x(), r.top() + (r.height() >= 1.6 * r.width() ? 0.4 : 0.36) * r.height() }; }
+
+double tamanhoPapel(const QRectF& r) { return std::clamp(0.055 * r.width(), 10.0, 14.0); }
+
+// The ring at 72% of the height, or lower when the role's line would reach it.
+double alturaAnel(const QRectF& r)
+{
+    const double ry = 0.08 * r.width();
+    const double sobPapel = centroEmblema(r).y() + ladoEmblema(r) / 2 + 10 + 1.6 * tamanhoPapel(r) + ry + 4;
+    return std::min(std::max(r.top() + 0.72 * r.height(), sobPapel), r.bottom() - ry - 2);
+}
 
 } // namespace
 
@@ -262,13 +274,13 @@ void pintarFiguraReserva(QPainter& p, const QRectF& r, const QString& heroi, con
     coluna.setColorAt(0, comOpacidade(c, 0));
     coluna.setColorAt(0.5, comOpacidade(c, 0.22));
     coluna.setColorAt(1, comOpacidade(c, 0));
-    p.fillRect(QRectF(r.center().x() - 0.22 * r.width(), r.top(), 0.44 * r.width(), 0.72 * r.height()), coluna);
+    p.fillRect(QRectF(r.center().x() - 0.22 * r.width(), r.top(), 0.44 * r.width(), alturaAnel(r) - r.top()), coluna);
     QRadialGradient brilho(e, 0.7 * r.width());
     brilho.setColorAt(0, comOpacidade(misturar(c, Qt::white, 0.15), 0.55));
     brilho.setColorAt(0.5, comOpacidade(c, 0.16));
     brilho.setColorAt(1, comOpacidade(c, 0));
     p.fillRect(r, brilho);
-    pintarAnelChao(p, r, c, 1);
+    pintarAnelChao(p, r, alturaAnel(r), c, 1);
 
     const double s = ladoEmblema(r);
     QLinearGradient face(e - QPointF(0, s / 2), e + QPointF(0, s / 2));
@@ -290,7 +302,7 @@ void pintarFiguraReserva(QPainter& p, const QRectF& r, const QString& heroi, con
     p.fillPath(caminhoTexto(inicial, tituloEstilo(0.36 * s).fonte(), e), comOpacidade(Qt::white, 0.95));
     const std::string id = heroi.toStdString();
     if (sim::heroiExiste(id)) {
-        const EstiloTexto estilo = tituloEstilo(std::clamp(0.055 * r.width(), 10.0, 14.0), { .cor = misturar(c, Qt::white, 0.55), .espaco = 2 });
+        const EstiloTexto estilo = tituloEstilo(tamanhoPapel(r), { .cor = misturar(c, Qt::white, 0.55), .espaco = 2 });
         const QString papel = nomePapel(sim::heroiPorId(id).papel, idioma).toUpper();
         p.setFont(estilo.fonte());
         p.setPen(estilo.cor);
@@ -307,7 +319,7 @@ void pintarVagaReserva(QPainter& p, const QRectF& r)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipRect(r);
-    pintarAnelChao(p, r, c, 0.8);
+    pintarAnelChao(p, r, alturaAnel(r), c, 0.8);
     const QPointF e = centroEmblema(r);
     const double s = ladoEmblema(r);
     QPen tracejado(comOpacidade(c, 0.9), 2, Qt::DashLine);
