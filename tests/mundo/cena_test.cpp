@@ -169,7 +169,17 @@ TEST_F(Cena, NivelDoChaoSegueAEscalaDaVista)
         double escala;
         int nivel;
     } casos[] = {
-        { 2, 0, 2 }, { 2, std::nan(""), 2 }, { 1, 0.5, 1 }, { 0, 0.4, 0 }, { 0, 0.8, 2 }, { 1, 0.8, 2 }, { 0, 1.2, 3 }, { 3, 0.3, 2 }, { 3, 0.8, 2 }, { 3, 0, 3 }, { -4, 1.0, 3 },
+        { 2, 0, 2 },
+        { 2, std::nan(""), 2 },
+        { 1, 0.5, 1 },
+        { 0, 0.4, 0 },
+        { 0, 0.8, 2 },
+        { 1, 0.8, 2 },
+        { 0, 1.2, 3 },
+        { 3, 0.3, 2 },
+        { 3, 0.8, 2 },
+        { 3, 0, 3 },
+        { -4, 1.0, 3 },
     };
     for (const auto& c : casos)
         EXPECT_EQ(nivelChao(c.qualidade, c.escala), c.nivel) << c.qualidade << " " << c.escala;
