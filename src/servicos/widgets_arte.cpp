@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -361,18 +362,16 @@ QPointF pintarPaisagemReserva(QPainter& p, const QRectF& r, const QColor& acento
     static const QPointF cristaLonge[] = { { 0.0, 0.5 }, { 0.14, 0.38 }, { 0.27, 0.46 }, { 0.4, 0.36 }, { 0.5, 0.43 }, { 0.63, 0.33 }, { 0.78, 0.45 },
         { 0.9, 0.37 }, { 1.0, 0.44 } };
     static const QPointF cristaPerto[] = { { 0.0, 0.6 }, { 0.2, 0.52 }, { 0.34, 0.58 }, { 0.66, 0.58 }, { 0.8, 0.5 }, { 1.0, 0.62 } };
-    QPainterPath longe(pt(0, 1));
-    for (const QPointF& c : cristaLonge)
-        longe.lineTo(pt(c.x(), c.y()));
-    longe.lineTo(pt(1, 1));
-    longe.closeSubpath();
-    p.fillPath(longe, misturar(acento, escuro, 0.72));
-    QPainterPath perto(pt(0, 1));
-    for (const QPointF& c : cristaPerto)
-        perto.lineTo(pt(c.x(), c.y()));
-    perto.lineTo(pt(1, 1));
-    perto.closeSubpath();
-    p.fillPath(perto, misturar(acento, escuro, 0.88));
+    const auto crista = [&](std::span<const QPointF> pontos, const QColor& cor) {
+        QPainterPath f(pt(0, 1));
+        for (const QPointF& c : pontos)
+            f.lineTo(pt(c.x(), c.y()));
+        f.lineTo(pt(1, 1));
+        f.closeSubpath();
+        p.fillPath(f, cor);
+    };
+    crista(cristaLonge, misturar(acento, escuro, 0.72));
+    crista(cristaPerto, misturar(acento, escuro, 0.88));
     // the lane, running from the viewer to the horizon
     QPainterPath rota(pt(0.3, 1));
     rota.lineTo(pt(0.485, 0.57));

@@ -21,6 +21,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -66,15 +67,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double lado = std::min(width(), height());
         const QRectF r((width() - lado) / 2, (height() - lado) / 2, lado, lado);
-        const double c = 0.12 * lado;
-        QPainterPath forma;
-        forma.moveTo(r.left() + c, r.top());
-        forma.lineTo(r.right(), r.top());
-        forma.lineTo(r.right(), r.bottom() - c);
-        forma.lineTo(r.right() - c, r.bottom());
-        forma.lineTo(r.left(), r.bottom());
-        forma.lineTo(r.left(), r.top() + c);
-        forma.closeSubpath();
+        const QPainterPath forma = caminhoChanfro(r, 0.12 * lado);
         p.save();
         p.setClipPath(forma);
         pintarFiguraReserva(p, r, heroi_, lingua_);
