@@ -8,14 +8,17 @@
 #include "ui/tema/pixmap_guardado.h"
 
 #include <QGraphicsEffect>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 
 namespace {
 
@@ -213,6 +216,177 @@ void pintarReservaHeroi(QPainter& p, const QRectF& r0, const QString& heroi, con
     }
     p.fillPath(texto, comOpacidade(Qt::white, 0.9));
     p.restore();
+}
+
+namespace {
+
+// The stage both figure fallbacks stand on: a ground ring at `y`.
+void pintarAnelChao(QPainter& p, const QRectF& r, double y, const QColor& c, double forca)
+{
+    const QPointF centro(r.center().x(), y);
+    const double rx = 0.4 * r.width(), ry = 0.08 * r.width();
+    QRadialGradient g(centro, rx);
+    g.setColorAt(0, comOpacidade(c, 0.3 * forca));
+    g.setColorAt(1, comOpacidade(c, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(centro, rx, ry * 1.6);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(comOpacidade(c, 0.75 * forca), 2));
+    p.drawEllipse(centro, rx, ry);
+    p.setPen(QPen(comOpacidade(c, 0.35 * forca), 1));
+    p.drawEllipse(centro, 0.7 * rx, 0.7 * ry);
+}
+
+double ladoEmblema(const QRectF& r) { return std::clamp(0.44 * r.width(), 40.0, 120.0); }
+
+// A tall box hangs the emblem at 40% of its height; a squarer one a little higher, to leave room
+// for the role and the ring under it.
+QPointF centroEmblema(const QRectF& r) { return { r.center().x(), r.top() + (r.height() >= 1.6 * r.width() ? 0.4 : 0.36) * r.height() }; }
+
+double tamanhoPapel(const QRectF& r) { return std::clamp(0.055 * r.width(), 10.0, 14.0); }
+
+// The ring at 72% of the height, or lower when the role's line would reach it.
+double alturaAnel(const QRectF& r)
+{
+    const double ry = 0.08 * r.width();
+    const double sobPapel = centroEmblema(r).y() + ladoEmblema(r) / 2 + 10 + 1.6 * tamanhoPapel(r) + ry + 4;
+    return std::min(std::max(r.top() + 0.72 * r.height(), sobPapel), r.bottom() - ry - 2);
+}
+
+} // namespace
+
+void pintarFiguraReserva(QPainter& p, const QRectF& r, const QString& heroi, const QString& idioma)
+{
+    if (!(r.width() > 0) || !(r.height() > 0))
+        return;
+    const QColor c = Arte::corHeroi(heroi);
+    const QColor escuro = paleta().fundo;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(r);
+    QLinearGradient ceu(r.topLeft(), r.bottomLeft());
+    ceu.setColorAt(0, misturar(c, escuro, 0.82));
+    ceu.setColorAt(0.75, escuro);
+    p.fillRect(r, ceu);
+    // the column of light the emblem hangs in
+    const QPointF e = centroEmblema(r);
+    QLinearGradient coluna(QPointF(r.center().x() - 0.22 * r.width(), 0), QPointF(r.center().x() + 0.22 * r.width(), 0));
+    coluna.setColorAt(0, comOpacidade(c, 0));
+    coluna.setColorAt(0.5, comOpacidade(c, 0.22));
+    coluna.setColorAt(1, comOpacidade(c, 0));
+    p.fillRect(QRectF(r.center().x() - 0.22 * r.width(), r.top(), 0.44 * r.width(), alturaAnel(r) - r.top()), coluna);
+    QRadialGradient brilho(e, 0.7 * r.width());
+    brilho.setColorAt(0, comOpacidade(misturar(c, Qt::white, 0.15), 0.55));
+    brilho.setColorAt(0.5, comOpacidade(c, 0.16));
+    brilho.setColorAt(1, comOpacidade(c, 0));
+    p.fillRect(r, brilho);
+    pintarAnelChao(p, r, alturaAnel(r), c, 1);
+
+    const double s = ladoEmblema(r);
+    QLinearGradient face(e - QPointF(0, s / 2), e + QPointF(0, s / 2));
+    face.setColorAt(0, misturar(c, Qt::white, 0.2));
+    face.setColorAt(1, misturar(c, escuro, 0.6));
+    p.setPen(QPen(misturar(c, Qt::white, 0.45), 2));
+    p.setBrush(face);
+    p.drawPolygon(poligono(e, 6, s / 2));
+    p.setPen(QPen(comOpacidade(Qt::white, 0.35), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(poligono(e, 6, 0.4 * s));
+    const QString nome = nomeHeroi(heroi, idioma);
+    QString inicial = QStringLiteral("?");
+    if (!nome.isEmpty()) {
+        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, nome);
+        const qsizetype fim = f.toNextBoundary();
+        inicial = nome.left(fim > 0 ? fim : 1).toUpper();
+    }
+    p.fillPath(caminhoTexto(inicial, tituloEstilo(0.36 * s).fonte(), e), comOpacidade(Qt::white, 0.95));
+    const std::string id = heroi.toStdString();
+    if (sim::heroiExiste(id)) {
+        const EstiloTexto estilo = tituloEstilo(tamanhoPapel(r), { .cor = misturar(c, Qt::white, 0.55), .espaco = 2 });
+        const QString papel = nomePapel(sim::heroiPorId(id).papel, idioma).toUpper();
+        p.setFont(estilo.fonte());
+        p.setPen(estilo.cor);
+        p.drawText(QRectF(r.left(), e.y() + s / 2 + 10, r.width(), 2 * estilo.tamanho), Qt::AlignHCenter | Qt::AlignTop, papel);
+    }
+    p.restore();
+}
+
+void pintarVagaReserva(QPainter& p, const QRectF& r)
+{
+    if (!(r.width() > 0) || !(r.height() > 0))
+        return;
+    const QColor c = paleta().linha;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(r);
+    pintarAnelChao(p, r, alturaAnel(r), c, 0.8);
+    const QPointF e = centroEmblema(r);
+    const double s = ladoEmblema(r);
+    QPen tracejado(comOpacidade(c, 0.9), 2, Qt::DashLine);
+    tracejado.setDashPattern({ 4, 3 });
+    p.setPen(tracejado);
+    p.setBrush(comOpacidade(paleta().superficie, 0.6));
+    p.drawPolygon(poligono(e, 6, s / 2));
+    // three waiting dots instead of a question mark
+    p.setPen(Qt::NoPen);
+    p.setBrush(paleta().apagado);
+    for (int i = -1; i <= 1; ++i)
+        p.drawEllipse(e + QPointF(i * 0.14 * s, 0), 0.035 * s, 0.035 * s);
+    p.restore();
+}
+
+QPointF pintarPaisagemReserva(QPainter& p, const QRectF& r, const QColor& acento)
+{
+    const QPointF horizonte(r.center().x(), r.top() + 0.42 * r.height());
+    if (!(r.width() > 0) || !(r.height() > 0))
+        return horizonte;
+    const QColor escuro = paleta().fundo;
+    const double w = r.width(), h = r.height();
+    const auto pt = [&](double x, double y) { return QPointF(r.left() + x * w, r.top() + y * h); };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(r);
+    QLinearGradient ceu(r.topLeft(), r.bottomLeft());
+    ceu.setColorAt(0, misturar(acento, escuro, 0.78));
+    ceu.setColorAt(0.42, misturar(acento, escuro, 0.5));
+    ceu.setColorAt(1, escuro);
+    p.fillRect(r, ceu);
+    QRadialGradient sol(horizonte, 0.45 * w);
+    sol.setColorAt(0, comOpacidade(misturar(acento, Qt::white, 0.3), 0.7));
+    sol.setColorAt(0.4, comOpacidade(acento, 0.25));
+    sol.setColorAt(1, comOpacidade(acento, 0));
+    p.fillRect(r, sol);
+    p.setPen(Qt::NoPen);
+    // two ridges, the far one lit by the horizon, the near one nearly black
+    static const QPointF cristaLonge[] = { { 0.0, 0.5 }, { 0.14, 0.38 }, { 0.27, 0.46 }, { 0.4, 0.36 }, { 0.5, 0.43 }, { 0.63, 0.33 }, { 0.78, 0.45 },
+        { 0.9, 0.37 }, { 1.0, 0.44 } };
+    static const QPointF cristaPerto[] = { { 0.0, 0.6 }, { 0.2, 0.52 }, { 0.34, 0.58 }, { 0.66, 0.58 }, { 0.8, 0.5 }, { 1.0, 0.62 } };
+    const auto crista = [&](std::span<const QPointF> pontos, const QColor& cor) {
+        QPainterPath f(pt(0, 1));
+        for (const QPointF& c : pontos)
+            f.lineTo(pt(c.x(), c.y()));
+        f.lineTo(pt(1, 1));
+        f.closeSubpath();
+        p.fillPath(f, cor);
+    };
+    crista(cristaLonge, misturar(acento, escuro, 0.72));
+    crista(cristaPerto, misturar(acento, escuro, 0.88));
+    // the lane, running from the viewer to the horizon
+    QPainterPath rota(pt(0.3, 1));
+    rota.lineTo(pt(0.485, 0.57));
+    rota.lineTo(pt(0.515, 0.57));
+    rota.lineTo(pt(0.7, 1));
+    rota.closeSubpath();
+    QLinearGradient luzRota(pt(0, 0.57), pt(0, 1));
+    luzRota.setColorAt(0, comOpacidade(acento, 0.55));
+    luzRota.setColorAt(1, comOpacidade(acento, 0.08));
+    p.fillPath(rota, luzRota);
+    p.setPen(QPen(comOpacidade(acento, 0.6), 1.5));
+    p.drawLine(pt(0.3, 1), pt(0.485, 0.57));
+    p.drawLine(pt(0.7, 1), pt(0.515, 0.57));
+    p.restore();
+    return horizonte;
 }
 
 void pintarHex(QPainter& p, const QRectF& r, const QColor& k, const QString& texto)

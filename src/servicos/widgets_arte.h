@@ -22,6 +22,16 @@ enum class Papel;
 // Radial glow of the hero's colour with the first letter of its name ("?" when empty). An
 // empty or unbounded side counts as 120.
 void pintarReservaHeroi(QPainter& p, const QRectF& r, const QString& heroi, const QString& idioma);
+// A tall portrait box's hero fallback: a column of the hero's light over a ground ring, its
+// emblem (a hexagon with the initial) and its role under it. For boxes where a glyph filling the
+// short side would read as a giant letter.
+void pintarFiguraReserva(QPainter& p, const QRectF& r, const QString& heroi, const QString& idioma);
+// The same stage while no hero is chosen yet: an empty emblem outline waiting on the ring.
+void pintarVagaReserva(QPainter& p, const QRectF& r);
+// A drawn scene for a missing landscape picture (mode cards, news): a sky lit in `acento`,
+// ridges and a lane running to the horizon. Returns the horizon's bright point, where a caller
+// may set a glyph.
+QPointF pintarPaisagemReserva(QPainter& p, const QRectF& r, const QColor& acento);
 // Dark gradient with a hexagon outline in `cor`; `texto` (may be empty) centred on it.
 void pintarHex(QPainter& p, const QRectF& r, const QColor& cor, const QString& texto = {});
 // Currency gem of a kind: "prisma", "ouro", anything else is "lumen".

@@ -259,6 +259,24 @@ TEST_F(TelaAdminTeste, Imagens)
         TelaAdmin* t = abrir();
         ASSERT_TRUE(ate([&] { return pronta(t) && resumoPronto(t); }));
         processar(10);
+        // The figures fill the tab: tiles share each row's width and together cover a good part
+        // of the page, rather than a strip of narrow tiles at its top.
+        {
+            QWidget* aba = resumoDe(t);
+            ASSERT_TRUE(aba);
+            qint64 coberto = 0;
+            int direita = 0, esquerda = aba->width();
+            for (QWidget* n : aba->findChildren<QWidget*>()) {
+                if (!n->objectName().startsWith(QStringLiteral("adm-resumo-")) || !n->isVisibleTo(aba))
+                    continue;
+                const QRect g(n->mapTo(aba, QPoint()), n->size());
+                coberto += qint64(g.width()) * g.height();
+                direita = std::max(direita, g.right());
+                esquerda = std::min(esquerda, g.left());
+            }
+            EXPECT_GT(double(coberto) / (qint64(aba->width()) * aba->height()), 0.3);
+            EXPECT_GT(direita - esquerda, aba->width() * 9 / 10);
+        }
         const QString caminho = salvarPngTeste(t->grab().toImage(), QStringLiteral("admin"), QStringLiteral("quadro_resumo_") + QLatin1String(codigo));
         EXPECT_FALSE(QImage(caminho).isNull());
         nav.desempilhar();

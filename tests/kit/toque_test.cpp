@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 bool acessivelDesligado(QWidget* w)
@@ -77,6 +79,33 @@ TEST(ToqueKit, BotaoDesligadoOuOcupadoNaoFazNada)
         EXPECT_TRUE(acessivelDesligado(b));
         EXPECT_DOUBLE_EQ(b->opacidade(), c.opacidade);
         delete pai;
+    }
+}
+
+TEST(ToqueKit, BotaoCheioDesligadoTemRotuloLegivel)
+{
+    // A disabled filled button still names what it would do: its label must stand out from its
+    // face (WCAG's 4.5:1 for text) in every filled variant.
+    const auto luminancia = [](QColor c) {
+        const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+    };
+    JanelaKit j;
+    for (const VarianteBotao v : { VarianteBotao::primario, VarianteBotao::ouro, VarianteBotao::perigo, VarianteBotao::prisma }) {
+        SCOPED_TRACE(int(v));
+        auto* b = new BotaoTarvix({ .rotulo = QStringLiteral("Lâmina MMMM"), .variante = v, .maiusculas = false }, j.pagina);
+        b->resize(320, 48);
+        b->show();
+        processar();
+        const QImage img = b->grab().toImage();
+        const QColor face = img.pixelColor(14, img.height() / 2);
+        double maisClaro = 0;
+        for (int y = img.height() / 4; y < 3 * img.height() / 4; ++y)
+            for (int x = img.width() / 4; x < 3 * img.width() / 4; ++x)
+                maisClaro = std::max(maisClaro, luminancia(img.pixelColor(x, y)));
+        const double f = luminancia(face);
+        EXPECT_GE((std::max(maisClaro, f) + 0.05) / (std::min(maisClaro, f) + 0.05), 4.5);
+        delete b;
     }
 }
 

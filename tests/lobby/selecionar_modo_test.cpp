@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <cmath>
+
 namespace {
 
 const Json respostaModos = {
@@ -73,6 +75,51 @@ TEST_F(ModosTeste, MolduraDouradaSoNaCartaEscolhida)
     processar(8);
     EXPECT_EQ(cor("ponte"), paleta().ouro) << "the frame follows the selection";
     EXPECT_EQ(cor("classica"), paleta().teal);
+}
+
+TEST_F(ModosTeste, SemArteCadaCartaDesenhaSuaArena)
+{
+    // No arena art ships: a card's picture is its arena drawn in its own light, never a dark
+    // box, and cards of different arenas do not look alike.
+    srv.responder("GET", "/modos", ServidorHttpFalso::json(200, respostaModos));
+    auto* t = abrir(true);
+    ASSERT_TRUE(ate([&] { return t->carregado(); }));
+    processar(20);
+    struct Figura {
+        double luzMedia = 0, variacao = 0;
+        QColor media;
+    };
+    const auto figura = [t](const char* modo) {
+        Figura f;
+        auto* w = t->findChild<QWidget*>(QStringLiteral("modo_") + QLatin1String(modo));
+        if (!w)
+            return f;
+        const QImage img = w->grab().toImage();
+        const QRect topo(8, 8, img.width() - 16, img.height() / 2 - 8);
+        double soma = 0, soma2 = 0, r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int y = topo.top(); y <= topo.bottom(); ++y)
+            for (int x = topo.left(); x <= topo.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                soma += c.lightness();
+                soma2 += double(c.lightness()) * c.lightness();
+                r += c.red(), g += c.green(), b += c.blue();
+                ++n;
+            }
+        if (n == 0)
+            return f;
+        f.luzMedia = soma / n;
+        f.variacao = std::sqrt(std::max(0.0, soma2 / n - f.luzMedia * f.luzMedia));
+        f.media = QColor(int(r / n), int(g / n), int(b / n));
+        return f;
+    };
+    const Figura classica = figura("classica"), ponte = figura("ponte"), caos = figura("caos");
+    for (const Figura& f : { classica, ponte, caos })
+        EXPECT_GT(f.variacao, 10);
+    const auto distancia = [](QColor a, QColor b) { return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()); };
+    EXPECT_GT(distancia(classica.media, ponte.media), 30);
+    EXPECT_GT(distancia(ponte.media, caos.media), 20);
+    salvarPngLobby(nav.grab().toImage(), QStringLiteral("modos_cartas_pt"));
 }
 
 TEST_F(ModosTeste, FalhaDeCargaFechaOsModosDoServidor)

@@ -5,6 +5,8 @@
 #include "src/telas/loja/tela_passe.h"
 #include "tests/loja/apoio_loja.h"
 #include "src/navegacao/navegacao.h"
+#include "src/servicos/arte.h"
+#include "src/servicos/widgets_arte.h"
 #include "tests/apoio/avisos_qt.h"
 #include "src/telas/loja/aba_ofertas.h"
 #include "ui/kit/carrega_api.h"
@@ -113,6 +115,22 @@ TEST_F(PasseTela, AbreNoNivelComCelulasEProximoEspecial)
     EXPECT_EQ(t->findChild<RotuloTarvix*>(QStringLiteral("passe-faltam-niveis"))->texto(), tx.t(QStringLiteral("passe_faltam_niveis"), { { QStringLiteral("n"), QStringLiteral("3") } }));
     EXPECT_EQ(t->findChild<RotuloTarvix*>(QStringLiteral("passe-faltam-xp"))->texto(), tx.t(QStringLiteral("passe_faltam_xp"), { { QStringLiteral("n"), tx.n(1380) } }));
     fotoLoja("passe-nivel-12");
+    // Without the skin's portrait the next special reward still shows its hero, in its colour.
+    {
+        QWidget* proximo = t->findChild<QWidget*>(QStringLiteral("passe-proximo"));
+        ASSERT_TRUE(proximo);
+        ImagemArte* figura = proximo->findChild<ImagemArte*>();
+        ASSERT_TRUE(figura);
+        const QImage img = figura->grab().toImage();
+        const QColor cor = Arte::corHeroi(QStringLiteral("kiro"));
+        int daCor = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                daCor += std::abs(c.hslHue() - cor.hslHue()) < 20 && c.hslSaturation() > 60 && c.lightness() > 40;
+            }
+        EXPECT_GT(daCor, img.width() * img.height() / 8);
+    }
 
     // A reload keeps the player's scroll.
     b->setValue(40);

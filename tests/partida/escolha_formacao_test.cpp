@@ -2,6 +2,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/telas/partida/escolha/fase_loadout.h"
 #include "src/telas/partida/escolha/formacao_loadout.h"
@@ -11,6 +12,7 @@
 #include "tests/partida/apoio_escolha.h"
 
 #include "ui/kit/toque.h"
+#include "ui/tema/texto.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -178,6 +180,35 @@ TEST_F(Formacao, FigurasPlacasEBaloes)
     fase->atualizar(d);
     ASSERT_EQ(fase->figuras().size(), 1u);
     EXPECT_EQ(fase->caixaFormacao()->width(), 504);
+}
+
+TEST_F(Formacao, SemArteAsFigurasMostramEmblemaEVagaSemInterrogacao)
+{
+    // No portraits ship: the drawn stage must not be a letter filling the figure, and a teammate
+    // still choosing shows an empty emblem, not a question mark.
+    fase->atualizar(dados("aegis_eclipse"));
+    ate([] { return false; }, 30);
+    const std::vector<FiguraEmPe*>& f = fase->figuras();
+    ASSERT_EQ(f.size(), 4u);
+    for (const FiguraEmPe* fig : f)
+        for (const RotuloTarvix* r : fig->findChildren<RotuloTarvix*>())
+            EXPECT_FALSE(r->isVisibleTo(fig) && r->texto().trimmed() == QStringLiteral("?"));
+    const QImage img = f[1]->grab().toImage();
+    qint64 brancos = 0, daCor = 0;
+    const QColor cor = Arte::corHeroi(QStringLiteral("aegis"));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            brancos += c.lightness() > 235;
+            daCor += std::abs(c.hslHue() - cor.hslHue()) < 20 && c.hslSaturation() > 60 && c.lightness() > 40;
+        }
+    const qint64 area = qint64(img.width()) * img.height();
+    EXPECT_LT(double(brancos) / area, 0.015); // the initial sits small inside its emblem
+    EXPECT_GT(double(daCor) / area, 0.15); // the hero's colour carries the figure
+    // the empty stage draws something where the question mark was
+    const QImage vaga = f[2]->grab().toImage();
+    const QColor meio = vaga.pixelColor(vaga.width() / 2, int(0.4 * vaga.height()));
+    EXPECT_NE(meio, vaga.pixelColor(2, 2));
 }
 
 TEST_F(Formacao, EncolheComAJanela)

@@ -249,6 +249,12 @@ TEST_F(MissoesTeste, CalendarioColetaPeloBotaoEDepoisVolteAmanha)
     EXPECT_FALSE(depois->botao()->habilitado());
     for (CasaCalendario* c : depois->casas())
         EXPECT_FALSE(c->tocavel());
+    // the disabled "come back tomorrow" once the collect has settled
+    ate([&] {
+        auto* c = t->findChild<CartaoCalendario*>();
+        return c && !c->botao()->campos().carregando;
+    });
+    foto(QStringLiteral("calendario_volte_amanha"));
 }
 
 TEST_F(MissoesTeste, CalendarioDesligadoEVazioEJapones)

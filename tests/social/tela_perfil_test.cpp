@@ -258,6 +258,17 @@ TEST(TelaPerfil, ConteudoDasAbas)
     EXPECT_EQ(t.achar<RotuloTarvix>(QStringLiteral("honra-gentil"))->texto(), QStringLiteral("0"));
     // No "maior_liga": the card says so.
     EXPECT_EQ(tela->findChildren<QWidget*>(QStringLiteral("cartao-liga-sem")).size(), 1);
+    // The light astral tier tints its card without drawing a pale frame in the dark page.
+    for (QWidget* c : tela->findChildren<QWidget*>(QStringLiteral("cartao-liga"))) {
+        if (!c->findChild<QWidget*>(QStringLiteral("cartao-liga-nome")))
+            continue;
+        const QImage img = c->grab().toImage();
+        int maisClaro = 0;
+        for (int y = 16; y < img.height() - 16; ++y)
+            for (int x = 0; x < 3; ++x)
+                maisClaro = std::max(maisClaro, img.pixelColor(x, y).lightness());
+        EXPECT_LT(maisClaro, 170);
+    }
     tela->escolherAba(3);
     ASSERT_TRUE(ate([&] { return tela->findChildren<QWidget*>(QStringLiteral("estatistica")).size() == 13; }));
     tela->escolherAba(4);

@@ -201,7 +201,16 @@ void BotaoTarvix::paintEvent(QPaintEvent*)
         p.translate(-r.center());
     }
     const CoresBotao& cor = cores();
-    pintarBotao(p, r, cor, c_.grande ? e_.chanfroGrande : e_.chanfro, e_);
+    if (opacidade() < 1 && !cor.plano && !cor.gradiente.isEmpty()) {
+        // A dimmed fill leaves its light label on a mid-tone face, where it cannot be read: a
+        // disabled filled button drops its fill for the dark plate and keeps its colour on the edge.
+        CoresBotao placa = e_.de(VarianteBotao::secundario);
+        placa.borda = cor.gradiente[cor.gradiente.size() / 2];
+        p.setOpacity(1);
+        pintarBotao(p, r, placa, c_.grande ? e_.chanfroGrande : e_.chanfro, e_);
+    } else {
+        pintarBotao(p, r, cor, c_.grande ? e_.chanfroGrande : e_.chanfro, e_);
+    }
     pintarVeu(p, caminhoChanfro(r, c_.grande ? e_.chanfroGrande : e_.chanfro), e_.veuPressionado, e_.veuSobre);
     if (c_.icone && c_.variante == VarianteBotao::prisma && c_.icone->isVisible()) {
         const QRectF i = QRectF(c_.icone->geometry());

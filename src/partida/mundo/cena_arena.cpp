@@ -118,6 +118,19 @@ double escalaQualidade(int q)
     }
 }
 
+int nivelChao(int qualidade, double pixelsPorUnidade)
+{
+    const int q = qualidadeNorm(qualidade);
+    if (!std::isfinite(pixelsPorUnidade) || pixelsPorUnidade <= 0)
+        return q;
+    // Above the medium level the view alone decides: the ultra level's larger tiles would only be
+    // shrunk on a smaller view, and the warm-up, which does not know that level, makes the same.
+    int n = std::min(q, 2);
+    while (n < 3 && escalaQualidade(n) * 1.1 < pixelsPorUnidade)
+        ++n;
+    return n;
+}
+
 CenaArena::CenaArena(sim::ArenaPtr d, TemaMapa t, DesenhoPtr des, DesenhoPtr arb, QList<QRectF> rets, QList<DecorArena> decor, QString k)
     : def(std::move(d))
     , tema(std::move(t))

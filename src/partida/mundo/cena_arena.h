@@ -100,3 +100,9 @@ private:
 
 // Tile size in pixels and scale for a quality (any value outside 0..2 acts as 3).
 double escalaQualidade(int qualidade);
+// The tile level of the ground for a quality on a view that draws the world at
+// `pixelsPorUnidade` device pixels per map unit (at its base zoom): the quality's own level (the
+// ultra level counts as the high one), raised until its tiles are not magnified by more than a
+// tenth, so a large window does not stretch coarse tiles into a blur. A view of unknown scale (0
+// or less, not finite) keeps the quality.
+int nivelChao(int qualidade, double pixelsPorUnidade);

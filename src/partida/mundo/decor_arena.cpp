@@ -7,6 +7,7 @@
 #include "src/partida/mundo/raster.h"
 #include "src/partida/mundo/temas_mapa.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -41,6 +42,78 @@ double Sorteador::u()
     return double(s_) / 4294967296.0;
 }
 
+namespace {
+
+// A rock spire in the pillar's 70 x 150 box: lit from the left, a sunlit top face, strata and a
+// crack. The variation bends its outline and its top, so a wall of them reads as broken rock
+// rather than a stack of identical blocks.
+void pilar(QPainter& p, const PaletaArena& pal, double x, double y, double c, double d)
+{
+    const QColor base = lerpCor(QColor::fromRgba(0xFF3B2A22), QColor::fromRgba(0xFF6A4A3A), d);
+    const auto pt = [&](double px, double py) { return QPointF(x + px * c, y + py * c); };
+    const double e = 2 * d - 1; // -1..1
+    const double topo = -115 + 16 * (1 - d);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(comAlfa(Qt::black, 0.35));
+    p.drawEllipse(pt(8, 30), 46 * c, 13 * c);
+
+    QPainterPath corpo;
+    corpo.moveTo(pt(-35, 30));
+    corpo.lineTo(pt(-33, -8 + 6 * e));
+    corpo.lineTo(pt(-30 + 3 * e, -58));
+    corpo.lineTo(pt(-27, topo + 14));
+    corpo.lineTo(pt(-10 + 4 * e, topo + 3));
+    corpo.lineTo(pt(6, topo));
+    corpo.lineTo(pt(27, topo + 11 - 5 * e));
+    corpo.lineTo(pt(31 - 2 * e, -52));
+    corpo.lineTo(pt(34, -4));
+    corpo.lineTo(pt(35, 30));
+    corpo.quadTo(pt(0, 38), pt(-35, 30));
+    corpo.closeSubpath();
+    QLinearGradient luz(pt(-35, 0), pt(35, 0));
+    luz.setColorAt(0, lerpCor(base, Qt::white, 0.22));
+    luz.setColorAt(0.45, base);
+    luz.setColorAt(1, lerpCor(base, Qt::black, 0.5));
+    p.fillPath(corpo, luz);
+    // darker towards the foot, where the spire meets the ground
+    QLinearGradient pe(pt(0, -10), pt(0, 34));
+    pe.setColorAt(0, comAlfa(Qt::black, 0));
+    pe.setColorAt(1, comAlfa(Qt::black, 0.35));
+    p.fillPath(corpo, pe);
+
+    QPainterPath face;
+    face.moveTo(pt(-27, topo + 14));
+    face.lineTo(pt(-10 + 4 * e, topo + 3));
+    face.lineTo(pt(6, topo));
+    face.lineTo(pt(27, topo + 11 - 5 * e));
+    face.lineTo(pt(10, topo + 22));
+    face.lineTo(pt(-13, topo + 24));
+    face.closeSubpath();
+    p.fillPath(face, lerpCor(lerpCor(base, pal.borda, 0.3), Qt::white, 0.18));
+
+    p.setBrush(Qt::NoBrush);
+    const QColor sulco = comAlfa(lerpCor(base, Qt::black, 0.6), 0.55);
+    const QColor realce = comAlfa(lerpCor(base, Qt::white, 0.4), 0.3);
+    for (const double yy : { -70 + 12 * d, -28 - 10 * d }) {
+        p.setPen(QPen(sulco, 3 * c, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(pt(-30, yy + 3 * e), pt(32, yy - 3 * e));
+        p.setPen(QPen(realce, 1.5 * c, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(pt(-30, yy + 3 * e + 3), pt(10, yy + 4));
+    }
+    QPainterPath fenda;
+    fenda.moveTo(pt(-4 + 6 * e, topo + 24));
+    fenda.lineTo(pt(2, topo + 44));
+    fenda.lineTo(pt(-7 + 4 * e, topo + 66));
+    p.setPen(QPen(sulco, 2.5 * c, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(fenda);
+    p.setPen(QPen(comAlfa(lerpCor(base, Qt::white, 0.35), 0.45), 2.5 * c, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(pt(-33, -8 + 6 * e), pt(-27, topo + 14));
+    p.restore();
+}
+
+} // namespace
+
 void decorCodigo(QPainter& p, const QString& codigo, const PaletaArena& pal, double x, double y, double c, double d)
 {
     p.setPen(Qt::NoPen);
@@ -53,8 +126,7 @@ void decorCodigo(QPainter& p, const QString& codigo, const PaletaArena& pal, dou
         f.closeSubpath();
         p.fillPath(f, comAlfa(lerpCor(pal.brilho, Qt::white, 0.4 * d), 0.7));
     } else if (codigo == QLatin1String("pilar")) {
-        p.setBrush(lerpCor(QColor::fromRgba(0xFF3B2A22), QColor::fromRgba(0xFF6A4A3A), d));
-        p.drawRoundedRect(QRectF(x - 35 * c, y - 40 * c - 75 * c, 70 * c, 150 * c), 8, 8);
+        pilar(p, pal, x, y, c, d);
     } else {
         p.setBrush(comAlfa(Qt::black, 0.35));
         p.drawEllipse(QPointF(x, y + 20 * c), 60 * c, 60 * c);

@@ -122,7 +122,8 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
 
     // 1-5: ground, heal spots, fountains, ambient, living scenery.
     camada("chao");
-    cena->pintarChao(p, visao, qualidade);
+    const int chao = nivelChao(qualidade, escalaChao);
+    cena->pintarChao(p, visao, chao);
     if (cliente.arena->id == "ponte_caos") {
         camada("curas_ponte");
         curasPonte(p, corte);
@@ -206,7 +207,8 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
 
     // 12-15: bushes, light, wards, fog.
     camada("arbustos");
-    cena->pintarArbustos(p, visao, qualidade, eu && eu->bit(0x10) ? 0.5 : 0.85);
+    // the bush tiles share the ground's cache: the same level, or each would flush the other
+    cena->pintarArbustos(p, visao, chao, eu && eu->bit(0x10) ? 0.5 : 0.85);
     if (const auto luz = cena->tema.luz()) {
         camada("luz");
         p.fillRect(corte, QColor(luz->first.red(), luz->first.green(), luz->first.blue(), int(std::lround(std::clamp(luz->second, 0.0, 1.0) * 255))));

@@ -120,6 +120,9 @@ public:
     std::optional<MiraAtiva> mira;
     std::optional<int> alvoId;
     int qualidade;
+    // Device pixels per map unit of the view at its base zoom; the ground's tiles are made for
+    // it (0: the quality's own tiles).
+    double escalaChao = 0;
     bool semMovimento;
     bool ambienteReduzido = false;
     double dt = 0;

@@ -24,7 +24,7 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
-#include "ui/kit/layout_fluxo.h"
+#include "ui/kit/grade_maxima.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
@@ -152,26 +152,37 @@ void AbaBotaoAdmin::paintEvent(QPaintEvent*)
     }
 }
 
-QWidget* numeroAdmin(const QString& rotulo, const QString& valor)
+namespace {
+
+QWidget* tileNumero(const QString& rotulo, const QString& valor, double tamanhoValor, double tamanhoRotulo, QMarginsF margens)
 {
     auto* dentro = new QWidget;
     auto* l = new QVBoxLayout(dentro);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    auto* v = new RotuloTarvix(valor, tituloEstilo(22, { .cor = paleta().ciano }), { .maxLinhas = 1, .encolher = true });
+    auto* v = new RotuloTarvix(valor, tituloEstilo(tamanhoValor, { .cor = paleta().ciano }), { .maxLinhas = 1, .encolher = true });
     v->setObjectName(QStringLiteral("adm-numero-valor"));
     l->addWidget(v);
-    const EstiloTexto estiloRotulo = corpoEstilo(11.5, { .cor = paleta().apagado });
+    const EstiloTexto estiloRotulo = corpoEstilo(tamanhoRotulo, { .cor = paleta().apagado });
     auto* r = new RotuloTarvix(rotulo, estiloRotulo, { .maxLinhas = 2 });
     r->setObjectName(QStringLiteral("adm-numero-rotulo"));
     // Room for both lines in every tile: the tile's height does not follow the label's wrapping,
     // and a row of tiles keeps one height.
     r->setMinimumHeight(int(std::ceil(alturaLinhas(estiloRotulo, 2))));
     l->addWidget(r);
-    auto* painel = new PainelTarvix(dentro, QMarginsF(8, 8, 8, 8), EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
+    return new PainelTarvix(dentro, margens, EstiloPainel { .chanfro = 12, .opacidade = 0.88 });
+}
+
+} // namespace
+
+QWidget* numeroAdmin(const QString& rotulo, const QString& valor)
+{
+    QWidget* painel = tileNumero(rotulo, valor, 22, 11.5, QMarginsF(8, 8, 8, 8));
     painel->setFixedWidth(150);
     return painel;
 }
+
+QWidget* numeroResumoAdmin(const QString& rotulo, const QString& valor) { return tileNumero(rotulo, valor, 32, 13, QMarginsF(16, 14, 16, 12)); }
 
 QString motivoVazioAdmin(const Textos& tx, const QString& motivo)
 {
@@ -225,24 +236,26 @@ ResumoAdmin::ResumoAdmin(Jogo& jogo, AcessoAdmin& acesso, QWidget* pai)
         [lingua](CarregaApi<Json>*, const Json& r) -> QWidget* {
             const Textos tx(lingua);
             auto* tiles = new QWidget;
-            auto* fluxo = new LayoutFluxo(12, 10, Qt::AlignLeft, tiles);
+            // Rows that wrap, the tiles sharing each row's width, so the figures fill the page
+            // instead of a narrow strip at its top.
+            auto* fluxo = new GradeMaxima(280, 104, 12, tiles);
             fluxo->setContentsMargins(0, 0, 0, 0);
             for (const char* k : { "contas", "convidados", "ativos1d", "ativos7d", "mau", "compras_reais", "partidas1d", "partidas_ao_vivo" }) {
                 if (!r.contains(k))
                     continue;
-                QWidget* n = numeroAdmin(tx.t(QStringLiteral("adm_") + QLatin1String(k)), valorResumo(r[k]));
+                QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_") + QLatin1String(k)), valorResumo(r[k]));
                 n->setObjectName(QStringLiteral("adm-resumo-") + QLatin1String(k));
                 fluxo->addWidget(n);
             }
             if (const std::optional<double> receita = json::numero(r, "receita30d")) {
                 // Hundredths of the currency unit; clamped so a hostile figure stays a number.
                 const double valor = std::clamp(*receita, -1e15, 1e15) / 100.0;
-                QWidget* n = numeroAdmin(tx.t(QStringLiteral("adm_receita30d")), QStringLiteral("R$ ") + QString::number(valor, 'f', 2));
+                QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_receita30d")), QStringLiteral("R$ ") + QString::number(valor, 'f', 2));
                 n->setObjectName(QStringLiteral("adm-resumo-receita30d"));
                 fluxo->addWidget(n);
             }
             const double duracao = double(json::truncado(r, "duracao_media_s", 0, 365LL * 86400).value_or(0));
-            QWidget* n = numeroAdmin(tx.t(QStringLiteral("adm_duracao_media")), tx.duracao(duracao));
+            QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_duracao_media")), tx.duracao(duracao));
             n->setObjectName(QStringLiteral("adm-resumo-duracao_media"));
             fluxo->addWidget(n);
             return new AreaRolavel(tiles);

@@ -45,6 +45,9 @@ QString enderecoPainelWebAdmin();
 
 // A figure tile: the value large in cyan, the label under it.
 QWidget* numeroAdmin(const QString& rotulo, const QString& valor);
+// The same tile for the summary's grid: no width of its own (the grid shares the row), a larger
+// value.
+QWidget* numeroResumoAdmin(const QString& rotulo, const QString& valor);
 // The empty text when the reason is acceptable (4 code units after trimming), else the
 // "write a reason" message.
 QString motivoVazioAdmin(const Textos& tx, const QString& motivo);

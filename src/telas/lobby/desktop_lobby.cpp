@@ -36,6 +36,7 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
@@ -480,10 +481,16 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(0, 4, width(), 1), comAlfa(paleta().linha, 0.8)); }
 };
 
-// The news picture's last resort: a plain dark box.
+// The news picture's last resort: a drawn landscape with the news glyph on its horizon.
 class CaixaEscura : public QWidget {
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF10283A)); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QPointF foco = pintarPaisagemReserva(p, QRectF(rect()), paleta().ciano);
+        const double lado = std::clamp(0.32 * height(), 18.0, 44.0);
+        pintarIcone(p, QRectF(foco.x() - lado / 2, foco.y() - lado / 2, lado, lado), Gx::novidades, misturar(paleta().ciano, paleta().branco, 0.6));
+    }
 };
 
 // One news card: picture (network only from the game's own host), version and title.
@@ -625,7 +632,7 @@ protected:
             base.fill(Qt::transparent);
             {
                 QPainter p(&base);
-                pintarReservaHeroi(p, QRectF(rect()), heroi_, lingua_);
+                pintarFiguraReserva(p, QRectF(rect()), heroi_, lingua_);
             }
             cache_ = esfumar(base, size(), opcoes_);
         }

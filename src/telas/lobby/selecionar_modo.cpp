@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,10 +59,71 @@ static QPainterPath contornoCarta(const QRectF& r)
     return corte;
 }
 
+// The light of a mode's arena, for its drawn card.
+QColor acentoArena(const QString& modo, const QString& arena)
+{
+    const Paleta& c = paleta();
+    if (modo == QLatin1String("ranqueada"))
+        return c.ouro;
+    if (modo == QLatin1String("caos") || arena == QLatin1String("ponte_caos"))
+        return c.rosa;
+    if (arena == QLatin1String("gelo"))
+        return misturar(c.ciano, c.branco, 0.45);
+    if (arena == QLatin1String("ruina"))
+        return misturar(c.ouro, c.erro, 0.45);
+    if (arena == QLatin1String("ponte"))
+        return c.violeta;
+    return c.ciano;
+}
+
+Gx iconeModo(const QString& modo)
+{
+    static const std::pair<const char*, Gx> tabela[] = { { "ranqueada", Gx::ranking }, { "classica", Gx::espada }, { "alternada", Gx::trocar },
+        { "caos", Gx::fogo }, { "ponte", Gx::raio }, { "gelo", Gx::escudo }, { "captura", Gx::bandeira }, { "evento", Gx::estrela },
+        { "ia", Gx::tropa }, { "treino", Gx::mira }, { "tatica", Gx::torre }, { "ponte_caos", Gx::fogo } };
+    for (const auto& [id, g] : tabela)
+        if (modo == QLatin1String(id))
+            return g;
+    return Gx::circulo;
+}
+
+// A mode card's picture while its arena art is missing: the arena's landscape drawn in its
+// light, with the mode's glyph on the horizon.
+class ArteModoReserva : public QWidget {
+public:
+    ArteModoReserva(QString modo, QString arena)
+        : modo_(std::move(modo))
+        , acento_(acentoArena(modo_, arena))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The caption band covers the lower 92 px: the scene fills what stays visible.
+        const QRectF cena(0, 0, width(), std::max(40.0, height() - 80.0));
+        p.fillRect(rect(), paleta().fundo);
+        const QPointF foco = pintarPaisagemReserva(p, cena, acento_);
+        const double lado = std::clamp(0.3 * cena.height(), 22.0, 52.0);
+        QRadialGradient halo(foco, lado);
+        halo.setColorAt(0, comAlfa(paleta().fundo, 0.55));
+        halo.setColorAt(1, comAlfa(paleta().fundo, 0));
+        p.fillRect(QRectF(foco.x() - lado, foco.y() - lado, 2 * lado, 2 * lado), halo);
+        pintarIcone(p, QRectF(foco.x() - lado / 2, foco.y() - lado / 2, lado, lado), iconeModo(modo_), misturar(acento_, paleta().branco, 0.6));
+    }
+
+private:
+    QString modo_;
+    QColor acento_;
+};
+
 // One picture card of the strip: the arena art under a dimming veil, a caption band and the frame.
 class CardModo : public AlvoToque {
 public:
-    CardModo(QString titulo, QString subtitulo, QString arena, bool aberto, bool selecionado, QWidget* pai = nullptr)
+    CardModo(QString titulo, QString subtitulo, QString modo, QString arena, bool aberto, bool selecionado, QWidget* pai = nullptr)
         : AlvoToque(pai)
         , titulo_(std::move(titulo))
         , subtitulo_(std::move(subtitulo))
@@ -72,9 +134,7 @@ public:
         definirSemantica(maiusculas(titulo_));
         setMinimumSize(158, 98);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        // The card's own dark fill shows while the art is missing.
-        auto* reserva = new QWidget;
-        reserva->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* reserva = new ArteModoReserva(modo, arena);
         arte_ = new ImagemArte(Arte::arena(arena), reserva, AjusteImagem::cobrir, Qt::AlignCenter, std::nullopt, std::nullopt, {}, this);
         arte_->setAttribute(Qt::WA_TransparentForMouseEvents);
         frente_ = new Frente(this);
@@ -459,7 +519,7 @@ void TelaSelecionarModo::reconstruir()
         const QString extra = m == QLatin1String("ranqueada") && i.aberto ? textoLiga(tx, jogo_.liga()) : QString();
         const QString sub = i.aberto ? (extra.isEmpty() ? i.descricao : extra) : i.aviso;
         const auto& def = sim::modoPorId(m.toStdString());
-        auto* card = new CardModo(titulo, sub, m == QLatin1String("tatica") ? QStringLiteral("ponte") : qs(def.arena), i.aberto, m == sel);
+        auto* card = new CardModo(titulo, sub, m, m == QLatin1String("tatica") ? QStringLiteral("ponte") : qs(def.arena), i.aberto, m == sel);
         card->setObjectName(QStringLiteral("modo_") + m);
         card->definirAoTocar([this, m] { tocar(m); });
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding); // fills its frame

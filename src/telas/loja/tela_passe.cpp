@@ -21,6 +21,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -45,6 +46,40 @@ const QColor azulEscuro = QColor::fromRgba(0xFF10243A);
 constexpr int alturaTopo = 44;
 constexpr int larguraRotulos = 52;
 constexpr int larguraProximo = 202;
+
+// A skin reward's picture while its portrait is missing: the skin's hero on its stage, framed
+// in gold like the special cells.
+class ReservaSkin : public QWidget {
+public:
+    ReservaSkin(QString heroi, QString lingua)
+        : heroi_(std::move(heroi))
+        , lingua_(std::move(lingua))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // as large as the panel's picture may be
+    QSize sizeHint() const override { return { 140, 140 }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double lado = std::min(width(), height());
+        const QRectF r((width() - lado) / 2, (height() - lado) / 2, lado, lado);
+        const QPainterPath forma = caminhoChanfro(r, 0.12 * lado);
+        p.save();
+        p.setClipPath(forma);
+        pintarFiguraReserva(p, r, heroi_, lingua_);
+        p.restore();
+        p.setPen(QPen(paleta().ouro, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(forma);
+    }
+
+private:
+    QString heroi_, lingua_;
+};
 
 QString legendaRecompensa(const Textos& tx, const Json& r)
 {
@@ -441,7 +476,8 @@ QWidget* TelaPasse::areaTrilha(const DocPasse& d)
         QWidget* figura;
         if (json::texto(p->premio, "tipo") == "skin") {
             const QString skin = json::qtexto(p->premio, "id");
-            figura = new ImagemArte(Arte::retratoSkin(skin, skin.section(QLatin1Char('_'), 0, 0)), new IconeTarvix(Gx::herois, 64, paleta().ouro), AjusteImagem::conter);
+            const QString heroi = skin.section(QLatin1Char('_'), 0, 0);
+            figura = new ImagemArte(Arte::retratoSkin(skin, heroi), new ReservaSkin(heroi, lingua), AjusteImagem::conter);
         } else {
             figura = new IconeRecompensa(p->premio, 96, lingua);
         }

@@ -222,7 +222,7 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
         // whole-arena fallback.
         try {
             const std::shared_ptr<CenaArena> cena = CenaArena::de(estado->arena, estado->mapa, estado->tema); // alive while it warms
-            auto aquecer = cena->preaquecer(ArtePartida::nivel());
+            auto aquecer = cena->preaquecer(nivelChao(ArtePartida::nivel(), CameraPartida::escalaBase(eu->size()) * eu->devicePixelRatioF()));
             co_await std::move(aquecer);
         } catch (const std::exception& e) {
             qWarning("spectator ground warm-up skipped: %s", e.what());

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+double CameraPartida::escalaBase(QSizeF t)
+{
+    const double w = t.width();
+    const double h = t.height();
+    return w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) ? std::min(w / 1600, h / 740) : 0.0;
+}
+
 void CameraPartida::dispor(QSizeF t)
 {
     tamanho_ = t;
-    const double w = t.width();
-    const double h = t.height();
-    if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))
-        escala_ = std::min(w / 1600, h / 740) * zoom_;
+    if (const double e = escalaBase(t); e > 0)
+        escala_ = e * zoom_;
 }
 
 void CameraPartida::posicionar(QPointF p)

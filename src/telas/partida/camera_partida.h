@@ -24,6 +24,8 @@ public:
 
     // A view of `tamanho` screen pixels; the scale follows it and the zoom.
     void dispor(QSizeF tamanho);
+    // The scale of a view of `tamanho` at zoom 1 (0 for an empty or unusable size).
+    static double escalaBase(QSizeF tamanho);
     // Puts the centre at `p`, as it is (tests and replays).
     void posicionar(QPointF p);
     void definirZoom(double zoom);

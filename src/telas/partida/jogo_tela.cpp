@@ -1023,6 +1023,7 @@ void JogoTela::reconstruir()
                 m.cameraX = c.x();
                 m.cameraY = c.y();
                 m.zoom = cam.escala() * eu->escalaUltAgora();
+                m.escalaChao = CameraPartida::escalaBase(cam.tamanho()) * eu->devicePixelRatioF();
                 m.areaFaixas = FaixasAbate::areaOcupada(eu->estado_, cam.tamanho());
                 m.areaAviso = eu->areaAviso();
                 m.mira.reset();

@@ -3,11 +3,13 @@
 #include "src/cenario/cenario_menu.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/hud/remake_partida.h"
+#include "src/partida/mundo/cena_arena.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_online.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "src/servicos/arte.h"
+#include "src/telas/partida/camera_partida.h"
 #include "src/telas/partida/carregamento_tela.h"
 #include "src/telas/partida/escolha_tela.h"
 #include "src/telas/partida/fluxo_partida.h"
@@ -369,7 +371,9 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
     }
     if (def && mapa) {
         try {
-            auto t = carga.aquecer(def, mapa, textoOpcional(eu->sala_, "tema").value_or(QString()), nivel);
+            // the ground's level the match view will draw at in this window
+            const int chao = nivelChao(nivel, CameraPartida::escalaBase(eu->size()) * eu->devicePixelRatioF());
+            auto t = carga.aquecer(def, mapa, textoOpcional(eu->sala_, "tema").value_or(QString()), chao);
             co_await std::move(t);
         } catch (...) {
             // the warm-up only saves time later

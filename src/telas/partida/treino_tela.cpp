@@ -7,12 +7,14 @@
 #include "sim/src/partida.h"
 #include "sim/src/variacao_arena.h"
 #include "src/cenario/rota_cenario.h"
+#include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/partida/sessao/abrir_treino_local.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
 #include "src/partida/sessao/textos_partida.h"
+#include "src/telas/partida/camera_partida.h"
 #include "src/telas/partida/carregamento_tela.h"
 #include "src/telas/partida/escolha_tela.h"
 #include "src/telas/partida/fluxo_partida.h"
@@ -295,7 +297,8 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     });
 
     try {
-        auto aquecer = passos.aquecerChao(*estado, qualidade);
+        // the ground's level the match view will draw at in this window
+        auto aquecer = passos.aquecerChao(*estado, nivelChao(qualidade, CameraPartida::escalaBase(eu->size()) * eu->devicePixelRatioF()));
         co_await std::move(aquecer);
     } catch (const std::exception& e) {
         qCWarning(lcTreino) << "ground warm-up failed:" << e.what();

@@ -100,8 +100,12 @@ QWidget* cartaoLigaPerfil(const Textos& tx, const QString& titulo, const Json& l
         col->addWidget(sem);
     }
     l->addLayout(col, 1);
+    // The league's colour tints the card; the light tiers (astral, solar) at full strength would
+    // make a pale frame in the dark page, so the edge is mixed into the kit's line colour.
     EstiloPainel estilo;
-    estilo.borda = tem ? corLiga(id) : paleta().linha;
+    estilo.borda = tem ? misturar(corLiga(id), paleta().linha, 0.45) : paleta().linha;
+    if (tem)
+        estilo.cor = misturar(estilo.cor, corLiga(id), 0.08);
     auto* p = new PainelTarvix(dentro, QMarginsF(12, 10, 12, 10), estilo);
     p->setObjectName(QStringLiteral("cartao-liga"));
     return p;

@@ -133,6 +133,36 @@ QString textoRecarga(double segundos)
 
 // ---- Standing figure ----
 
+namespace {
+
+// The figure's stage while its portrait is missing: the hero's emblem in its light, or an
+// empty emblem while the player is still choosing.
+class PalcoReserva : public QWidget {
+public:
+    PalcoReserva(QString heroi, QString lingua, QWidget* pai = nullptr)
+        : QWidget(pai)
+        , heroi_(std::move(heroi))
+        , lingua_(std::move(lingua))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (heroi_.isEmpty())
+            pintarVagaReserva(p, QRectF(rect()));
+        else
+            pintarFiguraReserva(p, QRectF(rect()), heroi_, lingua_);
+    }
+
+private:
+    QString heroi_, lingua_;
+};
+
+} // namespace
+
 // The name plate: glass, an optional spell icon, two lines.
 class FiguraEmPe::Placa : public QWidget {
 public:
@@ -183,7 +213,7 @@ FiguraEmPe::FiguraEmPe(QWidget* pai)
     : QWidget(pai)
 {
     setObjectName(QStringLiteral("figura-loadout"));
-    interrogacao_ = new RotuloTarvix(QStringLiteral("?"), tituloEstilo(48, { .cor = azulEscuro }), { .alinhamento = Qt::AlignCenter }, this);
+    vaga_ = new PalcoReserva(QString(), QString(), this);
     placa_ = new Placa;
     placa_->setParent(this);
     balao_ = new BalaoFala(QString(), 150, this);
@@ -202,13 +232,13 @@ void FiguraEmPe::definir(const EmPe& e, const QString& lingua)
         heroi_ = heroi;
         skin_ = skin;
         if (comHeroi) {
-            retrato_ = new ImagemEsfumada(Arte::retrato(heroi, skin), new ReservaHeroi(heroi, lingua),
+            retrato_ = new ImagemEsfumada(Arte::retrato(heroi, skin), new PalcoReserva(heroi, lingua),
                 { .alinhamento = Qt::AlignHCenter | Qt::AlignTop, .baixo = { 0.68, 0.98 } }, this);
             retrato_->setObjectName(QStringLiteral("empe") + heroi + skin);
             retrato_->show();
         }
     }
-    interrogacao_->setVisible(!comHeroi);
+    vaga_->setVisible(!comHeroi);
 
     const Textos tx(lingua);
     placa_->vidro = VidroPintor { .cor = e.eu ? ouro : azulEscuro, .chanfro = 6, .opacidade = 0.8, .barra = e.eu };
@@ -239,7 +269,7 @@ void FiguraEmPe::resizeEvent(QResizeEvent*) { posicionar(); }
 void FiguraEmPe::posicionar()
 {
     const QRect r = rect().adjusted(3, 0, -3, 0);
-    interrogacao_->setGeometry(r);
+    vaga_->setGeometry(r.adjusted(0, 18, 0, -30));
     if (retrato_)
         retrato_->setGeometry(r.adjusted(0, e_.eu ? 0 : 18, 0, -30));
     placa_->layout()->activate();

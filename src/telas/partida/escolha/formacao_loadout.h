@@ -69,7 +69,7 @@ private:
     EmPe e_;
     QString heroi_, skin_;
     bool temRetrato_ = false;
-    RotuloTarvix* interrogacao_ = nullptr;
+    QWidget* vaga_ = nullptr;
     ImagemEsfumada* retrato_ = nullptr;
     Placa* placa_ = nullptr;
     BalaoFala* balao_ = nullptr;
