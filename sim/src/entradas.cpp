@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <string_view>
-#include <type_traits>
 
 #include "sim/base/json_texto.h"
 #include "sim/src/arredondar.h"
@@ -26,14 +25,14 @@ constexpr C cq{"q", &E::q};
 
 const std::array<DefEntrada, 32> tabelaEntradas{{
     {T::mover, "in", A::partida, {cq, C{"mx", &E::mx}, C{"my", &E::my}}},
-    {T::lancar, "cast", A::partida, {C{"k", &E::k}, C{"ax", &E::ax, false, true}, C{"ay", &E::ay, false, true}, C{"alvo", &E::alvo}, cq}},
+    {T::lancar, "cast", A::partida, {C{"k", &E::k}, C{"alvo", &E::alvo}, C{"ax", &E::ax}, C{"ay", &E::ay}, cq}},
     {T::comprar, "comprar", A::partida, {C{"item", &E::item}, cq}},
     {T::vender, "vender", A::partida, {C{"slot", &E::slot}, cq}},
     {T::retorno, "retorno", A::partida, {cq}},
-    {T::sinal, "sinal", A::partida, {C{"tipo", &E::tipoSinal}, C{"x", &E::x, false, true}, C{"y", &E::y, false, true}, cq}},
+    {T::sinal, "sinal", A::partida, {C{"tipo", &E::tipoSinal}, C{"x", &E::x}, C{"y", &E::y}, cq}},
     {T::piloto, "auto", A::partida, {C{"on", &E::on}, cq}},
     {T::render, "render", A::partida, {C{"voto", &E::voto}, cq}},
-    {T::vigia, "vigia", A::partida, {C{"x", &E::x, false, true}, C{"y", &E::y, false, true}, cq}},
+    {T::vigia, "vigia", A::partida, {C{"x", &E::x}, C{"y", &E::y}, cq}},
     {T::evoluir, "evoluir", A::partida, {C{"k", &E::k}, cq}},
     {T::frasco, "frasco", A::partida, {cq}},
     {T::beneficio, "beneficio", A::partida, {C{"k", &E::k}, cq}},
@@ -79,12 +78,6 @@ Json codificarEntrada(const Entrada& e) {
         [&](auto membro) {
           const auto& v = e.*membro;
           const std::string chave(c->chave);
-          if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, double>) {
-            if (v && c->inteiro) {
-              m[chave] = paraInt(*v);
-              return;
-            }
-          }
           if (v)
             m[chave] = *v;
           else if (c->nuloSeAusente)

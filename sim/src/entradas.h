@@ -84,8 +84,6 @@ struct CampoEntrada {
   CampoMembro membro;
   // Written as null when unset, rather than left out.
   bool nuloSeAusente = false;
-  // A number written as a whole one (world coordinates the client rounds).
-  bool inteiro = false;
 };
 
 struct DefEntrada {

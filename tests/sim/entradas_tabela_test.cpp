@@ -50,16 +50,16 @@ TEST(TabelaEntradas, TodoTipoVaiEVoltaIgual) {
   caso(TipoEntrada::mover, [](Entrada& e) { e.q = 7, e.mx = 0.6, e.my = -0.8; },
        R"({"t":"in","q":7,"mx":0.6,"my":-0.8})");
   caso(TipoEntrada::lancar, [](Entrada& e) { e.k = "s1", e.ax = 1200, e.ay = -40, e.alvo = 9, e.q = 3; },
-       R"({"t":"cast","k":"s1","ax":1200,"ay":-40,"alvo":9,"q":3})");
+       R"({"t":"cast","k":"s1","alvo":9,"ax":1200.0,"ay":-40.0,"q":3})");
   caso(TipoEntrada::comprar, [](Entrada& e) { e.item = "lamina", e.q = 2; },
        R"({"t":"comprar","item":"lamina","q":2})");
   caso(TipoEntrada::vender, [](Entrada& e) { e.slot = 4; }, R"({"t":"vender","slot":4})");
   caso(TipoEntrada::retorno, nada, R"({"t":"retorno"})");
-  caso(TipoEntrada::sinal, [](Entrada& e) { e.tipoSinal = "perigo", e.x = 10, e.y = 20; },
-       R"({"t":"sinal","tipo":"perigo","x":10,"y":20})");
+  caso(TipoEntrada::sinal, [](Entrada& e) { e.tipoSinal = "perigo", e.x = 10.5, e.y = 20; },
+       R"({"t":"sinal","tipo":"perigo","x":10.5,"y":20.0})");
   caso(TipoEntrada::piloto, [](Entrada& e) { e.on = true; }, R"({"t":"auto","on":true})");
   caso(TipoEntrada::render, [](Entrada& e) { e.voto = false; }, R"({"t":"render","voto":false})");
-  caso(TipoEntrada::vigia, [](Entrada& e) { e.x = 1, e.y = 2; }, R"({"t":"vigia","x":1,"y":2})");
+  caso(TipoEntrada::vigia, [](Entrada& e) { e.x = 1, e.y = 2; }, R"({"t":"vigia","x":1.0,"y":2.0})");
   caso(TipoEntrada::evoluir, [](Entrada& e) { e.k = "ult"; }, R"({"t":"evoluir","k":"ult"})");
   caso(TipoEntrada::frasco, nada, R"({"t":"frasco"})");
   caso(TipoEntrada::beneficio, [](Entrada& e) { e.k = "vigor"; }, R"({"t":"beneficio","k":"vigor"})");
