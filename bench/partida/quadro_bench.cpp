@@ -4,6 +4,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
+#include "sim/src/simulacao.h"
 #include "sim/src/retrato.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
@@ -29,7 +30,7 @@ sim::ConfigPartida config() { return configTreinoAegis(3, { 0, 1, 2, 3, 4, 5, 6,
 void QuadroInteiro(benchmark::State& st)
 {
     RelogioManualEscopo relogio;
-    sim::Partida partida(config());
+    sim::Simulacao partida(config());
     Json roster = Json::array();
     for (int s = 0; s < 10; ++s)
         roster.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", "aegis" } });
@@ -40,7 +41,7 @@ void QuadroInteiro(benchmark::State& st)
     for (int i = 0; i < 15 * 300; ++i) {
         partida.passo();
         if (i > 15 * 300 - 8)
-            estado.receber(sim::retratoPara(partida, 0));
+            estado.receber(sim::retratoPara(partida.partida(), 0));
     }
     QWidget janela;
     TickerQuadros::de(&janela)->definirManual(true);

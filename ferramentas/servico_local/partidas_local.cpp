@@ -3,10 +3,12 @@
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "sim/src/entradas.h"
 #include "sim/src/partida.h"
 #include "sim/src/placar.h"
 #include "sim/src/replay.h"
 #include "sim/src/retrato.h"
+#include "sim/src/simulacao.h"
 #include "sim/src/variacao_arena.h"
 
 #include <QPointer>
@@ -24,14 +26,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto tick = 66ms; // 15 a second
-
-// Client messages that reach the simulation and the replay.
-const char* const entradasSim[] = { "in", "cast", "comprar", "vender", "retorno", "sinal", "auto", "render", "vigia", "evoluir", "frasco", "beneficio", "auto_evoluir" };
-
-bool entradaSim(const std::string& t)
-{
-    return std::any_of(std::begin(entradasSim), std::end(entradasSim), [&](const char* k) { return t == k; });
-}
 
 QString aleatorio()
 {
@@ -111,9 +105,10 @@ struct PartidasLocal::Partida {
     std::vector<Turno> turnos;
     std::size_t turno = 0;
     Json bans = Json::array();
-    std::unique_ptr<sim::Partida> sim;
+    std::unique_ptr<sim::Simulacao> sim;
     bool arenaCurta = false;
     Json entradas = Json::array();
+    Json hashes = Json::array(); // [tick, hash] every few seconds, for the replay's player
     Json fim; // the "fim" message once ended
     Json replay;
     std::map<QString, Json> premios;
@@ -656,10 +651,12 @@ void PartidasLocal::iniciarJogo(Partida& p)
         if (json::texto(e, "quarta") == "s3" || json::texto(e, "quarta") == "spell")
             j.quarta = json::texto(e, "quarta");
         jogadores.push_back({ { "slot", s }, { "time", j.time }, { "heroi", j.heroi }, { "bot", j.bot }, { "centelha", j.centelha }, { "ress", j.ress }, { "talento", j.talento }, { "skin", 0 } });
+        if (j.quarta)
+            jogadores.back()["quarta"] = *j.quarta; // the replay builds the same hero
         cfg.jogadores.push_back(std::move(j));
     }
     p.replay = { { "formato", 1 }, { "versao_sim", "2.0.5" }, { "total_ticks", 0 }, { "jogadores", std::move(jogadores) }, { "seed", p.semente }, { "arena", p.arena }, { "modo", ss(p.modo) }, { "evolucao", cfg.evolucao }, { "balanceamento", cfg.balanceamento.paraJson() } };
-    p.sim = std::make_unique<sim::Partida>(std::move(cfg));
+    p.sim = std::make_unique<sim::Simulacao>(std::move(cfg));
     p.fase = QStringLiteral("jogo");
     faseMsg(p, 0ms);
     const QString id = p.id;
@@ -679,7 +676,10 @@ void PartidasLocal::tratarJogo(Partida& p, int slot, const Json& m)
             todos(p, { { "t", "emote" }, { "slot", slot }, { "id", id } });
         return;
     }
-    if (!entradaSim(t) || p.sim->estado().vencedor)
+    // Only the players' inputs the match applies reach it and the replay; one with a malformed
+    // field is not recorded either.
+    const sim::EntradaLida lida = sim::decodificarEntrada(m);
+    if (!lida.entrada || sim::defEntrada(lida.entrada->tipo).alcance != sim::AlcanceEntrada::partida || p.sim->terminou())
         return;
     // A flood beyond what a player's hands can send is dropped: the replay keeps every input.
     if (++p.humanos[slot].entradasNoTick > maxEntradasPorTick)
@@ -697,10 +697,13 @@ void PartidasLocal::passo(Partida& p)
     for (auto& [slot, v] : p.humanos)
         v.entradasNoTick = 0;
     const auto& e = p.sim->estado();
+    // A shortened arena is not what the replay rebuilds from its id: nothing to check it against.
+    if (!p.arenaCurta && e.tick % sim::intervaloHashes == 0)
+        p.hashes.push_back(Json::array({ e.tick, sim::textoHash(p.sim->hashJogo()) }));
     for (const auto& [slot, v] : p.humanos) {
         if (!v.conexao)
             continue;
-        Json s = sim::retratoPara(*p.sim, slot);
+        Json s = sim::retratoPara(p.sim->partida(), slot);
         if (!s.is_null())
             enviar(p, slot, s);
         Json eventos = Json::array();
@@ -714,7 +717,7 @@ void PartidasLocal::passo(Partida& p)
             enviar(p, slot, { { "t", "ev" }, { "l", std::move(eventos) } });
     }
     if (e.tick % 15 == 0) {
-        const Json placar = sim::placar(*p.sim);
+        const Json placar = sim::placar(p.sim->partida());
         for (const auto& [slot, v] : p.humanos)
             enviar(p, slot, placar);
     }
@@ -725,7 +728,7 @@ void PartidasLocal::passo(Partida& p)
 void PartidasLocal::terminar(Partida& p)
 {
     p.relogio.cancelar();
-    Json r = sim::resultado(*p.sim);
+    Json r = sim::resultado(p.sim->partida());
     for (Json& j : r["jogadores"]) {
         const auto it = p.humanos.find(int(json::inteiroOu(j, "slot", -1)));
         if (it != p.humanos.end())
@@ -740,6 +743,8 @@ void PartidasLocal::terminar(Partida& p)
         p.entradas.push_back(Json::array({ tickFim, -2, { { "t", "fim_abandono" } } }));
     p.replay["total_ticks"] = std::max(1, tickFim);
     p.replay["entradas"] = p.entradas;
+    if (!p.arenaCurta)
+        p.replay["hashes"] = p.hashes;
     const int vencedor = int(json::inteiroOu(r, "vencedor", 0));
     for (const auto& [slot, v] : p.humanos) {
         const bool vitoria = p.timeDe(slot) == vencedor;
@@ -842,7 +847,7 @@ std::optional<Json> PartidasLocal::resultado(const QString& id, const QString& c
     }
     const Json& meu = p->entrada(eu);
     Json r = { { "vitoria", p->timeDe(eu) == vencedor }, { "abandonou", false }, { "eu_slot", eu }, { "eu_time", p->timeDe(eu) }, { "vencedor", vencedor },
-        { "times", std::move(times) }, { "placar", sim::placar(*p->sim)["k"] }, { "duracao_s", json::em(p->fim, "duracao_s") }, { "modo", ss(p->modo) },
+        { "times", std::move(times) }, { "placar", sim::placar(p->sim->partida())["k"] }, { "duracao_s", json::em(p->fim, "duracao_s") }, { "modo", ss(p->modo) },
         { "arena", p->arena }, { "replay", true }, { "eu", { { "heroi", json::texto(meu, "heroi") }, { "skin", json::texto(meu, "skin") } } } };
     const Json& premio = p->premios[conta];
     for (auto it = premio.begin(); it != premio.end(); ++it)

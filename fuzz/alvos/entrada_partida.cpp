@@ -1,9 +1,12 @@
 // Players' inputs into a running match: each line of the input is one message for the slot its
-// first byte names. Whatever arrives, the match steps on and hashes without fault.
+// first byte names. Whatever arrives, the input decoder gives a kind or a reason, what it
+// decodes encodes back to the same input, and the match steps on and hashes without fault.
 #include "fuzz/apoio_fuzz.h"
 #include "sim/src/dados/arenas.h"
+#include "sim/src/entradas.h"
 #include "sim/src/simulacao.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -41,6 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         if (linha.empty())
             continue;
         const int slot = static_cast<unsigned char>(linha.front()) % 12 - 1; // -1 and 10 are not slots
+        const sim::EntradaLida lida = sim::decodificarEntrada(linha.substr(1));
+        if (lida.entrada.has_value() == lida.erro.has_value())
+            std::abort();
+        if (lida.entrada) {
+            const sim::EntradaLida de_novo = sim::decodificarEntrada(sim::codificarEntrada(*lida.entrada));
+            if (!de_novo.entrada || de_novo.entrada->tipo != lida.entrada->tipo)
+                std::abort();
+        }
         if (auto msg = fuzz::lerJson(linha.substr(1)))
             s.entrada(slot, *msg);
         s.passo();

@@ -16,8 +16,12 @@ void ids(Resumo& r, const Lista& lista) {
 
 }  // namespace
 
-std::uint64_t Partida::hashEstado() const {
+std::uint64_t Partida::hashEstado() const { return hash_(true); }
+std::uint64_t Partida::hashJogo() const { return hash_(false); }
+
+std::uint64_t Partida::hash_(bool comNomes) const {
   Resumo r;
+  r.comNomes = comNomes;
   r << arena->chaveDesenho() << modo << treino << laboratorioTreino << evolucao << arvore_itens
     << regras_191 << regras_200 << regras_205 << taticas << balanceamento.paraJson().dump();
   r << sorteio.atual << tempo << tick << proximoId << mapa.tamanhoCache();

@@ -15,6 +15,7 @@ namespace sim {
 // The bots' own notes in the match: their team objectives and the path cache.
 struct AcessoIa {
   static EstadoPartida& de(Partida& p) { return p; }
+  static double sortear(Partida& p, const char* onde) { return p.sortear_(onde); }
 };
 
 namespace ia {
@@ -536,8 +537,8 @@ bool tentarSkill(Partida& p, Heroi& h, const Mente& m, const char* k, const Skil
     lead = d / s.velocidade;
   else if (s.tipo == TipoSkill::area)
     lead = 0.7 * s.atraso;
-  const double r1 = p.sortear_("ia_mira");
-  const double r2 = p.sortear_("ia_mira");
+  const double r1 = AcessoIa::sortear(p, "ia_mira");
+  const double r2 = AcessoIa::sortear(p, "ia_mira");
   bool usa = false;
   switch (s.tipo) {
     case TipoSkill::projetil:
@@ -613,13 +614,13 @@ void pensarIa(Partida& p, Heroi& h) {
   Mente& m = *h.mente;
   if (p.estado().tempo < m.proximoPensar) return;
   if (p.estado().regras_200 && h.cargasVigia >= 2 && p.estado().tempo > 90) {
-    const auto bruto = std::uint32_t(p.sortear_("ia_vigia") * 4294967296.0);
+    const auto bruto = std::uint32_t(AcessoIa::sortear(p, "ia_vigia") * 4294967296.0);
     if (bruto % 40 == 0) {
       const double a = h.direcao * 3.14159265358979323846 / 4;
       p.colocarVigia(h, h.x + 400 * std::cos(a), h.y + 400 * std::sin(a));
     }
   }
-  m.proximoPensar = p.estado().tempo + m.reacao * (0.75 + 0.5 * p.sortear_("ia_ritmo"));
+  m.proximoPensar = p.estado().tempo + m.reacao * (0.75 + 0.5 * AcessoIa::sortear(p, "ia_ritmo"));
   TimeIa& time = AcessoIa::de(p).timesIa[h.time];
   if (p.estado().tempo - time.atualizadoEm >= 1) {
     time.atualizadoEm = p.estado().tempo;

@@ -141,9 +141,6 @@ class Partida : private EstadoPartida {
   void passo();
   // The time limit in seconds.
   double tempoMax() const;
-  // Sets `vencedor` from the score: towers, then kills, then gold; a tie goes to team 0.
-  // The caller sets `motivoFim`.
-  void decidirPorPlacar_();
   void votarRendicao(int slot, bool voto);
   // Every player left: the match ends on the score.
   void encerrarPorAbandono();
@@ -154,14 +151,86 @@ class Partida : private EstadoPartida {
 
   // --- Structure rules ---
   bool podeAtacarEstrutura(const Torre& t) const;
-  // Whether a team's lane is open: its innermost tower has fallen.
-  bool rotaAberta_(int time, std::string_view rota) const;
 
   // Every simulated value, bit for bit, in one number.
   std::uint64_t hashEstado() const;
+  // The same but for the players' names: what a replay records and its player checks.
+  std::uint64_t hashJogo() const;
+
+  // --- What the inputs reach ---
+  void lancar(Heroi& h, const std::string& k, std::optional<double> ax, std::optional<double> ay,
+              std::optional<int> alvo);
+  bool comprar(Heroi& h, const std::string& item);
+  bool vender(Heroi& h, int slot);
+  bool usarFrasco(Heroi& h);
+  bool escolherBeneficio(Heroi& h, const Json& k);
+  void iniciarRetorno(Heroi& h);
+  bool evoluir(Heroi& h, std::string_view k);
+  bool colocarVigia(Heroi& h, std::optional<double> x, std::optional<double> y);
+
+  // --- Shop ---
+  bool podeComprar(const Heroi& h) const;
+  bool itemDisponivel(const ItemDef& item) const;
+  int precoItem(const ItemDef& item) const;
+  // Inventory slots a purchase would consume, in recipe order.
+  std::vector<int> pecasUsadas(const std::vector<std::string>& possuidos,
+                               const ItemDef& item) const;
+  int precoCompra(const std::vector<std::string>& possuidos, const ItemDef& item) const;
+  // The next item a self-driven hero should buy, or none: one this match sells, not
+  // checked against price or shop range.
+  std::optional<std::string> proximoItem(const Heroi& h) const;
+
+  // --- Casting ---
+  double recargaMult() const;
+  bool temS3(const Heroi& h) const;
+  bool alvoValidoSkill(const Heroi& h, const Unidade& u, bool travado = false) const;
+  Unidade* maisProximoInimigo(const Heroi& h, double raio, bool soHerois = false) const;
+  bool usarAtivo(Heroi& h, int slot, std::optional<double> ax, std::optional<double> ay);
+
+  // Test hook: told the call site of every draw. Empty in a real match; not part of
+  // the state.
+  std::function<void(std::string_view)> aoSortear;
+
+  // --- Ranks ---
+  int rankMax(const Heroi& h, std::string_view k) const;
+  bool podeEvoluir(const Heroi& h, std::string_view k) const;
+
+  // --- Damage, shields, healing and states ---
+  void causarDano(Unidade& fonte, Unidade& alvo, double dano, TipoDano tipo, OpcoesDano o = {});
+  void curar(Heroi& fonte, Heroi& alvo, double valor);
+
+  // --- Rewards and movement ---
+  void darXp(Heroi& h, double valor);
+  void darOuro(Heroi& h, double valor);
+
+  bool alvoValido(const Heroi& h, const Unidade& u) const;
+  void andarAte(Heroi& h, double x, double y);
+
+  // --- Troops, camps and bosses ---
+  bool superNaRota(int time, std::string_view rota) const;
+  int poderSentinela(int time, int variante) const;
+  int proximaSentinela() const;
+  bool anciaLiberada() const;
+
+  // --- Vision ---
+  int arbustoDe(double x, double y) const;
+  bool pontoVisivel(int time, double x, double y) const;
+
+ private:
+  // Bots think inside the tick; tests build their scenes by hand and call the steps.
+  friend struct AcessoIa;
+  friend struct AcessoTestePartida;
+  friend class PassosTeste;
+
+  // The steps below write the match in the middle of a tick: only the match runs them.
 
   // --- Steps of construction and of the tick ---
   // Those whose rules are not built yet do nothing (etapas.cpp).
+  // Sets `vencedor` from the score: towers, then kills, then gold; a tie goes to team 0.
+  // The caller sets `motivoFim`.
+  void decidirPorPlacar_();
+  // Whether a team's lane is open: its innermost tower has fallen.
+  bool rotaAberta_(int time, std::string_view rota) const;
   void montarEstruturas_();
   void criarHeroi_(const JogadorCfg& j, int n);
   void checarFim_();
@@ -184,69 +253,27 @@ class Partida : private EstadoPartida {
   void visao_();
   void stats_(Heroi& h);
   void subirSkill_(Heroi& h);
-
-  // --- What the inputs reach ---
-  void lancar(Heroi& h, const std::string& k, std::optional<double> ax, std::optional<double> ay,
-              std::optional<int> alvo);
-  bool comprar(Heroi& h, const std::string& item);
-  bool vender(Heroi& h, int slot);
-  bool usarFrasco(Heroi& h);
-  bool escolherBeneficio(Heroi& h, const Json& k);
-  void iniciarRetorno(Heroi& h);
-  bool evoluir(Heroi& h, std::string_view k);
-  bool colocarVigia(Heroi& h, std::optional<double> x, std::optional<double> y);
   void ajustarTreino_(Heroi& h, const Json& msg);
-
-  // --- Shop ---
-  bool podeComprar(const Heroi& h) const;
-  bool itemDisponivel(const ItemDef& item) const;
-  int precoItem(const ItemDef& item) const;
-  // Inventory slots a purchase would consume, in recipe order.
-  std::vector<int> pecasUsadas(const std::vector<std::string>& possuidos,
-                               const ItemDef& item) const;
-  int precoCompra(const std::vector<std::string>& possuidos, const ItemDef& item) const;
-  // The next item a self-driven hero should buy, or none: one this match sells, not
-  // checked against price or shop range.
-  std::optional<std::string> proximoItem(const Heroi& h) const;
-
   // --- Casting ---
-  double recargaMult() const;
-  bool temS3(const Heroi& h) const;
-  bool alvoValidoSkill(const Heroi& h, const Unidade& u, bool travado = false) const;
-  Unidade* maisProximoInimigo(const Heroi& h, double raio, bool soHerois = false) const;
   // False only for a leap that finds nobody.
   bool executarSkill_(Heroi& h, const SkillDef& skill, int rank, V2 dir, double ax, double ay);
   bool saltarNoAlvo_(Heroi& h, const SkillDef& skill, int rank, Unidade& alvo);
   void centelha_(Heroi& h, std::optional<double> ax, std::optional<double> ay);
-  bool usarAtivo(Heroi& h, int slot, std::optional<double> ax, std::optional<double> ay);
-
   // --- Flask, benefits and the training lab ---
   void aplicarBeneficio_(Heroi& h, BeneficioTatico b);
   void zerarRecargas_(Heroi& h);
-
   // --- Randomness ---
   // The one way the rules draw from `sorteio`; `onde` names the call site.
   double sortear_(const char* onde);
-  // Test hook: told the call site of every draw. Empty in a real match; not part of
-  // the state.
-  std::function<void(std::string_view)> aoSortear;
-
-  // --- Ranks ---
-  int rankMax(const Heroi& h, std::string_view k) const;
-  bool podeEvoluir(const Heroi& h, std::string_view k) const;
-
   // --- Damage, shields, healing and states ---
-  void causarDano(Unidade& fonte, Unidade& alvo, double dano, TipoDano tipo, OpcoesDano o = {});
   void escudo_(Heroi& fonte, Heroi& alvo, double valor, double duracao);
   void cancelarRetorno_(Heroi& h);
   void efeitosItensDano_(Unidade& fonte, Unidade& alvo, bool basico, bool skill, double dano);
   void efeitoItem_(const Heroi& h, const Unidade& u, std::string_view item);
-  void curar(Heroi& fonte, Heroi& alvo, double valor);
   void curaPropria_(Unidade& u, double valor);
   void efeito_(Heroi& fonte, Unidade& alvo, const SkillDef& skill, double px, double py);
   void queimar_(Heroi& fonte, Unidade& alvo, TipoDano tipo, double dps, double duracao);
   void empurrao_(Unidade& u);
-
   // --- Basic attacks and skill hits ---
   void golpe_(Unidade& a, Unidade& alvo);
   void acertoBasico_(Unidade& a, Unidade& alvo, bool critico, double dano);
@@ -255,50 +282,30 @@ class Partida : private EstadoPartida {
   void aoAcertarSkill_(Heroi& h, Unidade& u, double dano);
   // indice x 10 + the code of the hero's skill (ult for any skill that is not its own).
   int codigoSkill_(const Heroi& h, const SkillDef& skill) const;
-
   // --- Death, rewards and respawn ---
   void morrer_(Unidade& vitima, Unidade& matador);
   Heroi* creditoHeroi_(const Unidade& vitima, const Unidade& matador) const;
   std::vector<Heroi*> heroisPerto_(int time, double x, double y, double raio) const;
   void repartirXp_(int time, double x, double y, double valor, Heroi* garantido = nullptr);
-  void darXp(Heroi& h, double valor);
-  void darOuro(Heroi& h, double valor);
   double ouroMult_() const;
   double xpMult_() const;
   double tempoRenascer_(const Heroi& h) const;
-
   // --- Movement and targets ---
   void perseguirEAtacar_(Heroi& h, Unidade& alvo);
   Unidade* alvoBasico_(Heroi& h);
-  bool alvoValido(const Heroi& h, const Unidade& u) const;
   void avancar_(Heroi& h);
   void moverUnidade_(Unidade& u, double dx, double dy);
-  void andarAte(Heroi& h, double x, double y);
-
-  // --- Troops, camps and bosses ---
-  bool superNaRota(int time, std::string_view rota) const;
+  // --- Troops ---
   Tropa* criarTropa_(int tipo, int time, const std::string& rota, Tropa::Pontos pontos, double x,
                      double y);
   Unidade* alvoTropa_(Tropa& t);
   void moverTropa_(Tropa& t, double dx, double dy);
-  int poderSentinela(int time, int variante) const;
-  int proximaSentinela() const;
-  bool anciaLiberada() const;
-
-  // --- Vision ---
-  int arbustoDe(double x, double y) const;
-  bool pontoVisivel(int time, double x, double y) const;
-
   // --- Effects ---
   void efeitoFx_(const char* tipo, double x, double y, int time,
                  std::initializer_list<double> args);
 
- private:
-  // Bots think inside the tick; tests build their scenes by hand.
-  friend struct AcessoIa;
-  friend struct AcessoTestePartida;
-
   Partida(const Partida& o);
+  std::uint64_t hash_(bool comNomes) const;
 
   // Every unit ever created, in creation order (so by rising id).
   std::vector<std::unique_ptr<Unidade>> registro_;

@@ -11,6 +11,7 @@
 #include "sim/src/arredondar.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/dados/herois.h"
+#include "sim/src/entradas.h"
 #include "sim/src/partida.h"
 #include "sim/src/variacao_arena.h"
 
@@ -98,18 +99,36 @@ int numeroSaturado(const Json& obj, const char* chave, int padrao) {
   return paraInt(it->get<double>());
 }
 
-constexpr std::array<std::string_view, 15> tiposAceitos{
-    "in",     "cast",      "comprar",      "vender",    "retorno",
-    "sinal",  "auto",      "render",       "vigia",     "evoluir",
-    "frasco", "beneficio", "auto_evoluir", "estado_ia", "fim_abandono",
-};
-
+// A replay keeps what the match applied: the players' inputs and the server's own notes.
 bool tipoAceito(const Json& msg) {
   auto it = msg.find("t");
   if (it == msg.end() || !it->is_string()) return false;
-  for (std::string_view t : tiposAceitos)
-    if (*it == t) return true;
-  return false;
+  const DefEntrada* d = defEntrada(it->get_ref<const std::string&>());
+  return d && (d->alcance == AlcanceEntrada::partida || d->alcance == AlcanceEntrada::servidor);
+}
+
+// "hashes", when present: 16 lower-case hex digits per listed tick, ticks rising.
+std::map<int, std::uint64_t> lerHashes(const Json& lista, int totalTicks) {
+  if (!lista.is_array() || lista.size() > static_cast<std::size_t>(totalTicks) + 1)
+    falhar(Tipo::formato, "replay_hash");
+  std::map<int, std::uint64_t> r;
+  int anterior = -1;
+  for (const Json& e : lista) {
+    if (!e.is_array() || e.size() != 2 || !e[1].is_string()) falhar(Tipo::formato, "replay_hash");
+    const auto tick = inteiroExato<int>(e[0]);
+    if (!tick || *tick <= anterior || *tick > totalTicks) falhar(Tipo::formato, "replay_hash");
+    const std::string& texto = e[1].get_ref<const std::string&>();
+    if (texto.size() != 16) falhar(Tipo::formato, "replay_hash");
+    std::uint64_t h = 0;
+    for (char c : texto) {
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) falhar(Tipo::formato, "replay_hash");
+      h = h << 4 | static_cast<std::uint64_t>(d);
+    }
+    r.emplace(*tick, h);
+    anterior = *tick;
+  }
+  return r;
 }
 
 std::string nomePadrao(const JogadorCfg& j) {
@@ -191,6 +210,13 @@ ReplayLido lerReplay(std::string_view texto, std::string_view envelope) {
   lido.documento = Json::parse(texto, empacotar, false);
   if (lido.documento.is_discarded() || !lido.documento.is_object()) falhar(Tipo::formato, "replay_json");
   return lido;
+}
+
+std::string textoHash(std::uint64_t hash) {
+  static constexpr char digitos[] = "0123456789abcdef";
+  std::string r(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) r[static_cast<std::size_t>(i)] = digitos[hash & 0xf];
+  return r;
 }
 
 void aplicarEntradaReplay(Partida& p, int slot, const Json& msg) {
@@ -319,6 +345,10 @@ void ReprodutorReplay::montar_(ReplayLido& lido, const std::map<int, std::string
   }
   entradas_ = std::make_shared<const EntradasReplay>(std::move(lido.entradas));
 
+  // 8. The recorded hashes, when the replay carries them.
+  if (auto hs = r.find("hashes"); hs != r.end())
+    hashes_ = std::make_shared<const std::map<int, std::uint64_t>>(lerHashes(*hs, totalTicks_));
+
   // 5. Flags, balance and the match.
   cfg.evolucao = verdade(r, "evolucao");
   cfg.arvore_itens = verdade(r, "arvore_itens");
@@ -336,6 +366,7 @@ void ReprodutorReplay::montar_(ReplayLido& lido, const std::map<int, std::string
     if (Heroi* h = partida_->heroiDoSlot(slot)) h->autoPiloto = ligado;
 
   pontos_ = std::make_shared<PontosReplay>();
+  conferirHash_();
   guardarPonto_();
 }
 
@@ -352,7 +383,15 @@ void ReprodutorReplay::avancar() {
   }
   if (terminou()) return;
   p.passo();
-  if (p.estado().tick % pontos_->intervalo == 0) guardarPonto_();
+  conferirHash_();
+  if (!divergencia_ && p.estado().tick % pontos_->intervalo == 0) guardarPonto_();
+}
+
+void ReprodutorReplay::conferirHash_() {
+  if (!hashes_) return;
+  const int tick = partida_->estado().tick;
+  const auto it = hashes_->find(tick);
+  if (it != hashes_->end() && it->second != partida_->hashJogo()) divergencia_ = tick;
 }
 
 void ReprodutorReplay::guardarPonto_() {
@@ -380,6 +419,7 @@ void ReprodutorReplay::guardarPonto_() {
 void ReprodutorReplay::prepararPontos() {
   std::unique_ptr<ReprodutorReplay> r = aPartirDe(0);
   while (!r->terminou()) r->avancar();
+  if (r->divergencia_) falhar(Tipo::estado, "replay_hash");
 }
 
 std::unique_ptr<ReprodutorReplay> ReprodutorReplay::aPartirDe(int tick) const {
@@ -391,6 +431,7 @@ std::unique_ptr<ReprodutorReplay> ReprodutorReplay::aPartirDe(int tick) const {
   r->entradas_ = entradas_;
   r->proxima_ = it->second.proxima;
   r->pontos_ = pontos_;
+  r->hashes_ = hashes_;
   return r;
 }
 
@@ -399,7 +440,7 @@ std::size_t ReprodutorReplay::quantosPontos() const { return pontos_->porTick.si
 std::size_t ReprodutorReplay::bytesPontos() const { return pontos_->bytes; }
 
 bool ReprodutorReplay::terminou() const {
-  return partida_->estado().vencedor.has_value() ||
+  return divergencia_.has_value() || partida_->estado().vencedor.has_value() ||
          (partida_->estado().tick >= totalTicks_ && proxima_ == entradas_->size());
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,8 +31,8 @@ class ErroReplay : public std::runtime_error {
       : std::runtime_error(codigo), tipo(tipo), codigo(std::move(codigo)) {}
 
   Tipo tipo;
-  // "replay_json", "replay_versao", "replay_ticks", "replay_roster", "replay_seed" or
-  // "replay_entrada".
+  // "replay_json", "replay_versao", "replay_ticks", "replay_roster", "replay_seed",
+  // "replay_entrada" or "replay_hash" (a malformed hash list, or a match that left it).
   std::string codigo;
 };
 
@@ -88,6 +89,12 @@ struct ReplayLido {
 // out, and the depth limit counts from the record.
 ReplayLido lerReplay(std::string_view texto, std::string_view envelope = {});
 
+// A replay may carry the match's `hashJogo` at some ticks, as "hashes": [[tick, "<16 hex
+// digits>"], ...] with rising ticks within the recorded length. The recorder writes one every
+// `intervaloHashes` ticks; the player checks each one it reaches.
+inline constexpr int intervaloHashes = 150;
+std::string textoHash(std::uint64_t hash);
+
 // Applies one recorded message as the server applied it: "estado_ia" switches the
 // autopilot, "fim_abandono" ends an unfinished match by the score, anything else is a
 // player input.
@@ -114,15 +121,20 @@ class ReprodutorReplay {
   // it is over. Every `intervaloPontos` ticks a copy of the match is kept, within the
   // memory budget.
   void avancar();
-  // The match has a winner, or it reached the recorded length with every input applied.
+  // The match has a winner, or it reached the recorded length with every input applied, or it
+  // left the recorded hashes.
   bool terminou() const;
+  // The tick whose recorded hash the match did not reach: from there on it would show another
+  // match than the one recorded, so it stops.
+  std::optional<int> divergencia() const { return divergencia_; }
 
   const Partida& partida() const { return *partida_; }
   int totalTicks() const { return totalTicks_; }
   const EntradasReplay& entradas() const { return *entradas_; }
 
   // Plays a copy of the start to the end once, keeping the copies seeks start from. Long:
-  // meant for a worker thread, before the player is shared.
+  // meant for a worker thread, before the player is shared. Throws "replay_hash" when the
+  // match leaves the recorded hashes.
   void prepararPontos();
   // A new player standing at the nearest kept copy at or before `tick` (the start when
   // none is nearer), sharing this one's inputs and copies; stepping it on reaches the
@@ -141,12 +153,15 @@ class ReprodutorReplay {
   ReprodutorReplay() = default;
   void montar_(ReplayLido& r, const std::map<int, std::string>& nomes);
   void guardarPonto_();
+  void conferirHash_();
 
   std::unique_ptr<Partida> partida_;
   int totalTicks_ = 0;
   std::shared_ptr<const EntradasReplay> entradas_;
   std::size_t proxima_ = 0;
   std::shared_ptr<PontosReplay> pontos_;
+  std::shared_ptr<const std::map<int, std::uint64_t>> hashes_;
+  std::optional<int> divergencia_;
 };
 
 }  // namespace sim

@@ -49,6 +49,10 @@ class Resumo {
 
   std::uint64_t valor() const { return h_; }
 
+  // Off for a hash that a replay can check: players' names reach its reader apart from it,
+  // and a name changes nothing in the match.
+  bool comNomes = true;
+
  private:
   std::uint64_t h_ = 0xcbf29ce484222325ull;
 };

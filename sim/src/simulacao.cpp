@@ -12,6 +12,8 @@ Simulacao& Simulacao::operator=(Simulacao&&) noexcept = default;
 void Simulacao::passo() { partida_->passo(); }
 void Simulacao::entrada(int slot, const Json& msg) { partida_->entrada(slot, msg); }
 std::uint64_t Simulacao::hashEstado() const { return partida_->hashEstado(); }
+std::uint64_t Simulacao::hashJogo() const { return partida_->hashJogo(); }
 bool Simulacao::terminou() const { return partida_->estado().vencedor.has_value(); }
+const EstadoPartida& Simulacao::estado() const { return partida_->estado(); }
 
 }  // namespace sim

@@ -12,6 +12,7 @@
 namespace sim {
 
 class Partida;
+struct EstadoPartida;
 
 class Simulacao {
  public:
@@ -27,12 +28,19 @@ class Simulacao {
   void entrada(int slot, const Json& msg);
   // The whole simulated state in one number: equal runs give equal hashes every tick.
   std::uint64_t hashEstado() const;
+  // The hash a replay records: the same but for the players' names.
+  std::uint64_t hashJogo() const;
   bool terminou() const;
 
-  // Read-only view, for the message writers and the tests.
+  // Read-only views: the match for the message writers (snapshots, events, score), and its
+  // state for the rest.
   const Partida& partida() const { return *partida_; }
+  const EstadoPartida& estado() const;
 
  private:
+  // Tests build their scenes by hand.
+  friend struct AcessoTestePartida;
+
   std::unique_ptr<Partida> partida_;
 };
 

@@ -94,7 +94,7 @@ void Unidade::resumir(Resumo& r) const {
 
 void Heroi::resumir(Resumo& r) const {
   Unidade::resumir(r);
-  r << def->id << slot << nivelMax << nome << rota << anciaAte << bot << dificuldade << skin
+  r << def->id << slot << nivelMax << (r.comNomes ? std::string_view(nome) : std::string_view()) << rota << anciaAte << bot << dificuldade << skin
     << autoPiloto << recargaInstantanea << nivel << xp << ouro << ouroTotal;
   r << itens.size();
   for (const std::string& i : itens) r << i;

@@ -3,6 +3,7 @@
 #include "sim/src/dados/herois.h"
 #include "sim/src/eventos_catalogo.h"
 #include "sim/src/partida.h"
+#include "sim/src/simulacao.h"
 #include "sim/src/placar.h"
 #include "sim/src/retrato.h"
 
@@ -185,7 +186,7 @@ void ServidorPartidaFalso::comecarJogo()
         j.bot = e["bot"].get<bool>();
         cfg.jogadores.push_back(std::move(j));
     }
-    partida_ = std::make_unique<sim::Partida>(std::move(cfg));
+    partida_ = std::make_unique<sim::Simulacao>(std::move(cfg));
     fase = QStringLiteral("jogo");
     enviar(Json { { "t", "fase" }, { "fase", "jogo" }, { "ate_ms", 0 } });
     inicioMs_ = Relogio::atual().monotonoMs();
@@ -207,21 +208,22 @@ void ServidorPartidaFalso::agendarTick()
 
 void ServidorPartidaFalso::tick()
 {
-    if (!partida_ || partida_->estado().vencedor)
+    if (!partida_ || partida_->terminou())
         return;
     partida_->passo();
-    Json retrato = sim::retratoPara(*partida_, config.slot);
+    const sim::Partida& p = partida_->partida();
+    Json retrato = sim::retratoPara(p, config.slot);
     if (!retrato.is_null()) {
         ++retratos;
         enviar(retrato);
     }
-    if (std::optional<Json> ev = sim::eventosPara(*partida_, config.slot))
+    if (std::optional<Json> ev = sim::eventosPara(p, config.slot))
         enviar(*ev);
     if (partida_->estado().tick % 15 == 0)
-        enviar(sim::placar(*partida_));
+        enviar(sim::placar(p));
     if (partida_->estado().vencedor) {
         Json fim { { "t", "fim" } };
-        const Json resultado = sim::resultado(*partida_);
+        const Json resultado = sim::resultado(p);
         for (const auto& [k, v] : resultado.items())
             if (k != "t")
                 fim[k] = v;
@@ -233,6 +235,8 @@ void ServidorPartidaFalso::tick()
 }
 
 void ServidorPartidaFalso::pausar() { timer_.cancelar(); }
+
+const sim::Partida* ServidorPartidaFalso::partida() const { return partida_ ? &partida_->partida() : nullptr; }
 
 void ServidorPartidaFalso::enviarTexto(const QString& texto)
 {

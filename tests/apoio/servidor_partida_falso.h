@@ -24,6 +24,7 @@ class QWebSocketServer;
 
 namespace sim {
 class Partida;
+class Simulacao;
 }
 
 class ServidorPartidaFalso : public QObject {
@@ -65,7 +66,7 @@ public:
     int retratos = 0; // snapshots sent
     std::optional<Json> fimEnviado;
 
-    const sim::Partida* partida() const { return partida_.get(); }
+    const sim::Partida* partida() const;
     int clientes() const;
 
     // A frame to every client, as it is (hostile ones included).
@@ -94,7 +95,7 @@ private:
 
     QWebSocketServer* servidor_;
     QList<QWebSocket*> clientes_;
-    std::unique_ptr<sim::Partida> partida_;
+    std::unique_ptr<sim::Simulacao> partida_;
     std::string heroiJogador_;
     Temporizador timer_;
     std::int64_t inicioMs_ = 0;

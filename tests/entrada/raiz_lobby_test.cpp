@@ -7,6 +7,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "sim/src/simulacao.h"
 #include "src/app/registro_telas.h"
 #include "src/casa/vinheta.h"
 #include "src/chat_social.h"
@@ -298,7 +299,7 @@ TEST_F(RaizLobbyTeste, TeclasDaPartidaDepoisDeCadaPainel)
     entrar();
     const sim::ConfigPartida cfg = configTreinoAegis(7, { 0, 5 });
     const Json roster = rosterDaConfig(cfg);
-    sim::Partida partida(cfg);
+    sim::Simulacao partida(cfg);
     FonteLocal fonte(partida, roster);
     EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(QStringLiteral("pt")));
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true);

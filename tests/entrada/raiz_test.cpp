@@ -5,6 +5,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "sim/src/simulacao.h"
 #include "src/casa/vinheta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/i18n_central.h"
@@ -175,7 +176,7 @@ TEST_F(RaizTeste, EscapeEmPartidaFechaPaineisOuAbreOMenu)
     entrar();
     const sim::ConfigPartida cfg = configTreinoAegis(7, { 0, 5 });
     const Json roster = rosterDaConfig(cfg);
-    sim::Partida partida(cfg);
+    sim::Simulacao partida(cfg);
     FonteLocal fonte(partida, roster);
     EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(QStringLiteral("pt")));
     auto* nav = raiz->navegador();

@@ -2,6 +2,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
+#include "sim/src/simulacao.h"
 #include "src/partida/sessao/fonte_local.h"
 #include "tests/apoio/esperar.h"
 #include "tests/partida/config_treino.h"
@@ -38,7 +39,7 @@ std::vector<std::string> tipos(const std::vector<Json>& ms)
 TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
 {
     RelogioManualEscopo relogio;
-    sim::Partida partida(configTreino());
+    sim::Simulacao partida(configTreino());
     FonteLocal fonte(partida, Json::array({ Json { { "slot", 0 } } }));
     std::vector<Json> ms;
     QObject dono;
@@ -83,7 +84,7 @@ TEST(FonteLocal, AberturaRitmoPausaEntradasEFim)
     EXPECT_EQ(partida.estado().filaEntradas.size(), 1u);
 
     // Near the time limit: "fim" follows the snapshot of the deciding tick and nothing after it.
-    sim::est(partida).tempo = partida.tempoMax() - 0.1;
+    sim::est(partida).tempo = partida.partida().tempoMax() - 0.1;
     relogio.relogio.avancar(milliseconds(1000));
     processar(3);
     ASSERT_TRUE(partida.estado().vencedor);

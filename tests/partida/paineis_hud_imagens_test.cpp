@@ -16,6 +16,7 @@
 #include "tests/partida/config_treino.h"
 #include "tests/partida/jogo_tela_apoio.h"
 #include "tests/partida/treino_na_tela.h"
+#include "tests/sim/partida_acesso.h"
 #include "ui/tema/texto.h"
 
 #include <QPainter>
@@ -34,10 +35,11 @@ TEST(PaineisHudImagens, TreinoLocalMortoEFerramentas)
     EXPECT_TRUE(static_cast<CamadaPecas*>(tr.tela->camada(QStringLiteral("camada-barra-topo")))->achar(QStringLiteral("ferramentas_treino")));
     salvarPngTeste(tr.foto(), QStringLiteral("partida"), QStringLiteral("treino_ferramentas_pt"));
 
-    sim::Heroi* eu = tr.partida.heroiDoSlot(0);
-    sim::Heroi* inimigo = tr.partida.heroiDoSlot(5);
+    sim::Partida& partida = sim::partidaDe(tr.partida);
+    sim::Heroi* eu = partida.heroiDoSlot(0);
+    sim::Heroi* inimigo = partida.heroiDoSlot(5);
     ASSERT_TRUE(eu && inimigo);
-    tr.partida.causarDano(*inimigo, *eu, 1e7, sim::TipoDano::verdadeiro);
+    partida.causarDano(*inimigo, *eu, 1e7, sim::TipoDano::verdadeiro);
     tr.jogar(40);
     ASSERT_GT(tr.estado.mortoMs(), 0);
     EXPECT_TRUE(tr.tela->camada(QStringLiteral("camada-vinheta-morte"))->isVisible());

@@ -139,7 +139,7 @@ TEST(Protocolo, MensagensDoCliente)
         { lancar("atk", std::nullopt, 42), j(R"({"t":"cast","k":"atk","alvo":42})") },
         { vender(std::nullopt), j(R"({"t":"vender","slot":-1})") },
         { vigia(), j(R"({"t":"vigia"})") },
-        { sinal("perigo", 1e300, 2.5), j(R"({"t":"sinal","tipo":"perigo","x":2147483647,"y":3})") },
+        { sinal("perigo", 1e300, 2.5), j(R"({"t":"sinal","tipo":"perigo","x":2147483647,"y":2.5})") },
         { carga(140), j(R"({"t":"carga","p":100})") },
         { carga(-3), j(R"({"t":"carga","p":0})") },
         { remake(false), j(R"({"t":"remake","voto":"nao"})") },

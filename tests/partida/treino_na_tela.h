@@ -5,6 +5,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
+#include "sim/src/simulacao.h"
 #include "src/partida/mundo/emotes_partida.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
@@ -69,7 +70,7 @@ struct TreinoNaTela {
     PreferenciasFalsas prefs;
     RelogioManualEscopo relogio;
     Json roster;
-    sim::Partida partida;
+    sim::Simulacao partida;
     FonteLocal fonte;
     EstadoCliente estado;
     QObject dono;

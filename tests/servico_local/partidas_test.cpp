@@ -255,6 +255,9 @@ TEST_F(PartidaServicoTeste, JogadorRoteirizadoVaiDaEscolhaAoResultadoComRecompen
     EXPECT_EQ(rep.partida().estado().tick, json::inteiroOu(replay, "total_ticks", -1));
     EXPECT_GE(rep.entradas().size(), 3u);
     EXPECT_LT(rep.entradas().size(), 20u);
+    // The test's arena is shortened, which the replay cannot rebuild: no hashes to check it by.
+    EXPECT_FALSE(replay.contains("hashes"));
+    EXPECT_FALSE(rep.divergencia());
 
     // The ended match refuses a new connection as gone.
     Jogador tarde;

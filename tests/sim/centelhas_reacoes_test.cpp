@@ -97,7 +97,7 @@ TEST(Centelhas, EgideArrancadaECeifa) {
          EXPECT_DOUBLE_EQ(m.a->buffs[0].velocidade, 0.5);
          EXPECT_DOUBLE_EQ(m.a->buffs[0].ate, 104);
          const double antes = m.a->velocidade;
-         m.p->stats_(*m.a);
+         passos(*m.p).stats_(*m.a);
          EXPECT_DOUBLE_EQ(m.a->velocidade, antes * 1.5);
        },
        75},

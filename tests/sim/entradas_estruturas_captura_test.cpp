@@ -185,15 +185,15 @@ TEST_F(Estruturas, TorresCaemDeForaParaDentro) {
   torre(p, 1, "top", 0).vivo = false;
   EXPECT_TRUE(p.podeAtacarEstrutura(torre(p, 1, "top", 1)));
   EXPECT_FALSE(p.podeAtacarEstrutura(torre(p, 1, "top", 2)));
-  EXPECT_FALSE(p.rotaAberta_(1, "top"));
-  EXPECT_FALSE(p.rotaAberta_(1, "selva"));  // a lane without towers is not open
+  EXPECT_FALSE(passos(p).rotaAberta_(1, "top"));
+  EXPECT_FALSE(passos(p).rotaAberta_(1, "selva"));  // a lane without towers is not open
 }
 
 TEST_F(Estruturas, NucleoSemInibidores) {
   Partida p = montar(false);
   EXPECT_FALSE(p.podeAtacarEstrutura(*est(p).nucleos[0]));
   torre(p, 0, "bot", 2).vivo = false;  // the innermost tower alone is enough
-  EXPECT_TRUE(p.rotaAberta_(0, "bot"));
+  EXPECT_TRUE(passos(p).rotaAberta_(0, "bot"));
   EXPECT_TRUE(p.podeAtacarEstrutura(*est(p).nucleos[0]));
   EXPECT_FALSE(p.podeAtacarEstrutura(*est(p).nucleos[1]));
 

@@ -104,7 +104,7 @@ int bonecos(const Partida& p) {
 
 void lab(Base& b, const std::string& acao, Json extra = Json::object()) {
   extra["acao"] = acao;
-  b.p->ajustarTreino_(*b.h, extra);
+  passos(*b.p).ajustarTreino_(*b.h, extra);
 }
 
 int pontos(const Heroi& h) {

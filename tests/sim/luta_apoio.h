@@ -85,7 +85,7 @@ inline void neutralizar(Partida& p, Heroi& h, const RessonanciaDef& r) {
   h.ressonancia = &r;
   h.talento.clear();
   h.vidaMax = 1;
-  p.stats_(h);
+  passos(p).stats_(h);
   h.vida = h.vidaMax;
 }
 
@@ -116,7 +116,7 @@ inline void por(Unidade& u, double x, double y) {
 // A troop placed by hand (melee unless told otherwise), with its lane's points.
 inline Tropa& tropa(Partida& p, int time, double x, double y, int tipo = tipo_unidade::tropaCorpo) {
   auto pontos = std::make_shared<const std::vector<double>>(std::vector<double>{x, y});
-  Tropa* t = p.criarTropa_(tipo, time, "meio", pontos, x, y);
+  Tropa* t = passos(p).criarTropa_(tipo, time, "meio", pontos, x, y);
   t->visivel = {true, true};
   return *t;
 }

@@ -153,7 +153,7 @@ TEST(Cura, PoderFeridaTetoEPontosDaPonte) {
     est(*c->p).tempo = 75;
     por(*c->a, 1840 + dist, 1510);
     c->a->vida = 500;
-    c->p->curasPonte_();
+    passos(*c->p).curasPonte_();
     EXPECT_EQ(c->a->vida > 500, dist == 96.0);
     EXPECT_EQ(est(*c->p).curasProntas[0], dist == 96.0 ? 145 : 75);
   }
@@ -172,16 +172,16 @@ TEST(Estados, LentidaoTenacidadeEChefes) {
   est(*d->p).tempo = 0;
   lento.efeitoValor = 0.5;
   lento.efeitoDuracao = 2;
-  d->p->efeito_(A, B, lento, A.x, A.y);
+  passos(*d->p).efeito_(A, B, lento, A.x, A.y);
   est(*d->p).tempo = 1;
   lento.efeitoValor = 0.3;
   lento.efeitoDuracao = 3;
-  d->p->efeito_(A, B, lento, A.x, A.y);
+  passos(*d->p).efeito_(A, B, lento, A.x, A.y);
   EXPECT_EQ(B.lentidao, 0.5);
   EXPECT_EQ(B.lentoAte, 4);
   lento.efeitoValor = 0.2;
   lento.efeitoDuracao = 1;
-  d->p->efeito_(A, B, lento, A.x, A.y);
+  passos(*d->p).efeito_(A, B, lento, A.x, A.y);
   EXPECT_EQ(B.lentidao, 0.5);
   EXPECT_EQ(B.lentoAte, 4);
 
@@ -210,10 +210,10 @@ TEST(Estados, LentidaoTenacidadeEChefes) {
     est(*d->p).tempo = 10;
     Unidade& u = k.alvo(*d->p);
     u.lentoAte = 0;
-    d->p->efeito_(A, u, atordoa, A.x, A.y);
+    passos(*d->p).efeito_(A, u, atordoa, A.x, A.y);
     EXPECT_EQ(u.atordoadoAte, k.atordoadoAte);
     lento.efeitoValor = 0.3;
-    d->p->efeito_(A, u, lento, A.x, A.y);
+    passos(*d->p).efeito_(A, u, lento, A.x, A.y);
     EXPECT_EQ(u.lentoAte, 11);  // no one is immune to slows
   }
 }
@@ -229,23 +229,23 @@ TEST(Estados, EmpurraoEQueimadura) {
   // Standing on the push point: pushed along the caster's facing.
   A.lado = 1;
   por(B, A.x, A.y);
-  d->p->efeito_(A, B, empurra, A.x, A.y);
+  passos(*d->p).efeito_(A, B, empurra, A.x, A.y);
   EXPECT_NEAR(B.empurraoVx, 2000, 1e-9);
   const double x0 = B.x;
-  d->p->empurrao_(B);
+  passos(*d->p).empurrao_(B);
   EXPECT_NEAR(B.x - x0, 2000.0 / 15, 1e-9);
   EXPECT_NEAR(B.x - x0, 133.3, 0.05);
 
   // A burn of 60 a second for 2 s takes 4 a tick, silently, and stops at death.
   Tropa& t = tropa(*d->p, 1, 3600, 1900);
   t.vida = t.vidaMax = 10;
-  d->p->queimar_(A, t, TipoDano::verdadeiro, 60, 2);
-  d->p->queimar_(A, t, TipoDano::verdadeiro, 60, 2);
+  passos(*d->p).queimar_(A, t, TipoDano::verdadeiro, 60, 2);
+  passos(*d->p).queimar_(A, t, TipoDano::verdadeiro, 60, 2);
   est(*d->p).fx.clear();
-  d->p->estados_();
+  passos(*d->p).estados_();
   EXPECT_EQ(t.vida, 2);
   EXPECT_EQ(efeito(*d->p, "d"), nullptr);
-  d->p->estados_();
+  passos(*d->p).estados_();
   EXPECT_FALSE(t.vivo);
   EXPECT_EQ(t.vida, 0);
 }
@@ -257,10 +257,10 @@ TEST(Estados, FonteInimigaCreditaONucleo) {
   por(A, base.x - 379, base.y);
   A.escudo = 1000;
   A.escudoAte = 200;
-  d->p->estados_();
+  passos(*d->p).estados_();
   EXPECT_NEAR(A.vida, 1000 - 650.0 / 15, 1e-9);
   A.vida = 10;
-  d->p->estados_();
+  passos(*d->p).estados_();
   EXPECT_FALSE(A.vivo);
   const Json* abate = evento(*d->p, "abate");
   ASSERT_NE(abate, nullptr);

@@ -30,11 +30,11 @@ TEST(Estatisticas, VidaAcompanhaOMaximo) {
   const double b = item.bonus.vida;
   h.vida = 300;
   h.itens.push_back(item.id);
-  p->stats_(h);
+  passos(*p).stats_(h);
   EXPECT_EQ(h.vidaMax, 1000 + b);
   EXPECT_EQ(h.vida, 300 + b);
   h.itens.clear();
-  p->stats_(h);
+  passos(*p).stats_(h);
   EXPECT_EQ(h.vidaMax, 1000);
   EXPECT_EQ(h.vida, 300);
 
@@ -42,7 +42,7 @@ TEST(Estatisticas, VidaAcompanhaOMaximo) {
   const RessonanciaDef setecentos = ressonancia(700);
   h.vida = 100;
   h.ressonancia = &setecentos;
-  p->stats_(h);
+  passos(*p).stats_(h);
   EXPECT_EQ(h.vidaMax, 700);
   EXPECT_EQ(h.vida, 1);
 
@@ -50,7 +50,7 @@ TEST(Estatisticas, VidaAcompanhaOMaximo) {
   h.vivo = false;
   h.vida = 0;
   h.ressonancia = &mil;
-  p->stats_(h);
+  passos(*p).stats_(h);
   EXPECT_EQ(h.vidaMax, 1000);
   EXPECT_EQ(h.vida, 0);
 }
@@ -93,7 +93,7 @@ TEST(Estatisticas, TetosEPiso) {
     RessonanciaDef r = ressonancia();
     neutralizar(*p, h, r);
     k.montar(r, h);
-    p->stats_(h);
+    passos(*p).stats_(h);
     EXPECT_DOUBLE_EQ(k.ler(h), k.esperado);
   }
 }
@@ -107,14 +107,14 @@ TEST(Estatisticas, BotasAnunciamUmaVezPorSaidaDeCombate) {
   est(*p).tempo = 10;
   h.combateAte = 5;
   const double base = itemPorId("botas_relampago")->bonus.velocidade + heroiNeutro().velocidade;
-  for (int i = 0; i < 2; ++i) p->stats_(h);
+  for (int i = 0; i < 2; ++i) passos(*p).stats_(h);
   EXPECT_EQ(contarEfeitos(*p, "it"), 1);
   EXPECT_DOUBLE_EQ(h.velocidade, base * 1.2);
   h.combateAte = 12;
-  p->stats_(h);
+  passos(*p).stats_(h);
   EXPECT_DOUBLE_EQ(h.velocidade, base);
   est(*p).tempo = 13;
-  p->stats_(h);
+  passos(*p).stats_(h);
   EXPECT_EQ(contarEfeitos(*p, "it"), 2);
 }
 
@@ -129,7 +129,7 @@ TEST(Ranks, TabelaDeNiveis) {
     SCOPED_TRACE(nivel);
     if (nivel > 1) {
       h.nivel = nivel;
-      p->subirSkill_(h);
+      passos(*p).subirSkill_(h);
     }
     const auto i = static_cast<std::size_t>(nivel - 1);
     EXPECT_EQ(h.ranks.ou("s1", -1), s1[i]);
@@ -150,7 +150,7 @@ TEST(Ranks, BotEvoluiSozinhoEmCadaNivel) {
   for (int nivel = 2; nivel <= 6; ++nivel) {
     est(*p).fx.clear();
     h.nivel = nivel;
-    p->subirSkill_(h);
+    passos(*p).subirSkill_(h);
     ASSERT_EQ(contarEfeitos(*p, "ev"), 1);
     ordem.push_back(static_cast<int>(efeito(*p, "ev")->args[1]));
   }

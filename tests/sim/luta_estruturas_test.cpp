@@ -44,7 +44,7 @@ TEST(Torre, DefendeAliadoPorUmSegundoEMeio) {
     Tropa& t = tropa(*d->p, 0, d->torre->x - 200, d->torre->y + 100);
     d->torre->alvo = &t;
     d->aliado->golpesDeHerois[d->inimigo->slot] = est(*d->p).tempo - idade;
-    d->p->torre_(*d->torre);
+    passos(*d->p).torre_(*d->torre);
     EXPECT_EQ(d->torre->alvo, idade < 1.5 ? static_cast<Unidade*>(d->inimigo) : &t);
   }
 }
@@ -56,7 +56,7 @@ TEST(Torre, DisparosAos20MinutosERampa) {
   const auto disparar = [&](Unidade& alvo) {
     d->torre->alvo = &alvo;
     d->torre->proximoGolpe = 0;
-    d->p->torre_(*d->torre);
+    passos(*d->p).torre_(*d->torre);
     EXPECT_EQ(d->torre->alvo, &alvo);
     return est(*d->p).projeteis.back().dano;
   };
@@ -73,7 +73,7 @@ TEST(Torre, DisparosAos20MinutosERampa) {
   for (Unidade* u : {static_cast<Unidade*>(&cerco), static_cast<Unidade*>(&corpo),
                      static_cast<Unidade*>(d->inimigo), static_cast<Unidade*>(d->aliado)})
     por(*u, 100, 100);
-  d->p->torre_(*d->torre);
+  passos(*d->p).torre_(*d->torre);
   EXPECT_EQ(d->torre->alvo, nullptr);
   EXPECT_EQ(d->torre->acumulos, 0);
 }
@@ -90,7 +90,7 @@ std::map<int, int> composicao(int onda, double minuto, bool r205, bool inibidorC
   est(*p).numeroOnda = onda - 1;
   est(*p).tempo = est(*p).proximaOnda = minuto * 60;
   const auto antes = est(*p).unidades.size();
-  p->ondas_();
+  passos(*p).ondas_();
   std::map<int, int> r;
   for (std::size_t i = antes; i < est(*p).unidades.size(); ++i) {
     const auto* t = static_cast<const Tropa*>(est(*p).unidades[i]);
@@ -138,7 +138,7 @@ TEST(Ondas, RotaCurtaNaoMandaTropas) {
   o.arena = arena;
   auto p = duelo(o);
   est(*p).tempo = est(*p).proximaOnda;
-  p->ondas_();
+  passos(*p).ondas_();
   for (const Unidade* u : est(*p).unidades) {
     if (u->ehTropa()) {
       EXPECT_NE(static_cast<const Tropa*>(u)->rota, "meio");
@@ -157,20 +157,20 @@ TEST(Selva, RenasceComOMinutoDoRenascimento) {
   auto p = duelo();
   Acampamento& a = acampamento(*p, "a_top_p2");
   est(*p).tempo = 100;
-  p->acampamentosRenascer_();
+  passos(*p).acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   // The last beast dies so that the camp is due again at 7:00.
   const double morte = 420 - a.def.renasceApos;
   est(*p).tempo = morte;
-  p->morrer_(*a.feras[0], *est(*p).herois[0]);
-  p->limparMortos_();
+  passos(*p).morrer_(*a.feras[0], *est(*p).herois[0]);
+  passos(*p).limparMortos_();
   EXPECT_EQ(a.proximoNascimento, 420);
   EXPECT_TRUE(a.feras.empty());
   est(*p).tempo = 419.9;
-  p->acampamentosRenascer_();
+  passos(*p).acampamentosRenascer_();
   EXPECT_TRUE(a.feras.empty());
   est(*p).tempo = 420;
-  p->acampamentosRenascer_();
+  passos(*p).acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   EXPECT_DOUBLE_EQ(a.feras[0]->vidaMax, 1350 + 80 * 7);
 }
@@ -181,7 +181,7 @@ TEST(Selva, ColeiraVolta) {
     auto p = duelo();
     Acampamento& a = acampamento(*p, "a_top_p2");
     est(*p).tempo = 100;
-    p->acampamentosRenascer_();
+    passos(*p).acampamentosRenascer_();
     Fera& f = *a.feras[0];
     Heroi& h = *est(*p).herois[0];
     p->causarDano(h, f, 100, TipoDano::verdadeiro);
@@ -190,7 +190,7 @@ TEST(Selva, ColeiraVolta) {
     por(h, f.x + 60, f.y);
     const double vida = f.vida;
     est(*p).tempo += 1.0 / 15;
-    p->fera_(f);
+    passos(*p).fera_(f);
     EXPECT_EQ(f.voltando, longe > 760);
     if (longe > 760) {
       EXPECT_EQ(f.alvo, nullptr);
@@ -210,7 +210,7 @@ TEST(Selva, AnciaMaisForte) {
   Acampamento& a = acampamento(*p, "sentinela");
   est(*p).sentinelasAbatidas[1] = 4;
   est(*p).tempo = 600;
-  p->acampamentosRenascer_();
+  passos(*p).acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   EXPECT_EQ(a.feras[0]->variante, 4);
   EXPECT_DOUBLE_EQ(a.feras[0]->vidaMax, (5400 + 260 * 10.0) * 1.4);
@@ -228,25 +228,25 @@ TEST(Selva, ReliquiaVoltaDepoisDeRenasceApos) {
   Heroi& h = *est(*p).herois[0];
   por(h, 5000, 2000);
   est(*p).tempo = 10;
-  p->acampamentosRenascer_();
+  passos(*p).acampamentosRenascer_();
   ASSERT_EQ(a.feras.size(), 1u);
   Fera& r = *a.feras[0];
   h.vida = 100;
   por(h, r.x + h.raio + 49, r.y);
   est(*p).tempo = 20;
-  p->fera_(r);
+  passos(*p).fera_(r);
   EXPECT_FALSE(r.vivo);
   EXPECT_NEAR(h.vida, 100 + 0.2 * h.vidaMax, 1e-9);
   EXPECT_TRUE(h.temBuff("reliquia"));
   EXPECT_EQ(a.proximoNascimento, 80);
   for (est(*p).tempo = 21; est(*p).tempo < 80; est(*p).tempo += 1) {
-    p->limparMortos_();
-    p->acampamentosRenascer_();
+    passos(*p).limparMortos_();
+    passos(*p).acampamentosRenascer_();
   }
   EXPECT_FALSE(a.vivo());
   est(*p).tempo = 80;
-  p->limparMortos_();
-  p->acampamentosRenascer_();
+  passos(*p).limparMortos_();
+  passos(*p).acampamentosRenascer_();
   EXPECT_TRUE(a.vivo());
 }
 

@@ -36,11 +36,11 @@ std::unique_ptr<Arena2> arena2() {
 TEST(Golpes, CadenciaMinimaECritico) {
   auto d = arena2();
   d->a->velAtaque = 0.1;
-  d->p->golpe_(*d->a, *d->b);
+  passos(*d->p).golpe_(*d->a, *d->b);
   EXPECT_EQ(d->a->proximoGolpe, 105);
   EXPECT_TRUE(d->sorteios.empty());  // no critical chance, no draw
   d->a->critico = 0.3;
-  d->p->golpe_(*d->a, *d->b);
+  passos(*d->p).golpe_(*d->a, *d->b);
   EXPECT_EQ(d->sorteios, std::vector<std::string>{"critico"});
 }
 
@@ -49,11 +49,11 @@ TEST(Golpes, SorteioPorGolpeMesmoQuandoOAlvoMorreEmVoo) {
   d->a->critico = 0.3;
   d->a->velProjetil = 1000;
   Tropa& t = tropa(*d->p, 1, 3900, 2000);
-  d->p->golpe_(*d->a, t);
+  passos(*d->p).golpe_(*d->a, t);
   ASSERT_EQ(est(*d->p).projeteis.size(), 1u);
   EXPECT_EQ(est(*d->p).projeteis[0].id, est(*d->p).proximoId - 1);  // projectiles take unit ids
-  d->p->morrer_(t, *d->b);
-  d->p->projeteis_();
+  passos(*d->p).morrer_(t, *d->b);
+  passos(*d->p).projeteis_();
   EXPECT_TRUE(est(*d->p).projeteis.empty());
   EXPECT_EQ(efeito(*d->p, "h"), nullptr);
   EXPECT_EQ(d->sorteios.size(), 1u);
@@ -72,13 +72,13 @@ TEST(Golpes, PassivasDoGolpe) {
   d->a->def = &acelera;
   std::vector<int> acumulos;
   for (int i = 0; i < 5; ++i) {
-    d->p->golpe_(*d->a, *d->b);
+    passos(*d->p).golpe_(*d->a, *d->b);
     acumulos.push_back(d->a->acumulos);
     est(*d->p).tempo += 1;
   }
   EXPECT_EQ(acumulos, (std::vector<int>{1, 2, 3, 4, 4}));
   Tropa& t = tropa(*d->p, 1, 3450, 2050);
-  d->p->golpe_(*d->a, t);
+  passos(*d->p).golpe_(*d->a, t);
   EXPECT_EQ(d->a->acumulos, 1);
 
   auto e = arena2();
@@ -87,7 +87,7 @@ TEST(Golpes, PassivasDoGolpe) {
   std::vector<double> perdas;
   for (int i = 0; i < 4; ++i) {
     const double antes = e->b->vida;
-    e->p->golpe_(*e->a, *e->b);
+    passos(*e->p).golpe_(*e->a, *e->b);
     perdas.push_back(antes - e->b->vida);
   }
   EXPECT_EQ(perdas, (std::vector<double>{100, 100, 150, 100}));
@@ -127,7 +127,7 @@ TEST(Projeteis, SemTunelMaisProximoEAlcanceFinal) {
     auto d = arena2();
     por(*d->b, 3060, 2000);
     lancarTiro(*d->p, *d->a, s, 3000, 2000, 1000);
-    d->p->projeteis_();
+    passos(*d->p).projeteis_();
     EXPECT_NEAR(1000 - d->b->vida, 115, 1e-9);
     EXPECT_TRUE(est(*d->p).projeteis.empty());
     EXPECT_NE(efeito(*d->p, "px"), nullptr);
@@ -139,7 +139,7 @@ TEST(Projeteis, SemTunelMaisProximoEAlcanceFinal) {
     Tropa& perto = tropa(*d->p, 1, 3050, 2000);
     por(*d->b, 4000, 2000);
     lancarTiro(*d->p, *d->a, s, 3000, 2000, 1000);
-    d->p->projeteis_();
+    passos(*d->p).projeteis_();
     EXPECT_EQ(longe.vida, longe.vidaMax);
     EXPECT_LT(perto.vida, perto.vidaMax);
   }
@@ -148,7 +148,7 @@ TEST(Projeteis, SemTunelMaisProximoEAlcanceFinal) {
     auto d = arena2();
     por(*d->b, 4000, 2000);
     lancarTiro(*d->p, *d->a, s, 3000, 2000, 100);
-    d->p->projeteis_();
+    passos(*d->p).projeteis_();
     EXPECT_TRUE(est(*d->p).projeteis.empty());
     EXPECT_EQ(efeito(*d->p, "px"), nullptr);
   }
@@ -160,8 +160,8 @@ TEST(Projeteis, PerfuraComOitentaPorCentoForaDeHerois) {
   Tropa& t = tropa(*d->p, 1, 3050, 2000);
   por(*d->b, 3090, 2000);
   lancarTiro(*d->p, *d->a, s, 3000, 2000, 1000);
-  d->p->projeteis_();
-  d->p->projeteis_();
+  passos(*d->p).projeteis_();
+  passos(*d->p).projeteis_();
   EXPECT_NEAR(1000 - d->b->vida, 115, 1e-9);
   EXPECT_NEAR(t.vidaMax - t.vida, 115 * 0.8, 1e-9);
   ASSERT_EQ(est(*d->p).projeteis.size(), 1u);
@@ -184,7 +184,7 @@ TEST(Zonas, PulsosACadaOitoTicks) {
   std::vector<int> pulsos;
   for (int tick = 0; tick < 40; ++tick) {
     const double antes = d->b->vida;
-    d->p->zonas_();
+    passos(*d->p).zonas_();
     if (d->b->vida < antes) {
       pulsos.push_back(tick);
       EXPECT_NEAR(antes - d->b->vida, 15, 1e-9);

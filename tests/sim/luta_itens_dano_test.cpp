@@ -34,7 +34,7 @@ TEST(ItensDano, EfeitosUnicos) {
     auto d = par();
     d->a->itens = {"lamina_eclipse"};
     d->a->nivel = 10;
-    for (int i = 0; i < 3; ++i) d->p->acertoBasico_(*d->a, *d->b, false, 100);
+    for (int i = 0; i < 3; ++i) passos(*d->p).acertoBasico_(*d->a, *d->b, false, 100);
     EXPECT_NEAR(1000 - d->b->vida, 400, 1e-9);
     EXPECT_EQ(contarEfeitos(*d->p, "it"), 1);
   }

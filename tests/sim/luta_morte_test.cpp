@@ -35,7 +35,7 @@ TEST(Abate, CreditoPorDezSegundosEDesempate) {
     auto p = cinco();
     Heroi& v = *est(*p).herois[4];
     v.golpesDeHerois[0] = est(*p).tempo - k.idade;
-    p->morrer_(v, torreDo(*p, 0));
+    passos(*p).morrer_(v, torreDo(*p, 0));
     EXPECT_EQ((*evento(*p, "abate"))[1], k.creditado);
     EXPECT_EQ(est(*p).abatesTime[0], 1);
     EXPECT_TRUE(est(*p).primeiroSangue);
@@ -45,7 +45,7 @@ TEST(Abate, CreditoPorDezSegundosEDesempate) {
   Heroi& v = *est(*p).herois[4];
   v.golpesDeHerois[2] = est(*p).tempo - 1;
   v.golpesDeHerois[1] = est(*p).tempo - 1;
-  p->morrer_(v, torreDo(*p, 0));
+  passos(*p).morrer_(v, torreDo(*p, 0));
   EXPECT_EQ(*evento(*p, "abate"), Json::array({"abate", 2, 4, 1, 1, 1, 1, tipo_unidade::torre}));
   EXPECT_EQ(est(*p).herois[1]->assistencias, 1);
 }
@@ -58,7 +58,7 @@ TEST(Abate, OuroDeAssistenciaSequenciaEMultiAbate) {
   v.sequencia = 5;
   const double ouroAssist = est(*p).herois[1]->ouro;
   const double ouroK = k.ouro;
-  p->morrer_(v, k);
+  passos(*p).morrer_(v, k);
   EXPECT_NEAR(est(*p).herois[1]->ouro - ouroAssist, 152.0 / 3, 1e-9);
   EXPECT_NEAR(est(*p).herois[1]->ouro - ouroAssist, 50.67, 0.005);
   EXPECT_NEAR(k.ouro - ouroK, 220 + 12 + 180, 1e-9);
@@ -72,16 +72,16 @@ TEST(Abate, OuroDeAssistenciaSequenciaEMultiAbate) {
     auto q = cinco();
     est(*q).herois[4]->sequencia = c.sequencia;
     const double antes = est(*q).herois[0]->ouro;
-    q->morrer_(*est(*q).herois[4], *est(*q).herois[0]);
+    passos(*q).morrer_(*est(*q).herois[4], *est(*q).herois[0]);
     EXPECT_NEAR(est(*q).herois[0]->ouro - antes, 232 + c.bonus, 1e-9);
   }
 
   for (const double intervalo : {9.9, 10.0}) {
     SCOPED_TRACE(intervalo);
     auto q = cinco();
-    q->morrer_(*est(*q).herois[4], *est(*q).herois[0]);
+    passos(*q).morrer_(*est(*q).herois[4], *est(*q).herois[0]);
     est(*q).tempo += intervalo;
-    q->morrer_(*est(*q).herois[5], *est(*q).herois[0]);
+    passos(*q).morrer_(*est(*q).herois[5], *est(*q).herois[0]);
     EXPECT_EQ(est(*q).herois[0]->multiAbate, intervalo < 10 ? 2 : 1);
   }
 }
@@ -90,7 +90,7 @@ TEST(Abate, ExperienciaRepartidaENivelMaximo) {
   auto p = cinco();
   for (Heroi* h : est(*p).herois)
     if (h->slot > 2) por(*h, 100, 100);
-  p->repartirXp_(0, 3400, 2000, 100);
+  passos(*p).repartirXp_(0, 3400, 2000, 100);
   for (int s : {0, 1, 2})
     EXPECT_NEAR(est(*p).herois[static_cast<std::size_t>(s)]->xp, 45.33, 0.005);
   EXPECT_EQ(est(*p).herois[3]->xp, 0);
@@ -115,7 +115,7 @@ TEST(Abate, TropaMortaPorTorreNaoPagaQuemEstaLonge) {
     por(*est(*p).herois[0], 3000 + dist, 2000);
     por(*est(*p).herois[1], 3000, 2000 + dist);
     const double antes = est(*p).herois[0]->ouro;
-    p->morrer_(t, torreDo(*p, 0));
+    passos(*p).morrer_(t, torreDo(*p, 0));
     EXPECT_NEAR(est(*p).herois[0]->ouro - antes, dist <= 900 ? 0.275 * t.ouroRecompensa : 0, 1e-9);
     EXPECT_GT(est(*p).herois[0]->xp, 0);
     EXPECT_EQ(efeito(*p, "g"), nullptr);
@@ -147,7 +147,7 @@ TEST(Renascer, TempoDeRenascimento) {
     auto p = duelo(o);
     est(*p).herois[0]->nivel = k.nivel;
     est(*p).tempo = k.minuto * 60;
-    EXPECT_NEAR(p->tempoRenascer_(*est(*p).herois[0]), k.segundos, 1e-9);
+    EXPECT_NEAR(passos(*p).tempoRenascer_(*est(*p).herois[0]), k.segundos, 1e-9);
   }
 }
 
@@ -155,10 +155,10 @@ TEST(Renascer, VoltaNaBaseComVidaCheia) {
   auto p = cinco();
   Heroi& h = *est(*p).herois[1];
   h.lentoAte = h.atordoadoAte = 999;
-  p->morrer_(h, *est(*p).herois[4]);
+  passos(*p).morrer_(h, *est(*p).herois[4]);
   EXPECT_FALSE(h.vivo);
   est(*p).tempo = h.renasceEm;
-  p->renascer_(h);
+  passos(*p).renascer_(h);
   const V2 base = arenaVale()->bases[0];
   EXPECT_EQ(h.x, base.x + 60);
   EXPECT_EQ(h.y, base.y + (1 - 1.5) * 50);
@@ -171,7 +171,7 @@ TEST(Fim, NucleoDepoisDeUmaRendicaoSoAvisa) {
   auto p = cinco();
   est(*p).vencedor = 1;
   est(*p).motivoFim = "rendicao";
-  p->morrer_(*est(*p).nucleos[0], *est(*p).herois[4]);
+  passos(*p).morrer_(*est(*p).nucleos[0], *est(*p).herois[4]);
   EXPECT_EQ(est(*p).vencedor, 1);
   EXPECT_EQ(est(*p).motivoFim, "rendicao");
   EXPECT_EQ(*evento(*p, "nucleo"), Json::array({"nucleo", 0}));

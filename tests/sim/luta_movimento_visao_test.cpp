@@ -37,11 +37,11 @@ TEST(Movimento, ZonaMortaDoControleERetorno) {
   c->p->iniciarRetorno(h);
   ASSERT_GT(h.retornoAte, 0);
   h.movX = 0.1;
-  c->p->heroi_(h);
+  passos(*c->p).heroi_(h);
   EXPECT_EQ(h.x, 3400);
   EXPECT_GT(h.retornoAte, 0);
   h.movX = 0.15;
-  c->p->heroi_(h);
+  passos(*c->p).heroi_(h);
   EXPECT_NEAR(h.x - 3400, 300 * (0.65 * 0.15 + 0.35) / 15, 1e-9);
   EXPECT_EQ(h.retornoAte, 0);
   EXPECT_NE(efeito(*c->p, "Rx"), nullptr);
@@ -52,7 +52,7 @@ TEST(Movimento, ZonaMortaDoControleERetorno) {
   int ticks = 0;
   while (h.retornoAte > 0 && ticks < 200) {
     est(*c->p).tempo += 1.0 / 15;
-    c->p->heroi_(h);
+    passos(*c->p).heroi_(h);
     ++ticks;
   }
   EXPECT_NEAR(ticks, 90, 1);
@@ -65,7 +65,7 @@ TEST(Movimento, EscolhaDeAlvo) {
     auto c = cena();
     por(*c->b, c->a->x + c->a->alcance + 200 + c->b->raio, 2000);
     tropa(*c->p, 1, c->a->x + 100, 2000);
-    EXPECT_EQ(c->p->alvoBasico_(*c->a), c->b);
+    EXPECT_EQ(passos(*c->p).alvoBasico_(*c->a), c->b);
   }
   for (const double alem : {499.0, 500.0}) {
     SCOPED_TRACE(alem);
@@ -73,7 +73,7 @@ TEST(Movimento, EscolhaDeAlvo) {
     Tropa& t = tropa(*c->p, 1, c->a->x + 100, 2000);
     por(*c->b, c->a->x + c->a->alcance + alem + c->b->raio, 2000);
     c->a->alvoId = c->b->id;
-    EXPECT_EQ(c->p->alvoBasico_(*c->a), alem < 500 ? static_cast<Unidade*>(c->b) : &t);
+    EXPECT_EQ(passos(*c->p).alvoBasico_(*c->a), alem < 500 ? static_cast<Unidade*>(c->b) : &t);
   }
   {
     SCOPED_TRACE("equal scores: the earlier troop");
@@ -81,7 +81,7 @@ TEST(Movimento, EscolhaDeAlvo) {
     por(*c->b, 100, 100);
     Tropa& t1 = tropa(*c->p, 1, c->a->x + 100, 2000);
     tropa(*c->p, 1, c->a->x - 100, 2000);
-    EXPECT_EQ(c->p->alvoBasico_(*c->a), &t1);
+    EXPECT_EQ(passos(*c->p).alvoBasico_(*c->a), &t1);
   }
 }
 
@@ -89,7 +89,7 @@ TEST(Movimento, EmpurradoPraForaDaTorre) {
   auto c = cena();
   Torre* torre = est(*c->p).torres[0];
   por(*c->a, torre->x + 150, torre->y);
-  c->p->moverUnidade_(*c->a, -100, 0);
+  passos(*c->p).moverUnidade_(*c->a, -100, 0);
   EXPECT_NEAR(distancia(c->a->x, c->a->y, torre->x, torre->y), torre->raio + 0.8 * c->a->raio,
               1e-9);
 }
@@ -135,7 +135,7 @@ TEST(Visao, ArbustosExposicaoEDistancia) {
     // Beyond the bush's radius of 150 the observer stands outside it.
     por(*c->a, moita.x, moita.y + k.distancia);
     if (k.exposto > 0) c->b->agressaoAte = est(*c->p).tempo - k.exposto + 1.2;
-    c->p->visao_();
+    passos(*c->p).visao_();
     EXPECT_EQ(c->b->visivel[0], k.visto);
   }
   {
@@ -147,7 +147,7 @@ TEST(Visao, ArbustosExposicaoEDistancia) {
       for (Torre* t : est(*c->p).torres) t->vivo = false;  // the only observer is the hero
       por(*c->a, 3000, 2300);
       por(*c->b, 3900, 2300);
-      c->p->visao_();
+      passos(*c->p).visao_();
       EXPECT_EQ(c->b->visivel[0], !r200);
     }
   }
@@ -169,11 +169,11 @@ TEST(Visao, CargasDeVigia) {
   EXPECT_EQ(h.proximaCargaVigia, 90);
   EXPECT_FALSE(c->p->colocarVigia(h, std::nullopt, std::nullopt));
   est(*c->p).tempo = 90;
-  c->p->vigias_();
+  passos(*c->p).vigias_();
   EXPECT_EQ(h.cargasVigia, 1);
   EXPECT_EQ(h.proximaCargaVigia, 180);
   est(*c->p).tempo = 180;
-  c->p->vigias_();
+  passos(*c->p).vigias_();
   EXPECT_EQ(h.cargasVigia, 2);
 
   // A third ward of the same hero takes the place of its oldest; a teammate's do not count.

@@ -132,7 +132,7 @@ TEST(Passo, DecisaoPorPlacar) {
     // A team's gold is every hero's, bots included.
     est(p).herois[1]->ouroTotal = k.ouro1 / 2;
     est(p).herois[2]->ouroTotal = k.ouro1 / 2;
-    p.decidirPorPlacar_();
+    passos(p).decidirPorPlacar_();
     EXPECT_EQ(est(p).vencedor, k.vencedor);
   }
 }

@@ -13,7 +13,6 @@
 namespace sim {
 namespace {
 
-using teste::jogador;
 using teste::relogio;
 
 ConfigPartida config5v5Misturado() {
@@ -21,7 +20,7 @@ ConfigPartida config5v5Misturado() {
   c.arena = arenaVale();
   // Teams interleaved: roster order, not team order, is what both messages follow.
   for (int s = 0; s < 10; ++s)
-    c.jogadores.push_back(jogador(9 - s, s % 2, s % 3 ? "aegis" : "arvossa"));
+    c.jogadores.push_back(teste::jogador(9 - s, s % 2, s % 3 ? "aegis" : "arvossa"));
   c.modo = "classica";
   c.seed = 3;
   return c;

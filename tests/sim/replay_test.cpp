@@ -129,6 +129,32 @@ TEST(Replay, ChecagensEmOrdem) {
       {"type outside the fifteen", entradas(R"([[3,0,{"t":"laboratorio"}]])"), "replay_entrada",
        Tipo::formato},
       {"no type", entradas(R"([[3,0,{"mx":1}]])"), "replay_entrada", Tipo::formato},
+      // Hashes are checked as the player reaches them; here only their shape.
+      {"no hashes", [](Json& r) { r.erase("hashes"); }, nullptr, {}},
+      {"hashes not a list", [](Json& r) { r["hashes"] = Json::object(); }, "replay_hash",
+       Tipo::formato},
+      {"hash entry of one element",
+       [](Json& r) { r["hashes"] = Json::parse(R"([[3]])"); }, "replay_hash", Tipo::formato},
+      {"hash of 15 digits",
+       [](Json& r) { r["hashes"] = Json::parse(R"([[3,"0123456789abcde"]])"); }, "replay_hash",
+       Tipo::formato},
+      {"hash in capitals",
+       [](Json& r) { r["hashes"] = Json::parse(R"([[3,"0123456789ABCDEF"]])"); }, "replay_hash",
+       Tipo::formato},
+      {"hash as a number",
+       [](Json& r) { r["hashes"] = Json::parse(R"([[3,81985529216486895]])"); }, "replay_hash",
+       Tipo::formato},
+      {"hash ticks not rising",
+       [](Json& r) {
+         r["hashes"] = Json::parse(R"([[3,"0123456789abcdef"],[3,"0123456789abcdef"]])");
+       },
+       "replay_hash", Tipo::formato},
+      {"hash past the end",
+       [](Json& r) { r["hashes"] = Json::parse(R"([[41,"0123456789abcdef"]])"); }, "replay_hash",
+       Tipo::formato},
+      {"hash tick 2.5",
+       [](Json& r) { r["hashes"] = Json::parse(R"([[2.5,"0123456789abcdef"]])"); }, "replay_hash",
+       Tipo::formato},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -290,6 +316,57 @@ TEST(Replay, FimDaReproducao) {
     EXPECT_EQ(est(p).vencedor, 1);
     EXPECT_EQ(est(p).motivoFim, "nucleo");
   }
+}
+
+// The hashes of a replay played through once, at the recorder's interval.
+Json comHashes(Json r) {
+  ReprodutorReplay rep(r, {});
+  Json hs = Json::array();
+  while (!rep.terminou()) {
+    rep.avancar();
+    const int tick = rep.partida().estado().tick;
+    if (tick % intervaloHashes == 0) hs.push_back(Json::array({tick, textoHash(rep.partida().hashJogo())}));
+  }
+  r["hashes"] = std::move(hs);
+  return r;
+}
+
+TEST(Replay, HashesGravadosConferidos) {
+  Json r = replayBase();
+  r["total_ticks"] = 600;
+  r = comHashes(r);
+  ASSERT_EQ(r["hashes"].size(), 4u);
+  EXPECT_EQ(textoHash(0x0123456789abcdefull), "0123456789abcdef");
+
+  // As recorded, under other names: it plays to the end.
+  {
+    ReprodutorReplay rep(r, {{0, "outro nome"}});
+    EXPECT_NO_THROW(rep.prepararPontos());
+    while (!rep.terminou()) rep.avancar();
+    EXPECT_FALSE(rep.divergencia());
+    EXPECT_EQ(rep.partida().estado().tick, 600);
+  }
+
+  // One digit changed at tick 300: the player stops there, and the preparing pass refuses it.
+  Json torto = r;
+  std::string h = torto["hashes"][1][1].get<std::string>();
+  h[0] = h[0] == '0' ? '1' : '0';
+  torto["hashes"][1][1] = h;
+  ReprodutorReplay rep(torto, {});
+  while (!rep.terminou()) rep.avancar();
+  EXPECT_EQ(rep.divergencia(), 300);
+  EXPECT_EQ(rep.partida().estado().tick, 300);
+  try {
+    ReprodutorReplay(torto, {}).prepararPontos();
+    ADD_FAILURE() << "a diverged replay was prepared";
+  } catch (const ErroReplay& e) {
+    EXPECT_EQ(e.codigo, "replay_hash");
+    EXPECT_EQ(e.tipo, Tipo::estado);
+  }
+  // A seek from before the bad tick stops there too.
+  const auto depois = ReprodutorReplay(torto, {}).aPartirDe(0);
+  while (!depois->terminou()) depois->avancar();
+  EXPECT_EQ(depois->divergencia(), 300);
 }
 
 // A document built elsewhere, with one message nested 60,000 deep: refused before any copy or

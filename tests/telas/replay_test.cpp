@@ -1,8 +1,11 @@
 // The replay screen over the checked-in record: loading, the seek slider, play at the end,
-// speed, the followed player, the background pause and a record of another version.
+// speed, the followed player, the background pause, a record of another version and one whose
+// recorded hashes the match no longer reaches.
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_replay.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "sim/src/partida.h"
+#include "sim/src/replay.h"
 #include "src/telas/replay/tela_replay.h"
 #include "tests/telas/apoio_salas.h"
 #include "ui/kit/estados.h"
@@ -18,6 +21,21 @@ Json replayCurto()
     QFile f(QStringLiteral(TARVIX_DADOS_PARTIDA "/replay_curto.json"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return Json::parse(f.readAll().toStdString());
+}
+
+// The record with the hashes its recorder writes.
+Json comHashes(Json r)
+{
+    sim::ReprodutorReplay rep(r, {});
+    Json hs = Json::array();
+    while (!rep.terminou()) {
+        rep.avancar();
+        const int tick = rep.partida().estado().tick;
+        if (tick % sim::intervaloHashes == 0)
+            hs.push_back(Json::array({ tick, sim::textoHash(rep.partida().hashJogo()) }));
+    }
+    r["hashes"] = std::move(hs);
+    return r;
 }
 
 class ReplayTeste : public SalasBase {
@@ -144,7 +162,8 @@ TEST_F(ReplayTeste, OutraVersaoMostraReplayVersaoETentarFalhaIgual)
     ASSERT_TRUE(t->erro());
     auto* e = t->findChild<EstadoErro*>();
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->rotulo()->texto(), Textos::de(nullptr).erro(QStringLiteral("replay_versao")));
+    // In the player's language, not the fallback's.
+    EXPECT_EQ(e->rotulo()->texto(), Textos(jogo.lingua()).erro(QStringLiteral("replay_versao")));
     try {
         std::rethrow_exception(t->erro());
     } catch (const ApiErro& a) {
@@ -163,7 +182,30 @@ TEST_F(ReplayTeste, OutraVersaoMostraReplayVersaoETentarFalhaIgual)
     ruim["total_ticks"] = -5;
     auto* t2 = tocar(ruim);
     ASSERT_TRUE(t2->erro());
-    EXPECT_EQ(t2->findChild<EstadoErro*>()->rotulo()->texto(), Textos::de(nullptr).erro(QStringLiteral("generico")));
+    EXPECT_EQ(t2->findChild<EstadoErro*>()->rotulo()->texto(), Textos(jogo.lingua()).erro(QStringLiteral("generico")));
+}
+
+TEST_F(ReplayTeste, HashQueNaoConfereParaComTextoNaLingua)
+{
+    const Json r = comHashes(replayCurto());
+    ASSERT_EQ(r["hashes"].size(), 2u);
+    auto* bom = tocar(r);
+    ASSERT_TRUE(bom->fonte()) << "the hashes as recorded";
+
+    Json torto = r;
+    torto["hashes"][0][1] = "0000000000000000";
+    for (const char* l : { "pt", "en", "ja" }) {
+        lingua(l);
+        auto* t = tocar(torto);
+        ASSERT_TRUE(t->erro()) << l;
+        EXPECT_FALSE(t->fonte());
+        auto* e = t->findChild<EstadoErro*>();
+        ASSERT_TRUE(e);
+        const Textos tx(QString::fromLatin1(l));
+        EXPECT_EQ(e->rotulo()->texto(), tx.erro(QStringLiteral("replay_hash")));
+        EXPECT_NE(tx.erro(QStringLiteral("replay_hash")), tx.erro(QStringLiteral("generico")));
+        foto((std::string("replay_hash_") + l).c_str());
+    }
 }
 
 TEST_F(ReplayTeste, ReplayMaiorQueUmaRespostaComumToca)

@@ -3,6 +3,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
+#include "src/partida/sessao/protocolo_partida.h"
 
 #include <algorithm>
 #include <climits>
@@ -206,7 +207,7 @@ std::optional<Json> EstadoCliente::pingSeHora()
     const auto c = metricas.enviarSeHora(cronometroMs());
     if (!c)
         return std::nullopt;
-    return Json { { "t", "ping" }, { "c", *c } };
+    return protocolo::cliente::ping(*c);
 }
 
 void EstadoCliente::retrato(const Json& m)
@@ -358,7 +359,7 @@ std::optional<Json> EstadoCliente::quadro(double dt, double mx, double my)
         predicao_.ultimoMy = my;
         ++predicao_.seq;
         predicao_.ultimoEnvio = relogio;
-        entrada = Json { { "t", "in" }, { "q", predicao_.seq }, { "mx", std::round(mx * 1000) / 1000 }, { "my", std::round(my * 1000) / 1000 } };
+        entrada = protocolo::cliente::entrada(predicao_.seq, mx, my);
     }
     if (meu && predicao_.ancorado) {
         const bool parado = preso(*meu) || meu->vida <= 0 || (meu->bit(0x40) && !ativo);

@@ -4,13 +4,14 @@
 #include "sim/src/partida.h"
 #include "sim/src/placar.h"
 #include "sim/src/retrato.h"
+#include "sim/src/simulacao.h"
 
 #include <algorithm>
 #include <exception>
 
-FonteLocal::FonteLocal(sim::Partida& partida_, Json roster_, QObject* pai)
+FonteLocal::FonteLocal(sim::Simulacao& simulacao_, Json roster_, QObject* pai)
     : QObject(pai)
-    , partida(partida_)
+    , simulacao(simulacao_)
     , roster(roster_.is_array() ? std::move(roster_) : Json::array())
 {
     QMetaObject::invokeMethod(
@@ -19,7 +20,7 @@ FonteLocal::FonteLocal(sim::Partida& partida_, Json roster_, QObject* pai)
             if (fechada)
                 return;
             mensagens_.emitir(Json { { "t", "ola" }, { "slot", slot }, { "time", timeDoJogador() },
-                { "arena", partida.estado().arena ? partida.estado().arena->id : std::string() }, { "modo", "treino" }, { "fase", "jogo" },
+                { "arena", simulacao.estado().arena ? simulacao.estado().arena->id : std::string() }, { "modo", "treino" }, { "fase", "jogo" },
                 { "roster", roster } });
             mensagens_.emitir(Json { { "t", "fase" }, { "fase", "jogo" }, { "ate_ms", 0 } });
         },
@@ -32,7 +33,7 @@ FonteLocal::~FonteLocal() { timer_.cancelar(); }
 
 int FonteLocal::timeDoJogador() const
 {
-    const sim::Heroi* h = partida.heroiDoSlot(slot);
+    const sim::Heroi* h = simulacao.partida().heroiDoSlot(slot);
     return h ? h->time : 0;
 }
 
@@ -53,9 +54,10 @@ void FonteLocal::agendar()
 
 void FonteLocal::tick()
 {
-    if (pausado || partida.estado().vencedor)
+    if (pausado || simulacao.terminou())
         return;
-    partida.passo();
+    simulacao.passo();
+    const sim::Partida& partida = simulacao.partida();
     Json retrato = sim::retratoPara(partida, slot);
     if (!retrato.is_null())
         mensagens_.emitir(std::move(retrato));
@@ -81,7 +83,7 @@ void FonteLocal::enviar(const Json& mensagem)
     if (t == "ping" || t == "carga")
         return;
     try {
-        partida.entrada(slot, mensagem);
+        simulacao.entrada(slot, mensagem);
     } catch (const std::exception&) {
         // a message the simulation rejects is the player's loss alone
     }

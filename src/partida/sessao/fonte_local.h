@@ -9,18 +9,18 @@
 #include <cstdint>
 
 namespace sim {
-class Partida;
+class Simulacao;
 }
 
 class FonteLocal : public QObject, public FontePartida {
     Q_OBJECT
 public:
-    // `partida` stays the caller's and must outlive the source. The opening "ola" and "fase"
+    // `simulacao` stays the caller's and must outlive the source. The opening "ola" and "fase"
     // go out on the next turn of the event loop.
-    FonteLocal(sim::Partida& partida, Json roster, QObject* pai = nullptr);
+    FonteLocal(sim::Simulacao& simulacao, Json roster, QObject* pai = nullptr);
     ~FonteLocal() override;
 
-    sim::Partida& partida;
+    sim::Simulacao& simulacao;
     const int slot = 0;
     const Json roster;
     bool pausado = false; // written by the match screen

@@ -2,6 +2,7 @@
 
 #include "plataforma/relogio.h"
 #include "sim/base/json_texto.h"
+#include "sim/src/entradas.h"
 #include "src/partida/sessao/estado_cliente.h"
 
 #include <algorithm>
@@ -317,6 +318,9 @@ namespace cliente {
 
 namespace {
 
+using sim::Entrada;
+using sim::TipoEntrada;
+
 double eixo(double v)
 {
     if (std::isnan(v))
@@ -324,58 +328,69 @@ double eixo(double v)
     return std::round(std::clamp(v, -1.0, 1.0) * 1000.0) / 1000.0;
 }
 
-// Rounded world units; a NaN reads as 0.
-int redondo(double v)
+// Whole world units, kept as numbers with a fraction part as the server has always read them;
+// a NaN reads as 0.
+double redondo(double v) { return std::isnan(v) ? 0.0 : std::clamp(std::round(v), double(INT_MIN), double(INT_MAX)); }
+
+Entrada de(TipoEntrada t)
 {
-    if (std::isnan(v))
-        return 0;
-    return int(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX)));
+    Entrada e;
+    e.tipo = t;
+    return e;
 }
 
-Json so(const char* t) { return Json { { "t", t } }; }
+Json so(TipoEntrada t) { return sim::codificarEntrada(de(t)); }
 
-Json com(const char* t, const char* k, Json v)
+template <typename V>
+Json com(TipoEntrada t, std::optional<V> Entrada::*campo, V valor)
 {
-    Json m = so(t);
-    m[k] = std::move(v);
-    return m;
+    Entrada e = de(t);
+    e.*campo = std::move(valor);
+    return sim::codificarEntrada(e);
 }
 
 } // namespace
 
-Json entrada(int q, double mx, double my) { return Json { { "t", "in" }, { "q", q }, { "mx", eixo(mx) }, { "my", eixo(my) } }; }
+Json entrada(int q, double mx, double my)
+{
+    Entrada e = de(TipoEntrada::mover);
+    e.q = q;
+    e.mx = eixo(mx);
+    e.my = eixo(my);
+    return sim::codificarEntrada(e);
+}
 
 Json lancar(const std::string& k, std::optional<std::pair<double, double>> ponto, std::optional<int> alvo)
 {
-    Json m = com("cast", "k", k);
+    Entrada e = de(TipoEntrada::lancar);
+    e.k = k;
     if (ponto) {
-        m["ax"] = redondo(ponto->first);
-        m["ay"] = redondo(ponto->second);
+        e.ax = redondo(ponto->first);
+        e.ay = redondo(ponto->second);
     }
-    if (alvo)
-        m["alvo"] = *alvo;
-    return m;
+    e.alvo = alvo;
+    return sim::codificarEntrada(e);
 }
 
-Json evoluir(const std::string& k) { return com("evoluir", "k", k); }
-Json autoEvoluir(bool on) { return com("auto_evoluir", "on", on); }
-Json piloto(bool on) { return com("auto", "on", on); }
-Json retorno() { return so("retorno"); }
-Json frasco() { return so("frasco"); }
+Json evoluir(const std::string& k) { return com(TipoEntrada::evoluir, &Entrada::k, k); }
+Json autoEvoluir(bool on) { return com(TipoEntrada::autoEvoluir, &Entrada::on, on); }
+Json piloto(bool on) { return com(TipoEntrada::piloto, &Entrada::on, on); }
+Json retorno() { return so(TipoEntrada::retorno); }
+Json frasco() { return so(TipoEntrada::frasco); }
 
 Json vigia(std::optional<std::pair<double, double>> ponto)
 {
-    Json m = so("vigia");
+    Entrada e = de(TipoEntrada::vigia);
     if (ponto) {
-        m["x"] = redondo(ponto->first);
-        m["y"] = redondo(ponto->second);
+        e.x = redondo(ponto->first);
+        e.y = redondo(ponto->second);
     }
-    return m;
+    return sim::codificarEntrada(e);
 }
 
-Json comprar(const std::string& item) { return com("comprar", "item", item); }
-Json vender(std::optional<int> slot) { return com("vender", "slot", slot.value_or(-1)); }
-Json beneficio(const std::string& k) { return com("beneficio", "k", k); }
+Json comprar(const std::string& item) { return com(TipoEntrada::comprar, &Entrada::item, item); }
+Json vender(std::optional<int> slot) { return com(TipoEntrada::vender, &Entrada::slot, slot.value_or(-1)); }
+Json beneficio(const std::string& k) { return com(TipoEntrada::beneficio, &Entrada::k, k); }
 
 Json comQ(Json m, int q)
 {
@@ -395,55 +410,72 @@ std::optional<Json> chatTexto(bool paraTodos, const QString& txt)
     }
     if (limpo.isEmpty())
         return std::nullopt;
-    return Json { { "t", "chat" }, { "canal", paraTodos ? "todos" : "time" }, { "txt", ss(limpo) } };
+    Entrada e = de(TipoEntrada::chat);
+    e.canal = paraTodos ? "todos" : "time";
+    e.txt = ss(limpo);
+    return sim::codificarEntrada(e);
 }
 
 Json chatFrase(bool paraTodos, const std::string& frase)
 {
-    return Json { { "t", "chat" }, { "canal", paraTodos ? "todos" : "time" }, { "frase", frase } };
+    Entrada e = de(TipoEntrada::chat);
+    e.canal = paraTodos ? "todos" : "time";
+    e.frase = frase;
+    return sim::codificarEntrada(e);
 }
 
-Json emote(const std::string& id) { return com("emote", "id", id); }
+Json emote(const std::string& id) { return com(TipoEntrada::emote, &Entrada::id, id); }
 
 Json sinal(const std::string& tipo, double x, double y)
 {
-    return Json { { "t", "sinal" }, { "tipo", tipo }, { "x", redondo(x) }, { "y", redondo(y) } };
+    // A signal goes where the hero stands, unrounded (the match rounds it).
+    const auto lugar = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, double(INT_MIN), double(INT_MAX)); };
+    Entrada e = de(TipoEntrada::sinal);
+    e.tipoSinal = tipo;
+    e.x = lugar(x);
+    e.y = lugar(y);
+    return sim::codificarEntrada(e);
 }
 
-Json render(bool voto) { return com("render", "voto", voto); }
+Json render(bool voto) { return com(TipoEntrada::render, &Entrada::voto, voto); }
 
 Json laboratorio(const std::string& acao, std::optional<bool> ligada)
 {
-    Json m = com("laboratorio", "acao", acao);
-    if (ligada)
-        m["ligada"] = *ligada;
-    return m;
+    Entrada e = de(TipoEntrada::laboratorio);
+    e.acao = acao;
+    e.ligada = ligada;
+    return sim::codificarEntrada(e);
 }
 
-Json sairTreino() { return so("sair_treino"); }
-Json ping(int c) { return com("ping", "c", c); }
+Json sairTreino() { return so(TipoEntrada::sairTreino); }
+Json ping(int c) { return com(TipoEntrada::ping, &Entrada::c, c); }
 
 Json carga(double p)
 {
     const int v = std::isnan(p) ? 0 : int(std::clamp(std::round(p), 0.0, 100.0));
-    return com("carga", "p", v);
+    return com(TipoEntrada::carga, &Entrada::p, v);
 }
 
-Json remake(bool sim) { return com("remake", "voto", sim ? "sim" : "nao"); }
+Json remake(bool sim) { return com(TipoEntrada::remake, &Entrada::votoRemake, std::string(sim ? "sim" : "nao")); }
 
-Json escolher(const std::string& heroi) { return com("escolher", "heroi", heroi); }
-Json sugerir(const std::string& heroi) { return com("sugerir", "heroi", heroi); }
-Json ban(const std::string& heroi) { return com("ban", "heroi", heroi); }
-Json travar(const std::string& heroi) { return com("travar", "heroi", heroi); }
-Json rerrolar() { return so("rerrolar"); }
-Json trocarAliado(int slot) { return com("trocar_aliado", "slot", slot); }
-Json spell(const std::string& id) { return com("spell", "id", id); }
-Json quarta(const std::string& k) { return com("quarta", "k", k); }
-Json ress(const std::string& id, const std::string& talento)
+Json escolher(const std::string& heroi) { return com(TipoEntrada::escolher, &Entrada::heroi, heroi); }
+Json sugerir(const std::string& heroi) { return com(TipoEntrada::sugerir, &Entrada::heroi, heroi); }
+Json ban(const std::string& heroi) { return com(TipoEntrada::ban, &Entrada::heroi, heroi); }
+Json travar(const std::string& heroi) { return com(TipoEntrada::travar, &Entrada::heroi, heroi); }
+Json rerrolar() { return so(TipoEntrada::rerrolar); }
+Json trocarAliado(int slot) { return com(TipoEntrada::trocarAliado, &Entrada::slot, slot); }
+Json spell(const std::string& id) { return com(TipoEntrada::spell, &Entrada::id, id); }
+Json quarta(const std::string& k) { return com(TipoEntrada::quarta, &Entrada::k, k); }
+
+Json ress(const std::string& id, std::optional<std::string> talento)
 {
-    return Json { { "t", "ress" }, { "id", id }, { "talento", talento } };
+    Entrada e = de(TipoEntrada::ress);
+    e.id = id;
+    e.talento = std::move(talento);
+    return sim::codificarEntrada(e);
 }
-Json prontoLoadout() { return so("pronto_loadout"); }
+
+Json prontoLoadout() { return so(TipoEntrada::prontoLoadout); }
 
 } // namespace cliente
 } // namespace protocolo

@@ -120,13 +120,13 @@ struct Fim {
 int esperaObservacao(const Json& m);
 QString codigoErro(const Json& m);
 
-// ---- Client messages. ----
+// ---- Client messages, written through the one table of match inputs (sim/src/entradas.h). ----
 namespace cliente {
 
 // Stick axes rounded to 3 decimals within -1..1 (a NaN is 0).
 Json entrada(int q, double mx, double my);
-// "k": "s1", "s2", "s3", "ult", "spell", "ativo" or "atk"; `ponto` when aimed; `alvo` for
-// "atk" (unit id) and "ativo" (inventory slot).
+// "k": "s1", "s2", "s3", "ult", "spell", "ativo" or "atk"; `ponto` when aimed, rounded to whole
+// units; `alvo` for "atk" (unit id) and "ativo" (inventory slot).
 Json lancar(const std::string& k, std::optional<std::pair<double, double>> ponto = {}, std::optional<int> alvo = {});
 Json evoluir(const std::string& k);
 Json autoEvoluir(bool on);
@@ -143,6 +143,7 @@ Json comQ(Json m, int q);
 std::optional<Json> chatTexto(bool paraTodos, const QString& txt);
 Json chatFrase(bool paraTodos, const std::string& frase);
 Json emote(const std::string& id);
+// The signal's place unrounded, within the int range (a NaN is 0).
 Json sinal(const std::string& tipo, double x, double y);
 Json render(bool voto);
 Json laboratorio(const std::string& acao, std::optional<bool> ligada = {});
@@ -160,7 +161,8 @@ Json rerrolar();
 Json trocarAliado(int slot);
 Json spell(const std::string& id);
 Json quarta(const std::string& k);
-Json ress(const std::string& id, const std::string& talento);
+// No talent goes out as null.
+Json ress(const std::string& id, std::optional<std::string> talento);
 Json prontoLoadout();
 
 } // namespace cliente

@@ -4,6 +4,7 @@
 #include "sim/src/dados/itens.h"
 #include "src/partida/sessao/entrada_desktop.h"
 #include "src/partida/sessao/estado_cliente.h"
+#include "src/partida/sessao/protocolo_partida.h"
 #include "src/servicos/controles_jogo.h"
 
 #include <algorithm>
@@ -74,13 +75,12 @@ const sim::SkillDef* habilidadeDaAcao(const sim::HeroiDef& d, AcaoJogador a)
 }
 
 // The point's coordinates under two keys, halves away from zero (kept real: "1235.0").
-Json comPonto(Json m, std::optional<QPointF> p, const char* kx, const char* ky)
+// An aim point goes out only when it is a real place.
+std::optional<std::pair<double, double>> ponto(std::optional<QPointF> p)
 {
-    if (p && std::isfinite(p->x()) && std::isfinite(p->y())) {
-        m[kx] = std::round(p->x());
-        m[ky] = std::round(p->y());
-    }
-    return m;
+    if (p && std::isfinite(p->x()) && std::isfinite(p->y()))
+        return std::pair { p->x(), p->y() };
+    return std::nullopt;
 }
 
 } // namespace
@@ -186,14 +186,14 @@ std::optional<Json> EntradaPartida::mensagem(const ComandoPartida& c, std::optio
         return std::nullopt;
     if (a == AcaoJogador::retorno) {
         if (estado_.arena && estado_.arena->retornoPermitido)
-            return Json { { "t", "retorno" } };
+            return protocolo::cliente::retorno();
         return std::nullopt;
     }
     if (a == AcaoJogador::atk)
-        return Json { { "t", "cast" }, { "k", "atk" } };
+        return protocolo::cliente::lancar("atk");
     if (a == AcaoJogador::frasco) {
         if (estado_.frasco() && estado_.frascoMs() == 0)
-            return Json { { "t", "frasco" } };
+            return protocolo::cliente::frasco();
         return std::nullopt;
     }
     const UnidadeR* meu = estado_.ultimoMeu();
@@ -203,7 +203,7 @@ std::optional<Json> EntradaPartida::mensagem(const ComandoPartida& c, std::optio
     if (c.evoluir) {
         const auto evo = estado_.podeEvoluir();
         if (std::find(evo.begin(), evo.end(), nome) != evo.end())
-            return Json { { "t", "evoluir" }, { "k", ss(nome) } };
+            return protocolo::cliente::evoluir(ss(nome));
         return std::nullopt;
     }
     if (a == AcaoJogador::s3) {
@@ -233,7 +233,7 @@ std::optional<Json> EntradaPartida::mensagem(const ComandoPartida& c, std::optio
 std::optional<Json> EntradaPartida::lancamento(AcaoJogador k, std::optional<QPointF> alvo) const
 {
     if (k == AcaoJogador::vigia)
-        return comPonto(Json { { "t", "vigia" } }, alvo, "x", "y");
+        return protocolo::cliente::vigia(ponto(alvo));
     if (k == AcaoJogador::ativo1 || k == AcaoJogador::ativo2) {
         const auto it = ativos_.find(nomeDaAcao(k));
         if (it == ativos_.end())
@@ -241,7 +241,7 @@ std::optional<Json> EntradaPartida::lancamento(AcaoJogador k, std::optional<QPoi
         if (!alvo)
             if (const auto u = alvoRapido(700))
                 alvo = QPointF(u->x, u->y);
-        return comPonto(Json { { "t", "cast" }, { "k", "ativo" }, { "alvo", it->second } }, alvo, "ax", "ay");
+        return protocolo::cliente::lancar("ativo", ponto(alvo), it->second);
     }
     const bool spell = k == AcaoJogador::spell;
     const QString proprio = estado_.spell();
@@ -265,7 +265,7 @@ std::optional<Json> EntradaPartida::lancamento(AcaoJogador k, std::optional<QPoi
             alvo = QPointF(u->x, u->y);
         }
     }
-    return comPonto(Json { { "t", "cast" }, { "k", ss(nomeDaAcao(k)) } }, alvo, "ax", "ay");
+    return protocolo::cliente::lancar(ss(nomeDaAcao(k)), ponto(alvo));
 }
 
 std::optional<UnidadeR> EntradaPartida::alvoRapido(double alcance) const

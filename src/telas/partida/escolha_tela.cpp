@@ -701,11 +701,11 @@ void EscolhaTela::aplicarLoadout(const QString& heroi)
             if (!eu || eu->sala_.meuHeroi() != heroi)
                 return;
             if (c.centelha)
-                eu->enviar_(Json { { "t", "spell" }, { "id", ss(*c.centelha) } });
+                eu->enviar_(protocolo::cliente::spell(ss(*c.centelha)));
             if (eu->sala_.taticas() && c.quarta)
-                eu->enviar_(Json { { "t", "quarta" }, { "k", ss(*c.quarta) } });
+                eu->enviar_(protocolo::cliente::quarta(ss(*c.quarta)));
             if (c.ress && liberadas.contains(*c.ress))
-                eu->enviar_(Json { { "t", "ress" }, { "id", ss(*c.ress) }, { "talento", c.talento ? Json(ss(*c.talento)) : Json() } });
+                eu->enviar_(protocolo::cliente::ress(ss(*c.ress), c.talento ? std::optional(ss(*c.talento)) : std::nullopt));
         },
         Qt::QueuedConnection);
 }
@@ -717,14 +717,14 @@ void EscolhaTela::tocarHeroi(const QString& heroi)
     aplicar();
     if (sala_.modo() == QLatin1String("livre")) {
         if (!travado)
-            enviar_(Json { { "t", "escolher" }, { "heroi", ss(heroi) } });
+            enviar_(protocolo::cliente::escolher(ss(heroi)));
         return;
     }
     if (sala_.modo() == QLatin1String("draft")) {
         if (!sala_.meuHeroi().isEmpty() || heroi == ultimaSugestao_)
             return;
         ultimaSugestao_ = heroi;
-        enviar_(Json { { "t", "sugerir" }, { "heroi", ss(heroi) } });
+        enviar_(protocolo::cliente::sugerir(ss(heroi)));
     }
 }
 
@@ -732,15 +732,15 @@ void EscolhaTela::confirmar()
 {
     if (sala_.modo() == QLatin1String("draft") && sala_.acaoBan()) {
         if (!foco_.isEmpty())
-            enviar_(Json { { "t", "ban" }, { "heroi", ss(foco_) } });
+            enviar_(protocolo::cliente::ban(ss(foco_)));
         return;
     }
     const QString heroi = foco_.isEmpty() ? sala_.meuHeroi() : foco_;
     if (!heroi.isEmpty())
-        enviar_(Json { { "t", "travar" }, { "heroi", ss(heroi) } });
+        enviar_(protocolo::cliente::travar(ss(heroi)));
 }
 
-void EscolhaTela::falar(const QString& frase) { enviar_(Json { { "t", "chat" }, { "canal", "time" }, { "frase", ss(frase) } }); }
+void EscolhaTela::falar(const QString& frase) { enviar_(protocolo::cliente::chatFrase(false, ss(frase))); }
 
 void EscolhaTela::definirPapel(std::optional<sim::Papel> papel)
 {

@@ -449,7 +449,7 @@ void JogoTela::aoQuadro(std::int64_t t)
     anuncioVoz();
     if (!observador_ && estado_.regras200() && autoEvoluirEnviado_ != estado_.controles.autoEvoluir) {
         autoEvoluirEnviado_ = estado_.controles.autoEvoluir;
-        enviar(Json { { "t", "auto_evoluir" }, { "on", estado_.controles.autoEvoluir } });
+        enviar(protocolo::cliente::autoEvoluir(estado_.controles.autoEvoluir));
     }
     passoDesktop(dt);
     const QPointF mover = entrada_->mover();
@@ -726,7 +726,7 @@ void JogoTela::lancar(AcaoJogador k, std::optional<QPointF> alvo)
 void JogoTela::sinal(const QString& tipo)
 {
     const UnidadeR* meu = estado_.ultimoMeu();
-    enviar(Json { { "t", "sinal" }, { "tipo", ss(tipo) }, { "x", meu ? meu->x : 0.0 }, { "y", meu ? meu->y : 0.0 } });
+    enviar(protocolo::cliente::sinal(ss(tipo), meu ? meu->x : 0.0, meu ? meu->y : 0.0));
 }
 
 void JogoTela::soltarJ()

@@ -5,6 +5,7 @@
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 #include "sim/src/partida.h"
+#include "sim/src/simulacao.h"
 #include "sim/src/variacao_arena.h"
 #include "src/cenario/rota_cenario.h"
 #include "src/partida/mundo/cena_arena.h"
@@ -109,6 +110,8 @@ TreinoTela::~TreinoTela()
 }
 
 Json& TreinoTela::jogador() { return sala["roster"][0]; }
+
+const sim::Partida* TreinoTela::partida() const { return simulacao_ ? &simulacao_->partida() : nullptr; }
 
 void TreinoTela::enviarEscolha(const Json& m)
 {
@@ -270,7 +273,7 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     cfg.treino = true;
     const sim::ArenaPtr arenaDef = cfg.arena;
     try {
-        eu->partida_ = std::make_unique<sim::Partida>(std::move(cfg));
+        eu->simulacao_ = std::make_unique<sim::Simulacao>(std::move(cfg));
     } catch (const std::exception& e) {
         qCWarning(lcTreino) << "match not built:" << e.what();
         fecharRota(eu);
@@ -282,7 +285,7 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     if (!eu)
         co_return;
 
-    eu->fonte_ = std::make_unique<FonteLocal>(*eu->partida_, roster);
+    eu->fonte_ = std::make_unique<FonteLocal>(*eu->simulacao_, roster);
     eu->estado_ = std::make_unique<EstadoCliente>(arenaDef, std::move(controles), 0, 0, roster, tp);
     eu->estado_->pilotoAuto = false;
     eu->estado_->tema = qs(eu->sala.value("tema", std::string()));

@@ -22,6 +22,7 @@
 
 namespace sim {
 class Partida;
+class Simulacao;
 }
 class EstadoCliente;
 class FonteLocal;
@@ -71,7 +72,8 @@ public:
 
     FonteLocal* fonte() const { return fonte_.get(); }
     EstadoCliente* estado() const { return estado_.get(); }
-    sim::Partida* partida() const { return partida_.get(); }
+    // The running match, read-only; null before the start.
+    const sim::Partida* partida() const;
     QWidget* telaAtual() const { return tela_; }
     bool travaAtiva() const { return travaTimer_.ativo(); }
     // Starts of the match so far (at most one).
@@ -88,7 +90,7 @@ private:
     Json& jogador();
 
     const Passos passos_;
-    std::unique_ptr<sim::Partida> partida_;
+    std::unique_ptr<sim::Simulacao> simulacao_;
     std::unique_ptr<EstadoCliente> estado_;
     std::unique_ptr<FonteLocal> fonte_; // declared last: closed and gone before the match
     Temporizador travaTimer_;

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -183,7 +184,8 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
         eu->reconstruir();
     } catch (const sim::ErroReplay& e) {
         if (eu && carga == eu->carga_)
-            eu->erro_ = e.codigo == "replay_versao" ? std::make_exception_ptr(ApiErro(QStringLiteral("replay_versao"), 409)) : std::current_exception();
+            // A record of another version, or one the match no longer follows, gets its own text.
+            eu->erro_ = e.codigo == "replay_versao" || e.codigo == "replay_hash" ? std::make_exception_ptr(ApiErro(QString::fromStdString(e.codigo), 409)) : std::current_exception();
     } catch (...) {
         if (eu && carga == eu->carga_)
             eu->erro_ = std::current_exception();
@@ -310,10 +312,12 @@ void TelaReplay::reconstruir()
     l->addStretch(1);
     if (erro_) {
         QPointer<TelaReplay> eu(this);
+        // The error state reads its language from its parent's locale.
+        pagina_->setLocale(QLocale(jogo.lingua()));
         auto* e = new EstadoErro(erro_, [eu] {
             if (eu)
                 soltar(carregarEm(eu));
-        });
+        }, pagina_);
         e->setObjectName(QStringLiteral("replay-erro"));
         l->addWidget(e);
     } else {

@@ -7,6 +7,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/config_partida.h"
 #include "sim/src/partida.h"
+#include "sim/src/simulacao.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/partida/sessao/fonte_local.h"
@@ -45,7 +46,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     eu.nome = "Eu";
     eu.heroi = "aegis";
     c.jogadores.push_back(eu);
-    sim::Partida partida(c);
+    sim::Simulacao partida(c);
     const Json roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "heroi", "aegis" }, { "nome", "Eu" } } });
     FonteLocal fonte(partida, roster);
     EstadoCliente estado(sim::arenaGelo(), ConfigControles {}, 0, 0, roster, TP("pt"));

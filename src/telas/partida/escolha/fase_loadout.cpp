@@ -3,6 +3,7 @@
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 #include "src/l10n/textos.h"
+#include "src/partida/sessao/protocolo_partida.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
@@ -595,7 +596,7 @@ void FaseLoadout::declararPronto()
         return;
     pronto_ = true;
     reconstruir();
-    enviar_(Json { { "t", "pronto_loadout" } });
+    enviar_(protocolo::cliente::prontoLoadout());
 }
 
 void FaseLoadout::rerrolar()
@@ -603,21 +604,21 @@ void FaseLoadout::rerrolar()
     if (!d_.trocasRestantes)
         rerrolou_ = true;
     reconstruir();
-    enviar_(Json { { "t", "rerrolar" } });
+    enviar_(protocolo::cliente::rerrolar());
 }
 
-void FaseLoadout::trocarCom(int slot) { enviar_(Json { { "t", "trocar_aliado" }, { "slot", slot } }); }
+void FaseLoadout::trocarCom(int slot) { enviar_(protocolo::cliente::trocarAliado(slot)); }
 
 void FaseLoadout::escolherCentelha(const QString& heroiAberto, const QString& escolha)
 {
     if (meuHeroi() != heroiAberto || pronto_)
         return;
     if (escolha != QLatin1String("s3"))
-        enviar_(Json { { "t", "spell" }, { "id", ss(escolha) } });
+        enviar_(protocolo::cliente::spell(ss(escolha)));
     std::optional<QString> quarta;
     if (d_.taticas) {
         quarta = escolha == QLatin1String("s3") ? QStringLiteral("s3") : QStringLiteral("spell");
-        enviar_(Json { { "t", "quarta" }, { "k", ss(*quarta) } });
+        enviar_(protocolo::cliente::quarta(ss(*quarta)));
     }
     gravar(escolha == QLatin1String("s3") ? std::nullopt : std::optional<QString>(escolha), quarta, std::nullopt, std::nullopt);
 }
@@ -630,7 +631,7 @@ void FaseLoadout::escolherRessonancia(const QString& heroiAberto, const QString&
     ressLocal_ = ress;
     talentoLocal_ = talento;
     reconstruir();
-    enviar_(Json { { "t", "ress" }, { "id", ss(ress) }, { "talento", ss(talento) } });
+    enviar_(protocolo::cliente::ress(ss(ress), ss(talento)));
     gravar(std::nullopt, std::nullopt, ress, talento);
 }
 
@@ -647,14 +648,14 @@ QCoro::Task<> FaseLoadout::escolherConjunto(QString heroiAberto, std::optional<Q
     const std::optional<ConjuntoLoadout> ativo = conjunto ? Loadouts::i().ativo(heroiAberto) : std::nullopt;
     const ConjuntoLoadout c = ativo ? *ativo : ConjuntoLoadout::recomendado(h);
     if (c.centelha)
-        eu->enviar_(Json { { "t", "spell" }, { "id", ss(*c.centelha) } });
+        eu->enviar_(protocolo::cliente::spell(ss(*c.centelha)));
     if (eu->d_.taticas)
-        eu->enviar_(Json { { "t", "quarta" }, { "k", c.quarta == QStringLiteral("spell") ? "spell" : "s3" } });
+        eu->enviar_(protocolo::cliente::quarta(c.quarta == QStringLiteral("spell") ? "spell" : "s3"));
     if (c.ress && eu->d_.ressonancias.contains(*c.ress)) {
         eu->ressLocal_ = c.ress;
         eu->talentoLocal_ = c.talento;
         eu->reconstruir();
-        eu->enviar_(Json { { "t", "ress" }, { "id", ss(*c.ress) }, { "talento", c.talento ? Json(ss(*c.talento)) : Json() } });
+        eu->enviar_(protocolo::cliente::ress(ss(*c.ress), c.talento ? std::optional(ss(*c.talento)) : std::nullopt));
     }
 }
 
