@@ -24,15 +24,6 @@
 
 namespace {
 
-QString textoDoId(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_null())
-        return {};
-    return qs(v.dump());
-}
-
 // A background task's failure that nothing else reports is shown as the generic error.
 QCoro::Task<> comErroGenerico(QPointer<QWidget> contexto, QCoro::Task<> t)
 {
@@ -122,7 +113,7 @@ QCoro::Task<std::vector<FalaChat>> FonteChatTarvix::buscar(QString canal, qint64
     for (const Json& m : mapas) {
         const Json& autor = json::em(m, "autor");
         if (autor.is_object())
-            autores_[textoDoId(json::em(autor, "id"))] = autor;
+            autores_[chatSocial::textoDoId(json::em(autor, "id"))] = autor;
         auto f = FalaChat::doJson(m, canal);
         if (f && !bloqueados_.contains(f->autor.id))
             falas.push_back(std::move(*f));
@@ -149,7 +140,7 @@ std::optional<QString> FonteChatTarvix::meuId() const
 {
     if (!jogo_.logado())
         return std::nullopt;
-    return textoDoId(json::em(jogo_.perfil(), "id"));
+    return chatSocial::textoDoId(json::em(jogo_.perfil(), "id"));
 }
 
 Observavel<int>& FonteChatTarvix::contador(const QString& canal)

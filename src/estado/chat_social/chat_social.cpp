@@ -5,15 +5,6 @@
 
 namespace {
 
-QString textoDoId(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_null())
-        return {};
-    return qs(v.dump());
-}
-
 Json corpoChat(std::initializer_list<std::pair<const char*, Json>> pares)
 {
     Json j = Json::object();
@@ -25,6 +16,15 @@ Json corpoChat(std::initializer_list<std::pair<const char*, Json>> pares)
 } // namespace
 
 namespace chatSocial {
+
+QString textoDoId(const Json& v)
+{
+    if (v.is_string())
+        return qs(v.get<std::string>());
+    if (v.is_null())
+        return {};
+    return qs(v.dump());
+}
 
 std::vector<CanalChatSocial> lerCanais(const Json& resposta)
 {

@@ -23,6 +23,8 @@ struct CanalChatSocial {
 };
 
 namespace chatSocial {
+// An id of the chat as text: a text as it is, null as empty, anything else in its JSON form.
+QString textoDoId(const Json& v);
 // Past this many channels a list reply is cut: each channel keeps a counter for the session.
 inline constexpr std::size_t maxCanais = 100;
 inline constexpr int maxNaoLidas = 1'000'000;
