@@ -1,6 +1,7 @@
 // The daily calendar document (GET "/calendario") read into cells, streak and grid.
 #include "fuzz/apoio_fuzz.h"
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/estado/documentos_progresso.h"
+#include "src/telas/loja/geometria_calendario.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The achievements document (GET "/conquistas") read into goal rows.
 #include "fuzz/apoio_fuzz.h"
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/estado/documentos_progresso.h"
 
 #include <cstdint>
 

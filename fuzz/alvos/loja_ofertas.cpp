@@ -2,8 +2,8 @@
 // lists, clamped numbers, daily offers first, and texts that never fail.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
+#include "src/estado/documentos_loja.h"
 #include "src/l10n/textos.h"
-#include "src/telas/loja/documentos_loja.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // special reward, the first scroll, column widths and cell states never overflow or fail.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
-#include "src/telas/loja/documentos_loja.h"
+#include "src/telas/loja/trilha_passe.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 // name artwork and every price is within bounds.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
+#include "src/estado/documentos_loja.h"
 #include "src/servicos/arte.h"
-#include "src/telas/loja/documentos_loja.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 // The missions document (GET "/missoes") read into goal rows.
 #include "fuzz/apoio_fuzz.h"
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/estado/documentos_progresso.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The season document (GET "/temporada") read into the summary and the ladder.
 #include "fuzz/apoio_fuzz.h"
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/estado/documentos_progresso.h"
 
 #include <cstdint>
 

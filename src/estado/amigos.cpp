@@ -65,18 +65,18 @@ QCoro::Task<Json> Amigos::carregar()
     co_return r;
 }
 
-QCoro::Task<Json> Amigos::adicionarCodigo(QString codigo)
+QCoro::Task<bool> Amigos::adicionarCodigo(QString codigo)
 {
     auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("codigo", codigo.trimmed().toUpper()));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return json::texto(r, "status") == "amigos";
 }
 
-QCoro::Task<Json> Amigos::adicionarJogador(QString id)
+QCoro::Task<bool> Amigos::adicionarJogador(QString id)
 {
     auto t = api_.post(QStringLiteral("/amigos/adicionar"), corpoAmigo("id", id));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return json::texto(r, "status") == "amigos";
 }
 
 QCoro::Task<> Amigos::bloquear(QString id)
@@ -97,11 +97,24 @@ QCoro::Task<std::vector<Json>> Amigos::buscar(QString texto)
     co_return lista;
 }
 
-QCoro::Task<Json> Amigos::agir(QString acao, Json corpo)
+QCoro::Task<> Amigos::responderPedido(QString id, bool aceitar)
 {
-    auto t = api_.post(QStringLiteral("/amigos/") + codificarSegmento(acao), std::move(corpo));
-    Json r = co_await std::move(t);
-    co_return r;
+    Json corpo = corpoAmigo("id", id);
+    corpo["aceitar"] = aceitar;
+    auto t = api_.post(QStringLiteral("/amigos/responder"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Amigos::remover(QString id)
+{
+    auto t = api_.post(QStringLiteral("/amigos/remover"), corpoAmigo("id", id));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Amigos::presentear(QString id)
+{
+    auto t = api_.post(QStringLiteral("/amigos/presente"), corpoAmigo("id", id));
+    co_await std::move(t);
 }
 
 QCoro::Task<Json> Amigos::jogador(QString id)

@@ -38,16 +38,21 @@ public:
     // GET "/amigos": the reply, cut by `aparar`. A good one replaces the list unless the session changed
     // meanwhile; a failure propagates and the list stays.
     QCoro::Task<Json> carregar();
-    // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id.
-    QCoro::Task<Json> adicionarCodigo(QString codigo);
-    // The reply carries "status" ("amigos" when the other side had already asked).
-    QCoro::Task<Json> adicionarJogador(QString id);
+    // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id. True when
+    // the two are friends now (the other side had already asked: "status" "amigos"); false when
+    // the request was sent.
+    QCoro::Task<bool> adicionarCodigo(QString codigo);
+    QCoro::Task<bool> adicionarJogador(QString id);
     // POST "/amigos/bloquear" {"id"}.
     QCoro::Task<> bloquear(QString id);
     // GET "/amigos/buscar?q=": the "resultados" maps.
     QCoro::Task<std::vector<Json>> buscar(QString texto);
-    // POST "/amigos/<acao>" with a body (answer, remove, gift, cancel...).
-    QCoro::Task<Json> agir(QString acao, Json corpo);
+    // POST "/amigos/responder" {"id","aceitar"}: answers a friend request.
+    QCoro::Task<> responderPedido(QString id, bool aceitar);
+    // POST "/amigos/remover" {"id"}: removes a friend or cancels a sent request.
+    QCoro::Task<> remover(QString id);
+    // POST "/amigos/presente" {"id"}: sends a friend the daily gift.
+    QCoro::Task<> presentear(QString id);
     // GET "/jogadores/<id>": another player's public card, with the friendship ("amizade").
     QCoro::Task<Json> jogador(QString id);
     // Signed out: nothing of the last session stays.

@@ -19,10 +19,11 @@ QCoro::Task<Json> ServicoConta::lerConta()
     co_return r;
 }
 
-QCoro::Task<Json> ServicoConta::postFluxo(QString rota, Json corpo)
+QCoro::Task<Json> ServicoConta::social(Json credencial)
 {
     Api& api = jogo_.api();
-    if (rota == QLatin1String("/auth/social") && json::texto(corpo, "intencao") == "entrar") {
+    Json corpo = credencial.is_object() ? std::move(credencial) : Json::object();
+    if (json::texto(corpo, "intencao") == "entrar") {
         const qint64 geracao = api.geracao();
         auto pedido = api.get(QStringLiteral("/conta"));
         const Json conta = co_await std::move(pedido);
@@ -30,23 +31,56 @@ QCoro::Task<Json> ServicoConta::postFluxo(QString rota, Json corpo)
             throw ApiErro(QStringLiteral("sessao_alterada"), 409);
         if (!json::verdade(conta, "previaConta"))
             throw ApiErro(QStringLiteral("previa_indisponivel"), 503);
-    } else if (jogo_.logado() && (rota == QLatin1String("/auth/trocar") || rota == QLatin1String("/auth/convidado/voltar"))) {
-        auto pedido = api.cru(QStringLiteral("POST"), rota, corpo, std::chrono::seconds(20));
-        const RespostaApi r = co_await std::move(pedido);
-        if (r.status == 0)
-            throw ApiErro(QStringLiteral("sem_rede"), 0);
-        const Json* ok = json::campo(r.corpo, "ok");
-        if (r.status < 400 && !(ok && ok->is_boolean() && !ok->get<bool>()))
-            co_return r.corpo;
-        QString codigo = json::qtexto(r.corpo, "codigo");
-        if (codigo.isEmpty())
-            codigo = json::qtexto(r.corpo, "code");
-        if (codigo.isEmpty())
-            codigo = QStringLiteral("erro_") + QString::number(r.status);
-        throw ApiErro(codigo, r.status, r.corpo);
     }
-    auto pedido = api.post(rota, std::move(corpo));
+    auto pedido = api.post(QStringLiteral("/auth/social"), std::move(corpo));
     co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Json> ServicoConta::previa(QString email, QString senha)
+{
+    Json corpo { { "email", ss(email) }, { "senha", ss(senha) } };
+    auto pedido = jogo_.api().post(QStringLiteral("/auth/previa"), std::move(corpo));
+    co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Json> ServicoConta::guardarConvidado()
+{
+    auto pedido = jogo_.api().post(QStringLiteral("/auth/convidado/guardar"), Json::object());
+    co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Json> ServicoConta::voltarAoConvidado(QString volta)
+{
+    auto pedido = postSemPerderSessao(QStringLiteral("/auth/convidado/voltar"), Json { { "volta", ss(volta) } });
+    co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Json> ServicoConta::trocarDeConta(QString vale)
+{
+    auto pedido = postSemPerderSessao(QStringLiteral("/auth/trocar"), Json { { "vale", ss(vale) } });
+    co_return co_await std::move(pedido);
+}
+
+QCoro::Task<Json> ServicoConta::postSemPerderSessao(QString rota, Json corpo)
+{
+    Api& api = jogo_.api();
+    if (!jogo_.logado()) {
+        auto pedido = api.post(rota, std::move(corpo));
+        co_return co_await std::move(pedido);
+    }
+    auto pedido = api.cru(QStringLiteral("POST"), rota, corpo, std::chrono::seconds(20));
+    const RespostaApi r = co_await std::move(pedido);
+    if (r.status == 0)
+        throw ApiErro(QStringLiteral("sem_rede"), 0);
+    const Json* ok = json::campo(r.corpo, "ok");
+    if (r.status < 400 && !(ok && ok->is_boolean() && !ok->get<bool>()))
+        co_return r.corpo;
+    QString codigo = json::qtexto(r.corpo, "codigo");
+    if (codigo.isEmpty())
+        codigo = json::qtexto(r.corpo, "code");
+    if (codigo.isEmpty())
+        codigo = QStringLiteral("erro_") + QString::number(r.status);
+    throw ApiErro(codigo, r.status, r.corpo);
 }
 
 QCoro::Task<> ServicoConta::enviarCodigoProva(QString vale)

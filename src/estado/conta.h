@@ -19,11 +19,20 @@ public:
     // Reads the account map; failures reach the caller and keep the last one.
     QCoro::Task<Json> lerConta();
 
-    // A request of the account flow. A social sign-in to another account first checks that the
-    // server offers previews ("previa_indisponivel", 503) for the same session ("sessao_alterada");
-    // a switch or a return to a saved guest while signed in goes raw, so a refusal never runs
-    // the lost-session handling. Failures are `ApiErro`.
-    QCoro::Task<Json> postFluxo(QString rota, Json corpo);
+    // The account flow's requests; their replies are the session documents the flow opens.
+    // Failures are `ApiErro`.
+    // POST "/auth/social": the provider's credential map with its "intencao". A sign-in to
+    // another account ("entrar") first checks that the server offers previews
+    // ("previa_indisponivel", 503) for the same session ("sessao_alterada").
+    QCoro::Task<Json> social(Json credencial);
+    // POST "/auth/previa": the e-mail sign-in's preview of the other account.
+    QCoro::Task<Json> previa(QString email, QString senha);
+    // POST "/auth/convidado/guardar": keeps the guest's progress; the reply carries the ticket back.
+    QCoro::Task<Json> guardarConvidado();
+    // POST "/auth/convidado/voltar" and "/auth/trocar". While signed in they go raw, so a refusal
+    // never runs the lost-session handling.
+    QCoro::Task<Json> voltarAoConvidado(QString volta);
+    QCoro::Task<Json> trocarDeConta(QString vale);
 
     // The ownership proof: send the code for a social voucher.
     QCoro::Task<> enviarCodigoProva(QString vale);
@@ -32,6 +41,7 @@ public:
     QCoro::Task<> reenviarCodigoEmail();
 
 private:
+    QCoro::Task<Json> postSemPerderSessao(QString rota, Json corpo);
     Jogo& jogo_;
     Json conta_ = Json::object();
 };

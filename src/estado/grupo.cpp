@@ -37,6 +37,13 @@ Json corpoRespostaGrupo(const QString& id, bool aceitar, bool sairDoAtual)
     return j;
 }
 
+Json umCampoGrupo(const char* chave, Json valor)
+{
+    Json j = Json::object();
+    j[chave] = std::move(valor);
+    return j;
+}
+
 Json corpoChatGrupo(const QString& texto)
 {
     Json j = Json::object();
@@ -121,19 +128,54 @@ void Grupo::guardar(Json r)
 }
 
 // Named locals around every co_await: g++ 12 mishandles temporaries built inside one.
-QCoro::Task<Json> Grupo::agir(QString acao, std::optional<Json> corpo)
+QCoro::Task<Json> Grupo::postar(QString acao, Json corpo)
 {
-    const QString caminho = QStringLiteral("/grupo/") + acao;
-    Json envio = corpo ? std::move(*corpo) : Json::object();
-    auto t = api_.post(caminho, std::move(envio));
+    auto t = api_.post(QStringLiteral("/grupo/") + acao, std::move(corpo));
     co_return co_await std::move(t);
 }
 
-QCoro::Task<Json> Grupo::responder(QString id, bool aceitar, bool sairDoAtual)
+QCoro::Task<> Grupo::criar(std::optional<QString> modo)
 {
-    Json corpo = corpoRespostaGrupo(id, aceitar, sairDoAtual);
-    auto t = agir(QStringLiteral("responder"), std::move(corpo));
-    co_return co_await std::move(t);
+    Json corpo = modo ? umCampoGrupo("modo", ss(*modo)) : Json::object();
+    auto t = postar(QStringLiteral("criar"), std::move(corpo));
+    co_await std::move(t);
+}
+
+QCoro::Task<QString> Grupo::convidar(QString id)
+{
+    auto t = postar(QStringLiteral("convidar"), umCampoGrupo("id", ss(id)));
+    const Json r = co_await std::move(t);
+    co_return textoDoGrupo(r, "presenca");
+}
+
+QCoro::Task<> Grupo::escolherModo(QString modo)
+{
+    auto t = postar(QStringLiteral("modo"), umCampoGrupo("modo", ss(modo)));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Grupo::marcarPronto(bool pronto)
+{
+    auto t = postar(QStringLiteral("pronto"), umCampoGrupo("pronto", pronto));
+    co_await std::move(t);
+}
+
+QCoro::Task<> Grupo::jogar()
+{
+    auto t = postar(QStringLiteral("jogar"), Json::object());
+    co_await std::move(t);
+}
+
+QCoro::Task<> Grupo::sair()
+{
+    auto t = postar(QStringLiteral("sair"), Json::object());
+    co_await std::move(t);
+}
+
+QCoro::Task<> Grupo::responder(QString id, bool aceitar, bool sairDoAtual)
+{
+    auto t = postar(QStringLiteral("responder"), corpoRespostaGrupo(id, aceitar, sairDoAtual));
+    co_await std::move(t);
 }
 
 QCoro::Task<> Grupo::enviarChat(QString texto)

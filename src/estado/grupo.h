@@ -39,11 +39,17 @@ public:
     // GET "/grupo" now: the reply, kept unless the session changed meanwhile. Every failure,
     // a refusal included, propagates and is not kept.
     QCoro::Task<Json> ler();
-    // POST "/grupo/<acao>" with the body (an empty map when none): "criar", "convidar",
-    // "responder", "modo", "pronto", "jogar", "sair". The reply; a refusal throws `ApiErro`.
-    QCoro::Task<Json> agir(QString acao, std::optional<Json> corpo = std::nullopt);
-    // POST "/grupo/responder": accepts or declines an invitation, optionally leaving the current party.
-    QCoro::Task<Json> responder(QString id, bool aceitar, bool sairDoAtual = false);
+    // The party actions, POST "/grupo/<action>"; a refusal throws `ApiErro`.
+    // Creates a party, in a queue mode when one is named.
+    QCoro::Task<> criar(std::optional<QString> modo = std::nullopt);
+    // Invites a player: the invitee's presence as the reply names it (empty when it names none).
+    QCoro::Task<QString> convidar(QString id);
+    QCoro::Task<> escolherModo(QString modo);
+    QCoro::Task<> marcarPronto(bool pronto);
+    QCoro::Task<> jogar();
+    QCoro::Task<> sair();
+    // Accepts or declines an invitation, optionally leaving the current party.
+    QCoro::Task<> responder(QString id, bool aceitar, bool sairDoAtual = false);
     // POST "/grupo/chat": the chat the reply gives replaces the party's one.
     QCoro::Task<> enviarChat(QString texto);
     // Signed out: nothing of the last session stays.
@@ -55,5 +61,6 @@ private:
     std::optional<QString> erro_;
     int lendo_ = 0;
     void guardar(Json r);
+    QCoro::Task<Json> postar(QString acao, Json corpo);
     Observavel<std::vector<Json>> convites_;
 };

@@ -1,6 +1,5 @@
 #include "src/estado/sala.h"
 
-#include "plataforma/consulta.h"
 #include "src/rede/api.h"
 
 Sala::Sala(Api& api, QObject* pai)
@@ -15,12 +14,40 @@ QCoro::Task<Json> Sala::carregar()
     return lerGuardando(QStringLiteral("/sala"), [this](const Json& r) { resposta_ = r.is_object() ? r : Json::object(); });
 }
 
-QCoro::Task<Json> Sala::agir(QString acao, std::optional<Json> corpo)
+// Named locals around every co_await: g++ 12 mishandles temporaries built inside one.
+QCoro::Task<> Sala::postar(QString acao, Json corpo)
 {
-    auto t = api_.post(QStringLiteral("/sala/") + codificarSegmento(acao), corpo.value_or(Json::object()));
-    Json r = co_await std::move(t);
-    co_return r;
+    auto t = api_.post(QStringLiteral("/sala/") + acao, std::move(corpo));
+    co_await std::move(t);
 }
+
+QCoro::Task<> Sala::criar(QString modo) { return postar(QStringLiteral("criar"), Json { { "modo", ss(modo) } }); }
+
+QCoro::Task<> Sala::convidar(QString id, QString tipo, int time)
+{
+    return postar(QStringLiteral("convidar"), Json { { "id", ss(id) }, { "tipo", ss(tipo) }, { "time", time } });
+}
+
+QCoro::Task<> Sala::mudarTime(QString id, int time, std::optional<QString> trocarCom)
+{
+    Json corpo { { "id", ss(id) }, { "time", time } };
+    if (trocarCom)
+        corpo["trocar_com"] = ss(*trocarCom);
+    return postar(QStringLiteral("time"), std::move(corpo));
+}
+
+QCoro::Task<> Sala::responder(Json id, bool aceitar)
+{
+    return postar(QStringLiteral("responder"), Json { { "id", std::move(id) }, { "aceitar", aceitar } });
+}
+
+QCoro::Task<> Sala::escolherModo(QString modo) { return postar(QStringLiteral("modo"), Json { { "modo", ss(modo) } }); }
+
+QCoro::Task<> Sala::marcarPronto(bool pronto) { return postar(QStringLiteral("pronto"), Json { { "pronto", pronto } }); }
+
+QCoro::Task<> Sala::jogar() { return postar(QStringLiteral("jogar"), Json::object()); }
+
+QCoro::Task<> Sala::sair() { return postar(QStringLiteral("sair"), Json::object()); }
 
 QCoro::Task<Json> Sala::assistir()
 {

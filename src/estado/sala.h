@@ -20,8 +20,18 @@ public:
     // GET "/sala": the reply, kept. A failure, a reply of an older session included, propagates
     // and the kept one stays.
     QCoro::Task<Json> carregar();
-    // POST "/sala/<acao>" with the body (an empty map when none).
-    QCoro::Task<Json> agir(QString acao, std::optional<Json> corpo = std::nullopt);
+    // The room actions, POST "/sala/<action>"; a refusal throws `ApiErro`.
+    QCoro::Task<> criar(QString modo);
+    // Invites a friend as a player of `time` (0 or 1) or as a spectator ("jogador", "espectador").
+    QCoro::Task<> convidar(QString id, QString tipo, int time);
+    // Moves a member to the other team, swapping with `trocarCom` when that team is full.
+    QCoro::Task<> mudarTime(QString id, int time, std::optional<QString> trocarCom = std::nullopt);
+    // Answers an invitation; the id goes back exactly as the room gave it (a text or a number).
+    QCoro::Task<> responder(Json id, bool aceitar);
+    QCoro::Task<> escolherModo(QString modo);
+    QCoro::Task<> marcarPronto(bool pronto);
+    QCoro::Task<> jogar();
+    QCoro::Task<> sair();
     // POST "/sala/assistir": the reply names the match to watch.
     QCoro::Task<Json> assistir();
     // Signed out: nothing of the last session stays.
@@ -29,4 +39,5 @@ public:
 
 private:
     Json resposta_;
+    QCoro::Task<> postar(QString acao, Json corpo);
 };

@@ -3,6 +3,7 @@
 // generations, one error type, the queue-entry gate and the chunked photo upload.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
+#include "src/rede/api_erro.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,28 +14,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 
 class QNetworkAccessManager;
 class QUrl;
-
-// The error of every API call: a code, the HTTP status (0 when no reply came) and the body.
-class ApiErro : public std::exception {
-public:
-    ApiErro(QString codigo, int status, Json corpo = Json::object());
-    QString codigo;
-    int status;
-    Json corpo;
-    // "ApiErro(<status> <codigo>)"
-    QString texto() const;
-    const char* what() const noexcept override { return texto_.c_str(); }
-
-private:
-    std::string texto_;
-};
 
 // The outcome of a raw call: never an exception.
 struct RespostaApi {

@@ -4,7 +4,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
 #include "ui/tema/texto.h"

@@ -7,7 +7,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/partidas.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/botao.h"

@@ -4,9 +4,8 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/servicos/som.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/circulo_modo.h"
@@ -41,20 +40,6 @@ QString texto(const Json& m, const char* k)
     if (it->is_number_integer())
         return QString::number(it->get<qint64>());
     return {};
-}
-
-// Built outside the coroutines: braced JSON inside a co_await trips the compiler.
-Json corpoCriar(const QString& modo)
-{
-    Json j = Json::object();
-    j["modo"] = modo.toStdString();
-    return j;
-}
-Json corpoConvidar(const QString& id)
-{
-    Json j = Json::object();
-    j["id"] = id.toStdString();
-    return j;
 }
 
 QCoro::Task<> abrirSalaSePossivel(QWidget* contexto, Jogo& jogo, QString modo)
@@ -164,12 +149,11 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
             modoGrupo = modo.value_or(jogo.modo());
             if (modoGrupo == QLatin1String("treino") || modoGrupo.isEmpty())
                 modoGrupo = QStringLiteral("classica");
-            const Json criar = corpoCriar(modoGrupo);
-            co_await grupo.agir(QStringLiteral("criar"), criar);
+            auto criar = grupo.criar(modoGrupo);
+            co_await std::move(criar);
         }
-        const Json convidar = corpoConvidar(id);
-        const Json c = co_await grupo.agir(QStringLiteral("convidar"), convidar);
-        presenca = texto(c, "presenca");
+        auto convidar = grupo.convidar(id);
+        presenca = co_await std::move(convidar);
     } catch (const ApiErro&) {
         if (ctx)
             mostrarErro(ctx, std::current_exception());

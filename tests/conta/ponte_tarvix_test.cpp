@@ -7,6 +7,7 @@
 #include "src/l10n/textos.h"
 #include "src/widgets/avatar.h"
 #include "tests/apoio/ambiente_api.h"
+#include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/laco.h"
@@ -70,6 +71,33 @@ TEST_F(PonteTarvixTeste, PreChecagemERespostasCruas)
         EXPECT_EQ(srv.pedidosPara("POST", c.rota).size(), c.enviados);
         EXPECT_TRUE(jogo.logado()); // no lost-session handling on these
     }
+}
+
+TEST_F(PonteTarvixTeste, SoOsPedidosDoFluxoChegamAoServidor)
+{
+    // Each request goes out with the body the flow built; the reply comes back as it is.
+    struct Caso {
+        QString rota;
+        Json corpo;
+    };
+    for (const Caso& c : {
+             Caso { QStringLiteral("/auth/previa"), { { "email", "lia@x.com" }, { "senha", "s3" } } },
+             Caso { QStringLiteral("/auth/convidado/guardar"), Json::object() },
+             Caso { QStringLiteral("/auth/convidado/voltar"), { { "volta", "V-G" } } },
+             Caso { QStringLiteral("/auth/trocar"), { { "vale", "V" } } },
+             Caso { QStringLiteral("/auth/social"), { { "provider", "google" }, { "intencao", "vincular" } } },
+         }) {
+        SCOPED_TRACE(c.rota.toStdString());
+        srv.responder("POST", c.rota, R::json(200, { { "conta", "x" } }));
+        EXPECT_EQ(esperar(ponte.post(c.rota, c.corpo)), (Json { { "conta", "x" } }));
+        ASSERT_EQ(srv.pedidosPara("POST", c.rota).size(), 1);
+        EXPECT_EQ(srv.pedidosPara("POST", c.rota)[0].json(), c.corpo);
+    }
+    // Any other route is refused before anything is sent.
+    const AvisoQtEsperado aviso(QStringLiteral("no request for /admin"));
+    srv.esquecerPedidos();
+    EXPECT_EQ(falhaDe(QStringLiteral("/admin/contas/banir"), { { "id", "p2" } }), std::make_pair(QStringLiteral("pedido_desconhecido"), 0));
+    EXPECT_TRUE(srv.pedidos().isEmpty());
 }
 
 TEST_F(PonteTarvixTeste, ResumoTextosEProgresso)

@@ -28,3 +28,10 @@ std::optional<ApiErro> erroDe(QCoro::Task<T> t)
 }
 
 inline Json lerJson(const char* texto) { return Json::parse(texto); }
+
+// A verb run to its end; its reply is not looked at.
+template <class T>
+QCoro::Task<> soAcao(QCoro::Task<T> t)
+{
+    co_await std::move(t);
+}

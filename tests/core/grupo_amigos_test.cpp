@@ -106,26 +106,39 @@ TEST_F(ServicosSociais, UmaLeituraDoGrupoPorVezEDeOutraSessaoNaoFica)
 
 TEST_F(ServicosSociais, AcoesDoGrupoEnviamOCorpoDeCadaUma)
 {
-    for (const char* acao : { "/grupo/criar", "/grupo/jogar", "/grupo/responder" })
+    for (const char* acao : { "/grupo/criar", "/grupo/convidar", "/grupo/modo", "/grupo/pronto", "/grupo/jogar", "/grupo/sair", "/grupo/responder" })
         srv.responder("POST", QString::fromLatin1(acao), R::json(200, { { "ok", true } }));
     // Playing passes the client's queue gate, which reads the modes first.
     srv.responder("GET", QStringLiteral("/modos"), R::json(200, { { "ok", true }, { "fila_por_entrada", true } }));
     struct Caso {
-        std::function<QCoro::Task<Json>()> acao;
+        std::function<QCoro::Task<>()> acao;
         const char* caminho;
         const char* corpo;
     };
     const Caso casos[] = {
-        { [&] { return grupo.agir(QStringLiteral("criar"), lerJson(R"({"modo":"caos"})")); }, "/grupo/criar", R"({"modo":"caos"})" },
-        { [&] { return grupo.agir(QStringLiteral("jogar")); }, "/grupo/jogar", "{}" },
+        { [&] { return grupo.criar(QStringLiteral("caos")); }, "/grupo/criar", R"({"modo":"caos"})" },
+        { [&] { return grupo.criar(); }, "/grupo/criar", "{}" },
+        { [&] { return soAcao(grupo.convidar(QStringLiteral("j2"))); }, "/grupo/convidar", R"({"id":"j2"})" },
+        { [&] { return grupo.escolherModo(QStringLiteral("ranqueada")); }, "/grupo/modo", R"({"modo":"ranqueada"})" },
+        { [&] { return grupo.marcarPronto(false); }, "/grupo/pronto", R"({"pronto":false})" },
+        { [&] { return grupo.jogar(); }, "/grupo/jogar", "{}" },
+        { [&] { return grupo.sair(); }, "/grupo/sair", "{}" },
         { [&] { return grupo.responder(QStringLiteral("c1"), true); }, "/grupo/responder", R"({"id":"c1","aceitar":true})" },
         { [&] { return grupo.responder(QStringLiteral("c1"), true, true); }, "/grupo/responder", R"({"id":"c1","aceitar":true,"sair_do_atual":true})" },
         { [&] { return grupo.responder(QStringLiteral("c2"), false); }, "/grupo/responder", R"({"id":"c2","aceitar":false})" },
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(esperar(c.acao()), lerJson(R"({"ok":true})")) << c.caminho;
+        esperar(c.acao());
         EXPECT_EQ(ultimoCorpo(c.caminho), lerJson(c.corpo)) << c.caminho;
     }
+    // The invitee's presence, a text or a number; none named is empty.
+    for (const auto& [resposta, presenca] : std::initializer_list<std::pair<const char*, const char*>> {
+             { R"({"presenca":"em_partida"})", "em_partida" }, { R"({"presenca":3})", "3" }, { R"({"presenca":[1]})", "" }, { "{}", "" } }) {
+        srv.responder("POST", QStringLiteral("/grupo/convidar"), R::json(200, lerJson(resposta)));
+        EXPECT_EQ(esperar(grupo.convidar(QStringLiteral("j2"))), QString::fromLatin1(presenca)) << resposta;
+    }
+    srv.responder("POST", QStringLiteral("/grupo/convidar"), R::json(409, { { "codigo", "grupo_cheio" } }));
+    EXPECT_THROW(esperar(grupo.convidar(QStringLiteral("j3"))), ApiErro);
 
     // The chat of the reply replaces the party's; the rest of the party stays.
     srv.responder("GET", QStringLiteral("/grupo"), R::json(200, lerJson(R"({"grupo":{"lider":"j1","chat":[{"texto":"velho"}]}})")));

@@ -5,6 +5,7 @@
 
 #include "sim/src/replay.h"
 #include "src/estado/amigos.h"
+#include "src/estado/chat_social/chat_social.h"
 #include "src/estado/documentos_legais.h"
 #include "src/estado/fila.h"
 #include "src/estado/loja.h"
@@ -30,16 +31,11 @@ protected:
     Fila fila { api };
     Amigos amigos { api };
     DocumentosLegais legais { api };
+    ChatSocial chat { api };
 
     ServicosDasTelas() { api.definirToken(QStringLiteral("tok")); }
 };
 
-// A verb run to its end; its reply is not looked at.
-template <class T>
-QCoro::Task<> soAcao(QCoro::Task<T> t)
-{
-    co_await std::move(t);
-}
 
 TEST_F(ServicosDasTelas, CadaVerboFazOPedidoQueNomeia)
 {
@@ -69,8 +65,15 @@ TEST_F(ServicosDasTelas, CadaVerboFazOPedidoQueNomeia)
         { [&] { return soAcao(partidas.denunciar(QStringLiteral("nome"), QStringLiteral("j2"), std::nullopt, std::nullopt)); }, "POST", "/denunciar", "",
             R"({"id":"j2","motivo":"nome"})" },
         { [&] { return soAcao(sala.carregar()); }, "GET", "/sala", "", nullptr },
-        { [&] { return soAcao(sala.agir(QStringLiteral("time"), lerJson(R"({"id":"j2","time":1})"))); }, "POST", "/sala/time", "", R"({"id":"j2","time":1})" },
-        { [&] { return soAcao(sala.agir(QStringLiteral("sair"))); }, "POST", "/sala/sair", "", "{}" },
+        { [&] { return sala.criar(QStringLiteral("classica")); }, "POST", "/sala/criar", "", R"({"modo":"classica"})" },
+        { [&] { return sala.convidar(QStringLiteral("j2"), QStringLiteral("espectador"), 0); }, "POST", "/sala/convidar", "", R"({"id":"j2","tipo":"espectador","time":0})" },
+        { [&] { return sala.mudarTime(QStringLiteral("j2"), 1); }, "POST", "/sala/time", "", R"({"id":"j2","time":1})" },
+        { [&] { return sala.mudarTime(QStringLiteral("j2"), 0, QStringLiteral("j5")); }, "POST", "/sala/time", "", R"({"id":"j2","time":0,"trocar_com":"j5"})" },
+        { [&] { return sala.responder(Json(77), true); }, "POST", "/sala/responder", "", R"({"id":77,"aceitar":true})" },
+        { [&] { return sala.escolherModo(QStringLiteral("caos")); }, "POST", "/sala/modo", "", R"({"modo":"caos"})" },
+        { [&] { return sala.marcarPronto(true); }, "POST", "/sala/pronto", "", R"({"pronto":true})" },
+        { [&] { return sala.jogar(); }, "POST", "/sala/jogar", "", "{}" },
+        { [&] { return sala.sair(); }, "POST", "/sala/sair", "", "{}" },
         { [&] { return soAcao(sala.assistir()); }, "POST", "/sala/assistir", "", "{}" },
         { [&] { return soAcao(rotas.ler()); }, "GET", "/rotas", "", nullptr },
         { [&] { return soAcao(rotas.ler(QStringLiteral("j 2&x"))); }, "GET", "/rotas", "id=j+2%26x", nullptr },
@@ -87,6 +90,13 @@ TEST_F(ServicosDasTelas, CadaVerboFazOPedidoQueNomeia)
         { [&] { return soAcao(legais.aceitarNaConta(lerJson(R"({"accepted":true})"))); }, "POST", "/conta/jogos-v1/aceite", "", R"({"accepted":true})" },
         { [&] { return soAcao(legais.aceitarNaEntradaSocial("vale", lerJson(R"({"accepted":true})"))); }, "POST", "/auth/social", "",
             R"({"aceite_social":"vale","documentos_aceitos":{"accepted":true}})" },
+        { [&] { return soAcao(chat.canais()); }, "GET", "/chat-social/canais", "", nullptr },
+        { [&] { return soAcao(chat.falas(estranho, 42)); }, "GET", "/chat-social/mensagens", "canal=a%2Fb%3Fc&depois=42", nullptr },
+        { [&] { return soAcao(chat.enviar(QStringLiteral("geral"), QStringLiteral("oi"))); }, "POST", "/chat-social/mensagens", "", R"({"canal":"geral","texto":"oi"})" },
+        { [&] { return chat.marcarLido(QStringLiteral("geral"), 42); }, "POST", "/chat-social/lido", "", R"({"canal":"geral","ate":42})" },
+        { [&] { return chat.aceitarRegras(); }, "POST", "/chat-social/regras", "", R"({"aceito":true})" },
+        { [&] { return chat.denunciar(QStringLiteral("geral"), 7); }, "POST", "/chat-social/denunciar", "", R"({"canal":"geral","mensagem":7})" },
+        { [&] { return chat.retirar(QStringLiteral("geral"), 7); }, "POST", "/chat-social/mensagens/7/retirar", "", R"({"canal":"geral"})" },
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.metodo) + " " + c.caminho);
@@ -101,6 +111,36 @@ TEST_F(ServicosDasTelas, CadaVerboFazOPedidoQueNomeia)
         if (c.corpo)
             EXPECT_EQ(p.json(), lerJson(c.corpo));
     }
+}
+
+TEST(ChatSocialLeitura, CanaisFalasEFalaEnviada)
+{
+    // Channel maps in order: the id as text, a name only when it is one, counts clamped.
+    const auto canais = chatSocial::lerCanais(lerJson(R"({"canais":[{"id":"geral","nome":"Geral","nao_lidas":3},"x",
+        {"id":7,"nome":5,"somente_leitura":true,"nao_lidas":1e300},{"nao_lidas":-4,"somente_leitura":"sim"}]})"));
+    ASSERT_EQ(canais.size(), 3u);
+    EXPECT_EQ(canais[0].id, QStringLiteral("geral"));
+    EXPECT_EQ(canais[0].nome, std::optional<QString>(QStringLiteral("Geral")));
+    EXPECT_EQ(canais[0].naoLidas, 3);
+    EXPECT_FALSE(canais[0].somenteLeitura);
+    EXPECT_EQ(canais[1].id, QStringLiteral("7"));
+    EXPECT_FALSE(canais[1].nome);
+    EXPECT_TRUE(canais[1].somenteLeitura);
+    EXPECT_EQ(canais[1].naoLidas, chatSocial::maxNaoLidas);
+    EXPECT_EQ(canais[2].id, QString());
+    EXPECT_EQ(canais[2].naoLidas, 0);
+    EXPECT_FALSE(canais[2].somenteLeitura);
+
+    Json muitos = Json::object();
+    muitos["canais"] = Json::array();
+    for (std::size_t i = 0; i < chatSocial::maxCanais + 5; ++i)
+        muitos["canais"].push_back({ { "id", i } });
+    EXPECT_EQ(chatSocial::lerCanais(muitos).size(), chatSocial::maxCanais);
+    EXPECT_TRUE(chatSocial::lerCanais(lerJson(R"({"canais":{"id":"a"}})")).empty());
+
+    EXPECT_EQ(chatSocial::lerFalas(lerJson(R"({"falas":[{"id":1},2,null,{"id":3}]})")).size(), 2u);
+    EXPECT_EQ(chatSocial::lerFalaEnviada(lerJson(R"({"fala":{"id":9}})")), std::optional<Json>(lerJson(R"({"id":9})")));
+    EXPECT_FALSE(chatSocial::lerFalaEnviada(lerJson(R"({"fala":[9]})")));
 }
 
 TEST_F(ServicosDasTelas, RespostasGuardadasSoDaSessaoQuePediu)

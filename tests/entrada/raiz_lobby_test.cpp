@@ -10,7 +10,7 @@
 #include "sim/src/simulacao.h"
 #include "src/app/registro_telas.h"
 #include "src/casa/vinheta.h"
-#include "src/chat_social.h"
+#include "src/chat_slim/tarvix/chat_social.h"
 #include "src/estado/estado.h"
 #include "src/l10n/i18n_central.h"
 #include "src/partida/sessao/estado_cliente.h"

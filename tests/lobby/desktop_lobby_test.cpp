@@ -2,6 +2,7 @@
 // the fixed texts, the "More" menu by account, and the queue panel at the social column's foot.
 #include "plataforma/ticker.h"
 #include "src/cenario/cenario_menu.h"
+#include "src/chat_slim/tarvix/chat_social.h"
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
 #include "src/navegacao/navegacao.h"
@@ -9,7 +10,6 @@
 #include "src/servicos/graficos.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/desktop_lobby.h"
-#include "src/chat_social.h"
 #include "src/telas/lobby/lobby.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/telas/conhecimento/novidades.h"

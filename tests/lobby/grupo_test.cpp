@@ -1,6 +1,7 @@
 // The party screen: its 5-s poll, controls by role, following the party's search and opening
 // the ready match.
 #include "src/estado/fila.h"
+#include "src/estado/grupo.h"
 #include "src/partida/sessao/fim_partida.h"
 #include "src/telas/lobby/grupo.h"
 #include "tests/lobby/apoio_lobby.h"
@@ -88,11 +89,10 @@ TEST_F(GrupoTeste, AcoesEnviamEReleem)
     auto* g = abrir();
     ASSERT_TRUE(ate([&] { return g->emGrupo(); }));
     bool fim = false;
-    const Json corpo = { { "pronto", true } };
-    auto t = marcarFim(g->acao(QStringLiteral("pronto"), corpo), &fim);
+    auto t = marcarFim(g->acao([](Grupo& gr) { return gr.marcarPronto(true); }), &fim);
     ASSERT_TRUE(srv.esperarRetidas(1));
     EXPECT_TRUE(g->ocupado());
-    esperar(g->acao(QStringLiteral("sair")));
+    esperar(g->acao([](Grupo& gr) { return gr.sair(); }));
     EXPECT_EQ(pedidos("POST", "/grupo/sair"), 0) << "one action at a time";
     const int antes = pedidos("GET", "/grupo");
     avancar(std::chrono::seconds(5));

@@ -1,6 +1,7 @@
 // The match room: the party poll, the busy lock, the three kinds of search and the hand-back
 // to the lobby.
 #include "src/estado/fila.h"
+#include "src/estado/grupo.h"
 #include "src/telas/lobby/sala_partida.h"
 #include "tests/lobby/apoio_lobby.h"
 
@@ -58,11 +59,9 @@ TEST_F(SalaTeste, AcaoOcupadaRecusaASegundaEOPollPula)
     auto* s = abrir("classica");
     ASSERT_TRUE(ate([&] { return s->emGrupo(); }));
     bool primeira = false;
-    const Json corpo = { { "pronto", true } };
-    auto t = guardarBool(s->acaoGrupo(QStringLiteral("pronto"), corpo), &primeira);
+    auto t = guardarBool(s->acaoGrupo([](Grupo& g) { return g.marcarPronto(true); }), &primeira);
     ASSERT_TRUE(srv.esperarRetidas(1));
-    const Json modo = { { "modo", "caos" } };
-    EXPECT_FALSE(esperar(s->acaoGrupo(QStringLiteral("modo"), modo)));
+    EXPECT_FALSE(esperar(s->acaoGrupo([](Grupo& g) { return g.escolherModo(QStringLiteral("caos")); })));
     const int antes = pedidos("GET", "/grupo");
     avancar(std::chrono::seconds(4));
     processar(8);

@@ -1,9 +1,10 @@
 // The store's documents as the screens read them: defensive reading, the offer order and card
 // derivations, the remaining-time text, the three-language text, and the pass's widths, next
 // special reward, first scroll and cell states.
+#include "src/estado/documentos_loja.h"
 #include "src/l10n/textos.h"
-#include "src/telas/loja/documentos_loja.h"
 #include "src/telas/loja/tela_loja.h"
+#include "src/telas/loja/trilha_passe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
+#include "src/estado/documentos_progresso.h"
 #include "src/estado/progresso.h"
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/telas/loja/geometria_calendario.h"
 
 #include <gtest/gtest.h>
 

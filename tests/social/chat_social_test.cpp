@@ -4,7 +4,7 @@
 // leave behind when they go.
 #include "src/chat_slim/conversa_slim.h"
 #include "src/chat_slim/painel_chat.h"
-#include "src/chat_social.h"
+#include "src/chat_slim/tarvix/chat_social.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/clique.h"
 #include "tests/apoio/esperar.h"

@@ -1,6 +1,7 @@
 // The custom room: the three views, one action at a time, the swap partner, the reload that
 // meets a running one, the queue follow and the match flow through a fake opener.
 #include "src/estado/fila.h"
+#include "src/estado/sala.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/sala/registro_salas.h"
 #include "src/telas/sala/tela_sala.h"
@@ -129,10 +130,10 @@ TEST_F(SalaTeste, JogarDuasVezesEnviaUmaEUmaCargaQueEncontraOutraRodaDepois)
     auto* s = abrirSala();
     ASSERT_TRUE(ate([&] { return s->lider(); }));
     bool fim = false;
-    auto t = marcarFimSalas(s->acao(QStringLiteral("jogar")), &fim);
+    auto t = marcarFimSalas(s->acao([](Sala& sala) { return sala.jogar(); }), &fim);
     ASSERT_TRUE(srv.esperarRetidas(1));
     EXPECT_TRUE(s->ocupado());
-    esperar(s->acao(QStringLiteral("jogar")));
+    esperar(s->acao([](Sala& sala) { return sala.jogar(); }));
     EXPECT_EQ(pedidos("POST", "/sala/jogar"), 1);
 
     // The reload after the action meets one already running: it runs again afterwards.

@@ -19,6 +19,13 @@ namespace {
 
 ErroContaJogo paraErroConta(const ApiErro& e) { return ErroContaJogo(e.codigo, e.status, e.corpo); }
 
+QCoro::Task<Json> recusar(QString rota)
+{
+    qWarning("account flow: no request for %s", qPrintable(rota));
+    throw ApiErro(QStringLiteral("pedido_desconhecido"), 0);
+    co_return Json();
+}
+
 } // namespace
 
 PonteContaTarvix::PonteContaTarvix(Jogo& jogo, Json conta)
@@ -30,12 +37,28 @@ PonteContaTarvix::PonteContaTarvix(Jogo& jogo, Json conta)
 
 bool PonteContaTarvix::progressoRelevante(const Jogo& jogo) { return jogo.convidado() && jogo.nivel() > 4; }
 
+// The account flow names its requests by route; only these five reach the server.
+QCoro::Task<Json> PonteContaTarvix::pedido(const QString& rota, Json corpo)
+{
+    if (rota == QLatin1String("/auth/social"))
+        return servico_.social(std::move(corpo));
+    if (rota == QLatin1String("/auth/previa"))
+        return servico_.previa(json::qtexto(corpo, "email"), json::qtexto(corpo, "senha"));
+    if (rota == QLatin1String("/auth/convidado/guardar"))
+        return servico_.guardarConvidado();
+    if (rota == QLatin1String("/auth/convidado/voltar"))
+        return servico_.voltarAoConvidado(json::qtexto(corpo, "volta"));
+    if (rota == QLatin1String("/auth/trocar"))
+        return servico_.trocarDeConta(json::qtexto(corpo, "vale"));
+    return recusar(rota);
+}
+
 QCoro::Task<Json> PonteContaTarvix::post(QString rota, Json corpo)
 {
     std::optional<ApiErro> falha;
     Json r;
     try {
-        auto pedido = servico_.postFluxo(std::move(rota), std::move(corpo));
+        auto pedido = this->pedido(rota, std::move(corpo));
         r = co_await std::move(pedido);
     } catch (const ApiErro& e) {
         falha = e;

@@ -37,6 +37,7 @@ public:
     QCoro::Task<> recarregarConta() override;
 
 private:
+    QCoro::Task<Json> pedido(const QString& rota, Json corpo);
     Jogo& jogo_;
     Json conta_;
     ServicoConta servico_;

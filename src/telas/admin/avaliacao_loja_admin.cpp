@@ -3,7 +3,6 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/telas/admin/tela_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"

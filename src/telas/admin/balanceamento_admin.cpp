@@ -3,7 +3,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/admin/historico_liveops_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/tela_admin.h"

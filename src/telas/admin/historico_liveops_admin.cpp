@@ -2,7 +2,6 @@
 
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"

@@ -3,7 +3,6 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/botao.h"

@@ -1,7 +1,7 @@
 #include "src/telas/admin/pecas_admin.h"
 
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/admin/datas_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"

@@ -5,7 +5,6 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/datas_admin.h"
 #include "src/telas/admin/pecas_admin.h"

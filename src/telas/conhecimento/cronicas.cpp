@@ -5,7 +5,6 @@
 #include "src/historia/capitulos.h"
 #include "src/l10n/textos.h"
 #include "src/ligacao/ligacao_kit.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/conhecimento/fila_horizontal.h"

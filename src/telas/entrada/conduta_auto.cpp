@@ -5,7 +5,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/jogo_limpo.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"

@@ -3,7 +3,6 @@
 #include "src/estado/conta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/telas/entrada/tentativa.h"
 #include "src/telas/lobby/lobby.h"
 #include "ui/kit/botao.h"

@@ -4,7 +4,6 @@
 #include "src/estado/conta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/telas/entrada/tentativa.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

@@ -10,7 +10,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/jogo_limpo.h"

@@ -2,7 +2,7 @@
 // One action of a small entry panel at a time: the panel shows itself busy while the action runs,
 // then its failure, in the player's language, on the panel's error line.
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 
 #include <QPointer>
 

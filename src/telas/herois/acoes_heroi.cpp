@@ -5,7 +5,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"

@@ -9,7 +9,7 @@
 #include "src/ligacao/ligacao_kit.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/mundo/emotes_partida.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"

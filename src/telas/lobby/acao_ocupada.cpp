@@ -1,6 +1,6 @@
 #include "src/telas/lobby/acao_ocupada.h"
 
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "ui/kit/feedback.h"
 
 #include <exception>

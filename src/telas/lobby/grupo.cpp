@@ -12,7 +12,6 @@
 #include "src/estado/grupo.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/fundo_lobby.h"
 #include "src/telas/lobby/lobby.h"
@@ -55,19 +54,8 @@ std::vector<Json> mapas(const Json& m, const char* k)
     return r;
 }
 
-Json umCampo(const char* chave, Json valor)
-{
-    Json j = Json::object();
-    j[chave] = std::move(valor);
-    return j;
-}
-Json corpoResposta(const QString& id, bool aceitar)
-{
-    Json j = Json::object();
-    j["id"] = id.toStdString();
-    j["aceitar"] = aceitar;
-    return j;
-}
+
+QCoro::Task<> semResposta(QCoro::Task<QString> t) { co_await std::move(t); }
 
 void limpar(QLayout* l)
 {
@@ -223,7 +211,7 @@ QCoro::Task<> TelaGrupo::carregarEm(QPointer<TelaGrupo> eu)
     }
 }
 
-QCoro::Task<> TelaGrupo::acao(QString nome, std::optional<Json> corpo)
+QCoro::Task<> TelaGrupo::acao(std::function<QCoro::Task<>(Grupo&)> acaoGrupo)
 {
     if (ocupado_ || abrindo_)
         co_return;
@@ -235,8 +223,10 @@ QCoro::Task<> TelaGrupo::acao(QString nome, std::optional<Json> corpo)
                             } },
         [eu] { return carregarEm(eu); } };
     QPointer<Grupo> grupo(&jogo_.grupo());
-    std::function<QCoro::Task<>()> pedido = [grupo, nome, corpo]() -> QCoro::Task<> {
-        auto t = grupo->agir(nome, corpo);
+    std::function<QCoro::Task<>()> pedido = [grupo, acaoGrupo]() -> QCoro::Task<> {
+        if (!grupo)
+            co_return;
+        auto t = acaoGrupo(*grupo);
         co_await std::move(t);
     };
     auto t = rodarOcupado(trava, pedido, true);
@@ -287,8 +277,9 @@ QCoro::Task<> TelaGrupo::convidar()
     opcoes.largura = 480;
     const QVariant r = co_await abrirPainel(this, construtor, opcoes);
     if (eu && r.typeId() == QMetaType::QString && !r.toString().isEmpty()) {
-        const Json corpo = umCampo("id", r.toString().toStdString());
-        co_await eu->acao(QStringLiteral("convidar"), corpo);
+        const QString id = r.toString();
+        auto t = eu->acao([id](Grupo& g) { return semResposta(g.convidar(id)); });
+        co_await std::move(t);
     }
 }
 
@@ -298,8 +289,9 @@ QCoro::Task<> TelaGrupo::trocarModo()
     const std::optional<QString> m = co_await Nav::escolherModo(this, jogo_);
     // A party never queues for training.
     if (eu && m && *m != QLatin1String("treino")) {
-        const Json corpo = umCampo("modo", m->toStdString());
-        co_await eu->acao(QStringLiteral("modo"), corpo);
+        const QString modo = *m;
+        auto t = eu->acao([modo](Grupo& g) { return g.escolherModo(modo); });
+        co_await std::move(t);
     }
 }
 
@@ -467,9 +459,9 @@ void TelaGrupo::montarCorpo()
             const QString id = textoCampo(c, "id");
             std::function<void()> sim, nao;
             if (aceitavel)
-                sim = [eu, id] { if (eu) soltar(eu->acao(QStringLiteral("responder"), corpoResposta(id, true))); };
+                sim = [eu, id] { if (eu) soltar(eu->acao([id](Grupo& g) { return g.responder(id, true); })); };
             if (!ocupado_)
-                nao = [eu, id] { if (eu) soltar(eu->acao(QStringLiteral("responder"), corpoResposta(id, false))); };
+                nao = [eu, id] { if (eu) soltar(eu->acao([id](Grupo& g) { return g.responder(id, false); })); };
             auto* a = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), sim, verde, 24 });
             a->setObjectName(QStringLiteral("aceitar-convite"));
             auto* r = new IconeToque({ Gx::fechar, tx.t(QStringLiteral("recusar")), nao, paleta().texto, 22 });
@@ -538,18 +530,18 @@ void TelaGrupo::montarBaixo()
         QString rotulo = tx.t(nome);
         if (nome == QLatin1String("grupo_criar")) {
             var = VarianteBotao::primario;
-            f = [eu] { if (eu) soltar(eu->acao(QStringLiteral("criar"))); };
+            f = [eu] { if (eu) soltar(eu->acao([](Grupo& g) { return g.criar(); })); };
         } else if (nome == QLatin1String("grupo_convidar")) {
             f = [eu] { if (eu) soltar(eu->convidar()); };
         } else if (nome == QLatin1String("pronto")) {
             const bool pronto = json::verdade(eu_, "pronto");
             rotulo = tx.t(pronto ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto"));
-            f = [eu, pronto] { if (eu) soltar(eu->acao(QStringLiteral("pronto"), umCampo("pronto", !pronto))); };
+            f = [eu, pronto] { if (eu) soltar(eu->acao([pronto](Grupo& g) { return g.marcarPronto(!pronto); })); };
         } else if (nome == QLatin1String("jogar")) {
             var = VarianteBotao::primario;
-            f = [eu] { if (eu) soltar(eu->acao(QStringLiteral("jogar"))); };
+            f = [eu] { if (eu) soltar(eu->acao([](Grupo& g) { return g.jogar(); })); };
         } else if (nome == QLatin1String("grupo_sair")) {
-            f = [eu] { if (eu) soltar(eu->acao(QStringLiteral("sair"))); };
+            f = [eu] { if (eu) soltar(eu->acao([](Grupo& g) { return g.sair(); })); };
         } else if (nome == QLatin1String("tentar_de_novo")) {
             f = [eu] { if (eu) soltar(carregarEm(eu)); };
         }

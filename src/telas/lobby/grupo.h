@@ -12,12 +12,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class Fila;
+class Grupo;
 class Jogo;
 class QVBoxLayout;
 class RotuloTarvix;
@@ -46,7 +48,8 @@ public:
 
     void definirAtivo(bool ativo);
     QCoro::Task<> carregar();
-    QCoro::Task<> acao(QString nome, std::optional<Json> corpo = std::nullopt);
+    // One party action at a time; the party is read again after it.
+    QCoro::Task<> acao(std::function<QCoro::Task<>(Grupo&)> pedido);
     QCoro::Task<> convidar();
     QCoro::Task<> trocarModo();
 

@@ -11,10 +11,9 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/telas/lobby/acao_ocupada.h"
@@ -58,21 +57,6 @@ using estadoApoio::soltar;
 namespace {
 
 const QColor verde = QColor::fromRgba(0xFF58E08F);
-
-// Built outside the coroutines: braced JSON inside a co_await trips the compiler.
-Json umCampo(const char* chave, Json valor)
-{
-    Json j = Json::object();
-    j[chave] = std::move(valor);
-    return j;
-}
-Json resposta(const QString& id, bool aceitar)
-{
-    Json j = Json::object();
-    j["id"] = id.toStdString();
-    j["aceitar"] = aceitar;
-    return j;
-}
 
 std::vector<Json> mapas(const Json& m, const char* k)
 {
@@ -442,13 +426,15 @@ TravaOcupada TelaSalaPartida::trava()
         [eu] { return carregarEm(eu); } };
 }
 
-QCoro::Task<bool> TelaSalaPartida::acaoGrupo(QString acao, std::optional<Json> corpo)
+QCoro::Task<bool> TelaSalaPartida::acaoGrupo(std::function<QCoro::Task<>(Grupo&)> acao)
 {
     if (ocupado_)
         co_return false;
     QPointer<Grupo> grupo(&jogo_.grupo());
-    std::function<QCoro::Task<>()> pedido = [grupo, acao, corpo]() -> QCoro::Task<> {
-        auto t = grupo->agir(acao, corpo);
+    std::function<QCoro::Task<>()> pedido = [grupo, acao]() -> QCoro::Task<> {
+        if (!grupo)
+            co_return;
+        auto t = acao(*grupo);
         co_await std::move(t);
     };
     auto t = rodarOcupado(trava(), pedido, true);
@@ -497,18 +483,21 @@ QCoro::Task<> TelaSalaPartida::procurar()
     }
     if (lider()) {
         if (textoCampo(grupo(), "modo") != modo_) {
-            const Json corpo = umCampo("modo", modo_.toStdString());
-            if (!co_await acaoGrupo(QStringLiteral("modo"), corpo))
+            const QString modo = modo_;
+            auto t = acaoGrupo([modo](Grupo& g) { return g.escolherModo(modo); });
+            if (!co_await std::move(t))
                 co_return;
         }
         if (!eu)
             co_return;
-        if (co_await acaoGrupo(QStringLiteral("jogar")) && eu)
+        auto jogar = acaoGrupo([](Grupo& g) { return g.jogar(); });
+        if (co_await std::move(jogar) && eu)
             eu->fila_->acompanhar(eu->modo_);
         co_return;
     }
-    const Json corpo = umCampo("pronto", !meuPronto());
-    co_await acaoGrupo(QStringLiteral("pronto"), corpo);
+    const bool pronto = !meuPronto();
+    auto t = acaoGrupo([pronto](Grupo& g) { return g.marcarPronto(pronto); });
+    co_await std::move(t);
 }
 
 QCoro::Task<> TelaSalaPartida::treinarLocal(int dificuldade)
@@ -544,8 +533,9 @@ QCoro::Task<> TelaSalaPartida::trocarModo()
     if (eu->grupo().is_object()) {
         if (!eu->lider())
             co_return;
-        const Json corpo = umCampo("modo", m->toStdString());
-        if (!co_await eu->acaoGrupo(QStringLiteral("modo"), corpo))
+        const QString modo = *m;
+        auto t = eu->acaoGrupo([modo](Grupo& g) { return g.escolherModo(modo); });
+        if (!co_await std::move(t))
             co_return;
     }
     if (!eu)
@@ -592,8 +582,9 @@ QCoro::Task<> TelaSalaPartida::aceitar(Json convite)
 
 QCoro::Task<> TelaSalaPartida::recusar(Json convite)
 {
-    const Json corpo = resposta(textoCampo(convite, "id"), false);
-    co_await acaoGrupo(QStringLiteral("responder"), corpo);
+    const QString id = textoCampo(convite, "id");
+    auto t = acaoGrupo([id](Grupo& g) { return g.responder(id, false); });
+    co_await std::move(t);
 }
 
 QCoro::Task<> TelaSalaPartida::rotas()
@@ -639,7 +630,8 @@ QCoro::Task<bool> TelaSalaPartida::adicionarAmigo(QString codigo)
         co_return false;
     QPointer<TelaSalaPartida> eu(this);
     try {
-        co_await jogo_.amigos().adicionarCodigo(codigo);
+        auto t = jogo_.amigos().adicionarCodigo(codigo);
+        co_await std::move(t);
     } catch (const ApiErro&) {
         if (eu)
             mostrarErro(eu, std::current_exception());

@@ -19,6 +19,7 @@
 
 class BotaoIcone;
 class Fila;
+class Grupo;
 class Jogo;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -68,7 +69,7 @@ public:
     QCoro::Task<> carregarGrupo();
     QCoro::Task<> carregarAmigos();
     // False when refused (busy, or the server said no).
-    QCoro::Task<bool> acaoGrupo(QString acao, std::optional<Json> corpo = std::nullopt);
+    QCoro::Task<bool> acaoGrupo(std::function<QCoro::Task<>(Grupo&)> acao);
     QCoro::Task<> procurar();
     QCoro::Task<> treinarLocal(int dificuldade);
     QCoro::Task<> trocarModo();

@@ -7,7 +7,6 @@
 #include "src/estado/modos.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"

@@ -4,7 +4,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/festa.h"
 #include "src/widgets/recompensas.h"

@@ -3,7 +3,7 @@
 // and buttons, and the purchase flow (confirm, buy, celebrate, refresh, reload). One purchase
 // runs at a time per store screen: while it runs every offer button ignores taps and the
 // pressed one shows its spinner, so a double click on a free offer cannot buy it twice.
-#include "src/telas/loja/documentos_loja.h"
+#include "src/estado/documentos_loja.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "src/telas/loja/calendario.h"
 
 #include "src/l10n/textos.h"
+#include "src/telas/loja/geometria_calendario.h"
 #include "src/widgets/recompensas.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"

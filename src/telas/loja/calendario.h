@@ -2,7 +2,7 @@
 // The daily login calendar card: the month's gift cells, the progress and the day-31 gift, the
 // login streak with its milestones, and the button (or today's cell) that collects today's
 // gift through the callback the missions screen hands it. The server decides every state.
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/estado/documentos_progresso.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "src/telas/loja/falha_progresso.h"
 
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "ui/kit/feedback.h"
 
 #include <QLoggingCategory>

@@ -2,8 +2,8 @@
 // The missions screen: three tabs (missions, daily calendar, achievements) over one collect
 // routine that claims, flies coins to the chips, celebrates, reloads the tab and the central
 // state and reports a good moment. The first visit of a local day plays a short scene.
+#include "src/estado/documentos_progresso.h"
 #include "src/estado/progresso.h"
-#include "src/telas/loja/documentos_progresso.h"
 
 #include <QMap>
 #include <QPointF>

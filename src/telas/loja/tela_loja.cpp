@@ -1,6 +1,7 @@
 #include "src/telas/loja/tela_loja.h"
 
 #include "plataforma/navegador.h"
+#include "src/estado/documentos_loja.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
@@ -9,7 +10,6 @@
 #include "src/navegacao/navegacao.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/loja/aba_ofertas.h"
-#include "src/telas/loja/documentos_loja.h"
 #include "src/widgets/beneficios_loja.h"
 #include "src/widgets/vitrine_skin.h"
 #include "ui/kit/botao.h"

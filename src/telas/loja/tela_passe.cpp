@@ -6,7 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/ligacao/ligacao_kit.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/festa.h"

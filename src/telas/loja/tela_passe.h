@@ -3,7 +3,7 @@
 // and a premium reward cell each, the next special reward ahead, and the premium pass for
 // prismas. It opens scrolled to the player's level. One collect or premium flow runs at a time:
 // while one runs the cells and the premium button ignore taps.
-#include "src/telas/loja/documentos_loja.h"
+#include "src/telas/loja/trilha_passe.h"
 
 #include <QPointer>
 #include <QScrollArea>

@@ -2,7 +2,7 @@
 // The ranked season at a glance: name and days left, the player's league with its stars, the
 // season's matches and wins, the best league reached, and the ladder of leagues with their
 // end-of-season prizes, the player's own marked. Read-only.
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/estado/documentos_progresso.h"
 
 #include <QWidget>
 

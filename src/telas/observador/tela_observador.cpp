@@ -14,7 +14,7 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_online.h"
 #include "src/partida/sessao/protocolo_partida.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/observador/apoio_assistir.h"
 #include "src/telas/partida/jogo_tela.h"
 #include "src/telas/partida/partida_online_tela.h"

@@ -8,7 +8,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/mundo/emotes_partida.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/lobby.h"

@@ -10,7 +10,7 @@
 #include "src/estado/sala.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/som.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/botao.h"
@@ -276,16 +276,16 @@ QCoro::Task<> TelaSala::carregarEm(QPointer<TelaSala> eu)
 
 // ---- Actions
 
-QCoro::Task<> TelaSala::acao(QString nome, std::optional<Json> corpo) { return acaoEm(this, std::move(nome), corpo.value_or(Json::object())); }
+QCoro::Task<> TelaSala::acao(std::function<QCoro::Task<>(Sala&)> pedido) { return acaoEm(this, std::move(pedido)); }
 
-QCoro::Task<> TelaSala::acaoEm(QPointer<TelaSala> eu, QString nome, Json corpo)
+QCoro::Task<> TelaSala::acaoEm(QPointer<TelaSala> eu, std::function<QCoro::Task<>(Sala&)> pedido)
 {
     if (!eu || eu->ocupado_ || eu->emPartida_)
         co_return;
     auto t = ocupadoEm(
         eu,
-        [nome, corpo](QPointer<TelaSala> eu) -> QCoro::Task<> {
-            auto post = eu->jogo.sala().agir(nome, corpo);
+        [pedido](QPointer<TelaSala> eu) -> QCoro::Task<> {
+            auto post = pedido(eu->jogo.sala());
             co_await std::move(post);
         },
         true);
@@ -375,8 +375,10 @@ QCoro::Task<> TelaSala::convidar(QString tipo)
     const QVariant r = co_await abrirPainel(this, construtor);
     if (!eu || r.typeId() != QMetaType::QString)
         co_return;
-    Json corpo { { "id", ss(r.toString()) }, { "tipo", ss(tipo) }, { "time", *time } };
-    co_await acaoEm(eu, QStringLiteral("convidar"), std::move(corpo));
+    const QString id = r.toString();
+    const int noTime = *time;
+    auto t = acaoEm(eu, [id, tipo, noTime](Sala& s) { return s.convidar(id, tipo, noTime); });
+    co_await std::move(t);
 }
 
 QCoro::Task<> TelaSala::mudarTime(Json membro)
@@ -412,10 +414,9 @@ QCoro::Task<> TelaSala::mudarTime(Json membro)
             co_return;
         parceiro = r.toString();
     }
-    Json corpo { { "id", ss(idTexto(membro, "id")) }, { "time", alvo } };
-    if (parceiro)
-        corpo["trocar_com"] = ss(*parceiro);
-    co_await acaoEm(eu, QStringLiteral("time"), std::move(corpo));
+    const QString id = idTexto(membro, "id");
+    auto t = acaoEm(eu, [id, alvo, parceiro](Sala& s) { return s.mudarTime(id, alvo, parceiro); });
+    co_await std::move(t);
 }
 
 QCoro::Task<> TelaSala::verObservadores()
@@ -438,7 +439,7 @@ QCoro::Task<> TelaSala::verObservadores()
                     .aoTocar = [eu, membro, w] {
                         fecharRota(w);
                         if (eu)
-                            soltar(acaoEm(eu, QStringLiteral("time"), Json { { "id", ss(idTexto(membro, "id")) }, { "time", 1 - timeDe(membro) } }));
+                            soltar(acaoEm(eu, [id = idTexto(membro, "id"), alvo = 1 - timeDe(membro)](Sala& s) { return s.mudarTime(id, alvo); }));
                     },
                     .cor = paleta().ciano });
                 trocar->setObjectName(QStringLiteral("trocar-") + idTexto(e, "id"));
@@ -587,7 +588,7 @@ QWidget* TelaSala::vistaFora()
     auto* criar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sala_criar")),
         .aoTocar = ocupado_ ? std::function<void()>() : [eu] {
             if (eu)
-                soltar(acaoEm(eu, QStringLiteral("criar"), Json { { "modo", "classica" } }));
+                soltar(acaoEm(eu, [](Sala& s) { return s.criar(QStringLiteral("classica")); }));
         },
         .variante = VarianteBotao::ouro });
     criar->setObjectName(QStringLiteral("sala-criar"));
@@ -607,7 +608,7 @@ QWidget* TelaSala::vistaFora()
         const auto responder = [eu, id](bool aceitar) {
             return [eu, id, aceitar] {
                 if (eu)
-                    soltar(acaoEm(eu, QStringLiteral("responder"), Json { { "id", id }, { "aceitar", aceitar } }));
+                    soltar(acaoEm(eu, [id, aceitar](Sala& s) { return s.responder(id, aceitar); }));
             };
         };
         auto* botoes = new QWidget;
@@ -717,7 +718,7 @@ QWidget* TelaSala::vistaSala()
         .opcoes = opcoes,
         .aoMudar = podeModo ? std::function<void(const QVariant&)>([eu, atual](const QVariant& v) {
             if (eu && v.toString() != atual)
-                soltar(acaoEm(eu, QStringLiteral("modo"), Json { { "modo", ss(v.toString()) } }));
+                soltar(acaoEm(eu, [modo = v.toString()](Sala& s) { return s.escolherModo(modo); }));
         })
                             : std::function<void(const QVariant&)>() });
     seletor->setObjectName(QStringLiteral("sala-modo"));
@@ -786,7 +787,7 @@ QWidget* TelaSala::vistaSala()
         barra->addWidget(nomear(new BotaoTarvix({ .rotulo = tx.t(pronto ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto")),
                                     .aoTocar = seLivre([eu, pronto] {
                                         if (eu)
-                                            soltar(acaoEm(eu, QStringLiteral("pronto"), Json { { "pronto", !pronto } }));
+                                            soltar(acaoEm(eu, [pronto](Sala& s) { return s.marcarPronto(!pronto); }));
                                     }),
                                     .variante = VarianteBotao::secundario }),
             "sala-pronto"));
@@ -804,7 +805,7 @@ QWidget* TelaSala::vistaSala()
         barra->addWidget(nomear(new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jogar")),
                                     .aoTocar = seLivre([eu] {
                                         if (eu)
-                                            soltar(acaoEm(eu, QStringLiteral("jogar"), Json::object()));
+                                            soltar(acaoEm(eu, [](Sala& s) { return s.jogar(); }));
                                     }),
                                     .variante = VarianteBotao::ouro }),
             "sala-jogar"));
@@ -822,7 +823,7 @@ QWidget* TelaSala::vistaSala()
         barra->addWidget(nomear(new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sala_sair")),
                                     .aoTocar = seLivre([eu] {
                                         if (eu)
-                                            soltar(acaoEm(eu, QStringLiteral("sair"), Json::object()));
+                                            soltar(acaoEm(eu, [](Sala& s) { return s.sair(); }));
                                     }),
                                     .variante = VarianteBotao::secundario }),
             "sala-sair"));

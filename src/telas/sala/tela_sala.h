@@ -20,6 +20,7 @@
 
 class Fila;
 class Jogo;
+class Sala;
 class QVBoxLayout;
 class Temporizador;
 
@@ -58,7 +59,8 @@ public:
 
     // ---- Operations ----
     QCoro::Task<> carregar();
-    QCoro::Task<> acao(QString nome, std::optional<Json> corpo = std::nullopt);
+    // One room action at a time; the room is read again after it.
+    QCoro::Task<> acao(std::function<QCoro::Task<>(Sala&)> pedido);
     QCoro::Task<> convidar(QString tipo);
     QCoro::Task<> mudarTime(Json membro);
     QCoro::Task<> assistir();
@@ -71,7 +73,7 @@ protected:
 
 private:
     static QCoro::Task<> carregarEm(QPointer<TelaSala> eu);
-    static QCoro::Task<> acaoEm(QPointer<TelaSala> eu, QString nome, Json corpo);
+    static QCoro::Task<> acaoEm(QPointer<TelaSala> eu, std::function<QCoro::Task<>(Sala&)> pedido);
     static QCoro::Task<> assistirEm(QPointer<TelaSala> eu);
     // Runs `passo` as the room's one busy action: taps wait, an API error is shown, the room is
     // reloaded after (awaited or not); any other error passes on once the flag is cleared.

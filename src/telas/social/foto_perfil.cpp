@@ -4,7 +4,7 @@
 #include "src/estado/foto_perfil_servico.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"

@@ -2,7 +2,6 @@
 
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/telas/social/perfil_publico.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/grupo_social.h"

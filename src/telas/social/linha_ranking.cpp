@@ -2,7 +2,6 @@
 
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/liga.h"

@@ -4,7 +4,7 @@
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/detalhe_partida.h"
 #include "src/widgets/grupo_social.h"
@@ -27,9 +27,9 @@ QCoro::Task<> adicionarDoCartao(QPointer<QWidget> painel, Jogo& jogo, QString id
     const Textos tx = Textos::de(painel);
     try {
         auto t = jogo.amigos().adicionarJogador(id);
-        Json r = co_await std::move(t);
+        const bool amigos = co_await std::move(t);
         if (painel)
-            toast(painel, tx.t(json::texto(r, "status") == "amigos" ? QStringLiteral("agora_amigos") : QStringLiteral("pedido_enviado")));
+            toast(painel, tx.t(amigos ? QStringLiteral("agora_amigos") : QStringLiteral("pedido_enviado")));
     } catch (...) {
         if (painel)
             mostrarErro(painel, std::current_exception());

@@ -4,7 +4,7 @@
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/social/linha_jogador.h"
 #include "src/widgets/grupo_social.h"
 #include "src/widgets/postal.h"
@@ -53,6 +53,13 @@ QCoro::Task<> atualizarSemEsperar(Jogo* j)
     } catch (...) {
     }
 }
+// An action that never makes two players friends.
+QCoro::Task<bool> naoAmigos(QCoro::Task<> t)
+{
+    co_await std::move(t);
+    co_return false;
+}
+
 void soltarAtualizacao(Jogo& j) { [[maybe_unused]] auto t = atualizarSemEsperar(&j); }
 
 } // namespace tela_amigos
@@ -180,7 +187,7 @@ void TelaAmigos::mostrarResultados()
         const QString id = json::qtexto(p, "id");
         lay->addWidget(new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
                                                         if (eu) {
-                                                            [[maybe_unused]] auto t = eu->acao(QStringLiteral("adicionar"), Json { { "id", ss(id) } }, QStringLiteral("pedido_enviado"));
+                                                            [[maybe_unused]] auto t = eu->acao([id](Amigos& am) { return am.adicionarJogador(id); }, QStringLiteral("pedido_enviado"));
                                                         }
                                                     },
                                            corBotaoClaro(), QStringLiteral("amigos-resultado-adicionar-") + id) }));
@@ -230,14 +237,11 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
     QPointer<TelaAmigos> eu(this);
     Jogo* j = &jogo_;
     const auto amigos = mapasDe(r, "amigos"), pedidos = mapasDe(r, "pedidos"), enviados = mapasDe(r, "enviados"), sugestoes = mapasDe(r, "sugestoes");
-    auto acaoDe = [eu](const char* a, const QString& id, std::optional<QString> ok, Json extra = Json::object()) {
-        return [eu, a = QString::fromLatin1(a), id, ok, extra] {
+    auto acaoDe = [eu](std::function<QCoro::Task<bool>(Amigos&)> pedido, std::optional<QString> ok) {
+        return [eu, pedido, ok] {
             if (!eu)
                 return;
-            Json corpo = { { "id", ss(id) } };
-            for (auto it = extra.begin(); it != extra.end(); ++it)
-                corpo[it.key()] = it.value();
-            [[maybe_unused]] auto t = eu->acao(a, corpo, ok);
+            [[maybe_unused]] auto t = eu->acao(pedido, ok);
         };
     };
     // Each row is made when the list scrolls to it.
@@ -254,7 +258,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
             }, paleta().ouro, QStringLiteral("amigos-convidar-") + id);
             const bool presenteHoje = json::verdade(a, "presente_hoje");
             auto presente = presenteHoje ? botaoMini(Gx::check, tx.t(QStringLiteral("presente_enviado")), {}, paleta().ouro, QStringLiteral("amigos-presente-") + id)
-                                         : botaoMini(Gx::presente, tx.t(QStringLiteral("mandar_presente")), acaoDe("presente", id, QStringLiteral("presente_enviado")), paleta().ouro,
+                                         : botaoMini(Gx::presente, tx.t(QStringLiteral("mandar_presente")), acaoDe([id](Amigos& am) { return naoAmigos(am.presentear(id)); }, QStringLiteral("presente_enviado")), paleta().ouro,
                                              QStringLiteral("amigos-presente-") + id);
             auto remover = botaoMini(Gx::amigos, tx.t(QStringLiteral("remover")), [eu, id, nome] {
                 if (eu) {
@@ -269,8 +273,8 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
         for (const Json& p : pedidos) itens.push_back([this, tx, p, acaoDe] {
             const QString id = json::qtexto(p, "id");
             return new LinhaJogador(p, jogo_,
-                { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe("responder", id, QStringLiteral("agora_amigos"), { { "aceitar", true } }), corBotaoAceitar(), QStringLiteral("amigos-aceitar-") + id),
-                    botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe("responder", id, std::nullopt, { { "aceitar", false } }), corBotaoClaro(), QStringLiteral("amigos-recusar-") + id) });
+                { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe([id](Amigos& am) { return naoAmigos(am.responderPedido(id, true)); }, QStringLiteral("agora_amigos")), corBotaoAceitar(), QStringLiteral("amigos-aceitar-") + id),
+                    botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe([id](Amigos& am) { return naoAmigos(am.responderPedido(id, false)); }, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-recusar-") + id) });
         });
         if (!enviados.empty()) {
             itens.push_back([tx] {
@@ -281,7 +285,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
         }
         for (const Json& p : enviados) itens.push_back([this, tx, p, acaoDe] {
             const QString id = json::qtexto(p, "id");
-            return new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe("remover", id, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-cancelar-") + id) },
+            return new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe([id](Amigos& am) { return naoAmigos(am.remover(id)); }, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-cancelar-") + id) },
                 false, tx.t(QStringLiteral("aguardando_resposta")));
         });
     } else {
@@ -289,7 +293,7 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
             itens.push_back([tx] { return new EstadoVazio(tx.t(QStringLiteral("sem_sugestoes")), Gx::busca); });
         for (const Json& p : sugestoes) itens.push_back([this, tx, p, acaoDe] {
             const QString id = json::qtexto(p, "id");
-            return new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe("adicionar", id, QStringLiteral("pedido_enviado")), corBotaoClaro(), QStringLiteral("amigos-sugestao-adicionar-") + id) });
+            return new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe([id](Amigos& am) { return am.adicionarJogador(id); }, QStringLiteral("pedido_enviado")), corBotaoClaro(), QStringLiteral("amigos-sugestao-adicionar-") + id) });
         });
     }
     const auto fabricas = std::make_shared<const std::vector<std::function<QWidget*()>>>(std::move(itens));
@@ -321,7 +325,7 @@ QCoro::Task<> TelaAmigos::remover(QString id, QString nome)
     auto p = confirmar(this, tx.t(QStringLiteral("remover_texto"), { { QStringLiteral("x"), nome } }), tx.t(QStringLiteral("remover")), { .perigo = true });
     const bool sim = co_await std::move(p);
     if (sim && eu) {
-        auto t = acao(QStringLiteral("remover"), Json { { "id", ss(id) } });
+        auto t = acao([id](Amigos& am) { return naoAmigos(am.remover(id)); });
         co_await std::move(t);
     }
 }
@@ -341,23 +345,17 @@ QCoro::Task<> TelaAmigos::recarregar()
     }
 }
 
-QCoro::Task<> TelaAmigos::acao(QString acao, Json corpo, std::optional<QString> ok)
+QCoro::Task<> TelaAmigos::acao(std::function<QCoro::Task<bool>(Amigos&)> pedido, std::optional<QString> ok)
 {
     QPointer<TelaAmigos> eu(this);
     // The screen may close while the action or the reload runs; the central state still learns
     // of the change.
     QPointer<Jogo> jogo(&jogo_);
     try {
-        Json r;
-        if (acao == QLatin1String("adicionar") && corpo.contains("codigo")) {
-            auto t = jogo_.amigos().adicionarCodigo(json::qtexto(corpo, "codigo"));
-            r = co_await std::move(t);
-        } else {
-            auto t = jogo_.amigos().agir(acao, std::move(corpo));
-            r = co_await std::move(t);
-        }
+        auto t = pedido(jogo_.amigos());
+        const bool agoraAmigos = co_await std::move(t);
         if (ok && eu)
-            toast(eu, Textos::de(eu).t(json::texto(r, "status") == "amigos" ? QStringLiteral("agora_amigos") : *ok));
+            toast(eu, Textos::de(eu).t(agoraAmigos ? QStringLiteral("agora_amigos") : *ok));
         if (eu) {
             auto t = recarregar();
             co_await std::move(t);
@@ -376,7 +374,7 @@ QCoro::Task<> TelaAmigos::buscar()
     if (texto.size() < 2)
         co_return;
     if (ehCodigoAmigo(texto)) {
-        auto t = acao(QStringLiteral("adicionar"), Json { { "codigo", ss(texto) } }, QStringLiteral("pedido_enviado"));
+        auto t = acao([texto](Amigos& am) { return am.adicionarCodigo(texto); }, QStringLiteral("pedido_enviado"));
         co_await std::move(t);
         co_return;
     }

@@ -8,8 +8,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
+class Amigos;
 class Jogo;
 class QLineEdit;
 template <class T>
@@ -29,7 +31,8 @@ public:
     // Searches may overlap: only the last one started sets the results.
     QCoro::Task<> buscar();
     // A change, then the reload; `ok` is the toast's text key.
-    QCoro::Task<> acao(QString acao, Json corpo, std::optional<QString> ok = std::nullopt);
+    // One friend action, then the lists again; `ok` is the toast of a success.
+    QCoro::Task<> acao(std::function<QCoro::Task<bool>(Amigos&)> pedido, std::optional<QString> ok = std::nullopt);
 
 private:
     QWidget* conteudo(const Json& r);

@@ -5,7 +5,7 @@
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/social/linha_jogador.h"
 #include "src/telas/social/tag_clube.h"
 #include "src/widgets/avatar.h"

@@ -1,4 +1,4 @@
-#include "src/telas/loja/documentos_progresso.h"
+#include "src/estado/documentos_progresso.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,25 +168,6 @@ Calendario lerCalendario(const Json& doc)
     }
     return c;
 }
-
-QRectF GradeCalendario::caixa(int i) const
-{
-    const int coluna = i % 10, linha = i / 10;
-    return QRectF(coluna * (celula.width() + 5), linha * (celula.height() + lacuna), celula.width(), celula.height());
-}
-
-GradeCalendario gradeCalendario(int casas, QSizeF area)
-{
-    GradeCalendario g;
-    g.linhas = std::clamp((std::max(casas, 0) + 9) / 10, 1, 4);
-    g.lacuna = area.height() < 150 ? 3 : 5;
-    g.celula = QSizeF(std::max(0.0, (area.width() - 45) / 10), std::max(0.0, (area.height() - (g.linhas - 1) * g.lacuna) / g.linhas));
-    return g;
-}
-
-double fracaoSequencia(qint64 posicaoCiclo) { return std::clamp(double(posicaoCiclo) / 30.0, 0.0, 1.0); }
-
-double esquerdaMarco(double dias, double largura) { return dias / 30.0 * largura - larguraMarco; }
 
 int pctVitorias(qint64 partidas, qint64 vitorias)
 {

@@ -1,4 +1,4 @@
-#include "src/telas/loja/documentos_loja.h"
+#include "src/estado/documentos_loja.h"
 
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
@@ -248,8 +248,6 @@ bool recompensaEspecial(const Json& r)
 
 bool especial(const std::vector<Json>& recompensas) { return std::any_of(recompensas.begin(), recompensas.end(), recompensaEspecial); }
 
-int larguraNivel(const NivelPasse& n) { return especial(n.gratis) || especial(n.premium) ? 136 : 88; }
-
 std::optional<ProximoEspecial> proximoEspecial(const DocPasse& passe)
 {
     std::vector<const NivelPasse*> adiante;
@@ -280,41 +278,4 @@ std::optional<ProximoEspecial> proximoEspecial(const DocPasse& passe)
         return p;
     }
     return std::nullopt;
-}
-
-double deslocamentoInicial(const std::vector<NivelPasse>& niveis, qint64 nivelJogador, double visivel, double maximo)
-{
-    if (niveis.empty())
-        return 0;
-    std::size_t alvo = niveis.size() - 1;
-    for (std::size_t i = 0; i < niveis.size(); ++i)
-        if (niveis[i].nivel >= nivelJogador) {
-            alvo = i;
-            break;
-        }
-    double x = 0;
-    for (std::size_t i = 0; i < alvo; ++i)
-        x += larguraNivel(niveis[i]);
-    x += larguraNivel(niveis[alvo]) / 2.0 - visivel / 2.0;
-    // The first column shown is whole: the nearest column edge to the centred offset, so the
-    // current level stays within half a column of the middle.
-    double borda = 0, melhor = 0;
-    for (const NivelPasse& n : niveis) {
-        if (std::abs(borda - x) < std::abs(melhor - x))
-            melhor = borda;
-        if (borda > x)
-            break;
-        borda += larguraNivel(n);
-    }
-    return std::clamp(melhor, 0.0, std::max(0.0, maximo));
-}
-
-EstadoCelula estadoCelula(const std::vector<Json>& recompensas, bool liberada, bool coletada, bool trancada)
-{
-    EstadoCelula e;
-    e.coletada = coletada;
-    e.trancada = trancada;
-    e.coletavel = liberada && !coletada && !recompensas.empty();
-    e.especial = especial(recompensas);
-    return e;
 }

@@ -2,6 +2,7 @@
 // The social chat over the game's API: the message source with its read markers and unread
 // counters, and the lobby's chat entry that keeps the counts fresh and opens the panel.
 #include "src/chat_slim/modelos_chat.h"
+#include "src/estado/chat_social/chat_social.h"
 
 #include "plataforma/relogio.h"
 #include "ui/kit/toque.h"
@@ -47,7 +48,7 @@ public:
     int naoLidas() const;
     Observavel<int>& contador(const QString& canal);
 
-    const std::vector<Json>& canais() const { return canais_; }
+    const std::vector<CanalChatSocial>& canais() const { return canais_; }
     LidoDoChat& lido() const { return *lido_; }
     const QSet<QString>& bloqueados() const { return bloqueados_; }
     Jogo& jogo() const { return jogo_; }
@@ -59,9 +60,10 @@ private:
     ErroChatSlim erroDe(const class ApiErro& e) const;
 
     Jogo& jogo_;
+    ChatSocial servico_;
     QSet<QString> bloqueados_;
     std::map<QString, Observavel<int>*> contadores_;
-    std::vector<Json> canais_;
+    std::vector<CanalChatSocial> canais_;
     std::map<QString, Json> autores_;
     LidoDoChat* lido_;
     std::map<QString, qint64> lidoEnviado_;

@@ -1,4 +1,4 @@
-#include "src/chat_social.h"
+#include "src/chat_slim/tarvix/chat_social.h"
 
 #include "plataforma/tarefa_solta.h"
 #include "src/chat_slim/acoes_chat.h"
@@ -11,7 +11,6 @@
 #include "src/telas/social/perfil_publico.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/documentos.h"
-#include "plataforma/consulta.h"
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "ui/kit/componentes.h"
@@ -24,23 +23,6 @@
 #include <QTimer>
 
 namespace {
-
-Json corpoChat(std::initializer_list<std::pair<const char*, Json>> pares)
-{
-    Json j = Json::object();
-    for (const auto& [k, v] : pares)
-        j[k] = v;
-    return j;
-}
-
-QString textoDoId(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_null())
-        return {};
-    return qs(v.dump());
-}
 
 // A background task's failure that nothing else reports is shown as the generic error.
 QCoro::Task<> comErroGenerico(QPointer<QWidget> contexto, QCoro::Task<> t)
@@ -60,6 +42,7 @@ QCoro::Task<> comErroGenerico(QPointer<QWidget> contexto, QCoro::Task<> t)
 FonteChatTarvix::FonteChatTarvix(Jogo& jogo, QObject* pai)
     : QObject(pai)
     , jogo_(jogo)
+    , servico_(jogo.api())
     , lido_(new LidoDoChat(nullptr, QStringLiteral("chat_slim_lido_v1"), this))
 {
     lido_->observar(this, [this] { aoMudarLido(); });
@@ -108,35 +91,29 @@ QCoro::Task<> FonteChatTarvix::atualizar()
     if (descartada_ || jogo_.convidado() || jogo_.socialBloqueado() || !jogo_.logado())
         co_return;
     QPointer<FonteChatTarvix> eu(this);
-    auto t = pedir(jogo_.api().get(QStringLiteral("/chat-social/canais")));
-    Json r = co_await std::move(t);
+    auto t = pedir(servico_.canais());
+    std::vector<CanalChatSocial> canais = co_await std::move(t);
     if (!eu || descartada_)
         co_return;
-    canais_.clear();
-    for (const Json& c : json::lista(r, "canais"))
-        if (c.is_object())
-            canais_.push_back(c);
+    canais_ = std::move(canais);
     for (auto& [id, c] : contadores_)
         c->definir(0);
-    for (const Json& c : canais_)
-        contador(textoDoId(json::em(c, "id"))).definir(int(json::truncado(c, "nao_lidas", 0, 1'000'000).value_or(0)));
+    for (const CanalChatSocial& c : canais_)
+        contador(c.id).definir(c.naoLidas);
 }
 
 QCoro::Task<std::vector<FalaChat>> FonteChatTarvix::buscar(QString canal, qint64 depois)
 {
     QPointer<FonteChatTarvix> eu(this);
-    const QString caminho = QStringLiteral("/chat-social/mensagens?canal=") + codificarSegmento(canal) + QStringLiteral("&depois=") + QString::number(depois);
-    auto t = pedir(jogo_.api().get(caminho));
-    Json r = co_await std::move(t);
+    auto t = pedir(servico_.falas(canal, depois));
+    const std::vector<Json> mapas = co_await std::move(t);
     if (!eu || descartada_)
         co_return std::vector<FalaChat> {};
     std::vector<FalaChat> falas;
-    for (const Json& m : json::lista(r, "falas")) {
-        if (!m.is_object())
-            continue;
+    for (const Json& m : mapas) {
         const Json& autor = json::em(m, "autor");
         if (autor.is_object())
-            autores_[textoDoId(json::em(autor, "id"))] = autor;
+            autores_[chatSocial::textoDoId(json::em(autor, "id"))] = autor;
         auto f = FalaChat::doJson(m, canal);
         if (f && !bloqueados_.contains(f->autor.id))
             falas.push_back(std::move(*f));
@@ -151,10 +128,9 @@ QCoro::Task<std::vector<FalaChat>> FonteChatTarvix::buscar(QString canal, qint64
 
 QCoro::Task<FalaChat> FonteChatTarvix::enviar(QString canal, QString texto)
 {
-    auto t = pedir(jogo_.api().post(QStringLiteral("/chat-social/mensagens"), corpoChat({ { "canal", ss(canal) }, { "texto", ss(texto) } })));
-    Json r = co_await std::move(t);
-    const Json& fala = json::em(r, "fala");
-    std::optional<FalaChat> f = fala.is_object() ? FalaChat::doJson(fala, canal) : std::nullopt;
+    auto t = pedir(servico_.enviar(canal, texto));
+    const std::optional<Json> fala = co_await std::move(t);
+    std::optional<FalaChat> f = fala ? FalaChat::doJson(*fala, canal) : std::nullopt;
     if (!f)
         throw std::runtime_error("chat: reply without a message");
     co_return *f;
@@ -164,7 +140,7 @@ std::optional<QString> FonteChatTarvix::meuId() const
 {
     if (!jogo_.logado())
         return std::nullopt;
-    return textoDoId(json::em(jogo_.perfil(), "id"));
+    return chatSocial::textoDoId(json::em(jogo_.perfil(), "id"));
 }
 
 Observavel<int>& FonteChatTarvix::contador(const QString& canal)
@@ -187,29 +163,28 @@ void FonteChatTarvix::aoMudarLido()
 {
     if (descartada_)
         return;
-    for (const Json& c : canais_) {
-        const QString id = textoDoId(json::em(c, "id"));
+    for (const CanalChatSocial& c : canais_) {
+        const QString id = c.id;
         const qint64 visto = lido_->vistoAte(id);
         if (lidoEnviado_[id] >= visto)
             continue;
         lidoEnviado_[id] = visto;
         contador(id).definir(0);
-        soltarTarefa(jogo_.api().post(QStringLiteral("/chat-social/lido"), corpoChat({ { "canal", ss(id) }, { "ate", visto } })));
+        soltarTarefa(servico_.marcarLido(id, visto));
     }
 }
 
 QCoro::Task<> FonteChatTarvix::marcarLidos()
 {
     QPointer<FonteChatTarvix> eu(this);
-    const std::vector<Json> canais = canais_;
-    for (const Json& c : canais) {
+    const std::vector<CanalChatSocial> canais = canais_;
+    for (const CanalChatSocial& c : canais) {
         if (!eu || descartada_)
             co_return;
-        const QString id = textoDoId(json::em(c, "id"));
-        const qint64 visto = lido_->vistoAte(id);
+        const qint64 visto = lido_->vistoAte(c.id);
         if (visto <= 0)
             continue;
-        auto t = jogo_.api().post(QStringLiteral("/chat-social/lido"), corpoChat({ { "canal", ss(id) }, { "ate", visto } }));
+        auto t = servico_.marcarLido(c.id, visto);
         co_await std::move(t);
     }
     if (!eu || descartada_)
@@ -220,7 +195,7 @@ QCoro::Task<> FonteChatTarvix::marcarLidos()
 
 QCoro::Task<> FonteChatTarvix::aceitarRegras()
 {
-    auto t = jogo_.api().post(QStringLiteral("/chat-social/regras"), corpoChat({ { "aceito", true } }));
+    auto t = servico_.aceitarRegras();
     co_await std::move(t);
 }
 
@@ -297,7 +272,7 @@ QCoro::Task<> FonteChatTarvix::denunciarFala(QWidget* contexto, FalaChat fala)
     if (!co_await std::move(pergunta) || !ctx)
         co_return;
     try {
-        auto t = jogo_.api().post(QStringLiteral("/chat-social/denunciar"), corpoChat({ { "canal", ss(fala.canal) }, { "mensagem", fala.id } }));
+        auto t = servico_.denunciar(fala.canal, fala.id);
         co_await std::move(t);
         if (ctx)
             toast(ctx, tx.t(QStringLiteral("denuncia_enviada")));
@@ -317,7 +292,7 @@ QCoro::Task<bool> FonteChatTarvix::retirarFala(QWidget* contexto, FalaChat fala)
     if (!co_await std::move(pergunta) || jogo_.api().geracao() != geracao)
         co_return false;
     try {
-        auto t = jogo_.api().post(QStringLiteral("/chat-social/mensagens/") + QString::number(fala.id) + QStringLiteral("/retirar"), corpoChat({ { "canal", ss(fala.canal) } }));
+        auto t = servico_.retirar(fala.canal, fala.id);
         co_await std::move(t);
         co_return true;
     } catch (const ApiErro&) {
@@ -413,12 +388,11 @@ QCoro::Task<> EntradaChatSocial::abrir()
         co_await std::move(t);
         if (eu && !fonte_->canais().empty()) {
             std::vector<CanalChat> canais;
-            for (const Json& c : fonte_->canais()) {
+            for (const CanalChatSocial& c : fonte_->canais()) {
                 CanalChat cc;
-                cc.id = textoDoId(json::em(c, "id"));
-                const Json& nome = json::em(c, "nome");
-                cc.nome = nome.is_string() ? qs(nome.get<std::string>()) : tx.t(QStringLiteral("chat_") + cc.id);
-                cc.podeEscrever = !json::verdade(c, "somente_leitura");
+                cc.id = c.id;
+                cc.nome = c.nome.value_or(tx.t(QStringLiteral("chat_") + cc.id));
+                cc.podeEscrever = !c.somenteLeitura;
                 cc.naoLidas = &fonte_->contador(cc.id);
                 canais.push_back(std::move(cc));
             }

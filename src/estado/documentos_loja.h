@@ -3,7 +3,7 @@
 // "/ofertas" (offers and the weekly turnover) and "/passe" (levels on two tracks). Each reader
 // takes any JSON the server sends: wrong kinds are missing values, lists are capped, numbers are
 // clamped before they become integers, ids that cannot name artwork are dropped and texts stay
-// plain. Pure functions, no widgets: the screens and the fuzz targets share them.
+// plain. Pure functions, no widgets: the store service, the screens and the fuzz targets share them.
 #include "plataforma/json.h"
 
 #include <QDateTime>
@@ -123,9 +123,6 @@ DocPasse lerPasse(const Json& doc);
 // Prismas, skins, frames, avatars, heroes and emotes are special rewards.
 bool recompensaEspecial(const Json& r);
 bool especial(const std::vector<Json>& recompensas);
-// 136 for a level holding a special reward on either track, 88 otherwise.
-int larguraNivel(const NivelPasse& n);
-
 struct ProximoEspecial {
     qint64 nivel = 0;
     Json premio;
@@ -136,15 +133,3 @@ struct ProximoEspecial {
 // The first level above the player's with a special reward: its first one that is not
 // prismas (else its first), with levels and XP to go.
 std::optional<ProximoEspecial> proximoEspecial(const DocPasse& passe);
-// The first scroll: the offset that centres the first level at or above the player's (the
-// last level when none) in a track `visivel` wide, clamped to 0..`maximo`.
-double deslocamentoInicial(const std::vector<NivelPasse>& niveis, qint64 nivelJogador, double visivel, double maximo);
-
-// What a reward cell is.
-struct EstadoCelula {
-    bool coletavel = false;
-    bool coletada = false;
-    bool trancada = false;
-    bool especial = false;
-};
-EstadoCelula estadoCelula(const std::vector<Json>& recompensas, bool liberada, bool coletada, bool trancada);
