@@ -50,7 +50,7 @@ while [ "$i" -le "$PARES" ]; do
 done
 r2=$(referencia)
 mc=$(mediana <"$TMP/cliente"); mn=$(mediana <"$TMP/nua")
-printf 'median: client %s ms, bare window %s ms, ratio %s\n' "$mc" "$mn" "$(awk -v a="$mc" -v b="$mn" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
+printf 'median: client %s ms, bare window %s ms, ratio %s\n' "$mc" "$mn" "$(awk -v a="$mc" -v b="$mn" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
 echo "$r1; after: ${r2#reference loop } | load $(cut -d' ' -f1 /proc/loadavg) | core $NUCLEO"
 terminar
 rm -rf "$TMP"
