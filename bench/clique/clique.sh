@@ -15,14 +15,8 @@ if [ "${1:-}" != "--dentro" ]; then
 fi
 shift
 TARVIX=$1 SERVICO=$2 VISITAS=${3:-5}
-TMP=$(mktemp -d)
-SAIDA=${4:-$(mktemp -d)}
-mkdir -p "$SAIDA"
-DIRIGIR_FONTE="$(dirname "$0")/../../tests/e2e/dirigir.sh"
-. "$DIRIGIR_FONTE"
-. "$(dirname "$0")/../estrada/referencia.sh"
-export HOME="$TMP/casa" XDG_DATA_HOME="$TMP/casa/dados" XDG_CONFIG_HOME="$TMP/casa/config"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+. "$(dirname "$0")/../estrada/apoio.sh"
+preparar_bench "${4:-}"
 LOG="$TMP/cliente.log"
 
 pedir() { "$PY" -c 'import socket, sys

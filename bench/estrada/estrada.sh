@@ -23,15 +23,9 @@ if [ "${1:-}" != "--dentro" ]; then
 fi
 shift
 MODO=$1 TARVIX=$2 SERVICO=$3 SEGUNDOS=${4:-20}
-TMP=$(mktemp -d)
-SAIDA=${5:-$(mktemp -d)}
-mkdir -p "$SAIDA"
-DIRIGIR_FONTE="$(dirname "$0")/../../tests/e2e/dirigir.sh"
-. "$DIRIGIR_FONTE"
-export HOME="$TMP/casa" XDG_DATA_HOME="$TMP/casa/dados" XDG_CONFIG_HOME="$TMP/casa/config"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+. "$(dirname "$0")/apoio.sh"
+preparar_bench "${5:-}"
 
-. "$(dirname "$0")/referencia.sh"
 # medir <name> <label>: the client's CPU over SEGUNDOS with the reference before and after, the
 # load, and a screenshot of what was measured.
 medir() {

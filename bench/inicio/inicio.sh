@@ -12,14 +12,8 @@ if [ "${1:-}" != "--dentro" ]; then
 fi
 shift
 TARVIX=$1 NUA=$2 SERVICO=$3 PARES=${4:-12} NUCLEO=${5:-0}
-TMP=$(mktemp -d)
-SAIDA=${6:-$(mktemp -d)}
-mkdir -p "$SAIDA"
-DIRIGIR_FONTE="$(dirname "$0")/../../tests/e2e/dirigir.sh"
-. "$DIRIGIR_FONTE"
-. "$(dirname "$0")/../estrada/referencia.sh"
-export HOME="$TMP/casa" XDG_DATA_HOME="$TMP/casa/dados" XDG_CONFIG_HOME="$TMP/casa/config"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+. "$(dirname "$0")/../estrada/apoio.sh"
+preparar_bench "${6:-}"
 unset TARVIX_E2E_SONDA
 
 # rodar <program> [picture]: milliseconds from launch to its first frame.
