@@ -12,10 +12,12 @@
 int main(int argc, char** argv)
 {
 #if defined(__GLIBC__)
-    // Blocks of a megabyte or more (decoded art, layer images) get pages of their own, given back
-    // when freed. Left to itself, glibc raises that bar after each large free, and the next
-    // match's art then fills the heap around what stays, which only grows from match to match.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Blocks of 16 MiB or more (decoded art, atlases) get pages of their own, given back when
+    // freed. Left to itself, glibc raises that bar after each large free, and the next match's
+    // art then fills the heap around what stays, which only grows from match to match. Window-
+    // sized images (a transition's pictures, a screen's backdrop) stay below it: a fresh mapping
+    // for each would fault in every page of it again.
+    mallopt(M_MMAP_THRESHOLD, 16 << 20);
 #endif
     semSessaoDBusSemAutolancamento();
     QApplication app(argc, argv);

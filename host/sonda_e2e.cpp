@@ -1,10 +1,19 @@
 #include "host/sonda_e2e.h"
 
+#include "plataforma/navegador.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -79,9 +88,83 @@ bool emTransicao()
     return false;
 }
 
+// Which widgets have been painted since the last click, and when the frame that first painted
+// each one was done: a paint event only starts a frame, the screen shows it once every widget
+// of it has painted and the window is flushed, which is over by the next turn of the event loop.
+class Pinturas : public QObject {
+public:
+    static Pinturas& instancia()
+    {
+        static auto* p = new Pinturas(qApp);
+        return *p;
+    }
+    // Milliseconds from the last click to the frame that first painted `w` (or a widget inside
+    // it); negative when none has since.
+    double msAte(const QWidget* w) const
+    {
+        const qint64 t = feitas_.value(w, -1);
+        return clique_ < 0 || t < 0 ? -1 : (t - clique_) / 1e6;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && e->spontaneous()) {
+            clique_ = relogio_.nsecsElapsed();
+            feitas_.clear();
+            pendentes_.clear();
+        } else if (e->type() == QEvent::Paint && clique_ >= 0 && o->isWidgetType()) {
+            for (auto* w = static_cast<QWidget*>(o); w && !feitas_.contains(w); w = w->parentWidget()) {
+                feitas_.insert(w, -1);
+                pendentes_.append(w);
+            }
+            if (!pendentes_.isEmpty() && !agendado_) {
+                agendado_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    const qint64 t = relogio_.nsecsElapsed();
+                    for (const QObject* w : std::as_const(pendentes_))
+                        if (auto it = feitas_.find(w); it != feitas_.end())
+                            *it = t;
+                    pendentes_.clear();
+                    agendado_ = false;
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    explicit Pinturas(QObject* pai)
+        : QObject(pai)
+    {
+        relogio_.start();
+        qApp->installEventFilter(this);
+    }
+    QElapsedTimer relogio_;
+    qint64 clique_ = -1;
+    QHash<const QObject*, qint64> feitas_;
+    QList<const QObject*> pendentes_;
+    bool agendado_ = false;
+};
+
+// The content of the newest route of that name on any navigator.
+QWidget* conteudoDaRota(const QString& nome)
+{
+    for (QWidget* topo : QApplication::topLevelWidgets())
+        for (Navegador* nav : topo->findChildren<Navegador*>()) {
+            const auto& rotas = nav->rotas();
+            for (auto it = rotas.rbegin(); it != rotas.rend(); ++it)
+                if ((*it)->nome() == nome)
+                    return (*it)->conteudo();
+        }
+    return nullptr;
+}
+
 // "onde <name> [n]": the screen rectangle (x y w h) of the n-th (from 1) reachable widget of
 // that name, or "nada". "em <x> <y>": the names under a screen point. "quieto": "sim" when no
 // transition runs. "lista": every reachable named widget, one a line, for a failing step.
+// "pintura <route> [name]": milliseconds from the last click to the first frame that painted
+// that route's content (or its widget of that name), or "nada".
 QByteArray responder(const QByteArray& linha)
 {
     const QList<QByteArray> partes = linha.trimmed().split(' ');
@@ -104,6 +187,13 @@ QByteArray responder(const QByteArray& linha)
     }
     if (partes.value(0) == "quieto")
         return emTransicao() ? "nao\n" : "sim\n";
+    if (partes.value(0) == "pintura" && partes.size() >= 2) {
+        QWidget* alvo = conteudoDaRota(QString::fromUtf8(partes[1]));
+        if (alvo && partes.size() >= 3)
+            alvo = alvo->findChild<QWidget*>(QString::fromUtf8(partes[2]));
+        const double ms = alvo ? Pinturas::instancia().msAte(alvo) : -1;
+        return ms < 0 ? QByteArray("nada\n") : QByteArray::number(ms, 'f', 1) + '\n';
+    }
     if (partes.value(0) == "lista") {
         QByteArray r;
         for (QWidget* w : alcancaveis({}))
@@ -113,13 +203,57 @@ QByteArray responder(const QByteArray& linha)
     return "?\n";
 }
 
+// Prints the wall clock (ns since the epoch) once the first frame that painted a widget inside
+// the one named `nome` is done, and quits: a start-up bench reads it against its launch time.
+class PrimeiroQuadro : public QObject {
+public:
+    PrimeiroQuadro(QString nome, QObject* pai)
+        : QObject(pai)
+        , nome_(std::move(nome))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (visto_ || e->type() != QEvent::Paint || !o->isWidgetType())
+            return false;
+        for (auto* w = static_cast<QWidget*>(o); w; w = w->parentWidget())
+            if (w->objectName() == nome_) {
+                visto_ = true;
+                QTimer::singleShot(0, this, [janela = QPointer<QWidget>(w->window())] {
+                    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
+                    std::printf("primeiro-quadro %lld\n", static_cast<long long>(ns.count()));
+                    std::fflush(stdout);
+                    // The frame measured, for the bench to keep (taken after the reading).
+                    if (const QString foto = qEnvironmentVariable("TARVIX_PRIMEIRO_QUADRO_FOTO"); !foto.isEmpty() && janela)
+                        janela->grab().save(foto);
+                    QCoreApplication::exit(0);
+                });
+                break;
+            }
+        return false;
+    }
+
+private:
+    QString nome_;
+    bool visto_ = false;
+};
+
+void medirPrimeiroQuadro(const QString& nome) { new PrimeiroQuadro(nome, qApp); }
+
 } // namespace
 
 void iniciarSondaE2e()
 {
+    const QString primeiro = qEnvironmentVariable("TARVIX_PRIMEIRO_QUADRO");
+    if (!primeiro.isEmpty())
+        medirPrimeiroQuadro(primeiro);
     const QString caminho = qEnvironmentVariable("TARVIX_E2E_SONDA");
     if (caminho.isEmpty())
         return;
+    Pinturas::instancia();
     auto* servidor = new QLocalServer(qApp);
     QLocalServer::removeServer(caminho);
     if (!servidor->listen(caminho)) {

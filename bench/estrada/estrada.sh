@@ -14,6 +14,7 @@
 #              in-match menu's leave, back to the lobby).
 # A screenshot of each state measured is kept in the picture folder (default: a new temporary
 # folder, printed at the end).
+# With NUCLEO set (a core number), the client and the reference loop are pinned to that core.
 # Usage: estrada.sh ocioso|memoria <Tarvix> <tarvix-servico-local> [seconds per CPU reading]
 #        [picture folder]
 set -u
@@ -22,22 +23,9 @@ if [ "${1:-}" != "--dentro" ]; then
 fi
 shift
 MODO=$1 TARVIX=$2 SERVICO=$3 SEGUNDOS=${4:-20}
-TMP=$(mktemp -d)
-SAIDA=${5:-$(mktemp -d)}
-mkdir -p "$SAIDA"
-DIRIGIR_FONTE="$(dirname "$0")/../../tests/e2e/dirigir.sh"
-. "$DIRIGIR_FONTE"
-export HOME="$TMP/casa" XDG_DATA_HOME="$TMP/casa/dados" XDG_CONFIG_HOME="$TMP/casa/config"
-mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+. "$(dirname "$0")/apoio.sh"
+preparar_bench "${5:-}"
 
-# The reference: a fixed amount of integer work in awk, about a second on an idle core. Prints
-# its CPU seconds and how much of one core it got while it ran (100 % on an idle machine).
-referencia() {
-  inicio=$(date +%s.%N)
-  cpu=$( { /usr/bin/time -f "%U %S" awk 'BEGIN { x = 1; for (i = 0; i < 20000000; i++) x = (x * 7 + i) % 1000003; print x > "/dev/null" }'; } 2>&1 | tail -1)
-  fim=$(date +%s.%N)
-  echo "$cpu" | awk -v a="$inicio" -v b="$fim" '{ c = $1 + $2; printf "reference loop %.2f s CPU, %.0f %% of a core", c, c * 100 / (b - a) }'
-}
 # medir <name> <label>: the client's CPU over SEGUNDOS with the reference before and after, the
 # load, and a screenshot of what was measured.
 medir() {
@@ -53,7 +41,7 @@ medir() {
 tela_propria
 iniciar_servico "$TMP/servico.log"
 LOG="$TMP/cliente.log"
-"$TARVIX" >"$LOG" 2>&1 &
+${NUCLEO:+taskset -c "$NUCLEO"} "$TARVIX" >"$LOG" 2>&1 &
 CLIENTE=$!
 esperar "$LOG" "tarvix.raiz: base TelaEntrada" 60 || falhar "no sign-in screen"
 focar

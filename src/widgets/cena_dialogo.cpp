@@ -1,5 +1,7 @@
 #include "src/widgets/cena_dialogo.h"
 
+#include "ui/tema/pixmap_guardado.h"
+
 #include "plataforma/navegador.h"
 #include "sim/src/dados/herois.h"
 #include "src/l10n/textos.h"
@@ -14,6 +16,7 @@
 #include "ui/kit/toque.h"
 #include "ui/tema/estilos.h"
 #include "ui/tema/pintores.h"
+#include "ui/tema/pixmap_guardado.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -363,9 +366,15 @@ void MedalhaoFala::paintEvent(QPaintEvent*)
         const double esc = std::max(s / img.width(), s / img.height());
         const QSizeF t(img.width() * esc, img.height() * esc);
         p.drawImage(QRectF(r.center() - QPointF(t.width() / 2, t.height() / 2), t), img);
-    } else if (!heroi_.isEmpty()) {
-        // No art: the hero's drawn initial on a glow of its colour, as every hero fallback.
-        pintarReservaHeroi(p, r, heroi_, Textos::de(this).lingua);
+    } else if (!heroi_.isEmpty() && s >= 1) {
+        // No art: the hero's drawn initial on a glow of its colour, as every hero fallback. The
+        // glow is costly to stroke and the medallion repaints with the typed text: drawn once
+        // per hero, language and size.
+        const QString lingua = Textos::de(this).lingua;
+        const qreal razao = devicePixelRatioF();
+        const QSize lado(int(std::ceil(s)), int(std::ceil(s)));
+        const QString chave = QStringLiteral("reserva-heroi:%1:%2:%3x%4@%5").arg(heroi_, lingua).arg(lado.width()).arg(lado.height()).arg(razao);
+        desenharGuardado(p, r.topLeft(), chave, lado, razao, [&](QPainter& q) { pintarReservaHeroi(q, QRectF(QPointF(0, 0), QSizeF(s, s)), heroi_, lingua); });
     } else {
         p.fillRect(r, paleta().superficie);
     }

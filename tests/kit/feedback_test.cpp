@@ -9,7 +9,9 @@
 #include "ui/kit/feedback.h"
 #include "ui/tema/texto.h"
 
+#include <QPainter>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -266,23 +268,58 @@ TEST(FeedbackKit, MostrarErroEscolheOTextoNoIdiomaDaTela)
         Textos(QStringLiteral("pt")).t(QStringLiteral("e_grupo_nao_pronto_x"), { { QStringLiteral("x"), QStringLiteral("Ana") } }));
 }
 
-TEST(FeedbackKit, RotaDePaginaEntraEmPassosDoRelogioDeQuadros)
+// A flat colour that counts its paints.
+class Cor : public QWidget {
+public:
+    explicit Cor(QColor c)
+        : cor(c)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QColor cor;
+    int pinturas = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++pinturas;
+        QPainter(this).fillRect(rect(), cor);
+    }
+};
+
+TEST(FeedbackKit, RotaDePaginaEntraSobreAFotoDaTelaDeBaixoSemRepintala)
 {
     JanelaKit j;
-    auto* tela = new QWidget;
+    auto* baixo = new Cor(Qt::red);
+    (new QVBoxLayout(j.pagina))->addWidget(baixo);
+    j.pagina->layout()->setContentsMargins(0, 0, 0, 0);
+    processar();
+    j.janela->repaint();
+    auto* tela = new Cor(Qt::blue);
     tela->setObjectName(QStringLiteral("tela-nova"));
     j.nav->empilhar(rota(tela));
     processar();
-    // While it enters the page is drawn by the transition; after 220 ms it is itself again.
-    EXPECT_TRUE(tela->graphicsEffect());
-    EXPECT_TRUE(j.nav->findChild<QWidget*>(QStringLiteral("transicao")));
-    j.quadros(std::chrono::milliseconds(260));
-    processar();
-    EXPECT_FALSE(tela->graphicsEffect());
+    const int baixoAntes = baixo->pinturas;
+    // Halfway: what was on screen, with the page fading in over it from a little to the right.
+    j.quadros(std::chrono::milliseconds(110));
+    ASSERT_TRUE(j.nav->findChild<QWidget*>(QStringLiteral("transicao")));
+    EXPECT_EQ(baixo->pinturas, baixoAntes) << "the screen below painted again under the entering page";
+    EXPECT_LE(tela->pinturas, 1) << "the page painted more than its one snapshot";
+    const QImage meio = j.foto();
+    salvarPng(meio, QStringLiteral("rota_entrando"));
+    const QColor esquerda = meio.pixelColor(1, 360), centro = meio.pixelColor(640, 360);
+    EXPECT_EQ(esquerda, QColor(Qt::red)) << "the strip the page has not slid over yet shows the screen below";
+    EXPECT_GT(centro.red(), 20);
+    EXPECT_GT(centro.blue(), 20);
+    // After 220 ms the page is itself again, and paints itself.
+    j.quadros(std::chrono::milliseconds(150));
     EXPECT_FALSE(j.nav->findChild<QWidget*>(QStringLiteral("transicao")));
+    EXPECT_FALSE(tela->graphicsEffect());
+    EXPECT_EQ(j.foto().pixelColor(640, 360), QColor(Qt::blue));
     // Without animation nothing stands in between.
     auto* outra = new QWidget;
     j.nav->empilhar(rota(outra, { .animar = false }));
     processar();
     EXPECT_FALSE(outra->graphicsEffect());
+    EXPECT_FALSE(j.nav->findChild<QWidget*>(QStringLiteral("transicao")));
 }

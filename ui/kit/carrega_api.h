@@ -90,7 +90,8 @@ template <class T>
 class CarregaApi : public CarregaApiBase {
 public:
     using Carregar = std::function<QCoro::Task<T>()>;
-    // Builds the content from the data; the content may call `c->recarregar()`.
+    // Builds the content from the data, as a child of `c` (a tree built elsewhere and attached
+    // afterwards is styled once more); the content may call `c->recarregar()`.
     using Construir = std::function<QWidget*(CarregaApi<T>* c, const T& dados)>;
 
     CarregaApi(Carregar carregar, Construir construir, QWidget* pai = nullptr)

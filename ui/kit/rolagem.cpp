@@ -2,16 +2,23 @@
 
 #include <QScrollBar>
 
+void semFundo(QScrollArea* a)
+{
+    a->setFrameShape(QFrame::NoFrame);
+    a->setAttribute(Qt::WA_TranslucentBackground);
+    a->setAutoFillBackground(false);
+    a->viewport()->setAutoFillBackground(false);
+    if (QWidget* w = a->widget())
+        w->setAutoFillBackground(false);
+}
+
 AreaRolavel::AreaRolavel(QWidget* conteudo, QWidget* pai)
     : QScrollArea(pai)
 {
-    setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAutoFillBackground(false);
     setWidget(conteudo);
-    conteudo->setAutoFillBackground(false);
+    semFundo(this);
     QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
     setSizePolicy(sp);

@@ -6,7 +6,9 @@
 #include "ui/tema/estilos.h"
 #include "ui/tema/pintores.h"
 
+#include <QBackingStore>
 #include <QEvent>
+#include <QImage>
 #include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QPainter>
@@ -58,8 +60,29 @@ Transicao transicaoDe(const Rota* r)
     return v.isValid() ? Transicao(v.toInt()) : Transicao::nenhuma;
 }
 
-// Draws a snapshot of a route's content while it enters or leaves; the real content stays
-// hidden behind an opacity effect while it enters.
+// What the window shows under `w` now, from its backing store: no widget paints again for it.
+// Null where the backing store is not an image the process can read.
+QImage imagemSob(const QWidget* w)
+{
+    QWidget* janela = w->window();
+    QBackingStore* bs = janela ? janela->backingStore() : nullptr;
+    QPaintDevice* d = bs ? bs->paintDevice() : nullptr;
+    if (!d || d->devType() != QInternal::Image)
+        return {};
+    const auto* tela = static_cast<const QImage*>(d);
+    const qreal razao = tela->devicePixelRatio();
+    const QRect r(QPointF(QPointF(w->mapTo(janela, QPoint(0, 0))) * razao).toPoint(), (QSizeF(w->size()) * razao).toSize());
+    if (!tela->rect().contains(r))
+        return {};
+    QImage copia = tela->copy(r);
+    copia.setDevicePixelRatio(razao);
+    return copia;
+}
+
+// Draws a snapshot of a route's content while it enters or leaves. An entering page draws over
+// a still picture of what was on screen, opaque, so neither the screen below nor the page
+// itself paints again until it ends; the other cases fade over the live screen below, the real
+// content kept hidden behind an opacity effect while it enters.
 class Fantasma : public QWidget {
 public:
     Fantasma(Navegador* nav, QWidget* alvo, Transicao tipo, bool entrando)
@@ -69,8 +92,13 @@ public:
         , entrando_(entrando)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_TranslucentBackground);
         setObjectName(QStringLiteral("transicao"));
+        if (entrando && tipo == Transicao::pagina)
+            fundo_ = imagemSob(nav);
+        if (fundo_.isNull())
+            setAttribute(Qt::WA_TranslucentBackground);
+        else
+            setAttribute(Qt::WA_OpaquePaintEvent);
         const auto& e = estilos().modal;
         const Ms d = tipo == Transicao::painel ? e.duracao : (entrando ? e.rotaEntrada : e.rotaSaida);
         a_ = new Animacao(this, d);
@@ -81,11 +109,11 @@ public:
             update();
         };
         a_->aoTerminar = [this] { terminar(); };
-        if (entrando) {
+        if (entrando && fundo_.isNull()) {
             efeito_ = new QGraphicsOpacityEffect(alvo);
             efeito_->setOpacity(0);
             alvo->setGraphicsEffect(efeito_);
-        } else {
+        } else if (!entrando) {
             capturar();
         }
         setGeometry(nav->rect());
@@ -99,7 +127,7 @@ public:
 
     ~Fantasma() override
     {
-        if (entrando_ && alvo_ && alvo_->graphicsEffect() == efeito_)
+        if (entrando_ && alvo_ && efeito_ && alvo_->graphicsEffect() == efeito_)
             alvo_->setGraphicsEffect(nullptr);
     }
 
@@ -107,13 +135,15 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const double v = a_->valor();
+        QPainter p(this);
+        if (!fundo_.isNull())
+            p.drawImage(QPointF(0, 0), fundo_);
         if (v <= 0)
             return;
         if (pix_.isNull() && entrando_)
             capturar();
         if (pix_.isNull())
             return;
-        QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(v);
         const QRectF r(origem_, QSizeF(pix_.deviceIndependentSize()));
@@ -156,6 +186,7 @@ private:
     bool entrando_;
     Animacao* a_;
     QPointer<QGraphicsOpacityEffect> efeito_;
+    QImage fundo_;
     QPixmap pix_;
     QPoint origem_;
 };
@@ -180,7 +211,14 @@ public:
         QObject::connect(nav, &QObject::destroyed, [nav] { delete todos.take(nav); });
     }
 
-    void aoEmpilhar(Rota*, Rota*) override { elevarToast(); }
+    void aoEmpilhar(Rota*, Rota*) override
+    {
+        // The navigator raised the new page over its entering transition: the transition goes
+        // back on top before anything paints.
+        for (auto* f : nav_->findChildren<QWidget*>(QStringLiteral("transicao"), Qt::FindDirectChildrenOnly))
+            f->raise();
+        elevarToast();
+    }
     void aoDesempilhar(Rota* rota, Rota*) override { sair(rota); }
     void aoRemover(Rota* rota, Rota*) override { sair(rota); }
     void aoSubstituir(Rota*, Rota*) override { elevarToast(); }

@@ -1,6 +1,6 @@
 #include "ui/tema/tema.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 #include <algorithm>
@@ -49,10 +49,10 @@ bool registrarJapones()
 {
     const QString japones = familiasTexto().japones;
     for (const char* caminho : arquivosJapones) {
-        QFile f(QString::fromLatin1(caminho));
-        if (!f.open(QIODevice::ReadOnly))
+        // Given by path, the face is read as glyphs are needed, not all of its megabytes at start.
+        if (!QFileInfo::exists(QString::fromLatin1(caminho)))
             continue;
-        const int id = QFontDatabase::addApplicationFontFromData(f.readAll());
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(caminho));
         if (id < 0)
             continue;
         const QStringList nomes = QFontDatabase::applicationFontFamilies(id);

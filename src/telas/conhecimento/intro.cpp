@@ -320,8 +320,15 @@ void IntroTarvix::ajustarLogo()
     logo_->setParent(this);
     logo_->hide();
     logo_->resize(logo_->sizeHint());
-    // Drawn once per size: the frames only scale the copy.
-    logoPronto_ = logo_->grab();
+    // Drawn once per size, after the first frame (it shows later in the intro): the frames
+    // only scale the copy.
+    logoPronto_ = QPixmap();
+}
+
+void IntroTarvix::prepararLogo()
+{
+    if (logo_ && logoPronto_.isNull())
+        logoPronto_ = logo_->grab();
 }
 
 void IntroTarvix::paintEvent(QPaintEvent*)
@@ -352,6 +359,20 @@ void IntroTarvix::paintEvent(QPaintEvent*)
     p.restore();
 
     const double c = easeOutBackIntro((t - 0.4) / 0.32);
+    if (logo_ && logoPronto_.isNull()) {
+        if (c > 0.02) {
+            prepararLogo();
+        } else if (!logoAgendado_) {
+            logoAgendado_ = true;
+            QPointer<IntroTarvix> eu(this);
+            QTimer::singleShot(0, this, [eu] {
+                if (eu) {
+                    eu->logoAgendado_ = false;
+                    eu->prepararLogo();
+                }
+            });
+        }
+    }
     if (c > 0.02 && !logoPronto_.isNull()) {
         const double escala = (1.25 - 0.25 * c) * std::min(c, 1.0);
         const QSizeF tam = QSizeF(logoPronto_.size()) / logoPronto_.devicePixelRatio() * escala;

@@ -64,6 +64,7 @@ private:
     void comecar();
     void mudouT(double t);
     void ajustarLogo();
+    void prepararLogo();
 
     std::function<void()> aoTerminar_;
     std::chrono::milliseconds duracao_;
@@ -76,6 +77,7 @@ private:
     QPixmap fundoCobrindo_; // the picture scaled once to cover the view at the start zoom
     QWidget* logo_ = nullptr;
     QPixmap logoPronto_, dicaPronta_;
+    bool logoAgendado_ = false;
     double alturaLogo_ = -1;
     double t_ = 0;
     bool tocouSom_ = false;

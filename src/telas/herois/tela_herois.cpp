@@ -323,8 +323,10 @@ TelaHerois::TelaHerois(Jogo& jogo, QWidget* pai)
     QPointer<TelaHerois> eu(this);
     Jogo* j = &jogo;
     carrega_ = new CarregaApi<HeroisConta>([j]() { return j->colecaoHerois().carregar(); },
-        [eu](CarregaApi<HeroisConta>*, const HeroisConta&) -> QWidget* {
-            auto* w = new QWidget;
+        [eu](CarregaApi<HeroisConta>* c, const HeroisConta&) -> QWidget* {
+            // Built under the loader it goes into: a tree attached after it is built is styled
+            // a second time under the window's sheet.
+            auto* w = new QWidget(c);
             auto* l = new QVBoxLayout(w);
             l->setContentsMargins(12, 8, 12, 0);
             l->setSpacing(8);

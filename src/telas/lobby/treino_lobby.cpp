@@ -304,8 +304,8 @@ QWidget* TelaTreino::montarHerois()
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }"));
     area->setWidget(herois_);
+    semFundo(area);
     // The row plus room for the bar, so a bar never covers the icons.
     area->setFixedHeight(52 + area->horizontalScrollBar()->sizeHint().height());
     return area;

@@ -11,6 +11,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/feedback.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/tema/texto.h"
@@ -142,7 +143,7 @@ CartaoOferta::CartaoOferta(const Oferta& o, const QString& lingua, CompraOferta&
     rolagem->setWidget(lista);
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
+    semFundo(rolagem);
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     v->addWidget(rolagem, 1);
     if (o.ajustada) {
@@ -262,7 +263,7 @@ QWidget* AbaOfertas::conteudo(const Json& dados)
     rolagem->setWidget(fila);
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    semFundo(rolagem);
     rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem->setMaximumHeight(alturaMaxima + 14);
     v->addWidget(rolagem, 1);

@@ -15,6 +15,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/layout_fluxo.h"
@@ -38,7 +39,7 @@ QScrollArea* rolagemTransparente(QWidget* conteudo, bool horizontal)
     r->setWidget(conteudo);
     r->setWidgetResizable(true);
     r->setFrameShape(QFrame::NoFrame);
-    r->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    semFundo(r);
     r->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     r->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     return r;

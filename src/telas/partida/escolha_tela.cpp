@@ -18,6 +18,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/tema.h"
@@ -539,9 +540,9 @@ void EscolhaTela::montar()
     rolagemBans->setFixedSize(larguraBans, 28);
     rolagemBans->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagemBans->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagemBans->setStyleSheet(QStringLiteral("background: transparent;"));
     bans_ = new LinhaBans(larguraBans);
     rolagemBans->setWidget(bans_);
+    semFundo(rolagemBans);
     rolagemBans->setAlignment(Qt::AlignCenter);
     lt->addWidget(caixaBans_);
     lt->addSpacing(4);

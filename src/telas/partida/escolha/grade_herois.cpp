@@ -9,6 +9,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/rolagem.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/tema.h"
@@ -226,9 +227,9 @@ public:
         rolagem_->setFrameShape(QFrame::NoFrame);
         rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         rolagem_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        rolagem_->setStyleSheet(QStringLiteral("background: transparent;"));
         interno_ = new QWidget;
         rolagem_->setWidget(interno_);
+        semFundo(rolagem_);
         const QString lingua = TP::linguaDe(pai);
         const Textos tx = Textos::de(pai);
         chips_.push_back(new ChipFiltro(
@@ -342,11 +343,12 @@ GradeHerois::GradeHerois(Acoes acoes, QWidget* pai)
     rolagem_->setFrameShape(QFrame::NoFrame);
     rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rolagem_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-                                           "QScrollBar:vertical { width: 3px; background: transparent; }"
-                                           "QScrollBar::handle:vertical { background: #2A4A68; }"));
+    // The thin bar's sheet stays on the bar: on the area it would style every tile again.
+    rolagem_->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 3px; background: transparent; }"
+                                                                "QScrollBar::handle:vertical { background: #2A4A68; }"));
     conteudo_ = new QWidget;
     rolagem_->setWidget(conteudo_);
+    semFundo(rolagem_);
     for (const sim::HeroiDef& h : sim::herois()) {
         auto* t = new TileHeroi(
             qs(h.id), [this](const QString& id) { if (acoes_.tocar) acoes_.tocar(id); }, conteudo_);
