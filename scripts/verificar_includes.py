@@ -141,7 +141,7 @@ API = "src/rede/api.h"
 # Links whose target includes none of the library's headers today: the shared library that
 # gathers the modules, and test suites that take a module for what it brings along. Shrink only.
 # Libraries that bring a program's entry point and no header: linking them is their whole use.
-SO_ENTRADA = {"tarvix_fuzz_replay"}
+SO_ENTRADA = set()
 
 LIGACOES_SEM_INCLUDE = {
     ("TarvixApp", "tarvix_hud"),
