@@ -3,7 +3,7 @@
 with clang++ and -fsyntax-only (no code, no object file), dangling references as errors.
 
 The Qt, QCoro, nlohmann and standard headers every source starts with are read from a
-precompiled header made once per set of flags (under <build>/sintaxe-clang, a lock around its
+precompiled header made once per set of flags (the project's include folders aside) (under <build>/sintaxe-clang, a lock around its
 making, so the checks of one run share it); parsing them was most of each check's cost. A
 header that clang finds out of date is made again; if none can be made the check runs without.
 
@@ -70,6 +70,22 @@ def comando(build, fonte):
     return args, achada["directory"]
 
 
+def sem_projeto(args):
+    """The flags without the project's own include folders (each target has its own generated one)
+    and the fuzz targets' entry-point names: the prefix reads only system headers, so targets
+    that differ only there share it."""
+    r = []
+    pular = False
+    for a in args:
+        if pular:
+            pular = False
+        elif a == "-I":
+            pular = True
+        elif not a.startswith("-I") and not a.startswith("-DLLVMFuzzer"):
+            r.append(a)
+    return r
+
+
 def fazer_prefixo(clang, args, pasta, destino):
     """Writes the prefix header and its precompiled form; False when clang cannot make it."""
     caminhos = " ".join(a for a in args)
@@ -114,17 +130,20 @@ def main():
 
     cache = os.path.join(build, "sintaxe-clang")
     os.makedirs(cache, exist_ok=True)
-    chave = hashlib.sha1(("\0".join([clang, pasta] + args)).encode()).hexdigest()[:16]
+    base = sem_projeto(args)
+    chave = hashlib.sha1(("\0".join([clang] + base)).encode()).hexdigest()[:16]
     pch = os.path.join(cache, chave + ".pch")
     with open(pch + ".trava", "w") as trava:
         fcntl.flock(trava, fcntl.LOCK_EX)
-        usar = os.path.exists(pch) or fazer_prefixo(clang, args, pasta, pch)
+        usar = os.path.exists(pch) or fazer_prefixo(clang, base, pasta, pch)
     r = verificar(clang, args, pasta, pch if usar else None, vida, fonte)
     if r.returncode != 0 and usar and pch_velho(r):
         with open(pch + ".trava", "w") as trava:
             fcntl.flock(trava, fcntl.LOCK_EX)
-            usar = fazer_prefixo(clang, args, pasta, pch)
+            usar = fazer_prefixo(clang, base, pasta, pch)
         r = verificar(clang, args, pasta, pch if usar else None, vida, fonte)
+    if r.returncode != 0 and usar and pch_velho(r):
+        r = verificar(clang, args, pasta, None, vida, fonte)
     sys.stdout.write(r.stdout)
     sys.stderr.write(r.stderr)
     if r.returncode != 0:
