@@ -88,10 +88,14 @@ API_DIRETA = {
 }
 API = "src/rede/api.h"
 
+# Objects that bring entry points and no header: the fuzz targets' go into the one replay
+# program, which calls them through a table; linking them is their whole use.
+def so_entrada(alvo, ligada):
+    return alvo == "tarvix_fuzz_replay" and ligada.startswith("fuzz_")
+
+
 # Links whose target includes none of the library's headers today: the shared library that
 # gathers the modules, and test suites that take a module for what it brings along. Shrink only.
-# Libraries that bring a program's entry point and no header: linking them is their whole use.
-SO_ENTRADA = {"tarvix_fuzz_replay"}
 
 LIGACOES_SEM_INCLUDE = {
     ("TarvixApp", "tarvix_hud"),
@@ -274,7 +278,7 @@ def main():
                         os.path.relpath(arquivo, raiz), nome, texto, ", ".join(sorted(dono)), nome))
         # A link no source needs: the target's files never include the library's headers.
         for l in ligadas:
-            if l != nome and l in possuidas and l not in usados and l not in SO_ENTRADA:
+            if l != nome and l in possuidas and l not in usados and not so_entrada(nome, l):
                 sem_include.add((nome, l))
                 if (nome, l) not in LIGACOES_SEM_INCLUDE:
                     erros.append("%s links %s but none of its sources includes a header of it" % (nome, l))

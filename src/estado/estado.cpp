@@ -48,6 +48,16 @@ const QString chaveDificuldade = QStringLiteral("tx_dificuldade");
 
 QCoro::Task<> nada() { co_return; }
 
+// The periodic event refresh; end-to-end tests set TARVIX_E2E_EVENTOS_MS to see it within seconds.
+std::chrono::milliseconds intervaloEventos()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TARVIX_E2E_EVENTOS_MS", &ok);
+    if (!ok || ms <= 0)
+        return Jogo::intervaloBalanceamento;
+    return std::chrono::milliseconds(std::clamp<int>(ms, 500, int(Jogo::intervaloBalanceamento.count())));
+}
+
 QCoro::Task<std::optional<Json>> postarAvaliacao(QPointer<Api> api, QString caminho, Json corpo)
 {
     if (!api)
@@ -331,7 +341,7 @@ QCoro::Task<> Jogo::iniciar()
     if (falhou && api_.token())
         offline_ = true;
     if (!relogioBalanceamento_.ativo())
-        relogioBalanceamento_ = Relogio::atual().aCada(this, intervaloBalanceamento, [this] {
+        relogioBalanceamento_ = Relogio::atual().aCada(this, intervaloEventos(), [this] {
             if (primeiroPlano_)
                 soltar(atualizarBalanceamento());
         });

@@ -36,8 +36,9 @@ pular_guia "$L"
 fechar_avisos
 foto 01_lobby
 for tentativa in 1 2; do
-  clicar 1191 34
-  esperar "$L" "tarvix.nav: entra TelaConfiguracoes" 8 && break
+  # A notice that comes late covers the gear: it is closed and the gear tried again.
+  esperar_widget lobby-configuracoes 1 8 && clicar_em lobby-configuracoes &&
+    esperar "$L" "tarvix.nav: entra TelaConfiguracoes" 8 && break
   fechar_avisos
 done
 esperar "$L" "tarvix.nav: entra TelaConfiguracoes" 1 || falhar "the gear did not open the settings"

@@ -9,7 +9,7 @@ iniciar_servico "$TMP/servico.log"
 iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
 foto 01_lobby
-clicar 1090 150
+clicar_em lobby-correio
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaCorreio" 20 || falhar "the lobby did not open the mail"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/correio -> 200" 20 || falhar "the mail did not load"
 foto 02_correio

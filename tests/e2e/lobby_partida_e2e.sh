@@ -10,6 +10,8 @@ set -u
 . "$(dirname "$0")/dirigir.sh"
 preparar_e2e "$@"
 export QT_LOGGING_RULES="$QT_LOGGING_RULES;tarvix.toast.info=true;tarvix.partida.info=true"
+# The periodic event refresh every 3 s instead of 180 s: its wait below takes seconds.
+export TARVIX_E2E_EVENTOS_MS=3000
 CLI1="$TMP/cliente1.log"
 CLI2="$TMP/cliente2.log"
 SLOG="$TMP/servico.log"
@@ -20,18 +22,17 @@ ate_o_lobby "$CLI1"
 foto 01_lobby_convidado
 
 # 1. The guest's tap gets the link notice, never silence.
-clicar 1189 150
+clicar_em entrada-chat-social
 esperar "$CLI1" "tarvix.toast: erro" 10 || falhar "the guest's tap on the chat entry showed nothing"
 foto 02_convidado_toca_o_chat
 grep -q "tarvix.nav: entra chat-slim" "$CLI1" && falhar "the chat opened for a guest"
 
 # 2. Linked: the chat opens and keeps its draft across notices and the event refresh.
 vincular_e_reiniciar "$CLI2"
-clicar 1189 150
+clicar_em entrada-chat-social
 esperar "$CLI2" "tarvix.nav: entra chat-slim" 20 || falhar "the chat entry did not open the panel"
 esperar "$SLOG" "GET /tarvix/api/v1/chat-social/mensagens" 20 || falhar "the panel did not fetch the channel"
-# The compose field sits at the panel's foot; the panel is 540 wide, centred at the bottom.
-clicar 600 695
+clicar_em chat-slim-campo
 xdotool type --delay 40 "Oi, pessoal!"
 foto 03_rascunho
 estados=$(contar "$SLOG" "GET /tarvix/api/v1/estado")
@@ -40,9 +41,9 @@ for i in 1 2 3; do
     "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish live event $i"
   esperar_n "$SLOG" "GET /tarvix/api/v1/estado" $((estados + i)) 20 || falhar "live event $i brought no state refresh"
 done
-# The event refresh runs every 180 s from the client's start: wait for it (bounded).
+# The event refresh runs every few seconds here: wait for the next one (bounded).
 eventos=$(contar "$SLOG" "GET /tarvix/api/v1/evento-atual")
-esperar_n "$SLOG" "GET /tarvix/api/v1/evento-atual" $((eventos + 1)) 200 || falhar "no event refresh within 200 s"
+esperar_n "$SLOG" "GET /tarvix/api/v1/evento-atual" $((eventos + 1)) 20 || falhar "no event refresh within 20 s"
 # The refresh's reply reaches the client and is applied before the next look.
 esperar_n "$SLOG" "GET /tarvix/api/v1/evento-atual -> 200" $((eventos + 1)) 10 || falhar "the event refresh was not answered"
 # The panel closing would show within moments of the reply: a bounded look for it.
@@ -53,7 +54,7 @@ tecla Return
 esperar "$SLOG" "POST /tarvix/api/v1/chat-social/mensagens -> 403" 20 || falhar "the draft was not sent"
 esperar_n "$CLI2" "tarvix.nav: entra painel" $((paineis + 1)) 20 || falhar "the rules were not asked for"
 foto 05_regras
-clicar 742 460
+clicar_em confirmar-sim
 esperar "$SLOG" "POST /tarvix/api/v1/chat-social/regras -> 200" 20 || falhar "accepting the rules did not reach the service"
 esperar "$SLOG" "POST /tarvix/api/v1/chat-social/mensagens -> 200" 20 || falhar "the accepted message was not sent"
 grep -q "tarvix.nav: sai chat-slim" "$CLI2" && falhar "the chat panel closed during the rules"
@@ -91,7 +92,7 @@ fecha loja 2 || falhar "Escape did not close the shop"
 tecla Escape
 esperar_n "$CLI2" "tarvix.nav: entra config-partida" 2 10 || falhar "Escape did nothing after the shop closed"
 foto 12_configuracoes_de_novo
-clicar $ABANDONAR
+clicar_em cp_abandonar
 esperar_n "$CLI2" "tarvix.nav: sai treino-tela" 1 10 || falhar "leave did not end the match"
 
 terminar

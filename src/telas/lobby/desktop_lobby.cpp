@@ -1088,7 +1088,9 @@ void LobbyDesktop::montarTopo()
     auto* prismas = new ChipMoeda({ QStringLiteral("prismas"), jogo_.prismas(), [eu] { if (eu) eu->mostrar(Pagina::loja); } });
     prismas->setObjectName(QStringLiteral("chip-prismas"));
     topo_->addWidget(prismas);
-    topo_->addWidget(new ComandoHome({ tx.t(QStringLiteral("configuracoes")), Gx::configuracoes, [lob] { if (lob) soltar(Nav::configuracoes(lob, lob->jogo())); }, true }));
+    auto* configuracoes = new ComandoHome({ tx.t(QStringLiteral("configuracoes")), Gx::configuracoes, [lob] { if (lob) soltar(Nav::configuracoes(lob, lob->jogo())); }, true });
+    configuracoes->setObjectName(QStringLiteral("lobby-configuracoes"));
+    topo_->addWidget(configuracoes);
     auto* mais = new ComandoHome({ textoHome(QStringLiteral("mais"), jogo_.lingua()), Gx::mais, [eu] { if (eu) eu->abrirMenuMais(); }, true, menuAberto_ });
     mais->setObjectName(QStringLiteral("lobby-menu-mais"));
     topo_->addWidget(mais);
