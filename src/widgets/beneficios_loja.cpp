@@ -7,6 +7,7 @@
 #include "src/rede/api.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QColor violeta = QColor::fromRgba(0xFFB68CFF);
+const QColor violeta = paleta().violeta;
 constexpr qint64 limite = 1'000'000'000'000;
 
 // "diario" as shown: a text as it is, a number without a needless fraction.
@@ -100,7 +101,7 @@ BeneficiosLoja::BeneficiosLoja(Jogo& jogo, Json beneficios, std::function<QCoro:
     auto* coluna = new QVBoxLayout;
     coluna->setContentsMargins(0, 0, 0, resumo_.cofrinho ? 10 : 0);
     EstiloTexto e = corpoEstilo(11);
-    e.cor = QColor::fromRgba(0xFFFFC65C);
+    e.cor = paleta().ouro;
     auto* texto = new RotuloTarvix(resumo_.resumo, e, { Qt::AlignLeft | Qt::AlignVCenter, 2 });
     texto->setObjectName(QStringLiteral("beneficios-resumo"));
     texto_ = texto;

@@ -7,6 +7,7 @@
 #include "src/widgets/avatar.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -32,7 +33,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath caixa;
         caixa.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        p.fillPath(caixa, comAlfa(QColor::fromRgba(0xFF0B1724), 0.8));
+        p.fillPath(caixa, comAlfa(paleta().campo, 0.8));
         p.setPen(QPen(paleta().linha, 1));
         p.drawPath(caixa);
     }

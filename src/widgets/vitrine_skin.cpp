@@ -33,9 +33,9 @@ namespace {
 constexpr int kChanfroPrevia = 12;
 constexpr int kLegendaX = kChanfroPrevia + 4;
 
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor suave = QColor::fromRgba(0xFF9DB3C6);
-const QColor verde = QColor::fromRgba(0xFF58E08F);
+const QColor ouro = paleta().ouro;
+const QColor suave = paleta().apagado;
+const QColor verde = paleta().verde;
 constexpr qint64 limitePreco = 1'000'000'000'000;
 constexpr int kFaixaCartao = 64; // the card's info band
 
@@ -294,7 +294,7 @@ void PainelSkin::reconstruir()
             if (auto& abrir = ganchoAbrirHeroi(); abrir && raiz)
                 estadoApoio::soltar(abrir(raiz, jogo, heroi));
         },
-        .cor = QColor::fromRgba(0xFF27E8D2),
+        .cor = paleta().ciano,
         .tamanho = 13.5,
         .peso = 700 });
     link->setObjectName(QStringLiteral("vitrine-ver-campeao"));

@@ -17,6 +17,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
 #include "ui/kit/transicoes.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -39,10 +40,10 @@ namespace {
 struct EstiloConfig {
     QColor ciano = paleta().ciano;
     QColor apagado = paleta().apagado;
-    QColor cinza = QColor::fromRgba(0xFF9DB3C6);
-    QColor vermelho = QColor::fromRgba(0xFFFF5D5D);
-    QColor amarelo = QColor::fromRgba(0xFFFFC65C);
-    QColor verde = QColor::fromRgba(0xFF58E08F);
+    QColor cinza = paleta().apagado;
+    QColor vermelho = paleta().erro;
+    QColor amarelo = paleta().ouro;
+    QColor verde = paleta().verde;
     QColor barreira = QColor(0, 0, 0, 140); // 55 %
     double larguraMax = 900;
     double alturaMax = 440;

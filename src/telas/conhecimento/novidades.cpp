@@ -33,7 +33,7 @@ using estadoApoio::soltar;
 
 namespace {
 constexpr qint64 limiteImagemNovidade = 5 * 1024 * 1024;
-const QColor fundoEscuroNovidade = QColor::fromRgba(0xFF0B1724);
+const QColor fundoEscuroNovidade = paleta().campo;
 
 // The dark box under the key art while that file is missing.
 class CaixaNovidade : public QWidget {

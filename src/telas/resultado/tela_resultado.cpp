@@ -32,9 +32,9 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor corRefeita = QColor::fromRgba(0xFFFFC65C);
-const QColor corVitoria = QColor::fromRgba(0xFF27E8D2);
-const QColor corDerrota = QColor::fromRgba(0xFFFF4FA3);
+const QColor corRefeita = paleta().ouro;
+const QColor corVitoria = paleta().ciano;
+const QColor corDerrota = paleta().rosa;
 
 std::optional<int> inteiroPequeno(const Json& v)
 {

@@ -14,8 +14,8 @@
 #include <QPointer>
 
 namespace {
-const QColor kTeal = QColor::fromRgba(0xFF27E8D2);
-const QColor kOuro = QColor::fromRgba(0xFFFFC65C);
+const QColor kTeal = paleta().ciano;
+const QColor kOuro = paleta().ouro;
 } // namespace
 
 std::vector<BotaoTatico> botoesTaticos(const VistaPartida& tela)
