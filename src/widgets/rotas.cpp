@@ -8,6 +8,7 @@
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
@@ -254,13 +255,7 @@ QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString li
         auto* l = new QVBoxLayout(w);
         auto montar = std::make_shared<std::function<void()>>();
         *montar = [w, l, par, tx, ids, montarFraco = std::weak_ptr<std::function<void()>>(montar)] {
-            while (QLayoutItem* item = l->takeAt(0)) {
-                if (QWidget* x = item->widget()) {
-                    x->hide();
-                    x->deleteLater();
-                }
-                delete item;
-            }
+            esvaziarLayout(l);
             const auto refazer = [montarFraco] {
                 if (auto m = montarFraco.lock())
                     QMetaObject::invokeMethod(
@@ -421,13 +416,7 @@ QCoro::Task<> PainelRotasPerfil::carregarEm(QPointer<PainelRotasPerfil> eu)
 
 void PainelRotasPerfil::reconstruir()
 {
-    while (QLayoutItem* item = linha_->takeAt(0)) {
-        if (QWidget* x = item->widget()) {
-            x->hide();
-            x->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(linha_);
     const Textos tx(jogo.lingua());
     linha_->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("rotas_perfil"))), tituloEstilo(11, { .cor = cinza, .espaco = 1.0 })));
     linha_->addSpacing(10);
@@ -488,13 +477,7 @@ QCoro::Task<> PainelRotasPerfil::editar()
         auto* cartoes = new QHBoxLayout;
         auto montar = std::make_shared<std::function<void()>>();
         *montar = [cartoes, lista, todas, tx, fraco = std::weak_ptr<std::function<void()>>(montar)] {
-            while (QLayoutItem* item = cartoes->takeAt(0)) {
-                if (QWidget* x = item->widget()) {
-                    x->hide();
-                    x->deleteLater();
-                }
-                delete item;
-            }
+            esvaziarLayout(cartoes);
             for (const RegistroRota& r : todas) {
                 const QString id = r.id;
                 cartoes->addWidget(new CartaoRota(

@@ -10,6 +10,7 @@
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -481,10 +482,7 @@ void PainelConfig::montar()
 
 void PainelConfig::montarAbas()
 {
-    while (QLayoutItem* it = trilhoLayout_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    esvaziarLayout(trilhoLayout_);
     const Textos tx = Textos::de(this);
     static const std::pair<Gx, const char*> abas[] = { { Gx::mira, "cp_aba_controles" }, { Gx::raio, "cp_aba_graficos" }, { Gx::som, "cp_aba_som" },
         { Gx::olho, "cp_aba_interface" }, { Gx::chat, "cp_aba_comunicacao" }, { Gx::servidor, "cp_aba_rede" } };

@@ -12,6 +12,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
@@ -240,10 +241,7 @@ void TelaNovidades::mostrar(const std::vector<Json>& entradas)
 {
     const Textos tx = Textos::de(this);
     auto* cl = static_cast<QVBoxLayout*>(corpo_->layout());
-    while (QLayoutItem* i = cl->takeAt(0)) {
-        delete i->widget();
-        delete i;
-    }
+    esvaziarLayout(cl);
     if (entradas.empty()) {
         auto* vazio = new EstadoVazio(tx.t(QStringLiteral("novidades_vazio")), Gx::novidades);
         vazio->setObjectName(QStringLiteral("novidades-vazio"));

@@ -12,6 +12,7 @@
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
@@ -147,13 +148,7 @@ void TelaPreparo::reconstruir()
 {
     if (!conteudo_ || !caixa_ || !carrega_->dados())
         return;
-    while (QLayoutItem* item = caixa_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(caixa_);
     const Json& dados = *carrega_->dados();
     auto* linha = new QWidget;
     auto* lh = new QHBoxLayout(linha);

@@ -12,6 +12,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/destaques.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
@@ -219,11 +220,7 @@ bool LigaAnimada::protecaoVisivel() const { return mostrandoDepois() && json::ve
 
 void LigaAnimada::reconstruir(bool troca)
 {
-    while (QLayoutItem* it = coluna_->takeAt(0)) {
-        if (it->widget())
-            it->widget()->deleteLater();
-        delete it;
-    }
+    esvaziarLayout(coluna_);
     const Textos tx(lingua_);
     const Json& mostrada = mostrandoDepois() ? depois_ : antes_;
     const QString id = json::texto(mostrada, "id").empty() ? QStringLiteral("brasa") : json::qtexto(mostrada, "id");
