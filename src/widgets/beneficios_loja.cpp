@@ -4,6 +4,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
@@ -61,12 +62,6 @@ ResumoBeneficios resumoBeneficios(const Textos& tx, const Json& beneficios)
     return r;
 }
 
-AbrirLoja& ganchoAbrirLoja()
-{
-    static AbrirLoja g;
-    return g;
-}
-
 BeneficiosLoja::BeneficiosLoja(Jogo& jogo, Json beneficios, std::function<QCoro::Task<>()> aposColetar, bool compacto, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -87,8 +82,8 @@ BeneficiosLoja::BeneficiosLoja(Jogo& jogo, Json beneficios, std::function<QCoro:
         // Even a collectable card only leads to the store here.
         botao_ = new BotaoTarvix({ .rotulo = resumo_.rotulo,
             .aoTocar = [this] {
-                if (auto& abrir = ganchoAbrirLoja())
-                    estadoApoio::soltar(abrir(this, jogo_, QStringLiteral("ofertas")));
+                if (registroTelas::registrada(QStringLiteral("TelaLoja")))
+                    estadoApoio::soltar(Nav::loja(this, jogo_, QStringLiteral("ofertas")));
             },
             .variante = VarianteBotao::secundario,
             .largo = true });

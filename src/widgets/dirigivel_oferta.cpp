@@ -7,6 +7,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/servicos/som.h"
 #include "src/widgets/beneficios_loja.h"
 #include "ui/kit/animacao.h"
@@ -365,6 +366,6 @@ void DirigivelOferta::abrir()
         return;
     Som::toque();
     mostrar(std::nullopt);
-    if (auto& abrirLoja = ganchoAbrirLoja())
-        estadoApoio::soltar(abrirLoja(this, jogo_, QStringLiteral("ofertas")));
+    if (registroTelas::registrada(QStringLiteral("TelaLoja")))
+        estadoApoio::soltar(Nav::loja(this, jogo_, QStringLiteral("ofertas")));
 }

@@ -4,6 +4,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api.h"
@@ -60,10 +61,10 @@ Json corpoConvidar(const QString& id)
 
 QCoro::Task<> abrirSalaSePossivel(QWidget* contexto, Jogo& jogo, QString modo)
 {
-    if (!contexto || salasAbertas().valor() > 0 || !ganchoAbrirSala())
+    // Only where the app has the room (the lobby registers it).
+    if (!contexto || salasAbertas().valor() > 0 || !registroTelas::registrada(QStringLiteral("TelaSalaPartida")))
         co_return;
-    const AbrirSalaGrupo abrir = ganchoAbrirSala();
-    co_await abrir(contexto, jogo, modo);
+    co_await Nav::salaPartida(contexto, jogo, modo);
 }
 
 } // namespace
@@ -136,12 +137,6 @@ Observavel<int>& salasAbertas()
 {
     static Observavel<int> n(0);
     return n;
-}
-
-AbrirSalaGrupo& ganchoAbrirSala()
-{
-    static AbrirSalaGrupo g;
-    return g;
 }
 
 QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome, bool abrirSala, std::optional<QString> modo)

@@ -3,6 +3,7 @@
 #include "sim/src/dados/herois.h"
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/l10n/textos.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/icones.h"
@@ -89,12 +90,6 @@ QString nomeRecompensa(const Textos& tx, const Json& r)
     return tipo;
 }
 
-std::function<QWidget*(const QString&, double)>& fabricaEmoteRecompensa()
-{
-    static std::function<QWidget*(const QString&, double)> f;
-    return f;
-}
-
 Json IconeRecompensa::jogadorDoItem(const Json& r)
 {
     const QString id = idDe(r);
@@ -120,8 +115,8 @@ IconeRecompensa::IconeRecompensa(const Json& r, double s, QString lingua, QWidge
         conteudo_ = new IconeHeroi(id.section(QLatin1Char('_'), 0, 0), id, s, lingua);
     else if (tipo == QLatin1String("avatar") || tipo == QLatin1String("moldura"))
         conteudo_ = new AvatarTarvix(jogadorDoItem(r), s);
-    else if (tipo == QLatin1String("emote") && fabricaEmoteRecompensa())
-        conteudo_ = fabricaEmoteRecompensa()(id, s);
+    else if (tipo == QLatin1String("emote"))
+        conteudo_ = new EmoteVisual(id, s);
     else if (tipo == QLatin1String("xp_passe") || tipo == QLatin1String("passe"))
         conteudo_ = new IconeTarvix(Gx::passe, s, paleta().ouro);
     else

@@ -6,6 +6,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
@@ -95,12 +96,6 @@ private:
 };
 
 } // namespace
-
-AbrirHeroi& ganchoAbrirHeroi()
-{
-    static AbrirHeroi g;
-    return g;
-}
 
 QString chaveRaridade(const QString& raridade) { return QStringLiteral("r_") + normalizarRaridade(raridade); }
 
@@ -291,8 +286,8 @@ void PainelSkin::reconstruir()
             Jogo& jogo = eu->jogo_;
             const QString heroi = eu->heroi_;
             fecharRota(eu);
-            if (auto& abrir = ganchoAbrirHeroi(); abrir && raiz)
-                estadoApoio::soltar(abrir(raiz, jogo, heroi));
+            if (raiz && registroTelas::registrada(QStringLiteral("TelaHeroi")))
+                estadoApoio::soltar(Nav::heroi(raiz, jogo, heroi));
         },
         .cor = paleta().ciano,
         .tamanho = 13.5,
@@ -453,8 +448,8 @@ QCoro::Task<> PainelSkin::comprarSkin(QPointer<PainelSkin> eu, qint64 preco)
     QPointer<QWidget> raiz = navegadorRaiz(eu);
     auto pergunta = confirmarGastoPrismas(
         eu, [raiz, &jogo] {
-            if (auto& abrir = ganchoAbrirLoja(); abrir && raiz)
-                estadoApoio::soltar(abrir(raiz, jogo, QStringLiteral("prismas")));
+            if (raiz && registroTelas::registrada(QStringLiteral("TelaLoja")))
+                estadoApoio::soltar(Nav::loja(raiz, jogo, QStringLiteral("prismas")));
         },
         tx.t(QStringLiteral("comprar_skin_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
     const bool sim = co_await std::move(pergunta);
@@ -490,8 +485,8 @@ QCoro::Task<> PainelSkin::comprarCroma(QPointer<PainelSkin> eu, QString croma, q
     QPointer<QWidget> raiz = navegadorRaiz(eu);
     auto pergunta = confirmarGastoPrismas(
         eu, [raiz, &jogo] {
-            if (auto& abrir = ganchoAbrirLoja(); abrir && raiz)
-                estadoApoio::soltar(abrir(raiz, jogo, QStringLiteral("prismas")));
+            if (raiz && registroTelas::registrada(QStringLiteral("TelaLoja")))
+                estadoApoio::soltar(Nav::loja(raiz, jogo, QStringLiteral("prismas")));
         },
         tx.t(QStringLiteral("cos_comprar_croma_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
     const bool sim = co_await std::move(pergunta);

@@ -291,7 +291,7 @@ TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
     arte.arquivos[pasta + "idle.webp"] = atlas(0);
     arte.arquivos[pasta + "attack.webp"] = atlas(2);
     arte.instalar();
-    ArtePartida::croma = [](const QString& id) -> std::optional<ArtePartida::Croma> {
+    ArtePartida::pacotes().croma = [](const QString& id) -> std::optional<ArtePartida::Croma> {
         if (id != "troca")
             return std::nullopt;
         ArtePartida::Croma c;
