@@ -7,6 +7,11 @@ struct Ocupado::Posse::Estado {
     AoMudar aoMudar;
 };
 
+Ocupado::Ocupado()
+    : Ocupado(AoMudar {})
+{
+}
+
 Ocupado::Ocupado(AoMudar aoMudar)
     : estado_(std::make_shared<Posse::Estado>())
 {

@@ -32,7 +32,8 @@ public:
         QPointer<BotaoTarvix> botao_;
     };
 
-    explicit Ocupado(AoMudar aoMudar = {});
+    Ocupado();
+    explicit Ocupado(AoMudar aoMudar);
 
     bool ocupado() const;
     [[nodiscard]] std::optional<Posse> tomar(BotaoTarvix* botao = nullptr);
