@@ -7,7 +7,8 @@ A hook, for this check, is what one piece sets for the whole process and another
 - a static data member (of a class or a namespace, in a header) whose type is a std::function or
   an alias of one: listed as `Classe::membro`;
 - a header function without parameters returning a mutable reference to a std::function, an alias
-  of one, or a struct holding std::functions: listed as `funcao()`.
+  of one, or a struct holding std::functions: listed as `funcao()`, or `Classe::funcao()` for a
+  static member function.
 The list is the bullet items of the section "Process-wide hooks" of docs/DECISIONS.md, each
 starting with the names in backquotes, separated by commas.
 """
@@ -80,7 +81,7 @@ def ganchos_no_codigo(raiz):
             estruturas.add(m.group(1))
     funcao = r"(?:std::function<[^;{}]*?>|%s)" % "|".join(sorted(apelidos) or ["std::function<>"])
     membro = re.compile(r"^\s*(?:inline\s+)?static\s+(?:inline\s+)?%s\s+(\w+)\s*(?:;|=|\{)" % funcao, re.M)
-    referencia = re.compile(r"^\s*(?:inline\s+)?(%s|%s)\s*&\s*(\w+)\s*\(\s*\)" % (
+    referencia = re.compile(r"^\s*(static\s+)?(?:inline\s+)?(%s|%s)\s*&\s*(\w+)\s*\(\s*\)" % (
         funcao, "|".join(sorted(estruturas) or ["$^"])), re.M)
     achados = {}
     for caminho, texto in sorted(textos.items()):
@@ -95,7 +96,9 @@ def ganchos_no_codigo(raiz):
         for m in referencia.finditer(texto):
             bloco = dentro(blocos, m.start())
             if bloco is None or bloco[2] == "namespace":
-                achados[m.group(2) + "()"] = rel
+                achados[m.group(3) + "()"] = rel
+            elif bloco[2] == "class" and m.group(1):
+                achados["%s::%s()" % (bloco[3], m.group(3))] = rel
     return achados
 
 

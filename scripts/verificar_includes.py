@@ -118,7 +118,6 @@ LIGACOES_SEM_INCLUDE = {
     ("testes_tatica_lento", "tarvix_lobby"),
     ("testes_tatica_lento", "tarvix_navegacao"),
     ("testes_telas_lento", "tarvix_ligacao"),
-    ("testes_widgets", "tarvix_navegacao"),
 }
 
 

@@ -18,9 +18,7 @@
 #include "src/telas/pacotes/telas_pacotes.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
-#include "src/widgets/beneficios_loja.h"
 #include "src/widgets/grupo_social.h"
-#include "src/widgets/vitrine_skin.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -115,8 +113,6 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
         jogo_, [this]() -> QWidget* { return paginaNoTopo(nav_); }, this);
     // The profile-collection scope: bound again for each player and session.
     jogo_.api().sinalGeracao().observar(this, [this] { vincularAcervo(idAtual_); });
-    ganchoAbrirLoja() = [](QWidget* contexto, Jogo& j, QString aba) { return Nav::loja(contexto, j, std::move(aba)); };
-    ganchoAbrirHeroi() = [](QWidget* contexto, Jogo& j, QString heroi) { return Nav::heroi(contexto, j, std::move(heroi)); };
     QPointer<TarvixApp> raiz(this);
     ganchoTelemetriaQuadros() = [raiz](const Json& metricas) {
         if (raiz)
@@ -366,7 +362,7 @@ void TarvixApp::rotearToque(const QMap<QString, QString>& d)
         Nav::correio(ctx, jogo_, ok ? std::optional<QString>(QString::number(id)) : std::nullopt);
     }
     if (Push::destinoRelatos(d))
-        Nav::relatos(ctx, jogo_, true);
+        ZyrTarvix::abrir(ctx, jogo_, true);
     if (d.value(QStringLiteral("link")) == QLatin1String("amigos"))
         Nav::amigos(ctx, jogo_);
     if (d.value(QStringLiteral("link")) == QLatin1String("grupo"))

@@ -1,5 +1,6 @@
 #include "src/chat_slim/modelos_chat.h"
 
+#include "plataforma/data_hora.h"
 #include "plataforma/relogio.h"
 #include "plataforma/tarefa_solta.h"
 
@@ -42,14 +43,9 @@ std::optional<QString> textoOuNulo(const Json* v)
 
 QDateTime dataDe(const Json* v)
 {
-    if (v) {
-        const QString t = formaTexto(*v).trimmed();
-        QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-        if (!d.isValid())
-            d = QDateTime::fromString(t, Qt::ISODate);
-        if (d.isValid())
-            return d.toLocalTime();
-    }
+    if (v)
+        if (const auto d = lerDataHoraIso(formaTexto(*v)))
+            return d->toLocalTime();
     return Relogio::atual().agora().toLocalTime();
 }
 

@@ -2,6 +2,7 @@
 // The reminder that a guest account can be linked, shown at level milestones and never twice
 // within a spacing. Its record {"marco", "em"} is kept in the preferences under the product
 // word followed by "_conta_lembrete_v1".
+#include "plataforma/data_hora.h"
 #include "plataforma/json.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
@@ -58,8 +59,8 @@ public:
             return false;
         // A time without a zone is local time; one written with a zone (older records) is read
         // with it. A time in the future counts as less than the spacing.
-        const QDateTime em = QDateTime::fromString(json::qtexto(r, "em"), Qt::ISODateWithMs);
-        if (em.isValid() && em.msecsTo(Relogio::atual().agora()) < std::chrono::duration_cast<std::chrono::milliseconds>(espacamento_).count())
+        const std::optional<QDateTime> em = lerDataHoraIso(json::em(r, "em"));
+        if (em && em->msecsTo(Relogio::atual().agora()) < std::chrono::duration_cast<std::chrono::milliseconds>(espacamento_).count())
             return false;
         return true;
     }

@@ -1,4 +1,5 @@
 #include "src/conta_jogo/modelos_conta.h"
+#include "plataforma/data_hora.h"
 
 namespace {
 
@@ -46,11 +47,9 @@ ResumoConta ResumoConta::daPrevia(const Json& previa, const RotulosResumo& rotul
         r.provedores << textoDeValor(p);
     r.emailMascarado = textoOpcional(previa, "emailMascarado");
     r.convidado = json::verdade(previa, "convidado");
-    if (auto criada = textoOpcional(previa, "criadaEm")) {
-        const QDateTime d = QDateTime::fromString(*criada, Qt::ISODateWithMs);
-        if (d.isValid())
-            r.criadaEm = d;
-    }
+    if (auto criada = textoOpcional(previa, "criadaEm"))
+        if (const auto d = lerDataHoraIso(*criada))
+            r.criadaEm = *d;
     const Json resumo = json::mapa(previa, "resumo");
     for (auto it = resumo.begin(); it != resumo.end(); ++it) {
         if (it.value().is_null())

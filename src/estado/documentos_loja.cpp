@@ -1,5 +1,6 @@
 #include "src/estado/documentos_loja.h"
 
+#include "plataforma/data_hora.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 
@@ -166,13 +167,8 @@ DocOfertas lerOfertas(const Json& doc)
     std::stable_sort(lidas.begin(), lidas.end(), [](const Oferta& a, const Oferta& b) { return a.destaque && !b.destaque; });
     std::stable_partition(lidas.begin(), lidas.end(), [](const Oferta& o) { return o.tipo == QLatin1String("diaria"); });
     d.ofertas = std::move(lidas);
-    if (const QString s = json::qtexto(doc, "semana_vira"); !s.isEmpty() && s.size() <= 64) {
-        QDateTime t = QDateTime::fromString(s, Qt::ISODateWithMs);
-        if (!t.isValid())
-            t = QDateTime::fromString(s, Qt::ISODate);
-        if (t.isValid())
-            d.semanaVira = t;
-    }
+    if (const auto t = lerDataHoraIso(json::em(doc, "semana_vira")))
+        d.semanaVira = *t;
     return d;
 }
 

@@ -1,18 +1,10 @@
 #include "src/estado/jogo_limpo.h"
+#include "plataforma/data_hora.h"
 
 std::optional<QDateTime> lerDataHora(const Json& v)
 {
-    if (!v.is_string())
-        return std::nullopt;
-    const QString t = qs(v.get<std::string>()).trimmed();
-    if (t.isEmpty() || t.size() > 64)
-        return std::nullopt;
-    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid())
-        d = QDateTime::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        return std::nullopt;
-    return d.toUTC();
+    const std::optional<QDateTime> d = lerDataHoraIso(v);
+    return d ? std::optional(d->toUTC()) : std::nullopt;
 }
 
 std::optional<RespostaJogoLimpo> RespostaJogoLimpo::tentar(const Json& corpo)

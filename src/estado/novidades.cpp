@@ -82,11 +82,15 @@ QCoro::Task<std::optional<QByteArray>> lerAtivo(QString chave)
     co_return std::nullopt;
 }
 
-QCoro::Task<QString> versaoDoCanal()
+} // namespace
+
+QCoro::Task<QString> Novidades::versaoDoCanal()
 {
     const auto r = co_await CanalMetodo(canais::versaoApp).chamar(QStringLiteral("info"));
     co_return r.ok() ? r.valor.toMap().value(QStringLiteral("versao")).toString() : QString();
 }
+
+namespace {
 
 // Not a number or missing counts as 0.
 int parte(const QStringList& p, int i)
@@ -141,7 +145,6 @@ QCoro::Task<> buscarGuia(Api* api)
 } // namespace
 
 QUrl Novidades::endereco = QUrl(Config::baseSite() + QStringLiteral("/novidades/tarvix/novidades.json"));
-std::function<QCoro::Task<QString>()> Novidades::versaoAtual = versaoDoCanal;
 
 void Novidades::esquecer() { carregadas().reset(); }
 
@@ -210,10 +213,9 @@ int Novidades::cmp(const QString& a, const QString& b)
     return 0;
 }
 
-QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mostrar)
+QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mostrar, VersaoAtual versao)
 {
     QPointer<QWidget> tela(contexto);
-    auto versao = versaoAtual;
     const QString atual = co_await versao();
     const auto vista = Preferencias::instancia().texto(prefVista);
     co_await Preferencias::instancia().definirTexto(prefVista, atual);

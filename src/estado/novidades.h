@@ -23,8 +23,11 @@ class Novidades {
 public:
     // The entries of the what's-new document (loaded once per run).
     static QCoro::Task<std::vector<Json>> carregar();
+    // The running version, as the app's version channel tells it.
+    using VersaoAtual = std::function<QCoro::Task<QString>()>;
+    static QCoro::Task<QString> versaoDoCanal();
     // After an update, shows once the notes of the versions in between through `mostrar`.
-    static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mostrar);
+    static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mostrar, VersaoAtual versao = versaoDoCanal);
     // The entry's texts for a language ({"titulo", "frase", "itens"}), else Portuguese, else empty.
     static Json textos(const Json& entrada, const QString& lingua);
     // Compares dotted versions by their first three numbers.
@@ -32,9 +35,8 @@ public:
     // The entries of a document: its "versoes" objects in order; none when "versoes" is not a list.
     static std::optional<std::vector<Json>> versoes(const Json& doc);
 
-    // Tests and the entry point: where the server document lives and which version is running.
+    // Tests and the entry point: where the server document lives.
     static QUrl endereco;
-    static std::function<QCoro::Task<QString>()> versaoAtual;
     // Forgets the list loaded in this run.
     static void esquecer();
 };

@@ -2,6 +2,7 @@
 
 #include "plataforma/json.h"
 #include "src/l10n/i18n_central.h"
+#include "src/l10n/linguas.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,13 +171,11 @@ QString Textos::t(const QString& chave, const ValoresTexto& vars) const
             r = std::move(s);
     }
     if (r.isNull()) {
-        if (const EntradaTexto* e = tabela().entrada(chave)) {
-            const QString* p = e->em(lingua);
-            if (p && !p->isEmpty())
-                r = *p;
-            else if (!e->en.isEmpty())
-                r = e->en;
-        }
+        if (const EntradaTexto* e = tabela().entrada(chave))
+            r = primeiroTexto(lingua, [e](const QString& l) {
+                const QString* p = e->em(l);
+                return p ? *p : QString();
+            });
     }
     if (r.isNull())
         r = chave;

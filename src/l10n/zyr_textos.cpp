@@ -1,5 +1,7 @@
 #include "src/l10n/zyr_textos.h"
 
+#include "src/l10n/linguas.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
@@ -104,15 +106,11 @@ QString ZyrTextos::t(const QString& chave) const
             return *s;
     const auto& tabs = tabelasZyr();
     const QString base = lingua_.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
-    auto tab = tabs.constFind(base);
-    if (tab == tabs.cend())
-        tab = tabs.constFind(QStringLiteral("en"));
-    if (auto it = tab->constFind(chave); it != tab->cend())
-        return *it;
-    const TabelaZyr& pt = tabs[QStringLiteral("pt")];
-    if (auto it = pt.constFind(chave); it != pt.cend())
-        return *it;
-    return chave;
+    const QString s = primeiroTexto(base, [&tabs, &chave](const QString& l) {
+        const auto tab = tabs.constFind(l);
+        return tab == tabs.cend() ? QString() : tab->value(chave);
+    });
+    return s.isEmpty() ? chave : s;
 }
 
 QStringList ZyrTextos::chaves()

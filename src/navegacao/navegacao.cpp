@@ -4,9 +4,8 @@
 #include "src/cenario/rota_cenario.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/tela_provisoria.h"
 #include "src/servicos/contexto_sonoro.h"
-#include "src/suporte/zyr.h"
-#include "src/widgets/tela_provisoria.h"
 #include "ui/kit/feedback.h"
 
 #include <QApplication>
@@ -358,4 +357,3 @@ QCoro::Task<> Nav::admin(QWidget* c, Jogo& j)
 {
     return irSemValor(c, pedido(QStringLiteral("TelaAdmin"), &j, um("aba", QStringLiteral("resumo"))));
 }
-QCoro::Task<> Nav::relatos(QWidget* c, Jogo& j, bool historico) { return ZyrTarvix::abrir(c, j, historico); }

@@ -95,8 +95,6 @@ public:
     static QCoro::Task<> configuracoes(QWidget* contexto, Jogo& jogo, int secao = 0);
     static QCoro::Task<> condutaAuto(QWidget* contexto, Jogo& jogo);
     static QCoro::Task<> admin(QWidget* contexto, Jogo& jogo);
-    // Not a route: the support assistant opens itself.
-    static QCoro::Task<> relatos(QWidget* contexto, Jogo& jogo, bool historico = false);
 
 private:
     static Rota* rota(QWidget* contexto, QWidget* tela, const QString& nome);

@@ -57,8 +57,11 @@ QString porSkin(const QString& heroi, const QString& skin, const QString& arquiv
 }
 } // namespace
 
-std::function<bool(const QString&)> Arte::baixado;
-std::function<bool(const QString&)> Arte::doPacote;
+Arte::Pacotes& Arte::pacotes()
+{
+    static Pacotes p;
+    return p;
+}
 QPointer<Notificador> Arte::conteudo;
 
 bool idDeArteValido(QStringView id)
@@ -94,7 +97,7 @@ bool Arte::existe(const QString& chave)
         return false;
     if (assets().contains(chave))
         return true;
-    return baixado && baixado(chave);
+    return pacotes().baixado && pacotes().baixado(chave);
 }
 
 QString Arte::skill(const QString& heroi, const QString& skill)
@@ -187,8 +190,7 @@ void Arte::esquecer()
 {
     assets().clear();
     carregadoFlag = false;
-    baixado = nullptr;
-    doPacote = nullptr;
+    pacotes() = {};
     conteudo = nullptr;
 }
 

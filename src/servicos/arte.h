@@ -51,9 +51,13 @@ public:
     // The hero's own colour, or the brand cyan for an id the hero table does not hold.
     static QColor corHeroi(const QString& heroi);
 
-    // Pack hooks, set once when the packs are linked.
-    static std::function<bool(const QString&)> baixado;
-    static std::function<bool(const QString&)> doPacote;
+    // What the content packs answer, set once when the packs are linked: whether a file was
+    // downloaded, and whether it is one the packs deliver.
+    struct Pacotes {
+        std::function<bool(const QString&)> baixado;
+        std::function<bool(const QString&)> doPacote;
+    };
+    static Pacotes& pacotes();
     // The pack engine whose changes mean that files appeared or went away (none until linked).
     static QPointer<Notificador> conteudo;
 

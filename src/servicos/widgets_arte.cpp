@@ -583,7 +583,7 @@ void ImagemArte::reconstruir()
     disconnect(escuta_);
     escuta_ = {};
     // A pack-delivered key follows the pack engine, so its file shows up once it arrives.
-    if (Arte::conteudo && Arte::doPacote && Arte::doPacote(caminho_))
+    if (Arte::conteudo && Arte::pacotes().doPacote && Arte::pacotes().doPacote(caminho_))
         escuta_ = connect(Arte::conteudo.data(), &Notificador::mudou, this, &ImagemArte::construirConteudo);
     construirConteudo();
 }

@@ -15,6 +15,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/transicoes.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -28,12 +29,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QColor verde = QColor::fromRgba(0xFF58E08F);
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
-const QColor vermelho = QColor::fromRgba(0xFFFF5D5D);
-const QColor branco = QColor::fromRgba(0xFFEAF6FF);
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
+const QColor verde = paleta().verde;
+const QColor ciano = paleta().ciano;
+const QColor vermelho = paleta().erro;
+const QColor branco = paleta().texto;
+const QColor apagado = paleta().apagado;
+const QColor ouro = paleta().ouro;
 
 bool& aceiteAberto()
 {
@@ -94,7 +95,7 @@ void pintarAnelContagem(QPainter& p, const QRectF& area, double fracao, const QC
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(0xFF0D2140));
     p.drawEllipse(c);
-    QColor trilho = QColor::fromRgba(0xFF2A4A68);
+    QColor trilho = paleta().linha;
     trilho.setAlphaF(0.6);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(trilho, 8));
@@ -149,8 +150,8 @@ protected:
             const double x0 = (width() - (naLinha * 22 - 6)) / 2.0;
             const QRectF q(x0 + (i % porLinha) * 22, linha * 22, 16, 16);
             const bool ok = i < verdes;
-            p.setPen(QPen(ok ? verde : QColor::fromRgba(0xFF2A4A68), 1));
-            p.setBrush(ok ? verde : QColor::fromRgba(0xFF0B1724));
+            p.setPen(QPen(ok ? verde : paleta().linha, 1));
+            p.setBrush(ok ? verde : paleta().campo);
             const double c = 4;
             p.drawPolygon(QPolygonF({ q.topLeft() + QPointF(c, 0), q.topRight(), q.bottomRight() - QPointF(0, c), q.bottomRight() - QPointF(c, 0),
                 q.bottomLeft(), q.topLeft() + QPointF(0, c) }));
@@ -209,7 +210,7 @@ PainelAceitarPartida::PainelAceitarPartida(Fila& fila, QWidget* pai)
     l->addWidget(rodape_);
 
     EstiloPainel ep;
-    ep.cor = QColor::fromRgba(0xFF0F2133);
+    ep.cor = paleta().superficie;
     ep.borda = ouro;
     ep.chanfro = 12;
     ep.opacidade = 0.97;

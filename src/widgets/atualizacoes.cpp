@@ -9,6 +9,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -16,8 +17,8 @@
 
 namespace {
 
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
-const QColor fundoBarra = QColor::fromRgba(0xFF0B1724);
+const QColor ciano = paleta().ciano;
+const QColor fundoBarra = paleta().campo;
 
 QString nomeEtapa(EtapaUpdate e)
 {
@@ -118,7 +119,7 @@ private:
             break;
         case EtapaUpdate::pronto: {
             EstiloTexto t = tituloEstilo(18);
-            t.cor = QColor::fromRgba(0xFFFFC65C);
+            t.cor = paleta().ouro;
             rotulo(tx.t(QStringLiteral("versao_pronta"), { { QStringLiteral("v"), v } }), t, "atualizacoes-texto");
             const QString notas = at_.notas.value(tx.lingua);
             if (!notas.isEmpty()) {
@@ -207,7 +208,7 @@ void TarjaAtualizacao::reconstruir()
         EstiloTexto e = tituloEstilo(14);
         e.cor = Qt::white;
         EstiloPainel ep;
-        ep.cor = QColor::fromRgba(0xFF128A86);
+        ep.cor = paleta().teal;
         ep.borda = ciano;
         ep.chanfro = 6;
         ep.opacidade = 0.88;
@@ -220,7 +221,7 @@ void TarjaAtualizacao::reconstruir()
                                            tarjasFechadas().insert(chave);
                                            at_.notificar(); // every banner hides
                                        },
-            .cor = QColor::fromRgba(0xFF9DB3C6),
+            .cor = paleta().apagado,
             .tamanho = 14 });
         fechar->setObjectName(QStringLiteral("tarja-fechar"));
         h->addWidget(fechar);

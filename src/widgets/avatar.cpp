@@ -99,13 +99,13 @@ QString inicialDe(const QString& nome)
 QColor corAroReserva(const QString& moldura)
 {
     if (moldura.contains(QLatin1String("umbra")))
-        return QColor::fromRgba(0xFFFF4FA3);
+        return paleta().rosa;
     for (const char* s : { "passe", "fundador", "astral" })
         if (moldura.contains(QLatin1String(s)))
             return QColor::fromRgba(0xFFFFB84D);
     if (moldura.contains(QLatin1String("top")) || moldura.contains(QLatin1String("convergente")))
         return QColor::fromRgba(0xFFFF5F7E);
-    return QColor::fromRgba(0xFF27E8D2);
+    return paleta().ciano;
 }
 
 std::optional<FotoAvatar> fotoDoAvatar(const QString& valor, const Api* api)

@@ -4,9 +4,11 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api_erro.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/feedback.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -18,7 +20,7 @@
 
 namespace {
 
-const QColor violeta = QColor::fromRgba(0xFFB68CFF);
+const QColor violeta = paleta().violeta;
 constexpr qint64 limite = 1'000'000'000'000;
 
 // "diario" as shown: a text as it is, a number without a needless fraction.
@@ -60,12 +62,6 @@ ResumoBeneficios resumoBeneficios(const Textos& tx, const Json& beneficios)
     return r;
 }
 
-AbrirLoja& ganchoAbrirLoja()
-{
-    static AbrirLoja g;
-    return g;
-}
-
 BeneficiosLoja::BeneficiosLoja(Jogo& jogo, Json beneficios, std::function<QCoro::Task<>()> aposColetar, bool compacto, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -86,8 +82,8 @@ BeneficiosLoja::BeneficiosLoja(Jogo& jogo, Json beneficios, std::function<QCoro:
         // Even a collectable card only leads to the store here.
         botao_ = new BotaoTarvix({ .rotulo = resumo_.rotulo,
             .aoTocar = [this] {
-                if (auto& abrir = ganchoAbrirLoja())
-                    estadoApoio::soltar(abrir(this, jogo_, QStringLiteral("ofertas")));
+                if (registroTelas::registrada(QStringLiteral("TelaLoja")))
+                    estadoApoio::soltar(Nav::loja(this, jogo_, QStringLiteral("ofertas")));
             },
             .variante = VarianteBotao::secundario,
             .largo = true });
@@ -100,7 +96,7 @@ BeneficiosLoja::BeneficiosLoja(Jogo& jogo, Json beneficios, std::function<QCoro:
     auto* coluna = new QVBoxLayout;
     coluna->setContentsMargins(0, 0, 0, resumo_.cofrinho ? 10 : 0);
     EstiloTexto e = corpoEstilo(11);
-    e.cor = QColor::fromRgba(0xFFFFC65C);
+    e.cor = paleta().ouro;
     auto* texto = new RotuloTarvix(resumo_.resumo, e, { Qt::AlignLeft | Qt::AlignVCenter, 2 });
     texto->setObjectName(QStringLiteral("beneficios-resumo"));
     texto_ = texto;

@@ -25,9 +25,6 @@ struct ResumoBeneficios {
 };
 ResumoBeneficios resumoBeneficios(const Textos& tx, const Json& beneficios);
 
-// Opens the store on a tab (the navigation sets it: the store lives above this module).
-using AbrirLoja = std::function<QCoro::Task<>(QWidget* contexto, Jogo& jogo, QString aba)>;
-AbrirLoja& ganchoAbrirLoja();
 
 class BeneficiosLoja : public QWidget {
 public:

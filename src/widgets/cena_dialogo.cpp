@@ -60,10 +60,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
-const QColor corNarrador = QColor::fromRgba(0xFF9DB3C6);
-const QColor corBordaNarracao = QColor::fromRgba(0xFF2A4A68);
-const QColor corTexto = QColor::fromRgba(0xFFEAF6FF);
+const QColor ciano = paleta().ciano;
+const QColor corNarrador = paleta().apagado;
+const QColor corBordaNarracao = paleta().linha;
+const QColor corTexto = paleta().texto;
 const QLatin1String narrador("narrador");
 const QLatin1String voce("voce");
 
@@ -794,10 +794,10 @@ void CenaDialogo::pintarFundo(QPainter& p)
         p.fillRect(r, QColor(0, 0, 0, 115));
         return;
     }
-    p.fillRect(r, QColor::fromRgba(0xFF060D16));
+    p.fillRect(r, paleta().fundo);
     const QImage img = arena_ ? arena_->imagem() : QImage();
     if (img.isNull()) {
-        p.fillRect(r, QColor::fromRgba(0xFF0B1724));
+        p.fillRect(r, paleta().campo);
     } else {
         const double t = easeInOut(camera_->valor());
         const double escala = (1.12 + 0.06 * t) * std::max(r.width() / img.width(), r.height() / img.height());

@@ -19,8 +19,8 @@
 
 namespace {
 
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
+const QColor ouro = paleta().ouro;
+const QColor ciano = paleta().ciano;
 
 Gx iconeReserva(const QString& modo)
 {
@@ -306,13 +306,13 @@ OpcaoModo::OpcaoModo(QString modo, std::function<void()> aoTocar, bool seleciona
     l->addSpacing(9);
     EstiloTexto titulo = tituloEstilo(13);
     titulo.espaco = 1.4;
-    titulo.cor = selecionado ? ouro : QColor::fromRgba(0xFFEAF6FF);
+    titulo.cor = selecionado ? ouro : paleta().texto;
     auto* rotulo = new RotuloTarvix(maiusculas(nome), titulo, { Qt::AlignHCenter | Qt::AlignTop, 2 });
     rotulo->setObjectName(QStringLiteral("opcao-modo-nome"));
     l->addWidget(rotulo);
     EstiloTexto sub = corpoEstilo(11);
     sub.peso = 700;
-    sub.cor = bloqueado ? ouro : QColor::fromRgba(0xFF9DB3C6);
+    sub.cor = bloqueado ? ouro : paleta().apagado;
     auto* subt = new RotuloTarvix(subtitulo, sub, { Qt::AlignHCenter | Qt::AlignTop, 1 });
     subt->setObjectName(QStringLiteral("opcao-modo-subtitulo"));
     l->addWidget(subt);

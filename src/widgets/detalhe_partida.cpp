@@ -18,6 +18,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -32,9 +33,9 @@ using estadoApoio::inteiroTruncado;
 
 namespace {
 
-const QColor corTime0 = QColor::fromRgba(0xFF27E8D2);
-const QColor corTime1 = QColor::fromRgba(0xFFFF4FA3);
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+const QColor corTime0 = paleta().ciano;
+const QColor corTime1 = paleta().rosa;
+const QColor apagado = paleta().apagado;
 
 std::optional<int> inteiroDe(const Json& m, const char* k)
 {
@@ -160,7 +161,7 @@ QWidget* conteudoDetalhe(CarregaApi<Json>* carga, const Json& d, Jogo& jogo, con
     ll->addStretch(1);
     l->addWidget(new AreaRolavel(lista), 1);
     if (euSlot) {
-        auto* icone = new IconeTarvix(Gx::honra, 18, QColor::fromRgba(0xFF060D16));
+        auto* icone = new IconeTarvix(Gx::honra, 18, paleta().fundo);
         QPointer<QWidget> guarda(w);
         QPointer<CarregaApi<Json>> pc(carga);
         Jogo* pj = &jogo;
@@ -251,7 +252,7 @@ LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString pa
         chip->setFixedWidth(int(std::ceil(larguraTexto(chip->texto(), chip->estilo()))) + 6);
         chip->setAutoFillBackground(true);
         QPalette p = chip->palette();
-        p.setColor(QPalette::Window, QColor::fromRgba(0xFF2A4A68));
+        p.setColor(QPalette::Window, paleta().linha);
         chip->setPalette(p);
         primeira->addSpacing(4);
         primeira->addWidget(chip);
@@ -304,7 +305,7 @@ void LinhaDetalhe::paintEvent(QPaintEvent*)
         p.fillRect(rect(), comAlfa(corTime0, 0.12));
         p.fillRect(QRect(0, 0, 3, height()), paleta().ouro);
     } else {
-        p.fillRect(rect(), QColor::fromRgba(0xFF0B1724));
+        p.fillRect(rect(), paleta().campo);
     }
 }
 
@@ -455,7 +456,7 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
         for (const QString& m : motivosDenuncia(comPartida)) {
             LinhaTarvix* linha = nullptr;
             linha = new LinhaTarvix({ .titulo = tx.t(QStringLiteral("den_") + m),
-                .final = new IconeTarvix(Gx::avancar, 18, QColor::fromRgba(0xFFEAF6FF)),
+                .final = new IconeTarvix(Gx::avancar, 18, paleta().texto),
                 .aoTocar = [lista, m] { fecharRota(lista, m); },
                 .compacta = true });
             linha->setObjectName(QStringLiteral("denuncia-") + m);

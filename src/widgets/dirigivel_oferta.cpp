@@ -7,12 +7,14 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/servicos/som.h"
 #include "src/widgets/beneficios_loja.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QDateTime>
@@ -104,7 +106,7 @@ void pintarDirigivel(QPainter& p, const QRectF& r, double v)
     const QRectF envelope = oval(0.12, 0.05, 0.78, 0.5);
     QLinearGradient g(envelope.topLeft(), envelope.bottomLeft());
     g.setColorAt(0, QColor::fromRgba(0xFF9FF8EE));
-    g.setColorAt(0.5, QColor::fromRgba(0xFF27E8D2));
+    g.setColorAt(0.5, paleta().ciano);
     g.setColorAt(1, QColor::fromRgba(0xFF0F6E72));
     p.setBrush(g);
     p.drawEllipse(envelope);
@@ -118,7 +120,7 @@ void pintarDirigivel(QPainter& p, const QRectF& r, double v)
     p.setBrush(QColor::fromRgba(0x88FFFFFF));
     p.drawEllipse(oval(0.3, 0.1, 0.35, 0.1));
     p.setPen(QPen(QColor::fromRgba(0xFF7A4A10), 1.2));
-    p.setBrush(QColor::fromRgba(0xFFFFC65C));
+    p.setBrush(paleta().ouro);
     p.drawPolygon(QPolygonF({ QPointF(0.86 * w, 0.3 * h), QPointF(0.99 * w, 0.14 * h), QPointF(0.97 * w, 0.46 * h) }));
     p.setPen(QPen(QColor::fromRgba(0xFFCFD8DC), 1.0));
     p.drawLine(QPointF(0.35 * w, 0.52 * h), QPointF(0.4 * w, 0.68 * h));
@@ -127,15 +129,15 @@ void pintarDirigivel(QPainter& p, const QRectF& r, double v)
     p.setBrush(QColor::fromRgba(0xFFB7802A));
     p.drawRoundedRect(oval(0.33, 0.66, 0.34, 0.16), 4, 4);
     p.setPen(Qt::NoPen);
-    p.setBrush(misturarBranco(QColor::fromRgba(0xFFB68CFF), (0.6 + 0.4 * std::sin(10 * pi * v)) * 0.4));
+    p.setBrush(misturarBranco(paleta().violeta, (0.6 + 0.4 * std::sin(10 * pi * v)) * 0.4));
     p.drawPolygon(QPolygonF({ QPointF(0.5 * w, 0.82 * h), QPointF(0.54 * w, 0.9 * h), QPointF(0.5 * w, 0.99 * h), QPointF(0.46 * w, 0.9 * h) }));
     p.setBrush(QColor::fromRgba(0x33B68CFF));
     p.drawEllipse(QPointF(0.5 * w, 0.9 * h), 0.1 * w, 0.1 * w);
     const double helice = 10 * std::cos(60 * pi * v);
-    p.setPen(QPen(QColor::fromRgba(0xFFEAF6FF), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(paleta().texto, 2.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(0.08 * w, 0.3 * h - helice), QPointF(0.08 * w, 0.3 * h + helice));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0xFFFFC65C));
+    p.setBrush(paleta().ouro);
     p.drawEllipse(QPointF(0.08 * w, 0.3 * h), 2.4, 2.4);
     p.restore();
 }
@@ -294,7 +296,7 @@ void DirigivelOferta::mostrar(std::optional<Json> oferta)
         {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
-            QColor borda = QColor::fromRgba(0xFFFFC65C);
+            QColor borda = paleta().ouro;
             borda.setAlphaF(0.7);
             p.setPen(QPen(borda, 1));
             p.setBrush(QColor::fromRgba(0xEE152437));
@@ -312,7 +314,7 @@ void DirigivelOferta::mostrar(std::optional<Json> oferta)
     aeronave_ = new Aeronave(this);
     lc->addWidget(aeronave_);
     EstiloTexto e = corpoEstilo(10.5);
-    e.cor = QColor::fromRgba(0xFFFFC65C);
+    e.cor = paleta().ouro;
     e.peso = 800;
     auto* linhas = new QVBoxLayout;
     linhas->setSpacing(0);
@@ -329,7 +331,7 @@ void DirigivelOferta::mostrar(std::optional<Json> oferta)
     auto* toque = new ToqueTarvix({ .filho = corpo, .aoTocar = [this] { abrir(); }, .semantica = acessivel, .tamanhoMinimo = 44 });
     toque->setObjectName(QStringLiteral("oferta-abrir"));
     linha->addWidget(toque, 1);
-    auto* fecharBotao = new IconeToque({ .icone = Gx::fechar, .rotulo = tx.t(QStringLiteral("fechar")), .aoTocar = [this] { fechar(); }, .cor = QColor::fromRgba(0xFF9DB3C6), .tamanho = 14 });
+    auto* fecharBotao = new IconeToque({ .icone = Gx::fechar, .rotulo = tx.t(QStringLiteral("fechar")), .aoTocar = [this] { fechar(); }, .cor = paleta().apagado, .tamanho = 14 });
     fecharBotao->setObjectName(QStringLiteral("oferta-fechar"));
     linha->addWidget(fecharBotao);
     conteudo_ = caixa;
@@ -364,6 +366,6 @@ void DirigivelOferta::abrir()
         return;
     Som::toque();
     mostrar(std::nullopt);
-    if (auto& abrirLoja = ganchoAbrirLoja())
-        estadoApoio::soltar(abrirLoja(this, jogo_, QStringLiteral("ofertas")));
+    if (registroTelas::registrada(QStringLiteral("TelaLoja")))
+        estadoApoio::soltar(Nav::loja(this, jogo_, QStringLiteral("ofertas")));
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -217,7 +218,7 @@ QWidget* linksDosDocumentos(const QWidget* contexto, const Json& d, const QStrin
             continue;
         auto* l = new LinkTarvix({ .texto = t(contexto, doc.texto) + QStringLiteral(" · ") + versao(doc.versao),
             .aoTocar = [u = *u] { abrirNoNavegador(u); },
-            .cor = QColor::fromRgba(0xFF27E8D2),
+            .cor = paleta().ciano,
             .tamanho = 13.5,
             .peso = QFont::Bold });
         l->setObjectName(QStringLiteral("aceite-link-") + QLatin1String(doc.texto));

@@ -26,8 +26,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
+const QColor ouro = paleta().ouro;
+const QColor ciano = paleta().ciano;
 
 // The panel's content is built before it joins the window, and an animation runs on the frames
 // of the window its widget is in when it starts: a start before that never moves. So each one
@@ -63,7 +63,7 @@ void avancarAoMostrarFesta(QWidget* w, Animacao* a)
     else
         new PartidaAoMostrarFesta(w, a);
 }
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+const QColor apagado = paleta().apagado;
 
 // Reads an amount; anything but a finite number is none.
 std::optional<double> quantia(const Json& carteira, const char* moeda)
@@ -171,7 +171,7 @@ QWidget* conteudoFesta(const Json& recompensas, const QString& titulo, const Jso
 
 QList<ParticulaFesta> particulasFesta(double largura, QPointF centro, double t)
 {
-    static const QColor cores[] = { ouro, ciano, QColor::fromRgba(0xFFB68CFF), QColor::fromRgba(0xFFFF4FA3) };
+    static const QColor cores[] = { ouro, ciano, paleta().violeta, paleta().rosa };
     t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0;
     std::mt19937 gerador(3); // same seed each frame: stable directions and reaches
     std::uniform_real_distribution<double> u(0.0, 1.0);

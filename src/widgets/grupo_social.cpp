@@ -4,6 +4,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api_erro.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/som.h"
@@ -16,6 +17,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -44,10 +46,10 @@ QString texto(const Json& m, const char* k)
 
 QCoro::Task<> abrirSalaSePossivel(QWidget* contexto, Jogo& jogo, QString modo)
 {
-    if (!contexto || salasAbertas().valor() > 0 || !ganchoAbrirSala())
+    // Only where the app has the room (the lobby registers it).
+    if (!contexto || salasAbertas().valor() > 0 || !registroTelas::registrada(QStringLiteral("TelaSalaPartida")))
         co_return;
-    const AbrirSalaGrupo abrir = ganchoAbrirSala();
-    co_await abrir(contexto, jogo, modo);
+    co_await Nav::salaPartida(contexto, jogo, modo);
 }
 
 } // namespace
@@ -70,12 +72,12 @@ QColor corPresenca(const Json& m)
 {
     const QString p = presencaDe(m);
     if (p == QLatin1String("online"))
-        return QColor::fromRgba(0xFF58E08F);
+        return paleta().verde;
     if (p == QLatin1String("procurando") || p == QLatin1String("em_partida"))
-        return QColor::fromRgba(0xFFFFC65C);
+        return paleta().ouro;
     if (p == QLatin1String("ausente"))
         return QColor::fromRgba(0xFFD9A441);
-    return QColor::fromRgba(0xFF9DB3C6);
+    return paleta().apagado;
 }
 
 QString rotuloPresenca(const Textos& tx, const Json& m) { return tx.t(QStringLiteral("presenca_") + presencaDe(m)); }
@@ -98,7 +100,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor::fromRgba(0xFF060D16), 1.5));
+        p.setPen(QPen(paleta().fundo, 1.5));
         p.setBrush(cor_);
         p.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
     }
@@ -120,12 +122,6 @@ Observavel<int>& salasAbertas()
 {
     static Observavel<int> n(0);
     return n;
-}
-
-AbrirSalaGrupo& ganchoAbrirSala()
-{
-    static AbrirSalaGrupo g;
-    return g;
 }
 
 QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome, bool abrirSala, std::optional<QString> modo)
@@ -347,7 +343,7 @@ void CartaoConviteGrupo::reconstruir()
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     EstiloTexto et = tituloEstilo(12);
-    et.cor = QColor::fromRgba(0xFFFFC65C);
+    et.cor = paleta().ouro;
     et.espaco = 1.2;
     textos->addWidget(new RotuloTarvix(maiusculas(titulo), et, { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
     EstiloTexto ec = corpoEstilo(12.5);
@@ -367,7 +363,7 @@ void CartaoConviteGrupo::reconstruir()
         .rotulo = tx.t(QStringLiteral("recusar")),
         .aoTocar = livre ? std::function<void()>([this, c] { executar([this, c](QWidget* ctx) { return recusarConviteGrupo(ctx, jogo_, c); }); })
                          : nullptr,
-        .cor = QColor::fromRgba(0xFFEAF6FF),
+        .cor = paleta().texto,
         .tamanho = 22 });
     recusar->setObjectName(QStringLiteral("convite-recusar"));
     auto* depois = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("convite_depois")),
@@ -395,7 +391,7 @@ void CartaoConviteGrupo::reconstruir()
 
     EstiloPainel ep;
     ep.cor = QColor::fromRgba(0xF00A1B2B);
-    QColor borda = QColor::fromRgba(0xFFFFC65C);
+    QColor borda = paleta().ouro;
     borda.setAlphaF(0.85);
     ep.borda = borda;
     ep.chanfro = 12;

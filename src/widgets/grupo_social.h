@@ -30,9 +30,6 @@ QWidget* bolinhaPresenca(const Json& m);
 
 // Match rooms open now; while above 0 the invitation operations open no room.
 Observavel<int>& salasAbertas();
-// Opens the match room for a mode (the lobby sets it: the room lives above this module).
-using AbrirSalaGrupo = std::function<QCoro::Task<>(QWidget* contexto, Jogo& jogo, QString modo)>;
-AbrirSalaGrupo& ganchoAbrirSala();
 
 // Creates the party when there is none, invites the friend and toasts by the invitee's
 // presence. The presence, or none when refused.

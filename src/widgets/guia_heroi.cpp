@@ -7,6 +7,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -14,8 +15,8 @@
 
 namespace {
 
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+const QColor ciano = paleta().ciano;
+const QColor apagado = paleta().apagado;
 
 QString em(const sim::TextoL& t, const QString& lingua) { return QString::fromStdString(t.em(lingua.toStdString())); }
 

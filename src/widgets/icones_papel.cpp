@@ -221,7 +221,7 @@ MarcaVerudadudezu::MarcaVerudadudezu(double tamanho, bool mostrarNome, QWidget* 
     l->addWidget(new GlifoMarca(std::isfinite(tamanho) ? std::clamp(tamanho, 1.0, 256.0) : 30.0));
     if (mostrarNome) {
         EstiloTexto e = tituloEstilo(13);
-        e.cor = QColor::fromRgba(0xFFFFC65C);
+        e.cor = paleta().ouro;
         e.espaco = 1.2;
         auto* nome = new RotuloTarvix(tx.lingua == QLatin1String("ja") ? QStringLiteral("タルヴィクス") : QStringLiteral("TARVIX"), e,
             { Qt::AlignLeft | Qt::AlignVCenter, 1 });
@@ -235,17 +235,17 @@ QColor corPapel(sim::Papel papel)
     using P = sim::Papel;
     switch (papel) {
     case P::guardiao:
-        return QColor::fromRgba(0xFFFFC65C);
+        return paleta().ouro;
     case P::vanguarda:
         return QColor::fromRgba(0xFFFF8A4C);
     case P::duelista:
         return QColor::fromRgba(0xFFFF5D7A);
     case P::arcanista:
-        return QColor::fromRgba(0xFFB68CFF);
+        return paleta().violeta;
     case P::atirador:
         return QColor::fromRgba(0xFF7FE7FF);
     case P::tecela:
-        return QColor::fromRgba(0xFF58E08F);
+        return paleta().verde;
     }
-    return QColor::fromRgba(0xFF9DB3C6);
+    return paleta().apagado;
 }

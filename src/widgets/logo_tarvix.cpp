@@ -8,6 +8,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -130,20 +131,20 @@ void LogoTarvix::pintarDesenho(QPainter& g, QSize caixa, double h, const QString
     // small logo's glow stays inside its box instead of ending in a hard edge.
     const double alcance = std::min(1.0, h / 150.0);
     for (int i = 6; i >= 1; --i) {
-        QColor c = QColor::fromRgba(0xFF27E8D2);
+        QColor c = paleta().ciano;
         c.setAlphaF(0.05);
         g.setPen(QPen(c, i * 3.5 * alcance, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         g.drawPath(caminho);
     }
     QLinearGradient grad(rPalavra.topLeft(), rPalavra.topRight());
-    grad.setColorAt(0, QColor::fromRgba(0xFF27E8D2));
+    grad.setColorAt(0, paleta().ciano);
     grad.setColorAt(0.5, Qt::white);
-    grad.setColorAt(1, QColor::fromRgba(0xFFFF4FA3));
+    grad.setColorAt(1, paleta().rosa);
     g.setPen(Qt::NoPen);
     g.setBrush(grad);
     g.drawPath(caminho);
     g.setFont(fs);
-    g.setPen(QColor::fromRgba(0xFFFFC65C));
+    g.setPen(paleta().ouro);
     g.drawText(QRectF(-larguraNatural / 2 - 50, rPalavra.bottom(), larguraNatural + 100, QFontMetricsF(fs).height()), Qt::AlignCenter, sub);
 }
 
@@ -158,7 +159,7 @@ TelaSemRede::TelaSemRede(std::function<void()> aoTentar, std::function<void()> a
     auto* coluna = new QWidget;
     auto* v = new QVBoxLayout(coluna);
     v->setSpacing(10);
-    v->addWidget(new IconeTarvix(Gx::servidor, 34, QColor::fromRgba(0xFFFFC65C)), 0, Qt::AlignHCenter);
+    v->addWidget(new IconeTarvix(Gx::servidor, 34, paleta().ouro), 0, Qt::AlignHCenter);
     titulo_ = new RotuloTarvix(QString(), tituloEstilo(20), { Qt::AlignCenter });
     v->addWidget(titulo_);
     dica_ = new RotuloTarvix(QString(), corpoEstilo(14, { .cor = paleta().apagado }), { Qt::AlignCenter });

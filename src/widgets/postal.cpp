@@ -31,8 +31,8 @@ using estadoApoio::inteiroTruncado;
 
 namespace {
 
-const QColor fundoCartao = QColor::fromRgba(0xFF060D16);
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+const QColor fundoCartao = paleta().fundo;
+const QColor apagado = paleta().apagado;
 
 std::optional<QString> textoOpcional(const Json& m, const char* k)
 {
@@ -65,7 +65,7 @@ void preencherPerfil(DadosPostal& d, const Jogo& jogo)
 
 PainelTarvix* painelTexto(QWidget* filho, QMarginsF margens, QColor borda, double chanfro, double opacidade)
 {
-    return new PainelTarvix(filho, margens, { QColor::fromRgba(0xFF0B1724), borda, chanfro, opacidade });
+    return new PainelTarvix(filho, margens, { paleta().campo, borda, chanfro, opacidade });
 }
 
 // One number tile of a match card: the value over its label.
@@ -77,7 +77,7 @@ QWidget* numero(const QString& rotulo, const QString& valor, QColor cor)
     l->setSpacing(0);
     l->addWidget(new RotuloTarvix(valor, tituloEstilo(20, { .cor = cor }), { Qt::AlignCenter, 1, true, true }));
     l->addWidget(new RotuloTarvix(rotulo, corpoEstilo(10.5, { .cor = apagado }), { Qt::AlignCenter, 1 }));
-    auto* p = new PainelTarvix(w, QMarginsF(6, 4, 6, 4), { QColor::fromRgba(0xFF0F2133), paleta().linha, 8, 0.88 });
+    auto* p = new PainelTarvix(w, QMarginsF(6, 4, 6, 4), { paleta().superficie, paleta().linha, 8, 0.88 });
     p->setObjectName(QStringLiteral("postal-numero"));
     return p;
 }
@@ -256,7 +256,7 @@ PostalPartida::PostalPartida(DadosPostal dados, QString lingua, QWidget* pai)
     rodape->setObjectName(QStringLiteral("postal-rodape"));
     rodape->setAutoFillBackground(true);
     QPalette pal = rodape->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF0F2133));
+    pal.setColor(QPalette::Window, paleta().superficie);
     rodape->setPalette(pal);
     rodape->setGeometry(0, altura - 78, largura, 78);
     auto* rl = new QHBoxLayout(rodape);

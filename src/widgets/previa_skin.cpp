@@ -8,6 +8,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/tema.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -281,7 +282,7 @@ void AnimacaoSkill::atualizarIcone()
     if (icone_)
         return;
     // 22 % of the box on every side.
-    icone_ = new ImagemArte(Arte::skill(heroi_, skill_), new IconeTarvix(Gx::raio, 24, QColor::fromRgba(0xFF27E8D2)),
+    icone_ = new ImagemArte(Arte::skill(heroi_, skill_), new IconeTarvix(Gx::raio, 24, paleta().ciano),
         AjusteImagem::conter, Qt::AlignCenter, std::nullopt, std::nullopt, {}, this);
     icone_->setObjectName(QStringLiteral("animacao-skill-icone"));
     icone_->setGeometry(QRectF(21.12, 21.12, 96 - 2 * 21.12, 96 - 2 * 21.12).toRect());

@@ -3,10 +3,12 @@
 #include "sim/src/dados/herois.h"
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/l10n/textos.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath caixa;
         caixa.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        p.fillPath(caixa, comAlfa(QColor::fromRgba(0xFF0B1724), 0.8));
+        p.fillPath(caixa, comAlfa(paleta().campo, 0.8));
         p.setPen(QPen(paleta().linha, 1));
         p.drawPath(caixa);
     }
@@ -88,12 +90,6 @@ QString nomeRecompensa(const Textos& tx, const Json& r)
     return tipo;
 }
 
-std::function<QWidget*(const QString&, double)>& fabricaEmoteRecompensa()
-{
-    static std::function<QWidget*(const QString&, double)> f;
-    return f;
-}
-
 Json IconeRecompensa::jogadorDoItem(const Json& r)
 {
     const QString id = idDe(r);
@@ -119,8 +115,8 @@ IconeRecompensa::IconeRecompensa(const Json& r, double s, QString lingua, QWidge
         conteudo_ = new IconeHeroi(id.section(QLatin1Char('_'), 0, 0), id, s, lingua);
     else if (tipo == QLatin1String("avatar") || tipo == QLatin1String("moldura"))
         conteudo_ = new AvatarTarvix(jogadorDoItem(r), s);
-    else if (tipo == QLatin1String("emote") && fabricaEmoteRecompensa())
-        conteudo_ = fabricaEmoteRecompensa()(id, s);
+    else if (tipo == QLatin1String("emote"))
+        conteudo_ = new EmoteVisual(id, s);
     else if (tipo == QLatin1String("xp_passe") || tipo == QLatin1String("passe"))
         conteudo_ = new IconeTarvix(Gx::passe, s, paleta().ouro);
     else

@@ -14,10 +14,6 @@ QString nomeRecompensa(const Textos& tx, const Json& recompensa);
 // The amount of a currency or experience reward: "qtd" truncated, 1 when absent.
 qint64 quantidadeRecompensa(const Json& recompensa);
 
-// The emote picture lives with the match art; whoever links it installs the maker here (until
-// then an emote shows the star).
-std::function<QWidget*(const QString& emote, double tamanho)>& fabricaEmoteRecompensa();
-
 class IconeRecompensa : public QWidget {
 public:
     IconeRecompensa(const Json& recompensa, double tamanho, QString lingua = QStringLiteral("pt"), QWidget* pai = nullptr);

@@ -8,12 +8,14 @@
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QGraphicsEffect>
@@ -30,10 +32,10 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor cinza = QColor::fromRgba(0xFF9DB3C6);
-const QColor borda = QColor::fromRgba(0xFF2A4A68);
-const QColor fundoTile = QColor::fromRgba(0xFF0B1724);
+const QColor ouro = paleta().ouro;
+const QColor cinza = paleta().apagado;
+const QColor borda = paleta().linha;
+const QColor fundoTile = paleta().campo;
 
 // Grey (each channel 0.3 R + 0.3 G + 0.3 B) at 45 % opacity.
 class EfeitoApagado : public QGraphicsEffect {
@@ -98,14 +100,14 @@ QColor corRota(const QString& id)
     if (id == QLatin1String("topo"))
         return QColor::fromRgba(0xFFFF9A5C);
     if (id == QLatin1String("meio"))
-        return QColor::fromRgba(0xFFB68CFF);
+        return paleta().violeta;
     if (id == QLatin1String("base"))
         return QColor::fromRgba(0xFF59B8FF);
     if (id == QLatin1String("selva"))
-        return QColor::fromRgba(0xFF58E08F);
+        return paleta().verde;
     if (id == QLatin1String("suporte"))
-        return QColor::fromRgba(0xFFFFC65C);
-    return QColor::fromRgba(0xFF27E8D2);
+        return paleta().ouro;
+    return paleta().ciano;
 }
 
 void pintarRotaReserva(QPainter& p, const QString& id, double w, double h)
@@ -253,13 +255,7 @@ QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString li
         auto* l = new QVBoxLayout(w);
         auto montar = std::make_shared<std::function<void()>>();
         *montar = [w, l, par, tx, ids, montarFraco = std::weak_ptr<std::function<void()>>(montar)] {
-            while (QLayoutItem* item = l->takeAt(0)) {
-                if (QWidget* x = item->widget()) {
-                    x->hide();
-                    x->deleteLater();
-                }
-                delete item;
-            }
+            esvaziarLayout(l);
             const auto refazer = [montarFraco] {
                 if (auto m = montarFraco.lock())
                     QMetaObject::invokeMethod(
@@ -384,7 +380,7 @@ PainelRotasPerfil::PainelRotasPerfil(Jogo& jogo_, std::optional<QString> jogador
     linha_->setContentsMargins(0, 0, 0, 0);
     linha_->setSpacing(0);
     EstiloPainel e;
-    e.cor = QColor::fromRgba(0xFF0F2133);
+    e.cor = paleta().superficie;
     e.borda = borda;
     auto* painel = new PainelTarvix(dentro, QMarginsF(8, 2, 2, 2), e);
     auto* l = new QVBoxLayout(this);
@@ -420,13 +416,7 @@ QCoro::Task<> PainelRotasPerfil::carregarEm(QPointer<PainelRotasPerfil> eu)
 
 void PainelRotasPerfil::reconstruir()
 {
-    while (QLayoutItem* item = linha_->takeAt(0)) {
-        if (QWidget* x = item->widget()) {
-            x->hide();
-            x->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(linha_);
     const Textos tx(jogo.lingua());
     linha_->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("rotas_perfil"))), tituloEstilo(11, { .cor = cinza, .espaco = 1.0 })));
     linha_->addSpacing(10);
@@ -487,13 +477,7 @@ QCoro::Task<> PainelRotasPerfil::editar()
         auto* cartoes = new QHBoxLayout;
         auto montar = std::make_shared<std::function<void()>>();
         *montar = [cartoes, lista, todas, tx, fraco = std::weak_ptr<std::function<void()>>(montar)] {
-            while (QLayoutItem* item = cartoes->takeAt(0)) {
-                if (QWidget* x = item->widget()) {
-                    x->hide();
-                    x->deleteLater();
-                }
-                delete item;
-            }
+            esvaziarLayout(cartoes);
             for (const RegistroRota& r : todas) {
                 const QString id = r.id;
                 cartoes->addWidget(new CartaoRota(

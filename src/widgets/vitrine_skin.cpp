@@ -6,6 +6,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
@@ -33,9 +34,9 @@ namespace {
 constexpr int kChanfroPrevia = 12;
 constexpr int kLegendaX = kChanfroPrevia + 4;
 
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor suave = QColor::fromRgba(0xFF9DB3C6);
-const QColor verde = QColor::fromRgba(0xFF58E08F);
+const QColor ouro = paleta().ouro;
+const QColor suave = paleta().apagado;
+const QColor verde = paleta().verde;
 constexpr qint64 limitePreco = 1'000'000'000'000;
 constexpr int kFaixaCartao = 64; // the card's info band
 
@@ -95,12 +96,6 @@ private:
 };
 
 } // namespace
-
-AbrirHeroi& ganchoAbrirHeroi()
-{
-    static AbrirHeroi g;
-    return g;
-}
 
 QString chaveRaridade(const QString& raridade) { return QStringLiteral("r_") + normalizarRaridade(raridade); }
 
@@ -291,10 +286,10 @@ void PainelSkin::reconstruir()
             Jogo& jogo = eu->jogo_;
             const QString heroi = eu->heroi_;
             fecharRota(eu);
-            if (auto& abrir = ganchoAbrirHeroi(); abrir && raiz)
-                estadoApoio::soltar(abrir(raiz, jogo, heroi));
+            if (raiz && registroTelas::registrada(QStringLiteral("TelaHeroi")))
+                estadoApoio::soltar(Nav::heroi(raiz, jogo, heroi));
         },
-        .cor = QColor::fromRgba(0xFF27E8D2),
+        .cor = paleta().ciano,
         .tamanho = 13.5,
         .peso = 700 });
     link->setObjectName(QStringLiteral("vitrine-ver-campeao"));
@@ -453,8 +448,8 @@ QCoro::Task<> PainelSkin::comprarSkin(QPointer<PainelSkin> eu, qint64 preco)
     QPointer<QWidget> raiz = navegadorRaiz(eu);
     auto pergunta = confirmarGastoPrismas(
         eu, [raiz, &jogo] {
-            if (auto& abrir = ganchoAbrirLoja(); abrir && raiz)
-                estadoApoio::soltar(abrir(raiz, jogo, QStringLiteral("prismas")));
+            if (raiz && registroTelas::registrada(QStringLiteral("TelaLoja")))
+                estadoApoio::soltar(Nav::loja(raiz, jogo, QStringLiteral("prismas")));
         },
         tx.t(QStringLiteral("comprar_skin_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
     const bool sim = co_await std::move(pergunta);
@@ -490,8 +485,8 @@ QCoro::Task<> PainelSkin::comprarCroma(QPointer<PainelSkin> eu, QString croma, q
     QPointer<QWidget> raiz = navegadorRaiz(eu);
     auto pergunta = confirmarGastoPrismas(
         eu, [raiz, &jogo] {
-            if (auto& abrir = ganchoAbrirLoja(); abrir && raiz)
-                estadoApoio::soltar(abrir(raiz, jogo, QStringLiteral("prismas")));
+            if (raiz && registroTelas::registrada(QStringLiteral("TelaLoja")))
+                estadoApoio::soltar(Nav::loja(raiz, jogo, QStringLiteral("prismas")));
         },
         tx.t(QStringLiteral("cos_comprar_croma_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
     const bool sim = co_await std::move(pergunta);

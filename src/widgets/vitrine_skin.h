@@ -22,9 +22,6 @@ class PreviaSkinAnimada;
 class QBoxLayout;
 class RotuloTarvix;
 
-// Opens a hero's page (the navigation sets it: the hero screens live above this module).
-using AbrirHeroi = std::function<QCoro::Task<>(QWidget* contexto, Jogo& jogo, QString heroi)>;
-AbrirHeroi& ganchoAbrirHeroi();
 
 // "r_" + the rarity's label id, the way the texts name it.
 QString chaveRaridade(const QString& raridade);

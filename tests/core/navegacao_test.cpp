@@ -4,10 +4,11 @@
 #include "src/cenario/rota_cenario.h"
 #include "src/estado/estado.h"
 #include "src/navegacao/navegacao.h"
+#include "src/navegacao/tela_provisoria.h"
 #include "src/servicos/contexto_sonoro.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/som.h"
-#include "src/widgets/tela_provisoria.h"
+#include "src/suporte/zyr.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/laco.h"
@@ -230,10 +231,10 @@ TEST_F(NavTeste, RelatosAbremOAssistenteUmaVezSo)
     auto t = [](QCoro::Task<> op, std::optional<bool>* f) -> QCoro::Task<> {
         co_await std::move(op);
         *f = true;
-    }(Nav::relatos(raiz, jogo, true), &fechou);
+    }(ZyrTarvix::abrir(raiz, jogo, true), &fechou);
     ASSERT_TRUE(ate([&] { return nav.profundidade() == 2; }));
     EXPECT_TRUE(nav.topo()->conteudo()->objectName() == QLatin1String("zyr-chat"));
-    esperar(Nav::relatos(raiz, jogo)); // one is open: the second ends at once
+    esperar(ZyrTarvix::abrir(raiz, jogo, false)); // one is open: the second ends at once
     EXPECT_EQ(nav.profundidade(), 2);
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return fechou.has_value(); }));

@@ -4,6 +4,8 @@
 // language switch changes every shown text at once, as a fresh start in that language shows it.
 #include "src/app/raiz.h"
 
+#include "tests/entrada/apoio_raiz.h"
+
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
@@ -59,36 +61,13 @@ Json estadoLobby(Json extra = Json::object())
     return e;
 }
 
-class RaizLobbyTeste : public ::testing::Test {
+class RaizLobbyTeste : public ::testing::Test, protected RaizBase {
 protected:
-    RelogioManualEscopo tempo;
-    PreferenciasFalsas prefs;
-    ChaveiroFalso chaveiro;
-    ServidorHttpFalso srv;
-    Api api;
-    std::unique_ptr<Jogo> jogo;
-    std::unique_ptr<TarvixApp> raiz;
-
     RaizLobbyTeste()
+        : RaizBase(estadoLobby())
     {
         definirAnimacoesDesligadas(true);
-        Preferencias::instancia().esquecer();
-        esperar(Preferencias::instancia().definirBooleano(QStringLiteral("tx_jogo_limpo_aviso_0"), true));
-        srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
-        api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
-        api.definirDispositivo(QStringLiteral("txteste00001"));
-        OpcoesI18n o;
-        o.base = QUrl(srv.base() + QStringLiteral("/i18n/v1"));
-        o.cliente = api.cliente();
-        jogo = std::make_unique<Jogo>(nullptr, api, o);
-        srv.responder("POST", "/aovivo/espera", R::json(200, Json::object()).reter());
-        srv.responder("GET", "/estado", R::json(200, estadoLobby()));
-        srv.responder("GET", "/grupo", R::json(200, { { "convites", Json::array() } }));
-        srv.responder("POST", "/session/pulse", R::json(200, Json::object()));
-        srv.responder("POST", "/session/logout", R::json(200, { { "ok", true } }));
-        srv.responder("GET", "/balanceamento-partida", R::json(200, Json::object()));
         srv.responder("GET", "/evento-atual", R::json(200, { { "agora", "2030-01-01T00:00:00Z" } }));
-        srv.responder("POST", "/telemetria/quadros", R::json(200, Json::object()));
         srv.responder("POST", "/conta/prefs", R::json(200, { { "ok", true } }));
         srv.responder("GET", "/amigos", R::json(200, { { "amigos", Json::array() } }));
         srv.responder("GET", "/chat-social/canais", R::json(200, { { "canais", Json::array({ { { "id", "servidor" }, { "nome", "Servidor" } } }) } }));
@@ -97,9 +76,7 @@ protected:
         srv.responder("GET", "/nome/sugestao", R::json(200, { { "nome", "Vento Leste" } }));
         registrarTelas();
         VinhetaDaCasa::reiniciarExecucao();
-        raiz = std::make_unique<TarvixApp>(*jogo);
-        raiz->resize(1280, 720);
-        raiz->show();
+        montarRaiz();
         QApplication::setActiveWindow(raiz.get());
     }
     ~RaizLobbyTeste() override
@@ -107,19 +84,11 @@ protected:
         if (toastAtual())
             delete toastAtual();
         raiz.reset();
-        jogo.reset();
-        Preferencias::instancia().esquecer();
         definirAnimacoesDesligadas(false);
     }
     void entrar()
     {
-        jogo->fimDaIntro();
-        if (jogo->carregando())
-            esperar(jogo->iniciar());
-        esperar(jogo->marcarTutorial());
-        srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
-        esperar(jogo->entrarConvidado());
-        processar(10);
+        entrarComoConvidado(10);
         ASSERT_EQ(raiz->base(), QStringLiteral("Lobby"));
     }
     Navegador* nav() const { return raiz->navegador(); }

@@ -2,6 +2,8 @@
 // any depth, Escape, push taps and frame telemetry.
 #include "src/app/raiz.h"
 
+#include "tests/entrada/apoio_raiz.h"
+
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
@@ -45,61 +47,18 @@ Json estadoDe(const char* id = "p1")
     return e;
 }
 
-class RaizTeste : public ::testing::Test {
+class RaizTeste : public ::testing::Test, protected RaizBase {
 protected:
-    RelogioManualEscopo tempo;
-    PreferenciasFalsas prefs;
-    ChaveiroFalso chaveiro;
-    ServidorHttpFalso srv;
-    Api api;
-    std::unique_ptr<Jogo> jogo;
-    std::unique_ptr<TarvixApp> raiz;
-
     RaizTeste()
+        : RaizBase(estadoDe())
     {
-        Preferencias::instancia().esquecer();
-        // The fair-play notice of this version was seen: the lobby opens with nothing over it.
-        esperar(Preferencias::instancia().definirBooleano(QStringLiteral("tx_jogo_limpo_aviso_0"), true));
-        srv.definirPrefixo(QStringLiteral("/tarvix/api/v1"));
-        api.definirBase(srv.base() + QStringLiteral("/tarvix/api/v1"));
-        api.definirDispositivo(QStringLiteral("txteste00001"));
-        OpcoesI18n o;
-        o.base = QUrl(srv.base() + QStringLiteral("/i18n/v1"));
-        o.cliente = api.cliente();
-        jogo = std::make_unique<Jogo>(nullptr, api, o);
-        srv.responder("POST", "/aovivo/espera", R::json(200, Json::object()).reter());
-        srv.responder("GET", "/estado", R::json(200, estadoDe()));
-        srv.responder("GET", "/grupo", R::json(200, { { "convites", Json::array() } }));
-        srv.responder("POST", "/session/pulse", R::json(200, Json::object()));
-        srv.responder("POST", "/session/logout", R::json(200, { { "ok", true } }));
-        srv.responder("GET", "/balanceamento-partida", R::json(200, Json::object()));
-        srv.responder("GET", "/evento-atual", R::json(200, Json::object()));
-        srv.responder("POST", "/telemetria/quadros", R::json(200, Json::object()));
         registrarTelasEntrada();
         registrarTelasPacotes();
         registrarTelasLobby();
         VinhetaDaCasa::reiniciarExecucao();
-        raiz = std::make_unique<TarvixApp>(*jogo);
-        raiz->resize(1280, 720);
-        raiz->show();
+        montarRaiz();
     }
-    ~RaizTeste() override
-    {
-        raiz.reset();
-        jogo.reset();
-        Preferencias::instancia().esquecer();
-    }
-    void entrar()
-    {
-        jogo->fimDaIntro();
-        if (jogo->carregando())
-            esperar(jogo->iniciar());
-        // A player past the first-steps guide: the lobby opens with nothing over it.
-        esperar(jogo->marcarTutorial());
-        srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
-        esperar(jogo->entrarConvidado());
-        processar();
-    }
+    void entrar() { entrarComoConvidado(); }
     QString topo() const { return raiz->navegador()->topo()->nome(); }
 };
 

@@ -119,7 +119,10 @@ struct AmbienteNovidades {
         Preferencias::instancia().esquecer();
         Novidades::esquecer();
         Novidades::endereco = QUrl(srv.base() + QStringLiteral("/novidades/tarvix/novidades.json"));
-        Novidades::versaoAtual = [this]() -> QCoro::Task<QString> { co_return QString(versao); };
+    }
+    Novidades::VersaoAtual versaoAtual()
+    {
+        return [this]() -> QCoro::Task<QString> { co_return QString(versao); };
     }
     // The notice as the lobby passes it in: counted, never drawn.
     AvisoNovidades aviso()
@@ -151,12 +154,12 @@ TEST(Novidades, MostraAsVersoesEntreAsDuas)
     a.srv.responder("GET", "/novidades/tarvix/novidades.json", ServidorHttpFalso::json(200, AmbienteNovidades::doc({ "2.0.0", "2.1.0", "2.1.5", "2.2.0", "2.3.0", "2.4.0" })));
 
     // First run: remembered, nothing shown.
-    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso()));
+    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso(), a.versaoAtual()));
     EXPECT_EQ(a.vezes, 0);
     EXPECT_EQ(Preferencias::instancia().texto(QStringLiteral("tx_novidade_vista")), a.versao);
 
     esperar(Preferencias::instancia().definirTexto(QStringLiteral("tx_novidade_vista"), QStringLiteral("2.1.0")));
-    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso()));
+    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso(), a.versaoAtual()));
     ASSERT_EQ(a.vezes, 1);
     std::vector<std::string> vistas;
     for (const Json& e : a.mostradas)
@@ -164,7 +167,7 @@ TEST(Novidades, MostraAsVersoesEntreAsDuas)
     EXPECT_THAT(vistas, ::testing::ElementsAre("2.1.5", "2.2.0", "2.3.0"));
 
     // Same version again: nothing more.
-    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso()));
+    esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso(), a.versaoAtual()));
     EXPECT_EQ(a.vezes, 1);
 }
 

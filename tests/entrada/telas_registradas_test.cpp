@@ -2,7 +2,7 @@
 // screen (never the placeholder of an unknown name), shown, with a size.
 #include "src/app/registro_telas.h"
 #include "src/navegacao/navegacao.h"
-#include "src/widgets/tela_provisoria.h"
+#include "src/navegacao/tela_provisoria.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/telas/apoio_salas.h"
 

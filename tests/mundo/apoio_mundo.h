@@ -41,7 +41,7 @@ struct ArteFalsa {
     std::map<QString, int> leituras;
     void instalar()
     {
-        ArtePartida::ler = [this](QString c) -> QCoro::Task<QByteArray> {
+        ArtePartida::pacotes().ler = [this](QString c) -> QCoro::Task<QByteArray> {
             ++leituras[c];
             auto it = arquivos.find(c);
             if (it == arquivos.end())

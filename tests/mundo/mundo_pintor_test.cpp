@@ -291,7 +291,7 @@ TEST_F(PintorTeste, AtlasLinhaQuadroReservasETintas)
     arte.arquivos[pasta + "idle.webp"] = atlas(0);
     arte.arquivos[pasta + "attack.webp"] = atlas(2);
     arte.instalar();
-    ArtePartida::croma = [](const QString& id) -> std::optional<ArtePartida::Croma> {
+    ArtePartida::pacotes().croma = [](const QString& id) -> std::optional<ArtePartida::Croma> {
         if (id != "troca")
             return std::nullopt;
         ArtePartida::Croma c;
@@ -775,6 +775,30 @@ TEST_F(PintorTeste, NevoaDeFontesSobrepostas)
     EXPECT_LT(opacidade(QPoint(35, 360)), bordas - 0.05);
 }
 
+TEST_F(PintorTeste, DuasVistasGuardamCadaUmaSuaNevoa)
+{
+    // Two match views on one hero, their fog told apart by where they look: each keeps its own
+    // layer, so drawing one after the other works neither out again and gives the same frames.
+    mostrar(Json::array({ heroiJ(7, 2, 0, 2000, 2000) }), Json { { "r200", true } });
+    for (const int qualidade : { 0, 2 }) {
+        SCOPED_TRACE(qualidade);
+        esperar(CenaArena::de(e->arena, e->mapa, e->tema)->preaquecer(qualidade));
+        auto a = pintor(2900, 2000, 1, qualidade), b = pintor(2000, 2700, 1, qualidade);
+        quadro(*a);
+        ASSERT_TRUE(reg.nevoaRefeita);
+        ASSERT_GE(reg.fontesNevoa, 0);
+        quadro(*b);
+        ASSERT_TRUE(reg.nevoaRefeita);
+        const QImage deA = quadro(*a);
+        EXPECT_FALSE(reg.nevoaRefeita) << "the first view lost its layer to the second";
+        const QImage deB = quadro(*b);
+        EXPECT_FALSE(reg.nevoaRefeita);
+        ASSERT_NE(deA, deB);
+        EXPECT_EQ(quadro(*a), deA);
+        EXPECT_EQ(quadro(*b), deB);
+    }
+}
+
 TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)
 {
     // The river shimmer is the rivers' stroke kept for a zoom over the view and a margin, blended
@@ -786,8 +810,9 @@ TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)
     const QPointF perto(3500, 2000);
     for (const double zoom : { 1.0, 0.5 }) {
         SCOPED_TRACE(zoom);
-        pintarEm(perto, zoom);
-        const QImage guardado = pintarEm(perto, zoom), tracado = pintarEm(perto, zoom, true);
+        auto m = pintor(perto.x(), perto.y(), zoom, 2);
+        quadroGirado(*m, false);
+        const QImage guardado = quadroGirado(*m, false), tracado = pintarEm(perto, zoom, true);
         const int rio = int(640 + 100 * zoom);
         int pior = 0;
         for (int y = 300; y < 420; ++y)
@@ -815,11 +840,16 @@ TEST_F(PintorTeste, BrilhoDoRioGuardadoComoOTracado)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         pintarEm(c.para, c.zoom); // the ground tiles there asked for alike in both
+        // Each side's second frame: one painter that made its stroke there, one that panned there.
         MundoPintor::reiniciarCaches();
-        const QImage fresco = pintarEm(c.para, c.zoom);
+        auto f = pintor(c.para.x(), c.para.y(), c.zoom, 2);
+        quadroGirado(*f, false);
+        const QImage fresco = quadroGirado(*f, false);
         MundoPintor::reiniciarCaches();
-        pintarEm(c.de, c.zoomDe);
-        EXPECT_EQ(pintarEm(c.para, c.zoom), fresco);
+        auto m = pintor(c.de.x(), c.de.y(), c.zoomDe, 2);
+        quadroGirado(*m, false);
+        m->cameraX = c.para.x(), m->cameraY = c.para.y(), m->zoom = c.zoom;
+        EXPECT_EQ(quadroGirado(*m, false), fresco);
     }
 }
 

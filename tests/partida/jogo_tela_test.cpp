@@ -170,7 +170,7 @@ TEST(JogoTelaArte, IconesDoRosterSoComIdsQuePodemSerArte)
     RelogioManualEscopo relogio;
     QStringList pedidos;
     ArtePartida::esquecerFaltantes(); // earlier screens may have tried these icons already
-    ArtePartida::faltando = [&pedidos](const QString& c) {
+    ArtePartida::pacotes().faltando = [&pedidos](const QString& c) {
         if (c.contains(QLatin1String("/herois/")))
             pedidos << c;
         return true;
@@ -185,7 +185,7 @@ TEST(JogoTelaArte, IconesDoRosterSoComIdsQuePodemSerArte)
         JogoTela tela(fonte, estado, true, QStringLiteral("p1"), QStringLiteral("aegis"), false, nullptr, false, &janela);
         processar();
     }
-    ArtePartida::faltando = nullptr;
+    ArtePartida::pacotes().faltando = nullptr;
     pedidos.removeDuplicates();
     pedidos.sort();
     EXPECT_EQ(pedidos, (QStringList { "assets/art/herois/7/icone.webp", "assets/art/herois/aegis/icone.webp", "assets/art/herois/lyra/icone.webp" }));

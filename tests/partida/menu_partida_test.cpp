@@ -14,16 +14,13 @@ protected:
     void SetUp() override
     {
         montar();
-        MenuPartida::ganchos = true;
-        painelAntes = MenuPartida::painel();
-        perguntaAntes = MenuPartida::pergunta();
-        MenuPartida::painel() = [this](QWidget*, ConfigControles&, EstadoCliente&, std::function<double()>, bool, bool render,
-                                    QString) -> QCoro::Task<std::optional<AcaoPartida>> {
+        paineis.painel = [this](QWidget*, ConfigControles&, EstadoCliente&, std::function<double()>, bool, bool render,
+                             QString) -> QCoro::Task<std::optional<AcaoPartida>> {
             ofereceu = render;
             menuAbertoNoPainel = tela->menuAberto();
             co_return acao;
         };
-        MenuPartida::pergunta() = [this](QWidget*, QString titulo, QString, QList<OpcaoPergunta> opcoes) -> QCoro::Task<std::optional<QVariant>> {
+        paineis.pergunta = [this](QWidget*, QString titulo, QString, QList<OpcaoPergunta> opcoes) -> QCoro::Task<std::optional<QVariant>> {
             perguntas << titulo;
             rotulos.clear();
             for (const OpcaoPergunta& o : opcoes)
@@ -31,21 +28,20 @@ protected:
             co_return resposta;
         };
     }
-    void TearDown() override
-    {
-        MenuPartida::painel() = painelAntes;
-        MenuPartida::pergunta() = perguntaAntes;
-        MenuPartida::ganchos = false;
-    }
 
+    // The screen's menu control, with the scripted panels in place of the screen's own menu.
     void abrir()
     {
+        auto* proprio = tela->findChild<MenuPartida*>(QStringLiteral("camada-menu"), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(proprio, nullptr);
+        MenuPartida roteirizado(*tela, paineis);
+        proprio->setObjectName(QStringLiteral("camada-menu-da-tela"));
         abrirMenuPartida(*tela);
         processar();
+        proprio->setObjectName(QStringLiteral("camada-menu"));
     }
 
-    MenuPartida::Painel painelAntes;
-    MenuPartida::Pergunta perguntaAntes;
+    MenuPartida::Paineis paineis;
     std::optional<AcaoPartida> acao;
     std::optional<QVariant> resposta;
     bool ofereceu = false;

@@ -303,8 +303,8 @@ TEST_F(Paineis, IdsDeMensagensQueNaoSaoArteNuncaViramCaminho)
 {
     // Every hero id the panels read comes from the roster or the server.
     QStringList lidos;
-    const auto lerAntes = ArtePartida::ler;
-    ArtePartida::ler = [&lidos](QString c) -> QCoro::Task<QByteArray> {
+    const auto lerAntes = ArtePartida::pacotes().ler;
+    ArtePartida::pacotes().ler = [&lidos](QString c) -> QCoro::Task<QByteArray> {
         lidos << c;
         co_return QByteArray();
     };
@@ -318,7 +318,7 @@ TEST_F(Paineis, IdsDeMensagensQueNaoSaoArteNuncaViramCaminho)
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     tela->render(&img);
     processar();
-    ArtePartida::ler = lerAntes;
+    ArtePartida::pacotes().ler = lerAntes;
     ASSERT_TRUE(peca("camada-barra-topo", "hud_alvo"));
     for (const QString& c : lidos)
         EXPECT_FALSE(c.contains(QStringLiteral("..")) || c.contains(QStringLiteral("A/B")) || c.contains(QLatin1Char('\\'))) << c.toStdString();
@@ -488,8 +488,7 @@ TEST_F(Paineis, FerramentasDeTreinoAlternamInstantanea)
     std::vector<std::optional<QVariant>> respostas { QStringLiteral("instantanea"), QStringLiteral("instantanea"), QStringLiteral("ouro"),
         std::nullopt };
     QVariant atualVisto;
-    const auto antes = EscolhaFerramenta::escolher();
-    EscolhaFerramenta::escolher() = [&](QWidget*, QList<std::pair<QVariant, QString>> ops, QVariant atual) -> QCoro::Task<std::optional<QVariant>> {
+    const EscolherFerramenta escolher = [&](QWidget*, QList<std::pair<QVariant, QString>> ops, QVariant atual) -> QCoro::Task<std::optional<QVariant>> {
         EXPECT_EQ(ops.size(), 6);
         atualVisto = atual;
         auto r = respostas.front();
@@ -499,7 +498,7 @@ TEST_F(Paineis, FerramentasDeTreinoAlternamInstantanea)
     tirar();
     std::vector<std::pair<std::string, bool>> enviados;
     for (int i = 0; i < 4; ++i) {
-        auto t = abrirFerramentasTreino(*tela);
+        auto t = abrirFerramentasTreino(*tela, escolher);
         processar();
         for (const Json& j : tirar())
             if (j["t"] == "laboratorio")
@@ -508,7 +507,6 @@ TEST_F(Paineis, FerramentasDeTreinoAlternamInstantanea)
             EXPECT_EQ(atualVisto.toString(), QStringLiteral("instantanea"));
         }
     }
-    EscolhaFerramenta::escolher() = antes;
     const std::vector<std::pair<std::string, bool>> esperado { { "instantanea", true }, { "instantanea", false }, { "ouro", false } };
     EXPECT_EQ(enviados, esperado);
     EXPECT_FALSE(tela->recargaInstantanea());
@@ -588,15 +586,15 @@ TEST(Sentinela, TiposForaDaTabelaSaoAAnciaEOPintorNaoMexeNoEstado)
 
 TEST(Sentinela, IconeSemArteDesenhaAGota)
 {
-    const auto lerAntes = ArtePartida::ler;
-    ArtePartida::ler = [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); };
+    const auto lerAntes = ArtePartida::pacotes().ler;
+    ArtePartida::pacotes().ler = [](QString) -> QCoro::Task<QByteArray> { co_return QByteArray(); };
     IconeSentinela i(1, 18);
     EXPECT_EQ(i.size(), QSize(18, 18));
     QImage img(18, 18, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     i.render(&img);
     processar();
-    ArtePartida::ler = lerAntes;
+    ArtePartida::pacotes().ler = lerAntes;
     const QRect c = caixaDaCor(img, QColor(0xFF54C9F5u));
     EXPECT_NEAR(c.height(), 15, 1.5);
 }

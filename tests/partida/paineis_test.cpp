@@ -154,7 +154,7 @@ TEST_F(PaineisTeste, VitoriaMostraORostoVivoSoComAFolhaEmCache)
     QBuffer b(&png);
     b.open(QIODevice::WriteOnly);
     folha.save(&b, "PNG");
-    ArtePartida::ler = [png](QString) -> QCoro::Task<QByteArray> { co_return png; };
+    ArtePartida::pacotes().ler = [png](QString) -> QCoro::Task<QByteArray> { co_return png; };
     esperar(ArtePartida::carregar(ArtePartida::expressoes(QStringLiteral("aegis"), 0)));
     EXPECT_TRUE(f->comRetratoVivo());
     QImage img(f->size(), QImage::Format_ARGB32_Premultiplied);

@@ -1,4 +1,5 @@
 #include "plataforma/consulta.h"
+#include "plataforma/data_hora.h"
 #include "plataforma/json.h"
 #include "plataforma/tarefa_solta.h"
 
@@ -31,6 +32,52 @@ TEST(TarefaSolta, FalhaVaiParaORegistroENaoEscapa)
     ASSERT_EQ(registrados.size(), 1) << registrados.join(u'\n').toStdString();
     EXPECT_TRUE(registrados[0].startsWith(QStringLiteral("tarvix.tarefas ")));
     EXPECT_TRUE(registrados[0].contains(QStringLiteral("pasta cheia")));
+}
+
+// Every form a server or a stored record writes reads the same; anything else is none, never a
+// made-up time.
+TEST(DataHoraIso, FormasEscritasERecusadas)
+{
+    const QDateTime utc(QDate(2026, 3, 1), QTime(18, 30), Qt::UTC);
+    const QDateTime local(QDate(2026, 3, 1), QTime(18, 30));
+    struct Caso {
+        const char* texto;
+        std::optional<QDateTime> esperado;
+    };
+    const Caso casos[] = {
+        { "2026-03-01T18:30:00Z", utc },
+        { "2026-03-01T18:30:00.250Z", utc.addMSecs(250) },
+        { "2026-03-01T18:30:00.250123Z", utc.addMSecs(250) }, // microseconds
+        { "2026-03-01T20:30:00+02:00", utc },
+        { "2026-03-01T15:30:00-03:00", utc },
+        { "  2026-03-01T18:30:00Z\n", utc },
+        { "2026-03-01T18:30:00", local }, // no zone: local time
+        { "2026-03-01 18:30:00", local },
+        { "", std::nullopt },
+        { "   ", std::nullopt },
+        { "ontem", std::nullopt },
+        { "2026-02-30T10:00:00Z", std::nullopt },
+        { "2026-13-01T10:00:00Z", std::nullopt },
+        { "1772389800", std::nullopt },
+        { "2026-03-01T18:30:00.000000000000000000000000000000000000000000000000000Z", std::nullopt }, // longer than any
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const std::optional<QDateTime> lida = lerDataHoraIso(QString::fromUtf8(c.texto));
+        ASSERT_EQ(lida.has_value(), c.esperado.has_value());
+        if (lida) {
+            EXPECT_EQ(lida->toMSecsSinceEpoch(), c.esperado->toMSecsSinceEpoch());
+        }
+        // The JSON string reads the same; any other JSON value is none.
+        const std::optional<QDateTime> doJson = lerDataHoraIso(Json(c.texto));
+        EXPECT_EQ(doJson.has_value(), lida.has_value());
+    }
+    // Padding past any date-time's length is not trimmed away.
+    EXPECT_FALSE(lerDataHoraIso(QString(300, u' ') + QStringLiteral("2026-03-01T18:30:00Z")));
+    EXPECT_FALSE(lerDataHoraIso(Json(std::string(300, ' ') + "2026-03-01T18:30:00Z")));
+    for (const Json& v : { Json(), Json(1772389800), Json(true), Json::array({ "2026-03-01T18:30:00Z" }),
+             Json { { "em", "2026-03-01T18:30:00Z" } }, Json(std::string(1 << 20, '2')) })
+        EXPECT_FALSE(lerDataHoraIso(v)) << v.dump().substr(0, 40);
 }
 
 TEST(Consulta, CodificaComoFormularioComBrancoComoMais)

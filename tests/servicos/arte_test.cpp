@@ -73,7 +73,7 @@ TEST_F(ArteTeste, EscolhaPelaExistenciaNaOrdemDada)
 TEST_F(ArteTeste, ArquivoBaixadoContaComoExistente)
 {
     EXPECT_FALSE(Arte::existe(QStringLiteral("assets/art/telas/lobby.webp")));
-    Arte::baixado = [](const QString& k) { return k == QLatin1String("assets/art/telas/lobby.webp"); };
+    Arte::pacotes().baixado = [](const QString& k) { return k == QLatin1String("assets/art/telas/lobby.webp"); };
     EXPECT_EQ(Arte::fundoLobby(), QStringLiteral("assets/art/telas/lobby.webp"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(ArteTeste, IdsDeForaSoComMinusculasDigitosHifenESublinhado)
     const QString ruins[] = { QStringLiteral("../segredo"), QStringLiteral("Aegis"), QStringLiteral("a/b"), QStringLiteral("a.b"),
         QStringLiteral(""), QStringLiteral("a b"), QStringLiteral("ç") };
     // Everything is present, so only the refusal can keep a bad id out of a key.
-    Arte::baixado = [](const QString&) { return true; };
+    Arte::pacotes().baixado = [](const QString&) { return true; };
     for (const QString& id : ruins) {
         SCOPED_TRACE(id.toStdString());
         EXPECT_FALSE(idDeArteValido(id));

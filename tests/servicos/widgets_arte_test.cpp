@@ -126,8 +126,8 @@ TEST_F(WidgetsArte, ArquivoDoPacoteApareceQuandoOMotorAvisa)
     ativos.escrever(chave, pngDe(12, 12, 0xFF0000FF));
     bool baixado = false;
     Notificador motor;
-    Arte::baixado = [&baixado, chave](const QString& k) { return baixado && k == chave; };
-    Arte::doPacote = [chave](const QString& k) { return k == chave; };
+    Arte::pacotes().baixado = [&baixado, chave](const QString& k) { return baixado && k == chave; };
+    Arte::pacotes().doPacote = [chave](const QString& k) { return k == chave; };
     Arte::conteudo = &motor;
 
     IconeHeroi icone(QStringLiteral("aegis"), std::nullopt, 64, QStringLiteral("pt"), true);

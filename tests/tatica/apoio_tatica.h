@@ -41,7 +41,6 @@ inline Json mensagemTatica(Json topo = Json::object(), Json eu = Json::object())
 class TaticaBase : public LobbyBase {
 protected:
     ServidorTaticoFalso arena;
-    SaidaSomTatica somAntes_ = TelaArenaTatica::som();
     std::vector<std::string> sons;
     ContextoSom contexto = ContextoSom::lobby;
     QLocale localeAntes_;
@@ -49,15 +48,6 @@ protected:
     TaticaBase()
     {
         definirAnimacoesDesligadas(true);
-        TelaArenaTatica::som() = {
-            [this] { return contexto; },
-            [this](ContextoSom c) {
-                contexto = c;
-                sons.push_back("ctx:" + std::to_string(int(c)));
-            },
-            [this](const char* e) { sons.emplace_back(e); },
-            [this](bool cura, bool skill) { sons.push_back(std::string("impacto:") + (cura ? "cura" : "dano") + (skill ? ",skill" : "")); },
-        };
         srv.responder("GET", "/modos", ServidorHttpFalso::json(200, { { "fila_por_entrada", true } }));
         srv.responder("GET", "/arena-tatica/cosmeticos", ServidorHttpFalso::json(200, { { "itens", Json::array() } }));
         srv.responder("POST", "/arena-tatica/sair", ServidorHttpFalso::json(200, { { "ok", true } }));
@@ -68,8 +58,21 @@ protected:
         while (nav.topo() && nav.topo()->conteudo() != base)
             nav.remover(nav.topo());
         processar(8);
-        TelaArenaTatica::som() = somAntes_;
         definirAnimacoesDesligadas(false);
+    }
+
+    // The arena's sound output, recorded.
+    SaidaSomTatica som()
+    {
+        return {
+            [this] { return contexto; },
+            [this](ContextoSom c) {
+                contexto = c;
+                sons.push_back("ctx:" + std::to_string(int(c)));
+            },
+            [this](const char* e) { sons.emplace_back(e); },
+            [this](bool cura, bool skill) { sons.push_back(std::string("impacto:") + (cura ? "cura" : "dano") + (skill ? ",skill" : "")); },
+        };
     }
 
     static ContextoSom ctx(const std::string& s) { return ContextoSom(std::stoi(s.substr(4))); }
@@ -83,7 +86,7 @@ protected:
 
     TelaArenaTatica* abrirArena()
     {
-        auto* t = new TelaArenaTatica(jogo);
+        auto* t = new TelaArenaTatica(jogo, som());
         tela = t;
         nav.empilhar(rota(t, { .animar = false }, QStringLiteral("ArenaTatica")));
         processar(8);

@@ -1,6 +1,7 @@
 #pragma once
 // What the result suites share: a signed-in player over the fake API under the manual clock,
 // a 1280 x 720 navigator, result maps, and the result screen's outside steps counted.
+#include "src/navegacao/navegacao.h"
 #include "src/telas/resultado/tela_resultado.h"
 #include "tests/lobby/apoio_lobby.h"
 
@@ -63,18 +64,36 @@ inline Json pronto(Json r, Json extra = Json::object())
 class ResultadoBase : public LobbyBase {
 protected:
     int vitorias = 0, derrotas = 0, honras = 0;
-    TelaResultado::Passos antes_ = TelaResultado::passos();
 
     ResultadoBase()
     {
         Som::reiniciar();
-        TelaResultado::passos().tocarDesfecho = [this](bool venceu) { ++(venceu ? vitorias : derrotas); };
         srv.responder("GET", "/estado", ServidorHttpFalso::json(200, estadoJogador()));
     }
     ~ResultadoBase() override
     {
-        TelaResultado::passos() = antes_;
+        if (registrada_)
+            registroTelas::remover(QStringLiteral("TelaResultado"));
         Som::reiniciar();
+    }
+
+    // The results screen in the registry, as the app has it, with the outcome sound counted;
+    // taken out again with the fixture.
+    void registrarComPassos()
+    {
+        registrada_ = true;
+        registroTelas::registrar(QStringLiteral("TelaResultado"), [this](const PedidoTela& p) -> QWidget* {
+            return new TelaResultado(*p.jogo, p.argumentos.value(QStringLiteral("partida")).toString(), passos());
+        });
+    }
+    bool registrada_ = false;
+
+    // The screen's steps with the outcome sound counted.
+    TelaResultado::Passos passos()
+    {
+        TelaResultado::Passos p = TelaResultado::passosPadrao();
+        p.tocarDesfecho = [this](bool venceu) { ++(venceu ? vitorias : derrotas); };
+        return p;
     }
 
     QString caminho(const char* id = "p1") const { return QStringLiteral("/partidas/") + QString::fromLatin1(id) + QStringLiteral("/resultado"); }
@@ -82,7 +101,7 @@ protected:
 
     TelaResultado* abrir(const char* id = "p1")
     {
-        auto* tela = new TelaResultado(jogo, QString::fromLatin1(id));
+        auto* tela = new TelaResultado(jogo, QString::fromLatin1(id), passos());
         nav.empilhar(rota(tela, { .animar = false }, QStringLiteral("TelaResultado")));
         processar(8);
         return tela;

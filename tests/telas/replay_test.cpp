@@ -40,19 +40,18 @@ Json comHashes(Json r)
 
 class ReplayTeste : public SalasBase {
 protected:
-    TelaReplay::PreCarga original = TelaReplay::preCarregar;
     QString arenaPedida;
     QList<std::pair<QString, int>> paresPedidos;
 
-    ReplayTeste()
+    // The preload records what it was asked for and ends at once.
+    TelaReplay::PreCarga preCarga()
     {
-        TelaReplay::preCarregar = [this](QString arena, QList<std::pair<QString, int>> pares) -> QCoro::Task<> {
+        return [this](QString arena, QList<std::pair<QString, int>> pares) -> QCoro::Task<> {
             arenaPedida = arena;
             paresPedidos = pares;
             co_return;
         };
     }
-    ~ReplayTeste() override { TelaReplay::preCarregar = original; }
 
     TelaReplay* tocar(Json registro)
     {
@@ -61,7 +60,7 @@ protected:
     TelaReplay* tocar(ServidorHttpFalso::Resposta resposta)
     {
         srv.responder("GET", "/partidas/p%201/replay", std::move(resposta));
-        auto* t = abrir(new TelaReplay(jogo, QStringLiteral("p 1")), "TelaReplay");
+        auto* t = abrir(new TelaReplay(jogo, QStringLiteral("p 1"), preCarga()), "TelaReplay");
         EXPECT_TRUE(ate([&] { return t->jogoTela() != nullptr || t->erro(); }));
         processar();
         return t;

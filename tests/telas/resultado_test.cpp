@@ -158,7 +158,7 @@ TEST_F(ResultadoEspera, FecharComPedidoNoArNaoMudaNada)
 
 TEST_F(ResultadoEspera, NavResultadoDesfechoSomEHonraAos1800ms)
 {
-    registrarTelaResultado();
+    registrarComPassos();
     servirResultado(srv, QStringLiteral("p1"), resultadoVitoria());
     bool fim = false;
     auto t = marcarFim(Nav::resultado(base, jogo, QStringLiteral("p1")), &fim);

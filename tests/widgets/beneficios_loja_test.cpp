@@ -1,5 +1,6 @@
 // The store benefits card: what the summary, bar and button say for a benefits object, the
 // collection against the fake API (busy, refresh, after-collect, refusal), and pictures.
+#include "src/navegacao/navegacao.h"
 #include "src/widgets/beneficios_loja.h"
 
 #include "plataforma/navegador.h"
@@ -123,11 +124,12 @@ TEST_F(ColetaBeneficios, ColetaUmaVezAtualizaERecusa)
 
 TEST_F(ColetaBeneficios, CompactoSoAbreALoja)
 {
+    // The store as the registry builds it: only the tab it was asked for matters here.
     QString aba;
-    ganchoAbrirLoja() = [&aba](QWidget*, Jogo&, QString a) -> QCoro::Task<> {
-        aba = a;
-        co_return;
-    };
+    registroTelas::registrar(QStringLiteral("TelaLoja"), [&aba](const PedidoTela& p) -> QWidget* {
+        aba = p.argumentos.value(QStringLiteral("aba")).toString();
+        return new QWidget;
+    });
     auto* compacto = new BeneficiosLoja(jogo, beneficios(3, 5, 10, true), {}, true);
     auto* cheio = new BeneficiosLoja(jogo, beneficios(3, 5, 10, true));
     auto* so = new BeneficiosLoja(jogo, beneficios(0, 5, 10));
@@ -137,13 +139,13 @@ TEST_F(ColetaBeneficios, CompactoSoAbreALoja)
     static_cast<QVBoxLayout*>(pagina->layout())->addStretch();
     QCoreApplication::processEvents();
     EXPECT_EQ(compacto->width(), 210);
+    EXPECT_FALSE(so->botao());
+    salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("beneficios_loja_pt"));
     QTest::mouseClick(compacto->botao(), Qt::LeftButton);
     ASSERT_TRUE(ate([&] { return !aba.isEmpty(); }));
     EXPECT_EQ(aba, QStringLiteral("ofertas"));
     EXPECT_TRUE(srv.pedidosPara("POST", QStringLiteral("/loja/cartao/coletar")).isEmpty());
-    EXPECT_FALSE(so->botao());
-    salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("beneficios_loja_pt"));
-    ganchoAbrirLoja() = {};
+    registroTelas::remover(QStringLiteral("TelaLoja"));
 }
 
 } // namespace

@@ -94,7 +94,7 @@ protected:
     PreviaComArte()
     {
         ArtePartida::reiniciar();
-        ArtePartida::ler = [this](QString c) -> QCoro::Task<QByteArray> {
+        ArtePartida::pacotes().ler = [this](QString c) -> QCoro::Task<QByteArray> {
             for (const QString& n : existentes)
                 if (c.endsWith(QStringLiteral("/anim_") + n + QStringLiteral(".webp")))
                     co_return png(folha(60, 80));

@@ -79,7 +79,7 @@ protected:
     {
         definirAnimacoesDesligadas(true);
         ArtePartida::reiniciar();
-        ArtePartida::ler = [](QString c) -> QCoro::Task<QByteArray> { co_return c.contains(QStringLiteral("/anim_")) ? folhaFigura() : QByteArray(); };
+        ArtePartida::pacotes().ler = [](QString c) -> QCoro::Task<QByteArray> { co_return c.contains(QStringLiteral("/anim_")) ? folhaFigura() : QByteArray(); };
         api.definirToken(QStringLiteral("tok"));
         AcessoTesteJogo::definirEstado(jogo, { { "perfil", { { "id", "eu" } } }, { "moedas", { { "prismas", 5000 } } } });
         srv.responder("GET", QStringLiteral("/estado"), R::json(200, { { "perfil", { { "id", "eu" } } }, { "moedas", { { "prismas", 3800 } } } }));

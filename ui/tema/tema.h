@@ -24,6 +24,7 @@ struct Paleta {
     QColor apagado = QColor::fromRgba(0xFF9DB3C6);
     QColor violeta = QColor::fromRgba(0xFFB68CFF);
     QColor rosa = QColor::fromRgba(0xFFFF4FA3);
+    QColor verde = QColor::fromRgba(0xFF58E08F); // success: online, owned, claimed, ready
     QColor campo = QColor::fromRgba(0xFF0B1724); // text-field fill
     QColor branco = QColor::fromRgba(0xFFFFFFFF);
     QColor preto = QColor::fromRgba(0xFF000000);

@@ -1,5 +1,6 @@
 #include "src/conta_jogo/tarvix/ponte_tarvix.h"
 
+#include "plataforma/data_hora.h"
 #include "src/conta_jogo/login_social.h"
 #include "src/conta_jogo/marcas_provedor.h"
 #include "src/conta_jogo/textos_conta.h"
@@ -180,11 +181,9 @@ ResumoConta PonteContaTarvix::resumoLocal() const
         r.provedores << QStringLiteral("email");
     if (const Json* m = json::campo(conta_, "emailMascarado"); m && m->is_string())
         r.emailMascarado = qs(m->get<std::string>());
-    if (const Json* c = json::campo(conta_, "criadaEm"); c && c->is_string()) {
-        const QDateTime d = QDateTime::fromString(qs(c->get<std::string>()), Qt::ISODateWithMs);
-        if (d.isValid())
-            r.criadaEm = d;
-    }
+    if (const Json* c = json::campo(conta_, "criadaEm"))
+        if (const auto d = lerDataHoraIso(*c))
+            r.criadaEm = *d;
     r.convidado = convidado();
     const Json resumo = json::mapa(conta_, "resumo");
     for (const auto& [chave, rotulo] : rotulosResumo()) {

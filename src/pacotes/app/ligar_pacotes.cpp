@@ -51,12 +51,12 @@ void aoMudarConteudoDoApp()
 void ligarArteAosPacotes(ConteudoBaixavel& motor)
 {
     ConteudoBaixavel* m = &motor;
-    Arte::baixado = [m](const QString& c) { return m->baixado(c); };
-    Arte::doPacote = [m](const QString& c) { return m->ehDoPacote(c); };
+    Arte::pacotes().baixado = [m](const QString& c) { return m->baixado(c); };
+    Arte::pacotes().doPacote = [m](const QString& c) { return m->ehDoPacote(c); };
     Arte::conteudo = m;
-    ArtePartida::ler = [](QString c) { return leitorAtivos().load(std::move(c)); };
-    ArtePartida::faltando = [m](const QString& c) { return m->faltando(c); };
-    ArtePartida::croma = [](const QString& id) -> std::optional<ArtePartida::Croma> {
+    ArtePartida::pacotes().ler = [](QString c) { return leitorAtivos().load(std::move(c)); };
+    ArtePartida::pacotes().faltando = [m](const QString& c) { return m->faltando(c); };
+    ArtePartida::pacotes().croma = [](const QString& id) -> std::optional<ArtePartida::Croma> {
         if (const CromaDados* c = Cosmeticos::cromas().achar(id))
             return ArtePartida::Croma { c->skin, c->matriz() };
         return std::nullopt;

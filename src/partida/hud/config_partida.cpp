@@ -10,6 +10,7 @@
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -17,6 +18,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
 #include "ui/kit/transicoes.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -39,10 +41,10 @@ namespace {
 struct EstiloConfig {
     QColor ciano = paleta().ciano;
     QColor apagado = paleta().apagado;
-    QColor cinza = QColor::fromRgba(0xFF9DB3C6);
-    QColor vermelho = QColor::fromRgba(0xFFFF5D5D);
-    QColor amarelo = QColor::fromRgba(0xFFFFC65C);
-    QColor verde = QColor::fromRgba(0xFF58E08F);
+    QColor cinza = paleta().apagado;
+    QColor vermelho = paleta().erro;
+    QColor amarelo = paleta().ouro;
+    QColor verde = paleta().verde;
     QColor barreira = QColor(0, 0, 0, 140); // 55 %
     double larguraMax = 900;
     double alturaMax = 440;
@@ -480,10 +482,7 @@ void PainelConfig::montar()
 
 void PainelConfig::montarAbas()
 {
-    while (QLayoutItem* it = trilhoLayout_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    esvaziarLayout(trilhoLayout_);
     const Textos tx = Textos::de(this);
     static const std::pair<Gx, const char*> abas[] = { { Gx::mira, "cp_aba_controles" }, { Gx::raio, "cp_aba_graficos" }, { Gx::som, "cp_aba_som" },
         { Gx::olho, "cp_aba_interface" }, { Gx::chat, "cp_aba_comunicacao" }, { Gx::servidor, "cp_aba_rede" } };

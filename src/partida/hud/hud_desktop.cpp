@@ -7,6 +7,7 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "ui/kit/componentes.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -445,7 +446,7 @@ HudDesktop::HudDesktop(EstadoCliente& estado, const sim::HeroiDef& def, bool onl
     g->setSpacing(6);
     const double op = estado_.controles.opacidade;
     sinais_ = new BotaoRedondo(
-        Gx::mira, QColor(0xFF27E8D2u), QString(), [this] {
+        Gx::mira, paleta().ciano, QString(), [this] {
             if (acoes_.sinais)
                 acoes_.sinais();
         },
@@ -456,7 +457,7 @@ HudDesktop::HudDesktop(EstadoCliente& estado, const sim::HeroiDef& def, bool onl
     g->addWidget(emotes_);
     if (online_) {
         chat_ = new BotaoRedondo(
-            Gx::chat, QColor(0xFFEAF6FFu), QString(), [this] {
+            Gx::chat, paleta().texto, QString(), [this] {
                 if (acoes_.chat)
                     acoes_.chat();
             },

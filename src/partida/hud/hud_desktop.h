@@ -6,6 +6,7 @@
 #include "plataforma/json.h"
 #include "src/partida/hud/figura_guardada.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QImage>
@@ -46,16 +47,16 @@ struct EstiloHudDesktop {
     double icone = 38;
     double cantoIcone = 5;
     QColor cobertura { 0xCC000000u };
-    QColor mais { 0xFFFFC65Cu };
-    QColor vida { 0xFF58E08Fu };
+    QColor mais = paleta().ouro;
+    QColor vida = paleta().verde;
     QColor trilhoVida { 0x66000000u };
     double alturaVida = 5;
     double larguraVida = 320;
     QColor painel { 0xCC08131Eu };
     QColor bordaPainel { 0x5527E8D2u };
-    QColor fundoImagem { 0xFF16304Au };
-    QColor iconeImagem { 0xFF27E8D2u };
-    QColor rotulo { 0xFF9DB3C6u };
+    QColor fundoImagem = paleta().painel;
+    QColor iconeImagem = paleta().ciano;
+    QColor rotulo = paleta().apagado;
     QColor fundoRedondo { 0xB3081520u };
 };
 

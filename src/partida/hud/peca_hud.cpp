@@ -169,7 +169,7 @@ void pintarImagemHud(QPainter& p, const QRectF& r, const QString& caminho, Gx re
 {
     const QImage img = imagemHud(caminho);
     if (img.isNull()) {
-        p.fillRect(r, QColor::fromRgba(0xFF0B1724));
+        p.fillRect(r, paleta().campo);
         const double l = std::min(r.width(), r.height()) * 0.6;
         pintarIcone(p, QRectF(r.center().x() - l / 2, r.center().y() - l / 2, l, l), reserva, corReserva);
         return;

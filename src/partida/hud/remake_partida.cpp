@@ -8,6 +8,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QAccessible>
@@ -20,7 +21,7 @@
 namespace {
 
 const QColor kVerde = QColor::fromRgba(0xFF5BE08A);
-const QColor kVermelho = QColor::fromRgba(0xFFFF5D5D);
+const QColor kVermelho = paleta().erro;
 
 // One person of the vote row: a 28-pt person icon with an exit mark for the players who left,
 // in a 30-pt box whose label is what screen readers say.

@@ -36,7 +36,7 @@ const std::vector<BuffConhecido>& buffs()
     return t;
 }
 
-const QColor kOuro = QColor::fromRgba(0xFFFFC65C);
+const QColor kOuro = paleta().ouro;
 constexpr double kChipAlt = 22;
 constexpr double kMemAlt = 16;
 

@@ -157,7 +157,7 @@ QCoro::Task<> executarCarga(QString caminho, std::shared_ptr<QPromise<QImage>> p
 {
     QImage resultado;
     try {
-        auto leitura = ArtePartida::ler(caminho);
+        auto leitura = ArtePartida::pacotes().ler(caminho);
         const QByteArray bytes = co_await leitura;
         if (!bytes.isEmpty()) {
             const bool tema = ehImagemTema(caminho);
@@ -187,9 +187,11 @@ QCoro::Task<> executarCarga(QString caminho, std::shared_ptr<QPromise<QImage>> p
 
 } // namespace
 
-std::function<QCoro::Task<QByteArray>(QString)> ArtePartida::ler;
-std::function<bool(const QString&)> ArtePartida::faltando;
-std::function<std::optional<ArtePartida::Croma>(const QString&)> ArtePartida::croma;
+ArtePartida::Pacotes& ArtePartida::pacotes()
+{
+    static Pacotes p;
+    return p;
+}
 QHash<QString, QString> ArtePartida::skinsDaPartida;
 
 namespace {
@@ -205,9 +207,9 @@ struct IniciarHooks {
 
 void ArtePartida::reiniciar()
 {
-    ler = lerPadrao;
-    faltando = [](const QString&) { return false; };
-    croma = [](const QString&) { return std::optional<Croma>(); };
+    pacotes().ler = lerPadrao;
+    pacotes().faltando = [](const QString&) { return false; };
+    pacotes().croma = [](const QString&) { return std::optional<Croma>(); };
     cache().clear();
     carregando().clear();
     tamanhoOriginal().clear();
@@ -242,7 +244,7 @@ QCoro::Task<QImage> ArtePartida::carregar(QString caminho)
         cache().por(caminho, QImage());
         co_return QImage();
     }
-    if (faltando && faltando(caminho))
+    if (const auto& faltando = pacotes().faltando; faltando && faltando(caminho))
         co_return QImage();
     auto it = carregando().find(caminho);
     QFuture<QImage> f;
@@ -406,8 +408,8 @@ void ArtePartida::definirCosmeticosDaPartida(const Json& roster)
         }
         const Json& c = json::em(e, "croma");
         const auto slot = json::numero(e, "slot");
-        if (c.is_string() && slot && std::isfinite(*slot) && std::abs(*slot) < 1e6 && croma) {
-            if (auto cd = croma(qs(c.get<std::string>()))) {
+        if (c.is_string() && slot && std::isfinite(*slot) && std::abs(*slot) < 1e6 && pacotes().croma) {
+            if (auto cd = pacotes().croma(qs(c.get<std::string>()))) {
                 if (!s.is_string() || cd->skin == qs(s.get<std::string>()))
                     cromasPorSlot().insert(int(*slot), cd->matriz);
             }
@@ -433,9 +435,9 @@ QCoro::Task<> ArtePartida::carregarPivos()
             pivos() = Json::object();
             if (auto b = ativosEmbutidos::ler(QStringLiteral("assets/art/pivos.json")))
                 lerPivos(*b, true);
-            if (!faltando || !faltando(QStringLiteral("dados/pivos.json"))) {
+            if (!pacotes().faltando || !pacotes().faltando(QStringLiteral("dados/pivos.json"))) {
                 try {
-                    auto leitura = ler(QStringLiteral("dados/pivos.json"));
+                    auto leitura = pacotes().ler(QStringLiteral("dados/pivos.json"));
                     const QByteArray b = co_await leitura;
                     lerPivos(b, false);
                 } catch (...) {
@@ -489,11 +491,11 @@ QString ArtePartida::pastaHeroi(const QString& heroi, int skin)
         const QString s = skinsDaPartida.value(heroi);
         if (idDeArteValido(s)) {
             const QString pasta = art + "skins/" + s;
-            if (!faltando(pasta + "/sprite_parado.png"))
+            if (!pacotes().faltando(pasta + "/sprite_parado.png"))
                 return pasta;
         }
         const QString r = skinReserva(heroi);
-        if (!r.isEmpty() && !faltando(art + "skins/" + r + "/sprite_parado.png"))
+        if (!r.isEmpty() && !pacotes().faltando(art + "skins/" + r + "/sprite_parado.png"))
             return art + "skins/" + r;
     }
     return art + "herois/" + heroi;

@@ -23,15 +23,19 @@ class ArtePartida {
 public:
     ArtePartida() = delete;
 
-    // Hooks. `ler` throws (or returns empty bytes) when the file cannot be read.
-    static std::function<QCoro::Task<QByteArray>(QString)> ler;
-    static std::function<bool(const QString&)> faltando;
     // Cosmetics table: chroma id -> (skin id, 20-number colour matrix).
     struct Croma {
         QString skin;
         std::array<double, 20> matriz {};
     };
-    static std::function<std::optional<Croma>(const QString&)> croma;
+    // What the content packs answer for the world art, set when the packs are linked. `ler`
+    // throws (or returns empty bytes) when the file cannot be read.
+    struct Pacotes {
+        std::function<QCoro::Task<QByteArray>(QString)> ler;
+        std::function<bool(const QString&)> faltando;
+        std::function<std::optional<Croma>(const QString&)> croma;
+    };
+    static Pacotes& pacotes();
 
     // Only paths under "assets/art/" without "..", backslashes or absolute parts are art.
     static bool caminhoValido(const QString& caminho);

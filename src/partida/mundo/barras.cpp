@@ -162,7 +162,6 @@ Geometria geometria(int tipo)
 bool efeitoFinito(const EfeitoVisual& e);
 void esquecerTintas();
 void esquecerAneisAlcance();
-void esquecerBrilhoRios();
 
 void MundoPintor::reiniciarCaches()
 {
@@ -171,7 +170,6 @@ void MundoPintor::reiniciarCaches()
     cacheBarras().reset();
     esquecerTintas();
     esquecerAneisAlcance();
-    esquecerBrilhoRios();
 }
 
 QRectF MundoPintor::retanguloBarra(const UnidadeR& u) const

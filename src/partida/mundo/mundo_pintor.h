@@ -29,6 +29,10 @@ class TextoRasterizado;
 struct EfeitoVisual;
 struct PincelEfeito;
 struct UnidadeR;
+struct BuffersNevoa;
+struct LiberarBuffersNevoa {
+    void operator()(BuffersNevoa* b) const;
+};
 namespace sim {
 struct HeroiDef;
 }
@@ -64,6 +68,7 @@ struct RegistroQuadro {
     double fimMs = 0; // and at the end of the last one
     std::vector<int> unidades;
     int fontesNevoa = -1; // sources kept by the fog; -1 when no fog layer was drawn
+    bool nevoaRefeita = false; // the fog layer was worked out again rather than drawn from the kept one
     int aneisGuardados = 0; // range rings blended from their kept pictures rather than stroked
     std::vector<std::pair<int, QRectF>> rotulos; // unit labels before separation (world units)
     std::vector<QRectF> separados; // the same labels after separation
@@ -162,6 +167,7 @@ private:
     void nevoa(QPainter& p, const QRectF& v, const std::vector<UnidadeR>& us);
     void ambiente(QPainter& p, const QRectF& v, CenaArena& cena, double t);
     void vinheta(QPainter& p, double w, double h);
+    BuffersNevoa& buffersNevoa();
 
     // Ground marks (marcas_chao.cpp).
     void curasPonte(QPainter& p, const QRectF& corte);
@@ -194,4 +200,5 @@ private:
     std::vector<QRectF> separados_;
     std::vector<QRectF> postos_;
     std::vector<QRectF> ocupados_; // labels and numbers already placed this frame
+    std::unique_ptr<BuffersNevoa, LiberarBuffersNevoa> buffersNevoa_;
 };

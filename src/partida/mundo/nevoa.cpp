@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace nevoa_interna {
 struct Fonte {
     double x, y, r;
 };
@@ -505,12 +505,6 @@ struct BrilhoRios {
     QImage img;
     std::vector<QRect> partes; // runs of tiles holding any of it
 };
-BrilhoRios& brilhoRios()
-{
-    static BrilhoRios b;
-    return b;
-}
-
 // The part of the rivers' bounds inside `area`.
 QRectF riosEm(const CenaArena& cena, const QRectF& area)
 {
@@ -523,7 +517,7 @@ QRectF riosEm(const CenaArena& cena, const QRectF& area)
 
 // The shimmer's `n` ripples from the kept stroke; false when the view is turned or skewed or the
 // stroke too large to keep, for the caller to stroke the rivers instead.
-bool brilhoDeCache(QPainter& p, const QRectF& V, const CenaArena& cena, const QPen& caneta, int n, double t)
+bool brilhoDeCache(BrilhoRios& b, QPainter& p, const QRectF& V, const CenaArena& cena, const QPen& caneta, int n, double t)
 {
     const QTransform tw = p.transform();
     if (tw.type() > QTransform::TxScale || !(tw.m11() > 0) || !(tw.m22() > 0) || !p.device())
@@ -533,7 +527,6 @@ bool brilhoDeCache(QPainter& p, const QRectF& V, const CenaArena& cena, const QP
     const QRectF precisa = riosEm(cena, V.adjusted(-7, -5, 7, 5));
     if (precisa.isEmpty())
         return true;
-    BrilhoRios& b = brilhoRios();
     if (b.cena != cena.chaveCena || b.cor != caneta.color().rgba() || b.largura != caneta.widthF() || b.sx != sx || b.sy != sy
         || !b.mundo.contains(precisa)) {
         // A margin of 160 pixels round the view: a following camera redraws it now and then.
@@ -582,14 +575,44 @@ bool brilhoDeCache(QPainter& p, const QRectF& V, const CenaArena& cena, const QP
     p.restore();
     return true;
 }
-} // namespace
+} // namespace nevoa_interna
+using namespace nevoa_interna;
 
-void esquecerBrilhoRios() { brilhoRios() = BrilhoRios {}; }
+// What one painter keeps from frame to frame for its fog, river shimmer and vignette: two views
+// never share a layer, and each reuses its own while its view stands still.
+struct BuffersNevoa {
+    std::vector<Fonte> fontes, aceitas;
+    QImage camada;
+    ChaveNevoa anterior;
+    std::vector<int> limpas; // per row: 1 when no pixel of it is fogged
+    TiposNevoa tipos; // per row: its runs of clear, evenly fogged and other pixels
+    // What to draw, kept with the layer: plain fills where the fog is even, copies where it is not.
+    std::vector<ParteNevoa> partes;
+    QImage miuda; // the soft rims, worked out at half the resolution
+    std::vector<int> limpasMiudas;
+    TiposNevoa tiposMiudos;
+    BrilhoRios rios;
+    QImage vinheta;
+    std::vector<QRect> partesVinheta;
+    std::vector<std::uint8_t> alfaVinheta; // per pixel, row after row
+    std::vector<std::pair<int, int>> clarosVinheta; // per row, the clear span in its middle
+    QSize partesVinhetaDe;
+};
+
+void LiberarBuffersNevoa::operator()(BuffersNevoa* b) const { delete b; }
+
+BuffersNevoa& MundoPintor::buffersNevoa()
+{
+    if (!buffersNevoa_)
+        buffersNevoa_.reset(new BuffersNevoa);
+    return *buffersNevoa_;
+}
 
 void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR>& us)
 {
     const double d = dp();
-    static std::vector<Fonte> fontes, aceitas; // kept from frame to frame
+    BuffersNevoa& b = buffersNevoa();
+    std::vector<Fonte>&fontes = b.fontes, &aceitas = b.aceitas;
     fontes.clear();
     aceitas.clear();
     const auto adicionar = [&](double x, double y, double r) {
@@ -656,12 +679,11 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         return;
     const int ox = int(std::floor(dev.left())), oy = int(std::floor(dev.top()));
     const int lw = std::max(1, int(std::ceil(dev.right())) - ox), lh = std::max(1, int(std::ceil(dev.bottom())) - oy);
-    static QImage camada;
-    static ChaveNevoa anterior;
-    static std::vector<int> limpas; // per row: 1 when no pixel of it is fogged
-    static TiposNevoa tipos; // per row: its runs of clear, evenly fogged and other pixels
-    // What to draw, kept with the layer: plain fills where the fog is even, copies where it is not.
-    static std::vector<ParteNevoa> partes;
+    QImage& camada = b.camada;
+    ChaveNevoa& anterior = b.anterior;
+    std::vector<int>& limpas = b.limpas;
+    TiposNevoa& tipos = b.tipos;
+    std::vector<ParteNevoa>& partes = b.partes;
     const int cheio = int(0.62 * 255 + 0.5);
     const QRgb corCheia = qRgba((2 * cheio + 127) / 255, (6 * cheio + 127) / 255, (12 * cheio + 127) / 255, cheio);
     if (camada.size() != QSize(lw, lh) || !anterior.igual(aceitas, dev, V, qualidade)) {
@@ -674,19 +696,19 @@ void MundoPintor::nevoa(QPainter& p, const QRectF& V, const std::vector<UnidadeR
         if (qualidade > 0) {
             // Soft rims: worked out at half the resolution, each small pixel centred on a block of
             // 2 x 2, and scaled up. A hard edge stays one pixel wide.
-            static QImage miuda;
-            static std::vector<int> limpasMiudas;
-            static TiposNevoa tiposMiudos;
+            QImage& miuda = b.miuda;
             const QSize tamMiuda(lw / 2 + 2, lh / 2 + 2);
             if (miuda.size() != tamMiuda)
                 miuda = QImage(tamMiuda, QImage::Format_ARGB32_Premultiplied);
             if (miuda.isNull())
                 return;
-            calcularNevoa(miuda, limpasMiudas, tiposMiudos, corCheia, aceitas, x0 + 0.5 * px, y0 + 0.5 * py, 2 * px, 2 * py, qualidade);
-            ampliarNevoa(miuda, tiposMiudos, corCheia, camada, limpas, tipos);
+            calcularNevoa(miuda, b.limpasMiudas, b.tiposMiudos, corCheia, aceitas, x0 + 0.5 * px, y0 + 0.5 * py, 2 * px, 2 * py, qualidade);
+            ampliarNevoa(miuda, b.tiposMiudos, corCheia, camada, limpas, tipos);
         } else {
             calcularNevoa(camada, limpas, tipos, corCheia, aceitas, x0, y0, px, py, qualidade);
         }
+        if (registro)
+            registro->nevoaRefeita = true;
         anterior.fontes = aceitas;
         anterior.dev = dev;
         anterior.V = V;
@@ -767,7 +789,7 @@ void MundoPintor::ambiente(QPainter& p, const QRectF& V, CenaArena& cena, double
     const int n = ambienteReduzido ? 1 : qualidade < 2 ? 3
                                                        : 5;
     QPen brilho(comAlfa(cena.paleta().brilho, 0.12), 3);
-    if (brilhoDeCache(p, V, cena, brilho, n, t))
+    if (brilhoDeCache(buffersNevoa().rios, p, V, cena, brilho, n, t))
         return;
     p.setPen(brilho);
     p.setBrush(Qt::NoBrush);
@@ -871,7 +893,8 @@ bool vinhetaDireta(QPainter& p, QSize tam, const std::vector<std::uint8_t>& alfa
 void MundoPintor::vinheta(QPainter& p, double w, double h)
 {
     // The vignette only depends on the view size: made once per size, then one image per frame.
-    static QImage img;
+    BuffersNevoa& b = buffersNevoa();
+    QImage& img = b.vinheta;
     const QSize tam(int(std::ceil(w)), int(std::ceil(h)));
     if (tam.width() > 8192 || tam.height() > 8192)
         return;
@@ -888,10 +911,10 @@ void MundoPintor::vinheta(QPainter& p, double w, double h)
         v.fillRect(QRectF(0, 0, w, h), g);
     }
     // Its middle is clear: only the parts of each band of rows that darken anything are drawn.
-    static std::vector<QRect> partes;
-    static std::vector<std::uint8_t> alfa; // per pixel, row after row
-    static std::vector<std::pair<int, int>> claros; // per row, the clear span in its middle
-    static QSize partesDe;
+    std::vector<QRect>& partes = b.partesVinheta;
+    std::vector<std::uint8_t>& alfa = b.alfaVinheta;
+    std::vector<std::pair<int, int>>& claros = b.clarosVinheta;
+    QSize& partesDe = b.partesVinhetaDe;
     if (partesDe != tam) {
         partesDe = tam;
         partes.clear();

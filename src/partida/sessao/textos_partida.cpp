@@ -1,6 +1,7 @@
 #include "src/partida/sessao/textos_partida.h"
 
 #include "sim/src/tipo_unidade.h"
+#include "src/l10n/linguas.h"
 
 #include <algorithm>
 
@@ -31,8 +32,7 @@ const TextoL kMultiTotal { "VORIRIRADOVE TOTAL", "TOTAL ZODORIVOZOR", "トータ
 
 QString TP::linguaDe(const QWidget* contexto)
 {
-    const QString l = Textos::de(contexto).lingua;
-    return l == QLatin1String("en") || l == QLatin1String("ja") || l == QLatin1String("pt") ? l : QStringLiteral("pt");
+    return linguaDeTresTextos(Textos::de(contexto).lingua);
 }
 
 TP TP::de(const QWidget* contexto) { return TP(linguaDe(contexto)); }

@@ -1,5 +1,6 @@
 #include "src/telas/admin/agenda_admin.h"
 
+#include "plataforma/data_hora.h"
 #include "plataforma/relogio.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
@@ -67,8 +68,7 @@ Json listaValoresAgenda(const QString& campo)
 
 std::optional<QDateTime> instanteAgenda(const QString& iso)
 {
-    const QDateTime d = QDateTime::fromString(iso.trimmed(), Qt::ISODateWithMs);
-    return d.isValid() ? std::optional(d) : std::nullopt;
+    return lerDataHoraIso(iso);
 }
 
 QString periodoAgenda(const Json& ev) { return dataLocalAdmin(json::em(ev, "inicio")) + QStringLiteral(" – ") + dataLocalAdmin(json::em(ev, "fim")); }

@@ -1,24 +1,16 @@
 #include "src/telas/admin/datas_admin.h"
+#include "plataforma/data_hora.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
 
 namespace {
 
-constexpr qsizetype maxTextoData = 64;
-
 // An ISO 8601 date-time from a server or a field, in local time; none when it does not read.
 std::optional<QDateTime> instanteLocal(const Json& valor)
 {
-    if (!valor.is_string())
-        return std::nullopt;
-    const QString t = qs(valor.get<std::string>()).trimmed();
-    if (t.isEmpty() || t.size() > maxTextoData)
-        return std::nullopt;
-    const QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid())
-        return std::nullopt;
-    return d.toLocalTime();
+    const std::optional<QDateTime> d = lerDataHoraIso(valor);
+    return d ? std::optional(d->toLocalTime()) : std::nullopt;
 }
 
 QString dois(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -79,11 +71,6 @@ QString textoUtc(const QDateTime& instante, int microssegundos)
 
 std::optional<QString> validadeUtc(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty() || t.size() > maxTextoData)
-        return std::nullopt;
-    const QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid())
-        return std::nullopt;
-    return textoUtc(d);
+    const std::optional<QDateTime> d = lerDataHoraIso(texto);
+    return d ? std::optional(textoUtc(*d)) : std::nullopt;
 }

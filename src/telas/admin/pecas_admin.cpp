@@ -142,33 +142,3 @@ QString penaAtualAdmin(const Json& s, const Textos& tx)
     return tx.t(QStringLiteral("moderacao_pena_atual")) + QStringLiteral(": ") + tx.t(QStringLiteral("conduta_pena_") + QLatin1String(codigo));
 }
 
-OcupadoAdmin::Posse::Posse(std::shared_ptr<bool> flag, BotaoTarvix* botao)
-    : flag_(std::move(flag))
-    , botao_(botao)
-{
-    *flag_ = true;
-    if (botao_)
-        botao_->definirCarregando(true);
-}
-
-OcupadoAdmin::Posse::Posse(Posse&& o) noexcept
-    : flag_(std::move(o.flag_))
-    , botao_(std::move(o.botao_))
-{
-}
-
-OcupadoAdmin::Posse::~Posse()
-{
-    if (!flag_)
-        return;
-    *flag_ = false;
-    if (botao_)
-        botao_->definirCarregando(false);
-}
-
-std::optional<OcupadoAdmin::Posse> OcupadoAdmin::tomar(BotaoTarvix* botao)
-{
-    if (*flag_)
-        return std::nullopt;
-    return std::optional<Posse>(std::in_place, flag_, botao);
-}

@@ -3,6 +3,7 @@
 // lines, the moderation reason prompt, the current-penalty line, server values as plain text,
 // and the busy flag that keeps one change at a time.
 #include "plataforma/json.h"
+#include "ui/kit/ocupado.h"
 
 #include <QColor>
 #include <QList>
@@ -47,28 +48,5 @@ QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido);
 // "Pena atual: <penalty>" from a situation map; only an exact true "banido" bans.
 QString penaAtualAdmin(const Json& situacao, const Textos& tx);
 
-// The busy flag of one change: taken for the time it runs, the button showing its busy look;
-// a second start while it is held gets none. Shared, so a change that outlives its view still
-// releases it harmlessly.
-class OcupadoAdmin {
-public:
-    class Posse {
-    public:
-        Posse(std::shared_ptr<bool> flag, BotaoTarvix* botao);
-        Posse(Posse&& o) noexcept;
-        Posse(const Posse&) = delete;
-        Posse& operator=(const Posse&) = delete;
-        Posse& operator=(Posse&&) = delete;
-        ~Posse();
-
-    private:
-        std::shared_ptr<bool> flag_;
-        QPointer<BotaoTarvix> botao_;
-    };
-
-    bool ocupado() const { return *flag_; }
-    std::optional<Posse> tomar(BotaoTarvix* botao = nullptr);
-
-private:
-    std::shared_ptr<bool> flag_ = std::make_shared<bool>(false);
-};
+// The staff tabs' busy guard: one change at a time, its button showing the busy look.
+using OcupadoAdmin = Ocupado;

@@ -22,6 +22,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/grade_maxima.h"
@@ -89,17 +90,6 @@ QString enderecoPainelWebAdmin()
 }
 
 namespace {
-
-void limpar(QLayout* l)
-{
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 // A summary value as text: null as "-", text as it is, anything else as JSON.
 QString valorResumo(const Json& v)
@@ -322,7 +312,7 @@ void TelaAdmin::preencherCorpo()
     auto* linha = static_cast<QHBoxLayout*>(corpo_->layout());
     // A reload (the locale, a retry) builds the list anew: it stays where it was scrolled to.
     const int rolado = lista_ ? lista_->verticalScrollBar()->value() : 0;
-    limpar(linha);
+    esvaziarLayout(linha);
     abasLista_.clear();
     painelAba_ = nullptr;
     const Textos tx(jogo_.lingua());

@@ -9,6 +9,7 @@
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api.h"
+#include "src/suporte/zyr.h"
 #include "src/telas/conhecimento/guia.h"
 #include "src/telas/configuracoes/linhas_config.h"
 #include "src/telas/configuracoes/secoes_configuracoes.h"
@@ -72,7 +73,7 @@ QWidget* ajuda(TelaConfiguracoes& t, const Textos& tx)
         linhas << avaliar;
     }
     linhas << linha("procurar_atualizacao", Gx::atualizar, abrir([](TelaConfiguracoes* c) { return abrirAtualizacoes(c, Atualizador::i()); }), std::nullopt, tx);
-    linhas << linha("suporte", Gx::suporte, abrir([jogo](TelaConfiguracoes* c) { return Nav::relatos(c, *jogo); }), QStringLiteral("Zyr"), tx);
+    linhas << linha("suporte", Gx::suporte, abrir([jogo](TelaConfiguracoes* c) { return ZyrTarvix::abrir(c, *jogo, false); }), QStringLiteral("Zyr"), tx);
     const QString base = jogo->api().base();
     linhas << linha("termos", Gx::guia, [base] { abrirUrlConfig(paginaNaOrigem(base, QStringLiteral("/tarvix/termos"))); }, std::nullopt, tx);
     linhas << linha("privacidade", Gx::escudo, [base] { abrirUrlConfig(paginaNaOrigem(base, QStringLiteral("/tarvix/privacidade"))); }, std::nullopt, tx);

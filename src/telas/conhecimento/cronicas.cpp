@@ -30,9 +30,9 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor ouroCron = QColor::fromRgba(0xFFFFC65C);
-const QColor verdeCron = QColor::fromRgba(0xFF58E08F);
-const QColor apagadoCron = QColor::fromRgba(0xFF9DB3C6);
+const QColor ouroCron = paleta().ouro;
+const QColor verdeCron = paleta().verde;
+const QColor apagadoCron = paleta().apagado;
 
 // The colour filter over the arena art, and the dark fill while the art is missing.
 class FiltroCapitulo : public QWidget {
@@ -69,7 +69,7 @@ protected:
         g.setColorAt(1, QColor::fromRgba(0xEE03080F));
         p.fillRect(rect(), g);
         const double largura = disponivel_ ? 2.4 : 1.2;
-        p.setPen(QPen(disponivel_ ? ouroCron : QColor::fromRgba(0xFF2A4A68), largura));
+        p.setPen(QPen(disponivel_ ? ouroCron : paleta().linha, largura));
         p.drawPath(RecorteChanfro { 0.08 }.caminho(QRectF(rect()).adjusted(largura / 2, largura / 2, -largura / 2, -largura / 2)));
     }
 

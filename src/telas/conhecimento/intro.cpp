@@ -9,6 +9,7 @@
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/animacao.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QEasingCurve>
@@ -29,8 +30,8 @@ Q_LOGGING_CATEGORY(lcIntro, "tarvix.intro")
 namespace {
 
 const QColor baseIntro = QColor::fromRgba(0xFF02060D);
-const QColor cianoIntro = QColor::fromRgba(0xFF27E8D2);
-const QColor rosaIntro = QColor::fromRgba(0xFFFF4FA3);
+const QColor cianoIntro = paleta().ciano;
+const QColor rosaIntro = paleta().rosa;
 constexpr double somEm = 0.36;
 
 double limitarIntro(double v) { return std::clamp(v, 0.0, 1.0); }
@@ -383,7 +384,7 @@ void IntroTarvix::paintEvent(QPaintEvent*)
     }
 
     if (dicaPronta_.isNull()) {
-        const EstiloTexto estilo = corpoEstilo(12, { .cor = QColor::fromRgba(0xFF9DB3C6) });
+        const EstiloTexto estilo = corpoEstilo(12, { .cor = paleta().apagado });
         const QSizeF tam = medirTexto(dica_, estilo);
         dicaPronta_ = QPixmap(tam.toSize() + QSize(2, 1));
         dicaPronta_.fill(Qt::transparent);

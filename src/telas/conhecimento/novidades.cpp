@@ -12,6 +12,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
@@ -33,7 +34,7 @@ using estadoApoio::soltar;
 
 namespace {
 constexpr qint64 limiteImagemNovidade = 5 * 1024 * 1024;
-const QColor fundoEscuroNovidade = QColor::fromRgba(0xFF0B1724);
+const QColor fundoEscuroNovidade = paleta().campo;
 
 // The dark box under the key art while that file is missing.
 class CaixaNovidade : public QWidget {
@@ -240,10 +241,7 @@ void TelaNovidades::mostrar(const std::vector<Json>& entradas)
 {
     const Textos tx = Textos::de(this);
     auto* cl = static_cast<QVBoxLayout*>(corpo_->layout());
-    while (QLayoutItem* i = cl->takeAt(0)) {
-        delete i->widget();
-        delete i;
-    }
+    esvaziarLayout(cl);
     if (entradas.empty()) {
         auto* vazio = new EstadoVazio(tx.t(QStringLiteral("novidades_vazio")), Gx::novidades);
         vazio->setObjectName(QStringLiteral("novidades-vazio"));

@@ -35,9 +35,9 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor cianoTutorial = QColor::fromRgba(0xFF27E8D2);
-const QColor ouroTutorial = QColor::fromRgba(0xFFFFC65C);
-const QColor escuroTutorial = QColor::fromRgba(0xFF0B1724);
+const QColor cianoTutorial = paleta().ciano;
+const QColor ouroTutorial = paleta().ouro;
+const QColor escuroTutorial = paleta().campo;
 
 // The collection icon on a hexagon of the side's colour (cyan for Aurora, pink for Umbra), so a
 // page without its art still shows the two sides it talks about.
@@ -266,7 +266,7 @@ protected:
         double x = 0;
         for (int i = 0; i < total_; ++i) {
             const double w = i == atual_ ? 22 : 8;
-            p.fillRect(QRectF(x, 0, w, 8), i == atual_ ? cianoTutorial : QColor::fromRgba(0xFF2A4A68));
+            p.fillRect(QRectF(x, 0, w, 8), i == atual_ ? cianoTutorial : paleta().linha);
             x += w + 5;
         }
     }
@@ -397,17 +397,17 @@ GeometriaControles geometriaControles(double largura, double altura, double esca
     g.pino = QRectF(g.joystick.center() - QPointF(dp / 2, dp / 2), QSizeF(dp, dp));
     const QPointF a = g.centroAtaque;
     const auto centrado = [](QPointF centro, double lado) { return QRectF(centro - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)); };
-    g.botoes.push_back({ centrado(a, c), Gx::mira, QColor::fromRgba(0xFFFF4FA3) });
+    g.botoes.push_back({ centrado(a, c), Gx::mira, paleta().rosa });
     const Gx skills[] = { Gx::um, Gx::dois, Gx::estrela };
     for (int i = 0; i < 3; ++i) {
         const double ang = M_PI + 0.25 + 0.55 * i;
         g.botoes.push_back({ centrado(a + QPointF(std::cos(ang), std::sin(ang)) * 1.15 * c, 0.55 * c), skills[i], i < 2 ? cianoTutorial : ouroTutorial });
     }
-    g.botoes.push_back({ QRectF(a.x() - 1.7 * c, a.y() + 0.05 * c, 0.42 * c, 0.42 * c), Gx::raio, QColor::fromRgba(0xFFB68CFF) });
+    g.botoes.push_back({ QRectF(a.x() - 1.7 * c, a.y() + 0.05 * c, 0.42 * c, 0.42 * c), Gx::raio, paleta().violeta });
     if (alvos) {
         const std::pair<Gx, QPointF> alvosBotoes[] = { { Gx::espada, { -0.62, -0.5 } }, { Gx::torre, { 0.3, -0.86 } }, { Gx::tropa, { -0.7, 0.62 } } };
         for (const auto& [icone, d] : alvosBotoes)
-            g.botoes.push_back({ QRectF(a + d * 1.1 * c - QPointF(0.21 * c, 0.21 * c), QSizeF(0.42 * c, 0.42 * c)), icone, QColor::fromRgba(0xFFFF5D5D) });
+            g.botoes.push_back({ QRectF(a + d * 1.1 * c - QPointF(0.21 * c, 0.21 * c), QSizeF(0.42 * c, 0.42 * c)), icone, paleta().erro });
     }
     return g;
 }

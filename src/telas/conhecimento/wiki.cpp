@@ -47,11 +47,11 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor cianoWiki = QColor::fromRgba(0xFF27E8D2);
-const QColor ouroWiki = QColor::fromRgba(0xFFFFC65C);
-const QColor claroWiki = QColor::fromRgba(0xFFEAF6FF);
-const QColor apagadoWiki = QColor::fromRgba(0xFF9DB3C6);
-const QColor escuroWiki = QColor::fromRgba(0xFF0B1724);
+const QColor cianoWiki = paleta().ciano;
+const QColor ouroWiki = paleta().ouro;
+const QColor claroWiki = paleta().texto;
+const QColor apagadoWiki = paleta().apagado;
+const QColor escuroWiki = paleta().campo;
 
 RotuloTarvix* rotuloWiki(const QString& texto, const EstiloTexto& estilo, Qt::Alignment a = Qt::AlignLeft | Qt::AlignTop, int linhas = 0)
 {
@@ -284,7 +284,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = rect();
         const double t = realce_->valor();
-        p.fillRect(r, misturar(comAlfa(QColor::fromRgba(0xFF0F2133), 0.7), comAlfa(cianoWiki, 0.14), t));
+        p.fillRect(r, misturar(comAlfa(paleta().superficie, 0.7), comAlfa(cianoWiki, 0.14), t));
         if (t > 0)
             p.fillRect(QRectF(0, 0, 3 * t, r.height()), comAlfa(cianoWiki, t));
         pintarIcone(p, QRectF(12, (r.height() - 20) / 2, 20, 20), icone_, misturar(apagadoWiki, cianoWiki, t));
@@ -606,7 +606,7 @@ QWidget* paginaCampeao(Pagina& pg, Jogo& jogo, QWidget* tela, const sim::HeroiDe
         auto* h2 = new QHBoxLayout(cartao);
         h2->setContentsMargins(6, 6, 6, 6);
         h2->setSpacing(10);
-        auto* quadro = new CaixaWiki(QColor::fromRgba(0xFF060D16), QColor::fromRgba(0xFF2A4A68));
+        auto* quadro = new CaixaWiki(paleta().fundo, paleta().linha);
         auto* ql = new QVBoxLayout(quadro);
         ql->setContentsMargins(1, 1, 1, 1);
         auto* anim = new AnimacaoSkill(id, chave);

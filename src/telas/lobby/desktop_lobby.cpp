@@ -33,6 +33,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -58,20 +59,6 @@
 using estadoApoio::soltar;
 
 namespace {
-
-// Empties a layout, nested layouts included; the widgets go hidden, on a later turn.
-void limparLayout(QLayout* l)
-{
-    while (QLayoutItem* it = l->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* f = it->layout()) {
-            limparLayout(f);
-        }
-        delete it;
-    }
-}
 
 // Widgets laid into a layout show with it at once, also when the layout was filled while its
 // owner was covered or changing language: none stays hidden until the next rebuild.
@@ -736,7 +723,7 @@ public:
         arte_->show();
         arte_->lower();
 
-        limparLayout(textoLayout_);
+        esvaziarLayout(textoLayout_);
         const Textos tx(lingua);
         const bool conhecido = sim::heroiExiste(heroi.toStdString());
         const sim::HeroiDef& def = sim::heroiPorId(heroi.toStdString());
@@ -875,7 +862,7 @@ public:
             return;
         chaveComandos_ = chave;
 
-        limparLayout(comandos_);
+        esvaziarLayout(comandos_);
         QPointer<Lobby> lobby(&lobby_);
         if (lobby_.fila().estado() == EstadoFila::parada) {
             comandos_->addWidget(novoAtalhoTreinamento(j.lingua(), [lobby] { if (lobby) soltar(Nav::treino(lobby, lobby->jogo())); }));
@@ -910,7 +897,7 @@ private:
         const std::vector<Json> todas = co_await std::move(carga);
         if (!eu)
             co_return;
-        limparLayout(eu->noticias_);
+        esvaziarLayout(eu->noticias_);
         const QString lingua = eu->lobby_.jogo().lingua();
         if (todas.empty()) {
             auto* vazio = new RotuloTarvix(Textos(lingua).t(QStringLiteral("novidades_vazio")), corpoEstilo(13, { 1.3, paleta().apagado }));
@@ -1047,7 +1034,7 @@ void LobbyDesktop::resizeEvent(QResizeEvent* e)
 
 void LobbyDesktop::montarTopo()
 {
-    limparLayout(topo_);
+    esvaziarLayout(topo_);
     const Textos tx(jogo_.lingua());
     const bool estreito = width() > 0 && width() < 900;
     if (!estreito)
@@ -1293,7 +1280,7 @@ void LobbyDesktop::montarAmigos()
         return;
     chaveAmigos_ = texto;
     QVBoxLayout* ll = socialAmigos_;
-    limparLayout(ll);
+    esvaziarLayout(ll);
     if (!rn.vazia())
         ll->addWidget(new CartaoRecompensaNivel(jogo_, rn), 0, Qt::AlignLeft);
     auto* grupo = new ComandoHome({ tx.t(QStringLiteral("lobby_grupo")), Gx::grupo, [lob] { if (lob) soltar(Nav::grupo(lob, lob->jogo())); } });

@@ -17,6 +17,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
+#include "src/suporte/zyr.h"
 #include "src/telas/conhecimento/guia.h"
 #include "src/telas/conhecimento/novidades.h"
 #include "src/telas/lobby/desktop_lobby.h"
@@ -416,7 +417,7 @@ void Lobby::abrirFaixa()
 {
     // The reports banner opens the assistant on the report list; every other banner its mail.
     if (textoCampo(faixa_, "link") == QLatin1String("relatos")) {
-        soltar(Nav::relatos(this, jogo_, true));
+        soltar(ZyrTarvix::abrir(this, jogo_, true));
         return;
     }
     std::optional<QString> mail;
@@ -553,7 +554,7 @@ QCoro::Task<> Lobby::avisosDeEntrada()
         co_await premioGuia(eu, eu->jogo_);
     if (eu && eu->jogo_.confirmarEmail() && passos.confirmarEmail)
         co_await passos.confirmarEmail(eu, eu->jogo_);
-    if (eu && Novidades::versaoAtual)
+    if (eu)
         co_await Novidades::avisoSeVersaoNova(eu, mostrarAvisoNovidades);
     if (eu)
         co_await eu->lembrarVinculo();

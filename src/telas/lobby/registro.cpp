@@ -6,7 +6,6 @@
 #include "src/telas/lobby/sala_partida.h"
 #include "src/telas/lobby/selecionar_modo.h"
 #include "src/telas/lobby/treino_lobby.h"
-#include "src/widgets/grupo_social.h"
 
 void registrarTelasLobby()
 {
@@ -26,6 +25,4 @@ void registrarTelasLobby()
         AbrirPartidaOnline abrir = p.abrirPartida ? p.abrirPartida : Nav::abrirPartidaOnline;
         return new TelaGrupo(*p.jogo, std::move(abrir));
     });
-    // The invitation operations open the room through here once a party is made.
-    ganchoAbrirSala() = [](QWidget* contexto, Jogo& jogo, QString modo) { return Nav::salaPartida(contexto, jogo, std::move(modo)); };
 }

@@ -30,6 +30,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -75,18 +76,6 @@ std::vector<Json> mapas(const Json& m, const char* k)
 bool temId(const std::vector<Json>& l, const QString& id)
 {
     return std::any_of(l.begin(), l.end(), [&](const Json& m) { return textoCampo(m, "id") == id; });
-}
-
-void limpar(QLayout* l)
-{
-    while (QLayoutItem* it = l->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* f = it->layout())
-            limpar(f);
-        delete it;
-    }
 }
 
 // A chamfered box filled in one colour.
@@ -660,7 +649,7 @@ QCoro::Task<> TelaSalaPartida::abrirChat()
         area->setFixedHeight(260);
         l->addWidget(area);
         auto encher = [lm, tx, eu_id, area](const std::vector<Json>& chat) {
-            limpar(lm);
+            esvaziarLayout(lm);
             if (chat.empty()) {
                 lm->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala200_chat_vazio")), Gx::chat));
                 return;
@@ -865,7 +854,7 @@ void TelaSalaPartida::montarEstandartes()
     const bool busca = buscando();
     QPointer<TelaSalaPartida> eu(this);
     // Others split around the own banner, then the invited, then free slots.
-    limpar(banners_);
+    esvaziarLayout(banners_);
     const bool solo = modo_ == QLatin1String("treino") || iaSolo();
     const int n = vagasSala(modo_, iaSolo());
     const QSize area = areaBanners_->size().isEmpty() ? QSize(900, 440) : areaBanners_->size();
@@ -940,7 +929,7 @@ void TelaSalaPartida::montarEstandartes()
 
 void TelaSalaPartida::montarAmigos()
 {
-    limpar(amigosCaixa_);
+    esvaziarLayout(amigosCaixa_);
     const Textos tx(jogo_.lingua());
     QPointer<TelaSalaPartida> eu(this);
     if (modo_ == QLatin1String("treino")) {
@@ -1078,7 +1067,7 @@ void TelaSalaPartida::montarAmigos()
 
 void TelaSalaPartida::montarRodape()
 {
-    limpar(rodape_);
+    esvaziarLayout(rodape_);
     const Textos tx(jogo_.lingua());
     QPointer<TelaSalaPartida> eu(this);
     if (grupo().is_object()) {
@@ -1103,7 +1092,7 @@ void TelaSalaPartida::montarRodape()
 
 void TelaSalaPartida::montarBusca()
 {
-    limpar(busca_);
+    esvaziarLayout(busca_);
     buscaTempo_ = nullptr;
     const Textos tx(jogo_.lingua());
     QPointer<TelaSalaPartida> eu(this);

@@ -1,5 +1,6 @@
 #include "src/telas/lobby/widgets_lobby.h"
 
+#include "plataforma/data_hora.h"
 #include "src/l10n/textos.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "ui/kit/icones.h"
@@ -11,13 +12,11 @@
 
 QString textoVisto(const Textos& tx, const Json& vistoEm, const QDateTime& agora)
 {
-    QDateTime quando;
-    if (vistoEm.is_string())
-        quando = QDateTime::fromString(qs(vistoEm.get<std::string>()), Qt::ISODateWithMs);
-    if (!quando.isValid())
+    const std::optional<QDateTime> quando = lerDataHoraIso(vistoEm);
+    if (!quando)
         return tx.t(QStringLiteral("grupo_offline"));
     // A clock running ahead of ours must not read as "-3 min".
-    const qint64 m = std::max<qint64>(0, quando.secsTo(agora) / 60);
+    const qint64 m = std::max<qint64>(0, quando->secsTo(agora) / 60);
     QString x;
     if (m < 60)
         x = QString::number(m) + QStringLiteral(" min");

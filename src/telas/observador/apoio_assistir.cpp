@@ -2,6 +2,7 @@
 
 #include "plataforma/preferencias.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "ui/tema/tema.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -30,7 +31,7 @@ QVBoxLayout* prepararTelaAssistir(QWidget* tela, const QString& nome)
     tela->setObjectName(nome);
     tela->setAutoFillBackground(true);
     QPalette pal = tela->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    pal.setColor(QPalette::Window, paleta().fundo);
     tela->setPalette(pal);
     auto* raiz = new QVBoxLayout(tela);
     raiz->setContentsMargins(0, 0, 0, 0);

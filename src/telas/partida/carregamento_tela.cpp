@@ -9,6 +9,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/partida/camadas/paineis_apoio.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QFile>
@@ -24,12 +25,12 @@ static void iniciarRecursosCitacoes() { Q_INIT_RESOURCE(citacoes_herois); }
 
 namespace {
 
-const QColor kOuro = QColor::fromRgba(0xFFFFC65Cu);
-const QColor kTeal = QColor::fromRgba(0xFF27E8D2u);
-const QColor kRosa = QColor::fromRgba(0xFFFF4FA3u);
-const QColor kVerde = QColor::fromRgba(0xFF58E08Fu);
-const QColor kClaro = QColor::fromRgba(0xFFEAF6FFu);
-const QColor kApagado = QColor::fromRgba(0xFF9DB3C6u);
+const QColor kOuro = paleta().ouro;
+const QColor kTeal = paleta().ciano;
+const QColor kRosa = paleta().rosa;
+const QColor kVerde = paleta().verde;
+const QColor kClaro = paleta().texto;
+const QColor kApagado = paleta().apagado;
 
 const std::unordered_map<std::string, TextoL>& citacoes()
 {

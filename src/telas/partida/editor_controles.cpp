@@ -9,6 +9,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -24,11 +25,11 @@
 namespace {
 
 struct EstiloEditor {
-    QColor fundo = QColor::fromRgba(0xFF060D16);
+    QColor fundo = paleta().fundo;
     double opacidadeFundo = 0.35;
     QColor preenchimento = QColor(0, 0, 0, 138); // 54 %
-    QColor bordaAtaque = QColor::fromRgba(0xFFFFC65C);
-    QColor borda = QColor::fromRgba(0xFF27E8D2);
+    QColor bordaAtaque = paleta().ouro;
+    QColor borda = paleta().ciano;
     double larguraBorda = 2.5;
     double icone = 0.8; // of the radius
     double dica = 13;

@@ -38,9 +38,9 @@
 
 namespace {
 
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor vermelho = QColor::fromRgba(0xFFFF5D5D);
-const QColor branco = QColor::fromRgba(0xFFEAF6FF);
+const QColor ouro = paleta().ouro;
+const QColor vermelho = paleta().erro;
+const QColor branco = paleta().texto;
 
 const sim::TextoL tpVoltar { "VOLTAR", "BACK", "戻る" };
 const sim::TextoL tpSorteados { "Heróis sorteados", "Random heroes", "ランダムヒーロー" };
@@ -87,7 +87,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        p.setBrush(comAlfa(QColor::fromRgba(0xFF060D16), 0.6));
+        p.setBrush(comAlfa(paleta().fundo, 0.6));
         p.setPen(QPen(urgente() ? vermelho : comAlfa(ouro, 0.7), 1.5));
         p.drawRoundedRect(r, 6, 6);
         pintarTexto(p, rect(), QString::number(segundos_), estilo(), { .alinhamento = Qt::AlignCenter });
@@ -148,7 +148,7 @@ protected:
             pintarTexto(p, QRectF(0, 0, larguraRotulo() + 1, height()), rotulo(), estiloRotulo(), { .maxLinhas = 1 });
         for (int k = int(bans_.size()); k < vagas_; ++k) {
             const QRectF r(x0() + k * 27, 3, 22, 22);
-            p.fillRect(r, comAlfa(QColor::fromRgba(0xFF060D16), 0.5));
+            p.fillRect(r, comAlfa(paleta().fundo, 0.5));
             p.setPen(QPen(comAlfa(vermelho, 0.45), 1));
             p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
         }
@@ -220,7 +220,7 @@ protected:
     {
         QPainter p(this);
         for (int i = 0; i < 3; ++i)
-            p.fillRect(QRectF(i * 5, (height() - 3) / 2.0, 3, 3), i < n_ ? ouro : QColor::fromRgba(0xFF2A4A68));
+            p.fillRect(QRectF(i * 5, (height() - 3) / 2.0, 3, 3), i < n_ ? ouro : paleta().linha);
     }
 
 private:
@@ -260,7 +260,7 @@ private:
         void paintEvent(QPaintEvent*) override
         {
             QPainter p(this);
-            p.fillRect(rect(), QColor::fromRgba(0xFF060D16));
+            p.fillRect(rect(), paleta().fundo);
             pintarTexto(p, rect(), tag_, estilo(), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
         }
 
@@ -298,7 +298,7 @@ public:
         selo_ = new IconePapelSelo(sim::Papel::guardiao, 12);
         linha->addWidget(selo_);
         linha->addSpacing(3);
-        papel_ = new RotuloTarvix(QString(), corpoEstilo(11, { .cor = QColor::fromRgba(0xFF27E8D2) }), { .maxLinhas = 1 });
+        papel_ = new RotuloTarvix(QString(), corpoEstilo(11, { .cor = paleta().ciano }), { .maxLinhas = 1 });
         linha->addWidget(papel_);
         linha->addSpacing(5);
         dificuldade_ = new PontosDificuldade;
@@ -349,7 +349,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), comAlfa(QColor::fromRgba(0xFF060D16), 0.85));
+        p.fillRect(rect(), comAlfa(paleta().fundo, 0.85));
         p.fillRect(QRectF(0, 0, width(), 1), ouro);
     }
 
@@ -758,7 +758,7 @@ void EscolhaTela::definirBusca(const QString& busca)
 void EscolhaTela::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor::fromRgba(0xFF060D16));
+    p.fillRect(rect(), paleta().fundo);
 }
 
 void EscolhaTela::resizeEvent(QResizeEvent*)

@@ -9,6 +9,7 @@
 #include "src/telas/partida/jogo_tela.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QMouseEvent>
@@ -21,12 +22,12 @@
 
 namespace {
 
-const QColor kOuro = QColor::fromRgba(0xFFFFC65Cu);
-const QColor kVermelho = QColor::fromRgba(0xFFFF5D5Du);
-const QColor kTeal = QColor::fromRgba(0xFF27E8D2u);
-const QColor kRosa = QColor::fromRgba(0xFFFF4FA3u);
-const QColor kClaro = QColor::fromRgba(0xFFEAF6FFu);
-const QColor kApagado = QColor::fromRgba(0xFF9DB3C6u);
+const QColor kOuro = paleta().ouro;
+const QColor kVermelho = paleta().erro;
+const QColor kTeal = paleta().ciano;
+const QColor kRosa = paleta().rosa;
+const QColor kClaro = paleta().texto;
+const QColor kApagado = paleta().apagado;
 
 QColor alfa(QColor c, double a)
 {
@@ -98,7 +99,7 @@ void FinalPartidaPintor::pintar(QPainter& p, const QSizeF& tamanho) const
     const double menor = std::min(w, h);
     QRadialGradient g(QPointF(w / 2, h / 2), 0.9 * menor);
     g.setColorAt(0, alfa(cor, vitoria ? 0.28 : 0.14));
-    g.setColorAt(1, alfa(QColor::fromRgba(0xFF060D16u), 0.95));
+    g.setColorAt(1, alfa(paleta().fundo, 0.95));
     p.fillRect(QRectF(0, 0, w, h), g);
     const QPointF o(w / 2, 0.45 * h);
     const double R = 0.36 * menor;
@@ -404,7 +405,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
         p.setOpacity(l.vivo ? 1 : 0.4);
         const QImage img = imagemPainel(l.icone, this);
         if (img.isNull()) {
-            p.fillRect(icone, QColor::fromRgba(0xFF16304Au));
+            p.fillRect(icone, paleta().painel);
             pintarIcone(p, icone.adjusted(7, 7, -7, -7), Gx::perfil, kTeal);
         } else {
             pintarCapa(p, icone, img);
@@ -431,7 +432,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
             if (i < int(l.itens.size())) {
                 const QImage it = imagemPainel(l.itens[size_t(i)], this);
                 if (it.isNull()) {
-                    p.fillRect(q, QColor::fromRgba(0xFF16304Au));
+                    p.fillRect(q, paleta().painel);
                     pintarIcone(p, q.adjusted(4, 4, -4, -4), Gx::loja, kTeal);
                 } else {
                     pintarCapa(p, q, it);

@@ -12,12 +12,14 @@
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QGraphicsOpacityEffect>
@@ -35,9 +37,9 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor violeta = QColor::fromRgba(0xFFB68CFF);
-const QColor cinza = QColor::fromRgba(0xFF9DB3C6);
-const QColor borda = QColor::fromRgba(0xFF2A4A68);
+const QColor violeta = paleta().violeta;
+const QColor cinza = paleta().apagado;
+const QColor borda = paleta().linha;
 
 QString em(const sim::TextoL& t, const QString& lingua) { return qs(t.em(lingua.toStdString())); }
 
@@ -146,13 +148,7 @@ void TelaPreparo::reconstruir()
 {
     if (!conteudo_ || !caixa_ || !carrega_->dados())
         return;
-    while (QLayoutItem* item = caixa_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(caixa_);
     const Json& dados = *carrega_->dados();
     auto* linha = new QWidget;
     auto* lh = new QHBoxLayout(linha);
@@ -210,7 +206,7 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
         ld->addWidget(new RotuloTarvix(nome, corpoEstilo(12, { .altura = 1.1, .peso = 800 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
         ld->addWidget(new RotuloTarvix(sub, corpoEstilo(10.5, { .altura = 1.1, .cor = cinza }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
         EstiloPainel e;
-        e.cor = selecionada ? QColor::fromRgba(0xFF123A46) : QColor::fromRgba(0xFF0F2133);
+        e.cor = selecionada ? QColor::fromRgba(0xFF123A46) : paleta().superficie;
         e.borda = selecionada ? paleta().ciano : borda;
         auto* painel = new PainelTarvix(dentro, QMarginsF(4, 4, 4, 4), e);
         std::function<void()> acao = liberada ? std::function<void()>([eu, id] {
@@ -328,7 +324,7 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
                 ldt->addWidget(new RotuloTarvix(em(t.nome, lingua), corpoEstilo(12.5, { .altura = 1.3, .cor = paleta().texto, .peso = 800 })));
                 ldt->addWidget(new RotuloTarvix(em(t.descricao, lingua), corpoEstilo(11, { .altura = 1.3, .cor = cinza })));
                 EstiloPainel et;
-                et.cor = tSel ? violeta : QColor::fromRgba(0xFF0B1724);
+                et.cor = tSel ? violeta : paleta().campo;
                 et.opacidade = tSel ? 0.25 : 1.0; // the panel's fill alpha
                 et.borda = tSel ? violeta : borda;
                 auto* pt = new PainelTarvix(dt, QMarginsF(6, 6, 6, 6), et);
@@ -345,7 +341,7 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
             ld->addLayout(talentos);
         }
         EstiloPainel e;
-        e.cor = selecionada ? QColor::fromRgba(0xFF1F1640) : QColor::fromRgba(0xFF0F2133);
+        e.cor = selecionada ? QColor::fromRgba(0xFF1F1640) : paleta().superficie;
         e.borda = selecionada ? violeta : borda;
         auto* cartao = new PainelTarvix(dentro, QMarginsF(8, 8, 8, 8), e);
         cartao->setObjectName(QStringLiteral("cartao-") + id);

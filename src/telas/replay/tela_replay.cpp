@@ -40,15 +40,15 @@
 
 using estadoApoio::soltar;
 
-namespace {
-
-QCoro::Task<> preCarregarReplay(QString arena, QList<std::pair<QString, int>> pares)
+QCoro::Task<> TelaReplay::preCarregarReplay(QString arena, QList<std::pair<QString, int>> pares)
 {
     auto q = aplicarQualidadeGuardada();
     co_await std::move(q);
     auto p = preCarregarArteDaPartida(arena, pares, QString());
     co_await std::move(p);
 }
+
+namespace {
 
 QString rotuloVelocidade(double v)
 {
@@ -58,7 +58,6 @@ QString rotuloVelocidade(double v)
 
 } // namespace
 
-TelaReplay::PreCarga TelaReplay::preCarregar = preCarregarReplay;
 
 const QList<double>& TelaReplay::velocidades()
 {
@@ -66,10 +65,11 @@ const QList<double>& TelaReplay::velocidades()
     return v;
 }
 
-TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_, QWidget* pai)
+TelaReplay::TelaReplay(Jogo& jogo_, QString partidaId_, PreCarga preCarga, QWidget* pai)
     : QWidget(pai)
     , jogo(jogo_)
     , partidaId(std::move(partidaId_))
+    , preCarga_(std::move(preCarga))
 {
     raiz_ = prepararTelaAssistir(this, QStringLiteral("TelaReplay"));
     qApp->installEventFilter(this);
@@ -156,7 +156,9 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
         for (const Json& j : jogadores)
             pares.append({ json::qtexto(j, "heroi"), protocolo::inteiro(j, "skin", 0) });
         const QString arena = json::qtexto(registro, "arena");
-        auto pre = preCarregar(arena, pares);
+        // A copy: the screen may go while the preload runs.
+        const PreCarga preCarga = eu->preCarga_;
+        auto pre = preCarga(arena, pares);
         co_await std::move(pre);
         auto cc = ConfigControles::carregar();
         ConfigControles controles = co_await std::move(cc);

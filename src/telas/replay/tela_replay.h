@@ -32,12 +32,12 @@ class TelaReplay : public QWidget {
     Q_OBJECT
 public:
     // The art preload: quality, then the images of the arena and of (hero, skin variant) pairs
-    // (tests replace it).
+    // (tests hand in a quick one).
     using PreCarga = std::function<QCoro::Task<>(QString arena, QList<std::pair<QString, int>> pares)>;
-    static PreCarga preCarregar;
+    static QCoro::Task<> preCarregarReplay(QString arena, QList<std::pair<QString, int>> pares);
     static const QList<double>& velocidades();
 
-    TelaReplay(Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
+    TelaReplay(Jogo& jogo, QString partidaId, PreCarga preCarga = preCarregarReplay, QWidget* pai = nullptr);
     ~TelaReplay() override;
 
     Jogo& jogo;
@@ -75,6 +75,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    PreCarga preCarga_;
     static QCoro::Task<> carregarEm(QPointer<TelaReplay> eu);
     void renovarEstado();
     void aoStatus();

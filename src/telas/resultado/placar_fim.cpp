@@ -44,12 +44,12 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor corTime0 = QColor::fromRgba(0xFF27E8D2);
-const QColor corTime1 = QColor::fromRgba(0xFFFF4FA3);
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
-const QColor corOuro = QColor::fromRgba(0xFFFFC65C);
+const QColor corTime0 = paleta().ciano;
+const QColor corTime1 = paleta().rosa;
+const QColor apagado = paleta().apagado;
+const QColor corOuro = paleta().ouro;
 const QColor prata = QColor::fromRgba(0xFFCFD8E3);
-const QColor vermelho = QColor::fromRgba(0xFFFF5D5D);
+const QColor vermelho = paleta().erro;
 
 QColor corTimePlacar(int t) { return t == 1 ? corTime1 : corTime0; }
 
@@ -143,7 +143,7 @@ protected:
         p.scale(escala, escala);
         p.translate(-width() / 2.0, -height() / 2.0);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-        pintarPainel(p, r, { QColor::fromRgba(0xFF0B1724), cor_, 12, 0.92 });
+        pintarPainel(p, r, { paleta().campo, cor_, 12, 0.92 });
         pintarTexto(p, r, titulo_, estilo(), { Qt::AlignCenter, 1, true, true });
     }
 
@@ -360,7 +360,7 @@ void pintarOctogono(QPainter& p, const QRectF& r, const QColor& cor)
     QPainterPath caminho;
     caminho.addPolygon(poli);
     caminho.closeSubpath();
-    p.fillPath(caminho, comAlfa(QColor::fromRgba(0xFF060D16), 0.92));
+    p.fillPath(caminho, comAlfa(paleta().fundo, 0.92));
     p.fillPath(caminho, comAlfa(cor, 0.18));
     p.setPen(QPen(cor, 2));
     p.drawPath(caminho);
@@ -374,7 +374,7 @@ void pintarMedalha(QPainter& p, const QRectF& r, const QColor& cor)
     const double raio = std::min(r.width(), r.height()) / 2;
     const QPointF c = r.center();
     p.setPen(Qt::NoPen);
-    p.setBrush(comAlfa(QColor::fromRgba(0xFF060D16), 0.9));
+    p.setBrush(comAlfa(paleta().fundo, 0.9));
     p.drawEllipse(c, raio - 1, raio - 1);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(cor, 2));
@@ -442,7 +442,7 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
         n->setAccessibleName(tx.t(QStringLiteral("fm_nivel_x"), { { QStringLiteral("n"), QString::number(*nivel) } }));
         n->setAutoFillBackground(true);
         QPalette p = n->palette();
-        p.setColor(QPalette::Window, comAlfa(QColor::fromRgba(0xFF060D16), 0.85));
+        p.setColor(QPalette::Window, comAlfa(paleta().fundo, 0.85));
         n->setPalette(p);
         n->setGeometry(int(s / 2 - 11), int(s - 13), 22, 13);
     }
@@ -529,7 +529,7 @@ void LinhaPlacarFim::paintEvent(QPaintEvent*)
         p.fillRect(rect(), comAlfa(corOuro, 0.10));
         p.fillRect(QRect(0, 0, 3, height()), corOuro);
     } else {
-        p.fillRect(rect(), comAlfa(QColor::fromRgba(0xFF0B1724), 0.85));
+        p.fillRect(rect(), comAlfa(paleta().campo, 0.85));
     }
     QPainterPath forma;
     forma.addRect(rect());

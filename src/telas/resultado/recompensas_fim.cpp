@@ -12,6 +12,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/destaques.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
@@ -31,9 +32,9 @@ using estadoApoio::inteiroTruncado;
 
 namespace {
 
-const QColor verde = QColor::fromRgba(0xFF58E08F);
-const QColor vermelho = QColor::fromRgba(0xFFFF5D5D);
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+const QColor verde = paleta().verde;
+const QColor vermelho = paleta().erro;
+const QColor apagado = paleta().apagado;
 
 double saidaQuadratica(double p) { return 1 - (1 - p) * (1 - p); }
 double saidaCubica(double p) { return 1 - std::pow(1 - p, 3); }
@@ -87,7 +88,7 @@ public:
         nome_ = new RotuloTarvix(maiusculas(nome), tituloEstilo(16, { .cor = paleta().ouro }), { Qt::AlignCenter, 1, true, true }, this);
         nome_->setAutoFillBackground(true);
         QPalette p = nome_->palette();
-        p.setColor(QPalette::Window, comAlfa(QColor::fromRgba(0xFF060D16), 0.8));
+        p.setColor(QPalette::Window, comAlfa(paleta().fundo, 0.8));
         nome_->setPalette(p);
     }
 
@@ -219,11 +220,7 @@ bool LigaAnimada::protecaoVisivel() const { return mostrandoDepois() && json::ve
 
 void LigaAnimada::reconstruir(bool troca)
 {
-    while (QLayoutItem* it = coluna_->takeAt(0)) {
-        if (it->widget())
-            it->widget()->deleteLater();
-        delete it;
-    }
+    esvaziarLayout(coluna_);
     const Textos tx(lingua_);
     const Json& mostrada = mostrandoDepois() ? depois_ : antes_;
     const QString id = json::texto(mostrada, "id").empty() ? QStringLiteral("brasa") : json::qtexto(mostrada, "id");
@@ -321,7 +318,7 @@ Maestria::Maestria(const Json& r, QString lingua, QWidget* pai)
     linha->addStretch(1);
     col->addLayout(linha);
     l->addLayout(col);
-    auto* painel = new PainelTarvix(corpo, QMarginsF(8, 4, 10, 4), { QColor::fromRgba(0xFF0B1724), paleta().linha, 8, 0.9 });
+    auto* painel = new PainelTarvix(corpo, QMarginsF(8, 4, 10, 4), { paleta().campo, paleta().linha, 8, 0.9 });
     auto* raiz = new QHBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(painel);
@@ -375,7 +372,7 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
         const QString dica = tx.t(QStringLiteral("subiu_nivel_x"), { { QStringLiteral("n"), nivel } });
         banner->setToolTip(dica.toHtmlEscaped());
         banner->setAccessibleName(dica);
-        auto* painel = new PainelTarvix(banner, QMarginsF(10, 4, 10, 4), { QColor::fromRgba(0xFF2A1A00), paleta().ouro, 10, 0.9 });
+        auto* painel = new PainelTarvix(banner, QMarginsF(10, 4, 10, 4), { paleta().sobreOuro, paleta().ouro, 10, 0.9 });
         cl->addWidget(new FaixaBrilho(painel));
     }
     cl->addWidget(new RotuloTarvix(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + nivel, tituloEstilo(13)));
@@ -389,7 +386,7 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
         preciso = 1;
     }
     const double fracao = preciso > 0 && std::isfinite(atual / preciso) ? std::clamp(atual / preciso, 0.0, 1.0) : 0.0;
-    barra_ = new BarraProgresso(animacoesDesligadas() ? fracao : 0, paleta().ouro, QColor::fromRgba(0xFF060D16), 8);
+    barra_ = new BarraProgresso(animacoesDesligadas() ? fracao : 0, paleta().ouro, paleta().fundo, 8);
     barra_->setObjectName(QStringLiteral("recompensas-xp"));
     if (!animacoesDesligadas()) {
         auto* a = new Animacao(barra_, std::chrono::milliseconds(700));
@@ -420,7 +417,7 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
 
     if (json::em(r, "liga_antes").is_object() && json::em(r, "liga_depois").is_object()) {
         liga_ = new LigaAnimada(json::mapa(r, "liga_antes"), json::mapa(r, "liga_depois"), inteiroDe(r, "estrela_delta"), lingua);
-        auto* cartao = new PainelTarvix(new AreaRolavel(liga_), QMarginsF(0, 0, 0, 0), { QColor::fromRgba(0xFF0B1724), liga_->corBorda(), 12, 0.9 });
+        auto* cartao = new PainelTarvix(new AreaRolavel(liga_), QMarginsF(0, 0, 0, 0), { paleta().campo, liga_->corBorda(), 12, 0.9 });
         cartao->setObjectName(QStringLiteral("liga-cartao"));
         cartaoLiga_ = cartao;
         linha->addWidget(cartao);

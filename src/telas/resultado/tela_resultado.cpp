@@ -32,9 +32,9 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor corRefeita = QColor::fromRgba(0xFFFFC65C);
-const QColor corVitoria = QColor::fromRgba(0xFF27E8D2);
-const QColor corDerrota = QColor::fromRgba(0xFFFF4FA3);
+const QColor corRefeita = paleta().ouro;
+const QColor corVitoria = paleta().ciano;
+const QColor corDerrota = paleta().rosa;
 
 std::optional<int> inteiroPequeno(const Json& v)
 {
@@ -131,12 +131,6 @@ std::optional<QString> desfechoDoResultado(const std::optional<Json>& r)
     return venceu ? QStringLiteral("vitoria") : QStringLiteral("derrota");
 }
 
-TelaResultado::Passos& TelaResultado::passos()
-{
-    static Passos p = passosPadrao();
-    return p;
-}
-
 TelaResultado::Passos TelaResultado::passosPadrao()
 {
     Passos p;
@@ -150,9 +144,10 @@ TelaResultado::Passos TelaResultado::passosPadrao()
     return p;
 }
 
-TelaResultado::TelaResultado(Jogo& jogo, QString partidaId, QWidget* pai)
+TelaResultado::TelaResultado(Jogo& jogo, QString partidaId, Passos passos, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
+    , passos_(std::move(passos))
     , partidaId_(std::move(partidaId))
 {
     setObjectName(QStringLiteral("TelaResultado"));
@@ -272,8 +267,8 @@ QCoro::Task<> TelaResultado::aoFicarPronto(QPointer<TelaResultado> eu, Json resp
     if (r && !json::verdade(*r, "refeita")) {
         const bool venceu = json::verdade(*r, "vitoria") && !json::verdade(*r, "abandonou");
         Som::trocarContexto(venceu ? ContextoSom::vitoria : ContextoSom::derrota);
-        if (passos().tocarDesfecho)
-            passos().tocarDesfecho(venceu);
+        if (eu->passos_.tocarDesfecho)
+            eu->passos_.tocarDesfecho(venceu);
     }
     const Json humanos = r ? humanosDoResultado(*r) : Json::array();
     if (r && !humanos.empty() && json::em(*r, "honra_dada").is_null() && !json::verdade(*r, "refeita"))
@@ -295,9 +290,9 @@ QCoro::Task<> TelaResultado::aoFicarPronto(QPointer<TelaResultado> eu, Json resp
 void TelaResultado::agendarHonra(Json humanos)
 {
     Relogio::atual().depois(this, atrasoHonra, [this, humanos] {
-        if (!vivo_ || !passos().abrirHonra)
+        if (!vivo_ || !passos_.abrirHonra)
             return;
-        soltar(passos().abrirHonra(this, jogo_, partidaId_, humanos));
+        soltar(passos_.abrirHonra(this, jogo_, partidaId_, humanos));
     });
 }
 
@@ -373,7 +368,6 @@ void TelaResultado::reconstruir()
 
 void registrarTelaResultado()
 {
-    fabricaEmoteRecompensa() = [](const QString& emote, double tamanho) -> QWidget* { return new EmoteVisual(emote, tamanho); };
     registroTelas::registrar(QStringLiteral("TelaResultado"), [](const PedidoTela& p) -> QWidget* {
         return new TelaResultado(*p.jogo, p.argumentos.value(QStringLiteral("partida")).toString());
     });

@@ -34,15 +34,14 @@ public:
     static constexpr std::chrono::milliseconds prazoPedido { 30'000 };
     static constexpr std::chrono::milliseconds atrasoHonra { 1'800 };
 
-    // What reaches outside the screen; tests replace them.
+    // What reaches outside the screen; tests hand in their own.
     struct Passos {
         std::function<void(bool venceu)> tocarDesfecho;
         std::function<QCoro::Task<>(QWidget*, Jogo&, QString partida, Json humanos)> abrirHonra;
     };
-    static Passos& passos();
     static Passos passosPadrao();
 
-    TelaResultado(Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
+    TelaResultado(Jogo& jogo, QString partidaId, Passos passos = passosPadrao(), QWidget* pai = nullptr);
     ~TelaResultado() override;
 
     // "pendente", "pronto", "cancelada" or "demorou".
@@ -72,6 +71,7 @@ private:
     void agendarHonra(Json humanos);
 
     Jogo& jogo_;
+    Passos passos_;
     QString partidaId_;
     QString estado_ = QStringLiteral("pendente");
     std::optional<Json> resultado_;

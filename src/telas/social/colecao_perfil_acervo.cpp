@@ -6,6 +6,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
@@ -21,17 +22,6 @@ namespace acervoPainel {
 const QColor verdeEquipado = QColor::fromRgba(0xFF58E08F);
 constexpr int larguraCelula = 150;
 constexpr int alturaCelula = int(larguraCelula / 0.85);
-
-void esvaziar(QLayout* l)
-{
-    while (QLayoutItem* i = l->takeAt(0)) {
-        if (QWidget* w = i->widget())
-            w->deleteLater();
-        else if (QLayout* filho = i->layout())
-            esvaziar(filho);
-        delete i;
-    }
-}
 
 bool equipado(const ContaAcervo& c, const ItemPerfilAcervo& item)
 {
@@ -111,7 +101,7 @@ QCoro::Task<bool> ColecaoPerfilAcervo::carregar(bool renovar)
 void ColecaoPerfilAcervo::reconstruir()
 {
     using namespace acervoPainel;
-    esvaziar(corpo_);
+    esvaziarLayout(corpo_);
     LigacaoAcervoPerfil* l = ligacao_;
     if (!l || !l->sessao().jogadorId())
         return;

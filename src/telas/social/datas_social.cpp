@@ -1,4 +1,5 @@
 #include "src/telas/social/datas_social.h"
+#include "plataforma/data_hora.h"
 
 #include <QDateTime>
 
@@ -6,21 +7,10 @@
 
 namespace {
 
-constexpr qsizetype maxTextoData = 64;
-
 std::optional<QDateTime> instanteLocal(const Json& valor)
 {
-    if (!valor.is_string())
-        return std::nullopt;
-    const QString t = qs(valor.get<std::string>()).trimmed();
-    if (t.isEmpty() || t.size() > maxTextoData)
-        return std::nullopt;
-    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!d.isValid())
-        d = QDateTime::fromString(t, Qt::ISODate);
-    if (!d.isValid())
-        return std::nullopt;
-    return d.toLocalTime();
+    const std::optional<QDateTime> d = lerDataHoraIso(valor);
+    return d ? std::optional(d->toLocalTime()) : std::nullopt;
 }
 
 QString dois(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }

@@ -14,12 +14,12 @@
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/tela.h"
 
 #include <QHBoxLayout>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +30,10 @@ TelaCorreio::TelaCorreio(Jogo& jogo, std::optional<QString> mailId, QWidget* pai
     , jogo_(jogo)
     , correio_(new Correio(jogo.api(), this))
     , selecionada_(std::move(mailId))
+    , ocupado_([eu = QPointer<TelaCorreio>(this)](bool) {
+        if (eu)
+            eu->reconstruir();
+    })
 {
     setObjectName(QStringLiteral("TelaCorreio"));
     const Textos tx(jogo.lingua());
@@ -102,15 +106,8 @@ void TelaCorreio::reconstruir()
     if (!conteudo_)
         return;
     auto* l = conteudo_->layout();
-    while (QLayoutItem* it = l->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            // A tap of a child may be what asked for this: it goes once its event ends.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete it;
-    }
+    // A tap of a child may be what asked for this: it goes once its event ends.
+    esvaziarLayout(l);
     preencher();
 }
 
@@ -181,7 +178,7 @@ void TelaCorreio::preencher()
                                           if (eu)
                                               estadoApoio::soltar(eu->resgatarTudo());
                                       },
-            .variante = VarianteBotao::ouro, .largo = true, .carregando = ocupado_ });
+            .variante = VarianteBotao::ouro, .largo = true, .carregando = ocupado_.ocupado() });
         tudo->setObjectName(QStringLiteral("correio-resgatar-tudo"));
         lc->addWidget(tudo);
     }
@@ -192,7 +189,7 @@ void TelaCorreio::preencher()
         const Json carta = *selecionada;
         Jogo* j = &jogo_;
         direita = new CartaCorreio(
-            carta, ocupado_, lingua,
+            carta, ocupado_.ocupado(), lingua,
             [eu, carta] {
                 if (eu)
                     estadoApoio::soltar(eu->resgatar(carta));
@@ -230,25 +227,12 @@ QCoro::Task<> TelaCorreio::ler(Json carta)
         lendo_.erase(id);
 }
 
-QScopeGuard<std::function<void()>> TelaCorreio::ocupar()
-{
-    ocupado_ = true;
-    reconstruir();
-    QPointer<TelaCorreio> eu(this);
-    return qScopeGuard(std::function<void()>([eu] {
-        if (eu) {
-            eu->ocupado_ = false;
-            eu->reconstruir();
-        }
-    }));
-}
-
 QCoro::Task<> TelaCorreio::resgatar(Json carta)
 {
-    if (ocupado_)
+    auto fim = ocupado_.tomar();
+    if (!fim)
         co_return;
     QPointer<TelaCorreio> eu(this);
-    auto fim = ocupar();
     const Textos tx(jogo_.lingua());
     Jogo* j = &jogo_;
     try {
@@ -281,10 +265,10 @@ QCoro::Task<> TelaCorreio::resgatar(Json carta)
 
 QCoro::Task<> TelaCorreio::resgatarTudo()
 {
-    if (ocupado_)
+    auto fim = ocupado_.tomar();
+    if (!fim)
         co_return;
     QPointer<TelaCorreio> eu(this);
-    auto fim = ocupar();
     const Textos tx(jogo_.lingua());
     Jogo* j = &jogo_;
     try {

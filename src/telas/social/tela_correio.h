@@ -3,9 +3,9 @@
 // (and marking read), claiming one or all with the celebration, and the reload when the mail
 // badge changes.
 #include "plataforma/json.h"
+#include "ui/kit/ocupado.h"
 
 #include <QPointer>
-#include <QScopeGuard>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -24,7 +24,7 @@ class TelaCorreio : public QWidget {
     Q_OBJECT
 public:
     TelaCorreio(Jogo& jogo, std::optional<QString> mailId = std::nullopt, QWidget* pai = nullptr);
-    bool ocupado() const { return ocupado_; }
+    bool ocupado() const { return ocupado_.ocupado(); }
     int aba() const { return aba_; }
     const std::optional<QString>& selecionada() const { return selecionada_; }
     // The count on the inbox tab: the reply's "naoLidas" (0: none shown).
@@ -45,8 +45,6 @@ private:
     QWidget* conteudo(const Json& r);
     void preencher();
     void reconstruir();
-    // Marks a claim running; the guard ends it when the claim returns, if the screen is still there.
-    [[nodiscard]] QScopeGuard<std::function<void()>> ocupar();
     void trocarAba(int aba);
     void jogoMudou();
     QCoro::Task<> recarregar();
@@ -63,6 +61,6 @@ private:
     int seloCaixa_ = 0;
     std::optional<QString> selecionada_;
     std::set<QString> lendo_; // letters whose read mark is on its way
-    bool ocupado_ = false;
+    Ocupado ocupado_; // a claim running; the screen redraws on its start and end
     qint64 ultimoSelo_ = -1;
 };

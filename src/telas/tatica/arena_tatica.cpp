@@ -42,9 +42,9 @@ void EsperaSocketTatico::concluir(bool aberto)
     emit pronto(aberto);
 }
 
-SaidaSomTatica& TelaArenaTatica::som()
+SaidaSomTatica TelaArenaTatica::somPadrao()
 {
-    static SaidaSomTatica s {
+    return {
         [] { return Som::contexto(); },
         [](ContextoSom c) { Som::trocarContexto(c); },
         [](const char* e) {
@@ -62,14 +62,14 @@ SaidaSomTatica& TelaArenaTatica::som()
         },
         [](bool cura, bool skill) { Som::impactoTatico(cura, skill); },
     };
-    return s;
 }
 
-TelaArenaTatica::TelaArenaTatica(Jogo& jogo, QWidget* pai)
+TelaArenaTatica::TelaArenaTatica(Jogo& jogo, SaidaSomTatica som, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
     , servico_(jogo.api())
-    , somAnterior_(som().contexto())
+    , som_(std::move(som))
+    , somAnterior_(som_.contexto())
     , inicioMs_(Relogio::atual().monotonoMs())
 {
     setObjectName(QStringLiteral("TelaArenaTatica"));
@@ -309,9 +309,9 @@ void TelaArenaTatica::sessaoMudou()
 
 void TelaArenaTatica::restaurarSom()
 {
-    const ContextoSom c = som().contexto();
+    const ContextoSom c = som_.contexto();
     if (c == ContextoSom::partidaTatica || c == ContextoSom::vitoria || c == ContextoSom::derrota)
-        som().trocar(somAnterior_);
+        som_.trocar(somAnterior_);
 }
 
 void TelaArenaTatica::descartar(const char* motivo)
@@ -337,26 +337,26 @@ void TelaArenaTatica::receber(const QString& texto)
         return;
     }
     if (q.tipo == QuadroTatico::Tipo::acao) {
-        som().efeito(q.ok ? "confirmar" : "erro");
+        som_.efeito(q.ok ? "confirmar" : "erro");
         return;
     }
     MensagemTatica& m = q.mensagem;
     const std::optional<QString> antiga = mensagem_ ? std::optional(mensagem_->fase) : std::nullopt;
     if (m.fase != antiga) {
         if (m.fase == QLatin1String("preparo")) {
-            som().efeito("estrela");
+            som_.efeito("estrela");
         } else if (m.fase == QLatin1String("fim")) {
             const bool venceu = m.eu.colocacao && *m.eu.colocacao == 1;
-            som().trocar(venceu ? ContextoSom::vitoria : ContextoSom::derrota);
-            som().efeito(venceu ? "vitoria" : "derrota");
+            som_.trocar(venceu ? ContextoSom::vitoria : ContextoSom::derrota);
+            som_.efeito(venceu ? "vitoria" : "derrota");
         }
     }
     if (!mensagem_ && m.fase != QLatin1String("fim"))
-        som().trocar(ContextoSom::partidaTatica);
+        som_.trocar(ContextoSom::partidaTatica);
     const std::int64_t agora = Relogio::atual().monotonoMs() - inicioMs_;
     if (m.fase == QLatin1String("combate") && agora - ultimoImpactoMs_ >= kIntervaloImpactoMs && m.primeiroEfeito) {
         ultimoImpactoMs_ = agora;
-        som().impacto(m.primeiroEfeito->first, m.primeiroEfeito->second);
+        som_.impacto(m.primeiroEfeito->first, m.primeiroEfeito->second);
     }
     mensagem_ = std::move(m);
     pedirReconstrucao();

@@ -55,10 +55,11 @@ private:
 class TelaArenaTatica : public QWidget {
     Q_OBJECT
 public:
-    explicit TelaArenaTatica(Jogo& jogo, QWidget* pai = nullptr);
+    explicit TelaArenaTatica(Jogo& jogo, SaidaSomTatica som = somPadrao(), QWidget* pai = nullptr);
     ~TelaArenaTatica() override;
 
-    static SaidaSomTatica& som();
+    // The app's sound service.
+    static SaidaSomTatica somPadrao();
     static constexpr std::chrono::milliseconds prazoSocket { 8000 };
     static constexpr std::chrono::milliseconds intervaloFila { 2000 };
 
@@ -108,6 +109,7 @@ private:
     std::int64_t jogadoresFila_ = 0;
     std::int64_t geracao_ = 0;
     QSet<QString> equipados_;
+    SaidaSomTatica som_;
     ContextoSom somAnterior_;
     std::int64_t inicioMs_; // the effect-sound stopwatch's start
     std::int64_t ultimoImpactoMs_ = -1000;

@@ -2,6 +2,7 @@
 
 #include "sim/src/dados/herois.h"
 #include "sim/src/tatica/catalogo.h"
+#include "src/l10n/linguas.h"
 
 #include <cstring>
 
@@ -63,13 +64,11 @@ constexpr TextoTatico kItensTaticos[] = {
 
 QString escolherTatico(const QString& lingua, const TextoTatico& t)
 {
-    return QString::fromUtf8(lingua == QLatin1String("ja") ? t.ja : lingua == QLatin1String("en") ? t.en : t.pt);
+    const QString l = linguaDeTresTextos(lingua);
+    return QString::fromUtf8(l == QLatin1String("ja") ? t.ja : l == QLatin1String("en") ? t.en : t.pt);
 }
 
-const char* codigoLingua(const QString& lingua)
-{
-    return lingua == QLatin1String("ja") ? "ja" : lingua == QLatin1String("en") ? "en" : "pt";
-}
+std::string codigoLingua(const QString& lingua) { return linguaDeTresTextos(lingua).toStdString(); }
 
 } // namespace
 

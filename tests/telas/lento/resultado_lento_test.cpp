@@ -60,9 +60,12 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
     teste.definirEstado({ { "perfil", { { "id", "j0" }, { "nome", "Lia" }, { "nivel", 7 } } } });
     srv.responder("GET", "/estado", ServidorHttpFalso::json(200, { { "perfil", { { "id", "j0" }, { "nome", "Lia" } } } }));
     int vitorias = 0, derrotas = 0;
-    const TelaResultado::Passos antes = TelaResultado::passos();
-    TelaResultado::passos().tocarDesfecho = [&](bool venceu) { ++(venceu ? vitorias : derrotas); };
-    registrarTelaResultado();
+    // The results screen as the app registers it, with the outcome sound counted.
+    registroTelas::registrar(QStringLiteral("TelaResultado"), [&](const PedidoTela& p) -> QWidget* {
+        TelaResultado::Passos passos = TelaResultado::passosPadrao();
+        passos.tocarDesfecho = [&](bool venceu) { ++(venceu ? vitorias : derrotas); };
+        return new TelaResultado(*p.jogo, p.argumentos.value(QStringLiteral("partida")).toString(), std::move(passos));
+    });
 
     QWidget janela;
     auto* l = new QVBoxLayout(&janela);
@@ -132,5 +135,5 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
     fecharRota(tela);
     ASSERT_TRUE(ate([&] { return fechou; }));
     EXPECT_FALSE(teste.jogo.ultimoResultado());
-    TelaResultado::passos() = antes;
+    registrarTelaResultado();
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -26,12 +27,12 @@
 
 namespace {
 
-const QColor kOuro = QColor::fromRgba(0xFFFFC65Cu);
-const QColor kTeal = QColor::fromRgba(0xFF27E8D2u);
-const QColor kRosa = QColor::fromRgba(0xFFFF4FA3u);
-const QColor kVermelho = QColor::fromRgba(0xFFFF5D5Du);
-const QColor kApagado = QColor::fromRgba(0xFF9DB3C6u);
-const QColor kClaro = QColor::fromRgba(0xFFEAF6FFu);
+const QColor kOuro = paleta().ouro;
+const QColor kTeal = paleta().ciano;
+const QColor kRosa = paleta().rosa;
+const QColor kVermelho = paleta().erro;
+const QColor kApagado = paleta().apagado;
+const QColor kClaro = paleta().texto;
 
 constexpr double kVidaFala = 9;
 constexpr double kInicioFade = 7.8;
@@ -631,7 +632,7 @@ void PainelChatPartida::paintEvent(QPaintEvent*)
     forma.lineTo(r.left(), r.bottom() - c);
     forma.closeSubpath();
     p.fillPath(forma, QColor::fromRgba(0xF50F2133u));
-    p.setPen(QPen(QColor::fromRgba(0xFF2A4A68u), 1.2));
+    p.setPen(QPen(paleta().linha, 1.2));
     p.drawPath(forma);
 }
 

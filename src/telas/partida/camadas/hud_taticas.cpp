@@ -14,8 +14,8 @@
 #include <QPointer>
 
 namespace {
-const QColor kTeal = QColor::fromRgba(0xFF27E8D2);
-const QColor kOuro = QColor::fromRgba(0xFFFFC65C);
+const QColor kTeal = paleta().ciano;
+const QColor kOuro = paleta().ouro;
 } // namespace
 
 std::vector<BotaoTatico> botoesTaticos(const VistaPartida& tela)
@@ -121,15 +121,12 @@ QList<std::pair<QVariant, QString>> opcoesFerramentasTreino(const TP& tp)
     return r;
 }
 
-EscolhaFerramenta::Fn& EscolhaFerramenta::escolher()
+QCoro::Task<std::optional<QVariant>> escolherFerramentaNaLista(QWidget* ancora, QList<std::pair<QVariant, QString>> opcoes, QVariant atual)
 {
-    static Fn f = [](QWidget* ancora, QList<std::pair<QVariant, QString>> opcoes, QVariant atual) {
-        return escolherOpcaoAncorada(ancora, std::move(opcoes), std::move(atual));
-    };
-    return f;
+    return escolherOpcaoAncorada(ancora, std::move(opcoes), std::move(atual));
 }
 
-QCoro::Task<> abrirFerramentasTreino(JogoTela& tela)
+QCoro::Task<> abrirFerramentasTreino(JogoTela& tela, EscolherFerramenta escolher)
 {
     tela.limparEntradaDesktop();
     QPointer<JogoTela> t(&tela);
@@ -138,7 +135,7 @@ QCoro::Task<> abrirFerramentasTreino(JogoTela& tela)
         if (QWidget* b = c->findChild<QWidget*>(QStringLiteral("ferramentas_treino")))
             ancora = b;
     const QVariant atual = tela.recargaInstantanea() ? QVariant(QStringLiteral("instantanea")) : QVariant();
-    auto escolha = EscolhaFerramenta::escolher()(ancora, opcoesFerramentasTreino(tela.tp()), atual);
+    auto escolha = escolher(ancora, opcoesFerramentasTreino(tela.tp()), atual);
     const std::optional<QVariant> v = co_await std::move(escolha);
     if (!t || !v)
         co_return;

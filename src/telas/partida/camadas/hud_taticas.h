@@ -44,11 +44,9 @@ private:
 QString rotuloFerramentasTreino(const TP& tp);
 // The laboratory actions in order: value and label in the screen's language.
 QList<std::pair<QVariant, QString>> opcoesFerramentasTreino(const TP& tp);
+// The option list the tools button opens: the kit's anchored list unless a test scripts one.
+using EscolherFerramenta
+    = std::function<QCoro::Task<std::optional<QVariant>>(QWidget* ancora, QList<std::pair<QVariant, QString>>, QVariant atual)>;
+QCoro::Task<std::optional<QVariant>> escolherFerramentaNaLista(QWidget* ancora, QList<std::pair<QVariant, QString>> opcoes, QVariant atual);
 // Opens the option list under the tools button and sends the picked action.
-QCoro::Task<> abrirFerramentasTreino(JogoTela& tela);
-
-// The option list the tools button opens; tests put a scripted answer here.
-struct EscolhaFerramenta {
-    using Fn = std::function<QCoro::Task<std::optional<QVariant>>(QWidget* ancora, QList<std::pair<QVariant, QString>>, QVariant atual)>;
-    static Fn& escolher();
-};
+QCoro::Task<> abrirFerramentasTreino(JogoTela& tela, EscolherFerramenta escolher = escolherFerramentaNaLista);

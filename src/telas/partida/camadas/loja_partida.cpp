@@ -12,6 +12,7 @@
 #include "src/telas/partida/jogo_tela.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QMouseEvent>
@@ -24,14 +25,14 @@
 
 namespace {
 
-const QColor kOuro = QColor::fromRgba(0xFFFFC65Cu);
-const QColor kCiano = QColor::fromRgba(0xFF27E8D2u);
-const QColor kClaro = QColor::fromRgba(0xFFEAF6FFu);
-const QColor kApagado = QColor::fromRgba(0xFF9DB3C6u);
-const QColor kVerde = QColor::fromRgba(0xFF58E08Fu);
-const QColor kBorda = QColor::fromRgba(0xFF2A4A68u);
-const QColor kFundo = QColor::fromRgba(0xFF0F2133u);
-const QColor kAbaAtiva = QColor::fromRgba(0xFF16304Au);
+const QColor kOuro = paleta().ouro;
+const QColor kCiano = paleta().ciano;
+const QColor kClaro = paleta().texto;
+const QColor kApagado = paleta().apagado;
+const QColor kVerde = paleta().verde;
+const QColor kBorda = paleta().linha;
+const QColor kFundo = paleta().superficie;
+const QColor kAbaAtiva = paleta().painel;
 
 constexpr std::array<sim::CategoriaItem, 5> kCategorias { sim::CategoriaItem::movimento, sim::CategoriaItem::ataque,
     sim::CategoriaItem::magia, sim::CategoriaItem::defesa, sim::CategoriaItem::suporte };

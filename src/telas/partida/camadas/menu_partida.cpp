@@ -12,8 +12,6 @@
 
 #include <exception>
 
-bool MenuPartida::ganchos = false;
-
 double limiarRender(const EstadoCliente& e)
 {
     if (!e.arena)
@@ -32,31 +30,23 @@ QString hostServidor(FontePartida& fonte)
     return u.isValid() ? u.host() : QString();
 }
 
-MenuPartida::MenuPartida(JogoTela& tela)
+MenuPartida::MenuPartida(JogoTela& tela, Paineis paineis)
     : QWidget(&tela)
     , tela_(tela)
+    , paineis_(std::move(paineis))
 {
     setObjectName(QStringLiteral("camada-menu"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
+    proprios_ = paineis_.painel && paineis_.pergunta;
+    if (!paineis_.painel)
+        paineis_.painel = [](QWidget* c, ConfigControles& k, EstadoCliente& e, std::function<double()> fps, bool online, bool render,
+                              QString servidor) { return abrirConfigPartida(c, k, e, std::move(fps), online, render, std::move(servidor)); };
+    if (!paineis_.pergunta)
+        paineis_.pergunta = [](QWidget* c, QString titulo, QString texto, QList<OpcaoPergunta> opcoes) {
+            return perguntarTarvix(c, std::move(titulo), std::move(texto), std::move(opcoes));
+        };
 }
-
-MenuPartida::Painel& MenuPartida::painel()
-{
-    static Painel p = [](QWidget* c, ConfigControles& k, EstadoCliente& e, std::function<double()> fps, bool online, bool render,
-                          QString servidor) { return abrirConfigPartida(c, k, e, std::move(fps), online, render, std::move(servidor)); };
-    return p;
-}
-
-MenuPartida::Pergunta& MenuPartida::pergunta()
-{
-    static Pergunta p = [](QWidget* c, QString titulo, QString texto, QList<OpcaoPergunta> opcoes) {
-        return perguntarTarvix(c, std::move(titulo), std::move(texto), std::move(opcoes));
-    };
-    return p;
-}
-
-bool MenuPartida::podeMostrar(const QWidget* contexto) { return ganchos || navegadorRaiz(contexto) != nullptr; }
 
 QCoro::Task<> MenuPartida::abrir()
 {
@@ -71,7 +61,7 @@ QCoro::Task<> MenuPartida::abrir()
     QPointer<JogoTela> eu(&t);
     std::exception_ptr erro;
     try {
-        auto e = executar(eu);
+        auto e = executar(eu, paineis_);
         co_await std::move(e);
     } catch (...) {
         erro = std::current_exception();
@@ -83,11 +73,11 @@ QCoro::Task<> MenuPartida::abrir()
         std::rethrow_exception(erro);
 }
 
-QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
+QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t, Paineis paineis)
 {
     EstadoCliente& e = t->estado();
     const bool render = t->online() && e.tempoPartidaS() >= limiarRender(e);
-    auto painelTask = painel()(
+    auto painelTask = paineis.painel(
         t, e.controles, e, [t] { return t ? t->fps() : 0.0; }, t->online(), render, hostServidor(t->fonte()));
     const std::optional<AcaoPartida> acao = co_await std::move(painelTask);
     if (!t)
@@ -102,7 +92,7 @@ QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
         t->enviar(protocolo::cliente::piloto(true));
         break;
     case AcaoPartida::render: {
-        auto q = pergunta()(t, tp.render(), tp.renderPergunta(),
+        auto q = paineis.pergunta(t, tp.render(), tp.renderPergunta(),
             { { false, tp.nao(), VarianteBotao::secundario }, { true, tp.sim(), VarianteBotao::primario } });
         const std::optional<QVariant> v = co_await std::move(q);
         if (!t || !v)
@@ -113,7 +103,7 @@ QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
     }
     case AcaoPartida::abandonar: {
         if (t->online() && !t->laboratorioTreino()) {
-            auto q = pergunta()(t, tp.abandonar(), tp.abandonarAviso(),
+            auto q = paineis.pergunta(t, tp.abandonar(), tp.abandonarAviso(),
                 { { false, tp.t(sim::TextoL { "VOLTAR", "BACK", "戻る" }), VarianteBotao::secundario },
                     { true, tp.sair(), VarianteBotao::perigo } });
             const std::optional<QVariant> v = co_await std::move(q);
@@ -130,12 +120,11 @@ QCoro::Task<> MenuPartida::executar(QPointer<JogoTela> t)
     }
 }
 
-void abrirMenuPartida(JogoTela& tela)
+void MenuPartida::abrirAgora()
 {
-    auto* m = tela.findChild<MenuPartida*>(QStringLiteral("camada-menu"), Qt::FindDirectChildrenOnly);
-    if (!m || tela.observador() || !MenuPartida::podeMostrar(&tela)) {
+    if (tela_.observador() || !(proprios_ || navegadorRaiz(this))) {
         // Without an app around the screen no panel can show: the menu only pauses.
-        tela.abrirMenu();
+        tela_.abrirMenu();
         return;
     }
     [](QPointer<MenuPartida> m) -> QCoro::Task<> {
@@ -144,5 +133,13 @@ void abrirMenuPartida(JogoTela& tela)
             co_await std::move(t);
         } catch (...) {
         }
-    }(m);
+    }(this);
+}
+
+void abrirMenuPartida(JogoTela& tela)
+{
+    if (auto* m = tela.findChild<MenuPartida*>(QStringLiteral("camada-menu"), Qt::FindDirectChildrenOnly))
+        m->abrirAgora();
+    else
+        tela.abrirMenu();
 }

@@ -25,22 +25,27 @@ QString hostServidor(FontePartida& fonte);
 class MenuPartida : public QWidget {
     Q_OBJECT
 public:
-    explicit MenuPartida(JogoTela& tela);
-
-    // Opens the menu unless it is open; finishes once it closed and its action ran.
-    QCoro::Task<> abrir();
-
-    // The settings panel and the question panel; tests put scripted ones here.
+    // The settings panel and the question panel.
     using Painel = std::function<QCoro::Task<std::optional<AcaoPartida>>(
         QWidget*, ConfigControles&, EstadoCliente&, std::function<double()>, bool online, bool ofereceRender, QString servidor)>;
     using Pergunta = std::function<QCoro::Task<std::optional<QVariant>>(QWidget*, QString, QString, QList<OpcaoPergunta>)>;
-    static Painel& painel();
-    static Pergunta& pergunta();
-    // Whether the panels can be shown at all: hooks set, or an app navigator above the screen.
-    static bool podeMostrar(const QWidget* contexto);
-    static bool ganchos;
+    // Panels handed in (tests script them) show without an app navigator; an empty one is the app's.
+    struct Paineis {
+        Painel painel;
+        Pergunta pergunta;
+    };
+
+    explicit MenuPartida(JogoTela& tela, Paineis paineis = {});
+
+    // Opens the menu unless it is open; finishes once it closed and its action ran.
+    QCoro::Task<> abrir();
+    // Opens it in the background; where no panel can show (an observer, no app around the
+    // screen) it only pauses the screen.
+    void abrirAgora();
 
 private:
-    static QCoro::Task<> executar(QPointer<JogoTela> tela);
+    static QCoro::Task<> executar(QPointer<JogoTela> tela, Paineis paineis);
     JogoTela& tela_;
+    Paineis paineis_;
+    bool proprios_ = false;
 };

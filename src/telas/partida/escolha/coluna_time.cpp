@@ -148,7 +148,7 @@ void CartaoVaga::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor coluna = QColor::fromRgba(corColuna_);
-    const QColor ouro = QColor::fromRgba(0xFFFFC65C);
+    const QColor ouro = paleta().ouro;
     VidroPintor { vaga_.destaque ? ouro : coluna, 8, 0.66, vaga_.destaque, vaga_.naVez }.pintar(p, rect());
     const double a = ladoFoto();
     const QRectF foto(colunaMinha_ ? 6 : width() - 6 - a, (height() - a) / 2, a, a);
@@ -159,7 +159,7 @@ void CartaoVaga::paintEvent(QPaintEvent*)
     // The text column beside the picture.
     const bool mostrarSegundos = vaga_.meu && vaga_.naVez;
     const QString seg = QString::number(segundos_);
-    const EstiloTexto estiloSeg = tituloEstilo(16, { .cor = segundos_ > 5 ? QColor::fromRgba(0xFF27E8D2) : QColor::fromRgba(0xFFFF5D5D) });
+    const EstiloTexto estiloSeg = tituloEstilo(16, { .cor = segundos_ > 5 ? paleta().ciano : paleta().erro });
     const double larguraSeg = mostrarSegundos ? std::ceil(larguraTexto(seg, estiloSeg)) + 4 : 0;
     const QRectF texto = colunaMinha_ ? QRectF(foto.right() + 7, 4, width() - foto.right() - 7 - 6 - larguraSeg, height() - 8)
                                       : QRectF(6, 4, foto.left() - 7 - 6, height() - 8);
@@ -171,7 +171,7 @@ void CartaoVaga::paintEvent(QPaintEvent*)
     const EstiloTexto estiloStatus = estiloQueCabe(status, tituloEstilo(12.5, { .cor = QColor::fromRgba(vaga_.cor), .espaco = 0.8 }), larguraStatus, 9.5);
     const double h1 = alturaLinhas(tituloEstilo(12.5));
     const EstiloTexto estilo2 = colunaMinha_ && vaga_.meu ? corpoEstilo(11, { .cor = ouro, .peso = 800 })
-                                                          : corpoEstilo(11, { .cor = QColor::fromRgba(0xFF9DB3C6), .peso = 500 });
+                                                          : corpoEstilo(11, { .cor = paleta().apagado, .peso = 500 });
     const double h2 = alturaLinhas(estilo2);
     const double y0 = texto.top() + std::max(0.0, (texto.height() - h1 - h2) / 2);
     const double usado = std::min(larguraStatus, std::ceil(larguraTexto(status, estiloStatus)));
@@ -207,7 +207,7 @@ ColunaTime::ColunaTime(bool minha, std::function<void(const QString&)> falar, QW
                                               Q_UNUSED(t);
                                           }
                                       },
-            .cor = QColor::fromRgba(0xFF27E8D2),
+            .cor = paleta().ciano,
             .tamanho = 22 });
         botao->setObjectName(QStringLiteral("abrir-frases"));
         l->addWidget(botao);
@@ -249,7 +249,7 @@ void ColunaTime::atualizar(const Dados& d)
     }
     if (frases_) {
         if (d.chat.empty()) {
-            frases_->definirEstilo(corpoEstilo(10.5, { .cor = QColor::fromRgba(0xFF9DB3C6) }));
+            frases_->definirEstilo(corpoEstilo(10.5, { .cor = paleta().apagado }));
             frases_->definirTexto(Textos::de(this).t(QStringLiteral("es_frases_dica")));
         } else {
             const Json& m = d.chat.back();
@@ -315,7 +315,7 @@ QCoro::Task<> abrirFrasesEscolha(QWidget* contexto, std::function<void(const QSt
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("frases-escolha"));
         auto* col = new QVBoxLayout(w);
-        col->addWidget(new CabecalhoPainel(titulo, new IconeTarvix(Gx::chat, 24, QColor::fromRgba(0xFF27E8D2))));
+        col->addWidget(new CabecalhoPainel(titulo, new IconeTarvix(Gx::chat, 24, paleta().ciano)));
         auto* area = new QScrollArea;
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
@@ -326,7 +326,7 @@ QCoro::Task<> abrirFrasesEscolha(QWidget* contexto, std::function<void(const QSt
             const sim::FraseRapida* f = sim::fraseRapida(id.toStdString());
             const QString texto = qs(f->texto.em(lingua.toStdString()));
             const bool escolha = f->categoria == "escolha";
-            auto* rotulo = new RotuloTarvix(texto, corpoEstilo(13.5, { .cor = QColor::fromRgba(0xFFEAF6FF), .peso = 700 }));
+            auto* rotulo = new RotuloTarvix(texto, corpoEstilo(13.5, { .cor = paleta().texto, .peso = 700 }));
             auto* painel = new PainelTarvix(rotulo, QMarginsF(12, 9, 12, 9),
                 { .cor = QColor::fromRgba(escolha ? 0xFF0F2133 : 0xFF16304A),
                     .borda = comAlfa(QColor::fromRgba(escolha ? 0xFF27E8D2 : 0xFFFFC65C), escolha ? 0.5 : 0.6),

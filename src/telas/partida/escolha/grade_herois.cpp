@@ -76,26 +76,26 @@ protected:
         const bool livre = t_->estado() == EstadoTile::livre;
         const Textos tx = Textos::de(this);
         if (!livre)
-            p.fillRect(quadro, comAlfa(QColor::fromRgba(0xFF060D16), 0.6)); // the icon at 40 %
+            p.fillRect(quadro, comAlfa(paleta().fundo, 0.6)); // the icon at 40 %
         pintarIconePapel(p, QRectF(2, 2, 16, 16), h.papel, corPapel(h.papel));
         if (!livre) {
             const QRectF faixa(0, ladoTile - 20, ladoTile, 20);
             p.fillRect(faixa, QColor::fromRgba(0xEE060D16));
             const bool banido = t_->estado() == EstadoTile::banido;
-            const QColor corIcone = banido ? QColor::fromRgba(0xFFFF5D5D) : QColor::fromRgba(0xFFEAF6FF);
+            const QColor corIcone = banido ? paleta().erro : paleta().texto;
             pintarIcone(p, QRectF(2, faixa.top() + 2, 16, 16), banido ? Gx::fechar : Gx::cadeado, corIcone);
             pintarTexto(p, QRectF(19, faixa.top() + 2, ladoTile - 21, 16), tx.t(chaveEstado(t_->estado())),
                 corpoEstilo(11, { .peso = 700 }), { .maxLinhas = 1, .encolher = true });
         }
         if (t_->focado()) {
-            p.setPen(QPen(QColor::fromRgba(0xFFFFC65C), 2.5));
+            p.setPen(QPen(paleta().ouro, 2.5));
             p.drawRect(quadro.adjusted(1.25, 1.25, -1.25, -1.25));
         } else {
-            p.setPen(QPen(QColor::fromRgba(0xFF2A4A68), 1));
+            p.setPen(QPen(paleta().linha, 1));
             p.drawRect(quadro.adjusted(0.5, 0.5, -0.5, -0.5));
         }
-        const QColor corNome = t_->focado() ? QColor::fromRgba(0xFFFFC65C) : livre ? QColor::fromRgba(0xFFEAF6FF)
-                                                                                   : QColor::fromRgba(0xFF9DB3C6);
+        const QColor corNome = t_->focado() ? paleta().ouro : livre ? paleta().texto
+                                                                                   : paleta().apagado;
         pintarTexto(p, QRectF(0, ladoTile, ladoTile, 16), nomeDoHeroi(t_->heroi(), TP::linguaDe(this)),
             corpoEstilo(11.5, { .cor = corNome, .peso = t_->focado() ? 800 : 600 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
     }
@@ -148,7 +148,7 @@ bool TileHeroi::tocar()
 void TileHeroi::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(QRectF(0, 0, ladoTile, ladoTile), QColor::fromRgba(0xFF060D16));
+    p.fillRect(QRectF(0, 0, ladoTile, ladoTile), paleta().fundo);
     if (focado_)
         p.fillRect(QRectF(0, ladoTile, ladoTile, 3), QColor::fromRgba(0xAA000000)); // hard shadow below
 }
@@ -194,17 +194,17 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-        p.setPen(QPen(selecionado_ ? ouro : QColor::fromRgba(0xFF2A4A68), 1));
-        p.setBrush(selecionado_ ? comAlfa(ouro, 0.18) : comAlfa(QColor::fromRgba(0xFF0B1724), 0.75));
+        const QColor ouro = paleta().ouro;
+        p.setPen(QPen(selecionado_ ? ouro : paleta().linha, 1));
+        p.setBrush(selecionado_ ? comAlfa(ouro, 0.18) : comAlfa(paleta().campo, 0.75));
         p.drawRoundedRect(r, 6, 6);
         const double icone = compacto_ ? 10 : 14;
         const double vao = compacto_ ? 2 : 3;
-        const EstiloTexto estilo = corpoEstilo(11, { .cor = selecionado_ ? ouro : QColor::fromRgba(0xFFEAF6FF), .peso = 700 }).comTamanho(11);
+        const EstiloTexto estilo = corpoEstilo(11, { .cor = selecionado_ ? ouro : paleta().texto, .peso = 700 }).comTamanho(11);
         const double lt = std::ceil(larguraTexto(rotulo_, estilo));
         const double total = icone + vao + lt;
         const double x = (width() - total) / 2;
-        const QColor corIcone = selecionado_ ? ouro : QColor::fromRgba(0xFF9DB3C6);
+        const QColor corIcone = selecionado_ ? ouro : paleta().apagado;
         pintarIconePapel(p, QRectF(x, (height() - icone) / 2, icone, icone), papel_, corIcone);
         pintarTexto(p, QRectF(x + icone + vao, 0, lt + 1, height()), rotulo_, estilo, { .maxLinhas = 1 });
     }
@@ -239,7 +239,7 @@ public:
             chips_.push_back(new ChipFiltro(
                 p, nomePapel(p, lingua), [definir, p] { definir(p); }, interno_));
         }
-        dica_ = new IconeTarvix(Gx::avancar, 14, QColor::fromRgba(0xFFFFC65C), this);
+        dica_ = new IconeTarvix(Gx::avancar, 14, paleta().ouro, this);
         dica_->setObjectName(QStringLiteral("mais-funcoes"));
         dica_->setAccessibleName(tx.t(QStringLiteral("es_mais_funcoes")));
         connect(rolagem_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { atualizarDica(); });
@@ -324,7 +324,7 @@ GradeHerois::GradeHerois(Acoes acoes, QWidget* pai)
                                        if (acoes_.definirBusca)
                                            acoes_.definirBusca(QString());
                                    },
-        .cor = QColor::fromRgba(0xFF9DB3C6),
+        .cor = paleta().apagado,
         .tamanho = 22 });
     campo_->definirFinal(limpar);
     campo_->hide();
@@ -333,7 +333,7 @@ GradeHerois::GradeHerois(Acoes acoes, QWidget* pai)
             acoes_.definirBusca(t);
     });
     linha->addWidget(campo_, 1);
-    alternar_ = new IconeToque({ .icone = Gx::busca, .rotulo = tx.t(QStringLiteral("es_buscar")), .aoTocar = [this] { alternarBusca(); }, .cor = QColor::fromRgba(0xFF9DB3C6), .tamanho = 20 });
+    alternar_ = new IconeToque({ .icone = Gx::busca, .rotulo = tx.t(QStringLiteral("es_buscar")), .aoTocar = [this] { alternarBusca(); }, .cor = paleta().apagado, .tamanho = 20 });
     alternar_->setObjectName(QStringLiteral("alternar-busca"));
     linha->addWidget(alternar_);
     col->addWidget(topo);
@@ -401,7 +401,7 @@ void GradeHerois::atualizar(std::optional<sim::Papel> papel, const QString& busc
     if (campo_->texto() != busca)
         campo_->definirTexto(busca);
     if (auto* i = alternar_->iconeTarvix())
-        i->definirCor(busca.isEmpty() ? QColor::fromRgba(0xFF9DB3C6) : QColor::fromRgba(0xFF27E8D2));
+        i->definirCor(busca.isEmpty() ? paleta().apagado : paleta().ciano);
     for (TileHeroi* t : tiles_) {
         const sim::HeroiDef& h = sim::heroiPorId(t->heroi().toStdString());
         t->setHidden(!((!papel || h.papel == *papel) && casaBusca(h, busca)));

@@ -86,7 +86,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), comAlfa(dono_->corReserva(), 0.35));
-        pintarTexto(p, rect(), dono_->letra(), tituloEstilo(20, { .cor = QColor::fromRgba(0xFFEAF6FF) }), { .alinhamento = Qt::AlignCenter });
+        pintarTexto(p, rect(), dono_->letra(), tituloEstilo(20, { .cor = paleta().texto }), { .alinhamento = Qt::AlignCenter });
     }
 
 private:
@@ -115,9 +115,9 @@ protected:
         p.fillRect(rect(), g);
         const QPointF centro(width() / 2.0, 0.52 * height());
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(comAlfa(QColor::fromRgba(0xFF27E8D2), 0.12), 1.2));
+        p.setPen(QPen(comAlfa(paleta().ciano, 0.12), 1.2));
         p.drawEllipse(centro, 0.5 * height(), 0.5 * height());
-        p.setPen(QPen(comAlfa(QColor::fromRgba(0xFFFFC65C), 0.08), 1.2));
+        p.setPen(QPen(comAlfa(paleta().ouro, 0.08), 1.2));
         p.drawEllipse(centro, 0.47 * height(), 0.47 * height());
     }
 };
@@ -236,7 +236,7 @@ QString IconeTile::letra() const
 QColor IconeTile::corReserva() const
 {
     if (!sim::heroiExiste(heroi_.toStdString()))
-        return QColor::fromRgba(0xFF2A4A68);
+        return paleta().linha;
     return QColor::fromRgba(sim::heroiPorId(heroi_.toStdString()).cor);
 }
 
@@ -293,7 +293,7 @@ void BalaoFala::paintEvent(QPaintEvent*)
     forma.lineTo(7, h / 2 - 5);
     forma.closeSubpath();
     p.fillPath(forma, QColor::fromRgba(0xF0283C52));
-    p.strokePath(forma, QPen(comAlfa(QColor::fromRgba(0xFF27E8D2), 0.55), 1));
+    p.strokePath(forma, QPen(comAlfa(paleta().ciano, 0.55), 1));
     pintarTexto(p, QRectF(14, 6, std::max(0.0, w - 24), std::max(0.0, h - 12)), texto_, estiloBalao(), { .maxLinhas = 2 });
 }
 

@@ -1,4 +1,4 @@
-#include "src/telas/herois/esvaziar.h"
+#include "ui/kit/esvaziar.h"
 
 #include <QLayout>
 #include <QWidget>

@@ -1,5 +1,5 @@
 #pragma once
-// What the hero, loadout and collection screens share when they rebuild a part of themselves.
+// For screens that rebuild a part of themselves: the one way to empty a layout.
 class QLayout;
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "src/widgets/tela_provisoria.h"
+#include "src/navegacao/tela_provisoria.h"
 
 #include "src/l10n/textos.h"
 #include "ui/kit/feedback.h"
