@@ -327,16 +327,18 @@ TEST(TelaClubes, ListasLongasFazemSoAsLinhasVistas)
     };
     for (const Caso& k : casos) {
         c.tela->trocarAba(k.aba);
-        ASSERT_TRUE(ate([&] { return c.achar<ListaPreguicosa>(QString::fromLatin1(k.lista)) != nullptr; })) << k.lista;
+        // A tab's load rebuilds the screen: the list is taken once it has settled.
+        const auto lista = [&] { return c.achar<ListaPreguicosa>(QString::fromLatin1(k.lista)); };
+        ASSERT_TRUE(ate([&] { return lista() && lista()->total() == k.total && !c.tela->recarregando(); })) << k.lista;
         processar(3);
-        auto* lista = c.achar<ListaPreguicosa>(QString::fromLatin1(k.lista));
-        EXPECT_EQ(lista->total(), k.total) << k.lista;
-        EXPECT_LE(lista->feitas(), 60) << k.lista;
-        EXPECT_LT(lista->feitas(), lista->total()) << k.lista;
-        for (int i = 0; i < 100 && lista->feitas() < lista->total(); ++i) {
-            lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+        ASSERT_TRUE(lista()) << k.lista;
+        EXPECT_LE(lista()->feitas(), 60) << k.lista;
+        EXPECT_LT(lista()->feitas(), lista()->total()) << k.lista;
+        for (int i = 0; i < 100 && lista() && lista()->feitas() < lista()->total(); ++i) {
+            lista()->verticalScrollBar()->setValue(lista()->verticalScrollBar()->maximum());
             processar(2);
         }
-        EXPECT_EQ(lista->feitas(), lista->total()) << k.lista;
+        ASSERT_TRUE(lista()) << k.lista;
+        EXPECT_EQ(lista()->feitas(), lista()->total()) << k.lista;
     }
 }
