@@ -112,9 +112,10 @@ FUZZ_COM_APLICACAO(QCoreApplication)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    static const sim::ArenaPtr arena = sim::arenaVale();
+    // The arena's map is built once: building it is most of what a fresh state costs.
+    static const sim::Mapa mapa(sim::arenaVale());
     static const Json jogadores = roster();
-    EstadoCliente e(arena, ConfigControles {}, 2, 0, jogadores, TP("en"));
+    EstadoCliente e(mapa, ConfigControles {}, 2, 0, jogadores, TP("en"));
     std::string_view resto(reinterpret_cast<const char*>(dados), tamanho);
     while (!resto.empty()) {
         const std::size_t fim = resto.find('\n');

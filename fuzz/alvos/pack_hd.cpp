@@ -1,9 +1,11 @@
-// The HD set's manifest, as found beside the program.
+// The HD set's manifest, as found beside the program. The folder and its one art file are made
+// once; each input is checked as the manifest's bytes, with no file written per input.
 #include "src/pacotes/pack_hd.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         QFile f(p + QStringLiteral("/art/telas/lobby@2x.webp"));
         if (f.open(QIODevice::WriteOnly))
             f.write("imagem");
-        return p;
+        return QFileInfo(p).canonicalFilePath();
     }();
-    QFile f(pasta + QStringLiteral("/manifesto.json"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    f.write(reinterpret_cast<const char*>(dados), static_cast<qint64>(tamanho));
-    f.close();
-    PackHd::validar(pasta);
+    PackHd::validarManifesto(pasta, QByteArray(reinterpret_cast<const char*>(dados), static_cast<qsizetype>(tamanho)));
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
@@ -22,9 +23,13 @@
 
 namespace {
 
+// In memory where the system has a memory-backed folder: every settings write is synced to disk,
+// and a disk's sync per write would cost more than all the rest of an input.
 QTemporaryDir& pasta()
 {
-    static QTemporaryDir d;
+    static QTemporaryDir d = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+        ? QTemporaryDir(QStringLiteral("/dev/shm/tarvix_fuzz_preferencias_XXXXXX"))
+        : QTemporaryDir();
     return d;
 }
 

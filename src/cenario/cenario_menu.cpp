@@ -4,6 +4,7 @@
 #include "src/pacotes/leitor_ativos.h"
 #include "src/pacotes/pack_hd.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/limpeza_imagem.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/politica_grafica.h"
 #include "ui/kit/animacao.h"
@@ -271,7 +272,8 @@ void CenarioMenu::arteMudou()
         [](QPointer<CenarioMenu> eu, QString caminho) -> QCoro::Task<> {
             QImage lida;
             try {
-                lida = QImage::fromData(co_await leitorAtivos().loadBuffer(caminho));
+                QByteArray bytes = co_await leitorAtivos().loadBuffer(caminho);
+                lida = co_await limpezaImagem::lerAoFundo(std::move(bytes), LimitesLeitura {});
             } catch (const std::exception&) {
                 co_return; // unreadable art: the painted backdrop alone
             }

@@ -6,11 +6,14 @@
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/desempenho_aparelho.h"
+#include "src/servicos/limpeza_imagem.h"
 #include "src/servicos/politica_grafica.h"
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 
 namespace {
+
+const LimitesLeitura limitesIcone { .bytes = 1024 * 1024, .lado = 1024 };
 
 ErroVisto verErroApi(const std::exception_ptr& erro)
 {
@@ -86,6 +89,8 @@ void ligarKitAoApp()
     l.graficosBaixos = graficosBaixos;
     l.avisoGraficos = avisoGraficos();
     l.lerAtivo = [](QString chave) { return leitorAtivos().loadBuffer(std::move(chave)); };
+    // Icons are small: read at once (the shipped ones show on the first paint), under tight bounds.
+    l.decodificarIcone = [](const QByteArray& bytes) { return limpezaImagem::ler(bytes, limitesIcone); };
     ligarKit(std::move(l));
 }
 

@@ -44,15 +44,22 @@ QString PackHd::pastaPara(const QString& executavel)
 
 QHash<QString, QString> PackHd::validar(const QString& pasta)
 {
-    static const QRegularExpression caminhoHd(QStringLiteral("^art/(?:[a-zA-Z0-9_-]+/)+[a-zA-Z0-9_-]+@2x\\.webp$"));
-    QHash<QString, QString> r;
     const QString real = QFileInfo(pasta).canonicalFilePath();
     if (real.isEmpty())
-        return r;
+        return {};
     QFile f(real + QStringLiteral("/manifesto.json"));
     if (!f.open(QIODevice::ReadOnly) || f.size() > tetoManifesto)
+        return {};
+    return validarManifesto(real, f.read(tetoManifesto));
+}
+
+QHash<QString, QString> PackHd::validarManifesto(const QString& real, const QByteArray& manifesto)
+{
+    static const QRegularExpression caminhoHd(QStringLiteral("^art/(?:[a-zA-Z0-9_-]+/)+[a-zA-Z0-9_-]+@2x\\.webp$"));
+    QHash<QString, QString> r;
+    if (manifesto.size() > tetoManifesto)
         return r;
-    const auto j = json::lerExterno(f.readAll());
+    const auto j = json::lerExterno(manifesto);
     if (!j || !j->is_object() || !json::em(*j, "versao").is_string() || !json::em(*j, "arquivos").is_object())
         return r;
     const QString prefixo = QUrl::fromLocalFile(real + u'/').toString();

@@ -22,6 +22,8 @@ public:
     static QString pastaPara(const QString& executavel);
     // The check itself (blocking): asset path -> real path of its verified HD file.
     static QHash<QString, QString> validar(const QString& pasta);
+    // The same with the manifest's bytes already read; `real` is the folder's canonical path.
+    static QHash<QString, QString> validarManifesto(const QString& real, const QByteArray& manifesto);
     static std::optional<QImage> hd2x(const QString& caminho);
     // Tests: forgets the run's check.
     static void esquecer();

@@ -126,7 +126,10 @@ QImage ler(const QByteArray& bytes, const LimitesLeitura& l)
     const QSize t = d.tamanho;
     if (t.width() <= 0 || t.height() <= 0 || t.width() > l.lado || t.height() > l.lado)
         return {};
-    if (l.largura > 0)
+    if (l.escolher) {
+        if (const QSize alvo = l.escolher(t); alvo.isValid() && alvo != t)
+            leitor.setScaledSize(alvo.boundedTo(QSize(l.lado, l.lado)));
+    } else if (l.largura > 0)
         leitor.setScaledSize(QSize(std::min(l.largura, l.lado), std::clamp(int(std::lround(double(l.largura) * t.height() / t.width())), 1, l.lado)));
     else if (l.cobrir > 0 && (t.width() > l.cobrir || t.height() > l.cobrir))
         leitor.setScaledSize(t.scaled(l.cobrir, l.cobrir, Qt::KeepAspectRatioByExpanding));

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 struct LimitesImagem {
@@ -42,6 +43,9 @@ struct LimitesLeitura {
     int lado = 4096; // longest side the header may claim
     int cobrir = 0; // > 0: shrunk (never grown) to cover a square of this side
     int largura = 0; // > 0: scaled to this width, the height following
+    // When set, the decoded size chosen from the header's (already within `lado`); an invalid
+    // answer decodes at the header's size.
+    std::function<QSize(QSize)> escolher;
 };
 
 namespace limpezaImagem {

@@ -4,6 +4,7 @@
 #include "sim/src/dados/herois.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/limpeza_imagem.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/pixmap_guardado.h"
 
@@ -608,8 +609,9 @@ QCoro::Task<> ImagemArte::ler(QPointer<ImagemArte> eu, QString chave, int geraca
 {
     QImage img;
     try {
-        const QByteArray bytes = co_await leitorAtivos().loadBuffer(chave);
-        img = QImage::fromData(bytes);
+        QByteArray bytes = co_await leitorAtivos().loadBuffer(chave);
+        // Pack files come from outside: the one checked reader, on a worker.
+        img = co_await limpezaImagem::lerAoFundo(std::move(bytes), LimitesLeitura {});
     } catch (const std::exception&) {
         // A read failure is the same as a picture that does not decode: the fallback.
     }

@@ -271,9 +271,10 @@ private:
     static QCoro::Task<> ler(QPointer<Aro> eu, QString chave)
     {
         try {
-            const QByteArray bytes = co_await leitorAtivos().loadBuffer(chave);
+            QByteArray bytes = co_await leitorAtivos().loadBuffer(chave);
+            QImage arte = co_await limpezaImagem::lerAoFundo(std::move(bytes), LimitesLeitura {});
             if (eu) {
-                eu->arte_ = QImage::fromData(bytes);
+                eu->arte_ = std::move(arte);
                 eu->update();
             }
         } catch (const std::exception&) {

@@ -2,6 +2,7 @@
 
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
+#include "src/servicos/limpeza_imagem.h"
 #include "ui/kit/animacao.h"
 
 #include <QPainter>
@@ -236,7 +237,7 @@ QCoro::Task<> ImagemEsfumada::gerar(QPointer<ImagemEsfumada> eu, QString caminho
         const QByteArray bytes = co_await leitorAtivos().loadBuffer(caminho);
         // Decoding, scaling and the per-pixel pass run on a worker.
         // Named, not a temporary of the await: g++ 12 destroys such captures twice.
-        QFuture<QImage> futuro = QtConcurrent::run([bytes, saida, o] { return esfumar(QImage::fromData(bytes), saida, o); });
+        QFuture<QImage> futuro = QtConcurrent::run([bytes, saida, o] { return esfumar(limpezaImagem::ler(bytes, LimitesLeitura {}), saida, o); });
         const QImage img = co_await futuro;
         if (img.isNull()) {
             std::fprintf(stderr, "imagem_esfumada: %s does not decode\n", qPrintable(caminho));

@@ -3,6 +3,7 @@
 // encoded into paths and the request ids kept for a retry.
 #include "tests/lobby/apoio_lobby.h"
 
+#include "src/estado/admin.h"
 #include "src/l10n/textos.h"
 #include "src/telas/admin/acoes_conta_admin.h"
 #include "src/telas/admin/avaliacao_loja_admin.h"
@@ -24,9 +25,11 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
+#include <QScrollBar>
 
 namespace {
 
@@ -975,6 +978,56 @@ TEST_F(ContasAdminTeste, Imagens)
             foto("papel_pt", "adm-papel-form");
             fechar("adm-papel-form");
         }
+        delete tab;
+    }
+}
+
+// Staff replies of thousands of rows: each list keeps its cap and makes only the rows near the
+// view, the rest as it scrolls.
+TEST_F(ContasAdminTeste, ListasLongasDaEquipeFazemSoAsLinhasVistas)
+{
+    lingua("pt");
+    const auto muitos = [](const Json& um) {
+        Json l = Json::array();
+        for (int i = 0; i < 5'000; ++i) {
+            Json e = um;
+            e["id"] = "x" + std::to_string(i);
+            l.push_back(e);
+        }
+        return l;
+    };
+    const Json pode = { { "decidir", true }, { "reverter", true }, { "papeis", true } };
+    srv.responder("GET", QStringLiteral("/admin/auditoria"), ServidorHttpFalso::json(200, { { "todas", true }, { "registros", muitos({ { "action", "sancao_mute" }, { "ator", "Ana" } }) } }));
+    srv.responder("GET", QStringLiteral("/admin/compras"), ServidorHttpFalso::json(200, { { "com_valor", true }, { "compras", muitos({ { "sku", "p1" }, { "status", "pago" } }) } }));
+    srv.responder("GET", QStringLiteral("/admin/equipe"), ServidorHttpFalso::json(200, { { "equipe", muitos({ { "public_id", "e1" }, { "name", "Ana GM" }, { "papeis", { "gm" } } }) } }));
+    srv.responder("GET", QStringLiteral("/admin/jogo-limpo/ocorrencias"), ServidorHttpFalso::json(200, { { "ocorrencias", muitos({ { "tipo", "bug" }, { "estado", "pendente" } }) } }));
+    srv.responder("GET", QStringLiteral("/admin/conduta/casos"), ServidorHttpFalso::json(200, { { "casos", muitos({ { "estado", "aberto" } }) }, { "eventos", muitos({ { "codigo", "afk" } }) } }));
+    const std::size_t teto = Administracao::maximoLinhasAdmin;
+    struct Caso {
+        const char* nome;
+        std::function<QWidget*()> fazer;
+        std::size_t total;
+    };
+    const Caso casos[] = {
+        { "audit", [&] { return new RegistroAdmin(jogo, QStringLiteral("auditoria"), pode); }, teto },
+        { "orders", [&] { return new RegistroAdmin(jogo, QStringLiteral("pedidos"), pode); }, teto },
+        { "team", [&] { return new RegistroAdmin(jogo, QStringLiteral("equipe"), pode); }, teto },
+        { "fair play", [&] { return new JogoLimpoAdmin(jogo, true); }, teto },
+        // the statistics heading and block, the cases, the events' heading and the events
+        { "conduct", [&] { return new ModeracaoAdmin(jogo, QStringLiteral("conduta"), pode); }, 2 + teto + 1 + teto },
+    };
+    for (const Caso& c : casos) {
+        QWidget* tab = montar(c.fazer());
+        ListaPreguicosa* lista = nullptr;
+        ASSERT_TRUE(ate([&] { return (lista = tab->findChild<ListaPreguicosa*>()) != nullptr; })) << c.nome;
+        processar(3);
+        EXPECT_EQ(lista->total(), int(c.total)) << c.nome;
+        EXPECT_LE(lista->feitas(), 60) << c.nome;
+        for (int i = 0; i < 400 && lista->feitas() < lista->total(); ++i) {
+            lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum());
+            processar(2);
+        }
+        EXPECT_EQ(lista->feitas(), lista->total()) << c.nome;
         delete tab;
     }
 }

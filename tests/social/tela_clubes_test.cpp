@@ -9,10 +9,12 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -285,4 +287,58 @@ TEST(TelaClubes, ConfirmarPapelComOPapelNoTitulo)
     clicarComMouse(c.achar(QStringLiteral("confirmar-sim")));
     ASSERT_TRUE(ate([&] { return !c.amb.srv.pedidosPara("POST", QStringLiteral("/clubes/papel")).isEmpty(); }));
     EXPECT_EQ(c.amb.srv.pedidosPara("POST", QStringLiteral("/clubes/papel")).front().json(), Json({ { "jogador", "m1" }, { "papel", "oficial" } }));
+}
+
+// Replies of thousands of clubs: each tab's list keeps its cap and makes only the rows near the
+// view, the rest as it scrolls.
+TEST(TelaClubes, ListasLongasFazemSoAsLinhasVistas)
+{
+    const auto clubes = [](int n) {
+        Json l = Json::array();
+        for (int i = 0; i < n; ++i)
+            l.push_back({ { "id", "k" + std::to_string(i) }, { "tag", "T" + std::to_string(i % 100) }, { "nome", "Clube " + std::to_string(i) }, { "tamanho", 5 }, { "vitorias", n - i } });
+        return l;
+    };
+    Json resumo = resumoLider();
+    resumo["lista"] = clubes(3'000);
+    resumo["clube"]["membros"] = Json::array();
+    for (int i = 0; i < 300; ++i)
+        resumo["clube"]["membros"].push_back(membro(("m" + std::to_string(i)).c_str(), "Membro", "membro"));
+    resumo["entradas"] = Json::array();
+    for (int i = 0; i < 1'000; ++i)
+        resumo["entradas"].push_back({ { "id", "c1" }, { "tag", "TVX" }, { "nome", "Vanguarda" }, { "jogador", "p" + std::to_string(i) }, { "jogador_nome", "Pietra" }, { "tipo", "pedido" } });
+    Clube c(resumo, Json { { "id", "eu" }, { "papel_admin", "gm" } });
+    c.amb.srv.responder("GET", "/clubes/ranking", R::json(200, { { "lista", clubes(3'000) } }));
+    c.amb.srv.responder("GET", "/admin/eu", R::json(200, { { "pode", { { "clubes", true } } } }));
+    c.amb.srv.responder("GET", "/admin/clubes", R::json(200, { { "lista", clubes(3'000) } }));
+    c.nav.resize(1280, 720);
+    c.abrir();
+    ASSERT_TRUE(ate([&] { return c.tela->podeVerClubes(); }));
+    struct Caso {
+        int aba;
+        const char* lista;
+        int total; // the cap, plus the rows that are not clubs
+    };
+    const Caso casos[] = {
+        { 0, "clubes-meu", 4 + int(Clubes::maximoMembros) + 1 + int(Clubes::maximoEntradas) },
+        { 1, "clubes-achados", int(Clubes::maximoClubes) },
+        { 2, "clubes-ranking", 1 + int(Clubes::maximoClubes) },
+        { 3, "clubes-admin", int(Clubes::maximoClubesAdmin) },
+    };
+    for (const Caso& k : casos) {
+        c.tela->trocarAba(k.aba);
+        // A tab's load rebuilds the screen: the list is taken once it has settled.
+        const auto lista = [&] { return c.achar<ListaPreguicosa>(QString::fromLatin1(k.lista)); };
+        ASSERT_TRUE(ate([&] { return lista() && lista()->total() == k.total && !c.tela->recarregando(); })) << k.lista;
+        processar(3);
+        ASSERT_TRUE(lista()) << k.lista;
+        EXPECT_LE(lista()->feitas(), 60) << k.lista;
+        EXPECT_LT(lista()->feitas(), lista()->total()) << k.lista;
+        for (int i = 0; i < 100 && lista() && lista()->feitas() < lista()->total(); ++i) {
+            lista()->verticalScrollBar()->setValue(lista()->verticalScrollBar()->maximum());
+            processar(2);
+        }
+        ASSERT_TRUE(lista()) << k.lista;
+        EXPECT_EQ(lista()->feitas(), lista()->total()) << k.lista;
+    }
 }

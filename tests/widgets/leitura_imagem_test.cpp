@@ -1,9 +1,15 @@
 // Pictures from outside go through one reader: a PNG whose text chunk claims 1.6 GB is refused
-// before the decoder allocates it, on every road (attachment, player photo, the reader itself),
-// and the reader keeps decoding honest pictures at the size asked for.
+// before the decoder allocates it, on every road (attachment, player photo, pack art, the reader
+// itself), and the reader keeps decoding honest pictures at the size asked for.
+#include "src/ligacao/ligacao_kit.h"
+#include "src/partida/mundo/arte_partida.h"
 #include "src/rede/api.h"
+#include "src/servicos/arte.h"
 #include "src/servicos/limpeza_imagem.h"
+#include "src/servicos/widgets_arte.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/imagem_esfumada.h"
+#include "ui/kit/ligacao.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/leitor_memoria.h"
 #include "tests/apoio/servidor_http_falso.h"
@@ -136,4 +142,57 @@ TEST(LeituraImagem, DecodificaNoTamanhoPedidoDentroDosLimites)
             EXPECT_EQ(img.size(), c.esperado) << c.nome;
     }
     EXPECT_EQ(esperar(limpezaImagem::lerAoFundo(quadrado, { .cobrir = 50 })).size(), QSize(100, 50));
+}
+
+// Pack files are outside input too: the same lying PNG served as art is refused cheaply by every
+// widget that shows pack art, while an honest picture under the same key still shows.
+TEST(LeituraImagem, ArteDoPacoteMentirosaERecusadaSemCusto)
+{
+    const QString chave = Arte::liga(QStringLiteral("astral"));
+    const QString fundo = QStringLiteral("assets/art/telas/fundo.png");
+    const QString mundo = QStringLiteral("assets/art/arenas/chao.png");
+    auto leitor = std::make_unique<LeitorEmMemoria>();
+    LeitorEmMemoria* l = leitor.get();
+    definirLeitorAtivos(std::move(leitor));
+    Arte::definirAssets({ chave, fundo, mundo });
+    ligarKitAoApp();
+
+    struct Caso {
+        const char* caminho;
+        std::function<bool()> ler; // true when a picture came out
+    };
+    const Caso casos[] = {
+        { "art widget", [&] {
+             EmblemaLiga e(QStringLiteral("astral"), 40);
+             EXPECT_TRUE(ate([&] { return !e.imagem()->carregando(); }, 10000));
+             return !e.imagem()->imagem().isNull();
+         } },
+        { "faded picture", [&] {
+             ImagemEsfumada::esquecerCache();
+             ImagemEsfumada w(fundo, new QWidget);
+             w.resize(40, 40);
+             w.show();
+             EXPECT_TRUE(ate([] { return ImagemEsfumada::geracoesEmCurso() == 0; }, 10000));
+             return !w.imagem().isNull();
+         } },
+        { "match art", [&] { return !esperar(ArtePartida::carregar(mundo)).isNull(); } },
+        { "kit icon", [&] { return !ligacaoKit().decodificarIcone(l->arquivos.value(chave)).isNull(); } },
+    };
+    for (const bool honesta : { false, true }) {
+        const QByteArray png = honesta ? bytesPng({ 24, 24 }, Qt::green) : pngTextoGigante();
+        for (const QString& k : { chave, fundo, mundo })
+            l->arquivos[k] = png;
+        ArtePartida::reiniciar();
+        for (const Caso& c : casos) {
+            if (!zerarPico())
+                GTEST_SKIP() << "no /proc/self/clear_refs";
+            const qint64 antes = picoKiB();
+            EXPECT_EQ(c.ler(), honesta) << c.caminho;
+            EXPECT_LT(picoKiB() - antes, 64 * 1024) << c.caminho;
+        }
+    }
+    ArtePartida::reiniciar();
+    ImagemEsfumada::esquecerCache();
+    Arte::esquecer();
+    definirLeitorAtivos(nullptr);
 }

@@ -210,7 +210,7 @@ QCoro::Task<> CacheIcones::ler(QString chave)
     QImage img;
     try {
         const QByteArray bytes = co_await ligacaoKit().lerAtivo(chave);
-        img = QImage::fromData(bytes);
+        img = ligacaoKit().decodificarIcone(bytes);
     } catch (...) {
         // A missing or unreadable icon is an empty box, never an error.
     }

@@ -29,6 +29,7 @@ LigacaoKit padrao()
     l.fundo = [](const std::optional<QString>&, QWidget*) -> ImagemKit* { return nullptr; };
     l.graficosBaixos = [] { return false; };
     l.lerAtivo = lerRecurso;
+    l.decodificarIcone = [](const QByteArray& bytes) { return QImage::fromData(bytes); };
     return l;
 }
 
@@ -59,6 +60,8 @@ void ligarKit(LigacaoKit l)
         l.graficosBaixos = p.graficosBaixos;
     if (!l.lerAtivo)
         l.lerAtivo = p.lerAtivo;
+    if (!l.decodificarIcone)
+        l.decodificarIcone = p.decodificarIcone;
     atual() = std::move(l);
     restaurarSonsKit();
 }

@@ -61,6 +61,8 @@ struct LigacaoKit {
     QPointer<Notificador> avisoGraficos;
     // The bytes of an asset (the kit's icons); throws when nobody has it.
     std::function<QCoro::Task<QByteArray>(QString chave)> lerAtivo;
+    // An icon's picture from those bytes (null when refused): pack files are outside input.
+    std::function<QImage(const QByteArray& bytes)> decodificarIcone;
 };
 
 // The seams in use. `ligarKit` replaces them all (unset members keep the kit's own default) and

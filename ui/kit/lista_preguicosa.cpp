@@ -22,6 +22,16 @@ ListaPreguicosa::ListaPreguicosa(int total, std::function<QWidget*(int)> fazer, 
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { completar(); });
 }
 
+ListaPreguicosa::ListaPreguicosa(std::vector<std::function<QWidget*()>> linhas, int espaco, int lote, QWidget* pai)
+    : ListaPreguicosa(std::make_shared<const Fazedores>(std::move(linhas)), espaco, lote, pai)
+{
+}
+
+ListaPreguicosa::ListaPreguicosa(std::shared_ptr<const Fazedores> l, int espaco, int lote, QWidget* pai)
+    : ListaPreguicosa(int(l->size()), [l](int i) { return (*l)[std::size_t(i)](); }, espaco, lote, pai)
+{
+}
+
 void ListaPreguicosa::fazerLote()
 {
     const int ate = std::min(total_, feitas_ + lote_);

@@ -5,6 +5,8 @@
 #include "ui/kit/rolagem.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -13,6 +15,8 @@ class ListaPreguicosa : public AreaRolavel {
 public:
     // `fazer(i)` makes row i of `total`; rows are `espaco` apart.
     ListaPreguicosa(int total, std::function<QWidget*(int)> fazer, int espaco = 4, int lote = 30, QWidget* pai = nullptr);
+    // The same over one maker per row, for lists whose rows differ (headings among the rows).
+    explicit ListaPreguicosa(std::vector<std::function<QWidget*()>> linhas, int espaco = 4, int lote = 30, QWidget* pai = nullptr);
     int total() const { return total_; }
     // Rows made so far.
     int feitas() const { return feitas_; }
@@ -23,6 +27,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    using Fazedores = std::vector<std::function<QWidget*()>>;
+    ListaPreguicosa(std::shared_ptr<const Fazedores> linhas, int espaco, int lote, QWidget* pai);
     void fazerLote();
 
     int total_;

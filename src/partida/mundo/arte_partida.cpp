@@ -6,10 +6,9 @@
 #include "src/partida/mundo/temas_mapa.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/ativos_embutidos.h"
+#include "src/servicos/limpeza_imagem.h"
 
-#include <QBuffer>
 #include <QFuture>
-#include <QImageReader>
 #include <QPromise>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
@@ -124,29 +123,27 @@ struct Decodificada {
 // theme images. Files that declare no size or a side above the limit are refused unread.
 Decodificada decodificar(QByteArray bytes, int largura, double escalaTex)
 {
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::ReadOnly);
-    QImageReader r(&buf);
-    const QSize tam = r.size();
-    if (!tam.isValid() || tam.width() > ArtePartida::ladoMaximo || tam.height() > ArtePartida::ladoMaximo)
-        return {};
-    QSize alvo = tam;
-    if (escalaTex < 1.0) {
-        const int longo = std::max(tam.width(), tam.height());
-        if (longo > 511) {
-            if (tam.width() >= tam.height())
-                alvo = QSize(int(std::lround(tam.width() * escalaTex)),
-                    std::max(1, int(std::lround(tam.height() * tam.width() * escalaTex / tam.width()))));
-            else
-                alvo = QSize(std::max(1, int(std::lround(tam.width() * tam.height() * escalaTex / tam.height()))),
-                    int(std::lround(tam.height() * escalaTex)));
+    QSize tam, alvo;
+    const auto escolher = [&](QSize t) {
+        tam = alvo = t;
+        if (escalaTex < 1.0) {
+            const int longo = std::max(t.width(), t.height());
+            if (longo > 511) {
+                if (t.width() >= t.height())
+                    alvo = QSize(int(std::lround(t.width() * escalaTex)),
+                        std::max(1, int(std::lround(t.height() * t.width() * escalaTex / t.width()))));
+                else
+                    alvo = QSize(std::max(1, int(std::lround(t.width() * t.height() * escalaTex / t.height()))),
+                        int(std::lround(t.height() * escalaTex)));
+            }
+        } else if (largura > 0 && largura != t.width()) {
+            alvo = QSize(largura, std::max(1, int(std::lround(double(t.height()) * largura / t.width()))));
         }
-    } else if (largura > 0 && largura != tam.width()) {
-        alvo = QSize(largura, std::max(1, int(std::lround(double(tam.height()) * largura / tam.width()))));
-    }
-    if (alvo != tam)
-        r.setScaledSize(alvo);
-    QImage img = r.read();
+        alvo = alvo.boundedTo(QSize(ArtePartida::ladoMaximo, ArtePartida::ladoMaximo));
+        return alvo;
+    };
+    // Pack art is outside input: the one checked reader, with the match's own side limit.
+    QImage img = limpezaImagem::ler(bytes, { .bytes = ArtePartida::bytesMaximo, .lado = ArtePartida::ladoMaximo, .escolher = escolher });
     if (img.isNull())
         return {};
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -39,8 +39,9 @@ public:
 
     // Only paths under "assets/art/" without "..", backslashes or absolute parts are art.
     static bool caminhoValido(const QString& caminho);
-    // Files declaring a side above this are refused before decoding.
+    // Files declaring a side above this, or past this many bytes, are refused before decoding.
     static constexpr int ladoMaximo = 8192;
+    static constexpr qint64 bytesMaximo = 64 * 1024 * 1024;
 
     static QCoro::Task<QImage> carregar(QString caminho);
     static QImage img(const QString& caminho);

@@ -131,8 +131,13 @@ std::string_view tipoDe(const Json& e)
 // ---- EstadoCliente ----
 
 EstadoCliente::EstadoCliente(sim::ArenaPtr arena_, ConfigControles controles_, int slot_, int time_, Json roster_, TP tp_)
-    : arena(std::move(arena_))
-    , mapa(arena)
+    : EstadoCliente(sim::Mapa(std::move(arena_)), std::move(controles_), slot_, time_, std::move(roster_), std::move(tp_))
+{
+}
+
+EstadoCliente::EstadoCliente(sim::Mapa mapa_, ConfigControles controles_, int slot_, int time_, Json roster_, TP tp_)
+    : arena(mapa_.arena)
+    , mapa(std::move(mapa_))
     , slot(slot_)
     , time(time_)
     , roster(std::move(roster_))

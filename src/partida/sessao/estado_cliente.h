@@ -55,6 +55,8 @@ public:
     static constexpr std::size_t maxEfeitos = EfeitosCliente::maximo;
 
     EstadoCliente(sim::ArenaPtr arena, ConfigControles controles, int slot, int time, Json roster, TP tp);
+    // The same over a copy of a map already built for the arena (building one costs milliseconds).
+    EstadoCliente(sim::Mapa mapa, ConfigControles controles, int slot, int time, Json roster, TP tp);
     ~EstadoCliente() override;
 
     const sim::ArenaPtr arena;

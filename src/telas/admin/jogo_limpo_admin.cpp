@@ -11,6 +11,7 @@
 #include "ui/kit/estados.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/layout_fluxo.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/tema/texto.h"
@@ -177,17 +178,16 @@ void JogoLimpoAdmin::montarCarga()
                     lista << o;
             if (lista.isEmpty())
                 return new EstadoVazio(tx.t(QStringLiteral("adm_jl_vazio")), Gx::escudo);
-            auto* dentro = new QWidget;
-            auto* l = new QVBoxLayout(dentro);
-            l->setContentsMargins(0, 0, 0, 0);
-            l->setSpacing(6);
+            // Hundreds of cases: cards are made as the list scrolls.
+            std::vector<std::function<QWidget*()>> cartoes;
             for (const Json& o : lista)
-                l->addWidget(cartaoOcorrenciaAdmin(tx, o, decidir, [eu, o](QString acao) {
-                    if (eu)
-                        soltar(eu->agir(o, acao));
-                }));
-            l->addStretch(1);
-            return new AreaRolavel(dentro);
+                cartoes.push_back([tx, o, decidir, eu] {
+                    return cartaoOcorrenciaAdmin(tx, o, decidir, [eu, o](QString acao) {
+                        if (eu)
+                            soltar(eu->agir(o, acao));
+                    });
+                });
+            return new ListaPreguicosa(std::move(cartoes), 6);
         });
     c->setObjectName(QStringLiteral("adm-jl-lista"));
     carga_ = c;

@@ -11,6 +11,7 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/layout_fluxo.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/tema/texto.h"
@@ -109,31 +110,33 @@ CarregaApi<Json>* ModeracaoAdmin::carga() const { return static_cast<CarregaApi<
 QWidget* ModeracaoAdmin::montar(const Json& r)
 {
     const Textos tx(lingua_);
-    auto* dentro = new QWidget;
-    auto* l = new QVBoxLayout(dentro);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
-    l->addWidget(new TituloSecao(tx.t(QStringLiteral("moderacao_estatistica"))));
-    auto* est = new QWidget;
-    auto* fluxo = new LayoutFluxo(12, 8, Qt::AlignLeft, est);
-    fluxo->setContentsMargins(0, 0, 0, 0);
-    for (const QString& s : estatisticaModeracaoAdmin(json::em(r, "estatistica"), tx)) {
-        auto* linha = new RotuloTarvix(s, corpoEstilo(13));
-        linha->setObjectName(QStringLiteral("adm-mod-estatistica"));
-        fluxo->addWidget(linha);
-    }
-    l->addWidget(est);
+    // Hundreds of cases and events: rows are made as the list scrolls.
+    std::vector<std::function<QWidget*()>> linhas;
+    linhas.push_back([tx] { return new TituloSecao(tx.t(QStringLiteral("moderacao_estatistica"))); });
+    const QStringList estatistica = estatisticaModeracaoAdmin(json::em(r, "estatistica"), tx);
+    linhas.push_back([estatistica] {
+        auto* est = new QWidget;
+        auto* fluxo = new LayoutFluxo(12, 8, Qt::AlignLeft, est);
+        fluxo->setContentsMargins(0, 0, 0, 0);
+        for (const QString& s : estatistica) {
+            auto* linha = new RotuloTarvix(s, corpoEstilo(13));
+            linha->setObjectName(QStringLiteral("adm-mod-estatistica"));
+            fluxo->addWidget(linha);
+        }
+        return est;
+    });
     for (const Json& reg : json::lista(r, fotos_ ? "historico" : "casos"))
         if (reg.is_object())
-            l->addWidget(cartao(tx, reg));
+            linhas.push_back([this, tx, reg] { return cartao(tx, reg); });
     if (!fotos_) {
-        l->addWidget(new TituloSecao(tx.t(QStringLiteral("conduta_eventos"))));
+        linhas.push_back([tx] { return new TituloSecao(tx.t(QStringLiteral("conduta_eventos"))); });
         for (const Json& ev : json::lista(r, "eventos"))
             if (ev.is_object())
-                l->addWidget(evento(tx, ev));
+                linhas.push_back([this, tx, ev] { return evento(tx, ev); });
     }
-    l->addStretch(1);
-    return new AreaRolavel(dentro);
+    auto* lista = new ListaPreguicosa(std::move(linhas), 8);
+    lista->setObjectName(QStringLiteral("adm-mod-lista"));
+    return lista;
 }
 
 QWidget* ModeracaoAdmin::cartao(const Textos& tx, const Json& reg)

@@ -18,6 +18,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
@@ -47,48 +48,47 @@ QWidget* colunaRolavel(QVBoxLayout*& l)
     return dentro;
 }
 
+// Staff lists run to hundreds of rows: they are made as the list scrolls.
+using Linhas = std::vector<std::function<QWidget*()>>;
+
 QWidget* listaPedidos(const Textos& tx, const Json& r)
 {
-    QVBoxLayout* l;
-    QWidget* dentro = colunaRolavel(l);
-    int n = 0;
+    Linhas linhas;
     for (const Json& p : json::lista(r, "compras")) {
         if (!p.is_object())
             continue;
-        if (n++ == 0 && !json::verdade(r, "com_valor"))
-            l->addWidget(notaAviso(tx.t(QStringLiteral("adm_sem_valor"))));
-        const auto [titulo, sub] = linhaPedidoAdmin(p);
-        l->addWidget(new LinhaTarvix({ .titulo = titulo, .subtitulo = sub, .icone = Gx::loja, .compacta = true }));
+        if (linhas.empty() && !json::verdade(r, "com_valor"))
+            linhas.push_back([tx] { return notaAviso(tx.t(QStringLiteral("adm_sem_valor"))); });
+        linhas.push_back([p] {
+            const auto [titulo, sub] = linhaPedidoAdmin(p);
+            return new LinhaTarvix({ .titulo = titulo, .subtitulo = sub, .icone = Gx::loja, .compacta = true });
+        });
     }
-    if (n == 0) {
-        delete dentro;
+    if (linhas.empty())
         return new EstadoVazio(tx.t(QStringLiteral("adm_sem_pedidos")), Gx::loja);
-    }
-    l->addStretch(1);
-    return new AreaRolavel(dentro);
+    return new ListaPreguicosa(std::move(linhas), 4);
 }
 
 QWidget* listaAuditoria(const Textos& tx, const Json& r)
 {
-    QVBoxLayout* l;
-    QWidget* dentro = colunaRolavel(l);
-    int n = 0;
+    Linhas linhas;
     for (const Json& reg : json::lista(r, "registros")) {
         if (!reg.is_object())
             continue;
-        if (n++ == 0 && !json::verdade(r, "todas"))
-            l->addWidget(notaAviso(tx.t(QStringLiteral("adm_so_minhas"))));
-        const auto [titulo, sub] = linhaAuditoriaAdmin(tx, reg);
-        auto* linha = new LinhaTarvix({ .titulo = titulo, .subtitulo = sub, .icone = Gx::olho, .compacta = true });
-        linha->setObjectName(QStringLiteral("adm-auditoria-registro"));
-        l->addWidget(linha);
+        if (linhas.empty() && !json::verdade(r, "todas"))
+            linhas.push_back([tx] { return notaAviso(tx.t(QStringLiteral("adm_so_minhas"))); });
+        linhas.push_back([tx, reg] {
+            const auto [titulo, sub] = linhaAuditoriaAdmin(tx, reg);
+            auto* linha = new LinhaTarvix({ .titulo = titulo, .subtitulo = sub, .icone = Gx::olho, .compacta = true });
+            linha->setObjectName(QStringLiteral("adm-auditoria-registro"));
+            return linha;
+        });
     }
-    if (n == 0) {
-        delete dentro;
+    if (linhas.empty())
         return new EstadoVazio(tx.t(QStringLiteral("adm_sem_auditoria")), Gx::olho);
-    }
-    l->addStretch(1);
-    return new AreaRolavel(dentro);
+    auto* lista = new ListaPreguicosa(std::move(linhas), 4);
+    lista->setObjectName(QStringLiteral("adm-auditoria-lista"));
+    return lista;
 }
 
 // One chip per role, the chosen one selected; a tap chooses and redraws them.
@@ -180,35 +180,45 @@ QCoro::Task<> abrirPapelAdmin(Administracao adm, QPointer<QWidget> ctx, QPointer
 
 QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const Json& r, const Json& pode, CarregaApi<Json>* carga)
 {
-    QVBoxLayout* l;
-    QWidget* dentro = colunaRolavel(l);
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(4);
     auto* topo = new QHBoxLayout;
     topo->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_equipe_x")), corpoEstilo(12.5, { .cor = paleta().apagado })), 1);
     if (direitoAdmin(pode, "papeis")) {
         auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_papel_titulo")), .variante = VarianteBotao::secundario });
         b->setObjectName(QStringLiteral("adm-papel"));
         Administracao adm(jogo.api());
-        QPointer<QWidget> ctx(dentro);
+        QPointer<QWidget> ctx(w);
         QPointer<CarregaApi<Json>> pc(carga);
         b->definirAoTocar([adm, ctx, pc] { soltar(abrirPapelAdmin(adm, ctx, pc)); });
         topo->addWidget(b);
     }
     l->addLayout(topo);
+    Linhas linhas;
+    Api* api = &jogo.api();
     for (const Json& m : json::lista(r, "equipe")) {
         if (!m.is_object())
             continue;
-        QStringList papeis;
-        for (const Json& p : json::lista(m, "papeis"))
-            if (p.is_string())
-                papeis << textoAdmin(p, 40);
-        const QString sub = papeis.join(QStringLiteral(", ")) + QStringLiteral(" · ")
-            + tx.t(QStringLiteral("adm_acoes7d"), { { QStringLiteral("n"), QString::number(json::truncado(m, "acoes7d", 0, 1'000'000'000).value_or(0)) } })
-            + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(json::em(m, "last_seen_at"));
-        auto* av = new AvatarTarvix(DadosAvatar { .id = textoAdmin(json::em(m, "public_id")), .nome = textoAdmin(json::em(m, "name")), .avatar = textoAdmin(json::em(m, "avatar")), .moldura = textoAdmin(json::em(m, "moldura")), .foto = textoAdmin(json::em(m, "foto_mini_url"), 2000), .tamanho = 32, .usarAcervo = true, .api = &jogo.api() });
-        l->addWidget(new LinhaTarvix({ .titulo = textoAdmin(json::em(m, "name")), .subtitulo = sub, .icone = static_cast<QWidget*>(av) }));
+        linhas.push_back([tx, api, m] {
+            QStringList papeis;
+            for (const Json& p : json::lista(m, "papeis"))
+                if (p.is_string())
+                    papeis << textoAdmin(p, 40);
+            const QString sub = papeis.join(QStringLiteral(", ")) + QStringLiteral(" · ")
+                + tx.t(QStringLiteral("adm_acoes7d"), { { QStringLiteral("n"), QString::number(json::truncado(m, "acoes7d", 0, 1'000'000'000).value_or(0)) } })
+                + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(json::em(m, "last_seen_at"));
+            auto* av = new AvatarTarvix(DadosAvatar { .id = textoAdmin(json::em(m, "public_id")), .nome = textoAdmin(json::em(m, "name")), .avatar = textoAdmin(json::em(m, "avatar")), .moldura = textoAdmin(json::em(m, "moldura")), .foto = textoAdmin(json::em(m, "foto_mini_url"), 2000), .tamanho = 32, .usarAcervo = true, .api = api });
+            auto* linha = new LinhaTarvix({ .titulo = textoAdmin(json::em(m, "name")), .subtitulo = sub, .icone = static_cast<QWidget*>(av) });
+            linha->setObjectName(QStringLiteral("adm-equipe-membro"));
+            return linha;
+        });
     }
-    l->addStretch(1);
-    return new AreaRolavel(dentro);
+    auto* lista = new ListaPreguicosa(std::move(linhas), 4);
+    lista->setObjectName(QStringLiteral("adm-equipe-lista"));
+    l->addWidget(lista, 1);
+    return w;
 }
 
 QString valorOuTraco(const Json& mapa, const char* k) { return mapa.contains(k) ? textoAdmin(mapa[k]) : QStringLiteral("-"); }

@@ -17,6 +17,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
@@ -319,15 +320,18 @@ QWidget* TelaClubes::meu()
     QPointer<TelaClubes> eu(this);
     Clubes* c = clubes_;
     const Json& clube = json::em(*resumo_, "clube");
-    QList<QWidget*> itens;
+    // Rows are made as the list scrolls; the few at the top are made at once.
+    std::vector<std::function<QWidget*()>> itens;
+    const auto pronto = [&itens](QWidget* w) { itens.push_back([w] { return w; }); };
     auto livre = [this](std::function<void()> f) { return enviando_ ? std::function<void()>() : std::move(f); };
     if (!clube.is_object()) {
         auto* sem = new RotuloTarvix(tx.t(QStringLiteral("clube_sem")), corpoEstilo(14));
         sem->setObjectName(QStringLiteral("clube-sem"));
-        itens << sem << botaoClube("clube-criar", tx.t(QStringLiteral("clube_criar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirForm(); } }));
+        pronto(sem);
+        pronto(botaoClube("clube-criar", tx.t(QStringLiteral("clube_criar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirForm(); } })));
     } else {
-        itens << selo(clube);
-        itens << new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado }));
+        pronto(selo(clube));
+        pronto(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado })));
         const bool mostrar = !(json::campo(*resumo_, "mostrar_tag") && json::em(*resumo_, "mostrar_tag").is_boolean() && !json::em(*resumo_, "mostrar_tag").get<bool>());
         auto* alternador = new AlternadorTarvix(mostrar, enviando_ ? std::function<void(bool)>() : [eu, c](bool v) {
             if (eu) {
@@ -335,7 +339,7 @@ QWidget* TelaClubes::meu()
             }
         }, tx.t(QStringLiteral("clube_tag_perfil")));
         alternador->setObjectName(QStringLiteral("clube-tag-perfil"));
-        itens << new LinhaTarvix({ .titulo = tx.t(QStringLiteral("clube_tag_perfil")), .final = alternador });
+        pronto(new LinhaTarvix({ .titulo = tx.t(QStringLiteral("clube_tag_perfil")), .final = alternador }));
         auto* botoes = new QWidget;
         auto* fb = new LayoutFluxo(8, 4, Qt::AlignLeft, botoes);
         if (gestor())
@@ -345,49 +349,58 @@ QWidget* TelaClubes::meu()
                 [[maybe_unused]] auto t = eu->confirmarAcao(sair, [c] { return c->sair(); });
             }
         }), VarianteBotao::secundario));
-        itens << botoes;
+        pronto(botoes);
+        Api* api = &jogo_.api();
         for (const Json& m : json::lista(clube, "membros")) {
             if (!m.is_object())
                 continue;
-            const QString id = json::qtexto(m, "id"), nome = json::qtexto(m, "nome");
-            DadosAvatar d { id, nome, json::qtexto(m, "avatar"), json::qtexto(m, "moldura"), {}, 40, true, &jogo_.api() };
-            auto* linha = new LinhaTarvix({ .titulo = nome + QStringLiteral(" · ") + papelTexto(tx, json::qtexto(m, "papel")),
-                .subtitulo = tx.t(QStringLiteral("presenca_") + presencaDe(m)), .icone = new AvatarTarvix(d), .aoTocar = [eu, m] {
-                    if (eu) {
-                        [[maybe_unused]] auto t = eu->abrirMembro(m);
-                    }
-                } });
-            linha->setObjectName(QStringLiteral("clube-membro-") + id);
-            itens << linha;
+            itens.push_back([eu, tx, api, m] {
+                const QString id = json::qtexto(m, "id"), nome = json::qtexto(m, "nome");
+                DadosAvatar d { id, nome, json::qtexto(m, "avatar"), json::qtexto(m, "moldura"), {}, 40, true, api };
+                auto* linha = new LinhaTarvix({ .titulo = nome + QStringLiteral(" · ") + papelTexto(tx, json::qtexto(m, "papel")),
+                    .subtitulo = tx.t(QStringLiteral("presenca_") + presencaDe(m)), .icone = new AvatarTarvix(d), .aoTocar = [eu, m] {
+                        if (eu) {
+                            [[maybe_unused]] auto t = eu->abrirMembro(m);
+                        }
+                    } });
+                linha->setObjectName(QStringLiteral("clube-membro-") + id);
+                return linha;
+            });
         }
     }
-    auto* titulo = new TituloSecao(tx.t(QStringLiteral("clube_pedidos")));
-    titulo->setObjectName(QStringLiteral("clube-pedidos"));
-    itens << titulo;
+    itens.push_back([tx] {
+        auto* titulo = new TituloSecao(tx.t(QStringLiteral("clube_pedidos")));
+        titulo->setObjectName(QStringLiteral("clube-pedidos"));
+        return titulo;
+    });
     const QString meuId = json::qtexto(jogo_.perfil(), "id");
     for (const Json& e : json::lista(*resumo_, "entradas")) {
         if (!e.is_object())
             continue;
-        QWidget* final = nullptr;
-        if (respondeEntrada(e, meuId, meuPapel())) {
-            final = new QWidget;
-            auto* fr = new LayoutFluxo(6, 4, Qt::AlignRight, final);
-            const QString clubeId = json::qtexto(e, "id"), jogador = json::qtexto(e, "jogador");
-            for (bool aceitar : { true, false })
-                fr->addWidget(botaoClube(aceitar ? "clube-entrada-aceitar" : "clube-entrada-recusar", tx.t(aceitar ? QStringLiteral("aceitar") : QStringLiteral("recusar")),
-                    livre([eu, c, clubeId, jogador, aceitar] {
-                        if (eu) {
-                            [[maybe_unused]] auto t = eu->acao([c, clubeId, jogador, aceitar] { return c->responder(clubeId, jogador, aceitar); });
-                        }
-                    }),
-                    aceitar ? VarianteBotao::primario : VarianteBotao::secundario));
-        }
-        auto* linha = new LinhaTarvix({ .titulo = rotuloClube(e) + QStringLiteral(" · ") + json::qtexto(e, "jogador_nome"),
-            .subtitulo = tx.t(QStringLiteral("clube_") + json::qtexto(e, "tipo")), .final = final });
-        linha->setObjectName(QStringLiteral("clube-entrada-") + json::qtexto(e, "id"));
-        itens << linha;
+        itens.push_back([eu, c, tx, livre, responde = respondeEntrada(e, meuId, meuPapel()), e]() -> QWidget* {
+            QWidget* final = nullptr;
+            if (responde) {
+                final = new QWidget;
+                auto* fr = new LayoutFluxo(6, 4, Qt::AlignRight, final);
+                const QString clubeId = json::qtexto(e, "id"), jogador = json::qtexto(e, "jogador");
+                for (bool aceitar : { true, false })
+                    fr->addWidget(botaoClube(aceitar ? "clube-entrada-aceitar" : "clube-entrada-recusar", tx.t(aceitar ? QStringLiteral("aceitar") : QStringLiteral("recusar")),
+                        livre([eu, c, clubeId, jogador, aceitar] {
+                            if (eu) {
+                                [[maybe_unused]] auto t = eu->acao([c, clubeId, jogador, aceitar] { return c->responder(clubeId, jogador, aceitar); });
+                            }
+                        }),
+                        aceitar ? VarianteBotao::primario : VarianteBotao::secundario));
+            }
+            auto* linha = new LinhaTarvix({ .titulo = rotuloClube(e) + QStringLiteral(" · ") + json::qtexto(e, "jogador_nome"),
+                .subtitulo = tx.t(QStringLiteral("clube_") + json::qtexto(e, "tipo")), .final = final });
+            linha->setObjectName(QStringLiteral("clube-entrada-") + json::qtexto(e, "id"));
+            return linha;
+        });
     }
-    return new AreaRolavel(colunaSocial(itens));
+    auto* lista = new ListaPreguicosa(std::move(itens), 6);
+    lista->setObjectName(QStringLiteral("clubes-meu"));
+    return lista;
 }
 
 QWidget* TelaClubes::buscarAba()
@@ -410,71 +423,84 @@ QWidget* TelaClubes::buscarAba()
     ll->addWidget(campo, 1);
     ll->addSpacing(8);
     ll->addWidget(botaoClube("clube-buscar", tx.t(QStringLiteral("clube_buscar")), recarregar));
-    QList<QWidget*> itens;
+    std::vector<std::function<QWidget*()>> itens;
     const bool semClube = !json::em(*resumo_, "clube").is_object();
+    const bool enviando = enviando_;
     for (const Json& clube : json::lista(*resumo_, "lista")) {
         if (!clube.is_object())
             continue;
-        auto* dentro = new QWidget;
-        auto* ld = new QVBoxLayout(dentro);
-        ld->addWidget(selo(clube));
-        ld->addWidget(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado })));
-        if (semClube) {
-            const QString id = json::qtexto(clube, "id");
-            ld->addWidget(botaoClube("clube-pedir", tx.t(QStringLiteral("clube_pedir")), enviando_ ? std::function<void()>() : [eu, c, id] {
-                if (eu) {
-                    [[maybe_unused]] auto t = eu->acao([c, id] { return c->pedir(id); });
-                }
-            }), 0, Qt::AlignLeft);
-        }
-        auto* painel = new PainelTarvix(dentro, { 8, 8, 8, 8 });
-        painel->setObjectName(QStringLiteral("clube-achado-") + json::qtexto(clube, "id"));
-        itens << painel;
+        itens.push_back([this, eu, c, tx, semClube, enviando, clube] {
+            auto* dentro = new QWidget;
+            auto* ld = new QVBoxLayout(dentro);
+            ld->addWidget(selo(clube));
+            ld->addWidget(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado })));
+            if (semClube) {
+                const QString id = json::qtexto(clube, "id");
+                ld->addWidget(botaoClube("clube-pedir", tx.t(QStringLiteral("clube_pedir")), enviando ? std::function<void()>() : [eu, c, id] {
+                    if (eu) {
+                        [[maybe_unused]] auto t = eu->acao([c, id] { return c->pedir(id); });
+                    }
+                }), 0, Qt::AlignLeft);
+            }
+            auto* painel = new PainelTarvix(dentro, { 8, 8, 8, 8 });
+            painel->setObjectName(QStringLiteral("clube-achado-") + json::qtexto(clube, "id"));
+            return painel;
+        });
     }
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(linha);
-    l->addWidget(new AreaRolavel(colunaSocial(itens, 4)), 1);
+    auto* lista = new ListaPreguicosa(std::move(itens), 4);
+    lista->setObjectName(QStringLiteral("clubes-achados"));
+    l->addWidget(lista, 1);
     return w;
 }
 
 QWidget* TelaClubes::rankingAba()
 {
     const Textos tx(jogo_.lingua());
-    QList<QWidget*> itens { new RotuloTarvix(tx.t(QStringLiteral("clube_semana")), corpoEstilo(13, { .cor = paleta().apagado })) };
+    std::vector<std::function<QWidget*()>> itens { [tx] { return new RotuloTarvix(tx.t(QStringLiteral("clube_semana")), corpoEstilo(13, { .cor = paleta().apagado })); } };
     int pos = 0;
     for (const Json& r : ranking_) {
         if (!r.is_object())
             continue;
-        auto* linha = new LinhaTarvix({ .titulo = QString::number(++pos) + QStringLiteral(". ") + rotuloClube(r),
-            .subtitulo = tx.t(QStringLiteral("clube_vitorias"), { { QStringLiteral("n"), numeroDe(r, "vitorias") } }) });
-        linha->setObjectName(QStringLiteral("clube-ranking-%1").arg(pos));
-        itens << linha;
+        itens.push_back([tx, r, n = ++pos] {
+            auto* linha = new LinhaTarvix({ .titulo = QString::number(n) + QStringLiteral(". ") + rotuloClube(r),
+                .subtitulo = tx.t(QStringLiteral("clube_vitorias"), { { QStringLiteral("n"), numeroDe(r, "vitorias") } }) });
+            linha->setObjectName(QStringLiteral("clube-ranking-%1").arg(n));
+            return linha;
+        });
     }
-    return new AreaRolavel(colunaSocial(itens));
+    auto* lista = new ListaPreguicosa(std::move(itens), 6);
+    lista->setObjectName(QStringLiteral("clubes-ranking"));
+    return lista;
 }
 
 QWidget* TelaClubes::adminAba()
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaClubes> eu(this);
-    QList<QWidget*> itens;
+    std::vector<std::function<QWidget*()>> itens;
     for (const Json& clube : clubesAdmin_) {
         if (!clube.is_object())
             continue;
-        std::function<void()> f;
-        if (podeEditarClubes_)
-            f = [eu, clube] {
-                if (eu) {
-                    [[maybe_unused]] auto t = eu->abrirForm(clube);
-                }
-            };
-        auto* linha = new LinhaTarvix({ .titulo = rotuloClube(clube), .subtitulo = tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), .aoTocar = f });
-        linha->setObjectName(QStringLiteral("clube-admin-") + json::qtexto(clube, "id"));
-        itens << linha;
+        itens.push_back([eu, tx, clube, editar = podeEditarClubes_] {
+            std::function<void()> f;
+            if (editar)
+                f = [eu, clube] {
+                    if (eu) {
+                        [[maybe_unused]] auto t = eu->abrirForm(clube);
+                    }
+                };
+            auto* linha = new LinhaTarvix({ .titulo = rotuloClube(clube), .subtitulo = tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), .aoTocar = f });
+            linha->setObjectName(QStringLiteral("clube-admin-") + json::qtexto(clube, "id"));
+            return linha;
+        });
     }
-    return new AreaRolavel(colunaSocial(itens));
+    auto* lista = new ListaPreguicosa(std::move(itens), 6);
+    lista->setObjectName(QStringLiteral("clubes-admin"));
+    return lista;
 }
 
 QCoro::Task<> TelaClubes::abrirMembro(Json membro)
