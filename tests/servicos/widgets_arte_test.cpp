@@ -1,3 +1,4 @@
+#include "tests/apoio/esperar.h"
 #include "plataforma/notificador.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
@@ -19,10 +20,11 @@ protected:
     void TearDown() override { Arte::esquecer(); }
 
     // Waits for the widget's pending read (at most a few turns of the event loop).
+    // Pictures decode on a worker thread: wait for the answer, not for a number of turns.
     static void esperar(ImagemArte* img)
     {
-        for (int i = 0; i < 50 && img->carregando(); ++i)
-            QCoreApplication::processEvents();
+        ate([img] { return !img->carregando(); });
+        QCoreApplication::processEvents();
     }
     AtivosTemporarios ativos;
 };

@@ -210,11 +210,13 @@ TEST(TelaAmigos, BotoesDeCadaListaEPedidosQueMandam)
         if (!b.ativo || !*b.rota)
             continue;
         const int antes = int(t.pedidos("POST", QString::fromLatin1(b.rota)).size());
+        // Guarded before the click: the lists may be rebuilt while the request is still being
+        // counted, and a bare pointer taken after that would dangle.
+        QPointer<AlvoToque> velho(botao);
         clicarComMouse(botao);
         ASSERT_TRUE(ate([&] { return int(t.pedidos("POST", QString::fromLatin1(b.rota)).size()) == antes + 1; })) << b.nome;
         EXPECT_EQ(t.pedidos("POST", QString::fromLatin1(b.rota)).back().json(), b.corpo) << b.nome;
         // Each change reloads the lists; the next button is taken from the rebuilt ones.
-        QPointer<AlvoToque> velho(botao);
         ASSERT_TRUE(ate([&] {
             processar();
             return !velho;
