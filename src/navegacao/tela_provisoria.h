@@ -1,6 +1,7 @@
 #pragma once
-// What a screen that is not built yet opens as: its name (also its objectName), the arguments
-// it was opened with, and a close button.
+// What a screen name with no registered builder opens as: its name (also its objectName), the
+// arguments it was opened with, and a close button. The app registers every screen (a test checks
+// that none resolves here); the navigation tests, which link no screens, open this.
 #include <QVariantMap>
 #include <QWidget>
 
