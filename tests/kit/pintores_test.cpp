@@ -5,6 +5,7 @@
 #include "ui/kit/componentes.h"
 #include "ui/kit/destaques.h"
 #include "ui/kit/painel.h"
+#include "ui/tema/estilo_kit.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -69,7 +70,9 @@ TEST(PintoresKit, TemaNaAplicacao)
     EXPECT_EQ(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFF060D16));
     EXPECT_EQ(qApp->palette().color(QPalette::Highlight), QColor::fromRgba(0xFF27E8D2));
     EXPECT_EQ(qApp->palette().color(QPalette::Base), QColor::fromRgba(0x9916304A));
-    EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("QToolTip { background: #ff16304a;")));
+    // The toolkit's pieces come from the kit's style, not from a sheet over the whole application.
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_NE(qobject_cast<EstiloKit*>(qApp->style()), nullptr) << qApp->style()->metaObject()->className();
     qApp->setStyleSheet(folhaAntes);
     qApp->setPalette(antes);
     qApp->setFont(fonteAntes);

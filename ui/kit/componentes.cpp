@@ -5,6 +5,7 @@
 #include "src/l10n/textos.h"
 #include "ui/kit/ligacao.h"
 #include "ui/kit/painel.h"
+#include "ui/kit/rolagem.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -289,8 +290,6 @@ Abas::Abas(Campos c, QWidget* pai)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
-    area->viewport()->setAutoFillBackground(false);
-    area->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* linha = new QWidget;
     auto* hl = new QHBoxLayout(linha);
     hl->setContentsMargins(0, 0, 0, 0);
@@ -308,6 +307,7 @@ Abas::Abas(Campos c, QWidget* pai)
     }
     hl->addStretch(1);
     area->setWidget(linha);
+    semFundo(area);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);

@@ -2,6 +2,7 @@
 
 #include "src/l10n/textos.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/rolagem.h"
 #include "ui/tema/estilos.h"
 #include "ui/tema/texto.h"
 
@@ -20,7 +21,6 @@ EstadoVazio::EstadoVazio(QString texto, IconeQualquer icone, BotaoTarvix* acao, 
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* dentro = new QWidget;
     auto* col = new QVBoxLayout(dentro);
     const int r = int(e.recuo);
@@ -41,6 +41,7 @@ EstadoVazio::EstadoVazio(QString texto, IconeQualquer icone, BotaoTarvix* acao, 
     }
     col->addStretch(1);
     area->setWidget(dentro);
+    semFundo(area);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(area);

@@ -1,5 +1,7 @@
 #include "ui/tema/estilos.h"
 
+#include "ui/tema/estilo_kit.h"
+
 #include <QApplication>
 #include <QPalette>
 
@@ -27,14 +29,6 @@ const Estilos& estilos()
     return e;
 }
 
-namespace {
-
-QString css(const QColor& c) { return c.name(QColor::HexArgb); }
-
-QString pt(const EstiloTexto& e) { return QString::number(pontosDePixels(e.tamanho), 'f', 2) + QStringLiteral("pt"); }
-
-} // namespace
-
 void instalarTema(QApplication& app, const EstiloAplicacao& e)
 {
     instalarFontes();
@@ -59,22 +53,10 @@ void instalarTema(QApplication& app, const EstiloAplicacao& e)
     p.setColor(QPalette::Disabled, QPalette::WindowText, e.apagado);
     app.setPalette(p);
 
-    // Style sheets cannot cut corners; these keep the colours and edges.
-    app.setStyleSheet(QStringLiteral(
-        "QToolTip { background: %1; color: %2; border: %3px solid %4; padding: 4px 8px; font-size: %5; }"
-        "QMenu { background: %6; color: %7; border: %8px solid %9; padding: 4px 0; font-size: %10; }"
-        "QMenu::item { padding: 8px 16px; }"
-        "QMenu::item:selected { background: %11; }"
-        "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px 1px; }"
-        "QScrollBar:horizontal { background: transparent; height: 8px; margin: 1px 2px; }"
-        "QScrollBar::handle { background: %12; border-radius: 3px; min-height: 24px; min-width: 24px; }"
-        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %13; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
-        "QScrollArea { background: transparent; border: none; }")
-                          .arg(css(e.dica.fundo), css(e.dica.texto.cor))
-                          .arg(e.dica.larguraBorda)
-                          .arg(css(e.dica.borda), pt(e.dica.texto), css(e.menu.fundo), css(e.menu.texto.cor))
-                          .arg(e.menu.larguraBorda)
-                          .arg(css(e.menu.borda), pt(e.menu.texto), css(e.menuSelecionado), css(e.alcaRolagem), css(e.alcaRolagemAtiva)));
+    // The style draws the tool tips', menus' and scroll bars' boxes. Setting a style resets the
+    // fonts per class, so theirs come after it.
+    app.setStyleSheet({});
+    app.setStyle(new EstiloKit(e));
+    QApplication::setFont(e.dica.texto.fonte(), "QTipLabel");
+    QApplication::setFont(e.menu.texto.fonte(), "QMenu");
 }
