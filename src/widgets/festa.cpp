@@ -9,6 +9,7 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/tema/pintores.h"
+#include "ui/kit/rolagem.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -93,8 +94,8 @@ QWidget* listaFesta(const Json& recompensas, const Textos& tx)
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
     rolagem->setWidget(dentro);
+    semFundo(rolagem);
     rolagem->setMaximumHeight(260);
     rolagem->setMinimumHeight(std::min(260, dentro->sizeHint().height()));
     return rolagem;

@@ -20,6 +20,7 @@
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/painel.h"
 #include "ui/tema/pintores.h"
+#include "ui/kit/rolagem.h"
 #include "ui/tema/texto.h"
 
 #include <QEvent>
@@ -116,7 +117,6 @@ PainelSkin::PainelSkin(Jogo& jogo, QString heroi, QString skin, QWidget* pai)
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolagem->setStyleSheet(QStringLiteral("background: transparent;"));
     conteudo_ = new QWidget;
     caixa_ = new QBoxLayout(QBoxLayout::LeftToRight, conteudo_);
     caixa_->setContentsMargins(0, 0, 0, 0);
@@ -135,6 +135,7 @@ PainelSkin::PainelSkin(Jogo& jogo, QString heroi, QString skin, QWidget* pai)
     legenda_->setAttribute(Qt::WA_TransparentForMouseEvents);
     caixa_->addWidget(quadro_, 0, Qt::AlignTop | Qt::AlignHCenter);
     rolagem->setWidget(conteudo_);
+    semFundo(rolagem);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(rolagem);

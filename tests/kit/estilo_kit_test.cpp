@@ -1,6 +1,8 @@
 // The toolkit's own pieces under the kit's style: tool tips, menus, scroll bars and scroll areas
 // keep the kit's look.
 #include "apoio_kit.h"
+#include "tests/apoio/avisos_qt.h"
+#include "ui/tema/estilo_kit.h"
 #include "ui/tema/estilos.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -43,6 +46,8 @@ int contar(const QImage& img, const QColor& cor)
 TEST(EstiloKit, DicaComFundoBordaEFonteDoKit)
 {
     JanelaKit j;
+    // Pop-ups on the offscreen platform, which has no window manager to raise them.
+    const AvisoQtEsperado semGerente(QStringLiteral("does not support raise()"));
     QToolTip::showText(j.janela->mapToGlobal(QPoint(200, 200)), QStringLiteral("Dano por segundo"), j.janela.get());
     processar();
     QWidget* dica = dicaVisivel();
@@ -65,6 +70,8 @@ TEST(EstiloKit, DicaComFundoBordaEFonteDoKit)
 TEST(EstiloKit, MenuComItemEscolhidoDesligadoESeparador)
 {
     JanelaKit j;
+    const AvisoQtEsperado semGerente(QStringLiteral("does not support raise()"));
+    const AvisoQtEsperado semTeclado(QStringLiteral("does not support grabbing the keyboard"));
     QMenu menu(j.janela.get());
     QAction* copiar = menu.addAction(QStringLiteral("Copiar"));
     copiar->setShortcut(QKeySequence::Copy);
@@ -137,7 +144,7 @@ TEST(EstiloKit, AreaRoladaSemMolduraComAlcaFina)
 }
 
 // The handle stays inside the track, at least its minimum length where the track allows, at
-// either end of any range, the extremes of an int included.
+// either end of any range, the extremes of an int included; the thin bar too.
 TEST(EstiloKit, AlcaDentroDaTrilhaEmQualquerFaixa)
 {
     struct Caso {
@@ -155,6 +162,7 @@ TEST(EstiloKit, AlcaDentroDaTrilhaEmQualquerFaixa)
         { 20, 0, 100, 1, 50 }, // a track shorter than the minimum handle
         { 3, 0, 100, 1, 100 },
     };
+    for (const QStyle* s : { static_cast<const QStyle*>(qApp->style()), static_cast<const QStyle*>(estiloRolagemFina()) })
     for (const Caso& c : casos) {
         QStyleOptionSlider o;
         o.orientation = Qt::Vertical;
@@ -165,7 +173,6 @@ TEST(EstiloKit, AlcaDentroDaTrilhaEmQualquerFaixa)
         o.sliderPosition = c.posicao;
         o.sliderValue = c.posicao;
         o.subControls = QStyle::SC_All;
-        const QStyle* s = qApp->style();
         const QRect trilha = s->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarGroove, nullptr);
         const QRect alca = s->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, nullptr);
         const std::string onde = "comprimento " + std::to_string(c.comprimento) + ", " + std::to_string(c.minimo) + ".." + std::to_string(c.maximo) + " pagina " + std::to_string(c.pagina);

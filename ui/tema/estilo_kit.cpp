@@ -1,8 +1,9 @@
 #include "ui/tema/estilo_kit.h"
 
-#include <QLabel>
+#include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOption>
@@ -51,7 +52,13 @@ void EstiloKit::polish(QWidget* w)
         w->setAttribute(Qt::WA_Hover); // the handle lights under the pointer
         return;
     }
+    // Their faces are set on them: a class font would go with the next application font.
+    if (qobject_cast<QMenu*>(w)) {
+        w->setFont(e_.menu.texto.fonte());
+        return;
+    }
     if (w->inherits("QTipLabel")) {
+        w->setFont(e_.dica.texto.fonte());
         const QMarginsF& r = m_.recuoDica;
         const int b = bordaDe(e_.dica.larguraBorda);
         w->setContentsMargins(px(r.left()) + b, px(r.top()) + b, px(r.right()) + b, px(r.bottom()) + b);
@@ -121,7 +128,12 @@ QRect EstiloKit::subControlRect(ComplexControl c, const QStyleOptionComplex* o, 
     const bool vertical = sb->orientation == Qt::Vertical;
     const int lado = m_.margemLadoRolagem, fim = m_.margemFimRolagem;
     const QRect r = sb->rect;
-    const QRect trilha = vertical ? r.adjusted(lado, fim, -lado, -fim) : r.adjusted(fim, lado, -fim, -lado);
+    QRect trilha = vertical ? r.adjusted(lado, fim, -lado, -fim) : r.adjusted(fim, lado, -fim, -lado);
+    // A bar shorter than its margins has an empty track, not a negative one.
+    if (vertical)
+        trilha.setHeight(std::max(0, trilha.height()));
+    else
+        trilha.setWidth(std::max(0, trilha.width()));
     const int comprimento = std::max(0, vertical ? trilha.height() : trilha.width());
     // In 64 bits: a range near the int limits must not wrap.
     const qint64 faixa = qint64(sb->maximum) - sb->minimum;
@@ -253,4 +265,20 @@ void EstiloKit::drawComplexControl(ComplexControl c, const QStyleOptionComplex* 
     p->setBrush(ativa ? e_.alcaRolagemAtiva : e_.alcaRolagem);
     p->drawRoundedRect(QRectF(alca), m_.raioAlca, m_.raioAlca);
     p->restore();
+}
+
+QStyle* estiloRolagemFina()
+{
+    static QPointer<QStyle> s;
+    if (!s) {
+        EstiloAplicacao e = estilos().aplicacao;
+        e.alcaRolagemAtiva = e.alcaRolagem;
+        MedidasEstiloKit m;
+        m.larguraRolagem = 3;
+        m.margemLadoRolagem = m.margemFimRolagem = 0;
+        m.raioAlca = 0;
+        s = new EstiloKit(e, m);
+        s->setParent(qApp);
+    }
+    return s;
 }

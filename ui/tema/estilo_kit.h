@@ -40,3 +40,7 @@ private:
     EstiloAplicacao e_;
     MedidasEstiloKit m_;
 };
+
+// For one scroll bar of a dense grid: 3 px across, square, in the line colour. Shared, owned by
+// the application.
+QStyle* estiloRolagemFina();

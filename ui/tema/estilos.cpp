@@ -53,10 +53,7 @@ void instalarTema(QApplication& app, const EstiloAplicacao& e)
     p.setColor(QPalette::Disabled, QPalette::WindowText, e.apagado);
     app.setPalette(p);
 
-    // The style draws the tool tips', menus' and scroll bars' boxes. Setting a style resets the
-    // fonts per class, so theirs come after it.
+    // Tool tips, menus and scroll bars: drawn by the kit's style.
     app.setStyleSheet({});
     app.setStyle(new EstiloKit(e));
-    QApplication::setFont(e.dica.texto.fonte(), "QTipLabel");
-    QApplication::setFont(e.menu.texto.fonte(), "QMenu");
 }

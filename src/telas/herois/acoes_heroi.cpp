@@ -106,7 +106,7 @@ QWidget* TelaHeroi::construirSkins()
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("background: transparent"));
+    semFundo(area);
     area->setFixedHeight(62);
     return area;
 }

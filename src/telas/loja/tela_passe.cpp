@@ -22,6 +22,7 @@
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/pintores.h"
+#include "ui/kit/rolagem.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -463,7 +464,7 @@ QWidget* TelaPasse::areaTrilha(const DocPasse& d)
         trilha_->setWidget(fila);
         trilha_->setWidgetResizable(true);
         trilha_->setFrameShape(QFrame::NoFrame);
-        trilha_->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        semFundo(trilha_);
         trilha_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         h->addWidget(trilha_, 1);
     }

@@ -161,7 +161,7 @@ QWidget* TelaTemporada::conteudo(const progressoDoc::Temporada& t, const Textos&
     horizontal->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontal->setWidget(fila);
-    horizontal->setStyleSheet(QStringLiteral("background: transparent;"));
+    semFundo(horizontal);
     escada->addWidget(new FilaInteira(horizontal), 1);
     auto* regras = new RotuloTarvix(tx.t(QStringLiteral("regras_estrela")), corpoEstilo(12.5, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
     escada->addWidget(regras);

@@ -14,6 +14,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/tema.h"
+#include "ui/kit/rolagem.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -319,7 +320,6 @@ QCoro::Task<> abrirFrasesEscolha(QWidget* contexto, std::function<void(const QSt
         auto* area = new QScrollArea;
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
-        area->setStyleSheet(QStringLiteral("background: transparent;"));
         auto* chips = new QWidget;
         auto* fluxo = new LayoutFluxo(8, 8, Qt::AlignLeft, chips);
         for (const QString& id : frasesDoSeletor()) {
@@ -344,6 +344,7 @@ QCoro::Task<> abrirFrasesEscolha(QWidget* contexto, std::function<void(const QSt
             fluxo->addWidget(toque);
         }
         area->setWidget(chips);
+        semFundo(area);
         col->addWidget(area, 1);
         return w;
     };

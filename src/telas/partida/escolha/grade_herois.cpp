@@ -12,6 +12,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/estilo_kit.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -343,9 +344,7 @@ GradeHerois::GradeHerois(Acoes acoes, QWidget* pai)
     rolagem_->setFrameShape(QFrame::NoFrame);
     rolagem_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolagem_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The thin bar's sheet stays on the bar: on the area it would style every tile again.
-    rolagem_->verticalScrollBar()->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 3px; background: transparent; }"
-                                                                "QScrollBar::handle:vertical { background: #2A4A68; }"));
+    rolagem_->verticalScrollBar()->setStyle(estiloRolagemFina());
     conteudo_ = new QWidget;
     rolagem_->setWidget(conteudo_);
     semFundo(rolagem_);
