@@ -9,7 +9,7 @@ CLIENTE=""
 SERV=""
 XPID=""
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true;tarvix.treino.info=true;tarvix.chaveiro.info=true"
+export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true;tarvix.treino.info=true;tarvix.chaveiro.info=true;tarvix.lobby.info=true"
 
 PY=$(command -v /usr/bin/python3 || command -v python3)
 terminar() {
@@ -74,7 +74,9 @@ quieto() {
 # on it would reach it, and it holds still; 1 after the bound.
 esperar_widget() { sonda onde "$1" "${2:-1}" "${3:-20}" >/dev/null 2>"$TMP/sonda.err"; }
 # clicar_em <name> [n] [seconds]: a left click at the centre of that widget, once it is there;
-# fails with what the window shows instead.
+# fails with what the window shows instead. There is no click at a point: a target the client
+# paints inside one widget is named "<widget>#<area>" (host/sonda_e2e.h), and "<prefix>*" takes
+# any name of that beginning.
 clicar_em() {
   quieto
   p=$(sonda onde "$1" "${2:-1}" "${3:-20}" 2>"$TMP/sonda.err") || falhar "no widget '$1' to click: $(cat "$TMP/sonda.err")"
@@ -116,43 +118,60 @@ tecla() {
   focar
   xdotool key --clearmodifiers "$1"
 }
-# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, unless
-# the sign-in screen showed it, the guest's link invitation once) are closed with Escape, as a
-# player may do. Panels opened before the lobby came are not counted.
-passar_avisos() {
-  antes=$(awk '/tarvix.raiz: base Lobby/ { a = n } /tarvix.nav: entra painel/ { n++ } END { print a + 0 }' "$1")
-  for i in 1 2; do
-    esperar_n "$1" "tarvix.nav: entra painel" $((antes + i)) 6 || return 0
-    esperar_widget painel-modal 1 10 || falhar "the lobby's notice did not show"
-    tecla Escape
-    esperar_n "$1" "tarvix.nav: sai painel" $((antes + i)) 5 || return 0
-  done
+# abertos <log> <route>: 0 when more routes of that name entered than left (one is open).
+abertos() { [ "$(contar "$1" "tarvix.nav: entra $2")" -gt "$(contar "$1" "tarvix.nav: sai $2")" ]; }
+# fechar_painel <log> <what, for a failure>: Escape on the open panel, as a player may do.
+fechar_painel() {
+  n=$(contar "$1" "tarvix.nav: sai painel")
+  esperar_widget painel-modal 1 10 || falhar "$2 did not show"
+  tecla Escape
+  esperar_n "$1" "tarvix.nav: sai painel" $((n + 1)) 10 || falhar "$2 did not close"
 }
-# passar_aviso_entrada <log>: the sign-in screen opens the fair-play notice once per version;
-# Escape closes it. Nothing happens when none opens within 4 s.
+# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, unless
+# the sign-in screen showed it, the guest's link invitation once) are closed with Escape until
+# the first-steps guide opens or the lobby logs that its entry is over ("tarvix.lobby: entrada
+# feita", after its latest "base Lobby"): no wait for a prompt that may never come.
+passar_avisos() {
+  voltas=0
+  while [ "$(awk '/tarvix.raiz: base Lobby/ { n = 0 } /tarvix.lobby: entrada feita/ { n++ } END { print n + 0 }' "$1")" -eq 0 ]; do
+    abertos "$1" guia && return 0
+    if abertos "$1" painel; then
+      fechar_painel "$1" "the lobby's notice"
+      continue
+    fi
+    voltas=$((voltas + 1))
+    [ $voltas -gt 600 ] && falhar "the lobby's entry prompts did not end within 60 s"
+    sleep 0.1
+  done
+  return 0
+}
+# passar_aviso_entrada <log>: the sign-in screen opens the fair-play notice once per version, on
+# its first frame; Escape closes it. Once its play button has been reachable for a moment with no
+# notice logged, none comes.
 passar_aviso_entrada() {
   antes=$(contar "$1" "tarvix.nav: sai painel")
-  esperar_n "$1" "tarvix.nav: entra painel" $((antes + 1)) 4 || return 0
-  esperar_widget painel-modal 1 10 || falhar "the sign-in screen's notice did not show"
-  tecla Escape
-  esperar_n "$1" "tarvix.nav: sai painel" $((antes + 1)) 5 || falhar "the sign-in screen's notice did not close"
+  voltas=0
+  until [ "$(contar "$1" "tarvix.nav: entra painel")" -gt "$antes" ]; do
+    if esperar_widget entrada-jogar-agora 1 2; then
+      [ "$(contar "$1" "tarvix.nav: entra painel")" -gt "$antes" ] || return 0
+      break
+    fi
+    voltas=$((voltas + 1))
+    [ $voltas -gt 15 ] && falhar "the sign-in screen did not settle: $(cat "$TMP/sonda.err")"
+  done
+  fechar_painel "$1" "the sign-in screen's notice"
 }
-# clicar <x> <y>: a left click at a point of the window's 1280 x 720 content, once no transition
-# runs. Prefer clicar_em, which finds its target by name.
-clicar() {
-  quieto
-  w=$(janela)
-  focar
-  [ -n "${E2E_NOMES:-}" ] && echo "$1 $2: $(sonda em "$1" "$2")" >>"$SAIDA/cliques.txt"
-  xdotool mousemove --window "$w" "$1" "$2" click 1
-}
-# pular_guia <client log>: a new player's first-steps guide opens over the lobby; its skip control
-# ends it. Nothing happens when no guide shows within 15 s (the lobby's entry notices come first,
-# slow on a busy machine).
+# pular_guia <client log>: the lobby's entry prompts are passed; a new player's first-steps guide,
+# when it opens, is ended by its skip control, and the prompts after it passed too.
 pular_guia() {
-  esperar "$1" "tarvix.nav: entra guia" 15 || return 0
-  clicar_em guia-pular
-  esperar "$1" "tarvix.nav: sai guia" 10 || falhar "the guide's skip control did not close it"
+  for vez in 1 2 3; do
+    passar_avisos "$1"
+    abertos "$1" guia || return 0
+    n=$(contar "$1" "tarvix.nav: sai guia")
+    clicar_em guia-pular
+    esperar_n "$1" "tarvix.nav: sai guia" $((n + 1)) 10 || falhar "the guide's skip control did not close it"
+  done
+  falhar "the guide kept opening again"
 }
 # iniciar_cliente <log>: the client, its output into the log.
 iniciar_cliente() {
@@ -237,15 +256,6 @@ cpu_de() {
 }
 # Resident memory of the process, in MB.
 rss_de() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
-# Points of the 1280 x 720 window the road clicked before its targets were found by name (kept
-# for scripts of others that still use them).
-ATALHO_TREINO="78 518"
-COMECAR_TREINO="640 672"
-TRAVAR="1172 686"
-PRONTO="1216 26"
-ABANDONAR="848 548"
-TENTAR_DE_NOVO="547 485" # the offline lobby's
-SAIR_DA_FILA="640 451"   # the server's line
 # entrar_no_treino <client log> <n>: from the lobby, the n-th training match of this run until
 # it plays.
 entrar_no_treino() {

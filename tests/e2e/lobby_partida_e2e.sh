@@ -70,8 +70,8 @@ fecha() { esperar_n "$CLI2" "tarvix.partida: painel $1 fecha" "$2" 10; }
 tecla p
 abre loja 1 || falhar "P did not open the shop"
 foto 08_loja
-# The shop's × at the panel's top right (the panel is 0.78 of the window's width).
-clicar 964 28
+# The shop's painted × at the panel's top right.
+clicar_em loja-partida#fechar
 fecha loja 1 || falhar "the shop's × did not close it"
 tecla c
 abre placar 1 || falhar "C did nothing after the shop closed with its ×"

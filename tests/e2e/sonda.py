@@ -6,6 +6,9 @@
                                                apart; or a second of moving) and prints its
                                                centre "x y"; after the
                                                bound, prints what the window shows and fails.
+                                               A name may be scoped ("Tela/aba-1"), end in "*"
+                                               (any name of that beginning), or name a painted
+                                               area ("loja-partida#item-0").
   sonda.py <socket> quieto [seconds]          waits until no screen transition runs (twice in a
                                                row, 100 ms apart); fails after the bound.
   sonda.py <socket> em <x> <y>                 the object names under a screen point.
