@@ -10,6 +10,8 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -272,6 +274,56 @@ private:
 
 void medirPrimeiroQuadro(const QString& nome) { new PrimeiroQuadro(nome, qApp); }
 
+// The main window: the first visible top-level that is a window of its own (not a popup).
+QWidget* janelaPrincipal()
+{
+    for (QWidget* topo : QApplication::topLevelWidgets())
+        if (topo->isVisible() && topo->windowType() == Qt::Window)
+            return topo;
+    return nullptr;
+}
+
+// "foto <name> [ja]": the screen area of the main window as the display shows it (popups over
+// it included), grabbed until two grabs 150 ms apart match (five at most; "ja": the first),
+// saved as <name>.png in the folder TARVIX_E2E_FOTOS names. Answers "ok", "movendo" (saved while
+// it still moved) or "nada". The name is a plain file name: the probe writes nowhere else.
+void fotografar(QPointer<QLocalSocket> s, QString arquivo, bool ja, int restantes, QImage antes)
+{
+    if (!s)
+        return;
+    const auto fim = [&s](const char* resposta) {
+        s->write(resposta);
+        s->disconnectFromServer();
+    };
+    QWidget* janela = janelaPrincipal();
+    QScreen* tela = janela ? janela->screen() : nullptr;
+    if (!tela)
+        return fim("nada\n");
+    const QPoint origem = janela->mapToGlobal(QPoint(0, 0));
+    const QImage agora = tela->grabWindow(0, origem.x(), origem.y(), janela->width(), janela->height()).toImage();
+    const bool parado = !antes.isNull() && agora == antes;
+    if (ja || parado || restantes <= 1)
+        return fim(!agora.save(arquivo, "PNG") ? "nada\n" : ja || parado ? "ok\n" : "movendo\n");
+    QTimer::singleShot(150, s, [s, arquivo, restantes, agora] { fotografar(s, arquivo, false, restantes - 1, agora); });
+}
+
+bool pedidoDeFoto(QLocalSocket* s, const QByteArray& pedido)
+{
+    const QList<QByteArray> partes = pedido.trimmed().split(' ');
+    if (partes.value(0) != "foto")
+        return false;
+    static const QRegularExpression nomeSimples(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    const QString pasta = qEnvironmentVariable("TARVIX_E2E_FOTOS");
+    const QString nome = QString::fromUtf8(partes.value(1));
+    if (pasta.isEmpty() || !nomeSimples.match(nome).hasMatch()) {
+        s->write("nada\n");
+        s->disconnectFromServer();
+        return true;
+    }
+    fotografar(s, pasta + QLatin1Char('/') + nome + QStringLiteral(".png"), partes.value(2) == "ja", 5, {});
+    return true;
+}
+
 } // namespace
 
 void iniciarSondaE2e()
@@ -303,6 +355,8 @@ void iniciarSondaE2e()
                 // within a few milliseconds; answering a moment later, from the loop itself
                 // (no nested event processing), tells what followed it.
                 QTimer::singleShot(30, s, [s, pedido] {
+                    if (pedidoDeFoto(s, pedido))
+                        return;
                     s->write(responder(pedido));
                     s->disconnectFromServer();
                 });

@@ -10,6 +10,8 @@
 // the named area's visible part in its own coordinates, empty when it has none. The probe calls
 // it through the meta-object, so the widget needs nothing of the probe, and nothing calls it
 // while the probe is off.
+// It also takes the window's picture into the folder TARVIX_E2E_FOTOS names ("foto"), faster
+// than a tool from outside, comparing grabs until the screen holds still.
 // TARVIX_PRIMEIRO_QUADRO, a widget's object name, makes the run print when the first frame that
 // painted inside that widget was done, then quit (the start-up bench).
 void iniciarSondaE2e();

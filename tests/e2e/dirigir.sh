@@ -39,6 +39,16 @@ esperar() {
   done
   return 0
 }
+# ausente <file> <text> <seconds>: 0 when the text has not shown by then, by the wall clock (a
+# check that something does not happen costs its whole bound, so it is not stretched by load).
+ausente() {
+  fim=$(( $(date +%s) + $3 ))
+  while [ "$(date +%s)" -le "$fim" ]; do
+    grep -q "$2" "$1" 2>/dev/null && return 1
+    sleep 0.2
+  done
+  ! grep -q "$2" "$1" 2>/dev/null
+}
 # contar <file> <text>: how many lines hold the text.
 contar() { grep -c "$2" "$1" 2>/dev/null || true; }
 # esperar_n <file> <text> <n> [seconds]: until the text shows on n lines.
@@ -56,7 +66,7 @@ esperar_n() {
 # scripts started together never share one, and writes it once it accepts clients. The client's
 # probe listens in the temporary folder.
 tela_propria() {
-  export TARVIX_E2E_SONDA="$TMP/sonda"
+  export TARVIX_E2E_SONDA="$TMP/sonda" TARVIX_E2E_FOTOS="$SAIDA"
   rm -f "$TMP/tela"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$TMP/tela" >/dev/null 2>&1 &
   XPID=$!
@@ -78,8 +88,7 @@ esperar_widget() { sonda onde "$1" "${2:-1}" "${3:-20}" >/dev/null 2>"$TMP/sonda
 # paints inside one widget is named "<widget>#<area>" (host/sonda_e2e.h), and "<prefix>*" takes
 # any name of that beginning.
 clicar_em() {
-  quieto
-  p=$(sonda onde "$1" "${2:-1}" "${3:-20}" 2>"$TMP/sonda.err") || falhar "no widget '$1' to click: $(cat "$TMP/sonda.err")"
+  p=$(sonda alvo "$1" "${2:-1}" "${3:-20}" 2>"$TMP/sonda.err") || falhar "no widget '$1' to click: $(cat "$TMP/sonda.err")"
   focar
   xdotool mousemove $p click 1
 }
@@ -108,10 +117,18 @@ iniciar_servico() {
   export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
 janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
+# The client's window, looked up once per client process (a search costs a second on a busy
+# machine): JANELA.
+achar_janela() {
+  if [ -z "${JANELA:-}" ] || [ "${JANELA_DE:-}" != "${CLIENTE:-}" ]; then
+    JANELA=$(janela)
+    JANELA_DE=${CLIENTE:-}
+  fi
+}
 # No window manager runs here: the keyboard focus is given to the window directly.
 focar() {
-  w=$(janela)
-  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
+  achar_janela
+  [ -n "$JANELA" ] && xdotool windowfocus --sync "$JANELA" 2>/dev/null
 }
 tecla() {
   quieto
@@ -215,29 +232,21 @@ abrir_perfil() {
   clicar_em aba-1
   esperar "$1" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 }
-# foto <name>: the window's picture, once no transition runs and two pictures in a row match
-# (what a reply brought is drawn); a screen that keeps moving is taken after four more tries.
+# foto <name>: the window's picture, once no transition runs and two grabs in a row match (what a
+# reply brought is drawn); a screen that keeps moving is taken after four more tries. The client's
+# probe takes it (host/sonda_e2e.h); the display's picture when the client does not answer.
 foto() {
   sonda quieto 15 2>/dev/null || echo "note: $1 taken while a transition still ran"
-  w=$(janela)
-  import -window "${w:-root}" -strip "$TMP/foto_a.png" 2>/dev/null
-  n=0
-  while [ $n -lt 4 ]; do
-    import -window "${w:-root}" -strip "$TMP/foto_b.png" 2>/dev/null
-    cmp -s "$TMP/foto_a.png" "$TMP/foto_b.png" && break
-    mv "$TMP/foto_b.png" "$TMP/foto_a.png"
-    n=$((n + 1))
-  done
-  mv "$TMP/foto_a.png" "$SAIDA/$1.png"
+  sonda foto "$1" || import -window root -crop 1280x720+0+0 -strip "$SAIDA/$1.png" 2>/dev/null
 }
 # foto_ja <name>: the window's picture at once (a running match never holds still).
 foto_ja() {
-  import -window "$(janela)" "$SAIDA/$1.png" 2>/dev/null
+  sonda foto "$1" ja || import -window root -crop 1280x720+0+0 -strip "$SAIDA/$1.png" 2>/dev/null
 }
 # Closes the window as a window manager does and waits for the client; its exit status.
 fechar() {
-  w=$(janela)
-  "$PY" "$DIR_DIRIGIR/fechar_janela.py" "$w" || return 99
+  achar_janela
+  "$PY" "$DIR_DIRIGIR/fechar_janela.py" "$JANELA" || return 99
   wait "$CLIENTE"
   s=$?
   CLIENTE=""
