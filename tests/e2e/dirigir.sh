@@ -227,6 +227,21 @@ vincular_e_reiniciar() {
     "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the guest"
   reiniciar_cliente "$1"
 }
+# tocar_faixa <client log> <text> [picture]: a report's answer arrives and the lobby shows its
+# banner for a few seconds; a click on it, until the client logs the text. A busy machine may
+# click the banner as it leaves: another answer brings it back (three at most). The picture, of
+# the first banner, is taken at once.
+tocar_faixa() {
+  for vez in 1 2 3; do
+    curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno"}' \
+      "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
+    esperar_widget faixa-ao-vivo 1 20 || falhar "the live event's banner did not show: $(cat "$TMP/sonda.err")"
+    [ $vez -eq 1 ] && [ -n "${3:-}" ] && foto_ja "$3"
+    p=$(sonda alvo faixa-ao-vivo 1 5 2>"$TMP/sonda.err") && focar && xdotool mousemove $p click 1
+    esperar "$1" "$2" 10 && return 0
+  done
+  return 1
+}
 # abrir_perfil <client log>: the lobby's profile tab, clicked, opens the own profile.
 abrir_perfil() {
   clicar_em aba-1

@@ -10,19 +10,8 @@ iniciar_servico "$TMP/servico.log"
 export TARVIX_ZYR_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
 iniciar_cliente "$TMP/cliente.log"
 ate_o_lobby "$TMP/cliente.log"
-# A report's answer arrives: the lobby shows its banner for a few seconds. A busy machine may
-# click it as it leaves: another answer brings it back (three at most).
-for vez in 1 2 3; do
-  curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno"}' \
-    "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
-  esperar_widget faixa-ao-vivo 1 20 || falhar "the live event's banner did not show: $(cat "$TMP/sonda.err")"
-  # The banner hides again after a while: its picture at once, then the click.
-  [ $vez -eq 1 ] && foto_ja 01_faixa
-  quieto
-  p=$(sonda onde faixa-ao-vivo 1 5 2>"$TMP/sonda.err") && focar && xdotool mousemove $p click 1
-  esperar "$TMP/cliente.log" "tarvix.nav: entra zyr" 10 && break
-  [ $vez -eq 3 ] && falhar "the banner did not open the assistant"
-done
+# A report's answer: its banner opens the assistant.
+tocar_faixa "$TMP/cliente.log" "tarvix.nav: entra zyr" 01_faixa || falhar "the banner did not open the assistant"
 esperar "$TMP/servico.log" "POST /relato-criar -> 200" 20 || falhar "the assistant did not list the guest's reports"
 foto 02_lista
 clicar_em zyr-voltar # back to the conversation
