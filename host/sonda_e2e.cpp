@@ -7,8 +7,11 @@
 #include <QHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,12 +36,17 @@ bool alcancavel(QWidget* w)
     return la == w || w->isAncestorOf(la);
 }
 
-// A name may carry a scope, "Tela/aba-1": the widget "aba-1" inside one named "Tela".
+// A name may carry a scope, "Tela/aba-1": the widget "aba-1" inside one named "Tela"; and end in
+// "*", any name of that beginning ("tatica-banco-*": a bench piece whatever its id).
 QList<QWidget*> alcancaveis(const QString& nome)
 {
     const qsizetype barra = nome.lastIndexOf(QLatin1Char('/'));
     const QString escopo = barra >= 0 ? nome.left(barra) : QString();
-    const QString proprio = nome.mid(barra + 1);
+    QString proprio = nome.mid(barra + 1);
+    const bool prefixo = proprio.endsWith(QLatin1Char('*'));
+    if (prefixo)
+        proprio.chop(1);
+    const auto chama = [&](const QString& n) { return proprio.isEmpty() || (prefixo ? n.startsWith(proprio) : n == proprio); };
     const auto dentro = [&escopo](QWidget* w) {
         if (escopo.isEmpty())
             return true;
@@ -51,12 +59,11 @@ QList<QWidget*> alcancaveis(const QString& nome)
     for (QWidget* topo : QApplication::topLevelWidgets()) {
         if (!topo->isVisible())
             continue;
-        if (escopo.isEmpty() && !topo->objectName().isEmpty() && (proprio.isEmpty() || topo->objectName() == proprio)
-            && alcancavel(topo))
+        if (escopo.isEmpty() && !topo->objectName().isEmpty() && chama(topo->objectName()) && alcancavel(topo))
             achados << topo;
         const auto filhos = topo->findChildren<QWidget*>();
         for (QWidget* w : filhos) {
-            if (w->objectName().isEmpty() || (!proprio.isEmpty() && w->objectName() != proprio))
+            if (w->objectName().isEmpty() || !chama(w->objectName()))
                 continue;
             if (dentro(w) && alcancavel(w))
                 achados << w;
@@ -65,11 +72,27 @@ QList<QWidget*> alcancaveis(const QString& nome)
     return achados;
 }
 
-QByteArray retangulo(QWidget* w)
+QByteArray retangulo(QWidget* w, QRect r)
 {
-    const QPoint p = w->mapToGlobal(QPoint(0, 0));
+    const QPoint p = w->mapToGlobal(r.topLeft());
     return QByteArray::number(p.x()) + ' ' + QByteArray::number(p.y()) + ' '
-        + QByteArray::number(w->width()) + ' ' + QByteArray::number(w->height());
+        + QByteArray::number(r.width()) + ' ' + QByteArray::number(r.height());
+}
+
+QByteArray retangulo(QWidget* w) { return retangulo(w, w->rect()); }
+
+// A painted target inside `w` (see the header): its rectangle in `w`, empty when the widget has
+// no such area or a click at its centre would land on another widget (a child over it).
+QRect areaAlcancavel(QWidget* w, const QString& area)
+{
+    QRect r;
+    if (w->metaObject()->indexOfMethod("areaE2e(QString)") < 0
+        || !QMetaObject::invokeMethod(w, "areaE2e", Qt::DirectConnection, Q_RETURN_ARG(QRect, r), Q_ARG(QString, area))
+        || r.isEmpty())
+        return {};
+    QWidget* topo = w->window();
+    const QPoint c = w->mapTo(topo, r.center());
+    return topo->rect().contains(c) && topo->childAt(c) == w ? r : QRect();
 }
 
 // A screen or panel transition runs while the kit's "transicao" overlay (or the guide's leaving
@@ -161,19 +184,27 @@ QWidget* conteudoDaRota(const QString& nome)
 }
 
 // "onde <name> [n]": the screen rectangle (x y w h) of the n-th (from 1) reachable widget of
-// that name, or "nada". "em <x> <y>": the names under a screen point. "quieto": "sim" when no
-// transition runs. "lista": every reachable named widget, one a line, for a failing step.
-// "pintura <route> [name]": milliseconds from the last click to the first frame that painted
-// that route's content (or its widget of that name), or "nada".
+// that name, or "nada"; "onde <name>#<area> [n]", of that painted area. "em <x> <y>": the names
+// under a screen point. "quieto": "sim" when no transition runs. "lista": every reachable named
+// widget, one a line, for a failing step. "pintura <route> [name]": milliseconds from the last
+// click to the first frame that painted that route's content (or its widget of that name), or
+// "nada".
 QByteArray responder(const QByteArray& linha)
 {
     const QList<QByteArray> partes = linha.trimmed().split(' ');
     if (partes.value(0) == "onde" && partes.size() >= 2) {
-        const auto achados = alcancaveis(QString::fromUtf8(partes[1]));
+        // "<widget>#<area>" names a painted area of that widget.
+        const QString nome = QString::fromUtf8(partes[1]);
+        const qsizetype cerquilha = nome.indexOf(QLatin1Char('#'));
+        const QString area = cerquilha >= 0 ? nome.mid(cerquilha + 1) : QString();
         const int n = partes.size() >= 3 ? partes[2].toInt() : 1;
-        if (n < 1 || n > achados.size())
-            return "nada\n";
-        return retangulo(achados[n - 1]) + '\n';
+        int vistos = 0;
+        for (QWidget* w : alcancaveis(cerquilha >= 0 ? nome.left(cerquilha) : nome)) {
+            const QRect r = area.isEmpty() ? w->rect() : areaAlcancavel(w, area);
+            if (!r.isEmpty() && ++vistos == n)
+                return retangulo(w, r) + '\n';
+        }
+        return "nada\n";
     }
     if (partes.value(0) == "em" && partes.size() >= 3) {
         // The named widgets under a screen point, innermost first: what a click there reaches.
@@ -243,6 +274,56 @@ private:
 
 void medirPrimeiroQuadro(const QString& nome) { new PrimeiroQuadro(nome, qApp); }
 
+// The main window: the first visible top-level that is a window of its own (not a popup).
+QWidget* janelaPrincipal()
+{
+    for (QWidget* topo : QApplication::topLevelWidgets())
+        if (topo->isVisible() && topo->windowType() == Qt::Window)
+            return topo;
+    return nullptr;
+}
+
+// "foto <name> [ja]": the screen area of the main window as the display shows it (popups over
+// it included), grabbed until two grabs 150 ms apart match (five at most; "ja": the first),
+// saved as <name>.png in the folder TARVIX_E2E_FOTOS names. Answers "ok", "movendo" (saved while
+// it still moved) or "nada". The name is a plain file name: the probe writes nowhere else.
+void fotografar(QPointer<QLocalSocket> s, QString arquivo, bool ja, int restantes, QImage antes)
+{
+    if (!s)
+        return;
+    const auto fim = [&s](const char* resposta) {
+        s->write(resposta);
+        s->disconnectFromServer();
+    };
+    QWidget* janela = janelaPrincipal();
+    QScreen* tela = janela ? janela->screen() : nullptr;
+    if (!tela)
+        return fim("nada\n");
+    const QPoint origem = janela->mapToGlobal(QPoint(0, 0));
+    const QImage agora = tela->grabWindow(0, origem.x(), origem.y(), janela->width(), janela->height()).toImage();
+    const bool parado = !antes.isNull() && agora == antes;
+    if (ja || parado || restantes <= 1)
+        return fim(!agora.save(arquivo, "PNG") ? "nada\n" : ja || parado ? "ok\n" : "movendo\n");
+    QTimer::singleShot(150, s, [s, arquivo, restantes, agora] { fotografar(s, arquivo, false, restantes - 1, agora); });
+}
+
+bool pedidoDeFoto(QLocalSocket* s, const QByteArray& pedido)
+{
+    const QList<QByteArray> partes = pedido.trimmed().split(' ');
+    if (partes.value(0) != "foto")
+        return false;
+    static const QRegularExpression nomeSimples(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    const QString pasta = qEnvironmentVariable("TARVIX_E2E_FOTOS");
+    const QString nome = QString::fromUtf8(partes.value(1));
+    if (pasta.isEmpty() || !nomeSimples.match(nome).hasMatch()) {
+        s->write("nada\n");
+        s->disconnectFromServer();
+        return true;
+    }
+    fotografar(s, pasta + QLatin1Char('/') + nome + QStringLiteral(".png"), partes.value(2) == "ja", 5, {});
+    return true;
+}
+
 } // namespace
 
 void iniciarSondaE2e()
@@ -274,6 +355,8 @@ void iniciarSondaE2e()
                 // within a few milliseconds; answering a moment later, from the loop itself
                 // (no nested event processing), tells what followed it.
                 QTimer::singleShot(30, s, [s, pedido] {
+                    if (pedidoDeFoto(s, pedido))
+                        return;
                     s->write(responder(pedido));
                     s->disconnectFromServer();
                 });

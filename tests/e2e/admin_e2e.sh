@@ -54,39 +54,40 @@ foto 05c_sem_foto
 clicar_em adm-sancoes
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1/sancoes -> 200" 20 || falhar "the sanctions button did not open the sanction sheet"
 foto 06_sancao
-clicar 640 392
+clicar_em adm-sancao-motivo
 xdotool type --delay 60 "spam no chat"
-clicar 640 465
+clicar_em adm-sancao-confirmar
 foto 07_confirmacao
-clicar 790 402
+clicar_em confirmar-sim
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/admin/jogador/jogador-1/sancoes -> 200" 20 || falhar "the confirmed sanction was not sent"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/admin/jogador/jogador-1 -> 200" 3 20 || falhar "the account sheet did not reload after the sanction"
 foto 08_aplicada
-clicar 909 172
-clicar 90 304
+clicar_em adm-ficha/cabecalho-fechar
+clicar_em adm-aba-auditoria
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/auditoria -> 200" 20 || falhar "the audit tab did not load"
 foto 09_auditoria
 
-clicar 90 259
+clicar_em adm-aba-agenda_liveops
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/admin/liveops/agenda -> 200" 20 || falhar "the agenda tab did not load"
 foto 10_agenda
-clicar 1170 95
+clicar_em adm-agenda-novo
 foto 11_editor
 # The six titles and messages, one field after the other; the dates start valid.
-clicar 640 ${TITULO_Y:-165}
+clicar_em adm-agenda-titulo-pt
 for texto in "Fim de semana" "XP em dobro" "Weekend" "Double XP" "Shuumatsu" "Nibai"; do
   xdotool type --delay 40 "$texto"
   tecla Tab
 done
-clicar 614 613
+clicar_em adm-agenda-previa
 esperar "$TMP/servico.log" "POST /tarvix/api/v1/admin/liveops/agenda -> 200" 20 || falhar "the preview was not validated"
 # Down to the reason, under the audience.
-xdotool mousemove --window "$(janela)" 640 360 click --repeat 12 --delay 50 5
+p=$(sonda onde adm-agenda-editor) || falhar "no event editor to scroll"
+xdotool mousemove $p click --repeat 12 --delay 50 5
 foto 12_previa
-clicar 640 ${MOTIVO_Y:-497}
+clicar_em adm-agenda-motivo
 xdotool type --delay 40 "evento de teste"
 foto 13_validada
-clicar 844 613
+clicar_em adm-agenda-aplicar
 esperar_n "$TMP/servico.log" "POST /tarvix/api/v1/admin/liveops/agenda -> 200" 2 20 || falhar "the validated event was not applied"
 esperar_n "$TMP/servico.log" "GET /tarvix/api/v1/admin/liveops/agenda -> 200" 2 20 || falhar "the agenda did not reload after the change"
 foto 14_agendado

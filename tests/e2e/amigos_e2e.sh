@@ -11,7 +11,7 @@ iniciar_cliente "$TMP/cliente1.log"
 ate_o_lobby "$TMP/cliente1.log"
 vincular_e_reiniciar "$TMP/cliente2.log"
 foto 01_lobby
-clicar 1052 275
+clicar_em lobby-amigos
 esperar "$TMP/cliente2.log" "tarvix.nav: entra TelaAmigos" 20 || falhar "the side column did not open the friends"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/amigos -> 200" 20 || falhar "the friends did not load"
 foto 02_amigos

@@ -45,7 +45,7 @@ esperar "$L" "tarvix.nav: entra guia" 15 || falhar "the guide did not greet a ne
 foto 02_guia
 for i in 1 2 3 4 5 6; do
   [ "$(contar "$L" "tarvix.nav: entra guia")" -ge 2 ] && break
-  clicar 640 300 # anywhere on the greeting
+  clicar_em guia-painel # the greeting's speech panel
   esperar_n "$L" "tarvix.nav: entra guia" 2 1
 done
 esperar_n "$L" "tarvix.nav: entra guia" 2 10 || falhar "taps on the greeting did not lead to the next step"
@@ -54,7 +54,7 @@ clicar_em guia-pular # bottom left, under a panel at the top
 esperar_n "$L" "tarvix.nav: sai guia" 2 10 || falhar "skip did not end the guide"
 
 # 3. The news: the screen (with the site's picture), then the notice from the home tile.
-clicar 933 575
+clicar_em novidades-mais
 esperar "$L" "tarvix.nav: entra TelaNovidades" 10 || falhar "MORE did not open the news"
 esperar "$TMP/servico.log" "GET /novidades/tarvix/nota.png -> 200" 15 || falhar "the news picture was not fetched from the site"
 foto 04_novidades

@@ -32,9 +32,9 @@ clicar_em menu-mais-ranking
 esperar "$TMP/cliente1.log" "tarvix.nav: entra TelaRanking" 20 || falhar "the menu did not open the ranking"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/ranking?tipo=liga&escopo=global&periodo=temporada -> 200" 20 || falhar "the league board did not load"
 foto 07_ranking
-clicar 106 87
+clicar_em ranking_tipo
 foto 08_tipos
-clicar 640 386
+clicar_em opcao-1 # Hero
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/ranking?tipo=heroi&escopo=global&periodo=temporada&heroi=aegis -> 200" 20 || falhar "the hero board did not load"
 foto 09_heroi
 

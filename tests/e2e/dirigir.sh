@@ -9,7 +9,7 @@ CLIENTE=""
 SERV=""
 XPID=""
 export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
-export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true;tarvix.treino.info=true;tarvix.chaveiro.info=true"
+export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true;tarvix.treino.info=true;tarvix.chaveiro.info=true;tarvix.lobby.info=true"
 
 PY=$(command -v /usr/bin/python3 || command -v python3)
 terminar() {
@@ -39,6 +39,16 @@ esperar() {
   done
   return 0
 }
+# ausente <file> <text> <seconds>: 0 when the text has not shown by then, by the wall clock (a
+# check that something does not happen costs its whole bound, so it is not stretched by load).
+ausente() {
+  fim=$(( $(date +%s) + $3 ))
+  while [ "$(date +%s)" -le "$fim" ]; do
+    grep -q "$2" "$1" 2>/dev/null && return 1
+    sleep 0.2
+  done
+  ! grep -q "$2" "$1" 2>/dev/null
+}
 # contar <file> <text>: how many lines hold the text.
 contar() { grep -c "$2" "$1" 2>/dev/null || true; }
 # esperar_n <file> <text> <n> [seconds]: until the text shows on n lines.
@@ -56,7 +66,7 @@ esperar_n() {
 # scripts started together never share one, and writes it once it accepts clients. The client's
 # probe listens in the temporary folder.
 tela_propria() {
-  export TARVIX_E2E_SONDA="$TMP/sonda"
+  export TARVIX_E2E_SONDA="$TMP/sonda" TARVIX_E2E_FOTOS="$SAIDA"
   rm -f "$TMP/tela"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$TMP/tela" >/dev/null 2>&1 &
   XPID=$!
@@ -74,10 +84,11 @@ quieto() {
 # on it would reach it, and it holds still; 1 after the bound.
 esperar_widget() { sonda onde "$1" "${2:-1}" "${3:-20}" >/dev/null 2>"$TMP/sonda.err"; }
 # clicar_em <name> [n] [seconds]: a left click at the centre of that widget, once it is there;
-# fails with what the window shows instead.
+# fails with what the window shows instead. There is no click at a point: a target the client
+# paints inside one widget is named "<widget>#<area>" (host/sonda_e2e.h), and "<prefix>*" takes
+# any name of that beginning.
 clicar_em() {
-  quieto
-  p=$(sonda onde "$1" "${2:-1}" "${3:-20}" 2>"$TMP/sonda.err") || falhar "no widget '$1' to click: $(cat "$TMP/sonda.err")"
+  p=$(sonda alvo "$1" "${2:-1}" "${3:-20}" 2>"$TMP/sonda.err") || falhar "no widget '$1' to click: $(cat "$TMP/sonda.err")"
   focar
   xdotool mousemove $p click 1
 }
@@ -106,53 +117,78 @@ iniciar_servico() {
   export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
 }
 janela() { xdotool search --sync --onlyvisible --name Tarvix 2>/dev/null | head -1; }
+# The client's window, looked up once per client process (a search costs a second on a busy
+# machine): JANELA.
+achar_janela() {
+  if [ -z "${JANELA:-}" ] || [ "${JANELA_DE:-}" != "${CLIENTE:-}" ]; then
+    JANELA=$(janela)
+    JANELA_DE=${CLIENTE:-}
+  fi
+}
 # No window manager runs here: the keyboard focus is given to the window directly.
 focar() {
-  w=$(janela)
-  [ -n "$w" ] && xdotool windowfocus --sync "$w" 2>/dev/null
+  achar_janela
+  [ -n "$JANELA" ] && xdotool windowfocus --sync "$JANELA" 2>/dev/null
 }
 tecla() {
   quieto
   focar
   xdotool key --clearmodifiers "$1"
 }
-# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, unless
-# the sign-in screen showed it, the guest's link invitation once) are closed with Escape, as a
-# player may do. Panels opened before the lobby came are not counted.
-passar_avisos() {
-  antes=$(awk '/tarvix.raiz: base Lobby/ { a = n } /tarvix.nav: entra painel/ { n++ } END { print a + 0 }' "$1")
-  for i in 1 2; do
-    esperar_n "$1" "tarvix.nav: entra painel" $((antes + i)) 6 || return 0
-    esperar_widget painel-modal 1 10 || falhar "the lobby's notice did not show"
-    tecla Escape
-    esperar_n "$1" "tarvix.nav: sai painel" $((antes + i)) 5 || return 0
-  done
+# abertos <log> <route>: 0 when more routes of that name entered than left (one is open).
+abertos() { [ "$(contar "$1" "tarvix.nav: entra $2")" -gt "$(contar "$1" "tarvix.nav: sai $2")" ]; }
+# fechar_painel <log> <what, for a failure>: Escape on the open panel, as a player may do.
+fechar_painel() {
+  n=$(contar "$1" "tarvix.nav: sai painel")
+  esperar_widget painel-modal 1 10 || falhar "$2 did not show"
+  tecla Escape
+  esperar_n "$1" "tarvix.nav: sai painel" $((n + 1)) 10 || falhar "$2 did not close"
 }
-# passar_aviso_entrada <log>: the sign-in screen opens the fair-play notice once per version;
-# Escape closes it. Nothing happens when none opens within 4 s.
+# passar_avisos <log>: the lobby's entry prompts (the fair-play notice once per version, unless
+# the sign-in screen showed it, the guest's link invitation once) are closed with Escape until
+# the first-steps guide opens or the lobby logs that its entry is over ("tarvix.lobby: entrada
+# feita", after its latest "base Lobby"): no wait for a prompt that may never come.
+passar_avisos() {
+  voltas=0
+  while [ "$(awk '/tarvix.raiz: base Lobby/ { n = 0 } /tarvix.lobby: entrada feita/ { n++ } END { print n + 0 }' "$1")" -eq 0 ]; do
+    abertos "$1" guia && return 0
+    if abertos "$1" painel; then
+      fechar_painel "$1" "the lobby's notice"
+      continue
+    fi
+    voltas=$((voltas + 1))
+    [ $voltas -gt 600 ] && falhar "the lobby's entry prompts did not end within 60 s"
+    sleep 0.1
+  done
+  return 0
+}
+# passar_aviso_entrada <log>: the sign-in screen opens the fair-play notice once per version, on
+# its first frame; Escape closes it. Once its play button has been reachable for a moment with no
+# notice logged, none comes.
 passar_aviso_entrada() {
   antes=$(contar "$1" "tarvix.nav: sai painel")
-  esperar_n "$1" "tarvix.nav: entra painel" $((antes + 1)) 4 || return 0
-  esperar_widget painel-modal 1 10 || falhar "the sign-in screen's notice did not show"
-  tecla Escape
-  esperar_n "$1" "tarvix.nav: sai painel" $((antes + 1)) 5 || falhar "the sign-in screen's notice did not close"
+  voltas=0
+  until [ "$(contar "$1" "tarvix.nav: entra painel")" -gt "$antes" ]; do
+    if esperar_widget entrada-jogar-agora 1 2; then
+      [ "$(contar "$1" "tarvix.nav: entra painel")" -gt "$antes" ] || return 0
+      break
+    fi
+    voltas=$((voltas + 1))
+    [ $voltas -gt 15 ] && falhar "the sign-in screen did not settle: $(cat "$TMP/sonda.err")"
+  done
+  fechar_painel "$1" "the sign-in screen's notice"
 }
-# clicar <x> <y>: a left click at a point of the window's 1280 x 720 content, once no transition
-# runs. Prefer clicar_em, which finds its target by name.
-clicar() {
-  quieto
-  w=$(janela)
-  focar
-  [ -n "${E2E_NOMES:-}" ] && echo "$1 $2: $(sonda em "$1" "$2")" >>"$SAIDA/cliques.txt"
-  xdotool mousemove --window "$w" "$1" "$2" click 1
-}
-# pular_guia <client log>: a new player's first-steps guide opens over the lobby; its skip control
-# ends it. Nothing happens when no guide shows within 15 s (the lobby's entry notices come first,
-# slow on a busy machine).
+# pular_guia <client log>: the lobby's entry prompts are passed; a new player's first-steps guide,
+# when it opens, is ended by its skip control, and the prompts after it passed too.
 pular_guia() {
-  esperar "$1" "tarvix.nav: entra guia" 15 || return 0
-  clicar_em guia-pular
-  esperar "$1" "tarvix.nav: sai guia" 10 || falhar "the guide's skip control did not close it"
+  for vez in 1 2 3; do
+    passar_avisos "$1"
+    abertos "$1" guia || return 0
+    n=$(contar "$1" "tarvix.nav: sai guia")
+    clicar_em guia-pular
+    esperar_n "$1" "tarvix.nav: sai guia" $((n + 1)) 10 || falhar "the guide's skip control did not close it"
+  done
+  falhar "the guide kept opening again"
 }
 # iniciar_cliente <log>: the client, its output into the log.
 iniciar_cliente() {
@@ -191,34 +227,41 @@ vincular_e_reiniciar() {
     "$TARVIX_API_BASE/_local/social" >/dev/null || falhar "the service did not link the guest"
   reiniciar_cliente "$1"
 }
+# tocar_faixa <client log> <text> [picture]: a report's answer arrives and the lobby shows its
+# banner for a few seconds; a click on it, until the client logs the text. A busy machine may
+# click the banner as it leaves: another answer brings it back (three at most). The picture, of
+# the first banner, is taken at once.
+tocar_faixa() {
+  for vez in 1 2 3; do
+    curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno"}' \
+      "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
+    esperar_widget faixa-ao-vivo 1 20 || falhar "the live event's banner did not show: $(cat "$TMP/sonda.err")"
+    [ $vez -eq 1 ] && [ -n "${3:-}" ] && foto_ja "$3"
+    p=$(sonda alvo faixa-ao-vivo 1 5 2>"$TMP/sonda.err") && focar && xdotool mousemove $p click 1
+    esperar "$1" "$2" 10 && return 0
+  done
+  return 1
+}
 # abrir_perfil <client log>: the lobby's profile tab, clicked, opens the own profile.
 abrir_perfil() {
   clicar_em aba-1
   esperar "$1" "tarvix.nav: entra TelaPerfil" 20 || falhar "the profile tab did not open the profile"
 }
-# foto <name>: the window's picture, once no transition runs and two pictures in a row match
-# (what a reply brought is drawn); a screen that keeps moving is taken after four more tries.
+# foto <name>: the window's picture, once no transition runs and two grabs in a row match (what a
+# reply brought is drawn); a screen that keeps moving is taken after four more tries. The client's
+# probe takes it (host/sonda_e2e.h); the display's picture when the client does not answer.
 foto() {
   sonda quieto 15 2>/dev/null || echo "note: $1 taken while a transition still ran"
-  w=$(janela)
-  import -window "${w:-root}" -strip "$TMP/foto_a.png" 2>/dev/null
-  n=0
-  while [ $n -lt 4 ]; do
-    import -window "${w:-root}" -strip "$TMP/foto_b.png" 2>/dev/null
-    cmp -s "$TMP/foto_a.png" "$TMP/foto_b.png" && break
-    mv "$TMP/foto_b.png" "$TMP/foto_a.png"
-    n=$((n + 1))
-  done
-  mv "$TMP/foto_a.png" "$SAIDA/$1.png"
+  sonda foto "$1" || import -window root -crop 1280x720+0+0 -strip "$SAIDA/$1.png" 2>/dev/null
 }
 # foto_ja <name>: the window's picture at once (a running match never holds still).
 foto_ja() {
-  import -window "$(janela)" "$SAIDA/$1.png" 2>/dev/null
+  sonda foto "$1" ja || import -window root -crop 1280x720+0+0 -strip "$SAIDA/$1.png" 2>/dev/null
 }
 # Closes the window as a window manager does and waits for the client; its exit status.
 fechar() {
-  w=$(janela)
-  "$PY" "$DIR_DIRIGIR/fechar_janela.py" "$w" || return 99
+  achar_janela
+  "$PY" "$DIR_DIRIGIR/fechar_janela.py" "$JANELA" || return 99
   wait "$CLIENTE"
   s=$?
   CLIENTE=""
@@ -237,15 +280,6 @@ cpu_de() {
 }
 # Resident memory of the process, in MB.
 rss_de() { awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$1/status"; }
-# Points of the 1280 x 720 window the road clicked before its targets were found by name (kept
-# for scripts of others that still use them).
-ATALHO_TREINO="78 518"
-COMECAR_TREINO="640 672"
-TRAVAR="1172 686"
-PRONTO="1216 26"
-ABANDONAR="848 548"
-TENTAR_DE_NOVO="547 485" # the offline lobby's
-SAIR_DA_FILA="640 451"   # the server's line
 # entrar_no_treino <client log> <n>: from the lobby, the n-th training match of this run until
 # it plays.
 entrar_no_treino() {

@@ -7,7 +7,7 @@ TMP=$(mktemp -d)
 . "$(dirname "$0")/dirigir.sh"
 tela_propria
 # The navigator's lines too: the first-steps guide is found by its route.
-export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true"
+export QT_LOGGING_RULES="tarvix.raiz.info=true;tarvix.nav.info=true;tarvix.lobby.info=true"
 # The service's log without its polls, and the window's picture, when a step fails.
 falhar() {
   echo "FAILED: $1"
@@ -30,15 +30,6 @@ iniciar_servico() {
   export "$(cat "$TMP/env")"
   export TARVIX_SITE_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
   export TARVIX_BROKER_BASE="$TARVIX_API_BASE/_broker"
-}
-# The window sits at the origin of the display (no window manager): window points are screen
-# points. A click waits for no transition to run (the old third argument, a pause after the
-# click, is no longer needed).
-clicar() {
-  quieto
-  focar
-  [ -n "${E2E_NOMES:-}" ] && echo "$1 $2: $(sonda em "$1" "$2")" >>"$SAIDA/cliques.txt"
-  xdotool mousemove "$1" "$2" click 1
 }
 # The hero walks toward a point on the ground while the right button is held, until the match
 # server has its input (at most 5 s).

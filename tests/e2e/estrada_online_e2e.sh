@@ -44,14 +44,14 @@ foto_ja 08_partida
 
 # Buy in the shop while at the base, cast the spell, move (right button held on the ground).
 tecla p
-clicar 55 164 1             # Movement
-clicar 185 155 1            # the first boots
+clicar_em loja-partida#aba-1   # Movement
+clicar_em loja-partida#item-0  # the first boots
 foto_ja 09_loja
-clicar 880 684 1            # BUY
+clicar_em loja-acao            # BUY
 # A double click on the item buys it too, should the button be mid-rebuild.
-servico_tem "recebeu comprar do slot 0" || { focar; xdotool mousemove 185 155 click --repeat 2 --delay 80 1; }
+servico_tem "recebeu comprar do slot 0" || { p=$(sonda onde loja-partida#item-0 1 5) && focar && xdotool mousemove $p click --repeat 2 --delay 80 1; }
 esperar "$TMP/servico.log" "recebeu comprar do slot 0" 5 || falhar "the shop sent no purchase"
-clicar 963 28 1             # close the shop
+clicar_em loja-partida#fechar  # close the shop
 tecla d
 esperar "$TMP/servico.log" "recebeu cast do slot 0" 5 || falhar "the spell key sent no cast"
 mover
@@ -66,9 +66,9 @@ foto 10_fim_da_partida
 clicar_em fim-continuar 1 30 # CONTINUE
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/resultado -> 200" 30 || falhar "no result requested"
 foto 11_resultado
-clicar 200 684 1.5          # REWARDS
+clicar_em placar-abas/aba-1  # REWARDS
 foto 12_recompensas
-clicar 1239 39 1            # replay of this match
+clicar_em placar-replay      # replay of this match
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/partidas/local-1/replay -> 200" 20 || falhar "the replay was not fetched"
 foto 13_replay
 clicar_em replay-fechar      # close the replay

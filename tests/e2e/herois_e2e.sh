@@ -39,7 +39,7 @@ clicar_em aba-2
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaColecao" 20 || falhar "the top bar's collection did not open the collection"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/colecao -> 200" 20 || falhar "the collection did not load"
 foto 06_colecao
-clicar ${LOADOUTS_X:-710} ${LOADOUTS_Y:-94}
+clicar_em colecao-loadouts
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaLoadouts" 20 || falhar "the collection's loadouts button did not open the loadout editor"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/loadouts -> 200" 20 || falhar "the loadout editor did not sync"
 foto 07_loadouts

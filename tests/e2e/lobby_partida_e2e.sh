@@ -47,7 +47,7 @@ esperar_n "$SLOG" "GET /tarvix/api/v1/evento-atual" $((eventos + 1)) 20 || falha
 # The refresh's reply reaches the client and is applied before the next look.
 esperar_n "$SLOG" "GET /tarvix/api/v1/evento-atual -> 200" $((eventos + 1)) 10 || falhar "the event refresh was not answered"
 # The panel closing would show within moments of the reply: a bounded look for it.
-esperar "$CLI2" "tarvix.nav: sai chat-slim" 3 && falhar "the chat panel closed by itself after the event refresh"
+ausente "$CLI2" "tarvix.nav: sai chat-slim" 3 || falhar "the chat panel closed by itself after the event refresh"
 foto 04_depois_do_evento
 paineis=$(contar "$CLI2" "tarvix.nav: entra painel")
 tecla Return
@@ -70,8 +70,8 @@ fecha() { esperar_n "$CLI2" "tarvix.partida: painel $1 fecha" "$2" 10; }
 tecla p
 abre loja 1 || falhar "P did not open the shop"
 foto 08_loja
-# The shop's × at the panel's top right (the panel is 0.78 of the window's width).
-clicar 964 28
+# The shop's painted × at the panel's top right.
+clicar_em loja-partida#fechar
 fecha loja 1 || falhar "the shop's × did not close it"
 tecla c
 abre placar 1 || falhar "C did nothing after the shop closed with its ×"

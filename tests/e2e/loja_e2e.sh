@@ -35,7 +35,7 @@ fi
 # Back to the lobby; its "pass" command opens the battle pass at the player's level, where a
 # reached free cell is collected.
 clicar_em tela-voltar
-clicar ${PASSE_X:-345} ${PASSE_Y:-518}
+clicar_em lobby-passe
 esperar "$TMP/cliente.log" "tarvix.nav: entra TelaPasse" 20 || falhar "the lobby's pass command did not open the pass"
 esperar "$TMP/servico.log" "GET /tarvix/api/v1/passe -> 200" 20 || falhar "the pass did not load"
 foto 05_passe

@@ -10,30 +10,24 @@ iniciar_servico "$TMP/servico.log"
 export TARVIX_ZYR_BASE="${TARVIX_API_BASE%/tarvix/api/v1}"
 iniciar_cliente "$TMP/cliente.log"
 ate_o_lobby "$TMP/cliente.log"
-# A report's answer arrives: the lobby shows its banner for a few seconds.
-curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno"}' \
-  "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
-esperar_widget faixa-ao-vivo 1 20 || falhar "the live event's banner did not show: $(cat "$TMP/sonda.err")"
-# The banner hides again after a while: its picture at once, then the click.
-foto_ja 01_faixa
-clicar_em faixa-ao-vivo
-esperar "$TMP/cliente.log" "tarvix.nav: entra zyr" 20 || falhar "the banner did not open the assistant"
+# A report's answer: its banner opens the assistant.
+tocar_faixa "$TMP/cliente.log" "tarvix.nav: entra zyr" 01_faixa || falhar "the banner did not open the assistant"
 esperar "$TMP/servico.log" "POST /relato-criar -> 200" 20 || falhar "the assistant did not list the guest's reports"
 foto 02_lista
-clicar 905 96 # back to the conversation
+clicar_em zyr-voltar # back to the conversation
 foto 03_consentimento
-clicar 970 305
+clicar_em zyr-consentir
 foto 04_consentido
 for frase in "The shop closes when I open it" "Right after the match, twice"; do
   n=$(contar "$TMP/servico.log" "POST /relato-intake -> 200")
-  clicar 1095 665
+  clicar_em zyr-campo
   xdotool type --delay 20 "$frase"
   tecla Return
   esperar_n "$TMP/servico.log" "POST /relato-intake -> 200" $((n + 1)) 20 || falhar "the turn did not reach the intake"
 done
 foto 05_ticket
 n=$(contar "$TMP/servico.log" "POST /relato-criar -> 200")
-clicar 1069 600
+clicar_em zyr-registrar
 esperar_n "$TMP/servico.log" "POST /relato-criar -> 200" $((n + 1)) 20 || falhar "no report was registered"
 foto 06_recibo
 

@@ -30,11 +30,7 @@ unset "${MARCA%%=*}"
 ate_o_lobby "$TMP/cliente.log"
 foto 01_lobby
 # The reports banner opens the assistant; the guest's capability cannot be kept: the error notice.
-curl -sf -X POST -H 'content-type: application/json' -d '{"tipo":"relato_retorno"}' \
-  "$TARVIX_API_BASE/_local/aovivo" >/dev/null || falhar "the service did not publish the event"
-esperar_widget faixa-ao-vivo 1 20 || falhar "the live event's banner did not show: $(cat "$TMP/sonda.err")"
-clicar_em faixa-ao-vivo
-esperar "$TMP/cliente.log" "tarvix.toast: erro" 10 || falhar "the assistant's tap showed no notice"
+tocar_faixa "$TMP/cliente.log" "tarvix.toast: erro" || falhar "the assistant's tap showed no notice"
 foto_ja 02_assistente_sem_chaveiro
 grep -q "tarvix.nav: entra zyr" "$TMP/cliente.log" && falhar "the assistant opened without a capability"
 echo "from start to the lobby and the notice: $(( $(date +%s) - inicio )) s"

@@ -41,7 +41,7 @@ foto 06_tabuleiro
 clicar_em tatica-loja-0
 foto 07_comprou
 # The bought piece from the bench onto a cell of the own half.
-clicar ${BANCO_X:-56} ${BANCO_Y:-633}
+clicar_em 'tatica-banco-*'
 clicar_em tatica-casa-1-3
 foto 08_colocou
 

@@ -600,6 +600,38 @@ TEST_F(PaineisTeste, LojaBaixaRolaAbasGradeETexto)
     EXPECT_NE(antesTexto.copy(r), depoisTexto.copy(r)) << "a description longer than its box moves";
 }
 
+// The e2e probe asks the shop for its painted targets by name, through the meta-object: a tap at
+// the centre of each does what the name says, a target scrolled out of sight has no area, and a
+// name the shop does not have gets none.
+TEST_F(PaineisTeste, LojaNomeiaSeusAlvosPintadosParaASonda)
+{
+    retrato(eu({}, 5000));
+    bool fechou = false;
+    LojaPartida l(*estado, tela->def(), TP("en"), { .aoFechar = [&fechou] { fechou = true; } });
+    l.resize(1280, 300);
+    const auto area = [&l](const char* nome) {
+        QRect r;
+        EXPECT_TRUE(QMetaObject::invokeMethod(&l, "areaE2e", Qt::DirectConnection, Q_RETURN_ARG(QRect, r), Q_ARG(QString, QString::fromLatin1(nome))));
+        return r;
+    };
+    clicar(&l, QPointF(area("aba-2").center()));
+    ASSERT_EQ(l.categoria(), sim::CategoriaItem::ataque);
+    const auto ids = l.itensMostrados();
+    ASSERT_GT(ids.size(), 8u);
+    clicar(&l, QPointF(area("item-1").center()));
+    EXPECT_EQ(l.selecionado(), ids[1]);
+    const QByteArray ultimo = "item-" + QByteArray::number(qsizetype(ids.size()) - 1);
+    EXPECT_TRUE(area(ultimo.constData()).isEmpty()) << "below the short panel's grid";
+    rodar(&l, l.areaGrade().center(), 1000);
+    EXPECT_TRUE(area("item-0").isEmpty()) << "scrolled above the grid";
+    clicar(&l, QPointF(area(ultimo.constData()).center()));
+    EXPECT_EQ(l.selecionado(), ids.back());
+    for (const char* nome : { "", "aba-6", "aba--1", "aba-x", "item-999", "item-", "fechar2", "loja-acao" })
+        EXPECT_TRUE(area(nome).isEmpty()) << nome;
+    clicar(&l, QPointF(area("fechar").center()));
+    EXPECT_TRUE(fechou);
+}
+
 // ---- Loading screen ----
 
 TEST(Carregamento, DicaNuncaNegativaECitacoes)

@@ -867,9 +867,13 @@ public:
         if (lobby_.fila().estado() == EstadoFila::parada) {
             comandos_->addWidget(novoAtalhoTreinamento(j.lingua(), [lobby] { if (lobby) soltar(Nav::treino(lobby, lobby->jogo())); }));
         }
-        comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("evento")), Gx::fogo, [lobby] { if (lobby) soltar(lobby->jogar()); } }));
-        comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("ranqueada")), Gx::ranking, [lobby] { if (lobby) soltar(Nav::ranqueada(lobby, lobby->jogo())); } }));
-        comandos_->addWidget(new ComandoHome({ tx.t(QStringLiteral("passe")), Gx::passe, [eu] { if (eu) soltar(Nav::passe(eu, eu->lobby_.jogo())); } }));
+        const auto comando = [this](const char* nome, ComandoHome* c) {
+            c->setObjectName(QLatin1String(nome));
+            comandos_->addWidget(c);
+        };
+        comando("lobby-evento", new ComandoHome({ tx.t(QStringLiteral("evento")), Gx::fogo, [lobby] { if (lobby) soltar(lobby->jogar()); } }));
+        comando("lobby-ranqueada", new ComandoHome({ tx.t(QStringLiteral("ranqueada")), Gx::ranking, [lobby] { if (lobby) soltar(Nav::ranqueada(lobby, lobby->jogo())); } }));
+        comando("lobby-passe", new ComandoHome({ tx.t(QStringLiteral("passe")), Gx::passe, [eu] { if (eu) soltar(Nav::passe(eu, eu->lobby_.jogo())); } }));
         auto* beneficios = new BeneficiosLoja(j, json::mapa(j.estado(), "loja_beneficios"), {}, true);
         beneficios->setObjectName(QStringLiteral("beneficios-loja"));
         comandos_->addWidget(beneficios);
@@ -1295,7 +1299,9 @@ void LobbyDesktop::montarAmigos()
         }
     }
     ll->addWidget(new LinhaDivisoria);
-    ll->addWidget(new ComandoHome({ tx.t(QStringLiteral("amigos")), Gx::amigos, [lob] { if (lob) soltar(Nav::amigos(lob, lob->jogo())); }, false, false, false, int(jogo_.badge(QStringLiteral("amigos"))) }), 0, Qt::AlignLeft);
+    auto* amigosTela = new ComandoHome({ tx.t(QStringLiteral("amigos")), Gx::amigos, [lob] { if (lob) soltar(Nav::amigos(lob, lob->jogo())); }, false, false, false, int(jogo_.badge(QStringLiteral("amigos"))) });
+    amigosTela->setObjectName(QStringLiteral("lobby-amigos"));
+    ll->addWidget(amigosTela, 0, Qt::AlignLeft);
     if (amigos.empty()) {
         const QString chave = jogo_.socialBloqueado() ? QStringLiteral("social_bloqueado") : jogo_.convidado() ? QStringLiteral("amigos_convidado")
                                                                                                                : QStringLiteral("sem_amigos");

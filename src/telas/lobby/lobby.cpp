@@ -37,6 +37,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -520,6 +521,10 @@ QCoro::Task<> LobbyOffline::tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo)
 
 // ---- Entry notices, link reminder, guide, hand-off
 
+// "entrada feita" once the entry prompts are over: the e2e scripts wait for it rather than for
+// prompts that may never come.
+Q_LOGGING_CATEGORY(lcLobby, "tarvix.lobby")
+
 PassosEntrada& passosEntrada()
 {
     static PassosEntrada p;
@@ -558,6 +563,8 @@ QCoro::Task<> Lobby::avisosDeEntrada()
         co_await Novidades::avisoSeVersaoNova(eu, mostrarAvisoNovidades);
     if (eu)
         co_await eu->lembrarVinculo();
+    if (eu)
+        qCInfo(lcLobby) << "entrada feita";
 }
 
 QCoro::Task<> Lobby::rodarGuiaDoLobby(bool doZero)

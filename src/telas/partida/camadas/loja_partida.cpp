@@ -250,6 +250,23 @@ QRectF LojaPartida::retanguloItemEm(int i, double rolagem) const
     return QRectF(g.left() + (i % colunas) * (kTileW + kEspaco), g.top() + (i / colunas) * (kTileH + kEspaco) - rolagem, kTileW, kTileH);
 }
 
+QRect LojaPartida::areaE2e(const QString& nome) const
+{
+    const auto indice = [&nome](QLatin1String prefixo, int total) {
+        bool ok = false;
+        const int i = nome.startsWith(prefixo) ? nome.sliced(prefixo.size()).toInt(&ok) : -1;
+        return ok && i >= 0 && i < total ? i : -1;
+    };
+    QRectF r;
+    if (nome == QLatin1String("fechar"))
+        r = retanguloFechar();
+    else if (const int aba = indice(QLatin1String("aba-"), kAbas); aba >= 0)
+        r = retanguloAba(aba) & areaAbas();
+    else if (const int item = indice(QLatin1String("item-"), int(itensMostrados().size())); item >= 0)
+        r = retanguloItem(item) & areaGrade();
+    return r.toAlignedRect() & rect();
+}
+
 QRectF LojaPartida::retanguloDetalhe() const
 {
     const QRectF p = retanguloPainel();

@@ -70,6 +70,9 @@ public:
     QRectF areaAbas() const;
     QRectF areaGrade() const;
     QRectF areaTexto() const;
+    // The e2e probe's view of the painted targets: "fechar", "aba-<i>" and "item-<i>" (as above),
+    // their visible part in this widget's coordinates; empty when there is none.
+    Q_INVOKABLE QRect areaE2e(const QString& nome) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
