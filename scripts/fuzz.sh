@@ -2,7 +2,8 @@
 # Runs every libFuzzer target of <build> for <seconds> each, starting from its seed corpus,
 # <parallel> targets at a time (1 by default). A crash is kept in fuzz/achados/<target>/
 # (replayed by `make test` from then on) and makes the run fail. Prints a table of target,
-# executions and coverage.
+# executions and coverage. A target's own libFuzzer flags, one a line ('#' starts a comment),
+# come from fuzz/opcoes/<target>.
 set -uo pipefail
 build=$1
 segundos=${2:-60}
@@ -16,10 +17,12 @@ rodar() {
   mkdir -p "$trabalho" "$achados"
   local dic=()
   [ -f "$raiz/fuzz/dicionarios/$nome.dict" ] && dic=(-dict="$raiz/fuzz/dicionarios/$nome.dict")
+  local opcoes=()
+  [ -f "$raiz/fuzz/opcoes/$nome" ] && mapfile -t opcoes < <(sed -e 's/#.*//' -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' -e '/^$/d' "$raiz/fuzz/opcoes/$nome")
   local log="$build/fuzz-$nome.log"
   QT_QPA_PLATFORM=offscreen "$exe" "${dic[@]}" -max_total_time="$segundos" -print_final_stats=1 \
     -artifact_prefix="$achados/" -timeout=10 -rss_limit_mb=2048 \
-    "$trabalho" "$raiz/fuzz/corpus/$nome" >"$log" 2>&1
+    "${opcoes[@]}" "$trabalho" "$raiz/fuzz/corpus/$nome" >"$log" 2>&1
   local rc=$?
   local execucoes linha cov ft resultado
   execucoes=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)

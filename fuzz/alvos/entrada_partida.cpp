@@ -30,11 +30,24 @@ sim::ConfigPartida config()
     return c;
 }
 
+// Building the arena's grids costs ten times an input's steps; each input plays a copy.
+const sim::Simulacao& molde()
+{
+    static const sim::Simulacao m(config());
+    return m;
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    (void)molde();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    sim::Simulacao s(config());
+    sim::Simulacao s = molde().copia();
     std::string_view resto = fuzz::texto(dados, tamanho);
     int passos = 0;
     while (!resto.empty() && passos < 64) {

@@ -22,6 +22,10 @@ class Simulacao {
   Simulacao(Simulacao&&) noexcept;
   Simulacao& operator=(Simulacao&&) noexcept;
 
+  // A copy of the whole match, its units its own: it plays on exactly as this one would, and
+  // costs far less than building the arena's grids again.
+  Simulacao copia() const;
+
   // One tick of 1/15 s; nothing happens once the match has ended.
   void passo();
   // A player's input message for the hero of that slot.
@@ -40,6 +44,8 @@ class Simulacao {
  private:
   // Tests build their scenes by hand.
   friend struct AcessoTestePartida;
+
+  explicit Simulacao(std::unique_ptr<Partida> partida);
 
   std::unique_ptr<Partida> partida_;
 };

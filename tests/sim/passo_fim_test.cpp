@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -332,14 +333,30 @@ TEST(Determinismo, MesmaSementeEEntradasDaoOMesmoEstado) {
   Simulacao outra = construir(1235);
   EXPECT_EQ(a.hashEstado(), b.hashEstado());
   EXPECT_NE(a.hashEstado(), outra.hashEstado());
+  // A copy taken mid-match plays on as the original does, and on state of its own.
+  std::optional<Simulacao> copia;
   for (int tick = 0; tick < 1500; ++tick) {
+    if (tick == 400) {
+      copia = a.copia();
+      ASSERT_EQ(copia->hashEstado(), a.hashEstado());
+      copia->entrada(0, Json{{"t", "in"}, {"mx", 1}, {"my", 1}, {"q", 1}});
+      copia->passo();
+      ASSERT_NE(copia->hashEstado(), a.hashEstado());
+      copia = a.copia();
+    }
     entradas(a, tick);
     entradas(b, tick);
     a.passo();
     b.passo();
     ASSERT_EQ(a.hashEstado(), b.hashEstado()) << "tick " << tick;
+    if (copia) {
+      entradas(*copia, tick);
+      copia->passo();
+      ASSERT_EQ(copia->hashEstado(), a.hashEstado()) << "copy, tick " << tick;
+    }
   }
   EXPECT_TRUE(est(a.partida()).herois[0]->autoPiloto);
+  EXPECT_TRUE(est(copia->partida()).herois[0]->autoPiloto);
 }
 
 TEST(Determinismo, OHashVeCadaMudanca) {

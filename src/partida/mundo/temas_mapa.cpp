@@ -51,9 +51,10 @@ struct Registro {
 
 bool lerEm(Registro& r, const QByteArray& texto);
 
-Registro& reg()
+// The built-in document, read once: starting over copies it rather than parsing it again.
+const Registro& embutido()
 {
-    static Registro r = [] {
+    static const Registro r = [] {
         Registro novo;
         iniciarRecursosMundo();
         QFile f(QStringLiteral(":/mundo/temas_mapa.json"));
@@ -61,6 +62,12 @@ Registro& reg()
             lerEm(novo, f.readAll());
         return novo;
     }();
+    return r;
+}
+
+Registro& reg()
+{
+    static Registro r = embutido();
     return r;
 }
 
@@ -447,11 +454,4 @@ QStringList TemasMapa::ids() { return QStringList(reg().ordem.begin(), reg().ord
 
 bool TemasMapa::lerDocumentoTexto(const QByteArray& texto) { return lerEm(reg(), texto); }
 
-void TemasMapa::reiniciar()
-{
-    Registro& r = reg();
-    r = Registro();
-    QFile f(QStringLiteral(":/mundo/temas_mapa.json"));
-    if (f.open(QIODevice::ReadOnly))
-        lerEm(r, f.readAll());
-}
+void TemasMapa::reiniciar() { reg() = embutido(); }
