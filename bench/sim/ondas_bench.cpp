@@ -76,6 +76,8 @@ void BM_Ondas(benchmark::State& st)
     }
     st.counters["us_por_unidade_tick"] = us / unidadeTicks;
     st.counters["unidades_media"] = unidadeTicks / ticks;
+    // Per run: divides an instruction count of `passo` into a figure per unit-tick.
+    st.counters["unidade_ticks"] = unidadeTicks / double(st.iterations());
     st.counters["unidades_pico"] = picoVivas;
     st.counters["ref_us"] = ref / double(st.iterations());
     // The final state, a few bits of it: equal between builds when the play is the same.

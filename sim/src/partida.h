@@ -320,6 +320,8 @@ class Partida : private EstadoPartida {
   // each side, in list order, let the troops' and towers' scans skip what they would reject
   // and still meet the rest in the same order. Outside the walk the scans read `unidades`.
   bool naCaminhada_ = false;
+  // Off: every neighbour look-up scans the whole lists, the answer the cells must give.
+  bool celulas_ = true;
   std::vector<Unidade*> tropasCaminhada_;
   std::array<std::vector<Unidade*>, 2> ladosCaminhada_;
   // Where the walk's troops and each side's units stood when the walk began, by cells, and

@@ -71,12 +71,12 @@ void Partida::passo() {
   // and troops and towers of the other side (640 and a tower's reach). A short list is
   // scanned whole instead: there the cells cost more than they save.
   constexpr std::size_t kListaCurta = 16;
-  if (tropasValidas_ && tropasCaminhada_.size() > kListaCurta)
+  if (celulas_ && tropasValidas_ && tropasCaminhada_.size() > kListaCurta)
     gradeTropas_.montar(inicioTropas_, 128, arena->largura, arena->altura);
   else
     gradeTropas_.desligar();
   for (std::size_t l = 0; l < 2; ++l) {
-    if (ladosCaminhada_[l].size() <= kListaCurta)
+    if (!celulas_ || ladosCaminhada_[l].size() <= kListaCurta)
       gradeLados_[l].desligar();
     else
       gradeLados_[l].montar(inicioLados_[l], 700, arena->largura, arena->altura);

@@ -160,7 +160,7 @@ void Partida::visao_() {
   doTime[1].resize(nLado[1]);
   alvos.resize(nAlvos);
   // One grid for both teams, sized for the longest sight of either.
-  const bool comGrade = grade.medir(rmax2, arena->largura, arena->altura);
+  const bool comGrade = celulas_ && grade.medir(rmax2, arena->largura, arena->altura);
   if (comGrade) {
     for (Corpo& c : corpos)
       if (!grade.celula(c.x, c.y, c.coluna, c.linha)) c.coluna = c.linha = -1;

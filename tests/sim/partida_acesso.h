@@ -2,6 +2,7 @@
 // Tests build their scenes by writing a match's state by hand; the rules never let code
 // outside the simulation do that.
 
+#include <memory>
 #include <utility>
 
 #include "sim/src/partida.h"
@@ -12,6 +13,12 @@ namespace sim {
 struct AcessoTestePartida {
   static EstadoPartida& de(Partida& p) { return p; }
   static Partida& de(Simulacao& s) { return *s.partida_; }
+  // A copy of the match whose neighbour look-ups all scan the whole lists.
+  static std::unique_ptr<Partida> semCelulas(const Partida& p) {
+    std::unique_ptr<Partida> c(new Partida(p));
+    c->celulas_ = false;
+    return c;
+  }
 };
 
 inline EstadoPartida& est(Partida& p) { return AcessoTestePartida::de(p); }
