@@ -17,7 +17,7 @@ PASTAS = ("src", "ui", "host", "plataforma")
 FORA = ("ui/tema/",)
 LISTA = os.path.join("scripts", "cores_permitidas.txt")
 # Hash and mask constants of the right width that are not colours.
-NAO_CORES = {"0x7FFFFFFF", "0x9E3779B9"}
+NAO_CORES = {"0x7FFFFFFF", "0x9E3779B9", "0x85EBCA6B", "0xC2B2AE35", "0x6D2B79F5"}
 
 HEX = re.compile(r"(?<![0-9A-Za-z_])0[xX]([0-9A-Fa-f]{8})(?![0-9A-Fa-f])")
 CORDA = re.compile(r'"(?:\\.|[^"\\\n])*"')

@@ -114,9 +114,7 @@ LIGACOES_SEM_INCLUDE = {
     ("testes_progresso", "tarvix_lobby"),
     ("testes_social", "tarvix_ligacao"),
     ("testes_tatica", "tarvix_lobby"),
-    ("testes_tatica", "tarvix_navegacao"),
     ("testes_tatica_lento", "tarvix_lobby"),
-    ("testes_tatica_lento", "tarvix_navegacao"),
     ("testes_telas_lento", "tarvix_ligacao"),
 }
 

@@ -275,12 +275,14 @@ void TarvixApp::reconstruir()
     const QString chave = nome == QLatin1String("Lobby") ? nome + QLatin1Char(':') + idAtual_.value_or(QString()) : nome;
     if (chave == chaveBase_)
         return;
-    chaveBase_ = chave;
-    base_ = nome;
-    qCInfo(lcRaiz).noquote() << "base" << nome;
     // Screens take their texts' language when they are built.
     QLocale::setDefault(QLocale(jogo_.lingua()));
     QWidget* tela = construirBase(nome);
+    if (!tela)
+        return; // refused and logged by the registry: the current base stays
+    chaveBase_ = chave;
+    base_ = nome;
+    qCInfo(lcRaiz).noquote() << "base" << nome;
     // No locale of its own: the base and every page inside it follow the root's, so a language
     // change reaches them all at once.
     auto* rota = new Rota(nome, tela);

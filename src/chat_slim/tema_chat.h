@@ -1,5 +1,8 @@
 #pragma once
 // The chat panel's own texts in three languages, and its theme (colours, font, sizes).
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -26,18 +29,18 @@ struct EstiloChat {
 };
 
 struct TemaChatSlim {
-    QColor fundoTopo { 0xFF0B1724 }, fundoBase { 0xFF0B1724 };
-    QColor superficie { 0xFF0B1724 };
-    QColor fundo { 0xFF060D16 };
-    QColor borda { 0xFF2A4A68 };
-    QColor acento { 0xFF27E8D2 };
-    QColor acentoFundo { 0xFF128A86 };
-    QColor texto { 0xFFEAF6FF };
-    QColor apagado { 0xFF9DB3C6 };
-    QColor ouro { 0xFFFFC65C };
-    QColor alerta { 0xFFFF4FA3 };
-    QColor balaoMeu { 0xFF103D42 };
-    QColor balaoOutro { 0xFF122536 };
+    QColor fundoTopo = paleta().campo, fundoBase = paleta().campo;
+    QColor superficie = paleta().campo;
+    QColor fundo = paleta().fundo;
+    QColor borda = paleta().linha;
+    QColor acento = paleta().ciano;
+    QColor acentoFundo = paleta().teal;
+    QColor texto = paleta().texto;
+    QColor apagado = paleta().apagado;
+    QColor ouro = paleta().ouro;
+    QColor alerta = paleta().rosa;
+    QColor balaoMeu = coresTelas().balaoChatMeu;
+    QColor balaoOutro = paleta().superficie;
     QString familia = QStringLiteral("Inter");
     double raioPainel = 12;
     double raioPequeno = 8;

@@ -4,11 +4,11 @@
 #include "src/cenario/rota_cenario.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/navegacao/tela_provisoria.h"
 #include "src/servicos/contexto_sonoro.h"
 #include "ui/kit/feedback.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
@@ -103,6 +103,8 @@ private:
         lingua_ = lingua;
         QLocale::setDefault(QLocale(lingua));
         QWidget* nova = registroTelas::construir(pedido_);
+        if (!nova)
+            return; // its builder went: the page stays in the old language
         QWidget* velha = tela_;
         const bool comFoco = velha && (QApplication::focusWidget() == velha || velha->isAncestorOf(QApplication::focusWidget()));
         if (velha) {
@@ -144,7 +146,8 @@ QWidget* registroTelas::construir(const PedidoTela& p)
     if (it != tabela().cend() && *it)
         if (QWidget* w = (*it)(p))
             return w;
-    return new TelaProvisoria(p.nome, p.argumentos);
+    qWarning().noquote() << "no screen registered as" << p.nome;
+    return nullptr;
 }
 
 // ---- Sound contexts and route kinds
@@ -213,6 +216,8 @@ QCoro::Task<QVariant> Nav::ir(QWidget* contexto, PedidoTela p, bool substituir)
     if (!nav)
         throw std::runtime_error("no navigator around the calling screen");
     QWidget* tela = registroTelas::construir(p);
+    if (!tela)
+        throw TelaNaoRegistrada(p.nome);
     if (refeitaNaLingua(p.nome))
         tela = new TelaPorPedido(p, tela);
     Rota* r = rota(contexto, tela, p.nome);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 class Jogo;
 class QWidget;
@@ -31,14 +32,29 @@ struct PedidoTela {
 };
 using ConstrutorTela = std::function<QWidget*(const PedidoTela&)>;
 
-// name -> constructor. A name with no constructor builds a closable placeholder whose
-// objectName is the name and which shows the arguments.
+// A screen name nobody registered: refused, the navigation stays where it was.
+class TelaNaoRegistrada : public std::runtime_error {
+public:
+    explicit TelaNaoRegistrada(const QString& nome)
+        : std::runtime_error("no screen registered as " + nome.toStdString())
+        , nome_(nome)
+    {
+    }
+    const QString& nome() const { return nome_; }
+
+private:
+    QString nome_;
+};
+
+// name -> constructor.
 namespace registroTelas {
 void registrar(const QString& nome, ConstrutorTela construtor);
 void remover(const QString& nome);
 bool registrada(const QString& nome);
 // Every registered name, in order.
 QStringList nomes();
+// The screen, or null (with a warning naming it) when the name has no constructor or its
+// constructor built nothing.
 QWidget* construir(const PedidoTela& pedido);
 } // namespace registroTelas
 
@@ -99,7 +115,8 @@ public:
 private:
     static Rota* rota(QWidget* contexto, QWidget* tela, const QString& nome);
     // Builds the screen and pushes (or, with `substituir`, replaces the top with) its route;
-    // resumes with the route's result. Throws when `contexto` has no navigator.
+    // resumes with the route's result. Throws when `contexto` has no navigator, and
+    // `TelaNaoRegistrada` (nothing pushed) when the name has no screen.
     static QCoro::Task<QVariant> ir(QWidget* contexto, PedidoTela pedido, bool substituir = false);
     static QCoro::Task<> irSemValor(QWidget* contexto, PedidoTela pedido);
     static QCoro::Task<> marcandoPartida(QWidget* contexto, Jogo& jogo, PedidoTela pedido);

@@ -4,15 +4,16 @@
 #include "src/cenario/rota_cenario.h"
 #include "src/estado/estado.h"
 #include "src/navegacao/navegacao.h"
-#include "src/navegacao/tela_provisoria.h"
 #include "src/servicos/contexto_sonoro.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/som.h"
 #include "src/suporte/zyr.h"
+#include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/pontes_falsas.h"
+#include "tests/apoio/tela_provisoria.h"
 #include "ui/kit/feedback.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,15 @@ namespace {
 
 class NavTeste : public ::testing::Test {
 protected:
+    // This suite links no screens: every name an operation opens gets the double.
+    TelasProvisorias provisorias { { QStringLiteral("TelaTemporada"), QStringLiteral("TelaLoja"), QStringLiteral("TelaPasse"),
+        QStringLiteral("TelaMissoes"), QStringLiteral("TelaResgatarCodigo"), QStringLiteral("TelaColecao"), QStringLiteral("TelaHerois"),
+        QStringLiteral("TelaHeroi"), QStringLiteral("TelaLoadouts"), QStringLiteral("TelaPerfil"), QStringLiteral("TelaAmigos"),
+        QStringLiteral("TelaCorreio"), QStringLiteral("TelaClubes"), QStringLiteral("TelaRanking"), QStringLiteral("TelaTutorial"),
+        QStringLiteral("TelaCronicas"), QStringLiteral("TelaWiki"), QStringLiteral("TelaNovidades"), QStringLiteral("TelaTreino"),
+        QStringLiteral("TelaSelecionarModo"), QStringLiteral("TelaSalaPartida"), QStringLiteral("TelaGrupo"), QStringLiteral("TelaPreparo"),
+        QStringLiteral("TelaSala"), QStringLiteral("TelaResultado"), QStringLiteral("TelaEspectador"), QStringLiteral("TelaReplay"),
+        QStringLiteral("TelaConfiguracoes"), QStringLiteral("TelaCondutaAuto"), QStringLiteral("TelaAdmin") } };
     JogoDeTeste teste;
     Jogo& jogo = teste.jogo;
     Navegador nav;
@@ -256,6 +266,47 @@ TEST_F(NavTeste, TelaRegistradaSubstituiAProvisoria)
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->property("temJogo").toBool());
     EXPECT_FALSE(tela(QStringLiteral("TelaMissoes")));
+    nav.desempilhar();
+    processar();
+}
+
+TEST_F(NavTeste, NomeSemTelaERecusadoEANavegacaoFicaOndeEstava)
+{
+    struct Caso {
+        const char* caso;
+        const char* tela;
+        std::function<void()> preparar;
+        std::function<QCoro::Task<>(QWidget*, Jogo&)> abrir;
+    };
+    const Caso casos[] = {
+        { "never registered", "TelaNovidades", [] { registroTelas::remover(QStringLiteral("TelaNovidades")); },
+            [](QWidget* c, Jogo&) { return Nav::novidades(c); } },
+        { "builder builds nothing", "TelaPasse",
+            [] { registroTelas::registrar(QStringLiteral("TelaPasse"), [](const PedidoTela&) -> QWidget* { return nullptr; }); },
+            [](QWidget* c, Jogo& j) { return Nav::passe(c, j); } },
+        { "replacing the top", "TelaSalaPartida", [] { registroTelas::remover(QStringLiteral("TelaSalaPartida")); },
+            [](QWidget* c, Jogo& j) { return Nav::salaPartida(c, j, QStringLiteral("classica"), true); } },
+    };
+    auto loja = Nav::loja(raiz, jogo); // a screen over the root: a refusal leaves it on top
+    processar();
+    QWidget* antes = topo();
+    ASSERT_EQ(nav.profundidade(), 2);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        c.preparar();
+        AvisoQtEsperado aviso(QStringLiteral("no screen registered as"));
+        avisosQtVistos();
+        try {
+            esperar(c.abrir(antes, jogo));
+            ADD_FAILURE() << "a screen opened";
+        } catch (const TelaNaoRegistrada& e) {
+            EXPECT_EQ(e.nome(), QString::fromLatin1(c.tela));
+        }
+        EXPECT_TRUE(avisosQtVistos().join(QLatin1Char('\n')).contains(QString::fromLatin1(c.tela)));
+        processar();
+        EXPECT_EQ(nav.profundidade(), 2);
+        EXPECT_EQ(topo(), antes);
+    }
     nav.desempilhar();
     processar();
 }

@@ -22,6 +22,7 @@
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"
 #include "tests/apoio/servidor_http_falso.h"
+#include "tests/apoio/tela_provisoria.h"
 #include "tests/partida/config_treino.h"
 #include "tests/partida/treino_na_tela.h"
 #include "tests/apoio/laco.h"
@@ -183,6 +184,8 @@ TEST_F(RaizTeste, EscapeEmPartidaFechaPaineisOuAbreOMenu)
 
 TEST_F(RaizTeste, ToqueDeCorreioComIdNaoNumerico)
 {
+    // The mail screen lives in another suite: the double shows what the tap opened it with.
+    TelasProvisorias correio({ QStringLiteral("TelaCorreio") });
     // Signed out: nothing opens.
     raiz->rotearToque({ { QStringLiteral("link"), QStringLiteral("correio") }, { QStringLiteral("mailId"), QStringLiteral("12") } });
     processar();

@@ -1,8 +1,7 @@
 // Every screen the registry lists opens by name over a signed-in player on the fake API: a real
-// screen (never the placeholder of an unknown name), shown, with a size.
+// screen, shown, with a size.
 #include "src/app/registro_telas.h"
 #include "src/navegacao/navegacao.h"
-#include "src/navegacao/tela_provisoria.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/telas/apoio_salas.h"
 
@@ -57,7 +56,6 @@ TEST_F(TelasRegistradas, CadaTelaAbrePeloNomeComTamanho)
         }
         QWidget* tela = registroTelas::construir(p);
         ASSERT_NE(tela, nullptr);
-        EXPECT_EQ(dynamic_cast<TelaProvisoria*>(tela), nullptr);
         QPointer<QWidget> aberta = abrir(tela, nome.toLatin1().constData());
         ASSERT_TRUE(aberta);
         EXPECT_TRUE(aberta->isVisible());

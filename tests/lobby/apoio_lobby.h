@@ -10,6 +10,7 @@
 #include "tests/apoio/jogo_teste.h"
 #include "tests/apoio/laco.h"
 #include "tests/apoio/servidor_http_falso.h"
+#include "tests/apoio/tela_provisoria.h"
 #include "ui/kit/feedback.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,9 @@ inline Json estadoJogador(bool convidado = false)
 
 class LobbyBase : public ::testing::Test {
 protected:
+    // Screens beyond the lobby the suites reach without linking them.
+    TelasProvisorias provisorias { { QStringLiteral("TelaTreino"), QStringLiteral("TelaTemporada"), QStringLiteral("TelaResultado"),
+        QStringLiteral("TelaCorreio") } };
     RelogioManualEscopo relogio;
     ServidorHttpFalso srv;
     JogoDeTeste teste;

@@ -3,6 +3,7 @@
 // refusal, free offers), one purchase at a time, a dropped connection, and pictures.
 #include "src/telas/loja/aba_ofertas.h"
 #include "src/telas/loja/tela_loja.h"
+#include "tests/apoio/tela_provisoria.h"
 #include "tests/loja/apoio_loja.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -91,6 +92,7 @@ TEST_F(LojaTela, BotaoDaArenaSoComAbertoVerdadeiro)
         Json aberto;
         bool mostra;
     } casos[] = { { "true", true, true }, { "text", "true", false }, { "one", 1, false }, { "absent", nullptr, false } };
+    TelasProvisorias arena({ QStringLiteral("LojaTatica") }); // the arena's shop lives in another suite
     for (const auto& c : casos) {
         srv.responder("GET", "/arena-tatica/disponivel", R::json(200, { { "aberto", c.aberto } }));
         TelaLoja* t = abrirLoja();
@@ -100,7 +102,6 @@ TEST_F(LojaTela, BotaoDaArenaSoComAbertoVerdadeiro)
         EXPECT_EQ(at->isVisible(), c.mostra) << c.nome;
         if (c.mostra) {
             fotoLoja("loja-com-arena");
-            // Opens whatever the registry holds under "LojaTatica".
             at->tocar();
             processar();
             ASSERT_TRUE(ate([&] { return nav.topo()->nome() == QLatin1String("LojaTatica"); }));

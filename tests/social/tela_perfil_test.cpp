@@ -9,6 +9,7 @@
 #include "src/telas/conta/conta_perfil.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"
+#include "tests/apoio/tela_provisoria.h"
 #include "tests/social/apoio_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
@@ -190,7 +191,8 @@ TEST(TelaPerfil, CabecalhoProprioSegueOJogo)
     EXPECT_EQ(t.achar<RotuloTarvix>(QStringLiteral("perfil-xp-texto"))->texto(), QStringLiteral("10/400 XP"));
     EXPECT_FALSE(t.achar(QStringLiteral("perfil-codigo")));
     EXPECT_EQ(tela->vista(), vista);
-    // The conduct link opens the player's own conduct cases.
+    // The conduct link opens the player's own conduct cases (their screen lives in another suite).
+    TelasProvisorias conduta({ QStringLiteral("TelaCondutaAuto") });
     QTest::mouseClick(t.achar<AlvoToque>(QStringLiteral("perfil-conduta")), Qt::LeftButton);
     ASSERT_TRUE(ate([&] { return t.nav.topo()->nome() == QStringLiteral("TelaCondutaAuto"); }));
 }

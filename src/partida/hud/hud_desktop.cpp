@@ -7,6 +7,7 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "ui/kit/componentes.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -229,7 +230,7 @@ void pintarMolduraUlt(QPainter& p, const QSizeF& t, double k, const QString& nom
     k = std::clamp(std::isfinite(k) ? k : 0.0, 0.0, 1.0);
     if (k <= 0 || t.isEmpty())
         return;
-    const QColor ouro(0xFFFFC65Cu);
+    const QColor ouro = paleta().ouro;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < 4; ++i) {
@@ -240,7 +241,7 @@ void pintarMolduraUlt(QPainter& p, const QSizeF& t, double k, const QString& nom
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(d, d, t.width() - 2 * d, t.height() - 2 * d));
     }
-    QColor faixa(0xFF120C02u);
+    QColor faixa = coresPartida().faixaUltimate;
     faixa.setAlphaF(float(0.55 * k));
     p.fillRect(QRectF(0, 0.3 * t.height() - 26, (0.5 * k + 0.2) * t.width(), 52), faixa);
     EstiloTexto estilo = tituloEstilo(30, { .cor = ouro, .espaco = 3, .peso = 900 });

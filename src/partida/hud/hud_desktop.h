@@ -46,18 +46,18 @@ QString coberturaSlot(int restanteMs, int prontidao);
 struct EstiloHudDesktop {
     double icone = 38;
     double cantoIcone = 5;
-    QColor cobertura { 0xCC000000u };
+    QColor cobertura = paleta().preto;
     QColor mais = paleta().ouro;
     QColor vida = paleta().verde;
-    QColor trilhoVida { 0x66000000u };
+    QColor trilhoVida = paleta().preto;
     double alturaVida = 5;
     double larguraVida = 320;
-    QColor painel { 0xCC08131Eu };
-    QColor bordaPainel { 0x5527E8D2u };
+    QColor painel = paleta().campo;
+    QColor bordaPainel = paleta().ciano;
     QColor fundoImagem = paleta().painel;
     QColor iconeImagem = paleta().ciano;
     QColor rotulo = paleta().apagado;
-    QColor fundoRedondo { 0xB3081520u };
+    QColor fundoRedondo = paleta().campo;
 };
 
 // A round HUD button: a dark disc of diameter 2s with a ring, the icon at 1.05s, inside a tap

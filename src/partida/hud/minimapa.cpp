@@ -5,6 +5,7 @@
 #include "src/partida/mundo/raster.h"
 #include "src/partida/mundo/sentinela_icone.h"
 #include "src/partida/sessao/estado_cliente.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/estado_pintor.h"
 
 #include <QHash>
@@ -14,7 +15,6 @@
 #include <cmath>
 
 namespace {
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
 
 QHash<QString, DesenhoPtr>& cacheFundos()
 {
@@ -25,14 +25,15 @@ QHash<QString, DesenhoPtr>& cacheFundos()
 DesenhoPtr desenharFundo(const sim::ArenaDef& a)
 {
     Gravador g;
-    const QColor base = cor(a.id == "ponte" || a.id == "ponte_caos" ? 0xFF4B3F70 : a.id == "ruina" ? 0xFF5A3D2A
-                                                                                                   : 0xFF2B5A4C);
+    const CoresPartida& cp = coresPartida();
+    const QColor base = a.id == "ponte" || a.id == "ponte_caos" ? cp.minimapaPonte : a.id == "ruina" ? cp.minimapaRuina
+                                                                                                     : cp.minimapaChao;
     for (const sim::Caminho& c : a.caminhos) {
         if (c.pontos.empty() || !std::isfinite(c.largura))
             continue;
         QColor k = base;
         if (c.tipo == "rio")
-            k = cor(0xFF2A5FB0);
+            k = cp.minimapaRio;
         else if (c.tipo == "rota" || c.tipo == "ponte")
             k = lerpCor(base, Qt::white, 0.25);
         QPen caneta(k, c.largura, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -153,16 +154,16 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
             continue;
         QColor k;
         if (u.time == 2)
-            k = cor(0xFFFFA23F);
+            k = coresPartida().neutro;
         else if (cliente.controles.coresAcessiveis)
-            k = cor(u.time == cliente.time ? 0xFF57BDFF : 0xFFFF943F);
+            k = u.time == cliente.time ? coresPartida().aliadoAcessivel : coresPartida().inimigoAcessivel;
         else
-            k = cor(u.time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3);
+            k = u.time == 0 ? paleta().ciano : paleta().rosa;
         const QPointF c(u.x, u.y);
         p.setPen(Qt::NoPen);
         switch (u.tipo) {
         case tipo_unidade::heroi:
-            p.setBrush(cliente.meuId && u.id == *cliente.meuId ? cor(0xFFFFC65C) : k);
+            p.setBrush(cliente.meuId && u.id == *cliente.meuId ? paleta().ouro : k);
             p.drawEllipse(c, 150, 150);
             p.setPen(QPen(Qt::black, 30));
             p.setBrush(Qt::NoBrush);
@@ -183,7 +184,7 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
             break;
         case tipo_unidade::inibidor: {
             const QPolygonF d({ QPointF(u.x, u.y - 105), QPointF(u.x + 105, u.y), QPointF(u.x, u.y + 105), QPointF(u.x - 105, u.y) });
-            p.setBrush(morto ? cor(0xFF393E4C) : k);
+            p.setBrush(morto ? coresPartida().inibidorMorto : k);
             p.setPen(QPen(k, 18));
             p.drawPolygon(d);
             break;
@@ -213,7 +214,7 @@ void MinimapaPintor::pintar(QPainter& p, const QSizeF& tamanho)
         if (!std::isfinite(g.x) || !std::isfinite(g.y))
             continue;
         if (cliente.controles.sinais || g.slot == cliente.slot) {
-            p.setPen(QPen(cor(0xFFFFC65C), 50));
+            p.setPen(QPen(paleta().ouro, 50));
             p.drawEllipse(QPointF(g.x, g.y), 260, 260);
         }
     }

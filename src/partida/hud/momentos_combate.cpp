@@ -7,6 +7,7 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/pintores.h"
 
 #include <QPainter>
@@ -20,10 +21,9 @@ namespace tipo_unidade = sim::tipo_unidade;
 
 namespace {
 constexpr double kVidaFaixa = 3.2;
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
-const QColor kOuro = cor(0xFFFFC65C);
-const QColor kApagado = cor(0xFF9DB3C6);
-const QColor kEscuro = cor(0xFF0B1724);
+const QColor kOuro = paleta().ouro;
+const QColor kApagado = paleta().apagado;
+const QColor kEscuro = paleta().campo;
 
 int multiDe(const ItemFeed& i) { return std::clamp(i.multiAbate, 1, 5); }
 
@@ -126,7 +126,7 @@ QColor FaixasAbate::cor(const EstadoCliente& e, const ItemFeed& i)
 {
     if (i.assassino >= 0 && i.assassino == e.slot)
         return kOuro;
-    const QColor lado = i.timeAssassino == e.time ? ::cor(0xFF27E8D2) : ::cor(0xFFFF5D5D);
+    const QColor lado = i.timeAssassino == e.time ? paleta().ciano : paleta().erro;
     return misturar(lado, kOuro, (multiDe(i) - 1) * 0.22);
 }
 
@@ -160,7 +160,7 @@ void FaixasAbate::pintar(QPainter& p, const EstadoCliente& e, const TP& tp, doub
         const double dy = (n - 1 - k) * passo;
         const double dx = anim ? (1 - progressoEntrada(i, agora)) * 36 : 0;
         // Width from the content, inside its limits.
-        const EstiloTexto estiloTitulo = tituloEstilo(14 * s, { .cor = i.ehPrimeiroSangue ? ::cor(0xFFFF5D5D) : c, .espaco = 0.8 * s, .peso = 800 });
+        const EstiloTexto estiloTitulo = tituloEstilo(14 * s, { .cor = i.ehPrimeiroSangue ? paleta().erro : c, .espaco = 0.8 * s, .peso = 800 });
         const EstiloTexto estiloAssassino = corpoEstilo(12 * s, { .peso = 800 });
         const EstiloTexto estiloVitima = corpoEstilo(12 * s, { .cor = kApagado });
         const QString nomeA = nomeCombatente(e, i.assassino, tp, i.tipoAssassino);
@@ -216,7 +216,7 @@ void pintarFaixaAbate(QPainter& p, const QSizeF& t, QColor c, int multi, double 
     const QPainterPath forma = caminhoOctogono(QRectF(0, 0, w, h), 14 * s);
     p.save();
     p.setPen(Qt::NoPen);
-    p.fillPath(forma, cor(0xF20B1724));
+    p.fillPath(forma, comAlfa255(paleta().campo, 242));
     p.save();
     p.setClipPath(forma);
     p.fillRect(QRectF(0, 0, w, h * 0.44), comOpacidade(c, 0.13));
@@ -299,7 +299,7 @@ void pintarRetratoCombatente(QPainter& p, const QRectF& r, const EstadoCliente& 
         }
     }
     if (apagado)
-        p.fillRect(dentro, cor(0x99404A56));
+        p.fillRect(dentro, coresPartida().retratoApagado);
     p.restore();
 }
 
@@ -330,13 +330,13 @@ void MolduraAbate::pintar(QPainter& p, const QSizeF& t, double i)
 void pintarVinhetaMorte(QPainter& p, const QSizeF& t)
 {
     const double w = t.width(), h = t.height();
-    p.fillRect(QRectF(0, 0, w, h), cor(0x30061024));
+    p.fillRect(QRectF(0, 0, w, h), coresPartida().vinhetaMorte);
     const double b = 0.035 * h;
     for (int i = 0; i < 4; ++i) {
         const QRectF r = QRectF(0, 0, w, h).adjusted(i * b, i * b, -i * b, -i * b);
         if (r.width() <= 0 || r.height() <= 0)
             break;
-        const QColor c = comOpacidade(cor(0xFF020817), 0.32 - 0.07 * i);
+        const QColor c = comOpacidade(paleta().fundo, 0.32 - 0.07 * i);
         p.fillRect(QRectF(r.left(), r.top(), r.width(), b), c);
         p.fillRect(QRectF(r.left(), r.bottom() - b, r.width(), b), c);
         p.fillRect(QRectF(r.left(), r.top() + b, b, r.height() - 2 * b), c);
@@ -349,10 +349,10 @@ void pintarContadorMorte(QPainter& p, const QRectF& r, double fracao)
     const QRectF a = r.adjusted(3, 3, -3, -3);
     p.save();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(cor(0xFF2A4A68), 2.5));
+    p.setPen(QPen(paleta().linha, 2.5));
     p.drawEllipse(a);
     const double f = std::isfinite(fracao) ? std::clamp(fracao, 0.0, 1.0) : 0.0;
-    p.setPen(QPen(cor(0xFFFF4FA3), 2.5, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(paleta().rosa, 2.5, Qt::SolidLine, Qt::FlatCap));
     p.drawArc(a, 90 * 16, -int(std::lround(f * 360 * 16)));
     p.restore();
 }
@@ -376,7 +376,7 @@ void FaixaMorte::pintar(QPainter& p, const QSizeF& t, const EstadoCliente& e, co
 {
     EstiloPainel ep;
     ep.cor = kEscuro;
-    ep.borda = cor(0xFFFF4FA3);
+    ep.borda = paleta().rosa;
     ep.chanfro = 10;
     ep.opacidade = 0.82;
     pintarPainel(p, QRectF(QPointF(), t), ep);
@@ -417,7 +417,7 @@ void DicaMorte::pintar(QPainter& p, const QSizeF& t, const EstadoCliente& e, con
     o.encolher = true;
     pintarTexto(p, QRectF(26, 0, botao.left() - 12 - 26, h), dica(e, tp), corpoEstilo(11.5, { .cor = kApagado }), o);
     EstiloPainel ep;
-    ep.cor = cor(0xFF0F2133);
+    ep.cor = paleta().superficie;
     ep.borda = kOuro;
     ep.chanfro = 6;
     ep.opacidade = 0.88;

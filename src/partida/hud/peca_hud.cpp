@@ -163,7 +163,7 @@ void CamadaPecas::terminar()
         clearMask();
 }
 
-QColor corDoTime(int time) { return QColor::fromRgba(time == 1 ? 0xFFFF4FA3u : 0xFF27E8D2u); }
+QColor corDoTime(int time) { return time == 1 ? paleta().rosa : paleta().ciano; }
 
 void pintarImagemHud(QPainter& p, const QRectF& r, const QString& caminho, Gx reserva, QColor corReserva, bool cobrir)
 {

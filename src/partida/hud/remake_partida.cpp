@@ -20,7 +20,7 @@
 
 namespace {
 
-const QColor kVerde = QColor::fromRgba(0xFF5BE08A);
+const QColor kVerde = paleta().verde;
 const QColor kVermelho = paleta().erro;
 
 // One person of the vote row: a 28-pt person icon with an exit mark for the players who left,

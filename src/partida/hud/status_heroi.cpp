@@ -5,6 +5,7 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "ui/kit/icones.h"
 #include "ui/tema/pintores.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QPainter>
@@ -18,20 +19,20 @@ struct BuffConhecido {
     sim::TextoL nome;
     sim::TextoL descricao;
     Gx icone;
-    unsigned cor;
+    QColor cor;
 };
 
 const std::vector<BuffConhecido>& buffs()
 {
     static const std::vector<BuffConhecido> t {
         { "lucidez", { "Lucidez", "Lucidity", "明晰" }, { "Velocidade de movimento aumentada.", "Increased movement speed.", "移動速度が上昇。" },
-            Gx::olho, 0xFF27E8D2 },
-        { "vigilia", { "Vigília", "Vigil", "守夜" }, { "Regeneração de vida.", "Health regeneration.", "体力再生。" }, Gx::coracao, 0xFF58E08F },
+            Gx::olho, paleta().ciano },
+        { "vigilia", { "Vigília", "Vigil", "守夜" }, { "Regeneração de vida.", "Health regeneration.", "体力再生。" }, Gx::coracao, paleta().verde },
         { "furia", { "Fúria", "Fury", "激怒" }, { "Ataque físico fortalecido.", "Stronger physical attack.", "物理攻撃が強化。" }, Gx::fogo,
-            0xFFFFC65C },
+            paleta().ouro },
         { "fluxo", { "Fluxo", "Flow", "流れ" },
             { "Recarga e regeneração fortalecidas.", "Improved cooldowns and regeneration.", "クールダウンと再生を強化。" }, Gx::coracao,
-            0xFFB68CFF },
+            paleta().violeta },
     };
     return t;
 }
@@ -68,7 +69,7 @@ std::vector<ChipBuff> StatusHeroi::chips() const
         for (const BuffConhecido& b : buffs()) {
             if (id != QLatin1String(b.id))
                 continue;
-            ChipBuff c { id, (ms + 999) / 1000, qs(b.nome.em(l)), {}, QColor::fromRgba(b.cor), b.icone };
+            ChipBuff c { id, (ms + 999) / 1000, qs(b.nome.em(l)), {}, b.cor, b.icone };
             c.dica = c.nome + QStringLiteral(": ") + qs(b.descricao.em(l)) + QLatin1Char(' ') + QString::number(c.segundos) + "s";
             r.push_back(std::move(c));
         }

@@ -6,6 +6,7 @@
 #include "src/partida/mundo/texto_rasterizado.h"
 #include "src/partida/sessao/cache_partida.h"
 #include "src/partida/sessao/estado_cliente.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -89,14 +90,14 @@ void corpoBarra(QPainter& p, const QRectF& B, double d, double rho, int classe, 
 {
     const double W = B.width(), H = B.height();
     p.setPen(Qt::NoPen);
-    p.setBrush(cor(0xE6050A10));
+    p.setBrush(comAlfa255(paleta().fundo, 230));
     p.drawRoundedRect(B.adjusted(-1.3 * d, -1.3 * d, 1.3 * d, 1.3 * d), rho, rho);
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(B, rho, rho);
     p.setClipPath(clip, Qt::IntersectClip);
     if (s > f)
-        p.fillRect(QRectF(B.left() + W * f, B.top(), W * (s - f), H), cor(0xEEFFF0C0));
+        p.fillRect(QRectF(B.left() + W * f, B.top(), W * (s - f), H), coresPartida().vidaPerdida);
     p.fillRect(QRectF(B.left(), B.top(), W * f, H), k);
     p.fillRect(QRectF(B.left(), B.top(), W * f, 0.38 * H), comAlfa(Qt::white, 0.28));
     if (e > 0)
@@ -119,15 +120,15 @@ void corpoBarra(QPainter& p, const QRectF& B, double d, double rho, int classe, 
         const QPointF M(B.left() - 7.5 * d, B.center().y());
         const double a = 8.4 * d;
         p.setPen(Qt::NoPen);
-        p.setBrush(cor(0xF0050A10));
+        p.setBrush(comAlfa255(paleta().fundo, 240));
         p.drawEllipse(M, a + 1.2 * d, a + 1.2 * d);
-        p.setBrush(cor(0xFF0D1B28));
+        p.setBrush(paleta().campo);
         p.drawEllipse(M, a, a);
         p.setPen(QPen(comAlfa(k, 0.8), 1.1 * d));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(M, a, a);
         if (meu && xp >= 0) {
-            QPen anel(cor(0xFFFFC65C), 1.8 * d);
+            QPen anel(paleta().ouro, 1.8 * d);
             anel.setCapStyle(Qt::RoundCap);
             p.setPen(anel);
             p.drawArc(QRectF(M.x() - a, M.y() - a, 2 * a, 2 * a), 90 * 16, int(std::lround(-xp * 360 * 16)));
@@ -247,15 +248,15 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
     const QRectF B = retanguloBarra(u);
     QColor k;
     if (meu)
-        k = cor(0xFF46E07A);
+        k = coresPartida().vidaPropria;
     else if (cliente.controles.coresAcessiveis && (u.time == 0 || u.time == 1))
         k = cor(cliente.corTimeAcessivel(u.time));
     else if (u.time == cliente.time)
-        k = cor(u.heroi() ? 0xFF3FB7FF : 0xFF4F9DFF);
+        k = u.heroi() ? coresPartida().aliadoHeroi : coresPartida().aliadoTropa;
     else if (u.time == 2)
-        k = cor(0xFFFFA23F);
+        k = coresPartida().neutro;
     else
-        k = cor(0xFFFF4F5E);
+        k = coresPartida().inimigo;
     const double rho = (u.heroi() ? 2.6 : 1.6) * d;
 
     const double f = std::clamp(double(u.vida) / m, 0.0, 1.0);
@@ -324,7 +325,7 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
             if (pv)
                 pv->paint(p, QPointF(B.center().x() - pv->largura * d / 2, B.top() - (pv->altura + 1) * d), d);
             if (u.bit(0x80)) {
-                const auto mk = texto(QStringLiteral("◆"), cor(0xB3FFFFFF), 9);
+                const auto mk = texto(QStringLiteral("◆"), comAlfa255(paleta().branco, 179), 9);
                 if (mk)
                     mk->paint(p, QPointF(B.right() + 2 * d, B.top() - 3 * d), d);
             }
@@ -344,36 +345,37 @@ void MundoPintor::numero(QPainter& p, const EfeitoVisual& e, const Unidades& us,
     const double d = dp();
     const double pr = std::clamp((t - e.inicio) / std::max(e.dur, 0.01), 0.0, 1.0);
     QString x;
-    unsigned fill = 0, borda = 0;
+    const CoresPartida& cp = coresPartida();
+    CoresNumero n;
     double z = 15.5, pop = 1.45;
     if (e.tipo == EspecieEfeito::abateMeu) {
         x = e.valor < 1 ? cliente.tp.abate() : cliente.tp.ouroAbate(e.valor);
-        fill = 0xFFFFC65C, borda = 0xFF3A2400, z = 24;
+        n = cp.numeroAbate, z = 24;
     } else if (e.tipo == EspecieEfeito::ouro) {
         x = QStringLiteral("+") + QString::number(e.valor);
-        fill = 0xFFFFD24A, borda = 0xFF3A2400, z = 13;
+        n = cp.numeroOuro, z = 13;
     } else if (e.tipo == EspecieEfeito::cura) {
         x = QStringLiteral("+") + QString::number(e.valor);
-        fill = 0xFF5DFF8F, borda = 0xFF04260F, z = 14;
+        n = cp.numeroCura, z = 14;
     } else {
         x = QString::number(e.valor);
         z = e.lado == 2 ? 11 : 15.5;
         switch (e.variante) {
         case 1:
-            fill = 0xFFC9A2FF, borda = 0xFF1E0838;
+            n = cp.numeroMagico;
             break;
         case 2:
-            fill = 0xFFFFFFFF, borda = 0xFF10202E;
+            n = cp.numeroVerdadeiro;
             break;
         case 3:
-            fill = 0xFFFF7A2E, borda = 0xFF3A0C00, z = 21, pop = 2;
+            n = cp.numeroCritico, z = 21, pop = 2;
             x += QLatin1Char('!');
             break;
         default:
-            fill = 0xFFFFD28A, borda = 0xFF2A1500;
+            n = cp.numeroFisico;
         }
         if (e.lado == 1)
-            fill = 0xFFFF5252, borda = 0xFF2E0000;
+            n = cp.numeroSofrido;
     }
     const bool anima = (cliente.controles.tremor && !cliente.semAnimacoes) || e.tipo != EspecieEfeito::abateMeu;
     const double escala = anima && pr < 0.12 ? pop - (pop - 1) * pr / 0.12 : 1;
@@ -388,7 +390,7 @@ void MundoPintor::numero(QPainter& p, const EfeitoVisual& e, const Unidades& us,
         return;
     QPointF centro(u->x + dx, u->y - 1.1 * alturaDe(*u) - 14 * d - sobe);
     const bool proprio = cliente.meuId && (u->id == *cliente.meuId || e.fonte == *cliente.meuId);
-    const QColor contorno = comAlfa(cor(borda), opac), cheio = comAlfa(cor(fill), opac);
+    const QColor contorno = comAlfa(n.borda, opac), cheio = comAlfa(n.cheio, opac);
     try {
         // Numbers that land together stack upwards, clear of the labels and of each other,
         // instead of piling into one block over a name.

@@ -6,6 +6,7 @@
 #include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/raster.h"
 #include "src/partida/mundo/temas_mapa.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,9 +15,9 @@
 
 namespace {
 
-const QColor pedraBacia = QColor::fromRgba(0xFFD9D4C8), madeiraEscura = QColor::fromRgba(0xFF6A4A2E),
-             madeiraClara = QColor::fromRgba(0xFF9A7448), toldo = QColor::fromRgba(0xFFEFE6D2), ouro = QColor::fromRgba(0xFFFFC65C),
-             violeta = QColor::fromRgba(0xFF9A7BFF), verde = QColor::fromRgba(0xFF46E07A), mastro = QColor::fromRgba(0xFF9A8A6A);
+const CoresBase& cb = coresPartida().base;
+const QColor pedraBacia = cb.pedraBacia, madeiraEscura = cb.madeiraEscura, madeiraClara = cb.madeiraClara, toldo = cb.toldo,
+             ouro = paleta().ouro, violeta = cb.violeta, verde = cb.verde, mastro = cb.mastro;
 
 QString palavra(int time) { return time == 0 ? QStringLiteral("aurora") : QStringLiteral("umbra"); }
 
@@ -168,8 +169,8 @@ void BaseDesenhada::chao(Gravador& g, const sim::ArenaPtr& arena, const TemaMapa
     const sim::ArenaDef& a = *arena;
     const sim::Mapa mapa(arena);
     const QColor P = pal.caminho;
-    const QColor aro = lerpCor(P, Qt::black, 0.35), pedestal = lerpCor(P, QColor::fromRgba(0xFF8A8F99), 0.3);
-    const QColor muro = lerpCor(P, QColor::fromRgba(0xFF8A8F99), 0.35), muroEscuro = lerpCor(muro, Qt::black, 0.55),
+    const QColor aro = lerpCor(P, Qt::black, 0.35), pedestal = lerpCor(P, cb.pedraMuro, 0.3);
+    const QColor muro = lerpCor(P, cb.pedraMuro, 0.35), muroEscuro = lerpCor(muro, Qt::black, 0.55),
                  muroClaro = lerpCor(muro, Qt::white, 0.28);
     for (int time = 0; time < 2; ++time) {
         const QColor tc = Cores::time(time);

@@ -3,6 +3,7 @@
 #include "sim/src/mapa.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/base_desenhada.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QList>
 #include <QPainter>
@@ -277,7 +278,7 @@ std::shared_ptr<CenaArena> CenaArena::gravar(const sim::ArenaPtr& arena, sim::Ma
             continue;
         const QPainterPath l = linha(rio.pontos);
         const double v = rio.largura;
-        const Tinta margem = tex(tema, "caminho", pal.caminho, 1.0, 0.55).modulada(QColor::fromRgba(0xFF5D6A72));
+        const Tinta margem = tex(tema, "caminho", pal.caminho, 1.0, 0.55).modulada(coresPartida().margemRio);
         g.tracar(l, QPen(margem.pincel(), v + 70, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), margem.opacidade());
         const Tinta agua = tex(tema, "agua", pal.agua);
         g.tracar(l, QPen(agua.pincel(), v, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), agua.opacidade());
@@ -311,11 +312,11 @@ std::shared_ptr<CenaArena> CenaArena::gravar(const sim::ArenaPtr& arena, sim::Ma
                     });
                     const QColor brilho = pal.brilho;
                     g.comando([esq, dir, y, brilho](QPainter& p) {
-                        p.setPen(QPen(QColor::fromRgba(0xFF8F9AA3), 16, Qt::SolidLine, Qt::RoundCap));
+                        p.setPen(QPen(coresPartida().ponteTrilho, 16, Qt::SolidLine, Qt::RoundCap));
                         p.drawLine(QPointF(esq + 10, y), QPointF(dir - 10, y));
                         for (double x = esq + 30; x < dir; x += 95) {
                             p.setPen(Qt::NoPen);
-                            p.setBrush(QColor::fromRgba(0xFFC9D1D6));
+                            p.setBrush(coresPartida().ponteRebite);
                             p.drawEllipse(QPointF(x, y), 14, 14);
                             p.setBrush(Qt::NoBrush);
                             p.setPen(QPen(comAlfa(brilho, 0.35), 4));

@@ -1,4 +1,5 @@
 #include "src/partida/mundo/cenario_vivo.h"
+#include "ui/tema/cores_partida.h"
 
 #include "src/partida/mundo/paleta.h"
 
@@ -87,7 +88,7 @@ int CenarioVivo::pintar(QPainter& p, const QRectF& v, int nivel, QColor corOndas
         ++n;
     }
     caneta_.setWidthF(3);
-    caneta_.setColor(QColor::fromRgba(0x66405262));
+    caneta_.setColor(coresPartida().passaros);
     desenharTracos(p, k);
     return n;
 }

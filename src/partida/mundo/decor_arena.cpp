@@ -6,6 +6,7 @@
 #include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/raster.h"
 #include "src/partida/mundo/temas_mapa.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -49,7 +50,7 @@ namespace {
 // rather than a stack of identical blocks.
 void pilar(QPainter& p, const PaletaArena& pal, double x, double y, double c, double d)
 {
-    const QColor base = lerpCor(QColor::fromRgba(0xFF3B2A22), QColor::fromRgba(0xFF6A4A3A), d);
+    const QColor base = lerpCor(coresPartida().pilarEscuro, coresPartida().pilarClaro, d);
     const auto pt = [&](double px, double py) { return QPointF(x + px * c, y + py * c); };
     const double e = 2 * d - 1; // -1..1
     const double topo = -115 + 16 * (1 - d);
@@ -130,9 +131,9 @@ void decorCodigo(QPainter& p, const QString& codigo, const PaletaArena& pal, dou
     } else {
         p.setBrush(comAlfa(Qt::black, 0.35));
         p.drawEllipse(QPointF(x, y + 20 * c), 60 * c, 60 * c);
-        p.setBrush(lerpCor(QColor::fromRgba(0xFF0F3B2E), QColor::fromRgba(0xFF1E5A43), d));
+        p.setBrush(lerpCor(coresPartida().copaEscura, coresPartida().copaMedia, d));
         p.drawEllipse(QPointF(x, y - 30 * c), 85 * c, 85 * c);
-        p.setBrush(lerpCor(QColor::fromRgba(0xFF1E5A43), QColor::fromRgba(0xFF2F7A5A), d));
+        p.setBrush(lerpCor(coresPartida().copaMedia, coresPartida().copaClara, d));
         p.drawEllipse(QPointF(x - 25 * c, y - 55 * c), 45 * c, 45 * c);
     }
 }
@@ -160,7 +161,7 @@ void DecorArena::desenhar(QPainter& p, const QString& codigo, const PaletaArena&
         const double h = 200 * escala, w = h * imagem.width() / std::max(1, imagem.height());
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setOpacity(p.opacity() * (translucido ? 0.38 : 1.0));
-        p.drawImage(QRectF(x - w / 2, y - 0.8 * h, w, h), tingir(imagem, QColor::fromRgba(0xFFD7D7DF)));
+        p.drawImage(QRectF(x - w / 2, y - 0.8 * h, w, h), tingir(imagem, coresPartida().decorTinta));
     } else {
         const double w = escala, h = w * imagem.height() / std::max(1, imagem.width());
         p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -5,6 +5,7 @@
 #include "src/partida/mundo/imagens_arte.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/servicos/arte.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,16 +40,17 @@ QColor misturaLinear(const QColor& a, const QColor& b, double t)
 }
 
 namespace cor {
-const QColor tinta(0xFF0B1C26u);
-const QColor teal(0xFF27E8D2u);
-const QColor rosa(0xFFFF4FA3u);
-const QColor ouro(0xFFFFC65Cu);
-const QColor azul(0xFF5AB8FFu);
-const QColor vermelho(0xFFFF4F5Eu);
-const QColor tealClaro(0xFFAAFFF4u);
-const QColor creme(0xFFFFF3C4u);
-const QColor branco(0xFFFFFFFFu);
-const QColor preto(0xFF000000u);
+const CoresEmote& emote = coresPartida().emote;
+const QColor tinta = paleta().campo;
+const QColor teal = paleta().ciano;
+const QColor rosa = paleta().rosa;
+const QColor ouro = paleta().ouro;
+const QColor azul = emote.azul;
+const QColor vermelho = coresPartida().inimigo;
+const QColor tealClaro = emote.tealClaro;
+const QColor creme = emote.creme;
+const QColor branco = paleta().branco;
+const QColor preto = paleta().preto;
 } // namespace cor
 
 QColor alfaVezes(QColor c, double a)
@@ -109,7 +111,7 @@ public:
             gota(pt(-0.30, -0.02), 0.035 * s());
             gota(pt(0.30, -0.02), 0.035 * s());
         } else if (e("choro")) {
-            corpo(QColor(0xFF6FD3E6u));
+            corpo(cor::emote.corpoChoro);
             olhos("fechado");
             boca("triste");
             for (int d : { -1, 1 }) {
@@ -119,7 +121,7 @@ public:
                 tracar(l, cor::azul, 0.04 * s());
             }
         } else if (e("bravo")) {
-            corpo(QColor(0xFFFF8A7Au));
+            corpo(cor::emote.corpoBravo);
             olhos("bravo");
             boca("triste");
             for (int d : { -1, 1 }) {
@@ -145,7 +147,7 @@ public:
             p_.fillPath(dedo, tinta(cor::ouro));
             tracar(punho, cor::tinta, 0.02 * s());
         } else if (e("susto")) {
-            corpo(QColor(0xFF9FF0E6u));
+            corpo(cor::emote.corpoSusto);
             olhos("grande");
             boca("o");
             QPainterPath r;
@@ -153,7 +155,7 @@ public:
             p_.fillPath(r, tinta(cor::ouro));
             disco(pt(0.35, -0.13), 0.035 * s(), cor::ouro);
         } else if (e("dormindo")) {
-            corpo(QColor(0xFF7FC9D6u));
+            corpo(cor::emote.corpoSono);
             olhos("fechado");
             boca("o");
             const auto z = [&](QPointF c, double k) {
@@ -224,7 +226,7 @@ public:
             p_.fillPath(l, tinta(cor::rosa));
             disco(c + QPointF(-0.02 * k, -0.06 * k), 0.02 * k, cor::branco);
         } else {
-            corpo(QColor(0xFF0F7F86u));
+            corpo(cor::emote.corpoNeutro);
             olhos("normal");
             boca("sorriso");
         }
@@ -502,12 +504,12 @@ void pintarEmotes(QPainter& p, const EstadoCliente& estadoConst, const std::vect
         const double g = 74 * k * (0.6 + 0.4 * (1 - c));
         p.save();
         p.setRenderHint(QPainter::Antialiasing);
-        QColor disco(0xCC07121Bu);
+        QColor disco = paleta().fundo;
         disco.setAlphaF(float(0.8 * fade));
         p.setPen(Qt::NoPen);
         p.setBrush(disco);
         p.drawEllipse(centro, 0.58 * g, 0.58 * g);
-        QColor anel(u->time == 0 ? 0xFF27E8D2u : 0xFFFF4FA3u);
+        QColor anel = u->time == 0 ? paleta().ciano : paleta().rosa;
         anel.setAlphaF(float(0.9 * fade));
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(anel, 2.5 * k));

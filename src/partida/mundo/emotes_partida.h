@@ -3,6 +3,7 @@
 // stand in for missing art, the HUD emote button with its fan-shaped wheel, and the bubbles the
 // world painter draws over the heroes.
 #include "plataforma/json.h"
+#include "ui/tema/tema.h"
 
 #include <QHash>
 #include <QPointer>
@@ -75,9 +76,9 @@ struct EstiloEmotes {
     double passo = 3.14159265358979323846 / 5.2;
     double margem = 4;
     double intervaloEnvio = 3;
-    QColor fundo { 0xE6081520u };
-    QColor aroBotao { 0xFFFFC65Cu };
-    QColor aroItem { 0xFF27E8D2u };
+    QColor fundo = paleta().campo;
+    QColor aroBotao = paleta().ouro;
+    QColor aroItem = paleta().ciano;
 };
 
 class RodaEmotes;

@@ -5,6 +5,7 @@
 #include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,8 +17,7 @@
 #include <vector>
 
 namespace {
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
-const QColor perigo = QColor::fromRgba(0xFFFF5D5D);
+const QColor perigo = paleta().erro;
 
 void caneta(QPainter& p, QColor c, double w, Qt::PenCapStyle cap = Qt::FlatCap)
 {
@@ -159,9 +159,9 @@ void MundoPintor::curasPonte(QPainter& p, const QRectF& corte)
         const QPointF c = pontos[i];
         if (!(c.x() >= corte.left() && c.x() < corte.right() && c.y() >= corte.top() && c.y() < corte.bottom()))
             continue;
-        cheio(p, cor(0x6656E7AE));
+        cheio(p, comAlfa255(coresPartida().curaPonte, 102));
         p.drawEllipse(c, 33, 33);
-        caneta(p, cor(0xFF53EDB0), 5);
+        caneta(p, coresPartida().curaPonteCruz, 5);
         p.drawLine(c - QPointF(11, 0), c + QPointF(11, 0));
         p.drawLine(c - QPointF(0, 11), c + QPointF(0, 11));
     }
@@ -342,7 +342,7 @@ void MundoPintor::alvoNoChao(QPainter& p, const UnidadeR& u, double t)
 {
     if (!std::isfinite(u.x) || !std::isfinite(u.y))
         return;
-    const QColor k = cor(0xFFFF5A4E);
+    const QColor k = coresPartida().alvoMarcado;
     const double r = 1.45 * Porte::sombra(u.tipo);
     const double bw = 2.6 * r, bh = 1.15 * r;
     const QRectF caixa(u.x - bw / 2, u.y - bh / 2, bw, bh);
@@ -370,8 +370,8 @@ void MundoPintor::santuarios(QPainter& p, double t)
         const double dono = numeroJson(s, "dono", -1), x = numeroJson(s, "x", NAN), y = numeroJson(s, "y", NAN);
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
-        const QColor k = cor(dono < 0 ? 0xFFB68CFF : dono == 0 ? 0xFF27E8D2
-                                                               : 0xFFFF4FA3);
+        const QColor k = dono < 0 ? paleta().violeta : dono == 0 ? paleta().ciano
+                                                                    : paleta().rosa;
         cheio(p, comAlfa(k, 0.14));
         p.drawEllipse(QPointF(x, y), 230, 230);
         caneta(p, comAlfa(k, 0.9), 8);
@@ -386,7 +386,7 @@ void MundoPintor::santuarios(QPainter& p, double t)
 
 void MundoPintor::vigiasProprias(QPainter& p, double t)
 {
-    const QColor k = cor(cliente.time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3);
+    const QColor k = cliente.time == 0 ? paleta().ciano : paleta().rosa;
     for (const auto& [x, y] : cliente.vigias()) {
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
@@ -410,8 +410,8 @@ void MundoPintor::pings(QPainter& p, double t)
         if (!cliente.controles.sinais && g.slot != cliente.slot)
             continue;
         const double a = std::clamp((t - g.em) / 4, 0.0, 1.0);
-        const QColor k = cor(g.tipo == QLatin1String("atacar") ? 0xFFFF5D5D : g.tipo == QLatin1String("recuar") ? 0xFFFFC65C
-                                                                                                                : 0xFF27E8D2);
+        const QColor k = g.tipo == QLatin1String("atacar") ? paleta().erro : g.tipo == QLatin1String("recuar") ? paleta().ouro
+                                                                                                           : paleta().ciano;
         const double fr = 1.5 * t - std::floor(1.5 * t);
         caneta(p, comAlfa(k, 0.7 * (1 - a)), 8);
         const double r = 60 + 90 * fr;

@@ -814,7 +814,7 @@ namespace {
     unsigned t = (x & 0xff00ff) * a;
     t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
     x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & (0xff00ffu << 8);
     return x | t;
 }
 

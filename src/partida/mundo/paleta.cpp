@@ -4,6 +4,7 @@
 #include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/raster.h"
 #include "src/partida/mundo/temas_mapa.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QPainter>
 
@@ -18,21 +19,17 @@ QColor lerpCor(QColor a, QColor b, double t)
 
 PaletaArena PaletaArena::doTema(const TemaMapa& tema)
 {
-    auto c = [](QRgb v) { return QColor::fromRgba(v); };
-    PaletaArena base;
-    if (tema.id() == QLatin1String("ponte"))
-        base = { c(0xFF2F2A45), c(0xFF07051A), c(0xFF6C5C8E), c(0xFF1A1240), c(0xFFD9B56A), c(0xFFB68CFF) };
-    else if (tema.id() == QLatin1String("gelo"))
-        base = { c(0xFF263F52), c(0xFF101C2E), c(0xFF6DA1BA), c(0xFF307FAA), c(0xFFBFF4FF), c(0xFF9BEAFF) };
-    else if (tema.id() == QLatin1String("ruina"))
-        base = { c(0xFF3A2A20), c(0xFF120907), c(0xFF6B4A35), c(0xFF4A1D0E), c(0xFFFF8A3D), c(0xFFFF6A2A) };
-    else
-        base = { c(0xFF1C3A33), c(0xFF0A1A17), c(0xFF57606B), c(0xFF1F5FD0), c(0xFF8FD8FF), c(0xFF27E8D2) };
+    const CoresPartida& cp = coresPartida();
+    const CoresArena& b = tema.id() == QLatin1String("ponte") ? cp.arenaPonte
+        : tema.id() == QLatin1String("gelo")                  ? cp.arenaGelo
+        : tema.id() == QLatin1String("ruina")                 ? cp.arenaRuina
+                                                              : cp.arenaVale;
+    const PaletaArena base { b.chao, b.parede, b.caminho, b.agua, b.borda, b.brilho };
     return { tema.paleta("chao", base.chao), tema.paleta("parede", base.parede), tema.paleta("caminho", base.caminho),
         tema.paleta("agua", base.agua), tema.paleta("borda", base.borda), tema.paleta("brilho", base.brilho) };
 }
 
-QColor Cores::time(int time) { return QColor::fromRgba(time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3); }
+QColor Cores::time(int time) { return time == 0 ? paleta().ciano : paleta().rosa; }
 
 QBrush Tinta::pincel() const
 {

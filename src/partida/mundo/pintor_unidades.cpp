@@ -9,6 +9,7 @@
 #include "src/partida/mundo/tinta_matriz.h"
 #include "src/partida/sessao/cache_partida.h"
 #include "src/partida/sessao/estado_cliente.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -68,7 +69,7 @@ int tintasFeitas = 0;
 QImage aplicarTinta(const QImage& img, QRect src, TintaUnidade tinta, const std::array<double, 20>* m)
 {
     QImage c = img.copy(src).convertToFormat(QImage::Format_ARGB32);
-    const QColor lavagem = tinta == TintaUnidade::atordoado ? cor(0x55FFE066) : cor(0x5577FF99);
+    const QColor lavagem = tinta == TintaUnidade::atordoado ? coresPartida().lavagemAtordoado : coresPartida().lavagemPreso;
     const double la = lavagem.alphaF();
     static const std::array<double, 20> cinza = { 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0, 0, 0, 0.7, 0 };
     const std::array<double, 20>* k = tinta == TintaUnidade::morto ? &cinza : tinta == TintaUnidade::croma ? m
@@ -118,11 +119,11 @@ void desenharSombra(QPainter& p, double ts, int qualidade, QColor anel, double l
 {
     p.setPen(Qt::NoPen);
     if (qualidade >= 1) {
-        p.setBrush(QColor::fromRgba(0x30000000));
+        p.setBrush(comAlfa255(paleta().preto, 48));
         p.drawEllipse(QPointF(0, 0), 2.3 * ts / 2, 0.95 * ts / 2);
     }
     if (qualidade >= 2) {
-        p.setBrush(QColor::fromRgba(0x28000000));
+        p.setBrush(comAlfa255(paleta().preto, 40));
         p.drawEllipse(QPointF(0, 0), 1.5 * ts / 2, 0.58 * ts / 2);
     }
     if (larguraAnel > 0) {
@@ -166,10 +167,10 @@ const QImage& imagemBrilho()
         QPainter p(&i);
         p.setRenderHint(QPainter::Antialiasing);
         QRadialGradient g(QPointF(32, 32), 32);
-        g.setColorAt(0, cor(0xFFFFFFFF));
-        g.setColorAt(0.35, cor(0x99FFFFFF));
-        g.setColorAt(0.7, cor(0x33FFFFFF));
-        g.setColorAt(1, cor(0x00FFFFFF));
+        g.setColorAt(0, paleta().branco);
+        g.setColorAt(0.35, comAlfa255(paleta().branco, 153));
+        g.setColorAt(0.7, comAlfa255(paleta().branco, 51));
+        g.setColorAt(1, comAlfa255(paleta().branco, 0));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawEllipse(QPointF(32, 32), 32, 32);
@@ -324,7 +325,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     const double x = u.x, y = u.y;
     const double ts = Porte::sombra(u.tipo);
     {
-        const QColor anel = u.heroi() ? (meu ? cor(0xFFFFC65C) : comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.85)) : QColor();
+        const QColor anel = u.heroi() ? (meu ? paleta().ouro : comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.85)) : QColor();
         const double largura = u.heroi() ? (meu ? 2.2 : 1.6) : 0; // screen pixels
         const double z = passoZoom(zoom);
         const double mw = 2.5 * ts / 2 + 2 / z, mh = 1.05 * ts / 2 + 2 / z; // half size with the ring's width
@@ -357,23 +358,23 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     const double o = u.bit(0x10) && u.time == cliente.time ? 0.6 : 1.0;
     if (u.tipo == tipo_unidade::reliquia) {
         const QPointF c(x, y - 30);
-        brilho(p, c, comAlfa(cor(0xFFFF9C3F), 0.5), 34 * (1 + 0.15 * std::sin(5 * t)) + 16);
-        p.setBrush(cor(0xFFFFE0B0));
+        brilho(p, c, comAlfa(coresPartida().neutroCorpo, 0.5), 34 * (1 + 0.15 * std::sin(5 * t)) + 16);
+        p.setBrush(coresPartida().reliquiaNucleo);
         p.drawEllipse(c, 16, 16);
         return;
     }
     if (u.tipo == tipo_unidade::boneco) {
-        p.setBrush(cor(0xFF513D68));
+        p.setBrush(coresPartida().bonecoCorpo);
         p.drawRect(QRectF(x - 6, y - 21 - 19, 12, 38));
         QPolygonF crista({ QPointF(x, y - 97), QPointF(x + 36, y - 73), QPointF(x + 29, y - 38), QPointF(x, y - 20),
             QPointF(x - 29, y - 38), QPointF(x - 36, y - 73) });
         p.drawPolygon(crista);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(cor(0xFFFFC57B), 4));
+        p.setPen(QPen(coresPartida().bonecoCrista, 4));
         p.drawPolygon(crista);
         p.drawEllipse(QPointF(x, y - 53), 15, 15);
         p.setPen(Qt::NoPen);
-        p.setBrush(cor(0xFFFFC57B));
+        p.setBrush(coresPartida().bonecoCrista);
         p.drawEllipse(QPointF(x, y - 53), 4, 4);
         return;
     }
@@ -504,12 +505,12 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
 
     // Overlays.
     if (u.tipo == tipo_unidade::nucleo && !morto) {
-        const QColor k = cor(u.time == 0 ? 0xFF27E8D2 : 0xFFFF4FA3);
+        const QColor k = u.time == 0 ? paleta().ciano : paleta().rosa;
         brilho(p, QPointF(x, y - 0.62 * A), comAlfa(k, (0.4 * std::sin(2.5 * t) + 0.6) * 0.35), 0.24 * A + 30);
     }
     if (u.bit(0x4) && !morto) {
         p.setPen(Qt::NoPen);
-        p.setBrush(cor(0xFFFFC65C));
+        p.setBrush(paleta().ouro);
         for (int i = 0; i < 3; ++i) {
             const double a = i * 2.1 + 5 * t;
             p.drawEllipse(QPointF(x + std::cos(a) * 0.3 * A, y - 1.08 * A + std::sin(a) * 0.08 * A), 3.2 / zoom, 3.2 / zoom);
@@ -538,7 +539,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
         }
     }
     if (u.bit(0x800) && !u.heroi())
-        brilho(p, QPointF(x, y - 0.4 * A), comAlfa(cor(0xFFB68CFF), 0.35), 0.45 * A + 12);
+        brilho(p, QPointF(x, y - 0.4 * A), comAlfa(paleta().violeta, 0.35), 0.45 * A + 12);
 }
 
 void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool morto, double s)
@@ -554,7 +555,7 @@ void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool mort
         unidadeCodigo(p, u, morto, s);
         return;
     }
-    const QColor corpo = u.time > 1 ? cor(0xFFFF9C3F) : cor(cliente.corTimeAcessivel(u.time));
+    const QColor corpo = u.time > 1 ? coresPartida().neutroCorpo : cor(cliente.corTimeAcessivel(u.time));
     const int tipoSentinela = u.tipo == tipo_unidade::sentinela && cliente.regras205() ? (u.extras && !u.extras->empty() ? (*u.extras)[0] : 0) : -99;
     const ChaveFigura k { u.tipo, corpo.rgba(), u.heroi() ? u.heroiIdx() : 0, morto, u.face < 0, tipoSentinela, indicePassoZoom(zoom),
         int(std::lround(s * 4)) };
@@ -586,9 +587,9 @@ void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool mort
 void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, double s)
 {
     const double x = u.x, y = u.y;
-    QColor corpo = u.time > 1 ? cor(0xFFFF9C3F) : cor(cliente.corTimeAcessivel(u.time));
+    QColor corpo = u.time > 1 ? coresPartida().neutroCorpo : cor(cliente.corTimeAcessivel(u.time));
     if (morto)
-        corpo = cor(0xFF424242);
+        corpo = coresPartida().corpoMorto;
     const QColor tinta = corpo.darker(170);
     p.save();
     if (morto && !u.estrutura()) {
@@ -634,7 +635,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         const QPolygonF torre({ QPointF(x - c / 2, y), QPointF(x - c / 3, y - 0.7 * s), QPointF(x, y - s), QPointF(x + c / 3, y - 0.7 * s),
             QPointF(x + c / 2, y) });
         p.setPen(contorno);
-        p.setBrush(cor(morto ? 0xFF333333 : 0xFFD8DDE6));
+        p.setBrush(morto ? coresPartida().torreMorta : coresPartida().torrePedra);
         p.drawPolygon(torre);
         // shaded right face and stone courses, so the spire reads as a solid
         p.setPen(Qt::NoPen);
@@ -671,7 +672,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
             p.setPen(contorno);
             p.setBrush(corpo);
             p.drawRoundedRect(QRectF(x - 0.32 * s, y - 0.8 * s, 0.64 * s, 0.8 * s), 6, 6);
-            p.setBrush(cor(0xFFF8E5AC));
+            p.setBrush(coresPartida().superTropaCoroa);
             p.drawRect(QRectF(x - 0.22 * s, y - s, 0.44 * s, 0.28 * s));
             break;
         }

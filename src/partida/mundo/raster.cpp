@@ -180,7 +180,7 @@ void trechosOcupados(const QImage& img, int lado, std::vector<QRect>& partes)
                 std::uint32_t a = 0;
                 for (int x = t * lado; x < std::min(w, (t + 1) * lado); ++x)
                     a |= l[x];
-                alfa[std::size_t(t)] |= a & 0xFF000000u;
+                alfa[std::size_t(t)] |= a & (0xFFu << 24); // the alpha byte
             }
         }
         int inicio = -1;

@@ -1,4 +1,5 @@
 #include "src/partida/mundo/sentinela_icone.h"
+#include "ui/tema/cores_partida.h"
 
 #include "src/partida/mundo/imagens_arte.h"
 
@@ -9,8 +10,8 @@
 
 QColor corTipoSentinela(int tipo)
 {
-    static const unsigned cores[] = { 0xFFFF9254, 0xFF54C9F5, 0xFF8AE8BE, 0xFFC3A0EC };
-    return QColor::fromRgba(tipo >= 0 && tipo <= 3 ? cores[tipo] : 0xFFFFDB79);
+    const CoresSentinela& c = coresPartida().sentinela;
+    return tipo >= 0 && tipo <= 3 ? c.tipos[std::size_t(tipo)] : c.ancia;
 }
 
 QString caminhoIconeSentinela(int tipo)

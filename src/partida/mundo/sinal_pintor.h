@@ -1,5 +1,7 @@
 #pragma once
 // The connection-quality icon: three bars, coloured by ping and loss.
+#include "ui/tema/tema.h"
+
 #include <QColor>
 
 #include <optional>
@@ -8,10 +10,10 @@ class QPainter;
 class QSizeF;
 
 struct EstiloSinal {
-    QColor cinza { 0xFF9DB3C6u };
-    QColor vermelho { 0xFFFF5D5Du };
-    QColor amarelo { 0xFFFFC65Cu };
-    QColor verde { 0xFF58E08Fu };
+    QColor cinza = paleta().apagado;
+    QColor vermelho = paleta().erro;
+    QColor amarelo = paleta().ouro;
+    QColor verde = paleta().verde;
     double opacidadeApagada = 0.35;
     double raio = 1;
 };

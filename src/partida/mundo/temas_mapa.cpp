@@ -2,6 +2,7 @@
 
 #include "src/pacotes/leitor_ativos.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "ui/tema/cores_partida.h"
 
 #include <QFile>
 #include <QFuture>
@@ -137,8 +138,8 @@ std::optional<QColor> lerCor(const Json& v)
         n = n * 16 + quint64(d);
     }
     if (s.size() == 7)
-        n |= 0xFF000000u;
-    return QColor::fromRgba(QRgb(n & 0xFFFFFFFFu));
+        n |= quint64(0xFF) << 24; // "#rrggbb" is opaque
+    return QColor::fromRgba(QRgb(n));
 }
 
 TemaMapa::TemaMapa(QString id, Json dados)
@@ -238,11 +239,11 @@ QStringList TemaMapa::arbustos() const
     return l;
 }
 
-QColor TemaMapa::corArbusto() const { return lerCor(membro(dados(), "cor_arbusto")).value_or(QColor::fromRgba(0xFF1F6B4A)); }
+QColor TemaMapa::corArbusto() const { return lerCor(membro(dados(), "cor_arbusto")).value_or(coresPartida().mapa.arbusto); }
 
 std::pair<QColor, QColor> TemaMapa::detalhes() const
 {
-    const std::pair<QColor, QColor> padrao { QColor::fromRgba(0xFF2F7A4A), QColor::fromRgba(0xFF4F9A5A) };
+    const std::pair<QColor, QColor> padrao { coresPartida().mapa.detalheEscuro, coresPartida().mapa.detalheClaro };
     const Json& d = membro(dados(), "detalhes");
     if (!d.is_array() || d.size() < 2)
         return padrao;
@@ -253,8 +254,8 @@ std::pair<QColor, double> TemaMapa::terra() const
 {
     const Json& t = membro(dados(), "terra");
     if (!t.is_object())
-        return { QColor::fromRgba(0xFF3B3122), 0.55 };
-    return { lerCor(membro(t, "cor")).value_or(QColor::fromRgba(0xFF3B3122)),
+        return { coresPartida().mapa.terra, 0.55 };
+    return { lerCor(membro(t, "cor")).value_or(coresPartida().mapa.terra),
         std::clamp(numero(membro(t, "alfa")).value_or(0.55), 0.0, 1.0) };
 }
 
@@ -263,9 +264,9 @@ std::optional<std::tuple<QColor, QColor, QColor>> TemaMapa::mata() const
     const Json& m = membro(dados(), "mata");
     if (!m.is_object())
         return std::nullopt;
-    return std::make_tuple(lerCor(membro(m, "claro")).value_or(QColor::fromRgba(0xFF357A58)),
-        lerCor(membro(m, "medio")).value_or(QColor::fromRgba(0xFF1A4E38)),
-        lerCor(membro(m, "escuro")).value_or(QColor::fromRgba(0xFF081F16)));
+    return std::make_tuple(lerCor(membro(m, "claro")).value_or(coresPartida().mapa.mataClara),
+        lerCor(membro(m, "medio")).value_or(coresPartida().mapa.mataMedia),
+        lerCor(membro(m, "escuro")).value_or(coresPartida().mapa.mataEscura));
 }
 
 double TemaMapa::veuMata() const { return std::clamp(numero(membro(dados(), "veu_mata")).value_or(0.12), 0.0, 0.6); }
@@ -286,9 +287,9 @@ std::tuple<QString, QColor, double> TemaMapa::clima() const
 {
     const Json& c = membro(dados(), "clima");
     if (!c.is_object())
-        return { QStringLiteral("pontos"), QColor::fromRgba(0xFF27E8D2), -10.0 };
+        return { QStringLiteral("pontos"), ::paleta().ciano, -10.0 };
     const Json& p = membro(c, "particula");
-    return { p.is_null() ? QStringLiteral("pontos") : texto(p), lerCor(membro(c, "cor")).value_or(QColor::fromRgba(0xFF27E8D2)),
+    return { p.is_null() ? QStringLiteral("pontos") : texto(p), lerCor(membro(c, "cor")).value_or(::paleta().ciano),
         std::clamp(numero(membro(c, "vel")).value_or(-10.0), -1000.0, 1000.0) };
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -37,8 +38,8 @@ const QColor apagadoCron = paleta().apagado;
 // The colour filter over the arena art, and the dark fill while the art is missing.
 class FiltroCapitulo : public QWidget {
 public:
-    explicit FiltroCapitulo(QRgb cor)
-        : cor_(QColor::fromRgba(cor))
+    explicit FiltroCapitulo(QColor cor)
+        : cor_(cor)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -66,7 +67,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0.35, QColor(0, 0, 0, 0));
-        g.setColorAt(1, QColor::fromRgba(0xEE03080F));
+        g.setColorAt(1, coresTelas().sombraCapitulo);
         p.fillRect(rect(), g);
         const double largura = disponivel_ ? 2.4 : 1.2;
         p.setPen(QPen(disponivel_ ? ouroCron : paleta().linha, largura));
@@ -112,8 +113,8 @@ public:
             definirAoTocar(std::move(abrir));
         }
 
-        fundo_ = new ImagemArte(Arte::arena(c.arena), new FiltroCapitulo(0xFF0B1724), AjusteImagem::cobrir, Qt::AlignCenter, {}, {}, {}, this);
-        filtro_ = new FiltroCapitulo(bloqueado ? 0xCC050A12 : 0x33000000);
+        fundo_ = new ImagemArte(Arte::arena(c.arena), new FiltroCapitulo(paleta().campo), AjusteImagem::cobrir, Qt::AlignCenter, {}, {}, {}, this);
+        filtro_ = new FiltroCapitulo(bloqueado ? comAlfa255(paleta().fundo, 204) : comAlfa255(paleta().preto, 51));
         filtro_->setParent(this);
         const QString falante = retratoDoCapitulo(c);
         retrato_ = new ImagemArte(Arte::retrato(falante), new ReservaHeroi(falante, tx.lingua), AjusteImagem::conter, Qt::AlignBottom | Qt::AlignRight, {}, {}, {}, this);

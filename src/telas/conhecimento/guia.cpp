@@ -20,7 +20,9 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/alfa.h"
 #include "ui/tema/pintores.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QGraphicsOpacityEffect>
@@ -42,7 +44,7 @@ namespace {
 
 const QString chavePassoGuia = QStringLiteral("tx_guia_passo");
 const QString chaveFimGuia = QStringLiteral("tx_guia_fim");
-const QColor cianoGuia = QColor::fromRgba(0xFF27E8D2);
+const QColor cianoGuia = paleta().ciano;
 constexpr int totalPassosGuia = 5;
 constexpr std::chrono::milliseconds passoDigitacao { 22 };
 constexpr double meioPulsoMs = 1100;
@@ -69,7 +71,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        pintarPainel(p, QRectF(rect()), EstiloPainel { QColor::fromRgba(0xFF128A86), cianoGuia, 6, 0.88 });
+        pintarPainel(p, QRectF(rect()), EstiloPainel { paleta().teal, cianoGuia, 6, 0.88 });
         pintarTexto(p, QRectF(rect()).adjusted(8, 4, -8, -4), texto_, tituloEstilo(12, { .cor = Qt::white }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
     }
 
@@ -101,7 +103,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        pintarPainel(p, QRectF(rect()), EstiloPainel { QColor::fromRgba(0xFF0F2133), QColor::fromRgba(0xFF2A4A68), 6, 0.9 });
+        pintarPainel(p, QRectF(rect()), EstiloPainel { paleta().superficie, paleta().linha, 6, 0.9 });
         const QRectF dentro = QRectF(rect()).adjusted(12, 8, -12, -8);
         pintarTexto(p, dentro, texto_, estilo(), { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 1 });
         if (icone_)
@@ -109,7 +111,7 @@ protected:
     }
 
 private:
-    static EstiloTexto estilo() { return tituloEstilo(13, { .cor = QColor::fromRgba(0xFFEAF6FF) }); }
+    static EstiloTexto estilo() { return tituloEstilo(13, { .cor = paleta().texto }); }
     QString texto_;
     bool icone_ = true;
 };
@@ -178,7 +180,7 @@ Rota* rotaHolofote(QWidget* holofote)
 void pintarRecorteGuia(QPainter& p, const QRectF& area, const std::optional<QRectF>& buraco)
 {
     if (!buraco) {
-        p.fillRect(area, QColor::fromRgba(0xB0040A14));
+        p.fillRect(area, comAlfa255(paleta().fundo, 176));
         return;
     }
     p.save();
@@ -186,7 +188,7 @@ void pintarRecorteGuia(QPainter& p, const QRectF& area, const std::optional<QRec
     const QPainterPath furo = caminhoOctogono(*buraco, 10);
     QPainterPath tudo;
     tudo.addRect(area);
-    p.fillPath(tudo.subtracted(furo), QColor::fromRgba(0xC8040A14));
+    p.fillPath(tudo.subtracted(furo), comAlfa255(paleta().fundo, 200));
     QColor branco = Qt::white;
     branco.setAlphaF(0.85f);
     p.setPen(QPen(branco, 2));
@@ -301,7 +303,7 @@ HolofoteGuia::HolofoteGuia(const PassoGuia& passo, QStringList frases, std::opti
     auto* cab = new QHBoxLayout;
     cab->setSpacing(8);
     cab->addWidget(new RotuloTarvix(maiusculas(nomeFalante(lingua_)), tituloEstilo(15, { .cor = cor })));
-    auto* contador = new RotuloTarvix(QStringLiteral("%1/%2").arg(numero_ + 1).arg(total_), corpoEstilo(12, { .cor = QColor::fromRgba(0xFF9DB3C6) }));
+    auto* contador = new RotuloTarvix(QStringLiteral("%1/%2").arg(numero_ + 1).arg(total_), corpoEstilo(12, { .cor = paleta().apagado }));
     contador->setObjectName(QStringLiteral("guia-contador"));
     cab->addWidget(contador);
     cab->addStretch(1);
@@ -315,7 +317,7 @@ HolofoteGuia::HolofoteGuia(const PassoGuia& passo, QStringList frases, std::opti
     seta_ = seta;
     col->addWidget(seta, 0, Qt::AlignRight | Qt::AlignBottom);
     linha->addLayout(col, 1);
-    auto* painel = new PainelTarvix(conteudo, { 10, 10, 10, 10 }, EstiloPainel { QColor::fromRgba(0xFF0F2133), cor, 12, 0.96 });
+    auto* painel = new PainelTarvix(conteudo, { 10, 10, 10, 10 }, EstiloPainel { paleta().superficie, cor, 12, 0.96 });
     painel->setObjectName(QStringLiteral("guia-painel-caixa"));
     painel->setParent(painelToque);
     for (QWidget* w : conteudo->findChildren<QWidget*>())
@@ -755,7 +757,7 @@ QCoro::Task<> premioGuia(QWidget* menuW, Jogo& jogoRef)
             auto* l = new QVBoxLayout(col);
             l->setContentsMargins(0, 0, 0, 0);
             l->setSpacing(10);
-            l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("g_fim_titulo")), new IconeTarvix(Gx::presente, 24, QColor::fromRgba(0xFFFFC65C))));
+            l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("g_fim_titulo")), new IconeTarvix(Gx::presente, 24, paleta().ouro)));
             auto* linha = new QHBoxLayout;
             linha->setSpacing(12);
             auto* m = new MedalhaoFala(QStringLiteral("mirel"), 1, Arte::corHeroi(QStringLiteral("mirel")));

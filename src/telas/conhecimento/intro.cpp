@@ -9,6 +9,7 @@
 #include "src/servicos/som.h"
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/animacao.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -29,7 +30,7 @@ Q_LOGGING_CATEGORY(lcIntro, "tarvix.intro")
 
 namespace {
 
-const QColor baseIntro = QColor::fromRgba(0xFF02060D);
+const QColor baseIntro = coresTelas().fundoIntro;
 const QColor cianoIntro = paleta().ciano;
 const QColor rosaIntro = paleta().rosa;
 constexpr double somEm = 0.36;

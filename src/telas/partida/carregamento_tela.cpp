@@ -9,6 +9,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/partida/camadas/paineis_apoio.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -219,7 +220,7 @@ void CarregamentoTela::pintar(QPainter& p)
     pintarTexto(p, QRectF(xTexto, c.top(), 2 * parte, topoH), tp_.carregando(), corpoEstilo(13, { .cor = kApagado }), { .maxLinhas = 1 });
     const QRectF barra(xTexto + 2 * parte + 8, c.top() + topoH / 2 - 2, barraW, 4);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0x73000000u));
+    p.setBrush(comAlfa255(paleta().preto, 115));
     p.drawRoundedRect(barra, 2, 2);
     p.setBrush(kTeal);
     p.drawRoundedRect(QRectF(barra.topLeft(), QSizeF(barraW * std::clamp(progresso_, 0.0, 1.0), 4)), 2, 2);
@@ -286,7 +287,7 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
     forma.addRoundedRect(r, 8, 8);
     for (int i = 3; i >= 1; --i)
         p.strokePath(forma, QPen(comAlfa(cor, 0.35 / 3), i * 4.0));
-    p.fillPath(forma, QColor::fromRgba(0x8A000000u));
+    p.fillPath(forma, comAlfa255(paleta().preto, 138));
     p.setClipPath(forma);
     // Ids from outside only reach the asset keys through the checked builders.
     const QImage retrato = imagemPainel(Arte::retrato(heroi, json::qtexto(entrada, "skin")), this);
@@ -305,7 +306,7 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
     const QColor corBarra = pronto ? kVerde : cor;
     const QRectF barra(x, y, largura, 4);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0x1FFFFFFFu));
+    p.setBrush(comAlfa255(paleta().branco, 31));
     p.drawRoundedRect(barra, 2, 2);
     p.setBrush(corBarra);
     p.drawRoundedRect(QRectF(barra.topLeft(), QSizeF(largura * std::clamp(prog, 0.0, 1.0), 4)), 2, 2);

@@ -9,6 +9,7 @@
 #include "src/telas/partida/jogo_tela.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -397,7 +398,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
         }
         const bool proprio = l.slot == tela_.estado().slot;
         const QRectF linha(r.left(), y, r.width(), kLinhaPlacar);
-        p.fillRect(linha, proprio ? alfa(kOuro, 0.12) : QColor::fromRgba(0x42000000u));
+        p.fillRect(linha, proprio ? alfa(kOuro, 0.12) : comAlfa255(paleta().preto, 66));
         double x = linha.left() + 4;
         const double cy = linha.top() + 4;
         const QRectF icone(x, cy, 34, 34);
@@ -428,7 +429,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
         for (int i = 0; i < 6; ++i) {
             x += 2;
             const QRectF q(x, cy + 5, 24, 24);
-            p.fillRect(q, QColor::fromRgba(0x73000000u));
+            p.fillRect(q, comAlfa255(paleta().preto, 115));
             if (i < int(l.itens.size())) {
                 const QImage it = imagemPainel(l.itens[size_t(i)], this);
                 if (it.isNull()) {

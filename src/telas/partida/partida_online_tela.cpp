@@ -14,6 +14,7 @@
 #include "src/telas/partida/escolha_tela.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "ui/tema/tema.h"
 
 #include "plataforma/navegador.h"
 #include "sim/src/mapa.h"
@@ -136,7 +137,7 @@ PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoL
     setObjectName(QStringLiteral("partida-online"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    pal.setColor(QPalette::Window, paleta().fundo);
     setPalette(pal);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QLoggingCategory>
@@ -448,14 +449,14 @@ void TelaArenaTatica::montarPainelFila()
     c->addWidget(new RotuloTarvix(textosTatica::t(l, "modo"), tituloEstilo(25), centro));
     c->addWidget(new RotuloTarvix(textosTatica::t(l, "instrucoes"), corpoEstilo(15), centro));
     if (interrompida_) {
-        auto* aviso = new RotuloTarvix(textosTatica::t(l, "interrompida"), corpoEstilo(15, { .cor = QColor::fromRgba(0xFFFF5D5D) }), centro);
+        auto* aviso = new RotuloTarvix(textosTatica::t(l, "interrompida"), corpoEstilo(15, { .cor = paleta().erro }), centro);
         aviso->setObjectName(QStringLiteral("tatica-aviso"));
         c->addWidget(aviso);
     }
     if (naFila_) {
         auto* linha = new RotuloTarvix(textosTatica::t(l, "buscando") + QStringLiteral(" \u00b7 ") + QString::number(jogadoresFila_)
                 + QStringLiteral("/8"),
-            tituloEstilo(17, { .cor = QColor::fromRgba(0xFFFFC65C) }), centro);
+            tituloEstilo(17, { .cor = paleta().ouro }), centro);
         linha->setObjectName(QStringLiteral("tatica-linha-fila"));
         c->addWidget(linha);
     }

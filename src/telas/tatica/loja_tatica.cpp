@@ -17,6 +17,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -30,17 +31,17 @@ namespace {
 struct CosmeticoTatico {
     const char* chave; // its texts: name, and the key + "_d" for the description
     Gx icone;
-    QRgb cor;
+    QColor cor;
 };
 
 // Any id the client does not know is shown as the trail.
 CosmeticoTatico cosmeticoTatico(const QString& id)
 {
     if (id == QLatin1String("tabuleiro_limiar"))
-        return { "tabuleiro_limiar", Gx::torre, 0xFFFFC65C };
+        return { "tabuleiro_limiar", Gx::torre, paleta().ouro };
     if (id == QLatin1String("mascote_quimera"))
-        return { "mascote_quimera", Gx::estrela, 0xFFB68CFF };
-    return { "efeito_rastro", Gx::fogo, 0xFFFF4FA3 };
+        return { "mascote_quimera", Gx::estrela, paleta().violeta };
+    return { "efeito_rastro", Gx::fogo, paleta().rosa };
 }
 
 QString textoValorTatico(const Json& v)
@@ -105,7 +106,7 @@ QWidget* cartaoCosmeticoTatico(const Json& item, Jogo& jogo, ArenaTatica servico
     const QString l = jogo.lingua();
     const QString id = json::qtexto(item, "id");
     const CosmeticoTatico c = cosmeticoTatico(id);
-    const QColor cor = QColor::fromRgba(c.cor);
+    const QColor cor = c.cor;
     auto* dentro = new QWidget;
     auto* linha = new QHBoxLayout(dentro);
     linha->setSpacing(14);
@@ -190,7 +191,7 @@ TelaRankingTatico::TelaRankingTatico(Jogo& jogo, QWidget* pai)
                 auto* dentro = new QWidget;
                 auto* linha = new QHBoxLayout(dentro);
                 linha->setSpacing(12);
-                linha->addWidget(new RotuloTarvix(QString::number(posicao), tituloEstilo(20, { .cor = QColor::fromRgba(0xFFFFC65C), .peso = 700 })));
+                linha->addWidget(new RotuloTarvix(QString::number(posicao), tituloEstilo(20, { .cor = paleta().ouro, .peso = 700 })));
                 const QString nome = textoValorTatico(json::em(entrada, "nome"));
                 linha->addWidget(new AvatarTarvix(DadosAvatar { .id = textoValorTatico(json::em(entrada, "id")),
                     .nome = nome,

@@ -9,6 +9,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/rolagem.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -24,12 +25,12 @@
 
 namespace {
 
-const QColor kOuroTatico = QColor::fromRgba(0xFFFFC65C);
-const QColor kTealTatico = QColor::fromRgba(0xFF27E8D2);
-const QColor kVioletaTatico = QColor::fromRgba(0xFFB68CFF);
-const QColor kVermelhoTatico = QColor::fromRgba(0xFFFF5D5D);
-const QColor kRosaTatico = QColor::fromRgba(0xFFFF4FA3);
-const QColor kEscuroTatico = QColor::fromRgba(0xFF0F2133);
+const QColor kOuroTatico = paleta().ouro;
+const QColor kTealTatico = paleta().ciano;
+const QColor kVioletaTatico = paleta().violeta;
+const QColor kVermelhoTatico = paleta().erro;
+const QColor kRosaTatico = paleta().rosa;
+const QColor kEscuroTatico = paleta().superficie;
 
 QString estrelasTatica(int n) { return QString(std::clamp(n, 0, 9), QChar(0x2605)); }
 
@@ -326,7 +327,7 @@ void QuimeraTatica::paintEvent(QPaintEvent*)
     corpo.closeSubpath();
     p.fillPath(corpo, kVioletaTatico);
     p.strokePath(corpo, QPen(kOuroTatico, 1.5));
-    p.setBrush(QColor::fromRgba(0xFF060D16));
+    p.setBrush(paleta().fundo);
     p.drawEllipse(QPointF(17, 22), 2, 2);
     p.drawEllipse(QPointF(26, 20), 2, 2);
     p.setBrush(kOuroTatico);

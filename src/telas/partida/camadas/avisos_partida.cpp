@@ -8,6 +8,7 @@
 #include "src/telas/partida/camadas/chat_partida.h"
 #include "src/telas/partida/camadas/hud_taticas.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -18,15 +19,14 @@
 #include <cmath>
 
 namespace {
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
-const QColor kVermelho = cor(0xFFFF5D5D);
-const QColor kOuro = cor(0xFFFFC65C);
-const QColor kTeal = cor(0xFF27E8D2);
+const QColor kVermelho = paleta().erro;
+const QColor kOuro = paleta().ouro;
+const QColor kTeal = paleta().ciano;
 
 void painel(QPainter& p, const QRectF& r, const QColor& borda, double opacidade = 0.88)
 {
     EstiloPainel e;
-    e.cor = cor(0xFF0B1724);
+    e.cor = paleta().campo;
     e.borda = borda;
     e.chanfro = 12;
     e.opacidade = opacidade;
@@ -293,7 +293,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
     }
     if (tem("aviso_retorno")) {
         const QString texto = tp.retornando() + QLatin1Char(' ') + textoRetorno(e.retornoMs());
-        const EstiloTexto et = tituloEstilo(13, { .cor = cor(0xFF8FD8FF) });
+        const EstiloTexto et = tituloEstilo(13, { .cor = coresPartida().avisoRetorno });
         const double w = std::min(W - 40, larguraTexto(texto, et) + 32);
         OpcoesTexto o;
         o.alinhamento = Qt::AlignCenter;
@@ -307,7 +307,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
             QPainterPath f;
             f.addRoundedRect(QRectF(QPointF(), s).adjusted(0.5, 0.5, -0.5, -0.5), s.height() / 2, s.height() / 2);
             p.fillPath(f, QColor(0, 0, 0, 179));
-            p.setPen(QPen(comOpacidade(cor(0xFF8FD8FF), 0.6), 1));
+            p.setPen(QPen(comOpacidade(coresPartida().avisoRetorno, 0.6), 1));
             p.drawPath(f);
             pintarTexto(p, QRectF(16, 7, s.width() - 32, s.height() - 14), texto, et, o);
         });
@@ -339,7 +339,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
         por(QStringLiteral("aviso_treino"), QRect(int(W / 2 - 100), 38, 200, 18), [texto = tp.texto205(QStringLiteral("mobile_treino"))](QPainter& p, const QSizeF& s) {
             OpcoesTexto o;
             o.alinhamento = Qt::AlignCenter;
-            pintarTexto(p, QRectF(QPointF(), s), texto, corpoEstilo(10, { .cor = cor(0xFF9DB3C6) }), o);
+            pintarTexto(p, QRectF(QPointF(), s), texto, corpoEstilo(10, { .cor = paleta().apagado }), o);
         });
     terminar();
 }

@@ -14,6 +14,7 @@
 #include "src/telas/partida/camadas/camadas_hud.h"
 #include "src/telas/partida/camadas/hud_taticas.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -29,14 +30,13 @@
 namespace tipo_unidade = sim::tipo_unidade;
 
 namespace {
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
-const QColor kOuro = cor(0xFFFFC65C);
-const QColor kVerde = cor(0xFF58E08F);
-const QColor kVermelho = cor(0xFFFF5D5D);
-const QColor kCinza = cor(0xFF9DB3C6);
-const QColor kTeal = cor(0xFF27E8D2);
-const QColor kRosa = cor(0xFFFF4FA3);
-const QColor kEscuro = cor(0xFF0B1724);
+const QColor kOuro = paleta().ouro;
+const QColor kVerde = paleta().verde;
+const QColor kVermelho = paleta().erro;
+const QColor kCinza = paleta().apagado;
+const QColor kTeal = paleta().ciano;
+const QColor kRosa = paleta().rosa;
+const QColor kEscuro = paleta().campo;
 
 QString dois(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
@@ -65,7 +65,7 @@ void botaoRedondo(QPainter& p, const QSizeF& t, Gx icone, QColor c, double s)
 {
     const QPointF m(t.width() / 2, t.height() / 2);
     p.setOpacity(0.9);
-    p.setBrush(cor(0xB3081520));
+    p.setBrush(comAlfa255(paleta().campo, 179));
     p.setPen(QPen(comOpacidade(c, 0.85), 2));
     p.drawEllipse(m, s - 1, s - 1);
     const double i = 1.05 * s;
@@ -316,7 +316,7 @@ void CamadaBarraTopo::atualizar(const VistaPartida&)
         QPointer<JogoTela> t(&tela_);
         por(
             QStringLiteral("camera_centralizar"), QRect(int(8 + W + 8), int(H - 38), 44, 44),
-            [](QPainter& p, const QSizeF& s) { botaoRedondo(p, s, Gx::mira, cor(0xFFEAF6FF), 16); },
+            [](QPainter& p, const QSizeF& s) { botaoRedondo(p, s, Gx::mira, paleta().texto, 16); },
             [t] {
                 if (t)
                     t->centralizarCamera();
@@ -408,7 +408,7 @@ void CamadaBarraTopo::placar()
             x += le + 10;
             if (meta) {
                 pintarTexto(p, QRectF(x, 4, lRel + 2, 20), relogio, tituloEstilo(14));
-                pintarTexto(p, QRectF(x, 24, lRel + 2, 16), *meta, corpoEstilo(10, { .cor = cor(0xFFB68CFF) }));
+                pintarTexto(p, QRectF(x, 24, lRel + 2, 16), *meta, corpoEstilo(10, { .cor = paleta().violeta }));
             } else {
                 pintarTexto(p, QRectF(x, 0, lRel + 2, s.height()), relogio, tituloEstilo(14));
             }
@@ -430,8 +430,8 @@ void CamadaBarraTopo::alvo()
         return;
     const TP tp = vista_.tp();
     const bool neutro = u->time != 0 && u->time != 1;
-    const QColor c = neutro ? cor(0xFFFFA94D) : cor(0xFFFF4F5E);
-    const QColor fill = neutro ? cor(0xFFE08A2E) : cor(0xFFE0414F);
+    const QColor c = neutro ? coresPartida().alvoNeutro : coresPartida().inimigo;
+    const QColor fill = neutro ? coresPartida().alvoNeutroVida : coresPartida().alvoInimigoVida;
     QString rotulo;
     QString imagem;
     Gx reserva = Gx::mira;
@@ -454,7 +454,7 @@ void CamadaBarraTopo::alvo()
     const int vida = u->vida, vidaMax = std::max(1, u->vidaMax);
     const bool heroi = u->heroi();
     por(QStringLiteral("hud_alvo"), QRect(int(width() / 2 - w / 2), int(kTopoAlvo), int(w), int(kAlturaAlvo)), [=](QPainter& p, const QSizeF& s) {
-        pilula(p, QRectF(QPointF(), s).adjusted(0.5, 0.5, -0.5, -0.5), cor(0xD9081520), comOpacidade(c, 0.6), 8);
+        pilula(p, QRectF(QPointF(), s).adjusted(0.5, 0.5, -0.5, -0.5), comAlfa255(paleta().campo, 217), comOpacidade(c, 0.6), 8);
         const QRectF circ(8, s.height() / 2 - 13, 26, 26);
         p.save();
         QPainterPath cp;
@@ -472,7 +472,7 @@ void CamadaBarraTopo::alvo()
         const EstiloTexto er = heroi ? tituloEstilo(12, { .cor = kCinza }) : tituloEstilo(11, { .cor = kCinza });
         pintarTexto(p, QRectF(x, 4, lw, 16), rotulo, er, o);
         const QRectF barra(x, 23, lw, 14);
-        p.fillRect(barra, cor(0xFF0B1724));
+        p.fillRect(barra, paleta().campo);
         p.fillRect(QRectF(barra.left(), barra.top(), barra.width() * std::clamp(double(vida) / vidaMax, 0.0, 1.0), barra.height()), fill);
         OpcoesTexto ot;
         ot.alinhamento = Qt::AlignCenter;
@@ -774,7 +774,7 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
                 pintarTexto(p, tira, QString::number(preco), tituloEstilo(10.5, { .cor = kOuro }), o);
                 p.restore();
                 const QColor b = compravel ? kOuro : podePagar ? comOpacidade(kOuro, 0.55)
-                                                               : cor(0x557FC8FF);
+                                                               : coresPartida().itemSemOuro;
                 p.setPen(QPen(b, compravel ? 2 : 1.2));
                 p.setBrush(Qt::NoBrush);
                 p.drawPath(f);
@@ -816,7 +816,7 @@ void CamadaBarraTopo::aliados(double x0, double y0)
             const QRectF barra(x + 1, 32, 28, 4);
             p.fillRect(barra, kEscuro);
             if (a.vivo)
-                p.fillRect(QRectF(barra.left(), barra.top(), 28 * a.vida, 4), cor(0xFF3FD27A));
+                p.fillRect(QRectF(barra.left(), barra.top(), 28 * a.vida, 4), coresPartida().vidaAliadoRetrato);
             x += 35;
         }
     });

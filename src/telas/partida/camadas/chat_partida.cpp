@@ -11,6 +11,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -491,8 +492,8 @@ void PainelChatPartida::montarInferior()
             auto* chip = new ToqueTarvix({ .filho = corpo, .aoTocar = [this, id] { frase(id); }, .semantica = texto, .tamanhoMinimo = 44 });
             chip->setObjectName(QStringLiteral("chat-frase-") + id);
             chip->setProperty("elogio", elogio);
-            chip->setStyleSheet(elogio ? QStringLiteral("background: rgba(255,198,92,0.16); border: 1px solid #FFC65C; border-radius: 8px;")
-                                       : QStringLiteral("background: rgba(8,19,30,0.8); border: 1px solid #2A4A68; border-radius: 8px;"));
+            chip->setStyleSheet(elogio ? QStringLiteral("background: rgba(255,198,92,0.16); border: 1px solid %1; border-radius: 8px;").arg(paleta().ouro.name())
+                                       : QStringLiteral("background: rgba(8,19,30,0.8); border: 1px solid %1; border-radius: 8px;").arg(paleta().linha.name()));
             chip->setAttribute(Qt::WA_StyledBackground);
             fluxo->addWidget(chip);
         }
@@ -631,7 +632,7 @@ void PainelChatPartida::paintEvent(QPaintEvent*)
     forma.lineTo(r.left() + c, r.bottom());
     forma.lineTo(r.left(), r.bottom() - c);
     forma.closeSubpath();
-    p.fillPath(forma, QColor::fromRgba(0xF50F2133u));
+    p.fillPath(forma, comAlfa255(paleta().superficie, 245));
     p.setPen(QPen(paleta().linha, 1.2));
     p.drawPath(forma);
 }

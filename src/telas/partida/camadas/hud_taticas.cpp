@@ -6,6 +6,7 @@
 #include "src/partida/sessao/protocolo_partida.h"
 #include "src/telas/partida/jogo_tela.h"
 #include "ui/kit/formularios.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -86,7 +87,7 @@ void CamadaHudTaticas::atualizar(const VistaPartida& vista)
             [b, et](QPainter& p, const QSizeF& s) {
                 QPainterPath f;
                 f.addRoundedRect(QRectF(QPointF(), s).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-                p.fillPath(f, QColor::fromRgba(0xD9081520));
+                p.fillPath(f, comAlfa255(paleta().campo, 217));
                 p.setPen(QPen(b.cor, 1));
                 p.setBrush(Qt::NoBrush);
                 p.drawPath(f);

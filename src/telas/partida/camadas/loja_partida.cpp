@@ -12,6 +12,7 @@
 #include "src/telas/partida/jogo_tela.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -539,8 +540,8 @@ void LojaPartida::pintarCabecalho(QPainter& p)
         const double aw = std::min(livre, larguraTexto(aviso, ea) + 20);
         if (aw > 24) {
             const QRectF chip(x, y + 4, aw, 24);
-            p.setPen(QPen(QColor::fromRgba(0x99FF6B5Eu), 1));
-            p.setBrush(QColor::fromRgba(0x33FF6B5Eu));
+            p.setPen(QPen(comAlfa255(coresPartida().lojaAviso, 153), 1));
+            p.setBrush(comAlfa255(coresPartida().lojaAviso, 51));
             p.drawRoundedRect(chip, 12, 12);
             pintarTexto(p, chip.adjusted(10, 0, -10, 0), aviso, ea, { .maxLinhas = 1 });
         }
@@ -612,7 +613,7 @@ void LojaPartida::pintarGrade(QPainter& p)
         p.save();
         p.setOpacity(apagado ? 0.55 : 1);
         p.setPen(sel ? QPen(kOuro, 2) : QPen(kBorda, 1));
-        p.setBrush(sel ? QColor::fromRgba(0xFF1C3A58u) : QColor::fromRgba(0xFF12263Au));
+        p.setBrush(sel ? coresPartida().lojaItemEscolhido : coresPartida().lojaItem);
         p.drawRoundedRect(r, 6, 6);
         pintarIconeItem(p, QRectF(r.center().x() - 22, r.top() + 6, 44, 44), ids[i]);
         const QString nome = d ? nomeItem(*d, tp_) : ids[i];

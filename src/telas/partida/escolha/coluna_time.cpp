@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr std::uint32_t corTime[2] = { 0xFF27E8D2, 0xFFFF4FA3 };
+const std::uint32_t corTime[2] = { paleta().ciano.rgba(), paleta().rosa.rgba() };
 
 QString chaveStatus(VagaCartao::Status s)
 {
@@ -328,8 +328,8 @@ QCoro::Task<> abrirFrasesEscolha(QWidget* contexto, std::function<void(const QSt
             const bool escolha = f->categoria == "escolha";
             auto* rotulo = new RotuloTarvix(texto, corpoEstilo(13.5, { .cor = paleta().texto, .peso = 700 }));
             auto* painel = new PainelTarvix(rotulo, QMarginsF(12, 9, 12, 9),
-                { .cor = QColor::fromRgba(escolha ? 0xFF0F2133 : 0xFF16304A),
-                    .borda = comAlfa(QColor::fromRgba(escolha ? 0xFF27E8D2 : 0xFFFFC65C), escolha ? 0.5 : 0.6),
+                { .cor = escolha ? paleta().superficie : paleta().painel,
+                    .borda = comAlfa(escolha ? paleta().ciano : paleta().ouro, escolha ? 0.5 : 0.6),
                     .chanfro = 7,
                     .opacidade = 0.88 });
             QPointer<QWidget> janela(w);

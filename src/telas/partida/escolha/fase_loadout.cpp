@@ -67,7 +67,7 @@ protected:
         if (icone_ || !vazio_)
             return;
         QPainter p(this);
-        p.setPen(QPen(QColor::fromRgba(0xFF2A4A68), 1));
+        p.setPen(QPen(paleta().linha, 1));
         p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
@@ -82,9 +82,9 @@ private:
 namespace {
 
 constexpr int alturaTopo = 52;
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor cinza = QColor::fromRgba(0xFF9DB3C6);
+const QColor ciano = paleta().ciano;
+const QColor ouro = paleta().ouro;
+const QColor cinza = paleta().apagado;
 
 const sim::TextoL tpVoltar { "VOLTAR", "BACK", "戻る" };
 const sim::TextoL tpQuarta { "4ª ação", "4th action", "第4アクション" };
@@ -125,7 +125,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         const double raio = std::min(20.0, r.height() / 2);
-        p.setBrush(QColor::fromRgba(0xFF060D16));
+        p.setBrush(paleta().fundo);
         p.setPen(QPen(cor_, 1));
         p.drawRoundedRect(r, raio, raio);
     }
@@ -224,7 +224,7 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     lt->setContentsMargins(6, 0, 8, 0);
     lt->setSpacing(8);
     if (sair_) {
-        auto* voltar = new BotaoIcone({ .icone = Gx::voltar, .cor = QColor::fromRgba(0xFFEAF6FF), .rotulo = tp.t(tpVoltar), .aoTocar = sair_, .tamanho = 48 });
+        auto* voltar = new BotaoIcone({ .icone = Gx::voltar, .cor = paleta().texto, .rotulo = tp.t(tpVoltar), .aoTocar = sair_, .tamanho = 48 });
         voltar->setObjectName(QStringLiteral("sair-loadout"));
         lt->addWidget(voltar);
     }
@@ -302,7 +302,7 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     const auto legenda = [](const QString& t, double tamanho, double espaco) {
         return new RotuloTarvix(maiusculas(t), tituloEstilo(tamanho, { .cor = cinza, .espaco = espaco }), { .maxLinhas = 1, .encolher = true });
     };
-    const auto nome = [] { return new RotuloTarvix(QString(), corpoEstilo(10, { .cor = QColor::fromRgba(0xFFEAF6FF), .peso = 800 }), { .alinhamento = Qt::AlignHCenter, .maxLinhas = 1, .encolher = true }); };
+    const auto nome = [] { return new RotuloTarvix(QString(), corpoEstilo(10, { .cor = paleta().texto, .peso = 800 }), { .alinhamento = Qt::AlignHCenter, .maxLinhas = 1, .encolher = true }); };
     // Build-set block: caption, set name with its arrow, the six item squares.
     auto* bloco = new QWidget;
     auto* lbloco = new QVBoxLayout(bloco);
@@ -311,7 +311,7 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     lbloco->addWidget(legenda(tx.t(QStringLiteral("es_conjunto")), 10, 1.0));
     auto* linhaNome = new QHBoxLayout;
     linhaNome->setSpacing(2);
-    conjunto_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = QColor::fromRgba(0xFFEAF6FF), .peso = 800 }), { .maxLinhas = 1 });
+    conjunto_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = paleta().texto, .peso = 800 }), { .maxLinhas = 1 });
     linhaNome->addWidget(conjunto_, 1);
     linhaNome->addWidget(new IconeTarvix(Gx::baixo, 14, ciano));
     lbloco->addLayout(linhaNome);
@@ -479,7 +479,7 @@ void FaseLoadout::reconstruir()
     const sim::HeroiDef& h = heroi();
     heroiNome_->definirTexto(qs(h.nome.em(lingua)));
     relogio_->definirTexto(textoRelogio());
-    const QColor corRelogio = d_.segundos <= 5 ? QColor::fromRgba(0xFFFF5D5D) : ouro;
+    const QColor corRelogio = d_.segundos <= 5 ? paleta().erro : ouro;
     relogio_->definirEstilo(tituloEstilo(18, { .cor = corRelogio }));
     static_cast<PilulaRelogio*>(pilulaRelogio_)->definirCor(corRelogio);
     relogio_->setAccessibleName(tx.t(QStringLiteral("es_prepare")) + QStringLiteral(": ") + QString::number(d_.segundos));
@@ -523,7 +523,7 @@ void FaseLoadout::reconstruir()
         iconeCentelha_->definir(Arte::centelha(centelhaMostrada()), letra(centelha_->texto()), ciano);
     seletorCentelha_->definirSemantica(legendaCentelha_->texto() + QStringLiteral(": ") + centelha_->texto());
     definirDicaTexto(seletorCentelha_, legendaCentelha_->texto() + QStringLiteral(": ") + centelha_->texto());
-    iconeRessonancia_->definir(Arte::ressonancia(qs(r.id)), letra(ressonancia_->texto()), QColor::fromRgba(0xFFB68CFF));
+    iconeRessonancia_->definir(Arte::ressonancia(qs(r.id)), letra(ressonancia_->texto()), paleta().violeta);
     const QString rotuloRess = tx.t(QStringLiteral("ressonancia")) + QStringLiteral(": ") + qs(r.nome.em(lingua)) + (t ? QStringLiteral(" · ") + qs(t->nome.em(lingua)) : QString());
     seletorRessonancia_->definirSemantica(rotuloRess);
 

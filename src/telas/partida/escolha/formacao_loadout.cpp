@@ -11,6 +11,7 @@
 #include "src/widgets/imagem_esfumada.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -23,11 +24,11 @@
 
 namespace {
 
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor cinza = QColor::fromRgba(0xFF9DB3C6);
-const QColor azulEscuro = QColor::fromRgba(0xFF2A4A68);
-const QColor claro = QColor::fromRgba(0xFFEAF6FF);
+const QColor ciano = paleta().ciano;
+const QColor ouro = paleta().ouro;
+const QColor cinza = paleta().apagado;
+const QColor azulEscuro = paleta().linha;
+const QColor claro = paleta().texto;
 
 constexpr int ladoTile = 44, passoTile = 4;
 // Five tiles, each followed by its gap.
@@ -76,7 +77,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const double borda = selecionado_ ? 2 : 1;
         const QRectF r = QRectF(rect()).adjusted(borda / 2, borda / 2, -borda / 2, -borda / 2);
-        p.fillRect(r, QColor::fromRgba(0xFF060D16));
+        p.fillRect(r, paleta().fundo);
         p.setPen(QPen(selecionado_ ? ouro : azulEscuro, borda));
         p.drawRect(r);
     }
@@ -387,6 +388,6 @@ void CartaoDica::paintEvent(QPaintEvent*)
     const QRectF r(rect());
     const VidroPintor vidro { .cor = ouro, .chanfro = 10, .opacidade = 0.9 };
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(vidro.contorno(r), QColor::fromRgba(0xFF060D16));
+    p.fillPath(vidro.contorno(r), paleta().fundo);
     vidro.pintar(p, r);
 }

@@ -12,6 +12,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/estilo_kit.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
@@ -81,7 +82,7 @@ protected:
         pintarIconePapel(p, QRectF(2, 2, 16, 16), h.papel, corPapel(h.papel));
         if (!livre) {
             const QRectF faixa(0, ladoTile - 20, ladoTile, 20);
-            p.fillRect(faixa, QColor::fromRgba(0xEE060D16));
+            p.fillRect(faixa, comAlfa255(paleta().fundo, 238));
             const bool banido = t_->estado() == EstadoTile::banido;
             const QColor corIcone = banido ? paleta().erro : paleta().texto;
             pintarIcone(p, QRectF(2, faixa.top() + 2, 16, 16), banido ? Gx::fechar : Gx::cadeado, corIcone);
@@ -151,7 +152,7 @@ void TileHeroi::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(QRectF(0, 0, ladoTile, ladoTile), paleta().fundo);
     if (focado_)
-        p.fillRect(QRectF(0, ladoTile, ladoTile, 3), QColor::fromRgba(0xAA000000)); // hard shadow below
+        p.fillRect(QRectF(0, ladoTile, ladoTile, 3), comAlfa255(paleta().preto, 170)); // hard shadow below
 }
 
 void TileHeroi::mouseReleaseEvent(QMouseEvent* e)

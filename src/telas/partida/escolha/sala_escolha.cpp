@@ -2,17 +2,18 @@
 
 #include "sim/src/dados/herois.h"
 #include "src/partida/sessao/protocolo_partida.h"
+#include "ui/tema/tema.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr std::uint32_t ouro = 0xFFFFC65C;
-constexpr std::uint32_t ciano = 0xFF27E8D2;
-constexpr std::uint32_t rosa = 0xFFFF4FA3;
-constexpr std::uint32_t cinza = 0xFF9DB3C6;
-constexpr std::uint32_t branco = 0xFFEAF6FF;
+const std::uint32_t ouro = paleta().ouro.rgba();
+const std::uint32_t ciano = paleta().ciano.rgba();
+const std::uint32_t rosa = paleta().rosa.rgba();
+const std::uint32_t cinza = paleta().apagado.rgba();
+const std::uint32_t branco = paleta().texto.rgba();
 
 QString textoDe(const Json& j, const char* k) { return json::qtexto(j, k); }
 

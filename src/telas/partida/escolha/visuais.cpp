@@ -7,6 +7,7 @@
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/icones_papel.h"
 #include "ui/kit/animacao.h"
+#include "ui/tema/cores_partida.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -108,10 +109,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, QColor::fromRgba(0xFA060D16));
-        g.setColorAt(0.3, QColor::fromRgba(0xDF060D16));
-        g.setColorAt(0.68, QColor::fromRgba(0x65060D16));
-        g.setColorAt(1, QColor::fromRgba(0xDB060D16));
+        g.setColorAt(0, comAlfa255(paleta().fundo, 250));
+        g.setColorAt(0.3, comAlfa255(paleta().fundo, 223));
+        g.setColorAt(0.68, comAlfa255(paleta().fundo, 101));
+        g.setColorAt(1, comAlfa255(paleta().fundo, 219));
         p.fillRect(rect(), g);
         const QPointF centro(width() / 2.0, 0.52 * height());
         p.setBrush(Qt::NoBrush);
@@ -292,7 +293,7 @@ void BalaoFala::paintEvent(QPaintEvent*)
     forma.lineTo(0, h / 2);
     forma.lineTo(7, h / 2 - 5);
     forma.closeSubpath();
-    p.fillPath(forma, QColor::fromRgba(0xF0283C52));
+    p.fillPath(forma, coresPartida().balaoEscolha);
     p.strokePath(forma, QPen(comAlfa(paleta().ciano, 0.55), 1));
     pintarTexto(p, QRectF(14, 6, std::max(0.0, w - 24), std::max(0.0, h - 12)), texto_, estiloBalao(), { .maxLinhas = 2 });
 }
