@@ -277,7 +277,7 @@ TEST(DocumentosSociais, LeiturasDeRespostasHostis)
     // Friends: each list capped; a code as text or number; the flags only when true.
     Json muitos = lerJson(R"({"codigo":123456,"precisa_vincular":1,"precisa_responsavel":true})");
     for (const char* k : { "amigos", "pedidos", "enviados", "sugestoes", "resultados" })
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < 900; ++i)
             muitos[k].push_back(i % 3 ? Json { { "id", i }, { "nivel", 1e300 }, { "visto_em", "2026-01-02T03:04:05Z" } } : Json("x"));
     const DocumentoAmigos a = DocumentoAmigos::ler(muitos);
     EXPECT_EQ(a.amigos.size(), DocumentoAmigos::maxAmigos);
