@@ -70,10 +70,6 @@ TELAS_ENTRE_SI = {
 # Screens and shared widgets reach the server through the services; these call the raw client
 # today. Shrink only.
 API_DIRETA = {
-    "src/telas/admin/acesso_admin.cpp",
-    "src/telas/admin/acoes_conta_admin.cpp",
-    "src/telas/admin/contas_admin.cpp",
-    "src/telas/admin/correio_admin.cpp",
     "src/telas/configuracoes/secao_ajuda.cpp",
     "src/telas/configuracoes/secao_conta.cpp",
     "src/telas/configuracoes/tela_configuracoes.cpp",

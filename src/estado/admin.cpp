@@ -37,6 +37,53 @@ QCoro::Task<> Administracao::enviar(const char* metodo, QString caminho, Json co
     co_await std::move(t);
 }
 
+IdentidadeAdmin IdentidadeAdmin::ler(const Json& eu)
+{
+    IdentidadeAdmin r;
+    r.nome = json::qtexto(eu, "nome").left(maxTexto);
+    if (const Json& papeis = json::em(eu, "papeis"); papeis.is_array())
+        for (const Json& p : papeis) {
+            if (r.papeis.size() >= maxPapeis)
+                break;
+            if (p.is_string())
+                r.papeis.append(qs(p.get<std::string>()).left(maxTexto));
+        }
+    r.pode = json::mapa(eu, "pode");
+    return r;
+}
+
+NumerosResumoAdmin NumerosResumoAdmin::ler(const Json& r)
+{
+    NumerosResumoAdmin n;
+    for (const char* k : { "contas", "convidados", "ativos1d", "ativos7d", "mau", "compras_reais", "partidas1d", "partidas_ao_vivo" }) {
+        const Json* v = r.is_object() && r.contains(k) ? &r.at(k) : nullptr;
+        if (!v)
+            continue;
+        const QString texto = v->is_null() ? QStringLiteral("-") : v->is_string() ? qs(v->get<std::string>()) : qs(v->dump());
+        n.figuras.emplace_back(QString::fromLatin1(k), texto.left(40));
+    }
+    if (const std::optional<double> receita = json::numero(r, "receita30d"))
+        n.receita30d = std::clamp(*receita, -1e15, 1e15) / 100.0;
+    n.duracaoMediaS = json::truncado(r, "duracao_media_s", 0, 365LL * 86400).value_or(0);
+    return n;
+}
+
+QCoro::Task<IdentidadeAdmin> Administracao::identidade() const
+{
+    auto t = ler(QStringLiteral("/admin/eu"));
+    const Json r = co_await std::move(t);
+    co_return IdentidadeAdmin::ler(r);
+}
+
+QCoro::Task<NumerosResumoAdmin> Administracao::resumo() const
+{
+    auto t = ler(QStringLiteral("/admin/resumo"));
+    const Json r = co_await std::move(t);
+    co_return NumerosResumoAdmin::ler(r);
+}
+
+QString Administracao::novoRequestId() { return Api::novoRequestId(); }
+
 QString Administracao::caminhoJogador(const QString& publicId, const char* recurso)
 {
     QString r = QStringLiteral("/admin/jogador/") + codificarSegmento(publicId);

@@ -6,12 +6,33 @@
 #include "plataforma/json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <qcoro/qcorotask.h>
 
 class Api;
+
+// The staff member as GET "/admin/eu" names them.
+struct IdentidadeAdmin {
+    static constexpr qsizetype maxPapeis = 32;
+    static constexpr qsizetype maxTexto = 200;
+    QString nome;
+    QStringList papeis;
+    Json pode = Json::object(); // the rights as received, handed unchanged to the tabs
+    static IdentidadeAdmin ler(const Json& eu);
+};
+
+// GET "/admin/resumo": the figures it holds, in the panel's order, as text.
+struct NumerosResumoAdmin {
+    std::vector<std::pair<QString, QString>> figuras; // key, value
+    std::optional<double> receita30d; // currency units (the reply counts hundredths), clamped
+    qint64 duracaoMediaS = 0;
+    static NumerosResumoAdmin ler(const Json& r);
+};
 
 class Administracao {
 public:
@@ -24,6 +45,10 @@ public:
     // for a search): past them nothing is kept or built. Every reply read here is cut so.
     static constexpr std::size_t maximoLinhasAdmin = 200;
     static Json apararListas(Json resposta);
+
+    // The staff identity and rights; a reply that is no object is refused.
+    QCoro::Task<IdentidadeAdmin> identidade() const;
+    QCoro::Task<NumerosResumoAdmin> resumo() const;
 
     // GET the accounts matching the text (trimmed), at most 60.
     QCoro::Task<Json> jogadores(QString busca) const;
@@ -105,6 +130,8 @@ public:
     QCoro::Task<Json> servidor(bool completo) const;
 
     static QString caminhoJogador(const QString& publicId, const char* recurso = nullptr);
+    // A fresh "requestId": a retried change carries the same one, so the server applies it once.
+    static QString novoRequestId();
 
 private:
     // GET a reply that must be an object; POST or PUT a change whose reply is not read.

@@ -1,7 +1,6 @@
 #include "src/estado/amigos.h"
 
 #include "plataforma/consulta.h"
-#include "plataforma/json_listas.h"
 #include "src/rede/api.h"
 
 #include <QPointer>
@@ -26,16 +25,7 @@ Amigos::Amigos(Api& api, QObject* pai)
 
 Amigos::~Amigos() = default;
 
-Json Amigos::aparar(Json r)
-{
-    json::aparar(r, "amigos", maximoAmigos);
-    json::aparar(r, "pedidos", maximoPedidos);
-    json::aparar(r, "enviados", maximoPedidos);
-    json::aparar(r, "sugestoes", maximoSugestoes);
-    return r;
-}
-
-QCoro::Task<Json> Amigos::carregar()
+QCoro::Task<DocumentoAmigos> Amigos::carregar()
 {
     QPointer<Amigos> eu(this);
     ++lendo_;
@@ -45,24 +35,15 @@ QCoro::Task<Json> Amigos::carregar()
     });
     // The client refuses a reply of an older session.
     auto t = api_.get(QStringLiteral("/amigos"));
-    Json r = aparar(co_await std::move(t));
+    const Json r = co_await std::move(t);
+    DocumentoAmigos d = DocumentoAmigos::ler(r);
     if (!eu)
-        co_return r;
-    std::vector<Json> lista;
-    for (const Json& a : json::lista(r, "amigos"))
-        if (a.is_object())
-            lista.push_back(a);
-    lista_ = std::move(lista);
-    const Json& c = json::em(r, "codigo");
-    QString codigo;
-    if (c.is_string())
-        codigo = qs(c.get<std::string>());
-    else if (c.is_number_integer())
-        codigo = QString::number(c.get<qint64>());
-    codigo_ = codigo.isEmpty() ? std::nullopt : std::optional<QString>(codigo);
+        co_return d;
+    lista_ = d.amigos;
+    codigo_ = d.codigo;
     geracao_ = api_.geracao();
     notificar();
-    co_return r;
+    co_return d;
 }
 
 QCoro::Task<bool> Amigos::adicionarCodigo(QString codigo)
@@ -85,16 +66,11 @@ QCoro::Task<> Amigos::bloquear(QString id)
     co_await std::move(t);
 }
 
-QCoro::Task<std::vector<Json>> Amigos::buscar(QString texto)
+QCoro::Task<std::vector<JogadorSocial>> Amigos::buscar(QString texto)
 {
     auto t = api_.get(QStringLiteral("/amigos/buscar?q=") + codificarComponenteConsulta(texto));
-    Json r = co_await std::move(t);
-    json::aparar(r, "resultados", maximoSugestoes);
-    std::vector<Json> lista;
-    for (const Json& j : json::lista(r, "resultados"))
-        if (j.is_object())
-            lista.push_back(j);
-    co_return lista;
+    const Json r = co_await std::move(t);
+    co_return DocumentoAmigos::lerBusca(r);
 }
 
 QCoro::Task<> Amigos::responderPedido(QString id, bool aceitar)

@@ -1,8 +1,8 @@
 #pragma once
 // The player's friends as the server last listed them, and the friend requests. Screens observe
 // the list and keep their own polls; a list read in another session is never shown.
-#include "plataforma/json.h"
 #include "plataforma/notificador.h"
+#include "src/estado/documentos_sociais.h"
 
 #include <QString>
 
@@ -19,25 +19,17 @@ public:
     explicit Amigos(Api& api, QObject* pai = nullptr);
     ~Amigos() override;
 
-    // The friend maps of the last good read, in the reply's order.
-    const std::vector<Json>& lista() const { return lista_; }
+    // The friends of the last good read, in the reply's order.
+    const std::vector<JogadorSocial>& lista() const { return lista_; }
     // The own friend code of the last good read, or none.
     const std::optional<QString>& codigo() const { return codigo_; }
     // The session the list was read in (-1: none yet).
     qint64 geracao() const { return geracao_; }
     bool lendo() const { return lendo_ > 0; }
 
-    // What one reply may hold of each list: past it nothing is kept or built.
-    static constexpr std::size_t maximoAmigos = 500;
-    static constexpr std::size_t maximoPedidos = 200; // received, and sent
-    static constexpr std::size_t maximoSugestoes = 50;
-    // A GET "/amigos" reply with "amigos", "pedidos", "enviados" and "sugestoes" cut to their
-    // first entries (objects only).
-    static Json aparar(Json resposta);
-
-    // GET "/amigos": the reply, cut by `aparar`. A good one replaces the list unless the session changed
+    // GET "/amigos": the reply, read. A good one replaces the list unless the session changed
     // meanwhile; a failure propagates and the list stays.
-    QCoro::Task<Json> carregar();
+    QCoro::Task<DocumentoAmigos> carregar();
     // POST "/amigos/adicionar" by friend code (trimmed, upper case) or by player id. True when
     // the two are friends now (the other side had already asked: "status" "amigos"); false when
     // the request was sent.
@@ -45,8 +37,8 @@ public:
     QCoro::Task<bool> adicionarJogador(QString id);
     // POST "/amigos/bloquear" {"id"}.
     QCoro::Task<> bloquear(QString id);
-    // GET "/amigos/buscar?q=": the "resultados" maps.
-    QCoro::Task<std::vector<Json>> buscar(QString texto);
+    // GET "/amigos/buscar?q=": the players found.
+    QCoro::Task<std::vector<JogadorSocial>> buscar(QString texto);
     // POST "/amigos/responder" {"id","aceitar"}: answers a friend request.
     QCoro::Task<> responderPedido(QString id, bool aceitar);
     // POST "/amigos/remover" {"id"}: removes a friend or cancels a sent request.
@@ -60,7 +52,7 @@ public:
 
 private:
     Api& api_;
-    std::vector<Json> lista_;
+    std::vector<JogadorSocial> lista_;
     std::optional<QString> codigo_;
     qint64 geracao_ = -1;
     int lendo_ = 0;

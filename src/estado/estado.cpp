@@ -205,7 +205,7 @@ Preparo& Jogo::preparo() { return servicoDe(preparo_, api_, this); }
 RotasJogador& Jogo::rotas() { return servicoDe(rotas_, api_, this); }
 Sala& Jogo::sala() { return servicoDe(sala_, api_, this); }
 
-Observavel<std::vector<Json>>& Jogo::convitesGrupo() { return grupo().convites(); }
+Observavel<std::vector<ConviteGrupo>>& Jogo::convitesGrupo() { return grupo().convites(); }
 
 AoVivo& Jogo::aoVivo()
 {

@@ -9,6 +9,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/balanceamento.h"
 #include "src/estado/avaliacao_loja.h"
+#include "src/estado/documentos_sociais.h"
 #include "src/estado/jogo_limpo.h"
 
 #include <QDateTime>
@@ -120,7 +121,7 @@ public:
     Observavel<int>& contasReiniciadas() { return contasReiniciadas_; }
     Observavel<bool>& emPartida() { return emPartida_; }
     // The party invitations the last read of the party brought.
-    Observavel<std::vector<Json>>& convitesGrupo();
+    Observavel<std::vector<ConviteGrupo>>& convitesGrupo();
 
     // ---- Snapshot getters (read `estado` when called)
 

@@ -7,26 +7,6 @@
 
 namespace {
 
-std::vector<Json> mapasDoGrupo(const Json& m, std::string_view k)
-{
-    std::vector<Json> r;
-    for (const Json& e : json::lista(m, k))
-        if (e.is_object())
-            r.push_back(e);
-    return r;
-}
-
-// A text or an integer member as text; empty otherwise.
-QString textoDoGrupo(const Json& m, std::string_view k)
-{
-    const Json& v = json::em(m, k);
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number_integer())
-        return QString::number(v.get<qint64>());
-    return {};
-}
-
 Json corpoRespostaGrupo(const QString& id, bool aceitar, bool sairDoAtual)
 {
     Json j = Json::object();
@@ -61,24 +41,6 @@ Grupo::Grupo(Api& api, QObject* pai)
 
 Grupo::~Grupo() = default;
 
-const Json& Grupo::grupo() const
-{
-    static const Json nenhum;
-    const Json& g = json::em(resposta_, "grupo");
-    return g.is_object() ? g : nenhum;
-}
-
-std::optional<QString> Grupo::modoDaBusca() const
-{
-    const Json& f = json::em(resposta_, "fila");
-    if (!f.is_object())
-        return std::nullopt;
-    const QString estado = textoDoGrupo(f, "estado");
-    if (estado.isEmpty() || estado == QLatin1String("nenhuma"))
-        return std::nullopt;
-    return textoDoGrupo(f, "modo");
-}
-
 QCoro::Task<bool> Grupo::carregar()
 {
     if (lendo_ > 0)
@@ -103,7 +65,7 @@ QCoro::Task<bool> Grupo::carregar()
     co_return true;
 }
 
-QCoro::Task<Json> Grupo::ler()
+QCoro::Task<DocumentoGrupo> Grupo::ler()
 {
     QPointer<Grupo> eu(this);
     ++lendo_;
@@ -113,17 +75,19 @@ QCoro::Task<Json> Grupo::ler()
     });
     // The client refuses a reply of an older session.
     auto t = api_.get(QStringLiteral("/grupo"));
-    Json r = co_await std::move(t);
+    const Json r = co_await std::move(t);
+    DocumentoGrupo d = DocumentoGrupo::ler(r);
     if (eu)
-        eu->guardar(r);
-    co_return r;
+        eu->guardar(d);
+    co_return d;
 }
 
-void Grupo::guardar(Json r)
+void Grupo::guardar(DocumentoGrupo d)
 {
-    resposta_ = r.is_object() ? std::move(r) : Json::object();
+    std::vector<ConviteGrupo> convites = d.convites;
+    doc_ = std::move(d);
     erro_.reset();
-    convites_.definir(mapasDoGrupo(resposta_, "convites"));
+    convites_.definir(std::move(convites));
     notificar();
 }
 
@@ -145,7 +109,7 @@ QCoro::Task<QString> Grupo::convidar(QString id)
 {
     auto t = postar(QStringLiteral("convidar"), umCampoGrupo("id", ss(id)));
     const Json r = co_await std::move(t);
-    co_return textoDoGrupo(r, "presenca");
+    co_return idSocial(json::em(r, "presenca"));
 }
 
 QCoro::Task<> Grupo::escolherModo(QString modo)
@@ -185,20 +149,17 @@ QCoro::Task<> Grupo::enviarChat(QString texto)
     const Json r = co_await std::move(t);
     if (!eu)
         co_return;
-    Json chat = Json::array();
-    for (Json& m : mapasDoGrupo(r, "chat"))
-        chat.push_back(std::move(m));
-    Json g = grupo().is_object() ? grupo() : Json::object();
-    g["chat"] = std::move(chat);
-    if (!resposta_.is_object())
-        resposta_ = Json::object();
-    resposta_["grupo"] = std::move(g);
+    if (!doc_)
+        doc_.emplace();
+    if (!doc_->grupo)
+        doc_->grupo.emplace();
+    doc_->grupo->chat = DocumentoGrupo::lerChat(r);
     notificar();
 }
 
 void Grupo::esquecer()
 {
-    resposta_ = Json();
+    doc_.reset();
     erro_.reset();
     convites_.definir({});
     notificar();

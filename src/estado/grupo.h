@@ -1,8 +1,8 @@
 #pragma once
 // The player's party as the server last told it: one read of "/grupo" at a time, the party
 // actions, and the invitations received. Screens observe it and keep their own polls.
-#include "plataforma/json.h"
 #include "plataforma/notificador.h"
+#include "src/estado/documentos_sociais.h"
 
 #include <QString>
 
@@ -19,18 +19,18 @@ public:
     explicit Grupo(Api& api, QObject* pai = nullptr);
     ~Grupo() override;
 
-    // The last good reply (a map), or null before the first one of this session.
-    const Json& resposta() const { return resposta_; }
-    // The party map of the last reply, or null.
-    const Json& grupo() const;
+    // The last good reply, or none before the first one of this session.
+    const std::optional<DocumentoGrupo>& documento() const { return doc_; }
+    // The party of the last reply, or null when the player has none.
+    const GrupoAtual* grupo() const { return doc_ && doc_->grupo ? &*doc_->grupo : nullptr; }
     // The code of the last failed read; a good read clears it.
     const std::optional<QString>& erro() const { return erro_; }
     bool lendo() const { return lendo_ > 0; }
     // The invitations of the last good read, with listeners of their own.
-    Observavel<std::vector<Json>>& convites() { return convites_; }
+    Observavel<std::vector<ConviteGrupo>>& convites() { return convites_; }
     // The queue mode of the party's running search in the last reply (empty when the reply names
     // none), or none when the party is not searching.
-    std::optional<QString> modoDaBusca() const;
+    std::optional<QString> modoDaBusca() const { return doc_ ? doc_->modoDaBusca : std::nullopt; }
 
     // GET "/grupo" unless a read runs already. True when this call read a reply; false when
     // skipped, when the session changed meanwhile, or on a refusal (kept in `erro`). Other
@@ -38,7 +38,7 @@ public:
     QCoro::Task<bool> carregar();
     // GET "/grupo" now: the reply, kept unless the session changed meanwhile. Every failure,
     // a refusal included, propagates and is not kept.
-    QCoro::Task<Json> ler();
+    QCoro::Task<DocumentoGrupo> ler();
     // The party actions, POST "/grupo/<action>"; a refusal throws `ApiErro`.
     // Creates a party, in a queue mode when one is named.
     QCoro::Task<> criar(std::optional<QString> modo = std::nullopt);
@@ -57,10 +57,10 @@ public:
 
 private:
     Api& api_;
-    Json resposta_;
+    std::optional<DocumentoGrupo> doc_;
     std::optional<QString> erro_;
     int lendo_ = 0;
-    void guardar(Json r);
+    void guardar(DocumentoGrupo d);
     QCoro::Task<Json> postar(QString acao, Json corpo);
-    Observavel<std::vector<Json>> convites_;
+    Observavel<std::vector<ConviteGrupo>> convites_;
 };

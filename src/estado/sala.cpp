@@ -9,9 +9,15 @@ Sala::Sala(Api& api, QObject* pai)
 
 Sala::~Sala() = default;
 
-QCoro::Task<Json> Sala::carregar()
+QCoro::Task<DocumentoSala> Sala::carregar()
 {
-    return lerGuardando(QStringLiteral("/sala"), [this](const Json& r) { resposta_ = r.is_object() ? r : Json::object(); });
+    std::optional<DocumentoSala> lido;
+    auto t = lerGuardando(QStringLiteral("/sala"), [this, &lido](const Json& r) {
+        lido = DocumentoSala::ler(r);
+        doc_ = lido;
+    });
+    const Json r = co_await std::move(t);
+    co_return lido ? std::move(*lido) : DocumentoSala::ler(r);
 }
 
 // Named locals around every co_await: g++ 12 mishandles temporaries built inside one.
@@ -36,9 +42,9 @@ QCoro::Task<> Sala::mudarTime(QString id, int time, std::optional<QString> troca
     return postar(QStringLiteral("time"), std::move(corpo));
 }
 
-QCoro::Task<> Sala::responder(Json id, bool aceitar)
+QCoro::Task<> Sala::responder(ConviteSala convite, bool aceitar)
 {
-    return postar(QStringLiteral("responder"), Json { { "id", std::move(id) }, { "aceitar", aceitar } });
+    return postar(QStringLiteral("responder"), Json { { "id", std::move(convite.id) }, { "aceitar", aceitar } });
 }
 
 QCoro::Task<> Sala::escolherModo(QString modo) { return postar(QStringLiteral("modo"), Json { { "modo", ss(modo) } }); }
@@ -49,15 +55,15 @@ QCoro::Task<> Sala::jogar() { return postar(QStringLiteral("jogar"), Json::objec
 
 QCoro::Task<> Sala::sair() { return postar(QStringLiteral("sair"), Json::object()); }
 
-QCoro::Task<Json> Sala::assistir()
+QCoro::Task<PartidaPronta> Sala::assistir()
 {
     auto t = api_.post(QStringLiteral("/sala/assistir"), Json::object());
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return PartidaPronta::deJson(json::em(r, "partida"));
 }
 
 void Sala::esquecer()
 {
-    resposta_ = Json();
+    doc_.reset();
     notificar();
 }

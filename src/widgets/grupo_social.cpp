@@ -30,20 +30,6 @@
 
 namespace {
 
-QString texto(const Json& m, const char* k)
-{
-    if (!m.is_object())
-        return {};
-    const auto it = m.find(k);
-    if (it == m.end())
-        return {};
-    if (it->is_string())
-        return qs(it->get<std::string>());
-    if (it->is_number_integer())
-        return QString::number(it->get<qint64>());
-    return {};
-}
-
 QCoro::Task<> abrirSalaSePossivel(QWidget* contexto, Jogo& jogo, QString modo)
 {
     // Only where the app has the room (the lobby registers it).
@@ -54,23 +40,15 @@ QCoro::Task<> abrirSalaSePossivel(QWidget* contexto, Jogo& jogo, QString modo)
 
 } // namespace
 
-QString presencaDe(const Json& m)
+DadosAvatar dadosAvatar(const PessoaSocial& p, double tamanho, const Api* api)
 {
-    static const QStringList validas { QStringLiteral("online"), QStringLiteral("procurando"), QStringLiteral("em_partida"),
-        QStringLiteral("ausente"), QStringLiteral("offline") };
-    const QString p = texto(m, "presenca");
-    if (validas.contains(p))
-        return p;
-    if (json::verdade(m, "em_partida"))
-        return QStringLiteral("em_partida");
-    if (json::verdade(m, "online"))
-        return QStringLiteral("online");
-    return QStringLiteral("offline");
+    return { .id = p.id, .nome = p.nome, .avatar = p.avatar, .moldura = p.moldura, .foto = p.foto, .tamanho = tamanho, .api = api };
 }
 
-QColor corPresenca(const Json& m)
+QString presencaDe(const Json& m) { return presencaSocial(m); }
+
+QColor corPresenca(const QString& p)
 {
-    const QString p = presencaDe(m);
     if (p == QLatin1String("online"))
         return paleta().verde;
     if (p == QLatin1String("procurando") || p == QLatin1String("em_partida"))
@@ -80,7 +58,10 @@ QColor corPresenca(const Json& m)
     return paleta().apagado;
 }
 
-QString rotuloPresenca(const Textos& tx, const Json& m) { return tx.t(QStringLiteral("presenca_") + presencaDe(m)); }
+QColor corPresenca(const Json& m) { return corPresenca(presencaDe(m)); }
+
+QString rotuloPresenca(const Textos& tx, const QString& presenca) { return tx.t(QStringLiteral("presenca_") + presenca); }
+QString rotuloPresenca(const Textos& tx, const Json& m) { return rotuloPresenca(tx, presencaDe(m)); }
 
 namespace {
 
@@ -111,12 +92,14 @@ private:
 
 } // namespace
 
-QWidget* bolinhaPresenca(const Json& m)
+QWidget* bolinhaPresenca(const QString& presenca)
 {
-    if (presencaDe(m) == QLatin1String("offline"))
+    if (presenca == QLatin1String("offline"))
         return nullptr;
-    return new BolinhaPresenca(corPresenca(m));
+    return new BolinhaPresenca(corPresenca(presenca));
 }
+
+QWidget* bolinhaPresenca(const Json& m) { return bolinhaPresenca(presencaDe(m)); }
 
 Observavel<int>& salasAbertas()
 {
@@ -132,15 +115,14 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
     QString modoGrupo;
     try {
         Grupo& grupo = jogo.grupo();
-        const Json r = co_await grupo.ler();
-        const Json& g = json::em(r, "grupo");
-        if (g.is_object()) {
-            if (texto(g, "lider") != texto(jogo.perfil(), "id")) {
+        const DocumentoGrupo r = co_await grupo.ler();
+        if (r.grupo) {
+            if (r.grupo->lider != idSocial(json::em(jogo.perfil(), "id"))) {
                 if (ctx)
                     toast(ctx, tx.erro(QStringLiteral("grupo_so_lider")), true);
                 co_return std::nullopt;
             }
-            modoGrupo = texto(g, "modo");
+            modoGrupo = r.grupo->modo;
         } else {
             modoGrupo = modo.value_or(jogo.modo());
             if (modoGrupo == QLatin1String("treino") || modoGrupo.isEmpty())
@@ -173,7 +155,7 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
     co_return presenca;
 }
 
-QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala)
+QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, ConviteGrupo convite, bool abrirSala)
 {
     QPointer<QWidget> ctx(contexto);
     const Textos tx(jogo.lingua());
@@ -187,11 +169,9 @@ QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convit
             toast(ctx, tx.erro(QStringLiteral("grupo_em_partida")), true);
         co_return false;
     }
-    const QString id = texto(convite, "id");
-    const QString lider = texto(json::em(convite, "lider"), "nome");
-    QString modo = texto(convite, "modo");
-    if (modo.isEmpty())
-        modo = QStringLiteral("classica");
+    const QString id = convite.id;
+    const QString lider = convite.lider.nome;
+    const QString modo = convite.modo;
 
     bool ok = false;
     bool jaMembro = false;
@@ -245,11 +225,11 @@ QString nomeRota(const Textos& tx, const QString& rota) { return tx.t(QStringLit
 
 // ---- Declining, and the invitation card ----
 
-QCoro::Task<> recusarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite)
+QCoro::Task<> recusarConviteGrupo(QWidget* contexto, Jogo& jogo, ConviteGrupo convite)
 {
     QPointer<QWidget> ctx(contexto);
     try {
-        co_await jogo.grupo().responder(texto(convite, "id"), false);
+        co_await jogo.grupo().responder(convite.id, false);
     } catch (const ApiErro&) {
         if (ctx)
             mostrarErro(ctx, std::current_exception());
@@ -275,15 +255,15 @@ CartaoConviteGrupo::CartaoConviteGrupo(Jogo& jogo, Contexto contexto, QWidget* p
     reconstruir();
 }
 
-std::optional<Json> CartaoConviteGrupo::conviteMostrado() const
+std::optional<ConviteGrupo> CartaoConviteGrupo::conviteMostrado() const
 {
     if (!jogo_.logado() || jogo_.emPartida().valor() || salasAbertas().valor() >= 1)
         return std::nullopt;
     const EstadoFila f = jogo_.fila().estado();
     if (f == EstadoFila::aceitar || f == EstadoFila::aguardandoServidor || f == EstadoFila::pronta)
         return std::nullopt;
-    for (const Json& c : jogo_.convitesGrupo().valor())
-        if (c.is_object() && !dispensados_.contains(texto(c, "id")))
+    for (const ConviteGrupo& c : jogo_.convitesGrupo().valor())
+        if (!dispensados_.contains(c.id))
             return c;
     return std::nullopt;
 }
@@ -324,12 +304,9 @@ void CartaoConviteGrupo::reconstruir()
         return;
     }
     const Textos tx(jogo_.lingua());
-    const Json lider = json::em(*convite, "lider");
-    const QString nome = texto(lider, "nome");
-    QString modo = texto(*convite, "modo");
-    if (modo.isEmpty())
-        modo = QStringLiteral("classica");
-    const QString id = texto(*convite, "id");
+    const QString nome = convite->lider.nome;
+    const QString modo = convite->modo;
+    const QString id = convite->id;
     const QString titulo = tx.t(QStringLiteral("convite_titulo"));
     const QString textoConvite = tx.t(QStringLiteral("convite_texto_x"), { { QStringLiteral("x"), nome }, { QStringLiteral("m"), nomeNoCirculo(tx, modo) } });
 
@@ -339,7 +316,7 @@ void CartaoConviteGrupo::reconstruir()
     col->setSpacing(8);
     auto* topo = new QHBoxLayout;
     topo->setSpacing(10);
-    topo->addWidget(new AvatarTarvix(lider, 40), 0, Qt::AlignTop);
+    topo->addWidget(new AvatarTarvix(dadosAvatar(convite->lider, 40)), 0, Qt::AlignTop);
     auto* textos = new QVBoxLayout;
     textos->setSpacing(2);
     EstiloTexto et = tituloEstilo(12);
@@ -356,7 +333,7 @@ void CartaoConviteGrupo::reconstruir()
     col->addLayout(topo);
 
     const bool livre = !ocupado_;
-    const Json c = *convite;
+    const ConviteGrupo c = *convite;
     auto* baixo = new QHBoxLayout;
     baixo->setSpacing(0);
     auto* recusar = new IconeToque({ .icone = Gx::fechar,

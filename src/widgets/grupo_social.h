@@ -4,6 +4,8 @@
 // names and chooser.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
+#include "src/estado/documentos_sociais.h"
+#include "src/widgets/avatar.h"
 
 #include <QColor>
 #include <QSet>
@@ -20,12 +22,19 @@ class Jogo;
 class QWidget;
 class Textos;
 
+// The framed avatar's inputs for a player of a social reply.
+DadosAvatar dadosAvatar(const PessoaSocial& p, double tamanho, const Api* api = nullptr);
+
 // "online", "procurando", "em_partida", "ausente" or "offline" of a friend or member map.
 QString presencaDe(const Json& m);
+// The colour of a presence.
+QColor corPresenca(const QString& presenca);
 QColor corPresenca(const Json& m);
 // The presence's text in the texts' language.
+QString rotuloPresenca(const Textos& tx, const QString& presenca);
 QString rotuloPresenca(const Textos& tx, const Json& m);
 // A 10 x 10 dot in the presence colour with a dark edge; null for "offline".
+QWidget* bolinhaPresenca(const QString& presenca);
 QWidget* bolinhaPresenca(const Json& m);
 
 // Match rooms open now; while above 0 the invitation operations open no room.
@@ -35,12 +44,12 @@ Observavel<int>& salasAbertas();
 // presence. The presence, or none when refused.
 QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jogo, QString id, QString nome,
     bool abrirSala = false, std::optional<QString> modo = std::nullopt);
-// Accepts an invitation map, leaving a running search first and asking before leaving a
-// current party. True on success.
-QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite, bool abrirSala = true);
+// Accepts an invitation, leaving a running search first and asking before leaving a current
+// party. True on success.
+QCoro::Task<bool> aceitarConviteGrupo(QWidget* contexto, Jogo& jogo, ConviteGrupo convite, bool abrirSala = true);
 
-// Declines an invitation map; a failure is shown. The invitation list is read again either way.
-QCoro::Task<> recusarConviteGrupo(QWidget* contexto, Jogo& jogo, Json convite);
+// Declines an invitation; a failure is shown. The invitation list is read again either way.
+QCoro::Task<> recusarConviteGrupo(QWidget* contexto, Jogo& jogo, ConviteGrupo convite);
 
 // The party-invitation card the root lays over every screen, 50 px from the top and 8 px from
 // the right edge of its parent: the first invitation not put off with "later", hidden while
@@ -51,7 +60,7 @@ public:
     using Contexto = std::function<QWidget*()>;
     CartaoConviteGrupo(Jogo& jogo, Contexto contexto, QWidget* pai);
     // The invitation on show, or none.
-    std::optional<Json> conviteMostrado() const;
+    std::optional<ConviteGrupo> conviteMostrado() const;
     bool ocupado() const { return ocupado_; }
 
 protected:

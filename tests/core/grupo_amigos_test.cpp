@@ -3,6 +3,7 @@
 #include "tests/core/ambiente.h"
 
 #include "src/estado/amigos.h"
+#include "src/estado/documentos_sociais.h"
 #include "src/estado/grupo.h"
 
 namespace {
@@ -47,8 +48,8 @@ TEST_F(ServicosSociais, LeituraDoGrupoDeixaOEstadoQueARespostaDiz)
         const int antes = avisosGrupo;
         EXPECT_TRUE(esperar(grupo.carregar())) << c.nome;
         EXPECT_EQ(avisosGrupo, antes + 1) << c.nome;
-        EXPECT_TRUE(grupo.resposta().is_object()) << c.nome;
-        EXPECT_EQ(grupo.grupo().is_object(), c.temGrupo) << c.nome;
+        EXPECT_TRUE(grupo.documento()) << c.nome;
+        EXPECT_EQ(grupo.grupo() != nullptr, c.temGrupo) << c.nome;
         EXPECT_EQ(grupo.convites().valor().size(), c.convites) << c.nome;
         EXPECT_EQ(grupo.modoDaBusca(), c.busca) << c.nome;
         EXPECT_FALSE(grupo.erro()) << c.nome;
@@ -61,7 +62,7 @@ TEST_F(ServicosSociais, LeituraDoGrupoDeixaOEstadoQueARespostaDiz)
     srv.responder("GET", QStringLiteral("/grupo"), R::json(503, { { "codigo", "servidor_indisponivel" } }));
     EXPECT_FALSE(esperar(grupo.carregar()));
     EXPECT_EQ(grupo.erro(), QStringLiteral("servidor_indisponivel"));
-    EXPECT_EQ(json::texto(grupo.grupo(), "lider"), "j2");
+    EXPECT_EQ(grupo.grupo()->lider, QStringLiteral("j2"));
     EXPECT_EQ(grupo.convites().valor().size(), 1u);
     EXPECT_THROW(esperar(grupo.ler()), ApiErro);
     srv.responder("GET", QStringLiteral("/grupo"), R::json(200, lerJson(R"({"grupo":null})")));
@@ -70,8 +71,8 @@ TEST_F(ServicosSociais, LeituraDoGrupoDeixaOEstadoQueARespostaDiz)
     EXPECT_TRUE(grupo.convites().valor().empty());
 
     grupo.esquecer();
-    EXPECT_TRUE(grupo.resposta().is_null());
-    EXPECT_FALSE(grupo.grupo().is_object());
+    EXPECT_FALSE(grupo.documento());
+    EXPECT_FALSE(grupo.grupo());
 }
 
 TEST_F(ServicosSociais, UmaLeituraDoGrupoPorVezEDeOutraSessaoNaoFica)
@@ -87,7 +88,7 @@ TEST_F(ServicosSociais, UmaLeituraDoGrupoPorVezEDeOutraSessaoNaoFica)
     ASSERT_TRUE(srv.esperarRetidas(2));
     srv.liberar();
     EXPECT_TRUE(esperar(std::move(primeira)));
-    EXPECT_EQ(json::texto(json::em(esperar(std::move(explicita)), "grupo"), "lider"), "j1");
+    EXPECT_EQ(esperar(std::move(explicita)).grupo->lider, QStringLiteral("j1"));
     EXPECT_FALSE(grupo.lendo());
 
     // Signed into another account while reading: the old reply and its refusal are dropped.
@@ -99,7 +100,7 @@ TEST_F(ServicosSociais, UmaLeituraDoGrupoPorVezEDeOutraSessaoNaoFica)
         api.definirToken(QStringLiteral("outro") + QString::number(status));
         srv.liberar();
         EXPECT_FALSE(esperar(std::move(t))) << status;
-        EXPECT_TRUE(grupo.resposta().is_null()) << status;
+        EXPECT_FALSE(grupo.documento()) << status;
         EXPECT_FALSE(grupo.erro()) << status;
     }
 }
@@ -146,10 +147,12 @@ TEST_F(ServicosSociais, AcoesDoGrupoEnviamOCorpoDeCadaUma)
     srv.responder("POST", QStringLiteral("/grupo/chat"), R::json(200, lerJson(R"({"chat":[{"de":"j1","texto":"oi"},7]})")));
     esperar(grupo.enviarChat(QStringLiteral("oi")));
     EXPECT_EQ(ultimoCorpo("/grupo/chat"), lerJson(R"({"texto":"oi"})"));
-    EXPECT_EQ(grupo.grupo(), lerJson(R"({"lider":"j1","chat":[{"de":"j1","texto":"oi"}]})"));
+    ASSERT_TRUE(grupo.grupo());
+    EXPECT_EQ(grupo.grupo()->lider, QStringLiteral("j1"));
+    EXPECT_EQ(grupo.grupo()->chat, (std::vector<MensagemGrupo> { { QStringLiteral("j1"), QString(), QStringLiteral("oi") } }));
     srv.responder("POST", QStringLiteral("/grupo/chat"), R::json(429, { { "codigo", "chat_rapido" } }));
     EXPECT_THROW(esperar(grupo.enviarChat(QStringLiteral("de novo"))), ApiErro);
-    EXPECT_EQ(json::lista(grupo.grupo(), "chat").size(), 1u);
+    EXPECT_EQ(grupo.grupo()->chat.size(), 1u);
 }
 
 TEST_F(ServicosSociais, AmigosGuardamALeituraDaSessaoAtual)
@@ -160,10 +163,10 @@ TEST_F(ServicosSociais, AmigosGuardamALeituraDaSessaoAtual)
     ASSERT_TRUE(srv.esperarRetidas(1));
     EXPECT_TRUE(amigos.lendo());
     srv.liberar();
-    const Json r = esperar(std::move(t));
-    EXPECT_EQ(r.at("amigos").size(), 2u) << "the reply, its list bounded to objects before anyone reads it";
+    const DocumentoAmigos r = esperar(std::move(t));
+    EXPECT_EQ(r.amigos.size(), 2u) << "the reply, its list bounded to objects before anyone reads it";
     ASSERT_EQ(amigos.lista().size(), 2u);
-    EXPECT_EQ(json::texto(amigos.lista()[1], "id"), "a2");
+    EXPECT_EQ(amigos.lista()[1].id, QStringLiteral("a2"));
     EXPECT_EQ(amigos.codigo(), QStringLiteral("K7Q2"));
     EXPECT_EQ(amigos.geracao(), api.geracao());
     EXPECT_FALSE(amigos.lendo());
@@ -208,6 +211,88 @@ TEST_F(ServicosSociais, PedidosDeAmizadePorCodigoOuJogador)
     } catch (const ApiErro& e) {
         EXPECT_EQ(e.codigo, QStringLiteral("amigo_nao_encontrado"));
     }
+}
+
+// The readers of the party, room and friends replies: what a hostile reply turns into.
+TEST(DocumentosSociais, LeiturasDeRespostasHostis)
+{
+    // Ids as texts or whole numbers; anything else is no id.
+    for (const auto& [valor, id] : std::initializer_list<std::pair<const char*, const char*>> {
+             { R"("j1")", "j1" }, { "42", "42" }, { "-7", "-7" }, { "18446744073709551615", "18446744073709551615" }, { "1.5", "" }, { "true", "" }, { "[1]", "" }, { "null", "" } })
+        EXPECT_EQ(idSocial(lerJson(valor)), QString::fromLatin1(id)) << valor;
+
+    // Presence: a known "presenca", else the flags, else offline.
+    for (const auto& [mapa, presenca] : std::initializer_list<std::pair<const char*, const char*>> {
+             { R"({"presenca":"ausente","online":true})", "ausente" }, { R"({"presenca":"dormindo","em_partida":true,"online":true})", "em_partida" },
+             { R"({"presenca":3,"online":true})", "online" }, { R"({"online":1})", "offline" }, { "{}", "offline" } })
+        EXPECT_EQ(JogadorSocial::ler(lerJson(mapa)).presenca, QString::fromLatin1(presenca)) << mapa;
+
+    // The party: maps only, every list capped, the newest chat kept, invitations with a mode.
+    Json grande = lerJson(R"({"grupo":{"lider":7,"modo":"caos","membros":[],"pendentes":[],"chat":[]},"convites":[],"fila":{"estado":"procurando"}})");
+    for (int i = 0; i < 300; ++i) {
+        grande["grupo"]["membros"].push_back({ { "id", i }, { "rotas", Json::array({ "meio", 3, "topo", "a", "b", "c", "d", "e", "f", "g" }) }, { "pre", { { "spell", "s" } } }, { "liga", "x" } });
+        grande["grupo"]["pendentes"].push_back(i % 2 ? Json(i) : Json { { "id", i } });
+        grande["grupo"]["chat"].push_back({ { "de", "j" }, { "texto", std::to_string(i) } });
+        grande["convites"].push_back({ { "id", i } });
+    }
+    const DocumentoGrupo g = DocumentoGrupo::ler(grande);
+    ASSERT_TRUE(g.grupo);
+    EXPECT_EQ(g.grupo->lider, QStringLiteral("7"));
+    ASSERT_EQ(g.grupo->membros.size(), DocumentoGrupo::maxMembros);
+    EXPECT_EQ(g.grupo->membros[0].rotas.size(), qsizetype(DocumentoGrupo::maxRotas));
+    EXPECT_EQ(g.grupo->membros[0].rotas.value(0), QStringLiteral("meio"));
+    EXPECT_EQ(g.grupo->membros[0].rotas.value(1), QStringLiteral("topo")) << "entries that are not texts are skipped";
+    EXPECT_TRUE(g.grupo->membros[0].comPreparo);
+    EXPECT_TRUE(g.grupo->membros[0].liga.is_null()) << "a league that is no map is none";
+    EXPECT_EQ(g.grupo->pendentes.size(), DocumentoGrupo::maxPendentes);
+    EXPECT_EQ(g.grupo->pendentes[1].id, QStringLiteral("2"));
+    ASSERT_EQ(g.grupo->chat.size(), DocumentoGrupo::maxChat);
+    EXPECT_EQ(g.grupo->chat.back().texto, QStringLiteral("299")) << "the newest messages stay";
+    EXPECT_EQ(g.grupo->chat.front().texto, QStringLiteral("100"));
+    EXPECT_EQ(g.convites.size(), DocumentoGrupo::maxConvites);
+    EXPECT_EQ(g.convites[0].modo, QStringLiteral("classica"));
+    EXPECT_EQ(g.modoDaBusca, QString());
+    EXPECT_EQ(g.grupo->membro(QStringLiteral("3"))->id, QStringLiteral("3"));
+    EXPECT_FALSE(g.grupo->membro(QStringLiteral("999")));
+
+    // The room: teams clamped to 0 or 1, invitation ids kept as given only when text or whole.
+    const DocumentoSala s = DocumentoSala::ler(lerJson(R"({"sala":{"lider":5,"membros":[{"id":5,"tipo":"jogador","time":7},{"id":"e","tipo":"espectador","time":-3},"x"]},
+        "convites":[{"id":77,"tipo":"espectador","lider":{"nome":"Kenji"}},{"id":1.5},{"id":"c2","lider":"Bia"}],"fila":{"estado":"nenhuma"}})"));
+    ASSERT_TRUE(s.sala);
+    ASSERT_EQ(s.sala->membros.size(), 2u);
+    EXPECT_EQ(s.sala->lider, QStringLiteral("5"));
+    EXPECT_EQ(s.sala->membros[0].time, 1);
+    EXPECT_EQ(s.sala->membros[1].time, 0);
+    EXPECT_TRUE(s.sala->membros[1].espectador());
+    ASSERT_EQ(s.convites.size(), 3u);
+    EXPECT_EQ(s.convites[0].id, Json(77));
+    EXPECT_TRUE(s.convites[0].espectador());
+    EXPECT_EQ(s.convites[0].nomeLider, QStringLiteral("Kenji"));
+    EXPECT_TRUE(s.convites[1].id.is_null());
+    EXPECT_EQ(s.convites[2].nomeLider, QString());
+    EXPECT_FALSE(s.filaAtiva);
+    EXPECT_TRUE(DocumentoSala::ler(lerJson(R"({"fila":{}})")).filaAtiva) << "a queue without a state is not stopped";
+    EXPECT_FALSE(DocumentoSala::ler(lerJson(R"({"sala":null,"fila":[]})")).sala);
+
+    // Friends: each list capped; a code as text or number; the flags only when true.
+    Json muitos = lerJson(R"({"codigo":123456,"precisa_vincular":1,"precisa_responsavel":true})");
+    for (const char* k : { "amigos", "pedidos", "enviados", "sugestoes", "resultados" })
+        for (int i = 0; i < 900; ++i)
+            muitos[k].push_back(i % 3 ? Json { { "id", i }, { "nivel", 1e300 }, { "visto_em", "2026-01-02T03:04:05Z" } } : Json("x"));
+    const DocumentoAmigos a = DocumentoAmigos::ler(muitos);
+    EXPECT_EQ(a.amigos.size(), DocumentoAmigos::maxAmigos);
+    EXPECT_EQ(a.pedidos.size(), DocumentoAmigos::maxPedidos);
+    EXPECT_EQ(a.enviados.size(), DocumentoAmigos::maxPedidos);
+    EXPECT_EQ(a.sugestoes.size(), DocumentoAmigos::maxSugestoes);
+    EXPECT_EQ(DocumentoAmigos::lerBusca(muitos).size(), DocumentoAmigos::maxSugestoes);
+    EXPECT_EQ(a.amigos[0].id, QStringLiteral("1"));
+    EXPECT_EQ(a.amigos[0].nivel, 1'000'000);
+    ASSERT_TRUE(a.amigos[0].vistoEm);
+    EXPECT_EQ(a.amigos[0].vistoEm->toSecsSinceEpoch(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC).toSecsSinceEpoch());
+    EXPECT_EQ(a.codigo, QStringLiteral("123456"));
+    EXPECT_FALSE(a.precisaVincular);
+    EXPECT_TRUE(a.precisaResponsavel);
+    EXPECT_FALSE(DocumentoAmigos::ler(lerJson(R"({"codigo":""})")).codigo);
 }
 
 } // namespace

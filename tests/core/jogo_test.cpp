@@ -780,7 +780,7 @@ TEST_F(JogoTeste, ConvitesLidosSoParaJogadorComSocial)
     srv.responder("GET", "/grupo", R::json(200, Json::parse(R"({"convites": [{"id": "c1"}, 3, "x", {"id": "c2"}]})")));
     entrarComo(estadoDe("p2"));
     ASSERT_TRUE(ate([&] { return jogo->convitesGrupo().valor().size() == 2; }));
-    EXPECT_EQ(json::texto(jogo->convitesGrupo().valor()[1], "id"), "c2");
+    EXPECT_EQ(jogo->convitesGrupo().valor()[1].id, QStringLiteral("c2"));
     srv.responder("GET", "/grupo", R::json(500, Json::object()));
     esperar(jogo->lerConvitesGrupo());
     EXPECT_EQ(jogo->convitesGrupo().valor().size(), 2u); // a failure keeps them

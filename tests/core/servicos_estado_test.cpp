@@ -69,7 +69,8 @@ TEST_F(ServicosDasTelas, CadaVerboFazOPedidoQueNomeia)
         { [&] { return sala.convidar(QStringLiteral("j2"), QStringLiteral("espectador"), 0); }, "POST", "/sala/convidar", "", R"({"id":"j2","tipo":"espectador","time":0})" },
         { [&] { return sala.mudarTime(QStringLiteral("j2"), 1); }, "POST", "/sala/time", "", R"({"id":"j2","time":1})" },
         { [&] { return sala.mudarTime(QStringLiteral("j2"), 0, QStringLiteral("j5")); }, "POST", "/sala/time", "", R"({"id":"j2","time":0,"trocar_com":"j5"})" },
-        { [&] { return sala.responder(Json(77), true); }, "POST", "/sala/responder", "", R"({"id":77,"aceitar":true})" },
+        { [&] { return sala.responder(ConviteSala { Json(77) }, true); }, "POST", "/sala/responder", "", R"({"id":77,"aceitar":true})" },
+        { [&] { return sala.responder(ConviteSala { Json("c7") }, false); }, "POST", "/sala/responder", "", R"({"id":"c7","aceitar":false})" },
         { [&] { return sala.escolherModo(QStringLiteral("caos")); }, "POST", "/sala/modo", "", R"({"modo":"caos"})" },
         { [&] { return sala.marcarPronto(true); }, "POST", "/sala/pronto", "", R"({"pronto":true})" },
         { [&] { return sala.jogar(); }, "POST", "/sala/jogar", "", "{}" },
@@ -148,35 +149,35 @@ TEST_F(ServicosDasTelas, RespostasGuardadasSoDaSessaoQuePediu)
     struct Caso {
         const char* caminho;
         std::function<QCoro::Task<>()> ler;
-        std::function<const Json&()> guardada;
+        std::function<QString()> guardada; // the "v" of the kept reply, empty when none is kept
         std::function<void()> esquecer; // sign-out
     };
     const Caso casos[] = {
-        { "/cosmeticos", [&] { return soAcao(loja.carregarCosmeticos()); }, [&]() -> const Json& { return loja.cosmeticos(); }, [&] { loja.esquecer(); } },
-        { "/sala", [&] { return soAcao(sala.carregar()); }, [&]() -> const Json& { return sala.resposta(); }, [&] { sala.esquecer(); } },
+        { "/cosmeticos", [&] { return soAcao(loja.carregarCosmeticos()); }, [&] { return json::qtexto(loja.cosmeticos(), "v"); }, [&] { loja.esquecer(); } },
+        { "/sala", [&] { return soAcao(sala.carregar()); }, [&] { return sala.documento() && sala.documento()->sala ? sala.documento()->sala->modo : QString(); }, [&] { sala.esquecer(); } },
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.caminho);
         const QString caminho = QString::fromLatin1(c.caminho);
-        srv.responder("GET", caminho, R::json(200, lerJson(R"({"v":1})")));
+        srv.responder("GET", caminho, R::json(200, lerJson(R"({"v":"1","sala":{"modo":"1"}})")));
         esperar(c.ler());
-        EXPECT_EQ(c.guardada(), lerJson(R"({"v":1})"));
+        EXPECT_EQ(c.guardada(), QStringLiteral("1"));
 
         // A failure keeps the last good reply.
         srv.responder("GET", caminho, R::json(500, Json::object()));
         EXPECT_THROW(esperar(c.ler()), ApiErro);
-        EXPECT_EQ(c.guardada(), lerJson(R"({"v":1})"));
+        EXPECT_EQ(c.guardada(), QStringLiteral("1"));
 
         // Signed into another account while reading: the reply is never kept.
         c.esquecer();
-        EXPECT_TRUE(c.guardada().is_null());
-        srv.responder("GET", caminho, R::json(200, lerJson(R"({"v":2})")).reter());
+        EXPECT_TRUE(c.guardada().isEmpty());
+        srv.responder("GET", caminho, R::json(200, lerJson(R"({"v":"2","sala":{"modo":"2"}})")).reter());
         auto t = c.ler();
         ASSERT_TRUE(srv.esperarRetidas(1));
         api.definirToken(QStringLiteral("outro-") + caminho);
         srv.liberar();
         EXPECT_THROW(esperar(std::move(t)), ApiErro);
-        EXPECT_TRUE(c.guardada().is_null());
+        EXPECT_TRUE(c.guardada().isEmpty());
     }
 }
 

@@ -98,7 +98,7 @@ TEST(Estandartes, IconesDePreparo)
     }
     const Textos tx(QStringLiteral("pt"));
     DadosEstandarte d;
-    d.jogador = Json { { "id", "j2" }, { "nome", "Bia" } };
+    d.jogador = PessoaSocial { .id = QStringLiteral("j2"), .nome = QStringLiteral("Bia") };
     d.centelha = spell;
     d.ress = ress;
     for (const bool comPreparo : { false, true })

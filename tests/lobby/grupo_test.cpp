@@ -59,7 +59,7 @@ TEST_F(GrupoTeste, ControlesPorPapel)
 {
     grupo(nullptr);
     auto* g = abrir();
-    ASSERT_TRUE(ate([&] { return g->resposta().is_object(); }));
+    ASSERT_TRUE(ate([&] { return g->resposta().has_value(); }));
     EXPECT_EQ(g->controles(), QStringList({ "grupo_criar" }));
 
     grupo(grupoCom("j1", { eu, bia }));
@@ -139,7 +139,7 @@ TEST_F(GrupoTeste, Imagens)
 {
     grupo(nullptr, { { "estado", "nenhuma" } }, Json::array({ { { "id", "c1" }, { "modo", "ranqueada" }, { "lider", { { "nome", "Iris" } } } } }));
     auto* g = abrir();
-    ASSERT_TRUE(ate([&] { return g->resposta().is_object(); }));
+    ASSERT_TRUE(ate([&] { return g->resposta().has_value(); }));
     processar(20);
     salvarPngLobby(nav.grab().toImage(), QStringLiteral("grupo_nenhum_pt"));
     grupo(grupoCom("j1", { eu, bia, { { "id", "j3" }, { "nome", "Kenji" }, { "online", false } } }));

@@ -135,7 +135,7 @@ TEST_F(LobbyTeste, LobbyRemovidoDuranteOFlashNaoAbreNada)
 TEST_F(LobbyTeste, AmigosACada20sSoDaSessaoAtual)
 {
     ASSERT_TRUE(ate([&] { return lobby->amigosVisiveis().size() == 1; }));
-    EXPECT_EQ(lobby->amigosVisiveis()[0]["nome"], "Bia");
+    EXPECT_EQ(lobby->amigosVisiveis()[0].nome, QStringLiteral("Bia"));
     srv.esquecerPedidos();
     avancar(Lobby::intervaloAmigos);
     // That read itself: other requests of the lobby may reach the server first.

@@ -84,8 +84,8 @@ TEST_F(SalaAmigos, AmigosPorPresencaComStatusEConvites)
     ASSERT_TRUE(ate([&] { return s->amigosCarregados() && s->emGrupo(); }));
     processar(8);
     QStringList ordem;
-    for (const Json& a : s->amigos())
-        ordem << json::qtexto(a, "id");
+    for (const JogadorSocial& a : s->amigos())
+        ordem << a.id;
     EXPECT_EQ(ordem, QStringList({ "j2", "j4", "j6", "j3", "j5" }));
     EXPECT_EQ(s->codigoAmigo(), std::optional<QString>(QStringLiteral("TX123456")));
     EXPECT_EQ(status(s, "j2"), tx.t(QStringLiteral("sala200_no_grupo")));
@@ -94,8 +94,8 @@ TEST_F(SalaAmigos, AmigosPorPresencaComStatusEConvites)
     EXPECT_EQ(status(s, "j6"), tx.t(QStringLiteral("presenca_em_partida")));
     EXPECT_EQ(convidaveis(s), 3) << "members and invited players get no invite control";
     QStringList candidatos;
-    for (const Json& a : s->candidatosConvite())
-        candidatos << json::qtexto(a, "id");
+    for (const JogadorSocial& a : s->candidatosConvite())
+        candidatos << a.id;
     EXPECT_EQ(candidatos, QStringList({ "j4", "j6", "j5" }));
     auto* titulo = s->findChild<RotuloTarvix*>(QStringLiteral("amigos-titulo"));
     ASSERT_TRUE(titulo);
@@ -184,9 +184,9 @@ TEST_F(SalaAmigos, AceitarERecusarConvite)
     jogo.fila().notificar();
     processar(8);
 
-    esperar(s->recusar(convite));
+    esperar(s->recusar(DocumentoGrupo::lerConvite(convite)));
     EXPECT_EQ(corpo("POST", "/grupo/responder"), Json({ { "id", "c7" }, { "aceitar", false } }));
-    esperar(s->aceitar(convite));
+    esperar(s->aceitar(DocumentoGrupo::lerConvite(convite)));
     EXPECT_EQ(corpo("POST", "/grupo/responder"), Json({ { "id", "c7" }, { "aceitar", true } }));
     EXPECT_EQ(nav.topo()->conteudo(), s) << "the room opens no second room";
 }

@@ -61,10 +61,10 @@ TEST(TelaAmigos, LinhaDoJogadorNivelPaisEPresenca)
         { jogadorJson("c", "C"), false, tx.t(QStringLiteral("aguardando_resposta")), tx.t(QStringLiteral("aguardando_resposta")) },
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(linhaStatusJogador(t.jogo.lingua(), c.jogador, c.presenca, c.status), c.linha) << c.jogador.dump();
+        EXPECT_EQ(linhaStatusJogador(t.jogo.lingua(), JogadorSocial::ler(c.jogador), c.presenca, c.status), c.linha) << c.jogador.dump();
     // An offline friend has no dot, yet its line keeps the presence colour.
     for (const Json& j : { offline, online }) {
-        LinhaJogador linha(j, t.jogo, {}, true);
+        LinhaJogador linha(JogadorSocial::ler(j), t.jogo, {}, true);
         EXPECT_EQ(linha.findChild<QWidget*>(QStringLiteral("linha-jogador-presenca")) != nullptr, j == online) << j.dump();
         EXPECT_EQ(linha.findChild<RotuloTarvix*>(QStringLiteral("linha-jogador-status"))->estilo().cor, corPresenca(j)) << j.dump();
     }

@@ -21,6 +21,9 @@ Json membro(const char* id, const char* nome, int time, const char* tipo = "joga
     return { { "id", id }, { "nome", nome }, { "tipo", tipo }, { "time", time }, { "pronto", pronto } };
 }
 
+// A member as the room's reader gives it.
+MembroSala lido(const Json& m) { return DocumentoSala::ler({ { "sala", { { "membros", Json::array({ m }) } } } }).sala->membros.at(0); }
+
 Json salaCom(Json membros, const char* lider = "j1", const char* modo = "classica", const char* estado = "aberta")
 {
     return { { "membros", std::move(membros) }, { "lider", lider }, { "modo", modo }, { "estado", estado } };
@@ -85,7 +88,7 @@ TEST_F(SalaTeste, ForaDeSalaCriaERespondeConvites)
     srv.responder("POST", "/sala/criar", ServidorHttpFalso::json(200, Json::object()));
     srv.responder("POST", "/sala/responder", ServidorHttpFalso::json(200, Json::object()));
     auto* s = abrirSala();
-    ASSERT_TRUE(ate([&] { return !s->dados().is_null(); }));
+    ASSERT_TRUE(ate([&] { return s->dados().has_value(); }));
     processar();
     EXPECT_TRUE(achar<QWidget>(s, "sala-sem-convites"));
     ASSERT_TRUE(achar(s, "sala-criar")->tocar());
@@ -120,7 +123,7 @@ TEST_F(SalaTeste, FalhaAntesDeDadosMostraOCodigoEDepoisMantemASala)
     srv.responder("GET", "/sala", ServidorHttpFalso::json(500, Json::object()));
     esperar(s->carregar());
     EXPECT_TRUE(s->erro());
-    EXPECT_TRUE(s->sala().is_object()) << "the last room stays on screen";
+    EXPECT_TRUE(s->sala()) << "the last room stays on screen";
 }
 
 TEST_F(SalaTeste, JogarDuasVezesEnviaUmaEUmaCargaQueEncontraOutraRodaDepois)
@@ -147,7 +150,7 @@ TEST_F(SalaTeste, JogarDuasVezesEnviaUmaEUmaCargaQueEncontraOutraRodaDepois)
     srv.responder("GET", "/sala", ServidorHttpFalso::json(200, { { "sala", salaCom({ membro("j1", "Aurora", 0, "jogador", true) }) } }));
     srv.liberar();
     ASSERT_TRUE(ate([&] { return pedidos("GET", "/sala") == antes + 2 && !s->carregando(); }));
-    EXPECT_TRUE(json::verdade(*s->eu(), "pronto")) << "the room shows the newer reply";
+    EXPECT_TRUE(s->eu()->pronto) << "the room shows the newer reply";
 }
 
 TEST_F(SalaTeste, TrocaDeTimePedeParceiroSoComOTimeCheio)
@@ -164,21 +167,21 @@ TEST_F(SalaTeste, TrocaDeTimePedeParceiroSoComOTimeCheio)
 
     // Cancelling the partner panel sends nothing.
     bool fim = false;
-    auto t1 = marcarFimSalas(s->mudarTime(membro("j1", "Aurora", 0)), &fim);
+    auto t1 = marcarFimSalas(s->mudarTime(lido(membro("j1", "Aurora", 0))), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<QWidget*>(QStringLiteral("painel-trocar-com")); }));
     nav.desempilhar();
     ASSERT_TRUE(ate([&] { return fim; }));
     EXPECT_EQ(pedidos("POST", "/sala/time"), 0);
 
     fim = false;
-    auto t2 = marcarFimSalas(s->mudarTime(membro("j1", "Aurora", 0)), &fim);
+    auto t2 = marcarFimSalas(s->mudarTime(lido(membro("j1", "Aurora", 0))), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<AlvoToque*>(QStringLiteral("parceiro-b")); }));
     topo()->findChild<AlvoToque*>(QStringLiteral("parceiro-b"))->tocar();
     ASSERT_TRUE(ate([&] { return fim && pedidos("POST", "/sala/time") == 1; }));
     EXPECT_EQ(srv.pedidosPara("POST", "/sala/time")[0].json(), (Json { { "id", "j1" }, { "time", 1 }, { "trocar_com", "b" } }));
 
     // A team with a free slot: no partner; a spectator changes at once.
-    esperar(s->mudarTime(membro("a", "Ana", 1)));
+    esperar(s->mudarTime(lido(membro("a", "Ana", 1))));
     esperar(s->carregar());
     ASSERT_EQ(pedidos("POST", "/sala/time"), 2);
     EXPECT_EQ(srv.pedidosPara("POST", "/sala/time")[1].json(), (Json { { "id", "a" }, { "time", 0 } }));
@@ -235,7 +238,7 @@ TEST_F(SalaTeste, SegueAFilaDaSalaSoComoJogador)
     for (const Caso& c : casos) {
         responderSala(salaCom({ membro("j1", "Aurora", 0, c.tipo), membro("x", "X", 1) }, "x", "caos"), { { "estado", c.estadoFila } });
         auto* s = abrirSala();
-        ASSERT_TRUE(ate([&] { return !s->dados().is_null(); }));
+        ASSERT_TRUE(ate([&] { return s->dados().has_value(); }));
         processar();
         EXPECT_EQ(jogo.fila().estado() != EstadoFila::parada, c.segue) << c.tipo << " " << c.estadoFila;
         if (c.segue) {

@@ -25,9 +25,9 @@ namespace {
 
 using R = ServidorHttpFalso;
 
-Json convite(Json id, const char* nome, const char* modo)
+ConviteGrupo convite(Json id, const char* nome, const char* modo)
 {
-    return { { "id", std::move(id) }, { "lider", { { "id", std::string("l-") + nome }, { "nome", nome } } }, { "modo", modo } };
+    return DocumentoGrupo::lerConvite({ { "id", std::move(id) }, { "lider", { { "id", std::string("l-") + nome }, { "nome", nome } } }, { "modo", modo } });
 }
 
 class CartaoConvite : public ::testing::Test, public AmbienteApiTeste {
@@ -62,7 +62,7 @@ protected:
     QString mostrado() const
     {
         const auto c = cartao->conviteMostrado();
-        return c ? QString::fromStdString(json::em(*c, "id").dump()) : QString();
+        return c ? c->id : QString();
     }
     template <class T>
     T* achar(const char* nome) const
@@ -86,7 +86,7 @@ TEST_F(CartaoConvite, DepoisMostraOProximoEQuandoSeEsconde)
     // "Later" on a numeric id matches it as text; the next invitation shows at once.
     QTest::mouseClick(achar<BotaoTarvix>("convite-depois"), Qt::LeftButton);
     processar();
-    EXPECT_EQ(mostrado(), QStringLiteral("\"c2\""));
+    EXPECT_EQ(mostrado(), QStringLiteral("c2"));
     EXPECT_TRUE(srv.pedidos().isEmpty());
 
     // Hidden while signed out, in a match, in a party room or past the search.
@@ -111,7 +111,7 @@ TEST_F(CartaoConvite, DepoisMostraOProximoEQuandoSeEsconde)
         c.desfazer();
         jogo.notificar();
         processar();
-        EXPECT_EQ(mostrado(), QStringLiteral("\"c2\"")) << c.nome;
+        EXPECT_EQ(mostrado(), QStringLiteral("c2")) << c.nome;
     }
 }
 

@@ -1,7 +1,5 @@
 #include "src/telas/admin/acesso_admin.h"
 
-#include "src/rede/api.h"
-
 #include <QPointer>
 
 namespace {
@@ -30,17 +28,7 @@ constexpr AbaCondicional abasComDireito[] = {
     { "equipe", "adm_aba_equipe", "gms" },
 };
 
-constexpr qsizetype maxPapeis = 32;
-constexpr qsizetype maxTextoIdentidade = 200;
-
 AbaAdmin abaDe(const char* id, const char* rotulo) { return { QString::fromLatin1(id), QString::fromLatin1(rotulo) }; }
-
-Json objetoOuErro(Json r)
-{
-    if (!r.is_object())
-        throw ApiErro(QStringLiteral("resposta_invalida"), 200);
-    return r;
-}
 
 } // namespace
 
@@ -59,20 +47,20 @@ QList<AbaAdmin> abasAdmin(const Json& pode)
 
 AcessoAdmin::AcessoAdmin(Api& api, QString abaInicial, QObject* pai)
     : Notificador(pai)
-    , api_(api)
+    , adm_(api)
     , aba_(std::move(abaInicial))
 {
 }
 
 AcessoAdmin::~AcessoAdmin() { ++geracao_; }
 
-QCoro::Task<Json> AcessoAdmin::carregar()
+QCoro::Task<IdentidadeAdmin> AcessoAdmin::carregar()
 {
     const qint64 g = ++geracao_;
     QPointer<AcessoAdmin> eu(this);
     try {
-        auto pedido = api_.get(QStringLiteral("/admin/eu"));
-        Json r = objetoOuErro(co_await std::move(pedido));
+        auto pedido = adm_.identidade();
+        IdentidadeAdmin r = co_await std::move(pedido);
         if (eu && eu->geracao_ == g)
             eu->aplicar(r);
         co_return r;
@@ -89,17 +77,11 @@ QCoro::Task<Json> AcessoAdmin::carregar()
     }
 }
 
-void AcessoAdmin::aplicar(const Json& eu)
+void AcessoAdmin::aplicar(const IdentidadeAdmin& eu)
 {
-    nome_ = json::qtexto(eu, "nome").left(maxTextoIdentidade);
-    papeis_.clear();
-    for (const Json& p : json::lista(eu, "papeis")) {
-        if (papeis_.size() >= maxPapeis)
-            break;
-        if (p.is_string())
-            papeis_.append(qs(p.get<std::string>()).left(maxTextoIdentidade));
-    }
-    pode_ = json::mapa(eu, "pode");
+    nome_ = eu.nome;
+    papeis_ = eu.papeis;
+    pode_ = eu.pode;
     abas_ = abasAdmin(pode_);
     // A chosen tab whose right went away falls back to the summary.
     if (std::none_of(abas_.begin(), abas_.end(), [&](const AbaAdmin& a) { return a.id == aba_; }))
@@ -117,8 +99,4 @@ void AcessoAdmin::escolher(const QString& id)
     notificar();
 }
 
-QCoro::Task<Json> AcessoAdmin::resumo()
-{
-    auto pedido = api_.get(QStringLiteral("/admin/resumo"));
-    co_return objetoOuErro(co_await std::move(pedido));
-}
+QCoro::Task<NumerosResumoAdmin> AcessoAdmin::resumo() { return adm_.resumo(); }

@@ -4,6 +4,7 @@
 // chosen tab; screens read its state and never name a path.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
+#include "src/estado/admin.h"
 
 #include <QList>
 #include <QString>
@@ -50,18 +51,18 @@ public:
     const QList<AbaAdmin>& abas() const { return abas_; }
     const QString& aba() const { return aba_; }
 
-    // Reads the identity (GET "/admin/eu"); the reply is returned for the loader that shows it.
+    // Reads the identity (GET "/admin/eu"); it is returned for the loader that shows it.
     // A failure or a reply that is no object leaves no tab and rethrows.
-    QCoro::Task<Json> carregar();
+    QCoro::Task<IdentidadeAdmin> carregar();
     // Chooses a tab the list holds; anything else is ignored.
     void escolher(const QString& id);
     // The summary figures (GET "/admin/resumo"); a reply that is no object is refused.
-    QCoro::Task<Json> resumo();
+    QCoro::Task<NumerosResumoAdmin> resumo();
 
 private:
-    void aplicar(const Json& eu);
+    void aplicar(const IdentidadeAdmin& eu);
 
-    Api& api_;
+    Administracao adm_;
     Fase fase_ = Fase::carregando;
     std::exception_ptr erro_;
     QString nome_;

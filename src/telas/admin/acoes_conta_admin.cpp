@@ -4,7 +4,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/datas_admin.h"
 #include "src/widgets/avatar.h"
@@ -105,7 +105,7 @@ QCoro::Task<> enviarMoedasAdmin(std::shared_ptr<BlocoConta> b, std::shared_ptr<F
         co_return;
     // Kept while the form is unchanged: a retry after a failure is the same grant.
     if (f->requestId.isEmpty())
-        f->requestId = Api::novoRequestId();
+        f->requestId = Administracao::novoRequestId();
     const Json corpo = corpoMoedasAdmin(f->moeda, std::min(q, maxQuantidadeMoedas), f->remover, f->requestId);
     auto t = agirContaAdmin(
         f->painel, [b, corpo](QString m) { return b->adm.moedas(b->id, comMotivo(corpo, m)); }, b->recarregar);
@@ -459,7 +459,7 @@ QCoro::Task<> SancaoContaAdmin::aplicar()
         std::optional<QDateTime> ate;
         if (tempo)
             ate = Relogio::atual().agora().addSecs(qint64(*horas) * 3600);
-        corpo_ = corpoSancaoAdmin(acao_, motivo_.trimmed(), Api::novoRequestId(), ate);
+        corpo_ = corpoSancaoAdmin(acao_, motivo_.trimmed(), Administracao::novoRequestId(), ate);
     }
     std::optional<OcupadoAdmin::Posse> posse = ocupado_.tomar(confirmar_);
     if (!posse)

@@ -5,7 +5,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/admin/acoes_conta_admin.h"
 #include "src/telas/admin/datas_admin.h"
 #include "src/telas/admin/pecas_admin.h"
@@ -108,7 +108,7 @@ QCoro::Task<> enviarPresenteAdmin(std::shared_ptr<FormPresente> f, Administracao
     if (!posse || !f->painel)
         co_return;
     if (f->requestId.isEmpty())
-        f->requestId = Api::novoRequestId();
+        f->requestId = Administracao::novoRequestId();
     const Json corpo = corpoPresenteAdmin(publicId, f->motivo->texto().trimmed(), f->titulo->texto().trimmed(), inteiroDigitado(f->lumens->texto()),
         f->prismas ? inteiroDigitado(f->prismas->texto()) : 0, f->requestId);
     try {

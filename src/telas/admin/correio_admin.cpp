@@ -3,7 +3,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -150,7 +150,7 @@ QCoro::Task<> CorreioAdmin::comunicado()
     bool ok = false;
     const qint64 lumens = std::clamp<qint64>(lumens_->texto().trimmed().toLongLong(&ok), 0, maxLumensComunicado);
     if (requestId_.isEmpty())
-        requestId_ = Api::novoRequestId();
+        requestId_ = Administracao::novoRequestId();
     const Json corpo = corpoComunicadoAdmin(titulos, textos, ok ? lumens : 0, motivo_->texto().trimmed(), requestId_);
     QPointer<CorreioAdmin> eu(this);
     const Administracao adm = adm_;

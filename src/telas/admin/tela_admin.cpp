@@ -89,20 +89,6 @@ QString enderecoPainelWebAdmin()
     return u ? u->toString(QUrl::FullyEncoded) : QString();
 }
 
-namespace {
-
-// A summary value as text: null as "-", text as it is, anything else as JSON.
-QString valorResumo(const Json& v)
-{
-    if (v.is_null())
-        return QStringLiteral("-");
-    if (v.is_string())
-        return qs(v.get<std::string>()).left(40);
-    return qs(v.dump()).left(40);
-}
-
-} // namespace
-
 // ---- pieces
 
 AbaBotaoAdmin::AbaBotaoAdmin(const QString& rotulo, Gx icone, bool selecionada, QWidget* pai)
@@ -217,35 +203,30 @@ ResumoAdmin::ResumoAdmin(Jogo& jogo, AcessoAdmin& acesso, QWidget* pai)
     setObjectName(QStringLiteral("adm-tab-resumo"));
     QPointer<AcessoAdmin> a(&acesso);
     const QString lingua = jogo.lingua();
-    carga_ = new CarregaApi<Json>(
-        [a]() -> QCoro::Task<Json> {
+    carga_ = new CarregaApi<NumerosResumoAdmin>(
+        [a]() -> QCoro::Task<NumerosResumoAdmin> {
             if (!a)
-                co_return Json();
+                co_return NumerosResumoAdmin {};
             co_return co_await a->resumo();
         },
-        [lingua](CarregaApi<Json>*, const Json& r) -> QWidget* {
+        [lingua](CarregaApi<NumerosResumoAdmin>*, const NumerosResumoAdmin& r) -> QWidget* {
             const Textos tx(lingua);
             auto* tiles = new QWidget;
             // Rows that wrap, the tiles sharing each row's width, so the figures fill the page
             // instead of a narrow strip at its top.
             auto* fluxo = new GradeMaxima(280, 104, 12, tiles);
             fluxo->setContentsMargins(0, 0, 0, 0);
-            for (const char* k : { "contas", "convidados", "ativos1d", "ativos7d", "mau", "compras_reais", "partidas1d", "partidas_ao_vivo" }) {
-                if (!r.contains(k))
-                    continue;
-                QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_") + QLatin1String(k)), valorResumo(r[k]));
-                n->setObjectName(QStringLiteral("adm-resumo-") + QLatin1String(k));
+            for (const auto& [k, valor] : r.figuras) {
+                QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_") + k), valor);
+                n->setObjectName(QStringLiteral("adm-resumo-") + k);
                 fluxo->addWidget(n);
             }
-            if (const std::optional<double> receita = json::numero(r, "receita30d")) {
-                // Hundredths of the currency unit; clamped so a hostile figure stays a number.
-                const double valor = std::clamp(*receita, -1e15, 1e15) / 100.0;
-                QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_receita30d")), QStringLiteral("R$ ") + QString::number(valor, 'f', 2));
+            if (r.receita30d) {
+                QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_receita30d")), QStringLiteral("R$ ") + QString::number(*r.receita30d, 'f', 2));
                 n->setObjectName(QStringLiteral("adm-resumo-receita30d"));
                 fluxo->addWidget(n);
             }
-            const double duracao = double(json::truncado(r, "duracao_media_s", 0, 365LL * 86400).value_or(0));
-            QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_duracao_media")), tx.duracao(duracao));
+            QWidget* n = numeroResumoAdmin(tx.t(QStringLiteral("adm_duracao_media")), tx.duracao(double(r.duracaoMediaS)));
             n->setObjectName(QStringLiteral("adm-resumo-duracao_media"));
             fluxo->addWidget(n);
             return new AreaRolavel(tiles);
@@ -267,13 +248,13 @@ TelaAdmin::TelaAdmin(Jogo& jogo, QString aba, QWidget* pai)
     const Textos tx(jogo.lingua());
     QPointer<AcessoAdmin> a(acesso_);
     QPointer<TelaAdmin> eu(this);
-    carga_ = new CarregaApi<Json>(
-        [a]() -> QCoro::Task<Json> {
+    carga_ = new CarregaApi<IdentidadeAdmin>(
+        [a]() -> QCoro::Task<IdentidadeAdmin> {
             if (!a)
-                co_return Json();
+                co_return IdentidadeAdmin {};
             co_return co_await a->carregar();
         },
-        [eu](CarregaApi<Json>*, const Json&) -> QWidget* { return eu ? eu->montarCorpo() : new QWidget; });
+        [eu](CarregaApi<IdentidadeAdmin>*, const IdentidadeAdmin&) -> QWidget* { return eu ? eu->montarCorpo() : new QWidget; });
     QList<QWidget*> acoes;
     if (const QString web = enderecoPainelWebAdmin(); !web.isEmpty()) {
         auto* link = new LinkTarvix({ .texto = tx.t(QStringLiteral("painel_web")),

@@ -2,6 +2,7 @@
 // The staff panel: the staff identity, the side list of the tabs its rights allow and the
 // chosen tab; the summary tab, and the pieces every staff tab shares.
 #include "plataforma/json.h"
+#include "src/estado/admin.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
 
@@ -60,10 +61,10 @@ class ResumoAdmin : public QWidget {
     Q_OBJECT
 public:
     ResumoAdmin(Jogo& jogo, AcessoAdmin& acesso, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const { return carga_; }
+    CarregaApi<NumerosResumoAdmin>* carga() const { return carga_; }
 
 private:
-    CarregaApi<Json>* carga_;
+    CarregaApi<NumerosResumoAdmin>* carga_;
 };
 
 class TelaAdmin : public QWidget {
@@ -73,7 +74,7 @@ public:
     ~TelaAdmin() override;
 
     AcessoAdmin& acesso() const { return *acesso_; }
-    CarregaApi<Json>* carga() const { return carga_; }
+    CarregaApi<IdentidadeAdmin>* carga() const { return carga_; }
     // The view of the chosen tab (its object name is "adm-tab-" and the tab id), or null.
     QWidget* abaAtual() const { return abaAtual_; }
 
@@ -86,7 +87,7 @@ private:
 
     Jogo& jogo_;
     AcessoAdmin* acesso_;
-    CarregaApi<Json>* carga_ = nullptr;
+    CarregaApi<IdentidadeAdmin>* carga_ = nullptr;
     QPointer<QWidget> corpo_;
     QPointer<QWidget> abaAtual_;
     QPointer<QScrollArea> lista_;

@@ -1265,8 +1265,8 @@ void LobbyDesktop::montarAmigos()
 {
     const Textos tx(jogo_.lingua());
     QPointer<Lobby> lob(&lobby_);
-    std::vector<Json> amigos = lobby_.amigosVisiveis();
-    std::stable_sort(amigos.begin(), amigos.end(), [](const Json& a, const Json& b) { return ordemPresencaSocial(presencaDe(a)) < ordemPresencaSocial(presencaDe(b)); });
+    std::vector<JogadorSocial> amigos = lobby_.amigosVisiveis();
+    std::stable_sort(amigos.begin(), amigos.end(), [](const JogadorSocial& a, const JogadorSocial& b) { return ordemPresencaSocial(a.presenca) < ordemPresencaSocial(b.presenca); });
     const RecompensaNivel rn = recompensaNivel(jogo_.nivel(), jogo_.estado());
     const bool comConvites = !jogo_.convidado() && !jogo_.socialBloqueado();
     Json chave = Json::array();
@@ -1277,8 +1277,13 @@ void LobbyDesktop::montarAmigos()
     chave.push_back(jogo_.convidado());
     chave.push_back(jogo_.socialBloqueado());
     chave.push_back(jogo_.badge(QStringLiteral("amigos")));
-    chave.push_back(comConvites ? Json(jogo_.convitesGrupo().valor()) : Json());
-    chave.push_back(Json(amigos));
+    Json convites = Json::array();
+    if (comConvites)
+        for (const ConviteGrupo& c : jogo_.convitesGrupo().valor())
+            convites.push_back(ss(c.lider.nome));
+    chave.push_back(std::move(convites));
+    for (const JogadorSocial& a : amigos)
+        chave.push_back(Json::array({ ss(a.id), ss(a.nome), ss(a.avatar), ss(a.moldura), ss(a.foto), ss(a.presenca) }));
     const std::string texto = chave.dump();
     if (texto == chaveAmigos_)
         return;
@@ -1291,8 +1296,8 @@ void LobbyDesktop::montarAmigos()
     grupo->setObjectName(QStringLiteral("lobby-grupo"));
     ll->addWidget(grupo, 0, Qt::AlignLeft);
     if (comConvites) {
-        for (const Json& c : jogo_.convitesGrupo().valor()) {
-            auto* conv = new ComandoHome({ tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), textoCampo(json::em(c, "lider"), "nome") } }), Gx::sino,
+        for (const ConviteGrupo& c : jogo_.convitesGrupo().valor()) {
+            auto* conv = new ComandoHome({ tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), c.lider.nome } }), Gx::sino,
                 [lob] { if (lob) soltar(Nav::grupoLista(lob, lob->jogo())); } });
             conv->setObjectName(QStringLiteral("convite-grupo"));
             ll->addWidget(conv, 0, Qt::AlignLeft);
@@ -1309,25 +1314,25 @@ void LobbyDesktop::montarAmigos()
         vazio->setObjectName(QStringLiteral("amigos-vazio"));
         ll->addWidget(vazio);
     }
-    for (const Json& a : amigos) {
-        const QString amigoId = textoCampo(a, "id");
+    for (const JogadorSocial& a : amigos) {
+        const QString amigoId = a.id;
         // A tap on the row, away from the invite control, opens the friend's profile.
         auto* r = new AlvoToque;
         r->setObjectName(QStringLiteral("amigo-") + amigoId);
-        r->definirSemantica(textoCampo(a, "nome"));
+        r->definirSemantica(a.nome);
         r->definirAoTocar([lob, amigoId] { if (lob) soltar(Nav::perfilDe(lob, lob->jogo(), amigoId)); });
         auto* lr = new QHBoxLayout(r);
         lr->setContentsMargins(0, 2, 0, 2);
-        lr->addWidget(new AvatarTarvix(a, 32));
+        lr->addWidget(new AvatarTarvix(dadosAvatar(a, 32)));
         auto* c = new QVBoxLayout;
         c->setSpacing(0);
-        c->addWidget(new RotuloTarvix(textoCampo(a, "nome"), corpoEstilo(12.5, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 }));
-        const QString p = presencaDe(a);
-        c->addWidget(new RotuloTarvix(tx.t(QStringLiteral("presenca_") + p), corpoEstilo(10.5, { 1.3, corPresenca(a) }), { Qt::AlignLeft, 1 }));
+        c->addWidget(new RotuloTarvix(a.nome, corpoEstilo(12.5, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft, 1 }));
+        const QString p = a.presenca;
+        c->addWidget(new RotuloTarvix(tx.t(QStringLiteral("presenca_") + p), corpoEstilo(10.5, { 1.3, corPresenca(p) }), { Qt::AlignLeft, 1 }));
         lr->addLayout(c, 1);
         if (p == QLatin1String("online")) {
-            const QString id = textoCampo(a, "id");
-            const QString nome = textoCampo(a, "nome");
+            const QString id = a.id;
+            const QString nome = a.nome;
             auto* conv = new IconeToque({ Gx::grupo, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), nome } }),
                 [lob, id, nome] { if (lob) soltar([](QPointer<Lobby> lob, QString id, QString nome) -> QCoro::Task<> {
                     co_await convidarParaTime(lob, lob->jogo(), id, nome, true);

@@ -240,9 +240,9 @@ QWidget* estandarteMembro(const Textos& tx, const DadosEstandarte& d, QSizeF t)
     const double w = t.width(), h = t.height();
     auto* c = new QWidget;
     auto* l = coluna(c, 4, 0.16 * w, 0.34 * w);
-    l->addWidget(new AvatarTarvix(d.jogador, std::clamp(0.62 * w, 28.0, 80.0)), 0, Qt::AlignHCenter);
+    l->addWidget(new AvatarTarvix(dadosAvatar(d.jogador, std::clamp(0.62 * w, 28.0, 80.0))), 0, Qt::AlignHCenter);
     l->addSpacing(4);
-    l->addWidget(linha(textoCampo(d.jogador, "nome"), tituloEstilo(11)));
+    l->addWidget(linha(d.jogador.nome, tituloEstilo(11)));
     if (d.liga.is_object())
         l->addWidget(ligaEstandarte(tx, d.liga));
     l->addStretch(1);
@@ -261,7 +261,7 @@ QWidget* estandarteMembro(const Textos& tx, const DadosEstandarte& d, QSizeF t)
     l->addLayout(marcas);
     auto* pano = new Pano(c, d.pronto ? verde : ciano, false, {});
     pano->setFixedSize(t.toSize());
-    pano->setAccessibleName(textoCampo(d.jogador, "nome") + QStringLiteral(". ") + tx.t(d.pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
+    pano->setAccessibleName(d.jogador.nome + QStringLiteral(". ") + tx.t(d.pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
     return pano;
 }
 
@@ -271,9 +271,9 @@ QWidget* meuEstandarte(const Textos& tx, const DadosEstandarte& d, QSizeF t, con
     const double w = t.width(), h = t.height();
     auto* c = new QWidget;
     auto* l = coluna(c, 6, 0.16 * w, 0.34 * w);
-    l->addWidget(new AvatarTarvix(d.jogador, std::clamp(0.64 * w, 40.0, 104.0)), 0, Qt::AlignHCenter);
+    l->addWidget(new AvatarTarvix(dadosAvatar(d.jogador, std::clamp(0.64 * w, 40.0, 104.0))), 0, Qt::AlignHCenter);
     l->addSpacing(6);
-    l->addWidget(linha(textoCampo(d.jogador, "nome"), tituloEstilo(13, { ouro })));
+    l->addWidget(linha(d.jogador.nome, tituloEstilo(13, { ouro })));
     l->addWidget(ligaEstandarte(tx, d.liga));
     l->addStretch(1);
     if (h >= 208)
@@ -306,21 +306,21 @@ QWidget* meuEstandarte(const Textos& tx, const DadosEstandarte& d, QSizeF t, con
     return pano;
 }
 
-QWidget* vagaAguardando(const Textos& tx, const Json& convidado, QSizeF t)
+QWidget* vagaAguardando(const Textos& tx, const PessoaSocial& convidado, QSizeF t)
 {
     const double w = t.width();
     auto* c = new QWidget;
     auto* l = coluna(c, 4, 0.16 * w, 0);
-    auto* av = new AvatarTarvix(convidado, std::clamp(0.56 * w, 26.0, 70.0));
+    auto* av = new AvatarTarvix(dadosAvatar(convidado, std::clamp(0.56 * w, 26.0, 70.0)));
     opacidade(av, 0.55);
     l->addWidget(av, 0, Qt::AlignHCenter);
     l->addSpacing(4);
-    l->addWidget(linha(textoCampo(convidado, "nome"), tituloEstilo(10.5, { apagado })));
+    l->addWidget(linha(convidado.nome, tituloEstilo(10.5, { apagado })));
     l->addWidget(linha(tx.t(QStringLiteral("sala204_aguardando")), corpoEstilo(9.5, { 1.3, ouro })));
     l->addStretch(1);
     auto* pano = new Pano(c, ciano, true, {});
     pano->setFixedSize(t.toSize());
-    pano->setAccessibleName(textoCampo(convidado, "nome") + QStringLiteral(". ") + tx.t(QStringLiteral("sala204_aguardando")));
+    pano->setAccessibleName(convidado.nome + QStringLiteral(". ") + tx.t(QStringLiteral("sala204_aguardando")));
     return pano;
 }
 

@@ -3,6 +3,7 @@
 // invited players and the free slots. The cloth is the banner art when shipped, else a painted
 // pennant; placeholder cloths (waiting and free slots) are always painted.
 #include "plataforma/json.h"
+#include "src/estado/documentos_sociais.h"
 
 #include <QColor>
 #include <QMargins>
@@ -59,7 +60,7 @@ QWidget* preparoEstandarte(const QString& centelha, const QString& ress, const Q
 
 // What a member's or the player's banner shows.
 struct DadosEstandarte {
-    Json jogador; // "id", "nome", "avatar", "moldura", photo
+    PessoaSocial jogador;
     Json liga; // a map, or anything else for none
     QString centelha, ress; // empty: none
     bool comPreparo = false;
@@ -74,6 +75,6 @@ QWidget* estandarteMembro(const Textos& tx, const DadosEstandarte& d, QSizeF t);
 QWidget* meuEstandarte(const Textos& tx, const DadosEstandarte& d, QSizeF t, const QString& rotaPrincipal,
     const QString& rotaSecundaria, std::function<void()> escolherRotas);
 // The slot of an invited player who has not answered.
-QWidget* vagaAguardando(const Textos& tx, const Json& convidado, QSizeF t);
+QWidget* vagaAguardando(const Textos& tx, const PessoaSocial& convidado, QSizeF t);
 // A free slot: invites when `convidar` is set; `social` false shows the padlock.
 QWidget* vagaLivre(const Textos& tx, QSizeF t, bool social, bool podeConvidar, std::function<void()> aoTocar);

@@ -17,6 +17,7 @@
 #include "src/telas/lobby/lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -44,15 +45,6 @@ using estadoApoio::soltar;
 namespace {
 
 const QColor verde = QColor::fromRgba(0xFF58E08F);
-
-std::vector<Json> mapas(const Json& m, const char* k)
-{
-    std::vector<Json> r;
-    for (const Json& e : json::lista(m, k))
-        if (e.is_object())
-            r.push_back(e);
-    return r;
-}
 
 
 QCoro::Task<> semResposta(QCoro::Task<QString> t) { co_await std::move(t); }
@@ -168,19 +160,17 @@ void TelaGrupo::definirAtivo(bool ativo)
 }
 
 QString TelaGrupo::meuId() const { return textoCampo(jogo_.perfil(), "id"); }
-const Json& TelaGrupo::resposta() const { return jogo_.grupo().resposta(); }
+const std::optional<DocumentoGrupo>& TelaGrupo::resposta() const { return jogo_.grupo().documento(); }
 const std::optional<QString>& TelaGrupo::erro() const { return jogo_.grupo().erro(); }
 bool TelaGrupo::lendo() const { return jogo_.grupo().lendo(); }
-bool TelaGrupo::emGrupo() const { return jogo_.grupo().grupo().is_object(); }
-bool TelaGrupo::lider() const { return emGrupo() && textoCampo(jogo_.grupo().grupo(), "lider") == meuId(); }
+bool TelaGrupo::emGrupo() const { return jogo_.grupo().grupo(); }
+bool TelaGrupo::lider() const { return emGrupo() && jogo_.grupo().grupo()->lider == meuId(); }
 bool TelaGrupo::faixaBusca() const { return fila_->estado() != EstadoFila::parada && !abrindo_; }
 
-Json TelaGrupo::meuMembro() const
+const MembroGrupo* TelaGrupo::meuMembro() const
 {
-    for (const Json& m : mapas(jogo_.grupo().grupo(), "membros"))
-        if (textoCampo(m, "id") == meuId())
-            return m;
-    return Json::object();
+    const GrupoAtual* g = jogo_.grupo().grupo();
+    return g ? g->membro(meuId()) : nullptr;
 }
 
 bool TelaGrupo::rotaAtual() const
@@ -204,7 +194,7 @@ QCoro::Task<> TelaGrupo::carregarEm(QPointer<TelaGrupo> eu)
     if (busca && eu->fila_->estado() == EstadoFila::parada && !eu->abrindo_) {
         QString modo = *busca;
         if (modo.isEmpty())
-            modo = textoCampo(grupo.grupo(), "modo");
+            modo = grupo.grupo() ? grupo.grupo()->modo : QString();
         if (modo.isEmpty())
             modo = QStringLiteral("classica");
         eu->fila_->acompanhar(modo);
@@ -238,8 +228,9 @@ QCoro::Task<> TelaGrupo::convidar()
     QPointer<TelaGrupo> eu(this);
     const Textos tx(jogo_.lingua());
     std::vector<QString> membros;
-    for (const Json& m : mapas(jogo_.grupo().grupo(), "membros"))
-        membros.push_back(textoCampo(m, "id"));
+    if (const GrupoAtual* g = jogo_.grupo().grupo())
+        for (const MembroGrupo& m : g->membros)
+            membros.push_back(m.id);
     QPointer<Amigos> amigos(&jogo_.amigos());
     const int alturaLista = int(window()->height() * 0.55);
     // Named locals: g++ 12 destroys a closure built inside co_await twice.
@@ -248,20 +239,18 @@ QCoro::Task<> TelaGrupo::convidar()
         w->setObjectName(QStringLiteral("convidar-grupo"));
         auto* l = new QVBoxLayout(w);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("grupo_convidar"))));
-        auto* carrega = new CarregaApi<Json>(
-            [amigos]() -> QCoro::Task<Json> { return amigos->carregar(); },
-            [w, tx, membros, alturaLista](CarregaApi<Json>*, const Json& resp) -> QWidget* {
+        auto* carrega = new CarregaApi<DocumentoAmigos>(
+            [amigos]() -> QCoro::Task<DocumentoAmigos> { return amigos->carregar(); },
+            [w, tx, membros, alturaLista](CarregaApi<DocumentoAmigos>*, const DocumentoAmigos& resp) -> QWidget* {
                 auto* lista = new QWidget;
                 auto* ll = new QVBoxLayout(lista);
                 int n = 0;
-                for (const Json& a : json::lista(resp, "amigos")) {
-                    if (!a.is_object())
-                        continue;
-                    const QString id = textoCampo(a, "id");
+                for (const JogadorSocial& a : resp.amigos) {
+                    const QString id = a.id;
                     if (id.isEmpty() || std::find(membros.begin(), membros.end(), id) != membros.end())
                         continue;
                     ++n;
-                    ll->addWidget(new LinhaTarvix({ .titulo = textoCampo(a, "nome"), .icone = new AvatarTarvix(a, 32), .final = new IconeTarvix(Gx::amigos, 22, paleta().teal), .aoTocar = [w, id] { fecharRota(w, id); } }));
+                    ll->addWidget(new LinhaTarvix({ .titulo = a.nome, .icone = new AvatarTarvix(dadosAvatar(a, 32)), .final = new IconeTarvix(Gx::amigos, 22, paleta().teal), .aoTocar = [w, id] { fecharRota(w, id); } }));
                 }
                 if (n == 0)
                     ll->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos));
@@ -363,11 +352,12 @@ void TelaGrupo::reconstruir()
     voltar_->setEnabled(fila_->estado() == EstadoFila::parada && !abrindo_);
     agendarPronta();
     const Grupo& grupo = jogo_.grupo();
-    const std::string chaveCorpo = Json::array({ ss(jogo_.lingua()), grupo.erro() ? ss(*grupo.erro()) : std::string(), grupo.resposta(), grupo.grupo(), meuId().toStdString(),
+    const std::string chaveCorpo = Json::array({ ss(jogo_.lingua()), grupo.erro() ? ss(*grupo.erro()) : std::string(), meuId().toStdString(),
                                                    ocupado_, abrindo_, fila_->estado() == EstadoFila::parada, fila_->erro() ? ss(*fila_->erro()) : std::string(), width() >= 620 })
                                        .dump();
-    if (chaveCorpo != chaveCorpo_) {
+    if (chaveCorpo != chaveCorpo_ || grupo.documento() != docCorpo_) {
         chaveCorpo_ = chaveCorpo;
+        docCorpo_ = grupo.documento();
         montarCorpo();
     }
     if (faixaBusca()) {
@@ -381,7 +371,7 @@ void TelaGrupo::reconstruir()
         buscaTempo_->definirTexto(tx.duracao(fila_->esperaS()));
         return;
     }
-    const std::string chave = Json::array({ "controles", ss(jogo_.lingua()), ss(controles().join(QLatin1Char(','))), ocupado_, json::verdade(meuMembro(), "pronto") }).dump();
+    const std::string chave = Json::array({ "controles", ss(jogo_.lingua()), ss(controles().join(QLatin1Char(','))), ocupado_, meuMembro() && meuMembro()->pronto }).dump();
     if (chave != chaveBaixo_) {
         chaveBaixo_ = chave;
         montarBaixo();
@@ -400,18 +390,18 @@ void TelaGrupo::montarCorpo()
         e->setObjectName(QStringLiteral("erro-grupo"));
         corpo_->addWidget(e);
     }
-    if (!grupo.resposta().is_object() && !grupo.erro()) {
+    if (!grupo.documento() && !grupo.erro()) {
         corpo_->addWidget(new Carregando(40), 1, Qt::AlignCenter);
     } else {
         auto* lista = new QWidget;
         auto* ll = new QVBoxLayout(lista);
         ll->setContentsMargins(0, 0, 0, 0);
         ll->setSpacing(6);
-        const Json& g = grupo.grupo();
-        if (g.is_object()) {
-            const auto membros = mapas(g, "membros");
+        const GrupoAtual* g = grupo.grupo();
+        if (g) {
+            const auto& membros = g->membros;
             auto* cab = new QHBoxLayout;
-            cab->addWidget(new RotuloTarvix(nomeModo(textoCampo(g, "modo"), tx.lingua) + QStringLiteral(" \u00b7 ") + QString::number(membros.size()),
+            cab->addWidget(new RotuloTarvix(nomeModo(g->modo, tx.lingua) + QStringLiteral(" \u00b7 ") + QString::number(membros.size()),
                                tituloEstilo(18, { paleta().ouro }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }),
                 1);
             if (lider() && fila_->estado() == EstadoFila::parada && !abrindo_) {
@@ -426,37 +416,38 @@ void TelaGrupo::montarCorpo()
             auto* grade = new QGridLayout;
             grade->setSpacing(8);
             const int colunas = width() >= 620 ? 2 : 1;
-            const QString lid = textoCampo(g, "lider");
+            const QString lid = g->lider;
             int i = 0;
-            for (const Json& m : membros) {
+            for (const MembroGrupo& m : membros) {
                 auto* marcas = new QWidget;
                 auto* lm = new QHBoxLayout(marcas);
                 lm->setContentsMargins(0, 0, 0, 0);
-                if (textoCampo(m, "id") == lid) {
+                if (m.id == lid) {
                     auto* estrela = new IconeTarvix(Gx::estrela, 18, paleta().ouro);
                     estrela->setToolTip(tx.t(QStringLiteral("grupo_lider")));
                     lm->addWidget(estrela);
                 }
-                const bool pronto = json::verdade(m, "pronto");
+                const bool pronto = m.pronto;
                 auto* marca = new IconeTarvix(pronto ? Gx::check : Gx::circulo, 18, pronto ? verde : paleta().apagado);
                 marca->setToolTip(tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
                 lm->addWidget(marca);
-                auto* linha = new LinhaTarvix({ .titulo = textoCampo(m, "nome"),
-                    .subtitulo = tx.t(json::verdade(m, "online") ? QStringLiteral("grupo_online") : QStringLiteral("grupo_offline")),
-                    .icone = new AvatarTarvix(m, 32),
+                auto* linha = new LinhaTarvix({ .titulo = m.nome,
+                    .subtitulo = tx.t(m.online ? QStringLiteral("grupo_online") : QStringLiteral("grupo_offline")),
+                    .icone = new AvatarTarvix(dadosAvatar(m, 32)),
                     .final = marcas });
-                linha->setObjectName(QStringLiteral("membro-") + textoCampo(m, "id"));
+                linha->setObjectName(QStringLiteral("membro-") + m.id);
                 grade->addWidget(linha, i / colunas, i % colunas);
                 ++i;
             }
             ll->addLayout(grade);
         }
-        const bool aceitavel = !ocupado_ && !g.is_object() && fila_->estado() == EstadoFila::parada && !abrindo_;
-        for (const Json& c : mapas(grupo.resposta(), "convites")) {
+        const bool aceitavel = !ocupado_ && !g && fila_->estado() == EstadoFila::parada && !abrindo_;
+        static const std::vector<ConviteGrupo> nenhum;
+        for (const ConviteGrupo& c : grupo.documento() ? grupo.documento()->convites : nenhum) {
             auto* fim = new QWidget;
             auto* lf = new QHBoxLayout(fim);
             lf->setContentsMargins(0, 0, 0, 0);
-            const QString id = textoCampo(c, "id");
+            const QString id = c.id;
             std::function<void()> sim, nao;
             if (aceitavel)
                 sim = [eu, id] { if (eu) soltar(eu->acao([id](Grupo& g) { return g.responder(id, true); })); };
@@ -468,11 +459,8 @@ void TelaGrupo::montarCorpo()
             r->setObjectName(QStringLiteral("recusar-convite"));
             lf->addWidget(a);
             lf->addWidget(r);
-            QString modo = textoCampo(c, "modo");
-            if (modo.isEmpty())
-                modo = QStringLiteral("classica");
-            auto* linha = new LinhaTarvix({ .titulo = tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), textoCampo(json::em(c, "lider"), "nome") } }),
-                .subtitulo = nomeModo(modo, tx.lingua),
+            auto* linha = new LinhaTarvix({ .titulo = tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), c.lider.nome } }),
+                .subtitulo = nomeModo(c.modo, tx.lingua),
                 .final = fim });
             linha->setObjectName(QStringLiteral("convite"));
             ll->addWidget(linha);
@@ -523,7 +511,7 @@ void TelaGrupo::montarBaixo()
         return;
     }
     auto* fluxo = new LayoutFluxo(8, 8);
-    const Json eu_ = meuMembro();
+    const MembroGrupo* eu_ = meuMembro();
     for (const QString& nome : controles()) {
         std::function<void()> f;
         VarianteBotao var = VarianteBotao::secundario;
@@ -534,7 +522,7 @@ void TelaGrupo::montarBaixo()
         } else if (nome == QLatin1String("grupo_convidar")) {
             f = [eu] { if (eu) soltar(eu->convidar()); };
         } else if (nome == QLatin1String("pronto")) {
-            const bool pronto = json::verdade(eu_, "pronto");
+            const bool pronto = eu_ && eu_->pronto;
             rotulo = tx.t(pronto ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto"));
             f = [eu, pronto] { if (eu) soltar(eu->acao([pronto](Grupo& g) { return g.marcarPronto(!pronto); })); };
         } else if (nome == QLatin1String("jogar")) {

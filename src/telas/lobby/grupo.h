@@ -4,6 +4,7 @@
 // the foreground, follows the party's search through the shared queue and opens the match
 // when the queue has one ready.
 #include "plataforma/json.h"
+#include "src/estado/documentos_sociais.h"
 #include "src/partida/sessao/abrir_partida.h"
 #include "src/partida/sessao/partida_pronta.h"
 
@@ -34,7 +35,7 @@ public:
     ~TelaGrupo() override;
 
     // The party service's last reply and read error.
-    const Json& resposta() const;
+    const std::optional<DocumentoGrupo>& resposta() const;
     const std::optional<QString>& erro() const;
     bool ocupado() const { return ocupado_; }
     bool lendo() const;
@@ -72,7 +73,8 @@ private:
     void voltar();
     bool rotaAtual() const;
     QString meuId() const;
-    Json meuMembro() const;
+    // The own member of the party, or null.
+    const MembroGrupo* meuMembro() const;
 
     Jogo& jogo_;
     AbrirPartidaOnline abrir_;
@@ -87,6 +89,7 @@ private:
     QVBoxLayout* baixo_ = nullptr;
     QWidget* voltar_ = nullptr;
     std::string chaveCorpo_;
+    std::optional<DocumentoGrupo> docCorpo_; // the party the body shows
     std::string chaveBaixo_;
     RotuloTarvix* buscaTexto_ = nullptr;
     RotuloTarvix* buscaTempo_ = nullptr;

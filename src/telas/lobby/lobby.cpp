@@ -272,7 +272,7 @@ bool Lobby::noTopo() const
     return !minha || !nav || nav->topo() == minha;
 }
 
-std::vector<Json> Lobby::amigosVisiveis() const
+std::vector<JogadorSocial> Lobby::amigosVisiveis() const
 {
     const Amigos& amigos = jogo_.amigos();
     if (jogo_.convidado() || jogo_.socialBloqueado() || amigos.geracao() != jogo_.geracao())

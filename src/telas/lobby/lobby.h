@@ -5,6 +5,7 @@
 // `LobbyOffline` stands in while start-up found no network.
 #include "plataforma/json.h"
 #include "src/conta_jogo/lembrete_vincular.h"
+#include "src/estado/documentos_sociais.h"
 #include "src/partida/sessao/abrir_partida.h"
 #include "src/partida/sessao/partida_pronta.h"
 
@@ -86,7 +87,7 @@ public:
     Jogo& jogo() const { return jogo_; }
     Fila& fila();
     // The friends to show: none for a guest, a blocked player or a list of an older session.
-    std::vector<Json> amigosVisiveis() const;
+    std::vector<JogadorSocial> amigosVisiveis() const;
     bool abrindoPartida() const { return abrindo_; }
     const Json& faixaAtual() const { return faixa_; }
     // Opens the mode selection; the chosen mode is the selection's business.

@@ -59,23 +59,10 @@ namespace {
 
 const QColor verde = QColor::fromRgba(0xFF58E08F);
 
-std::vector<Json> mapas(const Json& m, const char* k)
+template <typename T>
+bool temId(const std::vector<T>& l, const QString& id)
 {
-    std::vector<Json> r;
-    if (!m.is_object())
-        return r;
-    const auto it = m.find(k);
-    if (it == m.end() || !it->is_array())
-        return r;
-    for (const Json& e : *it)
-        if (e.is_object())
-            r.push_back(e);
-    return r;
-}
-
-bool temId(const std::vector<Json>& l, const QString& id)
-{
-    return std::any_of(l.begin(), l.end(), [&](const Json& m) { return textoCampo(m, "id") == id; });
+    return std::any_of(l.begin(), l.end(), [&](const PessoaSocial& m) { return m.id == id; });
 }
 
 // A chamfered box filled in one colour.
@@ -286,43 +273,51 @@ bool TelaSalaPartida::social() const
 }
 
 // A room without the social side shows no party, whatever the service knows.
-const Json& TelaSalaPartida::grupo() const
-{
-    static const Json nenhum;
-    return social() ? jogo_.grupo().grupo() : nenhum;
-}
+const GrupoAtual* TelaSalaPartida::grupo() const { return social() ? jogo_.grupo().grupo() : nullptr; }
 
-const std::vector<Json>& TelaSalaPartida::convites() const
+const std::vector<ConviteGrupo>& TelaSalaPartida::convites() const
 {
-    static const std::vector<Json> nenhum;
+    static const std::vector<ConviteGrupo> nenhum;
     return social() ? jogo_.grupo().convites().valor() : nenhum;
 }
 
 const std::optional<QString>& TelaSalaPartida::codigoAmigo() const { return jogo_.amigos().codigo(); }
-bool TelaSalaPartida::lider() const { return !grupo().is_object() || textoCampo(grupo(), "lider") == meuId(); }
-std::vector<Json> TelaSalaPartida::membros() const { return mapas(grupo(), "membros"); }
-std::vector<Json> TelaSalaPartida::pendentes() const { return mapas(grupo(), "pendentes"); }
-std::vector<Json> TelaSalaPartida::chat() const { return mapas(grupo(), "chat"); }
-bool TelaSalaPartida::emGrupo() const { return grupo().is_object() && membros().size() >= 2; }
+bool TelaSalaPartida::lider() const { return !grupo() || grupo()->lider == meuId(); }
+
+const std::vector<MembroGrupo>& TelaSalaPartida::membros() const
+{
+    static const std::vector<MembroGrupo> nenhum;
+    return grupo() ? grupo()->membros : nenhum;
+}
+
+const std::vector<PessoaSocial>& TelaSalaPartida::pendentes() const
+{
+    static const std::vector<PessoaSocial> nenhum;
+    return grupo() ? grupo()->pendentes : nenhum;
+}
+
+const std::vector<MensagemGrupo>& TelaSalaPartida::chat() const
+{
+    static const std::vector<MensagemGrupo> nenhum;
+    return grupo() ? grupo()->chat : nenhum;
+}
+
+bool TelaSalaPartida::emGrupo() const { return grupo() && membros().size() >= 2; }
 bool TelaSalaPartida::iaSolo() const { return modo_ == QLatin1String("ia") && membros().size() <= 1 && pendentes().empty(); }
 int TelaSalaPartida::seloChat() const { return naoLidos(qsizetype(chat().size()), chatVisto_); }
 bool TelaSalaPartida::podeTrocarModo() const { return !buscando() && lider() && modo_ != QLatin1String("treino"); }
 
 bool TelaSalaPartida::meuPronto() const
 {
-    for (const Json& m : membros())
-        if (textoCampo(m, "id") == meuId())
-            return json::verdade(m, "pronto");
-    return false;
+    const MembroGrupo* m = grupo() ? grupo()->membro(meuId()) : nullptr;
+    return m && m->pronto;
 }
 
-std::vector<Json> TelaSalaPartida::candidatosConvite() const
+std::vector<JogadorSocial> TelaSalaPartida::candidatosConvite() const
 {
-    const auto ms = membros();
-    const auto ps = pendentes();
-    std::vector<Json> r;
-    for (const Json& a : amigos_)
-        if (!temId(ms, textoCampo(a, "id")) && !temId(ps, textoCampo(a, "id")))
+    std::vector<JogadorSocial> r;
+    for (const JogadorSocial& a : amigos_)
+        if (!temId(membros(), a.id) && !temId(pendentes(), a.id))
             r.push_back(a);
     return r;
 }
@@ -336,7 +331,7 @@ QString TelaSalaPartida::textoNota() const
         return tx.t(QStringLiteral("treino_explica"));
     if (modo_ == QLatin1String("ranqueada"))
         return tx.t(QStringLiteral("ranqueada_regras_curto"));
-    if (grupo().is_object() && !lider())
+    if (grupo() && !lider())
         return tx.t(QStringLiteral("sala200_aguarda_lider"));
     const ParRotas& r = RotasPreferidas::atual();
     return tx.t(QStringLiteral("rota205_resumo"), { { QStringLiteral("a"), nomeRota(tx, r.first) }, { QStringLiteral("b"), nomeRota(tx, r.second) } });
@@ -366,7 +361,7 @@ QCoro::Task<> TelaSalaPartida::carregarEm(QPointer<TelaSalaPartida> eu)
     }
     if (!eu)
         co_return;
-    const QString modoGrupo = textoCampo(grupo.grupo(), "modo");
+    const QString modoGrupo = grupo.grupo() ? grupo.grupo()->modo : QString();
     if (!modoGrupo.isEmpty() && modoGrupo != eu->modo_ && qs(sim::modoPorId(modoGrupo.toStdString()).id) == modoGrupo)
         eu->modo_ = modoGrupo;
     if (const std::optional<QString> m = grupo.modoDaBusca(); m && eu->fila_->estado() == EstadoFila::parada)
@@ -396,8 +391,8 @@ QCoro::Task<> TelaSalaPartida::amigosEm(QPointer<TelaSalaPartida> eu)
     if (!eu)
         co_return;
     auto lista = amigos.lista();
-    std::stable_sort(lista.begin(), lista.end(), [](const Json& a, const Json& b) {
-        return ordemPresencaSala(presencaDe(a)) < ordemPresencaSala(presencaDe(b));
+    std::stable_sort(lista.begin(), lista.end(), [](const JogadorSocial& a, const JogadorSocial& b) {
+        return ordemPresencaSala(a.presenca) < ordemPresencaSala(b.presenca);
     });
     eu->amigos_ = std::move(lista);
     eu->amigosCarregados_ = true;
@@ -471,7 +466,7 @@ QCoro::Task<> TelaSalaPartida::procurar()
         co_return;
     }
     if (lider()) {
-        if (textoCampo(grupo(), "modo") != modo_) {
+        if ((grupo() ? grupo()->modo : QString()) != modo_) {
             const QString modo = modo_;
             auto t = acaoGrupo([modo](Grupo& g) { return g.escolherModo(modo); });
             if (!co_await std::move(t))
@@ -519,7 +514,7 @@ QCoro::Task<> TelaSalaPartida::trocarModo()
     const std::optional<QString> m = co_await abrirTrocarModo(this, jogo_, modo_);
     if (!eu || !m || *m == eu->modo_)
         co_return;
-    if (eu->grupo().is_object()) {
+    if (eu->grupo()) {
         if (!eu->lider())
             co_return;
         const QString modo = *m;
@@ -541,9 +536,9 @@ QCoro::Task<> TelaSalaPartida::convidar(QString id)
     if (ocupado_)
         co_return;
     QString nome;
-    for (const Json& a : amigos_)
-        if (textoCampo(a, "id") == id)
-            nome = textoCampo(a, "nome");
+    for (const JogadorSocial& a : amigos_)
+        if (a.id == id)
+            nome = a.nome;
     QPointer<QWidget> eu(this);
     Jogo* jogo = &jogo_;
     const QString modo = modo_;
@@ -555,7 +550,7 @@ QCoro::Task<> TelaSalaPartida::convidar(QString id)
     co_await std::move(t);
 }
 
-QCoro::Task<> TelaSalaPartida::aceitar(Json convite)
+QCoro::Task<> TelaSalaPartida::aceitar(ConviteGrupo convite)
 {
     if (ocupado_)
         co_return;
@@ -569,9 +564,9 @@ QCoro::Task<> TelaSalaPartida::aceitar(Json convite)
     co_await std::move(t);
 }
 
-QCoro::Task<> TelaSalaPartida::recusar(Json convite)
+QCoro::Task<> TelaSalaPartida::recusar(ConviteGrupo convite)
 {
-    const QString id = textoCampo(convite, "id");
+    const QString id = convite.id;
     auto t = acaoGrupo([id](Grupo& g) { return g.responder(id, false); });
     co_await std::move(t);
 }
@@ -607,7 +602,7 @@ QCoro::Task<bool> TelaSalaPartida::enviarChat(QString texto)
     }
     if (!eu)
         co_return true;
-    eu->chatVisto_ = int(mapas(eu->jogo_.grupo().grupo(), "chat").size());
+    eu->chatVisto_ = int(eu->chat().size());
     eu->reconstruir();
     co_return true;
 }
@@ -648,24 +643,24 @@ QCoro::Task<> TelaSalaPartida::abrirChat()
         auto* area = new AreaRolavel(mensagens);
         area->setFixedHeight(260);
         l->addWidget(area);
-        auto encher = [lm, tx, eu_id, area](const std::vector<Json>& chat) {
+        auto encher = [lm, tx, eu_id, area](const std::vector<MensagemGrupo>& chat) {
             esvaziarLayout(lm);
             if (chat.empty()) {
                 lm->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala200_chat_vazio")), Gx::chat));
                 return;
             }
             lm->addStretch(1);
-            for (const Json& m : chat) {
-                const bool meu = textoCampo(m, "de") == eu_id;
+            for (const MensagemGrupo& m : chat) {
+                const bool meu = m.de == eu_id;
                 auto* linha = new QHBoxLayout;
-                linha->addWidget(new RotuloTarvix(textoCampo(m, "nome") + QStringLiteral(": "), tituloEstilo(13, { meu ? paleta().ouro : paleta().ciano, 0, 800 }), { Qt::AlignLeft | Qt::AlignTop, 1 }));
-                linha->addWidget(new RotuloTarvix(textoCampo(m, "texto"), corpoEstilo(13), { Qt::AlignLeft | Qt::AlignTop }), 1);
+                linha->addWidget(new RotuloTarvix(m.nome + QStringLiteral(": "), tituloEstilo(13, { meu ? paleta().ouro : paleta().ciano, 0, 800 }), { Qt::AlignLeft | Qt::AlignTop, 1 }));
+                linha->addWidget(new RotuloTarvix(m.texto, corpoEstilo(13), { Qt::AlignLeft | Qt::AlignTop }), 1);
                 lm->addLayout(linha);
             }
             QMetaObject::invokeMethod(
                 area, [area] { area->ensureVisible(0, area->widget()->height()); }, Qt::QueuedConnection);
         };
-        encher(eu ? eu->chat() : std::vector<Json> {});
+        encher(eu ? eu->chat() : std::vector<MensagemGrupo> {});
         auto* entrada = new QHBoxLayout;
         DecoracaoCampo d = campoTarvix(tx.t(QStringLiteral("sala200_chat_escrever")));
         d.mostrarContador = false;
@@ -673,7 +668,7 @@ QCoro::Task<> TelaSalaPartida::abrirChat()
         campo->setObjectName(QStringLiteral("chat-campo"));
         entrada->addWidget(campo, 1);
         auto enviar = [eu, campo, encher]() {
-            soltar([](QPointer<TelaSalaPartida> eu, QPointer<CampoTarvix> campo, std::function<void(const std::vector<Json>&)> encher) -> QCoro::Task<> {
+            soltar([](QPointer<TelaSalaPartida> eu, QPointer<CampoTarvix> campo, std::function<void(const std::vector<MensagemGrupo>&)> encher) -> QCoro::Task<> {
                 if (!eu || !campo)
                     co_return;
                 const bool ok = co_await eu->enviarChat(campo->texto());
@@ -709,12 +704,12 @@ QCoro::Task<> TelaSalaPartida::abrirConvidar()
             l->addWidget(new EstadoVazio(tx.t(QStringLiteral("sala204_sem_amigos")), Gx::amigos));
             return w;
         }
-        for (const Json& a : candidatos) {
-            QString sub = tx.t(QStringLiteral("presenca_") + presencaDe(a));
-            if (json::em(a, "liga").is_object())
-                sub += QStringLiteral(" \u00b7 ") + textoLiga(tx, json::em(a, "liga"));
-            const QString id = textoCampo(a, "id");
-            l->addWidget(new LinhaTarvix({ .titulo = textoCampo(a, "nome"), .subtitulo = sub, .icone = new AvatarTarvix(a, 32), .final = new IconeTarvix(Gx::mais, 24, paleta().ciano), .aoTocar = [w, id] { fecharRota(w, id); } }));
+        for (const JogadorSocial& a : candidatos) {
+            QString sub = tx.t(QStringLiteral("presenca_") + a.presenca);
+            if (a.liga.is_object())
+                sub += QStringLiteral(" \u00b7 ") + textoLiga(tx, a.liga);
+            const QString id = a.id;
+            l->addWidget(new LinhaTarvix({ .titulo = a.nome, .subtitulo = sub, .icone = new AvatarTarvix(dadosAvatar(a, 32)), .final = new IconeTarvix(Gx::mais, 24, paleta().ciano), .aoTocar = [w, id] { fecharRota(w, id); } }));
         }
         return w;
     };
@@ -860,29 +855,27 @@ void TelaSalaPartida::montarEstandartes()
     const QSize area = areaBanners_->size().isEmpty() ? QSize(900, 440) : areaBanners_->size();
     const MedidasEstandartes m = medidasEstandartes(area, n, solo);
     const QSizeF tVaga(m.larguraVaga, m.alturaVaga);
-    const QString lid = textoCampo(grupo(), "lider");
+    const QString lid = grupo() ? grupo()->lider : QString();
     std::vector<QWidget*> vagas;
-    for (const Json& mb : membros()) {
-        if (textoCampo(mb, "id") == meuId() || int(vagas.size()) >= n)
+    for (const MembroGrupo& mb : membros()) {
+        if (mb.id == meuId() || int(vagas.size()) >= n)
             continue;
         DadosEstandarte d;
         d.jogador = mb;
-        d.liga = json::em(mb, "liga");
-        const Json& pre = json::em(mb, "pre");
-        d.comPreparo = pre.is_object();
-        d.centelha = textoCampo(pre, "spell");
-        d.ress = textoCampo(pre, "ress");
-        if (const Json& rotas = json::em(mb, "rotas"); rotas.is_array() && !rotas.empty() && rotas.front().is_string())
-            d.rota = qs(rotas.front().get<std::string>());
-        d.lider = textoCampo(mb, "id") == lid;
-        d.pronto = json::verdade(mb, "pronto");
+        d.liga = mb.liga;
+        d.comPreparo = mb.comPreparo;
+        d.centelha = mb.spell;
+        d.ress = mb.ress;
+        d.rota = mb.rotas.value(0);
+        d.lider = mb.id == lid;
+        d.pronto = mb.pronto;
         vagas.push_back(estandarteMembro(tx, d, tVaga));
-        vagas.back()->setObjectName(QStringLiteral("membro-") + textoCampo(mb, "id"));
+        vagas.back()->setObjectName(QStringLiteral("membro-") + mb.id);
     }
-    for (const Json& p : pendentes())
+    for (const PessoaSocial& p : pendentes())
         if (int(vagas.size()) < n) {
             vagas.push_back(vagaAguardando(tx, p, tVaga));
-            vagas.back()->setObjectName(QStringLiteral("pendente-") + textoCampo(p, "id"));
+            vagas.back()->setObjectName(QStringLiteral("pendente-") + p.id);
         }
     const bool socialAgora = social();
     const bool podeConvidar = socialAgora && lider() && !busca;
@@ -896,7 +889,7 @@ void TelaSalaPartida::montarEstandartes()
         vagas.back()->setObjectName(QStringLiteral("vaga-livre"));
     }
     DadosEstandarte d;
-    d.jogador = jogo_.perfil();
+    d.jogador = PessoaSocial::ler(jogo_.perfil());
     d.liga = jogo_.liga();
     const Json pre = jogo_.pre();
     const sim::HeroiDef& heroi = sim::heroiPorId(jogo_.heroiAtual().toStdString());
@@ -944,8 +937,8 @@ void TelaSalaPartida::montarAmigos()
     auto* cabeca = new QHBoxLayout;
     cabeca->addWidget(new IconeTarvix(Gx::amigos, 17, paleta().ciano));
     int online = 0;
-    for (const Json& a : amigos_) {
-        const QString p = presencaDe(a);
+    for (const JogadorSocial& a : amigos_) {
+        const QString& p = a.presenca;
         online += p == QLatin1String("online") || p == QLatin1String("procurando");
     }
     auto* titulo = new RotuloTarvix(soc ? tx.t(QStringLiteral("amigos_online_x"), { { QStringLiteral("n"), QString::number(online) } }) : tx.t(QStringLiteral("amigos")),
@@ -985,13 +978,13 @@ void TelaSalaPartida::montarAmigos()
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(4);
     const bool aceitavel = !ocupado_ && (fila_->estado() == EstadoFila::parada || fila_->estado() == EstadoFila::procurando);
-    for (const Json& c : convites()) {
+    for (const ConviteGrupo& c : convites()) {
         auto* caixa = new Caixa(comAlfa(paleta().ouro, 0.12), comAlfa(paleta().ouro, 0.7));
         caixa->setObjectName(QStringLiteral("convite"));
         auto* lc = new QHBoxLayout(caixa);
         lc->setContentsMargins(6, 6, 6, 6);
-        lc->addWidget(new AvatarTarvix(json::em(c, "lider"), 34));
-        lc->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), textoCampo(json::em(c, "lider"), "nome") } }),
+        lc->addWidget(new AvatarTarvix(dadosAvatar(c.lider, 34)));
+        lc->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_convite_de"), { { QStringLiteral("nome"), c.lider.nome } }),
                           corpoEstilo(11.5, { 1.3, paleta().texto, 700 }), { Qt::AlignLeft | Qt::AlignVCenter, 2 }),
             1);
         std::function<void()> aceitar;
@@ -1007,18 +1000,18 @@ void TelaSalaPartida::montarAmigos()
     }
     if (amigos_.empty())
         ll->addWidget(new EstadoVazio(tx.t(QStringLiteral("sem_amigos_ranqueada")), Gx::amigos));
-    const auto ms = membros();
-    const auto ps = pendentes();
+    const auto& ms = membros();
+    const auto& ps = pendentes();
     const bool podeConvidar = lider() && fila_->estado() == EstadoFila::parada;
-    for (const Json& a : amigos_) {
-        const QString id = textoCampo(a, "id");
-        const QString presenca = presencaDe(a);
-        const QColor cor = corPresenca(a);
+    for (const JogadorSocial& a : amigos_) {
+        const QString id = a.id;
+        const QString presenca = a.presenca;
+        const QColor cor = corPresenca(presenca);
         auto* caixa = new Caixa(comOpacidade(paleta().campo, 0.85));
         caixa->setObjectName(QStringLiteral("amigo-") + id);
         auto* la = new QHBoxLayout(caixa);
         la->setContentsMargins(6, 5, 6, 5);
-        auto* av = new AvatarTarvix(a, 34);
+        auto* av = new AvatarTarvix(dadosAvatar(a, 34));
         if (presenca != QLatin1String("offline")) {
             auto* ponto = new QWidget(av);
             ponto->setGeometry(34 - 12, 34 - 12, 10, 10);
@@ -1027,9 +1020,9 @@ void TelaSalaPartida::montarAmigos()
         la->addWidget(av);
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
-        col->addWidget(new RotuloTarvix(textoCampo(a, "nome"), corpoEstilo(11.5, { 1.3, paleta().texto, 800 }), { Qt::AlignLeft, 1 }));
-        if (json::em(a, "liga").is_object())
-            col->addWidget(new RotuloTarvix(textoLiga(tx, json::em(a, "liga")), corpoEstilo(9.5, { 1.3, corLiga(textoCampo(json::em(a, "liga"), "id")) }), { Qt::AlignLeft, 1 }));
+        col->addWidget(new RotuloTarvix(a.nome, corpoEstilo(11.5, { 1.3, paleta().texto, 800 }), { Qt::AlignLeft, 1 }));
+        if (a.liga.is_object())
+            col->addWidget(new RotuloTarvix(textoLiga(tx, a.liga), corpoEstilo(9.5, { 1.3, corLiga(a.ligaId) }), { Qt::AlignLeft, 1 }));
         QString status;
         QColor corStatus = cor;
         const bool membro = temId(ms, id);
@@ -1041,7 +1034,7 @@ void TelaSalaPartida::montarAmigos()
             status = tx.t(QStringLiteral("sala204_convidados"));
             corStatus = paleta().ciano;
         } else if (presenca == QLatin1String("offline")) {
-            status = textoVisto(tx, json::em(a, "visto_em"), Relogio::atual().agora());
+            status = textoVisto(tx, a.vistoEm, Relogio::atual().agora());
         } else {
             status = tx.t(QStringLiteral("presenca_") + presenca);
         }
@@ -1051,7 +1044,7 @@ void TelaSalaPartida::montarAmigos()
         la->addLayout(col, 1);
         if (!membro && !pendente && podeConvidar) {
             const bool destaque = presenca == QLatin1String("online") || presenca == QLatin1String("procurando");
-            auto* conv = new IconeToque({ Gx::mais, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), textoCampo(a, "nome") } }),
+            auto* conv = new IconeToque({ Gx::mais, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), a.nome } }),
                 [eu, id] { if (eu) soltar(eu->convidar(id)); }, destaque ? paleta().ouro : paleta().apagado, 18 });
             conv->setObjectName(QStringLiteral("convidar"));
             la->addWidget(conv);
@@ -1070,7 +1063,7 @@ void TelaSalaPartida::montarRodape()
     esvaziarLayout(rodape_);
     const Textos tx(jogo_.lingua());
     QPointer<TelaSalaPartida> eu(this);
-    if (grupo().is_object()) {
+    if (grupo()) {
         auto* chat = new BotaoIcone({ Gx::chat, paleta().ciano, tx.t(QStringLiteral("sala200_chat")), [eu] { if (eu) soltar(eu->abrirChat()); }, seloChat(), 48 });
         chat->setObjectName(QStringLiteral("abrir-chat"));
         rodape_->addWidget(chat);
@@ -1160,8 +1153,8 @@ void TelaSalaPartida::montarBusca()
         requisitoFalha = true;
         sub = tx.t(QStringLiteral("modo_motivo_nivel"), varsRequisito(jogo_.requisitos()));
     } else if (emGrupo()) {
-        const auto ms = membros();
-        const auto prontos = std::count_if(ms.begin(), ms.end(), [](const Json& m) { return json::verdade(m, "pronto"); });
+        const auto& ms = membros();
+        const auto prontos = std::count_if(ms.begin(), ms.end(), [](const MembroGrupo& m) { return m.pronto; });
         sub = tx.t(QStringLiteral("sala200_prontos"), { { QStringLiteral("a"), QString::number(prontos) }, { QStringLiteral("b"), QString::number(ms.size()) } });
     }
     std::function<void()> acao;

@@ -4,6 +4,7 @@
 // the search for a solo player or the party leader, the ready mark of a member, local training
 // for a solo AI match, and the hand-back to the lobby once the queue has a match ready.
 #include "plataforma/json.h"
+#include "src/estado/documentos_sociais.h"
 #include "src/partida/sessao/abrir_treino_local.h"
 #include "src/telas/lobby/acao_ocupada.h"
 
@@ -42,9 +43,9 @@ public:
 
     const QString& modo() const { return modo_; }
     // The party and the invitations as the party service knows them (none without the social side).
-    const Json& grupo() const;
-    const std::vector<Json>& convites() const;
-    const std::vector<Json>& amigos() const { return amigos_; }
+    const GrupoAtual* grupo() const;
+    const std::vector<ConviteGrupo>& convites() const;
+    const std::vector<JogadorSocial>& amigos() const { return amigos_; }
     bool amigosCarregados() const { return amigosCarregados_; }
     const std::optional<QString>& codigoAmigo() const;
     bool ocupado() const { return ocupado_; }
@@ -52,9 +53,9 @@ public:
     bool lider() const;
     bool emGrupo() const;
     bool iaSolo() const;
-    std::vector<Json> membros() const;
-    std::vector<Json> pendentes() const;
-    std::vector<Json> chat() const;
+    const std::vector<MembroGrupo>& membros() const;
+    const std::vector<PessoaSocial>& pendentes() const;
+    const std::vector<MensagemGrupo>& chat() const;
     int chatVisto() const { return chatVisto_; }
     // The footer's note and the chat badge as shown now.
     QString textoNota() const;
@@ -62,7 +63,7 @@ public:
     // Whether the mode banner offers the mode change now.
     bool podeTrocarModo() const;
     // The friends the invitation panel offers: neither members nor invited.
-    std::vector<Json> candidatosConvite() const;
+    std::vector<JogadorSocial> candidatosConvite() const;
 
     // The application came to (true) or left the foreground.
     void definirAtivo(bool ativo);
@@ -74,8 +75,8 @@ public:
     QCoro::Task<> treinarLocal(int dificuldade);
     QCoro::Task<> trocarModo();
     QCoro::Task<> convidar(QString id);
-    QCoro::Task<> aceitar(Json convite);
-    QCoro::Task<> recusar(Json convite);
+    QCoro::Task<> aceitar(ConviteGrupo convite);
+    QCoro::Task<> recusar(ConviteGrupo convite);
     QCoro::Task<> rotas();
     // The chat panel's send: true when the message went (the field is then cleared).
     QCoro::Task<bool> enviarChat(QString texto);
@@ -111,7 +112,7 @@ private:
     Jogo& jogo_;
     QString modo_;
     AbrirTreinoLocal treino_;
-    std::vector<Json> amigos_;
+    std::vector<JogadorSocial> amigos_;
     bool amigosCarregados_ = false;
     int chatVisto_ = 0;
     bool ocupado_ = false;

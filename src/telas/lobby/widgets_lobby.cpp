@@ -10,9 +10,10 @@
 
 #include <algorithm>
 
-QString textoVisto(const Textos& tx, const Json& vistoEm, const QDateTime& agora)
+QString textoVisto(const Textos& tx, const Json& vistoEm, const QDateTime& agora) { return textoVisto(tx, lerDataHoraIso(vistoEm), agora); }
+
+QString textoVisto(const Textos& tx, const std::optional<QDateTime>& quando, const QDateTime& agora)
 {
-    const std::optional<QDateTime> quando = lerDataHoraIso(vistoEm);
     if (!quando)
         return tx.t(QStringLiteral("grupo_offline"));
     // A clock running ahead of ours must not read as "-3 min".

@@ -5,6 +5,7 @@
 #include "src/widgets/liga.h"
 
 #include <QDateTime>
+#include <optional>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class Textos;
 // "Seen 5 min ago" from "visto_em"; "grupo_offline" when it is missing or unreadable. A time in
 // the future reads as 0 min.
 QString textoVisto(const Textos& tx, const Json& vistoEm, const QDateTime& agora);
+QString textoVisto(const Textos& tx, const std::optional<QDateTime>& vistoEm, const QDateTime& agora);
 
 // Unread party chat messages for the badge, 0..99.
 int naoLidos(qsizetype total, qsizetype vistos);

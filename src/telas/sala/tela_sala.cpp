@@ -13,6 +13,7 @@
 #include "src/rede/api_erro.h"
 #include "src/servicos/som.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -43,19 +44,6 @@ const QColor corUmbra = QColor::fromRgba(0xFFFF4FA3);
 
 QColor corTime(int time) { return time == 1 ? corUmbra : corAurora; }
 QString chaveTime(int time) { return time == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra"); }
-
-// An id as the room compares it: a text as is, a whole number written out, else empty.
-QString idTexto(const Json& m, std::string_view k)
-{
-    const Json& v = json::em(m, k);
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (const auto n = json::truncado(m, k, INT64_MIN, INT64_MAX); n && v.is_number_integer())
-        return QString::number(*n);
-    return {};
-}
-
-int timeDe(const Json& m) { return int(json::truncado(m, "time", 0, 1).value_or(0)); }
 
 // A rounded box tinted with a colour.
 class CaixaTingida : public QWidget {
@@ -145,81 +133,63 @@ void TelaSala::definirVisivel(bool v)
 
 // ---- Derived values
 
-Json TelaSala::sala() const
-{
-    const Json& s = json::em(dados_, "sala");
-    return s.is_object() ? s : Json();
-}
+const SalaAtual* TelaSala::sala() const { return dados_ && dados_->sala ? &*dados_->sala : nullptr; }
 
-std::vector<Json> TelaSala::membros() const
-{
-    std::vector<Json> r;
-    for (const Json& m : json::lista(sala(), "membros"))
-        if (m.is_object())
-            r.push_back(m);
-    return r;
-}
+std::vector<MembroSala> TelaSala::membros() const { return sala() ? sala()->membros : std::vector<MembroSala> {}; }
 
-std::optional<Json> TelaSala::eu() const
+std::optional<MembroSala> TelaSala::eu() const
 {
-    const QString meu = idTexto(jogo.perfil(), "id");
+    const QString meu = idSocial(json::em(jogo.perfil(), "id"));
     if (meu.isEmpty())
         return std::nullopt;
-    for (const Json& m : membros())
-        if (idTexto(m, "id") == meu)
+    for (const MembroSala& m : membros())
+        if (m.id == meu)
             return m;
     return std::nullopt;
 }
 
 bool TelaSala::lider() const
 {
-    const QString meu = idTexto(jogo.perfil(), "id");
-    return !meu.isEmpty() && idTexto(sala(), "lider") == meu;
+    const QString meu = idSocial(json::em(jogo.perfil(), "id"));
+    return !meu.isEmpty() && sala() && sala()->lider == meu;
 }
 
 bool TelaSala::ativa() const
 {
-    const QString e = json::qtexto(sala(), "estado");
+    const QString e = sala() ? sala()->estado : QString();
     return fila_->estado() != EstadoFila::parada || emPartida_ || e == QLatin1String("ao_vivo") || e == QLatin1String("aguardando_servidor");
 }
 
 QString TelaSala::modo() const
 {
-    const QString m = json::qtexto(sala(), "modo");
+    const QString m = sala() ? sala()->modo : QString();
     return m.isEmpty() ? QStringLiteral("classica") : m;
 }
 
-std::vector<Json> TelaSala::jogadores(int time) const
+std::vector<MembroSala> TelaSala::jogadores(int time) const
 {
-    std::vector<Json> r;
-    for (const Json& m : membros())
-        if (json::texto(m, "tipo") == "jogador" && timeDe(m) == time)
+    std::vector<MembroSala> r;
+    for (const MembroSala& m : membros())
+        if (m.jogador() && m.time == time)
             r.push_back(m);
     return r;
 }
 
-std::vector<Json> TelaSala::espectadores() const
+std::vector<MembroSala> TelaSala::espectadores() const
 {
-    std::vector<Json> r;
-    for (const Json& m : membros())
-        if (json::texto(m, "tipo") == "espectador")
+    std::vector<MembroSala> r;
+    for (const MembroSala& m : membros())
+        if (m.espectador())
             r.push_back(m);
     return r;
 }
 
-std::vector<Json> TelaSala::convites() const
-{
-    std::vector<Json> r;
-    for (const Json& c : json::lista(dados_, "convites"))
-        if (c.is_object())
-            r.push_back(c);
-    return r;
-}
+std::vector<ConviteSala> TelaSala::convites() const { return dados_ ? dados_->convites : std::vector<ConviteSala> {}; }
 
 bool TelaSala::souJogador() const
 {
     const auto m = eu();
-    return m && json::texto(*m, "tipo") == "jogador";
+    return m && m->jogador();
 }
 
 bool TelaSala::rotaAtual() const
@@ -247,7 +217,7 @@ QCoro::Task<> TelaSala::carregarEm(QPointer<TelaSala> eu)
     eu->carregando_ = true;
     do {
         eu->deNovo_ = false;
-        Json r;
+        DocumentoSala r;
         try {
             r = co_await eu->jogo.sala().carregar();
         } catch (const ApiErro& e) {
@@ -263,11 +233,11 @@ QCoro::Task<> TelaSala::carregarEm(QPointer<TelaSala> eu)
         }
         if (!eu)
             co_return;
-        eu->dados_ = r.is_object() ? r : Json::object();
+        const bool filaAtiva = r.filaAtiva;
+        eu->dados_ = std::move(r);
         eu->erro_.reset();
         eu->reconstruir();
-        const Json& fila = json::em(r, "fila");
-        if (eu->souJogador() && fila.is_object() && json::texto(fila, "estado") != "nenhuma" && eu->fila_->estado() == EstadoFila::parada)
+        if (eu->souJogador() && filaAtiva && eu->fila_->estado() == EstadoFila::parada)
             eu->fila_->acompanhar(eu->modo());
     } while (eu && eu->deNovo_ && !eu->emPartida_);
     if (eu)
@@ -327,8 +297,8 @@ QCoro::Task<> TelaSala::convidar(QString tipo)
     const bool espectador = tipo == QLatin1String("espectador");
     auto time = std::make_shared<int>(espectador ? 0 : 1);
     QStringList ja;
-    for (const Json& m : membros())
-        ja << idTexto(m, "id");
+    for (const MembroSala& m : membros())
+        ja << m.id;
     QPointer<Amigos> amigos(&jogo.amigos());
     std::function<QWidget*()> construtor = [tx, espectador, time, ja, amigos]() -> QWidget* {
         auto* w = new QWidget;
@@ -341,22 +311,20 @@ QCoro::Task<> TelaSala::convidar(QString tipo)
             .aoMudar = [time](const QVariant& v) { *time = v.toInt(); } });
         seletor->setObjectName(QStringLiteral("convidar-time"));
         l->addWidget(seletor);
-        auto* lista = new CarregaApi<Json>([amigos] { return amigos->carregar(); },
-            [tx, ja, w](CarregaApi<Json>*, const Json& dados) -> QWidget* {
+        auto* lista = new CarregaApi<DocumentoAmigos>([amigos] { return amigos->carregar(); },
+            [tx, ja, w](CarregaApi<DocumentoAmigos>*, const DocumentoAmigos& dados) -> QWidget* {
                 auto* c = new QWidget;
                 auto* lc = new QVBoxLayout(c);
                 lc->setContentsMargins(0, 0, 0, 0);
                 lc->setSpacing(4);
                 int n = 0;
-                for (const Json& a : json::lista(dados, "amigos")) {
-                    if (!a.is_object())
-                        continue;
-                    const QString id = idTexto(a, "id");
+                for (const JogadorSocial& a : dados.amigos) {
+                    const QString id = a.id;
                     if (id.isEmpty() || ja.contains(id))
                         continue;
                     ++n;
-                    auto* linha = new LinhaTarvix({ .titulo = json::qtexto(a, "nome"),
-                        .icone = static_cast<QWidget*>(new AvatarTarvix(a, 28)),
+                    auto* linha = new LinhaTarvix({ .titulo = a.nome,
+                        .icone = static_cast<QWidget*>(new AvatarTarvix(dadosAvatar(a, 28))),
                         .aoTocar = [w, id] { fecharRota(w, id); },
                         .compacta = true });
                     linha->setObjectName(QStringLiteral("amigo-") + id);
@@ -381,11 +349,11 @@ QCoro::Task<> TelaSala::convidar(QString tipo)
     co_await std::move(t);
 }
 
-QCoro::Task<> TelaSala::mudarTime(Json membro)
+QCoro::Task<> TelaSala::mudarTime(MembroSala membro)
 {
     QPointer<TelaSala> eu(this);
-    const int alvo = 1 - timeDe(membro);
-    const std::vector<Json> noAlvo = jogadores(alvo);
+    const int alvo = 1 - membro.time;
+    const std::vector<MembroSala> noAlvo = jogadores(alvo);
     std::optional<QString> parceiro;
     if (int(noAlvo.size()) >= vagasPorTime(modo())) {
         const Textos tx(jogo.lingua());
@@ -397,9 +365,9 @@ QCoro::Task<> TelaSala::mudarTime(Json membro)
             auto* c = new QWidget;
             auto* lc = new QVBoxLayout(c);
             lc->setContentsMargins(0, 0, 0, 0);
-            for (const Json& j : noAlvo) {
-                const QString id = idTexto(j, "id");
-                auto* linha = new LinhaTarvix({ .titulo = json::qtexto(j, "nome"), .aoTocar = [w, id] { fecharRota(w, id); }, .compacta = true });
+            for (const MembroSala& j : noAlvo) {
+                const QString id = j.id;
+                auto* linha = new LinhaTarvix({ .titulo = j.nome, .aoTocar = [w, id] { fecharRota(w, id); }, .compacta = true });
                 linha->setObjectName(QStringLiteral("parceiro-") + id);
                 lc->addWidget(linha);
             }
@@ -414,7 +382,7 @@ QCoro::Task<> TelaSala::mudarTime(Json membro)
             co_return;
         parceiro = r.toString();
     }
-    const QString id = idTexto(membro, "id");
+    const QString id = membro.id;
     auto t = acaoEm(eu, [id, alvo, parceiro](Sala& s) { return s.mudarTime(id, alvo, parceiro); });
     co_await std::move(t);
 }
@@ -423,29 +391,29 @@ QCoro::Task<> TelaSala::verObservadores()
 {
     QPointer<TelaSala> eu(this);
     const Textos tx(jogo.lingua());
-    const std::vector<Json> lista = espectadores();
+    const std::vector<MembroSala> lista = espectadores();
     const bool pode = lider() && !ativa();
     std::function<QWidget*()> construtor = [tx, lista, pode, eu]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("painel-observadores"));
         auto* l = new QVBoxLayout(w);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sala_observadores"))));
-        for (const Json& e : lista) {
+        for (const MembroSala& e : lista) {
             QWidget* fim = nullptr;
             if (pode) {
-                const Json membro = e;
+                const MembroSala membro = e;
                 auto* trocar = new IconeToque({ .icone = Gx::trocar,
                     .rotulo = tx.t(QStringLiteral("sala_trocar_time")),
                     .aoTocar = [eu, membro, w] {
                         fecharRota(w);
                         if (eu)
-                            soltar(acaoEm(eu, [id = idTexto(membro, "id"), alvo = 1 - timeDe(membro)](Sala& s) { return s.mudarTime(id, alvo); }));
+                            soltar(acaoEm(eu, [id = membro.id, alvo = 1 - membro.time](Sala& s) { return s.mudarTime(id, alvo); }));
                     },
                     .cor = paleta().ciano });
-                trocar->setObjectName(QStringLiteral("trocar-") + idTexto(e, "id"));
+                trocar->setObjectName(QStringLiteral("trocar-") + e.id);
                 fim = trocar;
             }
-            l->addWidget(new LinhaTarvix({ .titulo = json::qtexto(e, "nome"), .subtitulo = tx.t(chaveTime(timeDe(e))), .final = fim, .compacta = true }));
+            l->addWidget(new LinhaTarvix({ .titulo = e.nome, .subtitulo = tx.t(chaveTime(e.time)), .final = fim, .compacta = true }));
         }
         l->addStretch(1);
         return w;
@@ -464,10 +432,10 @@ QCoro::Task<> TelaSala::assistirEm(QPointer<TelaSala> eu)
         eu,
         [](QPointer<TelaSala> eu) -> QCoro::Task<> {
             auto post = eu->jogo.sala().assistir();
-            const Json r = co_await std::move(post);
+            PartidaPronta pronta = co_await std::move(post);
             if (!eu)
                 co_return;
-            auto abrir = Nav::espectador(eu, eu->jogo, PartidaPronta::deJson(json::em(r, "partida")));
+            auto abrir = Nav::espectador(eu, eu->jogo, std::move(pronta));
             co_await std::move(abrir);
         },
         false);
@@ -545,7 +513,7 @@ void TelaSala::reconstruir()
         conteudo_->deleteLater();
     }
     const Textos tx(jogo.lingua());
-    if (dados_.is_null()) {
+    if (!dados_) {
         if (!erro_) {
             conteudo_ = new Carregando(40);
         } else {
@@ -556,7 +524,7 @@ void TelaSala::reconstruir()
             });
         }
     } else {
-        conteudo_ = sala().is_object() ? vistaSala() : vistaFora();
+        conteudo_ = sala() ? vistaSala() : vistaFora();
     }
     corpo_->addWidget(conteudo_);
     // A match that became ready while covered opens once the room is on top again.
@@ -596,19 +564,18 @@ QWidget* TelaSala::vistaFora()
     linhaCriar->addWidget(criar);
     linhaCriar->addStretch(1);
     l->addLayout(linhaCriar);
-    const std::vector<Json> cs = convites();
+    const std::vector<ConviteSala> cs = convites();
     if (cs.empty()) {
         auto* vazio = new EstadoVazio(tx.t(QStringLiteral("sala_sem_convites")), Gx::sala);
         vazio->setObjectName(QStringLiteral("sala-sem-convites"));
         l->addWidget(vazio, 1);
         return w;
     }
-    for (const Json& c : cs) {
-        const Json id = json::em(c, "id");
-        const auto responder = [eu, id](bool aceitar) {
-            return [eu, id, aceitar] {
+    for (const ConviteSala& c : cs) {
+        const auto responder = [eu, c](bool aceitar) {
+            return [eu, c, aceitar] {
                 if (eu)
-                    soltar(acaoEm(eu, [id, aceitar](Sala& s) { return s.responder(id, aceitar); }));
+                    soltar(acaoEm(eu, [c, aceitar](Sala& s) { return s.responder(c, aceitar); }));
             };
         };
         auto* botoes = new QWidget;
@@ -620,9 +587,8 @@ QWidget* TelaSala::vistaFora()
         nao->setObjectName(QStringLiteral("convite-recusar"));
         lb->addWidget(sim);
         lb->addWidget(nao);
-        const bool espectador = json::texto(c, "tipo") == "espectador";
-        l->addWidget(new LinhaTarvix({ .titulo = json::qtexto(json::em(c, "lider"), "nome"),
-            .subtitulo = tx.t(espectador ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador")),
+        l->addWidget(new LinhaTarvix({ .titulo = c.nomeLider,
+            .subtitulo = tx.t(c.espectador() ? QStringLiteral("sala_convidar_espectador") : QStringLiteral("sala_convidar_jogador")),
             .icone = Gx::sala,
             .final = botoes }));
     }
@@ -633,7 +599,7 @@ QWidget* TelaSala::vistaFora()
 QWidget* TelaSala::painelTime(int time)
 {
     const Textos tx(jogo.lingua());
-    const QString liderId = idTexto(sala(), "lider");
+    const QString liderId = sala() ? sala()->lider : QString();
     const bool podeMudar = lider() && !ativa();
     auto* caixa = new CaixaTingida(corTime(time));
     caixa->setObjectName(QStringLiteral("time-%1").arg(time));
@@ -642,7 +608,7 @@ QWidget* TelaSala::painelTime(int time)
     l->addWidget(new RotuloTarvix(maiusculas(tx.t(chaveTime(time))), tituloEstilo(16, { .cor = corTime(time) })));
     auto* linha = new QHBoxLayout;
     linha->setSpacing(6);
-    const std::vector<Json> js = jogadores(time);
+    const std::vector<MembroSala> js = jogadores(time);
     const int vagas = vagasPorTime(modo());
     const int altura = std::clamp(corpo_->parentWidget()->height() - 186, 82, 108);
     QPointer<TelaSala> eu(this);
@@ -654,27 +620,27 @@ QWidget* TelaSala::painelTime(int time)
         ls->setAlignment(Qt::AlignHCenter);
         QWidget* celula = slot;
         if (i < int(js.size())) {
-            const Json& j = js[size_t(i)];
-            ls->addWidget(new AvatarTarvix(j, 40), 0, Qt::AlignHCenter);
-            auto* nome = new RotuloTarvix(json::qtexto(j, "nome"), corpoEstilo(12, { .peso = 700 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+            const MembroSala& j = js[size_t(i)];
+            ls->addWidget(new AvatarTarvix(dadosAvatar(j, 40)), 0, Qt::AlignHCenter);
+            auto* nome = new RotuloTarvix(j.nome, corpoEstilo(12, { .peso = 700 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
             ls->addWidget(nome);
             auto* marcas = new QHBoxLayout;
             marcas->setAlignment(Qt::AlignHCenter);
-            if (!liderId.isEmpty() && idTexto(j, "id") == liderId)
+            if (!liderId.isEmpty() && j.id == liderId)
                 marcas->addWidget(new IconeTarvix(Gx::estrela, 14, paleta().ouro));
-            const bool pronto = json::verdade(j, "pronto");
+            const bool pronto = j.pronto;
             marcas->addWidget(new IconeTarvix(pronto ? Gx::check : Gx::menu, 14, pronto ? paleta().ciano : paleta().apagado));
             ls->addLayout(marcas);
-            const Json membro = j;
+            const MembroSala membro = j;
             auto* toque = new ToqueTarvix({ .filho = slot,
                 .aoTocar = podeMudar && !ocupado_ ? std::function<void()>([eu, membro] {
                     if (eu)
                         soltar(eu->mudarTime(membro));
                 })
                                                   : std::function<void()>(),
-                .semantica = json::qtexto(j, "nome"),
-                .dica = podeMudar ? tx.t(QStringLiteral("sala_trocar_time")) : json::qtexto(j, "nome") });
-            toque->setObjectName(QStringLiteral("jogador-") + idTexto(j, "id"));
+                .semantica = j.nome,
+                .dica = podeMudar ? tx.t(QStringLiteral("sala_trocar_time")) : j.nome });
+            toque->setObjectName(QStringLiteral("jogador-") + j.id);
             celula = toque;
         } else {
             ls->addWidget(new IconeTarvix(Gx::configuracoes, 24, paleta().apagado), 0, Qt::AlignHCenter);
@@ -697,9 +663,9 @@ QWidget* TelaSala::vistaSala()
     const bool souLider = lider();
     const bool ocupadaSala = ativa();
     const auto meu = TelaSala::eu();
-    const bool jogador = meu && json::texto(*meu, "tipo") == "jogador";
-    const bool espectador = meu && json::texto(*meu, "tipo") == "espectador";
-    const bool aoVivo = json::texto(sala(), "estado") == "ao_vivo";
+    const bool jogador = meu && meu->jogador();
+    const bool espectador = meu && meu->espectador();
+    const bool aoVivo = sala()->estado == QLatin1String("ao_vivo");
 
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("sala-dentro"));
@@ -783,7 +749,7 @@ QWidget* TelaSala::vistaSala()
             "sala-convidar-espectador"));
     }
     if (jogador && !ocupadaSala) {
-        const bool pronto = json::verdade(*meu, "pronto");
+        const bool pronto = meu->pronto;
         barra->addWidget(nomear(new BotaoTarvix({ .rotulo = tx.t(pronto ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto")),
                                     .aoTocar = seLivre([eu, pronto] {
                                         if (eu)

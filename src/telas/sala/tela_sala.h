@@ -3,7 +3,7 @@
 // reply of GET "/sala", polls it every 5 s in the foreground and sends one action at a time,
 // reloading after each. Player members follow the room's queue and open the match from here;
 // spectator members open the spectator screen.
-#include "plataforma/json.h"
+#include "src/estado/documentos_sociais.h"
 #include "src/partida/sessao/abrir_partida.h"
 
 #include <QPointer>
@@ -39,7 +39,7 @@ public:
     Jogo& jogo;
 
     // ---- What the screen holds (read by tests) ----
-    const Json& dados() const { return dados_; }
+    const std::optional<DocumentoSala>& dados() const { return dados_; }
     const std::optional<QString>& erro() const { return erro_; }
     bool ocupado() const { return ocupado_; }
     bool carregando() const { return carregando_; }
@@ -47,22 +47,22 @@ public:
     bool visivel() const { return visivel_; }
 
     // ---- Derived from the last reply ----
-    Json sala() const; // null outside a room
-    std::vector<Json> membros() const;
-    std::optional<Json> eu() const;
+    const SalaAtual* sala() const; // null outside a room
+    std::vector<MembroSala> membros() const;
+    std::optional<MembroSala> eu() const;
     bool lider() const;
     bool ativa() const;
     QString modo() const;
-    std::vector<Json> jogadores(int time) const;
-    std::vector<Json> espectadores() const;
-    std::vector<Json> convites() const;
+    std::vector<MembroSala> jogadores(int time) const;
+    std::vector<MembroSala> espectadores() const;
+    std::vector<ConviteSala> convites() const;
 
     // ---- Operations ----
     QCoro::Task<> carregar();
     // One room action at a time; the room is read again after it.
     QCoro::Task<> acao(std::function<QCoro::Task<>(Sala&)> pedido);
     QCoro::Task<> convidar(QString tipo);
-    QCoro::Task<> mudarTime(Json membro);
+    QCoro::Task<> mudarTime(MembroSala membro);
     QCoro::Task<> assistir();
     QCoro::Task<> verObservadores();
     // The application came to (true) or left the foreground.
@@ -88,7 +88,7 @@ private:
     QWidget* painelTime(int time);
 
     AbrirPartidaOnline abrir_;
-    Json dados_;
+    std::optional<DocumentoSala> dados_;
     std::optional<QString> erro_;
     std::unique_ptr<Temporizador> timer_;
     bool ocupado_ = false;

@@ -39,27 +39,27 @@ QWidget* colunaSocial(QList<QWidget*> itens, int espaco)
     return w;
 }
 
-QString linhaStatusJogador(const QString& lingua, const Json& jogador, bool comPresenca, const std::optional<QString>& status)
+QString linhaStatusJogador(const QString& lingua, const JogadorSocial& jogador, bool comPresenca, const std::optional<QString>& status)
 {
     const Textos tx(lingua);
     QString s;
     if (status)
         s = *status;
     else {
-        s = tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(json::truncado(jogador, "nivel", 0, 1'000'000).value_or(1));
-        if (const QString pais = json::qtexto(jogador, "pais"); !pais.isEmpty())
-            s += QStringLiteral(" · ") + pais;
+        s = tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(jogador.nivel);
+        if (!jogador.pais.isEmpty())
+            s += QStringLiteral(" · ") + jogador.pais;
     }
     if (comPresenca)
-        s += QStringLiteral(" · ") + rotuloPresenca(tx, jogador);
+        s += QStringLiteral(" · ") + rotuloPresenca(tx, jogador.presenca);
     return s;
 }
 
-LinhaJogador::LinhaJogador(const Json& jogador, Jogo& jogo, QList<QWidget*> botoes, bool comPresenca, std::optional<QString> status, QWidget* pai)
+LinhaJogador::LinhaJogador(const JogadorSocial& jogador, Jogo& jogo, QList<QWidget*> botoes, bool comPresenca, std::optional<QString> status, QWidget* pai)
     : QWidget(pai)
 {
-    const QString id = json::qtexto(jogador, "id");
-    const QString nome = json::qtexto(jogador, "nome");
+    const QString id = jogador.id;
+    const QString nome = jogador.nome;
     setObjectName(QStringLiteral("linha-jogador-") + id);
     const Textos tx(jogo.lingua());
     // The dark panel box around the row, 4 points apart from its neighbours.
@@ -75,7 +75,7 @@ LinhaJogador::LinhaJogador(const Json& jogador, Jogo& jogo, QList<QWidget*> boto
     auto* l = new QHBoxLayout(caixa);
     l->setContentsMargins(5, 5, 5, 5);
     l->setSpacing(10);
-    DadosAvatar d { id, nome, json::qtexto(jogador, "avatar"), json::qtexto(jogador, "moldura"), AvatarTarvix::enderecoFoto(jogador), 44, true, &jogo.api() };
+    const DadosAvatar d = dadosAvatar(jogador, 44, &jogo.api());
     auto* foto = new AlvoToque;
     foto->setObjectName(QStringLiteral("linha-jogador-foto-") + id);
     auto* lf = new QHBoxLayout(foto);
@@ -91,7 +91,7 @@ LinhaJogador::LinhaJogador(const Json& jogador, Jogo& jogo, QList<QWidget*> boto
     });
     // On the avatar's lower right corner, 2 points in; none for an offline player.
     if (comPresenca)
-        if (QWidget* bola = bolinhaPresenca(jogador)) {
+        if (QWidget* bola = bolinhaPresenca(jogador.presenca)) {
             bola->setParent(foto);
             bola->setObjectName(QStringLiteral("linha-jogador-presenca"));
             bola->adjustSize();
@@ -101,7 +101,7 @@ LinhaJogador::LinhaJogador(const Json& jogador, Jogo& jogo, QList<QWidget*> boto
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
     col->addWidget(new RotuloTarvix(nome, corpoEstilo(14, { .peso = 800 }), { .maxLinhas = 1 }));
-    const QColor cor = comPresenca ? corPresenca(jogador) : paleta().apagado;
+    const QColor cor = comPresenca ? corPresenca(jogador.presenca) : paleta().apagado;
     auto* st = new RotuloTarvix(linhaStatusJogador(jogo.lingua(), jogador, comPresenca, status), corpoEstilo(11.5, { .cor = cor }), { .maxLinhas = 1 });
     st->setObjectName(QStringLiteral("linha-jogador-status"));
     col->addWidget(st);

@@ -2,6 +2,7 @@
 // The player row of the social screens (picture, name, status line, trailing mini buttons) and
 // the mini button itself.
 #include "plataforma/json.h"
+#include "src/estado/documentos_sociais.h"
 
 #include <QColor>
 #include <QString>
@@ -23,7 +24,7 @@ IconeToque* botaoMini(Gx icone, const QString& rotulo, std::function<void()> aca
 
 // "Nv 12 · BR · Online": the given status, else the level (1 when absent) and the country, then
 // the presence when asked for.
-QString linhaStatusJogador(const QString& lingua, const Json& jogador, bool comPresenca, const std::optional<QString>& status);
+QString linhaStatusJogador(const QString& lingua, const JogadorSocial& jogador, bool comPresenca, const std::optional<QString>& status);
 
 // A column of the items, `espaco` apart, with the rest of the height left below.
 QWidget* colunaSocial(QList<QWidget*> itens, int espaco = 6);
@@ -31,6 +32,6 @@ QWidget* colunaSocial(QList<QWidget*> itens, int espaco = 6);
 class LinhaJogador : public QWidget {
     Q_OBJECT
 public:
-    LinhaJogador(const Json& jogador, Jogo& jogo, QList<QWidget*> botoes, bool comPresenca = false, std::optional<QString> status = std::nullopt,
+    LinhaJogador(const JogadorSocial& jogador, Jogo& jogo, QList<QWidget*> botoes, bool comPresenca = false, std::optional<QString> status = std::nullopt,
         QWidget* pai = nullptr);
 };

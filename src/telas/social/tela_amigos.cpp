@@ -35,15 +35,6 @@
 
 namespace tela_amigos {
 
-std::vector<Json> mapasDe(const Json& r, const char* chave)
-{
-    std::vector<Json> v;
-    for (const Json& j : json::lista(r, chave))
-        if (j.is_object())
-            v.push_back(j);
-    return v;
-}
-
 // Asks the central state for a new snapshot without waiting; its failure is dropped.
 QCoro::Task<> atualizarSemEsperar(Jogo* j)
 {
@@ -79,18 +70,18 @@ TelaAmigos::TelaAmigos(Jogo& jogo, QWidget* pai)
     setObjectName(QStringLiteral("TelaAmigos"));
     const Textos tx(jogo.lingua());
     Jogo* j = &jogo;
-    carga_ = new CarregaApi<Json>([j]() -> QCoro::Task<Json> { return j->amigos().carregar(); },
-        [this](CarregaApi<Json>*, const Json& r) { return conteudo(r); });
+    carga_ = new CarregaApi<DocumentoAmigos>([j]() -> QCoro::Task<DocumentoAmigos> { return j->amigos().carregar(); },
+        [this](CarregaApi<DocumentoAmigos>*, const DocumentoAmigos& r) { return conteudo(r); });
     auto* tela = new TelaTarvix({ .titulo = tx.t(QStringLiteral("amigos")), .corpo = carga_, .semMoedas = true });
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tela);
 }
 
-QWidget* TelaAmigos::conteudo(const Json& r)
+QWidget* TelaAmigos::conteudo(const DocumentoAmigos& r)
 {
     const Textos tx(jogo_.lingua());
-    if (json::verdade(r, "precisa_vincular")) {
+    if (r.precisaVincular) {
         Jogo* j = &jogo_;
         QPointer<TelaAmigos> eu(this);
         auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("vincular_agora")), .aoTocar = [eu, j] {
@@ -101,7 +92,7 @@ QWidget* TelaAmigos::conteudo(const Json& r)
         b->setObjectName(QStringLiteral("amigos-vincular"));
         return new EstadoVazio(tx.t(QStringLiteral("amigos_convidado")), Gx::cadeado, b);
     }
-    if (json::verdade(r, "precisa_responsavel"))
+    if (r.precisaResponsavel)
         return new EstadoVazio(tx.t(QStringLiteral("amigos_responsavel")), Gx::escudo);
     auto* w = new QWidget;
     auto* l = new QHBoxLayout(w);
@@ -114,12 +105,12 @@ QWidget* TelaAmigos::conteudo(const Json& r)
     return w;
 }
 
-QWidget* TelaAmigos::colunaEsquerda(const Json& r)
+QWidget* TelaAmigos::colunaEsquerda(const DocumentoAmigos& r)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaAmigos> eu(this);
     Jogo* j = &jogo_;
-    const QString codigo = json::qtexto(r, "codigo");
+    const QString codigo = r.codigo.value_or(QString());
     auto* painelCodigo = new AlvoToque;
     painelCodigo->setObjectName(QStringLiteral("amigos-codigo"));
     painelCodigo->setMinimumHeight(48);
@@ -183,8 +174,8 @@ void TelaAmigos::mostrarResultados()
     }
     const Textos tx(jogo_.lingua());
     QPointer<TelaAmigos> eu(this);
-    for (const Json& p : resultados_) {
-        const QString id = json::qtexto(p, "id");
+    for (const JogadorSocial& p : resultados_) {
+        const QString id = p.id;
         lay->addWidget(new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
                                                         if (eu) {
                                                             [[maybe_unused]] auto t = eu->acao([id](Amigos& am) { return am.adicionarJogador(id); }, QStringLiteral("pedido_enviado"));
@@ -194,7 +185,7 @@ void TelaAmigos::mostrarResultados()
     }
 }
 
-QWidget* TelaAmigos::abas(const Json& r)
+QWidget* TelaAmigos::abas(const DocumentoAmigos& r)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaAmigos> eu(this);
@@ -222,7 +213,7 @@ QWidget* TelaAmigos::abas(const Json& r)
             }
             lay->addWidget(eu->listaDaAba(r));
         },
-        { { 1, int(mapasDe(r, "pedidos").size()) } } });
+        { { 1, int(r.pedidos.size()) } } });
     *faixa = tabs;
     tabs->setObjectName(QStringLiteral("amigos-abas"));
     l->addWidget(tabs);
@@ -231,12 +222,12 @@ QWidget* TelaAmigos::abas(const Json& r)
     return w;
 }
 
-QWidget* TelaAmigos::listaDaAba(const Json& r)
+QWidget* TelaAmigos::listaDaAba(const DocumentoAmigos& r)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaAmigos> eu(this);
     Jogo* j = &jogo_;
-    const auto amigos = mapasDe(r, "amigos"), pedidos = mapasDe(r, "pedidos"), enviados = mapasDe(r, "enviados"), sugestoes = mapasDe(r, "sugestoes");
+    const auto &amigos = r.amigos, &pedidos = r.pedidos, &enviados = r.enviados, &sugestoes = r.sugestoes;
     auto acaoDe = [eu](std::function<QCoro::Task<bool>(Amigos&)> pedido, std::optional<QString> ok) {
         return [eu, pedido, ok] {
             if (!eu)
@@ -249,14 +240,14 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
     if (aba_ == 0) {
         if (amigos.empty())
             itens.push_back([tx] { return new EstadoVazio(tx.t(QStringLiteral("sem_amigos")), Gx::amigos); });
-        for (const Json& a : amigos) itens.push_back([this, tx, eu, j, a, acaoDe]() -> QWidget* {
-            const QString id = json::qtexto(a, "id"), nome = json::qtexto(a, "nome");
+        for (const JogadorSocial& a : amigos) itens.push_back([this, tx, eu, j, a, acaoDe]() -> QWidget* {
+            const QString id = a.id, nome = a.nome;
             auto convidar = botaoMini(Gx::grupo, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), nome } }), [eu, j, id, nome] {
                 if (eu) {
                     [[maybe_unused]] auto t = eu->convidar(id, nome);
                 }
             }, paleta().ouro, QStringLiteral("amigos-convidar-") + id);
-            const bool presenteHoje = json::verdade(a, "presente_hoje");
+            const bool presenteHoje = a.presenteHoje;
             auto presente = presenteHoje ? botaoMini(Gx::check, tx.t(QStringLiteral("presente_enviado")), {}, paleta().ouro, QStringLiteral("amigos-presente-") + id)
                                          : botaoMini(Gx::presente, tx.t(QStringLiteral("mandar_presente")), acaoDe([id](Amigos& am) { return naoAmigos(am.presentear(id)); }, QStringLiteral("presente_enviado")), paleta().ouro,
                                              QStringLiteral("amigos-presente-") + id);
@@ -270,8 +261,8 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
     } else if (aba_ == 1) {
         if (pedidos.empty() && enviados.empty())
             itens.push_back([tx] { return new EstadoVazio(tx.t(QStringLiteral("sem_pedidos")), Gx::correio); });
-        for (const Json& p : pedidos) itens.push_back([this, tx, p, acaoDe] {
-            const QString id = json::qtexto(p, "id");
+        for (const JogadorSocial& p : pedidos) itens.push_back([this, tx, p, acaoDe] {
+            const QString id = p.id;
             return new LinhaJogador(p, jogo_,
                 { botaoMini(Gx::check, tx.t(QStringLiteral("aceitar")), acaoDe([id](Amigos& am) { return naoAmigos(am.responderPedido(id, true)); }, QStringLiteral("agora_amigos")), corBotaoAceitar(), QStringLiteral("amigos-aceitar-") + id),
                     botaoMini(Gx::fechar, tx.t(QStringLiteral("recusar")), acaoDe([id](Amigos& am) { return naoAmigos(am.responderPedido(id, false)); }, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-recusar-") + id) });
@@ -283,16 +274,16 @@ QWidget* TelaAmigos::listaDaAba(const Json& r)
                 return titulo;
             });
         }
-        for (const Json& p : enviados) itens.push_back([this, tx, p, acaoDe] {
-            const QString id = json::qtexto(p, "id");
+        for (const JogadorSocial& p : enviados) itens.push_back([this, tx, p, acaoDe] {
+            const QString id = p.id;
             return new LinhaJogador(p, jogo_, { botaoMini(Gx::fechar, tx.t(QStringLiteral("cancelar")), acaoDe([id](Amigos& am) { return naoAmigos(am.remover(id)); }, std::nullopt), corBotaoClaro(), QStringLiteral("amigos-cancelar-") + id) },
                 false, tx.t(QStringLiteral("aguardando_resposta")));
         });
     } else {
         if (sugestoes.empty())
             itens.push_back([tx] { return new EstadoVazio(tx.t(QStringLiteral("sem_sugestoes")), Gx::busca); });
-        for (const Json& p : sugestoes) itens.push_back([this, tx, p, acaoDe] {
-            const QString id = json::qtexto(p, "id");
+        for (const JogadorSocial& p : sugestoes) itens.push_back([this, tx, p, acaoDe] {
+            const QString id = p.id;
             return new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), acaoDe([id](Amigos& am) { return am.adicionarJogador(id); }, QStringLiteral("pedido_enviado")), corBotaoClaro(), QStringLiteral("amigos-sugestao-adicionar-") + id) });
         });
     }

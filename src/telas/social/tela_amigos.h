@@ -26,7 +26,7 @@ public:
     explicit TelaAmigos(Jogo& jogo, QWidget* pai = nullptr);
 
     int aba() const { return aba_; }
-    const std::vector<Json>& resultados() const { return resultados_; }
+    const std::vector<JogadorSocial>& resultados() const { return resultados_; }
     // The search field's action: a code adds, a name searches (fewer than 2 characters: nothing).
     // Searches may overlap: only the last one started sets the results.
     QCoro::Task<> buscar();
@@ -35,21 +35,21 @@ public:
     QCoro::Task<> acao(std::function<QCoro::Task<bool>(Amigos&)> pedido, std::optional<QString> ok = std::nullopt);
 
 private:
-    QWidget* conteudo(const Json& r);
-    QWidget* colunaEsquerda(const Json& r);
-    QWidget* abas(const Json& r);
-    QWidget* listaDaAba(const Json& r);
+    QWidget* conteudo(const DocumentoAmigos& r);
+    QWidget* colunaEsquerda(const DocumentoAmigos& r);
+    QWidget* abas(const DocumentoAmigos& r);
+    QWidget* listaDaAba(const DocumentoAmigos& r);
     void mostrarResultados();
     QCoro::Task<> recarregar();
     QCoro::Task<> convidar(QString id, QString nome);
     QCoro::Task<> remover(QString id, QString nome);
 
     Jogo& jogo_;
-    CarregaApi<Json>* carga_ = nullptr;
+    CarregaApi<DocumentoAmigos>* carga_ = nullptr;
     QLineEdit* busca_ = nullptr;
     QString textoBusca_;
     int aba_ = 0;
-    std::vector<Json> resultados_;
+    std::vector<JogadorSocial> resultados_;
     QPointer<QWidget> areaResultados_;
     int ultimaBusca_ = 0;
 };

@@ -566,7 +566,7 @@ QCoro::Task<> TelaClubes::abrirMembro(Json membro)
 QCoro::Task<> TelaClubes::abrirConvite()
 {
     QPointer<TelaClubes> eu(this);
-    Json r;
+    DocumentoAmigos r;
     try {
         auto t = jogo_.amigos().carregar();
         r = co_await std::move(t);
@@ -585,11 +585,9 @@ QCoro::Task<> TelaClubes::abrirConvite()
         auto* l = new QVBoxLayout(w);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("clube_convidar"))));
         QList<QWidget*> linhas;
-        for (const Json& a : json::lista(r, "amigos")) {
-            if (!a.is_object())
-                continue;
-            const QString id = json::qtexto(a, "id");
-            auto* linha = new LinhaTarvix({ .titulo = json::qtexto(a, "nome"), .aoTocar = [w, eu, c, id] {
+        for (const JogadorSocial& a : r.amigos) {
+            const QString id = a.id;
+            auto* linha = new LinhaTarvix({ .titulo = a.nome, .aoTocar = [w, eu, c, id] {
                 if (!eu || eu->enviando())
                     return;
                 fecharRota(w);
