@@ -94,9 +94,10 @@ function(tarvix_teste alvo)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${alvo} ${T_SOURCES})
-  # Test code only drives what it tests: unoptimised, and built a few sources to a unit, it costs
-  # less than half as much to compile. The code under test keeps its own flags.
-  target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS} -O0)
+  # Test code only drives what it tests: unoptimised, without debug info (an assertion names its
+  # own file and line) and built a few sources to a unit, it costs less than half as much to
+  # compile. The code under test keeps its own flags, line tables included.
+  target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS} -O0 -g0)
   set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVIX_LOTE_TESTES})
   if(T_SEM_QT)
     target_sources(${alvo} PRIVATE ${PROJECT_SOURCE_DIR}/tests/apoio/main_puro.cpp)

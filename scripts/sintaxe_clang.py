@@ -19,7 +19,9 @@ import subprocess
 import sys
 
 COMPILADOR = re.compile(r"(^|/)(c\+\+|g\+\+|clang\+\+)(-[0-9.]+)?$")
-UNIDADE = re.compile(r"/Unity/unity_[0-9]+_cxx\.cxx$")
+# Units that include several sources: CMake's unity units, and the fuzz targets' (by project path).
+UNIDADE = re.compile(r"(/Unity/unity_[0-9]+_cxx\.cxx|/fuzz/lote_[0-9]+\.cpp)$")
+RAIZ = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ERROS = ["-Werror=dangling", "-Werror=dangling-gsl", "-Werror=return-stack-address"]
 # Headers of the prefix, by the include folder that makes them reachable.
 PREFIXO = [
@@ -43,11 +45,11 @@ def comando(build, fonte):
     unidade = None
     if achada is None:
         # A source built inside a unity unit has no entry of its own: it takes its unit's command.
-        linha = '#include "%s"' % fonte
+        linhas = {'#include "%s"' % fonte, '#include "%s"' % os.path.relpath(fonte, RAIZ)}
         for e in entradas:
             if UNIDADE.search(e["file"]) and os.path.exists(e["file"]):
                 with open(e["file"], encoding="utf-8") as u:
-                    if any(l.rstrip("\n") == linha for l in u):
+                    if any(l.rstrip("\n") in linhas for l in u):
                         achada, unidade = e, e["file"]
                         break
     if achada is None:
