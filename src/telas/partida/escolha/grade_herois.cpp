@@ -12,7 +12,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
-#include "ui/tema/cores_partida.h"
+#include "ui/tema/alfa.h"
 #include "ui/tema/estilo_kit.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
