@@ -12,6 +12,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QScrollArea>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -84,6 +87,27 @@ public:
 private:
     std::chrono::microseconds agora_ { 1'000'000 };
 };
+
+// A scroll area of `linhas` labels on a dark red page, so any field the area paints of its own
+// shows against the page. `preparar` runs on the area before it joins the page's layout.
+template <typename Preparar>
+QScrollArea* areaSobrePaginaVermelha(JanelaKit& j, int linhas, Preparar preparar)
+{
+    QPalette p = j.pagina->palette();
+    p.setColor(QPalette::Window, Qt::darkRed);
+    j.pagina->setPalette(p);
+    auto* conteudo = new QWidget;
+    auto* l = new QVBoxLayout(conteudo);
+    for (int i = 0; i < linhas; ++i)
+        l->addWidget(new QLabel(QStringLiteral("linha %1").arg(i)));
+    auto* area = new QScrollArea;
+    area->setWidget(conteudo);
+    area->setWidgetResizable(true);
+    preparar(area);
+    (new QVBoxLayout(j.pagina))->addWidget(area);
+    processar();
+    return area;
+}
 
 // Where the PNGs for people to look at go: $TARVIX_SAIDA_TESTES/kit/<nome>.png.
 inline QString salvarPng(const QImage& img, const QString& nome) { return salvarPngTeste(img, QStringLiteral("kit"), nome); }

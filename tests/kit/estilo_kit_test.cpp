@@ -99,19 +99,8 @@ TEST(EstiloKit, MenuComItemEscolhidoDesligadoESeparador)
 TEST(EstiloKit, AreaRoladaSemMolduraComAlcaFina)
 {
     JanelaKit j;
-    QPalette p = j.pagina->palette();
-    p.setColor(QPalette::Window, Qt::darkRed);
-    j.pagina->setPalette(p);
-    auto* conteudo = new QWidget;
-    auto* l = new QVBoxLayout(conteudo);
-    for (int i = 0; i < 60; ++i)
-        l->addWidget(new QLabel(QStringLiteral("linha %1").arg(i)));
     // A plain scroll area, nothing done to it: the application's style takes its frame and field.
-    auto* area = new QScrollArea;
-    area->setWidget(conteudo);
-    area->setWidgetResizable(true);
-    (new QVBoxLayout(j.pagina))->addWidget(area);
-    processar();
+    QScrollArea* area = areaSobrePaginaVermelha(j, 60, [](QScrollArea*) {});
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
     processar();
     const QImage foto = j.foto();

@@ -12,20 +12,8 @@ namespace {
 TEST(RolagemKit, SemFundoMostraOQueEstaAtras)
 {
     JanelaKit j;
-    QPalette p = j.pagina->palette();
-    p.setColor(QPalette::Window, Qt::darkRed);
-    j.pagina->setPalette(p);
-    auto* conteudo = new QWidget;
-    auto* l = new QVBoxLayout(conteudo);
-    for (int i = 0; i < 20; ++i)
-        l->addWidget(new QLabel(QStringLiteral("linha %1").arg(i)));
-    auto* area = new QScrollArea;
-    area->setWidget(conteudo);
-    area->setWidgetResizable(true);
-    semFundo(area);
     // Moved into the page's layout after it was made, as screens build their trees.
-    (new QVBoxLayout(j.pagina))->addWidget(area);
-    processar();
+    QScrollArea* area = areaSobrePaginaVermelha(j, 20, [](QScrollArea* a) { semFundo(a); });
     ASSERT_TRUE(area->isVisible());
     // Behind the labels: the page's colour, no frame and no base colour of the area's own.
     const QImage foto = j.foto();
