@@ -7,24 +7,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOption>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
 namespace {
 
 int px(double v) { return std::max(0, qRound(v)); }
-
-// A rectangle's one-pixel edge, drawn inside it.
-void contornar(QPainter* p, const QRect& r, const QColor& cor, int largura)
-{
-    for (int i = 0; i < largura && r.width() > 2 * i && r.height() > 2 * i; ++i) {
-        const QRect d = r.adjusted(i, i, -i, -i);
-        p->fillRect(QRect(d.left(), d.top(), d.width(), 1), cor);
-        p->fillRect(QRect(d.left(), d.bottom(), d.width(), 1), cor);
-        p->fillRect(QRect(d.left(), d.top(), 1, d.height()), cor);
-        p->fillRect(QRect(d.right(), d.top(), 1, d.height()), cor);
-    }
-}
 
 int bordaDe(double largura) { return std::max(1, px(largura)); }
 
@@ -167,7 +156,7 @@ void EstiloKit::drawPrimitive(PrimitiveElement pe, const QStyleOption* o, QPaint
     switch (pe) {
     case PE_PanelTipLabel:
         p->fillRect(o->rect, e_.dica.fundo);
-        contornar(p, o->rect, e_.dica.borda, bordaDe(e_.dica.larguraBorda));
+        qDrawPlainRect(p, o->rect, e_.dica.borda, bordaDe(e_.dica.larguraBorda));
         return;
     case PE_PanelMenu:
         if (!ehMenu(w))
@@ -177,7 +166,7 @@ void EstiloKit::drawPrimitive(PrimitiveElement pe, const QStyleOption* o, QPaint
     case PE_FrameMenu:
         if (!ehMenu(w))
             break;
-        contornar(p, o->rect, e_.menu.borda, bordaDe(e_.menu.larguraBorda));
+        qDrawPlainRect(p, o->rect, e_.menu.borda, bordaDe(e_.menu.larguraBorda));
         return;
     default:
         break;
