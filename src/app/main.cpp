@@ -134,7 +134,7 @@ int tarvix_app_iniciar(QMainWindow* janela)
     auto* vazio = new QWidget;
     vazio->setAutoFillBackground(true);
     QPalette p = vazio->palette();
-    p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    p.setColor(QPalette::Window, paleta().fundo);
     vazio->setPalette(p);
     janela->setCentralWidget(vazio);
     iniciar(janela);

@@ -19,6 +19,7 @@
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/grupo_social.h"
+#include "ui/tema/tema.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -101,7 +102,7 @@ TarvixApp::TarvixApp(Jogo& jogo, QWidget* pai)
     nav_->setObjectName(QStringLiteral("navegador-raiz"));
     nav_->setAutoFillBackground(true);
     QPalette p = nav_->palette();
-    p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    p.setColor(QPalette::Window, paleta().fundo);
     nav_->setPalette(p);
     profundidade_ = new ProfundidadeRotas(this);
     nav_->adicionarObservador(profundidade_);

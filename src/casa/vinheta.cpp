@@ -280,7 +280,7 @@ void VinhetaDaCasa::paintEvent(QPaintEvent*)
 
     // Light logos on a dark background.
     const bool escuro = qGray(p_.fundo.rgb()) < 128;
-    const QColor corTexto = escuro ? QColor(Qt::white) : QColor::fromRgba(0xFF171531);
+    const QColor corTexto = escuro ? QColor(Qt::white) : coresTelas().textoIntroClaro;
     double largura = std::clamp(0.32 * r.width(), 110.0, 560.0);
     double altura = 0.56 * largura;
     if (altura > 0.36 * r.height()) {

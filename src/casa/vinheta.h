@@ -2,6 +2,8 @@
 // The maker's intro vignette: once per run it covers the whole interface with the two brand
 // marks for about three seconds; a tap skips it and a safety timer ends it in any case.
 #include "plataforma/relogio.h"
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QPointer>
@@ -20,9 +22,9 @@ public:
     struct Parametros {
         ms espera { 1200 };
         ms duracaoMarca { 1500 };
-        QColor fundo = QColor::fromRgba(0xFF060D16);
-        QColor borda = QColor::fromRgba(0xFF02060D);
-        QColor acento = QColor::fromRgba(0xFF27E8D2);
+        QColor fundo = paleta().fundo;
+        QColor borda = coresTelas().fundoIntro;
+        QColor acento = paleta().ciano;
         std::function<void()> aoTerminar;
     };
 

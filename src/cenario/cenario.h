@@ -3,6 +3,7 @@
 // bloom, fog) that moves with time and the pointer, within the effective frame rate.
 #include "plataforma/notificador.h"
 #include "src/servicos/graficos.h"
+#include "ui/tema/cores_telas.h"
 
 #include <QColor>
 #include <QPointF>
@@ -17,11 +18,11 @@ class QPainter;
 
 // The scene's five colours by role.
 struct LivingPalette {
-    QColor noite = QColor::fromRgba(0xFF080E22);
-    QColor bruma = QColor::fromRgba(0xFF3E4468);
-    QColor serra = QColor::fromRgba(0xFF101C35);
-    QColor solo = QColor::fromRgba(0xFF183D52);
-    QColor destaque = QColor::fromRgba(0xFF82E6ED);
+    QColor noite = coresTelas().cenario.noite;
+    QColor bruma = coresTelas().cenario.bruma;
+    QColor serra = coresTelas().cenario.serra;
+    QColor solo = coresTelas().cenario.solo;
+    QColor destaque = coresTelas().cenario.destaque;
 };
 
 // Holds the device and gives the effective graphics the scene must use.

@@ -21,13 +21,6 @@
 
 namespace {
 
-const LivingPalette paletaCenario {
-    QColor::fromRgba(0xFF080E22),
-    QColor::fromRgba(0xFF3E4468),
-    QColor::fromRgba(0xFF101C35),
-    QColor::fromRgba(0xFF183D52),
-    QColor::fromRgba(0xFF82E6ED),
-};
 constexpr double profundidade = 0.42;
 
 // The built-in default until a load completes: automatic, custom options at their defaults.
@@ -156,7 +149,7 @@ CenarioMenu::CenarioMenu(QString imagem, double opacidadeImagem, QWidget* filho,
     , opacidade_(std::isfinite(opacidadeImagem) ? opacidadeImagem : 1.0)
     , animar_(animar)
     , controlador_(new ControladorCenario(aparelhoGraficos(true, nullptr), std::move(carregar), this))
-    , cena_(new LivingScene(controlador_, paletaCenario, this))
+    , cena_(new LivingScene(controlador_, LivingPalette {}, this))
     , camada_(new CamadaImagem(this, cena_))
     , filho_(filho)
     , observador_(std::make_unique<Observador>(this))

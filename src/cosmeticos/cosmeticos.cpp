@@ -77,13 +77,13 @@ qint64 inteiro(const Json& o, std::string_view k, qint64 padrao)
 QRgb Cosmeticos::corDe(const Json& v)
 {
     if (!v.is_string())
-        return 0xFF27E8D2;
+        return paleta().ciano.rgba();
     const QString t = QString::fromStdString(v.get<std::string>());
     if (t.size() != 7 || !t.startsWith(u'#'))
-        return 0xFF27E8D2;
+        return paleta().ciano.rgba();
     bool ok = false;
     const uint c = (QStringLiteral("ff") + t.mid(1)).toUInt(&ok, 16);
-    return ok ? c : 0xFF27E8D2;
+    return ok ? c : paleta().ciano.rgba();
 }
 
 std::optional<Json> Cosmeticos::aceitar(const QByteArray& bytes)

@@ -3,6 +3,7 @@
 // matrix), emotes, the chroma price and the emote wheel's size. A compiled-in copy is in force
 // until the data file ("dados/cosmeticos.json", a pack's copy first) is loaded.
 #include "plataforma/json.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QHash>
@@ -24,7 +25,7 @@ struct SkinDados {
     QString raridade;
     QString colecao;
     NomesPorIdioma nomes;
-    QRgb cor = 0xFF27E8D2;
+    QRgb cor = paleta().ciano.rgba();
     QString pasta;
 };
 
@@ -32,7 +33,7 @@ struct CromaDados {
     QString id;
     QString skin;
     NomesPorIdioma nomes;
-    QRgb cor = 0xFF27E8D2;
+    QRgb cor = paleta().ciano.rgba();
     double matiz = 0;
     double saturacao = 1.0;
     double brilho = 1.0;

@@ -3,6 +3,8 @@
 #include "plataforma/notificador.h"
 #include "sim/src/dados/herois.h"
 #include "src/servicos/ativos_embutidos.h"
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
 
 #include <QStringList>
 
@@ -176,7 +178,7 @@ QColor Arte::corHeroi(const QString& heroi)
 {
     const std::string id = heroi.toStdString();
     if (!sim::heroiExiste(id))
-        return QColor::fromRgba(0xFF27E8D2);
+        return paleta().ciano;
     return QColor::fromRgba(sim::heroiPorId(id).cor);
 }
 
@@ -196,16 +198,17 @@ void Arte::esquecer()
 
 QColor corLiga(const QString& liga)
 {
-    static const QHash<QString, QRgb> cores {
-        { QStringLiteral("brasa"), 0xFFE0703A },
-        { QStringLiteral("cobalto"), 0xFF4F8CFF },
-        { QStringLiteral("ambar"), 0xFFFFB347 },
-        { QStringLiteral("prisma"), 0xFFB68CFF },
-        { QStringLiteral("solar"), 0xFFFFE066 },
-        { QStringLiteral("astral"), 0xFF9FF3FF },
-        { QStringLiteral("convergente"), 0xFFFF4FA3 },
+    const auto& l = coresTelas().ligas;
+    static const QHash<QString, QColor> cores {
+        { QStringLiteral("brasa"), l.brasa },
+        { QStringLiteral("cobalto"), l.cobalto },
+        { QStringLiteral("ambar"), l.ambar },
+        { QStringLiteral("prisma"), paleta().violeta },
+        { QStringLiteral("solar"), l.solar },
+        { QStringLiteral("astral"), l.astral },
+        { QStringLiteral("convergente"), paleta().rosa },
     };
-    return QColor::fromRgba(cores.value(liga, 0xFF9DB3C6));
+    return cores.value(liga, paleta().apagado);
 }
 
 const QStringList& ligasEmOrdem()
@@ -231,13 +234,14 @@ QString normalizarRaridade(const QString& r)
 QColor corRaridade(const QString& raridade)
 {
     const QString r = normalizarRaridade(raridade);
+    const auto& c = coresTelas().raridades;
     if (r == QLatin1String("raro"))
-        return QColor::fromRgba(0xFF59B8FF);
+        return c.raro;
     if (r == QLatin1String("epico"))
-        return QColor::fromRgba(0xFFB36BFF);
+        return c.epico;
     if (r == QLatin1String("lendario"))
-        return QColor::fromRgba(0xFFFFB84D);
+        return c.lendario;
     if (r == QLatin1String("mitico"))
-        return QColor::fromRgba(0xFFFF5F7E);
-    return QColor::fromRgba(0xFFA9B4C2);
+        return c.mitico;
+    return c.comum;
 }

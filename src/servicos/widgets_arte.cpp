@@ -5,6 +5,7 @@
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/limpeza_imagem.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/pixmap_guardado.h"
 
@@ -396,7 +397,7 @@ void pintarHex(QPainter& p, const QRectF& r, const QColor& k, const QString& tex
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(r.topLeft(), r.bottomRight());
     g.setColorAt(0, misturar(k, paleta().fundo, 0.35));
-    g.setColorAt(1, QColor::fromRgba(0xFF0B1724));
+    g.setColorAt(1, paleta().campo);
     p.fillRect(r, g);
     const double s = std::min(r.width(), r.height());
     p.setPen(QPen(comOpacidade(k, 0.8), 2));
@@ -412,8 +413,8 @@ void pintarGema(QPainter& p, const QRectF& r, const QString& tipo)
     const double w = r.width(), h = r.height();
     const QPointF o = r.topLeft();
     const auto pt = [&](double x, double y) { return o + QPointF(x * w, y * h); };
-    const QColor gema = QColor::fromRgba(tipo == QLatin1String("prisma") ? 0xFFB68CFF : tipo == QLatin1String("ouro") ? 0xFFFFC65C
-                                                                                                                      : 0xFF7FE7FF);
+    const auto& gemas = coresTelas().gemas;
+    const QColor gema = tipo == QLatin1String("prisma") ? paleta().violeta : tipo == QLatin1String("ouro") ? paleta().ouro : gemas.lumen;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -433,19 +434,19 @@ void pintarGema(QPainter& p, const QRectF& r, const QString& tipo)
         QRadialGradient g(r.center(), std::min(w, h) / 2);
         g.setColorAt(0, Qt::white);
         g.setColorAt(0.5, gema);
-        g.setColorAt(1, QColor::fromRgba(0xFFB7802A));
+        g.setColorAt(1, gemas.bordaOuro);
         p.setBrush(g);
         p.drawEllipse(r.center(), 0.46 * w, 0.46 * w);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor::fromRgba(0xFFB7802A), 0.06 * w));
+        p.setPen(QPen(gemas.bordaOuro, 0.06 * w));
         p.drawEllipse(r.center(), 0.3 * w, 0.3 * w);
     } else {
         QPolygonF pipa;
         pipa << pt(0.5, 0) << pt(1, 0.38) << pt(0.5, 1) << pt(0, 0.38);
         QLinearGradient g(r.topLeft(), r.bottomRight());
-        g.setColorAt(0, QColor::fromRgba(0xFFE9DCFF));
+        g.setColorAt(0, gemas.prismaClaro);
         g.setColorAt(0.5, gema);
-        g.setColorAt(1, QColor::fromRgba(0xFF5B2FB8));
+        g.setColorAt(1, gemas.prismaEscuro);
         p.setBrush(g);
         p.drawPolygon(pipa);
         p.setBrush(Qt::NoBrush);

@@ -5,6 +5,7 @@
 #include "src/widgets/zyr_pecas.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QAccessible>
@@ -134,7 +135,7 @@ ZyrChat::ZyrChat(std::shared_ptr<ZyrApi> api, ZyrAmbiente ambiente, Escolher esc
     l->addLayout(cab);
     auto* linha = new QFrame;
     linha->setFixedHeight(1);
-    linha->setStyleSheet(QStringLiteral("background:#2A4A68"));
+    linha->setStyleSheet(QStringLiteral("background:%1").arg(paleta().linha.name()));
     l->addWidget(linha);
     topo_ = new QVBoxLayout;
     topo_->setSpacing(6);

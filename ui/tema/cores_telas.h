@@ -9,6 +9,42 @@ struct CoresTelas {
     QColor balaoChatMeu = QColor::fromRgba(0xFF103D42);
     QColor sombraCapitulo = QColor::fromRgba(0xEE03080F);
     QColor fundoIntro = QColor::fromRgba(0xFF02060D);
+    QColor textoIntroClaro = QColor::fromRgba(0xFF171531); // brand marks on a light intro
+
+    // The menu scenery's five roles.
+    struct Cenario {
+        QColor noite = QColor::fromRgba(0xFF080E22);
+        QColor bruma = QColor::fromRgba(0xFF3E4468);
+        QColor serra = QColor::fromRgba(0xFF101C35);
+        QColor solo = QColor::fromRgba(0xFF183D52);
+        QColor destaque = QColor::fromRgba(0xFF82E6ED);
+    } cenario;
+
+    // League badges by league id (an unknown league is muted).
+    struct Ligas {
+        QColor brasa = QColor::fromRgba(0xFFE0703A);
+        QColor cobalto = QColor::fromRgba(0xFF4F8CFF);
+        QColor ambar = QColor::fromRgba(0xFFFFB347);
+        QColor solar = QColor::fromRgba(0xFFFFE066);
+        QColor astral = QColor::fromRgba(0xFF9FF3FF);
+    } ligas;
+
+    // Item rarity, from common up.
+    struct Raridades {
+        QColor comum = QColor::fromRgba(0xFFA9B4C2);
+        QColor raro = QColor::fromRgba(0xFF59B8FF);
+        QColor epico = QColor::fromRgba(0xFFB36BFF);
+        QColor lendario = QColor::fromRgba(0xFFFFB84D);
+        QColor mitico = QColor::fromRgba(0xFFFF5F7E);
+    } raridades;
+
+    // Currency gems: the lumen star and the shading of the gold coin and the prism kite.
+    struct Gemas {
+        QColor lumen = QColor::fromRgba(0xFF7FE7FF);
+        QColor bordaOuro = QColor::fromRgba(0xFFB7802A);
+        QColor prismaClaro = QColor::fromRgba(0xFFE9DCFF);
+        QColor prismaEscuro = QColor::fromRgba(0xFF5B2FB8);
+    } gemas;
 };
 
 inline const CoresTelas& coresTelas()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace zyr {
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr unsigned maxCaixas = 4096;
 constexpr std::uint32_t maxPalavraAlta = 60;
+// A 32-bit duration of all ones means "unknown", which a message attachment may not be.
+constexpr std::uint32_t duracaoDesconhecida32 = std::numeric_limits<std::uint32_t>::max();
 
 [[noreturn]] void invalido() { throw ErroFormato("video_invalido"); }
 
@@ -134,7 +137,7 @@ Tempo Video::tempo(const Caixa& c, std::size_t min0, std::size_t min1) const
     t.escala = u32(c.inicio + (v == 0 ? 12 : 20));
     if (v == 0) {
         t.duracao = u32(c.inicio + 16);
-        if (t.duracao == 0xFFFFFFFFu)
+        if (t.duracao == duracaoDesconhecida32)
             invalido();
     } else {
         t.duracao = u64(c.inicio + 24);
@@ -252,7 +255,7 @@ void Video::validar()
         std::uint64_t m;
         if (v == 0) {
             m = u32(tkhd.inicio + 20);
-            if (m == 0xFFFFFFFFu)
+            if (m == duracaoDesconhecida32)
                 invalido();
         } else {
             m = u64(tkhd.inicio + 28);
