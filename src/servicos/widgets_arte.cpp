@@ -10,6 +10,7 @@
 #include "ui/tema/pixmap_guardado.h"
 
 #include <QGraphicsEffect>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -185,6 +186,48 @@ QString tipoMoeda(const QString& moeda)
     return QStringLiteral("lumen");
 }
 
+namespace {
+
+// Six ever wider strokes of the letter at 12 % each: where they overlap the colour builds up.
+void tracarBrilho(QPainter& p, const QPainterPath& texto, const QColor& c)
+{
+    for (int i = 6; i >= 1; --i) {
+        QPen pen(comOpacidade(c, 0.12), 18.0 * i / 6.0 * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.strokePath(texto, pen);
+    }
+}
+
+// The glow drawn once in white for an initial, size and pixel scale; each hero tints a copy.
+// The wide strokes were most of a fallback's cost, and a screen of heroes paints dozens.
+struct MascaraBrilho {
+    QImage alfa;
+    QRectF caixa; // around the letter's centre, in the painter's units
+};
+
+const MascaraBrilho& mascaraBrilho(const QString& inicial, const QFont& fonte, double escala)
+{
+    thread_local QHash<QString, MascaraBrilho> guardadas;
+    const QString chave = inicial + QLatin1Char(':') + fonte.key() + QLatin1Char(':') + QString::number(escala);
+    if (auto it = guardadas.constFind(chave); it != guardadas.cend())
+        return *it;
+    if (guardadas.size() >= 256)
+        guardadas.clear();
+    const QPainterPath texto = caminhoTexto(inicial, fonte, QPointF(0, 0));
+    // The widest pen reaches 18 units past the outline.
+    const QRectF caixa = QRectF(texto.boundingRect().adjusted(-19, -19, 19, 19).toAlignedRect());
+    MascaraBrilho b { QImage((caixa.size() * escala).toSize(), QImage::Format_ARGB32_Premultiplied), caixa };
+    b.alfa.fill(Qt::transparent);
+    QPainter q(&b.alfa);
+    q.setRenderHint(QPainter::Antialiasing);
+    q.scale(escala, escala);
+    q.translate(-caixa.topLeft());
+    tracarBrilho(q, texto, Qt::white);
+    q.end();
+    return *guardadas.insert(chave, std::move(b));
+}
+
+} // namespace
+
 void pintarReservaHeroi(QPainter& p, const QRectF& r0, const QString& heroi, const QString& idioma)
 {
     QRectF r = r0;
@@ -210,11 +253,20 @@ void pintarReservaHeroi(QPainter& p, const QRectF& r0, const QString& heroi, con
         const qsizetype fim = f.toNextBoundary();
         inicial = nome.left(fim > 0 ? fim : 1).toUpper();
     }
-    const QPainterPath texto = caminhoTexto(inicial, tituloEstilo(d * 0.5).fonte(), r.center());
+    const QFont fonte = tituloEstilo(d * 0.5).fonte();
+    const QPainterPath texto = caminhoTexto(inicial, fonte, r.center());
     // Soft glow of the hero's colour (blur radius 18) under the letter.
-    for (int i = 6; i >= 1; --i) {
-        QPen pen(comOpacidade(c, 0.12), 18.0 * i / 6.0 * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.strokePath(texto, pen);
+    const QTransform m = p.deviceTransform();
+    if (m.type() <= QTransform::TxScale && m.m11() == m.m22() && m.m11() > 0) {
+        const MascaraBrilho& b = mascaraBrilho(inicial, fonte, m.m11());
+        QImage tinta = b.alfa;
+        QPainter t(&tinta);
+        t.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        t.fillRect(tinta.rect(), c);
+        t.end();
+        p.drawImage(QRectF(r.center() + b.caixa.topLeft(), b.caixa.size()), tinta);
+    } else {
+        tracarBrilho(p, texto, c);
     }
     p.fillPath(texto, comOpacidade(Qt::white, 0.9));
     p.restore();

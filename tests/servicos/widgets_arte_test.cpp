@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -85,6 +87,38 @@ TEST_F(WidgetsArte, NomesEInicialDaReserva)
     p.end();
     EXPECT_NE(qAlpha(img.pixel(60, 60)), 0);
     EXPECT_EQ(qAlpha(img.pixel(150, 150)), 0);
+}
+
+// The glow is drawn once per initial and size and tinted per hero: it must look as the six
+// stroked pens do (a painter that is not a plain scale still strokes them), in each hero's own
+// colour when heroes share an initial.
+TEST_F(WidgetsArte, BrilhoPartilhadoPintaComoOsTracos)
+{
+    const auto pintar = [](const QString& heroi, QTransform t) {
+        QImage img(120, 120, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setTransform(t);
+        pintarReservaHeroi(p, QRectF(0, 0, 120, 120), heroi, QStringLiteral("en"));
+        return img;
+    };
+    const QTransform tracado = QTransform::fromScale(1, 1 + 1e-9);
+    for (const char* id : { "arvossa", "aegis", "astrel" }) {
+        const QString heroi = QString::fromLatin1(id);
+        const QImage antes = pintar(heroi, tracado), agora = pintar(heroi, {});
+        int maior = 0;
+        double soma = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const QRgb a = antes.pixel(x, y), b = agora.pixel(x, y);
+                const int d = std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
+                maior = std::max(maior, d);
+                soma += d;
+            }
+        // Eight-bit rounding: six blends of 12 % against one of their sum.
+        EXPECT_LE(maior, 8) << id;
+        EXPECT_LT(soma / (120 * 120), 0.5) << id;
+    }
 }
 
 TEST_F(WidgetsArte, ChaveAusenteMostraAReservaSemLer)

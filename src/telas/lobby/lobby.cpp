@@ -33,6 +33,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/aquecer_texto.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -436,7 +437,16 @@ void Lobby::resizeEvent(QResizeEvent*)
     faixaWidget_->setGeometry((width() - w) / 2, 60, w, s.height());
 }
 
-void Lobby::showEvent(QShowEvent*) { redesenhar(); }
+void Lobby::showEvent(QShowEvent*)
+{
+    redesenhar();
+    // The screens the lobby opens draw these styles: their faces load here, in idle turns,
+    // instead of in each screen's first frame.
+    if (!textoAquecido_) {
+        textoAquecido_ = true;
+        aquecerTexto(this, estilosFrequentes());
+    }
+}
 
 void Lobby::changeEvent(QEvent* e)
 {

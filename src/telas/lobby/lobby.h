@@ -138,6 +138,7 @@ private:
     bool lembrando_ = false;
     bool ligacaoOferecida_ = false;
     bool guiaAtiva_ = false;
+    bool textoAquecido_ = false;
     QString ultimaTroca_;
 
     LobbyDesktop* desktop_ = nullptr;
