@@ -226,15 +226,29 @@ QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo)
     return enviar("POST", id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::agenda() const
+QCoro::Task<DocumentoAgenda> Administracao::agenda() const
 {
-    return ler(QStringLiteral("/admin/liveops/agenda"));
+    auto t = ler(QStringLiteral("/admin/liveops/agenda"));
+    co_return DocumentoAgenda::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::mudarAgenda(Json corpo) const
+QCoro::Task<std::optional<EventoAgenda>> Administracao::previaAgenda(Json id, Json evento) const
 {
-    auto t = api_->post(QStringLiteral("/admin/liveops/agenda"), std::move(corpo));
-    co_return co_await std::move(t);
+    auto t = api_->post(QStringLiteral("/admin/liveops/agenda"), corpoAgendaAdmin("previa", Json { { "id", std::move(id) } }, std::move(evento), std::nullopt));
+    const Json r = co_await std::move(t);
+    const Json& validado = json::em(r, "evento");
+    co_return validado.is_object() ? std::optional(EventoAgenda::ler(validado)) : std::nullopt;
+}
+
+QCoro::Task<> Administracao::aplicarAgenda(Json id, Json evento, QString motivo) const
+{
+    const char* acao = id.is_null() ? "criar" : "editar";
+    return enviar("POST", QStringLiteral("/admin/liveops/agenda"), corpoAgendaAdmin(acao, Json { { "id", std::move(id) } }, std::move(evento), std::move(motivo)));
+}
+
+QCoro::Task<> Administracao::encerrarAgenda(Json id, QString motivo) const
+{
+    return enviar("POST", QStringLiteral("/admin/liveops/agenda"), corpoAgendaAdmin("encerrar", Json { { "id", std::move(id) } }, std::nullopt, std::move(motivo)));
 }
 
 QCoro::Task<Json> Administracao::eventos() const
@@ -268,19 +282,34 @@ QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
     return enviar("PUT", QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
 }
 
-QCoro::Task<Json> Administracao::balanceamento() const
+QCoro::Task<DocumentoBalanceamento> Administracao::balanceamento() const
 {
-    return ler(QStringLiteral("/admin/balanceamento"));
+    auto t = ler(QStringLiteral("/admin/balanceamento"));
+    co_return DocumentoBalanceamento::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::previaBalanceamento(Json corpo) const
+QCoro::Task<PreviaBalanceamento> Administracao::previaBalanceamento(Json chave, Json valor, bool contrato) const
 {
+    Json corpo = Json::object();
+    corpo["chave"] = std::move(chave);
+    corpo["valor"] = std::move(valor);
+    if (contrato)
+        corpo["contrato"] = 1;
     auto t = api_->post(QStringLiteral("/admin/balanceamento/previa"), std::move(corpo));
-    co_return objetoAdmin(co_await std::move(t));
+    co_return PreviaBalanceamento::ler(objetoAdmin(co_await std::move(t)));
 }
 
-QCoro::Task<> Administracao::salvarBalanceamento(Json corpo) const
+QCoro::Task<> Administracao::salvarBalanceamento(Json chave, Json valor, QString motivo, std::optional<ContratoBalanceamento> contrato) const
 {
+    Json corpo = Json::object();
+    corpo["chave"] = std::move(chave);
+    corpo["valor"] = std::move(valor);
+    corpo["motivo"] = ss(motivo);
+    if (contrato) {
+        corpo["contrato"] = 1;
+        corpo["revisao"] = contrato->revisao;
+        corpo["confirmo"] = contrato->confirmo;
+    }
     return enviar("POST", QStringLiteral("/admin/balanceamento"), std::move(corpo));
 }
 

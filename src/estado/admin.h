@@ -4,6 +4,7 @@
 // Every id taken from a reply or typed by staff is encoded before it enters a path. A cheap
 // value over `Api`: a sheet keeps its own copy, so a request outlives the view that started it.
 #include "plataforma/json.h"
+#include "src/estado/documentos_admin.h"
 
 #include <QString>
 #include <QStringList>
@@ -106,15 +107,23 @@ public:
     QCoro::Task<Json> avaliacaoLoja() const;
     QCoro::Task<> salvarAvaliacaoLoja(Json config) const;
 
-    // The live balance parameters; a preview of one value; a save.
-    QCoro::Task<Json> balanceamento() const;
-    QCoro::Task<Json> previaBalanceamento(Json corpo) const;
-    QCoro::Task<> salvarBalanceamento(Json corpo) const;
+    // The live balance parameters; a preview of one value (`chave` as the parameter gave it);
+    // a save, which in contract mode carries the preview's revision and the confirmed flag.
+    QCoro::Task<DocumentoBalanceamento> balanceamento() const;
+    QCoro::Task<PreviaBalanceamento> previaBalanceamento(Json chave, Json valor, bool contrato) const;
+    struct ContratoBalanceamento {
+        qint64 revisao = 0;
+        bool confirmo = false;
+    };
+    QCoro::Task<> salvarBalanceamento(Json chave, Json valor, QString motivo, std::optional<ContratoBalanceamento> contrato) const;
 
-    // The live-operations agenda with its catalogues; one of its changes ("previa", "criar",
-    // "editar", "encerrar"), whose reply is returned (a preview's "evento").
-    QCoro::Task<Json> agenda() const;
-    QCoro::Task<Json> mudarAgenda(Json corpo) const;
+    // The live-operations agenda with its catalogues, and its changes. `id` is the stored
+    // event's (null for a new one). A preview gives the event the server validated, none when
+    // the reply holds no map; applying sends that event ("criar" without an id, else "editar").
+    QCoro::Task<DocumentoAgenda> agenda() const;
+    QCoro::Task<std::optional<EventoAgenda>> previaAgenda(Json id, Json evento) const;
+    QCoro::Task<> aplicarAgenda(Json id, Json evento, QString motivo) const;
+    QCoro::Task<> encerrarAgenda(Json id, QString motivo) const;
 
     // The balance change history and the undo of one change at a revision.
     QCoro::Task<Json> historicoBalanceamento() const;

@@ -727,11 +727,11 @@ TEST_F(ContasAdminTeste, AvaliacaoLojaPoliticaENulos)
 TEST_F(ContasAdminTeste, BalanceamentoDivisoesContratoEReferencia)
 {
     const struct {
-        Json passo;
+        std::optional<double> passo;
         std::optional<int> divisoes;
-    } divisoes[] = { { 0.25, 8 }, { 0.0001, 1000 }, { 0, std::nullopt }, { Json(), std::nullopt }, { 10, 1 } };
+    } divisoes[] = { { 0.25, 8 }, { 0.0001, 1000 }, { 0, std::nullopt }, { std::nullopt, std::nullopt }, { 10, 1 } };
     for (const auto& d : divisoes)
-        EXPECT_EQ(divisoesBalanceamentoAdmin(0, 2, d.passo), d.divisoes) << d.passo.dump();
+        EXPECT_EQ(divisoesBalanceamentoAdmin(0, 2, d.passo), d.divisoes) << d.passo.value_or(-1);
     EXPECT_EQ(valorBalanceamentoAdmin(1.23456, false), 1.2346);
     EXPECT_EQ(textoBalanceamentoAdmin(1.23456, false), QStringLiteral("1.23"));
     EXPECT_EQ(valorBalanceamentoAdmin(7.5, true), 8);
@@ -760,7 +760,8 @@ TEST_F(ContasAdminTeste, BalanceamentoDivisoesContratoEReferencia)
         { "abcd", previaFora, false, false, true },
     };
     for (const auto& r : regras) {
-        const EdicaoBalanceamento e { .motivo = QString::fromLatin1(r.motivo), .confirmado = r.confirmado, .previa = r.previa };
+        const EdicaoBalanceamento e { .motivo = QString::fromLatin1(r.motivo), .confirmado = r.confirmado,
+            .previa = r.previa ? std::optional(PreviaBalanceamento::ler(*r.previa)) : std::nullopt };
         EXPECT_EQ(e.podeSalvar(r.contrato), r.pode) << r.motivo << " " << (r.previa ? r.previa->dump() : "-") << r.contrato;
     }
 

@@ -6,7 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/rede/api_erro.h"
 #include "src/telas/admin/acesso_admin.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"

@@ -7,7 +7,7 @@
 #include "src/l10n/textos.h"
 #include "src/rede/api_erro.h"
 #include "src/telas/admin/acoes_conta_admin.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "src/widgets/avatar.h"
@@ -21,6 +21,7 @@
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -289,11 +290,11 @@ QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const Json& r, std::funct
     l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_plataforma")), junta({ "plataforma", "canal", "geo_pais" })));
     l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_criada")),
         quandoAdmin(json::em(conta, "created_at")) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(json::em(conta, "last_seen_at"))));
-    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_lumens")), tx.n(carteira[QStringLiteral("lumens")]), QColor::fromRgba(0xFF7FE7FF)));
-    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_prismas")), tx.n(carteira[QStringLiteral("prismas")]), QColor::fromRgba(0xFFB68CFF)));
+    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_lumens")), tx.n(carteira[QStringLiteral("lumens")]), coresTelas().lumensAdmin));
+    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_prismas")), tx.n(carteira[QStringLiteral("prismas")]), paleta().violeta));
     const bool susp = suspensa(conta);
     if (susp)
-        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_suspensa")), quandoAdmin(json::em(conta, "suspended_at")), QColor::fromRgba(0xFFFF5D5D)));
+        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_suspensa")), quandoAdmin(json::em(conta, "suspended_at")), paleta().erro));
     if (const Json& a = json::em(r, "avaliacao_loja"); a.is_object())
         for (QWidget* w : fichaAvaliacaoAdmin(tx, a))
             l->addWidget(w);

@@ -10,6 +10,7 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/rolagem.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -118,7 +119,7 @@ CorreioAdmin::CorreioAdmin(Jogo& jogo, const Json& pode, QWidget* pai)
         }));
         linha->addStretch(1);
         l->addLayout(linha);
-        resultado_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = QColor::fromRgba(0xFF4CD964) }));
+        resultado_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = coresTelas().enviadoCorreioAdmin }));
         resultado_->setObjectName(QStringLiteral("adm-correio-resultado"));
         resultado_->hide();
         l->addWidget(resultado_);

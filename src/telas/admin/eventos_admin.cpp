@@ -132,7 +132,7 @@ QWidget* EventosAdmin::montar(const Json& r)
             b->setObjectName(QStringLiteral("adm-evento-encerrar"));
             linha->addWidget(b);
         }
-        auto* painel = new PainelTarvix(w, QMarginsF(10, 8, 10, 8), EstiloPainel { .borda = QColor::fromRgba(estado == QLatin1String("ativo") ? 0xFF58E08F : 0xFF2A4A68) });
+        auto* painel = new PainelTarvix(w, QMarginsF(10, 8, 10, 8), EstiloPainel { .borda = estado == QLatin1String("ativo") ? paleta().verde : paleta().linha });
         painel->setObjectName(QStringLiteral("adm-evento"));
         l->addWidget(painel);
     }
@@ -235,7 +235,7 @@ QCoro::Task<> EventosAdmin::novo(Json r)
         const Json limites = json::mapa(r, "limites");
         if (limites.contains("mult_max")) {
             auto* nota = new RotuloTarvix(tx.t(QStringLiteral("adm_teto_gm"), { { QStringLiteral("m"), textoAdmin(limites["mult_max"]) }, { QStringLiteral("h"), QString::number(horasMax) } }),
-                corpoEstilo(12, { .cor = QColor::fromRgba(0xFFFFC65C) }));
+                corpoEstilo(12, { .cor = paleta().ouro }));
             nota->setObjectName(QStringLiteral("adm-evento-teto"));
             l->addWidget(nota);
         }

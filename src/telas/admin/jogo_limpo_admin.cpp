@@ -3,7 +3,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
@@ -41,8 +41,8 @@ QString ouTraco(const Json& v)
 QColor bordaOcorrenciaAdmin(const Json& o)
 {
     if (decidida(o))
-        return QColor::fromRgba(0xFF2A4A68);
-    return situacaoDe(o) == QLatin1String("ok") ? QColor::fromRgba(0xFFFFC65C) : QColor::fromRgba(0xFFFF5D5D);
+        return paleta().linha;
+    return situacaoDe(o) == QLatin1String("ok") ? paleta().ouro : paleta().erro;
 }
 
 QWidget* cartaoOcorrenciaAdmin(const Textos& tx, const Json& o, bool decidir, std::function<void(QString)> agir)

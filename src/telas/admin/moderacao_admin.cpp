@@ -230,7 +230,7 @@ QWidget* ModeracaoAdmin::cartao(const Textos& tx, const Json& reg)
         l->addWidget(botoes);
     else
         delete botoes;
-    auto* painel = new PainelTarvix(w, QMarginsF(12, 12, 12, 12), EstiloPainel { .cor = QColor::fromRgba(0xFF0F2133), .borda = QColor::fromRgba(0xFF2A4A68), .chanfro = 12, .opacidade = 0.88 });
+    auto* painel = new PainelTarvix(w, QMarginsF(12, 12, 12, 12), EstiloPainel { .cor = paleta().superficie, .borda = paleta().linha, .chanfro = 12, .opacidade = 0.88 });
     painel->setObjectName(QStringLiteral("adm-mod-cartao"));
     return painel;
 }

@@ -2,7 +2,7 @@
 
 #include "src/l10n/textos.h"
 #include "src/rede/api_erro.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -20,27 +20,6 @@ constexpr int maxMotivoModeracao = 300;
 
 } // namespace
 
-QString textoAdmin(const Json& valor, qsizetype maximo)
-{
-    if (valor.is_string())
-        return qs(valor.get<std::string>()).left(maximo);
-    if (valor.is_number() || valor.is_boolean())
-        return qs(valor.dump()).left(maximo);
-    return {};
-}
-
-QString rotuloAdmin(const Json& valor, const QString& lingua, const QString& reserva)
-{
-    if (valor.is_object()) {
-        if (valor.contains(ss(lingua)))
-            return textoAdmin(valor[ss(lingua)]);
-        return valor.contains("pt") ? textoAdmin(valor["pt"]) : reserva;
-    }
-    if (valor.is_string() && !valor.get<std::string>().empty())
-        return textoAdmin(valor);
-    return reserva;
-}
-
 std::optional<QString> valorMinorAdmin(const Json& pedido)
 {
     const std::optional<double> v = json::numero(pedido, "amount_minor");
@@ -49,7 +28,7 @@ std::optional<QString> valorMinorAdmin(const Json& pedido)
     return QString::number(std::clamp(*v, -1e15, 1e15) / 100.0, 'f', 2);
 }
 
-QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, QColor cor)
+QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, std::optional<QColor> cor)
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("adm-linha"));
@@ -58,7 +37,7 @@ QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, QColor cor
     l->setContentsMargins(0, 0, 0, 4);
     l->setSpacing(7); // the two blanks between label and value
     l->addWidget(new RotuloTarvix(rotulo, corpoEstilo(12, { .cor = paleta().apagado })));
-    auto* v = new RotuloTarvix(valor, corpoEstilo(13, { .cor = cor, .peso = 700 }));
+    auto* v = new RotuloTarvix(valor, corpoEstilo(13, { .cor = cor.value_or(paleta().texto), .peso = 700 }));
     v->setObjectName(QStringLiteral("adm-linha-valor"));
     l->addWidget(v, 1);
     return w;
@@ -108,14 +87,11 @@ QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto)
     co_return r.toString();
 }
 
-QWidget* cargaAdmin(QWidget* dono, std::function<QCoro::Task<Json>()> carregar, std::function<QWidget*(const Json&)> montar)
+void encaixarCargaAdmin(QWidget* dono, QWidget* carga)
 {
-    QPointer<QWidget> vivo(dono);
-    auto* c = new CarregaApi<Json>(std::move(carregar), [vivo, montar = std::move(montar)](CarregaApi<Json>*, const Json& r) -> QWidget* { return vivo ? montar(r) : new QWidget; });
     auto* l = new QVBoxLayout(dono);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(c);
-    return c;
+    l->addWidget(carga);
 }
 
 QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido)

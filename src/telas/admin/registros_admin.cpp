@@ -6,7 +6,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/telas/admin/acesso_admin.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "src/widgets/avatar.h"
@@ -21,6 +21,7 @@
 #include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -34,7 +35,7 @@ const char* const papeisEquipe[] = { "gm", "suporte", "conteudo", "leitura", "fi
 
 QWidget* notaAviso(const QString& texto)
 {
-    auto* r = new RotuloTarvix(texto, corpoEstilo(12.5, { .cor = QColor::fromRgba(0xFFFFB547) }));
+    auto* r = new RotuloTarvix(texto, corpoEstilo(12.5, { .cor = coresTelas().avisoRegistroAdmin }));
     r->setObjectName(QStringLiteral("adm-nota"));
     return r;
 }

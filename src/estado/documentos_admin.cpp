@@ -1,0 +1,344 @@
+#include "src/estado/documentos_admin.h"
+
+#include "plataforma/data_hora.h"
+#include "src/estado/datas_admin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char* const linguasAgenda[] = { "pt", "en", "ja" };
+constexpr qsizetype maxListaAgenda = 500;
+
+bool temIdAgenda(const Json& guardado) { return guardado.is_object() && !json::em(guardado, "id").is_null(); }
+
+// "12, ,34" as ["12", "34"].
+Json listaValoresAgenda(const QString& campo)
+{
+    Json r = Json::array();
+    for (const QString& p : campo.split(QLatin1Char(',')))
+        if (const QString t = p.trimmed(); !t.isEmpty() && r.size() < maxListaAgenda)
+            r.push_back(ss(t));
+    return r;
+}
+
+std::optional<QDateTime> instanteAgenda(const QString& iso) { return lerDataHoraIso(iso); }
+
+// The first `maximo` maps of the list under k, read by `ler`.
+template <typename Ler>
+auto lerMapasAdmin(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
+{
+    std::vector<decltype(ler(j))> r;
+    const Json& l = json::em(j, k);
+    if (!l.is_array())
+        return r;
+    for (const Json& e : l) {
+        if (r.size() >= maximo)
+            break;
+        if (e.is_object())
+            r.push_back(ler(e));
+    }
+    return r;
+}
+
+QString textoDeAdmin(const Json& m, std::string_view k, qsizetype maximo = 200) { return textoAdmin(json::em(m, k), maximo); }
+
+std::optional<double> numeroDeAdmin(const Json& m, std::string_view k)
+{
+    const std::optional<double> v = json::numero(m, k);
+    return v && std::isfinite(*v) ? v : std::nullopt;
+}
+
+} // namespace
+
+QString textoAdmin(const Json& valor, qsizetype maximo)
+{
+    if (valor.is_string())
+        return qs(valor.get<std::string>()).left(maximo);
+    if (valor.is_number() || valor.is_boolean())
+        return qs(valor.dump()).left(maximo);
+    return {};
+}
+
+QString rotuloAdmin(const Json& valor, const QString& lingua, const QString& reserva)
+{
+    if (valor.is_object()) {
+        if (valor.contains(ss(lingua)))
+            return textoAdmin(valor[ss(lingua)]);
+        return valor.contains("pt") ? textoAdmin(valor["pt"]) : reserva;
+    }
+    if (valor.is_string() && !valor.get<std::string>().empty())
+        return textoAdmin(valor);
+    return reserva;
+}
+
+QString localizadoAgendaAdmin(const Json& valor, const QString& lingua)
+{
+    if (valor.is_object())
+        return textoAdmin(valor.contains(ss(lingua)) ? valor[ss(lingua)] : json::em(valor, "pt"), 2000);
+    return textoAdmin(valor, 2000);
+}
+
+LocalizadoAdmin LocalizadoAdmin::ler(const Json& v)
+{
+    LocalizadoAdmin r;
+    r.mapa = v.is_object();
+    if (r.mapa) {
+        for (const char* l : linguasAgenda)
+            if (v.contains(l))
+                r.porLingua.insert(QLatin1String(l), textoAdmin(v[l], maxTexto));
+        return r;
+    }
+    r.simples = textoAdmin(v, maxTexto);
+    r.textoSimples = v.is_string() && !r.simples.isEmpty();
+    return r;
+}
+
+QString LocalizadoAdmin::em(const QString& lingua) const
+{
+    if (!mapa)
+        return simples;
+    const auto i = porLingua.constFind(lingua);
+    return i != porLingua.cend() ? *i : porLingua.value(QStringLiteral("pt"));
+}
+
+QString LocalizadoAdmin::rotulo(const QString& lingua, const QString& reserva) const
+{
+    if (!mapa)
+        return textoSimples ? simples.left(200) : reserva;
+    if (const auto i = porLingua.constFind(lingua); i != porLingua.cend())
+        return i->left(200);
+    if (const auto i = porLingua.constFind(QStringLiteral("pt")); i != porLingua.cend())
+        return i->left(200);
+    return reserva;
+}
+
+EventoAgenda EventoAgenda::ler(const Json& m)
+{
+    EventoAgenda e;
+    if (!m.is_object())
+        return e;
+    e.id = json::em(m, "id");
+    e.estado = json::qtexto(m, "estado").left(40);
+    e.titulo = LocalizadoAdmin::ler(json::em(m, "titulo"));
+    e.texto = LocalizadoAdmin::ler(json::em(m, "texto"));
+    e.inicio = json::qtexto(m, "inicio").left(100);
+    e.fim = json::qtexto(m, "fim").left(100);
+    e.guardado = m;
+    return e;
+}
+
+DocumentoAgenda DocumentoAgenda::ler(const Json& r)
+{
+    DocumentoAgenda d;
+    d.podeEditar = json::verdade(r, "pode_editar");
+    d.catalogo = catalogoAgendaAdmin(r);
+    d.eventos = lerMapasAdmin(r, "eventos", maxEventos, EventoAgenda::ler);
+    return d;
+}
+
+CatalogoAgenda catalogoAgendaAdmin(const Json& r)
+{
+    CatalogoAgenda c;
+    if (const Json* s = json::campo(r, "segmentos"); s && s->is_array()) {
+        for (const Json& t : *s)
+            if (t.is_string() && c.segmentos.size() < CatalogoAgenda::maximo)
+                c.segmentos << qs(t.get<std::string>()).left(60);
+    } else {
+        c.segmentos << QStringLiteral("todos");
+    }
+    for (const Json& e : json::lista(r, "efeitos"))
+        if (e.is_object() && json::em(e, "chave").is_string() && c.efeitos.size() < CatalogoAgenda::maximo)
+            c.efeitos.append({ json::qtexto(e, "chave"), LocalizadoAdmin::ler(json::em(e, "rotulo")),
+                json::qtexto(e, "tipo") == QLatin1String("pct") ? QStringLiteral("soma") : QStringLiteral("mult") });
+    for (const Json& e : json::lista(r, "recursos_presente"))
+        if (e.is_object() && json::em(e, "chave").is_string() && c.recursos.size() < CatalogoAgenda::maximo)
+            c.recursos.append({ json::qtexto(e, "chave"), LocalizadoAdmin::ler(json::em(e, "rotulo")), textoDeAdmin(e, "max") });
+    return c;
+}
+
+
+FormAgenda formAgendaAdmin(const CatalogoAgenda& cat, const Json& g, const QDateTime& agora)
+{
+    FormAgenda f;
+    for (const char* l : linguasAgenda) {
+        f.titulos[QLatin1String(l)] = localizadoAgendaAdmin(json::em(g, "titulo"), QLatin1String(l));
+        f.textos[QLatin1String(l)] = localizadoAgendaAdmin(json::em(g, "texto"), QLatin1String(l));
+    }
+    if (g.is_object()) {
+        f.inicio = dataLocalAdmin(json::em(g, "inicio"));
+        f.fim = dataLocalAdmin(json::em(g, "fim"));
+    } else {
+        f.inicio = dataLocalAdmin(Json(ss(textoUtc(agora.addSecs(600)))));
+        f.fim = dataLocalAdmin(Json(ss(textoUtc(agora.addSecs(86'400)))));
+    }
+    f.imagem = textoAdmin(json::em(g, "imagem"), 2000);
+    const Json seg = json::mapa(g, "segmento");
+    f.segmento = json::em(seg, "tipo").is_string() ? json::qtexto(seg, "tipo").left(60) : QStringLiteral("todos");
+    if (f.segmento == QLatin1String("novatos")) {
+        f.segValor = seg.contains("dias") ? textoAdmin(seg["dias"]) : QStringLiteral("7");
+    } else {
+        const Json lista = json::em(seg, "ids").is_array() ? seg["ids"] : json::lista(seg, "valores");
+        QStringList partes;
+        for (const Json& v : lista)
+            if (partes.size() < maxListaAgenda)
+                partes << textoAdmin(v);
+        f.segValor = partes.join(QStringLiteral(", "));
+    }
+    const Json efeitos = json::mapa(g, "efeitos");
+    for (const CatalogoAgenda::Efeito& e : cat.efeitos) {
+        const Json ef = json::mapa(efeitos, ss(e.chave));
+        f.efeitos[e.chave] = textoAdmin(json::em(ef, "valor"));
+        f.operacoes[e.chave] = json::em(ef, "op").is_string() ? json::qtexto(ef, "op").left(20) : e.opPadrao;
+    }
+    const Json itens = json::lista(json::mapa(g, "presente"), "itens");
+    for (const CatalogoAgenda::Recurso& r : cat.recursos) {
+        for (const Json& i : itens)
+            if (i.is_object() && json::qtexto(i, "recurso") == r.chave) {
+                f.quantidades[r.chave] = textoAdmin(json::em(i, "qtd"));
+                break;
+            }
+    }
+    return f;
+}
+
+std::optional<Json> eventoAgendaAdmin(const FormAgenda& f, const CatalogoAgenda& cat, const Json& g)
+{
+    const std::optional<QString> inicio = dataIsoAdmin(f.inicio, json::em(g, "inicio"));
+    const std::optional<QString> fim = dataIsoAdmin(f.fim, json::em(g, "fim"));
+    if (!inicio || !fim)
+        return std::nullopt;
+    // A stored text kept byte for byte may not read back: then no order can be checked.
+    const std::optional<QDateTime> a = instanteAgenda(*inicio), b = instanteAgenda(*fim);
+    if (!a || !b || !(*a < *b))
+        return std::nullopt;
+    Json titulo = Json::object(), texto = Json::object();
+    for (const char* l : linguasAgenda) {
+        const QString t = f.titulos.value(QLatin1String(l)).trimmed(), m = f.textos.value(QLatin1String(l)).trimmed();
+        if (t.isEmpty() || m.isEmpty())
+            return std::nullopt;
+        titulo[l] = ss(t);
+        texto[l] = ss(m);
+    }
+    Json efeitos = Json::object();
+    for (const CatalogoAgenda::Efeito& e : cat.efeitos) {
+        const QString campo = f.efeitos.value(e.chave).trimmed();
+        if (campo.isEmpty())
+            continue;
+        bool ok = false;
+        const double v = QString(campo).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            return std::nullopt;
+        Json ef = Json::object();
+        ef["op"] = ss(f.operacoes.value(e.chave, e.opPadrao));
+        ef["valor"] = v; // always a real, also for a whole value
+        efeitos[ss(e.chave)] = std::move(ef);
+    }
+    Json itens = Json::array();
+    for (const CatalogoAgenda::Recurso& r : cat.recursos) {
+        const QString campo = f.quantidades.value(r.chave).trimmed();
+        if (campo.isEmpty())
+            continue;
+        bool ok = false;
+        const qint64 q = campo.toLongLong(&ok);
+        if (!ok || q < 0)
+            return std::nullopt;
+        if (q > 0)
+            itens.push_back({ { "recurso", ss(r.chave) }, { "qtd", q } });
+    }
+    Json ev = Json::object();
+    ev["titulo"] = titulo;
+    ev["texto"] = texto;
+    ev["inicio"] = ss(*inicio);
+    ev["fim"] = ss(*fim);
+    ev["efeitos"] = std::move(efeitos);
+    Json seg = Json::object();
+    seg["tipo"] = ss(f.segmento);
+    if (f.segmento == QLatin1String("novatos")) {
+        bool ok = false;
+        const qint64 dias = f.segValor.trimmed().toLongLong(&ok);
+        seg["dias"] = ok ? Json(dias) : Json();
+    } else if (f.segmento == QLatin1String("contas")) {
+        seg["ids"] = listaValoresAgenda(f.segValor);
+    } else if (f.segmento == QLatin1String("plataforma") || f.segmento == QLatin1String("pais")) {
+        seg["valores"] = listaValoresAgenda(f.segValor);
+    }
+    ev["segmento"] = std::move(seg);
+    if (const QString imagem = f.imagem.trimmed(); !imagem.isEmpty())
+        ev["imagem"] = ss(imagem);
+    if (!json::em(g, "tema").is_null())
+        ev["tema"] = g["tema"];
+    if (!itens.empty()) {
+        const Json presente = json::mapa(g, "presente");
+        Json p = Json::object();
+        p["itens"] = std::move(itens);
+        p["titulo"] = json::em(presente, "titulo").is_null() ? titulo : presente["titulo"];
+        p["texto"] = json::em(presente, "texto").is_null() ? texto : presente["texto"];
+        ev["presente"] = std::move(p);
+    }
+    return ev;
+}
+
+Json corpoAgendaAdmin(const char* acao, const Json& guardado, const std::optional<Json>& evento, const std::optional<QString>& motivo)
+{
+    Json c = Json::object();
+    c["acao"] = acao;
+    if (temIdAgenda(guardado))
+        c["id"] = guardado["id"];
+    if (evento)
+        c["evento"] = *evento;
+    if (motivo)
+        c["motivo"] = ss(motivo->trimmed());
+    return c;
+}
+
+
+// ---- balance
+
+DocumentoBalanceamento DocumentoBalanceamento::ler(const Json& r)
+{
+    DocumentoBalanceamento d;
+    d.podeEditar = json::verdade(r, "pode_editar");
+    d.contrato = json::inteiro(r, "contrato") == 1;
+    d.revisao = textoDeAdmin(r, "revisao");
+    if (!json::em(r, "aviso").is_null())
+        d.aviso = textoDeAdmin(r, "aviso", 1000);
+    d.parametros = lerMapasAdmin(r, "parametros", maxParametros, [](const Json& p) {
+        ParametroBalanceamento b;
+        if (!json::em(p, "grupo").is_null())
+            b.grupo = textoDeAdmin(p, "grupo", 60);
+        b.chave = json::em(p, "chave");
+        b.chaveTexto = textoAdmin(b.chave);
+        b.rotulo = LocalizadoAdmin::ler(json::em(p, "rotulo"));
+        b.descricao = LocalizadoAdmin::ler(json::em(p, "descricao"));
+        b.atualTexto = textoDeAdmin(p, "atual");
+        b.padraoTexto = textoDeAdmin(p, "padrao");
+        b.minTexto = textoDeAdmin(p, "min");
+        b.maxTexto = textoDeAdmin(p, "max");
+        b.atual = numeroDeAdmin(p, "atual");
+        b.padrao = numeroDeAdmin(p, "padrao");
+        b.min = numeroDeAdmin(p, "min");
+        b.max = numeroDeAdmin(p, "max");
+        b.passo = numeroDeAdmin(p, "passo");
+        b.abertura = json::em(p, "atual").is_null() ? numeroDeAdmin(p, "valor") : b.atual;
+        b.inteiro = json::qtexto(p, "tipo") == QLatin1String("int");
+        return b;
+    });
+    return d;
+}
+
+PreviaBalanceamento PreviaBalanceamento::ler(const Json& r)
+{
+    PreviaBalanceamento p;
+    if (r.is_object() && r.contains("variacao_pct"))
+        p.variacaoPct = textoDeAdmin(r, "variacao_pct");
+    p.exemplos = lerMapasAdmin(r, "exemplos", maxExemplos, [](const Json& e) {
+        return Exemplo { LocalizadoAdmin::ler(json::em(e, "rotulo")), textoDeAdmin(e, "de"), textoDeAdmin(e, "para") };
+    });
+    p.confirmacao = json::verdade(r, "confirmacao");
+    if (const Json& v = json::em(r, "revisao"); v.is_number_integer())
+        p.revisao = json::truncadoDe(v, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    return p;
+}
