@@ -92,15 +92,17 @@ QString Administracao::caminhoJogador(const QString& publicId, const char* recur
     return r;
 }
 
-QCoro::Task<Json> Administracao::jogadores(QString busca) const
+QCoro::Task<std::vector<ContaAdmin>> Administracao::jogadores(QString busca) const
 {
-    return ler(QStringLiteral("/admin/jogadores?")
+    auto t = ler(QStringLiteral("/admin/jogadores?")
         + codificarConsulta({ { QStringLiteral("q"), busca.trimmed() }, { QStringLiteral("limite"), QString::number(limiteBusca) } }));
+    co_return ContaAdmin::lerBusca(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::ficha(QString publicId) const
+QCoro::Task<FichaContaAdmin> Administracao::ficha(QString publicId) const
 {
-    return ler(caminhoJogador(publicId));
+    auto t = ler(caminhoJogador(publicId));
+    co_return FichaContaAdmin::ler(co_await std::move(t));
 }
 
 QCoro::Task<> Administracao::suspender(QString publicId, QString motivo, bool suspender) const
@@ -179,34 +181,50 @@ QCoro::Task<> Administracao::destravarConta(QString contaId, Json corpo) const
     return enviar("POST", QStringLiteral("/admin/jogo-limpo/contas/") + codificarSegmento(contaId) + QStringLiteral("/destravar"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::moderacao(bool fotos, QStringList filtros) const
+QCoro::Task<DocumentoModeracaoAdmin> Administracao::moderacao(bool fotos, QStringList filtros) const
 {
     ParesConsulta pares;
     const char* chaves[] = { "jogador", "tipo", "desde", "ate" };
     for (int i = 0; i < 4; ++i)
         pares.emplace_back(QLatin1String(chaves[i]), filtros.value(i).trimmed());
     auto t = api_->get((fotos ? QStringLiteral("/admin/fotos?") : QStringLiteral("/admin/conduta/casos?")) + codificarConsulta(pares));
-    co_return objetoAdmin(co_await std::move(t));
+    co_return DocumentoModeracaoAdmin::ler(objetoAdmin(co_await std::move(t)), fotos);
 }
 
-QCoro::Task<> Administracao::reverterFoto(Json corpo) const
+namespace {
+
+Json corpoMotivoAdmin(const QString& motivo)
 {
+    Json c = Json::object();
+    c["motivo"] = ss(motivo);
+    return c;
+}
+
+} // namespace
+
+QCoro::Task<> Administracao::reverterFoto(Json ref, QString nova, QString motivo) const
+{
+    Json corpo = corpoMotivoAdmin(motivo);
+    corpo["nova"] = ss(nova);
+    corpo["ref"] = std::move(ref);
     return enviar("POST", QStringLiteral("/admin/fotos/reverter"), std::move(corpo));
 }
 
-QCoro::Task<> Administracao::reverterCaso(QString id, Json corpo) const
+QCoro::Task<> Administracao::reverterCaso(QString id, Json ref, QString motivo) const
 {
+    Json corpo = corpoMotivoAdmin(motivo);
+    corpo["ref"] = std::move(ref);
     return enviar("POST", QStringLiteral("/admin/conduta/casos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
 }
 
-QCoro::Task<> Administracao::reverterEvento(QString id, Json corpo) const
+QCoro::Task<> Administracao::reverterEvento(QString id, QString motivo) const
 {
-    return enviar("POST", QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), corpoMotivoAdmin(motivo));
 }
 
-QCoro::Task<> Administracao::retirarFala(QString id, Json corpo) const
+QCoro::Task<> Administracao::retirarFala(QString id, QString motivo) const
 {
-    return enviar("POST", QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), corpoMotivoAdmin(motivo));
 }
 
 qint64 Administracao::geracao() const { return api_->geracao(); }
@@ -323,41 +341,47 @@ QCoro::Task<> Administracao::desfazerBalanceamento(Json corpo) const
     return enviar("POST", QStringLiteral("/admin/balanceamento/desfazer"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::compras() const
+QCoro::Task<ListaPedidosAdmin> Administracao::compras() const
 {
-    return ler(QStringLiteral("/admin/compras"));
+    auto t = ler(QStringLiteral("/admin/compras"));
+    co_return ListaPedidosAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::equipe() const
+QCoro::Task<EquipeAdmin> Administracao::equipe() const
 {
-    return ler(QStringLiteral("/admin/equipe"));
+    auto t = ler(QStringLiteral("/admin/equipe"));
+    co_return EquipeAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::auditoria() const
+QCoro::Task<AuditoriaAdmin> Administracao::auditoria() const
 {
-    return ler(QStringLiteral("/admin/auditoria"));
+    auto t = ler(QStringLiteral("/admin/auditoria"));
+    co_return AuditoriaAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::papel(Json corpo) const
+QCoro::Task<> Administracao::papel(QString jogador, QString papel, QString motivo, bool remover) const
 {
+    Json corpo = Json::object();
+    corpo["jogador"] = ss(jogador);
+    corpo["papel"] = ss(papel);
+    corpo["motivo"] = ss(motivo);
+    corpo["remover"] = remover;
     return enviar("POST", QStringLiteral("/admin/papeis"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::servidor(bool completo) const
+QCoro::Task<ServidorAdmin> Administracao::servidor(bool completo) const
 {
     Api* api = api_; // this value may be gone once the first reply comes
-    Json r = Json::object();
+    ServidorAdmin r;
     if (completo) {
         auto t = api->get(QStringLiteral("/admin/servidor"));
-        r = objetoAdmin(co_await std::move(t));
+        r = ServidorAdmin::ler(objetoAdmin(co_await std::move(t)));
     }
-    Json partidas = Json::array();
     try {
         auto t = api->get(QStringLiteral("/admin/partidas"));
-        partidas = json::lista(apararListas(co_await std::move(t)), "partidas");
+        r.recentes = ServidorAdmin::lerPartidas(co_await std::move(t));
     } catch (...) {
         // The recent matches are extra: without them the figures still show.
     }
-    r["partidas_lista"] = std::move(partidas);
     co_return r;
 }

@@ -52,9 +52,9 @@ public:
     QCoro::Task<NumerosResumoAdmin> resumo() const;
 
     // GET the accounts matching the text (trimmed), at most 60.
-    QCoro::Task<Json> jogadores(QString busca) const;
+    QCoro::Task<std::vector<ContaAdmin>> jogadores(QString busca) const;
     // GET one account's sheet.
-    QCoro::Task<Json> ficha(QString publicId) const;
+    QCoro::Task<FichaContaAdmin> ficha(QString publicId) const;
     // POST {"motivo", "suspender"}.
     QCoro::Task<> suspender(QString publicId, QString motivo, bool suspender) const;
     // POST a staff mail (a gift to one player or an announcement).
@@ -85,11 +85,12 @@ public:
     QCoro::Task<> destravarConta(QString contaId, Json corpo) const;
 
     // The moderation lists ("fotos" or conduct) under the four filters, and their reversals.
-    QCoro::Task<Json> moderacao(bool fotos, QStringList filtros) const;
-    QCoro::Task<> reverterFoto(Json corpo) const;
-    QCoro::Task<> reverterCaso(QString id, Json corpo) const;
-    QCoro::Task<> reverterEvento(QString id, Json corpo) const;
-    QCoro::Task<> retirarFala(QString id, Json corpo) const;
+    QCoro::Task<DocumentoModeracaoAdmin> moderacao(bool fotos, QStringList filtros) const;
+    // A photo's decision becomes `nova` ("aprovada" or "recusada"); `ref` as the record gave it.
+    QCoro::Task<> reverterFoto(Json ref, QString nova, QString motivo) const;
+    QCoro::Task<> reverterCaso(QString id, Json ref, QString motivo) const;
+    QCoro::Task<> reverterEvento(QString id, QString motivo) const;
+    QCoro::Task<> retirarFala(QString id, QString motivo) const;
     // The session generation of the API, read before a prompt and compared after it.
     qint64 geracao() const;
 
@@ -129,14 +130,14 @@ public:
     QCoro::Task<Json> historicoBalanceamento() const;
     QCoro::Task<> desfazerBalanceamento(Json corpo) const;
 
-    QCoro::Task<Json> compras() const;
-    QCoro::Task<Json> equipe() const;
-    QCoro::Task<Json> auditoria() const;
+    QCoro::Task<ListaPedidosAdmin> compras() const;
+    QCoro::Task<EquipeAdmin> equipe() const;
+    QCoro::Task<AuditoriaAdmin> auditoria() const;
     // POST {"jogador", "papel", "motivo", "remover"}.
-    QCoro::Task<> papel(Json corpo) const;
+    QCoro::Task<> papel(QString jogador, QString papel, QString motivo, bool remover) const;
     // The server figures (only with the full right) and the recent matches; the match list
     // failing counts as none.
-    QCoro::Task<Json> servidor(bool completo) const;
+    QCoro::Task<ServidorAdmin> servidor(bool completo) const;
 
     static QString caminhoJogador(const QString& publicId, const char* recurso = nullptr);
     // A fresh "requestId": a retried change carries the same one, so the server applies it once.

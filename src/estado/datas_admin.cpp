@@ -34,6 +34,8 @@ QString quandoAdmin(const Json& valor)
         + QLatin1Char(':') + dois(d->time().minute());
 }
 
+QString quandoAdmin(const QString& texto) { return quandoAdmin(Json(ss(texto))); }
+
 QString dataLocalAdmin(const Json& valor)
 {
     const std::optional<QDateTime> d = instanteLocal(valor);

@@ -10,6 +10,7 @@
 
 // "dd/MM HH:mm" in local time for a list or a sheet; empty for anything that is no date-time.
 QString quandoAdmin(const Json& valor);
+QString quandoAdmin(const QString& texto);
 // "YYYY-MM-DD HH:mm" in local time, the form staff type dates in; empty for no date-time.
 QString dataLocalAdmin(const Json& valor);
 QString dataLocalAdmin(const QString& texto);

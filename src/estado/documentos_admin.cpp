@@ -10,6 +10,8 @@
 namespace {
 
 const char* const linguasAgenda[] = { "pt", "en", "ja" };
+// Rows a staff list keeps, as the service cuts its replies.
+constexpr std::size_t maximoLinhas = 200;
 constexpr qsizetype maxListaAgenda = 500;
 
 bool temIdAgenda(const Json& guardado) { return guardado.is_object() && !json::em(guardado, "id").is_null(); }
@@ -341,4 +343,230 @@ PreviaBalanceamento PreviaBalanceamento::ler(const Json& r)
     if (const Json& v = json::em(r, "revisao"); v.is_number_integer())
         p.revisao = json::truncadoDe(v, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
     return p;
+}
+
+// ---- orders, team, audit and server
+
+PedidoAdmin PedidoAdmin::ler(const Json& m)
+{
+    PedidoAdmin p;
+    p.id = textoDeAdmin(m, "id");
+    p.sku = textoDeAdmin(m, "sku");
+    p.moeda = textoDeAdmin(m, "currency");
+    p.criadoEm = json::qtexto(m, "created_at").left(100);
+    p.nome = textoDeAdmin(m, "name");
+    p.canal = textoDeAdmin(m, "canal");
+    p.provedor = textoDeAdmin(m, "provider");
+    p.status = textoDeAdmin(m, "status");
+    p.classe = textoDeAdmin(m, "classe_compra");
+    if (const std::optional<double> v = json::numero(m, "amount_minor"))
+        p.valor = QString::number(std::clamp(*v, -1e15, 1e15) / 100.0, 'f', 2);
+    return p;
+}
+
+ListaPedidosAdmin ListaPedidosAdmin::ler(const Json& r)
+{
+    return { json::verdade(r, "com_valor"), lerMapasAdmin(r, "compras", maximoLinhas, PedidoAdmin::ler) };
+}
+
+EquipeAdmin EquipeAdmin::ler(const Json& r)
+{
+    return { lerMapasAdmin(r, "equipe", maximoLinhas, [](const Json& m) {
+        MembroEquipeAdmin e;
+        e.publicId = textoDeAdmin(m, "public_id");
+        e.nome = textoDeAdmin(m, "name");
+        e.avatar = textoDeAdmin(m, "avatar");
+        e.moldura = textoDeAdmin(m, "moldura");
+        e.fotoMini = textoDeAdmin(m, "foto_mini_url", 2000);
+        e.vistoEm = json::qtexto(m, "last_seen_at").left(100);
+        if (const Json& papeis = json::em(m, "papeis"); papeis.is_array())
+            for (const Json& p : papeis)
+                if (p.is_string() && e.papeis.size() < MembroEquipeAdmin::maxPapeis)
+                    e.papeis << textoAdmin(p, 40);
+        e.acoes7d = json::truncado(m, "acoes7d", 0, 1'000'000'000).value_or(0);
+        return e;
+    }) };
+}
+
+RegistroAuditoriaAdmin RegistroAuditoriaAdmin::ler(const Json& m)
+{
+    RegistroAuditoriaAdmin r;
+    r.acao = textoDeAdmin(m, "action");
+    r.alvo = textoDeAdmin(m, "target");
+    r.criadoEm = json::qtexto(m, "created_at").left(100);
+    r.motivo = textoDeAdmin(m, "motivo", 300);
+    if (!json::em(m, "ator").is_null())
+        r.ator = textoDeAdmin(m, "ator");
+    if (!json::em(m, "papel").is_null())
+        r.papel = textoDeAdmin(m, "papel");
+    return r;
+}
+
+AuditoriaAdmin AuditoriaAdmin::ler(const Json& r)
+{
+    return { json::verdade(r, "todas"), lerMapasAdmin(r, "registros", maximoLinhas, RegistroAuditoriaAdmin::ler) };
+}
+
+ServidorAdmin ServidorAdmin::ler(const Json& r)
+{
+    ServidorAdmin s;
+    const Json& partida = json::em(r, "partida");
+    const auto valor = [&partida](const char* k, QString& destino) {
+        if (partida.is_object() && partida.contains(k))
+            destino = textoAdmin(partida[k]);
+    };
+    valor("partidas", s.partidas);
+    valor("max", s.maximo);
+    valor("conectados", s.conectados);
+    valor("tick_ms_p95", s.tickP95);
+    if (const Json& fila = json::em(r, "fila"); fila.is_object() && fila.contains("jogadores"))
+        s.naFila = textoAdmin(fila["jogadores"]);
+    s.noAr = partida.is_object() && !partida.empty();
+    return s;
+}
+
+std::vector<PartidaServidorAdmin> ServidorAdmin::lerPartidas(const Json& r)
+{
+    return lerMapasAdmin(r, "partidas", maxPartidas, [](const Json& m) {
+        PartidaServidorAdmin p;
+        p.id = textoDeAdmin(m, "id");
+        p.modo = textoDeAdmin(m, "modo");
+        p.status = textoDeAdmin(m, "status");
+        p.humanos = json::truncado(m, "humanos", 0, 1000).value_or(0);
+        p.duracaoS = numeroDeAdmin(m, "duracao_s");
+        return p;
+    });
+}
+
+// ---- accounts
+
+ContaAdmin ContaAdmin::ler(const Json& m)
+{
+    ContaAdmin c;
+    c.publicId = textoDeAdmin(m, "public_id");
+    c.nome = textoDeAdmin(m, "name");
+    c.avatar = textoDeAdmin(m, "avatar");
+    c.moldura = textoDeAdmin(m, "moldura");
+    c.foto = textoDeAdmin(m, "foto_mini_url", 2000);
+    if (c.foto.isEmpty())
+        c.foto = textoDeAdmin(m, "foto_url", 2000);
+    c.nivel = textoDeAdmin(m, "nivel");
+    c.plataforma = textoDeAdmin(m, "plataforma");
+    c.canal = textoDeAdmin(m, "canal");
+    c.pais = textoDeAdmin(m, "geo_pais");
+    c.origemConta = textoDeAdmin(m, "origem_conta");
+    c.origemRotulo = textoAdmin(json::em(json::em(m, "origem"), "rotulo"));
+    if (!json::em(m, "email").is_null())
+        c.email = textoDeAdmin(m, "email");
+    c.criadaEm = json::qtexto(m, "created_at").left(100);
+    c.vistoEm = json::qtexto(m, "last_seen_at").left(100);
+    c.suspensa = !json::em(m, "suspended_at").is_null();
+    c.suspensaEm = json::qtexto(m, "suspended_at").left(100);
+    c.temFotoRef = m.is_object() && m.contains("foto_ref");
+    return c;
+}
+
+std::vector<ContaAdmin> ContaAdmin::lerBusca(const Json& r) { return lerMapasAdmin(r, "jogadores", 60, ContaAdmin::ler); }
+
+FichaContaAdmin FichaContaAdmin::ler(const Json& r)
+{
+    FichaContaAdmin f;
+    f.jogador = ContaAdmin::ler(json::em(r, "jogador"));
+    f.origemRotulo = textoAdmin(json::em(json::em(r, "origem"), "rotulo"));
+    for (const Json& m : lerMapasAdmin(r, "carteira", maximoLinhas, [](const Json& m) { return m; })) {
+        const QString moeda = textoDeAdmin(m, "currency");
+        const double saldo = std::clamp(json::numeroOu(m, "balance", 0), -1e15, 1e15);
+        if (moeda == QLatin1String("lumens"))
+            f.lumens = saldo;
+        else if (moeda == QLatin1String("prismas"))
+            f.prismas = saldo;
+    }
+    if (const Json& a = json::em(r, "avaliacao_loja"); a.is_object()) {
+        AvaliacaoLojaContaAdmin v;
+        v.minutosUso = json::truncado(a, "minutosUso", 0, 1'000'000'000).value_or(0);
+        v.diasUso = json::truncado(a, "diasUso", 0, 1'000'000'000).value_or(0);
+        v.vezesPedido = json::truncado(a, "vezesPedido", 0, 1'000'000'000).value_or(0);
+        if (a.contains("ultimoPedidoEm"))
+            v.ultimoPedidoEm = json::qtexto(a, "ultimoPedidoEm").left(100);
+        if (a.contains("tocouAvaliarEm"))
+            v.tocouAvaliarEm = json::qtexto(a, "tocouAvaliarEm").left(100);
+        v.tocouAvaliarPlataforma = textoDeAdmin(a, "tocouAvaliarPlataforma");
+        f.avaliacao = v;
+    }
+    f.compras = lerMapasAdmin(r, "compras", maxLinhas, PedidoAdmin::ler);
+    f.partidas = lerMapasAdmin(r, "partidas", maxLinhas, [](const Json& m) {
+        PartidaContaAdmin p;
+        p.criadaEm = json::qtexto(m, "created_at").left(100);
+        p.modo = textoDeAdmin(m, "modo");
+        p.heroi = textoDeAdmin(m, "heroi");
+        p.k = textoDeAdmin(m, "k");
+        p.d = textoDeAdmin(m, "d");
+        p.a = textoDeAdmin(m, "a");
+        p.vitoria = json::verdade(m, "vitoria");
+        p.mvp = json::verdade(m, "mvp");
+        return p;
+    });
+    return f;
+}
+
+// ---- moderation
+
+namespace {
+
+const Json& primeiroAdmin(const Json& m, const char* a, const char* b) { return json::em(m, a).is_null() ? json::em(m, b) : json::em(m, a); }
+
+} // namespace
+
+SituacaoCondutaAdmin SituacaoCondutaAdmin::ler(const Json& s)
+{
+    return { json::verdade(s, "banido"), !json::em(s, "suspenso_ate").is_null(), !json::em(s, "silenciado_ate").is_null() };
+}
+
+DocumentoModeracaoAdmin DocumentoModeracaoAdmin::ler(const Json& r, bool fotos)
+{
+    DocumentoModeracaoAdmin d;
+    const Json& e = json::em(r, "estatistica");
+    const Json& est = e.is_array() ? e : json::em(e, "fotos");
+    Json lista = Json::object();
+    lista["l"] = est;
+    d.estatistica = lerMapasAdmin(lista, "l", maxEstatistica, [](const Json& m) {
+        return EstatisticaModeracaoAdmin { textoAdmin(primeiroAdmin(m, "decisao", "estado")), textoAdmin(primeiroAdmin(m, "pena", "codigo")),
+            json::truncado(m, "n", 0, 1'000'000'000'000).value_or(0) };
+    });
+    d.casos = lerMapasAdmin(r, fotos ? "historico" : "casos", maximoLinhas, [](const Json& m) {
+        CasoModeracaoAdmin c;
+        c.id = textoDeAdmin(m, "id");
+        c.jogadorId = textoAdmin(primeiroAdmin(m, "public_id", "player_id"));
+        c.nomeAvatar = textoDeAdmin(m, "name");
+        c.nome = json::em(m, "name").is_null() ? textoDeAdmin(m, "player_id") : c.nomeAvatar;
+        c.foto = textoDeAdmin(m, "foto_mini_url", 2000);
+        c.estado = textoDeAdmin(m, "estado");
+        c.motivo = LocalizadoAdmin::ler(json::mapa(m, "motivo"));
+        c.criadaEm = textoAdmin(primeiroAdmin(m, "criada_em", "criado_em"));
+        c.ref = json::em(m, "ref");
+        c.removida = !json::em(m, "removida_em").is_null();
+        if (!json::em(m, "pena").is_null())
+            c.pena = textoDeAdmin(m, "pena");
+        if (!json::em(m, "ate").is_null())
+            c.ate = textoDeAdmin(m, "ate");
+        c.situacao = SituacaoCondutaAdmin::ler(json::em(m, "situacao"));
+        if (const Json& f = json::em(m, "fala_social"); f.is_number_integer())
+            c.falaSocial = qs(f.dump());
+        return c;
+    });
+    if (!fotos)
+        d.eventos = lerMapasAdmin(r, "eventos", maximoLinhas, [](const Json& m) {
+            EventoCondutaAdmin ev;
+            ev.id = textoDeAdmin(m, "id");
+            ev.nome = textoDeAdmin(m, "name");
+            ev.tipo = textoAdmin(primeiroAdmin(m, "tipo_original", "tipo"));
+            ev.delta = textoDeAdmin(m, "delta");
+            ev.pena = textoDeAdmin(m, "pena");
+            ev.ate = textoDeAdmin(m, "ate");
+            ev.criadoEm = textoDeAdmin(m, "created_at");
+            ev.deltaValor = std::clamp(json::numeroOu(m, "delta", 0), -1e15, 1e15);
+            ev.revertida = json::verdade(m, "revertida");
+            return ev;
+        });
+    return d;
 }

@@ -135,3 +135,144 @@ struct PreviaBalanceamento {
     std::optional<qint64> revisao; // only a whole number binds a save
     static PreviaBalanceamento ler(const Json& r);
 };
+
+// ---- orders, team, audit and server
+
+// An order of GET "/admin/compras" (and of an account's sheet).
+struct PedidoAdmin {
+    QString id, sku, moeda, criadoEm, nome, canal, provedor, status, classe;
+    std::optional<QString> valor; // "amount_minor" in hundredths as "12.34"
+    static PedidoAdmin ler(const Json& m);
+};
+struct ListaPedidosAdmin {
+    bool comValor = false; // the amounts are real money
+    std::vector<PedidoAdmin> compras;
+    static ListaPedidosAdmin ler(const Json& r);
+};
+
+// GET "/admin/equipe".
+struct MembroEquipeAdmin {
+    static constexpr qsizetype maxPapeis = 32;
+    QString publicId, nome, avatar, moldura, fotoMini, vistoEm;
+    QStringList papeis;
+    qint64 acoes7d = 0;
+};
+struct EquipeAdmin {
+    std::vector<MembroEquipeAdmin> equipe;
+    static EquipeAdmin ler(const Json& r);
+};
+
+// GET "/admin/auditoria".
+struct RegistroAuditoriaAdmin {
+    QString acao, alvo, criadoEm, motivo;
+    std::optional<QString> ator; // none: the system acted
+    std::optional<QString> papel;
+    static RegistroAuditoriaAdmin ler(const Json& m);
+};
+struct AuditoriaAdmin {
+    bool todas = false; // the log holds every staff member's records, not only one's own
+    std::vector<RegistroAuditoriaAdmin> registros;
+    static AuditoriaAdmin ler(const Json& r);
+};
+
+// GET "/admin/servidor" (its figures as text, "-" when absent) and "/admin/partidas".
+struct PartidaServidorAdmin {
+    QString id, modo, status;
+    qint64 humanos = 0;
+    std::optional<double> duracaoS;
+};
+struct ServidorAdmin {
+    static constexpr std::size_t maxPartidas = 40;
+    QString partidas = QStringLiteral("-"), maximo = QStringLiteral("-"), conectados = QStringLiteral("-"), tickP95 = QStringLiteral("-");
+    QString naFila = QStringLiteral("0");
+    bool noAr = false; // the reply holds the match server's figures
+    std::vector<PartidaServidorAdmin> recentes;
+    static ServidorAdmin ler(const Json& servidor);
+    static std::vector<PartidaServidorAdmin> lerPartidas(const Json& r);
+};
+
+// ---- accounts: GET "/admin/jogadores" and one account's sheet
+
+struct ContaAdmin {
+    QString publicId, nome, avatar, moldura;
+    QString foto; // "foto_mini_url", else "foto_url"
+    QString nivel, plataforma, canal, pais, origemConta;
+    QString origemRotulo; // the account's own "origem" label, when the row carries one
+    std::optional<QString> email; // none: a guest
+    QString criadaEm, vistoEm; // ISO 8601 texts as received
+    bool suspensa = false; // "suspended_at" is set
+    QString suspensaEm;
+    bool temFotoRef = false; // the account has a profile photo staff may remove
+    // The origin label given when it is not empty, else "origem_conta".
+    QString origem(const QString& rotulo) const { return rotulo.isEmpty() ? origemConta : rotulo; }
+    static ContaAdmin ler(const Json& m);
+    static std::vector<ContaAdmin> lerBusca(const Json& r);
+};
+
+// The store-rating record of one account.
+struct AvaliacaoLojaContaAdmin {
+    qint64 minutosUso = 0, diasUso = 0, vezesPedido = 0;
+    std::optional<QString> ultimoPedidoEm, tocouAvaliarEm; // present, as received
+    QString tocouAvaliarPlataforma;
+};
+
+struct PartidaContaAdmin {
+    QString criadaEm, modo, heroi, k, d, a;
+    bool vitoria = false, mvp = false;
+};
+
+struct FichaContaAdmin {
+    static constexpr std::size_t maxLinhas = 10; // orders and matches shown
+    ContaAdmin jogador;
+    QString origemRotulo; // the reply's "origem" label
+    double lumens = 0, prismas = 0; // wallet balances, clamped
+    std::optional<AvaliacaoLojaContaAdmin> avaliacao;
+    std::vector<PedidoAdmin> compras;
+    std::vector<PartidaContaAdmin> partidas;
+    static FichaContaAdmin ler(const Json& r);
+};
+
+// ---- moderation: GET "/admin/fotos" (photos) and "/admin/conduta/casos" (conduct)
+
+// An account's current penalty ("situacao"): only an exact true bans.
+struct SituacaoCondutaAdmin {
+    bool banido = false, suspenso = false, silenciado = false;
+    static SituacaoCondutaAdmin ler(const Json& s);
+};
+
+// A summary count: by decision (or state) and penalty (or code).
+struct EstatisticaModeracaoAdmin {
+    QString decisao, pena;
+    qint64 n = 0;
+};
+
+// A photo record or a conduct case.
+struct CasoModeracaoAdmin {
+    QString id;
+    QString jogadorId; // "public_id", else "player_id"
+    QString nome; // "name"; "player_id" when there is no name
+    QString nomeAvatar, foto;
+    QString estado;
+    LocalizadoAdmin motivo; // a map by language; anything else is no reason
+    QString criadaEm; // as text
+    Json ref; // sent back as received
+    bool removida = false; // a photo already taken down
+    std::optional<QString> pena, ate; // conduct: the penalty applied and its end
+    SituacaoCondutaAdmin situacao;
+    std::optional<QString> falaSocial; // the social-chat message behind the case: a whole number only
+};
+
+// An automatic conduct event.
+struct EventoCondutaAdmin {
+    QString id, nome, tipo, delta, pena, ate, criadoEm; // as text
+    double deltaValor = 0;
+    bool revertida = false;
+};
+
+struct DocumentoModeracaoAdmin {
+    static constexpr std::size_t maxEstatistica = 50;
+    std::vector<EstatisticaModeracaoAdmin> estatistica;
+    std::vector<CasoModeracaoAdmin> casos; // "historico" for photos, "casos" for conduct
+    std::vector<EventoCondutaAdmin> eventos;
+    static DocumentoModeracaoAdmin ler(const Json& r, bool fotos);
+};

@@ -106,3 +106,69 @@ TEST(DocumentosAdmin, LeiturasDeRespostasHostis)
     EXPECT_EQ(p.exemplos[0].de + p.exemplos[0].para, QStringLiteral("300375"));
     EXPECT_FALSE(PreviaBalanceamento::ler(Json()).variacaoPct);
 }
+
+TEST(DocumentosAdmin, ContasEListasDaEquipe)
+{
+    // An account: a guest has no e-mail (null or absent), a photo falls back to the full one.
+    const struct {
+        const char* mapa;
+        std::optional<QString> email;
+        const char* foto;
+        bool suspensa;
+    } contas[] = {
+        { R"({"email":"a@b","foto_mini_url":"m","foto_url":"f"})", QStringLiteral("a@b"), "m", false },
+        { R"({"email":null,"foto_mini_url":"","foto_url":"f","suspended_at":"2026-01-01T00:00:00Z"})", std::nullopt, "f", true },
+        { R"({"foto_mini_url":3,"suspended_at":false})", std::nullopt, "3", true },
+        { R"({"email":"","foto_url":["x"]})", QString(), "", false },
+    };
+    for (const auto& c : contas) {
+        const ContaAdmin conta = ContaAdmin::ler(jsonAdmin(c.mapa));
+        EXPECT_EQ(conta.email, c.email) << c.mapa;
+        EXPECT_EQ(conta.foto, QString::fromLatin1(c.foto)) << c.mapa;
+        EXPECT_EQ(conta.suspensa, c.suspensa) << c.mapa;
+    }
+    Json busca = jsonAdmin(R"({"jogadores":[1]})");
+    for (int i = 0; i < 100; ++i)
+        busca["jogadores"].push_back({ { "public_id", i } });
+    EXPECT_EQ(ContaAdmin::lerBusca(busca).size(), 60u);
+
+    // The sheet: the last balance of a currency wins, clamped; ten orders and matches at most.
+    Json ficha = jsonAdmin(R"({"jogador":{"origem_conta":"convite"},"origem":{"rotulo":""},
+        "carteira":[{"currency":"lumens","balance":5},{"currency":"lumens","balance":1e300},{"currency":"prismas","balance":"9"},"x"],
+        "avaliacao_loja":{"minutosUso":-5,"diasUso":2.9,"ultimoPedidoEm":[1]},"compras":[],"partidas":[]})");
+    for (int i = 0; i < 30; ++i) {
+        ficha["compras"].push_back({ { "id", i } });
+        ficha["partidas"].push_back({ { "vitoria", i % 2 == 0 } });
+    }
+    const FichaContaAdmin f = FichaContaAdmin::ler(ficha);
+    EXPECT_EQ(f.lumens, 1e15);
+    EXPECT_EQ(f.prismas, 0);
+    EXPECT_EQ(f.jogador.origem(f.origemRotulo), QStringLiteral("convite"));
+    ASSERT_TRUE(f.avaliacao);
+    EXPECT_EQ(f.avaliacao->minutosUso, 0);
+    EXPECT_EQ(f.avaliacao->diasUso, 2);
+    EXPECT_EQ(f.avaliacao->ultimoPedidoEm, QString()) << "present, though no date";
+    EXPECT_FALSE(f.avaliacao->tocouAvaliarEm);
+    EXPECT_EQ(f.compras.size(), FichaContaAdmin::maxLinhas);
+    EXPECT_EQ(f.partidas.size(), FichaContaAdmin::maxLinhas);
+    EXPECT_TRUE(f.partidas[0].vitoria);
+    EXPECT_FALSE(FichaContaAdmin::ler(jsonAdmin(R"({"avaliacao_loja":[]})")).avaliacao);
+
+    // Audit, team and server.
+    const RegistroAuditoriaAdmin a = RegistroAuditoriaAdmin::ler(jsonAdmin(R"({"action":"x","ator":null,"papel":5,"motivo":7})"));
+    EXPECT_FALSE(a.ator) << "the system acted";
+    EXPECT_EQ(a.papel, QStringLiteral("5"));
+    EXPECT_EQ(a.motivo, QStringLiteral("7"));
+    EXPECT_EQ(RegistroAuditoriaAdmin::ler(jsonAdmin(R"({"ator":[1]})")).ator, QString());
+    const EquipeAdmin e = EquipeAdmin::ler(jsonAdmin(R"({"equipe":[{"papeis":["gm",1,"admin"],"acoes7d":1e99},{"papeis":"gm","acoes7d":-3}]})"));
+    ASSERT_EQ(e.equipe.size(), 2u);
+    EXPECT_EQ(e.equipe[0].papeis, QStringList({ "gm", "admin" }));
+    EXPECT_EQ(e.equipe[0].acoes7d, 1'000'000'000);
+    EXPECT_EQ(e.equipe[1].acoes7d, 0);
+    const ServidorAdmin fora = ServidorAdmin::ler(jsonAdmin(R"({"partida":[],"fila":{"jogadores":12}})"));
+    EXPECT_FALSE(fora.noAr);
+    EXPECT_EQ(fora.partidas + fora.maximo + fora.naFila, QStringLiteral("--12"));
+    const ServidorAdmin no = ServidorAdmin::ler(jsonAdmin(R"({"partida":{"partidas":3,"max":null}})"));
+    EXPECT_TRUE(no.noAr);
+    EXPECT_EQ(no.partidas + no.maximo + no.naFila, QStringLiteral("30")) << "a null figure is present and blank";
+}

@@ -43,17 +43,15 @@ QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, std::optio
     return w;
 }
 
-QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const Json& f)
+QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const AvaliacaoLojaContaAdmin& f)
 {
-    auto num = [&](const char* k) { return QString::number(json::truncado(f, k, 0, 1'000'000'000).value_or(0)); };
     QList<QWidget*> r;
     r << linhaTextoAdmin(tx.t(QStringLiteral("adm_avaliacao")),
-        tx.t(QStringLiteral("adm_al_ficha"), { { QStringLiteral("m"), num("minutosUso") }, { QStringLiteral("d"), num("diasUso") }, { QStringLiteral("n"), num("vezesPedido") } }));
-    if (f.contains("ultimoPedidoEm"))
-        r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_ultimo")), quandoAdmin(f["ultimoPedidoEm"]));
-    const QString tocou = f.contains("tocouAvaliarEm")
-        ? quandoAdmin(f["tocouAvaliarEm"]) + QStringLiteral(" · ") + textoAdmin(json::em(f, "tocouAvaliarPlataforma"))
-        : tx.t(QStringLiteral("adm_al_nunca"));
+        tx.t(QStringLiteral("adm_al_ficha"),
+            { { QStringLiteral("m"), QString::number(f.minutosUso) }, { QStringLiteral("d"), QString::number(f.diasUso) }, { QStringLiteral("n"), QString::number(f.vezesPedido) } }));
+    if (f.ultimoPedidoEm)
+        r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_ultimo")), quandoAdmin(*f.ultimoPedidoEm));
+    const QString tocou = f.tocouAvaliarEm ? quandoAdmin(*f.tocouAvaliarEm) + QStringLiteral(" · ") + f.tocouAvaliarPlataforma : tx.t(QStringLiteral("adm_al_nunca"));
     r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_tocou_em")), tocou);
     return r;
 }
@@ -106,14 +104,16 @@ QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido)
     co_return true;
 }
 
-QString penaAtualAdmin(const Json& s, const Textos& tx)
+QString penaAtualAdmin(const Json& s, const Textos& tx) { return penaAtualAdmin(SituacaoCondutaAdmin::ler(s), tx); }
+
+QString penaAtualAdmin(const SituacaoCondutaAdmin& s, const Textos& tx)
 {
     const char* codigo = "null";
-    if (json::verdade(s, "banido"))
+    if (s.banido)
         codigo = "ban";
-    else if (!json::em(s, "suspenso_ate").is_null())
+    else if (s.suspenso)
         codigo = "suspensao";
-    else if (!json::em(s, "silenciado_ate").is_null())
+    else if (s.silenciado)
         codigo = "silenciar";
     return tx.t(QStringLiteral("moderacao_pena_atual")) + QStringLiteral(": ") + tx.t(QStringLiteral("conduta_pena_") + QLatin1String(codigo));
 }

@@ -31,7 +31,7 @@ std::optional<QString> valorMinorAdmin(const Json& pedido);
 // its "texto" property holds both as one text.
 QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, std::optional<QColor> cor = std::nullopt);
 // One account's store-rating record as lines.
-QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const Json& ficha);
+QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const AvaliacaoLojaContaAdmin& ficha);
 
 // The moderation reason prompt: 300 characters at most, its button inert below 4 trimmed; the
 // trimmed reason, or none when dismissed.
@@ -58,6 +58,7 @@ auto cargaAdmin(QWidget* dono, Carregar carregar, Montar montar)
 // false; other failures pass.
 QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido);
 // "Pena atual: <penalty>" from a situation map; only an exact true "banido" bans.
+QString penaAtualAdmin(const SituacaoCondutaAdmin& situacao, const Textos& tx);
 QString penaAtualAdmin(const Json& situacao, const Textos& tx);
 
 // The staff tabs' busy guard: one change at a time, its button showing the busy look.
