@@ -1,6 +1,7 @@
 // A staff reply as the staff panel's tabs take it: accounts (60 at most), orders, audit records,
 // team, incidents, moderation lists and matches are cut to their caps, objects only; the same
-// reply read as each staff list document keeps its caps, and an account sheet its ten rows.
+// reply read as each staff list document (fair-play incidents too) keeps its caps, and an
+// account sheet its ten rows.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/estado/admin.h"
@@ -19,13 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     for (const char* k : { "compras", "registros", "equipe", "ocorrencias", "historico", "casos", "eventos", "carteira", "partidas", "lista" })
         fuzz::exigirLista(r, k, Administracao::maximoLinhasAdmin);
 
-    if (ContaAdmin::lerBusca(*j).size() > 60 || ListaPedidosAdmin::ler(*j).compras.size() > Administracao::maximoLinhasAdmin
+    if (ListaOcorrenciasAdmin::ler(*j).ocorrencias.size() > Administracao::maximoLinhasAdmin || ContaAdmin::lerBusca(*j).size() > 60 || ListaPedidosAdmin::ler(*j).compras.size() > Administracao::maximoLinhasAdmin
         || AuditoriaAdmin::ler(*j).registros.size() > Administracao::maximoLinhasAdmin || ServidorAdmin::lerPartidas(*j).size() > ServidorAdmin::maxPartidas)
         std::abort();
     for (const MembroEquipeAdmin& m : EquipeAdmin::ler(*j).equipe)
         if (m.papeis.size() > MembroEquipeAdmin::maxPapeis || m.acoes7d < 0)
             std::abort();
     (void)ServidorAdmin::ler(*j);
+    for (const OcorrenciaAdmin& o : ListaOcorrenciasAdmin::ler(*j).ocorrencias)
+        if (o.campos.size() > OcorrenciaAdmin::maxCampos || o.nome.isNull())
+            std::abort();
     const FichaContaAdmin f = FichaContaAdmin::ler(*j);
     if (f.compras.size() > FichaContaAdmin::maxLinhas || f.partidas.size() > FichaContaAdmin::maxLinhas)
         std::abort();

@@ -166,18 +166,24 @@ QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString 
     return enviar("PUT", QStringLiteral("/admin/loja/eventos/") + codificarSegmento(sku), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::ocorrencias(QString filtro) const
+QCoro::Task<ListaOcorrenciasAdmin> Administracao::ocorrencias(QString filtro) const
 {
-    return ler(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
+    auto t = ler(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
+    co_return ListaOcorrenciasAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::decidirOcorrencia(QString id, Json corpo) const
+QCoro::Task<> Administracao::decidirOcorrencia(QString id, QString decisao, QString nota) const
 {
+    Json corpo = Json::object();
+    corpo["decisao"] = ss(decisao);
+    corpo["nota"] = ss(nota);
     return enviar("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/") + codificarSegmento(id) + QStringLiteral("/decidir"), std::move(corpo));
 }
 
-QCoro::Task<> Administracao::destravarConta(QString contaId, Json corpo) const
+QCoro::Task<> Administracao::destravarConta(QString contaId, QString nota) const
 {
+    Json corpo = Json::object();
+    corpo["nota"] = ss(nota);
     return enviar("POST", QStringLiteral("/admin/jogo-limpo/contas/") + codificarSegmento(contaId) + QStringLiteral("/destravar"), std::move(corpo));
 }
 

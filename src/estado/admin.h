@@ -79,10 +79,10 @@ public:
     QCoro::Task<> salvarEventoLoja(QString sku, Json evento, QString motivo) const;
 
     // GET the fair-play incidents of a filter ("pendentes", "justificadas", "todas").
-    QCoro::Task<Json> ocorrencias(QString filtro) const;
+    QCoro::Task<ListaOcorrenciasAdmin> ocorrencias(QString filtro) const;
     // POST {"decisao", "nota"} on an incident; POST {"nota"} unlocking an account.
-    QCoro::Task<> decidirOcorrencia(QString id, Json corpo) const;
-    QCoro::Task<> destravarConta(QString contaId, Json corpo) const;
+    QCoro::Task<> decidirOcorrencia(QString id, QString decisao, QString nota) const;
+    QCoro::Task<> destravarConta(QString contaId, QString nota) const;
 
     // The moderation lists ("fotos" or conduct) under the four filters, and their reversals.
     QCoro::Task<DocumentoModeracaoAdmin> moderacao(bool fotos, QStringList filtros) const;

@@ -570,3 +570,38 @@ DocumentoModeracaoAdmin DocumentoModeracaoAdmin::ler(const Json& r, bool fotos)
         });
     return d;
 }
+
+// ---- fair play
+
+OcorrenciaAdmin ListaOcorrenciasAdmin::lerOcorrencia(const Json& o)
+{
+    OcorrenciaAdmin r;
+    const Json& jogador = json::em(o, "jogador");
+    const auto ouTraco = [](const Json& v) { return v.is_null() ? QStringLiteral("—") : textoAdmin(v); };
+    r.id = textoDeAdmin(o, "id");
+    r.temJogadorId = jogador.is_object() && !json::em(jogador, "id").is_null();
+    r.jogadorId = textoDeAdmin(jogador, "id");
+    if (!json::em(jogador, "nome").is_null())
+        r.nome = textoDeAdmin(jogador, "nome");
+    r.numero = textoDeAdmin(o, "numero");
+    r.acao = textoDeAdmin(o, "acao");
+    r.criadoEm = json::qtexto(o, "criado_em").left(100);
+    r.aparelho = ouTraco(json::em(o, "device_id"));
+    r.versao = ouTraco(json::em(o, "app_versao"));
+    r.plataforma = ouTraco(json::em(o, "plataforma").is_null() ? json::em(jogador, "plataforma") : json::em(o, "plataforma"));
+    r.repeticoes = json::truncado(o, "repeticoes", 0, 1'000'000'000).value_or(0);
+    if (!json::em(o, "situacao").is_null())
+        r.situacao = textoDeAdmin(o, "situacao");
+    r.campos = lerMapasAdmin(o, "campos", OcorrenciaAdmin::maxCampos, [](const Json& c) {
+        return CampoOcorrenciaAdmin { textoDeAdmin(c, "campo"), textoDeAdmin(c, "recebido"), textoDeAdmin(c, "aplicado"), textoDeAdmin(c, "regra"), textoDeAdmin(c, "detalhe") };
+    });
+    if (!json::em(o, "justificativa").is_null())
+        r.justificativa = textoDeAdmin(o, "justificativa", 2000);
+    if (!json::em(o, "decisao").is_null())
+        r.decisao = textoDeAdmin(o, "decisao");
+    r.decididaPor = textoDeAdmin(o, "decidida_por");
+    r.podeDesfazer = json::verdade(o, "pode_desfazer");
+    return r;
+}
+
+ListaOcorrenciasAdmin ListaOcorrenciasAdmin::ler(const Json& r) { return { lerMapasAdmin(r, "ocorrencias", maximoLinhas, lerOcorrencia) }; }

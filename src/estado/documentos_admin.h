@@ -276,3 +276,31 @@ struct DocumentoModeracaoAdmin {
     std::vector<EventoCondutaAdmin> eventos;
     static DocumentoModeracaoAdmin ler(const Json& r, bool fotos);
 };
+
+// ---- fair play: GET "/admin/jogo-limpo/ocorrencias"
+
+struct CampoOcorrenciaAdmin {
+    QString campo, recebido, aplicado, regra, detalhe;
+};
+struct OcorrenciaAdmin {
+    static constexpr std::size_t maxCampos = 50;
+    QString id;
+    QString jogadorId; // the account to unlock; empty when the player map has none
+    QString nome = QStringLiteral("?");
+    QString numero, acao, criadoEm;
+    // "—" for each one absent.
+    QString aparelho = QStringLiteral("—"), versao = QStringLiteral("—"), plataforma = QStringLiteral("—");
+    qint64 repeticoes = 0;
+    QString situacao = QStringLiteral("ok"); // absent: "ok"
+    std::vector<CampoOcorrenciaAdmin> campos;
+    std::optional<QString> justificativa;
+    std::optional<QString> decisao; // set once decided
+    QString decididaPor;
+    bool podeDesfazer = false;
+    bool temJogadorId = false;
+};
+struct ListaOcorrenciasAdmin {
+    std::vector<OcorrenciaAdmin> ocorrencias;
+    static ListaOcorrenciasAdmin ler(const Json& r);
+    static OcorrenciaAdmin lerOcorrencia(const Json& o);
+};

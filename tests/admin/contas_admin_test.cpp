@@ -480,8 +480,9 @@ TEST_F(ContasAdminTeste, JogoLimpoCartoesFiltrosEDecisao)
     };
     for (const auto& c : casos)
         for (bool decidir : { true, false }) {
-            QWidget* w = cartaoOcorrenciaAdmin(pt, c.ocorrencia, decidir, [](QString) {});
-            EXPECT_EQ(bordaOcorrenciaAdmin(c.ocorrencia).rgba(), c.borda) << c.ocorrencia.dump();
+            const OcorrenciaAdmin o = ListaOcorrenciasAdmin::lerOcorrencia(c.ocorrencia);
+            QWidget* w = cartaoOcorrenciaAdmin(pt, o, decidir, [](QString) {});
+            EXPECT_EQ(bordaOcorrenciaAdmin(o).rgba(), c.borda) << c.ocorrencia.dump();
             QStringList botoes;
             for (BotaoTarvix* b : w->findChildren<BotaoTarvix*>())
                 botoes << b->objectName();

@@ -172,3 +172,27 @@ TEST(DocumentosAdmin, ContasEListasDaEquipe)
     EXPECT_TRUE(no.noAr);
     EXPECT_EQ(no.partidas + no.maximo + no.naFila, QStringLiteral("30")) << "a null figure is present and blank";
 }
+
+TEST(DocumentosAdmin, OcorrenciasDeJogoLimpo)
+{
+    // Absent device, version and platform show as a dash; the player's platform stands in.
+    const OcorrenciaAdmin a = ListaOcorrenciasAdmin::lerOcorrencia(jsonAdmin(R"({"jogador":{"plataforma":"ios","id":0},"device_id":null,"app_versao":3,"situacao":null})"));
+    EXPECT_EQ(a.aparelho + a.versao + a.plataforma, QStringLiteral("—3ios"));
+    EXPECT_EQ(a.situacao, QStringLiteral("ok"));
+    EXPECT_EQ(a.nome, QStringLiteral("?"));
+    EXPECT_TRUE(a.temJogadorId);
+    EXPECT_FALSE(a.decisao);
+    const OcorrenciaAdmin b = ListaOcorrenciasAdmin::lerOcorrencia(jsonAdmin(R"({"jogador":[1],"decisao":"bug","justificativa":"","pode_desfazer":1,"repeticoes":-4})"));
+    EXPECT_FALSE(b.temJogadorId);
+    EXPECT_EQ(b.decisao, QStringLiteral("bug"));
+    EXPECT_EQ(b.justificativa, QString());
+    EXPECT_FALSE(b.podeDesfazer);
+    EXPECT_EQ(b.repeticoes, 0);
+    Json muitos = jsonAdmin(R"({"ocorrencias":[null,{"campos":[]}]})");
+    for (int i = 0; i < 80; ++i)
+        muitos["ocorrencias"][1]["campos"].push_back(i % 2 ? Json(i) : Json { { "campo", i } });
+    const ListaOcorrenciasAdmin l = ListaOcorrenciasAdmin::ler(muitos);
+    ASSERT_EQ(l.ocorrencias.size(), 1u);
+    EXPECT_EQ(l.ocorrencias[0].campos.size(), 40u) << "maps only";
+    EXPECT_EQ(l.ocorrencias[0].campos[1].campo, QStringLiteral("2"));
+}
