@@ -1,6 +1,6 @@
 // A staff reply as the staff panel's tabs take it: accounts (60 at most), orders, audit records,
 // team, incidents, moderation lists and matches are cut to their caps, objects only; the same
-// reply read as each staff list document (fair-play incidents too) keeps its caps, and an
+// reply read as each staff list document (fair-play incidents and timed events too) keeps its caps, and an
 // account sheet its ten rows.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         if (m.papeis.size() > MembroEquipeAdmin::maxPapeis || m.acoes7d < 0)
             std::abort();
     (void)ServidorAdmin::ler(*j);
+    const DocumentoEventosAdmin ev = DocumentoEventosAdmin::ler(*j);
+    if (ev.eventos.size() > Administracao::maximoLinhasAdmin || ev.efeitos.size() > DocumentoEventosAdmin::maxEfeitos || ev.horasMax < 0)
+        std::abort();
     for (const OcorrenciaAdmin& o : ListaOcorrenciasAdmin::ler(*j).ocorrencias)
         if (o.campos.size() > OcorrenciaAdmin::maxCampos || o.nome.isNull())
             std::abort();

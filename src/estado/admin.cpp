@@ -15,6 +15,13 @@ Json objetoAdmin(Json r)
     return Administracao::apararListas(std::move(r));
 }
 
+Json corpoMotivoAdmin(const QString& motivo)
+{
+    Json c = Json::object();
+    c["motivo"] = ss(motivo);
+    return c;
+}
+
 } // namespace
 
 Json Administracao::apararListas(Json r)
@@ -197,17 +204,6 @@ QCoro::Task<DocumentoModeracaoAdmin> Administracao::moderacao(bool fotos, QStrin
     co_return DocumentoModeracaoAdmin::ler(objetoAdmin(co_await std::move(t)), fotos);
 }
 
-namespace {
-
-Json corpoMotivoAdmin(const QString& motivo)
-{
-    Json c = Json::object();
-    c["motivo"] = ss(motivo);
-    return c;
-}
-
-} // namespace
-
 QCoro::Task<> Administracao::reverterFoto(Json ref, QString nova, QString motivo) const
 {
     Json corpo = corpoMotivoAdmin(motivo);
@@ -275,19 +271,20 @@ QCoro::Task<> Administracao::encerrarAgenda(Json id, QString motivo) const
     return enviar("POST", QStringLiteral("/admin/liveops/agenda"), corpoAgendaAdmin("encerrar", Json { { "id", std::move(id) } }, std::nullopt, std::move(motivo)));
 }
 
-QCoro::Task<Json> Administracao::eventos() const
+QCoro::Task<DocumentoEventosAdmin> Administracao::eventos() const
 {
-    return ler(QStringLiteral("/admin/eventos"));
+    auto t = ler(QStringLiteral("/admin/eventos"));
+    co_return DocumentoEventosAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::ligarEvento(Json corpo) const
+QCoro::Task<> Administracao::ligarEvento(NovoEventoAdmin n) const
 {
-    return enviar("POST", QStringLiteral("/admin/eventos"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/eventos"), corpoEventoAdmin(n.titulo, n.chave, n.valor, n.horas, n.motivo));
 }
 
-QCoro::Task<> Administracao::encerrarEvento(QString id, Json corpo) const
+QCoro::Task<> Administracao::encerrarEvento(QString id, QString motivo) const
 {
-    return enviar("POST", QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), corpoMotivoAdmin(motivo));
 }
 
 QCoro::Task<Json> Administracao::avaliacaoLoja() const

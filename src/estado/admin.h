@@ -99,9 +99,9 @@ public:
     QCoro::Task<> salvarCodigo(std::optional<QString> id, Json corpo) const;
 
     // The timed events; start one, end one.
-    QCoro::Task<Json> eventos() const;
-    QCoro::Task<> ligarEvento(Json corpo) const;
-    QCoro::Task<> encerrarEvento(QString id, Json corpo) const;
+    QCoro::Task<DocumentoEventosAdmin> eventos() const;
+    QCoro::Task<> ligarEvento(NovoEventoAdmin novo) const;
+    QCoro::Task<> encerrarEvento(QString id, QString motivo) const;
 
     // The store-rating statistics of 30 days with the policy as "config" (both asked at once);
     // the policy saved.

@@ -605,3 +605,52 @@ OcorrenciaAdmin ListaOcorrenciasAdmin::lerOcorrencia(const Json& o)
 }
 
 ListaOcorrenciasAdmin ListaOcorrenciasAdmin::ler(const Json& r) { return { lerMapasAdmin(r, "ocorrencias", maximoLinhas, lerOcorrencia) }; }
+
+// ---- timed events
+
+int horasMaxEventoAdmin(const Json& r)
+{
+    return int(json::truncado(json::mapa(r, "limites"), "horas_max", 0, 100'000).value_or(72));
+}
+
+Json corpoEventoAdmin(const QString& titulo, const QString& chave, const QString& valor, const QString& horas, const QString& motivo)
+{
+    bool ok = false;
+    double v = QString(valor).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        v = 0.0;
+    bool okH = false;
+    const qint64 h = horas.trimmed().toLongLong(&okH);
+    Json c = Json::object();
+    c["titulo"] = ss(titulo.trimmed());
+    c["horas"] = okH ? std::clamp<qint64>(h, -1'000'000, 1'000'000) : 0;
+    c["motivo"] = ss(motivo.trimmed());
+    Json efeitos = Json::object();
+    efeitos[ss(chave)] = v;
+    c["efeitos"] = std::move(efeitos);
+    return c;
+}
+
+QString efeitosEventoAdmin(const Json& ev)
+{
+    QStringList r;
+    const Json efeitos = json::mapa(ev, "efeitos");
+    for (auto it = efeitos.begin(); it != efeitos.end() && std::size_t(r.size()) < DocumentoEventosAdmin::maxEfeitos; ++it)
+        r << qs(it.key()).left(60) + QLatin1Char(' ') + textoAdmin(it.value().is_object() ? json::em(it.value(), "valor") : it.value());
+    return r.join(QStringLiteral(", "));
+}
+
+DocumentoEventosAdmin DocumentoEventosAdmin::ler(const Json& r)
+{
+    DocumentoEventosAdmin d;
+    d.podeEncerrar = json::verdade(r, "pode_encerrar");
+    d.eventos = lerMapasAdmin(r, "eventos", maximoLinhas, [](const Json& ev) {
+        return EventoTemporizadoAdmin { textoDeAdmin(ev, "id"), textoDeAdmin(ev, "estado"), LocalizadoAdmin::ler(json::em(ev, "titulo")),
+            textoAdmin(primeiroAdmin(ev, "inicio_brt", "inicio")), textoAdmin(primeiroAdmin(ev, "fim_brt", "fim")), textoDeAdmin(ev, "criado_por"), efeitosEventoAdmin(ev) };
+    });
+    d.efeitos = lerMapasAdmin(r, "efeitos", maxEfeitos, [](const Json& e) { return EfeitoEventoAdmin { textoDeAdmin(e, "chave"), LocalizadoAdmin::ler(json::em(e, "rotulo")) }; });
+    d.horasMax = horasMaxEventoAdmin(r);
+    if (const Json& limites = json::em(r, "limites"); limites.is_object() && limites.contains("mult_max"))
+        d.multMax = textoAdmin(limites["mult_max"]);
+    return d;
+}

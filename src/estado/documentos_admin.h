@@ -304,3 +304,37 @@ struct ListaOcorrenciasAdmin {
     static ListaOcorrenciasAdmin ler(const Json& r);
     static OcorrenciaAdmin lerOcorrencia(const Json& o);
 };
+
+// ---- timed events: GET "/admin/eventos"
+
+// The role's hour limit ("limites"."horas_max" truncated; 72 when absent).
+int horasMaxEventoAdmin(const Json& resposta);
+// The start body: the value read with "," as ".", 0.0 when no number; hours 0 when no whole number.
+Json corpoEventoAdmin(const QString& titulo, const QString& chave, const QString& valor, const QString& horas, const QString& motivo);
+// The effects line of an event: "key value" joined with ", ".
+QString efeitosEventoAdmin(const Json& evento);
+
+struct EventoTemporizadoAdmin {
+    QString id, estado;
+    LocalizadoAdmin titulo;
+    QString inicio, fim; // as shown: "inicio_brt" / "fim_brt", else "inicio" / "fim"
+    QString criadoPor;
+    QString efeitos; // `efeitosEventoAdmin`
+};
+struct EfeitoEventoAdmin {
+    QString chave;
+    LocalizadoAdmin rotulo;
+};
+struct DocumentoEventosAdmin {
+    static constexpr std::size_t maxEfeitos = 50;
+    bool podeEncerrar = false;
+    std::vector<EventoTemporizadoAdmin> eventos;
+    std::vector<EfeitoEventoAdmin> efeitos; // the effects a new event may carry
+    int horasMax = 72;
+    std::optional<QString> multMax; // the role's multiplier ceiling, when the reply names one
+    static DocumentoEventosAdmin ler(const Json& r);
+};
+// The start form as typed.
+struct NovoEventoAdmin {
+    QString titulo, chave, valor, horas, motivo;
+};
