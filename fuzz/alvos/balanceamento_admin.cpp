@@ -1,7 +1,9 @@
-// The staff balance list and a preview reply: any JSON reads into capped documents whose
-// numbers are finite, and a parameter offered for editing has both bounds and a value.
+// The staff balance list, a preview reply and the change history: any JSON reads into capped
+// documents whose numbers are finite, a parameter offered for editing has both bounds and a
+// value, and only a whole revision binds a save or an undo.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
+#include "src/estado/admin.h"
 #include "src/estado/documentos_admin.h"
 
 #include <cmath>
@@ -34,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (previa.exemplos.size() > PreviaBalanceamento::maxExemplos)
         std::abort();
     if (previa.revisao && !json::em(*j, "revisao").is_number_integer())
+        std::abort();
+    const HistoricoBalanceamentoAdmin h = HistoricoBalanceamentoAdmin::ler(*j);
+    if (h.itens.size() > Administracao::maximoLinhasAdmin || h.revisao != previa.revisao)
         std::abort();
     return 0;
 }

@@ -334,13 +334,18 @@ QCoro::Task<> Administracao::salvarBalanceamento(Json chave, Json valor, QString
     return enviar("POST", QStringLiteral("/admin/balanceamento"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::historicoBalanceamento() const
+QCoro::Task<HistoricoBalanceamentoAdmin> Administracao::historicoBalanceamento() const
 {
-    return ler(QStringLiteral("/admin/balanceamento/historico"));
+    auto t = ler(QStringLiteral("/admin/balanceamento/historico"));
+    co_return HistoricoBalanceamentoAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::desfazerBalanceamento(Json corpo) const
+QCoro::Task<> Administracao::desfazerBalanceamento(Json versao, qint64 revisao, QString motivo) const
 {
+    Json corpo = Json::object();
+    corpo["versao"] = std::move(versao);
+    corpo["revisao"] = revisao;
+    corpo["motivo"] = ss(motivo);
     return enviar("POST", QStringLiteral("/admin/balanceamento/desfazer"), std::move(corpo));
 }
 

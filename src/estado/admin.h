@@ -127,8 +127,9 @@ public:
     QCoro::Task<> encerrarAgenda(Json id, QString motivo) const;
 
     // The balance change history and the undo of one change at a revision.
-    QCoro::Task<Json> historicoBalanceamento() const;
-    QCoro::Task<> desfazerBalanceamento(Json corpo) const;
+    QCoro::Task<HistoricoBalanceamentoAdmin> historicoBalanceamento() const;
+    // POST {"versao": the entry's id, "revisao", "motivo"}.
+    QCoro::Task<> desfazerBalanceamento(Json versao, qint64 revisao, QString motivo) const;
 
     QCoro::Task<ListaPedidosAdmin> compras() const;
     QCoro::Task<EquipeAdmin> equipe() const;

@@ -654,3 +654,31 @@ DocumentoEventosAdmin DocumentoEventosAdmin::ler(const Json& r)
         d.multMax = textoAdmin(limites["mult_max"]);
     return d;
 }
+
+// ---- balance history
+
+HistoricoBalanceamentoAdmin HistoricoBalanceamentoAdmin::ler(const Json& r)
+{
+    HistoricoBalanceamentoAdmin h;
+    if (const Json& v = json::em(r, "revisao"); v.is_number_integer())
+        h.revisao = json::truncadoDe(v, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    h.itens = lerMapasAdmin(r, "itens", maximoLinhas, [](const Json& e) {
+        EntradaHistoricoAdmin x;
+        x.id = json::em(e, "id");
+        x.idTexto = textoAdmin(x.id);
+        x.alvo = textoDeAdmin(e, "alvo");
+        x.ator = textoDeAdmin(e, "ator");
+        x.quando = textoAdmin(primeiroAdmin(e, "quando_brt", "quando"));
+        x.acao = json::qtexto(e, "acao").left(60);
+        x.motivo = textoDeAdmin(e, "motivo", 300);
+        const auto valor = [&e](const char* lado) -> std::optional<QString> {
+            const Json& v = json::em(json::em(e, lado), "valor");
+            return v.is_null() ? std::nullopt : std::optional(textoAdmin(v));
+        };
+        x.antes = valor("antes");
+        x.depois = valor("depois");
+        x.podeDesfazer = json::verdade(e, "pode_desfazer");
+        return x;
+    });
+    return h;
+}

@@ -338,3 +338,18 @@ struct DocumentoEventosAdmin {
 struct NovoEventoAdmin {
     QString titulo, chave, valor, horas, motivo;
 };
+
+// ---- GET "/admin/balanceamento/historico"
+
+struct EntradaHistoricoAdmin {
+    Json id; // sent back as the undo's "versao"
+    QString idTexto, alvo, ator, quando, acao, motivo;
+    // "antes" / "depois": their "valor" as text; none when there is no value (the default).
+    std::optional<QString> antes, depois;
+    bool podeDesfazer = false;
+};
+struct HistoricoBalanceamentoAdmin {
+    std::optional<qint64> revisao; // only a whole number allows an undo
+    std::vector<EntradaHistoricoAdmin> itens;
+    static HistoricoBalanceamentoAdmin ler(const Json& r);
+};
