@@ -1,6 +1,7 @@
 #include "src/estado/documentos_admin.h"
 
 #include "plataforma/data_hora.h"
+#include "plataforma/json_listas.h"
 #include "src/estado/datas_admin.h"
 
 #include <algorithm>
@@ -27,23 +28,6 @@ Json listaValoresAgenda(const QString& campo)
 }
 
 std::optional<QDateTime> instanteAgenda(const QString& iso) { return lerDataHoraIso(iso); }
-
-// The first `maximo` maps of the list under k, read by `ler`.
-template <typename Ler>
-auto lerMapasAdmin(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
-{
-    std::vector<decltype(ler(j))> r;
-    const Json& l = json::em(j, k);
-    if (!l.is_array())
-        return r;
-    for (const Json& e : l) {
-        if (r.size() >= maximo)
-            break;
-        if (e.is_object())
-            r.push_back(ler(e));
-    }
-    return r;
-}
 
 QString textoDeAdmin(const Json& m, std::string_view k, qsizetype maximo = 200) { return textoAdmin(json::em(m, k), maximo); }
 
@@ -137,7 +121,7 @@ DocumentoAgenda DocumentoAgenda::ler(const Json& r)
     DocumentoAgenda d;
     d.podeEditar = json::verdade(r, "pode_editar");
     d.catalogo = catalogoAgendaAdmin(r);
-    d.eventos = lerMapasAdmin(r, "eventos", maxEventos, EventoAgenda::ler);
+    d.eventos = json::lerMapas(r, "eventos", maxEventos, EventoAgenda::ler);
     return d;
 }
 
@@ -307,7 +291,7 @@ DocumentoBalanceamento DocumentoBalanceamento::ler(const Json& r)
     d.revisao = textoDeAdmin(r, "revisao");
     if (!json::em(r, "aviso").is_null())
         d.aviso = textoDeAdmin(r, "aviso", 1000);
-    d.parametros = lerMapasAdmin(r, "parametros", maxParametros, [](const Json& p) {
+    d.parametros = json::lerMapas(r, "parametros", maxParametros, [](const Json& p) {
         ParametroBalanceamento b;
         if (!json::em(p, "grupo").is_null())
             b.grupo = textoDeAdmin(p, "grupo", 60);
@@ -336,7 +320,7 @@ PreviaBalanceamento PreviaBalanceamento::ler(const Json& r)
     PreviaBalanceamento p;
     if (r.is_object() && r.contains("variacao_pct"))
         p.variacaoPct = textoDeAdmin(r, "variacao_pct");
-    p.exemplos = lerMapasAdmin(r, "exemplos", maxExemplos, [](const Json& e) {
+    p.exemplos = json::lerMapas(r, "exemplos", maxExemplos, [](const Json& e) {
         return Exemplo { LocalizadoAdmin::ler(json::em(e, "rotulo")), textoDeAdmin(e, "de"), textoDeAdmin(e, "para") };
     });
     p.confirmacao = json::verdade(r, "confirmacao");
@@ -366,12 +350,12 @@ PedidoAdmin PedidoAdmin::ler(const Json& m)
 
 ListaPedidosAdmin ListaPedidosAdmin::ler(const Json& r)
 {
-    return { json::verdade(r, "com_valor"), lerMapasAdmin(r, "compras", maximoLinhas, PedidoAdmin::ler) };
+    return { json::verdade(r, "com_valor"), json::lerMapas(r, "compras", maximoLinhas, PedidoAdmin::ler) };
 }
 
 EquipeAdmin EquipeAdmin::ler(const Json& r)
 {
-    return { lerMapasAdmin(r, "equipe", maximoLinhas, [](const Json& m) {
+    return { json::lerMapas(r, "equipe", maximoLinhas, [](const Json& m) {
         MembroEquipeAdmin e;
         e.publicId = textoDeAdmin(m, "public_id");
         e.nome = textoDeAdmin(m, "name");
@@ -404,7 +388,7 @@ RegistroAuditoriaAdmin RegistroAuditoriaAdmin::ler(const Json& m)
 
 AuditoriaAdmin AuditoriaAdmin::ler(const Json& r)
 {
-    return { json::verdade(r, "todas"), lerMapasAdmin(r, "registros", maximoLinhas, RegistroAuditoriaAdmin::ler) };
+    return { json::verdade(r, "todas"), json::lerMapas(r, "registros", maximoLinhas, RegistroAuditoriaAdmin::ler) };
 }
 
 ServidorAdmin ServidorAdmin::ler(const Json& r)
@@ -427,7 +411,7 @@ ServidorAdmin ServidorAdmin::ler(const Json& r)
 
 std::vector<PartidaServidorAdmin> ServidorAdmin::lerPartidas(const Json& r)
 {
-    return lerMapasAdmin(r, "partidas", maxPartidas, [](const Json& m) {
+    return json::lerMapas(r, "partidas", maxPartidas, [](const Json& m) {
         PartidaServidorAdmin p;
         p.id = textoDeAdmin(m, "id");
         p.modo = textoDeAdmin(m, "modo");
@@ -466,14 +450,14 @@ ContaAdmin ContaAdmin::ler(const Json& m)
     return c;
 }
 
-std::vector<ContaAdmin> ContaAdmin::lerBusca(const Json& r) { return lerMapasAdmin(r, "jogadores", 60, ContaAdmin::ler); }
+std::vector<ContaAdmin> ContaAdmin::lerBusca(const Json& r) { return json::lerMapas(r, "jogadores", 60, ContaAdmin::ler); }
 
 FichaContaAdmin FichaContaAdmin::ler(const Json& r)
 {
     FichaContaAdmin f;
     f.jogador = ContaAdmin::ler(json::em(r, "jogador"));
     f.origemRotulo = textoAdmin(json::em(json::em(r, "origem"), "rotulo"));
-    for (const Json& m : lerMapasAdmin(r, "carteira", maximoLinhas, [](const Json& m) { return m; })) {
+    for (const Json& m : json::lerMapas(r, "carteira", maximoLinhas, [](const Json& m) { return m; })) {
         const QString moeda = textoDeAdmin(m, "currency");
         const double saldo = std::clamp(json::numeroOu(m, "balance", 0), -1e15, 1e15);
         if (moeda == QLatin1String("lumens"))
@@ -493,8 +477,8 @@ FichaContaAdmin FichaContaAdmin::ler(const Json& r)
         v.tocouAvaliarPlataforma = textoDeAdmin(a, "tocouAvaliarPlataforma");
         f.avaliacao = v;
     }
-    f.compras = lerMapasAdmin(r, "compras", maxLinhas, PedidoAdmin::ler);
-    f.partidas = lerMapasAdmin(r, "partidas", maxLinhas, [](const Json& m) {
+    f.compras = json::lerMapas(r, "compras", maxLinhas, PedidoAdmin::ler);
+    f.partidas = json::lerMapas(r, "partidas", maxLinhas, [](const Json& m) {
         PartidaContaAdmin p;
         p.criadaEm = json::qtexto(m, "created_at").left(100);
         p.modo = textoDeAdmin(m, "modo");
@@ -529,11 +513,11 @@ DocumentoModeracaoAdmin DocumentoModeracaoAdmin::ler(const Json& r, bool fotos)
     const Json& est = e.is_array() ? e : json::em(e, "fotos");
     Json lista = Json::object();
     lista["l"] = est;
-    d.estatistica = lerMapasAdmin(lista, "l", maxEstatistica, [](const Json& m) {
+    d.estatistica = json::lerMapas(lista, "l", maxEstatistica, [](const Json& m) {
         return EstatisticaModeracaoAdmin { textoAdmin(primeiroAdmin(m, "decisao", "estado")), textoAdmin(primeiroAdmin(m, "pena", "codigo")),
             json::truncado(m, "n", 0, 1'000'000'000'000).value_or(0) };
     });
-    d.casos = lerMapasAdmin(r, fotos ? "historico" : "casos", maximoLinhas, [](const Json& m) {
+    d.casos = json::lerMapas(r, fotos ? "historico" : "casos", maximoLinhas, [](const Json& m) {
         CasoModeracaoAdmin c;
         c.id = textoDeAdmin(m, "id");
         c.jogadorId = textoAdmin(primeiroAdmin(m, "public_id", "player_id"));
@@ -555,7 +539,7 @@ DocumentoModeracaoAdmin DocumentoModeracaoAdmin::ler(const Json& r, bool fotos)
         return c;
     });
     if (!fotos)
-        d.eventos = lerMapasAdmin(r, "eventos", maximoLinhas, [](const Json& m) {
+        d.eventos = json::lerMapas(r, "eventos", maximoLinhas, [](const Json& m) {
             EventoCondutaAdmin ev;
             ev.id = textoDeAdmin(m, "id");
             ev.nome = textoDeAdmin(m, "name");
@@ -592,7 +576,7 @@ OcorrenciaAdmin ListaOcorrenciasAdmin::lerOcorrencia(const Json& o)
     r.repeticoes = json::truncado(o, "repeticoes", 0, 1'000'000'000).value_or(0);
     if (!json::em(o, "situacao").is_null())
         r.situacao = textoDeAdmin(o, "situacao");
-    r.campos = lerMapasAdmin(o, "campos", OcorrenciaAdmin::maxCampos, [](const Json& c) {
+    r.campos = json::lerMapas(o, "campos", OcorrenciaAdmin::maxCampos, [](const Json& c) {
         return CampoOcorrenciaAdmin { textoDeAdmin(c, "campo"), textoDeAdmin(c, "recebido"), textoDeAdmin(c, "aplicado"), textoDeAdmin(c, "regra"), textoDeAdmin(c, "detalhe") };
     });
     if (!json::em(o, "justificativa").is_null())
@@ -604,7 +588,7 @@ OcorrenciaAdmin ListaOcorrenciasAdmin::lerOcorrencia(const Json& o)
     return r;
 }
 
-ListaOcorrenciasAdmin ListaOcorrenciasAdmin::ler(const Json& r) { return { lerMapasAdmin(r, "ocorrencias", maximoLinhas, lerOcorrencia) }; }
+ListaOcorrenciasAdmin ListaOcorrenciasAdmin::ler(const Json& r) { return { json::lerMapas(r, "ocorrencias", maximoLinhas, lerOcorrencia) }; }
 
 // ---- timed events
 
@@ -644,11 +628,11 @@ DocumentoEventosAdmin DocumentoEventosAdmin::ler(const Json& r)
 {
     DocumentoEventosAdmin d;
     d.podeEncerrar = json::verdade(r, "pode_encerrar");
-    d.eventos = lerMapasAdmin(r, "eventos", maximoLinhas, [](const Json& ev) {
+    d.eventos = json::lerMapas(r, "eventos", maximoLinhas, [](const Json& ev) {
         return EventoTemporizadoAdmin { textoDeAdmin(ev, "id"), textoDeAdmin(ev, "estado"), LocalizadoAdmin::ler(json::em(ev, "titulo")),
             textoAdmin(primeiroAdmin(ev, "inicio_brt", "inicio")), textoAdmin(primeiroAdmin(ev, "fim_brt", "fim")), textoDeAdmin(ev, "criado_por"), efeitosEventoAdmin(ev) };
     });
-    d.efeitos = lerMapasAdmin(r, "efeitos", maxEfeitos, [](const Json& e) { return EfeitoEventoAdmin { textoDeAdmin(e, "chave"), LocalizadoAdmin::ler(json::em(e, "rotulo")) }; });
+    d.efeitos = json::lerMapas(r, "efeitos", maxEfeitos, [](const Json& e) { return EfeitoEventoAdmin { textoDeAdmin(e, "chave"), LocalizadoAdmin::ler(json::em(e, "rotulo")) }; });
     d.horasMax = horasMaxEventoAdmin(r);
     if (const Json& limites = json::em(r, "limites"); limites.is_object() && limites.contains("mult_max"))
         d.multMax = textoAdmin(limites["mult_max"]);
@@ -662,7 +646,7 @@ HistoricoBalanceamentoAdmin HistoricoBalanceamentoAdmin::ler(const Json& r)
     HistoricoBalanceamentoAdmin h;
     if (const Json& v = json::em(r, "revisao"); v.is_number_integer())
         h.revisao = json::truncadoDe(v, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-    h.itens = lerMapasAdmin(r, "itens", maximoLinhas, [](const Json& e) {
+    h.itens = json::lerMapas(r, "itens", maximoLinhas, [](const Json& e) {
         EntradaHistoricoAdmin x;
         x.id = json::em(e, "id");
         x.idTexto = textoAdmin(x.id);
