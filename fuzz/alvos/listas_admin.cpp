@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
@@ -27,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         if (m.papeis.size() > MembroEquipeAdmin::maxPapeis || m.acoes7d < 0)
             std::abort();
     (void)ServidorAdmin::ler(*j);
+    (void)PresenteUpdateAdmin::ler(*j);
+    const ResumoAvaliacaoLojaAdmin al = ResumoAvaliacaoLojaAdmin::ler(*j, json::em(*j, "config"));
+    if (al.vezesPedido < 0 || al.ios.toquesPeriodo < 0 || al.politica.size() != std::size(ResumoAvaliacaoLojaAdmin::chavesPolitica))
+        std::abort();
     const DocumentoEventosAdmin ev = DocumentoEventosAdmin::ler(*j);
     if (ev.eventos.size() > Administracao::maximoLinhasAdmin || ev.efeitos.size() > DocumentoEventosAdmin::maxEfeitos || ev.horasMax < 0)
         std::abort();

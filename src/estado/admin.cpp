@@ -151,13 +151,13 @@ QCoro::Task<Json> Administracao::recalcular(QString publicId, Json corpo) const
     co_return co_await std::move(t);
 }
 
-QCoro::Task<Json> Administracao::presenteUpdate(QString versao, bool executar) const
+QCoro::Task<PresenteUpdateAdmin> Administracao::presenteUpdate(QString versao, bool executar) const
 {
     Json corpo = Json::object();
     corpo["versao"] = ss(versao);
     corpo["executar"] = executar;
     auto t = api_->post(QStringLiteral("/admin/presente-update"), std::move(corpo));
-    co_return objetoAdmin(co_await std::move(t));
+    co_return PresenteUpdateAdmin::ler(objetoAdmin(co_await std::move(t)));
 }
 
 QCoro::Task<Json> Administracao::lojaEventos() const
@@ -287,15 +287,14 @@ QCoro::Task<> Administracao::encerrarEvento(QString id, QString motivo) const
     return enviar("POST", QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), corpoMotivoAdmin(motivo));
 }
 
-QCoro::Task<Json> Administracao::avaliacaoLoja() const
+QCoro::Task<ResumoAvaliacaoLojaAdmin> Administracao::avaliacaoLoja() const
 {
     // Both start now; either failing fails the whole load.
     auto resumo = api_->get(QStringLiteral("/admin/avaliacao-loja/resumo?dias=30"));
     auto config = api_->get(QStringLiteral("/admin/avaliacao-loja/config"));
-    Json r = objetoAdmin(co_await std::move(resumo));
+    const Json r = objetoAdmin(co_await std::move(resumo));
     const Json c = objetoAdmin(co_await std::move(config));
-    r["config"] = json::mapa(c, "config");
-    co_return r;
+    co_return ResumoAvaliacaoLojaAdmin::ler(r, json::mapa(c, "config"));
 }
 
 QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const

@@ -72,7 +72,7 @@ public:
     QCoro::Task<Json> recalcular(QString publicId, Json corpo) const;
 
     // POST {"versao", "executar"}: the update gift (a dry run when not executing).
-    QCoro::Task<Json> presenteUpdate(QString versao, bool executar) const;
+    QCoro::Task<PresenteUpdateAdmin> presenteUpdate(QString versao, bool executar) const;
 
     // GET the store's event packs; PUT one under its sku with {"evento", "motivo"}.
     QCoro::Task<Json> lojaEventos() const;
@@ -105,7 +105,7 @@ public:
 
     // The store-rating statistics of 30 days with the policy as "config" (both asked at once);
     // the policy saved.
-    QCoro::Task<Json> avaliacaoLoja() const;
+    QCoro::Task<ResumoAvaliacaoLojaAdmin> avaliacaoLoja() const;
     QCoro::Task<> salvarAvaliacaoLoja(Json config) const;
 
     // The live balance parameters; a preview of one value (`chave` as the parameter gave it);

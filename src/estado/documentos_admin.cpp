@@ -666,3 +666,30 @@ HistoricoBalanceamentoAdmin HistoricoBalanceamentoAdmin::ler(const Json& r)
     });
     return h;
 }
+
+PresenteUpdateAdmin PresenteUpdateAdmin::ler(const Json& r)
+{
+    return { textoDeAdmin(r, "versao"), textoDeAdmin(r, "prismas"), textoDeAdmin(r, "contas"), textoDeAdmin(r, "enviados") };
+}
+
+ResumoAvaliacaoLojaAdmin ResumoAvaliacaoLojaAdmin::ler(const Json& r, const Json& config)
+{
+    const auto contagem = [](const Json& m, const char* k) { return json::truncado(m, k, 0, 1'000'000'000'000).value_or(0); };
+    ResumoAvaliacaoLojaAdmin a;
+    const Json& total = json::em(r, "total");
+    a.vezesPedido = contagem(total, "vezesPedido");
+    a.contasComPedido = contagem(total, "contasComPedido");
+    a.tocaramEmAvaliar = contagem(total, "tocaramEmAvaliar");
+    a.contasComUso = contagem(total, "contasComUso");
+    const auto loja = [&](const char* chave) {
+        const Json& p = json::em(json::em(r, "porPlataforma"), chave);
+        return Loja { contagem(p, "pedidos"), contagem(p, "toques"), contagem(p, "pedidosPeriodo"), contagem(p, "toquesPeriodo") };
+    };
+    a.android = loja("android");
+    a.ios = loja("ios");
+    const Json& l = json::em(config, "ligado");
+    a.ligado = !(l.is_boolean() && !l.get<bool>());
+    for (const char* k : chavesPolitica)
+        a.politica[k] = config.is_object() && config.contains(k) ? textoAdmin(config[k]) : QString();
+    return a;
+}

@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <map>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -352,4 +354,23 @@ struct HistoricoBalanceamentoAdmin {
     std::optional<qint64> revisao; // only a whole number allows an undo
     std::vector<EntradaHistoricoAdmin> itens;
     static HistoricoBalanceamentoAdmin ler(const Json& r);
+};
+
+// ---- POST "/admin/presente-update": the update gift's result, each figure as text
+struct PresenteUpdateAdmin {
+    QString versao, prismas, contas, enviados;
+    static PresenteUpdateAdmin ler(const Json& r);
+};
+
+// ---- GET "/admin/avaliacao-loja/resumo?dias=30" with "/admin/avaliacao-loja/config"
+struct ResumoAvaliacaoLojaAdmin {
+    static constexpr const char* chavesPolitica[] = { "diasMin", "minutosMin", "espacoDias", "espacoDiasAndroid", "maxAnoIos", "maxAnoAndroid" };
+    struct Loja {
+        qint64 pedidos = 0, toques = 0, pedidosPeriodo = 0, toquesPeriodo = 0;
+    };
+    qint64 vezesPedido = 0, contasComPedido = 0, tocaramEmAvaliar = 0, contasComUso = 0;
+    Loja android, ios;
+    bool ligado = true; // only an explicit false switches the asking off
+    std::map<std::string, QString> politica; // the six numbers as text; empty when absent
+    static ResumoAvaliacaoLojaAdmin ler(const Json& resumo, const Json& config);
 };

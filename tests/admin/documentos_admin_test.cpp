@@ -196,3 +196,24 @@ TEST(DocumentosAdmin, OcorrenciasDeJogoLimpo)
     EXPECT_EQ(l.ocorrencias[0].campos.size(), 40u) << "maps only";
     EXPECT_EQ(l.ocorrencias[0].campos[1].campo, QStringLiteral("2"));
 }
+
+TEST(DocumentosAdmin, ResumoDaAvaliacaoNaLoja)
+{
+    // Asking stays on unless the policy says false; counts are whole and never negative.
+    const struct {
+        const char* config;
+        bool ligado;
+        const char* diasMin;
+    } casos[] = { { R"({"ligado":false,"diasMin":5})", false, "5" }, { R"({"ligado":"false","diasMin":"x"})", true, "x" }, { R"({"ligado":0})", true, "" }, { "[]", true, "" } };
+    for (const auto& c : casos) {
+        const ResumoAvaliacaoLojaAdmin r = ResumoAvaliacaoLojaAdmin::ler(Json::object(), jsonAdmin(c.config));
+        EXPECT_EQ(r.ligado, c.ligado) << c.config;
+        EXPECT_EQ(r.politica.at("diasMin"), QString::fromLatin1(c.diasMin)) << c.config;
+        EXPECT_EQ(r.politica.size(), 6u);
+    }
+    const ResumoAvaliacaoLojaAdmin r = ResumoAvaliacaoLojaAdmin::ler(jsonAdmin(R"({"total":{"vezesPedido":-3,"contasComUso":7.9},"porPlataforma":{"ios":{"toques":1e30},"android":5}})"), Json());
+    EXPECT_EQ(r.vezesPedido, 0);
+    EXPECT_EQ(r.contasComUso, 7);
+    EXPECT_EQ(r.ios.toques, 1'000'000'000'000);
+    EXPECT_EQ(r.android.pedidos, 0);
+}
