@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace json {
 
@@ -11,5 +12,23 @@ namespace json {
 // objects (the others dropped). A value under k that is no list is left to the reader, which
 // takes it as an empty list.
 void aparar(Json& j, std::string_view k, std::size_t maximo);
+
+// The first `maximo` objects of the list under k, each read by `ler`; anything else under k
+// reads as an empty list, entries that are not objects are skipped.
+template <typename Ler>
+auto lerMapas(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
+{
+    std::vector<decltype(ler(j))> r;
+    const Json& l = em(j, k);
+    if (!l.is_array())
+        return r;
+    for (const Json& e : l) {
+        if (r.size() >= maximo)
+            break;
+        if (e.is_object())
+            r.push_back(ler(e));
+    }
+    return r;
+}
 
 } // namespace json

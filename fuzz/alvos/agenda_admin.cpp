@@ -1,8 +1,10 @@
-// The staff agenda reply: its catalogues and a stored event become the editor's fields, and the
-// fields left as they came build either nothing or an event the server can read (three titles
-// and messages, a start before its end, finite effect values, gift quantities above zero).
-#include "src/telas/admin/agenda_admin.h"
+// The staff agenda reply: read into its document (events and catalogues capped), its catalogues
+// and a stored event become the editor's fields, and the fields left as they came build either
+// nothing or an event the server can read (three titles and messages, a start before its end,
+// finite effect values, gift quantities above zero).
+#include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
+#include "src/estado/documentos_admin.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,12 +12,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
-    const auto j = json::lerExterno(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
-    const CatalogoAgenda cat = catalogoAgendaAdmin(*j);
-    const Json eventos = json::lista(*j, "eventos");
-    const Json guardado = eventos.empty() ? Json() : eventos[0];
+    const DocumentoAgenda d = DocumentoAgenda::ler(*j);
+    if (d.eventos.size() > DocumentoAgenda::maxEventos || d.catalogo.efeitos.size() > CatalogoAgenda::maximo
+        || d.catalogo.recursos.size() > CatalogoAgenda::maximo || d.catalogo.segmentos.size() > CatalogoAgenda::maximo)
+        std::abort();
+    for (const EventoAgenda& ev : d.eventos) {
+        if (!ev.guardado.is_object())
+            std::abort();
+        (void)ev.titulo.em(QStringLiteral("ja"));
+        (void)ev.texto.rotulo(QStringLiteral("en"), QStringLiteral("-"));
+    }
+    const CatalogoAgenda& cat = d.catalogo;
+    const Json guardado = d.eventos.empty() ? Json() : d.eventos.front().guardado;
     (void)localizadoAgendaAdmin(json::em(guardado, "titulo"), QStringLiteral("ja"));
     const FormAgenda f = formAgendaAdmin(cat, guardado, QDateTime::fromMSecsSinceEpoch(1'767'225'600'000LL, Qt::UTC));
     const std::optional<Json> ev = eventoAgendaAdmin(f, cat, guardado);

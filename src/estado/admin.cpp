@@ -15,6 +15,13 @@ Json objetoAdmin(Json r)
     return Administracao::apararListas(std::move(r));
 }
 
+Json corpoMotivoAdmin(const QString& motivo)
+{
+    Json c = Json::object();
+    c["motivo"] = ss(motivo);
+    return c;
+}
+
 } // namespace
 
 Json Administracao::apararListas(Json r)
@@ -92,15 +99,17 @@ QString Administracao::caminhoJogador(const QString& publicId, const char* recur
     return r;
 }
 
-QCoro::Task<Json> Administracao::jogadores(QString busca) const
+QCoro::Task<std::vector<ContaAdmin>> Administracao::jogadores(QString busca) const
 {
-    return ler(QStringLiteral("/admin/jogadores?")
+    auto t = ler(QStringLiteral("/admin/jogadores?")
         + codificarConsulta({ { QStringLiteral("q"), busca.trimmed() }, { QStringLiteral("limite"), QString::number(limiteBusca) } }));
+    co_return ContaAdmin::lerBusca(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::ficha(QString publicId) const
+QCoro::Task<FichaContaAdmin> Administracao::ficha(QString publicId) const
 {
-    return ler(caminhoJogador(publicId));
+    auto t = ler(caminhoJogador(publicId));
+    co_return FichaContaAdmin::ler(co_await std::move(t));
 }
 
 QCoro::Task<> Administracao::suspender(QString publicId, QString motivo, bool suspender) const
@@ -142,13 +151,13 @@ QCoro::Task<Json> Administracao::recalcular(QString publicId, Json corpo) const
     co_return co_await std::move(t);
 }
 
-QCoro::Task<Json> Administracao::presenteUpdate(QString versao, bool executar) const
+QCoro::Task<PresenteUpdateAdmin> Administracao::presenteUpdate(QString versao, bool executar) const
 {
     Json corpo = Json::object();
     corpo["versao"] = ss(versao);
     corpo["executar"] = executar;
     auto t = api_->post(QStringLiteral("/admin/presente-update"), std::move(corpo));
-    co_return objetoAdmin(co_await std::move(t));
+    co_return PresenteUpdateAdmin::ler(objetoAdmin(co_await std::move(t)));
 }
 
 QCoro::Task<Json> Administracao::lojaEventos() const
@@ -164,49 +173,60 @@ QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString 
     return enviar("PUT", QStringLiteral("/admin/loja/eventos/") + codificarSegmento(sku), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::ocorrencias(QString filtro) const
+QCoro::Task<ListaOcorrenciasAdmin> Administracao::ocorrencias(QString filtro) const
 {
-    return ler(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
+    auto t = ler(QStringLiteral("/admin/jogo-limpo/ocorrencias?") + codificarConsulta({ { QStringLiteral("filtro"), filtro } }));
+    co_return ListaOcorrenciasAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::decidirOcorrencia(QString id, Json corpo) const
+QCoro::Task<> Administracao::decidirOcorrencia(QString id, QString decisao, QString nota) const
 {
+    Json corpo = Json::object();
+    corpo["decisao"] = ss(decisao);
+    corpo["nota"] = ss(nota);
     return enviar("POST", QStringLiteral("/admin/jogo-limpo/ocorrencias/") + codificarSegmento(id) + QStringLiteral("/decidir"), std::move(corpo));
 }
 
-QCoro::Task<> Administracao::destravarConta(QString contaId, Json corpo) const
+QCoro::Task<> Administracao::destravarConta(QString contaId, QString nota) const
 {
+    Json corpo = Json::object();
+    corpo["nota"] = ss(nota);
     return enviar("POST", QStringLiteral("/admin/jogo-limpo/contas/") + codificarSegmento(contaId) + QStringLiteral("/destravar"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::moderacao(bool fotos, QStringList filtros) const
+QCoro::Task<DocumentoModeracaoAdmin> Administracao::moderacao(bool fotos, QStringList filtros) const
 {
     ParesConsulta pares;
     const char* chaves[] = { "jogador", "tipo", "desde", "ate" };
     for (int i = 0; i < 4; ++i)
         pares.emplace_back(QLatin1String(chaves[i]), filtros.value(i).trimmed());
     auto t = api_->get((fotos ? QStringLiteral("/admin/fotos?") : QStringLiteral("/admin/conduta/casos?")) + codificarConsulta(pares));
-    co_return objetoAdmin(co_await std::move(t));
+    co_return DocumentoModeracaoAdmin::ler(objetoAdmin(co_await std::move(t)), fotos);
 }
 
-QCoro::Task<> Administracao::reverterFoto(Json corpo) const
+QCoro::Task<> Administracao::reverterFoto(Json ref, QString nova, QString motivo) const
 {
+    Json corpo = corpoMotivoAdmin(motivo);
+    corpo["nova"] = ss(nova);
+    corpo["ref"] = std::move(ref);
     return enviar("POST", QStringLiteral("/admin/fotos/reverter"), std::move(corpo));
 }
 
-QCoro::Task<> Administracao::reverterCaso(QString id, Json corpo) const
+QCoro::Task<> Administracao::reverterCaso(QString id, Json ref, QString motivo) const
 {
+    Json corpo = corpoMotivoAdmin(motivo);
+    corpo["ref"] = std::move(ref);
     return enviar("POST", QStringLiteral("/admin/conduta/casos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
 }
 
-QCoro::Task<> Administracao::reverterEvento(QString id, Json corpo) const
+QCoro::Task<> Administracao::reverterEvento(QString id, QString motivo) const
 {
-    return enviar("POST", QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/conduta/eventos/") + codificarSegmento(id) + QStringLiteral("/reverter"), corpoMotivoAdmin(motivo));
 }
 
-QCoro::Task<> Administracao::retirarFala(QString id, Json corpo) const
+QCoro::Task<> Administracao::retirarFala(QString id, QString motivo) const
 {
-    return enviar("POST", QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/chat-social/") + codificarSegmento(id) + QStringLiteral("/retirar"), corpoMotivoAdmin(motivo));
 }
 
 qint64 Administracao::geracao() const { return api_->geracao(); }
@@ -226,41 +246,55 @@ QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo)
     return enviar("POST", id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::agenda() const
+QCoro::Task<DocumentoAgenda> Administracao::agenda() const
 {
-    return ler(QStringLiteral("/admin/liveops/agenda"));
+    auto t = ler(QStringLiteral("/admin/liveops/agenda"));
+    co_return DocumentoAgenda::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::mudarAgenda(Json corpo) const
+QCoro::Task<std::optional<EventoAgenda>> Administracao::previaAgenda(Json id, Json evento) const
 {
-    auto t = api_->post(QStringLiteral("/admin/liveops/agenda"), std::move(corpo));
-    co_return co_await std::move(t);
+    auto t = api_->post(QStringLiteral("/admin/liveops/agenda"), corpoAgendaAdmin("previa", Json { { "id", std::move(id) } }, std::move(evento), std::nullopt));
+    const Json r = co_await std::move(t);
+    const Json& validado = json::em(r, "evento");
+    co_return validado.is_object() ? std::optional(EventoAgenda::ler(validado)) : std::nullopt;
 }
 
-QCoro::Task<Json> Administracao::eventos() const
+QCoro::Task<> Administracao::aplicarAgenda(Json id, Json evento, QString motivo) const
 {
-    return ler(QStringLiteral("/admin/eventos"));
+    const char* acao = id.is_null() ? "criar" : "editar";
+    return enviar("POST", QStringLiteral("/admin/liveops/agenda"), corpoAgendaAdmin(acao, Json { { "id", std::move(id) } }, std::move(evento), std::move(motivo)));
 }
 
-QCoro::Task<> Administracao::ligarEvento(Json corpo) const
+QCoro::Task<> Administracao::encerrarAgenda(Json id, QString motivo) const
 {
-    return enviar("POST", QStringLiteral("/admin/eventos"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/liveops/agenda"), corpoAgendaAdmin("encerrar", Json { { "id", std::move(id) } }, std::nullopt, std::move(motivo)));
 }
 
-QCoro::Task<> Administracao::encerrarEvento(QString id, Json corpo) const
+QCoro::Task<DocumentoEventosAdmin> Administracao::eventos() const
 {
-    return enviar("POST", QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), std::move(corpo));
+    auto t = ler(QStringLiteral("/admin/eventos"));
+    co_return DocumentoEventosAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::avaliacaoLoja() const
+QCoro::Task<> Administracao::ligarEvento(NovoEventoAdmin n) const
+{
+    return enviar("POST", QStringLiteral("/admin/eventos"), corpoEventoAdmin(n.titulo, n.chave, n.valor, n.horas, n.motivo));
+}
+
+QCoro::Task<> Administracao::encerrarEvento(QString id, QString motivo) const
+{
+    return enviar("POST", QStringLiteral("/admin/eventos/") + codificarSegmento(id) + QStringLiteral("/encerrar"), corpoMotivoAdmin(motivo));
+}
+
+QCoro::Task<ResumoAvaliacaoLojaAdmin> Administracao::avaliacaoLoja() const
 {
     // Both start now; either failing fails the whole load.
     auto resumo = api_->get(QStringLiteral("/admin/avaliacao-loja/resumo?dias=30"));
     auto config = api_->get(QStringLiteral("/admin/avaliacao-loja/config"));
-    Json r = objetoAdmin(co_await std::move(resumo));
+    const Json r = objetoAdmin(co_await std::move(resumo));
     const Json c = objetoAdmin(co_await std::move(config));
-    r["config"] = json::mapa(c, "config");
-    co_return r;
+    co_return ResumoAvaliacaoLojaAdmin::ler(r, json::mapa(c, "config"));
 }
 
 QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
@@ -268,67 +302,93 @@ QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
     return enviar("PUT", QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
 }
 
-QCoro::Task<Json> Administracao::balanceamento() const
+QCoro::Task<DocumentoBalanceamento> Administracao::balanceamento() const
 {
-    return ler(QStringLiteral("/admin/balanceamento"));
+    auto t = ler(QStringLiteral("/admin/balanceamento"));
+    co_return DocumentoBalanceamento::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::previaBalanceamento(Json corpo) const
+QCoro::Task<PreviaBalanceamento> Administracao::previaBalanceamento(Json chave, Json valor, bool contrato) const
 {
+    Json corpo = Json::object();
+    corpo["chave"] = std::move(chave);
+    corpo["valor"] = std::move(valor);
+    if (contrato)
+        corpo["contrato"] = 1;
     auto t = api_->post(QStringLiteral("/admin/balanceamento/previa"), std::move(corpo));
-    co_return objetoAdmin(co_await std::move(t));
+    co_return PreviaBalanceamento::ler(objetoAdmin(co_await std::move(t)));
 }
 
-QCoro::Task<> Administracao::salvarBalanceamento(Json corpo) const
+QCoro::Task<> Administracao::salvarBalanceamento(Json chave, Json valor, QString motivo, std::optional<ContratoBalanceamento> contrato) const
 {
+    Json corpo = Json::object();
+    corpo["chave"] = std::move(chave);
+    corpo["valor"] = std::move(valor);
+    corpo["motivo"] = ss(motivo);
+    if (contrato) {
+        corpo["contrato"] = 1;
+        corpo["revisao"] = contrato->revisao;
+        corpo["confirmo"] = contrato->confirmo;
+    }
     return enviar("POST", QStringLiteral("/admin/balanceamento"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::historicoBalanceamento() const
+QCoro::Task<HistoricoBalanceamentoAdmin> Administracao::historicoBalanceamento() const
 {
-    return ler(QStringLiteral("/admin/balanceamento/historico"));
+    auto t = ler(QStringLiteral("/admin/balanceamento/historico"));
+    co_return HistoricoBalanceamentoAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::desfazerBalanceamento(Json corpo) const
+QCoro::Task<> Administracao::desfazerBalanceamento(Json versao, qint64 revisao, QString motivo) const
 {
+    Json corpo = Json::object();
+    corpo["versao"] = std::move(versao);
+    corpo["revisao"] = revisao;
+    corpo["motivo"] = ss(motivo);
     return enviar("POST", QStringLiteral("/admin/balanceamento/desfazer"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::compras() const
+QCoro::Task<ListaPedidosAdmin> Administracao::compras() const
 {
-    return ler(QStringLiteral("/admin/compras"));
+    auto t = ler(QStringLiteral("/admin/compras"));
+    co_return ListaPedidosAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::equipe() const
+QCoro::Task<EquipeAdmin> Administracao::equipe() const
 {
-    return ler(QStringLiteral("/admin/equipe"));
+    auto t = ler(QStringLiteral("/admin/equipe"));
+    co_return EquipeAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<Json> Administracao::auditoria() const
+QCoro::Task<AuditoriaAdmin> Administracao::auditoria() const
 {
-    return ler(QStringLiteral("/admin/auditoria"));
+    auto t = ler(QStringLiteral("/admin/auditoria"));
+    co_return AuditoriaAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::papel(Json corpo) const
+QCoro::Task<> Administracao::papel(QString jogador, QString papel, QString motivo, bool remover) const
 {
+    Json corpo = Json::object();
+    corpo["jogador"] = ss(jogador);
+    corpo["papel"] = ss(papel);
+    corpo["motivo"] = ss(motivo);
+    corpo["remover"] = remover;
     return enviar("POST", QStringLiteral("/admin/papeis"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::servidor(bool completo) const
+QCoro::Task<ServidorAdmin> Administracao::servidor(bool completo) const
 {
     Api* api = api_; // this value may be gone once the first reply comes
-    Json r = Json::object();
+    ServidorAdmin r;
     if (completo) {
         auto t = api->get(QStringLiteral("/admin/servidor"));
-        r = objetoAdmin(co_await std::move(t));
+        r = ServidorAdmin::ler(objetoAdmin(co_await std::move(t)));
     }
-    Json partidas = Json::array();
     try {
         auto t = api->get(QStringLiteral("/admin/partidas"));
-        partidas = json::lista(apararListas(co_await std::move(t)), "partidas");
+        r.recentes = ServidorAdmin::lerPartidas(co_await std::move(t));
     } catch (...) {
         // The recent matches are extra: without them the figures still show.
     }
-    r["partidas_lista"] = std::move(partidas);
     co_return r;
 }

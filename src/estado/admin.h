@@ -4,6 +4,7 @@
 // Every id taken from a reply or typed by staff is encoded before it enters a path. A cheap
 // value over `Api`: a sheet keeps its own copy, so a request outlives the view that started it.
 #include "plataforma/json.h"
+#include "src/estado/documentos_admin.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,9 +52,9 @@ public:
     QCoro::Task<NumerosResumoAdmin> resumo() const;
 
     // GET the accounts matching the text (trimmed), at most 60.
-    QCoro::Task<Json> jogadores(QString busca) const;
+    QCoro::Task<std::vector<ContaAdmin>> jogadores(QString busca) const;
     // GET one account's sheet.
-    QCoro::Task<Json> ficha(QString publicId) const;
+    QCoro::Task<FichaContaAdmin> ficha(QString publicId) const;
     // POST {"motivo", "suspender"}.
     QCoro::Task<> suspender(QString publicId, QString motivo, bool suspender) const;
     // POST a staff mail (a gift to one player or an announcement).
@@ -71,24 +72,25 @@ public:
     QCoro::Task<Json> recalcular(QString publicId, Json corpo) const;
 
     // POST {"versao", "executar"}: the update gift (a dry run when not executing).
-    QCoro::Task<Json> presenteUpdate(QString versao, bool executar) const;
+    QCoro::Task<PresenteUpdateAdmin> presenteUpdate(QString versao, bool executar) const;
 
     // GET the store's event packs; PUT one under its sku with {"evento", "motivo"}.
     QCoro::Task<Json> lojaEventos() const;
     QCoro::Task<> salvarEventoLoja(QString sku, Json evento, QString motivo) const;
 
     // GET the fair-play incidents of a filter ("pendentes", "justificadas", "todas").
-    QCoro::Task<Json> ocorrencias(QString filtro) const;
+    QCoro::Task<ListaOcorrenciasAdmin> ocorrencias(QString filtro) const;
     // POST {"decisao", "nota"} on an incident; POST {"nota"} unlocking an account.
-    QCoro::Task<> decidirOcorrencia(QString id, Json corpo) const;
-    QCoro::Task<> destravarConta(QString contaId, Json corpo) const;
+    QCoro::Task<> decidirOcorrencia(QString id, QString decisao, QString nota) const;
+    QCoro::Task<> destravarConta(QString contaId, QString nota) const;
 
     // The moderation lists ("fotos" or conduct) under the four filters, and their reversals.
-    QCoro::Task<Json> moderacao(bool fotos, QStringList filtros) const;
-    QCoro::Task<> reverterFoto(Json corpo) const;
-    QCoro::Task<> reverterCaso(QString id, Json corpo) const;
-    QCoro::Task<> reverterEvento(QString id, Json corpo) const;
-    QCoro::Task<> retirarFala(QString id, Json corpo) const;
+    QCoro::Task<DocumentoModeracaoAdmin> moderacao(bool fotos, QStringList filtros) const;
+    // A photo's decision becomes `nova` ("aprovada" or "recusada"); `ref` as the record gave it.
+    QCoro::Task<> reverterFoto(Json ref, QString nova, QString motivo) const;
+    QCoro::Task<> reverterCaso(QString id, Json ref, QString motivo) const;
+    QCoro::Task<> reverterEvento(QString id, QString motivo) const;
+    QCoro::Task<> retirarFala(QString id, QString motivo) const;
     // The session generation of the API, read before a prompt and compared after it.
     qint64 geracao() const;
 
@@ -97,37 +99,46 @@ public:
     QCoro::Task<> salvarCodigo(std::optional<QString> id, Json corpo) const;
 
     // The timed events; start one, end one.
-    QCoro::Task<Json> eventos() const;
-    QCoro::Task<> ligarEvento(Json corpo) const;
-    QCoro::Task<> encerrarEvento(QString id, Json corpo) const;
+    QCoro::Task<DocumentoEventosAdmin> eventos() const;
+    QCoro::Task<> ligarEvento(NovoEventoAdmin novo) const;
+    QCoro::Task<> encerrarEvento(QString id, QString motivo) const;
 
     // The store-rating statistics of 30 days with the policy as "config" (both asked at once);
     // the policy saved.
-    QCoro::Task<Json> avaliacaoLoja() const;
+    QCoro::Task<ResumoAvaliacaoLojaAdmin> avaliacaoLoja() const;
     QCoro::Task<> salvarAvaliacaoLoja(Json config) const;
 
-    // The live balance parameters; a preview of one value; a save.
-    QCoro::Task<Json> balanceamento() const;
-    QCoro::Task<Json> previaBalanceamento(Json corpo) const;
-    QCoro::Task<> salvarBalanceamento(Json corpo) const;
+    // The live balance parameters; a preview of one value (`chave` as the parameter gave it);
+    // a save, which in contract mode carries the preview's revision and the confirmed flag.
+    QCoro::Task<DocumentoBalanceamento> balanceamento() const;
+    QCoro::Task<PreviaBalanceamento> previaBalanceamento(Json chave, Json valor, bool contrato) const;
+    struct ContratoBalanceamento {
+        qint64 revisao = 0;
+        bool confirmo = false;
+    };
+    QCoro::Task<> salvarBalanceamento(Json chave, Json valor, QString motivo, std::optional<ContratoBalanceamento> contrato) const;
 
-    // The live-operations agenda with its catalogues; one of its changes ("previa", "criar",
-    // "editar", "encerrar"), whose reply is returned (a preview's "evento").
-    QCoro::Task<Json> agenda() const;
-    QCoro::Task<Json> mudarAgenda(Json corpo) const;
+    // The live-operations agenda with its catalogues, and its changes. `id` is the stored
+    // event's (null for a new one). A preview gives the event the server validated, none when
+    // the reply holds no map; applying sends that event ("criar" without an id, else "editar").
+    QCoro::Task<DocumentoAgenda> agenda() const;
+    QCoro::Task<std::optional<EventoAgenda>> previaAgenda(Json id, Json evento) const;
+    QCoro::Task<> aplicarAgenda(Json id, Json evento, QString motivo) const;
+    QCoro::Task<> encerrarAgenda(Json id, QString motivo) const;
 
     // The balance change history and the undo of one change at a revision.
-    QCoro::Task<Json> historicoBalanceamento() const;
-    QCoro::Task<> desfazerBalanceamento(Json corpo) const;
+    QCoro::Task<HistoricoBalanceamentoAdmin> historicoBalanceamento() const;
+    // POST {"versao": the entry's id, "revisao", "motivo"}.
+    QCoro::Task<> desfazerBalanceamento(Json versao, qint64 revisao, QString motivo) const;
 
-    QCoro::Task<Json> compras() const;
-    QCoro::Task<Json> equipe() const;
-    QCoro::Task<Json> auditoria() const;
+    QCoro::Task<ListaPedidosAdmin> compras() const;
+    QCoro::Task<EquipeAdmin> equipe() const;
+    QCoro::Task<AuditoriaAdmin> auditoria() const;
     // POST {"jogador", "papel", "motivo", "remover"}.
-    QCoro::Task<> papel(Json corpo) const;
+    QCoro::Task<> papel(QString jogador, QString papel, QString motivo, bool remover) const;
     // The server figures (only with the full right) and the recent matches; the match list
     // failing counts as none.
-    QCoro::Task<Json> servidor(bool completo) const;
+    QCoro::Task<ServidorAdmin> servidor(bool completo) const;
 
     static QString caminhoJogador(const QString& publicId, const char* recurso = nullptr);
     // A fresh "requestId": a retried change carries the same one, so the server applies it once.

@@ -1,27 +1,11 @@
 #include "src/estado/documentos_sociais.h"
 
 #include "plataforma/data_hora.h"
+#include "plataforma/json_listas.h"
 
 #include <algorithm>
 
 namespace {
-
-// The first `maximo` maps of the list under k, read by `ler`; anything else under k is empty.
-template <typename Ler>
-auto lerMapas(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
-{
-    std::vector<decltype(ler(j))> r;
-    const Json& l = json::em(j, k);
-    if (!l.is_array())
-        return r;
-    for (const Json& e : l) {
-        if (r.size() >= maximo)
-            break;
-        if (e.is_object())
-            r.push_back(ler(e));
-    }
-    return r;
-}
 
 QString texto(const Json& m, std::string_view k) { return idSocial(json::em(m, k)); }
 
@@ -161,12 +145,12 @@ DocumentoGrupo DocumentoGrupo::ler(const Json& r)
         GrupoAtual a;
         a.lider = texto(g, "lider");
         a.modo = texto(g, "modo");
-        a.membros = lerMapas(g, "membros", maxMembros, lerMembroGrupo);
-        a.pendentes = lerMapas(g, "pendentes", maxPendentes, PessoaSocial::ler);
+        a.membros = json::lerMapas(g, "membros", maxMembros, lerMembroGrupo);
+        a.pendentes = json::lerMapas(g, "pendentes", maxPendentes, PessoaSocial::ler);
         a.chat = lerChat(g);
         d.grupo = std::move(a);
     }
-    d.convites = lerMapas(r, "convites", maxConvites, lerConvite);
+    d.convites = json::lerMapas(r, "convites", maxConvites, lerConvite);
     if (const Json& f = json::em(r, "fila"); f.is_object()) {
         const QString estado = texto(f, "estado");
         if (!estado.isEmpty() && estado != QLatin1String("nenhuma"))
@@ -180,13 +164,13 @@ DocumentoSala DocumentoSala::ler(const Json& r)
     DocumentoSala d;
     if (const Json& s = json::em(r, "sala"); s.is_object()) {
         SalaAtual a;
-        a.membros = lerMapas(s, "membros", maxMembros, lerMembroSala);
+        a.membros = json::lerMapas(s, "membros", maxMembros, lerMembroSala);
         a.lider = texto(s, "lider");
         a.modo = json::qtexto(s, "modo");
         a.estado = json::qtexto(s, "estado");
         d.sala = std::move(a);
     }
-    d.convites = lerMapas(r, "convites", maxConvites, lerConviteSala);
+    d.convites = json::lerMapas(r, "convites", maxConvites, lerConviteSala);
     const Json& f = json::em(r, "fila");
     d.filaAtiva = f.is_object() && json::texto(f, "estado") != "nenhuma";
     return d;
@@ -195,10 +179,10 @@ DocumentoSala DocumentoSala::ler(const Json& r)
 DocumentoAmigos DocumentoAmigos::ler(const Json& r)
 {
     DocumentoAmigos d;
-    d.amigos = lerMapas(r, "amigos", maxAmigos, JogadorSocial::ler);
-    d.pedidos = lerMapas(r, "pedidos", maxPedidos, JogadorSocial::ler);
-    d.enviados = lerMapas(r, "enviados", maxPedidos, JogadorSocial::ler);
-    d.sugestoes = lerMapas(r, "sugestoes", maxSugestoes, JogadorSocial::ler);
+    d.amigos = json::lerMapas(r, "amigos", maxAmigos, JogadorSocial::ler);
+    d.pedidos = json::lerMapas(r, "pedidos", maxPedidos, JogadorSocial::ler);
+    d.enviados = json::lerMapas(r, "enviados", maxPedidos, JogadorSocial::ler);
+    d.sugestoes = json::lerMapas(r, "sugestoes", maxSugestoes, JogadorSocial::ler);
     if (const QString c = texto(r, "codigo"); !c.isEmpty())
         d.codigo = c;
     d.precisaVincular = json::verdade(r, "precisa_vincular");
@@ -206,4 +190,4 @@ DocumentoAmigos DocumentoAmigos::ler(const Json& r)
     return d;
 }
 
-std::vector<JogadorSocial> DocumentoAmigos::lerBusca(const Json& r) { return lerMapas(r, "resultados", maxSugestoes, JogadorSocial::ler); }
+std::vector<JogadorSocial> DocumentoAmigos::lerBusca(const Json& r) { return json::lerMapas(r, "resultados", maxSugestoes, JogadorSocial::ler); }

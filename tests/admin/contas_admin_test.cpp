@@ -103,11 +103,11 @@ TEST(AdminFuncoes, HorasCorposELinhas)
     for (int i = 0; i < 25; ++i)
         compras.push_back({ { "id", i }, { "sku", "pacote" }, { "canal", "loja" }, { "status", "pago" }, { "classe_compra", "real" }, { "amount_minor", 1990 }, { "currency", "BRL" } });
     compras[1].erase("amount_minor");
-    const QStringList linhas = pedidosFichaAdmin(compras);
+    const QStringList linhas = pedidosFichaAdmin(FichaContaAdmin::ler({ { "compras", compras } }).compras);
     ASSERT_EQ(linhas.size(), 10);
     EXPECT_EQ(linhas[0], QStringLiteral("#0 pacote · loja · pago · real · BRL 19.90"));
     EXPECT_EQ(linhas[1], QStringLiteral("#1 pacote · loja · pago · real"));
-    EXPECT_EQ(linhaPedidoAdmin({ { "id", 9 }, { "sku", "x" }, { "amount_minor", 5 }, { "currency", "BRL" } }).first, QStringLiteral("#9 · x · BRL 0.05"));
+    EXPECT_EQ(linhaPedidoAdmin(PedidoAdmin::ler({ { "id", 9 }, { "sku", "x" }, { "amount_minor", 5 }, { "currency", "BRL" } })).first, QStringLiteral("#9 · x · BRL 0.05"));
 
     const struct {
         Json registro;
@@ -118,14 +118,14 @@ TEST(AdminFuncoes, HorasCorposELinhas)
         { { { "action", "x" }, { "motivo", "" } }, "x · ", " · sistema" },
     };
     for (const auto& a : auditoria) {
-        const auto [t, s] = linhaAuditoriaAdmin(pt, a.registro);
+        const auto [t, s] = linhaAuditoriaAdmin(pt, RegistroAuditoriaAdmin::ler(a.registro));
         EXPECT_EQ(t, QString::fromUtf8(a.titulo));
         EXPECT_EQ(s, QString::fromUtf8(a.sub));
     }
     Json partidas = Json::array();
     for (int i = 0; i < 50; ++i)
         partidas.push_back({ { "id", i }, { "modo", "classica" }, { "status", "fim" }, { "humanos", 6 }, { "duracao_s", 754 } });
-    EXPECT_EQ(partidasServidorAdmin(pt, partidas).size(), 40);
+    EXPECT_EQ(partidasServidorAdmin(pt, ServidorAdmin::lerPartidas({ { "partidas", partidas } })).size(), 40);
 
     const struct {
         Json situacao;
@@ -153,14 +153,14 @@ TEST_F(ContasAdminTeste, CadaBotaoSoComODireitoVerdadeiro)
             Json pode = Json::object();
             if (!v.is_null())
                 pode[c.direito] = v;
-            QWidget* ficha = fichaContaAdmin(jogo, pode, { { "jogador", conta() } }, []() -> QCoro::Task<> { co_return; });
+            QWidget* ficha = fichaContaAdmin(jogo, pode, FichaContaAdmin::ler({ { "jogador", conta() } }), []() -> QCoro::Task<> { co_return; });
             EXPECT_EQ(ficha->findChild<QWidget*>(QString::fromLatin1(c.widget)) != nullptr, v == Json(true)) << c.direito << " = " << v.dump();
             delete ficha;
         }
     // Without "foto_ref" there is no photo to remove.
     Json semFoto = conta();
     semFoto.erase("foto_ref");
-    QWidget* ficha = fichaContaAdmin(jogo, { { "fotos_reverter", true } }, { { "jogador", semFoto } }, []() -> QCoro::Task<> { co_return; });
+    QWidget* ficha = fichaContaAdmin(jogo, { { "fotos_reverter", true } }, FichaContaAdmin::ler({ { "jogador", semFoto } }), []() -> QCoro::Task<> { co_return; });
     EXPECT_EQ(ficha->findChild<QWidget*>(QStringLiteral("adm-foto-remover")), nullptr);
     delete ficha;
 
@@ -208,7 +208,7 @@ TEST_F(ContasAdminTeste, SancaoConfirmadaUmaVezEReenviadaIgual)
     lingua("pt");
     const QString caminho = QStringLiteral("/admin/jogador/a%2Fb%3Fc/sancoes");
     srv.responder("GET", caminho, ServidorHttpFalso::json(200, { { "situacao", Json::object() }, { "suspensao_manual", false } }));
-    auto* folha = montar(new SancaoContaAdmin(jogo, conta()));
+    auto* folha = montar(new SancaoContaAdmin(jogo, ContaAdmin::ler(conta())));
     ASSERT_TRUE(ate([&] { return folha->carga()->fase() == CarregaApiBase::Fase::mostrando; }));
     EXPECT_EQ(folha->findChild<RotuloTarvix*>(QStringLiteral("adm-sancao-pena"))->texto(), QStringLiteral("Pena atual: Sem pena"));
 
@@ -267,7 +267,7 @@ TEST_F(ContasAdminTeste, PresenteEMoedasMantemOIdAteUmaEdicao)
     lingua("pt");
     const Json pode = { { "presente", true }, { "presente_bonus", true }, { "moedas", true }, { "moedas_remover", true } };
     int recargas = 0;
-    QWidget* ficha = montar(fichaContaAdmin(jogo, pode, { { "jogador", conta() } }, [&recargas]() -> QCoro::Task<> {
+    QWidget* ficha = montar(fichaContaAdmin(jogo, pode, FichaContaAdmin::ler({ { "jogador", conta() } }), [&recargas]() -> QCoro::Task<> {
         ++recargas;
         co_return;
     }));
@@ -332,7 +332,7 @@ TEST_F(ContasAdminTeste, SuspensaoSoDepoisDoMotivo)
     lingua("pt");
     const QString caminho = QStringLiteral("/admin/jogador/a%2Fb%3Fc/suspender");
     int recargas = 0;
-    montar(fichaContaAdmin(jogo, { { "suspender", true } }, { { "jogador", conta() } }, [&recargas]() -> QCoro::Task<> {
+    montar(fichaContaAdmin(jogo, { { "suspender", true } }, FichaContaAdmin::ler({ { "jogador", conta() } }), [&recargas]() -> QCoro::Task<> {
         ++recargas;
         co_return;
     }));
@@ -480,8 +480,9 @@ TEST_F(ContasAdminTeste, JogoLimpoCartoesFiltrosEDecisao)
     };
     for (const auto& c : casos)
         for (bool decidir : { true, false }) {
-            QWidget* w = cartaoOcorrenciaAdmin(pt, c.ocorrencia, decidir, [](QString) {});
-            EXPECT_EQ(bordaOcorrenciaAdmin(c.ocorrencia).rgba(), c.borda) << c.ocorrencia.dump();
+            const OcorrenciaAdmin o = ListaOcorrenciasAdmin::lerOcorrencia(c.ocorrencia);
+            QWidget* w = cartaoOcorrenciaAdmin(pt, o, decidir, [](QString) {});
+            EXPECT_EQ(bordaOcorrenciaAdmin(o).rgba(), c.borda) << c.ocorrencia.dump();
             QStringList botoes;
             for (BotaoTarvix* b : w->findChildren<BotaoTarvix*>())
                 botoes << b->objectName();
@@ -727,11 +728,11 @@ TEST_F(ContasAdminTeste, AvaliacaoLojaPoliticaENulos)
 TEST_F(ContasAdminTeste, BalanceamentoDivisoesContratoEReferencia)
 {
     const struct {
-        Json passo;
+        std::optional<double> passo;
         std::optional<int> divisoes;
-    } divisoes[] = { { 0.25, 8 }, { 0.0001, 1000 }, { 0, std::nullopt }, { Json(), std::nullopt }, { 10, 1 } };
+    } divisoes[] = { { 0.25, 8 }, { 0.0001, 1000 }, { 0, std::nullopt }, { std::nullopt, std::nullopt }, { 10, 1 } };
     for (const auto& d : divisoes)
-        EXPECT_EQ(divisoesBalanceamentoAdmin(0, 2, d.passo), d.divisoes) << d.passo.dump();
+        EXPECT_EQ(divisoesBalanceamentoAdmin(0, 2, d.passo), d.divisoes) << d.passo.value_or(-1);
     EXPECT_EQ(valorBalanceamentoAdmin(1.23456, false), 1.2346);
     EXPECT_EQ(textoBalanceamentoAdmin(1.23456, false), QStringLiteral("1.23"));
     EXPECT_EQ(valorBalanceamentoAdmin(7.5, true), 8);
@@ -760,7 +761,8 @@ TEST_F(ContasAdminTeste, BalanceamentoDivisoesContratoEReferencia)
         { "abcd", previaFora, false, false, true },
     };
     for (const auto& r : regras) {
-        const EdicaoBalanceamento e { .motivo = QString::fromLatin1(r.motivo), .confirmado = r.confirmado, .previa = r.previa };
+        const EdicaoBalanceamento e { .motivo = QString::fromLatin1(r.motivo), .confirmado = r.confirmado,
+            .previa = r.previa ? std::optional(PreviaBalanceamento::ler(*r.previa)) : std::nullopt };
         EXPECT_EQ(e.podeSalvar(r.contrato), r.pode) << r.motivo << " " << (r.previa ? r.previa->dump() : "-") << r.contrato;
     }
 

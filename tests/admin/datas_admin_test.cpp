@@ -1,5 +1,5 @@
 // Staff dates in a zone with a clock change (Sao Paulo skipped 2018-11-04 00:00..00:59).
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -45,6 +45,10 @@ struct CoresTelas {
         QColor prismaClaro = QColor::fromRgba(0xFFE9DCFF);
         QColor prismaEscuro = QColor::fromRgba(0xFF5B2FB8);
     } gemas;
+
+    // The staff tools: a log line's warning, a mail sent.
+    QColor avisoRegistroAdmin = QColor::fromRgba(0xFFFFB547);
+    QColor enviadoCorreioAdmin = QColor::fromRgba(0xFF4CD964);
 };
 
 inline const CoresTelas& coresTelas()

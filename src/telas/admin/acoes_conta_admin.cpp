@@ -6,7 +6,7 @@
 #include "src/l10n/textos.h"
 #include "src/rede/api_erro.h"
 #include "src/telas/admin/acesso_admin.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/widgets/avatar.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
@@ -227,7 +227,7 @@ QCoro::Task<> recalcularAdmin(std::shared_ptr<BlocoConta> b, QPointer<BotaoTarvi
     co_await std::move(t);
 }
 
-QCoro::Task<> abrirSancoesAdmin(std::shared_ptr<BlocoConta> b, Jogo* jogo, Json jogador)
+QCoro::Task<> abrirSancoesAdmin(std::shared_ptr<BlocoConta> b, Jogo* jogo, ContaAdmin jogador)
 {
     if (!b->vista)
         co_return;
@@ -281,19 +281,16 @@ QString linhaPreviaAdmin(const QString& rotulo, const Json& previa, const char* 
     return rotulo + QStringLiteral(": ") + v("atual") + QStringLiteral(" → ") + v("livro") + QStringLiteral(" (") + v("diferenca") + QLatin1Char(')');
 }
 
-QWidget* fichaAdminFoto(Jogo& jogo, const Json& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar)
+QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar)
 {
     const Textos tx(jogo.lingua());
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("adm-acoes-conta"));
-    auto b = std::make_shared<BlocoConta>(BlocoConta { .adm = Administracao(jogo.api()), .lingua = jogo.lingua(), .id = textoAdmin(json::em(jogador, "public_id")), .pode = pode, .recarregar = std::move(recarregar), .vista = w });
+    auto b = std::make_shared<BlocoConta>(BlocoConta { .adm = Administracao(jogo.api()), .lingua = jogo.lingua(), .id = jogador.publicId, .pode = pode, .recarregar = std::move(recarregar), .vista = w });
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    QString foto = textoAdmin(json::em(jogador, "foto_mini_url"), 2000);
-    if (foto.isEmpty())
-        foto = textoAdmin(json::em(jogador, "foto_url"), 2000);
-    l->addWidget(new AvatarTarvix(DadosAvatar { .id = b->id, .nome = textoAdmin(json::em(jogador, "name")), .avatar = textoAdmin(json::em(jogador, "avatar")), .moldura = textoAdmin(json::em(jogador, "moldura")), .foto = foto, .tamanho = 64, .usarAcervo = true, .api = &jogo.api() }),
+    l->addWidget(new AvatarTarvix(DadosAvatar { .id = b->id, .nome = jogador.nome, .avatar = jogador.avatar, .moldura = jogador.moldura, .foto = jogador.foto, .tamanho = 64, .usarAcervo = true, .api = &jogo.api() }),
         0, Qt::AlignLeft);
     auto* botoes = new QWidget;
     auto* fluxo = new LayoutFluxo(8, 8, Qt::AlignLeft, botoes);
@@ -304,7 +301,7 @@ QWidget* fichaAdminFoto(Jogo& jogo, const Json& jogador, const Json& pode, std::
         fluxo->addWidget(bt);
         return bt;
     };
-    if (direitoAdmin(pode, "fotos_reverter") && jogador.contains("foto_ref")) {
+    if (direitoAdmin(pode, "fotos_reverter") && jogador.temFotoRef) {
         BotaoTarvix* bt = botao("adm-foto-remover", "foto_remover", VarianteBotao::primario);
         QPointer<BotaoTarvix> pb(bt);
         bt->definirAoTocar([b, pb] { soltar(removerFotoAdmin(b, pb)); });
@@ -328,7 +325,7 @@ QWidget* fichaAdminFoto(Jogo& jogo, const Json& jogador, const Json& pode, std::
 
 // ---- the sanction sheet
 
-SancaoContaAdmin::SancaoContaAdmin(Jogo& jogo, Json jogador, QWidget* pai)
+SancaoContaAdmin::SancaoContaAdmin(Jogo& jogo, ContaAdmin jogador, QWidget* pai)
     : QWidget(pai)
     , adm_(jogo.api())
     , lingua_(jogo.lingua())
@@ -337,7 +334,7 @@ SancaoContaAdmin::SancaoContaAdmin(Jogo& jogo, Json jogador, QWidget* pai)
     setObjectName(QStringLiteral("adm-sancao"));
     setMinimumHeight(380);
     const Administracao adm = adm_;
-    const QString id = textoAdmin(json::em(jogador_, "public_id"));
+    const QString id = jogador_.publicId;
     QPointer<SancaoContaAdmin> eu(this);
     carga_ = new CarregaApi<Json>(
         [adm, id]() -> QCoro::Task<Json> {
@@ -357,7 +354,7 @@ QWidget* SancaoContaAdmin::montar(const Json& r)
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sancao_conta")) + QStringLiteral(" · ") + textoAdmin(json::em(jogador_, "name"))));
+    l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sancao_conta")) + QStringLiteral(" · ") + jogador_.nome));
     auto* pena = new RotuloTarvix(penaAtualAdmin(json::mapa(r, "situacao"), tx), corpoEstilo(13));
     pena->setObjectName(QStringLiteral("adm-sancao-pena"));
     l->addWidget(pena);
@@ -445,7 +442,7 @@ QCoro::Task<> SancaoContaAdmin::aplicar()
         toast(this, tx.t(QStringLiteral("sancao_horas_invalidas")));
         co_return;
     }
-    const QString nome = textoAdmin(json::em(jogador_, "name"));
+    const QString nome = jogador_.nome;
     const QString texto = tempo
         ? tx.t(QStringLiteral("sancao_confirmar_tempo"), { { QStringLiteral("jogador"), nome }, { QStringLiteral("horas"), QString::number(*horas) } })
         : tx.t(QStringLiteral("sancao_confirmar_") + acao_, { { QStringLiteral("jogador"), nome } });
@@ -468,7 +465,7 @@ QCoro::Task<> SancaoContaAdmin::aplicar()
         if (c)
             c->setEnabled(false);
     const Administracao adm = adm_;
-    const QString id = textoAdmin(json::em(jogador_, "public_id"));
+    const QString id = jogador_.publicId;
     const Json corpo = *corpo_;
     std::exception_ptr falha;
     try {

@@ -22,7 +22,7 @@ template <class T>
 class CarregaApi;
 
 // The avatar and the action buttons the rights allow. `recarregar` reloads the account sheet.
-QWidget* fichaAdminFoto(Jogo& jogo, const Json& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar);
+QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar);
 
 // The hours of a temporary sanction: a whole number from 1 to 8760 ("024" reads 24); none else.
 std::optional<int> horasSancaoAdmin(const QString& campo);
@@ -36,7 +36,7 @@ QString linhaPreviaAdmin(const QString& rotulo, const Json& previa, const char* 
 class SancaoContaAdmin : public QWidget {
     Q_OBJECT
 public:
-    SancaoContaAdmin(Jogo& jogo, Json jogador, QWidget* pai = nullptr);
+    SancaoContaAdmin(Jogo& jogo, ContaAdmin jogador, QWidget* pai = nullptr);
 
     CarregaApi<Json>* carga() const { return carga_; }
     const QString& acao() const { return acao_; }
@@ -53,7 +53,7 @@ private:
 
     Administracao adm_;
     QString lingua_;
-    Json jogador_;
+    ContaAdmin jogador_;
     CarregaApi<Json>* carga_;
     QString acao_ = QStringLiteral("mute");
     QString horas_ = QStringLiteral("24");

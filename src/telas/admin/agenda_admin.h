@@ -2,7 +2,6 @@
 // The live-operations agenda tab: the server's timed events and, with "pode_editar", the editor
 // that sends an event for the server's preview and applies only the event the server validated,
 // and the sheet that ends one. Every change carries a written reason for the audit.
-#include "plataforma/json.h"
 #include "src/estado/admin.h"
 
 #include <QDateTime>
@@ -24,54 +23,16 @@ class SeletorTarvix;
 template <class T>
 class CarregaApi;
 
-// What the agenda reply offers the editor: audience kinds, bonus effects and gift resources.
-struct CatalogoAgenda {
-    struct Efeito {
-        QString chave;
-        Json rotulo;
-        QString opPadrao; // "soma" for a "pct" effect, else "mult"
-    };
-    struct Recurso {
-        QString chave;
-        Json rotulo;
-        Json max; // shown only: the server enforces it
-    };
-    QStringList segmentos;
-    QList<Efeito> efeitos;
-    QList<Recurso> recursos;
-};
-CatalogoAgenda catalogoAgendaAdmin(const Json& resposta);
-
-// A localized value: a map's entry for `lingua`, else its "pt" entry; anything else itself;
-// rendered as text (empty when nothing is left).
-QString localizadoAgendaAdmin(const Json& valor, const QString& lingua);
-
-// The editor's fields as typed.
-struct FormAgenda {
-    QHash<QString, QString> titulos, textos; // by "pt", "en", "ja"
-    QString inicio, fim, imagem;
-    QString segmento, segValor;
-    QHash<QString, QString> efeitos, operacoes, quantidades; // by catalogue key
-};
-// The fields an editor opens with: those of the stored event, or for a new one (null) a start
-// 10 minutes and an end 24 hours after `agora`, everyone as the audience, the rest empty.
-FormAgenda formAgendaAdmin(const CatalogoAgenda& cat, const Json& guardado, const QDateTime& agora);
-// The event the fields make, keys in the order the server reads them; none when a date, a
-// title, a message, an effect value or a gift quantity does not hold.
-std::optional<Json> eventoAgendaAdmin(const FormAgenda& f, const CatalogoAgenda& cat, const Json& guardado);
-// A change's body: "acao", the stored "id" when there is one, then "evento" and "motivo" when given.
-Json corpoAgendaAdmin(const char* acao, const Json& guardado, const std::optional<Json>& evento, const std::optional<QString>& motivo);
-
 // The editor of one event (or of a new one when `guardado` is null). Closes its panel with true
 // once the validated event was applied.
 class EditorAgendaAdmin : public QWidget {
     Q_OBJECT
 public:
-    EditorAgendaAdmin(Administracao adm, QString lingua, CatalogoAgenda cat, Json guardado, QDateTime agora, QWidget* pai = nullptr);
+    EditorAgendaAdmin(Administracao adm, QString lingua, CatalogoAgenda cat, std::optional<EventoAgenda> guardado, QDateTime agora, QWidget* pai = nullptr);
     ~EditorAgendaAdmin() override;
 
     FormAgenda form() const;
-    const std::optional<Json>& validado() const { return validado_; }
+    const std::optional<EventoAgenda>& validado() const { return validado_; }
     bool ocupado() const { return ocupado_; }
     // Preview (false) or apply (true).
     QCoro::Task<> enviar(bool aplicar);
@@ -82,12 +43,13 @@ private:
     void alterou();
     void atualizar();
     void atualizarSegmento();
+    Json guardadoJson() const;
 
     Administracao adm_;
     QString lingua_;
     CatalogoAgenda cat_;
-    Json guardado_;
-    std::optional<Json> validado_;
+    std::optional<EventoAgenda> guardado_;
+    std::optional<EventoAgenda> validado_;
     bool ocupado_ = false;
     QString segmento_;
     QHash<QString, QString> operacoes_;
@@ -105,7 +67,7 @@ private:
 class EncerrarAgendaAdmin : public QWidget {
     Q_OBJECT
 public:
-    EncerrarAgendaAdmin(Administracao adm, QString lingua, Json evento, QWidget* pai = nullptr);
+    EncerrarAgendaAdmin(Administracao adm, QString lingua, EventoAgenda evento, QWidget* pai = nullptr);
     bool ocupado() const { return ocupado_; }
     QCoro::Task<> encerrar();
 
@@ -114,7 +76,7 @@ private:
 
     Administracao adm_;
     QString lingua_;
-    Json evento_;
+    EventoAgenda evento_;
     bool ocupado_ = false;
     CampoTarvix* motivo_;
     BotaoTarvix* botao_;
@@ -124,14 +86,14 @@ class AgendaAdmin : public QWidget {
     Q_OBJECT
 public:
     explicit AgendaAdmin(Jogo& jogo, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const;
+    CarregaApi<DocumentoAgenda>* carga() const { return carga_; }
 
 private:
-    QWidget* montar(const Json& r);
-    QCoro::Task<> editar(Json resposta, Json evento);
-    QCoro::Task<> encerrar(Json evento);
+    QWidget* montar(const DocumentoAgenda& r);
+    QCoro::Task<> editar(CatalogoAgenda cat, std::optional<EventoAgenda> evento);
+    QCoro::Task<> encerrar(EventoAgenda evento);
 
     Administracao adm_;
     QString lingua_;
-    QWidget* carga_;
+    CarregaApi<DocumentoAgenda>* carga_;
 };

@@ -20,10 +20,10 @@ using estadoApoio::soltar;
 
 namespace {
 
-const char* const chavesPolitica[] = { "diasMin", "minutosMin", "espacoDias", "espacoDiasAndroid", "maxAnoIos", "maxAnoAndroid" };
+const auto& chavesPolitica = ResumoAvaliacaoLojaAdmin::chavesPolitica;
 const std::pair<const char*, const char*> lojasAvaliacao[] = { { "android", "Google Play" }, { "ios", "App Store" } };
 
-QString contagem(const Json& m, const char* k) { return QString::number(json::truncado(m, k, 0, 1'000'000'000'000).value_or(0)); }
+const ResumoAvaliacaoLojaAdmin::Loja& lojaDe(const ResumoAvaliacaoLojaAdmin& r, const char* chave) { return qstrcmp(chave, "ios") == 0 ? r.ios : r.android; }
 
 } // namespace
 
@@ -36,33 +36,31 @@ AvaliacaoLojaAdmin::AvaliacaoLojaAdmin(Jogo& jogo, bool configurar, QWidget* pai
     setObjectName(QStringLiteral("adm-tab-avaliacao_loja"));
     const Administracao adm = adm_;
     QPointer<AvaliacaoLojaAdmin> eu(this);
-    auto* c = new CarregaApi<Json>(
-        [adm, eu]() -> QCoro::Task<Json> {
+    auto* c = new CarregaApi<ResumoAvaliacaoLojaAdmin>(
+        [adm, eu]() -> QCoro::Task<ResumoAvaliacaoLojaAdmin> {
             auto t = adm.avaliacaoLoja();
-            Json r = co_await std::move(t);
+            ResumoAvaliacaoLojaAdmin r = co_await std::move(t);
             // Each load replaces what was typed with the server's values.
             if (eu)
-                eu->ler(json::mapa(r, "config"));
+                eu->ler(r);
             co_return r;
         },
-        [eu](CarregaApi<Json>*, const Json& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
+        [eu](CarregaApi<ResumoAvaliacaoLojaAdmin>*, const ResumoAvaliacaoLojaAdmin& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
     carga_ = c;
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(c);
 }
 
-CarregaApi<Json>* AvaliacaoLojaAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }
+CarregaApi<ResumoAvaliacaoLojaAdmin>* AvaliacaoLojaAdmin::carga() const { return static_cast<CarregaApi<ResumoAvaliacaoLojaAdmin>*>(carga_); }
 
-void AvaliacaoLojaAdmin::ler(const Json& config)
+void AvaliacaoLojaAdmin::ler(const ResumoAvaliacaoLojaAdmin& r)
 {
-    const Json& l = json::em(config, "ligado");
-    ligado_ = !(l.is_boolean() && !l.get<bool>());
-    for (const char* k : chavesPolitica)
-        campos_[k] = config.contains(k) ? textoAdmin(config[k]) : QString();
+    ligado_ = r.ligado;
+    campos_ = r.politica;
 }
 
-QWidget* AvaliacaoLojaAdmin::montar(const Json& r)
+QWidget* AvaliacaoLojaAdmin::montar(const ResumoAvaliacaoLojaAdmin& r)
 {
     const Textos tx(lingua_);
     auto* dentro = new QWidget;
@@ -73,27 +71,25 @@ QWidget* AvaliacaoLojaAdmin::montar(const Json& r)
     auto* tiles = new QWidget;
     auto* fluxo = new LayoutFluxo(12, 10, Qt::AlignLeft, tiles);
     fluxo->setContentsMargins(0, 0, 0, 0);
-    const Json total = json::mapa(r, "total");
-    const Json porPlataforma = json::mapa(r, "porPlataforma");
     const auto tile = [&](const QString& rotulo, const QString& valor) {
         QWidget* n = numeroAdmin(rotulo, valor);
         n->setObjectName(QStringLiteral("adm-al-numero"));
         fluxo->addWidget(n);
     };
-    tile(tx.t(QStringLiteral("adm_al_pedido")), contagem(total, "vezesPedido"));
-    tile(tx.t(QStringLiteral("adm_al_contas_pedido")), contagem(total, "contasComPedido"));
-    tile(tx.t(QStringLiteral("adm_al_tocou")), contagem(total, "tocaramEmAvaliar"));
-    tile(tx.t(QStringLiteral("adm_al_uso")), contagem(total, "contasComUso"));
+    tile(tx.t(QStringLiteral("adm_al_pedido")), QString::number(r.vezesPedido));
+    tile(tx.t(QStringLiteral("adm_al_contas_pedido")), QString::number(r.contasComPedido));
+    tile(tx.t(QStringLiteral("adm_al_tocou")), QString::number(r.tocaramEmAvaliar));
+    tile(tx.t(QStringLiteral("adm_al_uso")), QString::number(r.contasComUso));
     for (const auto& [chave, nome] : lojasAvaliacao) {
-        const Json p = json::mapa(porPlataforma, chave);
-        tile(QLatin1String(nome) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_al_pedido")), contagem(p, "pedidos"));
-        tile(QLatin1String(nome) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_al_tocou")), contagem(p, "toques"));
+        const ResumoAvaliacaoLojaAdmin::Loja& p = lojaDe(r, chave);
+        tile(QLatin1String(nome) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_al_pedido")), QString::number(p.pedidos));
+        tile(QLatin1String(nome) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_al_tocou")), QString::number(p.toques));
     }
     l->addWidget(tiles);
     l->addSpacing(6);
     for (const auto& [chave, nome] : lojasAvaliacao) {
-        const Json p = json::mapa(porPlataforma, chave);
-        auto* linha = new RotuloTarvix(tx.t(QStringLiteral("adm_al_30d"), { { QStringLiteral("loja"), QLatin1String(nome) }, { QStringLiteral("p"), contagem(p, "pedidosPeriodo") }, { QStringLiteral("t"), contagem(p, "toquesPeriodo") } }),
+        const ResumoAvaliacaoLojaAdmin::Loja& p = lojaDe(r, chave);
+        auto* linha = new RotuloTarvix(tx.t(QStringLiteral("adm_al_30d"), { { QStringLiteral("loja"), QLatin1String(nome) }, { QStringLiteral("p"), QString::number(p.pedidosPeriodo) }, { QStringLiteral("t"), QString::number(p.toquesPeriodo) } }),
             corpoEstilo(12));
         linha->setObjectName(QStringLiteral("adm-al-30d"));
         l->addWidget(linha);
@@ -170,6 +166,6 @@ QCoro::Task<> AvaliacaoLojaAdmin::salvar()
         co_return;
     toast(eu, Textos(eu->lingua_).t(QStringLiteral("adm_feito")));
     posse.reset();
-    if (CarregaApi<Json>* c = eu->carga())
+    if (CarregaApi<ResumoAvaliacaoLojaAdmin>* c = eu->carga())
         co_await c->recarregar();
 }

@@ -17,15 +17,15 @@ class AvaliacaoLojaAdmin : public QWidget {
     Q_OBJECT
 public:
     AvaliacaoLojaAdmin(Jogo& jogo, bool configurar, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const;
+    CarregaApi<ResumoAvaliacaoLojaAdmin>* carga() const;
     bool ligado() const { return ligado_.value_or(true); }
     // The policy body: "ligado", then the six numbers (null for a field that is no whole number).
     Json corpo() const;
     QCoro::Task<> salvar();
 
 private:
-    QWidget* montar(const Json& r);
-    void ler(const Json& config);
+    QWidget* montar(const ResumoAvaliacaoLojaAdmin& r);
+    void ler(const ResumoAvaliacaoLojaAdmin& r);
 
     Administracao adm_;
     QString lingua_;

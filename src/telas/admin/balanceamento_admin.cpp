@@ -24,8 +24,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-constexpr QRgb corAvisoBal = 0xFFFFC65C;
-
 QString numeroBal(double v) { return QString::number(v, 'g', 12); }
 // A bound written as a decimal: 1 gives "1.0".
 QString decimalBal(double v)
@@ -38,7 +36,7 @@ QString decimalBal(double v)
 
 struct FolhaBal {
     EdicaoBalanceamento e;
-    Json param;
+    ParametroBalanceamento param;
     bool editar = false, contrato = false, inteiro = false;
     QString lingua;
     Administracao adm;
@@ -48,14 +46,6 @@ struct FolhaBal {
     QPointer<BotaoTarvix> previa, salvar;
     QPointer<QWidget> blocoPrevia;
     std::function<void()> recarregarTab;
-
-    Json corpoBase() const
-    {
-        Json c = Json::object();
-        c["chave"] = json::em(param, "chave");
-        c["valor"] = valorBalanceamentoAdmin(e.valor, inteiro);
-        return c;
-    }
     void atualizar();
 };
 
@@ -65,12 +55,9 @@ QCoro::Task<> previaBal(std::shared_ptr<FolhaBal> f)
         co_return;
     f->e.ocupado = true;
     f->atualizar();
-    Json corpo = f->corpoBase();
-    if (f->contrato)
-        corpo["contrato"] = 1;
     try {
-        auto t = f->adm.previaBalanceamento(std::move(corpo));
-        Json r = co_await std::move(t);
+        auto t = f->adm.previaBalanceamento(f->param.chave, valorBalanceamentoAdmin(f->e.valor, f->inteiro), f->contrato);
+        PreviaBalanceamento r = co_await std::move(t);
         if (f->painel) {
             f->e.previa = std::move(r);
             f->e.confirmado = false;
@@ -90,16 +77,12 @@ QCoro::Task<> salvarBal(std::shared_ptr<FolhaBal> f)
         co_return;
     f->e.ocupado = true;
     f->atualizar();
-    Json corpo = f->corpoBase();
-    corpo["motivo"] = ss(f->e.motivo);
-    if (f->contrato) {
-        corpo["contrato"] = 1;
-        corpo["revisao"] = json::em(*f->e.previa, "revisao");
-        corpo["confirmo"] = f->e.confirmado;
-    }
+    std::optional<Administracao::ContratoBalanceamento> contrato;
+    if (f->contrato)
+        contrato = Administracao::ContratoBalanceamento { .revisao = *f->e.previa->revisao, .confirmo = f->e.confirmado };
     bool ok = true;
     try {
-        auto t = f->adm.salvarBalanceamento(std::move(corpo));
+        auto t = f->adm.salvarBalanceamento(f->param.chave, valorBalanceamentoAdmin(f->e.valor, f->inteiro), f->e.motivo, contrato);
         co_await std::move(t);
     } catch (const ApiErro&) {
         ok = false;
@@ -150,15 +133,14 @@ void FolhaBal::atualizar()
     }
     if (!e.previa)
         return;
-    const Json& p = *e.previa;
+    const PreviaBalanceamento& p = *e.previa;
     const QColor ciano = paleta().ciano;
-    if (p.contains("variacao_pct"))
-        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_variacao")), textoAdmin(p["variacao_pct"]) + QLatin1Char('%'), ciano));
-    for (const Json& ex : json::lista(p, "exemplos"))
-        if (ex.is_object())
-            l->addWidget(linhaTextoAdmin(rotuloAdmin(json::em(ex, "rotulo"), lingua, {}), textoAdmin(json::em(ex, "de")) + QStringLiteral(" → ") + textoAdmin(json::em(ex, "para")), ciano));
-    if (editar && json::verdade(p, "confirmacao")) {
-        l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_liveops_faixa_segura")), corpoEstilo(12.5, { .cor = QColor::fromRgba(corAvisoBal) })));
+    if (p.variacaoPct)
+        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_variacao")), *p.variacaoPct + QLatin1Char('%'), ciano));
+    for (const PreviaBalanceamento::Exemplo& ex : p.exemplos)
+        l->addWidget(linhaTextoAdmin(ex.rotulo.rotulo(lingua, {}), ex.de + QStringLiteral(" → ") + ex.para, ciano));
+    if (editar && p.confirmacao) {
+        l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_liveops_faixa_segura")), corpoEstilo(12.5, { .cor = paleta().ouro })));
         auto* b = new BotaoTarvix({ .rotulo = tx.t(e.confirmado ? QStringLiteral("adm_liveops_confirmado") : QStringLiteral("adm_confirmar")), .variante = VarianteBotao::secundario });
         b->setObjectName(QStringLiteral("adm-bal-confirmar"));
         b->setEnabled(!e.ocupado && !e.confirmado);
@@ -179,21 +161,20 @@ QCoro::Task<> editarBal(std::shared_ptr<FolhaBal> f)
     if (!f->tab)
         co_return;
     const Textos tx(f->lingua);
-    const Json& p = f->param;
-    const double minimo = json::numeroOu(p, "min", 0), maximo = json::numeroOu(p, "max", 0);
-    const std::optional<int> divisoes = divisoesBalanceamentoAdmin(minimo, maximo, json::em(p, "passo"));
+    const ParametroBalanceamento& p = f->param;
+    const double minimo = p.min.value_or(0), maximo = p.max.value_or(0);
+    const std::optional<int> divisoes = divisoesBalanceamentoAdmin(minimo, maximo, p.passo);
     auto construtor = [f, tx, minimo, maximo, divisoes]() -> QWidget* {
-        const Json& p = f->param;
+        const ParametroBalanceamento& p = f->param;
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("adm-bal-folha"));
         f->painel = w;
         auto* l = new QVBoxLayout(w);
         l->setSpacing(8);
-        const QString chave = textoAdmin(json::em(p, "chave"));
-        l->addWidget(new CabecalhoPainel(rotuloAdmin(json::em(p, "rotulo"), f->lingua, chave)));
-        l->addWidget(new RotuloTarvix(rotuloAdmin(json::em(p, "descricao"), f->lingua, {}), corpoEstilo(12.5, { .cor = paleta().apagado })));
+        l->addWidget(new CabecalhoPainel(p.rotuloEm(f->lingua)));
+        l->addWidget(new RotuloTarvix(p.descricao.rotulo(f->lingua, {}), corpoEstilo(12.5, { .cor = paleta().apagado })));
         l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_atual")),
-            textoAdmin(json::em(p, "atual")) + QStringLiteral("  ·  ") + tx.t(QStringLiteral("adm_padrao")) + QLatin1Char(' ') + textoAdmin(json::em(p, "padrao"))
+            p.atualTexto + QStringLiteral("  ·  ") + tx.t(QStringLiteral("adm_padrao")) + QLatin1Char(' ') + p.padraoTexto
                 + QStringLiteral("  ·  ") + tx.t(QStringLiteral("adm_faixa")) + QLatin1Char(' ') + decimalBal(minimo) + QStringLiteral(" – ") + decimalBal(maximo)));
         auto* linha = new QHBoxLayout;
         auto* d = new DeslizanteTarvix({ .valor = f->e.valor, .minimo = minimo, .maximo = maximo, .aoMudar = [f](double v) {
@@ -208,7 +189,7 @@ QCoro::Task<> editarBal(std::shared_ptr<FolhaBal> f)
         d->setObjectName(QStringLiteral("adm-bal-deslizante"));
         f->deslizante = d;
         linha->addWidget(d, 1);
-        auto* v = new RotuloTarvix(textoBalanceamentoAdmin(f->e.valor, f->inteiro), corpoEstilo(14, { .cor = QColor::fromRgba(corAvisoBal), .peso = 700 }));
+        auto* v = new RotuloTarvix(textoBalanceamentoAdmin(f->e.valor, f->inteiro), corpoEstilo(14, { .cor = paleta().ouro, .peso = 700 }));
         v->setObjectName(QStringLiteral("adm-bal-valor"));
         v->setFixedWidth(80);
         f->valor = v;
@@ -237,7 +218,7 @@ QCoro::Task<> editarBal(std::shared_ptr<FolhaBal> f)
             f->salvar = salvar;
             l->addWidget(salvar, 0, Qt::AlignRight);
         } else {
-            l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_so_leitura")), corpoEstilo(12.5, { .cor = QColor::fromRgba(corAvisoBal) })));
+            l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_so_leitura")), corpoEstilo(12.5, { .cor = paleta().ouro })));
         }
         f->atualizar();
         return w;
@@ -263,14 +244,14 @@ bool EdicaoBalanceamento::podeSalvar(bool contrato) const
         return false;
     if (!contrato)
         return true;
-    return previa && json::em(*previa, "revisao").is_number_integer() && (!json::verdade(*previa, "confirmacao") || confirmado);
+    return previa && previa->revisao && (!previa->confirmacao || confirmado);
 }
 
-std::optional<int> divisoesBalanceamentoAdmin(double minimo, double maximo, const Json& passo)
+std::optional<int> divisoesBalanceamentoAdmin(double minimo, double maximo, std::optional<double> passo)
 {
-    if (!passo.is_number())
+    if (!passo)
         return std::nullopt;
-    const double p = passo.get<double>();
+    const double p = *passo;
     if (!(p > 0) || !std::isfinite(p))
         return std::nullopt;
     const double n = std::round((maximo - minimo) / p);
@@ -316,30 +297,27 @@ BalanceamentoAdmin::BalanceamentoAdmin(Jogo& jogo, QWidget* pai)
     setObjectName(QStringLiteral("adm-tab-balanceamento"));
     const Administracao adm = adm_;
     carga_ = cargaAdmin(
-        this, [adm] { return adm.balanceamento(); }, [this](const Json& r) { return montar(r); });
+        this, [adm] { return adm.balanceamento(); }, [this](const DocumentoBalanceamento& r) { return montar(r); });
 }
 
-CarregaApi<Json>* BalanceamentoAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }
-
-QWidget* BalanceamentoAdmin::montar(const Json& r)
+QWidget* BalanceamentoAdmin::montar(const DocumentoBalanceamento& r)
 {
     const Textos tx(lingua_);
-    const bool editar = json::verdade(r, "pode_editar");
-    const bool contrato = json::inteiro(r, "contrato") == 1;
+    const bool editar = r.podeEditar;
+    const bool contrato = r.contrato;
     auto* dentro = new QWidget;
     auto* l = new QVBoxLayout(dentro);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->addWidget(new RotuloTarvix(tx.t(editar ? QStringLiteral("adm_bal_x") : QStringLiteral("adm_so_leitura")),
-        corpoEstilo(12.5, { .cor = editar ? paleta().apagado : QColor::fromRgba(corAvisoBal) })));
+        corpoEstilo(12.5, { .cor = editar ? paleta().apagado : paleta().ouro })));
     QPointer<BalanceamentoAdmin> eu(this);
     if (contrato)
-        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_liveops_revisao")), textoAdmin(json::em(r, "revisao"))));
+        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_liveops_revisao")), r.revisao));
     if (contrato && editar) {
         QHash<QString, QString> rotulos;
-        for (const Json& p : json::lista(r, "parametros"))
-            if (p.is_object())
-                rotulos.insert(textoAdmin(json::em(p, "chave")), rotuloAdmin(json::em(p, "rotulo"), lingua_, textoAdmin(json::em(p, "chave"))));
+        for (const ParametroBalanceamento& p : r.parametros)
+            rotulos.insert(p.chaveTexto, p.rotuloEm(lingua_));
         const Administracao adm = adm_;
         const QString lingua = lingua_;
         auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_liveops_historico")), .aoTocar = [eu, adm, lingua, rotulos] {
@@ -350,8 +328,8 @@ QWidget* BalanceamentoAdmin::montar(const Json& r)
         b->setObjectName(QStringLiteral("adm-bal-historico"));
         l->addWidget(b, 0, Qt::AlignLeft);
     }
-    if (!json::em(r, "aviso").is_null())
-        l->addWidget(new RotuloTarvix(textoAdmin(json::em(r, "aviso"), 1000), corpoEstilo(12.5, { .cor = paleta().erro })));
+    if (r.aviso)
+        l->addWidget(new RotuloTarvix(*r.aviso, corpoEstilo(12.5, { .cor = paleta().erro })));
     l->addWidget(new TituloSecao(tx.t(QStringLiteral("adm_ritmo200"))));
     l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_ritmo200_sub")), corpoEstilo(12, { .cor = paleta().apagado })));
     for (const auto& [rotulo, valor] : ritmoReferenciaAdmin(tx)) {
@@ -366,25 +344,23 @@ QWidget* BalanceamentoAdmin::montar(const Json& r)
     }
     // Groups in the order they first appear; parameters in the reply's order within each.
     QStringList grupos;
-    QMap<QString, QList<Json>> porGrupo;
-    for (const Json& p : json::lista(r, "parametros")) {
-        if (!p.is_object())
-            continue;
-        const QString g = json::em(p, "grupo").is_null() ? QStringLiteral("outro") : textoAdmin(json::em(p, "grupo"), 60);
+    QMap<QString, QList<const ParametroBalanceamento*>> porGrupo;
+    for (const ParametroBalanceamento& p : r.parametros) {
+        const QString& g = p.grupo;
         if (!grupos.contains(g))
             grupos << g;
-        porGrupo[g] << p;
+        porGrupo[g] << &p;
     }
     for (const QString& g : grupos) {
         const QString chaveGrupo = QStringLiteral("adm_grupo_") + g;
         auto* titulo = new TituloSecao(Textos::tem(chaveGrupo) ? tx.t(chaveGrupo) : g);
         titulo->setObjectName(QStringLiteral("adm-bal-grupo"));
         l->addWidget(titulo);
-        for (const Json& p : porGrupo[g]) {
-            const QString chave = textoAdmin(json::em(p, "chave"));
-            const std::optional<double> atual = json::numero(p, "atual"), padrao = json::numero(p, "padrao");
-            auto* valor = new RotuloTarvix(textoAdmin(json::em(p, "atual")) + QStringLiteral("   ") + textoAdmin(json::em(p, "min")) + QStringLiteral("–") + textoAdmin(json::em(p, "max")),
-                corpoEstilo(12.5, { .cor = atual && padrao && *atual == *padrao ? paleta().texto : QColor::fromRgba(corAvisoBal) }));
+        for (const ParametroBalanceamento* pp : porGrupo[g]) {
+            const ParametroBalanceamento& p = *pp;
+            const QString& chave = p.chaveTexto;
+            auto* valor = new RotuloTarvix(p.atualTexto + QStringLiteral("   ") + p.minTexto + QStringLiteral("–") + p.maxTexto,
+                corpoEstilo(12.5, { .cor = p.atual && p.padrao && *p.atual == *p.padrao ? paleta().texto : paleta().ouro }));
             valor->setObjectName(QStringLiteral("adm-bal-atual"));
             auto* fim = new QWidget;
             auto* lf = new QHBoxLayout(fim);
@@ -393,13 +369,12 @@ QWidget* BalanceamentoAdmin::montar(const Json& r)
             lf->addWidget(new IconeTarvix(Gx::avancar, 16, paleta().apagado));
             const Administracao adm = adm_;
             const QString lingua = lingua_;
-            auto* linha = new LinhaTarvix({ .titulo = rotuloAdmin(json::em(p, "rotulo"), lingua_, chave), .final = fim, .aoTocar = [eu, adm, lingua, p, editar, contrato] {
-                                               const Json& v = json::em(p, "atual").is_null() ? json::em(p, "valor") : json::em(p, "atual");
-                                               if (!eu || !json::em(p, "min").is_number() || !json::em(p, "max").is_number() || !v.is_number())
+            auto* linha = new LinhaTarvix({ .titulo = p.rotuloEm(lingua_), .final = fim, .aoTocar = [eu, adm, lingua, p, editar, contrato] {
+                                               if (!eu || !p.editavel())
                                                    return;
-                                               auto f = std::make_shared<FolhaBal>(FolhaBal { .param = p, .editar = editar, .contrato = contrato, .inteiro = json::qtexto(p, "tipo") == QLatin1String("int"), .lingua = lingua, .adm = adm, .tab = eu.data() });
-                                               const double mn = json::numeroOu(p, "min", 0), mx = json::numeroOu(p, "max", 0);
-                                               f->e.valor = std::clamp(v.get<double>(), std::min(mn, mx), std::max(mn, mx));
+                                               auto f = std::make_shared<FolhaBal>(FolhaBal { .param = p, .editar = editar, .contrato = contrato, .inteiro = p.inteiro, .lingua = lingua, .adm = adm, .tab = eu.data() });
+                                               const double mn = *p.min, mx = *p.max;
+                                               f->e.valor = std::clamp(*p.abertura, std::min(mn, mx), std::max(mn, mx));
                                                f->recarregarTab = [eu] {
                                                    if (eu && eu->carga())
                                                        soltar(eu->carga()->recarregar());

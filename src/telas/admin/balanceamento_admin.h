@@ -17,7 +17,7 @@ template <class T>
 class CarregaApi;
 
 // The slider's divisions: (max - min) / passo rounded, within 1..1000; none without a positive step.
-std::optional<int> divisoesBalanceamentoAdmin(double minimo, double maximo, const Json& passo);
+std::optional<int> divisoesBalanceamentoAdmin(double minimo, double maximo, std::optional<double> passo);
 // The value sent: whole ("int") rounded half away from zero, else rounded to 4 decimals.
 Json valorBalanceamentoAdmin(double valor, bool inteiro);
 // The value shown beside the slider: whole, or exactly 2 decimals.
@@ -31,7 +31,7 @@ struct EdicaoBalanceamento {
     QString motivo;
     bool ocupado = false;
     bool confirmado = false;
-    std::optional<Json> previa;
+    std::optional<PreviaBalanceamento> previa;
     bool podeSalvar(bool contrato) const;
 };
 
@@ -39,12 +39,12 @@ class BalanceamentoAdmin : public QWidget {
     Q_OBJECT
 public:
     explicit BalanceamentoAdmin(Jogo& jogo, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const;
+    CarregaApi<DocumentoBalanceamento>* carga() const { return carga_; }
 
 private:
-    QWidget* montar(const Json& r);
+    QWidget* montar(const DocumentoBalanceamento& r);
 
     Administracao adm_;
     QString lingua_;
-    QWidget* carga_;
+    CarregaApi<DocumentoBalanceamento>* carga_;
 };

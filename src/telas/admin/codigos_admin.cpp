@@ -5,7 +5,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/rede/api_erro.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/widgets/recompensas.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"

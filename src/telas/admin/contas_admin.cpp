@@ -7,7 +7,7 @@
 #include "src/l10n/textos.h"
 #include "src/rede/api_erro.h"
 #include "src/telas/admin/acoes_conta_admin.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "src/widgets/avatar.h"
@@ -21,6 +21,7 @@
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -30,36 +31,13 @@ using estadoApoio::soltar;
 
 namespace {
 
-constexpr int maxLinhasFicha = 10;
 constexpr qint64 maxQuantidadePresente = 1'000'000'000;
 
-bool suspensa(const Json& conta) { return !json::em(conta, "suspended_at").is_null(); }
+QString emailOuConvidado(const Textos& tx, const ContaAdmin& conta) { return conta.email.value_or(tx.t(QStringLiteral("convidado"))); }
 
-QString origemDe(const Json& origem, const Json& conta)
+DadosAvatar avatarDe(const ContaAdmin& conta, double tamanho, const Api& api)
 {
-    const QString rotulo = textoAdmin(json::em(origem, "rotulo"));
-    return rotulo.isEmpty() ? textoAdmin(json::em(conta, "origem_conta")) : rotulo;
-}
-
-QString emailOuConvidado(const Textos& tx, const Json& conta)
-{
-    const QString e = textoAdmin(json::em(conta, "email"));
-    return conta.contains("email") && !json::em(conta, "email").is_null() ? e : tx.t(QStringLiteral("convidado"));
-}
-
-DadosAvatar avatarDe(const Json& conta, double tamanho, const Api& api)
-{
-    QString foto = textoAdmin(json::em(conta, "foto_mini_url"), 2000);
-    if (foto.isEmpty())
-        foto = textoAdmin(json::em(conta, "foto_url"), 2000);
-    return { .id = textoAdmin(json::em(conta, "public_id")),
-        .nome = textoAdmin(json::em(conta, "name")),
-        .avatar = textoAdmin(json::em(conta, "avatar")),
-        .moldura = textoAdmin(json::em(conta, "moldura")),
-        .foto = foto,
-        .tamanho = tamanho,
-        .usarAcervo = true,
-        .api = &api };
+    return { .id = conta.publicId, .nome = conta.nome, .avatar = conta.avatar, .moldura = conta.moldura, .foto = conta.foto, .tamanho = tamanho, .usarAcervo = true, .api = &api };
 }
 
 // A whole number typed by staff; anything else counts as 0.
@@ -165,13 +143,10 @@ QCoro::Task<> ContasAdmin::buscar()
     QPointer<ContasAdmin> eu(this);
     try {
         auto t = adm_.jogadores(campo_->texto());
-        const Json r = co_await std::move(t);
+        std::vector<ContaAdmin> r = co_await std::move(t);
         if (!eu)
             co_return;
-        eu->resultados_ = Json::array();
-        for (const Json& j : json::lista(r, "jogadores"))
-            if (j.is_object())
-                eu->resultados_.push_back(j);
+        eu->resultados_ = std::move(r);
         eu->mostrarResultados();
     } catch (const ApiErro&) {
         if (eu)
@@ -195,14 +170,13 @@ void ContasAdmin::mostrarResultados()
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(4);
         QPointer<ContasAdmin> eu(this);
-        for (const Json& c : resultados_) {
-            QString titulo = textoAdmin(json::em(c, "name"));
-            if (suspensa(c))
+        for (const ContaAdmin& c : resultados_) {
+            QString titulo = c.nome;
+            if (c.suspensa)
                 titulo += QStringLiteral(" · ") + tx.t(QStringLiteral("adm_suspensa"));
-            const QString sub = emailOuConvidado(tx, c) + QStringLiteral(" · ") + tx.t(QStringLiteral("nv")) + QLatin1Char(' ')
-                + textoAdmin(json::em(c, "nivel")) + QStringLiteral(" · ") + textoAdmin(json::em(c, "plataforma")) + QStringLiteral(" · ")
-                + origemDe(json::em(c, "origem"), c);
-            const QString id = textoAdmin(json::em(c, "public_id"));
+            const QString sub = emailOuConvidado(tx, c) + QStringLiteral(" · ") + tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + c.nivel + QStringLiteral(" · ")
+                + c.plataforma + QStringLiteral(" · ") + c.origem(c.origemRotulo);
+            const QString& id = c.publicId;
             auto* linha = new LinhaTarvix({ .titulo = titulo,
                 .subtitulo = sub,
                 .icone = static_cast<QWidget*>(new AvatarTarvix(avatarDe(c, 32, jogo_.api()))),
@@ -224,78 +198,60 @@ void ContasAdmin::mostrarResultados()
 
 // ---- the sheet
 
-QStringList pedidosFichaAdmin(const Json& compras)
+QStringList pedidosFichaAdmin(const std::vector<PedidoAdmin>& compras)
 {
     QStringList r;
-    for (const Json& p : compras) {
-        if (!p.is_object())
-            continue;
-        if (r.size() >= maxLinhasFicha)
+    for (const PedidoAdmin& p : compras) {
+        if (std::size_t(r.size()) >= FichaContaAdmin::maxLinhas)
             break;
-        QString s = QLatin1Char('#') + textoAdmin(json::em(p, "id")) + QLatin1Char(' ') + textoAdmin(json::em(p, "sku")) + QStringLiteral(" · ")
-            + textoAdmin(json::em(p, "canal")) + QStringLiteral(" · ") + textoAdmin(json::em(p, "status")) + QStringLiteral(" · ")
-            + textoAdmin(json::em(p, "classe_compra"));
-        if (const std::optional<QString> v = valorMinorAdmin(p))
-            s += QStringLiteral(" · ") + textoAdmin(json::em(p, "currency")) + QLatin1Char(' ') + *v;
+        QString s = QLatin1Char('#') + p.id + QLatin1Char(' ') + p.sku + QStringLiteral(" · ") + p.canal + QStringLiteral(" · ") + p.status + QStringLiteral(" · ") + p.classe;
+        if (p.valor)
+            s += QStringLiteral(" · ") + p.moeda + QLatin1Char(' ') + *p.valor;
         r << s;
     }
     return r;
 }
 
-QStringList partidasFichaAdmin(const Textos& tx, const Json& partidas)
+QStringList partidasFichaAdmin(const Textos& tx, const std::vector<PartidaContaAdmin>& partidas)
 {
     const std::string lingua = tx.lingua == QLatin1String("ja") ? "ja" : tx.lingua == QLatin1String("en") ? "en" : "pt";
     QStringList r;
-    for (const Json& m : partidas) {
-        if (!m.is_object())
-            continue;
-        if (r.size() >= maxLinhasFicha)
+    for (const PartidaContaAdmin& m : partidas) {
+        if (std::size_t(r.size()) >= FichaContaAdmin::maxLinhas)
             break;
-        const auto num = [&](const char* k) { return textoAdmin(json::em(m, k)); };
-        r << quandoAdmin(json::em(m, "created_at")) + QStringLiteral(" · ") + qs(sim::modoPorId(ss(num("modo"))).nome.em(lingua))
-                + QStringLiteral(" · ") + qs(sim::heroiPorId(ss(num("heroi"))).nome.em(lingua)) + QStringLiteral(" · ")
-                + (json::verdade(m, "vitoria") ? QStringLiteral("V") : QStringLiteral("D")) + QLatin1Char(' ') + num("k") + QLatin1Char('/')
-                + num("d") + QLatin1Char('/') + num("a") + (json::verdade(m, "mvp") ? QStringLiteral(" MVP") : QString());
+        r << quandoAdmin(m.criadaEm) + QStringLiteral(" · ") + qs(sim::modoPorId(ss(m.modo)).nome.em(lingua)) + QStringLiteral(" · ")
+                + qs(sim::heroiPorId(ss(m.heroi)).nome.em(lingua)) + QStringLiteral(" · ") + (m.vitoria ? QStringLiteral("V") : QStringLiteral("D"))
+                + QLatin1Char(' ') + m.k + QLatin1Char('/') + m.d + QLatin1Char('/') + m.a + (m.mvp ? QStringLiteral(" MVP") : QString());
     }
     return r;
 }
 
-QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const Json& r, std::function<QCoro::Task<>()> recarregar)
+QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const FichaContaAdmin& r, std::function<QCoro::Task<>()> recarregar)
 {
     const Textos tx(jogo.lingua());
-    const Json conta = json::mapa(r, "jogador");
-    const QString id = textoAdmin(json::em(conta, "public_id"));
-    const QString nome = textoAdmin(json::em(conta, "name"));
+    const ContaAdmin& conta = r.jogador;
+    const QString id = conta.publicId;
+    const QString nome = conta.nome;
     auto* dentro = new QWidget;
     dentro->setObjectName(QStringLiteral("adm-ficha"));
     auto* l = new QVBoxLayout(dentro);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
-    l->addWidget(new CabecalhoPainel(nome + QStringLiteral(" · ") + tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + textoAdmin(json::em(conta, "nivel"))));
+    l->addWidget(new CabecalhoPainel(nome + QStringLiteral(" · ") + tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + conta.nivel));
     l->addWidget(fichaAdminFoto(jogo, conta, pode, recarregar));
 
-    std::map<QString, double> carteira;
-    for (const Json& m : json::lista(r, "carteira"))
-        if (m.is_object())
-            carteira[textoAdmin(json::em(m, "currency"))] = std::clamp(json::numeroOu(m, "balance", 0), -1e15, 1e15);
-    const auto junta = [&](std::initializer_list<const char*> ks) {
-        QStringList p;
-        for (const char* k : ks)
-            p << textoAdmin(json::em(conta, k));
-        return p.join(QStringLiteral(" · "));
-    };
     l->addWidget(linhaTextoAdmin(QStringLiteral("E-mail"), emailOuConvidado(tx, conta)));
-    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_origem")), origemDe(json::em(r, "origem"), conta)));
-    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_plataforma")), junta({ "plataforma", "canal", "geo_pais" })));
+    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_origem")), conta.origem(r.origemRotulo)));
+    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_plataforma")), QStringList({ conta.plataforma, conta.canal, conta.pais }).join(QStringLiteral(" · "))));
     l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_criada")),
-        quandoAdmin(json::em(conta, "created_at")) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(json::em(conta, "last_seen_at"))));
-    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_lumens")), tx.n(carteira[QStringLiteral("lumens")]), QColor::fromRgba(0xFF7FE7FF)));
-    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_prismas")), tx.n(carteira[QStringLiteral("prismas")]), QColor::fromRgba(0xFFB68CFF)));
-    const bool susp = suspensa(conta);
+        quandoAdmin(conta.criadaEm) + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(conta.vistoEm)));
+    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_lumens")), tx.n(r.lumens), coresTelas().gemas.lumen));
+    l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("m_prismas")), tx.n(r.prismas), paleta().violeta));
+    const bool susp = conta.suspensa;
     if (susp)
-        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_suspensa")), quandoAdmin(json::em(conta, "suspended_at")), QColor::fromRgba(0xFFFF5D5D)));
-    if (const Json& a = json::em(r, "avaliacao_loja"); a.is_object())
-        for (QWidget* w : fichaAvaliacaoAdmin(tx, a))
+        l->addWidget(linhaTextoAdmin(tx.t(QStringLiteral("adm_suspensa")), quandoAdmin(conta.suspensaEm), paleta().erro));
+    if (r.avaliacao)
+        for (QWidget* w : fichaAvaliacaoAdmin(tx, *r.avaliacao))
             l->addWidget(w);
 
     auto* botoes = new QWidget;
@@ -326,12 +282,12 @@ QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const Json& r, std::funct
     }
     l->addWidget(botoes);
 
-    if (const QStringList pedidos = pedidosFichaAdmin(json::lista(r, "compras")); !pedidos.isEmpty()) {
+    if (const QStringList pedidos = pedidosFichaAdmin(r.compras); !pedidos.isEmpty()) {
         l->addWidget(secao(tx.t(QStringLiteral("adm_aba_pedidos"))));
         for (const QString& s : pedidos)
             l->addWidget(new RotuloTarvix(s, corpoEstilo(12)));
     }
-    if (const QStringList partidas = partidasFichaAdmin(tx, json::lista(r, "partidas")); !partidas.isEmpty()) {
+    if (const QStringList partidas = partidasFichaAdmin(tx, r.partidas); !partidas.isEmpty()) {
         l->addWidget(secao(tx.t(QStringLiteral("partidas_recentes"))));
         for (const QString& s : partidas)
             l->addWidget(new RotuloTarvix(s, corpoEstilo(12)));
@@ -345,13 +301,10 @@ QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QSt
     Administracao adm(jogo.api());
     Jogo* j = &jogo;
     auto construtor = [adm, j, pode, publicId]() -> QWidget* {
-        auto* carga = new CarregaApi<Json>(
-            [adm, publicId]() -> QCoro::Task<Json> {
-                auto t = adm.ficha(publicId);
-                co_return co_await std::move(t);
-            },
-            [j, pode](CarregaApi<Json>* c, const Json& r) -> QWidget* {
-                QPointer<CarregaApi<Json>> pc(c);
+        auto* carga = new CarregaApi<FichaContaAdmin>(
+            [adm, publicId] { return adm.ficha(publicId); },
+            [j, pode](CarregaApi<FichaContaAdmin>* c, const FichaContaAdmin& r) -> QWidget* {
+                QPointer<CarregaApi<FichaContaAdmin>> pc(c);
                 return fichaContaAdmin(*j, pode, r, [pc]() -> QCoro::Task<> {
                     if (pc)
                         co_await pc->recarregar();

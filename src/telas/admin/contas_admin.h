@@ -19,7 +19,7 @@ public:
 
     // Runs the search with the field's text; the last reply to come wins.
     QCoro::Task<> buscar();
-    const Json& resultados() const { return resultados_; }
+    const std::vector<ContaAdmin>& resultados() const { return resultados_; }
 
 private:
     void mostrarResultados();
@@ -27,17 +27,17 @@ private:
     Jogo& jogo_;
     Administracao adm_;
     Json pode_;
-    Json resultados_ = Json::array();
+    std::vector<ContaAdmin> resultados_;
     CampoTarvix* campo_;
     QPointer<QWidget> lista_;
 };
 
 // The account sheet's content for one reply: header, staff actions, lines, buttons, orders and
 // matches. `recarregar` reloads the sheet.
-QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const Json& r, std::function<QCoro::Task<>()> recarregar);
-// The lines of the first 10 orders and matches of a sheet reply.
-QStringList pedidosFichaAdmin(const Json& compras);
-QStringList partidasFichaAdmin(const Textos& tx, const Json& partidas);
+QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const FichaContaAdmin& r, std::function<QCoro::Task<>()> recarregar);
+// The lines of the first 10 orders and matches of a sheet.
+QStringList pedidosFichaAdmin(const std::vector<PedidoAdmin>& compras);
+QStringList partidasFichaAdmin(const Textos& tx, const std::vector<PartidaContaAdmin>& partidas);
 // Opens the sheet of one account over `contexto`.
 QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QString publicId);
 // The gift body in its key order; the reward list holds only amounts above 0.

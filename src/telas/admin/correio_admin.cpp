@@ -10,6 +10,7 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/rolagem.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -118,7 +119,7 @@ CorreioAdmin::CorreioAdmin(Jogo& jogo, const Json& pode, QWidget* pai)
         }));
         linha->addStretch(1);
         l->addLayout(linha);
-        resultado_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = QColor::fromRgba(0xFF4CD964) }));
+        resultado_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = coresTelas().enviadoCorreioAdmin }));
         resultado_->setObjectName(QStringLiteral("adm-correio-resultado"));
         resultado_->hide();
         l->addWidget(resultado_);
@@ -177,11 +178,10 @@ QCoro::Task<> CorreioAdmin::presente(bool executar)
     const Administracao adm = adm_;
     try {
         auto t = adm.presenteUpdate(versao_->texto().trimmed(), executar);
-        const Json r = co_await std::move(t);
+        const PresenteUpdateAdmin r = co_await std::move(t);
         if (eu) {
-            const auto v = [&](const char* k) { return textoAdmin(json::em(r, k)); };
             eu->resultado_->definirTexto(Textos(eu->lingua_).t(QStringLiteral("adm_presente_res"),
-                { { QStringLiteral("v"), v("versao") }, { QStringLiteral("p"), v("prismas") }, { QStringLiteral("c"), v("contas") }, { QStringLiteral("e"), v("enviados") } }));
+                { { QStringLiteral("v"), r.versao }, { QStringLiteral("p"), r.prismas }, { QStringLiteral("c"), r.contas }, { QStringLiteral("e"), r.enviados } }));
             eu->resultado_->show();
         }
     } catch (const ApiErro&) {

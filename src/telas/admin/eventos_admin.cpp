@@ -24,10 +24,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-constexpr int horasPadraoEvento = 72;
-
-const Json& ouOutro(const Json& m, const char* a, const char* b) { return json::em(m, a).is_null() ? json::em(m, b) : json::em(m, a); }
-
 struct FormEvento {
     QString chave;
     QPointer<QWidget> painel;
@@ -37,38 +33,6 @@ struct FormEvento {
 
 } // namespace
 
-int horasMaxEventoAdmin(const Json& r)
-{
-    return int(json::truncado(json::mapa(r, "limites"), "horas_max", 0, 100'000).value_or(horasPadraoEvento));
-}
-
-Json corpoEventoAdmin(const QString& titulo, const QString& chave, const QString& valor, const QString& horas, const QString& motivo)
-{
-    bool ok = false;
-    double v = QString(valor).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        v = 0.0;
-    bool okH = false;
-    const qint64 h = horas.trimmed().toLongLong(&okH);
-    Json c = Json::object();
-    c["titulo"] = ss(titulo.trimmed());
-    c["horas"] = okH ? std::clamp<qint64>(h, -1'000'000, 1'000'000) : 0;
-    c["motivo"] = ss(motivo.trimmed());
-    Json efeitos = Json::object();
-    efeitos[ss(chave)] = v;
-    c["efeitos"] = std::move(efeitos);
-    return c;
-}
-
-QString efeitosEventoAdmin(const Json& ev)
-{
-    QStringList r;
-    const Json efeitos = json::mapa(ev, "efeitos");
-    for (auto it = efeitos.begin(); it != efeitos.end(); ++it)
-        r << qs(it.key()).left(60) + QLatin1Char(' ') + textoAdmin(it.value().is_object() ? json::em(it.value(), "valor") : it.value());
-    return r.join(QStringLiteral(", "));
-}
-
 EventosAdmin::EventosAdmin(Jogo& jogo, QWidget* pai)
     : QWidget(pai)
     , adm_(jogo.api())
@@ -77,12 +41,10 @@ EventosAdmin::EventosAdmin(Jogo& jogo, QWidget* pai)
     setObjectName(QStringLiteral("adm-tab-eventos"));
     const Administracao adm = adm_;
     carga_ = cargaAdmin(
-        this, [adm] { return adm.eventos(); }, [this](const Json& r) { return montar(r); });
+        this, [adm] { return adm.eventos(); }, [this](const DocumentoEventosAdmin& r) { return montar(r); });
 }
 
-CarregaApi<Json>* EventosAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }
-
-QWidget* EventosAdmin::montar(const Json& r)
+QWidget* EventosAdmin::montar(const DocumentoEventosAdmin& r)
 {
     const Textos tx(lingua_);
     auto* dentro = new QWidget;
@@ -101,29 +63,26 @@ QWidget* EventosAdmin::montar(const Json& r)
     topo->addWidget(novo);
     l->addLayout(topo);
     int n = 0;
-    for (const Json& ev : json::lista(r, "eventos")) {
-        if (!ev.is_object())
-            continue;
+    for (const EventoTemporizadoAdmin& ev : r.eventos) {
         ++n;
-        const QString estado = textoAdmin(json::em(ev, "estado"));
+        const QString& estado = ev.estado;
         auto* w = new QWidget;
         auto* linha = new QHBoxLayout(w);
         linha->setContentsMargins(0, 0, 0, 0);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
-        auto* titulo = new RotuloTarvix(rotuloAdmin(json::em(ev, "titulo"), lingua_, QLatin1Char('#') + textoAdmin(json::em(ev, "id"))) + QStringLiteral(" · ") + estado,
+        auto* titulo = new RotuloTarvix(ev.titulo.rotulo(lingua_, QLatin1Char('#') + ev.id) + QStringLiteral(" · ") + estado,
             corpoEstilo(14, { .peso = 700 }));
         titulo->setObjectName(QStringLiteral("adm-evento-titulo"));
         col->addWidget(titulo);
-        col->addWidget(new RotuloTarvix(textoAdmin(ouOutro(ev, "inicio_brt", "inicio")) + QStringLiteral(" → ") + textoAdmin(ouOutro(ev, "fim_brt", "fim")) + QStringLiteral(" · ")
-                + textoAdmin(json::em(ev, "criado_por")),
+        col->addWidget(new RotuloTarvix(ev.inicio + QStringLiteral(" → ") + ev.fim + QStringLiteral(" · ") + ev.criadoPor,
             corpoEstilo(12, { .cor = paleta().apagado })));
-        auto* efeitos = new RotuloTarvix(efeitosEventoAdmin(ev), corpoEstilo(12, { .cor = paleta().ciano }));
+        auto* efeitos = new RotuloTarvix(ev.efeitos, corpoEstilo(12, { .cor = paleta().ciano }));
         efeitos->setObjectName(QStringLiteral("adm-evento-efeitos"));
         col->addWidget(efeitos);
         linha->addLayout(col, 1);
-        if (json::verdade(r, "pode_encerrar") && (estado == QLatin1String("ativo") || estado == QLatin1String("agendado"))) {
-            const QString id = textoAdmin(json::em(ev, "id"));
+        if (r.podeEncerrar && (estado == QLatin1String("ativo") || estado == QLatin1String("agendado"))) {
+            const QString id = ev.id;
             auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_encerrar")), .aoTocar = [eu, id] {
                                            if (eu)
                                                soltar(eu->encerrar(id));
@@ -132,7 +91,7 @@ QWidget* EventosAdmin::montar(const Json& r)
             b->setObjectName(QStringLiteral("adm-evento-encerrar"));
             linha->addWidget(b);
         }
-        auto* painel = new PainelTarvix(w, QMarginsF(10, 8, 10, 8), EstiloPainel { .borda = QColor::fromRgba(estado == QLatin1String("ativo") ? 0xFF58E08F : 0xFF2A4A68) });
+        auto* painel = new PainelTarvix(w, QMarginsF(10, 8, 10, 8), EstiloPainel { .borda = estado == QLatin1String("ativo") ? paleta().verde : paleta().linha });
         painel->setObjectName(QStringLiteral("adm-evento"));
         l->addWidget(painel);
     }
@@ -154,24 +113,19 @@ QCoro::Task<> EventosAdmin::encerrar(QString id)
     if (!motivo || !eu)
         co_return;
     const Administracao adm = adm_;
-    Json corpo = Json::object();
-    corpo["motivo"] = ss(*motivo);
-    auto envio = enviarAdmin(eu.data(), adm.encerrarEvento(id, std::move(corpo)));
+    auto envio = enviarAdmin(eu.data(), adm.encerrarEvento(id, *motivo));
     if (!co_await std::move(envio))
         co_return;
     if (eu && eu->carga())
         co_await eu->carga()->recarregar();
 }
 
-QCoro::Task<> EventosAdmin::novo(Json r)
+QCoro::Task<> EventosAdmin::novo(DocumentoEventosAdmin r)
 {
-    QList<Json> defs;
-    for (const Json& e : json::lista(r, "efeitos"))
-        if (e.is_object())
-            defs << e;
-    if (defs.isEmpty())
+    const std::vector<EfeitoEventoAdmin> defs = r.efeitos;
+    if (defs.empty())
         co_return;
-    const int horasMax = horasMaxEventoAdmin(r);
+    const int horasMax = r.horasMax;
     const Textos tx(lingua_);
     const QString lingua = lingua_;
     QPointer<EventosAdmin> eu(this);
@@ -179,7 +133,7 @@ QCoro::Task<> EventosAdmin::novo(Json r)
     auto ocupado = std::make_shared<OcupadoAdmin>();
     auto construtor = [=]() -> QWidget* {
         auto f = std::make_shared<FormEvento>();
-        f->chave = textoAdmin(json::em(defs.first(), "chave"));
+        f->chave = defs.front().chave;
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("adm-evento-form"));
         f->painel = w;
@@ -207,9 +161,9 @@ QCoro::Task<> EventosAdmin::novo(Json r)
                 }
                 delete item;
             }
-            for (const Json& d : defs) {
-                const QString chave = textoAdmin(json::em(d, "chave"));
-                auto* o = new OpcaoTarvix(rotuloAdmin(json::em(d, "rotulo"), lingua, chave), chave == f->chave, [f, chave, fraco] {
+            for (const EfeitoEventoAdmin& d : defs) {
+                const QString chave = d.chave;
+                auto* o = new OpcaoTarvix(d.rotulo.rotulo(lingua, chave), chave == f->chave, [f, chave, fraco] {
                     f->chave = chave;
                     if (auto m = fraco.lock())
                         QTimer::singleShot(0, [m] {
@@ -232,10 +186,9 @@ QCoro::Task<> EventosAdmin::novo(Json r)
         linha->addWidget(f->valor);
         linha->addWidget(f->horas);
         l->addLayout(linha);
-        const Json limites = json::mapa(r, "limites");
-        if (limites.contains("mult_max")) {
-            auto* nota = new RotuloTarvix(tx.t(QStringLiteral("adm_teto_gm"), { { QStringLiteral("m"), textoAdmin(limites["mult_max"]) }, { QStringLiteral("h"), QString::number(horasMax) } }),
-                corpoEstilo(12, { .cor = QColor::fromRgba(0xFFFFC65C) }));
+        if (r.multMax) {
+            auto* nota = new RotuloTarvix(tx.t(QStringLiteral("adm_teto_gm"), { { QStringLiteral("m"), *r.multMax }, { QStringLiteral("h"), QString::number(horasMax) } }),
+                corpoEstilo(12, { .cor = paleta().ouro }));
             nota->setObjectName(QStringLiteral("adm-evento-teto"));
             l->addWidget(nota);
         }
@@ -247,13 +200,13 @@ QCoro::Task<> EventosAdmin::novo(Json r)
         ok->definirAoTocar([f, pb, ocupado, adm, eu] {
             if (!f->painel || !f->titulo)
                 return;
-            const Json corpo = corpoEventoAdmin(f->titulo->texto(), f->chave, f->valor->texto(), f->horas->texto(), f->motivo->texto());
-            soltar([](std::shared_ptr<FormEvento> f, QPointer<BotaoTarvix> pb, std::shared_ptr<OcupadoAdmin> ocupado, Administracao adm, QPointer<EventosAdmin> eu, Json corpo) -> QCoro::Task<> {
+            NovoEventoAdmin novo { f->titulo->texto(), f->chave, f->valor->texto(), f->horas->texto(), f->motivo->texto() };
+            soltar([](std::shared_ptr<FormEvento> f, QPointer<BotaoTarvix> pb, std::shared_ptr<OcupadoAdmin> ocupado, Administracao adm, QPointer<EventosAdmin> eu, NovoEventoAdmin novo) -> QCoro::Task<> {
                 std::optional<OcupadoAdmin::Posse> posse = ocupado->tomar(pb);
                 if (!posse)
                     co_return;
                 try {
-                    auto t = adm.ligarEvento(std::move(corpo));
+                    auto t = adm.ligarEvento(std::move(novo));
                     co_await std::move(t);
                 } catch (const ApiErro&) {
                     if (f->painel)
@@ -264,7 +217,7 @@ QCoro::Task<> EventosAdmin::novo(Json r)
                     fecharRota(f->painel);
                 if (eu && eu->carga())
                     co_await eu->carga()->recarregar();
-            }(f, pb, ocupado, adm, eu, corpo));
+            }(f, pb, ocupado, adm, eu, std::move(novo)));
         });
         l->addWidget(ok, 0, Qt::AlignRight);
         return w;

@@ -54,12 +54,7 @@ QCoro::Task<std::optional<QString>> motivoDesfazerAdmin(QWidget* contexto, QStri
 
 } // namespace
 
-QString valorHistoricoAdmin(const Textos& tx, const Json& lado)
-{
-    if (!lado.is_object() || json::em(lado, "valor").is_null())
-        return tx.t(QStringLiteral("adm_padrao"));
-    return textoAdmin(json::em(lado, "valor"));
-}
+QString valorHistoricoAdmin(const Textos& tx, const std::optional<QString>& valor) { return valor.value_or(tx.t(QStringLiteral("adm_padrao"))); }
 
 HistoricoLiveOpsAdmin::HistoricoLiveOpsAdmin(Administracao adm, QString lingua, QHash<QString, QString> rotulos, QWidget* pai)
     : QWidget(pai)
@@ -70,12 +65,9 @@ HistoricoLiveOpsAdmin::HistoricoLiveOpsAdmin(Administracao adm, QString lingua, 
     setObjectName(QStringLiteral("adm-historico"));
     setMinimumHeight(420);
     QPointer<HistoricoLiveOpsAdmin> eu(this);
-    auto* c = new CarregaApi<Json>(
-        [adm]() -> QCoro::Task<Json> {
-            auto t = adm.historicoBalanceamento();
-            co_return co_await std::move(t);
-        },
-        [eu](CarregaApi<Json>*, const Json& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
+    auto* c = new CarregaApi<HistoricoBalanceamentoAdmin>(
+        [adm] { return adm.historicoBalanceamento(); },
+        [eu](CarregaApi<HistoricoBalanceamentoAdmin>*, const HistoricoBalanceamentoAdmin& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
     carga_ = c;
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -83,44 +75,38 @@ HistoricoLiveOpsAdmin::HistoricoLiveOpsAdmin(Administracao adm, QString lingua, 
     l->addWidget(c, 1);
 }
 
-CarregaApi<Json>* HistoricoLiveOpsAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }
-
-QWidget* HistoricoLiveOpsAdmin::montar(const Json& r)
+QWidget* HistoricoLiveOpsAdmin::montar(const HistoricoBalanceamentoAdmin& r)
 {
     const Textos tx(lingua_);
-    const Json& revisao = json::em(r, "revisao");
     auto* dentro = new QWidget;
     auto* l = new QVBoxLayout(dentro);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
     QPointer<HistoricoLiveOpsAdmin> eu(this);
-    for (const Json& e : json::lista(r, "itens")) {
-        if (!e.is_object())
-            continue;
+    for (const EntradaHistoricoAdmin& e : r.itens) {
         auto* linha = new QWidget;
         linha->setObjectName(QStringLiteral("adm-hist-item"));
         auto* ll = new QHBoxLayout(linha);
         ll->setContentsMargins(0, 0, 0, 0);
         auto* col = new QVBoxLayout;
         col->setSpacing(2);
-        const QString alvo = textoAdmin(json::em(e, "alvo"));
+        const QString& alvo = e.alvo;
         auto* titulo = new RotuloTarvix(rotulos_.value(alvo, alvo), corpoEstilo(13.5, { .peso = 700 }));
         titulo->setObjectName(QStringLiteral("adm-hist-titulo"));
         col->addWidget(titulo);
-        const Json& quando = json::em(e, "quando_brt").is_null() ? json::em(e, "quando") : json::em(e, "quando_brt");
-        auto* detalhe = new RotuloTarvix(QLatin1Char('#') + textoAdmin(json::em(e, "id")) + QStringLiteral(" · ") + textoAdmin(json::em(e, "ator")) + QStringLiteral(" · ") + textoAdmin(quando),
+        auto* detalhe = new RotuloTarvix(QLatin1Char('#') + e.idTexto + QStringLiteral(" · ") + e.ator + QStringLiteral(" · ") + e.quando,
             corpoEstilo(12));
         detalhe->setObjectName(QStringLiteral("adm-hist-detalhe"));
         col->addWidget(detalhe);
-        if (json::qtexto(e, "acao") == QLatin1String("param.salvar")) {
-            auto* v = new RotuloTarvix(valorHistoricoAdmin(tx, json::em(e, "antes")) + QStringLiteral(" → ") + valorHistoricoAdmin(tx, json::em(e, "depois")), corpoEstilo(12, { .cor = paleta().ciano }));
+        if (e.acao == QLatin1String("param.salvar")) {
+            auto* v = new RotuloTarvix(valorHistoricoAdmin(tx, e.antes) + QStringLiteral(" → ") + valorHistoricoAdmin(tx, e.depois), corpoEstilo(12, { .cor = paleta().ciano }));
             v->setObjectName(QStringLiteral("adm-hist-valores"));
             col->addWidget(v);
         }
-        col->addWidget(new RotuloTarvix(textoAdmin(json::em(e, "motivo"), 300), corpoEstilo(12, { .cor = paleta().apagado })));
+        col->addWidget(new RotuloTarvix(e.motivo, corpoEstilo(12, { .cor = paleta().apagado })));
         ll->addLayout(col, 1);
-        if (json::verdade(e, "pode_desfazer") && revisao.is_number_integer()) {
-            const std::int64_t rev = revisao.get<std::int64_t>();
+        if (e.podeDesfazer && r.revisao) {
+            const std::int64_t rev = *r.revisao;
             auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_liveops_desfazer")), .aoTocar = [eu, e, rev] {
                                            if (eu)
                                                soltar(eu->desfazer(e, rev));
@@ -135,27 +121,23 @@ QWidget* HistoricoLiveOpsAdmin::montar(const Json& r)
     return new AreaRolavel(dentro);
 }
 
-QCoro::Task<> HistoricoLiveOpsAdmin::desfazer(Json entrada, std::int64_t revisao)
+QCoro::Task<> HistoricoLiveOpsAdmin::desfazer(EntradaHistoricoAdmin entrada, std::int64_t revisao)
 {
     std::optional<OcupadoAdmin::Posse> posse = ocupado_.tomar();
     if (!posse)
         co_return;
     QPointer<HistoricoLiveOpsAdmin> eu(this);
-    auto pedido = motivoDesfazerAdmin(this, lingua_, textoAdmin(json::em(entrada, "id")));
+    auto pedido = motivoDesfazerAdmin(this, lingua_, entrada.idTexto);
     const std::optional<QString> motivo = co_await std::move(pedido);
     if (!motivo || !eu)
         co_return;
-    Json corpo = Json::object();
-    corpo["versao"] = json::em(entrada, "id");
-    corpo["revisao"] = revisao;
-    corpo["motivo"] = ss(*motivo);
-    auto envio = enviarAdmin(eu.data(), adm_.desfazerBalanceamento(std::move(corpo)));
+    auto envio = enviarAdmin(eu.data(), adm_.desfazerBalanceamento(entrada.id, revisao, *motivo));
     const bool ok = co_await std::move(envio);
     if (!eu)
         co_return;
     if (ok)
         toast(eu, Textos(eu->lingua_).t(QStringLiteral("adm_salvo_central")));
     // Refused or not, the list and its revision are read again for the next undo.
-    if (CarregaApi<Json>* c = eu->carga())
+    if (CarregaApi<HistoricoBalanceamentoAdmin>* c = eu->carga())
         co_await c->recarregar();
 }

@@ -12,23 +12,23 @@ class Textos;
 template <class T>
 class CarregaApi;
 
-// "antes" or "depois" as shown: its "valor" as text, else the text of "adm_padrao".
-QString valorHistoricoAdmin(const Textos& tx, const Json& lado);
+// "antes" or "depois" as shown: its value, else the text of "adm_padrao".
+QString valorHistoricoAdmin(const Textos& tx, const std::optional<QString>& valor);
 
 class HistoricoLiveOpsAdmin : public QWidget {
     Q_OBJECT
 public:
     HistoricoLiveOpsAdmin(Administracao adm, QString lingua, QHash<QString, QString> rotulos, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const;
+    CarregaApi<HistoricoBalanceamentoAdmin>* carga() const { return carga_; }
     bool ocupado() const { return ocupado_.ocupado(); }
 
 private:
-    QWidget* montar(const Json& r);
-    QCoro::Task<> desfazer(Json entrada, std::int64_t revisao);
+    QWidget* montar(const HistoricoBalanceamentoAdmin& r);
+    QCoro::Task<> desfazer(EntradaHistoricoAdmin entrada, std::int64_t revisao);
 
     Administracao adm_;
     QString lingua_;
     QHash<QString, QString> rotulos_;
-    QWidget* carga_;
+    CarregaApi<HistoricoBalanceamentoAdmin>* carga_;
     OcupadoAdmin ocupado_;
 };

@@ -3,7 +3,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
@@ -24,72 +24,52 @@ namespace {
 
 const char* const filtrosJogoLimpo[] = { "pendentes", "justificadas", "todas" };
 
-bool decidida(const Json& o) { return !json::em(o, "decisao").is_null(); }
-QString situacaoDe(const Json& o)
-{
-    const Json& s = json::em(o, "situacao");
-    return s.is_null() ? QStringLiteral("ok") : textoAdmin(s);
-}
-QString ouTraco(const Json& v)
-{
-    const QString t = textoAdmin(v);
-    return v.is_null() ? QStringLiteral("—") : t;
-}
-
 } // namespace
 
-QColor bordaOcorrenciaAdmin(const Json& o)
+QColor bordaOcorrenciaAdmin(const OcorrenciaAdmin& o)
 {
-    if (decidida(o))
-        return QColor::fromRgba(0xFF2A4A68);
-    return situacaoDe(o) == QLatin1String("ok") ? QColor::fromRgba(0xFFFFC65C) : QColor::fromRgba(0xFFFF5D5D);
+    if (o.decisao)
+        return paleta().linha;
+    return o.situacao == QLatin1String("ok") ? paleta().ouro : paleta().erro;
 }
 
-QWidget* cartaoOcorrenciaAdmin(const Textos& tx, const Json& o, bool decidir, std::function<void(QString)> agir)
+QWidget* cartaoOcorrenciaAdmin(const Textos& tx, const OcorrenciaAdmin& o, bool decidir, std::function<void(QString)> agir)
 {
-    const Json jogador = json::mapa(o, "jogador");
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    const QString nome = json::em(jogador, "nome").is_null() ? QStringLiteral("?") : textoAdmin(json::em(jogador, "nome"));
-    auto* titulo = new RotuloTarvix(nome + QStringLiteral(" · ")
-            + tx.t(QStringLiteral("adm_jl_ocorrencia"), { { QStringLiteral("n"), textoAdmin(json::em(o, "numero")) }, { QStringLiteral("acao"), textoAdmin(json::em(o, "acao")) } })
-            + QStringLiteral(" · ") + quandoAdmin(json::em(o, "criado_em")),
+    auto* titulo = new RotuloTarvix(o.nome + QStringLiteral(" · ")
+            + tx.t(QStringLiteral("adm_jl_ocorrencia"), { { QStringLiteral("n"), o.numero }, { QStringLiteral("acao"), o.acao } }) + QStringLiteral(" · ") + quandoAdmin(o.criadoEm),
         corpoEstilo(13.5, { .peso = 800 }));
     titulo->setObjectName(QStringLiteral("adm-jl-titulo"));
     l->addWidget(titulo);
-    const Json& plataforma = json::em(o, "plataforma").is_null() ? json::em(jogador, "plataforma") : json::em(o, "plataforma");
     const auto apagada = [&](const QString& t, const char* nome) {
         auto* r = new RotuloTarvix(t, corpoEstilo(11.5, { .cor = paleta().apagado }));
         r->setObjectName(QLatin1String(nome));
         l->addWidget(r);
     };
-    apagada(tx.t(QStringLiteral("adm_jl_aparelho"), { { QStringLiteral("d"), ouTraco(json::em(o, "device_id")) }, { QStringLiteral("v"), ouTraco(json::em(o, "app_versao")) }, { QStringLiteral("p"), ouTraco(plataforma) } }),
+    apagada(tx.t(QStringLiteral("adm_jl_aparelho"), { { QStringLiteral("d"), o.aparelho }, { QStringLiteral("v"), o.versao }, { QStringLiteral("p"), o.plataforma } }),
         "adm-jl-aparelho");
-    apagada(tx.t(QStringLiteral("adm_jl_repeticoes"), { { QStringLiteral("n"), QString::number(json::truncado(o, "repeticoes", 0, 1'000'000'000).value_or(0)) } }) + QStringLiteral(" · ")
-            + tx.t(QStringLiteral("adm_jl_situacao"), { { QStringLiteral("s"), situacaoDe(o) } }),
+    apagada(tx.t(QStringLiteral("adm_jl_repeticoes"), { { QStringLiteral("n"), QString::number(o.repeticoes) } }) + QStringLiteral(" · ")
+            + tx.t(QStringLiteral("adm_jl_situacao"), { { QStringLiteral("s"), o.situacao } }),
         "adm-jl-situacao");
     const auto cabecalho = [&](const char* chave) {
         l->addSpacing(4);
         l->addWidget(new RotuloTarvix(tx.t(QLatin1String(chave)), corpoEstilo(12, { .cor = paleta().ciano, .peso = 800 })));
     };
     cabecalho("adm_jl_campos");
-    for (const Json& c : json::lista(o, "campos")) {
-        if (!c.is_object())
-            continue;
-        const auto v = [&](const char* k) { return textoAdmin(json::em(c, k)); };
-        l->addWidget(new RotuloTarvix(QStringLiteral("• ") + v("campo") + QStringLiteral(": ") + v("recebido") + QStringLiteral(" → ") + v("aplicado") + QStringLiteral(" (") + v("regra")
-                + QStringLiteral(") ") + v("detalhe"),
+    for (const CampoOcorrenciaAdmin& c : o.campos)
+        l->addWidget(new RotuloTarvix(QStringLiteral("• ") + c.campo + QStringLiteral(": ") + c.recebido + QStringLiteral(" → ") + c.aplicado + QStringLiteral(" (") + c.regra
+                + QStringLiteral(") ") + c.detalhe,
             corpoEstilo(11.5)));
-    }
     cabecalho("adm_jl_justificativa");
-    if (const Json& j = json::em(o, "justificativa"); !j.is_null())
-        l->addWidget(new RotuloTarvix(QLatin1Char('"') + textoAdmin(j, 2000) + QLatin1Char('"'), corpoEstilo(12.5)));
+    if (o.justificativa)
+        l->addWidget(new RotuloTarvix(QLatin1Char('"') + *o.justificativa + QLatin1Char('"'), corpoEstilo(12.5)));
     else
         l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_jl_sem_just")), corpoEstilo(12.5, { .cor = paleta().apagado })));
-    if (decidida(o)) {
-        auto* d = new RotuloTarvix(tx.t(QStringLiteral("adm_jl_decisao"), { { QStringLiteral("d"), textoAdmin(json::em(o, "decisao")) }, { QStringLiteral("quem"), textoAdmin(json::em(o, "decidida_por")) } }),
+    if (o.decisao) {
+        auto* d = new RotuloTarvix(tx.t(QStringLiteral("adm_jl_decisao"), { { QStringLiteral("d"), *o.decisao }, { QStringLiteral("quem"), o.decididaPor } }),
             corpoEstilo(12, { .cor = paleta().apagado }));
         d->setObjectName(QStringLiteral("adm-jl-decisao"));
         l->addWidget(d);
@@ -103,11 +83,11 @@ QWidget* cartaoOcorrenciaAdmin(const Textos& tx, const Json& o, bool decidir, st
             b->setObjectName(QStringLiteral("adm-jl-") + QLatin1String(acao));
             fluxo->addWidget(b);
         };
-        if (!decidida(o) && json::verdade(o, "pode_desfazer"))
+        if (!o.decisao && o.podeDesfazer)
             botao("bug", "adm_jl_bug", VarianteBotao::secundario);
-        if (!decidida(o))
+        if (!o.decisao)
             botao("trapaca", "adm_jl_trapaca", VarianteBotao::perigo);
-        if (situacaoDe(o) != QLatin1String("ok") && !json::em(jogador, "id").is_null())
+        if (o.situacao != QLatin1String("ok") && o.temJogadorId)
             botao("destravar", "adm_jl_destravar", VarianteBotao::ouro);
         if (fluxo->count() > 0) {
             l->addSpacing(6);
@@ -143,7 +123,7 @@ JogoLimpoAdmin::JogoLimpoAdmin(Jogo& jogo, bool decidir, QWidget* pai)
     montarCarga();
 }
 
-CarregaApi<Json>* JogoLimpoAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_.data()); }
+CarregaApi<ListaOcorrenciasAdmin>* JogoLimpoAdmin::carga() const { return static_cast<CarregaApi<ListaOcorrenciasAdmin>*>(carga_.data()); }
 
 void JogoLimpoAdmin::escolherFiltro(const QString& filtro)
 {
@@ -165,22 +145,15 @@ void JogoLimpoAdmin::montarCarga()
     QPointer<JogoLimpoAdmin> eu(this);
     const QString lingua = lingua_;
     const bool decidir = decidir_;
-    auto* c = new CarregaApi<Json>(
-        [adm, filtro]() -> QCoro::Task<Json> {
-            auto t = adm.ocorrencias(filtro);
-            co_return co_await std::move(t);
-        },
-        [eu, lingua, decidir](CarregaApi<Json>*, const Json& r) -> QWidget* {
+    auto* c = new CarregaApi<ListaOcorrenciasAdmin>(
+        [adm, filtro] { return adm.ocorrencias(filtro); },
+        [eu, lingua, decidir](CarregaApi<ListaOcorrenciasAdmin>*, const ListaOcorrenciasAdmin& r) -> QWidget* {
             const Textos tx(lingua);
-            QList<Json> lista;
-            for (const Json& o : json::lista(r, "ocorrencias"))
-                if (o.is_object())
-                    lista << o;
-            if (lista.isEmpty())
+            if (r.ocorrencias.empty())
                 return new EstadoVazio(tx.t(QStringLiteral("adm_jl_vazio")), Gx::escudo);
             // Hundreds of cases: cards are made as the list scrolls.
             std::vector<std::function<QWidget*()>> cartoes;
-            for (const Json& o : lista)
+            for (const OcorrenciaAdmin& o : r.ocorrencias)
                 cartoes.push_back([tx, o, decidir, eu] {
                     return cartaoOcorrenciaAdmin(tx, o, decidir, [eu, o](QString acao) {
                         if (eu)
@@ -194,7 +167,7 @@ void JogoLimpoAdmin::montarCarga()
     static_cast<QVBoxLayout*>(layout())->addWidget(c, 1);
 }
 
-QCoro::Task<> JogoLimpoAdmin::agir(Json o, QString acao)
+QCoro::Task<> JogoLimpoAdmin::agir(OcorrenciaAdmin o, QString acao)
 {
     std::optional<OcupadoAdmin::Posse> posse = ocupado_.tomar();
     if (!posse)
@@ -205,17 +178,12 @@ QCoro::Task<> JogoLimpoAdmin::agir(Json o, QString acao)
     if (!motivo || !eu)
         co_return;
     const Administracao adm = adm_;
-    Json corpo = Json::object();
-    if (acao != QLatin1String("destravar"))
-        corpo["decisao"] = ss(acao);
-    corpo["nota"] = ss(*motivo);
-    auto envio = enviarAdmin(eu.data(), acao == QLatin1String("destravar") ? adm.destravarConta(textoAdmin(json::em(json::mapa(o, "jogador"), "id")), corpo)
-                                                                   : adm.decidirOcorrencia(textoAdmin(json::em(o, "id")), corpo));
+    auto envio = enviarAdmin(eu.data(), acao == QLatin1String("destravar") ? adm.destravarConta(o.jogadorId, *motivo) : adm.decidirOcorrencia(o.id, acao, *motivo));
     if (!co_await std::move(envio))
         co_return;
     if (!eu)
         co_return;
     toast(eu, Textos(eu->lingua_).t(QStringLiteral("adm_jl_feito")));
-    if (CarregaApi<Json>* c = eu->carga())
+    if (CarregaApi<ListaOcorrenciasAdmin>* c = eu->carga())
         co_await c->recarregar();
 }

@@ -15,22 +15,22 @@ template <class T>
 class CarregaApi;
 
 // The card's border: neutral once decided, amber while undecided with "ok", red otherwise.
-QColor bordaOcorrenciaAdmin(const Json& ocorrencia);
+QColor bordaOcorrenciaAdmin(const OcorrenciaAdmin& ocorrencia);
 // The card for one incident; the buttons are named "adm-jl-bug", "adm-jl-trapaca",
 // "adm-jl-destravar". `agir` runs an action given its kind.
-QWidget* cartaoOcorrenciaAdmin(const Textos& tx, const Json& o, bool decidir, std::function<void(QString acao)> agir);
+QWidget* cartaoOcorrenciaAdmin(const Textos& tx, const OcorrenciaAdmin& o, bool decidir, std::function<void(QString acao)> agir);
 
 class JogoLimpoAdmin : public QWidget {
     Q_OBJECT
 public:
     JogoLimpoAdmin(Jogo& jogo, bool decidir, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const;
+    CarregaApi<ListaOcorrenciasAdmin>* carga() const;
     const QString& filtro() const { return filtro_; }
     void escolherFiltro(const QString& filtro);
 
 private:
     void montarCarga();
-    QCoro::Task<> agir(Json ocorrencia, QString acao);
+    QCoro::Task<> agir(OcorrenciaAdmin ocorrencia, QString acao);
 
     Administracao adm_;
     QString lingua_;

@@ -14,20 +14,20 @@ class Textos;
 template <class T>
 class CarregaApi;
 
-// The summary lines of "estatistica" (a list, or a map holding "fotos").
-QStringList estatisticaModeracaoAdmin(const Json& estatistica, const Textos& tx);
+// The summary lines of the counts.
+QStringList estatisticaModeracaoAdmin(const std::vector<EstatisticaModeracaoAdmin>& estatistica, const Textos& tx);
 
 class ModeracaoAdmin : public QWidget {
     Q_OBJECT
 public:
     ModeracaoAdmin(Jogo& jogo, const QString& aba, Json pode, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const;
+    CarregaApi<DocumentoModeracaoAdmin>* carga() const { return carga_; }
     bool ocupado() const { return ocupado_.ocupado(); }
 
 private:
-    QWidget* montar(const Json& r);
-    QWidget* cartao(const Textos& tx, const Json& registro);
-    QWidget* evento(const Textos& tx, const Json& ev);
+    QWidget* montar(const DocumentoModeracaoAdmin& r);
+    QWidget* cartao(const Textos& tx, const CasoModeracaoAdmin& registro);
+    QWidget* evento(const Textos& tx, const EventoCondutaAdmin& ev);
     // Reason, request, reload; `geracao` set: dropped when the session changed meanwhile.
     QCoro::Task<> agir(std::function<QCoro::Task<>(QString motivo)> enviar, std::optional<qint64> geracao);
 
@@ -36,6 +36,6 @@ private:
     bool fotos_;
     Json pode_;
     QList<CampoTarvix*> filtros_;
-    QWidget* carga_;
+    CarregaApi<DocumentoModeracaoAdmin>* carga_;
     OcupadoAdmin ocupado_;
 };

@@ -2,7 +2,7 @@
 
 #include "src/l10n/textos.h"
 #include "src/rede/api_erro.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -20,27 +20,6 @@ constexpr int maxMotivoModeracao = 300;
 
 } // namespace
 
-QString textoAdmin(const Json& valor, qsizetype maximo)
-{
-    if (valor.is_string())
-        return qs(valor.get<std::string>()).left(maximo);
-    if (valor.is_number() || valor.is_boolean())
-        return qs(valor.dump()).left(maximo);
-    return {};
-}
-
-QString rotuloAdmin(const Json& valor, const QString& lingua, const QString& reserva)
-{
-    if (valor.is_object()) {
-        if (valor.contains(ss(lingua)))
-            return textoAdmin(valor[ss(lingua)]);
-        return valor.contains("pt") ? textoAdmin(valor["pt"]) : reserva;
-    }
-    if (valor.is_string() && !valor.get<std::string>().empty())
-        return textoAdmin(valor);
-    return reserva;
-}
-
 std::optional<QString> valorMinorAdmin(const Json& pedido)
 {
     const std::optional<double> v = json::numero(pedido, "amount_minor");
@@ -49,7 +28,7 @@ std::optional<QString> valorMinorAdmin(const Json& pedido)
     return QString::number(std::clamp(*v, -1e15, 1e15) / 100.0, 'f', 2);
 }
 
-QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, QColor cor)
+QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, std::optional<QColor> cor)
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("adm-linha"));
@@ -58,23 +37,21 @@ QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, QColor cor
     l->setContentsMargins(0, 0, 0, 4);
     l->setSpacing(7); // the two blanks between label and value
     l->addWidget(new RotuloTarvix(rotulo, corpoEstilo(12, { .cor = paleta().apagado })));
-    auto* v = new RotuloTarvix(valor, corpoEstilo(13, { .cor = cor, .peso = 700 }));
+    auto* v = new RotuloTarvix(valor, corpoEstilo(13, { .cor = cor.value_or(paleta().texto), .peso = 700 }));
     v->setObjectName(QStringLiteral("adm-linha-valor"));
     l->addWidget(v, 1);
     return w;
 }
 
-QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const Json& f)
+QList<QWidget*> fichaAvaliacaoAdmin(const Textos& tx, const AvaliacaoLojaContaAdmin& f)
 {
-    auto num = [&](const char* k) { return QString::number(json::truncado(f, k, 0, 1'000'000'000).value_or(0)); };
     QList<QWidget*> r;
     r << linhaTextoAdmin(tx.t(QStringLiteral("adm_avaliacao")),
-        tx.t(QStringLiteral("adm_al_ficha"), { { QStringLiteral("m"), num("minutosUso") }, { QStringLiteral("d"), num("diasUso") }, { QStringLiteral("n"), num("vezesPedido") } }));
-    if (f.contains("ultimoPedidoEm"))
-        r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_ultimo")), quandoAdmin(f["ultimoPedidoEm"]));
-    const QString tocou = f.contains("tocouAvaliarEm")
-        ? quandoAdmin(f["tocouAvaliarEm"]) + QStringLiteral(" · ") + textoAdmin(json::em(f, "tocouAvaliarPlataforma"))
-        : tx.t(QStringLiteral("adm_al_nunca"));
+        tx.t(QStringLiteral("adm_al_ficha"),
+            { { QStringLiteral("m"), QString::number(f.minutosUso) }, { QStringLiteral("d"), QString::number(f.diasUso) }, { QStringLiteral("n"), QString::number(f.vezesPedido) } }));
+    if (f.ultimoPedidoEm)
+        r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_ultimo")), quandoAdmin(*f.ultimoPedidoEm));
+    const QString tocou = f.tocouAvaliarEm ? quandoAdmin(*f.tocouAvaliarEm) + QStringLiteral(" · ") + f.tocouAvaliarPlataforma : tx.t(QStringLiteral("adm_al_nunca"));
     r << linhaTextoAdmin(tx.t(QStringLiteral("adm_al_tocou_em")), tocou);
     return r;
 }
@@ -108,14 +85,11 @@ QCoro::Task<std::optional<QString>> motivoAdminFoto(QWidget* contexto)
     co_return r.toString();
 }
 
-QWidget* cargaAdmin(QWidget* dono, std::function<QCoro::Task<Json>()> carregar, std::function<QWidget*(const Json&)> montar)
+void encaixarCargaAdmin(QWidget* dono, QWidget* carga)
 {
-    QPointer<QWidget> vivo(dono);
-    auto* c = new CarregaApi<Json>(std::move(carregar), [vivo, montar = std::move(montar)](CarregaApi<Json>*, const Json& r) -> QWidget* { return vivo ? montar(r) : new QWidget; });
     auto* l = new QVBoxLayout(dono);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(c);
-    return c;
+    l->addWidget(carga);
 }
 
 QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido)
@@ -130,14 +104,16 @@ QCoro::Task<bool> enviarAdmin(QPointer<QWidget> vista, QCoro::Task<> pedido)
     co_return true;
 }
 
-QString penaAtualAdmin(const Json& s, const Textos& tx)
+QString penaAtualAdmin(const Json& s, const Textos& tx) { return penaAtualAdmin(SituacaoCondutaAdmin::ler(s), tx); }
+
+QString penaAtualAdmin(const SituacaoCondutaAdmin& s, const Textos& tx)
 {
     const char* codigo = "null";
-    if (json::verdade(s, "banido"))
+    if (s.banido)
         codigo = "ban";
-    else if (!json::em(s, "suspenso_ate").is_null())
+    else if (s.suspenso)
         codigo = "suspensao";
-    else if (!json::em(s, "silenciado_ate").is_null())
+    else if (s.silenciado)
         codigo = "silenciar";
     return tx.t(QStringLiteral("moderacao_pena_atual")) + QStringLiteral(": ") + tx.t(QStringLiteral("conduta_pena_") + QLatin1String(codigo));
 }

@@ -6,7 +6,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/telas/admin/acesso_admin.h"
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "src/telas/admin/pecas_admin.h"
 #include "src/telas/admin/tela_admin.h"
 #include "src/widgets/avatar.h"
@@ -21,6 +21,7 @@
 #include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -29,12 +30,11 @@ using estadoApoio::soltar;
 
 namespace {
 
-constexpr int maxPartidasServidor = 40;
 const char* const papeisEquipe[] = { "gm", "suporte", "conteudo", "leitura", "financeiro", "admin" };
 
 QWidget* notaAviso(const QString& texto)
 {
-    auto* r = new RotuloTarvix(texto, corpoEstilo(12.5, { .cor = QColor::fromRgba(0xFFFFB547) }));
+    auto* r = new RotuloTarvix(texto, corpoEstilo(12.5, { .cor = coresTelas().avisoRegistroAdmin }));
     r->setObjectName(QStringLiteral("adm-nota"));
     return r;
 }
@@ -51,13 +51,11 @@ QWidget* colunaRolavel(QVBoxLayout*& l)
 // Staff lists run to hundreds of rows: they are made as the list scrolls.
 using Linhas = std::vector<std::function<QWidget*()>>;
 
-QWidget* listaPedidos(const Textos& tx, const Json& r)
+QWidget* listaPedidos(const Textos& tx, const ListaPedidosAdmin& r)
 {
     Linhas linhas;
-    for (const Json& p : json::lista(r, "compras")) {
-        if (!p.is_object())
-            continue;
-        if (linhas.empty() && !json::verdade(r, "com_valor"))
+    for (const PedidoAdmin& p : r.compras) {
+        if (linhas.empty() && !r.comValor)
             linhas.push_back([tx] { return notaAviso(tx.t(QStringLiteral("adm_sem_valor"))); });
         linhas.push_back([p] {
             const auto [titulo, sub] = linhaPedidoAdmin(p);
@@ -69,13 +67,11 @@ QWidget* listaPedidos(const Textos& tx, const Json& r)
     return new ListaPreguicosa(std::move(linhas), 4);
 }
 
-QWidget* listaAuditoria(const Textos& tx, const Json& r)
+QWidget* listaAuditoria(const Textos& tx, const AuditoriaAdmin& r)
 {
     Linhas linhas;
-    for (const Json& reg : json::lista(r, "registros")) {
-        if (!reg.is_object())
-            continue;
-        if (linhas.empty() && !json::verdade(r, "todas"))
+    for (const RegistroAuditoriaAdmin& reg : r.registros) {
+        if (linhas.empty() && !r.todas)
             linhas.push_back([tx] { return notaAviso(tx.t(QStringLiteral("adm_so_minhas"))); });
         linhas.push_back([tx, reg] {
             const auto [titulo, sub] = linhaAuditoriaAdmin(tx, reg);
@@ -115,13 +111,18 @@ void montarChipsPapel(LayoutFluxo* fluxo, std::shared_ptr<QString> papel)
     }
 }
 
-QCoro::Task<> enviarPapelAdmin(Administracao adm, QPointer<QWidget> form, QPointer<BotaoTarvix> botao, std::shared_ptr<OcupadoAdmin> ocupado, Json corpo,
-    QPointer<CarregaApi<Json>> carga)
+struct PedidoPapelAdmin {
+    QString jogador, papel, motivo;
+    bool remover = false;
+};
+
+QCoro::Task<> enviarPapelAdmin(Administracao adm, QPointer<QWidget> form, QPointer<BotaoTarvix> botao, std::shared_ptr<OcupadoAdmin> ocupado, PedidoPapelAdmin pedido,
+    QPointer<CarregaApi<DadosRegistroAdmin>> carga)
 {
     std::optional<OcupadoAdmin::Posse> posse = ocupado->tomar(botao);
     if (!posse)
         co_return;
-    auto envio = enviarAdmin(form, adm.papel(std::move(corpo)));
+    auto envio = enviarAdmin(form, adm.papel(pedido.jogador, pedido.papel, pedido.motivo, pedido.remover));
     if (!co_await std::move(envio))
         co_return;
     if (form)
@@ -131,7 +132,7 @@ QCoro::Task<> enviarPapelAdmin(Administracao adm, QPointer<QWidget> form, QPoint
 }
 
 // The role form: the id, one chip per role, the removal toggle, the reason.
-QCoro::Task<> abrirPapelAdmin(Administracao adm, QPointer<QWidget> ctx, QPointer<CarregaApi<Json>> carga)
+QCoro::Task<> abrirPapelAdmin(Administracao adm, QPointer<QWidget> ctx, QPointer<CarregaApi<DadosRegistroAdmin>> carga)
 {
     if (!ctx)
         co_return;
@@ -169,7 +170,7 @@ QCoro::Task<> abrirPapelAdmin(Administracao adm, QPointer<QWidget> ctx, QPointer
         auto ocupado = std::make_shared<OcupadoAdmin>();
         ok->definirAoTocar([=] {
             if (pid && pm)
-                soltar(enviarPapelAdmin(adm, pw, pb, ocupado, corpoPapelAdmin(pid->texto().trimmed(), *papel, pm->texto().trimmed(), *remover), carga));
+                soltar(enviarPapelAdmin(adm, pw, pb, ocupado, { pid->texto().trimmed(), *papel, pm->texto().trimmed(), *remover }, carga));
         });
         l->addWidget(ok, 0, Qt::AlignRight);
         return w;
@@ -178,7 +179,7 @@ QCoro::Task<> abrirPapelAdmin(Administracao adm, QPointer<QWidget> ctx, QPointer
     co_await std::move(t);
 }
 
-QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const Json& r, const Json& pode, CarregaApi<Json>* carga)
+QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const EquipeAdmin& r, const Json& pode, CarregaApi<DadosRegistroAdmin>* carga)
 {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
@@ -191,26 +192,20 @@ QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const Json& r, const Json& po
         b->setObjectName(QStringLiteral("adm-papel"));
         Administracao adm(jogo.api());
         QPointer<QWidget> ctx(w);
-        QPointer<CarregaApi<Json>> pc(carga);
+        QPointer<CarregaApi<DadosRegistroAdmin>> pc(carga);
         b->definirAoTocar([adm, ctx, pc] { soltar(abrirPapelAdmin(adm, ctx, pc)); });
         topo->addWidget(b);
     }
     l->addLayout(topo);
     Linhas linhas;
     Api* api = &jogo.api();
-    for (const Json& m : json::lista(r, "equipe")) {
-        if (!m.is_object())
-            continue;
+    for (const MembroEquipeAdmin& m : r.equipe) {
         linhas.push_back([tx, api, m] {
-            QStringList papeis;
-            for (const Json& p : json::lista(m, "papeis"))
-                if (p.is_string())
-                    papeis << textoAdmin(p, 40);
-            const QString sub = papeis.join(QStringLiteral(", ")) + QStringLiteral(" · ")
-                + tx.t(QStringLiteral("adm_acoes7d"), { { QStringLiteral("n"), QString::number(json::truncado(m, "acoes7d", 0, 1'000'000'000).value_or(0)) } })
-                + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(json::em(m, "last_seen_at"));
-            auto* av = new AvatarTarvix(DadosAvatar { .id = textoAdmin(json::em(m, "public_id")), .nome = textoAdmin(json::em(m, "name")), .avatar = textoAdmin(json::em(m, "avatar")), .moldura = textoAdmin(json::em(m, "moldura")), .foto = textoAdmin(json::em(m, "foto_mini_url"), 2000), .tamanho = 32, .usarAcervo = true, .api = api });
-            auto* linha = new LinhaTarvix({ .titulo = textoAdmin(json::em(m, "name")), .subtitulo = sub, .icone = static_cast<QWidget*>(av) });
+            const QString sub = m.papeis.join(QStringLiteral(", ")) + QStringLiteral(" · ")
+                + tx.t(QStringLiteral("adm_acoes7d"), { { QStringLiteral("n"), QString::number(m.acoes7d) } })
+                + QStringLiteral(" · ") + tx.t(QStringLiteral("adm_visto")) + QLatin1Char(' ') + quandoAdmin(m.vistoEm);
+            auto* av = new AvatarTarvix(DadosAvatar { .id = m.publicId, .nome = m.nome, .avatar = m.avatar, .moldura = m.moldura, .foto = m.fotoMini, .tamanho = 32, .usarAcervo = true, .api = api });
+            auto* linha = new LinhaTarvix({ .titulo = m.nome, .subtitulo = sub, .icone = static_cast<QWidget*>(av) });
             linha->setObjectName(QStringLiteral("adm-equipe-membro"));
             return linha;
         });
@@ -221,36 +216,32 @@ QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const Json& r, const Json& po
     return w;
 }
 
-QString valorOuTraco(const Json& mapa, const char* k) { return mapa.contains(k) ? textoAdmin(mapa[k]) : QStringLiteral("-"); }
-
-QWidget* vistaServidor(const Textos& tx, const Json& r, bool completo, CarregaApi<Json>* carga)
+QWidget* vistaServidor(const Textos& tx, const ServidorAdmin& r, bool completo, CarregaApi<DadosRegistroAdmin>* carga)
 {
     QVBoxLayout* l;
     QWidget* dentro = colunaRolavel(l);
     l->setSpacing(8);
     if (completo) {
-        const Json partida = json::mapa(r, "partida");
-        const Json fila = json::mapa(r, "fila");
         auto* tiles = new QWidget;
         auto* fluxo = new LayoutFluxo(12, 10, Qt::AlignLeft, tiles);
         fluxo->setContentsMargins(0, 0, 0, 0);
-        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_partidas_vivas")), valorOuTraco(partida, "partidas") + QStringLiteral(" / ") + valorOuTraco(partida, "max")));
-        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_conectados")), valorOuTraco(partida, "conectados")));
-        fluxo->addWidget(numeroAdmin(QStringLiteral("tick p95"), valorOuTraco(partida, "tick_ms_p95") + QStringLiteral(" ms")));
-        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_na_fila")), fila.contains("jogadores") ? textoAdmin(fila["jogadores"]) : QStringLiteral("0")));
-        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_servidor_partida")), tx.t(partida.empty() ? QStringLiteral("fora_do_ar") : QStringLiteral("no_ar"))));
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_partidas_vivas")), r.partidas + QStringLiteral(" / ") + r.maximo));
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_conectados")), r.conectados));
+        fluxo->addWidget(numeroAdmin(QStringLiteral("tick p95"), r.tickP95 + QStringLiteral(" ms")));
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_na_fila")), r.naFila));
+        fluxo->addWidget(numeroAdmin(tx.t(QStringLiteral("adm_servidor_partida")), tx.t(r.noAr ? QStringLiteral("no_ar") : QStringLiteral("fora_do_ar"))));
         tiles->setObjectName(QStringLiteral("adm-servidor-numeros"));
         l->addWidget(tiles);
     }
     auto* titulo = new QHBoxLayout;
     titulo->addWidget(new RotuloTarvix(tx.t(QStringLiteral("partidas_recentes")), tituloEstilo(14, { .cor = paleta().ciano })), 1);
-    QPointer<CarregaApi<Json>> pc(carga);
+    QPointer<CarregaApi<DadosRegistroAdmin>> pc(carga);
     titulo->addWidget(new IconeToque({ .icone = Gx::replay, .rotulo = tx.t(QStringLiteral("atualizar")), .aoTocar = [pc] {
                                           if (pc)
                                               soltar(pc->recarregar());
                                       } }));
     l->addLayout(titulo);
-    for (const QString& s : partidasServidorAdmin(tx, json::lista(r, "partidas_lista"))) {
+    for (const QString& s : partidasServidorAdmin(tx, r.recentes)) {
         auto* linha = new RotuloTarvix(s, corpoEstilo(12.5));
         linha->setObjectName(QStringLiteral("adm-servidor-partida"));
         l->addWidget(linha);
@@ -261,54 +252,38 @@ QWidget* vistaServidor(const Textos& tx, const Json& r, bool completo, CarregaAp
 
 } // namespace
 
-std::pair<QString, QString> linhaPedidoAdmin(const Json& p)
+std::pair<QString, QString> linhaPedidoAdmin(const PedidoAdmin& p)
 {
-    QString titulo = QLatin1Char('#') + textoAdmin(json::em(p, "id")) + QStringLiteral(" · ") + textoAdmin(json::em(p, "sku"));
-    if (const std::optional<QString> v = valorMinorAdmin(p))
-        titulo += QStringLiteral(" · ") + textoAdmin(json::em(p, "currency")) + QLatin1Char(' ') + *v;
-    const QString sub = quandoAdmin(json::em(p, "created_at")) + QStringLiteral(" · ") + textoAdmin(json::em(p, "name")) + QStringLiteral(" · ")
-        + textoAdmin(json::em(p, "canal")) + QLatin1Char('/') + textoAdmin(json::em(p, "provider")) + QStringLiteral(" · ") + textoAdmin(json::em(p, "status"))
-        + QStringLiteral(" · ") + textoAdmin(json::em(p, "classe_compra"));
+    QString titulo = QLatin1Char('#') + p.id + QStringLiteral(" · ") + p.sku;
+    if (p.valor)
+        titulo += QStringLiteral(" · ") + p.moeda + QLatin1Char(' ') + *p.valor;
+    const QString sub = quandoAdmin(p.criadoEm) + QStringLiteral(" · ") + p.nome + QStringLiteral(" · ") + p.canal + QLatin1Char('/') + p.provedor
+        + QStringLiteral(" · ") + p.status + QStringLiteral(" · ") + p.classe;
     return { titulo, sub };
 }
 
-std::pair<QString, QString> linhaAuditoriaAdmin(const Textos& tx, const Json& r)
+std::pair<QString, QString> linhaAuditoriaAdmin(const Textos& tx, const RegistroAuditoriaAdmin& r)
 {
-    const QString titulo = textoAdmin(json::em(r, "action")) + QStringLiteral(" · ") + textoAdmin(json::em(r, "target"));
-    const Json& ator = json::em(r, "ator");
-    QString sub = quandoAdmin(json::em(r, "created_at")) + QStringLiteral(" · ") + (ator.is_null() ? tx.t(QStringLiteral("adm_sistema")) : textoAdmin(ator));
-    if (!json::em(r, "papel").is_null())
-        sub += QStringLiteral(" (") + textoAdmin(json::em(r, "papel")) + QLatin1Char(')');
-    if (const QString m = textoAdmin(json::em(r, "motivo"), 300); !m.isEmpty())
-        sub += QStringLiteral(" · \"") + m + QLatin1Char('"');
+    const QString titulo = r.acao + QStringLiteral(" · ") + r.alvo;
+    QString sub = quandoAdmin(r.criadoEm) + QStringLiteral(" · ") + r.ator.value_or(tx.t(QStringLiteral("adm_sistema")));
+    if (r.papel)
+        sub += QStringLiteral(" (") + *r.papel + QLatin1Char(')');
+    if (!r.motivo.isEmpty())
+        sub += QStringLiteral(" · \"") + r.motivo + QLatin1Char('"');
     return { titulo, sub };
 }
 
-QStringList partidasServidorAdmin(const Textos& tx, const Json& lista)
+QStringList partidasServidorAdmin(const Textos& tx, const std::vector<PartidaServidorAdmin>& partidas)
 {
     const std::string lingua = tx.lingua == QLatin1String("ja") ? "ja" : tx.lingua == QLatin1String("en") ? "en" : "pt";
     QStringList r;
-    for (const Json& m : lista) {
-        if (!m.is_object())
-            continue;
-        if (r.size() >= maxPartidasServidor)
+    for (const PartidaServidorAdmin& m : partidas) {
+        if (std::size_t(r.size()) >= ServidorAdmin::maxPartidas)
             break;
-        const std::optional<double> dur = json::numero(m, "duracao_s");
-        r << textoAdmin(json::em(m, "id")) + QStringLiteral(" · ") + qs(sim::modoPorId(ss(textoAdmin(json::em(m, "modo")))).nome.em(lingua)) + QStringLiteral(" · ")
-                + textoAdmin(json::em(m, "status")) + QStringLiteral(" · ") + QString::number(json::truncado(m, "humanos", 0, 1000).value_or(0))
-                + QStringLiteral("H · ") + (dur ? tx.duracao(*dur) : QString());
+        r << m.id + QStringLiteral(" · ") + qs(sim::modoPorId(ss(m.modo)).nome.em(lingua)) + QStringLiteral(" · ") + m.status + QStringLiteral(" · ")
+                + QString::number(m.humanos) + QStringLiteral("H · ") + (m.duracaoS ? tx.duracao(*m.duracaoS) : QString());
     }
     return r;
-}
-
-Json corpoPapelAdmin(const QString& jogador, const QString& papel, const QString& motivo, bool remover)
-{
-    Json c = Json::object();
-    c["jogador"] = ss(jogador);
-    c["papel"] = ss(papel);
-    c["motivo"] = ss(motivo);
-    c["remover"] = remover;
-    return c;
 }
 
 RegistroAdmin::RegistroAdmin(Jogo& jogo, const QString& tipo, Json pode, QWidget* pai)
@@ -318,32 +293,33 @@ RegistroAdmin::RegistroAdmin(Jogo& jogo, const QString& tipo, Json pode, QWidget
     const Administracao adm(jogo.api());
     const bool completo = tipo == QLatin1String("servidor");
     Jogo* j = &jogo;
-    carga_ = new CarregaApi<Json>(
-        [adm, tipo, completo]() -> QCoro::Task<Json> {
+    carga_ = new CarregaApi<DadosRegistroAdmin>(
+        [adm, tipo, completo]() -> QCoro::Task<DadosRegistroAdmin> {
+            DadosRegistroAdmin d;
             if (tipo == QLatin1String("pedidos")) {
                 auto t = adm.compras();
-                co_return co_await std::move(t);
-            }
-            if (tipo == QLatin1String("equipe")) {
+                d.pedidos = co_await std::move(t);
+            } else if (tipo == QLatin1String("equipe")) {
                 auto t = adm.equipe();
-                co_return co_await std::move(t);
-            }
-            if (tipo == QLatin1String("auditoria")) {
+                d.equipe = co_await std::move(t);
+            } else if (tipo == QLatin1String("auditoria")) {
                 auto t = adm.auditoria();
-                co_return co_await std::move(t);
+                d.auditoria = co_await std::move(t);
+            } else {
+                auto t = adm.servidor(completo);
+                d.servidor = co_await std::move(t);
             }
-            auto t = adm.servidor(completo);
-            co_return co_await std::move(t);
+            co_return d;
         },
-        [j, tipo, pode, completo](CarregaApi<Json>* c, const Json& r) -> QWidget* {
+        [j, tipo, pode, completo](CarregaApi<DadosRegistroAdmin>* c, const DadosRegistroAdmin& r) -> QWidget* {
             const Textos tx(j->lingua());
             if (tipo == QLatin1String("pedidos"))
-                return listaPedidos(tx, r);
+                return listaPedidos(tx, r.pedidos);
             if (tipo == QLatin1String("equipe"))
-                return listaEquipe(*j, tx, r, pode, c);
+                return listaEquipe(*j, tx, r.equipe, pode, c);
             if (tipo == QLatin1String("auditoria"))
-                return listaAuditoria(tx, r);
-            return vistaServidor(tx, r, completo, c);
+                return listaAuditoria(tx, r.auditoria);
+            return vistaServidor(tx, r.servidor, completo, c);
         },
         this);
     auto* l = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 // The read-mostly staff tabs: orders, the staff team (with its role form), the audit log and the
 // match server with the recent matches.
 #include "plataforma/json.h"
+#include "src/estado/documentos_admin.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -12,13 +13,19 @@ template <class T>
 class CarregaApi;
 
 // One order's title and subtitle in the orders list.
-std::pair<QString, QString> linhaPedidoAdmin(const Json& pedido);
+std::pair<QString, QString> linhaPedidoAdmin(const PedidoAdmin& pedido);
 // One audit record's title and subtitle.
-std::pair<QString, QString> linhaAuditoriaAdmin(const Textos& tx, const Json& registro);
-// The recent matches, the first 40.
-QStringList partidasServidorAdmin(const Textos& tx, const Json& lista);
-// The role request body.
-Json corpoPapelAdmin(const QString& jogador, const QString& papel, const QString& motivo, bool remover);
+std::pair<QString, QString> linhaAuditoriaAdmin(const Textos& tx, const RegistroAuditoriaAdmin& registro);
+// The recent matches as lines.
+QStringList partidasServidorAdmin(const Textos& tx, const std::vector<PartidaServidorAdmin>& partidas);
+
+// What one of these tabs loaded: the document of its kind, the others left empty.
+struct DadosRegistroAdmin {
+    ListaPedidosAdmin pedidos;
+    EquipeAdmin equipe;
+    AuditoriaAdmin auditoria;
+    ServidorAdmin servidor;
+};
 
 // A tab that loads one reply and shows it; `tipo` is "pedidos", "equipe", "auditoria",
 // "servidor" or "partidas".
@@ -26,8 +33,8 @@ class RegistroAdmin : public QWidget {
     Q_OBJECT
 public:
     RegistroAdmin(Jogo& jogo, const QString& tipo, Json pode, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const { return carga_; }
+    CarregaApi<DadosRegistroAdmin>* carga() const { return carga_; }
 
 private:
-    CarregaApi<Json>* carga_;
+    CarregaApi<DadosRegistroAdmin>* carga_;
 };

@@ -47,8 +47,6 @@
 namespace {
 
 constexpr int larguraColuna = 158;
-constexpr QRgb corOuro = 0xFFFFC65C;
-constexpr QRgb corApagada = 0xFF9DB3C6;
 
 Gx iconeDaAba(const QString& id)
 {
@@ -98,9 +96,9 @@ AbaBotaoAdmin::AbaBotaoAdmin(const QString& rotulo, Gx icone, bool selecionada, 
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(12, 6, 8, 6);
     l->setSpacing(8);
-    icone_ = new IconeTarvix(icone, 18, QColor::fromRgba(corApagada));
+    icone_ = new IconeTarvix(icone, 18, paleta().apagado);
     l->addWidget(icone_);
-    rotulo_ = new RotuloTarvix(rotulo, corpoEstilo(13, { .cor = QColor::fromRgba(corApagada), .peso = 700 }), { .maxLinhas = 1 });
+    rotulo_ = new RotuloTarvix(rotulo, corpoEstilo(13, { .cor = paleta().apagado, .peso = 700 }), { .maxLinhas = 1 });
     rotulo_->setObjectName(QStringLiteral("adm-aba-rotulo"));
     l->addWidget(rotulo_, 1);
     definirSemantica(rotulo);
@@ -110,8 +108,8 @@ AbaBotaoAdmin::AbaBotaoAdmin(const QString& rotulo, Gx icone, bool selecionada, 
 void AbaBotaoAdmin::definirSelecionada(bool s)
 {
     selecionada_ = s;
-    icone_->definirCor(QColor::fromRgba(s ? corOuro : corApagada));
-    rotulo_->definirEstilo(corpoEstilo(13, { .cor = s ? paleta().texto : QColor::fromRgba(corApagada), .peso = 700 }));
+    icone_->definirCor(s ? paleta().ouro : paleta().apagado);
+    rotulo_->definirEstilo(corpoEstilo(13, { .cor = s ? paleta().texto : paleta().apagado, .peso = 700 }));
     definirSelecionado(s);
     update();
 }
@@ -121,8 +119,8 @@ void AbaBotaoAdmin::paintEvent(QPaintEvent*)
     QPainter p(this);
     const QRectF r = rect();
     if (selecionada_) {
-        p.fillRect(r, comAlfa(QColor::fromRgba(corOuro), 0.14));
-        p.fillRect(QRectF(0, 0, 3, r.height()), QColor::fromRgba(corOuro));
+        p.fillRect(r, comAlfa(paleta().ouro, 0.14));
+        p.fillRect(QRectF(0, 0, 3, r.height()), paleta().ouro);
     } else {
         p.fillRect(r, comAlfa(paleta().painel, 0.7));
     }

@@ -10,8 +10,10 @@
 
 // "dd/MM HH:mm" in local time for a list or a sheet; empty for anything that is no date-time.
 QString quandoAdmin(const Json& valor);
+QString quandoAdmin(const QString& texto);
 // "YYYY-MM-DD HH:mm" in local time, the form staff type dates in; empty for no date-time.
 QString dataLocalAdmin(const Json& valor);
+QString dataLocalAdmin(const QString& texto);
 // A typed date back to the server. The field unchanged from the stored value gives the stored
 // text byte for byte; otherwise only "YYYY-MM-DD HH:mm" naming a real local minute is read
 // (no 30 February, no 9:30, no minute skipped by a clock change), as `textoUtc` of it.

@@ -1,4 +1,4 @@
-#include "src/telas/admin/datas_admin.h"
+#include "src/estado/datas_admin.h"
 #include "plataforma/data_hora.h"
 
 #include <QRegularExpression>
@@ -34,10 +34,18 @@ QString quandoAdmin(const Json& valor)
         + QLatin1Char(':') + dois(d->time().minute());
 }
 
+QString quandoAdmin(const QString& texto) { return quandoAdmin(Json(ss(texto))); }
+
 QString dataLocalAdmin(const Json& valor)
 {
     const std::optional<QDateTime> d = instanteLocal(valor);
     return d ? formaDigitada(*d) : QString();
+}
+
+QString dataLocalAdmin(const QString& texto)
+{
+    const std::optional<QDateTime> d = lerDataHoraIso(texto);
+    return d ? formaDigitada(d->toLocalTime()) : QString();
 }
 
 std::optional<QString> dataIsoAdmin(const QString& campo, const Json& guardado)
