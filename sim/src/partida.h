@@ -324,6 +324,7 @@ class Partida : private EstadoPartida {
   bool celulas_ = true;
   std::vector<Unidade*> tropasCaminhada_;
   std::array<std::vector<Unidade*>, 2> ladosCaminhada_;
+  std::array<std::vector<std::size_t>, 2> heroisLados_;  // where the heroes stand in each side's list
   // Where the walk's troops and each side's units stood when the walk began, by cells, and
   // the farthest any troop has moved since: only the unit acting moves during the walk, and
   // heroes and structures do not move in it, so a unit within r of a point stood within r
