@@ -64,7 +64,8 @@ void Partida::passo() {
     }
     if (u->time == 0 || u->time == 1) {
       const auto l = static_cast<std::size_t>(u->time);
-      if (u->ehHeroi()) heroisLados_[l].push_back(ladosCaminhada_[l].size());
+      // Only a living hero the other side sees can be a troop's target in this walk.
+      if (u->ehHeroi() && u->vivo && u->visivel[1 - l]) heroisLados_[l].push_back(ladosCaminhada_[l].size());
       ladosCaminhada_[l].push_back(u);
       inicioLados_[l].push_back({u->x, u->y});
     }

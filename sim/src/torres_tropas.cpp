@@ -276,24 +276,26 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     // covers the rounding of the bound.
     double raio = 640, n = 0;
     if (t.alvo && !t.alvo->ehHeroi() && pontuar(t.alvo, n)) raio = std::min(raio, n);
+    // A hero's bonus may be negative: with the square narrowed, heroes are weighed apart.
+    const bool heroisAParte = raio < 640;
     std::size_t kMelhor = 0;
     const std::vector<Unidade*>& outros = ladosCaminhada_[1 - time];
     const bool porCelulas = gradeLados_[1 - time].perto(t.x, t.y, raio + desvioTropas_ + 1, [&](std::size_t k) {
       const Unidade* u = outros[k];
-      if (u->ehHeroi() || !pontuar(u, n) || (melhor && n >= nota)) return;
+      if ((heroisAParte && u->ehHeroi()) || !pontuar(u, n) || (melhor && n >= nota)) return;
       melhor = outros[k];
       nota = n;
       kMelhor = k;
     });
     if (porCelulas) {
-      // A hero's bonus may be negative, so heroes are weighed apart; ties go to the earlier
-      // in the side's list, as in a scan of the whole list.
-      for (const std::size_t k : heroisLados_[1 - time])
-        if (pontuar(outros[k], n) && (!melhor || n < nota || (n == nota && k < kMelhor))) {
-          melhor = outros[k];
-          nota = n;
-          kMelhor = k;
-        }
+      // Ties go to the earlier in the side's list, as in a scan of the whole list.
+      if (heroisAParte)
+        for (const std::size_t k : heroisLados_[1 - time])
+          if (pontuar(outros[k], n) && (!melhor || n < nota || (n == nota && k < kMelhor))) {
+            melhor = outros[k];
+            nota = n;
+            kMelhor = k;
+          }
       return melhor;
     }
   }
