@@ -320,7 +320,8 @@ class Partida : private EstadoPartida {
   // each side, in list order, let the troops' and towers' scans skip what they would reject
   // and still meet the rest in the same order. Outside the walk the scans read `unidades`.
   bool naCaminhada_ = false;
-  // Off: every neighbour look-up scans the whole lists, the answer the cells must give.
+  // Off: every neighbour look-up scans the whole lists and asks every tower, with no hint
+  // asked first: the answer the cells and hints must give.
   bool celulas_ = true;
   std::vector<Unidade*> tropasCaminhada_;
   std::array<std::vector<Unidade*>, 2> ladosCaminhada_;
@@ -343,7 +344,7 @@ class Partida : private EstadoPartida {
   void marcarPertoTorres_();
   // The towers listed on p's cell, or nothing when every tower must be asked.
   std::optional<std::pair<const std::uint16_t*, const std::uint16_t*>> torresPerto_(const Unidade& u, V2 p) const {
-    if (!pertoValido_ || !(u.raio >= 0 && u.raio <= kRaioPerto) || !std::isfinite(p.x) || !std::isfinite(p.y))
+    if (!celulas_ || !pertoValido_ || !(u.raio >= 0 && u.raio <= kRaioPerto) || !std::isfinite(p.x) || !std::isfinite(p.y))
       return std::nullopt;
     const auto c = static_cast<std::size_t>(faixaDaGrade(p.x, inversoPerto_, colPerto_));
     const auto l = static_cast<std::size_t>(faixaDaGrade(p.y, inversoPerto_, linPerto_));

@@ -196,7 +196,7 @@ void Partida::visao_() {
       // Whoever saw it last time most likely still does: asked first, it spares the search.
       const Unidade* antes = alvo.vistoPor[t];
       bool visto = false;
-      if (antes && antes->indiceVisao < n && lista[antes->indiceVisao] == antes && antes->vivo &&
+      if (celulas_ && antes && antes->indiceVisao < n && lista[antes->indiceVisao] == antes && antes->vivo &&
           antes->time == T) {
         const Corpo& c = corpos[antes->indiceVisao];
         visto = ve({c.x, c.y, c.r2, c.arbusto, antes->indiceVisao});
