@@ -190,21 +190,38 @@ void Partida::marcarPertoTorres_() {
   for (const std::vector<Torre*>* lista : {&torres, &nucleos})
     for (const Torre* t : *lista)
       if (!std::isfinite(t->x) || !std::isfinite(t->y) || !std::isfinite(t->raio) || t->raio < 0) return;
+  if (torres.size() + nucleos.size() > 65535) return;
   inversoPerto_ = 1 / lado;
   const int col = std::max(1, static_cast<int>(std::ceil(largura / lado)));
   const int lin = std::max(1, static_cast<int>(std::ceil(altura / lado)));
-  pertoTorres_.assign(static_cast<std::size_t>(col) * static_cast<std::size_t>(lin), 0);
-  // A push needs the unit's end point within the tower's radius plus 0.8 of its own; one more
-  // unit of margin keeps the squared test's rounding inside the square marked.
-  for (const std::vector<Torre*>* lista : {&torres, &nucleos})
-    for (const Torre* t : *lista) {
-      const double m = t->raio + 0.8 * kRaioPerto + 1;
-      const int c0 = faixaDaGrade(t->x - m, inversoPerto_, col), c1 = faixaDaGrade(t->x + m, inversoPerto_, col);
-      const int l0 = faixaDaGrade(t->y - m, inversoPerto_, lin), l1 = faixaDaGrade(t->y + m, inversoPerto_, lin);
-      for (int l = l0; l <= l1; ++l)
-        for (int c = c0; c <= c1; ++c)
-          pertoTorres_[static_cast<std::size_t>(l) * static_cast<std::size_t>(col) + static_cast<std::size_t>(c)] = 1;
+  // Each cell lists, in asking order (towers, then cores), the towers whose push may reach a
+  // unit ending in it. A push needs the unit's end point within the tower's radius plus 0.8 of
+  // its own; one more unit of margin keeps the squared test's rounding inside the square marked.
+  const std::size_t celulas = static_cast<std::size_t>(col) * static_cast<std::size_t>(lin);
+  inicioPerto_.assign(celulas + 1, 0);
+  for (int passada = 0; passada < 2; ++passada) {
+    std::uint32_t j = 0;
+    for (const std::vector<Torre*>* lista : {&torres, &nucleos})
+      for (const Torre* t : *lista) {
+        const double m = t->raio + 0.8 * kRaioPerto + 1;
+        const int c0 = faixaDaGrade(t->x - m, inversoPerto_, col), c1 = faixaDaGrade(t->x + m, inversoPerto_, col);
+        const int l0 = faixaDaGrade(t->y - m, inversoPerto_, lin), l1 = faixaDaGrade(t->y + m, inversoPerto_, lin);
+        for (int l = l0; l <= l1; ++l)
+          for (int c = c0; c <= c1; ++c) {
+            const std::size_t i = static_cast<std::size_t>(l) * static_cast<std::size_t>(col) + static_cast<std::size_t>(c);
+            if (passada == 0)
+              ++inicioPerto_[i + 1];
+            else
+              listaPerto_[cursorPerto_[i]++] = static_cast<std::uint16_t>(j);
+          }
+        ++j;
+      }
+    if (passada == 0) {
+      for (std::size_t i = 0; i < celulas; ++i) inicioPerto_[i + 1] += inicioPerto_[i];
+      listaPerto_.resize(inicioPerto_[celulas]);
+      cursorPerto_.assign(inicioPerto_.begin(), inicioPerto_.end() - 1);
     }
+  }
   colPerto_ = col;
   linPerto_ = lin;
   pertoValido_ = true;
@@ -212,21 +229,30 @@ void Partida::marcarPertoTorres_() {
 
 void Partida::moverUnidade_(Unidade& u, double dx, double dy) {
   V2 p = mapa.mover(u.x, u.y, dx, dy, u.raio);
-  if (longeDasTorres_(u, p)) {
-    u.x = p.x;
-    u.y = p.y;
-    return;
-  }
-  const auto empurrar = [&](const Torre* s) {
+  // Whether tower j (towers, then cores) pushed p.
+  const std::size_t nTorres = torres.size(), todas = nTorres + nucleos.size();
+  const auto empurrar = [&](std::size_t j) {
+    const Torre* s = j < nTorres ? torres[j] : nucleos[j - nTorres];
+    if (j < nTorres && !s->vivo) return false;
     const double r = s->raio + 0.8 * u.raio;
-    if (dist2(p.x, p.y, s->x, s->y) >= r * r) return;
+    if (dist2(p.x, p.y, s->x, s->y) >= r * r) return false;
     const V2 dir = V2(p.x - s->x, p.y - s->y).unit();
     p = V2(s->x + dir.x * r, s->y + dir.y * r);
     if (!mapa.cabe(p.x, p.y, u.raio)) p = V2(u.x, u.y);
+    return true;
   };
-  for (const Torre* t : torres)
-    if (t->vivo) empurrar(t);
-  for (const Torre* n : nucleos) empurrar(n);
+  std::size_t j = 0;
+  if (const auto perto = torresPerto_(u, p)) {
+    // Only the towers listed on p's cell can push it; once one has, p stands elsewhere and
+    // the towers after it are all asked.
+    j = todas;
+    for (const std::uint16_t* k = perto->first; k != perto->second; ++k)
+      if (empurrar(*k)) {
+        j = *k + std::size_t{1};
+        break;
+      }
+  }
+  for (; j < todas; ++j) empurrar(j);
   u.x = p.x;
   u.y = p.y;
 }

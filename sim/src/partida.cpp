@@ -78,6 +78,7 @@ Partida::Partida(const Partida& o) : EstadoPartida(o), entradasDoTick_(o.entrada
   trocar(inibidores);
   for (const auto& u : registro_) {
     u->alvo = aqui(u->alvo);
+    u->vistoPor = {nullptr, nullptr};  // a hint that would lead into `o`
     for (Queimadura& q : u->queimaduras) q.fonte = aqui(q.fonte);
   }
   for (Projetil& pr : projeteis) {

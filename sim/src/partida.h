@@ -320,10 +320,12 @@ class Partida : private EstadoPartida {
   // each side, in list order, let the troops' and towers' scans skip what they would reject
   // and still meet the rest in the same order. Outside the walk the scans read `unidades`.
   bool naCaminhada_ = false;
-  // Off: every neighbour look-up scans the whole lists, the answer the cells must give.
+  // Off: every neighbour look-up scans the whole lists and asks every tower, with no hint
+  // asked first: the answer the cells and hints must give.
   bool celulas_ = true;
   std::vector<Unidade*> tropasCaminhada_;
   std::array<std::vector<Unidade*>, 2> ladosCaminhada_;
+  std::array<std::vector<std::size_t>, 2> heroisLados_;  // where the heroes stand in each side's list
   // Where the walk's troops and each side's units stood when the walk began, by cells, and
   // the farthest any troop has moved since: only the unit acting moves during the walk, and
   // heroes and structures do not move in it, so a unit within r of a point stood within r
@@ -334,22 +336,25 @@ class Partida : private EstadoPartida {
   std::array<GradePontos, 2> gradeLados_;
   double desvioTropas_ = 0, raioTropas_ = 0;
   bool tropasValidas_ = false;
-  // Cells a tower or core may push a unit out of, for units up to kRaioPerto wide: towers
-  // never move, so within a tick a move that ends in any other cell meets no tower. Marked
-  // from the towers' places and radii in `lugaresTorres_`, redone when those change; on only
-  // inside `passo`.
+  // The towers and cores that may push a unit up to kRaioPerto wide ending in each cell: towers
+  // never move, so within a tick a move that ends in a cell meets no other tower. Listed from
+  // the towers' places and radii in `lugaresTorres_`, redone when those change; on only inside
+  // `passo`.
   static constexpr double kRaioPerto = 64;
   void marcarPertoTorres_();
-  bool longeDasTorres_(const Unidade& u, V2 p) const {
-    if (!pertoValido_ || !(u.raio >= 0 && u.raio <= kRaioPerto) || !std::isfinite(p.x) || !std::isfinite(p.y))
-      return false;
+  // The towers listed on p's cell, or nothing when every tower must be asked.
+  std::optional<std::pair<const std::uint16_t*, const std::uint16_t*>> torresPerto_(const Unidade& u, V2 p) const {
+    if (!celulas_ || !pertoValido_ || !(u.raio >= 0 && u.raio <= kRaioPerto) || !std::isfinite(p.x) || !std::isfinite(p.y))
+      return std::nullopt;
     const auto c = static_cast<std::size_t>(faixaDaGrade(p.x, inversoPerto_, colPerto_));
     const auto l = static_cast<std::size_t>(faixaDaGrade(p.y, inversoPerto_, linPerto_));
-    return pertoTorres_[l * static_cast<std::size_t>(colPerto_) + c] == 0;
+    const std::size_t i = l * static_cast<std::size_t>(colPerto_) + c;
+    return std::pair{listaPerto_.data() + inicioPerto_[i], listaPerto_.data() + inicioPerto_[i + 1]};
   }
   bool pertoValido_ = false;
   std::vector<double> lugaresTorres_;
-  std::vector<std::uint8_t> pertoTorres_;
+  std::vector<std::uint32_t> inicioPerto_, cursorPerto_;
+  std::vector<std::uint16_t> listaPerto_;
   double inversoPerto_ = 1;
   int colPerto_ = 0, linPerto_ = 0;
 };

@@ -51,6 +51,7 @@ void Partida::passo() {
   tropasValidas_ = true;
   for (std::size_t l = 0; l < 2; ++l) {
     ladosCaminhada_[l].clear();
+    heroisLados_[l].clear();
     inicioLados_[l].clear();
   }
   for (Unidade* u : copiaUnidades_) {
@@ -63,6 +64,8 @@ void Partida::passo() {
     }
     if (u->time == 0 || u->time == 1) {
       const auto l = static_cast<std::size_t>(u->time);
+      // Only a living hero the other side sees can be a troop's target in this walk.
+      if (u->ehHeroi() && u->vivo && u->visivel[1 - l]) heroisLados_[l].push_back(ladosCaminhada_[l].size());
       ladosCaminhada_[l].push_back(u);
       inicioLados_[l].push_back({u->x, u->y});
     }

@@ -241,14 +241,15 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
   Unidade* melhor = nullptr;
   double nota = 0;
   const auto time = static_cast<std::size_t>(t.time);
-  const auto considerar = [&](Unidade* u) {
-    if (!u->vivo || u->time == t.time || u->time == 2) return;
+  // Lower is better; false when t may not take u.
+  const auto pontuar = [&](const Unidade* u, double& n) {
+    if (!u->vivo || u->time == t.time || u->time == 2) return false;
     const double d2 = dist2(u->x, u->y, t.x, t.y);
-    if (d2 > 409600) return;
+    if (d2 > 409600) return false;
     if (u->estrutura()) {
-      if (!podeAtacarEstrutura(static_cast<const Torre&>(*u))) return;
+      if (!podeAtacarEstrutura(static_cast<const Torre&>(*u))) return false;
     } else if (!u->visivel[time]) {
-      return;
+      return false;
     }
     double bonus = 0;
     if (u->ehHeroi()) {
@@ -265,20 +266,45 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     } else if (u->estrutura()) {
       bonus = 300;
     }
-    const double n = std::sqrt(d2) + bonus;
-    if (!melhor || n < nota) {
+    n = std::sqrt(d2) + bonus;
+    return true;
+  };
+  const bool lado = naCaminhada_ && (t.time == 0 || t.time == 1);
+  if (lado && tropasValidas_) {
+    // Heroes aside, nothing scores below its distance: a target that still qualifies bounds
+    // how far a better one may stand. Only what stands within 640 counts; a unit of slack
+    // covers the rounding of the bound.
+    double raio = 640, n = 0;
+    if (t.alvo && !t.alvo->ehHeroi() && pontuar(t.alvo, n)) raio = std::min(raio, n);
+    // A hero's bonus may be negative: with the square narrowed, heroes are weighed apart.
+    const bool heroisAParte = raio < 640;
+    std::size_t kMelhor = 0;
+    const std::vector<Unidade*>& outros = ladosCaminhada_[1 - time];
+    const bool porCelulas = gradeLados_[1 - time].perto(t.x, t.y, raio + desvioTropas_ + 1, [&](std::size_t k) {
+      const Unidade* u = outros[k];
+      if ((heroisAParte && u->ehHeroi()) || !pontuar(u, n) || (melhor && n >= nota)) return;
+      melhor = outros[k];
+      nota = n;
+      kMelhor = k;
+    });
+    if (porCelulas) {
+      // Ties go to the earlier in the side's list, as in a scan of the whole list.
+      if (heroisAParte)
+        for (const std::size_t k : heroisLados_[1 - time])
+          if (pontuar(outros[k], n) && (!melhor || n < nota || (n == nota && k < kMelhor))) {
+            melhor = outros[k];
+            nota = n;
+            kMelhor = k;
+          }
+      return melhor;
+    }
+  }
+  double n = 0;
+  for (Unidade* u : lado ? ladosCaminhada_[1 - time] : unidades)
+    if (pontuar(u, n) && (!melhor || n < nota)) {
       melhor = u;
       nota = n;
     }
-  };
-  const bool lado = naCaminhada_ && (t.time == 0 || t.time == 1);
-  // Only what stands within 640 counts (plus a unit of slack for the rounding of the bound).
-  const bool porCelulas =
-      lado && tropasValidas_ &&
-      gradeLados_[1 - time].perto(t.x, t.y, 640 + desvioTropas_ + 1,
-                                  [&](std::size_t k) { considerar(ladosCaminhada_[1 - time][k]); });
-  if (!porCelulas)
-    for (Unidade* u : lado ? ladosCaminhada_[1 - time] : unidades) considerar(u);
   return melhor;
 }
 

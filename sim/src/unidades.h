@@ -142,6 +142,10 @@ class Unidade {
   double arbustoX = std::numeric_limits<double>::quiet_NaN();
   double arbustoY = std::numeric_limits<double>::quiet_NaN();
   std::array<bool, 2> visivel{false, false};
+  // The last unit of each team seen to see it, and its place in the unit list while sight is
+  // worked out: a hint to ask first, not part of the state.
+  std::array<const Unidade*, 2> vistoPor{nullptr, nullptr};
+  std::uint32_t indiceVisao = 0;
   double velProjetil = 0;
   // Hero slot -> time that hero last damaged this unit, in first-hit order.
   MapaOrdenado<int, double> golpesDeHerois;

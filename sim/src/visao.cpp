@@ -23,6 +23,7 @@ namespace {
 struct Observador {
   double x, y, r2;
   int arbusto;
+  std::uint32_t unidade;  // its index in the match's unit list
 };
 
 // What the pass reads of a unit, gathered once: the units themselves lie far apart in memory.
@@ -73,7 +74,7 @@ class GradeObservadores {
     cursor_.assign(inicio.begin(), inicio.end() - 1);
     for (const std::uint32_t k : lista) {
       const Corpo& o = corpos[k];
-      if (o.coluna >= 0) porCelula[cursor_[indice(o)]++] = {o.x, o.y, o.r2, o.arbusto};
+      if (o.coluna >= 0) porCelula[cursor_[indice(o)]++] = {o.x, o.y, o.r2, o.arbusto, k};
     }
   }
 
@@ -132,6 +133,7 @@ void Partida::visao_() {
   double rmax2 = 0;
   for (std::size_t k = 0; k < n; ++k) {
     Unidade* const u = lista[k];
+    u->indiceVisao = static_cast<std::uint32_t>(k);
     if (!entraEmArbusto(*u)) {
       u->arbusto = -1;
     } else if (u->x != u->arbustoX || u->y != u->arbustoY) {
@@ -175,7 +177,7 @@ void Partida::visao_() {
     } else {
       observadores.clear();
       for (const std::uint32_t k : doTime[t])
-        observadores.push_back({corpos[k].x, corpos[k].y, corpos[k].r2, corpos[k].arbusto});
+        observadores.push_back({corpos[k].x, corpos[k].y, corpos[k].r2, corpos[k].arbusto, k});
     }
     for (const std::uint32_t i : alvos) {
       const Corpo& u = corpos[i];
@@ -183,21 +185,35 @@ void Partida::visao_() {
       // Seen by any observer or any ward: neither order changes the answer.
       const bool noArbusto = u.arbusto >= 0;
       const bool exposto = u.exposto;
+      std::uint32_t quem = 0;
       const auto ve = [&](const Observador& o) {
         const double d2 = dist2(o.x, o.y, u.x, u.y);
-        return d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u.arbusto == o.arbusto);
+        if (!(d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u.arbusto == o.arbusto))) return false;
+        quem = o.unidade;
+        return true;
       };
+      Unidade& alvo = *lista[i];
+      // Whoever saw it last time most likely still does: asked first, it spares the search.
+      const Unidade* antes = alvo.vistoPor[t];
       bool visto = false;
-      if (comGrade) {
-        visto = grade.algum(T, u, ve);
-      } else {
-        for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(observadores[k]);
+      if (celulas_ && antes && antes->indiceVisao < n && lista[antes->indiceVisao] == antes && antes->vivo &&
+          antes->time == T) {
+        const Corpo& c = corpos[antes->indiceVisao];
+        visto = ve({c.x, c.y, c.r2, c.arbusto, antes->indiceVisao});
+      }
+      if (!visto) {
+        if (comGrade) {
+          visto = grade.algum(T, u, ve);
+        } else {
+          for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(observadores[k]);
+        }
+        if (visto) alvo.vistoPor[t] = lista[quem];
       }
       for (std::size_t k = 0; k < vigiasDoTime.size() && !visto; ++k) {
         const double d2 = dist2(vigiasDoTime[k]->x, vigiasDoTime[k]->y, u.x, u.y);
         visto = d2 <= 422500 && (!noArbusto || d2 < 270400);
       }
-      unidades[i]->visivel[t] = visto;
+      alvo.visivel[t] = visto;
     }
   }
 }

@@ -112,6 +112,27 @@ TEST(Movimento, EmpurradoPelaTorreOndeElaEstaNoTick) {
   andarAteATorre();
 }
 
+// A unit pushed out of one tower into a later one is pushed again, wherever the first push
+// left it: as when every tower is asked.
+TEST(Movimento, EmpurradoDeUmaTorreParaAOutra) {
+  auto c = cena();
+  Torre* primeira = est(*c->p).torres[0];
+  Torre* segunda = est(*c->p).torres[1];
+  const double r1 = primeira->raio + 0.8 * c->a->raio;
+  const double r2 = segunda->raio + 0.8 * c->a->raio;
+  // The first push leaves the hero on the first tower's edge, inside the second's reach.
+  segunda->x = primeira->x + r1 + 10;
+  segunda->y = primeira->y - r2 + 20;
+  por(*c->a, primeira->x + r1 + 5, primeira->y);
+  c->a->movX = -1;
+  c->a->movY = 0;
+  auto todas = AcessoTestePartida::semCelulas(*c->p);
+  c->p->passo();
+  todas->passo();
+  EXPECT_NEAR(distancia(c->a->x, c->a->y, segunda->x, segunda->y), r2, 1e-9);
+  EXPECT_EQ(c->p->hashEstado(), todas->hashEstado());
+}
+
 TEST(Visao, ArbustosExposicaoEDistancia) {
   const Arbusto moita = arenaVale()->arbustos[0];
   struct Caso {
