@@ -83,7 +83,8 @@ TEST(TelaClubes, QuemRespondeCadaEntrada)
     const Caso casos[] = { { "convite", "eu", "", true }, { "convite", "outro", "lider", false }, { "pedido", "p9", "oficial", true }, { "pedido", "p9", "membro", false },
         { "pedido", "eu", "", false }, { "outro", "eu", "lider", false } };
     for (const Caso& c : casos)
-        EXPECT_EQ(respondeEntrada({ { "tipo", c.tipo }, { "jogador", c.jogador } }, QStringLiteral("eu"), QString::fromLatin1(c.papel)), c.responde) << c.tipo << " " << c.jogador << " " << c.papel;
+        EXPECT_EQ((EntradaClube { .jogador = QString::fromLatin1(c.jogador), .tipo = QString::fromLatin1(c.tipo) }).respondidaPor(QStringLiteral("eu"), QString::fromLatin1(c.papel)), c.responde)
+            << c.tipo << " " << c.jogador << " " << c.papel;
     EXPECT_EQ(Clubes::caminhoResumo(QStringLiteral("  a b ")), QStringLiteral("/clubes?q=a+b"));
 }
 
