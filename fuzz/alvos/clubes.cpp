@@ -1,8 +1,8 @@
-// The clubs replies as the clubs screen takes them: a club's members (30 at most), the requests
-// and invitations, a search, the ranking and the staff list are cut to their caps, objects only.
+// The clubs replies read into their models: a club's members (30 at most), the requests and
+// invitations, a search, the ranking and the staff list within their caps, counts never negative.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
-#include "src/estado/clubes.h"
+#include "src/estado/documentos_clubes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,10 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
-    const Json resumo = Clubes::apararResumo(*j);
-    fuzz::exigirLista(resumo, "entradas", Clubes::maximoEntradas);
-    fuzz::exigirLista(resumo, "lista", Clubes::maximoClubes);
-    fuzz::exigirLista(json::em(resumo, "clube"), "membros", Clubes::maximoMembros);
-    fuzz::exigirLista(Clubes::apararLista(*j, Clubes::maximoClubesAdmin), "lista", Clubes::maximoClubesAdmin);
+    const DocumentoClubes d = DocumentoClubes::ler(*j);
+    if (d.entradas.size() > DocumentoClubes::maxEntradas || d.lista.size() > DocumentoClubes::maxClubes)
+        std::abort();
+    if (d.clube && (d.clube->membros.size() > DocumentoClubes::maxMembros || d.clube->tamanho < 0))
+        std::abort();
+    for (const ClubeVisto& c : d.lista)
+        if (c.tamanho < 0)
+            std::abort();
+    for (const LinhaRankingClube& r : DocumentoClubes::lerRanking(*j))
+        if (r.vitorias < 0)
+            std::abort();
+    if (DocumentoClubes::lerRanking(*j).size() > DocumentoClubes::maxClubes || DocumentoClubes::lerListaAdmin(*j).size() > DocumentoClubes::maxClubesAdmin)
+        std::abort();
+    (void)DireitosClubes::ler(*j);
     return 0;
 }

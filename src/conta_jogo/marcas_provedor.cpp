@@ -4,6 +4,8 @@
 #include "src/servicos/limpeza_imagem.h"
 #include "ui/kit/botao.h"
 #include "ui/tema/texto.h"
+#include "ui/tema/cores_social.h"
+#include "ui/tema/tema.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -82,23 +84,24 @@ void pintarMarcaGoogle(QPainter& p, const QRectF& r)
     const double t = 0.19 * s, d = s - t;
     const QRectF circulo(c.x() - d / 2, c.y() - d / 2, d, d);
     // Start and sweep in radians, y down, every sweep clockwise on screen.
+    const CoresSocial& cs = coresSocial();
     const struct {
-        unsigned cor;
+        QColor cor;
         double inicio, varredura;
-    } arcos[] = { { 0xFFEA4335, -pi / 4, -pi / 2 }, { 0xFFFBBC05, -3 * pi / 4, -pi / 2 }, { 0xFF34A853, 3 * pi / 4, -pi / 2 },
-        { 0xFF4285F4, pi / 4, -pi / 4 } };
+    } arcos[] = { { cs.marcaGVermelho, -pi / 4, -pi / 2 }, { cs.marcaGAmarelo, -3 * pi / 4, -pi / 2 }, { cs.marcaGVerde, 3 * pi / 4, -pi / 2 },
+        { cs.marcaGAzul, pi / 4, -pi / 4 } };
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
     for (const auto& a : arcos) {
-        p.setPen(QPen(QColor::fromRgba(a.cor), t, Qt::SolidLine, Qt::FlatCap));
+        p.setPen(QPen(a.cor, t, Qt::SolidLine, Qt::FlatCap));
         // Qt's angles grow counter-clockwise with y up: the screen angle changes sign.
         QPainterPath arco;
         arco.arcMoveTo(circulo, -a.inicio * 180 / pi);
         arco.arcTo(circulo, -a.inicio * 180 / pi, -a.varredura * 180 / pi);
         p.drawPath(arco);
     }
-    p.fillRect(QRectF(QPointF(c.x(), c.y() - t / 2), QPointF(c.x() + s / 2, c.y() + t / 2)), QColor::fromRgba(0xFF4285F4));
+    p.fillRect(QRectF(QPointF(c.x(), c.y() - t / 2), QPointF(c.x() + s / 2, c.y() + t / 2)), cs.marcaGAzul);
     p.restore();
 }
 
@@ -139,7 +142,7 @@ void pintarMarcaProvedor(QPainter& p, const QRectF& caixa, const QString& proved
     else if (ehApple(provedor))
         pintarIcone(p, caixa, Gx::apple, cor.value_or(Qt::white));
     else if (provedor == QLatin1String("facebook"))
-        pintarMarcaFacebook(p, caixa, cor.value_or(QColor::fromRgba(0xFF1877F2)));
+        pintarMarcaFacebook(p, caixa, cor.value_or(coresSocial().marcaFAzul));
     else
         pintarIcone(p, caixa, Gx::correio, cor.value_or(corPadraoEmail));
 }
@@ -184,9 +187,9 @@ BotaoProvedor::BotaoProvedor(Campos c, QWidget* pai)
 
 bool BotaoProvedor::habilitado() const { return !c_.ocupado && AlvoToque::habilitado(); }
 
-QColor BotaoProvedor::corFundo() const { return ehApple(c_.provedor) ? QColor::fromRgba(0xFF111111) : QColor(Qt::white); }
-QColor BotaoProvedor::corBorda() const { return ehApple(c_.provedor) ? QColor::fromRgba(0xFF111111) : QColor::fromRgba(0xFFDADCE0); }
-QColor BotaoProvedor::corRotulo() const { return ehApple(c_.provedor) ? QColor(Qt::white) : QColor::fromRgba(0xFF1F1F1F); }
+QColor BotaoProvedor::corFundo() const { return ehApple(c_.provedor) ? coresSocial().provedorEscuro : QColor(Qt::white); }
+QColor BotaoProvedor::corBorda() const { return ehApple(c_.provedor) ? coresSocial().provedorEscuro : coresSocial().provedorBordaClara; }
+QColor BotaoProvedor::corRotulo() const { return ehApple(c_.provedor) ? QColor(Qt::white) : coresSocial().provedorRotuloClaro; }
 
 QSize BotaoProvedor::sizeHint() const
 {
@@ -325,7 +328,7 @@ std::optional<QColor> corDeTexto(const QString& cor)
     const uint n = c.toUInt(&ok, 16);
     if (!ok)
         return std::nullopt;
-    return QColor::fromRgba(0xFF000000u | n);
+    return QColor::fromRgb(QRgb(n)); // opaque whatever the top byte
 }
 
 QString primeiroGrafema(const QString& texto)

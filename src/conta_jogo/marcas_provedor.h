@@ -4,6 +4,7 @@
 // time; only the provider buttons and marks keep their fixed colours.
 #include "src/conta_jogo/modelos_conta.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/tema.h"
 #include "ui/kit/toque.h"
 
 #include <QColor>
@@ -26,7 +27,7 @@ void pintarMarcaFacebook(QPainter& p, const QRectF& r, QColor cor);
 // The mark of `provedor` into a square box; `cor` tints the icon marks (never the G). An id no
 // rule knows gets the mail mark, in `corPadraoEmail` when no colour is given.
 void pintarMarcaProvedor(QPainter& p, const QRectF& caixa, const QString& provedor, std::optional<QColor> cor = std::nullopt,
-    QColor corPadraoEmail = QColor::fromRgba(0xFF9DB3C6));
+    QColor corPadraoEmail = paleta().apagado);
 
 class MarcaProvedor : public QWidget {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "src/conta_jogo/textos_conta.h"
 
 #include "src/l10n/textos.h"
+#include "ui/tema/cores_social.h"
+#include "ui/tema/tema.h"
 
 #include <QVBoxLayout>
 
@@ -157,14 +159,15 @@ EstiloTexto TemaConta::estilo(double tamanho, std::optional<QColor> cor, int pes
 
 std::shared_ptr<const TemaConta> TemaConta::claro()
 {
-    static const auto t = std::make_shared<const TemaConta>(TemaConta { .fundo = QColor::fromRgba(0xFFFFFBF2),
-        .borda = QColor::fromRgba(0x1F000000),
-        .texto = QColor::fromRgba(0xFF2B2420),
-        .textoSuave = QColor::fromRgba(0xFF7A6E66),
-        .destaque = QColor::fromRgba(0xFF2F7D4F),
-        .sobreDestaque = QColor::fromRgba(0xFFFFFFFF),
-        .aviso = QColor::fromRgba(0xFFB86E00),
-        .perigo = QColor::fromRgba(0xFFB3261E),
+    const CoresSocial& c = coresSocial();
+    static const auto t = std::make_shared<const TemaConta>(TemaConta { .fundo = c.contaClaraFundo,
+        .borda = c.contaClaraBorda,
+        .texto = c.contaClaraTexto,
+        .textoSuave = c.contaClaraTextoSuave,
+        .destaque = c.contaClaraDestaque,
+        .sobreDestaque = paleta().branco,
+        .aviso = c.contaClaraAviso,
+        .perigo = c.contaClaraPerigo,
         .raio = 12,
         .alturaControle = 44,
         .fonte = std::nullopt });
@@ -173,14 +176,15 @@ std::shared_ptr<const TemaConta> TemaConta::claro()
 
 std::shared_ptr<const TemaConta> TemaConta::escuro()
 {
-    static const auto t = std::make_shared<const TemaConta>(TemaConta { .fundo = QColor::fromRgba(0xFF0F2133),
-        .borda = QColor::fromRgba(0xFF2A4A68),
-        .texto = QColor::fromRgba(0xFFEAF6FF),
-        .textoSuave = QColor::fromRgba(0xFF9DB3C6),
-        .destaque = QColor::fromRgba(0xFF27E8D2),
-        .sobreDestaque = QColor::fromRgba(0xFF060D16),
-        .aviso = QColor::fromRgba(0xFFFFC65C),
-        .perigo = QColor::fromRgba(0xFFFF5D5D),
+    const Paleta& p = paleta();
+    static const auto t = std::make_shared<const TemaConta>(TemaConta { .fundo = p.superficie,
+        .borda = p.linha,
+        .texto = p.texto,
+        .textoSuave = p.apagado,
+        .destaque = p.ciano,
+        .sobreDestaque = p.fundo,
+        .aviso = p.ouro,
+        .perigo = p.erro,
         .raio = 8,
         .alturaControle = 44,
         .fonte = QStringLiteral("Inter") });

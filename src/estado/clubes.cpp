@@ -1,7 +1,6 @@
 #include "src/estado/clubes.h"
 
 #include "plataforma/consulta.h"
-#include "plataforma/json_listas.h"
 #include "src/rede/api.h"
 
 Clubes::Clubes(Api& api, QObject* pai)
@@ -19,55 +18,41 @@ QString Clubes::caminhoPerfil(const std::optional<QString>& id)
     return QStringLiteral("/clubes/perfil?") + codificarConsulta({ { QStringLiteral("id"), *id } });
 }
 
-Json Clubes::apararResumo(Json r)
-{
-    if (r.is_object())
-        if (auto c = r.find("clube"); c != r.end())
-            json::aparar(*c, "membros", maximoMembros);
-    json::aparar(r, "entradas", maximoEntradas);
-    json::aparar(r, "lista", maximoClubes);
-    return r;
-}
-
-Json Clubes::apararLista(Json r, std::size_t maximo)
-{
-    json::aparar(r, "lista", maximo);
-    return r;
-}
-
-QCoro::Task<Json> Clubes::perfilDe(Api& api, std::optional<QString> id)
+QCoro::Task<std::optional<ClubeVisto>> Clubes::perfilDe(Api& api, std::optional<QString> id)
 {
     auto t = api.get(caminhoPerfil(id));
-    Json r = co_await std::move(t);
-    co_return apararResumo(std::move(r));
+    const Json r = co_await std::move(t);
+    if (const Json& c = json::em(r, "clube"); c.is_object())
+        co_return ClubeVisto::ler(c);
+    co_return std::nullopt;
 }
 
-QCoro::Task<Json> Clubes::resumo(QString busca)
+QCoro::Task<DocumentoClubes> Clubes::resumo(QString busca)
 {
     auto t = api_.get(caminhoResumo(busca));
-    Json r = co_await std::move(t);
-    co_return apararResumo(std::move(r));
+    const Json r = co_await std::move(t);
+    co_return DocumentoClubes::ler(r);
 }
 
-QCoro::Task<Json> Clubes::ranking()
+QCoro::Task<std::vector<LinhaRankingClube>> Clubes::ranking()
 {
     auto t = api_.get(QStringLiteral("/clubes/ranking"));
-    Json r = co_await std::move(t);
-    co_return apararLista(std::move(r), maximoClubes);
+    const Json r = co_await std::move(t);
+    co_return DocumentoClubes::lerRanking(r);
 }
 
-QCoro::Task<Json> Clubes::listaAdmin()
+QCoro::Task<std::vector<ClubeVisto>> Clubes::listaAdmin()
 {
     auto t = api_.get(QStringLiteral("/admin/clubes"));
-    Json r = co_await std::move(t);
-    co_return apararLista(std::move(r), maximoClubesAdmin);
+    const Json r = co_await std::move(t);
+    co_return DocumentoClubes::lerListaAdmin(r);
 }
 
-QCoro::Task<Json> Clubes::direitosAdmin()
+QCoro::Task<DireitosClubes> Clubes::direitosAdmin()
 {
     auto t = api_.get(QStringLiteral("/admin/eu"));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return DireitosClubes::ler(r);
 }
 
 QCoro::Task<> Clubes::postar(QString caminho, Json corpo)
@@ -90,4 +75,12 @@ QCoro::Task<> Clubes::criar(QString nome, QString tag, QString emblema)
 {
     return postar(QStringLiteral("/clubes/criar"), Json { { "nome", ss(nome.trimmed()) }, { "tag", ss(tag.trimmed()) }, { "emblema", ss(emblema) } });
 }
-QCoro::Task<> Clubes::alterarComoEquipe(Json corpo) { return postar(QStringLiteral("/admin/clubes/alterar"), std::move(corpo)); }
+QCoro::Task<> Clubes::alterarComoEquipe(QString clube, QString nome, QString tag, QString emblema, QString motivo)
+{
+    return postar(QStringLiteral("/admin/clubes/alterar"),
+        Json { { "nome", ss(nome.trimmed()) }, { "tag", ss(tag.trimmed()) }, { "emblema", ss(emblema) }, { "clube", ss(clube) }, { "motivo", ss(motivo.trimmed()) } });
+}
+QCoro::Task<> Clubes::dissolverComoEquipe(QString clube, QString motivo)
+{
+    return postar(QStringLiteral("/admin/clubes/alterar"), Json { { "clube", ss(clube) }, { "motivo", ss(motivo.trimmed()) }, { "dissolver", true } });
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The player's club, the club search, the weekly ranking and the staff club list, and every
-// change a clubs screen makes. Replies are returned as they come; screens keep what they show.
-#include "plataforma/json.h"
+// change a clubs screen makes. Each reply is read once into its document (documentos_clubes.h).
+#include "src/estado/documentos_clubes.h"
 
 #include <QObject>
 #include <QString>
@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <optional>
+#include <vector>
 
 class Api;
 
@@ -18,13 +19,13 @@ public:
     explicit Clubes(Api& api, QObject* pai = nullptr);
 
     // GET "/clubes?q=" with the trimmed search text (a blank as "+").
-    QCoro::Task<Json> resumo(QString busca);
-    // GET "/clubes/ranking": the "lista" rows.
-    QCoro::Task<Json> ranking();
-    // GET "/admin/clubes": the "lista" of every club (staff).
-    QCoro::Task<Json> listaAdmin();
-    // GET "/admin/eu": the staff rights ("pode").
-    QCoro::Task<Json> direitosAdmin();
+    QCoro::Task<DocumentoClubes> resumo(QString busca);
+    // GET "/clubes/ranking".
+    QCoro::Task<std::vector<LinhaRankingClube>> ranking();
+    // GET "/admin/clubes": every club (staff).
+    QCoro::Task<std::vector<ClubeVisto>> listaAdmin();
+    // GET "/admin/eu": the staff rights on clubs.
+    QCoro::Task<DireitosClubes> direitosAdmin();
 
     QCoro::Task<> mostrarTag(bool mostrar);
     QCoro::Task<> sair();
@@ -34,23 +35,20 @@ public:
     QCoro::Task<> responder(QString clube, QString jogador, bool aceitar);
     QCoro::Task<> convidar(QString jogador);
     QCoro::Task<> criar(QString nome, QString tag, QString emblema);
-    // Staff: rename, re-tag or change the emblem ({"clube", "motivo", ...}), or dissolve.
-    QCoro::Task<> alterarComoEquipe(Json corpo);
+    // Staff, with a written reason: rename, re-tag and change the emblem; or dissolve.
+    QCoro::Task<> alterarComoEquipe(QString clube, QString nome, QString tag, QString emblema, QString motivo);
+    QCoro::Task<> dissolverComoEquipe(QString clube, QString motivo);
 
     // What one reply may hold: a club has at most 30 members; past these nothing is kept or built.
-    static constexpr std::size_t maximoMembros = 30;
-    static constexpr std::size_t maximoEntradas = 100; // requests and invitations
-    static constexpr std::size_t maximoClubes = 100; // a search or the ranking
-    static constexpr std::size_t maximoClubesAdmin = 500;
-    // A reply of `resumo` or `perfilDe` ("clube" with its "membros", "entradas", "lista"), or of
-    // `ranking` and `listaAdmin` ("lista"), with its lists cut to their first entries.
-    static Json apararResumo(Json resposta);
-    static Json apararLista(Json resposta, std::size_t maximo);
+    static constexpr std::size_t maximoMembros = DocumentoClubes::maxMembros;
+    static constexpr std::size_t maximoEntradas = DocumentoClubes::maxEntradas;
+    static constexpr std::size_t maximoClubes = DocumentoClubes::maxClubes;
+    static constexpr std::size_t maximoClubesAdmin = DocumentoClubes::maxClubesAdmin;
 
     // The path of the summary for a search text.
     static QString caminhoResumo(const QString& busca);
-    // GET "/clubes/perfil" ("?id=" encoded for another player): {"clube": the club or null}.
-    static QCoro::Task<Json> perfilDe(Api& api, std::optional<QString> id);
+    // GET "/clubes/perfil" ("?id=" encoded for another player): the club, if any.
+    static QCoro::Task<std::optional<ClubeVisto>> perfilDe(Api& api, std::optional<QString> id);
     static QString caminhoPerfil(const std::optional<QString>& id);
 
 private:

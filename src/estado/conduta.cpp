@@ -37,8 +37,9 @@ QCoro::Task<> ServicoConduta::recorrer(Json caso, QString texto)
     co_await std::move(t);
 }
 
-QCoro::Task<Json> ServicoConduta::pagina()
+QCoro::Task<PaginaConduta> ServicoConduta::pagina()
 {
     auto t = jogo_.api().get(QStringLiteral("/conduta"));
-    co_return co_await std::move(t);
+    const Json r = co_await std::move(t);
+    co_return PaginaConduta::ler(r);
 }

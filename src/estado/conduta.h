@@ -2,6 +2,7 @@
 // The fair-play and conduct requests: the mandatory name, a pending justification, the player's
 // own conduct cases and their appeals. Screens call these verbs and never name the routes.
 #include "plataforma/json.h"
+#include "src/estado/documentos_perfil.h"
 
 #include <QString>
 
@@ -25,7 +26,7 @@ public:
     QCoro::Task<Json> casos();
     QCoro::Task<> recorrer(Json caso, QString texto);
     // GET "/conduta": the band, the score, the ranked threshold and the score changes.
-    QCoro::Task<Json> pagina();
+    QCoro::Task<PaginaConduta> pagina();
 
 private:
     Jogo& jogo_;

@@ -1,7 +1,6 @@
 #include "src/estado/correio.h"
 
 #include "plataforma/consulta.h"
-#include "plataforma/json_listas.h"
 #include "src/rede/api.h"
 
 Correio::Correio(Api& api, QObject* pai)
@@ -13,38 +12,31 @@ Correio::Correio(Api& api, QObject* pai)
 QString Correio::caminhoResgate(const QString& id) { return QStringLiteral("/correio/") + codificarSegmento(id) + QStringLiteral("/resgatar"); }
 QString Correio::caminhoLer(const QString& id) { return QStringLiteral("/correio/") + codificarSegmento(id) + QStringLiteral("/ler"); }
 
-Json Correio::aparar(Json r)
-{
-    json::aparar(r, "cartas", maximoCartas);
-    return r;
-}
-
-QCoro::Task<Json> Correio::cartas()
+QCoro::Task<DocumentoCorreio> Correio::cartas()
 {
     auto t = api_.get(QStringLiteral("/correio"));
-    Json r = co_await std::move(t);
-    co_return aparar(std::move(r));
+    const Json r = co_await std::move(t);
+    co_return DocumentoCorreio::ler(r);
 }
 
-QCoro::Task<Json> Correio::ler(QString id)
+QCoro::Task<> Correio::ler(QString id)
 {
     auto t = api_.post(caminhoLer(id), Json::object());
-    Json r = co_await std::move(t);
-    co_return r;
+    co_await std::move(t);
 }
 
-QCoro::Task<Json> Correio::resgatar(QString id)
+QCoro::Task<ResgateCarta> Correio::resgatar(QString id)
 {
     auto t = api_.post(caminhoResgate(id), Json::object());
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return ResgateCarta::ler(r);
 }
 
-QCoro::Task<Json> Correio::resgatarTudo()
+QCoro::Task<ResgateTudo> Correio::resgatarTudo()
 {
     auto t = api_.post(QStringLiteral("/correio/resgatar-tudo"), Json::object());
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return ResgateTudo::ler(r);
 }
 
 RankingOpcoes::RankingOpcoes(Api& api, QObject* pai)
@@ -53,18 +45,18 @@ RankingOpcoes::RankingOpcoes(Api& api, QObject* pai)
 {
 }
 
-QCoro::Task<Json> RankingOpcoes::modos()
+QCoro::Task<QuadrosOpcionais> RankingOpcoes::modos()
 {
     auto t = api_.get(QStringLiteral("/ranking/modos"));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return QuadrosOpcionais::ler(r);
 }
 
-QCoro::Task<Json> RankingOpcoes::servidores()
+QCoro::Task<bool> RankingOpcoes::servidores()
 {
     auto t = api_.get(QStringLiteral("/servidores"));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return json::verdade(r, "mostrar_seletor");
 }
 
 QString RankingOpcoes::consulta(const QString& tipo, const QString& escopo, const QString& periodo, const QString& heroi)
@@ -75,15 +67,9 @@ QString RankingOpcoes::consulta(const QString& tipo, const QString& escopo, cons
     return QStringLiteral("/ranking?") + codificarConsulta(p);
 }
 
-Json RankingOpcoes::aparar(Json r)
-{
-    json::aparar(r, "lista", maximoLinhas);
-    return r;
-}
-
-QCoro::Task<Json> RankingOpcoes::quadro(QString consulta)
+QCoro::Task<DocumentoQuadro> RankingOpcoes::quadro(QString consulta)
 {
     auto t = api_.get(std::move(consulta));
-    Json r = co_await std::move(t);
-    co_return aparar(std::move(r));
+    const Json r = co_await std::move(t);
+    co_return DocumentoQuadro::ler(r);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The player's letters and claiming their rewards, and the ranking's boards.
 #include "plataforma/json.h"
+#include "src/estado/documentos_correio.h"
+#include "src/estado/documentos_ranking.h"
 
 #include <QObject>
 
@@ -12,19 +14,17 @@ class Correio : public QObject {
     Q_OBJECT
 public:
     explicit Correio(Api& api, QObject* pai = nullptr);
-    // GET "/correio": "cartas", "naoLidas".
-    QCoro::Task<Json> cartas();
+    // GET "/correio".
+    QCoro::Task<DocumentoCorreio> cartas();
     // POST "/correio/<id>/ler".
-    QCoro::Task<Json> ler(QString id);
-    // POST "/correio/<id>/resgatar": "status", "entrou", "antes", "depois".
-    QCoro::Task<Json> resgatar(QString id);
-    // POST "/correio/resgatar-tudo": "cartas", "entrou", "antes", "depois".
-    QCoro::Task<Json> resgatarTudo();
+    QCoro::Task<> ler(QString id);
+    // POST "/correio/<id>/resgatar".
+    QCoro::Task<ResgateCarta> resgatar(QString id);
+    // POST "/correio/resgatar-tudo".
+    QCoro::Task<ResgateTudo> resgatarTudo();
     static QString caminhoResgate(const QString& id);
     // Letters a reply may hold: past them nothing is kept or built.
-    static constexpr std::size_t maximoCartas = 500;
-    // A GET "/correio" reply with "cartas" cut to its first letters (objects only).
-    static Json aparar(Json resposta);
+    static constexpr std::size_t maximoCartas = DocumentoCorreio::maxCartas;
     static QString caminhoLer(const QString& id);
 
 private:
@@ -36,17 +36,16 @@ class RankingOpcoes : public QObject {
     Q_OBJECT
 public:
     explicit RankingOpcoes(Api& api, QObject* pai = nullptr);
-    // GET "/ranking/modos": "arena_tatica", "ponte_caos".
-    QCoro::Task<Json> modos();
-    // GET "/servidores": "mostrar_seletor".
-    QCoro::Task<Json> servidores();
+    // GET "/ranking/modos".
+    QCoro::Task<QuadrosOpcionais> modos();
+    // GET "/servidores": whether the server picker is shown ("mostrar_seletor" exactly true).
+    QCoro::Task<bool> servidores();
     // The request of one board: "/ranking?tipo=&escopo=&periodo=", "&heroi=" for the hero board.
     static QString consulta(const QString& tipo, const QString& escopo, const QString& periodo, const QString& heroi);
-    // GET of a `consulta`: "lista" (cut by `aparar`), "eu".
-    QCoro::Task<Json> quadro(QString consulta);
+    // GET of a `consulta`.
+    QCoro::Task<DocumentoQuadro> quadro(QString consulta);
     // Rows a board may hold: past them nothing is kept or built.
-    static constexpr std::size_t maximoLinhas = 500;
-    static Json aparar(Json resposta);
+    static constexpr std::size_t maximoLinhas = DocumentoQuadro::maxLinhas;
 
 private:
     Api& api_;

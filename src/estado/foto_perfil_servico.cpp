@@ -1,6 +1,7 @@
 #include "src/estado/foto_perfil_servico.h"
 
 #include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 
 #include <limits>
 
@@ -37,10 +38,22 @@ QCoro::Task<ImagemLimpa> FotoPerfilServico::preparar(QString caminho, Limpador l
     co_return r;
 }
 
-QCoro::Task<Json> FotoPerfilServico::enviar(QByteArray jpeg, std::function<void(double)> progresso)
+QCoro::Task<bool> FotoPerfilServico::enviar(QByteArray jpeg, std::function<void(double)> progresso)
 {
     auto t = api_.enviarFoto(std::move(jpeg), std::move(progresso));
-    co_return co_await std::move(t);
+    const Json r = co_await std::move(t);
+    co_return json::texto(r, "foto_estado") == "restrita";
+}
+
+std::optional<QString> FotoPerfilServico::motivoRecusa(const ApiErro& e, const QString& lingua)
+{
+    const Json& m = json::em(e.corpo, "motivo");
+    if (e.status != 422 || !m.is_object())
+        return std::nullopt;
+    const Json& na = json::em(m, lingua.toStdString());
+    if (na.is_string())
+        return qs(na.get<std::string>());
+    return json::qtexto(m, "pt");
 }
 
 QCoro::Task<> FotoPerfilServico::remover()

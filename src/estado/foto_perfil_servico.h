@@ -10,8 +10,10 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 class Api;
+class ApiErro;
 
 class FotoPerfilServico {
 public:
@@ -31,8 +33,11 @@ public:
         : api_(api)
     {
     }
-    // POST "/perfil/foto" in pieces; the reply (its "foto_estado" says whether it is restricted).
-    QCoro::Task<Json> enviar(QByteArray jpeg, std::function<void(double)> progresso);
+    // POST "/perfil/foto" in pieces; true when the stored photo is restricted ("foto_estado").
+    QCoro::Task<bool> enviar(QByteArray jpeg, std::function<void(double)> progresso);
+    // A refused photo's reason (a 422 with "motivo" by language) in `lingua`, else Portuguese;
+    // none without one.
+    static std::optional<QString> motivoRecusa(const ApiErro& e, const QString& lingua);
     // DELETE "/perfil/foto".
     QCoro::Task<> remover();
 

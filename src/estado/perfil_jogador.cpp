@@ -39,7 +39,7 @@ PaginaHistorico ServicoPerfil::lerPagina(const Json& r)
     PaginaHistorico p;
     for (const Json& m : json::lista(r, "partidas"))
         if (m.is_object() && p.partidas.size() < tamanhoPagina)
-            p.partidas.push_back(m);
+            p.partidas.push_back(PartidaHistorico::ler(m));
     p.mais = json::verdade(r, "mais");
     return p;
 }
@@ -59,16 +59,23 @@ QString ServicoPerfil::caminhoResumo(const std::optional<QString>& jogador)
     return QStringLiteral("/perfil/resumo?") + codificarConsulta({ { QStringLiteral("id"), *jogador } });
 }
 
-QCoro::Task<Json> ServicoPerfil::resumo(std::optional<QString> jogador)
+QCoro::Task<ResumoPerfil> ServicoPerfil::resumo(std::optional<QString> jogador)
 {
     auto t = api_.get(caminhoResumo(jogador));
-    Json r = co_await std::move(t);
-    co_return r.is_object() ? std::move(r) : Json::object();
+    const Json r = co_await std::move(t);
+    co_return ResumoPerfil::ler(r);
 }
 
-QCoro::Task<Json> ServicoPerfil::conquistas()
+QCoro::Task<CartaoJogador> ServicoPerfil::cartao(QString id)
+{
+    auto t = api_.get(QStringLiteral("/jogadores/") + codificarSegmento(id));
+    const Json r = co_await std::move(t);
+    co_return CartaoJogador::ler(id, r);
+}
+
+QCoro::Task<std::vector<ConquistaPerfil>> ServicoPerfil::conquistas()
 {
     auto t = api_.get(QStringLiteral("/conquistas"));
-    Json r = co_await std::move(t);
-    co_return r.is_object() ? std::move(r) : Json::object();
+    const Json r = co_await std::move(t);
+    co_return ConquistaPerfil::lerLista(r);
 }

@@ -2,6 +2,7 @@
 // The profile's requests: the name change and its price, the profile summary (own or another
 // player's), the achievements and the match history pages.
 #include "plataforma/json.h"
+#include "src/estado/documentos_perfil.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,7 @@ struct ConsultaHistorico {
 };
 
 struct PaginaHistorico {
-    std::vector<Json> partidas; // maps only
+    std::vector<PartidaHistorico> partidas; // maps only
     bool mais = false;
 };
 
@@ -44,10 +45,12 @@ public:
     static constexpr std::size_t tamanhoPagina = 20;
     static PaginaHistorico lerPagina(const Json& r);
     // GET "/perfil/resumo[?id=]": the summary of the own player (no id) or of another.
-    QCoro::Task<Json> resumo(std::optional<QString> jogador);
+    QCoro::Task<ResumoPerfil> resumo(std::optional<QString> jogador);
     static QString caminhoResumo(const std::optional<QString>& jogador);
-    // GET "/conquistas": the signed-in player's achievements ("lista").
-    QCoro::Task<Json> conquistas();
+    // GET "/jogadores/<id>": another player's public card.
+    QCoro::Task<CartaoJogador> cartao(QString id);
+    // GET "/conquistas": the signed-in player's achievements.
+    QCoro::Task<std::vector<ConquistaPerfil>> conquistas();
 
 private:
     Api& api_;

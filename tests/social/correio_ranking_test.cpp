@@ -40,9 +40,9 @@ TEST(TelaCorreio, StatusDoResgate)
             co_await std::move(x);
             *f = true;
         };
-        [[maybe_unused]] auto g = marcar(tela->resgatar(cartas["cartas"][0]), &fim);
+        [[maybe_unused]] auto g = marcar(tela->resgatar(Carta::ler(cartas["cartas"][0])), &fim);
         // A second tap while the first runs sends nothing.
-        [[maybe_unused]] auto segundo = tela->resgatar(cartas["cartas"][0]);
+        [[maybe_unused]] auto segundo = tela->resgatar(Carta::ler(cartas["cartas"][0]));
         ASSERT_TRUE(t.amb.srv.esperarPedidos(2));
         if (c.festa) {
             ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("festa-ok")) != nullptr || t.nav.rotas().size() > 2; })) << c.status;

@@ -1,6 +1,7 @@
 // The mail screen: opening (and marking read) a letter, claiming one into the history, claiming
 // all with the summed rewards, the busy guard, the badge listener, and the screen's pictures.
 #include "src/estado/correio.h"
+#include "src/l10n/textos.h"
 #include "src/telas/social/carta_correio.h"
 #include "src/telas/social/tela_correio.h"
 #include "src/widgets/recompensas.h"
@@ -100,7 +101,7 @@ TEST(TelaCorreio, ResgatarLevaAoHistoricoESegueSelecionada)
     EXPECT_TRUE(c.tela->ocupado());
     EXPECT_TRUE(c.t.achar<BotaoTarvix>(QStringLiteral("correio-resgatar-5"))->carregando());
     EXPECT_TRUE(c.t.achar<BotaoTarvix>(QStringLiteral("correio-resgatar-tudo"))->carregando());
-    [[maybe_unused]] auto outra = c.tela->resgatar(antes);
+    [[maybe_unused]] auto outra = c.tela->resgatar(Carta::ler(antes));
     [[maybe_unused]] auto tudo = c.tela->resgatarTudo();
     processar(20);
     c.t.amb.srv.liberar();
@@ -195,8 +196,8 @@ TEST(TelaCorreio, IconesEClassesDeCarta)
         { cartaTeste(6, "lida", { { "comprovante", true }, { "presente", lumens50 } }), true, true },
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(cartaNoHistorico(c.carta), c.historico) << c.carta.dump();
-        EXPECT_EQ(cartaPendente(c.carta), c.pendente) << c.carta.dump();
+        EXPECT_EQ(Carta::ler(c.carta).noHistorico(), c.historico) << c.carta.dump();
+        EXPECT_EQ(Carta::ler(c.carta).pendente(), c.pendente) << c.carta.dump();
     }
     EXPECT_EQ(TelaCorreio::larguraColuna(400), 240);
     EXPECT_EQ(TelaCorreio::larguraColuna(800), 320);
@@ -299,5 +300,5 @@ TEST(TelaCorreio, MilharesDeCartasFazemSoAsLinhasRoladas)
         processar(2);
     }
     EXPECT_EQ(linhas(), int(Correio::maximoCartas));
-    EXPECT_EQ(Correio::aparar({ { "cartas", cartas } })["cartas"].size(), Correio::maximoCartas);
+    EXPECT_EQ(DocumentoCorreio::ler({ { "cartas", cartas } }).cartas.size(), Correio::maximoCartas);
 }

@@ -72,8 +72,8 @@ TEST(HistoricoPerfil, ConsultasEPaginas)
         EXPECT_EQ(q[0], c.jogador ? QStringLiteral("filtro=todos&limite=20&id=a+b%2Fc") : QStringLiteral("filtro=todos&limite=20")) << c.nome;
         EXPECT_EQ(q[1], c.consulta2) << c.nome;
         std::vector<std::string> ids;
-        for (const Json& p : h->partidas())
-            ids.push_back(json::texto(p, "id"));
+        for (const PartidaHistorico& p : h->partidas())
+            ids.push_back(ss(p.id));
         EXPECT_EQ(ids, c.ids) << c.nome;
         EXPECT_EQ(h->mais(), c.mais) << c.nome;
         EXPECT_EQ(h->findChild<QWidget*>(QStringLiteral("historico-carregar-mais")) != nullptr, c.mais) << c.nome;
@@ -106,7 +106,7 @@ TEST(HistoricoPerfil, RespostaDeFiltroAntigoEDescartada)
     t.amb.srv.liberar();
     ASSERT_TRUE(ate([&] { return velhaChegou; }));
     ASSERT_EQ(h->partidas().size(), 1u);
-    EXPECT_EQ(json::texto(h->partidas()[0], "id"), "nova");
+    EXPECT_EQ(h->partidas()[0].id, QStringLiteral("nova"));
     EXPECT_EQ(h->filtro(), QStringLiteral("ia"));
     EXPECT_FALSE(h->mais());
     EXPECT_FALSE(h->carregando());
@@ -196,8 +196,8 @@ TEST(HistoricoPerfil, LinhaDaPartida)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(LinhaHistorico::rotuloAcessivel(c.partida, QStringLiteral("pt")), c.acessivel);
-        auto* linha = new LinhaHistorico(c.partida, t.jogo, t.pagina);
+        EXPECT_EQ(LinhaHistorico::rotuloAcessivel(PartidaHistorico::ler(c.partida), QStringLiteral("pt")), c.acessivel);
+        auto* linha = new LinhaHistorico(PartidaHistorico::ler(c.partida), t.jogo, t.pagina);
         EXPECT_EQ(linha->findChildren<QWidget*>(QStringLiteral("item-icone")).size(), c.icones);
         EXPECT_EQ(linha->findChildren<QWidget*>(QStringLiteral("item-vazio")).size(), 6 - c.icones);
         EXPECT_EQ(linha->findChild<QWidget*>(QStringLiteral("historico-honras")) != nullptr, c.honras);
@@ -217,7 +217,7 @@ TEST(HistoricoPerfil, LinhaDaPartida)
         delete linha;
     }
     // A tap opens the match's detail.
-    auto* linha = new LinhaHistorico({ { "id", "p9" } }, t.jogo, t.pagina);
+    auto* linha = new LinhaHistorico(PartidaHistorico::ler({ { "id", "p9" } }), t.jogo, t.pagina);
     linha->resize(600, 70);
     QTest::mouseClick(linha, Qt::LeftButton);
     ASSERT_TRUE(ate([&] { return !t.pedidos("GET", QStringLiteral("/partidas/p9/detalhe")).isEmpty(); }));

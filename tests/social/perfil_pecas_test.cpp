@@ -96,7 +96,7 @@ TEST(Conduta, FaixasEDeltas)
         { Json::object(), "0", verde },
     };
     for (const Delta& d : deltas) {
-        const DeltaConduta r = deltaConduta(d.evento);
+        const DeltaConduta r = deltaConduta(EventoConduta::ler(d.evento));
         EXPECT_EQ(r.texto, QLatin1String(d.texto)) << d.evento.dump();
         EXPECT_EQ(r.cor, d.cor) << d.evento.dump();
     }

@@ -148,14 +148,14 @@ TEST(TelaRanking, PropriaSegundoOQuadro)
         { "heroi", { { "publico", false } }, false, true } };
     for (const Caso& k : casos) {
         const Json perfil = { { "id", "eu" }, { "nome", "Eu" }, { "foto_url", "/f.jpg" } };
-        const Json l = linhaPropria(k.eu, perfil, QString::fromLatin1(k.tipo), QStringLiteral("pt"));
-        EXPECT_EQ(l.contains("liga"), k.liga) << k.tipo;
-        EXPECT_FALSE(l.contains("pais")) << k.tipo;
-        EXPECT_EQ(json::qtexto(l, "nome"), QStringLiteral("Eu (você)")) << k.tipo;
-        EXPECT_EQ(json::qtexto(l, "foto_mini_url"), QStringLiteral("/f.jpg")) << k.tipo;
-        EXPECT_EQ(json::inteiroOu(l, "pontos", -1), k.eu.contains("pontos") ? 10 : 0) << k.tipo;
+        const LinhaQuadro l = linhaPropria(PosicaoPropria::ler(k.eu), perfil, QString::fromLatin1(k.tipo), QStringLiteral("pt"));
+        EXPECT_EQ(l.liga.is_object(), k.liga) << k.tipo;
+        EXPECT_TRUE(l.pais.isEmpty()) << k.tipo;
+        EXPECT_EQ(l.nome, QStringLiteral("Eu (você)")) << k.tipo;
+        EXPECT_EQ(l.foto, QStringLiteral("/f.jpg")) << k.tipo;
+        EXPECT_EQ(l.pontos, k.eu.contains("pontos") ? 10 : 0) << k.tipo;
         SocialTeste t;
-        MinhaPosicao m(k.eu, t.jogo, QString::fromLatin1(k.tipo));
+        MinhaPosicao m(PosicaoPropria::ler(k.eu), t.jogo, QString::fromLatin1(k.tipo));
         EXPECT_EQ(m.findChild<QWidget*>(QStringLiteral("ranking-convidado")) != nullptr, k.aviso) << k.tipo;
     }
     const std::pair<std::optional<qint64>, QColor> cores[] = { { 1, estiloRanking().ouro }, { 2, estiloRanking().prata }, { 3, estiloRanking().bronze },

@@ -83,7 +83,8 @@ TEST(TelaClubes, QuemRespondeCadaEntrada)
     const Caso casos[] = { { "convite", "eu", "", true }, { "convite", "outro", "lider", false }, { "pedido", "p9", "oficial", true }, { "pedido", "p9", "membro", false },
         { "pedido", "eu", "", false }, { "outro", "eu", "lider", false } };
     for (const Caso& c : casos)
-        EXPECT_EQ(respondeEntrada({ { "tipo", c.tipo }, { "jogador", c.jogador } }, QStringLiteral("eu"), QString::fromLatin1(c.papel)), c.responde) << c.tipo << " " << c.jogador << " " << c.papel;
+        EXPECT_EQ((EntradaClube { .jogador = QString::fromLatin1(c.jogador), .tipo = QString::fromLatin1(c.tipo) }).respondidaPor(QStringLiteral("eu"), QString::fromLatin1(c.papel)), c.responde)
+            << c.tipo << " " << c.jogador << " " << c.papel;
     EXPECT_EQ(Clubes::caminhoResumo(QStringLiteral("  a b ")), QStringLiteral("/clubes?q=a+b"));
 }
 
@@ -263,6 +264,27 @@ TEST(TelaClubes, EquipeVeListaEForm)
     c.achar<AlvoToque>(QStringLiteral("clube-admin-c9"))->tocar();
     ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("clube-form-dissolver")) != nullptr; }));
     EXPECT_EQ(c.achar<CampoTarvix>(QStringLiteral("clube-form-nome"))->texto(), QStringLiteral("Antigos"));
+    // The staff edit sends the club's id and the trimmed reason; dissolving asks first.
+    c.amb.srv.responder("POST", "/admin/clubes/alterar", R::json(200, { { "ok", true } }));
+    c.achar<CampoTarvix>(QStringLiteral("clube-form-tag"))->definirTexto(QStringLiteral(" NEW "));
+    c.achar<CampoTarvix>(QStringLiteral("clube-form-motivo"))->definirTexto(QStringLiteral("  nome ofensivo "));
+    c.achar<AlvoToque>(QStringLiteral("clube-form-confirmar"))->tocar();
+    ASSERT_TRUE(ate([&] { return c.pedidos("POST", QStringLiteral("/admin/clubes/alterar")).size() == 1 && !c.tela->enviando(); }));
+    EXPECT_EQ(c.pedidos("POST", QStringLiteral("/admin/clubes/alterar"))[0].json(),
+        (Json { { "nome", "Antigos" }, { "tag", "NEW" }, { "emblema", "x" }, { "clube", "c9" }, { "motivo", "nome ofensivo" } }));
+    ASSERT_TRUE(ate([&] {
+        processar(1);
+        return !c.tela->recarregando() && !c.achar(QStringLiteral("clube-form")) && c.achar(QStringLiteral("clube-admin-c9")) != nullptr;
+    }));
+    c.achar<AlvoToque>(QStringLiteral("clube-admin-c9"))->tocar();
+    ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("clube-form-dissolver")) != nullptr; }));
+    c.achar<CampoTarvix>(QStringLiteral("clube-form-motivo"))->definirTexto(QStringLiteral(" fim "));
+    c.achar<AlvoToque>(QStringLiteral("clube-form-dissolver"))->tocar();
+    ASSERT_TRUE(ate([&] { return c.achar(QStringLiteral("confirmar-sim")) != nullptr; }));
+    processar();
+    c.achar<AlvoToque>(QStringLiteral("confirmar-sim"))->tocar();
+    ASSERT_TRUE(ate([&] { return c.pedidos("POST", QStringLiteral("/admin/clubes/alterar")).size() == 2; }));
+    EXPECT_EQ(c.pedidos("POST", QStringLiteral("/admin/clubes/alterar"))[1].json(), (Json { { "clube", "c9" }, { "motivo", "fim" }, { "dissolver", true } }));
 }
 
 // A leader assigning a role by mouse: the confirmation is titled with the button's own label,

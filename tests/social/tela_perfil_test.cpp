@@ -212,8 +212,8 @@ TEST(TelaPerfil, NumerosDasAbas)
     for (const Taxa& c : { Taxa { 9, 7, 78 }, Taxa { 0, 5, 0 }, Taxa { 8, 1, 13 }, Taxa { 3, Json(), 0 }, Taxa { Json(), Json(), 0 }, Taxa { 2, 1, 50 } })
         EXPECT_EQ(taxaVitoria(c.partidas, c.vitorias), c.p) << c.partidas.dump() << " " << c.vitorias.dump();
     const Textos pt(QStringLiteral("pt")), en(QStringLiteral("en"));
-    EXPECT_EQ(MaisJogadosPerfil::linhaPartidas(pt, { { "partidas", 9 }, { "vitorias", 7 } }), QStringLiteral("Partidas 9 · 78%"));
-    EXPECT_EQ(MaisJogadosPerfil::linhaPartidas(en, Json::object()), QStringLiteral("Matches 0 · 0%"));
+    EXPECT_EQ(MaisJogadosPerfil::linhaPartidas(pt, HeroiJogadoPerfil::ler({ { "partidas", 9 }, { "vitorias", 7 } })), QStringLiteral("Partidas 9 · 78%"));
+    EXPECT_EQ(MaisJogadosPerfil::linhaPartidas(en, HeroiJogadoPerfil::ler(Json::object())), QStringLiteral("Matches 0 · 0%"));
     struct Conquista {
         Json c;
         bool feita;
@@ -228,20 +228,20 @@ TEST(TelaPerfil, NumerosDasAbas)
         { { { "feito", 2500 }, { "meta", 10000 } }, false, 0.25, QStringLiteral("2.500/10.000") },
     };
     for (const Conquista& c : cs) {
-        const auto p = ConquistasPerfil::progresso(pt, c.c);
+        const auto p = ConquistasPerfil::progresso(pt, ConquistaPerfil::ler(c.c));
         EXPECT_EQ(p.feita, c.feita) << c.c.dump();
         EXPECT_DOUBLE_EQ(p.fracao, c.fracao) << c.c.dump();
         EXPECT_EQ(p.texto, c.texto) << c.c.dump();
     }
     // Thirteen tiles always; thousands by language; the win rate with "%".
-    const auto cheio = EstatisticasPerfil::blocos(pt, resumoCheio());
+    const auto cheio = EstatisticasPerfil::blocos(pt, ResumoPerfil::ler(resumoCheio()));
     ASSERT_EQ(cheio.size(), 13u);
     EXPECT_EQ(cheio[5].valor, QStringLiteral("12.500"));
-    EXPECT_EQ(EstatisticasPerfil::blocos(en, resumoCheio())[5].valor, QStringLiteral("12,500"));
+    EXPECT_EQ(EstatisticasPerfil::blocos(en, ResumoPerfil::ler(resumoCheio()))[5].valor, QStringLiteral("12,500"));
     EXPECT_EQ(cheio[2].valor, QStringLiteral("55.2%"));
     EXPECT_EQ(cheio[4].valor, QStringLiteral("7"));
     EXPECT_EQ(cheio[12].valor, QStringLiteral("77"));
-    const auto vazio = EstatisticasPerfil::blocos(pt, Json::object());
+    const auto vazio = EstatisticasPerfil::blocos(pt, ResumoPerfil::ler(Json::object()));
     ASSERT_EQ(vazio.size(), 13u);
     for (std::size_t i = 0; i < vazio.size(); ++i)
         EXPECT_EQ(vazio[i].valor, i == 2 ? QStringLiteral("0%") : QStringLiteral("0")) << i;

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <limits>
 
 const EstiloCorreio& estiloCorreio()
 {
@@ -35,79 +34,27 @@ Gx iconeCarta(const QString& tipo)
     return Gx::correio;
 }
 
-Json somarRecompensas(const Json& entrou)
-{
-    // Sums stay far inside a double's exact range, whatever the server sends.
-    constexpr std::int64_t teto = std::int64_t(1) << 50;
-    std::vector<std::pair<std::string, std::int64_t>> somas;
-    Json outras = Json::array();
-    if (!entrou.is_array())
-        return outras;
-    for (const Json& r : entrou) {
-        if (!r.is_object())
-            continue;
-        const Json& t = json::em(r, "tipo");
-        const std::string tipo = t.is_string() ? t.get<std::string>() : t.dump();
-        const std::optional<std::int64_t> qtd = json::truncado(r, "qtd", -teto, teto);
-        if (r.contains("id") || !qtd) {
-            outras.push_back(r);
-            continue;
-        }
-        auto it = std::find_if(somas.begin(), somas.end(), [&](const auto& s) { return s.first == tipo; });
-        if (it == somas.end())
-            somas.emplace_back(tipo, *qtd);
-        else
-            it->second = std::clamp(it->second + *qtd, -teto, teto);
-    }
-    Json r = Json::array();
-    for (const auto& [tipo, qtd] : somas)
-        r.push_back({ { "tipo", tipo }, { "qtd", qtd } });
-    for (Json& o : outras)
-        r.push_back(std::move(o));
-    return r;
-}
-
-bool cartaNoHistorico(const Json& carta)
-{
-    return json::verdade(carta, "comprovante") || (json::texto(carta, "estado") == "resgatada" && json::campo(carta, "presente"));
-}
-
-bool cartaPendente(const Json& carta)
-{
-    return json::campo(carta, "presente") && json::texto(carta, "estado") != "resgatada" && !json::verdade(carta, "expirada");
-}
-
-QString idCarta(const Json& carta)
-{
-    const Json& id = json::em(carta, "id");
-    if (id.is_string())
-        return json::qtexto(carta, "id");
-    if (const auto n = json::truncadoDe(id, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()))
-        return QString::number(*n);
-    return {};
-}
-
 // ---- The list row ----
 
-ItemCarta::ItemCarta(const Json& carta, bool selecionada, const QString& lingua, std::function<void()> aoTocar, QWidget* pai)
+ItemCarta::ItemCarta(const Carta& carta, bool selecionada, const QString& lingua, std::function<void()> aoTocar, QWidget* pai)
     : AlvoToque(pai)
-    , nova_(json::texto(carta, "estado") == "nova")
-    , presente_(json::campo(carta, "presente") && json::texto(carta, "estado") != "resgatada")
+    , nova_(carta.nova())
+    , presente_(carta.comPresente && !carta.resgatada())
     , selecionada_(selecionada)
 {
     const EstiloCorreio& e = estiloCorreio();
     const Textos tx(lingua);
-    setObjectName(QStringLiteral("correio-carta-") + idCarta(carta));
+    setObjectName(QStringLiteral("correio-carta-") + carta.id);
     setMinimumHeight(int(e.alturaLinha));
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(int(e.larguraBorda) + 10, 6, 10, 6);
     l->setSpacing(10);
-    l->addWidget(new IconeTarvix(iconeCarta(json::qtexto(carta, "icone")), 22, presente_ ? e.iconePresente : e.iconeLida));
+    l->addWidget(new IconeTarvix(iconeCarta(carta.icone), 22, presente_ ? e.iconePresente : e.iconeLida));
     auto* col = new QVBoxLayout;
     col->setSpacing(2);
-    const QString titulo = json::qtexto(carta, "titulo");
+    const QString& titulo = carta.titulo;
     col->addWidget(new RotuloTarvix(titulo, corpoEstilo(14, { .peso = nova_ ? 800 : 500 }), { .maxLinhas = 1 }));
-    col->addWidget(new RotuloTarvix(dataCurtaCorreio(lingua, json::em(carta, "criadaEm")), corpoEstilo(11, { .cor = paleta().apagado }), { .maxLinhas = 1 }));
+    col->addWidget(new RotuloTarvix(dataCurtaCorreio(lingua, carta.criadaEm), corpoEstilo(11, { .cor = paleta().apagado }), { .maxLinhas = 1 }));
     l->addLayout(col, 1);
     if (nova_)
         l->addWidget(new Selo(0));
@@ -144,7 +91,7 @@ void ItemCarta::paintEvent(QPaintEvent*)
 
 // ---- The letter view ----
 
-CartaCorreio::CartaCorreio(const Json& carta, bool ocupado, const QString& lingua, std::function<void()> aoResgatar,
+CartaCorreio::CartaCorreio(const Carta& carta, bool ocupado, const QString& lingua, std::function<void()> aoResgatar,
     std::function<void(const QString&)> aoAcao, QWidget* pai)
     : QWidget(pai)
 {
@@ -157,32 +104,32 @@ CartaCorreio::CartaCorreio(const Json& carta, bool ocupado, const QString& lingu
     l->setSpacing(8);
     auto* topo = new QHBoxLayout;
     topo->setSpacing(10);
-    topo->addWidget(new IconeTarvix(iconeCarta(json::qtexto(carta, "icone")), 28, e.iconeCarta));
-    auto* titulo = new RotuloTarvix(json::qtexto(carta, "titulo"), tituloEstilo(20), { .maxLinhas = 2 });
+    topo->addWidget(new IconeTarvix(iconeCarta(carta.icone), 28, e.iconeCarta));
+    auto* titulo = new RotuloTarvix(carta.titulo, tituloEstilo(20), { .maxLinhas = 2 });
     titulo->setObjectName(QStringLiteral("correio-titulo"));
     topo->addWidget(titulo, 1);
     l->addLayout(topo);
-    l->addWidget(new RotuloTarvix(dataCurtaCorreio(lingua, json::em(carta, "criadaEm")), corpoEstilo(12, { .cor = paleta().apagado })));
-    auto* texto = new RotuloTarvix(json::qtexto(carta, "texto"), corpoEstilo(14.5, { .altura = 1.45 }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
+    l->addWidget(new RotuloTarvix(dataCurtaCorreio(lingua, carta.criadaEm), corpoEstilo(12, { .cor = paleta().apagado })));
+    auto* texto = new RotuloTarvix(carta.texto, corpoEstilo(14.5, { .altura = 1.45 }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
     texto->setObjectName(QStringLiteral("correio-texto"));
     l->addWidget(new AreaRolavel(texto), 1);
 
-    const Json presente = json::lista(carta, "presente");
-    const bool resgatada = json::texto(carta, "estado") == "resgatada";
+    const Json& presente = carta.presente;
+    const bool resgatada = carta.resgatada();
     if (!presente.empty()) {
         l->addWidget(new TituloSecao(tx.t(QStringLiteral("presente"))));
         l->addWidget(new ListaRecompensas(presente, 24, false, lingua));
     }
     auto* base = new QHBoxLayout;
     base->setSpacing(10);
-    const QString vale = dataCurtaCorreio(lingua, json::em(carta, "expiraEm"));
-    if (json::campo(carta, "expiraEm") && !resgatada && !vale.isEmpty()) {
+    const QString vale = dataCurtaCorreio(lingua, carta.expiraEm);
+    if (!resgatada && !vale.isEmpty()) {
         auto* v = new RotuloTarvix(tx.t(QStringLiteral("vale_ate"), { { QStringLiteral("d"), vale } }), corpoEstilo(13, { .cor = paleta().ouro, .peso = 700 }));
         v->setObjectName(QStringLiteral("correio-vale"));
         base->addWidget(v, 1);
     } else
         base->addStretch(1);
-    if (json::texto(carta, "link") == "amigos") {
+    if (carta.link == QLatin1String("amigos")) {
         auto* amigos = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("ver_amigos")), .aoTocar = [aoAcao] {
                                             if (aoAcao)
                                                 aoAcao(QStringLiteral("amigos"));
@@ -191,13 +138,13 @@ CartaCorreio::CartaCorreio(const Json& carta, bool ocupado, const QString& lingu
         amigos->setObjectName(QStringLiteral("correio-ver-amigos"));
         base->addWidget(amigos);
     }
-    if (!presente.empty() && !resgatada && !json::verdade(carta, "expirada")) {
+    if (!presente.empty() && !resgatada && !carta.expirada) {
         resgatar_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("resgatar")), .aoTocar = std::move(aoResgatar), .variante = VarianteBotao::ouro, .carregando = ocupado });
-        resgatar_->setObjectName(QStringLiteral("correio-resgatar-") + idCarta(carta));
+        resgatar_->setObjectName(QStringLiteral("correio-resgatar-") + carta.id);
         base->addWidget(resgatar_);
     }
     if (resgatada && !presente.empty()) {
-        auto* feito = new RotuloTarvix(maiusculas(tx.t(json::verdade(carta, "comprovante") ? QStringLiteral("coletado_na_tela") : QStringLiteral("resgatada"))),
+        auto* feito = new RotuloTarvix(maiusculas(tx.t(carta.comprovante ? QStringLiteral("coletado_na_tela") : QStringLiteral("resgatada"))),
             tituloEstilo(14, { .cor = e.resgatada }));
         feito->setObjectName(QStringLiteral("correio-resgatada"));
         base->addWidget(feito);

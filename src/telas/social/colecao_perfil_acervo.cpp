@@ -19,7 +19,7 @@
 #include <QEvent>
 
 namespace acervoPainel {
-const QColor verdeEquipado = QColor::fromRgba(0xFF58E08F);
+const QColor verdeEquipado = paleta().verde;
 constexpr int larguraCelula = 150;
 constexpr int alturaCelula = int(larguraCelula / 0.85);
 

@@ -93,13 +93,12 @@ VisualConduta visualConduta(const QString& faixa)
     return { vermelho, 1, QStringLiteral("conduta_") + faixa };
 }
 
-DeltaConduta deltaConduta(const Json& evento)
+DeltaConduta deltaConduta(const EventoConduta& evento)
 {
-    const Json& d = json::em(evento, "delta");
-    if (!d.is_number())
+    if (!evento.delta)
         return { QStringLiteral("0"), verde };
-    const double v = d.get<double>();
-    return { (v > 0 ? QStringLiteral("+") : QString()) + comoEnviado(d), v >= 0 ? verde : vermelho };
+    const double v = *evento.delta;
+    return { (v > 0 ? QStringLiteral("+") : QString()) + evento.deltaTexto, v >= 0 ? verde : vermelho };
 }
 
 QString chaveEventoConduta(const QString& tipo)
@@ -183,7 +182,7 @@ void SeloConduta::reconstruir()
         t->definirSemantica(tx.t(QStringLiteral("conduta")) + QLatin1Char(' ') + tx.t(f->visual().chave));
 }
 
-QWidget* paginaConduta(const Textos& tx, const Json& r)
+QWidget* paginaConduta(const Textos& tx, const PaginaConduta& r)
 {
     auto* pagina = new QWidget;
     pagina->setObjectName(QStringLiteral("conduta-pagina"));
@@ -196,29 +195,26 @@ QWidget* paginaConduta(const Textos& tx, const Json& r)
     v->setContentsMargins(0, 0, 6, 0);
     v->setSpacing(0);
 
-    const Json& nota = json::em(r, "nota");
-    const bool temNota = nota.is_number();
-    QString faixa = json::em(r, "faixa").is_string() ? json::qtexto(r, "faixa") : QStringLiteral("exemplar");
+    const bool temNota = r.nota.has_value();
     auto* topo = new QHBoxLayout;
     topo->setContentsMargins(0, 0, 0, 0);
     std::optional<int> inteira;
     if (temNota)
-        inteira = int(json::truncado(r, "nota", -1'000'000, 1'000'000).value_or(0));
-    topo->addWidget(new FaixaConduta(faixa, inteira));
+        inteira = r.notaInteira;
+    topo->addWidget(new FaixaConduta(r.faixa, inteira));
     topo->addStretch(1);
-    auto* n = rotulo(tx.t(QStringLiteral("conduta_nota_x"), { { QStringLiteral("n"), temNota ? comoEnviado(nota) : QStringLiteral("100") } }),
+    auto* n = rotulo(tx.t(QStringLiteral("conduta_nota_x"), { { QStringLiteral("n"), r.notaTexto } }),
         corpoEstilo(13, { .cor = ouro, .peso = 700 }), 1);
     n->setObjectName(QStringLiteral("conduta-nota"));
     topo->addWidget(n);
     v->addLayout(topo);
     v->addSpacing(4);
-    const double fracao = temNota ? std::clamp(nota.get<double>() / 100.0, 0.0, 1.0) : 1.0;
+    const double fracao = temNota ? std::clamp(*r.nota / 100.0, 0.0, 1.0) : 1.0;
     auto* barra = new BarraProgresso(std::isfinite(fracao) ? fracao : 0.0, ciano, neutro, 8);
     barra->setObjectName(QStringLiteral("conduta-barra"));
     v->addWidget(barra);
     v->addSpacing(6);
-    const std::optional<double> limiar = json::numero(json::em(r, "regras"), "nota_ranqueada");
-    v->addWidget(rotulo(tx.t(QStringLiteral("conduta_explica"), { { QStringLiteral("n"), limiar ? comoEnviado(json::em(json::em(r, "regras"), "nota_ranqueada")) : QStringLiteral("60") } }),
+    v->addWidget(rotulo(tx.t(QStringLiteral("conduta_explica"), { { QStringLiteral("n"), r.limiarTexto } }),
         corpoEstilo(12.5, { .altura = 1.4, .cor = paleta().apagado })));
     v->addSpacing(8);
     v->addWidget(new TituloSecao(tx.t(QStringLiteral("conduta_regras"))));
@@ -228,18 +224,15 @@ QWidget* paginaConduta(const Textos& tx, const Json& r)
     }
     v->addSpacing(8);
     v->addWidget(new TituloSecao(tx.t(QStringLiteral("conduta_historico"))));
-    const Json eventos = json::lista(r, "eventos");
     int i = 0;
-    for (const Json& e : eventos) {
-        if (!e.is_object())
-            continue;
+    for (const EventoConduta& e : r.eventos) {
         auto* faixaEv = new FaixaEvento;
         faixaEv->setObjectName(QStringLiteral("conduta-evento-%1").arg(i++));
         auto* h = new QHBoxLayout(faixaEv);
         h->setContentsMargins(10, 7, 10, 7);
         h->setSpacing(0);
-        h->addWidget(rotulo(tx.t(chaveEventoConduta(json::qtexto(e, "tipo"))), corpoEstilo(12.5, { .peso = 700 }), 1), 1);
-        h->addWidget(rotulo(dataCurta(json::em(e, "created_at")), corpoEstilo(11.5, { .cor = paleta().apagado }), 1));
+        h->addWidget(rotulo(tx.t(chaveEventoConduta(e.tipo)), corpoEstilo(12.5, { .peso = 700 }), 1), 1);
+        h->addWidget(rotulo(dataCurta(e.em), corpoEstilo(11.5, { .cor = paleta().apagado }), 1));
         h->addSpacing(10);
         const DeltaConduta d = deltaConduta(e);
         auto* dl = new RotuloTarvix(d.texto, corpoEstilo(13, { .cor = d.cor, .peso = 800 }), { .alinhamento = Qt::AlignRight | Qt::AlignVCenter, .maxLinhas = 1 });
@@ -270,13 +263,13 @@ QCoro::Task<> abrirConduta(QWidget* contexto, Jogo& jogo)
     auto painel = abrirPainel(
         contexto,
         [j, altura] {
-            auto* c = new CarregaApi<Json>(
-                [j]() -> QCoro::Task<Json> {
+            auto* c = new CarregaApi<PaginaConduta>(
+                [j]() -> QCoro::Task<PaginaConduta> {
                     ServicoConduta servico(*j);
                     auto t = servico.pagina();
                     co_return co_await std::move(t);
                 },
-                [](CarregaApi<Json>* c, const Json& r) { return paginaConduta(Textos::de(c), r); });
+                [](CarregaApi<PaginaConduta>* c, const PaginaConduta& r) { return paginaConduta(Textos::de(c), r); });
             c->setObjectName(QStringLiteral("conduta-carga"));
             c->setFixedHeight(std::max(altura, 240));
             return c;

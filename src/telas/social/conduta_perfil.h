@@ -1,7 +1,7 @@
 #pragma once
 // The conduct strip (shield, four segments, band name), the own profile's conduct badge and the
 // conduct page.
-#include "plataforma/json.h"
+#include "src/estado/documentos_perfil.h"
 
 #include <QColor>
 #include <QWidget>
@@ -28,7 +28,7 @@ struct DeltaConduta {
     QString texto;
     QColor cor;
 };
-DeltaConduta deltaConduta(const Json& evento);
+DeltaConduta deltaConduta(const EventoConduta& evento);
 // The text key naming an event: "cd_denuncia" for every kind that begins with "denuncia".
 QString chaveEventoConduta(const QString& tipo);
 
@@ -69,4 +69,4 @@ private:
 // Opens the conduct page over `contexto`; completes when it closes.
 QCoro::Task<> abrirConduta(QWidget* contexto, Jogo& jogo);
 // The page's content for a GET "/conduta" reply.
-QWidget* paginaConduta(const Textos& tx, const Json& r);
+QWidget* paginaConduta(const Textos& tx, const PaginaConduta& r);

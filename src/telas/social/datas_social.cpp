@@ -7,34 +7,32 @@
 
 namespace {
 
-std::optional<QDateTime> instanteLocal(const Json& valor)
-{
-    const std::optional<QDateTime> d = lerDataHoraIso(valor);
-    return d ? std::optional(d->toLocalTime()) : std::nullopt;
-}
-
 QString dois(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 QString hora(const QDateTime& d) { return dois(d.time().hour()) + QLatin1Char(':') + dois(d.time().minute()); }
 
 } // namespace
 
-QString dataCurta(const Json& valor)
+QString dataCurta(const Json& valor) { return dataCurta(lerDataHoraIso(valor)); }
+
+QString dataCurta(const std::optional<QDateTime>& instante)
 {
-    const std::optional<QDateTime> d = instanteLocal(valor);
-    if (!d)
+    if (!instante)
         return {};
-    const QDate dia = d->date();
+    const QDateTime d = instante->toLocalTime();
+    const QDate dia = d.date();
     return dois(dia.day()) + QLatin1Char('/') + dois(dia.month()) + QLatin1Char('/') + QString::number(dia.year() % 100)
-        + QLatin1Char(' ') + hora(*d);
+        + QLatin1Char(' ') + hora(d);
 }
 
-QString dataCurtaCorreio(const QString& lingua, const Json& valor)
+QString dataCurtaCorreio(const QString& lingua, const Json& valor) { return dataCurtaCorreio(lingua, lerDataHoraIso(valor)); }
+
+QString dataCurtaCorreio(const QString& lingua, const std::optional<QDateTime>& instante)
 {
-    const std::optional<QDateTime> d = instanteLocal(valor);
-    if (!d)
+    if (!instante)
         return {};
-    const QDate dia = d->date();
+    const QDateTime d = instante->toLocalTime();
+    const QDate dia = d.date();
     QString data;
     if (lingua == QLatin1String("en"))
         data = dois(dia.month()) + QLatin1Char('/') + dois(dia.day());
@@ -42,5 +40,5 @@ QString dataCurtaCorreio(const QString& lingua, const Json& valor)
         data = QString::number(dia.month()) + QLatin1Char('/') + QString::number(dia.day());
     else
         data = dois(dia.day()) + QLatin1Char('/') + dois(dia.month());
-    return data + QLatin1Char(' ') + hora(*d);
+    return data + QLatin1Char(' ') + hora(d);
 }

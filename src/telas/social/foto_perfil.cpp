@@ -36,18 +36,6 @@ RotuloTarvix* nota(const QString& texto, double tamanho, const char* nome)
     return r;
 }
 
-// A refused photo's reason in the player's language, else Portuguese; none without one.
-std::optional<QString> motivoRecusa(const ApiErro& e, const QString& lingua)
-{
-    const Json& m = json::em(e.corpo, "motivo");
-    if (e.status != 422 || !m.is_object())
-        return std::nullopt;
-    const Json& na = json::em(m, lingua.toStdString());
-    if (na.is_string())
-        return qs(na.get<std::string>());
-    return json::qtexto(m, "pt");
-}
-
 } // namespace foto_perfil
 
 using namespace foto_perfil;
@@ -169,7 +157,7 @@ QCoro::Task<> FotoPerfil::trocar()
             if (eu->linhaProgresso_)
                 eu->linhaProgresso_->definirTexto(eu->textoProgresso());
         });
-        const Json r = co_await std::move(envio);
+        const bool restrita = co_await std::move(envio);
         // The photo is stored: a failing refresh must not turn that into an error.
         try {
             auto a = jogo_.atualizar();
@@ -183,10 +171,10 @@ QCoro::Task<> FotoPerfil::trocar()
             aoMudar_();
         if (!eu)
             co_return;
-        toast(this, tx.t(json::texto(r, "foto_estado") == "restrita" ? QStringLiteral("foto_restrita") : QStringLiteral("foto_salva")));
+        toast(this, tx.t(restrita ? QStringLiteral("foto_restrita") : QStringLiteral("foto_salva")));
     } catch (const ApiErro& e) {
         if (eu) {
-            if (const std::optional<QString> m = motivoRecusa(e, jogo_.lingua()))
+            if (const std::optional<QString> m = FotoPerfilServico::motivoRecusa(e, jogo_.lingua()))
                 toast(this, *m, true);
             else
                 mostrarErro(this, std::current_exception());

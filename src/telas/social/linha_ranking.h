@@ -1,7 +1,10 @@
 #pragma once
 // The ranking's rows: a player's standing on a board, and the player's own row under the list.
 #include "plataforma/json.h"
+#include "src/estado/documentos_ranking.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_social.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QWidget>
@@ -13,13 +16,13 @@ class Api;
 class Jogo;
 
 struct EstiloRanking {
-    QColor ouro = QColor::fromRgba(0xFFFFC65C);
-    QColor prata = QColor::fromRgba(0xFFD8E2EC);
-    QColor bronze = QColor::fromRgba(0xFFE0703A);
-    QColor outro = QColor::fromRgba(0xFF9DB3C6);
-    QColor bordaPropria = QColor::fromRgba(0xFF27E8D2);
-    QColor fundoProprio = QColor::fromRgba(0xFF123A46);
-    QColor fundo = QColor::fromRgba(0xFF0F2133);
+    QColor ouro = paleta().ouro;
+    QColor prata = coresSocial().prata;
+    QColor bronze = coresSocial().bronze;
+    QColor outro = paleta().apagado;
+    QColor bordaPropria = paleta().ciano;
+    QColor fundoProprio = coresSocial().fundoLinhaDestacada;
+    QColor fundo = paleta().superficie;
     double opacidadeFundo = 0.82;
     double alturaMinima = 44;
     double larguraBorda = 3;
@@ -28,21 +31,17 @@ struct EstiloRanking {
 };
 const EstiloRanking& estiloRanking();
 
-// The row's "id" as text, also when it came as a number.
-QString idRanking(const Json& linha);
-// The rank as a whole number, none when the row has none.
-std::optional<qint64> posicaoRanking(const Json& linha);
 // Gold, silver and bronze for the podium; grey for the rest and for none.
 QColor corPosicao(std::optional<qint64> pos);
 // What assistive technology reads for a row.
-QString rotuloLinhaRanking(const QString& lingua, const Json& linha);
-// The own row's map, built from "eu" and the player's profile; the league only on that board.
-Json linhaPropria(const Json& eu, const Json& perfil, const QString& tipo, const QString& lingua);
+QString rotuloLinhaRanking(const QString& lingua, const LinhaQuadro& linha);
+// The own row, built from "eu" and the player's profile; the league only on that board.
+LinhaQuadro linhaPropria(const PosicaoPropria& eu, const Json& perfil, const QString& tipo, const QString& lingua);
 
 class LinhaRanking : public AlvoToque {
     Q_OBJECT
 public:
-    LinhaRanking(const Json& linha, const QString& tipo, const QString& lingua, const Api* api, bool propria, std::function<void()> aoTocar = {},
+    LinhaRanking(const LinhaQuadro& linha, const QString& tipo, const QString& lingua, const Api* api, bool propria, std::function<void()> aoTocar = {},
         QWidget* pai = nullptr);
     QColor corBorda() const { return borda_; }
     QSize sizeHint() const override;
@@ -59,5 +58,5 @@ private:
 class MinhaPosicao : public QWidget {
     Q_OBJECT
 public:
-    MinhaPosicao(const Json& eu, Jogo& jogo, const QString& tipo, QWidget* pai = nullptr);
+    MinhaPosicao(const PosicaoPropria& eu, Jogo& jogo, const QString& tipo, QWidget* pai = nullptr);
 };

@@ -58,11 +58,11 @@ protected:
 // The hero's portrait with two opposite corners cut, a dark band over its bottom, and the lines.
 class TileHeroiPerfil : public QWidget {
 public:
-    TileHeroiPerfil(const Json& h, const Textos& tx)
+    TileHeroiPerfil(const HeroiJogadoPerfil& h, const Textos& tx)
     {
         setObjectName(QStringLiteral("mais-jogado"));
         const EstiloPerfil& e = estiloPerfil();
-        const QString id = json::qtexto(h, "heroi");
+        const QString& id = h.heroi;
         retrato_ = new RetratoHeroi(id, std::nullopt, Qt::AlignHCenter | Qt::AlignTop, tx.lingua, this);
         linhas_ = new BandaHeroiPerfil(this);
         auto* l = new QVBoxLayout(linhas_);
@@ -76,8 +76,8 @@ public:
         auto* p = new RotuloTarvix(MaisJogadosPerfil::linhaPartidas(tx, h), corpoEstilo(12, { .cor = paleta().apagado }), { .maxLinhas = 1 });
         p->setObjectName(QStringLiteral("mais-jogado-partidas"));
         l->addWidget(p);
-        const QString kda = tx.t(QStringLiteral("est_kda")) + QLatin1Char(' ') + comoEnviado(json::em(h, "kda")) + QStringLiteral(" · ")
-            + tx.t(QStringLiteral("maestria_nv_x"), { { QStringLiteral("n"), comoEnviado(json::em(h, "maestria")) } });
+        const QString kda = tx.t(QStringLiteral("est_kda")) + QLatin1Char(' ') + h.kda + QStringLiteral(" · ")
+            + tx.t(QStringLiteral("maestria_nv_x"), { { QStringLiteral("n"), h.maestria } });
         l->addWidget(new RotuloTarvix(kda, corpoEstilo(12, { .cor = e.ouro }), { .maxLinhas = 1 }));
     }
 
@@ -117,7 +117,7 @@ QWidget* tileEstatisticaPerfil(const EstatisticasPerfil::Bloco& b)
     return p;
 }
 
-QWidget* tileConquistaPerfil(const Textos& tx, const Json& c)
+QWidget* tileConquistaPerfil(const Textos& tx, const ConquistaPerfil& c)
 {
     const EstiloPerfil& e = estiloPerfil();
     const auto pr = ConquistasPerfil::progresso(tx, c);
@@ -130,7 +130,7 @@ QWidget* tileConquistaPerfil(const Textos& tx, const Json& c)
     l->addWidget(estrela);
     auto* col = new QVBoxLayout;
     col->setSpacing(3);
-    col->addWidget(new RotuloTarvix(json::qtexto(c, "titulo"), tituloEstilo(13), { .maxLinhas = 2 }));
+    col->addWidget(new RotuloTarvix(c.titulo, tituloEstilo(13), { .maxLinhas = 2 }));
     auto* barra = new BarraProgresso(pr.fracao, pr.feita ? e.ouro : e.vitoria, comAlfa(paleta().linha, 0.6), 5);
     barra->setObjectName(QStringLiteral("conquista-barra"));
     col->addWidget(barra);
@@ -147,30 +147,27 @@ QWidget* tileConquistaPerfil(const Textos& tx, const Json& c)
     return p;
 }
 
-// The maps of the list under `chave` in a grid of tiles, or the empty state when there is none.
-QWidget* gradeDeMapasPerfil(const Json& r, const char* chave, const GradePerfil& g, const QString& nome, EstadoVazio* vazio,
-    const std::function<QWidget*(const Json&)>& tile)
+// The entries in a grid of tiles, or the empty state when there is none.
+template <typename T>
+QWidget* gradeDeTilesPerfil(const std::vector<T>& itens, const GradePerfil& g, const QString& nome, EstadoVazio* vazio, const std::function<QWidget*(const T&)>& tile)
 {
-    std::vector<Json> mapas;
-    for (const Json& m : json::lista(r, chave))
-        if (m.is_object() && int(mapas.size()) < estiloPerfil().maxTiles)
-            mapas.push_back(m);
-    if (mapas.empty())
+    if (itens.empty())
         return vazio;
     delete vazio;
     auto [area, grade] = gradeRolavelPerfil(g, nome);
-    for (const Json& m : mapas)
-        grade->addWidget(tile(m));
+    const std::size_t n = std::min(itens.size(), std::size_t(estiloPerfil().maxTiles));
+    for (std::size_t i = 0; i < n; ++i)
+        grade->addWidget(tile(itens[i]));
     return area;
 }
 
-QWidget* conteudoMaisJogados(const Textos& tx, const Json& resumo)
+QWidget* conteudoMaisJogados(const Textos& tx, const ResumoPerfil& resumo)
 {
-    return gradeDeMapasPerfil(resumo, "mais_jogados", gradeHerois, QStringLiteral("mais-jogados-grade"),
-        new EstadoVazio(tx.t(QStringLiteral("estatisticas_vazio")), Gx::herois), [&tx](const Json& h) { return new TileHeroiPerfil(h, tx); });
+    return gradeDeTilesPerfil<HeroiJogadoPerfil>(resumo.maisJogados, gradeHerois, QStringLiteral("mais-jogados-grade"),
+        new EstadoVazio(tx.t(QStringLiteral("estatisticas_vazio")), Gx::herois), [&tx](const HeroiJogadoPerfil& h) { return new TileHeroiPerfil(h, tx); });
 }
 
-QWidget* conteudoEstatisticas(const Textos& tx, const Json& resumo)
+QWidget* conteudoEstatisticas(const Textos& tx, const ResumoPerfil& resumo)
 {
     auto [area, grade] = gradeRolavelPerfil(gradeEstatisticas, QStringLiteral("estatisticas-grade"));
     for (const auto& b : EstatisticasPerfil::blocos(tx, resumo))
@@ -178,10 +175,10 @@ QWidget* conteudoEstatisticas(const Textos& tx, const Json& resumo)
     return area;
 }
 
-QWidget* conteudoConquistas(const Textos& tx, const Json& r)
+QWidget* conteudoConquistas(const Textos& tx, const std::vector<ConquistaPerfil>& lista)
 {
-    return gradeDeMapasPerfil(r, "lista", gradeConquistas, QStringLiteral("conquistas-grade"), new EstadoVazio(tx.t(QStringLiteral("sem_conquistas")), Gx::estrela),
-        [&tx](const Json& c) { return tileConquistaPerfil(tx, c); });
+    return gradeDeTilesPerfil<ConquistaPerfil>(lista, gradeConquistas, QStringLiteral("conquistas-grade"), new EstadoVazio(tx.t(QStringLiteral("sem_conquistas")), Gx::estrela),
+        [&tx](const ConquistaPerfil& c) { return tileConquistaPerfil(tx, c); });
 }
 
 QVBoxLayout* colunaAbaPerfil(QWidget* w, const char* nome)
@@ -194,57 +191,52 @@ QVBoxLayout* colunaAbaPerfil(QWidget* w, const char* nome)
 
 } // namespace
 
-QString MaisJogadosPerfil::linhaPartidas(const Textos& tx, const Json& h)
+QString MaisJogadosPerfil::linhaPartidas(const Textos& tx, const HeroiJogadoPerfil& h)
 {
-    const Json& partidas = json::em(h, "partidas");
-    return tx.t(QStringLiteral("est_partidas")) + QLatin1Char(' ') + comoEnviado(partidas) + QStringLiteral(" · ")
-        + QString::number(taxaVitoria(partidas, json::em(h, "vitorias"))) + QLatin1Char('%');
+    return tx.t(QStringLiteral("est_partidas")) + QLatin1Char(' ') + h.partidas + QStringLiteral(" · ") + QString::number(h.taxa) + QLatin1Char('%');
 }
 
-MaisJogadosPerfil::MaisJogadosPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<Json> resumo, QWidget* pai)
+MaisJogadosPerfil::MaisJogadosPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<ResumoPerfil> resumo, QWidget* pai)
     : QWidget(pai)
 {
     const QString lingua = jogo.lingua();
-    colunaAbaPerfil(this, "perfil-mais-jogados")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const Json& r) {
+    colunaAbaPerfil(this, "perfil-mais-jogados")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const ResumoPerfil& r) {
         return conteudoMaisJogados(Textos(lingua), r);
     }));
 }
 
-std::vector<EstatisticasPerfil::Bloco> EstatisticasPerfil::blocos(const Textos& tx, const Json& resumo)
+std::vector<EstatisticasPerfil::Bloco> EstatisticasPerfil::blocos(const Textos& tx, const ResumoPerfil& r)
 {
-    const Json& est = json::em(resumo, "estatisticas");
-    auto enviado = [&est](const char* k) { return comoEnviado(json::em(est, k)); };
-    auto milhar = [&est, &tx](const char* k) { return tx.n(json::numeroOu(est, k, 0)); };
     auto b = [&tx](const char* k, QString v) { return Bloco { tx.t(QLatin1String(k)), std::move(v) }; };
     return {
-        b("est_partidas", enviado("partidas")),
-        b("est_vitorias", enviado("vitorias")),
-        b("est_taxa", enviado("taxa_vitoria") + QLatin1Char('%')),
-        b("est_mvps", enviado("mvps")),
-        b("est_kda", enviado("kda")),
-        b("est_abates", milhar("abates")),
-        b("est_mortes", milhar("mortes")),
-        b("est_assist", milhar("assistencias")),
-        b("est_dano_medio", milhar("dano_medio")),
-        b("est_ouro_medio", milhar("ouro_medio")),
-        b("est_tropas_medio", enviado("tropas_medio")),
-        b("est_partidas_ia", enviado("partidas_ia")),
-        b("est_honras", comoEnviado(json::em(json::em(resumo, "honras"), "total"))),
+        b("est_partidas", r.partidas),
+        b("est_vitorias", r.vitorias),
+        b("est_taxa", r.taxaVitoria + QLatin1Char('%')),
+        b("est_mvps", r.mvps),
+        b("est_kda", r.kda),
+        b("est_abates", tx.n(r.abates)),
+        b("est_mortes", tx.n(r.mortes)),
+        b("est_assist", tx.n(r.assistencias)),
+        b("est_dano_medio", tx.n(r.danoMedio)),
+        b("est_ouro_medio", tx.n(r.ouroMedio)),
+        b("est_tropas_medio", r.tropasMedio),
+        b("est_partidas_ia", r.partidasIa),
+        b("est_honras", r.honrasTotal),
     };
 }
 
-EstatisticasPerfil::EstatisticasPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<Json> resumo, QWidget* pai)
+EstatisticasPerfil::EstatisticasPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<ResumoPerfil> resumo, QWidget* pai)
     : QWidget(pai)
 {
     const QString lingua = jogo.lingua();
-    colunaAbaPerfil(this, "perfil-estatisticas")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const Json& r) {
+    colunaAbaPerfil(this, "perfil-estatisticas")->addWidget(visaoDoResumo(jogo, std::move(jogador), std::move(resumo), [lingua](const ResumoPerfil& r) {
         return conteudoEstatisticas(Textos(lingua), r);
     }));
 }
 
-ConquistasPerfil::Progresso ConquistasPerfil::progresso(const Textos& tx, const Json& c)
+ConquistasPerfil::Progresso ConquistasPerfil::progresso(const Textos& tx, const ConquistaPerfil& c)
 {
-    const double meta = json::numeroOu(c, "meta", 1), feito = json::numeroOu(c, "feito", 0);
+    const double meta = c.meta, feito = c.feito;
     Progresso p;
     p.feita = feito >= meta;
     // A goal of 0 or less is met by any progress: a full bar.
@@ -260,6 +252,7 @@ ConquistasPerfil::ConquistasPerfil(Jogo& jogo, QWidget* pai)
 {
     const QString lingua = jogo.lingua();
     auto* servico = new ServicoPerfil(jogo.api(), this);
-    colunaAbaPerfil(this, "perfil-conquistas")->addWidget(new CarregaApi<Json>([servico]() -> QCoro::Task<Json> { return servico->conquistas(); },
-        [lingua](CarregaApi<Json>*, const Json& r) { return conteudoConquistas(Textos(lingua), r); }));
+    using Lista = std::vector<ConquistaPerfil>;
+    colunaAbaPerfil(this, "perfil-conquistas")->addWidget(new CarregaApi<Lista>([servico]() -> QCoro::Task<Lista> { return servico->conquistas(); },
+        [lingua](CarregaApi<Lista>*, const Lista& r) { return conteudoConquistas(Textos(lingua), r); }));
 }

@@ -32,35 +32,6 @@ constexpr int alturaLinhaHistorico = 70;
 constexpr int slotsPorLinha = 6;
 constexpr int ladoSlot = 24;
 
-// The cursor as the API gave it, written as text.
-QString cursorDaPartida(const Json& partida)
-{
-    const Json& em = json::em(partida, "em");
-    if (em.is_string())
-        return qs(em.get<std::string>());
-    if (em.is_number_integer())
-        return QString::number(em.get<std::int64_t>());
-    return qs(em.dump());
-}
-
-// K, D or A as sent; a dash when the map has none.
-QString kdaParte(const Json& partida, const char* k)
-{
-    const Json& v = json::em(partida, k);
-    return v.is_number() || v.is_string() ? comoEnviado(v) : QStringLiteral("-");
-}
-
-QString kdaLinha(const Json& partida)
-{
-    return kdaParte(partida, "k") + QLatin1Char('/') + kdaParte(partida, "d") + QLatin1Char('/') + kdaParte(partida, "a");
-}
-
-QString heroiDaPartida(const Json& partida)
-{
-    const QString h = json::qtexto(partida, "heroi");
-    return h.isEmpty() ? QStringLiteral("aegis") : h;
-}
-
 // The hero art from the left, faded into the row's panel: five ninths clear, then four bands.
 class FadeHistorico : public QWidget {
 public:
@@ -139,7 +110,7 @@ QCoro::Task<> HistoricoPerfil::carregar(bool continuar)
     reconstruir();
     ConsultaHistorico c { .filtro = filtro_, .jogador = jogador_ };
     if (continuar && !partidas_.empty())
-        c.antes = cursorDaPartida(partidas_.back());
+        c.antes = partidas_.back().cursor;
     std::exception_ptr falha;
     PaginaHistorico pagina;
     try {
@@ -198,7 +169,7 @@ void HistoricoPerfil::reconstruir()
         auto* ll = new QVBoxLayout(lista);
         ll->setContentsMargins(0, 0, 0, 0);
         ll->setSpacing(5);
-        for (const Json& p : partidas_)
+        for (const PartidaHistorico& p : partidas_)
             ll->addWidget(new LinhaHistorico(p, jogo_));
         if (mais_) {
             auto* maisLink = new LinkTarvix({ .texto = tx.t(QStringLiteral("carregar_mais")), .aoTocar = [eu] {
@@ -216,31 +187,27 @@ void HistoricoPerfil::reconstruir()
     layout_->addWidget(corpo_);
 }
 
-std::vector<QString> LinhaHistorico::slotsItens(const Json& partida)
+std::vector<QString> LinhaHistorico::slotsItens(const PartidaHistorico& partida)
 {
     std::vector<QString> r(slotsPorLinha);
-    const Json& itens = json::em(partida, "itens");
-    if (!itens.is_array())
-        return r;
-    for (std::size_t i = 0; i < r.size() && i < itens.size(); ++i) {
-        const QString id = itens[i].is_string() ? qs(itens[i].get<std::string>()) : itens[i].is_number() ? qs(itens[i].dump()) : QString();
+    for (std::size_t i = 0; i < r.size() && i < partida.itens.size(); ++i) {
+        const QString& id = partida.itens[i];
         if (!id.isEmpty() && sim::itemPorId(ss(id)))
             r[i] = id;
     }
     return r;
 }
 
-QString LinhaHistorico::rotuloAcessivel(const Json& partida, const QString& lingua)
+QString LinhaHistorico::rotuloAcessivel(const PartidaHistorico& partida, const QString& lingua)
 {
     const Textos tx(lingua);
-    QString r = tx.t(json::verdade(partida, "vitoria") ? QStringLiteral("vitoria") : QStringLiteral("derrota"));
-    if (json::verdade(partida, "mvp"))
+    QString r = tx.t(partida.vitoria ? QStringLiteral("vitoria") : QStringLiteral("derrota"));
+    if (partida.mvp)
         r += QStringLiteral(", MVP");
-    return r + QStringLiteral(", ") + nomeHeroi(heroiDaPartida(partida), lingua) + QStringLiteral(", ") + kdaLinha(partida) + QStringLiteral(", ")
-        + dataCurta(json::em(partida, "em"));
+    return r + QStringLiteral(", ") + nomeHeroi(partida.heroi, lingua) + QStringLiteral(", ") + partida.kda() + QStringLiteral(", ") + dataCurta(partida.em);
 }
 
-LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
+LinhaHistorico::LinhaHistorico(const PartidaHistorico& partida, Jogo& jogo, QWidget* pai)
     : AlvoToque(pai)
 {
     setObjectName(QStringLiteral("historico-linha"));
@@ -248,8 +215,8 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     const QString lingua = jogo.lingua();
     const Textos tx(lingua);
     const EstiloPerfil& e = estiloPerfil();
-    const bool vitoria = json::verdade(partida, "vitoria");
-    const QString heroi = heroiDaPartida(partida);
+    const bool vitoria = partida.vitoria;
+    const QString& heroi = partida.heroi;
 
     // Left: the portrait under the fade, the result and the mode over it.
     esquerda_ = new QWidget;
@@ -267,14 +234,14 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     res->setObjectName(QStringLiteral("historico-resultado"));
     res->definirSombra(QColor(0, 0, 0, 160), 6, QPointF(0, 1));
     linhaRes->addWidget(res);
-    if (json::verdade(partida, "mvp")) {
+    if (partida.mvp) {
         auto* mvp = new RotuloTarvix(QStringLiteral("MVP"), tituloEstilo(13, { .cor = e.ouro }), { .encolher = true });
         mvp->setObjectName(QStringLiteral("historico-mvp"));
         linhaRes->addWidget(mvp);
     }
     linhaRes->addStretch();
     tl->addLayout(linhaRes);
-    const sim::ModoDef& modo = sim::modoPorId(json::texto(partida, "modo"));
+    const sim::ModoDef& modo = sim::modoPorId(ss(partida.modo));
     auto* nomeModo = new RotuloTarvix(qs(modo.nome.em(ss(lingua))), corpoEstilo(11, { .cor = paleta().texto, .peso = 600 }), { .maxLinhas = 1 });
     nomeModo->setObjectName(QStringLiteral("historico-modo"));
     nomeModo->definirSombra(QColor(0, 0, 0, 160), 6, QPointF(0, 1));
@@ -291,11 +258,11 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     ml->setSpacing(3);
     auto* topo = new QHBoxLayout;
     topo->setSpacing(6);
-    auto* kda = new RotuloTarvix(kdaLinha(partida), tituloEstilo(14), { .encolher = true });
+    auto* kda = new RotuloTarvix(partida.kda(), tituloEstilo(14), { .encolher = true });
     kda->setObjectName(QStringLiteral("historico-kda"));
     topo->addWidget(kda);
     topo->addWidget(new IconeMoeda(QStringLiteral("ouro"), 14));
-    const double ouro = json::numeroOu(partida, "ouro", 0);
+    const double ouro = partida.ouro;
     auto* ouroRot = new RotuloTarvix(tx.n(ouro), corpoEstilo(13, { .cor = e.ouro }), { .encolher = true });
     ouroRot->setObjectName(QStringLiteral("historico-ouro"));
     topo->addWidget(ouroRot);
@@ -321,14 +288,14 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     auto* dl = new QVBoxLayout(direita_);
     dl->setContentsMargins(0, 10, 0, 8);
     dl->setSpacing(2);
-    auto* data = new RotuloTarvix(dataCurta(json::em(partida, "em")), corpoEstilo(12), { .alinhamento = Qt::AlignRight | Qt::AlignVCenter, .encolher = true });
+    auto* data = new RotuloTarvix(dataCurta(partida.em), corpoEstilo(12), { .alinhamento = Qt::AlignRight | Qt::AlignVCenter, .encolher = true });
     data->setObjectName(QStringLiteral("historico-data"));
     dl->addWidget(data);
     auto* baixo = new QHBoxLayout;
     baixo->setSpacing(4);
     baixo->addStretch();
-    baixo->addWidget(new RotuloTarvix(tx.duracao(json::numeroOu(partida, "duracao_s", 0)), corpoEstilo(11, { .cor = paleta().apagado })));
-    const double honras = json::numeroOu(partida, "honras", 0);
+    baixo->addWidget(new RotuloTarvix(tx.duracao(partida.duracaoS), corpoEstilo(11, { .cor = paleta().apagado })));
+    const double honras = partida.honras;
     if (honras > 0) {
         auto* h = new QWidget;
         h->setObjectName(QStringLiteral("historico-honras"));
@@ -336,7 +303,7 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
         hl->setContentsMargins(0, 0, 0, 0);
         hl->setSpacing(0);
         hl->addWidget(new IconeTarvix(Gx::honra, 12, e.ouro));
-        hl->addWidget(new RotuloTarvix(QLatin1Char(' ') + comoEnviado(json::em(partida, "honras")), corpoEstilo(11, { .cor = e.ouro })));
+        hl->addWidget(new RotuloTarvix(QLatin1Char(' ') + partida.honrasTexto, corpoEstilo(11, { .cor = e.ouro })));
         baixo->addWidget(h);
     }
     dl->addLayout(baixo);
@@ -361,7 +328,7 @@ LinhaHistorico::LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai)
     definirSemantica(rotuloAcessivel(partida, lingua));
     QPointer<LinhaHistorico> eu(this);
     Jogo* j = &jogo;
-    const QString id = json::qtexto(partida, "id");
+    const QString id = partida.id;
     definirAoTocar([eu, j, id] {
         if (eu)
             estadoApoio::soltar(abrirDetalhePartida(eu, *j, id));

@@ -2,7 +2,7 @@
 // The profile's match history: a filter, the matches newest first, older pages on demand, and
 // one row per match that opens its detail. Only the reply of the last load started is kept, so
 // the list always belongs to the filter last chosen.
-#include "plataforma/json.h"
+#include "src/estado/documentos_perfil.h"
 #include "ui/kit/toque.h"
 
 #include <QWidget>
@@ -25,7 +25,7 @@ public:
 
     static const QStringList& filtros();
     const QString& filtro() const { return filtro_; }
-    const std::vector<Json>& partidas() const { return partidas_; }
+    const std::vector<PartidaHistorico>& partidas() const { return partidas_; }
     bool mais() const { return mais_; }
     bool carregando() const { return carregando_; }
     bool temErro() const { return bool(erro_); }
@@ -44,7 +44,7 @@ private:
     QVBoxLayout* layout_;
     QWidget* corpo_ = nullptr;
     QString filtro_ = QStringLiteral("todos");
-    std::vector<Json> partidas_;
+    std::vector<PartidaHistorico> partidas_;
     bool mais_ = false;
     bool carregando_ = true;
     std::exception_ptr erro_;
@@ -56,11 +56,11 @@ private:
 class LinhaHistorico : public AlvoToque {
     Q_OBJECT
 public:
-    LinhaHistorico(const Json& partida, Jogo& jogo, QWidget* pai = nullptr);
+    LinhaHistorico(const PartidaHistorico& partida, Jogo& jogo, QWidget* pai = nullptr);
     // "Victory, MVP, Kiro, 5/2/9, 05/03/26 14:07".
-    static QString rotuloAcessivel(const Json& partida, const QString& lingua);
+    static QString rotuloAcessivel(const PartidaHistorico& partida, const QString& lingua);
     // The six slots: an item id for each known item, empty for the rest.
-    static std::vector<QString> slotsItens(const Json& partida);
+    static std::vector<QString> slotsItens(const PartidaHistorico& partida);
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -2,6 +2,7 @@
 
 #include "src/estado/amigos.h"
 #include "src/estado/estado.h"
+#include "src/estado/perfil_jogador.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api_erro.h"
@@ -58,11 +59,10 @@ QCoro::Task<> convidarDoCartao(QPointer<QWidget> contexto, QWidget* painel, Jogo
     }
 }
 
-QWidget* cartao(QPointer<QWidget> contexto, Jogo& jogo, const QString& id, const Json& resposta, const std::function<QCoro::Task<>()>& denunciarFala)
+QWidget* cartao(QPointer<QWidget> contexto, Jogo& jogo, const QString& id, const CartaoJogador& c, const std::function<QCoro::Task<>()>& denunciarFala)
 {
     const Textos tx = Textos::de(contexto);
-    const Json j = json::mapa(resposta, "jogador");
-    const QString nome = json::qtexto(j, "nome");
+    const QString nome = c.jogador.nome;
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("perfil-publico"));
     auto* l = new QVBoxLayout(w);
@@ -71,17 +71,16 @@ QWidget* cartao(QPointer<QWidget> contexto, Jogo& jogo, const QString& id, const
     l->addWidget(new CabecalhoPainel(nome));
     auto* linha = new QHBoxLayout;
     linha->setSpacing(12);
-    DadosAvatar d { id, nome, json::qtexto(j, "avatar"), json::qtexto(j, "moldura"), AvatarTarvix::enderecoFoto(j), 72, true, &jogo.api() };
-    linha->addWidget(new AvatarTarvix(d));
+    linha->addWidget(new AvatarTarvix(dadosAvatar(c.jogador, 72, &jogo.api())));
     auto* col = new QVBoxLayout;
-    QString nivel = tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(json::truncado(j, "nivel", 0, 1'000'000).value_or(1));
-    if (json::campo(j, "pais") && !json::qtexto(j, "pais").isEmpty())
-        nivel += QStringLiteral(" · ") + json::qtexto(j, "pais");
+    QString nivel = tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(c.nivel);
+    if (!c.pais.isEmpty())
+        nivel += QStringLiteral(" · ") + c.pais;
     auto* rn = new RotuloTarvix(nivel, tituloEstilo(15, { .cor = paleta().ouro }));
     rn->setObjectName(QStringLiteral("perfil-publico-nivel"));
     col->addWidget(rn);
-    auto numero = [&](const char* k) { return QString::number(json::truncado(j, k, 0, 1'000'000'000).value_or(0)); };
-    auto* rs = new RotuloTarvix(tx.t(QStringLiteral("perfil_publico_stats"), { { QStringLiteral("p"), numero("partidas") }, { QStringLiteral("v"), numero("vitorias") }, { QStringLiteral("m"), numero("mvps") } }),
+    auto* rs = new RotuloTarvix(tx.t(QStringLiteral("perfil_publico_stats"),
+                                    { { QStringLiteral("p"), QString::number(c.partidas) }, { QStringLiteral("v"), QString::number(c.vitorias) }, { QStringLiteral("m"), QString::number(c.mvps) } }),
         corpoEstilo(13, { .cor = paleta().apagado }));
     rs->setObjectName(QStringLiteral("perfil-publico-stats"));
     col->addWidget(rs);
@@ -119,7 +118,7 @@ QWidget* cartao(QPointer<QWidget> contexto, Jogo& jogo, const QString& id, const
         Q_UNUSED(t);
     });
     if (!jogo.convidado() && !jogo.socialBloqueado()) {
-        if (json::texto(j, "amizade") == "amigos")
+        if (c.amigo)
             botao("perfil-publico-convidar", "convidar_time", VarianteBotao::ouro, [contexto, cartaoVivo, &jogo, id, nome] {
                 if (cartaoVivo) {
                     auto t = convidarDoCartao(contexto, cartaoVivo, jogo, id, nome);
@@ -154,8 +153,11 @@ QCoro::Task<bool> abrirPerfilPublico(QWidget* contexto, Jogo& jogo, QString id, 
     auto t = abrirPainel(
         contexto,
         [ctx, j, id, denunciarFala] {
-            return new CarregaApi<Json>([j, id]() -> QCoro::Task<Json> { return j->amigos().jogador(id); },
-                [ctx, j, id, denunciarFala](CarregaApi<Json>*, const Json& r) { return perfil_publico::cartao(ctx, *j, id, r, denunciarFala); });
+            auto* servico = new ServicoPerfil(j->api());
+            auto* carga = new CarregaApi<CartaoJogador>([servico, id]() -> QCoro::Task<CartaoJogador> { return servico->cartao(id); },
+                [ctx, j, id, denunciarFala](CarregaApi<CartaoJogador>*, const CartaoJogador& r) { return perfil_publico::cartao(ctx, *j, id, r, denunciarFala); });
+            servico->setParent(carga);
+            return carga;
         },
         OpcoesPainel { .fechavel = true, .largura = 520 });
     const QVariant r = co_await std::move(t);

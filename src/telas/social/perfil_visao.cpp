@@ -28,31 +28,13 @@ const EstiloPerfil& estiloPerfil()
     return e;
 }
 
-QString comoEnviado(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number())
-        return qs(v.dump());
-    return QStringLiteral("0");
-}
-
-int taxaVitoria(const Json& partidas, const Json& vitorias)
-{
-    const double p = partidas.is_number() ? partidas.get<double>() : 0;
-    const double v = vitorias.is_number() ? vitorias.get<double>() : 0;
-    if (p == 0 || !std::isfinite(p) || !std::isfinite(v))
-        return 0;
-    return int(json::truncar(std::round(v * 100 / p), -1'000'000'000, 1'000'000'000).value_or(0));
-}
-
-QWidget* visaoDoResumo(Jogo& jogo, std::optional<QString> jogador, std::optional<Json> resumo, std::function<QWidget*(const Json&)> construir)
+QWidget* visaoDoResumo(Jogo& jogo, std::optional<QString> jogador, std::optional<ResumoPerfil> resumo, std::function<QWidget*(const ResumoPerfil&)> construir)
 {
     if (resumo)
         return construir(*resumo);
     auto* servico = new ServicoPerfil(jogo.api());
-    auto* carga = new CarregaApi<Json>([servico, jogador]() -> QCoro::Task<Json> { return servico->resumo(jogador); },
-        [construir](CarregaApi<Json>*, const Json& r) { return construir(r); });
+    auto* carga = new CarregaApi<ResumoPerfil>([servico, jogador]() -> QCoro::Task<ResumoPerfil> { return servico->resumo(jogador); },
+        [construir](CarregaApi<ResumoPerfil>*, const ResumoPerfil& r) { return construir(r); });
     servico->setParent(carga);
     return carga;
 }
@@ -76,11 +58,11 @@ QWidget* numeroPerfil(const QString& rotulo, const QString& valor, int largura)
 namespace {
 
 // One league card: the emblem and the title over the league's label and stars, or "no ranked".
-QWidget* cartaoLigaPerfil(const Textos& tx, const QString& titulo, const Json& liga)
+QWidget* cartaoLigaPerfil(const Textos& tx, const QString& titulo, const Json& liga, const QString& ligaId)
 {
     const EstiloPerfil& e = estiloPerfil();
     const bool tem = liga.is_object();
-    const QString id = tem && !json::qtexto(liga, "id").isEmpty() ? json::qtexto(liga, "id") : QStringLiteral("brasa");
+    const QString id = tem && !ligaId.isEmpty() ? ligaId : QStringLiteral("brasa");
     auto* dentro = new QWidget;
     auto* l = new QHBoxLayout(dentro);
     l->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +133,7 @@ QVBoxLayout* colunaTituladaPerfil(QWidget* w, const QString& titulo)
 
 QWidget* emPainelPerfil(QWidget* w) { return new PainelTarvix(w, QMarginsF(12, 10, 12, 10)); }
 
-QWidget* recentesPerfil(const Textos& tx, const Json& est)
+QWidget* recentesPerfil(const Textos& tx, const ResumoPerfil& resumo)
 {
     const EstiloPerfil& e = estiloPerfil();
     auto* w = new QWidget;
@@ -164,36 +146,32 @@ QWidget* recentesPerfil(const Textos& tx, const Json& est)
     auto* fluxo = new LayoutFluxo(e.espacoRecente, e.espacoRecente, Qt::AlignLeft, quadros);
     const QString v = tx.t(QStringLiteral("vitoria")).left(1), d = tx.t(QStringLiteral("derrota")).left(1);
     int n = 0;
-    for (const Json& r : json::lista(est, "recentes")) {
+    for (const bool ganhou : resumo.recentes) {
         if (n++ == e.maxRecentes)
             break;
-        const bool ganhou = r.is_boolean() && r.get<bool>();
         fluxo->addWidget(new QuadradoRecentePerfil(ganhou, ganhou ? v : d));
     }
     esq->addWidget(quadros);
     esq->addStretch();
     l->addLayout(esq, 1);
-    const auto valor = [&est](const char* k) { return comoEnviado(json::em(est, k)); };
-    l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_taxa")), valor("taxa_vitoria") + QLatin1Char('%'), e.larguraNumero));
-    l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_kda")), valor("kda"), e.larguraNumero));
-    l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_mvps")), valor("mvps"), e.larguraNumero));
+    l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_taxa")), resumo.taxaVitoria + QLatin1Char('%'), e.larguraNumero));
+    l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_kda")), resumo.kda, e.larguraNumero));
+    l->addWidget(numeroPerfil(tx.t(QStringLiteral("est_mvps")), resumo.mvps, e.larguraNumero));
     auto* p = emPainelPerfil(w);
     p->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return p;
 }
 
-QWidget* maisJogadosVisao(const Textos& tx, const Json& resumo)
+QWidget* maisJogadosVisao(const Textos& tx, const ResumoPerfil& resumo)
 {
     const EstiloPerfil& e = estiloPerfil();
     auto* w = new QWidget;
     auto* l = colunaTituladaPerfil(w, tx.t(QStringLiteral("perfil_mais_jogados")));
     int n = 0;
-    for (const Json& h : json::lista(resumo, "mais_jogados")) {
-        if (!h.is_object())
-            continue;
+    for (const HeroiJogadoPerfil& h : resumo.maisJogados) {
         if (n++ == 3)
             break;
-        const QString id = json::qtexto(h, "heroi");
+        const QString& id = h.heroi;
         auto* linha = new QWidget;
         linha->setObjectName(QStringLiteral("visao-heroi"));
         auto* ll = new QHBoxLayout(linha);
@@ -202,8 +180,7 @@ QWidget* maisJogadosVisao(const Textos& tx, const Json& resumo)
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
         col->addWidget(new RotuloTarvix(nomeHeroi(id, tx.lingua), tituloEstilo(13), { .maxLinhas = 1 }));
-        const QString numeros = comoEnviado(json::em(h, "partidas")) + QStringLiteral(" · ")
-            + QString::number(taxaVitoria(json::em(h, "partidas"), json::em(h, "vitorias"))) + QStringLiteral("% · ") + comoEnviado(json::em(h, "kda"));
+        const QString numeros = h.partidas + QStringLiteral(" · ") + QString::number(h.taxa) + QStringLiteral("% · ") + h.kda;
         auto* rot = new RotuloTarvix(numeros, corpoEstilo(12, { .cor = paleta().apagado }), { .maxLinhas = 1 });
         rot->setObjectName(QStringLiteral("visao-heroi-numeros"));
         col->addWidget(rot);
@@ -216,7 +193,7 @@ QWidget* maisJogadosVisao(const Textos& tx, const Json& resumo)
     return emPainelPerfil(w);
 }
 
-QWidget* honrasVisao(const Textos& tx, const Json& resumo)
+QWidget* honrasVisao(const Textos& tx, const ResumoPerfil& resumo)
 {
     const EstiloPerfil& e = estiloPerfil();
     struct Tipo {
@@ -225,14 +202,13 @@ QWidget* honrasVisao(const Textos& tx, const Json& resumo)
         QColor cor;
     };
     const Tipo tipos[] = { { "craque", Gx::estrela, e.ouro }, { "parceiro", Gx::escudo, e.vitoria }, { "gentil", Gx::coracao, e.derrota } };
-    const Json& porTipo = json::em(json::em(resumo, "honras"), "por_tipo");
     auto* w = new QWidget;
     auto* l = colunaTituladaPerfil(w, tx.t(QStringLiteral("honras_titulo")));
     for (const Tipo& t : tipos) {
         auto* ll = new QHBoxLayout;
         ll->addWidget(new IconeTarvix(t.icone, e.iconeHonra, t.cor));
         ll->addWidget(new RotuloTarvix(tx.t(QStringLiteral("honra_") + QLatin1String(t.id)), corpoEstilo(13)), 1);
-        auto* n = new RotuloTarvix(comoEnviado(json::em(porTipo, t.id)), tituloEstilo(14, { .cor = t.cor }));
+        auto* n = new RotuloTarvix(resumo.honra(QLatin1String(t.id)), tituloEstilo(14, { .cor = t.cor }));
         n->setObjectName(QStringLiteral("honra-") + QLatin1String(t.id));
         ll->addWidget(n);
         l->addLayout(ll);
@@ -243,7 +219,7 @@ QWidget* honrasVisao(const Textos& tx, const Json& resumo)
 
 } // namespace
 
-QWidget* VisaoGeralPerfil::conteudo(Jogo& jogo, const std::optional<QString>& jogador, const Json& resumo)
+QWidget* VisaoGeralPerfil::conteudo(Jogo& jogo, const std::optional<QString>& jogador, const ResumoPerfil& resumo)
 {
     const Textos tx(jogo.lingua());
     const EstiloPerfil& e = estiloPerfil();
@@ -253,11 +229,11 @@ QWidget* VisaoGeralPerfil::conteudo(Jogo& jogo, const std::optional<QString>& jo
     l->setSpacing(e.espaco);
     auto* ligas = new QHBoxLayout;
     ligas->setSpacing(e.espaco);
-    ligas->addWidget(cartaoLigaPerfil(tx, tx.t(QStringLiteral("liga_atual")), json::em(resumo, "liga")), 1);
-    ligas->addWidget(cartaoLigaPerfil(tx, tx.t(QStringLiteral("maior_liga")), json::em(resumo, "maior_liga")), 1);
+    ligas->addWidget(cartaoLigaPerfil(tx, tx.t(QStringLiteral("liga_atual")), resumo.liga, resumo.ligaId), 1);
+    ligas->addWidget(cartaoLigaPerfil(tx, tx.t(QStringLiteral("maior_liga")), resumo.maiorLiga, resumo.maiorLigaId), 1);
     l->addLayout(ligas);
     l->addWidget(new PainelRotasPerfil(jogo, jogador));
-    l->addWidget(recentesPerfil(tx, json::em(resumo, "estatisticas")));
+    l->addWidget(recentesPerfil(tx, resumo));
     auto* baixo = new QHBoxLayout;
     baixo->setSpacing(e.espaco);
     baixo->addWidget(maisJogadosVisao(tx, resumo), 3, Qt::AlignTop);
@@ -267,12 +243,12 @@ QWidget* VisaoGeralPerfil::conteudo(Jogo& jogo, const std::optional<QString>& jo
     return new AreaRolavel(col);
 }
 
-VisaoGeralPerfil::VisaoGeralPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<Json> resumo, QWidget* pai)
+VisaoGeralPerfil::VisaoGeralPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<ResumoPerfil> resumo, QWidget* pai)
     : QWidget(pai)
 {
     setObjectName(QStringLiteral("perfil-visao"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     Jogo* j = &jogo;
-    l->addWidget(visaoDoResumo(jogo, jogador, std::move(resumo), [j, jogador](const Json& r) { return conteudo(*j, jogador, r); }));
+    l->addWidget(visaoDoResumo(jogo, jogador, std::move(resumo), [j, jogador](const ResumoPerfil& r) { return conteudo(*j, jogador, r); }));
 }

@@ -3,6 +3,9 @@
 // honours) and what the summary-driven tabs share: the sizes and colours of the profile, the
 // numbers shown as the server wrote them, the win rate of a hero, and the summary loader.
 #include "plataforma/json.h"
+#include "src/estado/documentos_perfil.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QString>
@@ -15,10 +18,10 @@ class Jogo;
 class Textos;
 
 struct EstiloPerfil {
-    QColor vitoria = QColor::fromRgba(0xFF27E8D2);
-    QColor derrota = QColor::fromRgba(0xFFFF4FA3);
-    QColor ouro = QColor::fromRgba(0xFFFFC65C);
-    QColor faixaEscura = QColor::fromRgba(0xD9060D16); // #060D16 at 85 %
+    QColor vitoria = paleta().ciano;
+    QColor derrota = paleta().rosa;
+    QColor ouro = paleta().ouro;
+    QColor faixaEscura = comAlfa255(paleta().fundo, 0xD9); // 85 %
     int espaco = 8;
     int quadradoRecente = 20, espacoRecente = 4;
     int larguraNumero = 78;
@@ -30,15 +33,10 @@ struct EstiloPerfil {
 };
 const EstiloPerfil& estiloPerfil();
 
-// A number as the server sent it: 7 stays "7" and 7.0 stays "7.0"; a text as written; anything
-// else "0".
-QString comoEnviado(const Json& v);
-// Wins per hundred matches, halves away from zero; 0 without matches.
-int taxaVitoria(const Json& partidas, const Json& vitorias);
 
 // The summary's view: built at once from `resumo`, or a loader of the own summary (no id) or
 // of `jogador`'s, with the kit's loading and error states.
-QWidget* visaoDoResumo(Jogo& jogo, std::optional<QString> jogador, std::optional<Json> resumo, std::function<QWidget*(const Json&)> construir);
+QWidget* visaoDoResumo(Jogo& jogo, std::optional<QString> jogador, std::optional<ResumoPerfil> resumo, std::function<QWidget*(const ResumoPerfil&)> construir);
 
 // A tile: the value large and white over a small grey label, centred, at most two lines.
 QWidget* numeroPerfil(const QString& rotulo, const QString& valor, int largura = 0);
@@ -46,8 +44,8 @@ QWidget* numeroPerfil(const QString& rotulo, const QString& valor, int largura =
 class VisaoGeralPerfil : public QWidget {
     Q_OBJECT
 public:
-    VisaoGeralPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<Json> resumo, QWidget* pai = nullptr);
+    VisaoGeralPerfil(Jogo& jogo, std::optional<QString> jogador, std::optional<ResumoPerfil> resumo, QWidget* pai = nullptr);
 
     // The overview of a loaded summary.
-    static QWidget* conteudo(Jogo& jogo, const std::optional<QString>& jogador, const Json& resumo);
+    static QWidget* conteudo(Jogo& jogo, const std::optional<QString>& jogador, const ResumoPerfil& resumo);
 };

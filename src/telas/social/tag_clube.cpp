@@ -61,20 +61,19 @@ QString TagClube::texto() const { return rotulo_->texto(); }
 QCoro::Task<> TagClube::buscar(int pedido)
 {
     QPointer<TagClube> eu(this);
-    Json r;
+    std::optional<ClubeVisto> clube;
     try {
         auto t = Clubes::perfilDe(jogo_.api(), id_);
-        r = co_await std::move(t);
+        clube = co_await std::move(t);
     } catch (...) {
         // No club line: nothing to say about a failed lookup.
         co_return;
     }
     if (!eu || pedido != pedido_)
         co_return;
-    const Json& clube = json::em(r, "clube");
-    if (!clube.is_object())
+    if (!clube)
         co_return;
-    rotulo_->definirTexto(QStringLiteral("[") + json::qtexto(clube, "tag") + QStringLiteral("] ") + json::qtexto(clube, "nome"));
+    rotulo_->definirTexto(clube->rotulo());
     mostrarSeColocada();
 }
 

@@ -36,10 +36,6 @@ namespace tela_clubes {
 
 QString papelTexto(const Textos& tx, const QString& papel) { return tx.t(QStringLiteral("clube_papel_") + papel); }
 
-QString rotuloClube(const Json& c) { return QStringLiteral("[") + json::qtexto(c, "tag") + QStringLiteral("] ") + json::qtexto(c, "nome"); }
-
-QString numeroDe(const Json& c, const char* k) { return QString::number(json::truncado(c, k, 0, 1'000'000'000).value_or(0)); }
-
 BotaoTarvix* botaoClube(const char* nome, const QString& rotulo, std::function<void()> f, VarianteBotao v = VarianteBotao::primario)
 {
     auto* b = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = std::move(f), .variante = v });
@@ -62,16 +58,6 @@ ControlesMembro controlesMembro(const QString& meuPapel, const QString& papelMem
     c.papeis = lider;
     c.expulsar = gestor && papelMembro != QLatin1String("lider") && (lider || papelMembro == QLatin1String("membro"));
     return c;
-}
-
-bool respondeEntrada(const Json& entrada, const QString& meuId, const QString& meuPapel)
-{
-    const std::string tipo = json::texto(entrada, "tipo");
-    if (tipo == "convite")
-        return json::qtexto(entrada, "jogador") == meuId;
-    if (tipo == "pedido")
-        return meuPapel == QLatin1String("lider") || meuPapel == QLatin1String("oficial");
-    return false;
 }
 
 TelaClubes::TelaClubes(Jogo& jogo, QWidget* pai)
@@ -107,7 +93,7 @@ TelaClubes::~TelaClubes()
     disconnect(observadorApp_);
 }
 
-QString TelaClubes::meuPapel() const { return resumo_ ? qs(json::texto(json::em(*resumo_, "clube"), "papel")) : QString(); }
+QString TelaClubes::meuPapel() const { return resumo_ ? resumo_->meuPapel() : QString(); }
 bool TelaClubes::gestor() const { return meuPapel() == QLatin1String("lider") || meuPapel() == QLatin1String("oficial"); }
 
 void TelaClubes::tique()
@@ -126,12 +112,11 @@ QCoro::Task<> TelaClubes::verDireitos()
     QPointer<TelaClubes> eu(this);
     try {
         auto t = clubes_->direitosAdmin();
-        Json r = co_await std::move(t);
+        const DireitosClubes d = co_await std::move(t);
         if (!eu)
             co_return;
-        const Json& pode = json::em(r, "pode");
-        podeVerClubes_ = json::verdade(pode, "clubes");
-        podeEditarClubes_ = json::verdade(pode, "clubes_editar");
+        podeVerClubes_ = d.ver;
+        podeEditarClubes_ = d.editar;
         reconstruir();
     } catch (...) {
         // The staff tab stays hidden.
@@ -158,23 +143,22 @@ QCoro::Task<> TelaClubes::carregar()
     recarregando_ = true;
     try {
         auto a = clubes_->resumo(busca_);
-        Json resumo = co_await std::move(a);
+        DocumentoClubes resumo = co_await std::move(a);
         if (!eu)
             co_return;
         auto b = clubes_->ranking();
-        Json ranking = co_await std::move(b);
+        std::vector<LinhaRankingClube> ranking = co_await std::move(b);
         if (!eu)
             co_return;
-        Json admin = Json::array();
+        std::vector<ClubeVisto> admin;
         if (podeVerClubes_) {
             auto c = clubes_->listaAdmin();
-            Json r = co_await std::move(c);
+            admin = co_await std::move(c);
             if (!eu)
                 co_return;
-            admin = json::lista(r, "lista");
         }
         resumo_ = std::move(resumo);
-        ranking_ = json::lista(ranking, "lista");
+        ranking_ = std::move(ranking);
         clubesAdmin_ = std::move(admin);
         falha_ = nullptr;
     } catch (...) {
@@ -302,15 +286,15 @@ QWidget* TelaClubes::conteudo()
     return w;
 }
 
-QWidget* TelaClubes::selo(const Json& clube)
+QWidget* TelaClubes::selo(const ClubeVisto& clube)
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("clube-selo"));
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    l->addWidget(new EmblemaClube(json::qtexto(clube, "emblema"), 30));
-    l->addWidget(new RotuloTarvix(rotuloClube(clube), tituloEstilo(17)), 1);
+    l->addWidget(new EmblemaClube(clube.emblema, 30));
+    l->addWidget(new RotuloTarvix(clube.rotulo(), tituloEstilo(17)), 1);
     return w;
 }
 
@@ -319,21 +303,20 @@ QWidget* TelaClubes::meu()
     const Textos tx(jogo_.lingua());
     QPointer<TelaClubes> eu(this);
     Clubes* c = clubes_;
-    const Json& clube = json::em(*resumo_, "clube");
+    const std::optional<MeuClube>& clube = resumo_->clube;
     // Rows are made as the list scrolls; the few at the top are made at once.
     std::vector<std::function<QWidget*()>> itens;
     const auto pronto = [&itens](QWidget* w) { itens.push_back([w] { return w; }); };
     auto livre = [this](std::function<void()> f) { return enviando_ ? std::function<void()>() : std::move(f); };
-    if (!clube.is_object()) {
+    if (!clube) {
         auto* sem = new RotuloTarvix(tx.t(QStringLiteral("clube_sem")), corpoEstilo(14));
         sem->setObjectName(QStringLiteral("clube-sem"));
         pronto(sem);
         pronto(botaoClube("clube-criar", tx.t(QStringLiteral("clube_criar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirForm(); } })));
     } else {
-        pronto(selo(clube));
-        pronto(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado })));
-        const bool mostrar = !(json::campo(*resumo_, "mostrar_tag") && json::em(*resumo_, "mostrar_tag").is_boolean() && !json::em(*resumo_, "mostrar_tag").get<bool>());
-        auto* alternador = new AlternadorTarvix(mostrar, enviando_ ? std::function<void(bool)>() : [eu, c](bool v) {
+        pronto(selo(*clube));
+        pronto(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), QString::number(clube->tamanho) } }), corpoEstilo(13, { .cor = paleta().apagado })));
+        auto* alternador = new AlternadorTarvix(resumo_->mostrarTag, enviando_ ? std::function<void(bool)>() : [eu, c](bool v) {
             if (eu) {
                 [[maybe_unused]] auto t = eu->acao([c, v] { return c->mostrarTag(v); });
             }
@@ -351,19 +334,16 @@ QWidget* TelaClubes::meu()
         }), VarianteBotao::secundario));
         pronto(botoes);
         Api* api = &jogo_.api();
-        for (const Json& m : json::lista(clube, "membros")) {
-            if (!m.is_object())
-                continue;
+        for (const MembroClube& m : clube->membros) {
             itens.push_back([eu, tx, api, m] {
-                const QString id = json::qtexto(m, "id"), nome = json::qtexto(m, "nome");
-                DadosAvatar d { id, nome, json::qtexto(m, "avatar"), json::qtexto(m, "moldura"), {}, 40, true, api };
-                auto* linha = new LinhaTarvix({ .titulo = nome + QStringLiteral(" · ") + papelTexto(tx, json::qtexto(m, "papel")),
-                    .subtitulo = tx.t(QStringLiteral("presenca_") + presencaDe(m)), .icone = new AvatarTarvix(d), .aoTocar = [eu, m] {
+                DadosAvatar d { m.id, m.nome, m.avatar, m.moldura, {}, 40, true, api };
+                auto* linha = new LinhaTarvix({ .titulo = m.nome + QStringLiteral(" · ") + papelTexto(tx, m.papel),
+                    .subtitulo = tx.t(QStringLiteral("presenca_") + m.presenca), .icone = new AvatarTarvix(d), .aoTocar = [eu, m] {
                         if (eu) {
                             [[maybe_unused]] auto t = eu->abrirMembro(m);
                         }
                     } });
-                linha->setObjectName(QStringLiteral("clube-membro-") + id);
+                linha->setObjectName(QStringLiteral("clube-membro-") + m.id);
                 return linha;
             });
         }
@@ -374,15 +354,13 @@ QWidget* TelaClubes::meu()
         return titulo;
     });
     const QString meuId = json::qtexto(jogo_.perfil(), "id");
-    for (const Json& e : json::lista(*resumo_, "entradas")) {
-        if (!e.is_object())
-            continue;
-        itens.push_back([eu, c, tx, livre, responde = respondeEntrada(e, meuId, meuPapel()), e]() -> QWidget* {
+    for (const EntradaClube& e : resumo_->entradas) {
+        itens.push_back([eu, c, tx, livre, responde = e.respondidaPor(meuId, meuPapel()), e]() -> QWidget* {
             QWidget* final = nullptr;
             if (responde) {
                 final = new QWidget;
                 auto* fr = new LayoutFluxo(6, 4, Qt::AlignRight, final);
-                const QString clubeId = json::qtexto(e, "id"), jogador = json::qtexto(e, "jogador");
+                const QString clubeId = e.id, jogador = e.jogador;
                 for (bool aceitar : { true, false })
                     fr->addWidget(botaoClube(aceitar ? "clube-entrada-aceitar" : "clube-entrada-recusar", tx.t(aceitar ? QStringLiteral("aceitar") : QStringLiteral("recusar")),
                         livre([eu, c, clubeId, jogador, aceitar] {
@@ -392,9 +370,8 @@ QWidget* TelaClubes::meu()
                         }),
                         aceitar ? VarianteBotao::primario : VarianteBotao::secundario));
             }
-            auto* linha = new LinhaTarvix({ .titulo = rotuloClube(e) + QStringLiteral(" · ") + json::qtexto(e, "jogador_nome"),
-                .subtitulo = tx.t(QStringLiteral("clube_") + json::qtexto(e, "tipo")), .final = final });
-            linha->setObjectName(QStringLiteral("clube-entrada-") + json::qtexto(e, "id"));
+            auto* linha = new LinhaTarvix({ .titulo = e.rotulo() + QStringLiteral(" · ") + e.jogadorNome, .subtitulo = tx.t(QStringLiteral("clube_") + e.tipo), .final = final });
+            linha->setObjectName(QStringLiteral("clube-entrada-") + e.id);
             return linha;
         });
     }
@@ -424,18 +401,16 @@ QWidget* TelaClubes::buscarAba()
     ll->addSpacing(8);
     ll->addWidget(botaoClube("clube-buscar", tx.t(QStringLiteral("clube_buscar")), recarregar));
     std::vector<std::function<QWidget*()>> itens;
-    const bool semClube = !json::em(*resumo_, "clube").is_object();
+    const bool semClube = !resumo_->clube;
     const bool enviando = enviando_;
-    for (const Json& clube : json::lista(*resumo_, "lista")) {
-        if (!clube.is_object())
-            continue;
+    for (const ClubeVisto& clube : resumo_->lista) {
         itens.push_back([this, eu, c, tx, semClube, enviando, clube] {
             auto* dentro = new QWidget;
             auto* ld = new QVBoxLayout(dentro);
             ld->addWidget(selo(clube));
-            ld->addWidget(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), corpoEstilo(13, { .cor = paleta().apagado })));
+            ld->addWidget(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), QString::number(clube.tamanho) } }), corpoEstilo(13, { .cor = paleta().apagado })));
             if (semClube) {
-                const QString id = json::qtexto(clube, "id");
+                const QString id = clube.id;
                 ld->addWidget(botaoClube("clube-pedir", tx.t(QStringLiteral("clube_pedir")), enviando ? std::function<void()>() : [eu, c, id] {
                     if (eu) {
                         [[maybe_unused]] auto t = eu->acao([c, id] { return c->pedir(id); });
@@ -443,7 +418,7 @@ QWidget* TelaClubes::buscarAba()
                 }), 0, Qt::AlignLeft);
             }
             auto* painel = new PainelTarvix(dentro, { 8, 8, 8, 8 });
-            painel->setObjectName(QStringLiteral("clube-achado-") + json::qtexto(clube, "id"));
+            painel->setObjectName(QStringLiteral("clube-achado-") + clube.id);
             return painel;
         });
     }
@@ -462,12 +437,10 @@ QWidget* TelaClubes::rankingAba()
     const Textos tx(jogo_.lingua());
     std::vector<std::function<QWidget*()>> itens { [tx] { return new RotuloTarvix(tx.t(QStringLiteral("clube_semana")), corpoEstilo(13, { .cor = paleta().apagado })); } };
     int pos = 0;
-    for (const Json& r : ranking_) {
-        if (!r.is_object())
-            continue;
+    for (const LinhaRankingClube& r : ranking_) {
         itens.push_back([tx, r, n = ++pos] {
-            auto* linha = new LinhaTarvix({ .titulo = QString::number(n) + QStringLiteral(". ") + rotuloClube(r),
-                .subtitulo = tx.t(QStringLiteral("clube_vitorias"), { { QStringLiteral("n"), numeroDe(r, "vitorias") } }) });
+            auto* linha = new LinhaTarvix({ .titulo = QString::number(n) + QStringLiteral(". ") + r.rotulo(),
+                .subtitulo = tx.t(QStringLiteral("clube_vitorias"), { { QStringLiteral("n"), QString::number(r.vitorias) } }) });
             linha->setObjectName(QStringLiteral("clube-ranking-%1").arg(n));
             return linha;
         });
@@ -482,9 +455,7 @@ QWidget* TelaClubes::adminAba()
     const Textos tx(jogo_.lingua());
     QPointer<TelaClubes> eu(this);
     std::vector<std::function<QWidget*()>> itens;
-    for (const Json& clube : clubesAdmin_) {
-        if (!clube.is_object())
-            continue;
+    for (const ClubeVisto& clube : clubesAdmin_) {
         itens.push_back([eu, tx, clube, editar = podeEditarClubes_] {
             std::function<void()> f;
             if (editar)
@@ -493,8 +464,8 @@ QWidget* TelaClubes::adminAba()
                         [[maybe_unused]] auto t = eu->abrirForm(clube);
                     }
                 };
-            auto* linha = new LinhaTarvix({ .titulo = rotuloClube(clube), .subtitulo = tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), numeroDe(clube, "tamanho") } }), .aoTocar = f });
-            linha->setObjectName(QStringLiteral("clube-admin-") + json::qtexto(clube, "id"));
+            auto* linha = new LinhaTarvix({ .titulo = clube.rotulo(), .subtitulo = tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), QString::number(clube.tamanho) } }), .aoTocar = f });
+            linha->setObjectName(QStringLiteral("clube-admin-") + clube.id);
             return linha;
         });
     }
@@ -503,12 +474,12 @@ QWidget* TelaClubes::adminAba()
     return lista;
 }
 
-QCoro::Task<> TelaClubes::abrirMembro(Json membro)
+QCoro::Task<> TelaClubes::abrirMembro(MembroClube membro)
 {
     QPointer<TelaClubes> eu(this);
     const Textos tx(jogo_.lingua());
-    const QString id = json::qtexto(membro, "id"), nome = json::qtexto(membro, "nome"), papel = json::qtexto(membro, "papel");
-    const ControlesMembro ctl = controlesMembro(meuPapel(), papel, id == json::qtexto(jogo_.perfil(), "id"));
+    const QString id = membro.id, nome = membro.nome;
+    const ControlesMembro ctl = controlesMembro(meuPapel(), membro.papel, id == json::qtexto(jogo_.perfil(), "id"));
     Jogo* j = &jogo_;
     Clubes* c = clubes_;
     auto t = abrirPainel(this, [eu, j, c, tx, id, nome, ctl] {
@@ -606,15 +577,15 @@ QCoro::Task<> TelaClubes::abrirConvite()
     co_await std::move(t);
 }
 
-QCoro::Task<> TelaClubes::abrirForm(std::optional<Json> admin, FormClube inicial)
+QCoro::Task<> TelaClubes::abrirForm(std::optional<ClubeVisto> admin, FormClube inicial)
 {
     QPointer<TelaClubes> eu(this);
     const Textos tx(jogo_.lingua());
     if (admin && inicial.nome.isEmpty() && inicial.tag.isEmpty()) {
-        inicial.nome = json::qtexto(*admin, "nome");
-        inicial.tag = json::qtexto(*admin, "tag");
-        if (const QString e = json::qtexto(*admin, "emblema"); !e.isEmpty())
-            inicial.emblema = e;
+        inicial.nome = admin->nome;
+        inicial.tag = admin->tag;
+        if (!admin->emblema.isEmpty())
+            inicial.emblema = admin->emblema;
     }
     auto form = std::make_shared<FormClube>(inicial);
     const bool equipe = admin.has_value();
@@ -688,15 +659,13 @@ QCoro::Task<> TelaClubes::abrirForm(std::optional<Json> admin, FormClube inicial
     Clubes* c = clubes_;
     const FormClube f = *form;
     if (escolha.toString() == QLatin1String("dissolver")) {
-        Json corpo { { "clube", json::texto(*admin, "id") }, { "motivo", ss(f.motivo.trimmed()) }, { "dissolver", true } };
-        auto d = confirmarAcao(Textos(jogo_.lingua()).t(QStringLiteral("clube_dissolver")), [c, corpo] { return c->alterarComoEquipe(corpo); });
+        auto d = confirmarAcao(Textos(jogo_.lingua()).t(QStringLiteral("clube_dissolver")), [c, id = admin->id, f] { return c->dissolverComoEquipe(id, f.motivo); });
         co_await std::move(d);
         co_return;
     }
     std::function<QCoro::Task<>()> mudanca;
     if (equipe) {
-        Json corpo { { "nome", ss(f.nome.trimmed()) }, { "tag", ss(f.tag.trimmed()) }, { "emblema", ss(f.emblema) }, { "clube", json::texto(*admin, "id") }, { "motivo", ss(f.motivo.trimmed()) } };
-        mudanca = [c, corpo] { return c->alterarComoEquipe(corpo); };
+        mudanca = [c, id = admin->id, f] { return c->alterarComoEquipe(id, f.nome, f.tag, f.emblema, f.motivo); };
     } else
         mudanca = [c, f] { return c->criar(f.nome, f.tag, f.emblema); };
     auto a = acao(mudanca);

@@ -1,8 +1,8 @@
 #pragma once
 // The clubs screen: my club with its members, the club search with requests, the requests and
 // invitations, the weekly ranking, the staff list, and the create/staff form.
-#include "plataforma/json.h"
 #include "plataforma/relogio.h"
+#include "src/estado/documentos_clubes.h"
 #include "src/telas/social/tag_clube.h"
 
 #include <QPointer>
@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Jogo;
 class Clubes;
@@ -27,8 +28,6 @@ struct ControlesMembro {
     bool operator==(const ControlesMembro&) const = default;
 };
 ControlesMembro controlesMembro(const QString& meuPapel, const QString& papelMembro, bool eleMesmo);
-// Whether the viewer answers this request or invitation.
-bool respondeEntrada(const Json& entrada, const QString& meuId, const QString& meuPapel);
 
 // The create or staff form's input, kept so that a refused form opens again with it.
 struct FormClube {
@@ -45,7 +44,7 @@ public:
     int aba() const { return aba_; }
     bool enviando() const { return enviando_; }
     bool recarregando() const { return recarregando_; }
-    const std::optional<Json>& resumo() const { return resumo_; }
+    const std::optional<DocumentoClubes>& resumo() const { return resumo_; }
     bool podeVerClubes() const { return podeVerClubes_; }
 
     void trocarAba(int i);
@@ -55,9 +54,9 @@ public:
     QCoro::Task<bool> acao(std::function<QCoro::Task<>()> mudanca);
     // Asks (titled `titulo`, a shown text) and then runs the change.
     QCoro::Task<> confirmarAcao(QString titulo, std::function<QCoro::Task<>()> mudanca);
-    QCoro::Task<> abrirMembro(Json membro);
+    QCoro::Task<> abrirMembro(MembroClube membro);
     QCoro::Task<> abrirConvite();
-    QCoro::Task<> abrirForm(std::optional<Json> admin = std::nullopt, FormClube inicial = {});
+    QCoro::Task<> abrirForm(std::optional<ClubeVisto> admin = std::nullopt, FormClube inicial = {});
     void definirBusca(const QString& t) { busca_ = t; }
 
 signals:
@@ -70,7 +69,7 @@ private:
     QWidget* buscarAba();
     QWidget* rankingAba();
     QWidget* adminAba();
-    QWidget* selo(const Json& clube);
+    QWidget* selo(const ClubeVisto& clube);
     QString meuPapel() const;
     bool gestor() const;
     void tique();
@@ -80,10 +79,10 @@ private:
     Clubes* clubes_;
     QVBoxLayout* corpo_ = nullptr;
     QWidget* atual_ = nullptr;
-    std::optional<Json> resumo_;
+    std::optional<DocumentoClubes> resumo_;
     std::exception_ptr falha_;
-    Json ranking_ = Json::array();
-    Json clubesAdmin_ = Json::array();
+    std::vector<LinhaRankingClube> ranking_;
+    std::vector<ClubeVisto> clubesAdmin_;
     bool enviando_ = false;
     bool recarregando_ = false;
     bool recarregarDepois_ = false;

@@ -38,7 +38,8 @@ TelaCorreio::TelaCorreio(Jogo& jogo, std::optional<QString> mailId, QWidget* pai
     setObjectName(QStringLiteral("TelaCorreio"));
     const Textos tx(jogo.lingua());
     Correio* c = correio_;
-    carga_ = new CarregaApi<Json>([c]() -> QCoro::Task<Json> { return c->cartas(); }, [this](CarregaApi<Json>*, const Json& r) { return conteudo(r); });
+    carga_ = new CarregaApi<DocumentoCorreio>([c]() -> QCoro::Task<DocumentoCorreio> { return c->cartas(); },
+        [this](CarregaApi<DocumentoCorreio>*, const DocumentoCorreio& r) { return conteudo(r); });
     carga_->setObjectName(QStringLiteral("correio-carga"));
     QPointer<TelaCorreio> eu(this);
     Jogo* j = &jogo;
@@ -88,7 +89,7 @@ QCoro::Task<> TelaCorreio::recarregarEAtualizar(QPointer<TelaCorreio> eu, Jogo* 
     co_await std::move(a);
 }
 
-QWidget* TelaCorreio::conteudo(const Json& r)
+QWidget* TelaCorreio::conteudo(const DocumentoCorreio& r)
 {
     resposta_ = r;
     auto* w = new QWidget;
@@ -122,22 +123,19 @@ void TelaCorreio::preencher()
     const Textos tx(jogo_.lingua());
     const QString lingua = jogo_.lingua();
     QPointer<TelaCorreio> eu(this);
-    Json inbox = Json::array(), historico = Json::array();
-    const Json* selecionada = nullptr;
+    std::vector<Carta> inbox, historico;
+    const Carta* selecionada = nullptr;
     int pendentes = 0;
-    const Json cartas = json::lista(resposta_, "cartas");
-    for (const Json& c : cartas) {
-        if (!c.is_object())
-            continue;
-        (cartaNoHistorico(c) ? historico : inbox).push_back(c);
-        pendentes += cartaPendente(c) ? 1 : 0;
+    for (const Carta& c : resposta_.cartas) {
+        (c.noHistorico() ? historico : inbox).push_back(c);
+        pendentes += c.pendente() ? 1 : 0;
     }
-    for (const Json& c : cartas)
-        if (c.is_object() && selecionada_ && idCarta(c) == *selecionada_) {
+    for (const Carta& c : resposta_.cartas)
+        if (selecionada_ && c.id == *selecionada_) {
             selecionada = &c;
             break;
         }
-    const Json& mostrada = aba_ == 0 ? inbox : historico;
+    std::vector<Carta>& mostrada = aba_ == 0 ? inbox : historico;
 
     auto* coluna = new QWidget;
     coluna->setObjectName(QStringLiteral("correio-coluna"));
@@ -146,7 +144,7 @@ void TelaCorreio::preencher()
     auto* lc = new QVBoxLayout(coluna);
     lc->setContentsMargins(0, 0, 0, 0);
     lc->setSpacing(8);
-    const int naoLidas = int(json::truncado(resposta_, "naoLidas", 0, 1'000'000).value_or(0));
+    const int naoLidas = resposta_.naoLidas;
     seloCaixa_ = naoLidas;
     auto* abas = new Abas({ .rotulos = { tx.t(QStringLiteral("caixa")), tx.t(QStringLiteral("historico")) }, .atual = aba_, .aoMudar = [eu](int i) {
                                if (eu)
@@ -161,11 +159,11 @@ void TelaCorreio::preencher()
         lc->addWidget(vazio, 1);
     } else {
         // Rows are made as the list scrolls.
-        const auto linhas = std::make_shared<const Json>(mostrada);
+        const auto linhas = std::make_shared<const std::vector<Carta>>(std::move(mostrada));
         const std::optional<QString> sel = selecionada_;
         auto* rolagem = new ListaPreguicosa(int(linhas->size()), [eu, linhas, sel, lingua](int i) -> QWidget* {
-            const Json& c = (*linhas)[std::size_t(i)];
-            return new ItemCarta(c, sel && idCarta(c) == *sel, lingua, [eu, c] {
+            const Carta& c = (*linhas)[std::size_t(i)];
+            return new ItemCarta(c, sel && c.id == *sel, lingua, [eu, c] {
                 if (eu)
                     estadoApoio::soltar(eu->ler(c));
             });
@@ -186,7 +184,7 @@ void TelaCorreio::preencher()
 
     QWidget* direita;
     if (selecionada) {
-        const Json carta = *selecionada;
+        const Carta carta = *selecionada;
         Jogo* j = &jogo_;
         direita = new CartaCorreio(
             carta, ocupado_.ocupado(), lingua,
@@ -205,12 +203,12 @@ void TelaCorreio::preencher()
     static_cast<QHBoxLayout*>(conteudo_->layout())->addWidget(direita, 1);
 }
 
-QCoro::Task<> TelaCorreio::ler(Json carta)
+QCoro::Task<> TelaCorreio::ler(Carta carta)
 {
-    const QString id = idCarta(carta);
+    const QString id = carta.id;
     selecionada_ = id;
     reconstruir();
-    if (json::texto(carta, "estado") != "nova" || lendo_.count(id))
+    if (!carta.nova() || lendo_.count(id))
         co_return;
     QPointer<TelaCorreio> eu(this);
     Jogo* j = &jogo_;
@@ -227,7 +225,7 @@ QCoro::Task<> TelaCorreio::ler(Json carta)
         lendo_.erase(id);
 }
 
-QCoro::Task<> TelaCorreio::resgatar(Json carta)
+QCoro::Task<> TelaCorreio::resgatar(Carta carta)
 {
     auto fim = ocupado_.tomar();
     if (!fim)
@@ -236,22 +234,19 @@ QCoro::Task<> TelaCorreio::resgatar(Json carta)
     const Textos tx(jogo_.lingua());
     Jogo* j = &jogo_;
     try {
-        auto t = correio_->resgatar(idCarta(carta));
-        Json r = co_await std::move(t);
-        const std::string status = json::texto(r, "status");
-        if (status == "expired") {
+        auto t = correio_->resgatar(carta.id);
+        const ResgateCarta r = co_await std::move(t);
+        if (r.status == QLatin1String("expired")) {
             if (eu)
                 toast(eu, tx.erro(QStringLiteral("carta_expirada")), true);
-        } else if (status == "already_claimed") {
+        } else if (r.status == QLatin1String("already_claimed")) {
             if (eu)
                 toast(eu, tx.t(QStringLiteral("ja_resgatada")));
         } else {
             Som::moeda();
-            j->aplicarMoedas(json::mapa(r, "depois"));
-            const Json& entrou = json::em(r, "entrou");
-            const Json premios = entrou.is_array() ? entrou : json::lista(carta, "presente");
+            j->aplicarMoedas(r.depois);
             if (eu) {
-                auto f = mostrarFesta(eu, premios, tx.t(QStringLiteral("voce_recebeu")), json::em(r, "antes"), json::em(r, "depois"));
+                auto f = mostrarFesta(eu, r.entrou.value_or(carta.presente), tx.t(QStringLiteral("voce_recebeu")), r.antes, r.depois);
                 co_await std::move(f);
             }
         }
@@ -273,12 +268,10 @@ QCoro::Task<> TelaCorreio::resgatarTudo()
     Jogo* j = &jogo_;
     try {
         auto t = correio_->resgatarTudo();
-        Json r = co_await std::move(t);
-        j->aplicarMoedas(json::mapa(r, "depois"));
+        const ResgateTudo r = co_await std::move(t);
+        j->aplicarMoedas(r.depois);
         if (eu) {
-            const QString n = QString::number(json::truncado(r, "cartas", 0, 1'000'000'000).value_or(0));
-            auto f = mostrarFesta(eu, somarRecompensas(json::lista(r, "entrou")), tx.t(QStringLiteral("resgatou_x_cartas"), { { QStringLiteral("n"), n } }),
-                json::em(r, "antes"), json::em(r, "depois"));
+            auto f = mostrarFesta(eu, r.entrou, tx.t(QStringLiteral("resgatou_x_cartas"), { { QStringLiteral("n"), QString::number(r.cartas) } }), r.antes, r.depois);
             co_await std::move(f);
         }
         auto d = recarregarEAtualizar(eu, j);

@@ -2,7 +2,7 @@
 // The mail screen: the inbox and history tabs over the letter list, the selected letter, opening
 // (and marking read), claiming one or all with the celebration, and the reload when the mail
 // badge changes.
-#include "plataforma/json.h"
+#include "src/estado/documentos_correio.h"
 #include "ui/kit/ocupado.h"
 
 #include <QPointer>
@@ -34,15 +34,15 @@ public:
 
     // Selects the letter; a new one is marked read on the server, then the list and the central
     // state are refreshed.
-    QCoro::Task<> ler(Json carta);
-    QCoro::Task<> resgatar(Json carta);
+    QCoro::Task<> ler(Carta carta);
+    QCoro::Task<> resgatar(Carta carta);
     QCoro::Task<> resgatarTudo();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    QWidget* conteudo(const Json& r);
+    QWidget* conteudo(const DocumentoCorreio& r);
     void preencher();
     void reconstruir();
     void trocarAba(int aba);
@@ -53,8 +53,8 @@ private:
 
     Jogo& jogo_;
     Correio* correio_;
-    CarregaApi<Json>* carga_ = nullptr;
-    Json resposta_;
+    CarregaApi<DocumentoCorreio>* carga_ = nullptr;
+    DocumentoCorreio resposta_;
     QPointer<QWidget> conteudo_;
     QPointer<QWidget> coluna_;
     int aba_ = 0;

@@ -17,6 +17,7 @@
 #include "src/telas/social/perfil_visao.h"
 #include "src/telas/social/tag_clube.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/grupo_social.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
@@ -298,8 +299,8 @@ TelaPerfil::TelaPerfil(Jogo& jogo, int abaInicial, std::optional<QString> jogado
         QPointer<TelaPerfil> eu(this);
         ServicoPerfil* s = servico_;
         const QString id = *jogador_;
-        auto* carga = new CarregaApi<Json>([s, id]() -> QCoro::Task<Json> { return s->resumo(id); },
-            [eu](CarregaApi<Json>*, const Json& r) -> QWidget* { return eu ? eu->corpoPublico(r) : new QWidget; });
+        auto* carga = new CarregaApi<ResumoPerfil>([s, id]() -> QCoro::Task<ResumoPerfil> { return s->resumo(id); },
+            [eu](CarregaApi<ResumoPerfil>*, const ResumoPerfil& r) -> QWidget* { return eu ? eu->corpoPublico(r) : new QWidget; });
         carga->setObjectName(QStringLiteral("perfil-publico-carga"));
         corpo = carga;
     }
@@ -326,7 +327,7 @@ TelaPerfil::Vista TelaPerfil::vistaDe(int aba, bool publico)
 
 int TelaPerfil::abaMarcada() const { return publico_ ? std::clamp(aba_, 0, abasPublicas - 1) : aba_; }
 
-QWidget* TelaPerfil::lado(QWidget* cabecalho, std::optional<Json> resumo)
+QWidget* TelaPerfil::lado(QWidget* cabecalho, std::optional<ResumoPerfil> resumo)
 {
     resumo_ = std::move(resumo);
     const Textos tx(jogo_.lingua());
@@ -384,30 +385,29 @@ QWidget* TelaPerfil::lado(QWidget* cabecalho, std::optional<Json> resumo)
 
 QWidget* TelaPerfil::corpoProprio() { return lado(new CabecalhoPerfilProprio(jogo_, this, blocoConta_), std::nullopt); }
 
-QWidget* TelaPerfil::corpoPublico(const Json& resumo)
+QWidget* TelaPerfil::corpoPublico(const ResumoPerfil& resumo)
 {
     const Textos tx(jogo_.lingua());
     const QString id = *jogador_;
-    const Json& jogador = json::em(resumo, "jogador");
+    PessoaSocial jogador = resumo.jogador;
+    jogador.id = id;
     auto* col = new QWidget;
     auto* l = new QVBoxLayout(col);
     l->setContentsMargins(10, 14, 10, 12);
     l->setSpacing(8);
-    auto* av = new AvatarTarvix(jogadorAvatar(id, jogador), 92);
+    auto* av = new AvatarTarvix(dadosAvatar(jogador, 92, nullptr));
     av->setObjectName(QStringLiteral("perfil-avatar"));
     l->addWidget(av, 0, Qt::AlignHCenter);
-    auto* nome = new RotuloTarvix(json::qtexto(jogador, "nome"), tituloEstilo(18), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+    auto* nome = new RotuloTarvix(jogador.nome, tituloEstilo(18), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
     nome->setObjectName(QStringLiteral("perfil-nome"));
     l->addWidget(nome);
     l->addWidget(new TagClube(jogo_, id), 0, Qt::AlignHCenter);
-    const Json& nivelJ = json::em(jogador, "nivel");
-    auto* nivel = new RotuloTarvix(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + (nivelJ.is_number() ? comoEnviado(nivelJ) : QStringLiteral("1")), corpoEstilo(13),
+    auto* nivel = new RotuloTarvix(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + resumo.nivel, corpoEstilo(13),
         { .alinhamento = Qt::AlignCenter });
     nivel->setObjectName(QStringLiteral("perfil-nivel"));
     l->addWidget(nivel);
-    const Json& liga = json::em(resumo, "liga");
-    if (liga.is_object()) {
-        const QString lid = json::qtexto(liga, "id").isEmpty() ? QStringLiteral("brasa") : json::qtexto(liga, "id");
+    if (const Json& liga = resumo.liga; liga.is_object()) {
+        const QString lid = resumo.ligaId.isEmpty() ? QStringLiteral("brasa") : resumo.ligaId;
         auto* linhaLiga = new QWidget;
         linhaLiga->setObjectName(QStringLiteral("perfil-liga"));
         auto* ll = new QHBoxLayout(linhaLiga);
@@ -418,7 +418,7 @@ QWidget* TelaPerfil::corpoPublico(const Json& resumo)
         ll->addStretch();
         l->addWidget(linhaLiga);
     }
-    const QString faixa = json::qtexto(json::em(resumo, "conduta"), "faixa");
+    const QString& faixa = resumo.faixaConduta;
     auto* faixaW = new FaixaConduta(faixa.isEmpty() ? QStringLiteral("boa") : faixa, std::nullopt);
     faixaW->setObjectName(QStringLiteral("perfil-faixa"));
     l->addWidget(faixaW);

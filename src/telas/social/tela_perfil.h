@@ -3,7 +3,7 @@
 // state) or another player's public profile (loaded once), a header on the left and the tabs on
 // the right: overview, match history, most played, statistics and, for the own profile,
 // achievements.
-#include "plataforma/json.h"
+#include "src/estado/documentos_perfil.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -51,8 +51,8 @@ public:
 
 private:
     QWidget* corpoProprio();
-    QWidget* corpoPublico(const Json& resumo);
-    QWidget* lado(QWidget* cabecalho, std::optional<Json> resumo);
+    QWidget* corpoPublico(const ResumoPerfil& resumo);
+    QWidget* lado(QWidget* cabecalho, std::optional<ResumoPerfil> resumo);
     void mostrarVista();
 
     Jogo& jogo_;
@@ -61,7 +61,7 @@ private:
     bool publico_;
     int aba_;
     ServicoPerfil* servico_;
-    std::optional<Json> resumo_; // the public summary, once loaded
+    std::optional<ResumoPerfil> resumo_; // the public summary, once loaded
     Abas* abas_ = nullptr;
     QVBoxLayout* vistaLayout_ = nullptr;
     QPointer<QWidget> vista_;

@@ -95,11 +95,11 @@ QCoro::Task<> TelaRanking::lerModos()
     QPointer<TelaRanking> eu(this);
     try {
         auto t = fonte_->modos();
-        Json r = co_await std::move(t);
+        const QuadrosOpcionais r = co_await std::move(t);
         if (!eu)
             co_return;
-        opcoes_.arenaTatica = json::verdade(r, "arena_tatica");
-        opcoes_.ponteCaos = json::verdade(r, "ponte_caos");
+        opcoes_.arenaTatica = r.arenaTatica;
+        opcoes_.ponteCaos = r.ponteCaos;
         reconstruir();
     } catch (...) {
     }
@@ -110,8 +110,8 @@ QCoro::Task<> TelaRanking::lerServidores()
     QPointer<TelaRanking> eu(this);
     try {
         auto t = fonte_->servidores();
-        Json r = co_await std::move(t);
-        if (eu && json::verdade(r, "mostrar_seletor")) {
+        const bool mostrar = co_await std::move(t);
+        if (eu && mostrar) {
             opcoes_.servidor = true;
             reconstruir();
         }
@@ -215,13 +215,13 @@ void TelaRanking::reconstruir()
     }
     chaveCarga_ = chave;
     RankingOpcoes* f = fonte_;
-    carga_ = new CarregaApi<Json>([f, chave]() -> QCoro::Task<Json> { return f->quadro(chave); },
-        [this](CarregaApi<Json>*, const Json& r) { return lista(r); });
+    carga_ = new CarregaApi<DocumentoQuadro>([f, chave]() -> QCoro::Task<DocumentoQuadro> { return f->quadro(chave); },
+        [this](CarregaApi<DocumentoQuadro>*, const DocumentoQuadro& r) { return lista(r); });
     carga_->setObjectName(QStringLiteral("ranking-carga"));
     corpo_->addWidget(carga_, 1);
 }
 
-QWidget* TelaRanking::lista(const Json& r)
+QWidget* TelaRanking::lista(const DocumentoQuadro& r)
 {
     const Textos tx(jogo_.lingua());
     const QString lingua = jogo_.lingua();
@@ -230,21 +230,17 @@ QWidget* TelaRanking::lista(const Json& r)
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
-    Json linhas = Json::array();
-    for (const Json& x : json::lista(r, "lista"))
-        if (x.is_object())
-            linhas.push_back(x);
-    if (linhas.empty()) {
+    if (r.lista.empty()) {
         auto* vazio = new EstadoVazio(tx.t(escopo_ == QLatin1String("amigos") ? QStringLiteral("ranking_vazio_amigos") : QStringLiteral("ranking_vazio")), Gx::ranking);
         vazio->setObjectName(QStringLiteral("ranking-vazio"));
         l->addWidget(vazio, 1);
     } else {
         Jogo* j = &jogo_;
         // Rows (each with its photo fetch) are made as the list scrolls.
-        const auto mostradas = std::make_shared<const Json>(std::move(linhas));
+        const auto mostradas = std::make_shared<const std::vector<LinhaQuadro>>(r.lista);
         auto* rolagem = new ListaPreguicosa(int(mostradas->size()), [eu, j, mostradas, tipo = tipo_, lingua](int i) -> QWidget* {
-            const Json& x = (*mostradas)[std::size_t(i)];
-            const QString id = idRanking(x);
+            const LinhaQuadro& x = (*mostradas)[std::size_t(i)];
+            const QString id = x.id;
             return new LinhaRanking(x, tipo, lingua, &j->api(), false, [eu, j, id] {
                 if (eu)
                     estadoApoio::soltar([](QPointer<TelaRanking> c, Jogo* jj, QString i) -> QCoro::Task<> {
@@ -256,6 +252,6 @@ QWidget* TelaRanking::lista(const Json& r)
         rolagem->setObjectName(QStringLiteral("ranking-lista"));
         l->addWidget(rolagem, 1);
     }
-    l->addWidget(new MinhaPosicao(json::mapa(r, "eu"), jogo_, tipo_));
+    l->addWidget(new MinhaPosicao(r.eu, jogo_, tipo_));
     return w;
 }

@@ -2,7 +2,7 @@
 // The ranking screen: one board at a time, chosen by board, scope, period and (on the hero board)
 // hero, over the player's own row; the tactics-arena leaderboard, the chaos-bridge board and the
 // server scope appear when the service offers them.
-#include "plataforma/json.h"
+#include "src/estado/documentos_ranking.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,7 +57,7 @@ protected:
 private:
     void reconstruir();
     void ajustarSeletores();
-    QWidget* lista(const Json& r);
+    QWidget* lista(const DocumentoQuadro& r);
     QCoro::Task<> lerModos();
     QCoro::Task<> lerServidores();
 
@@ -65,7 +65,7 @@ private:
     RankingOpcoes* fonte_;
     QVBoxLayout* corpo_ = nullptr;
     QPointer<QWidget> filtros_;
-    CarregaApi<Json>* carga_ = nullptr;
+    CarregaApi<DocumentoQuadro>* carga_ = nullptr;
     QString chaveCarga_;
     QWidget* botaoAt_ = nullptr;
     OpcoesRanking opcoes_;
