@@ -53,7 +53,12 @@ QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms
 
 QCoro::Task<Json> Partidas::detalhe(QString id) { return pedir(caminhoPartida(id, "detalhe"), std::nullopt, Api::prazoPadrao); }
 
-QCoro::Task<Json> Partidas::resultado(QString id, ms prazo) { return pedir(caminhoPartida(id, "resultado"), std::nullopt, prazo); }
+QCoro::Task<RespostaResultado> Partidas::resultado(QString id, ms prazo)
+{
+    auto t = pedir(caminhoPartida(id, "resultado"), std::nullopt, prazo);
+    const Json r = co_await std::move(t);
+    co_return RespostaResultado::ler(r);
+}
 
 QCoro::Task<sim::ReplayLido> Partidas::replay(QString id, ms prazo)
 {
