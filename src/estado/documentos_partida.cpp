@@ -278,3 +278,51 @@ std::vector<EntradaRankingTatico> DocumentosTaticos::lerRanking(const Json& r)
         }
     return ranking;
 }
+
+ReplayBaixado ReplayBaixado::de(sim::ReplayLido lido)
+{
+    ReplayBaixado d;
+    Json& r = lido.documento;
+    Json registro = Json::object();
+    if (r.is_object())
+        if (auto it = r.find("replay"); it != r.end() && it->is_object())
+            registro = std::move(*it);
+    const auto inteiro = [](const Json& m, std::string_view k, int padrao) {
+        const Json& v = json::em(m, k);
+        return v.is_number() ? int(json::truncadoDe(v, INT_MIN, INT_MAX).value_or(padrao)) : padrao;
+    };
+    std::map<int, QString> nomesQ;
+    if (const Json& l = json::em(r, "nomes"); l.is_array())
+        for (const Json& n : l) {
+            if (d.nomes.size() >= maxNomes)
+                break;
+            if (!n.is_object() || !json::truncado(n, "slot", INT_MIN, INT_MAX))
+                continue;
+            const int s = int(*json::truncado(n, "slot", INT_MIN, INT_MAX));
+            d.nomes[s] = json::texto(n, "nome");
+            nomesQ[s] = json::qtexto(n, "nome");
+        }
+    d.roster = Json::array();
+    if (const Json& l = json::em(registro, "jogadores"); l.is_array())
+        for (const Json& j : l) {
+            if (d.jogadores.size() >= maxJogadores)
+                break;
+            if (!j.is_object())
+                continue;
+            JogadorReplay p;
+            p.slot = inteiro(j, "slot", INT_MIN);
+            p.time = inteiro(j, "time", 0);
+            p.heroi = json::qtexto(j, "heroi");
+            p.skin = inteiro(j, "skin", 0);
+            p.bot = json::verdade(j, "bot");
+            const auto it = nomesQ.find(p.slot);
+            p.nome = it != nomesQ.end() ? it->second : QStringLiteral("\u2014");
+            Json c = j;
+            c["nome"] = ss(p.nome);
+            d.roster.push_back(std::move(c));
+            d.jogadores.push_back(std::move(p));
+        }
+    d.arena = json::qtexto(registro, "arena");
+    d.registro = sim::ReplayLido { std::move(registro), std::move(lido.entradas) };
+    return d;
+}

@@ -3,11 +3,15 @@
 // hostile: a missing list is empty, entries that are not maps are skipped, flags count only when
 // exactly true, numbers are clamped, and every list that turns into widgets is capped.
 #include "plataforma/json.h"
+#include "sim/src/replay.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <cstddef>
+#include <map>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -150,4 +154,30 @@ struct DocumentosTaticos {
     static std::vector<CosmeticoTaticoItem> lerCosmeticos(const Json& r);
     // "ranking" in the order given; an entry that is not a map is an empty row, so places hold.
     static std::vector<EntradaRankingTatico> lerRanking(const Json& r);
+};
+
+// ---- GET "/partidas/<id>/replay"
+
+// A player of a replay's record, named from the reply's "nomes".
+struct JogadorReplay {
+    int slot = INT_MIN; // INT_MIN when absent
+    int time = 0;
+    QString heroi;
+    int skin = 0;
+    bool bot = false;
+    QString nome; // "—" for a slot without a name
+};
+
+struct ReplayBaixado {
+    static constexpr std::size_t maxJogadores = 64;
+    static constexpr std::size_t maxNomes = 64;
+
+    sim::ReplayLido registro; // the record under "replay" with its packed inputs, for the player
+    std::map<int, std::string> nomes; // by slot
+    std::vector<JogadorReplay> jogadores; // the record's player maps, in order
+    Json roster; // the same players' maps, each with its "nome", for the match state
+    QString arena;
+
+    // Takes the reply apart; the record is moved, never copied.
+    static ReplayBaixado de(sim::ReplayLido lido);
 };

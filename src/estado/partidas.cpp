@@ -60,7 +60,7 @@ QCoro::Task<RespostaResultado> Partidas::resultado(QString id, ms prazo)
     co_return RespostaResultado::ler(r);
 }
 
-QCoro::Task<sim::ReplayLido> Partidas::replay(QString id, ms prazo)
+QCoro::Task<ReplayBaixado> Partidas::replay(QString id, ms prazo)
 {
     const auto fim = contarLeitura();
     auto t = api_.getBruto(caminhoPartida(id, "replay"), qint64(sim::tamanhoMaximoReplay), prazo);
@@ -86,7 +86,7 @@ QCoro::Task<sim::ReplayLido> Partidas::replay(QString id, ms prazo)
     const Json& documento = l.replay->documento;
     if (const auto ok = documento.find("ok"); ok != documento.end() && *ok == false)
         throw *erroDaResposta(RespostaApi { 200, documento });
-    co_return std::move(*l.replay);
+    co_return ReplayBaixado::de(std::move(*l.replay));
 }
 
 QCoro::Task<> Partidas::honrar(QString id, int slot, QString tipo)

@@ -39,7 +39,7 @@ public:
     // reply is read off this thread as the replay reader reads a text, up to that reader's size
     // cap: its document is the whole reply, the record under "replay" with its inputs packed
     // apart. A reply the reader refuses throws its typed error.
-    QCoro::Task<sim::ReplayLido> replay(QString id, ms prazo);
+    QCoro::Task<ReplayBaixado> replay(QString id, ms prazo);
     // POST "/partidas/<id>/honrar": one honour of kind `tipo` for the player in `slot`.
     QCoro::Task<> honrar(QString id, int slot, QString tipo);
     // POST "/denunciar": a report of a player by id and/or by slot in a match. The reply says

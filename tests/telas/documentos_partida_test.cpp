@@ -98,4 +98,39 @@ TEST(DocumentosPartida, LeiturasDeRespostasHostis)
     const Json candidatos = candidatosHonra(humanos);
     EXPECT_EQ(candidatos.back()["time"], 1);
     EXPECT_EQ(candidatos.back()["slot"], 1048);
+
+    // The tactics lists: cosmetics maps only, a price sent back only when it is a value; the
+    // leaderboard keeps every place, as text forms.
+    Json taticos = ler(R"({"itens":[{"id":"a","possui":1,"preco":{"x":1}},7,{"id":"b","possui":true,"equipado":true,"preco":"300"}],
+        "ranking":[{"id":7,"nome":["x"],"pontos":1200,"liga":3},null]})");
+    for (int i = 0; i < 300; ++i)
+        taticos["itens"].push_back({ { "id", "x" } });
+    const auto itens = DocumentosTaticos::lerCosmeticos(taticos);
+    ASSERT_EQ(itens.size(), DocumentosTaticos::maxCosmeticos);
+    EXPECT_FALSE(itens[0].possui);
+    EXPECT_TRUE(itens[0].preco.is_null());
+    EXPECT_TRUE(itens[1].equipado);
+    EXPECT_EQ(itens[1].precoTexto(), QStringLiteral("300"));
+    const auto ranking = DocumentosTaticos::lerRanking(taticos);
+    ASSERT_EQ(ranking.size(), 2u);
+    EXPECT_EQ(ranking[0].id, QStringLiteral("7"));
+    EXPECT_EQ(ranking[0].nome, QStringLiteral("[\"x\"]"));
+    EXPECT_EQ(ranking[0].pontos, QStringLiteral("1200"));
+    EXPECT_TRUE(ranking[0].liga.isEmpty());
+    EXPECT_TRUE(ranking[1].nome.isEmpty());
+
+    // A replay reply: players named by slot, a huge slot saturated, the record handed on whole.
+    const ReplayBaixado replay = ReplayBaixado::de(sim::ReplayLido { ler(R"({"replay":{"arena":"gelo","jogadores":[
+        {"slot":0,"time":1,"heroi":"vex","skin":2.7,"bot":true},{"slot":1e300},"x"]},"nomes":[{"slot":0,"nome":"Ana"},{"slot":"1","nome":"B"},3]})"), {} });
+    EXPECT_EQ(replay.arena, QStringLiteral("gelo"));
+    ASSERT_EQ(replay.jogadores.size(), 2u);
+    EXPECT_EQ(replay.jogadores[0].nome, QStringLiteral("Ana"));
+    EXPECT_EQ(replay.jogadores[0].skin, 2);
+    EXPECT_EQ(replay.jogadores[0].time, 1);
+    EXPECT_TRUE(replay.jogadores[0].bot);
+    EXPECT_EQ(replay.jogadores[1].slot, INT_MAX);
+    EXPECT_EQ(replay.jogadores[1].nome, QStringLiteral("\u2014"));
+    EXPECT_EQ(replay.roster[0]["nome"], "Ana");
+    EXPECT_EQ(replay.nomes.size(), 1u);
+    EXPECT_EQ(replay.registro.documento["arena"], "gelo");
 }
