@@ -23,6 +23,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QApplication>
@@ -308,7 +309,7 @@ QWidget* TelaReplay::construirBarra()
 {
     const Textos tx(lingua_);
     QPointer<TelaReplay> eu(this);
-    auto* barra = new BarraAssistir(QColor::fromRgba(0xE611192B));
+    auto* barra = new BarraAssistir(comAlfa255(coresTelas().barraAssistir, 0xE6));
     barra->setObjectName(QStringLiteral("barra-replay"));
     auto* col = new QVBoxLayout(barra);
     col->setContentsMargins(10, 4, 10, 6);

@@ -26,6 +26,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/rolagem.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -48,7 +49,7 @@ const QColor corTime0 = paleta().ciano;
 const QColor corTime1 = paleta().rosa;
 const QColor apagado = paleta().apagado;
 const QColor corOuro = paleta().ouro;
-const QColor prata = QColor::fromRgba(0xFFCFD8E3);
+const QColor prata = coresTelas().seloPrata;
 const QColor vermelho = paleta().erro;
 
 QColor corTimePlacar(int t) { return t == 1 ? corTime1 : corTime0; }
@@ -244,7 +245,7 @@ QWidget* slotItens(const QStringList& itens, double q, const QString& lingua)
             auto* vazio = new QWidget;
             vazio->setObjectName(QStringLiteral("item-vazio"));
             vazio->setFixedSize(int(q), int(q));
-            vazio->setStyleSheet(QStringLiteral("background:#060D16;border:1px solid #2A4A68;"));
+            vazio->setStyleSheet(QStringLiteral("background:%1;border:1px solid %2;").arg(paleta().fundo.name(), paleta().linha.name()));
             l->addWidget(vazio);
         }
     }
@@ -275,7 +276,7 @@ QColor corNota(const QString& letra)
     if (letra == QLatin1String("A"))
         return corTime0;
     if (letra == QLatin1String("B"))
-        return QColor::fromRgba(0xFF7FE7FF);
+        return coresTelas().notaB;
     return apagado;
 }
 
