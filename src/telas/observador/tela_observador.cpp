@@ -149,7 +149,7 @@ void TelaEspectador::mensagem(const Json& m)
                 fecharFonte();
             }
         } else if (t == "observacao") {
-            segundosEspera_ = int(json::truncado(m, "espera_s", 0, 86'400).value_or(30));
+            segundosEspera_ = std::min(protocolo::esperaObservacao(m), 86'400);
             atrasoS_ = std::max(atrasoS_, segundosEspera_);
             reconstruir();
         } else if (t == "s") {
