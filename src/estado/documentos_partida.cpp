@@ -20,6 +20,22 @@ qint64 contagem(const Json& m, std::string_view k)
     return json::truncado(m, k, -1'000'000'000'000LL, 1'000'000'000'000LL).value_or(0);
 }
 
+// The first `maximo` entries of the list under k read by `ler`; with `soMapas`, entries that are
+// not maps are skipped.
+template <typename Ler>
+auto lerLista(const Json& j, std::string_view k, std::size_t maximo, bool soMapas, Ler ler)
+{
+    std::vector<decltype(ler(j))> r;
+    if (const Json& l = json::em(j, k); l.is_array())
+        for (const Json& e : l) {
+            if (r.size() >= maximo)
+                break;
+            if (!soMapas || e.is_object())
+                r.push_back(ler(e));
+        }
+    return r;
+}
+
 std::optional<QString> textoOpcional(const Json& m, std::string_view k)
 {
     const Json& v = json::em(m, k);
@@ -126,13 +142,7 @@ DocumentoResultado DocumentoResultado::ler(const Json& r)
     p.replay = json::verdade(r, "replay");
     if (const Json& eu = json::em(r, "eu"); eu.is_object())
         p.eu = EuResultado { json::qtexto(eu, "heroi"), textoOpcional(eu, "skin") };
-    if (const Json& l = json::em(r, "recompensas"); l.is_array())
-        for (const Json& x : l) {
-            if (p.recompensas.size() >= maxRecompensas)
-                break;
-            if (x.is_object())
-                p.recompensas.push_back(RecompensaResultado::ler(x));
-        }
+    p.recompensas = lerLista(r, "recompensas", maxRecompensas, true, RecompensaResultado::ler);
     p.subiuNivel = json::verdade(r, "subiu_nivel");
     p.maestriaPontos = contagem(r, "maestria_pontos");
     if (json::numero(r, "maestria_total"))
@@ -256,27 +266,12 @@ EntradaRankingTatico EntradaRankingTatico::ler(const Json& m)
 
 std::vector<CosmeticoTaticoItem> DocumentosTaticos::lerCosmeticos(const Json& r)
 {
-    std::vector<CosmeticoTaticoItem> itens;
-    if (const Json& l = json::em(r, "itens"); l.is_array())
-        for (const Json& e : l) {
-            if (itens.size() >= maxCosmeticos)
-                break;
-            if (e.is_object())
-                itens.push_back(CosmeticoTaticoItem::ler(e));
-        }
-    return itens;
+    return lerLista(r, "itens", maxCosmeticos, true, CosmeticoTaticoItem::ler);
 }
 
 std::vector<EntradaRankingTatico> DocumentosTaticos::lerRanking(const Json& r)
 {
-    std::vector<EntradaRankingTatico> ranking;
-    if (const Json& l = json::em(r, "ranking"); l.is_array())
-        for (const Json& e : l) {
-            if (ranking.size() >= maxRanking)
-                break;
-            ranking.push_back(EntradaRankingTatico::ler(e));
-        }
-    return ranking;
+    return lerLista(r, "ranking", maxRanking, false, EntradaRankingTatico::ler);
 }
 
 ReplayBaixado ReplayBaixado::de(sim::ReplayLido lido)
