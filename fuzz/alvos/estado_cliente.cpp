@@ -62,7 +62,7 @@ void lerVistas(EstadoCliente& e)
     (void)e.vigias();
     (void)e.xpPct();
     for (int t = -1; t < 3; ++t)
-        (void)e.corTimeAcessivel(t);
+        (void)e.corTime(t);
     for (int s = -1; s < 11; ++s) {
         (void)e.jogadorDoSlot(s);
         (void)e.timeDoSlot(s);

@@ -63,16 +63,17 @@ QCoro::Task<> ArenaTatica::sair()
     co_await std::move(t);
 }
 
-QCoro::Task<Json> ArenaTatica::cosmeticos()
+QCoro::Task<std::vector<CosmeticoTaticoItem>> ArenaTatica::cosmeticos()
 {
     auto t = api_->get(QStringLiteral("/arena-tatica/cosmeticos"));
     const Json r = co_await std::move(t);
-    co_return json::lista(r, "itens");
+    co_return DocumentosTaticos::lerCosmeticos(r);
 }
 
-QCoro::Task<> ArenaTatica::comprar(QString id, Json preco)
+QCoro::Task<> ArenaTatica::comprar(CosmeticoTaticoItem item)
 {
-    auto t = api_->post(QStringLiteral("/arena-tatica/cosmeticos/comprar"), Json { { "id", id.toStdString() }, { "preco", preco } });
+    Json corpo { { "id", item.id.toStdString() }, { "preco", item.preco } };
+    auto t = api_->post(QStringLiteral("/arena-tatica/cosmeticos/comprar"), std::move(corpo));
     co_await std::move(t);
 }
 
@@ -82,9 +83,9 @@ QCoro::Task<> ArenaTatica::equipar(QString id, bool equipar)
     co_await std::move(t);
 }
 
-QCoro::Task<Json> ArenaTatica::ranking()
+QCoro::Task<std::vector<EntradaRankingTatico>> ArenaTatica::ranking()
 {
     auto t = api_->get(QStringLiteral("/arena-tatica/ranking"));
     const Json r = co_await std::move(t);
-    co_return json::lista(r, "ranking");
+    co_return DocumentosTaticos::lerRanking(r);
 }

@@ -2,6 +2,7 @@
 // The tactics arena on the game API: the queue, leaving it, the board cosmetics and the
 // leaderboard; and the match socket's address built from a ready queue reply.
 #include "plataforma/json.h"
+#include "src/estado/documentos_partida.h"
 
 #include <QString>
 #include <QUrl>
@@ -48,11 +49,12 @@ public:
     // POST "/arena-tatica/sair"; the reply is not read.
     QCoro::Task<> sair();
     // GET "/arena-tatica/cosmeticos": its "itens".
-    QCoro::Task<Json> cosmeticos();
-    QCoro::Task<> comprar(QString id, Json preco);
+    QCoro::Task<std::vector<CosmeticoTaticoItem>> cosmeticos();
+    // Buys `item` at the price it was listed with.
+    QCoro::Task<> comprar(CosmeticoTaticoItem item);
     QCoro::Task<> equipar(QString id, bool equipar);
     // GET "/arena-tatica/ranking": its "ranking".
-    QCoro::Task<Json> ranking();
+    QCoro::Task<std::vector<EntradaRankingTatico>> ranking();
 
     Api& api() const { return *api_; }
 

@@ -53,9 +53,14 @@ QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms
 
 QCoro::Task<Json> Partidas::detalhe(QString id) { return pedir(caminhoPartida(id, "detalhe"), std::nullopt, Api::prazoPadrao); }
 
-QCoro::Task<Json> Partidas::resultado(QString id, ms prazo) { return pedir(caminhoPartida(id, "resultado"), std::nullopt, prazo); }
+QCoro::Task<RespostaResultado> Partidas::resultado(QString id, ms prazo)
+{
+    auto t = pedir(caminhoPartida(id, "resultado"), std::nullopt, prazo);
+    const Json r = co_await std::move(t);
+    co_return RespostaResultado::ler(r);
+}
 
-QCoro::Task<sim::ReplayLido> Partidas::replay(QString id, ms prazo)
+QCoro::Task<ReplayBaixado> Partidas::replay(QString id, ms prazo)
 {
     const auto fim = contarLeitura();
     auto t = api_.getBruto(caminhoPartida(id, "replay"), qint64(sim::tamanhoMaximoReplay), prazo);
@@ -81,7 +86,7 @@ QCoro::Task<sim::ReplayLido> Partidas::replay(QString id, ms prazo)
     const Json& documento = l.replay->documento;
     if (const auto ok = documento.find("ok"); ok != documento.end() && *ok == false)
         throw *erroDaResposta(RespostaApi { 200, documento });
-    co_return std::move(*l.replay);
+    co_return ReplayBaixado::de(std::move(*l.replay));
 }
 
 QCoro::Task<> Partidas::honrar(QString id, int slot, QString tipo)

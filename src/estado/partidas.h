@@ -3,6 +3,7 @@
 // decides it, its replay record, and what players do about one another afterwards (honours,
 // reports). Screens keep their own copies of what they show.
 #include "plataforma/json.h"
+#include "src/estado/documentos_partida.h"
 #include "plataforma/notificador.h"
 
 #include <QScopeGuard>
@@ -32,13 +33,13 @@ public:
 
     // GET "/partidas/<id>/detalhe".
     QCoro::Task<Json> detalhe(QString id);
-    // GET "/partidas/<id>/resultado", given up after `prazo`.
-    QCoro::Task<Json> resultado(QString id, ms prazo);
+    // GET "/partidas/<id>/resultado", given up after `prazo`, read once.
+    QCoro::Task<RespostaResultado> resultado(QString id, ms prazo);
     // GET "/partidas/<id>/replay", given up after `prazo` (a long match's record is large). The
     // reply is read off this thread as the replay reader reads a text, up to that reader's size
     // cap: its document is the whole reply, the record under "replay" with its inputs packed
     // apart. A reply the reader refuses throws its typed error.
-    QCoro::Task<sim::ReplayLido> replay(QString id, ms prazo);
+    QCoro::Task<ReplayBaixado> replay(QString id, ms prazo);
     // POST "/partidas/<id>/honrar": one honour of kind `tipo` for the player in `slot`.
     QCoro::Task<> honrar(QString id, int slot, QString tipo);
     // POST "/denunciar": a report of a player by id and/or by slot in a match. The reply says

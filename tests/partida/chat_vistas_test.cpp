@@ -124,13 +124,14 @@ TEST_F(EstadoTeste, VistasDoProprioEstado)
     EXPECT_EQ(e->proximaSentinela(), 0);
     EXPECT_TRUE(e->vigias().empty());
 
-    EXPECT_EQ(e->corTimeAcessivel(0), 0xFF27E8D2u);
-    EXPECT_EQ(e->corTimeAcessivel(1), 0xFFFF4FA3u);
-    EXPECT_EQ(e->corTimeAcessivel(2), 0xFFFF4FA3u);
+    using Cor = EstadoCliente::CorTime;
+    EXPECT_EQ(e->corTime(0), Cor::aurora);
+    EXPECT_EQ(e->corTime(1), Cor::umbra);
+    EXPECT_EQ(e->corTime(2), Cor::umbra);
     e->controles.coresAcessiveis = true;
-    EXPECT_EQ(e->corTimeAcessivel(0), 0xFF57BDFFu);
-    EXPECT_EQ(e->corTimeAcessivel(1), 0xFFFF943Fu);
-    EXPECT_EQ(e->corTimeAcessivel(2), 0xFFFF4FA3u);
+    EXPECT_EQ(e->corTime(0), Cor::aliado);
+    EXPECT_EQ(e->corTime(1), Cor::inimigo);
+    EXPECT_EQ(e->corTime(2), Cor::umbra);
 
     EXPECT_EQ((*e->jogadorDoSlot(6))["nome"], "p6");
     EXPECT_EQ(e->jogadorDoSlot(12), nullptr);

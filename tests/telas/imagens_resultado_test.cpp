@@ -37,7 +37,7 @@ protected:
 
 QCoro::Task<> honrarTodos(QWidget* base, Jogo* jogo)
 {
-    auto honra = abrirHonra(base, *jogo, QStringLiteral("p1"), humanosDoResultado(resultadoVitoria()));
+    auto honra = abrirHonra(base, *jogo, QStringLiteral("p1"), candidatosHonra(DocumentoResultado::ler(resultadoVitoria()).humanos()));
     co_await std::move(honra);
 }
 

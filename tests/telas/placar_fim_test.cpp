@@ -21,7 +21,7 @@ TEST(PlacarFimRegras, Selos)
         { Json::object(), true, false, std::nullopt },
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(seloDaEntrada(c.entrada, c.venceu, c.refeita), c.selo) << c.entrada.dump();
+        EXPECT_EQ(seloDaEntrada(EntradaResultado::ler(c.entrada), c.venceu, c.refeita), c.selo) << c.entrada.dump();
 }
 
 TEST(PlacarFimRegras, PlacarVencedorEAlturas)
@@ -38,13 +38,13 @@ TEST(PlacarFimRegras, PlacarVencedorEAlturas)
         { { { "placar", { 1e300, -1e300 } } }, { 1'000'000'000, -1'000'000'000 } },
     };
     for (const CasoPlacar& c : placares)
-        EXPECT_EQ(pontosDoPlacar(c.r), c.pontos) << c.r.dump();
+        EXPECT_EQ(DocumentoResultado::ler(c.r).pontos(), c.pontos) << c.r.dump();
 
-    EXPECT_TRUE(timeVenceu({ { "vencedor", 1 }, { "vitoria", false } }, 1));
-    EXPECT_FALSE(timeVenceu({ { "vencedor", 1 }, { "vitoria", true }, { "refeita", true } }, 1));
+    EXPECT_TRUE(DocumentoResultado::ler({ { "vencedor", 1 }, { "vitoria", false } }).timeVenceu(1));
+    EXPECT_FALSE(DocumentoResultado::ler({ { "vencedor", 1 }, { "vitoria", true }, { "refeita", true } }).timeVenceu(1));
     // Without "vencedor": my team won when "vitoria" says so.
-    EXPECT_TRUE(timeVenceu({ { "vitoria", true }, { "eu_time", 1 } }, 1));
-    EXPECT_TRUE(timeVenceu({ { "vitoria", false }, { "eu_time", 1 } }, 0));
+    EXPECT_TRUE(DocumentoResultado::ler({ { "vitoria", true }, { "eu_time", 1 } }).timeVenceu(1));
+    EXPECT_TRUE(DocumentoResultado::ler({ { "vitoria", false }, { "eu_time", 1 } }).timeVenceu(0));
 
     struct CasoAltura {
         double h;
@@ -64,7 +64,7 @@ class PlacarFimTela : public ResultadoBase {
 protected:
     PlacarFim* mostrar(const Json& r, int aba = 0)
     {
-        auto* p = new PlacarFim(r, jogo, QStringLiteral("p1"), aba);
+        auto* p = new PlacarFim(DocumentoResultado::ler(r), jogo, QStringLiteral("p1"), aba);
         nav.empilhar(rota(p, { .animar = false }, QStringLiteral("placar")));
         processar(8);
         return p;

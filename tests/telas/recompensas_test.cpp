@@ -86,7 +86,7 @@ protected:
 
 TEST_F(RecompensasFim, ContagemFinalLigaEMaestriaSemAnimacao)
 {
-    Recompensas r(resultadoVitoria(), jogo);
+    Recompensas r(DocumentoResultado::ler(resultadoVitoria()), jogo);
     ASSERT_EQ(r.itens().size(), 3);
     EXPECT_EQ(r.itens()[0]->textoQuantidade(), QStringLiteral("+1.200"));
     EXPECT_EQ(r.itens()[0]->nome(), QStringLiteral("Lumens"));
@@ -96,10 +96,10 @@ TEST_F(RecompensasFim, ContagemFinalLigaEMaestriaSemAnimacao)
     EXPECT_EQ(r.liga()->textoLiga(), QStringLiteral("Subiu de liga!"));
     EXPECT_TRUE(r.liga()->protecaoVisivel());
 
-    Maestria m(resultadoVitoria(), QStringLiteral("pt"));
+    Maestria m(DocumentoResultado::ler(resultadoVitoria()), QStringLiteral("pt"));
     EXPECT_EQ(m.textoLinha(), QStringLiteral("5.300  (+40)"));
     EXPECT_TRUE(m.pontosVerdes());
-    Maestria zero(Json { { "eu", { { "heroi", "aegis" } } } }, QStringLiteral("pt"));
+    Maestria zero(DocumentoResultado::ler(Json { { "eu", { { "heroi", "aegis" } } } }), QStringLiteral("pt"));
     EXPECT_EQ(zero.textoLinha(), QStringLiteral("+0"));
     EXPECT_FALSE(zero.pontosVerdes());
 }
@@ -119,7 +119,7 @@ TEST_F(RecompensasFim, NotaSemRecompensas)
         Json res = resultadoVitoria();
         res["recompensas"] = Json::array();
         res.update(c.extra);
-        Recompensas r(res, jogo);
+        Recompensas r(DocumentoResultado::ler(res), jogo);
         EXPECT_EQ(r.nota(), Textos(QStringLiteral("pt")).t(QString::fromLatin1(c.chave)));
         EXPECT_TRUE(r.itens().isEmpty());
     }
@@ -141,7 +141,7 @@ TEST_F(ResultadoBase, LigaTrocaAos1300ms)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.estrelas);
-        auto* liga = new LigaAnimada({ { "id", c.antes } }, { { "id", c.depois } }, c.delta, QStringLiteral("pt"));
+        auto* liga = new LigaAnimada(LigaResultado::ler({ { "id", c.antes } }), LigaResultado::ler({ { "id", c.depois } }), c.delta, QStringLiteral("pt"));
         auto* cartao = new PainelTarvix(liga, QMarginsF(), { .borda = liga->corBorda() }, base);
         avancar(LigaAnimada::espera - 1ms);
         EXPECT_FALSE(liga->mostrandoDepois());

@@ -78,9 +78,9 @@ TEST_F(ReplayTeste, CarregaSegueOPrimeiroJogadorENomeia)
     EXPECT_EQ(t->fonte()->slot, 0);
     EXPECT_EQ(t->estado()->time, 0);
     ASSERT_EQ(t->jogadores().size(), 4u);
-    EXPECT_EQ(t->jogadores()[0]["nome"], "Ana");
-    EXPECT_EQ(t->jogadores()[2]["nome"], "Rui");
-    EXPECT_EQ(t->jogadores()[1]["nome"], "—") << "a slot without a name";
+    EXPECT_EQ(t->jogadores()[0].nome, QStringLiteral("Ana"));
+    EXPECT_EQ(t->jogadores()[2].nome, QStringLiteral("Rui"));
+    EXPECT_EQ(t->jogadores()[1].nome, QStringLiteral("\u2014")) << "a slot without a name";
     EXPECT_TRUE(t->rotuloJogador(t->jogadores()[1]).endsWith(QStringLiteral(" · IA")));
     EXPECT_TRUE(t->jogoTela()->observador());
     avancar(std::chrono::seconds(2));

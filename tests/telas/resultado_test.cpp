@@ -177,13 +177,13 @@ TEST_F(ResultadoEspera, NavResultadoDesfechoSomEHonraAos1800ms)
     avancar(1ms);
     ASSERT_TRUE(ate([&] { return nav.findChild<QWidget*>(QStringLiteral("painel-honra")) != nullptr; }));
     // The other humans, in team order, marked by side.
-    const Json humanos = humanosDoResultado(resultadoVitoria());
+    const std::vector<EntradaResultado> humanos = DocumentoResultado::ler(resultadoVitoria()).humanos();
     ASSERT_EQ(humanos.size(), 2u);
-    EXPECT_EQ(humanos[0]["nome"], "Bia");
-    EXPECT_EQ(humanos[0]["aliado"], true);
-    EXPECT_EQ(humanos[1]["nome"], "Kenji");
-    EXPECT_EQ(humanos[1]["time"], 1);
-    EXPECT_EQ(humanos[1]["aliado"], false);
+    EXPECT_EQ(humanos[0].nome, QStringLiteral("Bia"));
+    EXPECT_TRUE(humanos[0].aliado);
+    EXPECT_EQ(humanos[1].nome, QStringLiteral("Kenji"));
+    EXPECT_EQ(humanos[1].time, 1);
+    EXPECT_FALSE(humanos[1].aliado);
     nav.desempilhar();
     processar(8);
 
@@ -278,5 +278,5 @@ TEST(ResultadoFuncoes, MeuTimePorChaveOuPorSlot)
         { Json::object(), 0 },
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(meuTime(c.r), c.time) << c.r.dump();
+        EXPECT_EQ(DocumentoResultado::ler(c.r).meuTime(), c.time) << c.r.dump();
 }

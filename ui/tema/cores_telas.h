@@ -49,6 +49,13 @@ struct CoresTelas {
     // The staff tools: a log line's warning, a mail sent.
     QColor avisoRegistroAdmin = QColor::fromRgba(0xFFFFB547);
     QColor enviadoCorreioAdmin = QColor::fromRgba(0xFF4CD964);
+
+    // The match screens: watch bars, chosen spell and resonance, the silver seal, a B grade.
+    QColor barraAssistir = QColor::fromRgba(0xFF11192B); // the replay and spectator bars, each with its alpha
+    QColor centelhaEscolhida = QColor::fromRgba(0xFF123A46);
+    QColor ressonanciaEscolhida = QColor::fromRgba(0xFF1F1640);
+    QColor seloPrata = QColor::fromRgba(0xFFCFD8E3);
+    QColor notaB = QColor::fromRgba(0xFF7FE7FF);
 };
 
 inline const CoresTelas& coresTelas()

@@ -1,5 +1,6 @@
 // Bars, level badges and names over units, the world texts' cache, and the floating numbers.
 #include "sim/src/dados/herois.h"
+#include "src/partida/mundo/cor_time.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/numeros_combate.h"
 #include "src/partida/mundo/paleta.h"
@@ -17,8 +18,6 @@
 #include <tuple>
 
 namespace {
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
-
 using ChaveTexto = std::tuple<QString, double, unsigned, double, double>; // NaN-free: none is -1
 using CacheTextos = CachePartida<ChaveTexto, std::shared_ptr<const TextoRasterizado>>;
 using CacheMarcas = CachePartida<std::pair<int, bool>, QImage>;
@@ -250,7 +249,7 @@ void MundoPintor::barra(QPainter& p, const UnidadeR& u, bool meu, const TextoRas
     if (meu)
         k = coresPartida().vidaPropria;
     else if (cliente.controles.coresAcessiveis && (u.time == 0 || u.time == 1))
-        k = cor(cliente.corTimeAcessivel(u.time));
+        k = corDoTime(cliente, u.time);
     else if (u.time == cliente.time)
         k = u.heroi() ? coresPartida().aliadoHeroi : coresPartida().aliadoTropa;
     else if (u.time == 2)

@@ -1,6 +1,7 @@
 // Units: shadows, rings, sprites cut from atlases with their tints, vector drawings, overlays.
 #include "sim/src/dados/herois.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/mundo/cor_time.h"
 #include "src/partida/mundo/decor_arena.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/paleta.h"
@@ -325,7 +326,7 @@ void MundoPintor::unidade(QPainter& p, const UnidadeR& u, bool meu, double t)
     const double x = u.x, y = u.y;
     const double ts = Porte::sombra(u.tipo);
     {
-        const QColor anel = u.heroi() ? (meu ? paleta().ouro : comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.85)) : QColor();
+        const QColor anel = u.heroi() ? (meu ? paleta().ouro : comAlfa(corDoTime(cliente, u.time), 0.85)) : QColor();
         const double largura = u.heroi() ? (meu ? 2.2 : 1.6) : 0; // screen pixels
         const double z = passoZoom(zoom);
         const double mw = 2.5 * ts / 2 + 2 / z, mh = 1.05 * ts / 2 + 2 / z; // half size with the ring's width
@@ -555,7 +556,7 @@ void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool mort
         unidadeCodigo(p, u, morto, s);
         return;
     }
-    const QColor corpo = u.time > 1 ? coresPartida().neutroCorpo : cor(cliente.corTimeAcessivel(u.time));
+    const QColor corpo = u.time > 1 ? coresPartida().neutroCorpo : corDoTime(cliente, u.time);
     const int tipoSentinela = u.tipo == tipo_unidade::sentinela && cliente.regras205() ? (u.extras && !u.extras->empty() ? (*u.extras)[0] : 0) : -99;
     const ChaveFigura k { u.tipo, corpo.rgba(), u.heroi() ? u.heroiIdx() : 0, morto, u.face < 0, tipoSentinela, indicePassoZoom(zoom),
         int(std::lround(s * 4)) };
@@ -587,7 +588,7 @@ void MundoPintor::unidadeCodigoEmCache(QPainter& p, const UnidadeR& u, bool mort
 void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, double s)
 {
     const double x = u.x, y = u.y;
-    QColor corpo = u.time > 1 ? coresPartida().neutroCorpo : cor(cliente.corTimeAcessivel(u.time));
+    QColor corpo = u.time > 1 ? coresPartida().neutroCorpo : corDoTime(cliente, u.time);
     if (morto)
         corpo = coresPartida().corpoMorto;
     const QColor tinta = corpo.darker(170);
@@ -666,7 +667,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         [[fallthrough]];
     default: {
         if (u.tipo == tipo_unidade::superTropa) {
-            p.setPen(QPen(comAlfa(cor(cliente.corTimeAcessivel(u.time)), 0.2), 3));
+            p.setPen(QPen(comAlfa(corDoTime(cliente, u.time), 0.2), 3));
             p.setBrush(Qt::NoBrush);
             p.drawEllipse(QPointF(x, y), 650, 650 * 0.35);
             p.setPen(contorno);

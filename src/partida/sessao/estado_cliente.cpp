@@ -946,11 +946,11 @@ double EstadoCliente::xpPct() const
     return precisa <= 0 ? 1 : std::clamp(agora / precisa, 0.0, 1.0);
 }
 
-std::uint32_t EstadoCliente::corTimeAcessivel(int t) const
+EstadoCliente::CorTime EstadoCliente::corTime(int t) const
 {
     if (controles.coresAcessiveis && (t == 0 || t == 1))
-        return t == time ? 0xFF57BDFFu : 0xFFFF943Fu;
-    return t == 0 ? 0xFF27E8D2u : 0xFFFF4FA3u;
+        return t == time ? CorTime::aliado : CorTime::inimigo;
+    return t == 0 ? CorTime::aurora : CorTime::umbra;
 }
 
 std::vector<const sim::ItemDef*> EstadoCliente::catalogoItens() const

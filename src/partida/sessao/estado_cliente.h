@@ -130,7 +130,10 @@ public:
     bool regras205() const;
     std::vector<std::pair<double, double>> vigias() const;
     double xpPct() const;
-    std::uint32_t corTimeAcessivel(int time) const;
+    // The colour role of team `time`: the sides' own colours, or with accessible colours the
+    // player's team against the other.
+    enum class CorTime { aurora, umbra, aliado, inimigo };
+    CorTime corTime(int time) const;
     const Json* jogadorDoSlot(int slot) const;
     std::vector<const sim::ItemDef*> catalogoItens() const;
     std::vector<QString> itens() const;

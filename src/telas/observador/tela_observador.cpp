@@ -24,6 +24,7 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -148,7 +149,7 @@ void TelaEspectador::mensagem(const Json& m)
                 fecharFonte();
             }
         } else if (t == "observacao") {
-            segundosEspera_ = int(json::truncado(m, "espera_s", 0, 86'400).value_or(30));
+            segundosEspera_ = std::min(protocolo::esperaObservacao(m), 86'400);
             atrasoS_ = std::max(atrasoS_, segundosEspera_);
             reconstruir();
         } else if (t == "s") {
@@ -258,7 +259,7 @@ void TelaEspectador::reconstruir()
                 pagina_->deleteLater();
                 pagina_ = nullptr;
             }
-            auto* barra = new BarraAssistir(QColor::fromRgba(0xDB11192B));
+            auto* barra = new BarraAssistir(comAlfa255(coresTelas().barraAssistir, 0xDB));
             barra->setObjectName(QStringLiteral("barra-espectador"));
             auto* lb = new QHBoxLayout(barra);
             lb->setContentsMargins(12, 4, 4, 4);

@@ -19,6 +19,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -206,7 +207,7 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
         ld->addWidget(new RotuloTarvix(nome, corpoEstilo(12, { .altura = 1.1, .peso = 800 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
         ld->addWidget(new RotuloTarvix(sub, corpoEstilo(10.5, { .altura = 1.1, .cor = cinza }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
         EstiloPainel e;
-        e.cor = selecionada ? QColor::fromRgba(0xFF123A46) : paleta().superficie;
+        e.cor = selecionada ? coresTelas().centelhaEscolhida : paleta().superficie;
         e.borda = selecionada ? paleta().ciano : borda;
         auto* painel = new PainelTarvix(dentro, QMarginsF(4, 4, 4, 4), e);
         std::function<void()> acao = liberada ? std::function<void()>([eu, id] {
@@ -341,7 +342,7 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
             ld->addLayout(talentos);
         }
         EstiloPainel e;
-        e.cor = selecionada ? QColor::fromRgba(0xFF1F1640) : paleta().superficie;
+        e.cor = selecionada ? coresTelas().ressonanciaEscolhida : paleta().superficie;
         e.borda = selecionada ? violeta : borda;
         auto* cartao = new PainelTarvix(dentro, QMarginsF(8, 8, 8, 8), e);
         cartao->setObjectName(QStringLiteral("cartao-") + id);

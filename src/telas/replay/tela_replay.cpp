@@ -23,6 +23,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QApplication>
@@ -123,39 +124,16 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
     try {
         Jogo& jogo = eu->jogo;
         auto pedido = jogo.partidas().replay(eu->partidaId, std::chrono::milliseconds(20'000));
-        sim::ReplayLido lido = co_await std::move(pedido);
+        ReplayBaixado lido = co_await std::move(pedido);
         if (!eu || carga != eu->carga_)
             co_return;
-        // The record is moved on, never copied; its inputs came packed apart.
-        Json& r = lido.documento;
-        Json registro = Json::object();
-        if (r.is_object())
-            if (auto it = r.find("replay"); it != r.end() && it->is_object())
-                registro = std::move(*it);
-        std::map<int, std::string> nomes;
-        std::map<int, QString> nomesQ;
-        for (const Json& n : json::lista(r, "nomes")) {
-            if (!n.is_object() || !json::truncado(n, "slot", INT_MIN, INT_MAX))
-                continue;
-            const int s = int(*json::truncado(n, "slot", INT_MIN, INT_MAX));
-            nomes[s] = json::texto(n, "nome");
-            nomesQ[s] = json::qtexto(n, "nome");
-        }
         eu->lingua_ = jogo.lingua();
-        std::vector<Json> jogadores;
-        for (const Json& j : json::lista(registro, "jogadores")) {
-            if (!j.is_object())
-                continue;
-            Json c = j;
-            const auto it = nomesQ.find(protocolo::inteiro(j, "slot", INT_MIN));
-            c["nome"] = it != nomesQ.end() ? ss(it->second) : std::string("—");
-            jogadores.push_back(std::move(c));
-        }
-        eu->jogadores_ = jogadores;
+        eu->jogadores_ = lido.jogadores;
+        eu->roster_ = lido.roster;
         QList<std::pair<QString, int>> pares;
-        for (const Json& j : jogadores)
-            pares.append({ json::qtexto(j, "heroi"), protocolo::inteiro(j, "skin", 0) });
-        const QString arena = json::qtexto(registro, "arena");
+        for (const JogadorReplay& j : lido.jogadores)
+            pares.append({ j.heroi, j.skin });
+        const QString arena = lido.arena;
         // A copy: the screen may go while the preload runs.
         const PreCarga preCarga = eu->preCarga_;
         auto pre = preCarga(arena, pares);
@@ -165,8 +143,9 @@ QCoro::Task<> TelaReplay::carregarEm(QPointer<TelaReplay> eu)
         if (!eu || carga != eu->carga_)
             co_return;
         eu->controles_ = std::make_unique<ConfigControles>(std::move(controles));
-        const int slot = jogadores.empty() ? 0 : protocolo::inteiro(jogadores.front(), "slot", 0);
-        QFuture<FonteReplay::Carga> construcao = FonteReplay::construir(sim::ReplayLido { std::move(registro), std::move(lido.entradas) }, nomes);
+        const int slot = lido.jogadores.empty() ? 0 : lido.jogadores.front().slot == INT_MIN ? 0 : lido.jogadores.front().slot;
+        const std::map<int, std::string> nomes = lido.nomes;
+        QFuture<FonteReplay::Carga> construcao = FonteReplay::construir(std::move(lido.registro), nomes);
         FonteReplay::Carga construida = co_await construcao;
         if (!eu || carga != eu->carga_)
             co_return;
@@ -200,9 +179,9 @@ void TelaReplay::renovarEstado()
 {
     const int slot = fonte_->slot;
     int time = 0;
-    for (const Json& j : jogadores_)
-        if (protocolo::inteiro(j, "slot", INT_MIN) == slot)
-            time = protocolo::inteiro(j, "time", 0);
+    for (const JogadorReplay& j : jogadores_)
+        if (j.slot == slot)
+            time = j.time;
     // The match view reads the state: it goes before it.
     if (jogoTela_) {
         raiz_->removeWidget(jogoTela_);
@@ -212,11 +191,8 @@ void TelaReplay::renovarEstado()
         deslizante_ = nullptr;
     }
     estado_.reset();
-    Json lista = Json::array();
-    for (const Json& j : jogadores_)
-        lista.push_back(j);
     estado_ = std::make_unique<EstadoCliente>(sim::arenaPorId(arena_), controles_ ? *controles_ : ConfigControles {}, slot,
-        time, std::move(lista), TP(lingua_));
+        time, roster_, TP(lingua_));
     geracao_ = fonte_->geracao;
 }
 
@@ -232,11 +208,11 @@ void TelaReplay::aoStatus()
     atualizarBarra();
 }
 
-QString TelaReplay::rotuloJogador(const Json& j) const
+QString TelaReplay::rotuloJogador(const JogadorReplay& j) const
 {
-    const sim::HeroiDef& h = sim::heroiPorId(json::texto(j, "heroi"));
-    QString r = json::qtexto(j, "nome") + QStringLiteral(" · ") + qs(h.nome.em(lingua_.toStdString()));
-    if (json::verdade(j, "bot"))
+    const sim::HeroiDef& h = sim::heroiPorId(ss(j.heroi));
+    QString r = j.nome + QStringLiteral(" · ") + qs(h.nome.em(lingua_.toStdString()));
+    if (j.bot)
         r += QStringLiteral(" · IA");
     return r;
 }
@@ -296,9 +272,9 @@ void TelaReplay::reconstruir()
     }
     if (jogando) {
         QString heroi;
-        for (const Json& j : jogadores_)
-            if (protocolo::inteiro(j, "slot", INT_MIN) == fonte_->slot)
-                heroi = json::qtexto(j, "heroi");
+        for (const JogadorReplay& j : jogadores_)
+            if (j.slot == fonte_->slot)
+                heroi = j.heroi;
         jogoTela_ = new JogoTela(*fonte_, *estado_, false, partidaId, heroi, true, construirBarra());
         jogoTela_->setObjectName(QStringLiteral("replay-jogo-%1-%2").arg(fonte_->slot).arg(fonte_->geracao));
         raiz_->addWidget(jogoTela_);
@@ -333,7 +309,7 @@ QWidget* TelaReplay::construirBarra()
 {
     const Textos tx(lingua_);
     QPointer<TelaReplay> eu(this);
-    auto* barra = new BarraAssistir(QColor::fromRgba(0xE611192B));
+    auto* barra = new BarraAssistir(comAlfa255(coresTelas().barraAssistir, 0xE6));
     barra->setObjectName(QStringLiteral("barra-replay"));
     auto* col = new QVBoxLayout(barra);
     col->setContentsMargins(10, 4, 10, 6);
@@ -374,8 +350,8 @@ QWidget* TelaReplay::construirBarra()
     auto* l2 = new QHBoxLayout;
     l2->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("replay_titulo"))), tituloEstilo(13, { .cor = paleta().ciano })));
     QList<OpcaoValor> js;
-    for (const Json& j : jogadores_)
-        js.append({ protocolo::inteiro(j, "slot", INT_MIN), rotuloJogador(j) });
+    for (const JogadorReplay& j : jogadores_)
+        js.append({ j.slot, rotuloJogador(j) });
     if (js.isEmpty())
         js.append({ fonte_->slot, QStringLiteral("—") });
     jogador_ = new SeletorTarvix({ .valor = fonte_->slot,

@@ -3,6 +3,7 @@
 // shows the watch-only match screen over the replay source, with a control bar for play and
 // pause, seeking, speed and the followed player.
 #include "plataforma/json.h"
+#include "src/estado/documentos_partida.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -47,7 +48,7 @@ public:
     EstadoCliente* estado() const { return estado_.get(); }
     JogoTela* jogoTela() const { return jogoTela_; }
     const std::exception_ptr& erro() const { return erro_; }
-    const std::vector<Json>& jogadores() const { return jogadores_; }
+    const std::vector<JogadorReplay>& jogadores() const { return jogadores_; }
     const std::optional<double>& arrasto() const { return arrasto_; }
     int geracao() const { return geracao_; }
 
@@ -60,7 +61,7 @@ public:
     void arrastar(double segundos);
     QCoro::Task<> soltarArrasto(double segundos);
     // The player label the selector shows for an entry.
-    QString rotuloJogador(const Json& jogador) const;
+    QString rotuloJogador(const JogadorReplay& jogador) const;
     // The text of the time: current / total.
     QString textoTempo() const;
     IconeToque* botaoTocar() const { return tocar_; }
@@ -89,7 +90,8 @@ private:
     std::unique_ptr<ConfigControles> controles_;
     std::exception_ptr erro_;
     std::string arena_;
-    std::vector<Json> jogadores_;
+    std::vector<JogadorReplay> jogadores_;
+    Json roster_; // the players' maps the match state reads
     QString lingua_ = QStringLiteral("pt");
     int geracao_ = -1;
     std::optional<double> arrasto_;

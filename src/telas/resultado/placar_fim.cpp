@@ -26,6 +26,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/rolagem.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -48,49 +49,15 @@ const QColor corTime0 = paleta().ciano;
 const QColor corTime1 = paleta().rosa;
 const QColor apagado = paleta().apagado;
 const QColor corOuro = paleta().ouro;
-const QColor prata = QColor::fromRgba(0xFFCFD8E3);
+const QColor prata = coresTelas().seloPrata;
 const QColor vermelho = paleta().erro;
 
 QColor corTimePlacar(int t) { return t == 1 ? corTime1 : corTime0; }
 
-std::optional<int> inteiroPequeno(const Json& v)
-{
-    const auto i = inteiroTruncado(v);
-    if (!i || *i < -1'000'000 || *i > 1'000'000)
-        return std::nullopt;
-    return int(*i);
-}
-
-qint64 numeroInteiro(const Json& m, const char* k)
-{
-    return json::truncado(m, k, -1'000'000'000'000LL, 1'000'000'000'000LL).value_or(0);
-}
-
-Json entradasDoTime(const Json& r, int time)
-{
-    const Json& times = json::em(r, "times");
-    if (!times.is_array())
-        return Json::array();
-    int i = 0;
-    for (const Json& t : times) {
-        if (!t.is_array())
-            continue;
-        if (i == time) {
-            Json e = Json::array();
-            for (const Json& x : t)
-                if (x.is_object())
-                    e.push_back(x);
-            return e;
-        }
-        ++i;
-    }
-    return Json::array();
-}
-
 // Built outside the coroutines: g++ 12 mishandles brace-initialised values there.
 
-QString nomeModo(const Json& r, const QString& lingua) { return qs(sim::modoPorId(json::texto(r, "modo")).nome.em(ss(lingua))); }
-QString nomeArena(const Json& r, const QString& lingua) { return qs(sim::arenaPorId(json::texto(r, "arena"))->nome.em(ss(lingua))); }
+QString nomeModo(const DocumentoResultado& r, const QString& lingua) { return qs(sim::modoPorId(ss(r.modo)).nome.em(ss(lingua))); }
+QString nomeArena(const DocumentoResultado& r, const QString& lingua) { return qs(sim::arenaPorId(ss(r.arena))->nome.em(ss(lingua))); }
 
 // The outcome ribbon: the title on a dark chamfered panel, entering with a short pop.
 class Faixa : public QWidget {
@@ -262,7 +229,7 @@ private:
     bool octogono_;
 };
 
-QWidget* slotItens(const Json& itens, double q, const QString& lingua)
+QWidget* slotItens(const QStringList& itens, double q, const QString& lingua)
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("linha-fim-itens"));
@@ -270,15 +237,15 @@ QWidget* slotItens(const Json& itens, double q, const QString& lingua)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
     for (int i = 0; i < 6; ++i) {
-        const Json& it = itens.is_array() && i < int(itens.size()) ? itens[size_t(i)] : Json();
-        const sim::ItemDef* def = it.is_string() ? sim::itemPorId(it.get<std::string>()) : nullptr;
+        const QString it = itens.value(i);
+        const sim::ItemDef* def = it.isEmpty() ? nullptr : sim::itemPorId(ss(it));
         if (def) {
-            l->addWidget(new IconeQuadrado(Arte::item(qs(it.get<std::string>())), qs(def->nome.em(ss(lingua))).left(1), corTime0, q));
+            l->addWidget(new IconeQuadrado(Arte::item(it), qs(def->nome.em(ss(lingua))).left(1), corTime0, q));
         } else {
             auto* vazio = new QWidget;
             vazio->setObjectName(QStringLiteral("item-vazio"));
             vazio->setFixedSize(int(q), int(q));
-            vazio->setStyleSheet(QStringLiteral("background:#060D16;border:1px solid #2A4A68;"));
+            vazio->setStyleSheet(QStringLiteral("background:%1;border:1px solid %2;").arg(paleta().fundo.name(), paleta().linha.name()));
             l->addWidget(vazio);
         }
     }
@@ -291,38 +258,13 @@ QString ArteFim::selo(const QString& nome) { return QStringLiteral("assets/art/u
 QString ArteFim::nota(const QString& letra) { return QStringLiteral("nota_") + letra.toLower(); }
 QString ArteFim::fundo(bool vitoria) { return selo(QStringLiteral("fundo_placar_") + (vitoria ? QStringLiteral("vitoria") : QStringLiteral("derrota"))); }
 
-std::pair<qint64, qint64> pontosDoPlacar(const Json& r)
-{
-    const Json& placar = json::em(r, "placar");
-    if (placar.is_array() && placar.size() == 2) {
-        const auto v = [](const Json& x) { return json::truncado(Json { { "v", x } }, "v", -1'000'000'000LL, 1'000'000'000LL).value_or(0); };
-        return { v(placar[0]), v(placar[1]) };
-    }
-    const auto soma = [&](int t) {
-        qint64 s = 0;
-        for (const Json& e : entradasDoTime(r, t))
-            s += numeroInteiro(e, "k");
-        return s;
-    };
-    return { soma(0), soma(1) };
-}
-
-bool timeVenceu(const Json& r, int time)
-{
-    if (json::verdade(r, "refeita"))
-        return false;
-    if (json::em(r, "vencedor").is_number())
-        return inteiroPequeno(json::em(r, "vencedor")) == time;
-    return json::verdade(r, "vitoria") == (time == meuTime(r));
-}
-
-std::optional<QString> seloDaEntrada(const Json& e, bool venceu, bool refeita)
+std::optional<QString> seloDaEntrada(const EntradaResultado& e, bool venceu, bool refeita)
 {
     if (refeita)
         return std::nullopt;
-    if (json::em(e, "selo").is_string())
-        return json::qtexto(e, "selo");
-    if (json::verdade(e, "mvp"))
+    if (e.selo)
+        return e.selo;
+    if (e.mvp)
         return venceu ? QStringLiteral("mvp") : QStringLiteral("svp");
     return std::nullopt;
 }
@@ -334,7 +276,7 @@ QColor corNota(const QString& letra)
     if (letra == QLatin1String("A"))
         return corTime0;
     if (letra == QLatin1String("B"))
-        return QColor::fromRgba(0xFF7FE7FF);
+        return coresTelas().notaB;
     return apagado;
 }
 
@@ -411,7 +353,7 @@ MedalhaNota::MedalhaNota(QString letra, QString lingua, QWidget* pai)
     l->addWidget(new ImagemArte(ArteFim::selo(ArteFim::nota(letra)), new ReservaSelo(corNota(letra), letra, false), AjusteImagem::conter));
 }
 
-LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> selo, bool propria, std::function<void()> aoTocar,
+LinhaPlacarFim::LinhaPlacarFim(const EntradaResultado& e, double W, std::optional<QString> selo, bool propria, std::function<void()> aoTocar,
     bool refeita, QString lingua, QWidget* pai)
     : AlvoToque(pai)
     , propria_(propria)
@@ -423,7 +365,7 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
     const Textos tx(lingua);
     const double s = std::clamp(0.1 * W, 34.0, 48.0);
     const double q = std::clamp((0.3 * W - 15) / 6, 14.0, 24.0);
-    const QString nome = json::qtexto(e, "nome");
+    const QString& nome = e.nome;
     if (aoTocar) {
         definirAoTocar(std::move(aoTocar));
         definirSemantica(nome);
@@ -433,10 +375,9 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
     l->setContentsMargins(propria_ ? 8 : 6, 2, 6, 2);
     l->setSpacing(6);
 
-    const QString heroi = json::texto(e, "heroi").empty() ? QStringLiteral("aegis") : json::qtexto(e, "heroi");
-    auto* icone = new IconeHeroi(heroi, std::nullopt, s, lingua, json::verdade(e, "abandonou"));
+    auto* icone = new IconeHeroi(e.heroi, std::nullopt, s, lingua, e.abandonou);
     icone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (const auto nivel = inteiroPequeno(json::em(e, "nivel"))) {
+    if (const auto nivel = e.nivel) {
         auto* n = new RotuloTarvix(QString::number(*nivel), tituloEstilo(10), { Qt::AlignCenter, 1 }, icone);
         n->setObjectName(QStringLiteral("linha-fim-nivel"));
         n->setAccessibleName(tx.t(QStringLiteral("fm_nivel_x"), { { QStringLiteral("n"), QString::number(*nivel) } }));
@@ -452,26 +393,26 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
     coluna->setSpacing(0);
     auto* primeira = new QHBoxLayout;
     primeira->setSpacing(4);
-    if (json::em(e, "foto_mini_url").is_string())
-        primeira->addWidget(new AvatarTarvix(Json { { "id", json::texto(e, "id") }, { "nome", json::texto(e, "nome") }, { "foto_mini_url", json::texto(e, "foto_mini_url") } }, 24));
+    if (e.fotoMini)
+        primeira->addWidget(new AvatarTarvix(Json { { "id", ss(e.id) }, { "nome", ss(e.nome) }, { "foto_mini_url", ss(*e.fotoMini) } }, 24));
     auto* rotNome = new RotuloTarvix(nome, corpoEstilo(larga_ ? 15 : 13.5, { .cor = propria_ ? corOuro : paleta().texto, .peso = 700 }),
         { Qt::AlignLeft | Qt::AlignVCenter, 1 });
     rotNome->setObjectName(QStringLiteral("linha-fim-nome"));
     primeira->addWidget(rotNome, 1);
-    if (json::verdade(e, "bot")) {
+    if (e.bot) {
         auto* ia = new RotuloTarvix(tx.t(QStringLiteral("selo_ia")), tituloEstilo(10), { Qt::AlignCenter, 1 });
         ia->setObjectName(QStringLiteral("selo-ia"));
         ia->setFixedWidth(int(std::ceil(larguraTexto(ia->texto(), ia->estilo()))) + 8);
         primeira->addWidget(ia);
     }
-    if (json::verdade(e, "abandonou")) {
+    if (e.abandonou) {
         auto* saiu = new IconeTarvix(Gx::sair, 14, vermelho);
         saiu->setObjectName(QStringLiteral("linha-fim-abandonou"));
         saiu->setAccessibleName(tx.t(QStringLiteral("abandonou")));
         primeira->addWidget(saiu);
     }
     coluna->addLayout(primeira);
-    const qint64 k = numeroInteiro(e, "k"), d = numeroInteiro(e, "d"), a = numeroInteiro(e, "a");
+    const qint64 k = e.k, d = e.d, a = e.a;
     auto* kda = new RotuloTarvix(QString::number(k) + QStringLiteral(" / ") + QString::number(d) + QStringLiteral(" / ") + QString::number(a),
         tituloEstilo(larga_ ? 14 : 12.5, { .cor = apagado }));
     kda->setObjectName(QStringLiteral("linha-fim-kda"));
@@ -480,7 +421,7 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
     l->addLayout(coluna, 1);
 
     if (!estreita_)
-        l->addWidget(slotItens(json::em(e, "itens"), q, lingua));
+        l->addWidget(slotItens(e.itens, q, lingua));
 
     auto* ouroCol = new QVBoxLayout;
     ouroCol->setSpacing(0);
@@ -488,12 +429,12 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
     ouroLinha->setSpacing(2);
     ouroLinha->addStretch(1);
     ouroLinha->addWidget(new IconeTarvix(Gx::circulo, 10, corOuro));
-    auto* rotOuro = new RotuloTarvix(tx.n(double(numeroInteiro(e, "ouro"))), tituloEstilo(12.5, { .cor = corOuro }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
-    rotOuro->setAccessibleName(tx.t(QStringLiteral("fm_ouro_x"), { { QStringLiteral("n"), tx.n(double(numeroInteiro(e, "ouro"))) } }));
+    auto* rotOuro = new RotuloTarvix(tx.n(double(e.ouro)), tituloEstilo(12.5, { .cor = corOuro }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
+    rotOuro->setAccessibleName(tx.t(QStringLiteral("fm_ouro_x"), { { QStringLiteral("n"), tx.n(double(e.ouro)) } }));
     ouroLinha->addWidget(rotOuro);
     ouroCol->addLayout(ouroLinha);
-    if (json::numero(e, "dano_herois")) {
-        const QString n = tx.n(double(numeroInteiro(e, "dano_herois")));
+    if (e.danoHerois) {
+        const QString n = tx.n(double(*e.danoHerois));
         auto* dano = new RotuloTarvix(n, corpoEstilo(11, { .cor = apagado }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
         dano->setAccessibleName(tx.t(QStringLiteral("fm_dano_x"), { { QStringLiteral("n"), n } }));
         ouroCol->addWidget(dano);
@@ -503,9 +444,7 @@ LinhaPlacarFim::LinhaPlacarFim(const Json& e, double W, std::optional<QString> s
     ouroW->setLayout(ouroCol);
     l->addWidget(ouroW);
 
-    const std::optional<QString> nota = (!refeita && json::em(e, "nota_letra").is_string())
-        ? std::optional<QString>(json::qtexto(e, "nota_letra"))
-        : std::nullopt;
+    const std::optional<QString> nota = refeita ? std::nullopt : e.notaLetra;
     const int lado = larga_ ? 40 : 32;
     QWidget* marca = nullptr;
     if (selo_)
@@ -536,17 +475,16 @@ void LinhaPlacarFim::paintEvent(QPaintEvent*)
     pintarVeu(p, forma);
 }
 
-ColunaPlacar::ColunaPlacar(Json resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai)
+ColunaPlacar::ColunaPlacar(DocumentoResultado resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai)
     : QWidget(pai)
     , resultado_(std::move(resultado))
     , time_(time)
     , jogo_(jogo)
     , partidaId_(std::move(partidaId))
-    , entradas_(entradasDoTime(resultado_, time))
 {
     setObjectName(QStringLiteral("coluna-time-") + QString::number(time));
     const Textos tx(jogo_.lingua());
-    const bool refeita = json::verdade(resultado_, "refeita");
+    const bool refeita = resultado_.refeita;
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
@@ -555,7 +493,7 @@ ColunaPlacar::ColunaPlacar(Json resultado, int time, Jogo& jogo, QString partida
     cl->setContentsMargins(0, 0, 0, 0);
     QString titulo = maiusculas(tx.t(time == 0 ? QStringLiteral("time_aurora") : QStringLiteral("time_umbra")));
     if (!refeita)
-        titulo += QStringLiteral(" · ") + maiusculas(tx.t(timeVenceu(resultado_, time) ? QStringLiteral("vitoria") : QStringLiteral("derrota")));
+        titulo += QStringLiteral(" · ") + maiusculas(tx.t(resultado_.timeVenceu(time) ? QStringLiteral("vitoria") : QStringLiteral("derrota")));
     auto* rot = new RotuloTarvix(titulo, tituloEstilo(14, { .cor = corTimePlacar(time) }));
     rot->setObjectName(QStringLiteral("coluna-time-titulo"));
     rot->setMinimumWidth(int(std::ceil(larguraTexto(titulo, rot->estilo()))) + 2);
@@ -580,14 +518,13 @@ void ColunaPlacar::construirLinhas(int largura)
     auto* l = new QVBoxLayout(corpo_);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(2);
-    const bool refeita = json::verdade(resultado_, "refeita");
-    const bool venceu = timeVenceu(resultado_, time_);
-    const std::optional<int> euSlot = inteiroPequeno(json::em(resultado_, "eu_slot"));
+    const bool refeita = resultado_.refeita;
+    const bool venceu = resultado_.timeVenceu(time_);
     const QString lingua = jogo_.lingua();
-    for (const Json& e : entradas_) {
-        const bool propria = inteiroPequeno(json::em(e, "slot")) == euSlot;
+    for (const EntradaResultado& e : resultado_.entradas(time_)) {
+        const bool propria = e.slot == resultado_.euSlot;
         std::function<void()> acao;
-        if (json::verdade(e, "humano") && !propria) {
+        if (e.humano && !propria) {
             QPointer<ColunaPlacar> eu(this);
             acao = [eu, e] {
                 if (!eu)
@@ -614,7 +551,7 @@ void ColunaPlacar::resizeEvent(QResizeEvent*)
     if (std::abs(width() - larguraConstruida_) > 8)
         construirLinhas(width());
     const double H = std::max(0, height() - cabecalho_->sizeHint().height() - 4);
-    const int n = int(entradas_.size());
+    const int n = int(resultado_.entradas(time_).size());
     alturaLinha_ = alturaLinhaFim(H, n);
     rola_ = linhasRolam(H, n);
     for (LinhaPlacarFim* linha : linhas_)
@@ -622,7 +559,7 @@ void ColunaPlacar::resizeEvent(QResizeEvent*)
     area_->setVerticalScrollBarPolicy(rola_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
-PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInicial, QWidget* pai)
+PlacarFim::PlacarFim(DocumentoResultado resultado, Jogo& jogo, QString partidaId, int abaInicial, QWidget* pai)
     : QWidget(pai)
     , resultado_(std::move(resultado))
     , jogo_(jogo)
@@ -632,18 +569,18 @@ PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInici
     setObjectName(QStringLiteral("placar-fim"));
     const QString lingua = jogo_.lingua();
     const Textos tx(lingua);
-    const Json& r = resultado_;
-    const bool refeita = json::verdade(r, "refeita");
-    const bool venceu = json::verdade(r, "vitoria");
-    const bool saiu = json::verdade(r, "abandonou");
-    const int meu = std::clamp(meuTime(r), 0, 1);
-    const auto [p0, p1] = pontosDoPlacar(r);
+    const DocumentoResultado& r = resultado_;
+    const bool refeita = r.refeita;
+    const bool venceu = r.vitoria;
+    const bool saiu = r.abandonou;
+    const int meu = std::clamp(r.meuTime(), 0, 1);
+    const auto [p0, p1] = r.pontos();
     const QString titulo = tx.t(refeita ? QStringLiteral("fm_refeita") : saiu ? QStringLiteral("abandonou")
             : venceu                                                          ? QStringLiteral("vitoria")
                                                                               : QStringLiteral("derrota"));
     const QColor cor = refeita ? corOuro : venceu ? corTime0
                                                   : corTime1;
-    const bool outros = !humanosDoResultado(r).empty();
+    const bool outros = !r.humanos().empty();
     QPointer<PlacarFim> eu(this);
 
     raiz_ = new QVBoxLayout(this);
@@ -664,7 +601,7 @@ PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInici
     auto* rotModo = new RotuloTarvix(maiusculas(nomeModo(r, lingua)), tituloEstilo(16), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
     rotModo->setObjectName(QStringLiteral("placar-modo"));
     modo->addWidget(rotModo);
-    modo->addWidget(new RotuloTarvix(nomeArena(r, lingua) + QStringLiteral(" · ") + tx.duracao(json::numeroOu(r, "duracao_s", 0)),
+    modo->addWidget(new RotuloTarvix(nomeArena(r, lingua) + QStringLiteral(" · ") + tx.duracao(r.duracaoS),
         corpoEstilo(12.5, { .cor = apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
     cabeca->addLayout(modo, 2);
     const qint64 meus = meu == 0 ? p0 : p1, deles = meu == 0 ? p1 : p0;
@@ -682,25 +619,23 @@ PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInici
     acaoIcone(
         Gx::correio, "fm_compartilhar", paleta().texto, [eu] { if (eu) soltar(eu->compartilhar()); }, "placar-compartilhar");
     if (outros && !refeita) {
-        const bool dada = !json::em(r, "honra_dada").is_null();
         acaoIcone(
-            Gx::honra, "honrar", dada ? apagado : corOuro, [eu] {
+            Gx::honra, "honrar", r.honraDada ? apagado : corOuro, [eu] {
                 if (!eu)
                     return;
-                const std::optional<int> ja = inteiroPequeno(json::em(json::em(eu->resultado_, "honra_dada"), "slot"));
                 soltar([](QPointer<PlacarFim> eu, Json h, std::optional<int> ja) -> QCoro::Task<> {
                     if (eu) {
                         auto tarefa10 = abrirHonra(eu, eu->jogo_, eu->partidaId_, h, ja);
                         co_await std::move(tarefa10);
                     }
-                }(eu, humanosDoResultado(eu->resultado_), ja));
+                }(eu, candidatosHonra(eu->resultado_.humanos()), eu->resultado_.slotHonrado));
             },
             "placar-honrar");
     }
     if (outros)
         acaoIcone(
             Gx::amigos, "fm_add_amigo", paleta().texto, [eu] { if (eu) soltar(eu->escolherAmigo()); }, "placar-amigo");
-    if (json::verdade(r, "replay"))
+    if (r.replay)
         acaoIcone(
             Gx::replay, "replay_titulo", paleta().texto, [eu] { if (eu) soltar(Nav::replay(eu, eu->jogo_, eu->partidaId_)); }, "placar-replay");
     raiz_->addLayout(cabeca);
@@ -722,8 +657,7 @@ PlacarFim::PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInici
         .aoMudar = [eu](int i) { if (eu) eu->definirAba(i); } });
     abas_->setObjectName(QStringLiteral("placar-abas"));
     rodape->addWidget(abas_);
-    const Json eu_ = json::em(r, "eu");
-    if (!refeita && eu_.is_object() && sim::heroiExiste(json::texto(eu_, "heroi"))) {
+    if (!refeita && r.eu && sim::heroiExiste(ss(r.eu->heroi))) {
         auto* m = new Maestria(r, lingua);
         rodape->addWidget(m);
     }
@@ -744,7 +678,7 @@ void PlacarFim::definirAba(int aba)
 
 void PlacarFim::construirCorpo()
 {
-    const int n = int(json::lista(resultado_, "recompensas").size());
+    const int n = int(resultado_.recompensas.size());
     QMap<int, int> selos;
     seloRecompensas_ = aba_ == 0 ? n : 0;
     if (seloRecompensas_ > 0)
@@ -757,7 +691,7 @@ void PlacarFim::construirCorpo()
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(14);
     if (aba_ == 0) {
-        const int meu = std::clamp(meuTime(resultado_), 0, 1);
+        const int meu = std::clamp(resultado_.meuTime(), 0, 1);
         l->addWidget(new ColunaPlacar(resultado_, meu, jogo_, partidaId_), 1);
         l->addWidget(new ColunaPlacar(resultado_, 1 - meu, jogo_, partidaId_), 1);
     } else {
@@ -770,20 +704,20 @@ void PlacarFim::construirCorpo()
 
 QCoro::Task<> PlacarFim::compartilhar()
 {
-    DadosPostal dados = DadosPostal::daPartida(jogo_, resultado_);
+    DadosPostal dados = DadosPostal::daPartida(jogo_, resultado_.mapa);
     auto tarefa11 = abrirPostal(this, jogo_, std::move(dados));
     co_await std::move(tarefa11);
 }
 
-QCoro::Task<> PlacarFim::acoesJogador(Json e)
+QCoro::Task<> PlacarFim::acoesJogador(EntradaResultado e)
 {
     QPointer<PlacarFim> eu(this);
     Jogo& jogo = jogo_;
     const QString lingua = jogo.lingua();
-    const QString id = json::qtexto(e, "id");
-    const QString nome = json::qtexto(e, "nome");
-    const std::optional<int> slot = inteiroPequeno(json::em(e, "slot"));
-    const bool refeita = json::verdade(resultado_, "refeita");
+    const QString id = e.id;
+    const QString nome = e.nome;
+    const std::optional<int> slot = e.slot;
+    const bool refeita = resultado_.refeita;
     const QString meuId = json::qtexto(jogo.perfil(), "id");
     const bool jogarJuntos = !id.isEmpty() && id != meuId && !jogo.convidado() && !jogo.socialBloqueado();
     const QString partida = partidaId_;
@@ -829,8 +763,7 @@ QCoro::Task<> PlacarFim::acoesJogador(Json e)
         auto tarefa15 = adicionarAmigoDoPlacar(eu, jogo, id, nome);
         co_await std::move(tarefa15);
     } else if (acao == QLatin1String("honrar")) {
-        const std::optional<int> ja = inteiroPequeno(json::em(json::em(eu->resultado_, "honra_dada"), "slot"));
-        auto tarefa16 = abrirHonra(eu, jogo, partida, humanosDoResultado(eu->resultado_), ja);
+        auto tarefa16 = abrirHonra(eu, jogo, partida, candidatosHonra(eu->resultado_.humanos()), eu->resultado_.slotHonrado);
         co_await std::move(tarefa16);
     } else if (acao == QLatin1String("denunciar")) {
         auto tarefa17 = denunciarJogador(eu, jogo, nome, partida, std::nullopt, slot);
@@ -843,10 +776,8 @@ QCoro::Task<> PlacarFim::escolherAmigo()
     QPointer<PlacarFim> eu(this);
     Jogo& jogo = jogo_;
     const QString lingua = jogo.lingua();
-    Json candidatos = Json::array();
-    for (const Json& h : humanosDoResultado(resultado_))
-        if (!json::texto(h, "id").empty())
-            candidatos.push_back(h);
+    std::vector<EntradaResultado> candidatos = resultado_.humanos();
+    std::erase_if(candidatos, [](const EntradaResultado& h) { return h.id.isEmpty(); });
     OpcoesPainel opcoes;
     opcoes.largura = 480;
     auto tarefa18 = abrirPainel(
@@ -867,10 +798,9 @@ QCoro::Task<> PlacarFim::escolherAmigo()
             auto* ll = new QVBoxLayout(lista);
             ll->setContentsMargins(0, 0, 0, 0);
             int i = 0;
-            for (const Json& c : candidatos) {
-                const QString heroi = json::texto(c, "heroi").empty() ? QStringLiteral("aegis") : json::qtexto(c, "heroi");
-                auto* row = new LinhaTarvix({ .titulo = json::qtexto(c, "nome"),
-                    .icone = static_cast<QWidget*>(new IconeHeroi(heroi, std::nullopt, 32, lingua)),
+            for (const EntradaResultado& c : candidatos) {
+                auto* row = new LinhaTarvix({ .titulo = c.nome,
+                    .icone = static_cast<QWidget*>(new IconeHeroi(c.heroi, std::nullopt, 32, lingua)),
                     .final = new IconeTarvix(Gx::mais, 20, paleta().ciano),
                     .aoTocar = [w, i] { fecharRota(w, i); } });
                 row->setObjectName(QStringLiteral("amigo-candidato"));
@@ -888,7 +818,7 @@ QCoro::Task<> PlacarFim::escolherAmigo()
     const int i = escolha.toInt();
     if (i < 0 || i >= int(candidatos.size()))
         co_return;
-    auto tarefa19 = adicionarAmigoDoPlacar(eu, jogo, json::qtexto(candidatos[size_t(i)], "id"), json::qtexto(candidatos[size_t(i)], "nome"));
+    auto tarefa19 = adicionarAmigoDoPlacar(eu, jogo, candidatos[size_t(i)].id, candidatos[size_t(i)].nome);
     co_await std::move(tarefa19);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The end-of-match board: header with the outcome ribbon and both scores, the scoreboard and
 // rewards tabs, one block per team, and the social actions that follow a match.
-#include "plataforma/json.h"
+#include "src/estado/documentos_partida.h"
 
 #include "ui/kit/toque.h"
 
@@ -27,12 +27,8 @@ struct ArteFim {
     static QString fundo(bool vitoria);
 };
 
-// Team 0 and team 1 kills: "placar" when it is a list of two, else the sums of "k".
-std::pair<qint64, qint64> pontosDoPlacar(const Json& resultado);
-// Whether team `time` won (never in a remake).
-bool timeVenceu(const Json& resultado, int time);
 // The seal of an entry: none in a remake; the server's "selo"; else "mvp"/"svp" from "mvp".
-std::optional<QString> seloDaEntrada(const Json& entrada, bool venceu, bool refeita);
+std::optional<QString> seloDaEntrada(const EntradaResultado& entrada, bool venceu, bool refeita);
 // The grade colour of a letter.
 QColor corNota(const QString& letra);
 // Row height for `n` rows in `altura` points, and whether they need to scroll.
@@ -62,7 +58,7 @@ public:
 class LinhaPlacarFim : public AlvoToque {
     Q_OBJECT
 public:
-    LinhaPlacarFim(const Json& entrada, double largura, std::optional<QString> selo, bool propria, std::function<void()> aoTocar,
+    LinhaPlacarFim(const EntradaResultado& entrada, double largura, std::optional<QString> selo, bool propria, std::function<void()> aoTocar,
         bool refeita, QString lingua, QWidget* pai = nullptr);
     bool propria() const { return propria_; }
     bool estreita() const { return estreita_; }
@@ -80,7 +76,7 @@ private:
 class ColunaPlacar : public QWidget {
     Q_OBJECT
 public:
-    ColunaPlacar(Json resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
+    ColunaPlacar(DocumentoResultado resultado, int time, Jogo& jogo, QString partidaId, QWidget* pai = nullptr);
     int time() const { return time_; }
     QList<LinhaPlacarFim*> linhas() const { return linhas_; }
     int alturaLinha() const { return alturaLinha_; }
@@ -91,11 +87,10 @@ protected:
 
 private:
     void construirLinhas(int largura);
-    Json resultado_;
+    DocumentoResultado resultado_;
     int time_;
     Jogo& jogo_;
     QString partidaId_;
-    Json entradas_;
     QWidget* cabecalho_;
     QScrollArea* area_;
     QWidget* corpo_ = nullptr;
@@ -108,23 +103,23 @@ private:
 class PlacarFim : public QWidget {
     Q_OBJECT
 public:
-    PlacarFim(Json resultado, Jogo& jogo, QString partidaId, int abaInicial = 0, QWidget* pai = nullptr);
+    PlacarFim(DocumentoResultado resultado, Jogo& jogo, QString partidaId, int abaInicial = 0, QWidget* pai = nullptr);
     int aba() const { return aba_; }
     void definirAba(int aba);
-    const Json& resultado() const { return resultado_; }
+    const DocumentoResultado& resultado() const { return resultado_; }
     Abas* abas() const { return abas_; }
     QWidget* corpo() const { return corpo_; }
     // The count on the rewards tab (0: none).
     int seloRecompensas() const { return seloRecompensas_; }
 
     // The actions of one player's row.
-    QCoro::Task<> acoesJogador(Json entrada);
+    QCoro::Task<> acoesJogador(EntradaResultado entrada);
     QCoro::Task<> escolherAmigo();
     QCoro::Task<> compartilhar();
 
 private:
     void construirCorpo();
-    Json resultado_;
+    DocumentoResultado resultado_;
     Jogo& jogo_;
     QString partidaId_;
     int aba_;

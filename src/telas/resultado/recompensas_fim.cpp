@@ -39,11 +39,6 @@ const QColor apagado = paleta().apagado;
 double saidaQuadratica(double p) { return 1 - (1 - p) * (1 - p); }
 double saidaCubica(double p) { return 1 - std::pow(1 - p, 3); }
 
-qint64 inteiroDe(const Json& m, const char* k)
-{
-    return json::truncado(m, k, -1'000'000'000'000LL, 1'000'000'000'000LL).value_or(0);
-}
-
 // Draws its widget scaled about the centre.
 class EfeitoEscala : public QGraphicsEffect {
 public:
@@ -78,12 +73,11 @@ private:
 // The hero portrait, chamfered, with its name on a dark band along the bottom.
 class RetratoFim : public QWidget {
 public:
-    RetratoFim(const Json& eu, const QString& lingua)
+    RetratoFim(const EuResultado& eu, const QString& lingua)
     {
         setObjectName(QStringLiteral("recompensas-retrato"));
-        const QString heroi = json::texto(eu, "heroi").empty() ? QStringLiteral("aegis") : json::qtexto(eu, "heroi");
-        const std::optional<QString> skin = json::em(eu, "skin").is_string() ? std::optional<QString>(json::qtexto(eu, "skin")) : std::nullopt;
-        retrato_ = new RetratoHeroi(heroi, skin, Qt::AlignTop | Qt::AlignHCenter, lingua, this);
+        const QString heroi = eu.heroi.isEmpty() ? QStringLiteral("aegis") : eu.heroi;
+        retrato_ = new RetratoHeroi(heroi, eu.skin, Qt::AlignTop | Qt::AlignHCenter, lingua, this);
         const QString nome = sim::heroiExiste(ss(heroi)) ? qs(sim::heroiPorId(ss(heroi)).nome.em(ss(lingua))) : Textos(lingua).t(QStringLiteral("heroi"));
         nome_ = new RotuloTarvix(maiusculas(nome), tituloEstilo(16, { .cor = paleta().ouro }), { Qt::AlignCenter, 1, true, true }, this);
         nome_->setAutoFillBackground(true);
@@ -107,20 +101,20 @@ private:
 
 } // namespace
 
-RecompensaAnimada::RecompensaAnimada(Json recompensa, QString lingua, QWidget* pai)
+RecompensaAnimada::RecompensaAnimada(RecompensaResultado recompensa, QString lingua, QWidget* pai)
     : QWidget(pai)
     , recompensa_(std::move(recompensa))
     , lingua_(std::move(lingua))
     , a_(new Animacao(this, animacoesDesligadas() ? std::chrono::milliseconds(0) : duracao))
 {
     setObjectName(QStringLiteral("recompensa-animada"));
-    setAccessibleName(nomeRecompensa(Textos(lingua_), recompensa_));
+    setAccessibleName(nomeRecompensa(Textos(lingua_), recompensa_.mapa));
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 8, 0, 0);
     l->setSpacing(8);
     auto* caixa = new QWidget;
     caixa->setFixedSize(34, 42);
-    icone_ = new IconeRecompensa(recompensa_, 34, lingua_, caixa);
+    icone_ = new IconeRecompensa(recompensa_.mapa, 34, lingua_, caixa);
     icone_->move(0, 8);
     l->addWidget(caixa);
     auto* textos = new QVBoxLayout;
@@ -144,9 +138,7 @@ RecompensaAnimada::RecompensaAnimada(Json recompensa, QString lingua, QWidget* p
 
 QString RecompensaAnimada::nome() const
 {
-    Json semQtd = recompensa_;
-    semQtd["qtd"] = 0;
-    QString n = nomeRecompensa(Textos(lingua_), semQtd);
+    QString n = nomeRecompensa(Textos(lingua_), recompensa_.semQuantidade());
     if (n.startsWith(QLatin1String("0 ")))
         n = n.mid(2);
     return n;
@@ -158,14 +150,14 @@ void RecompensaAnimada::aplicar(double t)
 {
     const double total = double(duracao.count());
     const double p = saidaQuadratica(std::clamp(t * total / 700.0, 0.0, 1.0));
-    const double x = json::numero(recompensa_, "qtd") ? std::clamp(json::numeroOu(recompensa_, "qtd", 1), -1e15, 1e15) : 1.0;
+    const double x = recompensa_.qtd;
     quantidade_->definirTexto(QStringLiteral("+") + Textos(lingua_).n(x * p));
     const double h = std::clamp((t * total - 700.0) / 200.0, 0.0, 1.0);
     elevacao_ = 6 * std::sin(h * std::numbers::pi);
     icone_->move(0, qRound(8 - elevacao_));
 }
 
-LigaAnimada::LigaAnimada(Json antes, Json depois, qint64 delta, QString lingua, QWidget* pai)
+LigaAnimada::LigaAnimada(LigaResultado antes, LigaResultado depois, qint64 delta, QString lingua, QWidget* pai)
     : QWidget(pai)
     , antes_(std::move(antes))
     , depois_(std::move(depois))
@@ -204,33 +196,30 @@ QColor LigaAnimada::corEstrelas() const { return delta_ > 0 ? verde : delta_ < 0
 
 QString LigaAnimada::textoLiga() const
 {
-    const auto id = [](const Json& m) { return json::texto(m, "id").empty() ? std::string("brasa") : json::texto(m, "id"); };
-    if (!mostrandoDepois() || id(antes_) == id(depois_))
+    if (!mostrandoDepois() || antes_.id == depois_.id)
         return {};
     return Textos(lingua_).t(delta_ < 0 ? QStringLiteral("caiu_liga") : QStringLiteral("subiu_liga"));
 }
 
 QColor LigaAnimada::corBorda() const
 {
-    const Json& mostrada = mostrandoDepois() ? depois_ : antes_;
-    return corLiga(json::texto(mostrada, "id").empty() ? QStringLiteral("brasa") : json::qtexto(mostrada, "id"));
+    return corLiga((mostrandoDepois() ? depois_ : antes_).id);
 }
 
-bool LigaAnimada::protecaoVisivel() const { return mostrandoDepois() && json::verdade(depois_, "protegida"); }
+bool LigaAnimada::protecaoVisivel() const { return mostrandoDepois() && depois_.protegida; }
 
 void LigaAnimada::reconstruir(bool troca)
 {
     esvaziarLayout(coluna_);
     const Textos tx(lingua_);
-    const Json& mostrada = mostrandoDepois() ? depois_ : antes_;
-    const QString id = json::texto(mostrada, "id").empty() ? QStringLiteral("brasa") : json::qtexto(mostrada, "id");
+    const LigaResultado& mostrada = mostrandoDepois() ? depois_ : antes_;
+    const QString& id = mostrada.id;
     const QColor cor = corLiga(id);
     coluna_->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("ranqueada"))), tituloEstilo(11, { .cor = apagado }), { Qt::AlignCenter, 1 }));
-    const auto idDe = [](const Json& m) { return json::texto(m, "id").empty() ? std::string("brasa") : json::texto(m, "id"); };
     const bool animar = troca && !animacoesDesligadas();
     auto* emblema = new EmblemaLiga(id, 76);
     emblema->setObjectName(QStringLiteral("liga-emblema-") + id);
-    if (animar && idDe(antes_) != idDe(depois_)) {
+    if (animar && antes_.id != depois_.id) {
         // The new emblem grows in from the centre.
         auto* efeito = new EfeitoEscala(emblema);
         emblema->setGraphicsEffect(efeito);
@@ -240,8 +229,8 @@ void LigaAnimada::reconstruir(bool troca)
         a->avancar();
     }
     coluna_->addWidget(emblema, 0, Qt::AlignHCenter);
-    coluna_->addWidget(new RotuloTarvix(maiusculas(::textoLiga(tx, mostrada)), tituloEstilo(13, { .cor = cor }), { Qt::AlignCenter, 2 }));
-    auto* estrelas = new Estrelas(mostrada, 22);
+    coluna_->addWidget(new RotuloTarvix(maiusculas(::textoLiga(tx, mostrada.mapa)), tituloEstilo(13, { .cor = cor }), { Qt::AlignCenter, 2 }));
+    auto* estrelas = new Estrelas(mostrada.mapa, 22);
     if (animar) {
         auto* efeito = new QGraphicsOpacityEffect(estrelas);
         efeito->setOpacity(0);
@@ -286,15 +275,14 @@ void LigaAnimada::reconstruir(bool troca)
     update();
 }
 
-Maestria::Maestria(const Json& r, QString lingua, QWidget* pai)
+Maestria::Maestria(const DocumentoResultado& r, QString lingua, QWidget* pai)
     : QWidget(pai)
 {
     setObjectName(QStringLiteral("placar-maestria"));
     const Textos tx(lingua);
-    const Json eu = json::mapa(r, "eu");
-    const qint64 pontos = inteiroDe(r, "maestria_pontos");
-    const bool comTotal = json::numero(r, "maestria_total").has_value();
-    const qint64 total = comTotal ? inteiroDe(r, "maestria_total") : 0;
+    const qint64 pontos = r.maestriaPontos;
+    const bool comTotal = r.maestriaTotal.has_value();
+    const qint64 total = r.maestriaTotal.value_or(0);
     const QString parte = QStringLiteral("+") + QString::number(pontos);
     linha_ = comTotal ? tx.n(double(total)) + QStringLiteral("  (") + parte + QLatin1Char(')') : parte;
     verde_ = pontos >= 1;
@@ -303,7 +291,7 @@ Maestria::Maestria(const Json& r, QString lingua, QWidget* pai)
     auto* l = new QHBoxLayout(corpo);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    l->addWidget(new IconeHeroi(json::qtexto(eu, "heroi"), std::nullopt, 30, lingua));
+    l->addWidget(new IconeHeroi(r.eu.value_or(EuResultado {}).heroi, std::nullopt, 30, lingua));
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
     col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("fm_maestria"))), tituloEstilo(10, { .cor = apagado })));
@@ -324,7 +312,7 @@ Maestria::Maestria(const Json& r, QString lingua, QWidget* pai)
     raiz->addWidget(painel);
 }
 
-Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
+Recompensas::Recompensas(const DocumentoResultado& r, Jogo& jogo, QWidget* pai)
     : QWidget(pai)
 {
     setObjectName(QStringLiteral("recompensas-fim"));
@@ -333,7 +321,7 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
     auto* linha = new QHBoxLayout(this);
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(14);
-    retrato_ = new RetratoFim(json::mapa(r, "eu"), lingua);
+    retrato_ = new RetratoFim(r.eu.value_or(EuResultado {}), lingua);
     linha->addWidget(retrato_);
 
     auto* coluna = new QWidget;
@@ -341,12 +329,11 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
     cl->setContentsMargins(14, 12, 14, 12);
     cl->setSpacing(10);
     cl->addWidget(new TituloSecao(tx.t(QStringLiteral("recompensas"))));
-    const Json lista = json::lista(r, "recompensas");
-    if (lista.empty()) {
-        nota_ = tx.t(!json::em(r, "jogo_limpo").is_null() ? QStringLiteral("jl_reiniciada_aviso")
-                : json::verdade(r, "refeita")             ? QStringLiteral("fm_refeita_x")
-                : json::verdade(r, "abandonou")           ? QStringLiteral("sem_recompensa_abandono")
-                                                          : QStringLiteral("sem_recompensa_modo"));
+    if (r.recompensas.empty()) {
+        nota_ = tx.t(r.jogoLimpo ? QStringLiteral("jl_reiniciada_aviso")
+                : r.refeita      ? QStringLiteral("fm_refeita_x")
+                : r.abandonou    ? QStringLiteral("sem_recompensa_abandono")
+                                 : QStringLiteral("sem_recompensa_modo"));
         auto* n = new RotuloTarvix(nota_, corpoEstilo(13, { .cor = apagado }));
         n->setObjectName(QStringLiteral("recompensas-nota"));
         cl->addWidget(n);
@@ -354,16 +341,15 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
         auto* fluxoW = new QWidget;
         auto* fluxo = new LayoutFluxo(18, 8, Qt::AlignLeft, fluxoW);
         fluxo->setContentsMargins(0, 0, 0, 0);
-        for (const Json& x : lista)
-            if (x.is_object()) {
-                auto* item = new RecompensaAnimada(x, lingua);
-                fluxo->addWidget(item);
-                itens_.append(item);
-            }
+        for (const RecompensaResultado& x : r.recompensas) {
+            auto* item = new RecompensaAnimada(x, lingua);
+            fluxo->addWidget(item);
+            itens_.append(item);
+        }
         cl->addWidget(fluxoW);
     }
     const QString nivel = QString::number(jogo.nivel());
-    if (json::verdade(r, "subiu_nivel")) {
+    if (r.subiuNivel) {
         auto* banner = new QWidget;
         banner->setObjectName(QStringLiteral("recompensas-nivel"));
         auto* bl = new QHBoxLayout(banner);
@@ -395,18 +381,17 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
         a->avancar();
     }
     cl->addWidget(barra_);
-    const qint64 pontos = inteiroDe(r, "maestria_pontos");
+    const qint64 pontos = r.maestriaPontos;
     if (pontos > 0)
         cl->addWidget(new RotuloTarvix(tx.t(QStringLiteral("maestria_ganha"), { { QStringLiteral("n"), tx.n(double(pontos)) } }), tituloEstilo(13, { .cor = paleta().ciano })));
-    const Json missoes = json::lista(r, "missoes_feitas");
-    if (!missoes.empty()) {
+    if (const int missoes = r.missoesFeitas; missoes > 0) {
         auto* chip = new QWidget;
         chip->setObjectName(QStringLiteral("recompensas-missoes"));
         auto* ml = new QHBoxLayout(chip);
         ml->setContentsMargins(8, 3, 8, 3);
         ml->addWidget(new IconeTarvix(Gx::check, 16, verde));
-        ml->addWidget(new RotuloTarvix(tx.t(QStringLiteral("missoes")) + QStringLiteral(" · ") + QString::number(missoes.size()), tituloEstilo(12, { .cor = verde })));
-        const QString dica = tx.t(QStringLiteral("missoes_feitas_x"), { { QStringLiteral("n"), QString::number(missoes.size()) } });
+        ml->addWidget(new RotuloTarvix(tx.t(QStringLiteral("missoes")) + QStringLiteral(" · ") + QString::number(missoes), tituloEstilo(12, { .cor = verde })));
+        const QString dica = tx.t(QStringLiteral("missoes_feitas_x"), { { QStringLiteral("n"), QString::number(missoes) } });
         chip->setToolTip(dica.toHtmlEscaped());
         chip->setAccessibleName(dica);
         cl->addWidget(chip, 0, Qt::AlignLeft);
@@ -415,8 +400,8 @@ Recompensas::Recompensas(Json r, Jogo& jogo, QWidget* pai)
     auto* painel = new PainelTarvix(new AreaRolavel(coluna), QMarginsF(0, 0, 0, 0), {});
     linha->addWidget(painel, 1);
 
-    if (json::em(r, "liga_antes").is_object() && json::em(r, "liga_depois").is_object()) {
-        liga_ = new LigaAnimada(json::mapa(r, "liga_antes"), json::mapa(r, "liga_depois"), inteiroDe(r, "estrela_delta"), lingua);
+    if (r.ligaAntes && r.ligaDepois) {
+        liga_ = new LigaAnimada(*r.ligaAntes, *r.ligaDepois, r.estrelaDelta, lingua);
         auto* cartao = new PainelTarvix(new AreaRolavel(liga_), QMarginsF(0, 0, 0, 0), { paleta().campo, liga_->corBorda(), 12, 0.9 });
         cartao->setObjectName(QStringLiteral("liga-cartao"));
         cartaoLiga_ = cartao;

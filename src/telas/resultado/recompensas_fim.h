@@ -1,7 +1,7 @@
 #pragma once
 // What a match earned: the rewards tab (portrait, rewards counting up, level and experience,
 // mastery, missions), the ranked league card and the mastery chip.
-#include "plataforma/json.h"
+#include "src/estado/documentos_partida.h"
 #include "plataforma/relogio.h"
 
 #include <QString>
@@ -17,7 +17,7 @@ class RecompensaAnimada : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds duracao { 900 };
-    RecompensaAnimada(Json recompensa, QString lingua, QWidget* pai = nullptr);
+    RecompensaAnimada(RecompensaResultado recompensa, QString lingua, QWidget* pai = nullptr);
     // The amount shown now ("+1.200").
     QString textoQuantidade() const;
     QString nome() const;
@@ -25,7 +25,7 @@ public:
 
 private:
     void aplicar(double t);
-    Json recompensa_;
+    RecompensaResultado recompensa_;
     QString lingua_;
     Animacao* a_;
     QWidget* icone_;
@@ -38,7 +38,7 @@ class LigaAnimada : public QWidget {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds espera { 1'300 };
-    LigaAnimada(Json antes, Json depois, qint64 delta, QString lingua, QWidget* pai = nullptr);
+    LigaAnimada(LigaResultado antes, LigaResultado depois, qint64 delta, QString lingua, QWidget* pai = nullptr);
     bool mostrandoDepois() const;
     // The star text, the league change text (empty when the league stayed) and whether the
     // protection note shows, as drawn now.
@@ -52,7 +52,7 @@ public:
 private:
     // `troca`: the rebuild at the switch, which eases the new emblem and stars in.
     void reconstruir(bool troca = false);
-    Json antes_, depois_;
+    LigaResultado antes_, depois_;
     qint64 delta_;
     QString lingua_;
     bool depoisAtivo_ = false;
@@ -63,7 +63,7 @@ private:
 class Maestria : public QWidget {
     Q_OBJECT
 public:
-    Maestria(const Json& resultado, QString lingua, QWidget* pai = nullptr);
+    Maestria(const DocumentoResultado& resultado, QString lingua, QWidget* pai = nullptr);
     QString textoLinha() const { return linha_; }
     bool pontosVerdes() const { return verde_; }
 
@@ -75,7 +75,7 @@ private:
 class Recompensas : public QWidget {
     Q_OBJECT
 public:
-    Recompensas(Json resultado, Jogo& jogo, QWidget* pai = nullptr);
+    Recompensas(const DocumentoResultado& resultado, Jogo& jogo, QWidget* pai = nullptr);
     // The note shown instead of rewards, or empty when there are rewards.
     QString nota() const { return nota_; }
     QList<RecompensaAnimada*> itens() const { return itens_; }

@@ -27,7 +27,6 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-using estadoApoio::inteiroTruncado;
 using estadoApoio::soltar;
 
 namespace {
@@ -35,14 +34,6 @@ namespace {
 const QColor corRefeita = paleta().ouro;
 const QColor corVitoria = paleta().ciano;
 const QColor corDerrota = paleta().rosa;
-
-std::optional<int> inteiroPequeno(const Json& v)
-{
-    const auto i = inteiroTruncado(v);
-    if (!i || *i < -1'000'000 || *i > 1'000'000)
-        return std::nullopt;
-    return int(*i);
-}
 
 constexpr double opacidadeCenario = 0.55;
 
@@ -78,68 +69,15 @@ protected:
 
 } // namespace
 
-Json humanosDoResultado(const Json& r)
-{
-    const std::optional<int> euSlot = inteiroPequeno(json::em(r, "eu_slot"));
-    const int time = meuTime(r);
-    Json lista = Json::array();
-    const Json& times = json::em(r, "times");
-    if (!times.is_array())
-        return lista;
-    int i = 0;
-    for (const Json& t : times) {
-        if (!t.is_array())
-            continue;
-        for (const Json& e : t) {
-            if (!e.is_object() || !json::verdade(e, "humano") || inteiroPequeno(json::em(e, "slot")) == euSlot)
-                continue;
-            Json c = e;
-            c["time"] = i;
-            c["aliado"] = i == time;
-            lista.push_back(std::move(c));
-        }
-        ++i;
-    }
-    return lista;
-}
-
-int meuTime(const Json& r)
-{
-    if (const auto t = inteiroPequeno(json::em(r, "eu_time")); t && json::em(r, "eu_time").is_number())
-        return *t;
-    const std::optional<int> euSlot = inteiroPequeno(json::em(r, "eu_slot"));
-    const Json& times = json::em(r, "times");
-    if (times.is_array()) {
-        int i = 0;
-        for (const Json& t : times) {
-            if (!t.is_array())
-                continue;
-            for (const Json& e : t)
-                if (e.is_object() && inteiroPequeno(json::em(e, "slot")) == euSlot)
-                    return i;
-            ++i;
-        }
-    }
-    return 0;
-}
-
-std::optional<QString> desfechoDoResultado(const std::optional<Json>& r)
-{
-    if (!r || json::verdade(*r, "refeita"))
-        return std::nullopt;
-    const bool venceu = json::verdade(*r, "vitoria") && !json::verdade(*r, "abandonou");
-    return venceu ? QStringLiteral("vitoria") : QStringLiteral("derrota");
-}
-
 TelaResultado::Passos TelaResultado::passosPadrao()
 {
     Passos p;
     p.tocarDesfecho = [](bool venceu) { venceu ? Som::vitoria() : Som::derrota(); };
-    p.abrirHonra = [](QWidget* c, Jogo& j, QString partida, Json humanos) -> QCoro::Task<> {
-        return [](QWidget* c, Jogo& j, QString partida, Json humanos) -> QCoro::Task<> {
-            auto tarefa24 = abrirHonra(c, j, partida, humanos);
+    p.abrirHonra = [](QWidget* c, Jogo& j, QString partida, Json candidatos) -> QCoro::Task<> {
+        return [](QWidget* c, Jogo& j, QString partida, Json candidatos) -> QCoro::Task<> {
+            auto tarefa24 = abrirHonra(c, j, partida, candidatos);
             co_await std::move(tarefa24);
-        }(c, j, std::move(partida), std::move(humanos));
+        }(c, j, std::move(partida), std::move(candidatos));
     };
     return p;
 }
@@ -168,18 +106,17 @@ TelaResultado::~TelaResultado()
 
 QColor TelaResultado::corDesfecho() const
 {
-    const Json r = resultado_.value_or(Json::object());
-    if (json::verdade(r, "refeita"))
+    if (resultado_ && resultado_->refeita)
         return corRefeita;
-    return json::verdade(r, "vitoria") ? corVitoria : corDerrota;
+    return resultado_ && resultado_->vitoria ? corVitoria : corDerrota;
 }
 
 QString TelaResultado::arteFundo() const
 {
-    if (!resultado_ || json::verdade(*resultado_, "refeita"))
+    if (!resultado_ || resultado_->refeita)
         return {};
     const QString chave = QStringLiteral("assets/art/ui/fim/fundo_placar_")
-        + (json::verdade(*resultado_, "vitoria") ? QStringLiteral("vitoria") : QStringLiteral("derrota")) + QStringLiteral(".webp");
+        + (resultado_->vitoria ? QStringLiteral("vitoria") : QStringLiteral("derrota")) + QStringLiteral(".webp");
     return Arte::existe(chave) ? chave : QString();
 }
 
@@ -208,7 +145,7 @@ QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
     for (int i = 0; i < tentativas; ++i) {
         if (!eu || !eu->vivo_)
             co_return;
-        Json resposta;
+        RespostaResultado resposta;
         std::exception_ptr falha;
         try {
             auto tarefa25 = partidas->resultado(id, prazoPedido);
@@ -222,23 +159,21 @@ QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
             co_return;
         ++eu->respostas_;
         if (!falha) {
-            const QString estado = estadoApoio::textoDe(json::em(resposta, "estado"));
-            if (estado == QLatin1String("pronto")) {
-                const Json& r = json::em(resposta, "resultado");
-                if (!r.is_null() && !r.is_object()) {
+            if (resposta.pronto()) {
+                if (resposta.resultadoInvalido) {
                     falha = std::make_exception_ptr(ApiErro(QStringLiteral("resposta_invalida"), 200));
                 } else {
                     eu->estado_ = QStringLiteral("pronto");
-                    eu->resultado_ = r.is_object() ? std::optional<Json>(r) : std::nullopt;
+                    eu->resultado_ = std::move(resposta.resultado);
                     // Without a result there is nothing more to wait for here.
                     if (!eu->resultado_)
                         eu->estado_ = QStringLiteral("demorou");
                     eu->reconstruir();
-                    auto tarefa26 = aoFicarPronto(eu, std::move(resposta));
+                    auto tarefa26 = aoFicarPronto(eu, resposta.contaReiniciada);
                     co_await std::move(tarefa26);
                     co_return;
                 }
-            } else if (estado == QLatin1String("cancelada")) {
+            } else if (resposta.estado == QLatin1String("cancelada")) {
                 eu->estado_ = QStringLiteral("cancelada");
                 eu->reconstruir();
                 co_return;
@@ -258,22 +193,22 @@ QCoro::Task<> TelaResultado::esperarEm(QPointer<TelaResultado> eu)
     }
 }
 
-QCoro::Task<> TelaResultado::aoFicarPronto(QPointer<TelaResultado> eu, Json resposta)
+QCoro::Task<> TelaResultado::aoFicarPronto(QPointer<TelaResultado> eu, bool contaReiniciada)
 {
     Jogo& jogo = eu->jogo_;
     QPointer<Jogo> pj(&jogo);
-    const std::optional<Json> r = eu->resultado_;
-    jogo.definirUltimoResultado(desfechoDoResultado(r));
-    if (r && !json::verdade(*r, "refeita")) {
-        const bool venceu = json::verdade(*r, "vitoria") && !json::verdade(*r, "abandonou");
+    const std::optional<DocumentoResultado>& r = eu->resultado_;
+    jogo.definirUltimoResultado(r ? r->desfecho() : std::nullopt);
+    if (r && !r->refeita) {
+        const bool venceu = r->venceuDeFato();
         Som::trocarContexto(venceu ? ContextoSom::vitoria : ContextoSom::derrota);
         if (eu->passos_.tocarDesfecho)
             eu->passos_.tocarDesfecho(venceu);
     }
-    const Json humanos = r ? humanosDoResultado(*r) : Json::array();
-    if (r && !humanos.empty() && json::em(*r, "honra_dada").is_null() && !json::verdade(*r, "refeita"))
-        eu->agendarHonra(humanos);
-    if (json::verdade(resposta, "contaReiniciada")) {
+    const std::vector<EntradaResultado> humanos = r ? r->humanos() : std::vector<EntradaResultado>();
+    if (r && !humanos.empty() && !r->honraDada && !r->refeita)
+        eu->agendarHonra(candidatosHonra(humanos));
+    if (contaReiniciada) {
         jogo.definirUltimoResultado(std::nullopt);
         co_await jogo.contaReiniciada();
         if (!eu || !pj)
@@ -287,12 +222,12 @@ QCoro::Task<> TelaResultado::aoFicarPronto(QPointer<TelaResultado> eu, Json resp
     }
 }
 
-void TelaResultado::agendarHonra(Json humanos)
+void TelaResultado::agendarHonra(Json candidatos)
 {
-    Relogio::atual().depois(this, atrasoHonra, [this, humanos] {
+    Relogio::atual().depois(this, atrasoHonra, [this, candidatos] {
         if (!vivo_ || !passos_.abrirHonra)
             return;
-        soltar(passos_.abrirHonra(this, jogo_, partidaId_, humanos));
+        soltar(passos_.abrirHonra(this, jogo_, partidaId_, candidatos));
     });
 }
 
@@ -306,7 +241,7 @@ void TelaResultado::reconstruir()
         }
     conteudo_ = nullptr;
     arte_ = nullptr;
-    const QString arena = resultado_ ? json::qtexto(*resultado_, "arena") : QString();
+    const QString arena = resultado_ ? resultado_->arena : QString();
     auto* camadas = static_cast<Camadas*>(camadas_);
     camadas->brilho = resultado_ ? std::optional<QColor>(corDesfecho()) : std::nullopt;
     camadas->update();

@@ -3,6 +3,7 @@
 // central state, plays the victory or defeat cue, offers the honour panel and shows the end
 // board.
 #include "plataforma/json.h"
+#include "src/estado/documentos_partida.h"
 #include "src/servicos/som.h"
 
 #include <QPointer>
@@ -19,14 +20,6 @@
 class Jogo;
 class CenarioMenu;
 
-// The other human players of a result, each with "time" and "aliado" added; team order, then
-// entry order.
-Json humanosDoResultado(const Json& resultado);
-// The player's team: "eu_time", else the team holding "eu_slot", else 0.
-int meuTime(const Json& resultado);
-// The outcome a result leaves for the opener: "vitoria", "derrota" or none (remake, no map).
-std::optional<QString> desfechoDoResultado(const std::optional<Json>& resultado);
-
 class TelaResultado : public QWidget {
     Q_OBJECT
 public:
@@ -37,7 +30,8 @@ public:
     // What reaches outside the screen; tests hand in their own.
     struct Passos {
         std::function<void(bool venceu)> tocarDesfecho;
-        std::function<QCoro::Task<>(QWidget*, Jogo&, QString partida, Json humanos)> abrirHonra;
+        // `candidatos`: the honour panel's list of the other humans.
+        std::function<QCoro::Task<>(QWidget*, Jogo&, QString partida, Json candidatos)> abrirHonra;
     };
     static Passos passosPadrao();
 
@@ -46,7 +40,7 @@ public:
 
     // "pendente", "pronto", "cancelada" or "demorou".
     const QString& estado() const { return estado_; }
-    const std::optional<Json>& resultado() const { return resultado_; }
+    const std::optional<DocumentoResultado>& resultado() const { return resultado_; }
     const std::exception_ptr& erro() const { return erro_; }
     const QString& partidaId() const { return partidaId_; }
     QWidget* conteudo() const { return conteudo_; }
@@ -66,15 +60,15 @@ protected:
 
 private:
     static QCoro::Task<> esperarEm(QPointer<TelaResultado> eu);
-    static QCoro::Task<> aoFicarPronto(QPointer<TelaResultado> eu, Json resposta);
+    static QCoro::Task<> aoFicarPronto(QPointer<TelaResultado> eu, bool contaReiniciada);
     void reconstruir();
-    void agendarHonra(Json humanos);
+    void agendarHonra(Json candidatos);
 
     Jogo& jogo_;
     Passos passos_;
     QString partidaId_;
     QString estado_ = QStringLiteral("pendente");
-    std::optional<Json> resultado_;
+    std::optional<DocumentoResultado> resultado_;
     std::exception_ptr erro_;
     bool vivo_ = true;
     bool esperando_ = false;

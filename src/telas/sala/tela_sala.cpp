@@ -24,6 +24,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QApplication>
@@ -39,8 +40,8 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor corAurora = QColor::fromRgba(0xFF27E8D2);
-const QColor corUmbra = QColor::fromRgba(0xFFFF4FA3);
+const QColor corAurora = paleta().ciano;
+const QColor corUmbra = paleta().rosa;
 
 QColor corTime(int time) { return time == 1 ? corUmbra : corAurora; }
 QString chaveTime(int time) { return time == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra"); }

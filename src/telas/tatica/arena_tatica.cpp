@@ -391,13 +391,13 @@ QCoro::Task<> TelaArenaTatica::atualizarCosmeticos(QPointer<TelaArenaTatica> eu)
     ArenaTatica servico = eu->servico_;
     try {
         auto t = servico.cosmeticos();
-        const Json itens = co_await std::move(t);
+        const std::vector<CosmeticoTaticoItem> itens = co_await std::move(t);
         if (!eu || eu->geracao_ != g)
             co_return;
         QSet<QString> equipados;
-        for (const Json& i : itens)
-            if (i.is_object() && json::verdade(i, "equipado") && json::em(i, "id").is_string())
-                equipados.insert(json::qtexto(i, "id"));
+        for (const CosmeticoTaticoItem& i : itens)
+            if (i.equipado && !i.id.isEmpty())
+                equipados.insert(i.id);
         eu->equipados_ = std::move(equipados);
         eu->pedirReconstrucao();
     } catch (...) {

@@ -44,15 +44,6 @@ CosmeticoTatico cosmeticoTatico(const QString& id)
     return { "efeito_rastro", Gx::fogo, paleta().rosa };
 }
 
-QString textoValorTatico(const Json& v)
-{
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>());
-    if (v.is_null())
-        return {};
-    return QString::fromStdString(v.dump());
-}
-
 QWidget* listaTatica(QVBoxLayout*& coluna, const QString& nome)
 {
     auto* conteudo = new QWidget;
@@ -65,16 +56,15 @@ QWidget* listaTatica(QVBoxLayout*& coluna, const QString& nome)
     return r;
 }
 
-QCoro::Task<> tocarCosmeticoTatico(QPointer<QWidget> cartao, QPointer<Jogo> jogo, ArenaTatica servico, Json item, QString lingua,
+QCoro::Task<> tocarCosmeticoTatico(QPointer<QWidget> cartao, QPointer<Jogo> jogo, ArenaTatica servico, CosmeticoTaticoItem item, QString lingua,
     std::function<QCoro::Task<>()> recarregar)
 {
-    const QString id = json::qtexto(item, "id");
-    const bool possui = json::verdade(item, "possui");
-    const Json preco = json::em(item, "preco");
+    const QString id = item.id;
+    const bool possui = item.possui;
     const CosmeticoTatico c = cosmeticoTatico(id);
     if (!possui) {
         const QString texto = textosTatica::t(lingua, (std::string(c.chave) + "_d").c_str()) + QStringLiteral(" \u00b7 ")
-            + textoValorTatico(preco) + QLatin1Char(' ') + Textos(lingua).t(QStringLiteral("m_prismas"));
+            + item.precoTexto() + QLatin1Char(' ') + Textos(lingua).t(QStringLiteral("m_prismas"));
         auto pergunta = confirmar(cartao, texto, textosTatica::t(lingua, c.chave));
         const bool sim = co_await std::move(pergunta);
         if (!sim)
@@ -84,10 +74,10 @@ QCoro::Task<> tocarCosmeticoTatico(QPointer<QWidget> cartao, QPointer<Jogo> jogo
         co_return;
     try {
         if (!possui) {
-            auto t = servico.comprar(id, preco);
+            auto t = servico.comprar(item);
             co_await std::move(t);
         } else {
-            auto t = servico.equipar(id, !json::verdade(item, "equipado"));
+            auto t = servico.equipar(id, !item.equipado);
             co_await std::move(t);
         }
     } catch (...) {
@@ -101,10 +91,10 @@ QCoro::Task<> tocarCosmeticoTatico(QPointer<QWidget> cartao, QPointer<Jogo> jogo
         soltar(jogo->atualizar());
 }
 
-QWidget* cartaoCosmeticoTatico(const Json& item, Jogo& jogo, ArenaTatica servico, std::function<QCoro::Task<>()> recarregar)
+QWidget* cartaoCosmeticoTatico(const CosmeticoTaticoItem& item, Jogo& jogo, ArenaTatica servico, std::function<QCoro::Task<>()> recarregar)
 {
     const QString l = jogo.lingua();
-    const QString id = json::qtexto(item, "id");
+    const QString& id = item.id;
     const CosmeticoTatico c = cosmeticoTatico(id);
     const QColor cor = c.cor;
     auto* dentro = new QWidget;
@@ -115,9 +105,9 @@ QWidget* cartaoCosmeticoTatico(const Json& item, Jogo& jogo, ArenaTatica servico
     textos->addWidget(new RotuloTarvix(textosTatica::t(l, c.chave), tituloEstilo(19, { .cor = cor }), { .maxLinhas = 1 }));
     textos->addWidget(new RotuloTarvix(textosTatica::t(l, (std::string(c.chave) + "_d").c_str()), corpoEstilo(13)));
     linha->addLayout(textos, 1);
-    const bool possui = json::verdade(item, "possui");
-    const bool equipado = json::verdade(item, "equipado");
-    const QString rotulo = !possui ? textoValorTatico(json::em(item, "preco")) + QLatin1Char(' ') + Textos(l).t(QStringLiteral("m_prismas"))
+    const bool possui = item.possui;
+    const bool equipado = item.equipado;
+    const QString rotulo = !possui ? item.precoTexto() + QLatin1Char(' ') + Textos(l).t(QStringLiteral("m_prismas"))
                                    : textosTatica::t(l, equipado ? "remover" : "equipar");
     auto* painel = new PainelTarvix(dentro, QMarginsF(16, 12, 16, 12), { .borda = cor });
     painel->setObjectName(QStringLiteral("tatica-cosmetico-") + id);
@@ -141,18 +131,18 @@ TelaLojaTatica::TelaLojaTatica(Jogo& jogo, QWidget* pai)
     const QString l = jogo.lingua();
     ArenaTatica servico(jogo.api());
     QPointer<Jogo> pj(&jogo);
-    auto* carga = new CarregaApi<Json>([servico]() mutable -> QCoro::Task<Json> { co_return co_await servico.cosmeticos(); },
-        [&jogo, servico](CarregaApi<Json>* c, const Json& itens) -> QWidget* {
+    using Itens = std::vector<CosmeticoTaticoItem>;
+    auto* carga = new CarregaApi<Itens>([servico]() mutable -> QCoro::Task<Itens> { co_return co_await servico.cosmeticos(); },
+        [&jogo, servico](CarregaApi<Itens>* c, const Itens& itens) -> QWidget* {
             QVBoxLayout* coluna = nullptr;
             QWidget* lista = listaTatica(coluna, QStringLiteral("tatica-lista-cosmeticos"));
-            QPointer<CarregaApi<Json>> carga(c);
+            QPointer<CarregaApi<Itens>> carga(c);
             const std::function<QCoro::Task<>()> recarregar = [carga]() -> QCoro::Task<> {
                 if (carga)
                     co_await carga->recarregar();
             };
-            for (const Json& item : itens)
-                if (item.is_object())
-                    coluna->addWidget(cartaoCosmeticoTatico(item, jogo, servico, recarregar));
+            for (const CosmeticoTaticoItem& item : itens)
+                coluna->addWidget(cartaoCosmeticoTatico(item, jogo, servico, recarregar));
             coluna->addStretch(1);
             return lista;
         });
@@ -174,8 +164,9 @@ TelaRankingTatico::TelaRankingTatico(Jogo& jogo, QWidget* pai)
     setObjectName(QStringLiteral("TelaRankingTatico"));
     const QString l = jogo.lingua();
     ArenaTatica servico(jogo.api());
-    auto* carga = new CarregaApi<Json>([servico]() mutable -> QCoro::Task<Json> { co_return co_await servico.ranking(); },
-        [l](CarregaApi<Json>*, const Json& ranking) -> QWidget* {
+    using Ranking = std::vector<EntradaRankingTatico>;
+    auto* carga = new CarregaApi<Ranking>([servico]() mutable -> QCoro::Task<Ranking> { co_return co_await servico.ranking(); },
+        [l](CarregaApi<Ranking>*, const Ranking& ranking) -> QWidget* {
             QVBoxLayout* coluna = nullptr;
             QWidget* lista = listaTatica(coluna, QStringLiteral("tatica-lista-ranking"));
             const Textos tx(l);
@@ -185,23 +176,22 @@ TelaRankingTatico::TelaRankingTatico(Jogo& jogo, QWidget* pai)
                 coluna->addWidget(vazio);
             }
             int posicao = 0;
-            for (const Json& e : ranking) {
+            for (const EntradaRankingTatico& entrada : ranking) {
                 ++posicao;
-                const Json entrada = e.is_object() ? e : Json::object();
                 auto* dentro = new QWidget;
                 auto* linha = new QHBoxLayout(dentro);
                 linha->setSpacing(12);
                 linha->addWidget(new RotuloTarvix(QString::number(posicao), tituloEstilo(20, { .cor = paleta().ouro, .peso = 700 })));
-                const QString nome = textoValorTatico(json::em(entrada, "nome"));
-                linha->addWidget(new AvatarTarvix(DadosAvatar { .id = textoValorTatico(json::em(entrada, "id")),
+                const QString& nome = entrada.nome;
+                linha->addWidget(new AvatarTarvix(DadosAvatar { .id = entrada.id,
                     .nome = nome,
-                    .avatar = json::qtexto(entrada, "avatar"),
-                    .moldura = json::qtexto(entrada, "moldura"),
+                    .avatar = entrada.avatar,
+                    .moldura = entrada.moldura,
                     .tamanho = 44,
                     .usarAcervo = true }));
                 linha->addWidget(new RotuloTarvix(nome, tituloEstilo(18, { .peso = 700 }), { .maxLinhas = 1 }), 1);
-                linha->addWidget(new RotuloTarvix(textoValorTatico(json::em(entrada, "pontos")) + QStringLiteral(" \u00b7 ")
-                        + tx.t(QStringLiteral("liga_") + json::qtexto(entrada, "liga")),
+                linha->addWidget(new RotuloTarvix(entrada.pontos + QStringLiteral(" \u00b7 ")
+                        + tx.t(QStringLiteral("liga_") + entrada.liga),
                     tituloEstilo(17, { .peso = 700 }), { .maxLinhas = 1 }));
                 auto* painel = new PainelTarvix(dentro, QMarginsF(14, 8, 14, 8));
                 painel->setObjectName(QStringLiteral("tatica-ranking-%1").arg(posicao));
