@@ -1,22 +1,25 @@
-// The player's conduct list as the conduct screen reads it: any JSON gives, for each case map,
-// a reason and an end date text, never a crash.
+// The player's conduct list as the conduct service reads it: any JSON gives capped cases, each
+// with a title key, a reason and an end date text, never a crash.
 #include "fuzz/apoio_fuzz.h"
-#include "src/telas/entrada/conduta_auto.h"
+#include "src/estado/documentos_entrada.h"
 
-#include <QApplication>
-
-#include <string_view>
+#include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
     const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
-    for (const Json& caso : json::lista(*j, "casos")) {
-        if (!caso.is_object())
-            continue;
-        (void)TelaCondutaAuto::motivo(caso, QStringLiteral("ja"));
-        (void)TelaCondutaAuto::dataAte(caso);
+    const DocumentoCasosConduta d = DocumentoCasosConduta::ler(*j);
+    if (d.casos.size() > DocumentoCasosConduta::maxCasos)
+        std::abort();
+    for (const CasoConduta& c : d.casos) {
+        if (c.motivos.size() > CasoConduta::maxMotivos || (c.ate && !c.temAte))
+            std::abort();
+        (void)c.chavePena();
+        (void)c.motivo(QStringLiteral("ja"));
+        (void)c.dataAte();
     }
     return 0;
 }

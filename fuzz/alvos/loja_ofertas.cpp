@@ -1,5 +1,6 @@
 // An "/ofertas" reply through `lerOfertas` and what each card derives from an offer: capped
-// lists, clamped numbers, daily offers first, and texts that never fail.
+// lists, clamped numbers, daily offers first, and texts that never fail. The airship's reading
+// of the same reply and a purchase's reply keep the caps too.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/estado/documentos_loja.h"
@@ -37,5 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         if (o.restante)
             (void)tempoRestante(tx, *o.restante);
     }
+    const std::vector<OfertaVoo> voo = lerOfertasVoo(*j);
+    if (voo.size() > docLoja::maxOfertas)
+        std::abort();
+    for (const OfertaVoo& o : voo) {
+        if (o.titulos.size() > OfertaVoo::maxTitulos || o.instancia.size() > 200 || o.desconto > OfertaVoo::limite || o.desconto < -OfertaVoo::limite)
+            std::abort();
+        (void)o.titulo(QStringLiteral("ja"));
+    }
+    (void)ConfigOfertaViva::ler(*j);
+    // A purchase's reply.
+    const RespostaRecompensa r = RespostaRecompensa::ler(*j);
+    if (!r.moedas.is_object() || r.recompensas.size() > docLoja::maxRecompensas)
+        std::abort();
     return 0;
 }

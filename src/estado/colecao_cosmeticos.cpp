@@ -7,7 +7,12 @@ ColecaoCosmeticos::ColecaoCosmeticos(Api& api)
 {
 }
 
-QCoro::Task<Json> ColecaoCosmeticos::colecao() { return api_.get(QStringLiteral("/colecao")); }
+QCoro::Task<DocumentoColecao> ColecaoCosmeticos::colecao()
+{
+    auto t = api_.get(QStringLiteral("/colecao"));
+    const Json resposta = co_await std::move(t);
+    co_return DocumentoColecao::ler(resposta);
+}
 
 QCoro::Task<Json> ColecaoCosmeticos::equiparVisual(QString tipo, QString id)
 {
@@ -16,14 +21,26 @@ QCoro::Task<Json> ColecaoCosmeticos::equiparVisual(QString tipo, QString id)
     return api_.post(QStringLiteral("/perfil/visual"), std::move(corpo));
 }
 
-QCoro::Task<Json> ColecaoCosmeticos::cosmeticos() { return api_.get(QStringLiteral("/cosmeticos")); }
+QCoro::Task<DocumentoCosmeticos> ColecaoCosmeticos::cosmeticos()
+{
+    auto t = api_.get(QStringLiteral("/cosmeticos"));
+    const Json resposta = co_await std::move(t);
+    co_return DocumentoCosmeticos::ler(resposta);
+}
 
-QCoro::Task<Json> ColecaoCosmeticos::gravarRoda(QStringList ids)
+QCoro::Task<std::optional<QStringList>> ColecaoCosmeticos::gravarRoda(QStringList ids)
 {
     Json roda = Json::array();
     for (const QString& id : ids)
         roda.push_back(ss(id));
-    return api_.post(QStringLiteral("/cosmeticos/emotes/equipar"), Json { { "roda", std::move(roda) } });
+    auto t = api_.post(QStringLiteral("/cosmeticos/emotes/equipar"), Json { { "roda", std::move(roda) } });
+    const Json resposta = co_await std::move(t);
+    co_return DocumentoCosmeticos::lerRoda(resposta);
 }
 
-QCoro::Task<Json> ColecaoCosmeticos::comprarEmote(QString id) { return api_.post(QStringLiteral("/cosmeticos/emote/comprar"), Json { { "emote", ss(id) } }); }
+QCoro::Task<Json> ColecaoCosmeticos::comprarEmote(QString id)
+{
+    auto t = api_.post(QStringLiteral("/cosmeticos/emote/comprar"), Json { { "emote", ss(id) } });
+    const Json resposta = co_await std::move(t);
+    co_return moedasDaCompra(resposta);
+}

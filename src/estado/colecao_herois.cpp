@@ -1,5 +1,6 @@
 #include "src/estado/colecao_herois.h"
 
+#include "src/estado/documentos_cosmeticos.h"
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 
@@ -106,12 +107,16 @@ QCoro::Task<HeroisConta> ColecaoHerois::carregar()
 
 QCoro::Task<Json> ColecaoHerois::comprarHeroi(QString heroi, QString moeda)
 {
-    return api_.post(QStringLiteral("/herois/comprar"), Json { { "heroi", ss(heroi) }, { "moeda", ss(moeda) } });
+    auto t = api_.post(QStringLiteral("/herois/comprar"), Json { { "heroi", ss(heroi) }, { "moeda", ss(moeda) } });
+    const Json r = co_await std::move(t);
+    co_return moedasDaCompra(r);
 }
 
 QCoro::Task<Json> ColecaoHerois::comprarSkin(QString skin)
 {
-    return api_.post(QStringLiteral("/skins/comprar"), Json { { "skin", ss(skin) } });
+    auto t = api_.post(QStringLiteral("/skins/comprar"), Json { { "skin", ss(skin) } });
+    const Json r = co_await std::move(t);
+    co_return moedasDaCompra(r);
 }
 
 QCoro::Task<Json> ColecaoHerois::equiparSkin(QString heroi, QString skin)
@@ -121,5 +126,7 @@ QCoro::Task<Json> ColecaoHerois::equiparSkin(QString heroi, QString skin)
 
 QCoro::Task<Json> ColecaoHerois::escolher(QString heroi)
 {
-    return api_.post(QStringLiteral("/pre"), Json { { "heroi", ss(heroi) } });
+    auto t = api_.post(QStringLiteral("/pre"), Json { { "heroi", ss(heroi) } });
+    const Json r = co_await std::move(t);
+    co_return json::mapa(r, "pre");
 }

@@ -59,7 +59,8 @@ public:
     explicit ColecaoHerois(Api& api);
 
     QCoro::Task<HeroisConta> carregar();
-    // Each gives the reply (its "moedas" or "pre" is the caller's to apply).
+    // The purchases give the wallet after them, the choice the new match preparation (a map,
+    // empty when the reply has none); applying them is the caller's.
     QCoro::Task<Json> comprarHeroi(QString heroi, QString moeda);
     QCoro::Task<Json> comprarSkin(QString skin);
     QCoro::Task<Json> equiparSkin(QString heroi, QString skin);

@@ -25,15 +25,16 @@ QCoro::Task<> ServicoConduta::enviarJustificativa(qint64 ocorrencia, QString tex
     co_await std::move(t);
 }
 
-QCoro::Task<Json> ServicoConduta::casos()
+QCoro::Task<DocumentoCasosConduta> ServicoConduta::casos()
 {
     auto t = jogo_.api().get(QStringLiteral("/conduta/minha"));
-    co_return co_await std::move(t);
+    const Json resposta = co_await std::move(t);
+    co_return DocumentoCasosConduta::ler(resposta);
 }
 
-QCoro::Task<> ServicoConduta::recorrer(Json caso, QString texto)
+QCoro::Task<> ServicoConduta::recorrer(CasoConduta caso, QString texto)
 {
-    auto t = jogo_.api().post(QStringLiteral("/conduta/recurso"), Json { { "caso", std::move(caso) }, { "texto", ss(texto) } });
+    auto t = jogo_.api().post(QStringLiteral("/conduta/recurso"), Json { { "caso", std::move(caso.id) }, { "texto", ss(texto) } });
     co_await std::move(t);
 }
 

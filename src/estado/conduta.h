@@ -2,6 +2,7 @@
 // The fair-play and conduct requests: the mandatory name, a pending justification, the player's
 // own conduct cases and their appeals. Screens call these verbs and never name the routes.
 #include "plataforma/json.h"
+#include "src/estado/documentos_entrada.h"
 #include "src/estado/documentos_perfil.h"
 
 #include <QString>
@@ -22,9 +23,10 @@ public:
     // Saves the chosen name (prismas may be charged for later changes: never sent twice).
     QCoro::Task<> escolherNome(QString nome);
     QCoro::Task<> enviarJustificativa(qint64 ocorrencia, QString texto);
-    // GET "/conduta/minha" as it comes.
-    QCoro::Task<Json> casos();
-    QCoro::Task<> recorrer(Json caso, QString texto);
+    // GET "/conduta/minha": the player's cases.
+    QCoro::Task<DocumentoCasosConduta> casos();
+    // POST "/conduta/recurso" with the case's id as it came.
+    QCoro::Task<> recorrer(CasoConduta caso, QString texto);
     // GET "/conduta": the band, the score, the ranked threshold and the score changes.
     QCoro::Task<PaginaConduta> pagina();
 

@@ -26,18 +26,21 @@ QString DocumentosLegais::paginaDoJogo(const QString& caminho) const
     return u.toString();
 }
 
-QCoro::Task<Json> DocumentosLegais::doCadastro()
+QCoro::Task<std::optional<DocumentosAceite>> DocumentosLegais::doCadastro()
 {
     auto t = api_.get(QStringLiteral("/auth/documentos"));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    const Json& d = json::em(r, "documentos");
+    if (d.is_null())
+        co_return std::nullopt;
+    co_return DocumentosAceite::ler(d).value_or(DocumentosAceite {});
 }
 
-QCoro::Task<Json> DocumentosLegais::daConta()
+QCoro::Task<std::optional<DocumentosAceite>> DocumentosLegais::daConta()
 {
     auto t = api_.get(QStringLiteral("/conta/jogos-v1"));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return DocumentosAceite::de(r);
 }
 
 QCoro::Task<Json> DocumentosLegais::aceitarNaConta(Json versoes)

@@ -3,6 +3,7 @@
 // the account has accepted, and the acceptances themselves. Links are checked against `base`
 // by the screens that show them; a reply of an older session is theirs to drop (`geracao`).
 #include "plataforma/json.h"
+#include "src/estado/documentos_entrada.h"
 
 #include <QObject>
 #include <QString>
@@ -25,10 +26,12 @@ public:
     // A page of the game's own site (the API's host, always https).
     QString paginaDoJogo(const QString& caminho) const;
 
-    // GET "/auth/documentos": those a sign-up accepts.
-    QCoro::Task<Json> doCadastro();
-    // GET "/conta/jogos-v1": the account's documents and whether they were accepted.
-    QCoro::Task<Json> daConta();
+    // GET "/auth/documentos": those a sign-up accepts; none when the reply has none, and an
+    // entry without links or versions when its "documentos" is not a map.
+    QCoro::Task<std::optional<DocumentosAceite>> doCadastro();
+    // GET "/conta/jogos-v1": the account's documents and whether they were accepted; none when
+    // the reply has no map of them.
+    QCoro::Task<std::optional<DocumentosAceite>> daConta();
     // POST "/conta/jogos-v1/aceite" with the accepted versions.
     QCoro::Task<Json> aceitarNaConta(Json versoes);
     // POST "/auth/social" with the one-time acceptance token of a refused social sign-in and the

@@ -1,6 +1,7 @@
 #include "src/estado/documentos_loja.h"
 
 #include "plataforma/data_hora.h"
+#include "src/estado/leitura_listas.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 
@@ -170,6 +171,43 @@ DocOfertas lerOfertas(const Json& doc)
     if (const auto t = lerDataHoraIso(json::em(doc, "semana_vira")))
         d.semanaVira = *t;
     return d;
+}
+
+RespostaRecompensa RespostaRecompensa::ler(const Json& r) { return { json::mapa(r, "moedas"), recompensasDe(json::em(r, "recompensas")) }; }
+
+QString OfertaVoo::titulo(const QString& lingua) const
+{
+    const QString t = titulos.value(lingua);
+    return t.isEmpty() ? titulos.value(QStringLiteral("pt")) : t;
+}
+
+std::vector<OfertaVoo> lerOfertasVoo(const Json& doc)
+{
+    return lerMapasDaLista<OfertaVoo>(json::em(doc, "ofertas"), docLoja::maxOfertas, [](const Json& e) {
+        OfertaVoo o;
+        o.tipo = textoCurto(e, "tipo", 32);
+        o.desconto = json::truncado(e, "desconto", -OfertaVoo::limite, OfertaVoo::limite).value_or(0);
+        o.comprada = json::verdade(e, "comprada");
+        if (const Json& i = json::em(e, "instancia"); i.is_string())
+            o.instancia = qs(i.get<std::string>()).left(200);
+        else if (i.is_number_integer())
+            o.instancia = i.is_number_unsigned() ? QString::number(i.get<quint64>()) : QString::number(i.get<qint64>());
+        o.restante = json::truncado(e, "restante_s", -OfertaVoo::limite, OfertaVoo::limite).value_or(0);
+        if (const Json& t = json::em(e, "titulo"); t.is_object())
+            for (auto it = t.begin(); it != t.end() && o.titulos.size() < OfertaVoo::maxTitulos; ++it)
+                if (it.value().is_string())
+                    o.titulos.insert(qs(it.key()).left(16), qs(it.value().get<std::string>()).left(200));
+        return o;
+    });
+}
+
+ConfigOfertaViva ConfigOfertaViva::ler(const Json& estado)
+{
+    const Json& viva = json::em(estado, "oferta_viva");
+    ConfigOfertaViva c;
+    c.ligada = json::booleano(viva, "ligada") != std::optional<bool>(false);
+    c.intervaloMin = json::truncado(viva, "intervalo_min", 0, 10'000'000).value_or(20);
+    return c;
 }
 
 QString tempoRestante(const Textos& tx, qint64 segundos)

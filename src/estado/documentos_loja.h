@@ -7,6 +7,7 @@
 #include "plataforma/json.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -81,6 +82,37 @@ struct DocOfertas {
 // Offers in display order: daily ones first, featured ones leading each group, the reply's
 // order otherwise.
 DocOfertas lerOfertas(const Json& doc);
+
+// One offer of "/ofertas" as the lobby's airship banner reads it, in reply order.
+struct OfertaVoo {
+    static constexpr qint64 limite = 1'000'000'000'000;
+    static constexpr qsizetype maxTitulos = 8;
+    QString tipo;
+    qint64 desconto = 0; // percent, whole
+    bool comprada = false;
+    QString instancia; // a text, or a whole number written out
+    qint64 restante = 0; // seconds
+    QMap<QString, QString> titulos; // by language code; text entries only
+
+    // The title of the language, else the "pt" one, else empty.
+    QString titulo(const QString& lingua) const;
+};
+std::vector<OfertaVoo> lerOfertasVoo(const Json& doc);
+
+// The "oferta_viva" settings of the state snapshot.
+struct ConfigOfertaViva {
+    bool ligada = true; // only an explicit false switches the banner off
+    qint64 intervaloMin = 20;
+    static ConfigOfertaViva ler(const Json& estado);
+};
+
+// A reply that grants: the wallet after it ("moedas", an empty map when none) and the rewards
+// ("recompensas", cleaned and capped).
+struct RespostaRecompensa {
+    Json moedas = Json::object();
+    std::vector<Json> recompensas;
+    static RespostaRecompensa ler(const Json& r);
+};
 
 // "tempo_dh" from a day up, else "tempo_hm"; negative counts as 0.
 QString tempoRestante(const Textos& tx, qint64 segundos);

@@ -14,13 +14,20 @@ QCoro::Task<Json> Loja::carregarCosmeticos()
     return lerGuardando(QStringLiteral("/cosmeticos"), [this](const Json& r) { cosmeticos_ = r; });
 }
 
+QCoro::Task<DocumentoCosmeticos> Loja::cosmeticosDaConta()
+{
+    auto t = carregarCosmeticos();
+    const Json resposta = co_await std::move(t);
+    co_return DocumentoCosmeticos::ler(resposta);
+}
+
 QCoro::Task<Json> Loja::comprarSkin(QString skin)
 {
     Json corpo = Json::object();
     corpo["skin"] = ss(skin);
     auto t = api_.post(QStringLiteral("/skins/comprar"), std::move(corpo));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json resposta = co_await std::move(t);
+    co_return moedasDaCompra(resposta);
 }
 
 QCoro::Task<> Loja::equiparSkin(QString heroi, QString skin)
@@ -37,8 +44,8 @@ QCoro::Task<Json> Loja::comprarCroma(QString croma)
     Json corpo = Json::object();
     corpo["croma"] = ss(croma);
     auto t = api_.post(QStringLiteral("/cosmeticos/croma/comprar"), std::move(corpo));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json resposta = co_await std::move(t);
+    co_return moedasDaCompra(resposta);
 }
 
 QCoro::Task<> Loja::equiparCroma(QString skin, std::optional<QString> croma)
@@ -77,14 +84,21 @@ QCoro::Task<Json> Loja::ofertas()
     co_return r;
 }
 
-QCoro::Task<Json> Loja::comprarOferta(Json instancia, qint64 precoVisto)
+QCoro::Task<std::vector<OfertaVoo>> Loja::ofertasVoo()
+{
+    auto t = ofertas();
+    const Json resposta = co_await std::move(t);
+    co_return lerOfertasVoo(resposta);
+}
+
+QCoro::Task<RespostaRecompensa> Loja::comprarOferta(Json instancia, qint64 precoVisto)
 {
     Json corpo = Json::object();
     corpo["instancia"] = std::move(instancia);
     corpo["preco_visto"] = precoVisto;
     auto t = api_.post(QStringLiteral("/ofertas/comprar"), std::move(corpo));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return RespostaRecompensa::ler(r);
 }
 
 QCoro::Task<Json> Loja::passe()
@@ -94,21 +108,21 @@ QCoro::Task<Json> Loja::passe()
     co_return r;
 }
 
-QCoro::Task<Json> Loja::coletarPasse(qint64 nivel, QString trilha)
+QCoro::Task<RespostaRecompensa> Loja::coletarPasse(qint64 nivel, QString trilha)
 {
     Json corpo = Json::object();
     corpo["nivel"] = nivel;
     corpo["trilha"] = ss(trilha);
     auto t = api_.post(QStringLiteral("/passe/coletar"), std::move(corpo));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return RespostaRecompensa::ler(r);
 }
 
 QCoro::Task<Json> Loja::comprarPasse()
 {
     auto t = api_.post(QStringLiteral("/passe/comprar"), Json::object());
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return moedasDaCompra(r);
 }
 
 void Loja::esquecer()

@@ -3,6 +3,8 @@
 // chromas), the purchases and equips of them, the card's daily benefits, the store's showcases,
 // the offers on sale and the battle pass. It keeps the last cosmetics list it read; purchases
 // leave refreshing the account to the caller.
+#include "src/estado/documentos_cosmeticos.h"
+#include "src/estado/documentos_loja.h"
 #include "src/estado/servico_api.h"
 
 #include <QString>
@@ -23,11 +25,13 @@ public:
     // GET "/cosmeticos": the reply, kept. A failure, a reply of an older session included,
     // propagates and the kept one stays.
     QCoro::Task<Json> carregarCosmeticos();
-    // POST "/skins/comprar": the reply, whose "moedas" is the wallet after the purchase.
+    // The same read into the cosmetics model.
+    QCoro::Task<DocumentoCosmeticos> cosmeticosDaConta();
+    // POST "/skins/comprar": the wallet after the purchase.
     QCoro::Task<Json> comprarSkin(QString skin);
     // POST "/skins/equipar".
     QCoro::Task<> equiparSkin(QString heroi, QString skin);
-    // POST "/cosmeticos/croma/comprar": the reply, whose "moedas" is the wallet after it.
+    // POST "/cosmeticos/croma/comprar": the wallet after the purchase.
     QCoro::Task<Json> comprarCroma(QString croma);
     // POST "/cosmeticos/croma/equipar"; none takes the chroma off the skin.
     QCoro::Task<> equiparCroma(QString skin, std::optional<QString> croma);
@@ -39,13 +43,15 @@ public:
     QCoro::Task<bool> arenaTaticaAberta();
     // GET "/ofertas".
     QCoro::Task<Json> ofertas();
-    // POST "/ofertas/comprar" {"instancia" as it came, "preco_visto"}: the reward reply.
-    QCoro::Task<Json> comprarOferta(Json instancia, qint64 precoVisto);
+    // The same as the lobby's airship reads it, in reply order.
+    QCoro::Task<std::vector<OfertaVoo>> ofertasVoo();
+    // POST "/ofertas/comprar" {"instancia" as it came, "preco_visto"}: the wallet and rewards.
+    QCoro::Task<RespostaRecompensa> comprarOferta(Json instancia, qint64 precoVisto);
     // GET "/passe".
     QCoro::Task<Json> passe();
-    // POST "/passe/coletar" {"nivel", "trilha"}: the reward reply.
-    QCoro::Task<Json> coletarPasse(qint64 nivel, QString trilha);
-    // POST "/passe/comprar": the reply, whose "moedas" is the wallet after it.
+    // POST "/passe/coletar" {"nivel", "trilha"}: the wallet and rewards.
+    QCoro::Task<RespostaRecompensa> coletarPasse(qint64 nivel, QString trilha);
+    // POST "/passe/comprar": the wallet after the purchase.
     QCoro::Task<Json> comprarPasse();
     // Signed out: nothing of the last session stays.
     void esquecer();

@@ -13,3 +13,10 @@ QCoro::Task<Json> Modos::carregar()
 {
     return lerGuardando(QStringLiteral("/modos"), [this](const Json& r) { resposta_ = r; });
 }
+
+QCoro::Task<DocumentoModos> Modos::lerModos()
+{
+    auto t = carregar();
+    const Json r = co_await std::move(t);
+    co_return DocumentoModos::ler(r);
+}

@@ -1,5 +1,6 @@
 #pragma once
 // The game modes the server governs (open or closed, their windows) as it last listed them.
+#include "src/estado/documentos_lobby.h"
 #include "src/estado/servico_api.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,6 +16,8 @@ public:
 
     // GET "/modos": the reply, kept. A failure propagates and the kept one stays.
     QCoro::Task<Json> carregar();
+    // The same read into the modes model.
+    QCoro::Task<DocumentoModos> lerModos();
 
 private:
     Json resposta_;

@@ -51,7 +51,12 @@ QCoro::Task<Json> Partidas::pedir(QString caminho, std::optional<Json> corpo, ms
     co_return r;
 }
 
-QCoro::Task<Json> Partidas::detalhe(QString id) { return pedir(caminhoPartida(id, "detalhe"), std::nullopt, Api::prazoPadrao); }
+QCoro::Task<DetalhePartida> Partidas::detalhe(QString id)
+{
+    auto t = pedir(caminhoPartida(id, "detalhe"), std::nullopt, Api::prazoPadrao);
+    const Json resposta = co_await std::move(t);
+    co_return DetalhePartida::ler(resposta);
+}
 
 QCoro::Task<RespostaResultado> Partidas::resultado(QString id, ms prazo)
 {
@@ -98,7 +103,7 @@ QCoro::Task<> Partidas::honrar(QString id, int slot, QString tipo)
     co_await std::move(t);
 }
 
-QCoro::Task<Json> Partidas::denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot)
+QCoro::Task<RespostaDenuncia> Partidas::denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot)
 {
     Json corpo = Json::object();
     if (jogador)
@@ -109,6 +114,6 @@ QCoro::Task<Json> Partidas::denunciar(QString motivo, std::optional<QString> jog
         corpo["slot"] = *slot;
     corpo["motivo"] = ss(motivo);
     auto t = pedir(QStringLiteral("/denunciar"), std::move(corpo), Api::prazoPadrao);
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json resposta = co_await std::move(t);
+    co_return RespostaDenuncia::ler(resposta);
 }

@@ -5,6 +5,7 @@
 #include "plataforma/json.h"
 #include "src/estado/documentos_partida.h"
 #include "plataforma/notificador.h"
+#include "src/estado/documentos_widgets.h"
 
 #include <QScopeGuard>
 #include <QString>
@@ -32,7 +33,7 @@ public:
     bool lendo() const { return lendo_ > 0; }
 
     // GET "/partidas/<id>/detalhe".
-    QCoro::Task<Json> detalhe(QString id);
+    QCoro::Task<DetalhePartida> detalhe(QString id);
     // GET "/partidas/<id>/resultado", given up after `prazo`, read once.
     QCoro::Task<RespostaResultado> resultado(QString id, ms prazo);
     // GET "/partidas/<id>/replay", given up after `prazo` (a long match's record is large). The
@@ -44,7 +45,7 @@ public:
     QCoro::Task<> honrar(QString id, int slot, QString tipo);
     // POST "/denunciar": a report of a player by id and/or by slot in a match. The reply says
     // whether it repeated an earlier one or was confirmed at once.
-    QCoro::Task<Json> denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot);
+    QCoro::Task<RespostaDenuncia> denunciar(QString motivo, std::optional<QString> jogador, std::optional<QString> partida, std::optional<int> slot);
 
 private:
     // Counts a request as running until the returned guard goes.

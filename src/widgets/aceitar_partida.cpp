@@ -15,6 +15,8 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/transicoes.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -69,7 +71,7 @@ QCoro::Task<> mostrar(QPointer<QWidget> contexto, QPointer<Fila> fila)
     auto* cenario = new CenarioMenu(Arte::arena(QString::fromStdString(sim::modoPorId(modo).arena)), 0.45, painel, true);
     cenario->setObjectName(QStringLiteral("aceitar-partida-cenario"));
     auto* r = new Rota(QStringLiteral("aceitar-partida"), cenario, Rota::Tipo::Modal);
-    r->corBarreira = QColor::fromRgba(0xB3000000);
+    r->corBarreira = comAlfa255(paleta().preto, 0xB3);
     r->dispensavel = false; // neither the barrier nor Escape: only the queue closes it
     r->posicionar = [](const QRect& area, QWidget*) { return area; };
     animarRota(r, cenario, animarTransicaoCenario(contexto) ? Transicao::painel : Transicao::nenhuma);
@@ -93,7 +95,7 @@ void pintarAnelContagem(QPainter& p, const QRectF& area, double fracao, const QC
     const double d = std::max(0.0, area.width() - 12);
     const QRectF c(area.center() - QPointF(d / 2, d / 2), QSizeF(d, d));
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0xFF0D2140));
+    p.setBrush(coresLobby().azulModo);
     p.drawEllipse(c);
     QColor trilho = paleta().linha;
     trilho.setAlphaF(0.6);

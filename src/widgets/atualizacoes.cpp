@@ -9,6 +9,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -229,7 +230,7 @@ void TarjaAtualizacao::reconstruir()
         h->addSpacing(8);
     }
     EstiloPainel ep;
-    ep.cor = QColor::fromRgba(0xFF0C2A33);
+    ep.cor = coresLobby().fundoTeal;
     ep.borda = ciano;
     ep.chanfro = 10;
     ep.opacidade = 0.94;

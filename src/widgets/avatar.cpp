@@ -7,6 +7,7 @@
 #include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/limpeza_imagem.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr QRgb paletaJogadores[] = { 0xFF7C4DFF, 0xFF26A69A, 0xFFEF6C00, 0xFF5C6BC0, 0xFFD81B60, 0xFF00897B, 0xFF8D6E63,
-    0xFF43A047, 0xFF1E88E5, 0xFFF4511E };
 constexpr int ladoMaximoFoto = 4096;
 
 // Photos carry no cookies: one account's cookie must never reach the next.
@@ -84,7 +83,8 @@ QColor corDoJogador(const QString& id)
     quint32 h = 0;
     for (const QChar c : id)
         h = (h * 31u + c.unicode()) & 0x7FFFFFFFu;
-    return QColor::fromRgba(paletaJogadores[h % 10]);
+    const auto& cores = coresLobby().jogadores;
+    return QColor::fromRgba(cores[h % cores.size()]);
 }
 
 QString inicialDe(const QString& nome)
@@ -102,9 +102,9 @@ QColor corAroReserva(const QString& moldura)
         return paleta().rosa;
     for (const char* s : { "passe", "fundador", "astral" })
         if (moldura.contains(QLatin1String(s)))
-            return QColor::fromRgba(0xFFFFB84D);
+            return coresLobby().aroDourado;
     if (moldura.contains(QLatin1String("top")) || moldura.contains(QLatin1String("convergente")))
-        return QColor::fromRgba(0xFFFF5F7E);
+        return coresLobby().aroRubi;
     return paleta().ciano;
 }
 
@@ -563,7 +563,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0xB80A1220)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), comAlfa255(coresLobby().veuAvatar, 0xB8)); }
 };
 } // namespace
 

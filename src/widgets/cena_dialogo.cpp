@@ -17,6 +17,9 @@
 #include "ui/tema/estilos.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/pixmap_guardado.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -154,7 +157,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.fillRect(r, QColor::fromRgba(0xCC07131F));
+        p.fillRect(r, comAlfa255(coresLobby().fundoDialogo, 0xCC));
         p.setPen(QPen(corBordaNarracao, 1));
         p.drawRect(r);
         pintarVeu(p, caminhoRetangulo(r));
@@ -206,7 +209,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        pintarPainel(p, QRectF(rect()).adjusted(1, 1, -1, -1), { QColor::fromRgba(0xFF050D16), corBordaNarracao, 12, 0.95 });
+        pintarPainel(p, QRectF(rect()).adjusted(1, 1, -1, -1), { coresLobby().fundoNarracao, corBordaNarracao, 12, 0.95 });
     }
 };
 
@@ -808,8 +811,8 @@ void CenaDialogo::pintarFundo(QPainter& p)
         p.drawImage(QRectF(QPointF(x, y), s), img);
     }
     QRadialGradient g(r.center(), 1.1 * std::min(r.width(), r.height()));
-    g.setColorAt(0, QColor::fromRgba(0x22000000));
-    g.setColorAt(1, QColor::fromRgba(0xCC02060C));
+    g.setColorAt(0, comAlfa255(paleta().preto, 0x22));
+    g.setColorAt(1, comAlfa255(coresLobby().sombraDialogo, 0xCC));
     p.fillRect(r, g);
 }
 
@@ -888,14 +891,14 @@ void CenaDialogo::pintarCaixa(QPainter& p)
     const Fala& f = atual();
     const QRectF c = caixa();
     const QColor corFalante = cor(f.falante);
-    pintarPainel(p, c, { QColor::fromRgba(0xFF07131F), f.narracao ? corBordaNarracao : corFalante, 14, 0.93 });
+    pintarPainel(p, c, { coresLobby().fundoDialogo, f.narracao ? corBordaNarracao : corFalante, 14, 0.93 });
     const double esquerda = f.narracao ? 22 : 96;
     const double direita = fundoArena_ ? 46 : std::max(46.0, c.right() - botoesTopo_->x() + 12);
     const QRectF areaTexto = c.adjusted(esquerda, 22, -direita, -12);
     p.save();
     p.setClipRect(areaTexto.adjusted(0, 0, 0, 4));
     paragrafo(&p, areaTexto.topLeft(), areaTexto.width(),
-        { { textoMostrado(), fonteCorpo(16.5, 600, f.narracao), f.narracao ? QColor::fromRgba(0xFFCFE3F2) : corTexto } }, 16.5 * 1.45);
+        { { textoMostrado(), fonteCorpo(16.5, 600, f.narracao), f.narracao ? coresLobby().textoNarracao : corTexto } }, 16.5 * 1.45);
     p.restore();
 
     if (!f.narracao) {
@@ -907,7 +910,7 @@ void CenaDialogo::pintarCaixa(QPainter& p)
                 p.setPen(QPen(comAlfa(corFalante, 0.35 * (1 - i / 5.0) / 2), 3.0 * i));
                 p.drawRect(tag);
             }
-            p.fillRect(tag, QColor::fromRgba(0xFF0B1A2A));
+            p.fillRect(tag, coresLobby().etiquetaDialogo);
             p.setPen(QPen(corFalante, 1.6));
             p.drawRect(tag.adjusted(0.8, 0.8, -0.8, -0.8));
             pintarTexto(p, tag.adjusted(12, 0, -12, 0), n, e, { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 1 });

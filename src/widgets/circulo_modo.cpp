@@ -6,6 +6,8 @@
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -126,16 +128,16 @@ void pintarDiscoModo(QPainter& p, const QRectF& area, bool selecionado)
         p.setBrush(cor);
         p.drawEllipse(c, raio, raio);
     };
-    disco(0.97 * r, QColor::fromRgba(0x66000000));
-    disco(0.93 * r, QColor::fromRgba(0xFF0D2140));
-    disco(0.78 * r, QColor::fromRgba(0xFF12305A));
+    disco(0.97 * r, comAlfa255(paleta().preto, 0x66));
+    disco(0.93 * r, coresLobby().azulModo);
+    disco(0.78 * r, coresLobby().azulModoInterno);
     // Highlight from 3.5 rad over 2.4 rad, clockwise on screen from the right.
     const double rr = 0.86 * r;
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgba(0x55BFE8FF), 0.05 * r, Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(comAlfa255(coresLobby().brilhoModo, 0x55), 0.05 * r, Qt::SolidLine, Qt::FlatCap));
     const auto graus = [](double rad) { return rad * 180.0 / M_PI; };
     p.drawArc(QRectF(c.x() - rr, c.y() - rr, 2 * rr, 2 * rr), int(-graus(3.5) * 16), int(-graus(2.4) * 16));
-    QColor anel = selecionado ? ouro : QColor::fromRgba(0xFF7FC4FF);
+    QColor anel = selecionado ? ouro : coresLobby().anelModo;
     if (!selecionado)
         anel.setAlphaF(0.75);
     p.setPen(QPen(anel, 0.045 * r));
@@ -164,9 +166,9 @@ void pintarCristalModo(QPainter& p, const QRectF& r)
     const auto pt = [&](double x, double y) { return r.topLeft() + QPointF(x * w, y * h); };
     const QPolygonF hexagono({ pt(0.5, 0.12), pt(0.82, 0.26), pt(0.76, 0.64), pt(0.5, 0.88), pt(0.24, 0.64), pt(0.18, 0.26) });
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0xFF123A5C));
+    p.setBrush(coresLobby().azulModoCentro);
     p.drawPolygon(hexagono);
-    p.setBrush(QColor::fromRgba(0x2227E8D2));
+    p.setBrush(comAlfa255(paleta().ciano, 0x22));
     p.drawPolygon(QPolygonF({ pt(0.5, 0.12), pt(0.5, 0.88), pt(0.24, 0.64), pt(0.18, 0.26) }));
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(ouro, 0.035 * w));
@@ -224,7 +226,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(ouro, 1));
-        p.setBrush(QColor::fromRgba(0xE6081420));
+        p.setBrush(comAlfa255(coresLobby().noite, 0xE6));
         p.drawEllipse(r);
         pintarIcone(p, QRectF(r.center() - QPointF(icone_ / 2, icone_ / 2), QSizeF(icone_, icone_)), Gx::cadeado, ouro);
     }

@@ -29,21 +29,12 @@
 
 #include <cmath>
 
-using estadoApoio::inteiroTruncado;
 
 namespace {
 
 const QColor corTime0 = paleta().ciano;
 const QColor corTime1 = paleta().rosa;
 const QColor apagado = paleta().apagado;
-
-std::optional<int> inteiroDe(const Json& m, const char* k)
-{
-    const auto v = inteiroTruncado(json::em(m, k));
-    if (!v || *v < -1'000'000 || *v > 1'000'000)
-        return std::nullopt;
-    return int(*v);
-}
 
 // Built outside the coroutines: g++ 12 mishandles brace-initialised values there.
 QColor corHonra(const QString& tipo)
@@ -65,24 +56,23 @@ Gx iconeHonra(const QString& tipo)
 }
 
 // The six item slots of a row.
-QWidget* slotsItens(const Json& itens, double lado, const QString& lingua, double espaco)
+QWidget* slotsItens(const QStringList& itens, double lado, const QString& lingua, double espaco)
 {
     auto* w = new QWidget;
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(int(espaco));
     for (int i = 0; i < 6; ++i) {
-        const Json& it = itens.is_array() && i < int(itens.size()) ? itens[size_t(i)] : Json();
-        const sim::ItemDef* def = it.is_string() ? sim::itemPorId(it.get<std::string>()) : nullptr;
+        const QString id = itens.value(i);
+        const sim::ItemDef* def = id.isEmpty() ? nullptr : sim::itemPorId(ss(id));
         if (def) {
-            const QString id = qs(it.get<std::string>());
             const QString nome = qs(def->nome.em(ss(lingua)));
             l->addWidget(new IconeQuadrado(Arte::item(id), nome.left(1), corTime0, lado));
         } else {
             auto* vazio = new QWidget;
             vazio->setObjectName(QStringLiteral("item-vazio"));
             vazio->setFixedSize(int(lado), int(lado));
-            vazio->setStyleSheet(QStringLiteral("background:#060D16;border:1px solid #2A4A68;"));
+            vazio->setStyleSheet(QStringLiteral("background:%1;border:1px solid %2;").arg(paleta().fundo.name(), paleta().linha.name()));
             l->addWidget(vazio);
         }
     }
@@ -97,8 +87,8 @@ QCoro::Task<> denunciarSolto(QPointer<QWidget> c, Jogo* jogo, QString nome, QStr
     co_await std::move(tarefa1);
 }
 
-QCoro::Task<> honrarEDepois(QPointer<QWidget> c, Jogo* jogo, QString partida, Json candidatos, std::optional<int> jaDei,
-    QPointer<CarregaApi<Json>> carga)
+QCoro::Task<> honrarEDepois(QPointer<QWidget> c, Jogo* jogo, QString partida, std::vector<CandidatoHonra> candidatos, std::optional<int> jaDei,
+    QPointer<CarregaApi<DetalhePartida>> carga)
 {
     if (!c)
         co_return;
@@ -108,31 +98,22 @@ QCoro::Task<> honrarEDepois(QPointer<QWidget> c, Jogo* jogo, QString partida, Js
         co_await carga->recarregar();
 }
 
-QWidget* conteudoDetalhe(CarregaApi<Json>* carga, const Json& d, Jogo& jogo, const QString& partidaId)
+QWidget* conteudoDetalhe(CarregaApi<DetalhePartida>* carga, const DetalhePartida& d, Jogo& jogo, const QString& partidaId)
 {
     const QString lingua = jogo.lingua();
     const Textos tx(lingua);
-    const Json partida = json::mapa(d, "partida");
-    const Json jogadores = json::lista(d, "jogadores");
-    const std::optional<int> euSlot = inteiroDe(partida, "eu_slot");
-    int meuTime = 0;
-    if (euSlot)
-        for (const Json& j : jogadores)
-            if (j.is_object() && inteiroDe(j, "slot") == euSlot) {
-                meuTime = inteiroDe(j, "time").value_or(0);
-                break;
-            }
-    const std::optional<int> jaDei = inteiroDe(json::mapa(json::em(d, "honra"), "dei"), "slot");
-    const std::optional<int> vencedor = inteiroDe(partida, "vencedor");
+    const std::optional<int> euSlot = d.euSlot;
+    const int meuTime = d.meuTime();
+    const std::optional<int> jaDei = d.honraDada;
+    const std::optional<int> vencedor = d.vencedor;
 
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    const QString modo = qs(sim::modoPorId(json::texto(partida, "modo")).nome.em(ss(lingua)));
-    const QString arena = qs(sim::arenaPorId(json::texto(partida, "arena"))->nome.em(ss(lingua)));
-    const QString info = modo + QStringLiteral(" · ") + arena + QStringLiteral(" · ")
-        + tx.duracao(json::numeroOu(partida, "duracao_s", 0));
+    const QString modo = qs(sim::modoPorId(d.modo).nome.em(ss(lingua)));
+    const QString arena = qs(sim::arenaPorId(d.arena)->nome.em(ss(lingua)));
+    const QString info = modo + QStringLiteral(" · ") + arena + QStringLiteral(" · ") + tx.duracao(d.duracaoS);
     auto* linhaInfo = new RotuloTarvix(info, corpoEstilo(12.5, { .cor = apagado }));
     linhaInfo->setObjectName(QStringLiteral("detalhe-info"));
     l->addWidget(linhaInfo);
@@ -151,8 +132,8 @@ QWidget* conteudoDetalhe(CarregaApi<Json>* carga, const Json& d, Jogo& jogo, con
         ll->addSpacing(6);
         ll->addWidget(cab);
         ll->addSpacing(2);
-        for (const Json& j : jogadores) {
-            if (!j.is_object() || inteiroDe(j, "time").value_or(-1) != time)
+        for (const JogadorDetalhe& j : d.jogadores) {
+            if (j.time.value_or(-1) != time)
                 continue;
             ll->addSpacing(3);
             ll->addWidget(new LinhaDetalhe(j, lingua, jogo, partidaId, euSlot.has_value()));
@@ -163,9 +144,9 @@ QWidget* conteudoDetalhe(CarregaApi<Json>* carga, const Json& d, Jogo& jogo, con
     if (euSlot) {
         auto* icone = new IconeTarvix(Gx::honra, 18, paleta().fundo);
         QPointer<QWidget> guarda(w);
-        QPointer<CarregaApi<Json>> pc(carga);
+        QPointer<CarregaApi<DetalhePartida>> pc(carga);
         Jogo* pj = &jogo;
-        const Json cand = candidatosHonra(d);
+        const std::vector<CandidatoHonra> cand = d.candidatosHonra();
         auto* honrar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("honrar")),
             .aoTocar = [guarda, pj, partidaId, cand, jaDei, pc] { estadoApoio::soltar(honrarEDepois(guarda, pj, partidaId, cand, jaDei, pc)); },
             .variante = VarianteBotao::ouro,
@@ -199,40 +180,17 @@ QStringList motivosDenuncia(bool comPartida)
     return r;
 }
 
-Json candidatosHonra(const Json& d)
-{
-    const Json jogadores = json::lista(d, "jogadores");
-    const std::optional<int> euSlot = inteiroDe(json::mapa(d, "partida"), "eu_slot");
-    int meuTime = 0;
-    if (euSlot)
-        for (const Json& j : jogadores)
-            if (j.is_object() && inteiroDe(j, "slot") == euSlot) {
-                meuTime = inteiroDe(j, "time").value_or(0);
-                break;
-            }
-    Json r = Json::array();
-    for (const Json& j : jogadores) {
-        if (!j.is_object() || json::verdade(j, "bot") || json::verdade(j, "eu"))
-            continue;
-        Json c = j;
-        c["aliado"] = inteiroDe(j, "time") == meuTime;
-        r.push_back(std::move(c));
-    }
-    return r;
-}
-
-LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai)
+LinhaDetalhe::LinhaDetalhe(const JogadorDetalhe& j, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai)
     : QWidget(pai)
-    , propria_(json::verdade(j, "eu"))
+    , propria_(j.eu)
 {
     setObjectName(QStringLiteral("linha-placar"));
     const Textos tx(lingua);
-    const bool bot = json::verdade(j, "bot");
+    const bool bot = j.bot;
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(6, 4, 6, 4); // the own row's 3-px bar fits in the margin
     l->setSpacing(0);
-    const QString heroi = json::texto(j, "heroi").empty() ? QStringLiteral("aegis") : json::qtexto(j, "heroi");
-    l->addWidget(new IconeHeroi(heroi, std::nullopt, 36, lingua));
+    l->addWidget(new IconeHeroi(j.heroi, std::nullopt, 36, lingua));
     l->addSpacing(6);
 
     auto* coluna = new QWidget;
@@ -242,7 +200,7 @@ LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString pa
     cl->setSpacing(0);
     auto* primeira = new QHBoxLayout;
     primeira->setSpacing(0);
-    const QString nome = json::qtexto(j, "nome");
+    const QString nome = j.nome;
     auto* rotNome = new RotuloTarvix(nome, corpoEstilo(13, { .peso = 800 }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
     rotNome->setObjectName(QStringLiteral("linha-placar-nome"));
     primeira->addWidget(rotNome, 1);
@@ -257,26 +215,25 @@ LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString pa
         primeira->addSpacing(4);
         primeira->addWidget(chip);
     }
-    if (json::verdade(j, "mvp")) {
+    if (j.mvp) {
         primeira->addSpacing(4);
         auto* mvp = new RotuloTarvix(QStringLiteral("MVP"), corpoEstilo(11, { .cor = paleta().ouro, .peso = 700 }));
         mvp->setObjectName(QStringLiteral("linha-placar-mvp"));
         primeira->addWidget(mvp);
     }
     cl->addLayout(primeira);
-    const auto num = [&](const char* k) { return QString::number(inteiroTruncado(json::em(j, k)).value_or(0)); };
-    const QString kda = num("k") + QLatin1Char('/') + num("d") + QLatin1Char('/') + num("a") + QStringLiteral(" · ")
-        + tx.n(json::numeroOu(j, "ouro", 0));
+    const QString kda = QString::number(j.k) + QLatin1Char('/') + QString::number(j.d) + QLatin1Char('/') + QString::number(j.a) + QStringLiteral(" · ")
+        + tx.n(j.ouro);
     cl->addWidget(new RotuloTarvix(kda, tituloEstilo(12.5, { .cor = apagado })));
     l->addWidget(coluna);
     // From the start of the middle, so the item columns line up whatever trails the row.
-    l->addWidget(slotsItens(json::em(j, "itens"), 26, lingua, 3), 1, Qt::AlignLeft | Qt::AlignVCenter);
+    l->addWidget(slotsItens(j.itens, 26, lingua, 3), 1, Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto* dano = new RotuloTarvix(tx.t(QStringLiteral("dano")) + QLatin1Char(' ') + tx.n(json::numeroOu(j, "dano_herois", 0)),
+    auto* dano = new RotuloTarvix(tx.t(QStringLiteral("dano")) + QLatin1Char(' ') + tx.n(j.danoHerois),
         corpoEstilo(11, { .cor = apagado }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
     dano->setFixedWidth(86);
     l->addWidget(dano);
-    const qint64 honras = inteiroTruncado(json::em(j, "honras")).value_or(0);
+    const qint64 honras = j.honras;
     if (honras > 0) {
         auto* h = new IconeTarvix(Gx::honra, 18, paleta().ouro);
         h->setObjectName(QStringLiteral("linha-placar-honras"));
@@ -287,7 +244,7 @@ LinhaDetalhe::LinhaDetalhe(const Json& j, QString lingua, Jogo& jogo, QString pa
     if (jogou && !bot && !propria_) {
         QPointer<QWidget> eu(this);
         Jogo* pj = &jogo;
-        const int slot = inteiroDe(j, "slot").value_or(-1);
+        const int slot = j.slot.value_or(-1);
         auto* flag = new IconeToque({ .icone = Gx::bandeira,
             .rotulo = tx.t(QStringLiteral("denunciar")),
             .aoTocar = [eu, pj, nome, partidaId, slot] { estadoApoio::soltar(denunciarSolto(eu, pj, nome, partidaId, slot)); },
@@ -321,8 +278,8 @@ QCoro::Task<> abrirDetalhePartida(QWidget* contexto, Jogo& jogo, QString partida
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(new CabecalhoPainel(Textos(lingua).t(QStringLiteral("detalhes_partida"))));
-        auto* carga = new CarregaApi<Json>([partidas, partidaId] { return partidas->detalhe(partidaId); },
-            [pj, partidaId](CarregaApi<Json>* c, const Json& d) { return conteudoDetalhe(c, d, *pj, partidaId); });
+        auto* carga = new CarregaApi<DetalhePartida>([partidas, partidaId] { return partidas->detalhe(partidaId); },
+            [pj, partidaId](CarregaApi<DetalhePartida>* c, const DetalhePartida& d) { return conteudoDetalhe(c, d, *pj, partidaId); });
         carga->setFixedHeight(altura);
         l->addWidget(carga);
         return w;
@@ -335,10 +292,13 @@ QCoro::Task<> abrirDetalhePartida(QWidget* contexto, Jogo& jogo, QString partida
 
 QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QString partidaId, Json candidatos, std::optional<int> jaDei)
 {
+    return abrirHonra(contexto, jogo, std::move(partidaId), CandidatoHonra::lerLista(candidatos), jaDei);
+}
+
+QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QString partidaId, std::vector<CandidatoHonra> candidatos, std::optional<int> jaDei)
+{
     QPointer<QWidget> c(contexto);
     const QString lingua = jogo.lingua();
-    if (!candidatos.is_array())
-        candidatos = Json::array();
     auto construtor = [lingua, candidatos, jaDei]() -> QWidget* {
         const Textos tx(lingua);
         auto* w = new QWidget;
@@ -355,14 +315,12 @@ QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QStrin
         auto* lista = new QWidget;
         auto* ll = new QVBoxLayout(lista);
         ll->setContentsMargins(0, 0, 0, 0);
-        for (const Json& cand : candidatos) {
-            if (!cand.is_object())
-                continue;
-            const std::optional<int> slot = inteiroDe(cand, "slot");
-            const QString nome = json::qtexto(cand, "nome");
+        for (const CandidatoHonra& cand : candidatos) {
+            const std::optional<int> slot = cand.slot;
+            const QString nome = cand.nome;
             std::optional<QString> sub;
-            if (json::em(cand, "time").is_number())
-                sub = tx.t(json::verdade(cand, "aliado") ? QStringLiteral("time_aurora") : QStringLiteral("time_umbra"));
+            if (cand.temTime)
+                sub = tx.t(cand.aliado ? QStringLiteral("time_aurora") : QStringLiteral("time_umbra"));
             QWidget* final = nullptr;
             if (!jaDei) {
                 final = new QWidget;
@@ -388,10 +346,9 @@ QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QStrin
                 final = new IconeTarvix(Gx::honra, 26, paleta().ouro);
                 final->setObjectName(QStringLiteral("honra-dada"));
             }
-            const QString heroi = json::texto(cand, "heroi").empty() ? QStringLiteral("aegis") : json::qtexto(cand, "heroi");
             auto* linha = new LinhaTarvix({ .titulo = nome,
                 .subtitulo = sub,
-                .icone = static_cast<QWidget*>(new IconeHeroi(heroi, std::nullopt, 38, lingua)),
+                .icone = static_cast<QWidget*>(new IconeHeroi(cand.heroi, std::nullopt, 38, lingua)),
                 .final = final,
                 .selecionada = jaDei && slot == jaDei,
                 .compacta = true });
@@ -412,9 +369,9 @@ QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QStrin
     const int slot = par[0].toInt();
     const QString tipo = par[1].toString();
     QString nome;
-    for (const Json& cand : candidatos)
-        if (cand.is_object() && inteiroDe(cand, "slot") == slot) {
-            nome = json::qtexto(cand, "nome");
+    for (const CandidatoHonra& cand : candidatos)
+        if (cand.slot == slot) {
+            nome = cand.nome;
             break;
         }
     try {
@@ -474,10 +431,10 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
         co_return;
     try {
         auto tarefa7 = jogo.partidas().denunciar(motivo.toString(), id, partidaId, slot);
-        const Json r = co_await std::move(tarefa7);
+        const RespostaDenuncia r = co_await std::move(tarefa7);
         if (c) {
             const Textos tx(lingua);
-            toast(c, tx.t(json::verdade(r, "repetida") ? QStringLiteral("denuncia_repetida") : json::verdade(r, "automatica") ? QStringLiteral("denuncia_confirmada")
+            toast(c, tx.t(r.repetida ? QStringLiteral("denuncia_repetida") : r.automatica ? QStringLiteral("denuncia_confirmada")
                                                                                                                               : QStringLiteral("denuncia_enviada")));
         }
     } catch (const ApiErro&) {

@@ -2,6 +2,7 @@
 // After a match: its detail panel (both teams' scoreboards), the honour panel and the report
 // panel. Each opens in the kit's modal panel; API failures become the kit's error toast.
 #include "plataforma/json.h"
+#include "src/estado/documentos_widgets.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,12 +18,12 @@ const QStringList& tiposHonra();
 // The report reasons offered: all of them for a match, without "abandono", "afk" and
 // "ofensa_chat" otherwise.
 QStringList motivosDenuncia(bool comPartida);
-// Honour candidates of a detail reply: every player that is neither a bot nor the viewer, with
-// "aliado" (same team as the viewer).
-Json candidatosHonra(const Json& detalhe);
 
 QCoro::Task<> abrirDetalhePartida(QWidget* contexto, Jogo& jogo, QString partidaId);
 // The honoured slot, or none when closed without a choice or when the request failed.
+QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QString partidaId, std::vector<CandidatoHonra> candidatos,
+    std::optional<int> jaDei = std::nullopt);
+// The same over candidate maps as the results screens build them (read as `CandidatoHonra`).
 QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QString partidaId, Json candidatos,
     std::optional<int> jaDei = std::nullopt);
 QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std::optional<QString> partidaId,
@@ -32,7 +33,7 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
 class LinhaDetalhe : public QWidget {
     Q_OBJECT
 public:
-    LinhaDetalhe(const Json& jogador, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai = nullptr);
+    LinhaDetalhe(const JogadorDetalhe& jogador, QString lingua, Jogo& jogo, QString partidaId, bool jogou, QWidget* pai = nullptr);
     bool propria() const { return propria_; }
 
 protected:

@@ -14,6 +14,8 @@
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -34,19 +36,7 @@ namespace {
 
 const QString chaveUltimo = QStringLiteral("tx_dirigivel_ultimo");
 const QString chaveFechadas = QStringLiteral("tx_dirigivel_fechadas");
-constexpr qint64 limite = 1'000'000'000'000;
 constexpr double pi = std::numbers::pi;
-
-QString textoId(const Json& j)
-{
-    if (j.is_string())
-        return QString::fromStdString(j.get<std::string>());
-    if (j.is_number_integer())
-        return QString::number(j.get<qint64>());
-    return {};
-}
-
-QString instancia(const Json& o) { return o.is_object() && o.contains("instancia") ? textoId(o["instancia"]) : QString(); }
 
 QColor misturarBranco(QColor c, double t)
 {
@@ -67,27 +57,20 @@ QString restaOferta(qint64 s)
     return QStringLiteral("%1h %2min").arg(h).arg(m);
 }
 
-qint64 pesoOferta(const Json& o)
+qint64 pesoOferta(const OfertaVoo& o)
 {
-    const std::string tipo = json::texto(o, "tipo");
-    const qint64 base = tipo == "marco" ? 300 : tipo == "iniciante" ? 200
-                                                                    : 0;
-    return base + json::truncado(o, "desconto", -limite, limite).value_or(0);
+    const qint64 base = o.tipo == QLatin1String("marco") ? 300 : o.tipo == QLatin1String("iniciante") ? 200
+                                                                                                        : 0;
+    return base + o.desconto;
 }
 
-std::vector<Json> candidatosOferta(const Json& resposta, const QString& hoje, const QStringList& fechadas)
+std::vector<OfertaVoo> candidatosOferta(const std::vector<OfertaVoo>& ofertas, const QString& hoje, const QStringList& fechadas)
 {
-    std::vector<Json> r;
-    for (const Json& o : json::lista(resposta, "ofertas")) {
-        if (!o.is_object() || json::verdade(o, "comprada"))
-            continue;
-        if (fechadas.contains(hoje + QLatin1Char(':') + instancia(o)))
-            continue;
-        if (json::truncado(o, "restante_s", -limite, limite).value_or(0) <= 60)
-            continue;
-        r.push_back(o);
-    }
-    std::stable_sort(r.begin(), r.end(), [](const Json& a, const Json& b) { return pesoOferta(a) > pesoOferta(b); });
+    std::vector<OfertaVoo> r;
+    for (const OfertaVoo& o : ofertas)
+        if (!o.comprada && !fechadas.contains(hoje + QLatin1Char(':') + o.instancia) && o.restante > 60)
+            r.push_back(o);
+    std::stable_sort(r.begin(), r.end(), [](const OfertaVoo& a, const OfertaVoo& b) { return pesoOferta(a) > pesoOferta(b); });
     return r;
 }
 
@@ -101,37 +84,37 @@ void pintarDirigivel(QPainter& p, const QRectF& r, double v)
     const double w = r.width(), h = r.height();
     const auto oval = [&](double x, double y, double ow, double oh) { return QRectF(x * w, y * h, ow * w, oh * h); };
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0x5527E8D2));
+    p.setBrush(comAlfa255(paleta().ciano, 0x55));
     p.drawEllipse(oval(0.1, 0.02, 0.82, 0.58));
     const QRectF envelope = oval(0.12, 0.05, 0.78, 0.5);
     QLinearGradient g(envelope.topLeft(), envelope.bottomLeft());
-    g.setColorAt(0, QColor::fromRgba(0xFF9FF8EE));
+    g.setColorAt(0, coresLobby().balaoClaro);
     g.setColorAt(0.5, paleta().ciano);
-    g.setColorAt(1, QColor::fromRgba(0xFF0F6E72));
+    g.setColorAt(1, coresLobby().balaoEscuro);
     p.setBrush(g);
     p.drawEllipse(envelope);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgba(0x55052A2E), 1.2));
+    p.setPen(QPen(comAlfa255(coresLobby().costuraBalao, 0x55), 1.2));
     for (const double k : { 0.3, 0.5, 0.7 })
         p.drawArc(QRectF((0.12 + (k - 0.25) * 0.78) * w, 0.05 * h, 0.39 * w, 0.5 * h), 90 * 16, -180 * 16);
-    p.setPen(QPen(QColor::fromRgba(0xFF0A3A3E), 1.6));
+    p.setPen(QPen(coresLobby().contornoBalao, 1.6));
     p.drawEllipse(envelope);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0x88FFFFFF));
+    p.setBrush(comAlfa255(paleta().branco, 0x88));
     p.drawEllipse(oval(0.3, 0.1, 0.35, 0.1));
-    p.setPen(QPen(QColor::fromRgba(0xFF7A4A10), 1.2));
+    p.setPen(QPen(coresLobby().cordaDirigivel, 1.2));
     p.setBrush(paleta().ouro);
     p.drawPolygon(QPolygonF({ QPointF(0.86 * w, 0.3 * h), QPointF(0.99 * w, 0.14 * h), QPointF(0.97 * w, 0.46 * h) }));
-    p.setPen(QPen(QColor::fromRgba(0xFFCFD8DC), 1.0));
+    p.setPen(QPen(coresLobby().heliceDirigivel, 1.0));
     p.drawLine(QPointF(0.35 * w, 0.52 * h), QPointF(0.4 * w, 0.68 * h));
     p.drawLine(QPointF(0.65 * w, 0.52 * h), QPointF(0.6 * w, 0.68 * h));
-    p.setPen(QPen(QColor::fromRgba(0xFF5A3A0C), 1.2));
-    p.setBrush(QColor::fromRgba(0xFFB7802A));
+    p.setPen(QPen(coresLobby().contornoCesto, 1.2));
+    p.setBrush(coresLobby().bronze);
     p.drawRoundedRect(oval(0.33, 0.66, 0.34, 0.16), 4, 4);
     p.setPen(Qt::NoPen);
     p.setBrush(misturarBranco(paleta().violeta, (0.6 + 0.4 * std::sin(10 * pi * v)) * 0.4));
     p.drawPolygon(QPolygonF({ QPointF(0.5 * w, 0.82 * h), QPointF(0.54 * w, 0.9 * h), QPointF(0.5 * w, 0.99 * h), QPointF(0.46 * w, 0.9 * h) }));
-    p.setBrush(QColor::fromRgba(0x33B68CFF));
+    p.setBrush(comAlfa255(paleta().violeta, 0x33));
     p.drawEllipse(QPointF(0.5 * w, 0.9 * h), 0.1 * w, 0.1 * w);
     const double helice = 10 * std::cos(60 * pi * v);
     p.setPen(QPen(paleta().texto, 2.2, Qt::SolidLine, Qt::RoundCap));
@@ -215,10 +198,10 @@ QCoro::Task<> DirigivelOferta::talvez()
 {
     if (oferta_ || checando_)
         co_return;
-    const Json viva = json::mapa(jogo_.estado(), "oferta_viva");
-    if (json::booleano(viva, "ligada") == std::optional<bool>(false) || !paginaAtual())
+    const ConfigOfertaViva viva = ConfigOfertaViva::ler(jogo_.estado());
+    if (!viva.ligada || !paginaAtual())
         co_return;
-    const qint64 intervaloMin = json::truncado(viva, "intervalo_min", 0, 10'000'000).value_or(20);
+    const qint64 intervaloMin = viva.intervaloMin;
     const qint64 agora = Relogio::atual().agoraMs();
     qint64 ultimo = Preferencias::instancia().inteiro(chaveUltimo).value_or(0);
     // A flight time in the future (the clock was set back) counts as none.
@@ -229,9 +212,9 @@ QCoro::Task<> DirigivelOferta::talvez()
     QPointer<DirigivelOferta> eu(this);
     Jogo& jogo = jogo_;
     checando_ = true;
-    Json resposta;
+    std::vector<OfertaVoo> resposta;
     try {
-        resposta = co_await jogo.loja().ofertas();
+        resposta = co_await jogo.loja().ofertasVoo();
     } catch (const std::exception&) {
         if (eu)
             eu->checando_ = false;
@@ -250,7 +233,7 @@ QCoro::Task<> DirigivelOferta::talvez()
     eu->mostrar(candidatos.front());
 }
 
-void DirigivelOferta::mostrar(std::optional<Json> oferta)
+void DirigivelOferta::mostrar(std::optional<OfertaVoo> oferta)
 {
     oferta_ = std::move(oferta);
     fimVoo_.cancelar();
@@ -278,15 +261,12 @@ void DirigivelOferta::mostrar(std::optional<Json> oferta)
     });
 
     const Textos tx(jogo_.lingua());
-    const Json& o = *oferta_;
-    const QString rotulo = tx.t(json::texto(o, "tipo") == "semanal" ? QStringLiteral("of_viva_relampago") : QStringLiteral("of_viva_especial"));
-    const qint64 desconto = json::truncado(o, "desconto", -limite, limite).value_or(0);
+    const OfertaVoo& o = *oferta_;
+    const QString rotulo = tx.t(o.tipo == QLatin1String("semanal") ? QStringLiteral("of_viva_relampago") : QStringLiteral("of_viva_especial"));
+    const qint64 desconto = o.desconto;
     const QString parteDesconto = desconto >= 1 ? QStringLiteral(" \u2212%1%").arg(desconto) : QString();
-    const Json titulos = json::mapa(o, "titulo");
-    QString titulo = json::qtexto(titulos, jogo_.lingua().toStdString());
-    if (titulo.isEmpty())
-        titulo = json::qtexto(titulos, "pt");
-    const QString resta = restaOferta(json::truncado(o, "restante_s", 0, limite).value_or(0));
+    const QString titulo = o.titulo(jogo_.lingua());
+    const QString resta = restaOferta(std::max<qint64>(0, o.restante));
     const QString acessivel = rotulo + QLatin1Char(' ') + titulo + parteDesconto + QStringLiteral(" · ") + resta;
 
     // The painted box: radius 8, dark fill, gold border at 70 %.
@@ -299,7 +279,7 @@ void DirigivelOferta::mostrar(std::optional<Json> oferta)
             QColor borda = paleta().ouro;
             borda.setAlphaF(0.7);
             p.setPen(QPen(borda, 1));
-            p.setBrush(QColor::fromRgba(0xEE152437));
+            p.setBrush(comAlfa255(coresLobby().fundoBanner, 0xEE));
             p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         }
     };
@@ -355,7 +335,7 @@ void DirigivelOferta::fechar()
     for (const QString& f : Preferencias::instancia().listaTextos(chaveFechadas).value_or(QStringList()))
         if (f.startsWith(hoje))
             fechadas << f;
-    fechadas << hoje + QLatin1Char(':') + instancia(*oferta_);
+    fechadas << hoje + QLatin1Char(':') + oferta_->instancia;
     estadoApoio::soltar([](QStringList l) -> QCoro::Task<> { co_await Preferencias::instancia().definirListaTextos(chaveFechadas, std::move(l)); }(fechadas));
     mostrar(std::nullopt);
 }

@@ -2,7 +2,7 @@
 // The lobby's live-offer slot: from time to time it picks a store offer worth advertising and
 // flies a little airship with the offer's kind, discount and time left for 16 s. A tap opens the
 // store's offers; closing hides that offer for the rest of the local day.
-#include "plataforma/json.h"
+#include "src/estado/documentos_loja.h"
 #include "plataforma/relogio.h"
 
 #include <QPointer>
@@ -20,10 +20,10 @@ class QPainter;
 // "1d 1h", "59min", "1h 1min".
 QString restaOferta(qint64 segundos);
 // 300 for "marco", 200 for "iniciante", plus the whole-number discount.
-qint64 pesoOferta(const Json& oferta);
-// The offers of a "/ofertas" reply worth a flight, heaviest first (ties keep the reply's order):
-// not bought, not closed on `hoje`, more than 60 s left.
-std::vector<Json> candidatosOferta(const Json& resposta, const QString& hoje, const QStringList& fechadas);
+qint64 pesoOferta(const OfertaVoo& oferta);
+// The offers worth a flight, heaviest first (ties keep the reply's order): not bought, not
+// closed on `hoje`, more than 60 s left.
+std::vector<OfertaVoo> candidatosOferta(const std::vector<OfertaVoo>& ofertas, const QString& hoje, const QStringList& fechadas);
 // Today's local date on the program's clock, YYYY-MM-DD.
 QString hojeLocal();
 // The airship at flight progress `v` (0..1).
@@ -36,7 +36,7 @@ public:
     explicit DirigivelOferta(Jogo& jogo, QWidget* pai = nullptr);
     ~DirigivelOferta() override;
 
-    const std::optional<Json>& oferta() const { return oferta_; }
+    const std::optional<OfertaVoo>& oferta() const { return oferta_; }
     // A check waiting for the offer list.
     bool checando() const { return checando_; }
     // Flight progress 0..1 (0 when idle).
@@ -51,10 +51,10 @@ private:
     class Aeronave;
     static QCoro::Task<> checar(QPointer<DirigivelOferta> eu);
     bool paginaAtual() const;
-    void mostrar(std::optional<Json> oferta);
+    void mostrar(std::optional<OfertaVoo> oferta);
 
     Jogo& jogo_;
-    std::optional<Json> oferta_;
+    std::optional<OfertaVoo> oferta_;
     std::optional<qint64> inicioVoo_;
     bool checando_ = false;
     Temporizador fimVoo_, primeira_, periodica_;

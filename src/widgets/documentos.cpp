@@ -40,7 +40,7 @@ class AceiteDocumentos : public QWidget {
 public:
     using Envio = std::function<QCoro::Task<Json>(Json)>;
 
-    AceiteDocumentos(const QWidget* contexto, DocumentosLegais* docs, Json documentos, qint64 geracao, Envio envio, std::shared_ptr<std::optional<Json>> resultado)
+    AceiteDocumentos(const QWidget* contexto, DocumentosLegais* docs, DocumentosAceite documentos, qint64 geracao, Envio envio, std::shared_ptr<std::optional<Json>> resultado)
         : contexto_(contexto)
         , docs_(docs)
         , documentos_(std::move(documentos))
@@ -78,7 +78,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
 
 private:
-    bool aceito() const { return json::em(documentos_, "accepted_at").is_string(); }
+    bool aceito() const { return documentos_.aceito; }
 
     void trocarLinks()
     {
@@ -108,7 +108,7 @@ private:
         eu->enviando_ = true;
         eu->atualizar();
         const Envio envio = eu->envio_;
-        const Json versoes = versoesAceitas(eu->documentos_);
+        const Json versoes = eu->documentos_.versoesAceitas();
         std::exception_ptr falha;
         try {
             Json resposta = co_await envio(versoes);
@@ -120,8 +120,8 @@ private:
             }
         } catch (const ApiErro& e) {
             if (eu && eu->sessaoIgual()) {
-                if (e.codigo == QLatin1String("legal_changed") && json::em(e.corpo, "documentos").is_object()) {
-                    eu->documentos_ = json::em(e.corpo, "documentos");
+                if (const auto novos = DocumentosAceite::de(e.corpo); e.codigo == QLatin1String("legal_changed") && novos) {
+                    eu->documentos_ = *novos;
                     eu->marcado_ = false;
                     eu->trocarLinks();
                 }
@@ -141,7 +141,7 @@ private:
     // The opener: the sheet speaks its language.
     QPointer<const QWidget> contexto_;
     DocumentosLegais* docs_;
-    Json documentos_;
+    DocumentosAceite documentos_;
     const qint64 geracao_;
     const Envio envio_;
     std::shared_ptr<std::optional<Json>> resultado_;
@@ -155,7 +155,7 @@ private:
 };
 
 // The sheet's reply once confirmed, none when closed.
-QCoro::Task<std::optional<Json>> abrirFolha(QWidget* contexto, DocumentosLegais* docs, Json documentos, qint64 geracao, AceiteDocumentos::Envio envio)
+QCoro::Task<std::optional<Json>> abrirFolha(QWidget* contexto, DocumentosLegais* docs, DocumentosAceite documentos, qint64 geracao, AceiteDocumentos::Envio envio)
 {
     auto resultado = std::make_shared<std::optional<Json>>();
     const std::function<QWidget*()> construtor = [=] { return new AceiteDocumentos(contexto, docs, documentos, geracao, envio, resultado); };
@@ -167,13 +167,12 @@ QCoro::Task<std::optional<Json>> abrirFolha(QWidget* contexto, DocumentosLegais*
 
 } // namespace
 
-std::optional<QUrl> linkDocumento(const Json& d, std::string_view chave, const QString& baseApi)
+std::optional<QUrl> linkDocumento(const std::optional<QString>& url, const QString& baseApi)
 {
     const QUrl base(baseApi);
-    const Json& valor = json::em(d, chave);
-    if (!valor.is_string())
+    if (!url)
         return std::nullopt;
-    const QUrl u(qs(valor.get<std::string>()), QUrl::StrictMode);
+    const QUrl u(*url, QUrl::StrictMode);
     const bool esquemaOk = u.scheme() == QLatin1String("https") || (u.scheme() == QLatin1String("http") && enderecoSeguro::loopback(u.host()));
     if (!u.isValid() || u.host().isEmpty() || !u.userInfo().isEmpty() || !esquemaOk || u.scheme() != base.scheme()
         || u.host().compare(base.host(), Qt::CaseInsensitive) != 0 || u.port(portaPadrao(u)) != base.port(portaPadrao(base)))
@@ -181,42 +180,28 @@ std::optional<QUrl> linkDocumento(const Json& d, std::string_view chave, const Q
     return u;
 }
 
-bool temLinksDosDocumentos(const Json& d, const QString& baseApi)
+bool temLinksDosDocumentos(const DocumentosAceite& d, const QString& baseApi)
 {
-    return d.is_object() && linkDocumento(d, "terms_url", baseApi) && linkDocumento(d, "privacy_url", baseApi) && json::em(d, "terms_version").is_string()
-        && json::em(d, "privacy_version").is_string();
+    return linkDocumento(d.termosUrl, baseApi) && linkDocumento(d.privacidadeUrl, baseApi) && d.versaoTermos && d.versaoPrivacidade;
 }
 
-Json versoesAceitas(const Json& d)
-{
-    Json j = Json::object();
-    j["accepted"] = true;
-    j["terms_version"] = json::em(d, "terms_version");
-    j["privacy_version"] = json::em(d, "privacy_version");
-    return j;
-}
-
-QWidget* linksDosDocumentos(const QWidget* contexto, const Json& d, const QString& baseApi)
+QWidget* linksDosDocumentos(const QWidget* contexto, const DocumentosAceite& d, const QString& baseApi)
 {
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("aceite-links"));
     auto* h = new QHBoxLayout(w);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(16);
-    const auto versao = [&](const char* chave) {
-        const Json& v = json::em(d, chave);
-        return v.is_string() ? qs(v.get<std::string>()) : QString();
-    };
     struct Doc {
-        const char* url;
+        const std::optional<QString>& url;
         const char* texto;
-        const char* versao;
+        const std::optional<QString>& versao;
     };
-    for (const Doc& doc : { Doc { "terms_url", "termos", "terms_version" }, Doc { "privacy_url", "privacidade", "privacy_version" } }) {
-        const auto u = linkDocumento(d, doc.url, baseApi);
+    for (const Doc& doc : { Doc { d.termosUrl, "termos", d.versaoTermos }, Doc { d.privacidadeUrl, "privacidade", d.versaoPrivacidade } }) {
+        const auto u = linkDocumento(doc.url, baseApi);
         if (!u)
             continue;
-        auto* l = new LinkTarvix({ .texto = t(contexto, doc.texto) + QStringLiteral(" · ") + versao(doc.versao),
+        auto* l = new LinkTarvix({ .texto = t(contexto, doc.texto) + QStringLiteral(" · ") + doc.versao.value_or(QString()),
             .aoTocar = [u = *u] { abrirNoNavegador(u); },
             .cor = paleta().ciano,
             .tamanho = 13.5,
@@ -232,32 +217,30 @@ QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, DocumentosLegais* docs)
 {
     QPointer<QWidget> ctx(contexto);
     const qint64 geracao = docs->geracao();
-    Json documentos;
+    std::optional<DocumentosAceite> documentos;
     try {
-        const Json r = co_await docs->daConta();
-        documentos = json::em(r, "documentos");
+        documentos = co_await docs->daConta();
     } catch (const ApiErro&) {
         if (ctx)
             mostrarErro(ctx, std::current_exception());
         co_return;
     }
-    if (!ctx || docs->geracao() != geracao || !documentos.is_object())
+    if (!ctx || docs->geracao() != geracao || !documentos)
         co_return;
     const AceiteDocumentos::Envio envio = [docs](Json versoes) { return docs->aceitarNaConta(std::move(versoes)); };
-    co_await abrirFolha(ctx, docs, documentos, geracao, envio);
+    co_await abrirFolha(ctx, docs, *documentos, geracao, envio);
 }
 
 QCoro::Task<std::optional<Json>> concluirAceiteSocial(QWidget* contexto, DocumentosLegais* docs, ApiErro erro, qint64 geracao)
 {
-    const Json documentos = json::em(erro.corpo, "documentos");
-    const Json& token = json::em(erro.corpo, "aceite_social");
-    if (erro.status != 428 || erro.codigo != QLatin1String("acceptance_required") || !token.is_string() || token.get<std::string>().empty()
-        || !temLinksDosDocumentos(documentos, docs->base()))
+    const std::optional<AceiteSocialPendente> pendente = AceiteSocialPendente::ler(erro.corpo);
+    if (erro.status != 428 || erro.codigo != QLatin1String("acceptance_required") || !pendente || !temLinksDosDocumentos(pendente->documentos, docs->base()))
         throw erro;
     if (docs->geracao() != geracao)
         throw ApiErro(QStringLiteral("sessao_alterada"), 409);
+    const DocumentosAceite documentos = pendente->documentos;
     // The token stays in this closure and the request body: never in a log line.
-    const std::string aceite = token.get<std::string>();
+    const std::string aceite = pendente->token;
     // A named operation: temporaries inside a co_await expression are destroyed twice by this compiler.
     const AceiteDocumentos::Envio envio = [docs, aceite](Json versoes) { return docs->aceitarNaEntradaSocial(aceite, std::move(versoes)); };
     co_return co_await abrirFolha(contexto, docs, documentos, geracao, envio);

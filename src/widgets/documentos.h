@@ -3,13 +3,13 @@
 // what is sent as accepted, the acceptance sheet of the account, and the acceptance that
 // completes a social sign-in.
 #include "plataforma/json.h"
+#include "src/estado/documentos_entrada.h"
 
 #include <QString>
 #include <QUrl>
 #include <qcoro/qcorotask.h>
 
 #include <optional>
-#include <string_view>
 
 class ApiErro;
 class DocumentosLegais;
@@ -17,13 +17,11 @@ class QWidget;
 
 // The document's link when usable: on the API's own origin (scheme, host and port; plain http
 // only when the API is a loopback service), with a host and without user information.
-std::optional<QUrl> linkDocumento(const Json& documentos, std::string_view chave, const QString& baseApi);
+std::optional<QUrl> linkDocumento(const std::optional<QString>& url, const QString& baseApi);
 // Both links usable and both versions texts.
-bool temLinksDosDocumentos(const Json& documentos, const QString& baseApi);
-// {"accepted": true, "terms_version", "privacy_version"}.
-Json versoesAceitas(const Json& documentos);
+bool temLinksDosDocumentos(const DocumentosAceite& documentos, const QString& baseApi);
 // The row of links to the documents whose link is usable.
-QWidget* linksDosDocumentos(const QWidget* contexto, const Json& documentos, const QString& baseApi);
+QWidget* linksDosDocumentos(const QWidget* contexto, const DocumentosAceite& documentos, const QString& baseApi);
 // Reads the account's documents and opens the acceptance sheet over them. Errors of the read
 // are shown as a toast.
 QCoro::Task<> abrirAceiteDocumentos(QWidget* contexto, DocumentosLegais* docs);

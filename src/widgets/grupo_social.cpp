@@ -17,6 +17,7 @@
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -54,7 +55,7 @@ QColor corPresenca(const QString& p)
     if (p == QLatin1String("procurando") || p == QLatin1String("em_partida"))
         return paleta().ouro;
     if (p == QLatin1String("ausente"))
-        return QColor::fromRgba(0xFFD9A441);
+        return coresLobby().ausente;
     return paleta().apagado;
 }
 
@@ -367,7 +368,7 @@ void CartaoConviteGrupo::reconstruir()
     col->addLayout(baixo);
 
     EstiloPainel ep;
-    ep.cor = QColor::fromRgba(0xF00A1B2B);
+    ep.cor = comAlfa255(coresLobby().fundoGrupo, 0xF0);
     QColor borda = paleta().ouro;
     borda.setAlphaF(0.85);
     ep.borda = borda;

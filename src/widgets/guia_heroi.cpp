@@ -166,8 +166,8 @@ void GuiaDoHeroi::construir()
             c->addWidget(linhaComIcone(g, 15, QColor::fromRgba(cor), em(t, lingua), corpoEstilo(13), QStringLiteral("guia-linha")));
         colunas->addLayout(c, 1);
     };
-    coluna("guia_fortes", guia_.fortes, Gx::check, 0xFF58E08F);
-    coluna("guia_fracos", guia_.fracos, Gx::fechar, 0xFFFF5D5D);
+    coluna("guia_fortes", guia_.fortes, Gx::check, paleta().verde.rgba());
+    coluna("guia_fracos", guia_.fracos, Gx::fechar, paleta().erro.rgba());
     v->addLayout(colunas);
 
     if (!guia_.dicas.empty()) {

@@ -3,6 +3,7 @@
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -161,10 +162,10 @@ void pintarGlifoMarca(QPainter& p, const QRectF& r)
     p.translate(r.topLeft());
     p.scale(r.width() / 40, r.height() / 40);
     const QPainterPath hexagono = caminhoDe(poligono({ { 20, 2 }, { 36, 11 }, { 36, 28 }, { 20, 38 }, { 4, 29 }, { 4, 12 } }));
-    p.fillPath(hexagono, QColor::fromRgba(0xFF10172B));
-    p.strokePath(hexagono, QPen(QColor::fromRgba(0xFF9677B9), 0.8));
-    p.fillPath(caminhoDe(poligono({ { 9, 29 }, { 9, 15 }, { 15, 11 }, { 25, 24 }, { 20, 27 }, { 14, 19 }, { 14, 26 } })), QColor::fromRgba(0xFF79DEDF));
-    p.fillPath(caminhoDe(poligono({ { 31, 11 }, { 31, 25 }, { 25, 29 }, { 15, 16 }, { 20, 13 }, { 26, 21 }, { 26, 14 } })), QColor::fromRgba(0xFFF8BC72));
+    p.fillPath(hexagono, coresLobby().suporteFundo);
+    p.strokePath(hexagono, QPen(coresLobby().suporteBorda, 0.8));
+    p.fillPath(caminhoDe(poligono({ { 9, 29 }, { 9, 15 }, { 15, 11 }, { 25, 24 }, { 20, 27 }, { 14, 19 }, { 14, 26 } })), coresLobby().suporteTeal);
+    p.fillPath(caminhoDe(poligono({ { 31, 11 }, { 31, 25 }, { 25, 29 }, { 15, 16 }, { 20, 13 }, { 26, 21 }, { 26, 14 } })), coresLobby().suporteLaranja);
     p.restore();
 }
 
@@ -237,13 +238,13 @@ QColor corPapel(sim::Papel papel)
     case P::guardiao:
         return paleta().ouro;
     case P::vanguarda:
-        return QColor::fromRgba(0xFFFF8A4C);
+        return coresLobby().papelVanguarda;
     case P::duelista:
-        return QColor::fromRgba(0xFFFF5D7A);
+        return coresLobby().papelDuelista;
     case P::arcanista:
         return paleta().violeta;
     case P::atirador:
-        return QColor::fromRgba(0xFF7FE7FF);
+        return coresLobby().azulClaro;
     case P::tecela:
         return paleta().verde;
     }

@@ -8,6 +8,7 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "ui/kit/icones.h"
+#include "ui/tema/alfa.h"
 #include "ui/tema/tema.h"
 
 #include <QPainter>
@@ -296,7 +297,7 @@ void AnimacaoSkill::paintEvent(QPaintEvent*)
     QPainter p(this);
     const double W = width(), H = height();
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0x55000000));
+    p.setBrush(comAlfa255(paleta().preto, 0x55));
     p.drawEllipse(QPointF(W / 2, 0.9 * H), 0.21 * W, 0.045 * H);
     const int c = folha_.width() / 6;
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);

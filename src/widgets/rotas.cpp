@@ -15,6 +15,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -98,11 +99,11 @@ QString rotaTexto(const Json& v)
 QColor corRota(const QString& id)
 {
     if (id == QLatin1String("topo"))
-        return QColor::fromRgba(0xFFFF9A5C);
+        return coresLobby().rotaTopo;
     if (id == QLatin1String("meio"))
         return paleta().violeta;
     if (id == QLatin1String("base"))
-        return QColor::fromRgba(0xFF59B8FF);
+        return coresLobby().rotaBase;
     if (id == QLatin1String("selva"))
         return paleta().verde;
     if (id == QLatin1String("suporte"))
@@ -119,7 +120,7 @@ void pintarRotaReserva(QPainter& p, const QString& id, double w, double h)
     QPainterPath d;
     d.addPolygon(losango);
     d.closeSubpath();
-    p.fillPath(d, QColor::fromRgba(0xFF0C1D33));
+    p.fillPath(d, coresLobby().fundoRota);
     p.fillPath(d, comAlfa(cor, 0.18));
     p.setPen(QPen(ouro, 0.05 * w));
     p.drawPath(d);

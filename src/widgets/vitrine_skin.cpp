@@ -21,6 +21,9 @@
 #include "ui/kit/painel.h"
 #include "ui/tema/pintores.h"
 #include "ui/kit/rolagem.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QEvent>
@@ -38,23 +41,7 @@ constexpr int kLegendaX = kChanfroPrevia + 4;
 const QColor ouro = paleta().ouro;
 const QColor suave = paleta().apagado;
 const QColor verde = paleta().verde;
-constexpr qint64 limitePreco = 1'000'000'000'000;
 constexpr int kFaixaCartao = 64; // the card's info band
-
-// An id from the server as text: a text as it is, a whole number written out.
-QString idTexto(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number_integer())
-        return QString::number(v.get<qint64>());
-    return {};
-}
-
-qint64 preco(const Json& e, qint64 padrao)
-{
-    return json::truncado(e, "preco_prismas", 0, limitePreco).value_or(padrao);
-}
 
 const SkinDados* skinLocal(const QString& skin) { return Cosmeticos::skins().achar(skin); }
 
@@ -128,7 +115,7 @@ PainelSkin::PainelSkin(Jogo& jogo, QString heroi, QString skin, QWidget* pai)
             eu->atualizarLegenda();
         }
     });
-    quadro_ = new PainelTarvix(previa_, QMarginsF(6, 6, 6, 6), { .cor = QColor::fromRgba(0xFF07121B), .borda = corRaridade(raridade()), .chanfro = kChanfroPrevia, .opacidade = 0.88 });
+    quadro_ = new PainelTarvix(previa_, QMarginsF(6, 6, 6, 6), { .cor = coresLobby().fundoPrevia, .borda = corRaridade(raridade()), .chanfro = kChanfroPrevia, .opacidade = 0.88 });
     quadro_->setObjectName(QStringLiteral("vitrine-previa"));
     legenda_ = new RotuloTarvix({}, tituloEstilo(12, { .cor = suave, .espaco = 1.0 }), { .maxLinhas = 1 }, quadro_);
     legenda_->setObjectName(QStringLiteral("vitrine-legenda"));
@@ -146,25 +133,14 @@ PainelSkin::PainelSkin(Jogo& jogo, QString heroi, QString skin, QWidget* pai)
 
 QString PainelSkin::raridade() const
 {
-    if (entrada_) {
-        const QString r = json::qtexto(*entrada_, "raridade");
-        if (!r.isEmpty())
-            return r;
-    }
+    if (entrada_ && !entrada_->raridade.isEmpty())
+        return entrada_->raridade;
     if (const SkinDados* s = skinLocal(skin_); s && !s->raridade.isEmpty())
         return s->raridade;
     return QStringLiteral("rara");
 }
 
-Json PainelSkin::cromaServidor(const QString& id) const
-{
-    Json achada;
-    if (entrada_)
-        for (const Json& c : json::lista(*entrada_, "cromas"))
-            if (c.is_object() && c.contains("id") && idTexto(c["id"]) == id)
-                achada = c; // a later entry replaces an earlier one
-    return achada;
-}
+const CromaConta* PainelSkin::cromaServidor(const QString& id) const { return entrada_ ? entrada_->croma(id) : nullptr; }
 
 void PainelSkin::selecionar(std::optional<QString> croma)
 {
@@ -202,7 +178,7 @@ void PainelSkin::reconstruir()
     const QString lingua = tx.lingua;
     const QString rar = raridade();
     const QColor corRar = corRaridade(rar);
-    quadro_->definirEstilo({ .cor = QColor::fromRgba(0xFF07121B), .borda = corRar, .chanfro = 12, .opacidade = 0.88 });
+    quadro_->definirEstilo({ .cor = coresLobby().fundoPrevia, .borda = corRar, .chanfro = 12, .opacidade = 0.88 });
     const std::optional<CromaDados> selecionada = croma_ ? cromaLocal(skin_, *croma_) : std::nullopt;
     previa_->definirMatriz(selecionada ? std::optional<MatrizCor>(selecionada->matriz()) : std::nullopt);
     atualizarLegenda();
@@ -225,7 +201,7 @@ void PainelSkin::reconstruir()
     nome->setObjectName(QStringLiteral("vitrine-nome"));
     col->addWidget(nome);
     const SkinDados* local = skinLocal(skin_);
-    QString colecao = entrada_ ? json::qtexto(*entrada_, "colecao") : QString();
+    QString colecao = entrada_ ? entrada_->colecao : QString();
     if (colecao.isEmpty() && local)
         colecao = local->colecao;
     for (const auto& [id, nomes] : Cosmeticos::colecoes())
@@ -238,7 +214,7 @@ void PainelSkin::reconstruir()
         }
     col->addSpacing(12);
 
-    const bool possuiSkin = entrada_ && json::verdade(*entrada_, "possui");
+    const bool possuiSkin = entrada_ && entrada_->possui;
     const QList<CromaDados> cromas = Cosmeticos::cromasDe(skin_);
     if (!cromas.isEmpty()) {
         col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("cos_cromas"))), tituloEstilo(14, { .cor = suave, .espaco = 1.0 })));
@@ -259,10 +235,10 @@ void PainelSkin::reconstruir()
             t->setObjectName(nomeObj);
             fluxo->addWidget(t);
         };
-        amostra(QStringLiteral("croma-original"), std::nullopt, QColor::fromRgba(local ? local->cor : 0xFF27E8D2), tx.t(QStringLiteral("cos_croma_original")), true);
+        amostra(QStringLiteral("croma-original"), std::nullopt, local ? QColor::fromRgba(local->cor) : paleta().ciano, tx.t(QStringLiteral("cos_croma_original")), true);
         for (const CromaDados& c : cromas)
             amostra(QStringLiteral("croma-") + c.id, c.id, QColor::fromRgba(c.cor), Cosmeticos::nomeEm(c.nomes, lingua, c.id),
-                json::verdade(cromaServidor(c.id), "possui"));
+                cromaServidor(c.id) && cromaServidor(c.id)->possui);
         col->addWidget(amostras);
         col->addSpacing(4);
         auto* nomeSel = new RotuloTarvix(selecionada ? Cosmeticos::nomeEm(selecionada->nomes, lingua, selecionada->id) : tx.t(QStringLiteral("cos_croma_original")),
@@ -347,34 +323,32 @@ QWidget* PainelSkin::areaAcao()
         caixa->setObjectName(QStringLiteral("vitrine-carregando"));
         return caixa;
     }
-    const Json& e = *entrada_;
-    if (!json::verdade(e, "possui")) {
-        if (json::verdade(e, "precisa_heroi")) {
+    const SkinCosmetico& e = *entrada_;
+    if (!e.possui) {
+        if (e.precisaHeroi) {
             auto* r = new RotuloTarvix(tx.t(QStringLiteral("precisa_heroi")), corpoEstilo(13, { .cor = suave }));
             r->setObjectName(QStringLiteral("vitrine-precisa-heroi"));
             return r;
         }
-        const qint64 p = preco(e, 0);
+        const qint64 p = e.precoPrismas.value_or(0);
         return botao(
             tx.n(double(p)), VarianteBotao::prisma, true, [eu, p] { estadoApoio::soltar(comprarSkin(eu, p)); }, QStringLiteral("vitrine-comprar-skin"));
     }
     if (croma_ && cromaLocal(skin_, *croma_)) {
         const QString id = *croma_;
-        const Json c = cromaServidor(id);
-        if (json::verdade(c, "equipado"))
+        const CromaConta* c = cromaServidor(id);
+        if (c && c->equipado)
             return rotulo(tx.t(QStringLiteral("cos_croma_aplicado")), verde, QStringLiteral("vitrine-aplicado"));
-        if (json::verdade(c, "possui"))
+        if (c && c->possui)
             return botao(
                 tx.t(QStringLiteral("usar")), VarianteBotao::ouro, false, [eu, id] { estadoApoio::soltar(fazer(eu, [eu, id] { return usarCroma(eu, id); })); },
                 QStringLiteral("vitrine-usar"));
-        const qint64 p = preco(c, Cosmeticos::precoCroma());
-        auto acao = c.is_object() ? std::function<void()>([eu, id, p] { estadoApoio::soltar(comprarCroma(eu, id, p)); }) : std::function<void()>();
+        const qint64 p = c && c->precoPrismas ? *c->precoPrismas : Cosmeticos::precoCroma();
+        // Only a chroma the server lists can be bought.
+        auto acao = c ? std::function<void()>([eu, id, p] { estadoApoio::soltar(comprarCroma(eu, id, p)); }) : std::function<void()>();
         return botao(tx.n(double(p)), VarianteBotao::prisma, true, std::move(acao), QStringLiteral("vitrine-comprar-croma"));
     }
-    bool algumAplicado = false;
-    for (const Json& c : json::lista(e, "cromas"))
-        algumAplicado = algumAplicado || (c.is_object() && json::verdade(c, "equipado"));
-    if (algumAplicado)
+    if (e.algumaAplicada())
         return botao(
             tx.t(QStringLiteral("usar")), VarianteBotao::ouro, false, [eu] { estadoApoio::soltar(fazer(eu, [eu] { return usarCroma(eu, std::nullopt); })); },
             QStringLiteral("vitrine-usar"));
@@ -388,25 +362,14 @@ QCoro::Task<> PainelSkin::carregar(QPointer<PainelSkin> eu)
     Loja& loja = eu->jogo_.loja();
     const QString skin = eu->skin_;
     try {
-        auto pedido = loja.carregarCosmeticos();
-        const Json r = co_await std::move(pedido);
+        auto pedido = loja.cosmeticosDaConta();
+        const DocumentoCosmeticos r = co_await std::move(pedido);
         if (!eu)
             co_return;
-        Json achada = Json::object();
-        for (const Json& s : json::lista(r, "skins"))
-            if (s.is_object() && s.contains("id") && idTexto(s["id"]) == skin) {
-                achada = s;
-                break;
-            }
-        eu->entrada_ = achada;
+        const SkinCosmetico* achada = r.skin(skin);
+        eu->entrada_ = achada ? *achada : SkinCosmetico {};
         if (!eu->croma_)
-            for (const Json& c : json::lista(achada, "cromas"))
-                if (c.is_object() && json::verdade(c, "equipado") && c.contains("id")) {
-                    const QString id = idTexto(c["id"]);
-                    if (!id.isEmpty())
-                        eu->croma_ = id;
-                    break;
-                }
+            eu->croma_ = eu->entrada_->cromaAplicada();
         eu->reconstruir();
     } catch (...) {
         // A failed reload keeps the entry already held.
@@ -459,8 +422,8 @@ QCoro::Task<> PainelSkin::comprarSkin(QPointer<PainelSkin> eu, qint64 preco)
     const QString skin = eu->skin_, heroi = eu->heroi_;
     auto acao = [eu, &jogo, skin, heroi]() -> QCoro::Task<> {
         auto compra = jogo.loja().comprarSkin(skin);
-        const Json r = co_await std::move(compra);
-        jogo.aplicarMoedas(json::mapa(r, "moedas"));
+        const Json moedas = co_await std::move(compra);
+        jogo.aplicarMoedas(moedas);
         Som::festa();
         auto equipar = jogo.loja().equiparSkin(heroi, skin);
         co_await std::move(equipar);
@@ -496,8 +459,8 @@ QCoro::Task<> PainelSkin::comprarCroma(QPointer<PainelSkin> eu, QString croma, q
     const QString skin = eu->skin_;
     auto acao = [eu, &jogo, skin, croma]() -> QCoro::Task<> {
         auto compra = jogo.loja().comprarCroma(croma);
-        const Json r = co_await std::move(compra);
-        jogo.aplicarMoedas(json::mapa(r, "moedas"));
+        const Json moedas = co_await std::move(compra);
+        jogo.aplicarMoedas(moedas);
         Som::festa();
         auto equipar = jogo.loja().equiparCroma(skin, croma);
         co_await std::move(equipar);
@@ -548,7 +511,7 @@ protected:
         // The play badge.
         const QRectF selo(r.width() - 6 - 22, 6, 22, 22);
         p.setPen(QPen(corRar, 1));
-        p.setBrush(QColor::fromRgba(0x8A000000));
+        p.setBrush(comAlfa255(paleta().preto, 0x8A));
         p.drawEllipse(selo);
         pintarIcone(p, selo.adjusted(4, 4, -4, -4), Gx::tocar, QColor(Qt::white));
         // Rarity, name, then owned / price / not yet.
@@ -570,7 +533,7 @@ protected:
         if (moeda) {
             pintarGema(p, QRectF(r3.left(), r3.center().y() - 7, 14, 14), QStringLiteral("prismas"));
             const QString valor = QStringLiteral(" ") + tx.n(double(*c_.preco));
-            const EstiloTexto ev = tituloEstilo(14, { .cor = QColor::fromRgba(0xFFE2D4FF) });
+            const EstiloTexto ev = tituloEstilo(14, { .cor = coresLobby().violetaClaro });
             pintarTexto(p, r3.adjusted(14, 0, 0, 0), valor, ev, { .maxLinhas = 1 });
             if (c_.precisaHeroi) {
                 const double x = 14 + larguraTexto(valor, ev) + 2;

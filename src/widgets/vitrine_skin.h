@@ -3,7 +3,7 @@
 // chroma swatches and the one action that fits (buy the skin, buy or use a chroma, back to the
 // original colours). Purchases ask the spend confirmation first; one action runs at a time.
 // The skin card is the tile the hero and store grids show.
-#include "plataforma/json.h"
+#include "src/estado/documentos_cosmeticos.h"
 #include "ui/kit/toque.h"
 
 #include <QPointer>
@@ -34,7 +34,7 @@ class PainelSkin : public QWidget {
 public:
     PainelSkin(Jogo& jogo, QString heroi, QString skin, QWidget* pai = nullptr);
 
-    const std::optional<Json>& entrada() const { return entrada_; }
+    const std::optional<SkinCosmetico>& entrada() const { return entrada_; }
     bool erro() const { return erro_; }
     bool ocupado() const { return ocupado_; }
     const std::optional<QString>& croma() const { return croma_; }
@@ -61,11 +61,11 @@ private:
     void arrumar();
     QWidget* areaAcao();
     QString raridade() const;
-    Json cromaServidor(const QString& id) const;
+    const CromaConta* cromaServidor(const QString& id) const;
 
     Jogo& jogo_;
     QString heroi_, skin_;
-    std::optional<Json> entrada_;
+    std::optional<SkinCosmetico> entrada_; // an empty entry when the server does not list the skin
     bool erro_ = false;
     bool ocupado_ = false;
     std::optional<QString> croma_;

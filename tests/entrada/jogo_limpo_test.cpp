@@ -26,6 +26,43 @@ namespace {
 
 using R = ServidorHttpFalso;
 
+TEST(DocumentosEntrada, LeiturasDeRespostasHostis)
+{
+    // Ids go back as they came; a penalty that is no text titles as "null"; reasons by language
+    // with "pt" behind; an end that is present but no date-time gives an empty line.
+    const DocumentoCasosConduta d = DocumentoCasosConduta::ler(Json::parse(R"({"casos": [
+        {"id": 12345678901, "pena": 3, "motivo": {"pt": "Abandono", "ja": 7}, "ate": "ontem", "estado": ["x"], "pode_recorrer": "true"},
+        {"id": {"k": 1}, "pena": "ban", "motivo": "Abandono", "ate": null},
+        {"pena": "aviso", "ate": "2026-03-01T18:30:00Z", "pode_recorrer": true}, 5]})"));
+    ASSERT_EQ(d.casos.size(), 3u);
+    EXPECT_EQ(d.casos[0].id, Json(12345678901));
+    EXPECT_EQ(d.casos[1].id, (Json { { "k", 1 } }));
+    EXPECT_TRUE(d.casos[2].id.is_null());
+    EXPECT_EQ(d.casos[0].chavePena(), QStringLiteral("conduta_pena_null"));
+    EXPECT_EQ(d.casos[1].chavePena(), QStringLiteral("conduta_pena_ban"));
+    EXPECT_EQ(d.casos[0].motivo(QStringLiteral("ja")), QStringLiteral("Abandono"));
+    EXPECT_EQ(d.casos[1].motivo(QStringLiteral("pt")), QString()) << "a reason that is no map";
+    EXPECT_TRUE(d.casos[0].temAte);
+    EXPECT_EQ(d.casos[0].dataAte(), QString());
+    EXPECT_FALSE(d.casos[1].temAte) << "a null end is no end";
+    EXPECT_FALSE(d.casos[1].ate);
+    EXPECT_EQ(d.casos[2].ate, QDateTime(QDate(2026, 3, 1), QTime(18, 30), Qt::UTC));
+    EXPECT_EQ(d.casos[0].estado, QString());
+    EXPECT_FALSE(d.casos[0].podeRecorrer);
+    EXPECT_TRUE(d.casos[2].podeRecorrer);
+
+    Json muitos { { "casos", Json::array() } };
+    Json motivos = Json::object();
+    for (int i = 0; i < 20; ++i)
+        motivos["l" + std::to_string(i)] = "m";
+    for (int i = 0; i < 500; ++i)
+        muitos["casos"].push_back({ { "id", i }, { "motivo", motivos } });
+    const DocumentoCasosConduta m = DocumentoCasosConduta::ler(muitos);
+    EXPECT_EQ(m.casos.size(), DocumentoCasosConduta::maxCasos);
+    EXPECT_EQ(m.casos[0].motivos.size(), CasoConduta::maxMotivos);
+    EXPECT_TRUE(DocumentoCasosConduta::ler(Json::array()).casos.empty());
+}
+
 TEST(JogoLimpoNome, LimpezaEContagem)
 {
     struct Caso {
@@ -233,9 +270,11 @@ TEST_F(JogoLimpoTeste, CondutaBloqueanteERecurso)
     nav.empilhar(rota(t, { .animar = false }));
     ASSERT_TRUE(ate([&] { return t->findChildren<QWidget*>(QStringLiteral("conduta-caso")).size() == 2; }));
     EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("conduta-atualizar")));
-    EXPECT_EQ(TelaCondutaAuto::motivo(casos["casos"][1], QStringLiteral("ja")), QStringLiteral("Abandono"));
-    EXPECT_EQ(TelaCondutaAuto::motivo(casos["casos"][2], QStringLiteral("pt")), QString());
-    EXPECT_EQ(TelaCondutaAuto::dataAte(casos["casos"][1]), QDateTime::fromString(QStringLiteral("2026-03-01T18:30:00Z"), Qt::ISODate).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    const DocumentoCasosConduta lidos = DocumentoCasosConduta::ler(casos);
+    ASSERT_EQ(lidos.casos.size(), 2u);
+    EXPECT_EQ(lidos.casos[0].motivo(QStringLiteral("ja")), QStringLiteral("Abandono"));
+    EXPECT_EQ(lidos.casos[1].motivo(QStringLiteral("pt")), QString());
+    EXPECT_EQ(lidos.casos[0].dataAte(), QDateTime::fromString(QStringLiteral("2026-03-01T18:30:00Z"), Qt::ISODate).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
     foto("conduta_bloqueante_pt");
 
     // The appeal: under ten characters keeps the panel open with the error line and sends

@@ -398,8 +398,8 @@ TEST_F(TelasEntrada, DocumentosDoCadastro)
         SCOPED_TRACE(c.nome);
         srv.enfileirar("GET", "/auth/documentos", R::json(c.status, c.corpo));
         try {
-            const Json d = esperar(documentosDoCadastro(&jogo->documentosLegais()));
-            EXPECT_EQ(d, c.esperado);
+            const std::optional<DocumentosAceite> d = esperar(documentosDoCadastro(&jogo->documentosLegais()));
+            EXPECT_EQ(d, DocumentosAceite::ler(c.esperado));
         } catch (const ApiErro& e) {
             ASSERT_TRUE(c.esperado.is_string());
             EXPECT_EQ(e.codigo.toStdString(), c.esperado.get<std::string>());
@@ -675,7 +675,7 @@ TEST(Documentos, LinksUsaveis)
 {
     const QString base = QStringLiteral("https://api.tarvix.gg/tarvix/api/v1");
     const Json bom = { { "terms_url", "https://api.tarvix.gg/termos" }, { "privacy_url", "https://api.tarvix.gg/priv" }, { "terms_version", "3" }, { "privacy_version", "2" } };
-    EXPECT_TRUE(temLinksDosDocumentos(bom, base));
+    EXPECT_TRUE(temLinksDosDocumentos(*DocumentosAceite::ler(bom), base));
     struct Caso {
         const char* chave;
         Json valor;
@@ -684,9 +684,9 @@ TEST(Documentos, LinksUsaveis)
              Caso { "terms_url", "https://eu@api.tarvix.gg/termos" }, Caso { "terms_version", 3 }, Caso { "privacy_url", nullptr } }) {
         Json d = bom;
         d[c.chave] = c.valor;
-        EXPECT_FALSE(temLinksDosDocumentos(d, base)) << c.chave << " " << c.valor.dump();
+        EXPECT_FALSE(temLinksDosDocumentos(*DocumentosAceite::ler(d), base)) << c.chave << " " << c.valor.dump();
     }
-    EXPECT_EQ(versoesAceitas(bom), (Json { { "accepted", true }, { "terms_version", "3" }, { "privacy_version", "2" } }));
+    EXPECT_EQ(DocumentosAceite::ler(bom)->versoesAceitas(), (Json { { "accepted", true }, { "terms_version", "3" }, { "privacy_version", "2" } }));
 }
 
 } // namespace

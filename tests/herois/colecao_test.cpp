@@ -52,7 +52,7 @@ protected:
     }
     QCoro::Task<> abrirEmote(TelaColecao* t, const char* id, bool* fim)
     {
-        return marcarFimSalas(t->detalheEmote(t->carregador()->dados()->at("emotes")[id == std::string("choro") ? 3 : 2], Emotes::roda(), tamanhoRoda(*t->carregador()->dados())), fim);
+        return marcarFimSalas(t->detalheEmote(t->cosmeticos()->emotes.at(id == std::string("choro") ? 3 : 2), Emotes::roda(), tamanhoRoda(*t->cosmeticos())), fim);
     }
 };
 
@@ -62,18 +62,84 @@ TEST(Colecao, OrdemDasRaridadesETamanhoDaRoda)
 {
     const Json r { { "avatares", { item("a", "lendaria", true), item("b", "comum", true), "lixo", item("c", "dourada", false), item("d", "raro", false) } } };
     QStringList ordem;
-    for (const Json& i : itensColecao(r, "avatares"))
-        ordem << json::qtexto(i, "id");
+    for (const ItemVisual& i : itensColecao(DocumentoColecao::ler(r).avatares))
+        ordem << i.id;
     EXPECT_EQ(ordem, (QStringList { "c", "b", "d", "a" })) << "an unknown rarity before every common one; feminine forms read as masculine";
-    EXPECT_TRUE(itensColecao(r, "molduras").empty());
+    EXPECT_TRUE(DocumentoColecao::ler(r).molduras.empty());
     EXPECT_EQ(rankRaridade(QStringLiteral("mitica")), 4);
 
     Cosmeticos::definirDocumento(Json::parse(R"({"skins": [], "roda_max": 6})"));
     const std::pair<Json, int> casos[] = { { Json::object(), 6 }, { Json { { "roda_max", 8 } }, 8 }, { Json { { "roda_max", 1e9 } }, 12 }, { Json { { "roda_max", -3 } }, 1 },
         { Json { { "roda_max", "8" } }, 6 } };
     for (const auto& [dados, n] : casos)
-        EXPECT_EQ(tamanhoRoda(dados), n) << dados.dump();
+        EXPECT_EQ(tamanhoRoda(DocumentoCosmeticos::ler(dados)), n) << dados.dump();
     Cosmeticos::definirDocumento(Json { { "skins", Json::array() } });
+}
+
+TEST(DocumentosCosmeticos, LeiturasDeRespostasHostis)
+{
+    // Items: maps only, a share printed as received, flags only when exactly true.
+    const DocumentoColecao c = DocumentoColecao::ler(Json::parse(R"({"avatares": [{"id": 7, "raridade": 3, "possui": 1, "pct_jogadores": 12.5, "exclusivo": true},
+        "x", null, {"id": null, "pct_jogadores": "9", "como": ["a"]}], "molduras": {"id": "m"}})"));
+    ASSERT_EQ(c.avatares.size(), 2u);
+    EXPECT_EQ(c.avatares[0].id, QStringLiteral("7"));
+    EXPECT_EQ(c.avatares[0].raridade, QString());
+    EXPECT_FALSE(c.avatares[0].possui);
+    EXPECT_EQ(c.avatares[0].pctJogadores, QStringLiteral("12.5"));
+    EXPECT_TRUE(c.avatares[0].exclusivo);
+    EXPECT_EQ(c.avatares[1].id, QString());
+    EXPECT_EQ(c.avatares[1].pctJogadores, QStringLiteral("0"));
+    EXPECT_EQ(c.avatares[1].como, QString());
+    EXPECT_TRUE(c.molduras.empty()) << "a list that is no list";
+
+    // Skins: prices clamped, chromas by id (the later wins), the applied one the first with an id.
+    const DocumentoCosmeticos d = DocumentoCosmeticos::ler(Json::parse(R"({"skins": [
+        {"id": "s1", "preco_prismas": 1e300, "precisa_heroi": true, "cromas": [{"equipado": true}, {"id": "c1", "possui": true, "preco_prismas": -5},
+            {"id": "c1", "equipado": true}, 4]},
+        {"id": "s1", "possui": true}, {"id": "s2", "cromas": [{"id": "", "equipado": true}, {"id": "c9", "equipado": true}]}],
+        "emotes": [{"id": "oi", "preco_prismas": "150", "gratis": "true"}, {"id": 3, "preco_prismas": 150}],
+        "roda": ["oi", 3, null, {"a": 1}], "roda_max": 1e9})"));
+    ASSERT_EQ(d.skins.size(), 3u);
+    const SkinCosmetico* s1 = d.skin(QStringLiteral("s1"));
+    ASSERT_TRUE(s1);
+    EXPECT_FALSE(s1->possui) << "the first entry of an id is the skin";
+    EXPECT_EQ(s1->precoPrismas, DocumentoCosmeticos::maxPreco);
+    EXPECT_TRUE(s1->precisaHeroi);
+    ASSERT_EQ(s1->cromas.size(), 3u);
+    ASSERT_TRUE(s1->croma(QStringLiteral("c1")));
+    EXPECT_TRUE(s1->croma(QStringLiteral("c1"))->equipado);
+    EXPECT_FALSE(s1->croma(QStringLiteral("c1"))->possui);
+    EXPECT_EQ(s1->cromas[1].precoPrismas, 0);
+    EXPECT_FALSE(s1->croma(QStringLiteral("c2")));
+    EXPECT_EQ(s1->cromaAplicada(), QStringLiteral("c1")) << "an applied entry without id is passed over";
+    EXPECT_TRUE(s1->algumaAplicada());
+    EXPECT_EQ(d.skin(QStringLiteral("s2"))->cromaAplicada(), std::nullopt) << "the first applied id is empty";
+    EXPECT_FALSE(d.skin(QStringLiteral("s3")));
+    ASSERT_EQ(d.emotes.size(), 2u);
+    EXPECT_EQ(d.emotes[0].precoPrismas, 0);
+    EXPECT_FALSE(d.emotes[0].gratis);
+    EXPECT_EQ(d.emotes[1].id, QStringLiteral("3"));
+    EXPECT_EQ(d.roda, (QStringList { "oi", "3", "", R"({"a":1})" }));
+    EXPECT_EQ(d.rodaMax, 12);
+
+    // Long lists are capped; a reply that is no map reads as empty.
+    Json longa { { "skins", Json::array() }, { "emotes", Json::array() }, { "roda", Json::array() } };
+    Json cromas = Json::array();
+    for (int i = 0; i < 3000; ++i) {
+        cromas.push_back({ { "id", i } });
+        longa["emotes"].push_back({ { "id", i } });
+        longa["roda"].push_back(i);
+    }
+    for (int i = 0; i < 2100; ++i)
+        longa["skins"].push_back({ { "id", i }, { "cromas", i ? Json::array() : cromas } });
+    const DocumentoCosmeticos l = DocumentoCosmeticos::ler(longa);
+    EXPECT_EQ(l.skins.size(), DocumentoCosmeticos::maxSkins);
+    EXPECT_EQ(l.skins[0].cromas.size(), SkinCosmetico::maxCromas);
+    EXPECT_EQ(l.emotes.size(), DocumentoCosmeticos::maxEmotes);
+    EXPECT_EQ(std::size_t(l.roda->size()), DocumentoCosmeticos::maxRoda);
+    const DocumentoCosmeticos vazio = DocumentoCosmeticos::ler(Json::array({ 1, 2 }));
+    EXPECT_TRUE(vazio.skins.empty() && vazio.emotes.empty() && !vazio.roda && !vazio.rodaMax);
+    EXPECT_EQ(moedasDaCompra(Json { { "moedas", 5 } }), Json::object());
 }
 
 TEST_F(ColecaoTeste, AvataresMoldurasEDetalhe)
@@ -107,7 +173,7 @@ TEST_F(ColecaoTeste, AvataresMoldurasEDetalhe)
     ASSERT_TRUE(ate([&] { return t->findChild<AlvoToque*>(QStringLiteral("colecao-item-av_a")); }));
     srv.responder("POST", "/perfil/visual", ServidorHttpFalso::json(200, { { "ok", true } }));
     bool fim = false;
-    QCoro::Task<> d = marcarFimSalas(t->detalhe(item("av_a", "lendaria", true), QStringLiteral("avatar")), &fim);
+    QCoro::Task<> d = marcarFimSalas(t->detalhe(ItemVisual::ler(item("av_a", "lendaria", true)), QStringLiteral("avatar")), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<QWidget*>(QStringLiteral("colecao-detalhe")); }));
     quadros(std::chrono::milliseconds(400));
     fotoHerois("colecao_detalhe");
@@ -118,7 +184,7 @@ TEST_F(ColecaoTeste, AvataresMoldurasEDetalhe)
     // A refused equip keeps the panel open with the error.
     srv.responder("POST", "/perfil/visual", ServidorHttpFalso::json(400, { { "codigo", "pedido_invalido" } }));
     fim = false;
-    QCoro::Task<> r = marcarFimSalas(t->detalhe(item("av_a", "lendaria", true), QStringLiteral("avatar")), &fim);
+    QCoro::Task<> r = marcarFimSalas(t->detalhe(ItemVisual::ler(item("av_a", "lendaria", true)), QStringLiteral("avatar")), &fim);
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("detalhe-usar")));
     ASSERT_TRUE(ate([&] { return toastAtual() != nullptr; }));
     EXPECT_FALSE(fim);
@@ -160,7 +226,7 @@ TEST_F(ColecaoTeste, RodaCheiaLargaSemRedeEServidorVence)
     srv.responder("POST", "/cosmeticos/emotes/equipar", ServidorHttpFalso::json(200, { { "ok", true } }));
     t->escolherAba(0);
     t->escolherAba(3);
-    ASSERT_TRUE(ate([&] { return t->carregador()->dados().has_value(); }));
+    ASSERT_TRUE(ate([&] { return t->cosmeticos() != nullptr; }));
     processar();
     EXPECT_TRUE(t->findChild<QWidget*>(QStringLiteral("emotes-vaga-7")));
     esperar(t->gravarRoda({ "oi", "gg", "a", "b", "c", "d", "e", "risada" }));
@@ -229,7 +295,7 @@ TEST_F(ColecaoTeste, AcervoNaUltimaAbaEmUsoEVinculoPerdido)
     EscopoAcervoPerfil::instalar(&nav, &ligacao, ligacao.sessao().versao());
     srv.responder("POST", "/perfil/visual", ServidorHttpFalso::json(200, { { "ok", true } }).reter());
     bool fim = false;
-    QCoro::Task<> d = marcarFimSalas(t->detalhe(item("mold_b", "comum", true), QStringLiteral("moldura")), &fim);
+    QCoro::Task<> d = marcarFimSalas(t->detalhe(ItemVisual::ler(item("mold_b", "comum", true)), QStringLiteral("moldura")), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<QWidget*>(QStringLiteral("detalhe-usar")); }));
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("detalhe-usar")));
     ASSERT_TRUE(srv.esperarRetidas(1));

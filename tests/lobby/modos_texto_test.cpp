@@ -53,20 +53,36 @@ TEST(ModosTexto, NomeEAba)
 
 TEST(ModosTexto, MapaDeModosIgnoraLixo)
 {
-    const Json r = { { "modos", Json::array({ 3, { { "id", "caos" }, { "aberto", false } }, { { "id", 7 } }, { { "id", "caos" }, { "aberto", true } } }) } };
-    const auto m = mapaModos(r);
-    ASSERT_EQ(m.size(), 2);
+    const Json r = { { "modos", Json::array({ 3, { { "id", "caos" }, { "aberto", false } }, { { "id", 7 } }, { { "id", "caos" }, { "aberto", true } },
+                                    { { "id", 2.0 }, { "aberto", 1 }, { "motivo", 5 }, { "nivel_min", "3" }, { "regras", "x" } } }) },
+        { "servidores", { { "lotado", true } } }, { "arena_tatica", "sim" } };
+    const DocumentoModos d = DocumentoModos::ler(r);
+    const auto& m = d.modos;
+    ASSERT_EQ(m.size(), 3);
     EXPECT_TRUE(m.contains(QStringLiteral("7")));
-    EXPECT_EQ(m.value(QStringLiteral("caos"))["aberto"], true);
-    EXPECT_TRUE(mapaModos(Json::array()).isEmpty());
+    EXPECT_TRUE(d.aberto(QStringLiteral("caos"))) << "a later id wins";
+    EXPECT_FALSE(d.aberto(QStringLiteral("2"))) << "only true opens";
+    EXPECT_EQ(m.value(QStringLiteral("2")).motivo, QString());
+    EXPECT_FALSE(m.value(QStringLiteral("2")).nivelMin);
+    EXPECT_FALSE(m.value(QStringLiteral("2")).regras);
+    EXPECT_TRUE(d.lotado);
+    EXPECT_FALSE(d.tatica);
+    EXPECT_TRUE(DocumentoModos::ler(Json::array()).modos.isEmpty());
+    Json muitos { { "modos", Json::array() } };
+    for (int i = 0; i < 500; ++i)
+        muitos["modos"].push_back({ { "id", i } });
+    EXPECT_EQ(DocumentoModos::ler(muitos).modos.size(), DocumentoModos::maxModos);
+    const RequisitosRanqueada q = RequisitosRanqueada::ler({ { "ranqueada", { { "nivel", 12.0 }, { "herois", true } } } });
+    EXPECT_EQ(q.nivel, QStringLiteral("12"));
+    EXPECT_EQ(q.herois, QStringLiteral("true"));
 }
 
 TEST(ModosTexto, InfoModo)
 {
     const Textos tx(QStringLiteral("pt"));
-    const ContaModo conta { true, false, false, { { "ranqueada", { { "nivel", 10 }, { "herois", 8 } } } } };
-    const ContaModo convidado { true, true, false, Json::object() };
-    const auto modos = mapaModos({ { "modos",
+    const ContaModo conta { true, false, false, RequisitosRanqueada::ler({ { "ranqueada", { { "nivel", 10 }, { "herois", 8 } } } }) };
+    const ContaModo convidado { true, true, false, {} };
+    const auto modos = DocumentoModos::ler({ { "modos",
         { { { "id", "classica" }, { "aberto", true } },
             { { "id", "caos" }, { "aberto", true }, { "nivel_min", 5 } },
             { { "id", "gelo" }, { "aberto", true }, { "nivel_min", 1 } },
@@ -107,6 +123,6 @@ TEST(ModosTexto, InfoModo)
     EXPECT_TRUE(infoModo(conta, tx, QStringLiteral("ia"), modos).resumo.endsWith(tx.t(QStringLiteral("modo200_recompensa_reduzida"))));
     EXPECT_EQ(infoModo(conta, tx, QStringLiteral("evento"), modos).descricao, QStringLiteral("XP +20%"));
     // Without requirements the ranked figures are 6 and 6.
-    EXPECT_EQ(varsRequisito(Json::object())[0].second, QStringLiteral("6"));
-    EXPECT_EQ(varsRequisito({ { "ranqueada", 3 } })[1].second, QStringLiteral("6"));
+    EXPECT_EQ(varsRequisito(RequisitosRanqueada::ler(Json::object()))[0].second, QStringLiteral("6"));
+    EXPECT_EQ(varsRequisito(RequisitosRanqueada::ler({ { "ranqueada", 3 } }))[1].second, QStringLiteral("6"));
 }

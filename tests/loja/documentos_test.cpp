@@ -60,6 +60,21 @@ TEST(DocumentosLoja, OrdemDasOfertasDiariasEDestaquesPrimeiro)
     EXPECT_EQ(ids, (std::vector<std::string> { "o2", "o1", "o4", "o3" }));
 }
 
+TEST(DocumentosLoja, RespostaDeCompra)
+{
+    // The wallet only as a map; rewards cleaned and capped as in an offer's content.
+    Json muitas = Json::array({ premioDoc("<b>"), 5 });
+    for (int i = 0; i < 50; ++i)
+        muitas.push_back(premioDoc("lumens", nullptr, i));
+    const RespostaRecompensa r = RespostaRecompensa::ler({ { "moedas", { { "prismas", 90 } } }, { "recompensas", muitas } });
+    EXPECT_EQ(r.moedas, (Json { { "prismas", 90 } }));
+    ASSERT_EQ(r.recompensas.size(), docLoja::maxRecompensas);
+    EXPECT_EQ(r.recompensas[0]["tipo"], "lumens");
+    const RespostaRecompensa vazia = RespostaRecompensa::ler({ { "moedas", 7 }, { "recompensas", "x" } });
+    EXPECT_EQ(vazia.moedas, Json::object());
+    EXPECT_TRUE(vazia.recompensas.empty());
+}
+
 TEST(DocumentosLoja, OfertaLidaComDefesas)
 {
     const Json doc = { { "ofertas", Json::array({ Json {

@@ -76,8 +76,58 @@ TEST_F(DetalheTela, TimeDoJogadorPrimeiroBandeirasEHonras)
         ASSERT_TRUE(ate([&] { return fim; }));
         processar(8);
     }
-    EXPECT_EQ(candidatosHonra(respostaDetalhe(3)).size(), 2u);
-    EXPECT_EQ(candidatosHonra(respostaDetalhe(3))[1]["aliado"], true);
+    const std::vector<CandidatoHonra> cand = DetalhePartida::ler(respostaDetalhe(3)).candidatosHonra();
+    ASSERT_EQ(cand.size(), 2u);
+    EXPECT_TRUE(cand[1].aliado);
+}
+
+TEST(DocumentosWidgets, LeiturasDeRespostasHostis)
+{
+    // Slots and teams within a million, counts truncated, six item slots of texts, the own team
+    // from the own slot (0 without one), "aegis" for a missing hero.
+    Json r = Json::parse(R"({"partida": {"eu_slot": 1.9, "vencedor": 5e9, "modo": 7, "duracao_s": -30},
+        "jogadores": [{"slot": 1, "time": 1, "eu": true, "k": 1e300, "ouro": -1e300, "itens": ["a", 3, null, "b", "c", "d", "e", "f"]},
+            {"slot": 2, "time": "1", "nome": ["x"], "heroi": "", "bot": "true", "honras": 2.7}, "lixo",
+            {"slot": 3, "time": 1, "nome": "Kenji", "heroi": "vex", "mvp": true}],
+        "honra": {"dei": {"slot": "3"}}})");
+    const DetalhePartida d = DetalhePartida::ler(r);
+    EXPECT_EQ(d.euSlot, 1);
+    EXPECT_EQ(d.vencedor, std::nullopt);
+    EXPECT_EQ(d.modo, "");
+    EXPECT_EQ(d.duracaoS, 0);
+    ASSERT_EQ(d.jogadores.size(), 3u);
+    EXPECT_EQ(d.meuTime(), 1);
+    EXPECT_GT(d.jogadores[0].k, 1'000'000'000'000);
+    EXPECT_GE(d.jogadores[0].ouro, -1e15);
+    EXPECT_EQ(d.jogadores[0].itens, (QStringList { "a", "", "", "b", "c", "d" }));
+    EXPECT_EQ(d.jogadores[1].time, std::nullopt);
+    EXPECT_EQ(d.jogadores[1].heroi, QStringLiteral("aegis"));
+    EXPECT_FALSE(d.jogadores[1].bot);
+    EXPECT_EQ(d.jogadores[1].honras, 2);
+    EXPECT_EQ(d.honraDada, std::nullopt);
+    const std::vector<CandidatoHonra> c = d.candidatosHonra();
+    ASSERT_EQ(c.size(), 2u) << "neither the viewer nor bots";
+    EXPECT_FALSE(c[0].temTime);
+    EXPECT_FALSE(c[0].aliado);
+    EXPECT_TRUE(c[1].aliado);
+    EXPECT_EQ(c[1].heroi, QStringLiteral("vex"));
+
+    // Candidate maps from the results screens; a long list is capped.
+    Json lista = Json::array({ 4, Json { { "slot", 2 }, { "time", 0 }, { "aliado", 1 } } });
+    for (int i = 0; i < 100; ++i)
+        lista.push_back({ { "slot", i } });
+    const std::vector<CandidatoHonra> l = CandidatoHonra::lerLista(lista);
+    ASSERT_EQ(l.size(), DetalhePartida::maxJogadores);
+    EXPECT_TRUE(l[0].temTime);
+    EXPECT_FALSE(l[0].aliado);
+    EXPECT_TRUE(CandidatoHonra::lerLista(Json::object()).empty());
+    Json muitos { { "jogadores", Json::array() } };
+    for (int i = 0; i < 100; ++i)
+        muitos["jogadores"].push_back({ { "slot", i } });
+    EXPECT_EQ(DetalhePartida::ler(muitos).jogadores.size(), DetalhePartida::maxJogadores);
+
+    EXPECT_TRUE(RespostaDenuncia::ler(Json { { "repetida", true } }).repetida);
+    EXPECT_FALSE(RespostaDenuncia::ler(Json { { "automatica", "true" } }).automatica);
 }
 
 TEST_F(DetalheTela, HonraEnviaSlotETipoEAvisa)

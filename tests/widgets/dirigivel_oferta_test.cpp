@@ -17,6 +17,8 @@
 
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,18 +41,44 @@ TEST(DirigivelOferta, TempoPesoECandidatos)
     for (const Caso& c : { Caso { 90061, "1d 1h" }, Caso { 3599, "59min" }, Caso { 3660, "1h 1min" }, Caso { 0, "0min" }, Caso { -5, "0min" } })
         EXPECT_EQ(restaOferta(c.s), QString::fromLatin1(c.texto)) << c.s;
 
-    EXPECT_EQ(pesoOferta(oferta("a", "marco", Json())), 300);
-    EXPECT_EQ(pesoOferta(oferta("b", "iniciante", 50)), 250);
-    EXPECT_EQ(pesoOferta(oferta("c", "semanal", 33.9)), 33);
+    const auto uma = [](const Json& o) { return lerOfertasVoo(Json { { "ofertas", { o } } }).at(0); };
+    EXPECT_EQ(pesoOferta(uma(oferta("a", "marco", Json()))), 300);
+    EXPECT_EQ(pesoOferta(uma(oferta("b", "iniciante", 50))), 250);
+    EXPECT_EQ(pesoOferta(uma(oferta("c", "semanal", 33.9))), 33);
 
     const Json resposta = { { "ofertas",
         { oferta("fim", "marco", 90, 60), oferta("s1", "semanal", 10), oferta("ini", "iniciante", 50), oferta("comprada", "marco", 99, 7200, true),
             "nao-e-mapa", oferta("fechada", "marco", 80), oferta("m", "marco", Json()), oferta("s2", "semanal", 10, 61) } } };
     std::vector<QString> ordem;
-    for (const Json& o : candidatosOferta(resposta, QStringLiteral("2026-05-10"), { QStringLiteral("2026-05-10:fechada"), QStringLiteral("2026-05-09:m") }))
-        ordem.push_back(json::qtexto(o, "instancia"));
+    for (const OfertaVoo& o : candidatosOferta(lerOfertasVoo(resposta), QStringLiteral("2026-05-10"), { QStringLiteral("2026-05-10:fechada"), QStringLiteral("2026-05-09:m") }))
+        ordem.push_back(o.instancia);
     EXPECT_EQ(ordem, (std::vector<QString> { QStringLiteral("m"), QStringLiteral("ini"), QStringLiteral("s1"), QStringLiteral("s2") }));
-    EXPECT_TRUE(candidatosOferta(Json::object(), QStringLiteral("2026-05-10"), {}).empty());
+    EXPECT_TRUE(candidatosOferta(lerOfertasVoo(Json::object()), QStringLiteral("2026-05-10"), {}).empty());
+
+    // Hostile entries: ids as texts or whole numbers, titles by language with "pt" behind,
+    // numbers clamped, the list capped.
+    const std::vector<OfertaVoo> lidas = lerOfertasVoo(Json::parse(R"({"ofertas": [
+        {"instancia": 42, "titulo": {"pt": "Pacote", "en": 5, "ja": "パック"}, "desconto": 1e300, "restante_s": "900"},
+        {"instancia": 1.5, "titulo": "Pacote", "tipo": ["marco"]}]})"));
+    ASSERT_EQ(lidas.size(), 2u);
+    EXPECT_EQ(lidas[0].instancia, QStringLiteral("42"));
+    EXPECT_EQ(lidas[0].titulo(QStringLiteral("en")), QStringLiteral("Pacote"));
+    EXPECT_EQ(lidas[0].titulo(QStringLiteral("ja")), QStringLiteral("パック"));
+    EXPECT_EQ(lidas[0].desconto, OfertaVoo::limite);
+    EXPECT_EQ(lidas[0].restante, 0);
+    EXPECT_EQ(lidas[1].instancia, QString());
+    EXPECT_EQ(lidas[1].titulo(QStringLiteral("pt")), QString()) << "a title that is no map";
+    EXPECT_EQ(lidas[1].tipo, QString());
+    Json muitas { { "ofertas", Json::array() } };
+    for (int i = 0; i < 500; ++i)
+        muitas["ofertas"].push_back(oferta("x", "marco", i));
+    EXPECT_EQ(lerOfertasVoo(muitas).size(), docLoja::maxOfertas);
+    for (const auto& [estado, ligada, intervalo] : std::initializer_list<std::tuple<Json, bool, qint64>> { { Json::object(), true, 20 },
+             { Json { { "oferta_viva", { { "ligada", false }, { "intervalo_min", 1e12 } } } }, false, 10'000'000 },
+             { Json { { "oferta_viva", { { "ligada", 0 }, { "intervalo_min", "5" } } } }, true, 20 }, { Json { { "oferta_viva", 7 } }, true, 20 } }) {
+        EXPECT_EQ(ConfigOfertaViva::ler(estado).ligada, ligada) << estado.dump();
+        EXPECT_EQ(ConfigOfertaViva::ler(estado).intervaloMin, intervalo) << estado.dump();
+    }
 }
 
 class Dirigivel : public ::testing::Test, public AmbienteApiTeste {
@@ -110,7 +138,7 @@ TEST_F(Dirigivel, SemCandidatoNadaGuardaDepoisVooEIntervalo)
     srv.responder("GET", QStringLiteral("/ofertas"), R::json(200, { { "ofertas", { oferta("ini", "iniciante", 50), oferta("m", "marco", Json()) } } }));
     avancar(8'000ms); // 16 s
     ASSERT_TRUE(ate([&] { return banner->oferta().has_value(); }));
-    EXPECT_EQ(json::qtexto(*banner->oferta(), "instancia"), QStringLiteral("m"));
+    EXPECT_EQ(banner->oferta()->instancia, QStringLiteral("m"));
     EXPECT_EQ(ultimo(), relogio.agoraMs());
     EXPECT_TRUE(banner->findChild<QWidget*>(QStringLiteral("oferta-corredor-lobby")));
     salvarPngTeste(nav.grab().toImage(), QStringLiteral("widgets"), QStringLiteral("dirigivel_pt"));
@@ -142,7 +170,7 @@ TEST_F(Dirigivel, VooNoFuturoFecharNoDiaEDesligado)
     EXPECT_EQ(Preferencias::instancia().listaTextos(QStringLiteral("tx_dirigivel_fechadas")), QStringList { QStringLiteral("2026-05-10:m") });
     avancar(8'000ms);
     ASSERT_TRUE(ate([&] { return banner->oferta().has_value(); }));
-    EXPECT_EQ(json::qtexto(*banner->oferta(), "instancia"), QStringLiteral("s"));
+    EXPECT_EQ(banner->oferta()->instancia, QStringLiteral("s"));
     EXPECT_TRUE(banner->findChild<RotuloTarvix*>(QStringLiteral("oferta-texto"))->texto().contains(QStringLiteral("\u221240%")));
     banner->fechar();
 

@@ -59,13 +59,13 @@ TEST(LinksDocumentos, SoNaOrigemDaApi)
              Caso { "http://api.tarvix.gg/v1", "http://api.tarvix.gg/termos", false },
          }) {
         const Json d = { { "terms_url", c.url } };
-        EXPECT_EQ(linkDocumento(d, "terms_url", QString::fromLatin1(c.base)).has_value(), c.usavel) << c.base << " " << c.url.dump();
+        EXPECT_EQ(linkDocumento(DocumentosAceite::ler(d)->termosUrl, QString::fromLatin1(c.base)).has_value(), c.usavel) << c.base << " " << c.url.dump();
     }
     const Json bom = { { "terms_url", "https://api.tarvix.gg/t" }, { "privacy_url", "https://api.tarvix.gg/p" }, { "terms_version", "3" }, { "privacy_version", "2" } };
-    EXPECT_TRUE(temLinksDosDocumentos(bom, QString::fromLatin1(https)));
+    EXPECT_TRUE(temLinksDosDocumentos(*DocumentosAceite::ler(bom), QString::fromLatin1(https)));
     Json numerica = bom;
     numerica["privacy_version"] = 2;
-    EXPECT_FALSE(temLinksDosDocumentos(numerica, QString::fromLatin1(https)));
+    EXPECT_FALSE(temLinksDosDocumentos(*DocumentosAceite::ler(numerica), QString::fromLatin1(https)));
 }
 
 class Documentos : public ::testing::Test {
@@ -155,7 +155,7 @@ TEST_F(Documentos, ContaAbreMarcaEConfirmaUmaVez)
     ASSERT_TRUE(ate([&] { return tarefa.isReady(); }));
     const auto enviados = srv.pedidosPara("POST", QStringLiteral("/conta/jogos-v1/aceite"));
     ASSERT_EQ(enviados.size(), 1);
-    EXPECT_EQ(enviados[0].json(), versoesAceitas(docs()));
+    EXPECT_EQ(enviados[0].json(), DocumentosAceite::ler(docs())->versoesAceitas());
     EXPECT_TRUE(folhaSaiu());
 }
 
@@ -176,7 +176,7 @@ TEST_F(Documentos, DocumentosMudadosDesmarcamEOProximoEnvioLevaOsNovos)
     ASSERT_TRUE(ate([&] { return tarefa.isReady(); }));
     const auto enviados = srv.pedidosPara("POST", QStringLiteral("/conta/jogos-v1/aceite"));
     ASSERT_EQ(enviados.size(), 2);
-    EXPECT_EQ(enviados[1].json(), versoesAceitas(docs("4")));
+    EXPECT_EQ(enviados[1].json(), DocumentosAceite::ler(docs("4"))->versoesAceitas());
 }
 
 TEST_F(Documentos, TrocaDeSessaoAntesDeConfirmarNaoEnvia)
@@ -279,7 +279,7 @@ TEST_F(Documentos, AceiteSocialConfirmadoRepeteAEntradaFechadoNaoDaNada)
     EXPECT_EQ(json::texto(*r, "token"), "s1");
     const auto enviados = srv.pedidosPara("POST", QStringLiteral("/auth/social"));
     ASSERT_EQ(enviados.size(), 1);
-    EXPECT_EQ(enviados[0].json(), (Json { { "aceite_social", "tok" }, { "documentos_aceitos", versoesAceitas(docs()) } }));
+    EXPECT_EQ(enviados[0].json(), (Json { { "aceite_social", "tok" }, { "documentos_aceitos", DocumentosAceite::ler(docs())->versoesAceitas() } }));
 }
 
 } // namespace

@@ -90,7 +90,7 @@ Abertura::Abertura(Jogo& jogo, bool intro, QWidget* pai)
     setObjectName(QStringLiteral("Abertura"));
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    p.setColor(QPalette::Window, paleta().fundo);
     setPalette(p);
     auto* pilha = new QStackedLayout(this);
     pilha->setStackingMode(QStackedLayout::StackAll);
@@ -111,12 +111,12 @@ Abertura::Abertura(Jogo& jogo, bool intro, QWidget* pai)
     auto* linha = new QHBoxLayout;
     textoPasso_ = new RotuloTarvix(QString(), corpoEstilo(13, { .cor = paleta().apagado }));
     textoPasso_->setObjectName(QStringLiteral("abertura-passo"));
-    porcento_ = new RotuloTarvix(QString(), tituloEstilo(15, { .cor = QColor::fromRgba(0xFF27E8D2) }));
+    porcento_ = new RotuloTarvix(QString(), tituloEstilo(15, { .cor = paleta().ciano }));
     porcento_->setObjectName(QStringLiteral("abertura-porcento"));
     linha->addWidget(textoPasso_, 1);
     linha->addWidget(porcento_);
     b->addLayout(linha);
-    barra_ = new BarraProgresso(0, QColor::fromRgba(0xFF27E8D2), QColor::fromRgba(0xFF0B1724), 10);
+    barra_ = new BarraProgresso(0, paleta().ciano, paleta().campo, 10);
     b->addWidget(barra_);
     QColor claro = paleta().texto;
     claro.setAlphaF(0.85);

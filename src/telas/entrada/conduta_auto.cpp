@@ -27,7 +27,7 @@ Q_LOGGING_CATEGORY(logConduta, "tarvix.conduta")
 
 void registrarConduta(const QString& linha) { qCInfo(logConduta).noquote() << linha; }
 
-using CarregaConduta = CarregaApi<Json>;
+using CarregaConduta = CarregaApi<DocumentoCasosConduta>;
 
 class PainelRecurso : public QWidget {
 public:
@@ -65,20 +65,18 @@ QCoro::Task<> recarregarLista(QPointer<CarregaConduta> c)
         co_await c->recarregar();
 }
 
-QWidget* painelCaso(const Json& caso, const Textos& tx, std::function<void()> recorrer)
+QWidget* painelCaso(const CasoConduta& caso, const Textos& tx, std::function<void()> recorrer)
 {
     auto* w = new QWidget;
     auto* col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    const Json& pena = json::em(caso, "pena");
-    const QString chavePena = QStringLiteral("conduta_pena_") + (pena.is_string() ? qs(pena.get<std::string>()) : QStringLiteral("null"));
-    col->addWidget(new RotuloTarvix(tx.t(chavePena), corpoEstilo(15, { .peso = 700 })));
-    col->addWidget(new RotuloTarvix(TelaCondutaAuto::motivo(caso, tx.lingua), corpoEstilo(13.5)));
-    if (json::campo(caso, "ate"))
-        col->addWidget(new RotuloTarvix(TelaCondutaAuto::dataAte(caso), corpoEstilo(12.5, { .cor = paleta().apagado })));
-    col->addWidget(new RotuloTarvix(json::qtexto(caso, "estado"), corpoEstilo(12.5, { .cor = paleta().apagado })));
-    if (json::verdade(caso, "pode_recorrer")) {
+    col->addWidget(new RotuloTarvix(tx.t(caso.chavePena()), corpoEstilo(15, { .peso = 700 })));
+    col->addWidget(new RotuloTarvix(caso.motivo(tx.lingua), corpoEstilo(13.5)));
+    if (caso.temAte)
+        col->addWidget(new RotuloTarvix(caso.dataAte(), corpoEstilo(12.5, { .cor = paleta().apagado })));
+    col->addWidget(new RotuloTarvix(caso.estado, corpoEstilo(12.5, { .cor = paleta().apagado })));
+    if (caso.podeRecorrer) {
         auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("conduta_recurso")), .aoTocar = std::move(recorrer) });
         b->setObjectName(QStringLiteral("conduta-recorrer"));
         col->addWidget(b, 0, Qt::AlignLeft);
@@ -90,21 +88,6 @@ QWidget* painelCaso(const Json& caso, const Textos& tx, std::function<void()> re
 
 } // namespace
 
-QString TelaCondutaAuto::motivo(const Json& caso, const QString& lingua)
-{
-    const Json m = json::mapa(caso, "motivo");
-    QString r = json::qtexto(m, ss(lingua));
-    return r.isEmpty() ? json::qtexto(m, "pt") : r;
-}
-
-QString TelaCondutaAuto::dataAte(const Json& caso)
-{
-    const auto d = lerDataHora(json::em(caso, "ate"));
-    if (!d)
-        return {};
-    return d->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-}
-
 QCoro::Task<std::optional<QString>> abrirRecursoConduta(QWidget* contexto, Jogo& jogo)
 {
     const Jogo* j = &jogo;
@@ -115,7 +98,7 @@ QCoro::Task<std::optional<QString>> abrirRecursoConduta(QWidget* contexto, Jogo&
     co_return r.toString();
 }
 
-QCoro::Task<> recorrerConduta(QPointer<QWidget> contexto, Jogo& jogo, Json caso, std::function<QCoro::Task<>()> recarregar)
+QCoro::Task<> recorrerConduta(QPointer<QWidget> contexto, Jogo& jogo, CasoConduta caso, std::function<QCoro::Task<>()> recarregar)
 {
     if (!contexto)
         co_return;
@@ -125,7 +108,7 @@ QCoro::Task<> recorrerConduta(QPointer<QWidget> contexto, Jogo& jogo, Json caso,
         co_return;
     try {
         ServicoConduta s(jogo);
-        auto envio = s.recorrer(json::em(caso, "id"), *texto);
+        auto envio = s.recorrer(caso, *texto);
         co_await std::move(envio);
         if (recarregar) {
             auto recarga = recarregar();
@@ -148,11 +131,11 @@ TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo, bool bloqueante, QWidget* pai)
     const Textos tx(jogo.lingua());
     Jogo* j = &jogo;
     auto* carrega = new CarregaConduta(
-        [j]() -> QCoro::Task<Json> {
+        [j]() -> QCoro::Task<DocumentoCasosConduta> {
             ServicoConduta s(*j);
             co_return co_await s.casos();
         },
-        [j, bloqueante](CarregaConduta* c, const Json& dados) -> QWidget* {
+        [j, bloqueante](CarregaConduta* c, const DocumentoCasosConduta& dados) -> QWidget* {
             const Textos tx = Textos::de(c);
             auto* lista = new QWidget;
             auto* col = new QVBoxLayout(lista);
@@ -182,9 +165,7 @@ TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo, bool bloqueante, QWidget* pai)
                 botoes->addWidget(sair);
                 col->addLayout(botoes);
             }
-            for (const Json& caso : json::lista(dados, "casos")) {
-                if (!caso.is_object())
-                    continue;
+            for (const CasoConduta& caso : dados.casos) {
                 col->addWidget(painelCaso(caso, tx, [j, carrega, caso] {
                     estadoApoio::soltar(recorrerConduta(carrega.data(), *j, caso, [carrega] { return recarregarLista(carrega); }));
                 }));

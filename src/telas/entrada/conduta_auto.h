@@ -1,7 +1,7 @@
 #pragma once
 // The player's own conduct cases decided by the automatic conduct system, with an appeal for each
 // case that allows one. The blocking form replaces the lobby while the account may not play.
-#include "plataforma/json.h"
+#include "src/estado/documentos_entrada.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,11 +18,6 @@ class TelaCondutaAuto : public QWidget {
 public:
     TelaCondutaAuto(Jogo& jogo, bool bloqueante, QWidget* pai = nullptr);
 
-    // The reason in `lingua`, else in "pt", else empty.
-    static QString motivo(const Json& caso, const QString& lingua);
-    // "ate" as year-month-day hours:minutes:seconds.milliseconds in local time; empty when not a date.
-    static QString dataAte(const Json& caso);
-
 private:
     Jogo& jogo_;
 };
@@ -33,4 +28,4 @@ private:
 QCoro::Task<std::optional<QString>> abrirRecursoConduta(QWidget* contexto, Jogo& jogo);
 // The appeal of one case: the panel, then POST "/conduta/recurso", the list's reload and the
 // conduct check. An `ApiErro` is shown while `contexto` lives; other failures pass on.
-QCoro::Task<> recorrerConduta(QPointer<QWidget> contexto, Jogo& jogo, Json caso, std::function<QCoro::Task<>()> recarregar);
+QCoro::Task<> recorrerConduta(QPointer<QWidget> contexto, Jogo& jogo, CasoConduta caso, std::function<QCoro::Task<>()> recarregar);

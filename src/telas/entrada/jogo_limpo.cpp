@@ -19,6 +19,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QKeyEvent>
@@ -77,7 +78,7 @@ private:
         cl->setSpacing(8);
         cl->addWidget(linhaCartaoJogoLimpo(Gx::servidor, tx.t(QStringLiteral("jl_cartao_servidor")), paleta().ciano));
         cl->addWidget(linhaCartaoJogoLimpo(Gx::escudo, tx.t(QStringLiteral("jl_cartao_conduta")), paleta().ouro));
-        cl->addWidget(linhaCartaoJogoLimpo(Gx::olho, tx.t(QStringLiteral("jl_cartao_revisao")), QColor::fromRgba(0xFF9FF3FF)));
+        cl->addWidget(linhaCartaoJogoLimpo(Gx::olho, tx.t(QStringLiteral("jl_cartao_revisao")), coresLobby().revisaoJogoLimpo));
         if (expandido_) {
             auto* regra = new RotuloTarvix(tx.t(QStringLiteral("jl_aviso_texto")), corpoEstilo(13.5, { .cor = paleta().apagado }));
             regra->setObjectName(QStringLiteral("jogo_limpo_regra"));
@@ -405,7 +406,7 @@ public:
         campo_ = new CampoTarvix({ .decoracao = campoTarvix(tx.t(QStringLiteral("jl_just_dica"))), .maxCaracteres = 1000, .linhas = 3 });
         campo_->setObjectName(QStringLiteral("jogo_limpo_just_campo"));
         col->addWidget(campo_);
-        enviado_ = new RotuloTarvix(tx.t(QStringLiteral("jl_just_enviado")), corpoEstilo(14, { .cor = QColor::fromRgba(0xFF4ADE80), .peso = 700 }));
+        enviado_ = new RotuloTarvix(tx.t(QStringLiteral("jl_just_enviado")), corpoEstilo(14, { .cor = coresLobby().verdeEnviado, .peso = 700 }));
         enviado_->setObjectName(QStringLiteral("jogo_limpo_just_enviado"));
         enviado_->hide();
         col->addWidget(enviado_);

@@ -24,6 +24,7 @@
 #include "ui/kit/formularios.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -112,7 +113,7 @@ void TelaEntrada::montarControles()
     };
     if (jogo_.sessaoPerdida()) {
         auto* aviso = new RotuloTarvix(tx.t(QStringLiteral("sessao_outro_aparelho")), corpoEstilo(13));
-        auto* p = new PainelTarvix(aviso, QMarginsF(12, 8, 12, 8), EstiloPainel { .cor = QColor::fromRgba(0xFF3A1220), .borda = QColor::fromRgba(0xFFFF4FA3), .chanfro = 8, .opacidade = 1 });
+        auto* p = new PainelTarvix(aviso, QMarginsF(12, 8, 12, 8), EstiloPainel { .cor = coresLobby().fundoAvisoRosa, .borda = paleta().rosa, .chanfro = 8, .opacidade = 1 });
         p->setObjectName(QStringLiteral("entrada-sessao-perdida"));
         controles_->addWidget(p);
     }
@@ -380,21 +381,18 @@ QCoro::Task<> TelaEntrada::formEntrar()
     }
 }
 
-QCoro::Task<Json> documentosDoCadastro(DocumentosLegais* docs)
+QCoro::Task<std::optional<DocumentosAceite>> documentosDoCadastro(DocumentosLegais* docs)
 {
-    Json resposta;
+    std::optional<DocumentosAceite> d;
     try {
-        resposta = co_await docs->doCadastro();
+        d = co_await docs->doCadastro();
     } catch (const ApiErro& e) {
         // A server without documents to accept.
         if (e.status == 404)
-            co_return Json();
+            co_return std::nullopt;
         throw;
     }
-    const Json& d = json::em(resposta, "documentos");
-    if (d.is_null())
-        co_return Json();
-    if (!temLinksDosDocumentos(d, docs->base()))
+    if (d && !temLinksDosDocumentos(*d, docs->base()))
         throw ApiErro(QStringLiteral("legal_indisponivel"), 503);
     co_return d;
 }
@@ -405,7 +403,7 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
     const auto mostrado = [&ctx] { return ctx && ctx->isVisible(); };
     DocumentosLegais* docs = &jogo->documentosLegais();
     const qint64 g = docs->geracao();
-    Json documentos;
+    std::optional<DocumentosAceite> documentos;
     std::exception_ptr falha;
     try {
         documentos = co_await documentosDoCadastro(docs);
@@ -438,23 +436,23 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
         auto* links = new QWidget;
         auto* hl = new QHBoxLayout(links);
         hl->setContentsMargins(0, 0, 0, 0);
-        const auto link = [&](const char* chave, std::function<void()> abrir, const char* versao) {
+        const auto link = [&](const char* chave, std::function<void()> abrir, const std::optional<QString>& versao) {
             QString texto = tx.t(QString::fromLatin1(chave));
-            if (documentos.is_object())
-                texto += QStringLiteral(" · ") + json::qtexto(documentos, versao);
+            if (documentos)
+                texto += QStringLiteral(" · ") + versao.value_or(QString());
             hl->addWidget(new LinkTarvix({ .texto = texto, .aoTocar = std::move(abrir), .cor = paleta().apagado, .tamanho = 12 }));
         };
-        if (documentos.is_object()) {
-            const QString termos = json::qtexto(documentos, "terms_url"), privacidade = json::qtexto(documentos, "privacy_url");
+        if (documentos) {
+            const QString termos = documentos->termosUrl.value_or(QString()), privacidade = documentos->privacidadeUrl.value_or(QString());
             link(
-                "termos", [termos] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(termos)); }, "terms_version");
+                "termos", [termos] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(termos)); }, documentos->versaoTermos);
             link(
-                "privacidade", [privacidade] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(privacidade)); }, "privacy_version");
+                "privacidade", [privacidade] { CanalMetodo(canais::abrirUrl).chamar(QStringLiteral("abrir"), argumentosUrl(privacidade)); }, documentos->versaoPrivacidade);
         } else {
             link(
-                "termos", [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/termos")); }, nullptr);
+                "termos", [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/termos")); }, std::nullopt);
             link(
-                "privacidade", [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/privacidade")); }, nullptr);
+                "privacidade", [docs] { abrirPaginaDoJogo(*docs, QStringLiteral("/tarvix/privacidade")); }, std::nullopt);
         }
         hl->addStretch();
         auto* explica = new RotuloTarvix(tx.t(QStringLiteral("cadastro_codigo_explica")), corpoEstilo(12, { .cor = paleta().apagado }));
@@ -486,7 +484,7 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
     if (!r.toBool() || !nome || !email || !senha || !ctx || docs->geracao() != g)
         co_return;
     const QString n = nome->texto().trimmed(), e = email->texto().trimmed(), s = senha->texto();
-    const std::optional<Json> aceitos = documentos.is_object() ? std::optional<Json>(versoesAceitas(documentos)) : std::nullopt;
+    const std::optional<Json> aceitos = documentos ? std::optional<Json>(documentos->versoesAceitas()) : std::nullopt;
     auto feito = acao(e, s, n, aceitos);
     co_await std::move(feito);
 }

@@ -3,6 +3,7 @@
 // account, recover a password. Every action runs through one wrapper that keeps the screen busy
 // and turns the errors that need a further step into that step.
 #include "plataforma/json.h"
+#include "src/estado/documentos_entrada.h"
 #include "src/telas/entrada/provar_dono.h"
 
 #include <QPointer>
@@ -51,7 +52,7 @@ private:
 
 // The documents a sign-up accepts: null when the server has none (or answers 404), the usable
 // map, or "legal_indisponivel" (503) for anything else.
-QCoro::Task<Json> documentosDoCadastro(DocumentosLegais* docs);
+QCoro::Task<std::optional<DocumentosAceite>> documentosDoCadastro(DocumentosLegais* docs);
 // Collects a name, an e-mail and a password with the accepted documents and hands them to
 // `acao` (e-mail, password, name, accepted documents or none); ends silently when the session
 // changed meanwhile or the panel was closed.

@@ -19,6 +19,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -26,10 +27,8 @@
 
 namespace {
 
-const QColor verdeEmotes = QColor::fromRgba(0xFF58E08F);
-const QColor violetaEmotes = QColor::fromRgba(0xFFE2D4FF);
-
-QString textoEmote(const Json& v) { return v.is_string() ? qs(v.get<std::string>()) : (v.is_null() ? QString() : qs(v.dump())); }
+const QColor verdeEmotes = paleta().verde;
+const QColor violetaEmotes = coresLobby().violetaClaro;
 
 QString nomeDoEmote(const QString& id, const QString& lingua)
 {
@@ -66,21 +65,13 @@ private:
 
 } // namespace
 
-QWidget* TelaColecao::abaEmotes(const Json& dados)
+QWidget* TelaColecao::abaEmotes(const DocumentoCosmeticos& dados)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaColecao> eu(this);
-    QStringList roda;
-    if (const Json& r = json::em(dados, "roda"); r.is_array())
-        for (const Json& e : r)
-            roda << textoEmote(e);
-    else
-        roda = Emotes::roda();
+    const QStringList roda = dados.roda ? *dados.roda : Emotes::roda();
     const int tamanho = tamanhoRoda(dados);
-    std::vector<Json> emotes;
-    for (const Json& e : json::lista(dados, "emotes"))
-        if (e.is_object())
-            emotes.push_back(e);
+    const std::vector<EmoteCosmetico>& emotes = dados.emotes;
 
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("colecao-emotes"));
@@ -109,7 +100,7 @@ QWidget* TelaColecao::abaEmotes(const Json& dados)
     pr->addWidget(circulos);
     v->addWidget(new PainelTarvix(painelRoda, QMarginsF(0, 0, 0, 0)));
 
-    const int possuidos = int(std::count_if(emotes.begin(), emotes.end(), [](const Json& e) { return json::verdade(e, "possui"); }));
+    const int possuidos = int(std::count_if(emotes.begin(), emotes.end(), [](const EmoteCosmetico& e) { return e.possui; }));
     auto* contagem = new RotuloTarvix(tx.t(QStringLiteral("possui_x_de_y"), { { QStringLiteral("a"), QString::number(possuidos) }, { QStringLiteral("b"), QString::number(emotes.size()) } }),
         tituloEstilo(14, { .cor = paleta().ouro }), { .alinhamento = Qt::AlignRight | Qt::AlignVCenter });
     contagem->setObjectName(QStringLiteral("colecao-contagem"));
@@ -118,9 +109,9 @@ QWidget* TelaColecao::abaEmotes(const Json& dados)
     auto* cartoes = new QWidget;
     auto* fl = new LayoutFluxo(8, 8);
     cartoes->setLayout(fl);
-    for (const Json& e : emotes) {
-        const QString id = textoEmote(json::em(e, "id"));
-        const bool possui = json::verdade(e, "possui");
+    for (const EmoteCosmetico& e : emotes) {
+        const QString& id = e.id;
+        const bool possui = e.possui;
         const bool naRoda = roda.contains(id);
         auto* dentro = new QWidget;
         auto* dv = new QVBoxLayout(dentro);
@@ -134,10 +125,10 @@ QWidget* TelaColecao::abaEmotes(const Json& dados)
             estado = tx.t(QStringLiteral("cos_na_roda"));
             cor = paleta().ciano;
         } else if (possui) {
-            estado = tx.t(json::verdade(e, "gratis") ? QStringLiteral("cos_gratis") : QStringLiteral("possui"));
+            estado = tx.t(e.gratis ? QStringLiteral("cos_gratis") : QStringLiteral("possui"));
             cor = verdeEmotes;
         } else {
-            estado = tx.n(double(json::truncado(e, "preco_prismas", 0, 1'000'000'000).value_or(0)));
+            estado = tx.n(double(e.precoPrismas));
             cor = violetaEmotes;
         }
         auto* linha = new RotuloTarvix(estado, corpoEstilo(12, { .cor = cor, .peso = 700 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
@@ -156,15 +147,15 @@ QWidget* TelaColecao::abaEmotes(const Json& dados)
     return new AreaRolavel(w);
 }
 
-QCoro::Task<> TelaColecao::detalheEmote(Json emote, QStringList roda, int tamanho)
+QCoro::Task<> TelaColecao::detalheEmote(EmoteCosmetico emote, QStringList roda, int tamanho)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaColecao> eu(this);
-    const QString id = textoEmote(json::em(emote, "id"));
+    const QString id = emote.id;
     const QString nome = nomeDoEmote(id, tx.lingua);
-    const bool possui = json::verdade(emote, "possui");
+    const bool possui = emote.possui;
     const bool naRoda = roda.contains(id);
-    const qint64 preco = json::truncado(emote, "preco_prismas", 0, 1'000'000'000).value_or(0);
+    const qint64 preco = emote.precoPrismas;
     auto t = abrirPainel(
         this, [=]() -> QWidget* {
             auto* w = new QWidget;
@@ -225,12 +216,9 @@ QCoro::Task<> TelaColecao::gravarRoda(QStringList roda)
     }
     try {
         auto t = j->colecaoCosmeticos().gravarRoda(roda);
-        const Json r = co_await std::move(t);
-        if (const Json& servidor = json::em(r, "roda"); servidor.is_array()) {
-            QStringList ids;
-            for (const Json& e : servidor)
-                ids << textoEmote(e);
-            auto g = Emotes::gravarRoda(ids);
+        // The account's wheel wins when the reply carries one.
+        if (const std::optional<QStringList> servidor = co_await std::move(t)) {
+            auto g = Emotes::gravarRoda(*servidor);
             co_await std::move(g);
         }
     } catch (const ApiErro&) {
@@ -262,8 +250,8 @@ QCoro::Task<> TelaColecao::comprarEmote(QPointer<QWidget> painel, QString id, QS
         co_return;
     try {
         auto t = j->colecaoCosmeticos().comprarEmote(id);
-        const Json r = co_await std::move(t);
-        j->aplicarMoedas(json::mapa(r, "moedas"));
+        const Json moedas = co_await std::move(t);
+        j->aplicarMoedas(moedas);
         Som::festa();
         if (painel)
             fecharRota(painel);

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QColor verdeAcoes = QColor::fromRgba(0xFF58E08F);
+const QColor verdeAcoes = paleta().verde;
 
 // A skin of the strip: the hero icon of the skin (grey with a lock when not owned).
 class MiniSkin : public QWidget {
@@ -253,8 +253,8 @@ QCoro::Task<> TelaHeroi::comprar(QString moeda, qint64 preco)
         co_return;
     auto t = eu->fazer([j, hid, moeda, x, tx](QPointer<TelaHeroi> tela) -> QCoro::Task<> {
         auto pedido = j->colecaoHerois().comprarHeroi(hid, moeda);
-        const Json r = co_await std::move(pedido);
-        j->aplicarMoedas(json::mapa(r, "moedas"));
+        const Json moedas = co_await std::move(pedido);
+        j->aplicarMoedas(moedas);
         Som::festa();
         if (tela)
             toast(tela, tx.t(QStringLiteral("heroi_liberado"), { { QStringLiteral("x"), x } }));
@@ -301,8 +301,8 @@ QCoro::Task<> TelaHeroi::skin(SkinConta s)
     auto t = eu->fazer([j, hid, s, tx](QPointer<TelaHeroi> tela) -> QCoro::Task<> {
         {
             auto p = j->colecaoHerois().comprarSkin(s.id);
-            const Json r = co_await std::move(p);
-            j->aplicarMoedas(json::mapa(r, "moedas"));
+            const Json moedas = co_await std::move(p);
+            j->aplicarMoedas(moedas);
         }
         Som::festa();
         {
@@ -329,8 +329,8 @@ QCoro::Task<> TelaHeroi::usar()
     Jogo* j = &jogo_;
     auto t = fazer([j, hid](QPointer<TelaHeroi> tela) -> QCoro::Task<> {
         auto p = j->colecaoHerois().escolher(hid);
-        const Json r = co_await std::move(p);
-        j->aplicar(json::mapa(r, "pre"));
+        const Json pre = co_await std::move(p);
+        j->aplicar(pre);
         if (tela) {
             const Textos tj(j->lingua());
             toast(tela, tj.t(QStringLiteral("heroi_escolhido"), { { QStringLiteral("x"), qs(sim::heroiPorId(hid.toStdString()).nome.em(j->lingua().toStdString())) } }));

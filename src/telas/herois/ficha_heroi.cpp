@@ -12,6 +12,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -25,8 +26,8 @@
 
 namespace {
 
-const QColor corLinhaFicha = QColor::fromRgba(0xFF2A4A68);
-const QColor corSuperficieFicha = QColor::fromRgba(0xFF0F2133);
+const QColor corLinhaFicha = paleta().linha;
+const QColor corSuperficieFicha = paleta().superficie;
 
 double normaNaTabela(double (*f)(const sim::HeroiDef&), const sim::HeroiDef& h, const std::vector<sim::HeroiDef>& tabela)
 {
@@ -263,10 +264,10 @@ void PainelFicha::construir()
         double nota;
         QRgb cor;
     } barras[] = {
-        { "dano", "fi_dano", a.dano, 0xFFFF5D5D },
-        { "resistencia", "fi_resistencia", a.resistencia, 0xFFFFC65C },
-        { "utilidade", "fi_utilidade", a.utilidade, 0xFF27E8D2 },
-        { "dificuldade", "dificuldade", a.dificuldade, 0xFFB68CFF },
+        { "dano", "fi_dano", a.dano, paleta().erro.rgba() },
+        { "resistencia", "fi_resistencia", a.resistencia, paleta().ouro.rgba() },
+        { "utilidade", "fi_utilidade", a.utilidade, paleta().ciano.rgba() },
+        { "dificuldade", "dificuldade", a.dificuldade, paleta().violeta.rgba() },
     };
     for (int linha = 0; linha < 2; ++linha) {
         auto* w = new QWidget;
@@ -340,7 +341,7 @@ void PainelFicha::construir()
     bl->setContentsMargins(0, 0, 0, 0);
     bl->setSpacing(5);
     bl->addWidget(botaoFicha(Gx::preparar, paleta().ciano, tx.t(QStringLiteral("lo_titulo")), c_.aoLoadouts, QStringLiteral("ficha-loadouts")), 1);
-    bl->addWidget(botaoFicha(Gx::guia, QColor::fromRgba(0xFF7FE7FF), tx.t(QStringLiteral("fi_guia")), c_.aoGuia, QStringLiteral("ficha-guia")), 1);
+    bl->addWidget(botaoFicha(Gx::guia, coresLobby().azulClaro, tx.t(QStringLiteral("fi_guia")), c_.aoGuia, QStringLiteral("ficha-guia")), 1);
     bl->addWidget(botaoFicha(Gx::info, paleta().ouro, tx.t(QStringLiteral("historia")), c_.aoHistoria, QStringLiteral("ficha-historia")), 1);
     raiz->addWidget(botoes);
 }

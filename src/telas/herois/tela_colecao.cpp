@@ -37,22 +37,8 @@
 namespace {
 
 const QStringList raridadesEmOrdem = { QStringLiteral("comum"), QStringLiteral("raro"), QStringLiteral("epico"), QStringLiteral("lendario"), QStringLiteral("mitico") };
-const QColor verdeColecao = QColor::fromRgba(0xFF58E08F);
+const QColor verdeColecao = paleta().verde;
 constexpr int rodaMaxima = 12;
-
-QString textoDe(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    return v.is_null() ? QString() : qs(v.dump());
-}
-
-// "pct_jogadores" as received: a whole number without decimals, anything else as written.
-QString pct(const Json& item)
-{
-    const Json& v = json::em(item, "pct_jogadores");
-    return v.is_number() ? qs(v.dump()) : QStringLiteral("0");
-}
 
 void opacidade(QWidget* w, double o)
 {
@@ -61,13 +47,13 @@ void opacidade(QWidget* w, double o)
     w->setGraphicsEffect(e);
 }
 
-QCoro::Task<Json> carregarVisuais(Jogo* j)
+QCoro::Task<DocumentoColecao> carregarVisuais(Jogo* j)
 {
     auto t = j->colecaoCosmeticos().colecao();
     co_return co_await std::move(t);
 }
 
-QCoro::Task<Json> carregarSkins(Jogo* j)
+QCoro::Task<DocumentoCosmeticos> carregarSkins(Jogo* j)
 {
     try {
         auto t = j->colecaoCosmeticos().cosmeticos();
@@ -77,17 +63,14 @@ QCoro::Task<Json> carregarSkins(Jogo* j)
     co_return skinsLocais();
 }
 
-QCoro::Task<Json> carregarEmotes(Jogo* j)
+QCoro::Task<DocumentoCosmeticos> carregarEmotes(Jogo* j)
 {
     bool semRede = false;
     try {
         auto t = j->colecaoCosmeticos().cosmeticos();
-        Json r = co_await std::move(t);
-        if (const Json& roda = json::em(r, "roda"); roda.is_array()) {
-            QStringList ids;
-            for (const Json& e : roda)
-                ids << textoDe(e);
-            auto g = Emotes::gravarRoda(ids);
+        DocumentoCosmeticos r = co_await std::move(t);
+        if (r.roda) {
+            auto g = Emotes::gravarRoda(*r.roda);
             co_await std::move(g);
         }
         co_return r;
@@ -134,43 +117,46 @@ QWidget* linhaContagem(const QString& texto, const char* nome)
 
 int rankRaridade(const QString& raridade) { return int(raridadesEmOrdem.indexOf(normalizarRaridade(raridade))); }
 
-std::vector<Json> itensColecao(const Json& resposta, const char* lista)
+std::vector<ItemVisual> itensColecao(const std::vector<ItemVisual>& lista)
 {
-    std::vector<Json> r;
-    for (const Json& e : json::lista(resposta, lista))
-        if (e.is_object())
-            r.push_back(e);
-    std::stable_sort(r.begin(), r.end(), [](const Json& a, const Json& b) { return rankRaridade(json::qtexto(a, "raridade")) < rankRaridade(json::qtexto(b, "raridade")); });
+    std::vector<ItemVisual> r = lista;
+    std::stable_sort(r.begin(), r.end(), [](const ItemVisual& a, const ItemVisual& b) { return rankRaridade(a.raridade) < rankRaridade(b.raridade); });
     return r;
 }
 
-int tamanhoRoda(const Json& dados)
-{
-    const auto n = json::truncado(dados, "roda_max", 1, rodaMaxima);
-    return n ? int(*n) : std::clamp(Cosmeticos::rodaMax(), 1, rodaMaxima);
-}
+int tamanhoRoda(const DocumentoCosmeticos& dados) { return dados.rodaMax ? *dados.rodaMax : std::clamp(Cosmeticos::rodaMax(), 1, rodaMaxima); }
 
-Json emotesLocais()
+DocumentoCosmeticos emotesLocais()
 {
-    Json emotes = Json::array();
+    DocumentoCosmeticos d;
     for (const QString& id : Cosmeticos::emotes().ordem) {
         const EmoteDados* e = Cosmeticos::emotes().achar(id);
-        emotes.push_back(Json { { "id", ss(id) }, { "gratis", e->gratis }, { "possui", e->gratis }, { "preco_prismas", e->precoPrismas } });
+        d.emotes.push_back({ .id = id, .gratis = e->gratis, .possui = e->gratis, .precoPrismas = std::clamp<qint64>(e->precoPrismas, 0, DocumentoCosmeticos::maxPreco) });
     }
-    Json roda = Json::array();
-    for (const QString& id : Emotes::roda())
-        roda.push_back(ss(id));
-    return Json { { "emotes", std::move(emotes) }, { "roda", std::move(roda) }, { "roda_max", Cosmeticos::rodaMax() } };
+    d.roda = Emotes::roda();
+    d.rodaMax = std::clamp(Cosmeticos::rodaMax(), 1, rodaMaxima);
+    return d;
 }
 
-Json skinsLocais()
+DocumentoCosmeticos skinsLocais()
 {
-    Json skins = Json::array();
+    DocumentoCosmeticos d;
     for (const QString& id : Cosmeticos::skins().ordem) {
         const SkinDados* s = Cosmeticos::skins().achar(id);
-        skins.push_back(Json { { "id", ss(id) }, { "heroi", ss(s->heroi) }, { "raridade", ss(s->raridade) }, { "colecao", ss(s->colecao) }, { "possui", false } });
+        SkinCosmetico k;
+        k.id = id;
+        k.heroi = s->heroi;
+        k.raridade = s->raridade;
+        k.colecao = s->colecao;
+        d.skins.push_back(std::move(k));
     }
-    return Json { { "skins", std::move(skins) } };
+    return d;
+}
+
+const DocumentoCosmeticos* TelaColecao::cosmeticos() const
+{
+    const auto* c = dynamic_cast<const CarregaApi<DocumentoCosmeticos>*>(carga_);
+    return c && c->dados() ? &*c->dados() : nullptr;
 }
 
 TelaColecao::TelaColecao(Jogo& jogo, int aba, FabricaPainelAcervo painelAcervo, QWidget* pai)
@@ -272,37 +258,39 @@ void TelaColecao::reconstruir()
     if (aba <= 1) {
         const QString tipo = aba == 0 ? QStringLiteral("avatar") : QStringLiteral("moldura");
         // Avatars and frames share one reply: switching between them loads nothing.
-        carga_ = new CarregaApi<Json>(
-            [eu, j]() -> QCoro::Task<Json> {
+        carga_ = new CarregaApi<DocumentoColecao>(
+            [eu, j]() -> QCoro::Task<DocumentoColecao> {
                 if (eu && eu->visuais_)
-                    return [](Json v) -> QCoro::Task<Json> { co_return v; }(*eu->visuais_);
+                    return [](DocumentoColecao v) -> QCoro::Task<DocumentoColecao> { co_return v; }(*eu->visuais_);
                 return carregarVisuais(j);
             },
-            [eu, tipo](CarregaApi<Json>*, const Json& d) -> QWidget* {
+            [eu, tipo](CarregaApi<DocumentoColecao>*, const DocumentoColecao& d) -> QWidget* {
                 if (!eu)
                     return new QWidget;
                 eu->visuais_ = d;
                 return eu->abaVisuais(d, tipo);
             });
     } else if (aba == 2) {
-        carga_ = new CarregaApi<Json>([j]() { return carregarSkins(j); }, [eu](CarregaApi<Json>*, const Json& d) -> QWidget* { return eu ? eu->abaSkins(d) : new QWidget; });
+        carga_ = new CarregaApi<DocumentoCosmeticos>([j]() { return carregarSkins(j); },
+            [eu](CarregaApi<DocumentoCosmeticos>*, const DocumentoCosmeticos& d) -> QWidget* { return eu ? eu->abaSkins(d) : new QWidget; });
     } else {
-        carga_ = new CarregaApi<Json>([j]() { return carregarEmotes(j); }, [eu](CarregaApi<Json>*, const Json& d) -> QWidget* { return eu ? eu->abaEmotes(d) : new QWidget; });
+        carga_ = new CarregaApi<DocumentoCosmeticos>([j]() { return carregarEmotes(j); },
+            [eu](CarregaApi<DocumentoCosmeticos>*, const DocumentoCosmeticos& d) -> QWidget* { return eu ? eu->abaEmotes(d) : new QWidget; });
     }
     carga_->setObjectName(QStringLiteral("colecao-conteudo"));
     corpo_->addWidget(carga_, 1);
 }
 
-QWidget* TelaColecao::abaVisuais(const Json& dados, const QString& tipo)
+QWidget* TelaColecao::abaVisuais(const DocumentoColecao& dados, const QString& tipo)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaColecao> eu(this);
-    const std::vector<Json> itens = itensColecao(dados, tipo == QLatin1String("avatar") ? "avatares" : "molduras");
+    const std::vector<ItemVisual> itens = itensColecao(tipo == QLatin1String("avatar") ? dados.avatares : dados.molduras);
     auto* w = new QWidget;
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(10);
-    const int possuidos = int(std::count_if(itens.begin(), itens.end(), [](const Json& i) { return json::verdade(i, "possui"); }));
+    const int possuidos = int(std::count_if(itens.begin(), itens.end(), [](const ItemVisual& i) { return i.possui; }));
     v->addWidget(linhaContagem(tx.t(QStringLiteral("possui_x_de_y"), { { QStringLiteral("a"), QString::number(possuidos) }, { QStringLiteral("b"), QString::number(itens.size()) } }), "colecao-contagem"));
     auto* legenda = new QWidget;
     auto* ll = new LayoutFluxo(12, 6);
@@ -327,11 +315,11 @@ QWidget* TelaColecao::abaVisuais(const Json& dados, const QString& tipo)
     auto* gl = new LayoutFluxo(8, 8);
     grade->setLayout(gl);
     const Json perfil = jogo_.perfil();
-    for (const Json& item : itens) {
-        const QString id = json::qtexto(item, "id");
-        const bool possui = json::verdade(item, "possui");
+    for (const ItemVisual& item : itens) {
+        const QString& id = item.id;
+        const bool possui = item.possui;
         const bool uso = emUso(tipo, id);
-        const QString raridade = normalizarRaridade(json::qtexto(item, "raridade"));
+        const QString raridade = normalizarRaridade(item.raridade);
         auto* cel = new QWidget;
         auto* cv = new QVBoxLayout(cel);
         cv->setContentsMargins(4, 6, 4, 6);
@@ -340,7 +328,7 @@ QWidget* TelaColecao::abaVisuais(const Json& dados, const QString& tipo)
         if (!possui)
             opacidade(visual, 0.45);
         cv->addWidget(new MolduraRaridade(raridade, visual, 80, !possui), 0, Qt::AlignHCenter);
-        const QString estado = possui ? tx.t(uso ? QStringLiteral("em_uso") : QStringLiteral("possui")) : tx.t(QStringLiteral("pct_curto"), { { QStringLiteral("p"), pct(item) } });
+        const QString estado = possui ? tx.t(uso ? QStringLiteral("em_uso") : QStringLiteral("possui")) : tx.t(QStringLiteral("pct_curto"), { { QStringLiteral("p"), item.pctJogadores } });
         auto* linha = new RotuloTarvix(estado, corpoEstilo(12, { .cor = possui ? verdeColecao : paleta().apagado, .peso = 700 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
         linha->setObjectName(QStringLiteral("colecao-estado"));
         cv->addWidget(linha);
@@ -361,15 +349,15 @@ QWidget* TelaColecao::abaVisuais(const Json& dados, const QString& tipo)
     return new AreaRolavel(w);
 }
 
-QCoro::Task<> TelaColecao::detalhe(Json item, QString tipo)
+QCoro::Task<> TelaColecao::detalhe(ItemVisual item, QString tipo)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaColecao> eu(this);
     Jogo* j = &jogo_;
-    const QString id = textoDe(json::em(item, "id"));
-    const bool possui = json::verdade(item, "possui");
+    const QString id = item.id;
+    const bool possui = item.possui;
     const bool uso = emUso(tipo, id);
-    const QString raridade = normalizarRaridade(json::qtexto(item, "raridade"));
+    const QString raridade = normalizarRaridade(item.raridade);
     const Json perfil = jogo_.perfil();
     auto t = abrirPainel(
         this, [=]() -> QWidget* {
@@ -387,10 +375,10 @@ QCoro::Task<> TelaColecao::detalhe(Json item, QString tipo)
             linha->addWidget(new MolduraRaridade(raridade, visual, 110, !possui));
             auto* col = new QVBoxLayout;
             col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("r_") + raridade)), tituloEstilo(14, { .cor = corRaridade(raridade) })));
-            if (json::verdade(item, "exclusivo"))
+            if (item.exclusivo)
                 col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("exclusivo")), corpoEstilo(13, { .cor = paleta().ouro })));
-            col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("como_ganhar")) + QStringLiteral(": ") + json::qtexto(item, "como"), corpoEstilo(13)));
-            col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("pct_jogadores"), { { QStringLiteral("p"), pct(item) } }), corpoEstilo(13, { .cor = paleta().apagado })));
+            col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("como_ganhar")) + QStringLiteral(": ") + item.como, corpoEstilo(13)));
+            col->addWidget(new RotuloTarvix(tx.t(QStringLiteral("pct_jogadores"), { { QStringLiteral("p"), item.pctJogadores } }), corpoEstilo(13, { .cor = paleta().apagado })));
             linha->addLayout(col, 1);
             v->addLayout(linha);
             auto* base = new QHBoxLayout;
@@ -444,27 +432,23 @@ QCoro::Task<> TelaColecao::detalhe(Json item, QString tipo)
     co_await std::move(t);
 }
 
-QWidget* TelaColecao::abaSkins(const Json& dados)
+QWidget* TelaColecao::abaSkins(const DocumentoCosmeticos& dados)
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaColecao> eu(this);
     Jogo* j = &jogo_;
-    std::vector<Json> skins;
-    for (const Json& s : json::lista(dados, "skins"))
-        if (s.is_object())
-            skins.push_back(s);
-    const auto colecaoDe = [](const Json& s) -> QString {
-        const QString c = textoDe(json::em(s, "colecao"));
-        if (!c.isEmpty())
-            return c;
-        const SkinDados* local = Cosmeticos::skins().achar(textoDe(json::em(s, "id")));
+    const std::vector<SkinCosmetico>& skins = dados.skins;
+    const auto colecaoDe = [](const SkinCosmetico& s) -> QString {
+        if (!s.colecao.isEmpty())
+            return s.colecao;
+        const SkinDados* local = Cosmeticos::skins().achar(s.id);
         return local ? local->colecao : QString();
     };
     QList<QPair<QString, QString>> grupos;
     for (const auto& [id, nomes] : Cosmeticos::colecoes())
         grupos.append({ id, Cosmeticos::nomeEm(nomes, tx.lingua, id) });
     grupos.append({ QString(), tx.t(QStringLiteral("cos_todas")) });
-    const auto grupoDe = [&](const Json& s) {
+    const auto grupoDe = [&](const SkinCosmetico& s) {
         const QString c = colecaoDe(s);
         for (const auto& g : grupos)
             if (!g.first.isEmpty() && g.first == c)
@@ -475,7 +459,7 @@ QWidget* TelaColecao::abaSkins(const Json& dados)
     auto* v = new QVBoxLayout(w);
     v->setContentsMargins(12, 12, 12, 12);
     v->setSpacing(10);
-    const int possuidas = int(std::count_if(skins.begin(), skins.end(), [](const Json& s) { return json::verdade(s, "possui"); }));
+    const int possuidas = int(std::count_if(skins.begin(), skins.end(), [](const SkinCosmetico& s) { return s.possui; }));
     v->addWidget(linhaContagem(tx.t(QStringLiteral("possui_x_de_y"), { { QStringLiteral("a"), QString::number(possuidas) }, { QStringLiteral("b"), QString::number(skins.size()) } }), "colecao-contagem"));
     // No skins at all: the count stands over the empty state, as on the avatars and frames tabs.
     if (skins.empty()) {
@@ -485,13 +469,13 @@ QWidget* TelaColecao::abaSkins(const Json& dados)
         return w;
     }
     for (const auto& [gid, gnome] : grupos) {
-        std::vector<const Json*> doGrupo;
-        for (const Json& s : skins)
+        std::vector<const SkinCosmetico*> doGrupo;
+        for (const SkinCosmetico& s : skins)
             if (grupoDe(s) == gid)
                 doGrupo.push_back(&s);
         if (doGrupo.empty())
             continue;
-        const int donos = int(std::count_if(doGrupo.begin(), doGrupo.end(), [](const Json* s) { return json::verdade(*s, "possui"); }));
+        const int donos = int(std::count_if(doGrupo.begin(), doGrupo.end(), [](const SkinCosmetico* s) { return s->possui; }));
         auto* cab = new QHBoxLayout;
         cab->addWidget(new IconeTarvix(Gx::estrela, 12, paleta().ouro));
         auto* titulo = new RotuloTarvix(maiusculas(gnome), tituloEstilo(15), { .maxLinhas = 1 });
@@ -502,10 +486,10 @@ QWidget* TelaColecao::abaSkins(const Json& dados)
         auto* cartoes = new QWidget;
         auto* fl = new LayoutFluxo(8, 8);
         cartoes->setLayout(fl);
-        for (const Json* s : doGrupo) {
-            const QString id = textoDe(json::em(*s, "id"));
-            const QString heroi = textoDe(json::em(*s, "heroi"));
-            auto* c = new CartaoSkin({ .skin = id, .heroi = heroi, .raridade = textoDe(json::em(*s, "raridade")), .possui = json::verdade(*s, "possui"),
+        for (const SkinCosmetico* s : doGrupo) {
+            const QString id = s->id;
+            const QString heroi = s->heroi;
+            auto* c = new CartaoSkin({ .skin = id, .heroi = heroi, .raridade = s->raridade, .possui = s->possui,
                 .aoTocar = [eu, j, heroi, id] { if (eu) estadoApoio::soltar(abrirVitrineSkin(eu, *j, heroi, id)); }, .lingua = tx.lingua });
             c->setFixedSize(128, 168);
             c->setObjectName(QStringLiteral("colecao-skin-") + id);

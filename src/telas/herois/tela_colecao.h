@@ -2,7 +2,7 @@
 // The cosmetics collection: the built-in avatars and frames (rarity, ownership, share of
 // players, a detail panel that equips), the skins grouped by collection, and the emotes with
 // the match's emote wheel.
-#include "plataforma/json.h"
+#include "src/estado/documentos_cosmeticos.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,21 +16,20 @@
 #include <vector>
 
 class Jogo;
-template <class T>
-class CarregaApi;
+class CarregaApiBase;
 class QVBoxLayout;
 
 // 0..4 for comum..mitico (feminine forms read as masculine); -1 for anything else.
 int rankRaridade(const QString& raridade);
-// The item maps of one list of "/colecao", by rarity rank (a stable order for ties).
-std::vector<Json> itensColecao(const Json& resposta, const char* lista);
-// The wheel's slot count of a "/cosmeticos" reply: its "roda_max", else the local one, within
-// 1..12 (a row of circles is drawn per slot).
-int tamanhoRoda(const Json& dados);
+// The items of one list of "/colecao", by rarity rank (a stable order for ties).
+std::vector<ItemVisual> itensColecao(const std::vector<ItemVisual>& lista);
+// The wheel's slot count: the reply's, else the local one, within 1..12 (a row of circles is
+// drawn per slot).
+int tamanhoRoda(const DocumentoCosmeticos& dados);
 // The tab's data without the game API: every local emote, free ones owned, the local wheel.
-Json emotesLocais();
+DocumentoCosmeticos emotesLocais();
 // The skins tab's data without the game API: every local skin, none owned.
-Json skinsLocais();
+DocumentoCosmeticos skinsLocais();
 
 class TelaColecao : public QWidget {
     Q_OBJECT
@@ -48,19 +47,21 @@ public:
     // The built-in item is the player's current one and no equipped collection item of that
     // slot takes its place.
     bool emUso(const QString& tipo, const QString& id) const;
-    QCoro::Task<> detalhe(Json item, QString tipo);
-    QCoro::Task<> detalheEmote(Json emote, QStringList roda, int tamanho);
+    QCoro::Task<> detalhe(ItemVisual item, QString tipo);
+    QCoro::Task<> detalheEmote(EmoteCosmetico emote, QStringList roda, int tamanho);
     QCoro::Task<> gravarRoda(QStringList roda);
-    CarregaApi<Json>* carregador() const { return carga_; }
+    CarregaApiBase* carregador() const { return carga_; }
+    // The skins or emotes tab's data once loaded; null on the other tabs.
+    const DocumentoCosmeticos* cosmeticos() const;
 
 protected:
     bool event(QEvent* e) override;
 
 private:
     void reconstruir();
-    QWidget* abaVisuais(const Json& dados, const QString& tipo);
-    QWidget* abaSkins(const Json& dados);
-    QWidget* abaEmotes(const Json& dados);
+    QWidget* abaVisuais(const DocumentoColecao& dados, const QString& tipo);
+    QWidget* abaSkins(const DocumentoCosmeticos& dados);
+    QWidget* abaEmotes(const DocumentoCosmeticos& dados);
     QCoro::Task<> comprarEmote(QPointer<QWidget> painel, QString id, QString nome, qint64 preco);
 
     Jogo& jogo_;
@@ -70,6 +71,6 @@ private:
     QVBoxLayout* corpo_ = nullptr;
     QPointer<QWidget> abas_; // the tab strip shown
     int abaMostrada_ = -1; // the tab whose content is shown
-    CarregaApi<Json>* carga_ = nullptr;
-    std::optional<Json> visuais_; // the "/colecao" reply the avatars and frames tabs share
+    CarregaApiBase* carga_ = nullptr;
+    std::optional<DocumentoColecao> visuais_; // the reply the avatars and frames tabs share
 };

@@ -23,6 +23,8 @@
 #include "ui/kit/layout_fluxo.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -74,8 +76,8 @@ protected:
     {
         QPainter p(this);
         QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, QColor::fromRgba(0xD9060D16));
-        g.setColorAt(0.3, QColor::fromRgba(0x99060D16));
+        g.setColorAt(0, comAlfa255(paleta().fundo, 0xD9));
+        g.setColorAt(0.3, comAlfa255(paleta().fundo, 0x99));
         g.setColorAt(0.5, Qt::transparent);
         p.fillRect(rect(), g);
     }

@@ -38,8 +38,8 @@ namespace {
 
 constexpr sim::Papel papeisEmOrdem[] = { sim::Papel::guardiao, sim::Papel::vanguarda, sim::Papel::duelista, sim::Papel::arcanista,
     sim::Papel::atirador, sim::Papel::tecela };
-const QColor corVerdeRoster = QColor::fromRgba(0xFF58E08F);
-const QColor corFundoRoster = QColor::fromRgba(0xFF060D16);
+const QColor corVerdeRoster = paleta().verde;
+const QColor corFundoRoster = paleta().fundo;
 
 // Three diamonds, the first `n` gold.
 class PipsDificuldade : public QWidget {
@@ -62,7 +62,7 @@ protected:
             p.save();
             p.translate(i * (d + 3) + d / 2, height() / 2.0);
             p.rotate(45);
-            p.fillRect(QRectF(-lado_ / 2, -lado_ / 2, lado_, lado_), i < n_ ? paleta().ouro : QColor::fromRgba(0xFF2A4A68));
+            p.fillRect(QRectF(-lado_ / 2, -lado_ / 2, lado_, lado_), i < n_ ? paleta().ouro : paleta().linha);
             p.restore();
         }
     }

@@ -24,6 +24,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -33,7 +34,7 @@
 
 namespace {
 
-const QColor linhaLoadouts = QColor::fromRgba(0xFF2A4A68);
+const QColor linhaLoadouts = paleta().linha;
 
 // The set bar's box: a dark fill and a half-gold hairline.
 class CaixaConjunto : public QWidget {
@@ -41,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor::fromRgba(0xB30A1622));
+        p.fillRect(rect(), comAlfa255(coresLobby().vidro, 0xB3));
         p.setPen(QPen(comOpacidade(paleta().ouro, 0.5), 1));
         p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }

@@ -42,6 +42,9 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/tema/pintores.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QGraphicsOpacityEffect>
@@ -270,7 +273,7 @@ void ComandoHome::paintEvent(QPaintEvent*)
     forma.closeSubpath();
     QColor frente = paleta().texto;
     if (c_.destaque) {
-        p.fillPath(forma, habilitado() ? paleta().ouro : QColor::fromRgba(0xFF5B6B7A));
+        p.fillPath(forma, habilitado() ? paleta().ouro : coresLobby().desligado);
         p.setPen(QPen(paleta().ouro, 1));
         p.drawPath(forma);
         frente = paleta().sobreOuro;
@@ -335,12 +338,12 @@ protected:
         forma.lineTo(8, h);
         forma.lineTo(0, h - 8);
         forma.closeSubpath();
-        p.fillPath(forma, QColor::fromRgba(0xBB0A1622));
+        p.fillPath(forma, comAlfa255(coresLobby().vidro, 0xBB));
         p.save();
         p.setClipPath(forma);
         p.fillRect(QRectF(0, 0, w * 0.35, h), comAlfa(acento_, 0.14));
         p.restore();
-        p.setPen(QPen(comAlfa(QColor::fromRgba(0xFFFFC65C), 0.35), 1));
+        p.setPen(QPen(comAlfa(paleta().ouro, 0.35), 1));
         p.drawPath(forma);
         p.fillRect(QRectF(0, 4, 3, std::max(0.0, h - 12)), acento_);
     }
@@ -355,7 +358,7 @@ public:
     CartaoRecompensaNivel(Jogo& jogo, const RecompensaNivel& r)
     {
         setObjectName(QStringLiteral("recompensa-nivel"));
-        const QColor ouro = QColor::fromRgba(0xFFFFC65C), azul = QColor::fromRgba(0xFF7FE7FF), violeta = QColor::fromRgba(0xFFB68CFF);
+        const QColor ouro = paleta().ouro, azul = coresLobby().azulClaro, violeta = paleta().violeta;
         const Textos tx(jogo.lingua());
         auto* fundo = new CartaoPintado(ouro);
         fundo->setParent(this);
@@ -452,7 +455,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QPainterPath forma = caminhoOctogono(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7);
-        p.fillPath(forma, QColor::fromRgba(0xF2081320));
+        p.fillPath(forma, comAlfa255(coresLobby().fundoCartao, 0xF2));
         p.setPen(QPen(comAlfa(paleta().linha, 0.9), 1));
         p.drawPath(forma);
     }
@@ -542,7 +545,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
         const QRectF area = areaImagem();
-        p.fillRect(r, QColor::fromRgba(0xCC0A1622));
+        p.fillRect(r, comAlfa255(coresLobby().vidro, 0xCC));
         if (!imagem_.isNull()) {
             // Scaled once per size, not on every repaint of the scenery behind.
             if (escaladaPara_ != area.size().toSize() || escaladaDe_ != imagem_.cacheKey()) {
@@ -1008,7 +1011,7 @@ LobbyDesktop::LobbyDesktop(Lobby& lobby, QWidget* pai)
     painelBusca_ = new SuperficieCenario(paleta().ciano, 12, true, painelBusca);
     painelBusca_->setObjectName(QStringLiteral("painel-busca"));
     ls->addWidget(painelBusca_);
-    auto* painelSocial = new PainelTarvix(social_, QMarginsF(2, 2, 2, 2), { QColor::fromRgba(0xCC060D16), paleta().linha, 0 });
+    auto* painelSocial = new PainelTarvix(social_, QMarginsF(2, 2, 2, 2), { comAlfa255(paleta().fundo, 0xCC), paleta().linha, 0 });
     painelSocial->setObjectName(QStringLiteral("coluna-amigos"));
     corpo->addWidget(painelSocial);
     l->addLayout(corpo, 1);

@@ -11,6 +11,9 @@
 #include "src/widgets/rotas.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QGraphicsOpacityEffect>
@@ -22,10 +25,10 @@
 
 namespace {
 
-const QColor ciano = QColor::fromRgba(0xFF27E8D2);
-const QColor ouro = QColor::fromRgba(0xFFFFC65C);
-const QColor verde = QColor::fromRgba(0xFF58E08F);
-const QColor apagado = QColor::fromRgba(0xFF9DB3C6);
+const QColor ciano = paleta().ciano;
+const QColor ouro = paleta().ouro;
+const QColor verde = paleta().verde;
+const QColor apagado = paleta().apagado;
 
 QColor alfa(QColor c, double a)
 {
@@ -66,7 +69,7 @@ public:
     Veu() { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(0x59060D16)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), comAlfa255(paleta().fundo, 0x59)); }
 };
 
 QVBoxLayout* coluna(QWidget* w, double lado, double topo, double baixo)
@@ -117,14 +120,14 @@ void pintarPano(QPainter& p, QSizeF t, const QColor& cor, bool reserva)
     const double w = t.width(), h = t.height();
     const QPainterPath c = contornoPano(t);
     if (reserva) {
-        p.fillPath(c, QColor::fromRgba(0x33081420));
+        p.fillPath(c, comAlfa255(coresLobby().noite, 0x33));
         p.strokePath(c, QPen(alfa(ciano, 0.22), 1));
         p.restore();
         return;
     }
-    p.fillPath(c, QColor::fromRgba(0xF00A1826));
+    p.fillPath(c, comAlfa255(coresLobby().estandarte, 0xF0));
     p.fillPath(c, alfa(cor, 0.08));
-    p.fillRect(QRectF(-4, 0, w + 8, 5), QColor::fromRgba(0xFFB7802A));
+    p.fillRect(QRectF(-4, 0, w + 8, 5), coresLobby().bronze);
     p.strokePath(c, QPen(alfa(ouro, 0.85), 2));
     const double m = 0.07 * w;
     QPainterPath dentro;

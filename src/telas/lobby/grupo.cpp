@@ -44,7 +44,7 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor verde = QColor::fromRgba(0xFF58E08F);
+const QColor verde = paleta().verde;
 
 
 QCoro::Task<> semResposta(QCoro::Task<QString> t) { co_await std::move(t); }

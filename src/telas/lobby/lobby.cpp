@@ -152,7 +152,7 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
         QString motivo = textoCampo(corpo, "motivo");
         if (motivo.isEmpty())
             motivo = QStringLiteral("fechado");
-        a.texto = tx.t(QStringLiteral("modo_motivo_") + motivo, varsRequisito(jogo.requisitos()));
+        a.texto = tx.t(QStringLiteral("modo_motivo_") + motivo, varsRequisito(RequisitosRanqueada::ler(jogo.requisitos())));
         return a;
     }
     a.texto = tx.erro(codigo);

@@ -18,27 +18,6 @@ QString em3(const QString& lingua, const char* pt, const char* en, const char* j
     return QString::fromUtf8(pt);
 }
 
-bool verdadeiro(const Json& m, const char* k)
-{
-    const Json* v = json::campo(m, k);
-    return v && v->is_boolean() && v->get<bool>();
-}
-
-QString textoDe(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number_integer())
-        return QString::number(v.get<qint64>());
-    if (v.is_number()) {
-        const double d = v.get<double>();
-        if (std::isfinite(d) && std::abs(d) < 1e12 && d == std::floor(d))
-            return QString::number(qint64(d));
-        return qs(v.dump());
-    }
-    return qs(v.dump());
-}
-
 } // namespace
 
 QString nomeModo(const QString& modo, const QString& lingua)
@@ -78,23 +57,6 @@ QString regrasEvento(const sim::Balanceamento& b, const QString& lingua)
     return partes.join(QStringLiteral(" \u00b7 "));
 }
 
-QMap<QString, Json> mapaModos(const Json& resposta)
-{
-    QMap<QString, Json> m;
-    const Json* lista = json::campo(resposta, "modos");
-    if (!lista || !lista->is_array())
-        return m;
-    for (const Json& e : *lista) {
-        if (!e.is_object())
-            continue;
-        const Json* id = json::campo(e, "id");
-        if (!id)
-            continue;
-        m.insert(textoDe(*id), e);
-    }
-    return m;
-}
-
 const QList<QStringList>& abasModos()
 {
     static const QList<QStringList> abas {
@@ -118,33 +80,24 @@ int abaDoModo(const QString& modo)
 
 ContaModo contaModo(const Jogo& jogo)
 {
-    return { jogo.logado(), jogo.convidado(), jogo.socialBloqueado(), jogo.requisitos() };
+    return { jogo.logado(), jogo.convidado(), jogo.socialBloqueado(), RequisitosRanqueada::ler(jogo.requisitos()) };
 }
 
-QList<std::pair<QString, QString>> varsRequisito(const Json& requisitos)
+QList<std::pair<QString, QString>> varsRequisito(const RequisitosRanqueada& requisitos)
 {
-    QString nivel = QStringLiteral("6"), herois = QStringLiteral("6");
-    const Json* r = json::campo(requisitos, "ranqueada");
-    if (r && r->is_object()) {
-        if (const Json* n = json::campo(*r, "nivel"))
-            nivel = textoDe(*n);
-        if (const Json* h = json::campo(*r, "herois"))
-            herois = textoDe(*h);
-    }
-    return { { QStringLiteral("nivel"), nivel }, { QStringLiteral("herois"), herois } };
+    return { { QStringLiteral("nivel"), requisitos.nivel }, { QStringLiteral("herois"), requisitos.herois } };
 }
 
-InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo, const QMap<QString, Json>& modos)
+InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo, const DocumentoModos& modos)
 {
     const QString l = tx.lingua;
-    const Json entrada = modos.value(modo, Json::object());
+    const EntradaModo entrada = modos.modos.value(modo);
     const auto& def = sim::modoPorId(modo.toStdString());
     const QString descDef = qs(def.descricao.em(l.toStdString()));
 
     auto vars = varsRequisito(conta.requisitos);
-    const Json* nivelMin = json::campo(entrada, "nivel_min");
-    if (nivelMin && nivelMin->is_number())
-        vars[0].second = textoDe(*nivelMin);
+    if (entrada.nivelMin)
+        vars[0].second = entrada.nivelMinTexto;
 
     InfoModo i;
     i.modo = modo;
@@ -177,15 +130,13 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
         i.aviso = i.resumo;
         return i;
     }
-    i.aberto = verdadeiro(entrada, "aberto");
-    QString motivo = QStringLiteral("fechado");
-    if (const Json* m = json::campo(entrada, "motivo"); m && m->is_string() && !m->get<std::string>().empty())
-        motivo = qs(m->get<std::string>());
+    i.aberto = entrada.aberto;
+    const QString motivo = entrada.motivo.isEmpty() ? QStringLiteral("fechado") : entrada.motivo;
     if (i.aberto) {
         QStringList partes { formatoModo(modo), tx.t(QStringLiteral("escolha200_") + qs(def.escolha)) };
         if (modo == QLatin1String("ranqueada"))
             partes << tx.t(QStringLiteral("modo200_req_ranqueada"), vars);
-        else if (nivelMin && nivelMin->is_number() && nivelMin->get<double>() > 1)
+        else if (entrada.nivelMin && *entrada.nivelMin > 1)
             partes << tx.t(QStringLiteral("modo200_req_nivel"), vars);
         if (modo == QLatin1String("ia"))
             partes << tx.t(QStringLiteral("modo200_recompensa_reduzida"));
@@ -195,8 +146,8 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
     }
     i.descricao = descDef;
     if (modo == QLatin1String("evento")) {
-        if (const Json* r = json::campo(entrada, "regras"); r && r->is_object()) {
-            const QString linha = regrasEvento(sim::Balanceamento::deJson(*r), l);
+        if (entrada.regras) {
+            const QString linha = regrasEvento(*entrada.regras, l);
             if (!linha.isEmpty())
                 i.descricao = linha;
         }

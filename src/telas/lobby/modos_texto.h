@@ -2,6 +2,7 @@
 // What the lobby screens say about a game mode: its name, team format, event rules, the tab it
 // belongs to and what the mode selection shows of it (from the reply of GET "/modos").
 #include "plataforma/json.h"
+#include "src/estado/documentos_lobby.h"
 
 #include <QMap>
 #include <QString>
@@ -20,9 +21,6 @@ QString formatoModo(const QString& modo);
 // The event multipliers that differ from 1, e.g. "Gold +25% · Cooldown −20%"; empty when none.
 QString regrasEvento(const sim::Balanceamento& b, const QString& lingua);
 
-// The mode entries of a "/modos" reply by id (non-map entries skipped, later ids win).
-QMap<QString, Json> mapaModos(const Json& resposta);
-
 // The tabs of the mode selection, in order, and the modes each lists.
 const QList<QStringList>& abasModos();
 // The first tab listing the mode; the normal tab when none does.
@@ -40,13 +38,13 @@ struct ContaModo {
     bool logado = false;
     bool convidado = false;
     bool socialBloqueado = false;
-    Json requisitos = Json::object();
+    RequisitosRanqueada requisitos;
 };
 ContaModo contaModo(const Jogo& jogo);
-InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo, const QMap<QString, Json>& modos);
+InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo, const DocumentoModos& modos);
 
-// The requirement values of the ranked queue ({nivel}, {herois}), 6 each when unknown.
-QList<std::pair<QString, QString>> varsRequisito(const Json& requisitos);
+// The requirement values of the ranked queue ({nivel}, {herois}).
+QList<std::pair<QString, QString>> varsRequisito(const RequisitosRanqueada& requisitos);
 
 // A text or whole-number field of a reply as text; empty for anything else.
 QString textoCampo(const Json& m, const char* k);

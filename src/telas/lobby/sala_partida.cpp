@@ -38,6 +38,9 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/cores_telas.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QApplication>
@@ -57,7 +60,7 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor verde = QColor::fromRgba(0xFF58E08F);
+const QColor verde = paleta().verde;
 
 template <typename T>
 bool temId(const std::vector<T>& l, const QString& id)
@@ -131,7 +134,7 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     setObjectName(QStringLiteral("TelaSalaPartida"));
     setFocusPolicy(Qt::StrongFocus);
     const Textos tx(jogo.lingua());
-    const QColor veu = QColor::fromRgba(0x8C050B14);
+    const QColor veu = comAlfa255(coresLobby().veu, 0x8C);
     auto* fundo = new VeuLobby(veu, veu);
     auto* cenario = new CenarioMenu(arteFundoLobby({ QStringLiteral("assets/art/telas/fundo_sala.webp"), QStringLiteral("assets/art/telas/lobby.webp") }), 0.9, fundo, true, this);
     auto* raiz = new QVBoxLayout(this);
@@ -168,7 +171,7 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     tudo->addLayout(esquerda, 1);
 
     // Right column: friends panel over the search area.
-    coluna_ = new Caixa(QColor::fromRgba(0xD9060D16));
+    coluna_ = new Caixa(comAlfa255(paleta().fundo, 0xD9));
     coluna_->setObjectName(QStringLiteral("coluna-sala"));
     auto* lc = new QVBoxLayout(coluna_);
     lc->setContentsMargins(10, 10, 10, 12);
@@ -828,7 +831,7 @@ void TelaSalaPartida::reconstruir()
     const bool troca = podeTrocarModo();
     if (troca)
         lm->addWidget(new IconeTarvix(Gx::trocar, 16, paleta().ouro));
-    auto* painelModo = new PainelTarvix(caixaModo, QMarginsF(4, 2, 4, 2), { QColor::fromRgba(0xFF0C2234), comOpacidade(paleta().ciano, 0.7), 8 });
+    auto* painelModo = new PainelTarvix(caixaModo, QMarginsF(4, 2, 4, 2), { coresLobby().fundoModoSala, comOpacidade(paleta().ciano, 0.7), 8 });
     QPointer<TelaSalaPartida> eu(this);
     std::function<void()> tocar;
     if (troca)
@@ -1015,7 +1018,7 @@ void TelaSalaPartida::montarAmigos()
         if (presenca != QLatin1String("offline")) {
             auto* ponto = new QWidget(av);
             ponto->setGeometry(34 - 12, 34 - 12, 10, 10);
-            ponto->setStyleSheet(QStringLiteral("background:%1;border:1.5px solid #060D16;border-radius:5px;").arg(cor.name()));
+            ponto->setStyleSheet(QStringLiteral("background:%1;border:1.5px solid %2;border-radius:5px;").arg(cor.name(), paleta().fundo.name()));
         }
         la->addWidget(av);
         auto* col = new QVBoxLayout;
@@ -1112,7 +1115,7 @@ void TelaSalaPartida::montarBusca()
             c->setObjectName(QStringLiteral("cancelar-busca"));
             l->addWidget(c, 0, Qt::AlignHCenter);
         }
-        auto* painel = new PainelTarvix(corpo, QMarginsF(8, 10, 8, 10), { QColor::fromRgba(0xFF10283A), paleta().ouro });
+        auto* painel = new PainelTarvix(corpo, QMarginsF(8, 10, 8, 10), { coresLobby().fundoPainelOuro, paleta().ouro });
         auto* superficie = new SuperficieCenario(paleta().ciano, 12, true, painel);
         superficie->setObjectName(QStringLiteral("area-busca"));
         busca_->addWidget(superficie);
@@ -1148,10 +1151,10 @@ void TelaSalaPartida::montarBusca()
         rotulo = tx.t(meuPronto() ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto"));
     std::optional<QString> sub;
     bool requisitoFalha = false;
-    const Json req = json::em(jogo_.requisitos(), "ranqueada");
-    if (modo_ == QLatin1String("ranqueada") && req.is_object() && json::booleano(req, "ok") == false) {
+    const RequisitosRanqueada req = RequisitosRanqueada::ler(jogo_.requisitos());
+    if (modo_ == QLatin1String("ranqueada") && req.recusada) {
         requisitoFalha = true;
-        sub = tx.t(QStringLiteral("modo_motivo_nivel"), varsRequisito(jogo_.requisitos()));
+        sub = tx.t(QStringLiteral("modo_motivo_nivel"), varsRequisito(req));
     } else if (emGrupo()) {
         const auto& ms = membros();
         const auto prontos = std::count_if(ms.begin(), ms.end(), [](const MembroGrupo& m) { return m.pronto; });

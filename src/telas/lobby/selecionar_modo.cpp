@@ -23,6 +23,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -183,7 +184,7 @@ private:
             p.setClipPath(corte);
             p.fillRect(faixa, QColor(6, 13, 22, 235));
             p.restore();
-            p.setPen(QPen(c_->sel_ ? paleta().ouro : QColor::fromRgba(0xFF2A4A68), c_->sel_ ? 2 : 1));
+            p.setPen(QPen(c_->sel_ ? paleta().ouro : paleta().linha, c_->sel_ ? 2 : 1));
             p.drawPath(corte);
             pintarTexto(p, faixa.adjusted(12, 10, -12, -50), maiusculas(c_->titulo_), tituloEstilo(17, { c_->sel_ ? paleta().ouro : paleta().texto }),
                 { Qt::AlignLeft | Qt::AlignTop, 1 });
@@ -249,7 +250,7 @@ protected:
         p.fillRect(QRectF(0, 0, width(), 1), comAlfa(paleta().ouro, 0.6));
         const double passo = toques_.isEmpty() ? 0 : double(width()) / toques_.size();
         for (int k = 1; k < toques_.size(); ++k)
-            p.fillRect(QRectF(k * passo - 0.5, (height() - 22) / 2.0, 1, 22), QColor::fromRgba(0xFF2A4A68));
+            p.fillRect(QRectF(k * passo - 0.5, (height() - 22) / 2.0, 1, 22), paleta().linha);
         if (atual_ >= 0 && atual_ < toques_.size()) {
             p.setRenderHint(QPainter::Antialiasing);
             const double x = atual_ * passo + (passo - 18) / 2;
@@ -265,7 +266,7 @@ protected:
 private:
     static EstiloTexto estilo(bool sel)
     {
-        return corpoEstilo(14, { 1.3, sel ? paleta().ouro : QColor::fromRgba(0xFF9DB3C6), 600 });
+        return corpoEstilo(14, { 1.3, sel ? paleta().ouro : paleta().apagado, 600 });
     }
     QList<ToqueTarvix*> toques_;
     QList<RotuloTarvix*> rotulos_;
@@ -280,7 +281,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
 {
     setObjectName(QStringLiteral("TelaSelecionarModo"));
     const Textos tx(jogo.lingua());
-    const QColor veu = QColor::fromRgba(0x8C050B14);
+    const QColor veu = comAlfa255(coresLobby().veu, 0x8C);
     auto* fundo = new VeuLobby(veu, veu);
     auto* cenario = new CenarioMenu(arteFundoLobby({ QStringLiteral("assets/art/telas/fundo_modos.webp"), QStringLiteral("assets/art/telas/lobby.webp") }), 0.92, fundo, true, this);
     auto* raiz = new QVBoxLayout(this);
@@ -308,7 +309,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
         cabeca->addWidget(b);
     };
     atalho(Gx::missoes, paleta().ouro, "missoes", &Nav::missoes);
-    atalho(Gx::correio, QColor::fromRgba(0xFF8FD3FF), "correio", [](QWidget* c, Jogo& j) { return Nav::correio(c, j); });
+    atalho(Gx::correio, coresLobby().azulCorreio, "correio", [](QWidget* c, Jogo& j) { return Nav::correio(c, j); });
     atalho(Gx::amigos, paleta().teal, "amigos", &Nav::amigos);
     l->addWidget(cabecaCorpo);
 
@@ -389,9 +390,9 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
 
 QCoro::Task<> TelaSelecionarModo::carregar(QPointer<TelaSelecionarModo> eu)
 {
-    Json r;
+    DocumentoModos r;
     try {
-        r = co_await eu->jogo_.modos().carregar();
+        r = co_await eu->jogo_.modos().lerModos();
     } catch (...) {
         // Server-governed modes then read as closed.
         if (eu) {
@@ -402,15 +403,9 @@ QCoro::Task<> TelaSelecionarModo::carregar(QPointer<TelaSelecionarModo> eu)
     }
     if (!eu)
         co_return;
-    eu->modos_ = mapaModos(r);
-    const auto verdade = [&r](const char* a, const char* b) {
-        if (!r.is_object() || !r.contains(a))
-            return false;
-        const Json& v = b ? (r[a].is_object() && r[a].contains(b) ? r[a][b] : Json()) : r[a];
-        return v.is_boolean() && v.get<bool>();
-    };
-    eu->lotado_ = verdade("servidores", "lotado");
-    eu->tatica_ = verdade("arena_tatica", nullptr);
+    eu->lotado_ = r.lotado;
+    eu->tatica_ = r.tatica;
+    eu->modos_ = std::move(r);
     eu->carregado_ = true;
     eu->reconstruir();
 }
@@ -418,11 +413,10 @@ QCoro::Task<> TelaSelecionarModo::carregar(QPointer<TelaSelecionarModo> eu)
 QStringList TelaSelecionarModo::modosDaAba(int aba) const
 {
     QStringList l = abasModos().value(aba);
-    const Json evento = modos_.value(QStringLiteral("evento"), Json::object());
-    if (!(evento.contains("aberto") && evento["aberto"] == true))
+    if (!modos_.aberto(QStringLiteral("evento")))
         l.removeAll(QStringLiteral("evento"));
     if (aba == 1) {
-        if (modos_.contains(QStringLiteral("ponte_caos")))
+        if (modos_.modos.contains(QStringLiteral("ponte_caos")))
             l << QStringLiteral("ponte_caos");
         if (tatica_)
             l << QStringLiteral("tatica");
@@ -633,10 +627,9 @@ static const QStringList& modosTrocaveis()
 QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jogo, QString atual)
 {
     QPointer<QWidget> ctx(contexto);
-    QMap<QString, Json> modos;
+    DocumentoModos modos;
     try {
-        const Json r = co_await jogo.modos().carregar();
-        modos = mapaModos(r);
+        modos = co_await jogo.modos().lerModos();
     } catch (...) {
         // Nothing known: every server mode shows as closed.
     }
@@ -646,7 +639,7 @@ QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jog
     const ContaModo conta = contaModo(jogo);
     QList<InfoModo> infos;
     for (const QString& m : modosTrocaveis()) {
-        if (m == QLatin1String("evento") && !json::verdade(modos.value(m), "aberto"))
+        if (m == QLatin1String("evento") && !modos.aberto(m))
             continue;
         infos.append(infoModo(conta, tx, m, modos));
     }

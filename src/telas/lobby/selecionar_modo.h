@@ -55,7 +55,7 @@ private:
     bool escolher_;
     int aba_;
     std::optional<QString> tocado_;
-    QMap<QString, Json> modos_;
+    DocumentoModos modos_;
     bool lotado_ = false;
     bool tatica_ = false;
     bool carregado_ = false;

@@ -23,6 +23,7 @@
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -153,7 +154,7 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     heroi_ = sim::heroiExiste(atual.toStdString()) ? atual : QStringLiteral("aegis");
     const Textos tx(jogo.lingua());
 
-    auto* fundo = new VeuLobby(QColor::fromRgba(0x40050B14), QColor::fromRgba(0xCC050B14));
+    auto* fundo = new VeuLobby(comAlfa255(coresLobby().veu, 0x40), comAlfa255(coresLobby().veu, 0xCC));
     fundo_ = fundo;
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -182,7 +183,7 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     bl->setContentsMargins(14, 14, 16, 15);
     bl->setSpacing(0);
     arenaTag_ = new RotuloTarvix({}, tituloEstilo(13, { paleta().ouro }));
-    auto* tag = new PainelTarvix(arenaTag_, QMarginsF(8, 4, 8, 4), { QColor::fromRgba(0xD9050B14), paleta().ouro, 4, 1.0 });
+    auto* tag = new PainelTarvix(arenaTag_, QMarginsF(8, 4, 8, 4), { comAlfa255(coresLobby().veu, 0xD9), paleta().ouro, 4, 1.0 });
     bl->addWidget(tag, 0, Qt::AlignLeft | Qt::AlignTop);
     bl->addStretch(1);
     linhaHeroi_ = new QHBoxLayout;
@@ -203,7 +204,7 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     retrato_->setObjectName(QStringLiteral("retrato-treino"));
     retrato_->definirFoco(QPointF(0.15, -0.55));
     camadas->addWidget(retrato_, 0, 0);
-    camadas->addWidget(new VeuLobby(QColor::fromRgba(0x1A050B14), QColor::fromRgba(0xE6050B14)), 0, 0);
+    camadas->addWidget(new VeuLobby(comAlfa255(coresLobby().veu, 0x1A), comAlfa255(coresLobby().veu, 0xE6)), 0, 0);
     camadas->addWidget(frente, 0, 0);
     estandarte_ = new PainelTarvix(bCorpo, QMarginsF(2, 2, 2, 2), { paleta().superficie, comAlfa(paleta().ouro, 0.8) });
     estandarte_->setObjectName(QStringLiteral("estandarte-treino"));

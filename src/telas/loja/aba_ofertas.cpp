@@ -318,12 +318,12 @@ QCoro::Task<> AbaOfertas::comprarOferta(QPointer<AbaOfertas> aba, Oferta o)
             co_return;
         try {
             auto pedido = j->loja().comprarOferta(o.instancia, o.preco);
-            const Json r = co_await std::move(pedido);
+            const RespostaRecompensa r = co_await std::move(pedido);
             if (!jogo)
                 co_return;
-            j->aplicarMoedas(json::mapa(r, "moedas"));
+            j->aplicarMoedas(r.moedas);
             if (aba) {
-                auto festa = mostrarFesta(aba, listaJson(recompensasDe(json::em(r, "recompensas"))), Textos(j->lingua()).t(QStringLiteral("of_recebida")));
+                auto festa = mostrarFesta(aba, listaJson(r.recompensas), Textos(j->lingua()).t(QStringLiteral("of_recebida")));
                 co_await std::move(festa);
             }
             if (!jogo)

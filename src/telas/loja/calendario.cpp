@@ -8,6 +8,7 @@
 #include "ui/kit/estados.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/tema/texto.h"
 
@@ -25,13 +26,13 @@ using progressoDoc::EstadoCasa;
 
 namespace {
 
-const QColor tealCal = QColor::fromRgba(0xFF27E8D2);
-const QColor ouroCal = QColor::fromRgba(0xFFFFC65C);
-const QColor violetaCal = QColor::fromRgba(0xFFB68CFF);
-const QColor bordaCal = QColor::fromRgba(0xFF2A4A68);
-const QColor fundoCal = QColor::fromRgba(0xFF0F2133);
-const QColor apagadoCal = QColor::fromRgba(0xFF9DB3C6);
-const QColor bronzeCal = QColor::fromRgba(0xFFB7802A);
+const QColor tealCal = paleta().ciano;
+const QColor ouroCal = paleta().ouro;
+const QColor violetaCal = paleta().violeta;
+const QColor bordaCal = paleta().linha;
+const QColor fundoCal = paleta().superficie;
+const QColor apagadoCal = paleta().apagado;
+const QColor bronzeCal = coresLobby().bronze;
 
 QString amostraCasa(const Json& r, const Textos& tx)
 {
@@ -113,7 +114,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF trilho(0, (height() - 6) / 2.0, width(), 6);
-        p.fillRect(trilho, QColor::fromRgba(0xFF0B1724));
+        p.fillRect(trilho, paleta().campo);
         QLinearGradient g(trilho.topLeft(), trilho.topRight());
         g.setColorAt(0, bronzeCal);
         g.setColorAt(1, ouroCal);
@@ -121,7 +122,7 @@ protected:
         for (const auto& m : marcos_) {
             const QRectF r = QRectF(m.tag->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
             p.setPen(QPen(m.feito ? ouroCal : bordaCal, 1));
-            p.setBrush(m.feito ? QColor::fromRgba(0xFF2B2210) : fundoCal);
+            p.setBrush(m.feito ? coresLobby().fundoFeito : fundoCal);
             p.drawRoundedRect(r, 3, 3);
         }
     }
@@ -196,9 +197,9 @@ CasaCalendario::CasaCalendario(const Casa& casa, const Textos& tx, std::function
     topo->addWidget(new RotuloTarvix(QString::number(casa.dia), tituloEstilo(12, { .cor = hoje ? tealCal : (perdido ? apagadoCal : paleta().texto) })));
     topo->addStretch(1);
     if (recebido)
-        topo->addWidget(new IconeTarvix(Gx::check, 16, QColor::fromRgba(0xFF58E08F)));
+        topo->addWidget(new IconeTarvix(Gx::check, 16, paleta().verde));
     else if (perdido)
-        topo->addWidget(new IconeTarvix(Gx::fechar, 12, QColor::fromRgba(0xFFFF5D5D)));
+        topo->addWidget(new IconeTarvix(Gx::fechar, 12, paleta().erro));
     l->addLayout(topo);
     auto* meio = new QWidget;
     meio->setObjectName(QStringLiteral("cal-casa-meio"));
@@ -212,7 +213,7 @@ CasaCalendario::CasaCalendario(const Casa& casa, const Textos& tx, std::function
         icones->addWidget(new IconeRecompensa(r, tamanhoIcone_, tx.lingua));
     icones->addStretch(1);
     ml->addLayout(icones);
-    auto* linha = new RotuloTarvix(quantias_, corpoEstilo(11, { .cor = QColor::fromRgba(prismas ? 0xFFE2D4FF : 0xFFC9F6FF), .peso = 700 }),
+    auto* linha = new RotuloTarvix(quantias_, corpoEstilo(11, { .cor = prismas ? coresLobby().violetaClaro : coresLobby().cianoPalido, .peso = 700 }),
         { .alinhamento = Qt::AlignHCenter | Qt::AlignVCenter, .encolher = true });
     ml->addWidget(linha);
     if (recebido || perdido) {
@@ -237,9 +238,9 @@ QColor CasaCalendario::borda() const
 QColor CasaCalendario::preenchimento() const
 {
     if (casa_.estado == EstadoCasa::hoje)
-        return QColor::fromRgba(0xFF0C2A33);
+        return coresLobby().fundoTeal;
     if (casa_.dia == 30)
-        return QColor::fromRgba(0xFF2B2210);
+        return coresLobby().fundoFeito;
     return fundoCal;
 }
 
@@ -313,7 +314,7 @@ CartaoCalendario::CartaoCalendario(const progressoDoc::Calendario& doc, const Te
         auto* bl = new QHBoxLayout(b);
         bl->setContentsMargins(0, 0, 0, 0);
         bl->setSpacing(4);
-        bl->addWidget(new RotuloTarvix(QStringLiteral("31"), tituloEstilo(16, { .cor = QColor::fromRgba(0xFFFF4FA3) })));
+        bl->addWidget(new RotuloTarvix(QStringLiteral("31"), tituloEstilo(16, { .cor = paleta().rosa })));
         for (const Json& r : doc.bonus31->recompensa)
             bl->addWidget(new IconeRecompensa(r, 20, tx.lingua));
         if (doc.bonus31->recebido) {

@@ -23,6 +23,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/tela.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/texto.h"
 
 #include <QHBoxLayout>
@@ -35,9 +36,9 @@ using progressoDoc::Meta;
 
 namespace {
 
-const QColor verdeMeta = QColor::fromRgba(0xFF58E08F);
-const QColor ouroMeta = QColor::fromRgba(0xFFFFC65C);
-const QColor tealMeta = QColor::fromRgba(0xFF27E8D2);
+const QColor verdeMeta = paleta().verde;
+const QColor ouroMeta = paleta().ouro;
+const QColor tealMeta = paleta().ciano;
 
 Gx iconeCategoria(Categoria c)
 {
@@ -173,7 +174,7 @@ LinhaMeta::LinhaMeta(const Meta& meta, const Textos& tx, bool ocupado, std::func
     }
     EstiloPainel e;
     if (coletavel) {
-        e.cor = QColor::fromRgba(0xFF302B20);
+        e.cor = coresLobby().fundoMetaFeita;
         e.borda = ouroMeta;
     }
     auto* painel = new PainelTarvix(c, QMarginsF(14, 10, 14, 10), e);

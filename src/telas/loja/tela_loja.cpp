@@ -22,6 +22,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QBoxLayout>
@@ -68,7 +69,7 @@ public:
         col->addStretch(1);
         col->addWidget(new RotuloTarvix(nome, tituloEstilo(15), { .maxLinhas = 1 }));
         if (h.possui) {
-            auto* p = new RotuloTarvix(tx.t(QStringLiteral("possui")), corpoEstilo(13, { .cor = QColor::fromRgba(0xFF58E08F) }));
+            auto* p = new RotuloTarvix(tx.t(QStringLiteral("possui")), corpoEstilo(13, { .cor = paleta().verde }));
             p->setObjectName(QStringLiteral("vitrine-possui"));
             col->addWidget(p);
         } else {

@@ -21,6 +21,7 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
 #include "ui/kit/toque.h"
+#include "ui/tema/cores_telas.h"
 #include "ui/tema/pintores.h"
 #include "ui/kit/rolagem.h"
 #include "ui/tema/texto.h"
@@ -40,10 +41,10 @@ Q_LOGGING_CATEGORY(logPasse, "tarvix.loja.passe")
 
 namespace passeLoja {
 
-const QColor azulCinza = QColor::fromRgba(0xFF5E7A96);
-const QColor ambar = QColor::fromRgba(0xFF8A5A12);
-const QColor violetaEscuro = QColor::fromRgba(0xFF2A1846);
-const QColor azulEscuro = QColor::fromRgba(0xFF10243A);
+const QColor azulCinza = coresLobby().passeAzulCinza;
+const QColor ambar = coresLobby().passeAmbar;
+const QColor violetaEscuro = coresLobby().passeVioletaEscuro;
+const QColor azulEscuro = coresLobby().passeAzulEscuro;
 constexpr int alturaTopo = 44;
 constexpr int larguraRotulos = 52;
 constexpr int larguraProximo = 202;
@@ -262,7 +263,7 @@ CelulaPasse::CelulaPasse(const std::vector<Json>& recompensas, EstadoCelula esta
         v->addSpacing(4);
     }
     if (estado.coletada || estado.trancada) {
-        marca_ = new IconeTarvix(estado.coletada ? Gx::check : Gx::cadeado, 14, estado.coletada ? QColor::fromRgba(0xFF58E08F) : paleta().apagado, this);
+        marca_ = new IconeTarvix(estado.coletada ? Gx::check : Gx::cadeado, 14, estado.coletada ? paleta().verde : paleta().apagado, this);
         marca_->setObjectName(estado.coletada ? QStringLiteral("passe-check") : QStringLiteral("passe-cadeado"));
     }
     QString rotulo = nomes.join(QStringLiteral(", "));
@@ -536,13 +537,13 @@ QCoro::Task<> TelaPasse::coletar(QPointer<TelaPasse> eu, qint64 nivel, QString t
     try {
         try {
             auto pedido = j->loja().coletarPasse(nivel, trilha);
-            const Json r = co_await std::move(pedido);
+            const RespostaRecompensa r = co_await std::move(pedido);
             if (!jogo)
                 co_return;
-            j->aplicarMoedas(json::mapa(r, "moedas"));
+            j->aplicarMoedas(r.moedas);
             if (eu) {
                 const QString titulo = Textos(j->lingua()).t(QStringLiteral("passe_nivel_x"), { { QStringLiteral("n"), QString::number(nivel) } });
-                auto festa = mostrarFesta(eu, listaJson(recompensasDe(json::em(r, "recompensas"))), titulo);
+                auto festa = mostrarFesta(eu, listaJson(r.recompensas), titulo);
                 co_await std::move(festa);
             }
             auto depois = recarregarEAtualizar(carga, jogo);
@@ -612,10 +613,10 @@ QCoro::Task<> TelaPasse::premium(QPointer<TelaPasse> eu, qint64 preco)
                 co_return;
             try {
                 auto compra = j->loja().comprarPasse();
-                const Json r = co_await std::move(compra);
+                const Json moedas = co_await std::move(compra);
                 if (!jogo)
                     co_return;
-                j->aplicarMoedas(json::mapa(r, "moedas"));
+                j->aplicarMoedas(moedas);
                 if (eu) {
                     auto festa = mostrarFesta(eu, Json::array({ { { "tipo", "passe" }, { "qtd", 1 } } }), tx.t(QStringLiteral("passe_premium_ativo")));
                     co_await std::move(festa);

@@ -24,7 +24,7 @@ using progressoDoc::Faixa;
 
 namespace {
 
-const QColor verdeTemporada = QColor::fromRgba(0xFF58E08F);
+const QColor verdeTemporada = paleta().verde;
 
 QWidget* rolavel(QWidget* conteudo)
 {

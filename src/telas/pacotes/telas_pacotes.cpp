@@ -15,6 +15,8 @@
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
 #include "ui/tema/pintores.h"
+#include "ui/tema/alfa.h"
+#include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -43,7 +45,7 @@ void pintar(RotuloTarvix* l, QColor cor) { l->definirEstilo(l->estilo().comCor(c
 
 bool ativa(F f) { return f == F::baixando || f == F::naFila || f == F::conferindo; }
 
-EstiloTexto estiloSelo() { return tituloEstilo(13, { .cor = QColor::fromRgba(0xFFEAF6FF), .espaco = 0.6 }); }
+EstiloTexto estiloSelo() { return tituloEstilo(13, { .cor = paleta().texto, .espaco = 0.6 }); }
 
 } // namespace
 
@@ -510,7 +512,7 @@ TelaRecursosTarvix::TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<vo
     setObjectName(QStringLiteral("tela-recursos"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
+    pal.setColor(QPalette::Window, paleta().fundo);
     setPalette(pal);
     cena_ = Preferencias::instancia().inteiro(QStringLiteral("tx_cena_abertura")).value_or(0);
 
@@ -520,7 +522,7 @@ TelaRecursosTarvix::TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<vo
     fundo_->setObjectName(QStringLiteral("pacotes-fundo"));
     faixa_ = new RetratoHeroi(heroiPara(cena_), std::nullopt, Qt::AlignTop | Qt::AlignHCenter, QStringLiteral("pt"), this);
     faixa_->setObjectName(QStringLiteral("pacotes-retrato"));
-    veu_ = new Veu(QColor::fromRgba(0xAD060D16), this);
+    veu_ = new Veu(comAlfa255(paleta().fundo, 0xAD), this);
     logo_ = new LogoTarvix(44, this);
     logo_->setObjectName(QStringLiteral("pacotes-logo"));
 
@@ -533,15 +535,15 @@ TelaRecursosTarvix::TelaRecursosTarvix(ConteudoBaixavel& motor, std::function<vo
         motor_, estiloTarvix(this, motor_), [this] { continuar(); }, this);
     painel->setObjectName(QStringLiteral("pacotes-painel"));
     painel->setAutoFillBackground(false);
-    QColor borda = QColor::fromRgba(0xFF27E8D2);
+    QColor borda = paleta().ciano;
     borda.setAlphaF(0.55f);
-    auto* moldura = new PainelTarvix(painel, QMarginsF(), EstiloPainel { QColor::fromRgba(0xFF0F2133), borda, 12, 0.94 }, this);
+    auto* moldura = new PainelTarvix(painel, QMarginsF(), EstiloPainel { paleta().superficie, borda, 12, 0.94 }, this);
     moldura->setFixedWidth(440);
     linha->addWidget(moldura);
     linha->addStretch(1);
     fora->addLayout(linha);
     fora->addStretch(1);
-    auto* dica = rotulo(this, 12, 500, QColor::fromRgba(0xFF9DB3C6), "pacotes-dica");
+    auto* dica = rotulo(this, 12, 500, paleta().apagado, "pacotes-dica");
     dica->definirOpcoes({ .alinhamento = Qt::AlignCenter, .maxLinhas = 2 });
     dica->definirTexto(Textos::de(this).t(dicaPara(cena_)));
     auto* sombra = new QGraphicsDropShadowEffect(dica);
@@ -693,7 +695,7 @@ void SeloDeRecursos::atualizar()
         texto_ = tx.t(QStringLiteral("pac_selo_pausado"));
     else
         texto_ = tx.t(QStringLiteral("pac_selo_baixando"), { { QStringLiteral("p"), QString::number(static_cast<int>(std::floor(progresso_ * 100))) } });
-    cor_ = f == F::baixando || f == F::naFila ? QColor::fromRgba(0xFF27E8D2) : QColor::fromRgba(0xFFFFC65C);
+    cor_ = f == F::baixando || f == F::naFila ? paleta().ciano : paleta().ouro;
     setAccessibleName(texto_ + QStringLiteral(". ") + tx.t(QStringLiteral("pac_selo_dica")));
     const int larguraTexto = int(std::ceil(::larguraTexto(texto_, estiloSelo())));
     setFixedSize(std::max(16 + 6 + larguraTexto, 112) + 10 + 12, 44);
@@ -709,7 +711,7 @@ void SeloDeRecursos::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     QColor borda = cor_;
     borda.setAlphaF(0.8f);
-    pintarPainel(p, QRectF(rect()), EstiloPainel { QColor::fromRgba(0xFF0F2133), borda, 8, 0.92 });
+    pintarPainel(p, QRectF(rect()), EstiloPainel { paleta().superficie, borda, 8, 0.92 });
     // The down arrow, then the text.
     p.setPen(QPen(cor_, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF o(10, 6);
@@ -717,7 +719,7 @@ void SeloDeRecursos::paintEvent(QPaintEvent*)
     p.drawPolyline(QPolygonF({ o + QPointF(3, 9), o + QPointF(8, 14), o + QPointF(13, 9) }));
     pintarTexto(p, QRectF(32, 5, width() - 44, 20), texto_, estiloSelo(), { .maxLinhas = 1 });
     const QRectF trilho(10, 29, 112, 4);
-    p.fillRect(trilho, QColor::fromRgba(0xFF0B1724));
+    p.fillRect(trilho, paleta().campo);
     p.fillRect(QRectF(trilho.left(), trilho.top(), trilho.width() * std::clamp(progresso_, 0.0, 1.0), trilho.height()), cor_);
 }
 

@@ -2,6 +2,7 @@
 // What the player sees of the pack download: the download panel, the game-files section of the
 // settings, the resources screen with its start gate, and the badge over the top screens.
 #include "plataforma/relogio.h"
+#include "ui/tema/tema.h"
 
 #include <QColor>
 #include <QImage>
@@ -27,11 +28,11 @@ struct RelatorioDeArquivos;
 
 // The look the pack pieces are drawn with; they carry none of their own.
 struct EstiloDosPacotes {
-    QColor corPrincipal = QColor::fromRgba(0xFFEAF6FF);
-    QColor corSuave = QColor::fromRgba(0xFF9DB3C6);
-    QColor corDestaque = QColor::fromRgba(0xFF27E8D2);
-    QColor corTrilho = QColor::fromRgba(0xFF0B1724);
-    QColor corAviso = QColor::fromRgba(0xFFFFC65C);
+    QColor corPrincipal = paleta().texto;
+    QColor corSuave = paleta().apagado;
+    QColor corDestaque = paleta().ciano;
+    QColor corTrilho = paleta().campo;
+    QColor corAviso = paleta().ouro;
     // Asks the player (title, message, confirm label); true only when confirmed.
     std::function<QCoro::Task<bool>(QWidget*, QString, QString, QString)> confirmacao;
 };

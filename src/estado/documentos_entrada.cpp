@@ -1,0 +1,80 @@
+#include "src/estado/documentos_entrada.h"
+
+#include "src/estado/jogo_limpo.h"
+#include "src/estado/leitura_listas.h"
+
+namespace {
+
+constexpr qsizetype maxTextoConduta = 2000;
+
+CasoConduta lerCasoConduta(const Json& m)
+{
+    CasoConduta c;
+    c.id = json::em(m, "id");
+    if (const Json& p = json::em(m, "pena"); p.is_string())
+        c.pena = qs(p.get<std::string>()).left(64);
+    if (const Json& motivo = json::em(m, "motivo"); motivo.is_object())
+        for (auto it = motivo.begin(); it != motivo.end() && c.motivos.size() < CasoConduta::maxMotivos; ++it)
+            if (it.value().is_string())
+                c.motivos.insert(qs(it.key()).left(16), qs(it.value().get<std::string>()).left(maxTextoConduta));
+    c.temAte = json::campo(m, "ate") != nullptr;
+    c.ate = lerDataHora(json::em(m, "ate"));
+    c.estado = json::qtexto(m, "estado").left(maxTextoConduta);
+    c.podeRecorrer = json::verdade(m, "pode_recorrer");
+    return c;
+}
+
+std::optional<QString> textoDocumento(const Json& m, std::string_view k)
+{
+    const Json& v = json::em(m, k);
+    return v.is_string() ? std::optional(qs(v.get<std::string>())) : std::nullopt;
+}
+
+} // namespace
+
+QString CasoConduta::chavePena() const { return QStringLiteral("conduta_pena_") + pena.value_or(QStringLiteral("null")); }
+
+QString CasoConduta::motivo(const QString& lingua) const
+{
+    const QString r = motivos.value(lingua);
+    return r.isEmpty() ? motivos.value(QStringLiteral("pt")) : r;
+}
+
+QString CasoConduta::dataAte() const { return ate ? ate->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : QString(); }
+
+DocumentoCasosConduta DocumentoCasosConduta::ler(const Json& r)
+{
+    return { lerMapasDaLista<CasoConduta>(json::em(r, "casos"), maxCasos, lerCasoConduta) };
+}
+
+std::optional<DocumentosAceite> DocumentosAceite::ler(const Json& d)
+{
+    if (!d.is_object())
+        return std::nullopt;
+    DocumentosAceite r;
+    r.termosUrl = textoDocumento(d, "terms_url");
+    r.privacidadeUrl = textoDocumento(d, "privacy_url");
+    r.versaoTermos = textoDocumento(d, "terms_version");
+    r.versaoPrivacidade = textoDocumento(d, "privacy_version");
+    r.aceito = json::em(d, "accepted_at").is_string();
+    return r;
+}
+
+Json DocumentosAceite::versoesAceitas() const
+{
+    const auto valor = [](const std::optional<QString>& v) { return v ? Json(ss(*v)) : Json(); };
+    Json j = Json::object();
+    j["accepted"] = true;
+    j["terms_version"] = valor(versaoTermos);
+    j["privacy_version"] = valor(versaoPrivacidade);
+    return j;
+}
+
+std::optional<AceiteSocialPendente> AceiteSocialPendente::ler(const Json& corpo)
+{
+    const auto documentos = DocumentosAceite::de(corpo);
+    const Json& token = json::em(corpo, "aceite_social");
+    if (!documentos || !token.is_string() || token.get<std::string>().empty())
+        return std::nullopt;
+    return AceiteSocialPendente { *documentos, token.get<std::string>() };
+}

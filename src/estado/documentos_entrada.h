@@ -1,0 +1,62 @@
+#pragma once
+// The conduct cases of GET "/conduta/minha" and the terms and privacy documents a sign-up or a
+// sign-in accepts, as plain models read once where the reply arrives. Replies are hostile: a missing list is empty, entries that are not maps are skipped, flags
+// count only when exactly true, texts are cut short and the list is capped.
+#include "plataforma/json.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+#include <optional>
+#include <vector>
+
+struct CasoConduta {
+    static constexpr qsizetype maxMotivos = 8;
+    Json id; // sent back unchanged in an appeal
+    std::optional<QString> pena; // the penalty kind; none when not a text
+    QMap<QString, QString> motivos; // the reason by language code
+    bool temAte = false; // the case has an "ate" that is not null
+    std::optional<QDateTime> ate; // UTC; none when it does not read as a date-time
+    QString estado;
+    bool podeRecorrer = false;
+
+    // The text key of the title: "conduta_pena_" and the kind, or "null" without one.
+    QString chavePena() const;
+    // The reason in `lingua`, else in "pt", else empty.
+    QString motivo(const QString& lingua) const;
+    // "ate" as year-month-day hours:minutes:seconds.milliseconds in local time; empty when it is
+    // not a date-time.
+    QString dataAte() const;
+};
+
+struct DocumentoCasosConduta {
+    static constexpr std::size_t maxCasos = 200;
+    std::vector<CasoConduta> casos; // in reply order
+    static DocumentoCasosConduta ler(const Json& r);
+};
+
+// The terms and privacy documents: the "documentos" map of GET "/auth/documentos", GET
+// "/conta/jogos-v1" and of the error bodies that ask for an acceptance.
+struct DocumentosAceite {
+    std::optional<QString> termosUrl, privacidadeUrl; // texts only
+    std::optional<QString> versaoTermos, versaoPrivacidade; // texts only
+    bool aceito = false; // "accepted_at" is a text
+    bool operator==(const DocumentosAceite&) const = default;
+
+    // None unless `d` is a map.
+    static std::optional<DocumentosAceite> ler(const Json& d);
+    // The "documentos" of a reply or error body.
+    static std::optional<DocumentosAceite> de(const Json& corpo) { return ler(json::em(corpo, "documentos")); }
+    // {"accepted": true, "terms_version", "privacy_version"}: what an acceptance sends.
+    Json versoesAceitas() const;
+};
+
+// A 428 "acceptance_required" body of a social sign-in: the documents and the one-time token.
+struct AceiteSocialPendente {
+    DocumentosAceite documentos;
+    std::string token; // never empty; never logged
+    static std::optional<AceiteSocialPendente> ler(const Json& corpo);
+};
