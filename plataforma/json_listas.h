@@ -13,22 +13,28 @@ namespace json {
 // takes it as an empty list.
 void aparar(Json& j, std::string_view k, std::size_t maximo);
 
-// The first `maximo` objects of the list under k, each read by `ler`; anything else under k
-// reads as an empty list, entries that are not objects are skipped.
-template <typename Ler>
-auto lerMapas(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
+// The first `maximo` objects of `lista`, each read by `ler`; anything that is not a list reads
+// as empty, entries that are not objects are skipped.
+template <typename T, typename Ler>
+std::vector<T> lerMapasDe(const Json& lista, std::size_t maximo, Ler ler)
 {
-    std::vector<decltype(ler(j))> r;
-    const Json& l = em(j, k);
-    if (!l.is_array())
+    std::vector<T> r;
+    if (!lista.is_array())
         return r;
-    for (const Json& e : l) {
+    for (const Json& e : lista) {
         if (r.size() >= maximo)
             break;
         if (e.is_object())
             r.push_back(ler(e));
     }
     return r;
+}
+
+// The same for the list under k of the object `j`.
+template <typename Ler>
+auto lerMapas(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
+{
+    return lerMapasDe<decltype(ler(j))>(em(j, k), maximo, ler);
 }
 
 } // namespace json

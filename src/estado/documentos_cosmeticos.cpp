@@ -1,6 +1,6 @@
 #include "src/estado/documentos_cosmeticos.h"
 
-#include "src/estado/leitura_listas.h"
+#include "plataforma/json_listas.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace {
 template <typename T, typename Ler>
 std::vector<T> mapasCosmeticos(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
 {
-    return lerMapasDaLista<T>(json::em(j, k), maximo, ler);
+    return json::lerMapasDe<T>(json::em(j, k), maximo, ler);
 }
 
 std::optional<qint64> precoCosmetico(const Json& m) { return json::truncado(m, "preco_prismas", 0, DocumentoCosmeticos::maxPreco); }

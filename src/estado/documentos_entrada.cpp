@@ -1,7 +1,7 @@
 #include "src/estado/documentos_entrada.h"
 
 #include "src/estado/jogo_limpo.h"
-#include "src/estado/leitura_listas.h"
+#include "plataforma/json_listas.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ QString CasoConduta::dataAte() const { return ate ? ate->toLocalTime().toString(
 
 DocumentoCasosConduta DocumentoCasosConduta::ler(const Json& r)
 {
-    return { lerMapasDaLista<CasoConduta>(json::em(r, "casos"), maxCasos, lerCasoConduta) };
+    return { json::lerMapasDe<CasoConduta>(json::em(r, "casos"), maxCasos, lerCasoConduta) };
 }
 
 std::optional<DocumentosAceite> DocumentosAceite::ler(const Json& d)

@@ -1,7 +1,7 @@
 #include "src/estado/documentos_loja.h"
 
 #include "plataforma/data_hora.h"
-#include "src/estado/leitura_listas.h"
+#include "plataforma/json_listas.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
 
@@ -183,7 +183,7 @@ QString OfertaVoo::titulo(const QString& lingua) const
 
 std::vector<OfertaVoo> lerOfertasVoo(const Json& doc)
 {
-    return lerMapasDaLista<OfertaVoo>(json::em(doc, "ofertas"), docLoja::maxOfertas, [](const Json& e) {
+    return json::lerMapasDe<OfertaVoo>(json::em(doc, "ofertas"), docLoja::maxOfertas, [](const Json& e) {
         OfertaVoo o;
         o.tipo = textoCurto(e, "tipo", 32);
         o.desconto = json::truncado(e, "desconto", -OfertaVoo::limite, OfertaVoo::limite).value_or(0);

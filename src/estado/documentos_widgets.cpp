@@ -1,7 +1,7 @@
 #include "src/estado/documentos_widgets.h"
 
 #include "src/estado/estado_apoio.h"
-#include "src/estado/leitura_listas.h"
+#include "plataforma/json_listas.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ CandidatoHonra lerCandidato(const Json& m)
 
 std::vector<CandidatoHonra> CandidatoHonra::lerLista(const Json& lista)
 {
-    return lerMapasDaLista<CandidatoHonra>(lista, DetalhePartida::maxJogadores, lerCandidato);
+    return json::lerMapasDe<CandidatoHonra>(lista, DetalhePartida::maxJogadores, lerCandidato);
 }
 
 int DetalhePartida::meuTime() const
@@ -94,7 +94,7 @@ DetalhePartida DetalhePartida::ler(const Json& r)
     d.modo = json::texto(partida, "modo").substr(0, maxTextoPlacar);
     d.arena = json::texto(partida, "arena").substr(0, maxTextoPlacar);
     d.duracaoS = std::clamp(json::numeroOu(partida, "duracao_s", 0), 0.0, 1e9);
-    d.jogadores = lerMapasDaLista<JogadorDetalhe>(json::em(r, "jogadores"), maxJogadores, lerJogador);
+    d.jogadores = json::lerMapasDe<JogadorDetalhe>(json::em(r, "jogadores"), maxJogadores, lerJogador);
     d.honraDada = pequenoPlacar(json::em(json::em(r, "honra"), "dei"), "slot");
     return d;
 }
