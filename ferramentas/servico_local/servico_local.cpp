@@ -15,7 +15,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -128,7 +127,7 @@ ServicoLocal::ServicoLocal(OpcoesServico opcoes, QObject* pai)
     montarRotas();
     partidas_.definirRecompensa([this](const QString& conta, bool vitoria, const QString& heroi) { return recompensar(conta, vitoria, heroi); });
     partidas_.definirRegistro([this](const QByteArray& l) { linha(l); });
-    lerArquivoEstado();
+    arquivo_.ler(opcoes_.arquivoEstado, [this](const QByteArray& l) { linha(l); });
 }
 
 ServicoLocal::~ServicoLocal()
@@ -187,44 +186,6 @@ qint64 ServicoLocal::corposEmVoo() const { return guarda_ ? guarda_->emVoo() : 0
 
 // ---- the state file ----
 
-QByteArray ServicoLocal::estadoGuardado() const
-{
-    const Json doc = { { "formato", 1 }, { "estado", estado_.guardar() }, { "progresso", progresso_.guardar() }, { "loja", loja_.guardar() },
-        { "loadouts", loadouts_.guardar() } };
-    return QByteArray::fromStdString(doc.dump(1)) + '\n';
-}
-
-bool ServicoLocal::carregarEstado(const QByteArray& bytes)
-{
-    if (bytes.size() > maxArquivoEstado)
-        return false;
-    const std::optional<Json> doc = json::lerExterno(bytes);
-    if (!doc || !doc->is_object() || json::inteiro(*doc, "formato") != 1)
-        return false;
-    estado_.restaurar(json::em(*doc, "estado"));
-    progresso_.restaurar(json::em(*doc, "progresso"));
-    loja_.restaurar(json::em(*doc, "loja"));
-    loadouts_.restaurar(json::em(*doc, "loadouts"));
-    return true;
-}
-
-void ServicoLocal::lerArquivoEstado()
-{
-    const QString& caminho = opcoes_.arquivoEstado;
-    if (caminho.isEmpty() || !QFile::exists(caminho))
-        return;
-    QFile f(caminho);
-    const bool lido = f.open(QIODevice::ReadOnly) && f.size() <= maxArquivoEstado && carregarEstado(f.read(maxArquivoEstado + 1));
-    f.close();
-    if (lido)
-        return;
-    // Kept aside rather than written over: the next change starts a new file.
-    const QString aparte = caminho + QStringLiteral(".ruim");
-    QFile::remove(aparte);
-    QFile::rename(caminho, aparte);
-    linha("estado: " + caminho.toUtf8() + " ilegivel, guardado em " + aparte.toUtf8() + "; comecando vazio");
-}
-
 void ServicoLocal::agendarGravacao()
 {
     if (opcoes_.arquivoEstado.isEmpty() || gravacaoPendente_)
@@ -238,12 +199,7 @@ void ServicoLocal::gravarEstado()
     if (!gravacaoPendente_)
         return;
     gravacaoPendente_ = false;
-    // Written whole: a temporary file renamed over the old one, readable by its owner only.
-    QSaveFile f(opcoes_.arquivoEstado);
-    const QByteArray bytes = estadoGuardado();
-    if (f.open(QIODevice::WriteOnly))
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!f.isOpen() || f.write(bytes) != bytes.size() || !f.commit())
+    if (!arquivo_.gravar(opcoes_.arquivoEstado))
         linha("estado: nao foi possivel gravar " + opcoes_.arquivoEstado.toUtf8());
 }
 

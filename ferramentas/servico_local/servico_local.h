@@ -8,6 +8,7 @@
 // ask for it ("esperar_ms" on the queue status, "hold" on the live poll) are held for up to
 // `esperaMax`, or until something they wait for happens. Holds run on `Relogio::atual()`.
 #include "ferramentas/servico_local/admin_local.h"
+#include "ferramentas/servico_local/arquivo_estado_local.h"
 #include "ferramentas/servico_local/estado_local.h"
 #include "ferramentas/servico_local/grupos_local.h"
 #include "ferramentas/servico_local/loadouts_local.h"
@@ -105,11 +106,6 @@ public:
     qint64 recebidos() const;
     qint64 corposEmVoo() const;
 
-    // The state file's bytes, and reading them back (false when they are not a state document;
-    // the service then keeps what it had). The file is read at most this large.
-    static constexpr qint64 maxArquivoEstado = 64 * 1024 * 1024;
-    QByteArray estadoGuardado() const;
-    bool carregarEstado(const QByteArray& bytes);
     // Writes the state file now when a change is waiting (also done on the next turn of the
     // event loop after each change).
     void gravarEstado();
@@ -216,7 +212,6 @@ private:
     Json recompensar(const QString& conta, bool vitoria, const QString& heroi);
     // A change to keep: the state file is written on the next turn of the event loop.
     void agendarGravacao();
-    void lerArquivoEstado();
 
     OpcoesServico opcoes_;
     EstadoLocal estado_;
@@ -226,6 +221,8 @@ private:
     ZyrLocal zyr_;
     LojaLocal loja_;
     ProgressoLocal progresso_;
+    // The state file's document over the parts a restart keeps.
+    ArquivoEstadoLocal arquivo_ { estado_, progresso_, loja_, loadouts_ };
     std::shared_ptr<class SocialLocal> social_;
     std::shared_ptr<class CorreioRankingLocal> correioRanking_;
     std::shared_ptr<class AmigosLocal> amigos_;

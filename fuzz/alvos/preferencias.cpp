@@ -1,6 +1,6 @@
 // The preferences file as read from disk through the host's bridge, then the JSON values kept in
 // it (the controls and the graphics choice). Every value read writes back and reads back equal,
-// through a file of its own.
+// through a new file.
 #include "fuzz/apoio_fuzz.h"
 #include "host/pontes/pontes.h"
 #include "plataforma/json.h"
@@ -84,28 +84,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         if (const auto j = json::lerExterno(t->toUtf8()); j && j->is_object())
             (void)EscolhaGraficos::deJson(*j, true).toJson();
 
-    // Each value alone through a new file: what was read is what comes back.
+    // The values through a new file, written one by one as the settings do: what was read is
+    // what comes back. One file for them all, as each bridge over a file costs a folder scan
+    // and a settings object, more than the writes.
     std::vector<std::pair<QString, Valor>> lidos;
     for (const QString& k : p.chaves())
         if (lidos.size() < 4)
             lidos.emplace_back(k, ler(p, k));
-    for (const auto& [k, antes] : lidos) {
+    if (!lidos.empty()) {
         const QString outro = novoArquivo();
         carregar(outro);
-        if (antes.texto)
-            QCoro::waitFor(p.definirTexto(k, *antes.texto));
-        else if (antes.inteiro)
-            QCoro::waitFor(p.definirInteiro(k, *antes.inteiro));
-        else if (antes.real)
-            QCoro::waitFor(p.definirReal(k, *antes.real));
-        else if (antes.booleano)
-            QCoro::waitFor(p.definirBooleano(k, *antes.booleano));
-        else if (antes.lista)
-            QCoro::waitFor(p.definirListaTextos(k, *antes.lista));
+        for (const auto& [k, antes] : lidos) {
+            if (antes.texto)
+                QCoro::waitFor(p.definirTexto(k, *antes.texto));
+            else if (antes.inteiro)
+                QCoro::waitFor(p.definirInteiro(k, *antes.inteiro));
+            else if (antes.real)
+                QCoro::waitFor(p.definirReal(k, *antes.real));
+            else if (antes.booleano)
+                QCoro::waitFor(p.definirBooleano(k, *antes.booleano));
+            else if (antes.lista)
+                QCoro::waitFor(p.definirListaTextos(k, *antes.lista));
+        }
         carregar(outro);
         QFile::remove(outro);
-        if (ler(p, k) != antes)
-            std::abort();
+        for (const auto& [k, antes] : lidos)
+            if (ler(p, k) != antes)
+                std::abort();
     }
     p.esquecer();
     return 0;

@@ -4,27 +4,74 @@
 #include "src/partida/mundo/paleta.h"
 
 #include <QByteArray>
+#include <QHash>
+
+namespace {
+
+void lerTema(const TemaMapa& t)
+{
+    (void)PaletaArena::doTema(t);
+    (void)t.nome(QStringLiteral("ja"));
+    (void)t.arquivos();
+    (void)t.decor();
+    (void)t.mata();
+    (void)t.luz();
+    (void)t.clima();
+    (void)t.terra();
+    (void)t.detalhes();
+    (void)t.veuMata();
+    (void)t.veuParede();
+    (void)t.brilhoTex(QStringLiteral("chao"));
+}
+
+// What a theme's reading depends on: its id, its block and the document's base. The built-in
+// themes are read once here: a mutated document leaves most of them as they were, and reading
+// those again per input gave the same results and took most of the time.
+struct Embutidos {
+    Json base;
+    QHash<QString, Json> blocos;
+};
+
+const Embutidos& embutidos()
+{
+    static const Embutidos e = [] {
+        TemasMapa::reiniciar();
+        Embutidos novo { TemasMapa::base(), {} };
+        for (const QString& id : TemasMapa::ids()) {
+            const TemaMapa* t = TemasMapa::porId(id);
+            novo.blocos.insert(id, t->dados());
+            lerTema(*t);
+        }
+        return novo;
+    }();
+    return e;
+}
+
+bool comoEmbutido(const TemaMapa& t)
+{
+    const auto it = embutidos().blocos.constFind(t.id());
+    return it != embutidos().blocos.cend() && *it == t.dados() && TemasMapa::base() == embutidos().base;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    (void)embutidos();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
+    (void)embutidos();
     TemasMapa::reiniciar();
     TemasMapa::lerDocumentoTexto(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
     (void)TemasMapa::gradeBrilho();
     (void)TemasMapa::fpsBrilho();
     for (const QString& id : TemasMapa::ids()) {
         const TemaMapa t = TemasMapa::de(id, QStringLiteral("vale"));
-        (void)PaletaArena::doTema(t);
-        (void)t.nome(QStringLiteral("ja"));
-        (void)t.arquivos();
-        (void)t.decor();
-        (void)t.mata();
-        (void)t.luz();
-        (void)t.clima();
-        (void)t.terra();
-        (void)t.detalhes();
-        (void)t.veuMata();
-        (void)t.veuParede();
-        (void)t.brilhoTex(QStringLiteral("chao"));
+        if (!comoEmbutido(t))
+            lerTema(t);
     }
     (void)TemasMapa::nativo(QStringLiteral("ponte_caos"));
     (void)TemasMapa::sortear(QStringLiteral("vale"), 12345);

@@ -102,15 +102,24 @@ QString chaveDeIni(const QString& k)
 void removerTemporariosOrfaos(const QString& arquivo)
 {
     const QFileInfo info(arquivo);
+    static const QRegularExpression temporario(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QDir pasta = info.absoluteDir();
+    // Found before the lock is taken, so a start with none (the usual one) takes no lock; and
+    // by prefix, as a name filter would compile a pattern per call.
+    QStringList orfaos;
+    for (const QString& nome : pasta.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+        if (nome.startsWith(info.fileName(), Qt::CaseInsensitive) && temporario.match(nome.mid(info.fileName().size())).hasMatch())
+            orfaos.append(nome);
+    }
+    if (orfaos.isEmpty())
+        return;
+    // A temporary seen above whose write ended since is gone already; one still being written
+    // holds the lock.
     QLockFile trava(arquivo + QStringLiteral(".lock"));
     if (!trava.tryLock(0))
         return;
-    static const QRegularExpression temporario(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
-    const QDir pasta = info.absoluteDir();
-    for (const QString& nome : pasta.entryList({ info.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden)) {
-        if (temporario.match(nome.mid(info.fileName().size())).hasMatch())
-            QFile::remove(pasta.filePath(nome));
-    }
+    for (const QString& nome : orfaos)
+        QFile::remove(pasta.filePath(nome));
 }
 
 } // namespace

@@ -29,6 +29,17 @@ TEST_F(Temas, ResolucaoPorArenaESorteio)
         EXPECT_NE(TemasMapa::sortear("vale", s), "mare_coral");
 }
 
+TEST(CaminhoArte, SoDentroDaArteSemPartesVaziasRelativasOuDeControle)
+{
+    const std::pair<const char*, bool> casos[] = { { "assets/art/temas/vale/chao.webp", true }, { "assets/art/a", true },
+        { "assets/art/temas/v.a.l.e/..x/chao.webp", true }, { "assets/art/temas/../segredo", false }, { "assets/art/./chao.webp", false },
+        { "assets/art/temas//chao.webp", false }, { "assets/art/temas/", false }, { "assets/art/", false }, { "assets/art/..", false },
+        { "assets/arte/chao.webp", false }, { "/assets/art/chao.webp", false }, { "assets/art/temas\\chao.webp", false },
+        { "assets/art/c:/chao.webp", false }, { "assets/art/temas/ch\tao.webp", false }, { "", false } };
+    for (const auto& [caminho, valido] : casos)
+        EXPECT_EQ(ArtePartida::caminhoValido(QString::fromUtf8(caminho)), valido) << caminho;
+}
+
 TEST_F(Temas, LeituraDeCoresPesosEPecas)
 {
     TemasMapa::lerDocumentoTexto(R"({"temas":[{"id":"t","plantas":["vale"],

@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QSet>
+#include <QStringTokenizer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -223,8 +224,8 @@ bool ArtePartida::caminhoValido(const QString& c)
 {
     if (!c.startsWith(art) || c.contains(QLatin1Char('\\')) || c.contains(QLatin1Char(':')))
         return false;
-    const QStringList partes = c.split(QLatin1Char('/'));
-    for (const QString& p : partes)
+    // Part by part without building a list: a map theme asks this for each of its files.
+    for (const QStringView p : QStringTokenizer(c, QLatin1Char('/')))
         if (p.isEmpty() || p == QLatin1String("..") || p == QLatin1String("."))
             return false;
     for (const QChar ch : c)
