@@ -1,8 +1,7 @@
 #pragma once
 // Points by square cells, for "who may stand near here" within one tick's unit walk. A
 // query meets every point in the cells its square touches, in rising index, so a scan over
-// what it returns meets the units in the same order as a scan over the whole list. A point
-// may move between queries.
+// what it returns meets the units in the same order as a scan over the whole list.
 
 #include <algorithm>
 #include <bit>
@@ -66,28 +65,6 @@ class GradePontos {
 
   // Off until the next `montar`.
   void desligar() { valida_ = false; }
-
-  // Point k now stands at p, so later queries need no slack for its move. False (and the grid
-  // off) when p is not finite; nothing to do when the grid is off.
-  bool mover(std::size_t k, V2 p) {
-    if (!valida_) return true;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-      valida_ = false;
-      return false;
-    }
-    pontos_[k] = p;
-    const auto nova = static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_));
-    const std::uint32_t velha = celulaDe_[k];
-    if (nova == velha) return true;
-    // Order inside a cell does not matter: a query hands points back by rising index.
-    std::int32_t* elo = &cabeca_[velha];
-    while (*elo != static_cast<std::int32_t>(k)) elo = &proximo_[static_cast<std::size_t>(*elo)];
-    *elo = proximo_[k];
-    proximo_[k] = cabeca_[nova];
-    cabeca_[nova] = static_cast<std::int32_t>(k);
-    celulaDe_[k] = nova;
-    return true;
-  }
 
   // Calls `f(k)`, k rising, for every point k within m of (x, y) on both axes. False, calling nothing, when the grid is off or a bound is not finite.
   template <typename F>

@@ -326,11 +326,10 @@ class Partida : private EstadoPartida {
   std::vector<Unidade*> tropasCaminhada_;
   std::array<std::vector<Unidade*>, 2> ladosCaminhada_;
   std::array<std::vector<std::size_t>, 2> heroisLados_;  // where the heroes stand in each side's list
-  // Where the walk's troops and each side's units stand, by cells: only the unit acting moves
-  // during the walk, and heroes and structures do not move in it. A troop is moved in the
-  // troops' cells once it has acted; the sides' cells keep where it stood, and the farthest any
-  // troop has moved since widens their searches. Off when a unit has no finite point (or a
-  // troop no radius).
+  // Where the walk's troops and each side's units stood when the walk began, by cells, and
+  // the farthest any troop has moved since: only the unit acting moves during the walk, and
+  // heroes and structures do not move in it, so a unit within r of a point stood within r
+  // plus that distance of it. Off when a unit has no finite point (or a troop no radius).
   std::vector<V2> inicioTropas_;
   std::array<std::vector<V2>, 2> inicioLados_;
   GradePontos gradeTropas_;

@@ -88,18 +88,15 @@ void Partida::passo() {
   std::size_t proximaTropa = 0;
   for (Unidade* u : copiaUnidades_) {
     if (u->ehTropa()) {
-      const std::size_t k = proximaTropa++;
+      const V2 inicio = inicioTropas_[proximaTropa++];
       if (!u->vivo) continue;
       tropa_(static_cast<Tropa&>(*u));
-      // Separation asks within a troop's radii, where a step is long, so the troop moves in
-      // its cells; the sides' searches reach 640 and only widen. One that left the finite
-      // plane turns the cells off.
-      const V2 agora{u->x, u->y};
-      const double d = distancia(agora.x, agora.y, inicioTropas_[k].x, inicioTropas_[k].y);
-      if (!std::isfinite(d) || (d > 0 && !gradeTropas_.mover(k, agora)))
-        tropasValidas_ = false;
-      else
+      // A troop that left the finite plane leaves no bound.
+      const double d = distancia(u->x, u->y, inicio.x, inicio.y);
+      if (std::isfinite(d))
         desvioTropas_ = std::max(desvioTropas_, d);
+      else
+        tropasValidas_ = false;
       continue;
     }
     if (!u->vivo) continue;

@@ -224,31 +224,6 @@ TEST(GradePontos, DaOsPontosDoQuadradoEmOrdemDeIndice) {
   }
 }
 
-// Points moved one at a time, within a cell, across cells, off the arena and back, many
-// sharing a cell: every query still meets exactly the points where they now stand, and a
-// rebuild after the moves forgets them wherever they went.
-TEST(GradePontos, PontosMovidosSaoAchadosOndeEstao) {
-  std::mt19937 gerador(11);
-  std::uniform_real_distribution<double> xs(-300, 7500), ys(-300, 4300), passo(-200, 200);
-  std::vector<V2> ps;
-  for (int k = 0; k < 60; ++k) ps.push_back({xs(gerador), ys(gerador)});
-  for (int k = 0; k < 20; ++k) ps.push_back({3600 + k * 0.5, 2000});
-  for (const double lado : {128.0, 700.0}) {
-    std::vector<V2> agora = ps;
-    GradePontos g;
-    ASSERT_TRUE(g.montar(agora, lado, 7200, 4000));
-    for (int q = 0; q < 600; ++q) {
-      const auto k = static_cast<std::size_t>(q * 37) % agora.size();
-      agora[k] = q % 50 == 0 ? V2{xs(gerador), ys(gerador)} : V2{agora[k].x + passo(gerador), agora[k].y + passo(gerador)};
-      ASSERT_TRUE(g.mover(k, agora[k]));
-      const V2 p = agora[(k + 1) % agora.size()];
-      EXPECT_EQ(pontosNaGrade(g, p.x, p.y, 300), pontosNoQuadrado(agora, p.x, p.y, 300)) << "lado " << lado << " movimento " << q;
-    }
-    ASSERT_TRUE(g.montar({{-100, -100}}, lado, 7200, 4000));
-    EXPECT_EQ(pontosNaGrade(g, 3600, 2000, 1e9), std::vector<std::size_t>{0});
-  }
-}
-
 // A rebuilt grid forgets the last tick's points, also in cells the new points do not use.
 TEST(GradePontos, RemontarEsqueceOsPontosAnteriores) {
   GradePontos g;
@@ -271,9 +246,6 @@ TEST(GradePontos, SemNumeroFinitoNaoResponde) {
   EXPECT_FALSE(g.perto(nan, 1, 10, nada));
   EXPECT_FALSE(g.perto(1, inf, 10, nada));
   EXPECT_FALSE(g.perto(1, 1, nan, nada));
-  EXPECT_FALSE(g.mover(0, {1, nan}));
-  EXPECT_FALSE(g.perto(1, 1, 10, nada));
-  ASSERT_TRUE(g.montar({{1, 1}}, 128, 7200, 4000));
   g.desligar();
   EXPECT_FALSE(g.perto(1, 1, 10, nada));
 }
