@@ -46,8 +46,8 @@ echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "compile minutes by part (.ninja_log):"
 awk 'NR > 1 { d = ($2 - $1) / 60000; p = $4; sub(/^CMakeFiles\//, "", p); split(p, a, "/"); s[a[1]] += d; t += d }
-  END { for (k in s) printf "  %-28s %6.1f\n", k, s[k]; printf "  %-28s %6.1f\n", "all", t }' build/.ninja_log | sort -k2 -rn | head -16
+  END { for (k in s) printf "  %-28s %6.1f\n", k, s[k]; printf "  %-28s %6.1f\n", "all", t }' build/.ninja_log | sort -k2 -rn | sed -n 1,16p
 echo "dearest units:"
-awk 'NR > 1 { printf "  %6.1f s  %s\n", ($2 - $1) / 1000, $4 }' build/.ninja_log | sort -rn | head -10
+awk 'NR > 1 { printf "  %6.1f s  %s\n", ($2 - $1) / 1000, $4 }' build/.ninja_log | sort -rn | sed -n 1,10p
 echo "(clone and logs in $RAIZ)"
 exit $falhou
