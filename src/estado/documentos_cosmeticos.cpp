@@ -6,12 +6,6 @@
 
 namespace {
 
-template <typename T, typename Ler>
-std::vector<T> mapasCosmeticos(const Json& j, std::string_view k, std::size_t maximo, Ler ler)
-{
-    return json::lerMapasDe<T>(json::em(j, k), maximo, ler);
-}
-
 std::optional<qint64> precoCosmetico(const Json& m) { return json::truncado(m, "preco_prismas", 0, DocumentoCosmeticos::maxPreco); }
 
 CromaConta lerCroma(const Json& m)
@@ -54,7 +48,7 @@ ItemVisual ItemVisual::ler(const Json& m)
 
 DocumentoColecao DocumentoColecao::ler(const Json& r)
 {
-    return { mapasCosmeticos<ItemVisual>(r, "avatares", maxItens, ItemVisual::ler), mapasCosmeticos<ItemVisual>(r, "molduras", maxItens, ItemVisual::ler) };
+    return { json::lerMapas(r, "avatares", maxItens, ItemVisual::ler), json::lerMapas(r, "molduras", maxItens, ItemVisual::ler) };
 }
 
 const CromaConta* SkinCosmetico::croma(const QString& id) const
@@ -86,7 +80,7 @@ SkinCosmetico SkinCosmetico::ler(const Json& m)
     s.possui = json::verdade(m, "possui");
     s.precisaHeroi = json::verdade(m, "precisa_heroi");
     s.precoPrismas = precoCosmetico(m);
-    s.cromas = mapasCosmeticos<CromaConta>(m, "cromas", maxCromas, lerCroma);
+    s.cromas = json::lerMapas(m, "cromas", maxCromas, lerCroma);
     return s;
 }
 
@@ -113,8 +107,8 @@ std::optional<QStringList> DocumentoCosmeticos::lerRoda(const Json& r)
 DocumentoCosmeticos DocumentoCosmeticos::ler(const Json& r)
 {
     DocumentoCosmeticos d;
-    d.skins = mapasCosmeticos<SkinCosmetico>(r, "skins", maxSkins, SkinCosmetico::ler);
-    d.emotes = mapasCosmeticos<EmoteCosmetico>(r, "emotes", maxEmotes, lerEmote);
+    d.skins = json::lerMapas(r, "skins", maxSkins, SkinCosmetico::ler);
+    d.emotes = json::lerMapas(r, "emotes", maxEmotes, lerEmote);
     d.roda = lerRoda(r);
     if (const auto n = json::truncado(r, "roda_max", 1, qint64(maxRoda)))
         d.rodaMax = int(*n);
