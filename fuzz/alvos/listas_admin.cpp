@@ -1,7 +1,8 @@
 // A staff reply as the staff panel's tabs take it: accounts (60 at most), orders, audit records,
 // team, incidents, moderation lists and matches are cut to their caps, objects only; the same
 // reply read as each staff list document (fair-play incidents and timed events too) keeps its caps, and an
-// account sheet its ten rows.
+// account sheet its ten rows. Store event packs keep theirs, and each reads back from the text
+// its editor shows.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/estado/admin.h"
@@ -42,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (f.compras.size() > FichaContaAdmin::maxLinhas || f.partidas.size() > FichaContaAdmin::maxLinhas)
         std::abort();
     if (f.avaliacao && (f.avaliacao->minutosUso < 0 || f.avaliacao->diasUso < 0 || f.avaliacao->vezesPedido < 0))
+        std::abort();
+    const DocumentoLojaEventosAdmin loja = DocumentoLojaEventosAdmin::ler(*j);
+    if (loja.eventos.size() > DocumentoLojaEventosAdmin::maxEventos)
+        std::abort();
+    for (const EventoLojaAdmin& e : loja.eventos) {
+        // What the editor shows of a record reads back as the same pack.
+        const auto lido = lerEventoLojaAdmin(textoEventoLojaAdmin(e.registro));
+        if (lido && lido->first.trimmed().isEmpty())
+            std::abort();
+    }
+    (void)SancoesContaAdmin::ler(*j);
+    const PreviaRecalculoAdmin previa = PreviaRecalculoAdmin::ler(*j);
+    if (previa.de("prismas").atual.size() > 200)
         std::abort();
     return 0;
 }

@@ -120,35 +120,52 @@ QCoro::Task<> Administracao::suspender(QString publicId, QString motivo, bool su
     return enviar("POST", caminhoJogador(publicId, "suspender"), std::move(corpo));
 }
 
-QCoro::Task<> Administracao::correio(Json corpo) const
+QCoro::Task<> Administracao::presente(QString para, QString motivo, QString titulo, qint64 lumens, qint64 prismas, QString requestId) const
 {
-    return enviar("POST", QStringLiteral("/admin/correio"), std::move(corpo));
+    return enviar("POST", QStringLiteral("/admin/correio"), corpoPresenteAdmin(para, motivo, titulo, lumens, prismas, requestId));
 }
 
-QCoro::Task<Json> Administracao::sancoes(QString publicId) const
+QCoro::Task<> Administracao::comunicado(QStringList titulos, QStringList textos, qint64 lumens, QString motivo, QString requestId) const
 {
-    return ler(caminhoJogador(publicId, "sancoes"));
+    return enviar("POST", QStringLiteral("/admin/correio"), corpoComunicadoAdmin(titulos, textos, lumens, motivo, requestId));
 }
 
-QCoro::Task<> Administracao::sancionar(QString publicId, Json corpo) const
+QCoro::Task<SancoesContaAdmin> Administracao::sancoes(QString publicId) const
 {
-    return enviar("POST", caminhoJogador(publicId, "sancoes"), std::move(corpo));
+    auto t = ler(caminhoJogador(publicId, "sancoes"));
+    co_return SancoesContaAdmin::ler(co_await std::move(t));
 }
 
-QCoro::Task<> Administracao::removerFoto(QString publicId, Json corpo) const
+QCoro::Task<> Administracao::sancionar(QString publicId, PedidoSancaoAdmin p) const
 {
-    return enviar("POST", caminhoJogador(publicId, "foto/remover"), std::move(corpo));
+    return enviar("POST", caminhoJogador(publicId, "sancoes"), corpoSancaoAdmin(p.acao, p.motivo, p.requestId, p.ate));
 }
 
-QCoro::Task<> Administracao::moedas(QString publicId, Json corpo) const
+QCoro::Task<> Administracao::removerFoto(QString publicId, QString motivo) const
 {
+    return enviar("POST", caminhoJogador(publicId, "foto/remover"), corpoMotivoAdmin(motivo));
+}
+
+QCoro::Task<> Administracao::moedas(QString publicId, QString moeda, qint64 quantidade, bool remover, QString requestId, QString motivo) const
+{
+    Json corpo = corpoMoedasAdmin(moeda, quantidade, remover, requestId);
+    corpo["motivo"] = ss(motivo);
     return enviar("POST", caminhoJogador(publicId, "moedas"), std::move(corpo));
 }
 
-QCoro::Task<Json> Administracao::recalcular(QString publicId, Json corpo) const
+QCoro::Task<PreviaRecalculoAdmin> Administracao::previaRecalculo(QString publicId) const
 {
-    auto t = api_->post(caminhoJogador(publicId, "recalcular"), std::move(corpo));
-    co_return co_await std::move(t);
+    auto t = api_->post(caminhoJogador(publicId, "recalcular"), Json::object());
+    co_return PreviaRecalculoAdmin::ler(co_await std::move(t));
+}
+
+QCoro::Task<> Administracao::aplicarRecalculo(QString publicId, Json conferencia, QString motivo) const
+{
+    Json corpo = Json::object();
+    corpo["aplicar"] = true;
+    corpo["conferencia"] = std::move(conferencia);
+    corpo["motivo"] = ss(motivo);
+    return enviar("POST", caminhoJogador(publicId, "recalcular"), std::move(corpo));
 }
 
 QCoro::Task<PresenteUpdateAdmin> Administracao::presenteUpdate(QString versao, bool executar) const
@@ -160,9 +177,10 @@ QCoro::Task<PresenteUpdateAdmin> Administracao::presenteUpdate(QString versao, b
     co_return PresenteUpdateAdmin::ler(objetoAdmin(co_await std::move(t)));
 }
 
-QCoro::Task<Json> Administracao::lojaEventos() const
+QCoro::Task<DocumentoLojaEventosAdmin> Administracao::lojaEventos() const
 {
-    return ler(QStringLiteral("/admin/loja/eventos"));
+    auto t = ler(QStringLiteral("/admin/loja/eventos"));
+    co_return DocumentoLojaEventosAdmin::ler(co_await std::move(t));
 }
 
 QCoro::Task<> Administracao::salvarEventoLoja(QString sku, Json evento, QString motivo) const
@@ -231,19 +249,35 @@ QCoro::Task<> Administracao::retirarFala(QString id, QString motivo) const
 
 qint64 Administracao::geracao() const { return api_->geracao(); }
 
-QCoro::Task<Json> Administracao::codigos() const
+QCoro::Task<DocumentoCodigosAdmin> Administracao::codigos() const
 {
     Api* api = api_; // this value may be gone once the first reply comes
     auto t = api->get(QStringLiteral("/admin/codigos"));
-    Json r = objetoAdmin(co_await std::move(t));
+    const Json r = objetoAdmin(co_await std::move(t));
     auto c = api->get(QStringLiteral("/admin/codigos/catalogo"));
-    r["catalogo"] = json::lista(co_await std::move(c), "itens");
-    co_return r;
+    const Json catalogo = co_await std::move(c);
+    co_return DocumentoCodigosAdmin::ler(r, catalogo);
 }
 
-QCoro::Task<> Administracao::salvarCodigo(std::optional<QString> id, Json corpo) const
+QCoro::Task<> Administracao::criarCodigo(FormCodigoAdmin form, QString motivo) const
 {
-    return enviar("POST", id ? QStringLiteral("/admin/codigos/") + codificarSegmento(*id) : QStringLiteral("/admin/codigos"), std::move(corpo));
+    Json corpo = corpoMotivoAdmin(motivo);
+    corpo.update(corpoCodigoAdmin(form, true, true));
+    return enviar("POST", QStringLiteral("/admin/codigos"), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::editarCodigo(QString id, FormCodigoAdmin form, bool comRecompensa, QString motivo) const
+{
+    Json corpo = corpoMotivoAdmin(motivo);
+    corpo.update(corpoCodigoAdmin(form, false, comRecompensa));
+    return enviar("POST", QStringLiteral("/admin/codigos/") + codificarSegmento(id), std::move(corpo));
+}
+
+QCoro::Task<> Administracao::encerrarCodigo(QString id, QString motivo) const
+{
+    Json corpo = corpoMotivoAdmin(motivo);
+    corpo["encerrar"] = true;
+    return enviar("POST", QStringLiteral("/admin/codigos/") + codificarSegmento(id), std::move(corpo));
 }
 
 QCoro::Task<DocumentoAgenda> Administracao::agenda() const
@@ -297,9 +331,9 @@ QCoro::Task<ResumoAvaliacaoLojaAdmin> Administracao::avaliacaoLoja() const
     co_return ResumoAvaliacaoLojaAdmin::ler(r, json::mapa(c, "config"));
 }
 
-QCoro::Task<> Administracao::salvarAvaliacaoLoja(Json config) const
+QCoro::Task<> Administracao::salvarAvaliacaoLoja(bool ligado, std::map<std::string, QString> politica) const
 {
-    return enviar("PUT", QStringLiteral("/admin/avaliacao-loja/config"), std::move(config));
+    return enviar("PUT", QStringLiteral("/admin/avaliacao-loja/config"), corpoPoliticaAvaliacaoLojaAdmin(ligado, politica));
 }
 
 QCoro::Task<DocumentoBalanceamento> Administracao::balanceamento() const

@@ -5,6 +5,7 @@
 // value over `Api`: a sheet keeps its own copy, so a request outlives the view that started it.
 #include "plataforma/json.h"
 #include "src/estado/documentos_admin.h"
+#include "src/estado/documentos_codigos.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,25 +58,27 @@ public:
     QCoro::Task<FichaContaAdmin> ficha(QString publicId) const;
     // POST {"motivo", "suspender"}.
     QCoro::Task<> suspender(QString publicId, QString motivo, bool suspender) const;
-    // POST a staff mail (a gift to one player or an announcement).
-    QCoro::Task<> correio(Json corpo) const;
+    // POST a staff mail: a gift to one player, or an announcement to everyone.
+    QCoro::Task<> presente(QString para, QString motivo, QString titulo, qint64 lumens, qint64 prismas, QString requestId) const;
+    QCoro::Task<> comunicado(QStringList titulos, QStringList textos, qint64 lumens, QString motivo, QString requestId) const;
     // GET the account's sanctions and situation.
-    QCoro::Task<Json> sancoes(QString publicId) const;
-    // POST a sanction body.
-    QCoro::Task<> sancionar(QString publicId, Json corpo) const;
+    QCoro::Task<SancoesContaAdmin> sancoes(QString publicId) const;
+    // POST the sanction body.
+    QCoro::Task<> sancionar(QString publicId, PedidoSancaoAdmin pedido) const;
     // POST {"motivo"}: the profile photo goes.
-    QCoro::Task<> removerFoto(QString publicId, Json corpo) const;
-    // POST {"moeda", "delta", "requestId", "motivo"}.
-    QCoro::Task<> moedas(QString publicId, Json corpo) const;
-    // POST the ledger recalculation: an empty body asks for the preview (returned), a body with
-    // "aplicar" applies it.
-    QCoro::Task<Json> recalcular(QString publicId, Json corpo) const;
+    QCoro::Task<> removerFoto(QString publicId, QString motivo) const;
+    // POST {"moeda", "delta", "requestId", "motivo"}; the delta negated to remove.
+    QCoro::Task<> moedas(QString publicId, QString moeda, qint64 quantidade, bool remover, QString requestId, QString motivo) const;
+    // POST the ledger recalculation: an empty body asks for the preview, {"aplicar",
+    // "conferencia", "motivo"} applies it with the preview's check value.
+    QCoro::Task<PreviaRecalculoAdmin> previaRecalculo(QString publicId) const;
+    QCoro::Task<> aplicarRecalculo(QString publicId, Json conferencia, QString motivo) const;
 
     // POST {"versao", "executar"}: the update gift (a dry run when not executing).
     QCoro::Task<PresenteUpdateAdmin> presenteUpdate(QString versao, bool executar) const;
 
     // GET the store's event packs; PUT one under its sku with {"evento", "motivo"}.
-    QCoro::Task<Json> lojaEventos() const;
+    QCoro::Task<DocumentoLojaEventosAdmin> lojaEventos() const;
     QCoro::Task<> salvarEventoLoja(QString sku, Json evento, QString motivo) const;
 
     // GET the fair-play incidents of a filter ("pendentes", "justificadas", "todas").
@@ -94,9 +97,12 @@ public:
     // The session generation of the API, read before a prompt and compared after it.
     qint64 geracao() const;
 
-    // The promo codes with the reward catalogue as "catalogo"; create (no id) or change one.
-    QCoro::Task<Json> codigos() const;
-    QCoro::Task<> salvarCodigo(std::optional<QString> id, Json corpo) const;
+    // The promo codes with the reward catalogue (asked one after the other; either failing
+    // fails the load); create one, change one (its rewards only when `comRecompensa`), end one.
+    QCoro::Task<DocumentoCodigosAdmin> codigos() const;
+    QCoro::Task<> criarCodigo(FormCodigoAdmin form, QString motivo) const;
+    QCoro::Task<> editarCodigo(QString id, FormCodigoAdmin form, bool comRecompensa, QString motivo) const;
+    QCoro::Task<> encerrarCodigo(QString id, QString motivo) const;
 
     // The timed events; start one, end one.
     QCoro::Task<DocumentoEventosAdmin> eventos() const;
@@ -106,7 +112,7 @@ public:
     // The store-rating statistics of 30 days with the policy as "config" (both asked at once);
     // the policy saved.
     QCoro::Task<ResumoAvaliacaoLojaAdmin> avaliacaoLoja() const;
-    QCoro::Task<> salvarAvaliacaoLoja(Json config) const;
+    QCoro::Task<> salvarAvaliacaoLoja(bool ligado, std::map<std::string, QString> politica) const;
 
     // The live balance parameters; a preview of one value (`chave` as the parameter gave it);
     // a save, which in contract mode carries the preview's revision and the confirmed flag.

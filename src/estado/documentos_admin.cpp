@@ -693,3 +693,149 @@ ResumoAvaliacaoLojaAdmin ResumoAvaliacaoLojaAdmin::ler(const Json& r, const Json
         a.politica[k] = config.is_object() && config.contains(k) ? textoAdmin(config[k]) : QString();
     return a;
 }
+
+SancoesContaAdmin SancoesContaAdmin::ler(const Json& r)
+{
+    return { SituacaoCondutaAdmin::ler(json::em(r, "situacao")), json::verdade(r, "suspensao_manual") };
+}
+
+PreviaRecalculoAdmin PreviaRecalculoAdmin::ler(const Json& resposta)
+{
+    const Json& previa = json::em(resposta, "previa");
+    PreviaRecalculoAdmin p;
+    for (auto [k, m] : { std::pair { "lumens", &p.lumens }, std::pair { "prismas", &p.prismas } })
+        *m = { textoAdmin(json::em(json::em(previa, "atual"), k)), textoAdmin(json::em(json::em(previa, "livro"), k)), textoAdmin(json::em(json::em(previa, "diferenca"), k)) };
+    p.conferencia = json::em(previa, "conferencia");
+    return p;
+}
+
+Json corpoSancaoAdmin(const QString& acao, const QString& motivo, const QString& requestId, const std::optional<QDateTime>& ate)
+{
+    Json c = Json::object();
+    c["acao"] = ss(acao);
+    c["motivo"] = ss(motivo);
+    c["confirmo"] = true;
+    c["requestId"] = ss(requestId);
+    if (ate)
+        c["ate"] = ss(textoUtc(*ate));
+    return c;
+}
+
+Json corpoMoedasAdmin(const QString& moeda, qint64 quantidade, bool remover, const QString& requestId)
+{
+    Json c = Json::object();
+    c["moeda"] = ss(moeda);
+    c["delta"] = remover ? -quantidade : quantidade;
+    c["requestId"] = ss(requestId);
+    return c;
+}
+
+namespace {
+
+Json porLinguaAdmin(const QStringList& v)
+{
+    Json r = Json::object();
+    int i = 0;
+    for (const char* l : { "pt", "en", "ja" })
+        r[l] = ss(v.value(i++));
+    return r;
+}
+
+Json recompensaMoedaAdmin(const char* tipo, qint64 qtd) { return { { "tipo", tipo }, { "qtd", qtd } }; }
+
+} // namespace
+
+Json corpoPresenteAdmin(const QString& para, const QString& motivo, const QString& titulo, qint64 lumens, qint64 prismas, const QString& requestId)
+{
+    Json recompensa = Json::array();
+    if (lumens > 0)
+        recompensa.push_back(recompensaMoedaAdmin("lumens", lumens));
+    if (prismas > 0)
+        recompensa.push_back(recompensaMoedaAdmin("prismas", prismas));
+    Json c = Json::object();
+    c["para"] = ss(para);
+    c["motivo"] = ss(motivo);
+    c["titulo"] = porLinguaAdmin({ titulo, titulo, titulo });
+    c["texto"] = c["titulo"];
+    c["recompensa"] = std::move(recompensa);
+    c["requestId"] = ss(requestId);
+    return c;
+}
+
+Json corpoComunicadoAdmin(const QStringList& titulos, const QStringList& textos, qint64 lumens, const QString& motivo, const QString& requestId)
+{
+    Json c = Json::object();
+    c["para"] = "todos";
+    c["motivo"] = ss(motivo);
+    c["titulo"] = porLinguaAdmin(titulos);
+    c["texto"] = porLinguaAdmin(textos);
+    if (lumens > 0)
+        c["recompensa"] = Json::array({ recompensaMoedaAdmin("lumens", lumens) });
+    c["requestId"] = ss(requestId);
+    return c;
+}
+
+DocumentoLojaEventosAdmin DocumentoLojaEventosAdmin::ler(const Json& r)
+{
+    DocumentoLojaEventosAdmin d;
+    d.eventos = json::lerMapas(r, "eventos", maxEventos, [](const Json& ev) {
+        EventoLojaAdmin e { .sku = textoAdmin(json::em(ev, "sku")), .registro = ev };
+        if (const Json& nome = json::em(ev, "nome"); nome.is_object())
+            for (const char* l : { "pt", "en", "ja" })
+                if (nome.contains(l))
+                    e.nome.insert(QLatin1String(l), textoAdmin(nome[l]));
+        return e;
+    });
+    return d;
+}
+
+namespace {
+
+const char* const chavesEventoLoja[] = { "sku", "edicao", "ativo", "nome", "inicio", "fim", "art", "limite", "entrega" };
+constexpr qsizetype maxTextoEventoLoja = 256 * 1024;
+
+} // namespace
+
+QString textoEventoLojaAdmin(const Json& registro)
+{
+    Json copia = Json::object();
+    for (const char* k : chavesEventoLoja)
+        copia[k] = registro.is_object() && registro.contains(k) ? registro[k] : Json();
+    if (registro.is_object())
+        for (auto it = registro.begin(); it != registro.end(); ++it)
+            if (!copia.contains(it.key()))
+                copia[it.key()] = it.value();
+    return qs(copia.dump(2));
+}
+
+std::optional<std::pair<QString, Json>> lerEventoLojaAdmin(const QString& texto)
+{
+    if (texto.size() > maxTextoEventoLoja)
+        return std::nullopt;
+    std::optional<Json> j = json::lerExterno(ss(texto));
+    if (!j || !j->is_object())
+        return std::nullopt;
+    const Json& sku = json::em(*j, "sku");
+    QString id;
+    if (sku.is_string())
+        id = qs(sku.get<std::string>());
+    else if (sku.is_number())
+        id = qs(sku.dump());
+    // Without an identifier the path would name the collection itself.
+    if (id.trimmed().isEmpty())
+        return std::nullopt;
+    return std::make_pair(id, std::move(*j));
+}
+
+Json corpoPoliticaAvaliacaoLojaAdmin(bool ligado, const std::map<std::string, QString>& politica)
+{
+    Json c = Json::object();
+    c["ligado"] = ligado;
+    for (const char* k : ResumoAvaliacaoLojaAdmin::chavesPolitica) {
+        const auto it = politica.find(k);
+        bool ok = false;
+        const qint64 v = it == politica.end() ? 0 : it->second.trimmed().toLongLong(&ok);
+        c[k] = ok ? Json(std::clamp<qint64>(v, -1'000'000'000, 1'000'000'000)) : Json();
+    }
+    return c;
+}

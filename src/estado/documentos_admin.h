@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // A server value as plain text: texts as they are, numbers and booleans written out, nothing
@@ -374,3 +375,64 @@ struct ResumoAvaliacaoLojaAdmin {
     std::map<std::string, QString> politica; // the six numbers as text; empty when absent
     static ResumoAvaliacaoLojaAdmin ler(const Json& resumo, const Json& config);
 };
+// The policy saved: "ligado", then the six numbers as typed (null when not whole numbers).
+Json corpoPoliticaAvaliacaoLojaAdmin(bool ligado, const std::map<std::string, QString>& politica);
+
+// ---- one account's actions: its sanctions, the ledger recalculation, the requests they send
+
+// GET "/admin/jogador/<id>/sancoes".
+struct SancoesContaAdmin {
+    SituacaoCondutaAdmin situacao;
+    bool suspensaoManual = false; // only an exact true offers the progress reset
+    static SancoesContaAdmin ler(const Json& r);
+};
+
+// The "previa" of POST "/admin/jogador/<id>/recalcular": each currency's figures as written.
+struct PreviaRecalculoAdmin {
+    struct Moeda {
+        QString atual, livro, diferenca;
+    };
+    Moeda lumens, prismas;
+    Json conferencia; // handed back unread when applying
+    const Moeda& de(std::string_view moeda) const { return moeda == "prismas" ? prismas : lumens; }
+    static PreviaRecalculoAdmin ler(const Json& resposta);
+};
+
+// A sanction as decided: the body is built from it once, so a retry sends the same request.
+struct PedidoSancaoAdmin {
+    QString acao, motivo, requestId;
+    std::optional<QDateTime> ate; // temporary actions only
+};
+// The sanction body in its key order; "ate" only with an end.
+Json corpoSancaoAdmin(const QString& acao, const QString& motivo, const QString& requestId, const std::optional<QDateTime>& ate);
+// The currency body before its reason; the delta negated to remove.
+Json corpoMoedasAdmin(const QString& moeda, qint64 quantidade, bool remover, const QString& requestId);
+
+// ---- staff mail: POST "/admin/correio"
+
+// A gift to one player: the title as title and text in every language; the reward list holds
+// only amounts above 0.
+Json corpoPresenteAdmin(const QString& para, const QString& motivo, const QString& titulo, qint64 lumens, qint64 prismas, const QString& requestId);
+// An announcement to everyone, texts by "pt", "en", "ja"; "recompensa" only for an amount above 0.
+Json corpoComunicadoAdmin(const QStringList& titulos, const QStringList& textos, qint64 lumens, const QString& motivo, const QString& requestId);
+
+// ---- GET "/admin/loja/eventos": the store's event packs, edited as raw records
+
+struct EventoLojaAdmin {
+    QString sku;
+    QHash<QString, QString> nome; // by language, when "nome" is a map
+    Json registro; // the record as received: the editor shows it whole and a save keeps its keys
+    // The name in `lingua`, else the sku.
+    QString nomeEm(const QString& lingua) const { return nome.contains(lingua) ? nome.value(lingua) : sku; }
+};
+struct DocumentoLojaEventosAdmin {
+    static constexpr std::size_t maxEventos = 200;
+    std::vector<EventoLojaAdmin> eventos;
+    static DocumentoLojaEventosAdmin ler(const Json& r);
+};
+// The editor's text: the nine keys the editor is about, in order (null when absent), then every
+// other key of the record, so a save keeps them; two-space indent.
+QString textoEventoLojaAdmin(const Json& registro);
+// A typed record (256 KiB at most): a JSON object whose "sku" is a non-empty text or a number;
+// its sku as text.
+std::optional<std::pair<QString, Json>> lerEventoLojaAdmin(const QString& texto);

@@ -4,6 +4,8 @@
 #include "plataforma/json_listas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -100,3 +102,156 @@ DetalhePartida DetalhePartida::ler(const Json& r)
 }
 
 RespostaDenuncia RespostaDenuncia::ler(const Json& r) { return { json::verdade(r, "repetida"), json::verdade(r, "automatica") }; }
+
+QString JogadorAvatar::enderecoFoto(const Json& jogador)
+{
+    const QString mini = json::qtexto(jogador, "foto_mini_url");
+    return mini.isEmpty() ? json::qtexto(jogador, "foto_url") : mini;
+}
+
+JogadorAvatar JogadorAvatar::ler(const Json& j)
+{
+    return { json::qtexto(j, "id"), json::qtexto(j, "nome"), json::qtexto(j, "avatar"), json::qtexto(j, "moldura"), enderecoFoto(j) };
+}
+
+namespace {
+
+std::optional<QString> textoOpcionalPostal(const Json& m, const char* k)
+{
+    const Json& v = json::em(m, k);
+    if (!v.is_string())
+        return std::nullopt;
+    return qs(v.get<std::string>());
+}
+
+} // namespace
+
+PerfilPostal PerfilPostal::ler(const Json& perfil)
+{
+    return { json::qtexto(perfil, "nome"), json::qtexto(perfil, "id"), textoOpcionalPostal(perfil, "avatar"), textoOpcionalPostal(perfil, "moldura"),
+        textoOpcionalPostal(perfil, "foto_mini_url"), json::qtexto(perfil, "codigo_amigo").trimmed() };
+}
+
+ResultadoPostal ResultadoPostal::ler(const Json& r)
+{
+    using estadoApoio::inteiroTruncado;
+    ResultadoPostal d;
+    const Json eu = json::mapa(r, "eu");
+    const qint64 meuTime = std::clamp<qint64>(inteiroTruncado(json::em(r, "eu_time")).value_or(0), 0, 1);
+    const Json& placar = json::em(r, "placar");
+    if (placar.is_array() && placar.size() == 2)
+        d.placar = estadoApoio::textoDe(placar[size_t(meuTime)]) + QStringLiteral(" × ") + estadoApoio::textoDe(placar[size_t(1 - meuTime)]);
+    if (!json::texto(eu, "heroi").empty())
+        d.heroi = json::qtexto(eu, "heroi");
+    d.skin = textoOpcionalPostal(eu, "skin");
+    d.tipo = json::verdade(r, "refeita") ? QStringLiteral("refeita") : json::verdade(r, "vitoria") ? QStringLiteral("vitoria")
+                                                                                                   : QStringLiteral("derrota");
+    d.modo = textoOpcionalPostal(r, "modo");
+    d.arena = textoOpcionalPostal(r, "arena");
+    d.duracao = std::clamp(json::numeroOu(r, "duracao_s", 0), 0.0, 1e7);
+    d.nota = textoOpcionalPostal(r, "nota_letra");
+    d.k = inteiroTruncado(json::em(eu, "k")).value_or(0);
+    d.d = inteiroTruncado(json::em(eu, "d")).value_or(0);
+    d.a = inteiroTruncado(json::em(eu, "a")).value_or(0);
+    d.mvp = json::verdade(r, "mvp") || json::verdade(eu, "mvp");
+    return d;
+}
+
+LigaJogador LigaJogador::ler(const Json& liga)
+{
+    LigaJogador l;
+    // Servers have sent the id as text and as a number.
+    if (const Json& v = json::em(liga, "id"); v.is_string())
+        l.id = qs(v.get<std::string>());
+    else if (v.is_number_integer())
+        l.id = QString::number(v.get<qint64>());
+    l.pontos = json::truncado(liga, "pontos", 0, 999'999'999).value_or(0);
+    l.divisao = json::truncado(liga, "divisao", -1'000, 1'000);
+    l.porDivisao = json::truncado(liga, "por_div", -1, 1'000'000);
+    l.estrelas = json::truncado(liga, "estrelas_div", 0, 1'000'000).value_or(0);
+    l.protegida = json::verdade(liga, "protegida");
+    return l;
+}
+
+BeneficiosLojaDoc BeneficiosLojaDoc::ler(const Json& beneficios)
+{
+    constexpr qint64 limite = 1'000'000'000'000;
+    const Json& cartao = json::em(beneficios, "cartao");
+    const Json& cofre = json::em(beneficios, "cofrinho");
+    BeneficiosLojaDoc b;
+    b.dias = json::truncado(cartao, "dias_restantes", -limite, limite).value_or(0);
+    b.saldo = json::truncado(cofre, "saldo", -limite, limite).value_or(0);
+    b.teto = json::truncado(cofre, "teto", -limite, limite).value_or(1);
+    b.coletavel = json::verdade(cartao, "coletavel");
+    if (const Json& d = json::em(cartao, "diario"); d.is_string())
+        b.diario = qs(d.get<std::string>());
+    else if (d.is_number_integer())
+        b.diario = QString::number(d.get<qint64>());
+    else if (d.is_number_float() && std::isfinite(d.get<double>()))
+        b.diario = QString::number(d.get<double>());
+    return b;
+}
+
+RecompensaMapa RecompensaMapa::ler(const Json& r)
+{
+    constexpr std::int64_t teto = std::numeric_limits<std::int64_t>::max() / 2;
+    RecompensaMapa m { json::qtexto(r, "tipo"), json::qtexto(r, "id") };
+    if (json::numero(r, "qtd"))
+        m.qtd = json::truncado(r, "qtd", -teto, teto).value_or(1);
+    return m;
+}
+
+namespace {
+
+QString rotaTexto(const Json& v)
+{
+    if (v.is_string())
+        return qs(v.get<std::string>());
+    if (v.is_number())
+        return qs(v.dump());
+    return {};
+}
+
+} // namespace
+
+RegistroRota RegistroRota::de(const Json& m)
+{
+    RegistroRota r;
+    r.id = rotaTexto(json::em(m, "id"));
+    const auto n = [&](std::string_view k) { return json::truncado(m, k, -1'000'000'000'000LL, 1'000'000'000'000LL).value_or(0); };
+    r.nivel = n("nivel");
+    r.pontos = n("pontos");
+    r.partidas = n("partidas");
+    r.vitorias = n("vitorias");
+    return r;
+}
+
+DocumentoRotas DocumentoRotas::ler(const Json& r)
+{
+    DocumentoRotas d;
+    d.rotas = json::lerMapas(r, "rotas", maxRotas, RegistroRota::de);
+    if (const Json& e = json::em(r, "exibidas"); e.is_array())
+        for (const Json& v : e) {
+            if (std::size_t(d.exibidas.size()) >= maxRotas)
+                break;
+            d.exibidas << rotaTexto(v);
+        }
+    return d;
+}
+
+std::vector<RegistroRota> DocumentoRotas::mostradas() const
+{
+    std::vector<RegistroRota> r;
+    for (const RegistroRota& x : rotas)
+        if (exibidas.contains(x.id))
+            r.push_back(x);
+    if (!r.empty())
+        return r;
+    for (const RegistroRota& x : rotas)
+        if (x.partidas > 0)
+            r.push_back(x);
+    std::stable_sort(r.begin(), r.end(), [](const RegistroRota& a, const RegistroRota& b) { return a.pontos > b.pontos; });
+    if (r.size() > 2)
+        r.resize(2);
+    return r;
+}

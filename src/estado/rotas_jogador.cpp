@@ -19,6 +19,12 @@ QCoro::Task<Json> RotasJogador::ler(std::optional<QString> jogador)
     co_return r;
 }
 
+QCoro::Task<DocumentoRotas> RotasJogador::documento(std::optional<QString> jogador)
+{
+    auto t = ler(std::move(jogador));
+    co_return DocumentoRotas::ler(co_await std::move(t));
+}
+
 QCoro::Task<> RotasJogador::exibir(QStringList rotas)
 {
     Json corpo { { "rotas", Json::array() } };

@@ -2,6 +2,7 @@
 // A player's lanes as the server records them: the lanes played, the ones shown on the profile
 // and the preferred pair sent with a queue entry.
 #include "plataforma/json.h"
+#include "src/estado/documentos_widgets.h"
 
 #include <QObject>
 #include <QString>
@@ -21,6 +22,8 @@ public:
 
     // GET "/rotas", of another player when `jogador` names one.
     QCoro::Task<Json> ler(std::optional<QString> jogador = std::nullopt);
+    // The same reply read as the profile's lane row takes it.
+    QCoro::Task<DocumentoRotas> documento(std::optional<QString> jogador = std::nullopt);
     // POST "/rotas/exibidas": the lanes the profile shows, in this order.
     QCoro::Task<> exibir(QStringList rotas);
     // POST "/rotas/preferidas".

@@ -3,8 +3,9 @@
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/notificador.h"
 #include "src/conta_jogo/acervo_perfil.h"
+#include "src/estado/documentos_widgets.h"
+#include "src/estado/fotos_widgets.h"
 #include "src/pacotes/leitor_ativos.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/limpeza_imagem.h"
 #include "ui/tema/cores_telas.h"
@@ -115,11 +116,10 @@ std::optional<FotoAvatar> fotoDoAvatar(const QString& valor, const Api* api)
     if (valor.startsWith(QLatin1Char('/'))) {
         if (!api)
             return std::nullopt;
-        // Appended to the base text: "//host/x" must not become another host.
-        const QUrl url(api->base() + valor, QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty())
+        auto foto = fotoDaApi(*api, valor);
+        if (!foto)
             return std::nullopt;
-        return FotoAvatar { url, api->cabecalhosFoto(url) };
+        return FotoAvatar { std::move(foto->first), std::move(foto->second) };
     }
     const QUrl url(valor, QUrl::StrictMode);
     const QString esquema = url.scheme().toLower();
@@ -287,12 +287,11 @@ private:
 };
 
 AvatarTarvix::AvatarTarvix(const Json& jogador, double tamanho, QWidget* pai)
-    : AvatarTarvix(DadosAvatar { .id = json::qtexto(jogador, "id"),
-                       .nome = json::qtexto(jogador, "nome"),
-                       .avatar = json::qtexto(jogador, "avatar"),
-                       .moldura = json::qtexto(jogador, "moldura"),
-                       .foto = enderecoFoto(jogador),
-                       .tamanho = tamanho },
+    : AvatarTarvix(
+        [&] {
+            const JogadorAvatar j = JogadorAvatar::ler(jogador);
+            return DadosAvatar { .id = j.id, .nome = j.nome, .avatar = j.avatar, .moldura = j.moldura, .foto = j.foto, .tamanho = tamanho };
+        }(),
         pai)
 {
 }
@@ -312,11 +311,7 @@ AvatarTarvix::AvatarTarvix(DadosAvatar dados, QWidget* pai)
         montar();
 }
 
-QString AvatarTarvix::enderecoFoto(const Json& jogador)
-{
-    const QString mini = json::qtexto(jogador, "foto_mini_url");
-    return mini.isEmpty() ? json::qtexto(jogador, "foto_url") : mini;
-}
+QString AvatarTarvix::enderecoFoto(const Json& jogador) { return JogadorAvatar::enderecoFoto(jogador); }
 
 QString AvatarTarvix::chaveColecao(const QString& id)
 {

@@ -1,5 +1,6 @@
 #include "src/widgets/beneficios_loja.h"
 
+#include "src/estado/documentos_widgets.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
@@ -21,30 +22,13 @@
 namespace {
 
 const QColor violeta = paleta().violeta;
-constexpr qint64 limite = 1'000'000'000'000;
-
-// "diario" as shown: a text as it is, a number without a needless fraction.
-QString textoValor(const Json& j)
-{
-    if (j.is_string())
-        return QString::fromStdString(j.get<std::string>());
-    if (j.is_number_integer())
-        return QString::number(j.get<qint64>());
-    if (j.is_number_float() && std::isfinite(j.get<double>()))
-        return QString::number(j.get<double>());
-    return {};
-}
-
 } // namespace
 
 ResumoBeneficios resumoBeneficios(const Textos& tx, const Json& beneficios)
 {
     ResumoBeneficios r;
-    const Json cartao = json::mapa(beneficios, "cartao");
-    const Json cofre = json::mapa(beneficios, "cofrinho");
-    const qint64 dias = json::truncado(cartao, "dias_restantes", -limite, limite).value_or(0);
-    const qint64 saldo = json::truncado(cofre, "saldo", -limite, limite).value_or(0);
-    const qint64 teto = json::truncado(cofre, "teto", -limite, limite).value_or(1);
+    const BeneficiosLojaDoc b = BeneficiosLojaDoc::ler(beneficios);
+    const qint64 dias = b.dias, saldo = b.saldo, teto = b.teto;
     if (dias == 0 && saldo == 0)
         return r;
     r.mostrar = true;
@@ -56,9 +40,8 @@ ResumoBeneficios resumoBeneficios(const Textos& tx, const Json& beneficios)
     r.resumo = partes.join(QStringLiteral(" • "));
     r.cofrinho = saldo > 0;
     r.fracao = teto == 0 ? 1.0 : std::clamp(double(saldo) / double(teto), 0.0, 1.0);
-    r.coletavel = json::verdade(cartao, "coletavel");
-    const auto diario = cartao.is_object() && cartao.contains("diario") ? textoValor(cartao["diario"]) : QString();
-    r.rotulo = r.coletavel ? tx.t(QStringLiteral("loja_coletar"), { { QStringLiteral("n"), diario } }) : r.resumo;
+    r.coletavel = b.coletavel;
+    r.rotulo = r.coletavel ? tx.t(QStringLiteral("loja_coletar"), { { QStringLiteral("n"), b.diario } }) : r.resumo;
     return r;
 }
 

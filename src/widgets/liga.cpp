@@ -1,5 +1,6 @@
 #include "src/widgets/liga.h"
 
+#include "src/estado/documentos_widgets.h"
 #include "src/l10n/textos.h"
 #include "ui/kit/icones.h"
 #include "ui/tema/texto.h"
@@ -8,44 +9,29 @@
 
 #include <algorithm>
 
-namespace {
-
-// Servers have sent the id as text and as a number.
-QString idLiga(const Json& liga)
+QString textoLiga(const Textos& tx, const Json& mapa)
 {
-    const Json& v = json::em(liga, "id");
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number_integer())
-        return QString::number(v.get<qint64>());
-    return {};
-}
-
-} // namespace
-
-QString textoLiga(const Textos& tx, const Json& liga)
-{
-    QString id = idLiga(liga);
+    const LigaJogador liga = LigaJogador::ler(mapa);
+    QString id = liga.id;
     if (id.isEmpty())
         id = QStringLiteral("brasa");
     const QString nome = tx.t(QStringLiteral("liga_") + id);
-    if (id == QLatin1String("convergente")) {
-        const auto pontos = json::truncado(liga, "pontos", 0, 999'999'999).value_or(0);
-        return nome + QStringLiteral(" \u00b7 ") + tx.n(double(pontos));
-    }
-    const auto div = json::truncado(liga, "divisao", -1'000, 1'000);
+    if (id == QLatin1String("convergente"))
+        return nome + QStringLiteral(" \u00b7 ") + tx.n(double(liga.pontos));
+    const std::optional<qint64> div = liga.divisao;
     if (!div)
         return nome;
     static const char* const romanos[] = { "I", "II", "III" };
     return nome + QLatin1Char(' ') + QLatin1String(romanos[std::clamp<qint64>(*div, 1, 3) - 1]);
 }
 
-ModeloEstrelas modeloEstrelas(const Json& liga)
+ModeloEstrelas modeloEstrelas(const Json& mapa)
 {
+    const LigaJogador liga = LigaJogador::ler(mapa);
     ModeloEstrelas m;
-    const auto por = json::truncado(liga, "por_div", -1, 1'000'000);
-    m.cheias = int(json::truncado(liga, "estrelas_div", 0, 1'000'000).value_or(0));
-    m.protegida = json::verdade(liga, "protegida");
+    const std::optional<qint64> por = liga.porDivisao;
+    m.cheias = int(liga.estrelas);
+    m.protegida = liga.protegida;
     // A division of hundreds of stars would be an endless row: such counts go compact.
     if (por && *por > 0 && *por <= Estrelas::maxEstrelas) {
         m.compacta = false;

@@ -5,6 +5,7 @@
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/modos.h"
+#include "src/estado/documentos_widgets.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
@@ -27,20 +28,10 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
-using estadoApoio::inteiroTruncado;
-
 namespace {
 
 const QColor fundoCartao = paleta().fundo;
 const QColor apagado = paleta().apagado;
-
-std::optional<QString> textoOpcional(const Json& m, const char* k)
-{
-    const Json& v = json::em(m, k);
-    if (!v.is_string())
-        return std::nullopt;
-    return qs(v.get<std::string>());
-}
 
 QString nomeHeroiPostal(const DadosPostal& d, const QString& lingua)
 {
@@ -54,12 +45,12 @@ QString nomeModoPostal(const DadosPostal& d, const QString& lingua)
 
 void preencherPerfil(DadosPostal& d, const Jogo& jogo)
 {
-    const Json perfil = jogo.perfil();
-    d.nome = json::qtexto(perfil, "nome");
-    d.jogadorId = json::qtexto(perfil, "id");
-    d.avatar = textoOpcional(perfil, "avatar");
-    d.moldura = textoOpcional(perfil, "moldura");
-    d.fotoMini = textoOpcional(perfil, "foto_mini_url");
+    const PerfilPostal perfil = PerfilPostal::ler(jogo.perfil());
+    d.nome = perfil.nome;
+    d.jogadorId = perfil.id;
+    d.avatar = perfil.avatar;
+    d.moldura = perfil.moldura;
+    d.fotoMini = perfil.fotoMini;
     d.codigo = codigoParaConvite(jogo);
 }
 
@@ -110,7 +101,7 @@ std::optional<QString> codigoParaConvite(const Jogo& jogo)
 {
     if (jogo.convidado() || jogo.socialBloqueado())
         return std::nullopt;
-    const QString c = json::qtexto(jogo.perfil(), "codigo_amigo").trimmed();
+    const QString c = PerfilPostal::ler(jogo.perfil()).codigoAmigo;
     if (c.isEmpty())
         return std::nullopt;
     return c;
@@ -127,27 +118,21 @@ DadosPostal DadosPostal::convite(const Jogo& jogo, const QString& heroi)
 
 DadosPostal DadosPostal::daPartida(const Jogo& jogo, const Json& r)
 {
+    const ResultadoPostal p = ResultadoPostal::ler(r);
     DadosPostal d;
-    const Json eu = json::mapa(r, "eu");
-    const qint64 meuTime = std::clamp<qint64>(inteiroTruncado(json::em(r, "eu_time")).value_or(0), 0, 1);
-    const Json& placar = json::em(r, "placar");
-    if (placar.is_array() && placar.size() == 2) {
-        const auto texto = [](const Json& v) { return estadoApoio::textoDe(v); };
-        d.placar = texto(placar[size_t(meuTime)]) + QStringLiteral(" × ") + texto(placar[size_t(1 - meuTime)]);
-    }
+    d.placar = p.placar;
     preencherPerfil(d, jogo);
-    d.heroi = json::texto(eu, "heroi").empty() ? QStringLiteral("aegis") : json::qtexto(eu, "heroi");
-    d.skin = textoOpcional(eu, "skin");
-    d.tipo = json::verdade(r, "refeita") ? QStringLiteral("refeita") : json::verdade(r, "vitoria") ? QStringLiteral("vitoria")
-                                                                                                   : QStringLiteral("derrota");
-    d.modo = textoOpcional(r, "modo");
-    d.arena = textoOpcional(r, "arena");
-    d.duracao = std::clamp(json::numeroOu(r, "duracao_s", 0), 0.0, 1e7);
-    d.nota = textoOpcional(r, "nota_letra");
-    d.k = inteiroTruncado(json::em(eu, "k")).value_or(0);
-    d.d = inteiroTruncado(json::em(eu, "d")).value_or(0);
-    d.a = inteiroTruncado(json::em(eu, "a")).value_or(0);
-    d.mvp = json::verdade(r, "mvp") || json::verdade(eu, "mvp");
+    d.heroi = p.heroi;
+    d.skin = p.skin;
+    d.tipo = p.tipo;
+    d.modo = p.modo;
+    d.arena = p.arena;
+    d.duracao = p.duracao;
+    d.nota = p.nota;
+    d.k = p.k;
+    d.d = p.d;
+    d.a = p.a;
+    d.mvp = p.mvp;
     return d;
 }
 
@@ -262,14 +247,12 @@ PostalPartida::PostalPartida(DadosPostal dados, QString lingua, QWidget* pai)
     auto* rl = new QHBoxLayout(rodape);
     rl->setContentsMargins(14, 8, 14, 8);
     rl->setSpacing(0);
-    Json jogador { { "id", ss(dados_.jogadorId.isEmpty() ? dados_.nome : dados_.jogadorId) }, { "nome", ss(dados_.nome) } };
-    if (dados_.avatar)
-        jogador["avatar"] = ss(*dados_.avatar);
-    if (dados_.moldura)
-        jogador["moldura"] = ss(*dados_.moldura);
-    if (dados_.fotoMini)
-        jogador["foto_mini_url"] = ss(*dados_.fotoMini);
-    rl->addWidget(new AvatarTarvix(jogador, 50));
+    rl->addWidget(new AvatarTarvix(DadosAvatar { .id = dados_.jogadorId.isEmpty() ? dados_.nome : dados_.jogadorId,
+        .nome = dados_.nome,
+        .avatar = dados_.avatar.value_or(QString()),
+        .moldura = dados_.moldura.value_or(QString()),
+        .foto = dados_.fotoMini.value_or(QString()),
+        .tamanho = 50 }));
     rl->addSpacing(10);
     auto* nomes = new QVBoxLayout;
     nomes->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "sim/src/dados/herois.h"
 #include "src/cosmeticos/cosmeticos.h"
+#include "src/estado/documentos_widgets.h"
 #include "src/l10n/textos.h"
 #include "src/partida/mundo/emotes_partida.h"
 #include "src/servicos/widgets_arte.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-QString tipoDe(const Json& r) { return json::qtexto(r, "tipo"); }
-QString idDe(const Json& r) { return json::qtexto(r, "id"); }
+QString tipoDe(const Json& r) { return RecompensaMapa::ler(r).tipo; }
+QString idDe(const Json& r) { return RecompensaMapa::ler(r).id; }
 
 // The chip around one reward: a dark rounded box with a thin border.
 class ChipRecompensa : public QWidget {
@@ -42,13 +43,7 @@ protected:
 
 } // namespace
 
-qint64 quantidadeRecompensa(const Json& r)
-{
-    constexpr std::int64_t teto = std::numeric_limits<std::int64_t>::max() / 2;
-    if (!json::numero(r, "qtd"))
-        return 1;
-    return json::truncado(r, "qtd", -teto, teto).value_or(1);
-}
+qint64 quantidadeRecompensa(const Json& r) { return RecompensaMapa::ler(r).qtd; }
 
 QString nomeRecompensa(const Textos& tx, const Json& r)
 {

@@ -85,15 +85,6 @@ private:
     QString id_;
 };
 
-QString rotaTexto(const Json& v)
-{
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number())
-        return qs(v.dump());
-    return {};
-}
-
 } // namespace
 
 QColor corRota(const QString& id)
@@ -181,53 +172,11 @@ QSize IconeRota::sizeHint() const { return QSize(int(tamanho_), int(tamanho_)); 
 
 // ---- Records
 
-RegistroRota RegistroRota::de(const Json& m)
-{
-    RegistroRota r;
-    r.id = rotaTexto(json::em(m, "id"));
-    const auto n = [&](std::string_view k) { return json::truncado(m, k, -1'000'000'000'000LL, 1'000'000'000'000LL).value_or(0); };
-    r.nivel = n("nivel");
-    r.pontos = n("pontos");
-    r.partidas = n("partidas");
-    r.vitorias = n("vitorias");
-    return r;
-}
+std::vector<RegistroRota> rotasDaResposta(const Json& resposta) { return DocumentoRotas::ler(resposta).rotas; }
 
-std::vector<RegistroRota> rotasDaResposta(const Json& resposta)
-{
-    std::vector<RegistroRota> r;
-    for (const Json& m : json::lista(resposta, "rotas"))
-        if (m.is_object())
-            r.push_back(RegistroRota::de(m));
-    return r;
-}
+QStringList exibidasDaResposta(const Json& resposta) { return DocumentoRotas::ler(resposta).exibidas; }
 
-QStringList exibidasDaResposta(const Json& resposta)
-{
-    QStringList r;
-    for (const Json& v : json::lista(resposta, "exibidas"))
-        r << rotaTexto(v);
-    return r;
-}
-
-std::vector<RegistroRota> rotasMostradas(const Json& resposta)
-{
-    const std::vector<RegistroRota> todas = rotasDaResposta(resposta);
-    const QStringList exibidas = exibidasDaResposta(resposta);
-    std::vector<RegistroRota> r;
-    for (const RegistroRota& x : todas)
-        if (exibidas.contains(x.id))
-            r.push_back(x);
-    if (!r.empty())
-        return r;
-    for (const RegistroRota& x : todas)
-        if (x.partidas > 0)
-            r.push_back(x);
-    std::stable_sort(r.begin(), r.end(), [](const RegistroRota& a, const RegistroRota& b) { return a.pontos > b.pontos; });
-    if (r.size() > 2)
-        r.resize(2);
-    return r;
-}
+std::vector<RegistroRota> rotasMostradas(const Json& resposta) { return DocumentoRotas::ler(resposta).mostradas(); }
 
 QStringList alternarExibida(QStringList lista, const QString& id)
 {
@@ -402,11 +351,11 @@ void PainelRotasPerfil::showEvent(QShowEvent* e)
 QCoro::Task<> PainelRotasPerfil::carregarEm(QPointer<PainelRotasPerfil> eu)
 {
     try {
-        auto t = eu->jogo.rotas().ler(eu->jogador);
-        const Json r = co_await std::move(t);
+        auto t = eu->jogo.rotas().documento(eu->jogador);
+        DocumentoRotas r = co_await std::move(t);
         if (!eu)
             co_return;
-        eu->resposta_ = r;
+        eu->resposta_ = std::move(r);
     } catch (...) {
         if (!eu)
             co_return;
@@ -426,7 +375,7 @@ void PainelRotasPerfil::reconstruir()
         linha_->addStretch(1);
         return;
     }
-    const std::vector<RegistroRota> mostradas = resposta_ ? rotasMostradas(*resposta_) : std::vector<RegistroRota> {};
+    const std::vector<RegistroRota> mostradas = resposta_ ? resposta_->mostradas() : std::vector<RegistroRota> {};
     if (mostradas.empty()) {
         auto* sem = new RotuloTarvix(tx.t(QStringLiteral("rotas_sem_partidas")), corpoEstilo(11, { .cor = cinza }), { .maxLinhas = 1 });
         sem->setObjectName(QStringLiteral("rotas-sem-partidas"));
@@ -469,8 +418,8 @@ QCoro::Task<> PainelRotasPerfil::editar()
         co_return;
     QPointer<PainelRotasPerfil> eu(this);
     const Textos tx(jogo.lingua());
-    auto lista = std::make_shared<QStringList>(exibidasDaResposta(*resposta_));
-    const std::vector<RegistroRota> todas = rotasDaResposta(*resposta_);
+    auto lista = std::make_shared<QStringList>(resposta_->exibidas);
+    const std::vector<RegistroRota> todas = resposta_->rotas;
     std::function<QWidget*()> construtor = [tx, lista, todas]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("painel-exibidas"));
@@ -538,10 +487,6 @@ QCoro::Task<> PainelRotasPerfil::editar()
     }
     if (!eu || !eu->resposta_)
         co_return;
-    Json novo = *eu->resposta_;
-    novo["exibidas"] = Json::array();
-    for (const QString& id : escolhidas)
-        novo["exibidas"].push_back(ss(id));
-    eu->resposta_ = novo;
+    eu->resposta_->exibidas = escolhidas;
     eu->reconstruir();
 }

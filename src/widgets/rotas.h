@@ -2,6 +2,7 @@
 // Lanes: the shared vocabulary (ids, names, colours, icons), the chooser of the preferred pair
 // and a profile's lane row with the editor of the lanes it displays.
 #include "plataforma/json.h"
+#include "src/estado/documentos_widgets.h"
 #include "src/widgets/grupo_social.h"
 
 #include <QColor>
@@ -38,15 +39,6 @@ private:
     bool apagado_;
 };
 
-// What a profile's lane row reads of a GET "/rotas" reply.
-struct RegistroRota {
-    QString id;
-    qint64 nivel = 0;
-    qint64 pontos = 0;
-    qint64 partidas = 0;
-    qint64 vitorias = 0;
-    static RegistroRota de(const Json& m);
-};
 // The lane records of a reply (maps only, in reply order).
 std::vector<RegistroRota> rotasDaResposta(const Json& resposta);
 // The displayed ids of a reply.
@@ -67,7 +59,7 @@ public:
     Jogo& jogo;
     const std::optional<QString> jogador;
 
-    const std::optional<Json>& resposta() const { return resposta_; }
+    const std::optional<DocumentoRotas>& resposta() const { return resposta_; }
     bool falhou() const { return falhou_; }
     // Opens the editor of the displayed lanes (own profile only).
     QCoro::Task<> editar();
@@ -79,7 +71,7 @@ private:
     static QCoro::Task<> carregarEm(QPointer<PainelRotasPerfil> eu);
     void reconstruir();
 
-    std::optional<Json> resposta_;
+    std::optional<DocumentoRotas> resposta_;
     bool falhou_ = false;
     bool pedido_ = false;
     QHBoxLayout* linha_;

@@ -135,7 +135,7 @@ TEST(AdminFuncoes, HorasCorposELinhas)
     for (const auto& p : penas)
         EXPECT_EQ(penaAtualAdmin(p.situacao, pt), QString::fromUtf8(p.linha));
     const Json previa = { { "atual", { { "lumens", 100 } } }, { "livro", { { "lumens", 120 } } }, { "diferenca", { { "lumens", 20 } } } };
-    EXPECT_EQ(linhaPreviaAdmin(QStringLiteral("Lumens"), previa, "lumens"), QStringLiteral("Lumens: 100 → 120 (20)"));
+    EXPECT_EQ(linhaPreviaAdmin(QStringLiteral("Lumens"), PreviaRecalculoAdmin::ler({ { "previa", previa } }).lumens), QStringLiteral("Lumens: 100 → 120 (20)"));
 }
 
 // An action widget exists only for a right that is exactly true.

@@ -153,7 +153,7 @@ TEST_F(RotasTeste, PainelDoPerfil)
     ASSERT_TRUE(ate([&] { return fim; }));
     ASSERT_EQ(pedidos("POST", "/rotas/exibidas"), 1);
     EXPECT_EQ(srv.pedidosPara("POST", "/rotas/exibidas")[0].json(), (Json { { "rotas", { "meio", "base" } } }));
-    EXPECT_EQ(exibidasDaResposta(*meu->resposta()), (QStringList { "meio", "base" }));
+    EXPECT_EQ(meu->resposta()->exibidas, (QStringList { "meio", "base" }));
 
     // A failed GET: "rotas_sem_partidas", no edit icon.
     srv.responder("GET", "/rotas", ServidorHttpFalso::json(500, Json::object()));

@@ -57,12 +57,6 @@ QCoro::Task<FimAcao> agirContaAdmin(QPointer<QWidget> ctx, std::function<QCoro::
     co_return FimAcao::enviada;
 }
 
-Json comMotivo(Json corpo, const QString& motivo)
-{
-    corpo["motivo"] = ss(motivo);
-    return corpo;
-}
-
 struct BlocoConta {
     Administracao adm;
     QString lingua;
@@ -79,7 +73,7 @@ QCoro::Task<> removerFotoAdmin(std::shared_ptr<BlocoConta> b, QPointer<BotaoTarv
     if (!posse)
         co_return;
     auto t = agirContaAdmin(
-        b->vista, [b](QString m) { return b->adm.removerFoto(b->id, comMotivo(Json::object(), m)); }, b->recarregar);
+        b->vista, [b](QString m) { return b->adm.removerFoto(b->id, m); }, b->recarregar);
     co_await std::move(t);
 }
 
@@ -106,9 +100,11 @@ QCoro::Task<> enviarMoedasAdmin(std::shared_ptr<BlocoConta> b, std::shared_ptr<F
     // Kept while the form is unchanged: a retry after a failure is the same grant.
     if (f->requestId.isEmpty())
         f->requestId = Administracao::novoRequestId();
-    const Json corpo = corpoMoedasAdmin(f->moeda, std::min(q, maxQuantidadeMoedas), f->remover, f->requestId);
     auto t = agirContaAdmin(
-        f->painel, [b, corpo](QString m) { return b->adm.moedas(b->id, comMotivo(corpo, m)); }, b->recarregar);
+        f->painel, [b, moeda = f->moeda, q = std::min(q, maxQuantidadeMoedas), remover = f->remover, requestId = f->requestId](QString m) {
+            return b->adm.moedas(b->id, moeda, q, remover, requestId, m);
+        },
+        b->recarregar);
     const FimAcao fim = co_await std::move(t);
     if (fim != FimAcao::falhou && f->painel)
         fecharRota(f->painel);
@@ -171,10 +167,10 @@ QCoro::Task<> recalcularAdmin(std::shared_ptr<BlocoConta> b, QPointer<BotaoTarvi
     std::optional<OcupadoAdmin::Posse> posse = b->recalculo.tomar(botao);
     if (!posse)
         co_return;
-    Json previa;
+    PreviaRecalculoAdmin previa;
     try {
-        auto t = b->adm.recalcular(b->id, Json::object());
-        previa = json::mapa(co_await std::move(t), "previa");
+        auto t = b->adm.previaRecalculo(b->id);
+        previa = co_await std::move(t);
     } catch (const ApiErro&) {
         if (b->vista)
             mostrarErro(b->vista, std::current_exception());
@@ -190,7 +186,7 @@ QCoro::Task<> recalcularAdmin(std::shared_ptr<BlocoConta> b, QPointer<BotaoTarvi
         l->setSpacing(10);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("admin_recalcular"))));
         for (const char* m : { "lumens", "prismas" }) {
-            auto* r = new RotuloTarvix(linhaPreviaAdmin(tx.t(QStringLiteral("m_") + QLatin1String(m)), previa, m), corpoEstilo(14));
+            auto* r = new RotuloTarvix(linhaPreviaAdmin(tx.t(QStringLiteral("m_") + QLatin1String(m)), previa.de(m)), corpoEstilo(14));
             r->setObjectName(QStringLiteral("adm-recalculo-") + QLatin1String(m));
             l->addWidget(r);
         }
@@ -199,21 +195,14 @@ QCoro::Task<> recalcularAdmin(std::shared_ptr<BlocoConta> b, QPointer<BotaoTarvi
         auto* ok = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("confirmar")) });
         ok->setObjectName(QStringLiteral("adm-recalculo-confirmar"));
         QPointer<BotaoTarvix> pb(ok);
-        const Json conferencia = json::em(previa, "conferencia");
+        const Json conferencia = previa.conferencia;
         ok->definirAoTocar([b, pw, pb, ocupado, conferencia] {
             soltar([](std::shared_ptr<BlocoConta> b, QPointer<QWidget> pw, QPointer<BotaoTarvix> pb, std::shared_ptr<OcupadoAdmin> ocupado, Json conferencia) -> QCoro::Task<> {
                 std::optional<OcupadoAdmin::Posse> posse = ocupado->tomar(pb);
                 if (!posse)
                     co_return;
-                Json corpo = Json::object();
-                corpo["aplicar"] = true;
-                corpo["conferencia"] = conferencia;
                 auto t = agirContaAdmin(
-                    pw, [b, corpo](QString m) -> QCoro::Task<> {
-                        auto r = b->adm.recalcular(b->id, comMotivo(corpo, m));
-                        co_await std::move(r);
-                    },
-                    b->recarregar);
+                    pw, [b, conferencia](QString m) { return b->adm.aplicarRecalculo(b->id, conferencia, m); }, b->recarregar);
                 co_await std::move(t);
                 if (pw)
                     fecharRota(pw);
@@ -254,31 +243,9 @@ std::optional<int> horasSancaoAdmin(const QString& campo)
     return h;
 }
 
-Json corpoSancaoAdmin(const QString& acao, const QString& motivo, const QString& requestId, const std::optional<QDateTime>& ate)
+QString linhaPreviaAdmin(const QString& rotulo, const PreviaRecalculoAdmin::Moeda& m)
 {
-    Json c = Json::object();
-    c["acao"] = ss(acao);
-    c["motivo"] = ss(motivo);
-    c["confirmo"] = true;
-    c["requestId"] = ss(requestId);
-    if (ate)
-        c["ate"] = ss(textoUtc(*ate));
-    return c;
-}
-
-Json corpoMoedasAdmin(const QString& moeda, qint64 quantidade, bool remover, const QString& requestId)
-{
-    Json c = Json::object();
-    c["moeda"] = ss(moeda);
-    c["delta"] = remover ? -quantidade : quantidade;
-    c["requestId"] = ss(requestId);
-    return c;
-}
-
-QString linhaPreviaAdmin(const QString& rotulo, const Json& previa, const char* moeda)
-{
-    const auto v = [&](const char* parte) { return textoAdmin(json::em(json::mapa(previa, parte), moeda)); };
-    return rotulo + QStringLiteral(": ") + v("atual") + QStringLiteral(" → ") + v("livro") + QStringLiteral(" (") + v("diferenca") + QLatin1Char(')');
+    return rotulo + QStringLiteral(": ") + m.atual + QStringLiteral(" → ") + m.livro + QStringLiteral(" (") + m.diferenca + QLatin1Char(')');
 }
 
 QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar)
@@ -336,18 +303,18 @@ SancaoContaAdmin::SancaoContaAdmin(Jogo& jogo, ContaAdmin jogador, QWidget* pai)
     const Administracao adm = adm_;
     const QString id = jogador_.publicId;
     QPointer<SancaoContaAdmin> eu(this);
-    carga_ = new CarregaApi<Json>(
-        [adm, id]() -> QCoro::Task<Json> {
+    carga_ = new CarregaApi<SancoesContaAdmin>(
+        [adm, id]() -> QCoro::Task<SancoesContaAdmin> {
             auto t = adm.sancoes(id);
             co_return co_await std::move(t);
         },
-        [eu](CarregaApi<Json>*, const Json& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
+        [eu](CarregaApi<SancoesContaAdmin>*, const SancoesContaAdmin& r) -> QWidget* { return eu ? eu->montar(r) : new QWidget; });
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(carga_);
 }
 
-QWidget* SancaoContaAdmin::montar(const Json& r)
+QWidget* SancaoContaAdmin::montar(const SancoesContaAdmin& r)
 {
     const Textos tx(lingua_);
     auto* w = new QWidget;
@@ -355,14 +322,14 @@ QWidget* SancaoContaAdmin::montar(const Json& r)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("sancao_conta")) + QStringLiteral(" · ") + jogador_.nome));
-    auto* pena = new RotuloTarvix(penaAtualAdmin(json::mapa(r, "situacao"), tx), corpoEstilo(13));
+    auto* pena = new RotuloTarvix(penaAtualAdmin(r.situacao, tx), corpoEstilo(13));
     pena->setObjectName(QStringLiteral("adm-sancao-pena"));
     l->addWidget(pena);
     l->addSpacing(8);
     QList<OpcaoValor> opcoes;
     for (const char* a : { "mute", "block", "ban" })
         opcoes.append({ QString::fromLatin1(a), tx.t(QStringLiteral("sancao_") + QLatin1String(a)) });
-    if (json::verdade(r, "suspensao_manual"))
+    if (r.suspensaoManual)
         opcoes.append({ QStringLiteral("reset"), tx.t(QStringLiteral("sancao_reset")) });
     if (std::none_of(opcoes.begin(), opcoes.end(), [&](const OpcaoValor& o) { return o.first.toString() == acao_; }))
         acao_ = QStringLiteral("mute");
@@ -456,7 +423,7 @@ QCoro::Task<> SancaoContaAdmin::aplicar()
         std::optional<QDateTime> ate;
         if (tempo)
             ate = Relogio::atual().agora().addSecs(qint64(*horas) * 3600);
-        corpo_ = corpoSancaoAdmin(acao_, motivo_.trimmed(), Administracao::novoRequestId(), ate);
+        corpo_ = PedidoSancaoAdmin { acao_, motivo_.trimmed(), Administracao::novoRequestId(), ate };
     }
     std::optional<OcupadoAdmin::Posse> posse = ocupado_.tomar(confirmar_);
     if (!posse)
@@ -466,7 +433,7 @@ QCoro::Task<> SancaoContaAdmin::aplicar()
             c->setEnabled(false);
     const Administracao adm = adm_;
     const QString id = jogador_.publicId;
-    const Json corpo = *corpo_;
+    const PedidoSancaoAdmin corpo = *corpo_;
     std::exception_ptr falha;
     try {
         auto t = adm.sancionar(id, corpo);

@@ -26,27 +26,23 @@ QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const Json& pode,
 
 // The hours of a temporary sanction: a whole number from 1 to 8760 ("024" reads 24); none else.
 std::optional<int> horasSancaoAdmin(const QString& campo);
-// The sanction body in its key order; "ate" only with an end.
-Json corpoSancaoAdmin(const QString& acao, const QString& motivo, const QString& requestId, const std::optional<QDateTime>& ate);
-// The currency body before its reason; the delta negated to remove.
-Json corpoMoedasAdmin(const QString& moeda, qint64 quantidade, bool remover, const QString& requestId);
 // The preview line of one currency: "Lumens: 100 → 120 (20)".
-QString linhaPreviaAdmin(const QString& rotulo, const Json& previa, const char* moeda);
+QString linhaPreviaAdmin(const QString& rotulo, const PreviaRecalculoAdmin::Moeda& moeda);
 
 class SancaoContaAdmin : public QWidget {
     Q_OBJECT
 public:
     SancaoContaAdmin(Jogo& jogo, ContaAdmin jogador, QWidget* pai = nullptr);
 
-    CarregaApi<Json>* carga() const { return carga_; }
+    CarregaApi<SancoesContaAdmin>* carga() const { return carga_; }
     const QString& acao() const { return acao_; }
     bool enviando() const { return ocupado_.ocupado(); }
-    const std::optional<Json>& corpoGuardado() const { return corpo_; }
+    const std::optional<PedidoSancaoAdmin>& corpoGuardado() const { return corpo_; }
     // The confirm step: hours, confirmation, the kept body (built once), the request.
     QCoro::Task<> aplicar();
 
 private:
-    QWidget* montar(const Json& r);
+    QWidget* montar(const SancoesContaAdmin& r);
     void escolher(const QString& acao);
     void largarCorpo() { corpo_.reset(); }
     void atualizarBotao();
@@ -54,11 +50,11 @@ private:
     Administracao adm_;
     QString lingua_;
     ContaAdmin jogador_;
-    CarregaApi<Json>* carga_;
+    CarregaApi<SancoesContaAdmin>* carga_;
     QString acao_ = QStringLiteral("mute");
     QString horas_ = QStringLiteral("24");
     QString motivo_;
-    std::optional<Json> corpo_;
+    std::optional<PedidoSancaoAdmin> corpo_;
     OcupadoAdmin ocupado_;
     QPointer<BotaoTarvix> confirmar_;
     QPointer<SeletorTarvix> seletor_;

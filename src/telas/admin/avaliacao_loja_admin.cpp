@@ -139,18 +139,7 @@ QWidget* AvaliacaoLojaAdmin::montar(const ResumoAvaliacaoLojaAdmin& r)
     return new AreaRolavel(dentro);
 }
 
-Json AvaliacaoLojaAdmin::corpo() const
-{
-    Json c = Json::object();
-    c["ligado"] = ligado();
-    for (const char* k : chavesPolitica) {
-        const auto it = campos_.find(k);
-        bool ok = false;
-        const qint64 v = it == campos_.end() ? 0 : it->second.trimmed().toLongLong(&ok);
-        c[k] = ok ? Json(std::clamp<qint64>(v, -1'000'000'000, 1'000'000'000)) : Json();
-    }
-    return c;
-}
+Json AvaliacaoLojaAdmin::corpo() const { return corpoPoliticaAvaliacaoLojaAdmin(ligado(), campos_); }
 
 QCoro::Task<> AvaliacaoLojaAdmin::salvar()
 {
@@ -159,7 +148,7 @@ QCoro::Task<> AvaliacaoLojaAdmin::salvar()
         co_return;
     QPointer<AvaliacaoLojaAdmin> eu(this);
     const Administracao adm = adm_;
-    auto envio = enviarAdmin(eu.data(), adm.salvarAvaliacaoLoja(corpo()));
+    auto envio = enviarAdmin(eu.data(), adm.salvarAvaliacaoLoja(ligado(), campos_));
     if (!co_await std::move(envio))
         co_return;
     if (!eu)

@@ -24,27 +24,8 @@ using estadoApoio::soltar;
 namespace {
 
 const char* const tiposRecompensaCodigo[] = { "lumens", "prismas", "heroi", "skin", "avatar", "moldura" };
-constexpr qint64 maxNumeroCodigo = 1'000'000'000;
 
 bool moeda(const QString& tipo) { return tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas"); }
-
-std::optional<qint64> inteiroCodigo(const QString& t)
-{
-    bool ok = false;
-    const qint64 v = t.trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return std::clamp(v, -maxNumeroCodigo, maxNumeroCodigo);
-}
-
-QStringList itensDoTipo(const Json& catalogo, const QString& tipo)
-{
-    QStringList r;
-    for (const Json& i : catalogo)
-        if (i.is_object() && json::qtexto(i, "tipo") == tipo)
-            r << textoAdmin(json::em(i, "id"));
-    return r;
-}
 
 QString nomesRecompensas(const Textos& tx, const Json& lista)
 {
@@ -57,8 +38,6 @@ QString nomesRecompensas(const Textos& tx, const Json& lista)
 
 } // namespace
 
-qint64 usosCodigoAdmin(const Json& codigo) { return inteiroCodigo(textoAdmin(json::em(codigo, "usos"))).value_or(0); }
-
 QString validadeInicialAdmin()
 {
     return Relogio::atual().agora().toLocalTime().addSecs(2'592'000).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -69,24 +48,24 @@ CodigosAdmin::CodigosAdmin(Jogo& jogo, bool criar, QWidget* pai)
     , adm_(jogo.api())
     , lingua_(jogo.lingua())
     , criar_(criar)
-    , validade_(validadeInicialAdmin())
+    , form_ { .validade = validadeInicialAdmin(), .maxTotal = QStringLiteral("100"), .maxConta = QStringLiteral("1") }
 {
     setObjectName(QStringLiteral("adm-tab-codigos"));
     const Administracao adm = adm_;
     QPointer<CodigosAdmin> eu(this);
-    auto* c = new CarregaApi<Json>(
-        [adm]() -> QCoro::Task<Json> {
+    auto* c = new CarregaApi<DocumentoCodigosAdmin>(
+        [adm]() -> QCoro::Task<DocumentoCodigosAdmin> {
             auto t = adm.codigos();
             co_return co_await std::move(t);
         },
-        [eu](CarregaApi<Json>*, const Json&) -> QWidget* { return eu ? eu->montar() : new QWidget; });
+        [eu](CarregaApi<DocumentoCodigosAdmin>*, const DocumentoCodigosAdmin&) -> QWidget* { return eu ? eu->montar() : new QWidget; });
     carga_ = c;
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(c);
 }
 
-CarregaApi<Json>* CodigosAdmin::carga() const { return static_cast<CarregaApi<Json>*>(carga_); }
+CarregaApi<DocumentoCodigosAdmin>* CodigosAdmin::carga() const { return static_cast<CarregaApi<DocumentoCodigosAdmin>*>(carga_); }
 
 QWidget* CodigosAdmin::montar()
 {
@@ -103,7 +82,7 @@ void CodigosAdmin::preencher()
 {
     if (!conteudo_ || !carga() || !carga()->dados())
         return;
-    const Json& r = *carga()->dados();
+    const DocumentoCodigosAdmin& r = *carga()->dados();
     QLayout* raiz = conteudo_->layout();
     while (QLayoutItem* item = raiz->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -114,9 +93,8 @@ void CodigosAdmin::preencher()
     }
     const Textos tx(lingua_);
     const bool salvando = ocupado_.ocupado();
-    const Json catalogo = json::lista(r, "catalogo");
     // Preselects the first catalogue item of the chosen type.
-    const QStringList itens = itensDoTipo(catalogo, tipo_);
+    const QStringList itens = r.itensDoTipo(tipo_);
     if (!itens.isEmpty() && !itens.contains(item_))
         item_ = itens.first();
     auto* dentro = new QWidget;
@@ -143,10 +121,10 @@ void CodigosAdmin::preencher()
         auto* campos = new QWidget;
         auto* fluxo = new LayoutFluxo(8, 8, Qt::AlignLeft, campos);
         fluxo->setContentsMargins(0, 0, 0, 0);
-        fluxo->addWidget(campo("adm-cod-codigo", tx.t(QStringLiteral("codigo_gerar")), &codigo_, !salvando && !selecionado_));
-        fluxo->addWidget(campo("adm-cod-validade", tx.t(QStringLiteral("codigo_validade")), &validade_, !salvando));
-        fluxo->addWidget(campo("adm-cod-max-total", tx.t(QStringLiteral("codigo_max_total")), &maxTotal_, !salvando));
-        fluxo->addWidget(campo("adm-cod-max-conta", tx.t(QStringLiteral("codigo_max_conta")), &maxConta_, !salvando));
+        fluxo->addWidget(campo("adm-cod-codigo", tx.t(QStringLiteral("codigo_gerar")), &form_.codigo, !salvando && !selecionado_));
+        fluxo->addWidget(campo("adm-cod-validade", tx.t(QStringLiteral("codigo_validade")), &form_.validade, !salvando));
+        fluxo->addWidget(campo("adm-cod-max-total", tx.t(QStringLiteral("codigo_max_total")), &form_.maxTotal, !salvando));
+        fluxo->addWidget(campo("adm-cod-max-conta", tx.t(QStringLiteral("codigo_max_conta")), &form_.maxConta, !salvando));
         l->addWidget(campos);
         if (podeMudarRecompensa()) {
             QList<OpcaoValor> tipos;
@@ -180,31 +158,25 @@ void CodigosAdmin::preencher()
             linha->addWidget(botao("adm-cod-adicionar", "codigo_adicionar", VarianteBotao::primario, !salvando, [eu] {
                 if (!eu)
                     return;
-                Json m = Json::object();
-                m["tipo"] = ss(eu->tipo_);
-                if (moeda(eu->tipo_))
-                    m["qtd"] = inteiroCodigo(eu->quantidade_).value_or(0);
-                else
-                    m["id"] = ss(eu->item_);
-                eu->recompensas_.push_back(std::move(m));
+                eu->form_.recompensas.push_back(recompensaCodigoAdmin(eu->tipo_, eu->quantidade_, eu->item_));
                 eu->preencher();
             }));
             linha->addWidget(botao("adm-cod-limpar-recompensa", "codigo_limpar", VarianteBotao::primario, !salvando, [eu] {
                 if (!eu)
                     return;
-                eu->recompensas_ = Json::array();
+                eu->form_.recompensas = Json::array();
                 eu->preencher();
             }));
             linha->addStretch(1);
             l->addLayout(linha);
         }
-        auto* nomes = new RotuloTarvix(nomesRecompensas(tx, recompensas_), corpoEstilo(12));
+        auto* nomes = new RotuloTarvix(nomesRecompensas(tx, form_.recompensas), corpoEstilo(12));
         nomes->setObjectName(QStringLiteral("adm-cod-recompensas"));
         l->addWidget(nomes);
         auto* acoes = new QWidget;
         auto* fa = new LayoutFluxo(8, 8, Qt::AlignLeft, acoes);
         fa->setContentsMargins(0, 0, 0, 0);
-        BotaoTarvix* salvar = botao("adm-cod-salvar", selecionado_ ? "codigo_salvar" : "codigo_criar", VarianteBotao::primario, !salvando && !recompensas_.empty(), [eu] {
+        BotaoTarvix* salvar = botao("adm-cod-salvar", selecionado_ ? "codigo_salvar" : "codigo_criar", VarianteBotao::primario, !salvando && !form_.recompensas.empty(), [eu] {
             if (eu)
                 soltar(eu->salvar(false));
         });
@@ -224,12 +196,10 @@ void CodigosAdmin::preencher()
         }
         l->addWidget(acoes);
     }
-    const bool tocavel = criar_ && !salvando && json::verdade(r, "pode_editar");
-    for (const Json& c : json::lista(r, "codigos")) {
-        if (!c.is_object())
-            continue;
-        const QString titulo = textoAdmin(json::em(c, "codigo")) + QStringLiteral(" · ") + textoAdmin(json::em(c, "usos")) + QLatin1Char('/') + textoAdmin(json::em(c, "max_total"));
-        const QString sub = textoAdmin(json::em(c, "validade")) + QStringLiteral(" · ") + nomesRecompensas(tx, json::lista(c, "recompensa"));
+    const bool tocavel = criar_ && !salvando && r.podeEditar;
+    for (const CodigoAdmin& c : r.codigos) {
+        const QString titulo = c.codigo + QStringLiteral(" · ") + c.usos + QLatin1Char('/') + c.maxTotal;
+        const QString sub = c.validade + QStringLiteral(" · ") + nomesRecompensas(tx, c.recompensa);
         auto* linha = new LinhaTarvix({ .titulo = titulo,
             .subtitulo = sub,
             .aoTocar = tocavel ? std::function<void()>([eu, c] {
@@ -239,7 +209,7 @@ void CodigosAdmin::preencher()
                 eu->preencher();
             })
                                : std::function<void()>(),
-            .selecionada = selecionado_ && json::em(*selecionado_, "id") == json::em(c, "id") });
+            .selecionada = selecionado_ && selecionado_->id == c.id });
         linha->setObjectName(QStringLiteral("adm-cod-linha"));
         l->addWidget(linha);
     }
@@ -253,47 +223,23 @@ void CodigosAdmin::escolherTipo(const QString& tipo)
     preencher();
 }
 
-void CodigosAdmin::selecionar(const Json& c)
+void CodigosAdmin::selecionar(const CodigoAdmin& c)
 {
     selecionado_ = c;
-    codigo_ = textoAdmin(json::em(c, "codigo"));
-    validade_ = textoAdmin(json::em(c, "validade"));
-    maxTotal_ = textoAdmin(json::em(c, "max_total"));
-    maxConta_ = textoAdmin(json::em(c, "max_conta"));
-    recompensas_ = Json::array();
-    for (const Json& m : json::lista(c, "recompensa"))
-        if (m.is_object())
-            recompensas_.push_back(m);
+    form_ = { .codigo = c.codigo, .validade = c.validade, .maxTotal = c.maxTotal, .maxConta = c.maxConta, .recompensas = c.recompensa };
 }
 
 void CodigosAdmin::limpar()
 {
     selecionado_.reset();
-    codigo_.clear();
-    validade_ = validadeInicialAdmin();
-    maxTotal_ = QStringLiteral("100");
-    maxConta_ = QStringLiteral("1");
-    recompensas_ = Json::array();
+    form_ = { .validade = validadeInicialAdmin(), .maxTotal = QStringLiteral("100"), .maxConta = QStringLiteral("1") };
 }
 
 Json CodigosAdmin::corpo(bool encerrar) const
 {
-    Json c = Json::object();
-    if (encerrar) {
-        c["encerrar"] = true;
-        return c;
-    }
-    if (!selecionado_)
-        c["codigo"] = ss(codigo_.trimmed());
-    const std::optional<QString> validade = validadeUtc(validade_);
-    c["validade"] = validade ? Json(ss(*validade)) : Json();
-    for (const auto& [k, v] : { std::pair { "max_total", &maxTotal_ }, std::pair { "max_conta", &maxConta_ } }) {
-        const std::optional<qint64> n = inteiroCodigo(*v);
-        c[k] = n ? Json(*n) : Json();
-    }
-    if (podeMudarRecompensa())
-        c["recompensa"] = recompensas_;
-    return c;
+    if (encerrar)
+        return Json { { "encerrar", true } };
+    return corpoCodigoAdmin(form_, !selecionado_, podeMudarRecompensa());
 }
 
 QCoro::Task<> CodigosAdmin::salvar(bool encerrar)
@@ -305,10 +251,10 @@ QCoro::Task<> CodigosAdmin::salvar(bool encerrar)
     const std::optional<QString> motivo = co_await std::move(pedido);
     if (!motivo || !eu)
         co_return;
-    const std::optional<QString> id = selecionado_ ? std::optional<QString>(textoAdmin(json::em(*selecionado_, "id"))) : std::nullopt;
+    const std::optional<QString> id = selecionado_ ? std::optional<QString>(selecionado_->idTexto) : std::nullopt;
     if (encerrar) {
         const Textos tx(lingua_);
-        auto pergunta = confirmar(this, tx.t(QStringLiteral("codigo_encerrar_x"), { { QStringLiteral("codigo"), codigo_ } }), tx.t(QStringLiteral("codigo_encerrar")), { .perigo = true });
+        auto pergunta = confirmar(this, tx.t(QStringLiteral("codigo_encerrar_x"), { { QStringLiteral("codigo"), form_.codigo } }), tx.t(QStringLiteral("codigo_encerrar")), { .perigo = true });
         const bool sim = co_await std::move(pergunta);
         if (!sim || !eu || !id)
             co_return;
@@ -316,13 +262,10 @@ QCoro::Task<> CodigosAdmin::salvar(bool encerrar)
     std::optional<OcupadoAdmin::Posse> posse = ocupado_.tomar();
     if (!posse)
         co_return;
-    Json corpo = Json::object();
-    corpo["motivo"] = ss(*motivo);
-    corpo.update(this->corpo(encerrar));
     preencher();
     const Administracao adm = adm_;
     try {
-        auto t = adm.salvarCodigo(id, std::move(corpo));
+        auto t = encerrar ? adm.encerrarCodigo(*id, *motivo) : id ? adm.editarCodigo(*id, form_, podeMudarRecompensa(), *motivo) : adm.criarCodigo(form_, *motivo);
         co_await std::move(t);
     } catch (const ApiErro&) {
         if (eu) {
@@ -337,9 +280,9 @@ QCoro::Task<> CodigosAdmin::salvar(bool encerrar)
     if (id)
         limpar();
     else
-        recompensas_ = Json::array();
+        form_.recompensas = Json::array();
     posse.reset();
     preencher();
-    if (CarregaApi<Json>* c = carga())
+    if (CarregaApi<DocumentoCodigosAdmin>* c = carga())
         co_await c->recarregar();
 }

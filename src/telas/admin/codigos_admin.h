@@ -1,7 +1,6 @@
 #pragma once
 // The promo codes tab: the list of codes and, with the right to create, the form that creates a
 // code, edits one (its rewards only while nobody redeemed it) or ends its redemptions.
-#include "plataforma/json.h"
 #include "src/estado/admin.h"
 #include "src/telas/admin/pecas_admin.h"
 
@@ -12,8 +11,6 @@ class Jogo;
 template <class T>
 class CarregaApi;
 
-// The uses of a code as a whole number (0 when absent or not one).
-qint64 usosCodigoAdmin(const Json& codigo);
 // The expiry shown at start and after a reset: local time plus 30 days, no zone.
 QString validadeInicialAdmin();
 
@@ -21,10 +18,10 @@ class CodigosAdmin : public QWidget {
     Q_OBJECT
 public:
     CodigosAdmin(Jogo& jogo, bool criar, QWidget* pai = nullptr);
-    CarregaApi<Json>* carga() const;
+    CarregaApi<DocumentoCodigosAdmin>* carga() const;
     bool salvando() const { return ocupado_.ocupado(); }
-    bool podeMudarRecompensa() const { return !selecionado_ || usosCodigoAdmin(*selecionado_) == 0; }
-    const Json& recompensas() const { return recompensas_; }
+    bool podeMudarRecompensa() const { return !selecionado_ || selecionado_->usosNumero() == 0; }
+    const Json& recompensas() const { return form_.recompensas; }
     const QString& itemCatalogo() const { return item_; }
     // The body of a save (create or edit) or of an end, before its reason.
     Json corpo(bool encerrar) const;
@@ -34,7 +31,7 @@ public:
 private:
     QWidget* montar();
     void preencher();
-    void selecionar(const Json& codigo);
+    void selecionar(const CodigoAdmin& codigo);
     void limpar();
     QCoro::Task<> salvar(bool encerrar);
 
@@ -43,9 +40,9 @@ private:
     bool criar_;
     QWidget* carga_;
     QPointer<QWidget> conteudo_;
-    QString codigo_, quantidade_ = QStringLiteral("100"), validade_, maxTotal_ = QStringLiteral("100"), maxConta_ = QStringLiteral("1");
+    FormCodigoAdmin form_;
+    QString quantidade_ = QStringLiteral("100");
     QString tipo_ = QStringLiteral("lumens"), item_;
-    Json recompensas_ = Json::array();
-    std::optional<Json> selecionado_;
+    std::optional<CodigoAdmin> selecionado_;
     OcupadoAdmin ocupado_;
 };

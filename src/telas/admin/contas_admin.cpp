@@ -48,8 +48,6 @@ qint64 inteiroDigitado(const QString& t)
     return ok ? std::clamp<qint64>(v, -maxQuantidadePresente, maxQuantidadePresente) : 0;
 }
 
-Json textosIguais(const QString& t) { return { { "pt", ss(t) }, { "en", ss(t) }, { "ja", ss(t) } }; }
-
 QCoro::Task<> suspenderContaAdmin(QPointer<QWidget> ctx, QPointer<BotaoTarvix> botao, std::shared_ptr<OcupadoAdmin> ocupado, Administracao adm,
     QString id, bool suspender, std::function<QCoro::Task<>()> recarregar)
 {
@@ -87,10 +85,9 @@ QCoro::Task<> enviarPresenteAdmin(std::shared_ptr<FormPresente> f, Administracao
         co_return;
     if (f->requestId.isEmpty())
         f->requestId = Administracao::novoRequestId();
-    const Json corpo = corpoPresenteAdmin(publicId, f->motivo->texto().trimmed(), f->titulo->texto().trimmed(), inteiroDigitado(f->lumens->texto()),
-        f->prismas ? inteiroDigitado(f->prismas->texto()) : 0, f->requestId);
     try {
-        auto t = adm.correio(corpo);
+        auto t = adm.presente(publicId, f->motivo->texto().trimmed(), f->titulo->texto().trimmed(), inteiroDigitado(f->lumens->texto()),
+            f->prismas ? inteiroDigitado(f->prismas->texto()) : 0, f->requestId);
         co_await std::move(t);
     } catch (const ApiErro&) {
         if (f->painel)
@@ -319,23 +316,6 @@ QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QSt
 }
 
 // ---- the gift
-
-Json corpoPresenteAdmin(const QString& para, const QString& motivo, const QString& titulo, qint64 lumens, qint64 prismas, const QString& requestId)
-{
-    Json recompensa = Json::array();
-    if (lumens > 0)
-        recompensa.push_back({ { "tipo", "lumens" }, { "qtd", lumens } });
-    if (prismas > 0)
-        recompensa.push_back({ { "tipo", "prismas" }, { "qtd", prismas } });
-    Json c = Json::object();
-    c["para"] = ss(para);
-    c["motivo"] = ss(motivo);
-    c["titulo"] = textosIguais(titulo);
-    c["texto"] = textosIguais(titulo);
-    c["recompensa"] = std::move(recompensa);
-    c["requestId"] = ss(requestId);
-    return c;
-}
 
 QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString lingua, QString publicId, QString nome, bool bonus)
 {

@@ -40,7 +40,5 @@ QStringList pedidosFichaAdmin(const std::vector<PedidoAdmin>& compras);
 QStringList partidasFichaAdmin(const Textos& tx, const std::vector<PartidaContaAdmin>& partidas);
 // Opens the sheet of one account over `contexto`.
 QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QString publicId);
-// The gift body in its key order; the reward list holds only amounts above 0.
-Json corpoPresenteAdmin(const QString& para, const QString& motivo, const QString& titulo, qint64 lumens, qint64 prismas, const QString& requestId);
 // Opens the gift form for one account over `contexto`.
 QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString lingua, QString publicId, QString nome, bool bonus);

@@ -23,28 +23,7 @@ namespace {
 const char* const linguasComunicado[] = { "pt", "en", "ja" };
 constexpr qint64 maxLumensComunicado = 1'000'000'000;
 
-Json porLingua(const QStringList& v)
-{
-    Json r = Json::object();
-    for (int i = 0; i < 3; ++i)
-        r[linguasComunicado[i]] = ss(v.value(i));
-    return r;
-}
-
 } // namespace
-
-Json corpoComunicadoAdmin(const QStringList& titulos, const QStringList& textos, qint64 lumens, const QString& motivo, const QString& requestId)
-{
-    Json c = Json::object();
-    c["para"] = "todos";
-    c["motivo"] = ss(motivo);
-    c["titulo"] = porLingua(titulos);
-    c["texto"] = porLingua(textos);
-    if (lumens > 0)
-        c["recompensa"] = Json::array({ { { "tipo", "lumens" }, { "qtd", lumens } } });
-    c["requestId"] = ss(requestId);
-    return c;
-}
 
 CorreioAdmin::CorreioAdmin(Jogo& jogo, const Json& pode, QWidget* pai)
     : QWidget(pai)
@@ -152,11 +131,10 @@ QCoro::Task<> CorreioAdmin::comunicado()
     const qint64 lumens = std::clamp<qint64>(lumens_->texto().trimmed().toLongLong(&ok), 0, maxLumensComunicado);
     if (requestId_.isEmpty())
         requestId_ = Administracao::novoRequestId();
-    const Json corpo = corpoComunicadoAdmin(titulos, textos, ok ? lumens : 0, motivo_->texto().trimmed(), requestId_);
     QPointer<CorreioAdmin> eu(this);
     const Administracao adm = adm_;
     try {
-        auto t = adm.correio(corpo);
+        auto t = adm.comunicado(titulos, textos, ok ? lumens : 0, motivo_->texto().trimmed(), requestId_);
         co_await std::move(t);
         if (eu)
             toast(eu, Textos(eu->lingua_).t(QStringLiteral("adm_comunicado_ok")));

@@ -15,9 +15,6 @@ class CampoTarvix;
 class Jogo;
 class RotuloTarvix;
 
-// The announcement body in its key order; "recompensa" only for an amount above 0.
-Json corpoComunicadoAdmin(const QStringList& titulos, const QStringList& textos, qint64 lumens, const QString& motivo, const QString& requestId);
-
 class CorreioAdmin : public QWidget {
     Q_OBJECT
 public:

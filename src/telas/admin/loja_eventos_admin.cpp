@@ -21,16 +21,13 @@ using estadoApoio::soltar;
 
 namespace {
 
-const char* const chavesEventoLoja[] = { "sku", "edicao", "ativo", "nome", "inicio", "fim", "art", "limite", "entrega" };
-constexpr qsizetype maxTextoEventoLoja = 256 * 1024;
-
 struct EditorEventoLoja {
     Administracao adm;
     QString erroInvalido;
     QPointer<QWidget> painel;
     QPointer<CampoTarvix> json, motivo;
     QPointer<BotaoTarvix> botao;
-    QPointer<CarregaApi<Json>> carga;
+    QPointer<CarregaApi<DocumentoLojaEventosAdmin>> carga;
     OcupadoAdmin ocupado;
 };
 
@@ -64,7 +61,7 @@ QCoro::Task<> salvarEventoLojaAdmin(std::shared_ptr<EditorEventoLoja> e)
         co_await e->carga->recarregar();
 }
 
-QCoro::Task<> editarEventoLojaAdmin(QPointer<QWidget> ctx, Administracao adm, QString lingua, Json registro, QPointer<CarregaApi<Json>> carga)
+QCoro::Task<> editarEventoLojaAdmin(QPointer<QWidget> ctx, Administracao adm, QString lingua, Json registro, QPointer<CarregaApi<DocumentoLojaEventosAdmin>> carga)
 {
     if (!ctx)
         co_return;
@@ -98,67 +95,33 @@ QCoro::Task<> editarEventoLojaAdmin(QPointer<QWidget> ctx, Administracao adm, QS
 
 } // namespace
 
-QString textoEventoLojaAdmin(const Json& registro)
-{
-    Json copia = Json::object();
-    for (const char* k : chavesEventoLoja)
-        copia[k] = registro.is_object() && registro.contains(k) ? registro[k] : Json();
-    if (registro.is_object())
-        for (auto it = registro.begin(); it != registro.end(); ++it)
-            if (!copia.contains(it.key()))
-                copia[it.key()] = it.value();
-    return qs(copia.dump(2));
-}
-
-std::optional<std::pair<QString, Json>> lerEventoLojaAdmin(const QString& texto)
-{
-    if (texto.size() > maxTextoEventoLoja)
-        return std::nullopt;
-    std::optional<Json> j = json::lerExterno(ss(texto));
-    if (!j || !j->is_object())
-        return std::nullopt;
-    const Json& sku = json::em(*j, "sku");
-    QString id;
-    if (sku.is_string())
-        id = qs(sku.get<std::string>());
-    else if (sku.is_number())
-        id = qs(sku.dump());
-    // Without an identifier the path would name the collection itself.
-    if (id.trimmed().isEmpty())
-        return std::nullopt;
-    return std::make_pair(id, std::move(*j));
-}
-
 LojaEventosAdmin::LojaEventosAdmin(Jogo& jogo, QWidget* pai)
     : QWidget(pai)
 {
     setObjectName(QStringLiteral("adm-tab-loja_eventos"));
     const Administracao adm(jogo.api());
     const QString lingua = jogo.lingua();
-    carga_ = new CarregaApi<Json>(
-        [adm]() -> QCoro::Task<Json> {
+    carga_ = new CarregaApi<DocumentoLojaEventosAdmin>(
+        [adm]() -> QCoro::Task<DocumentoLojaEventosAdmin> {
             auto t = adm.lojaEventos();
             co_return co_await std::move(t);
         },
-        [adm, lingua](CarregaApi<Json>* c, const Json& r) -> QWidget* {
+        [adm, lingua](CarregaApi<DocumentoLojaEventosAdmin>* c, const DocumentoLojaEventosAdmin& r) -> QWidget* {
             const Textos tx(lingua);
             auto* dentro = new QWidget;
             auto* l = new QVBoxLayout(dentro);
             l->setContentsMargins(0, 0, 0, 0);
             l->setSpacing(8);
             l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("adm_loja_config")), corpoEstilo(13)));
-            QPointer<CarregaApi<Json>> pc(c);
-            for (const Json& ev : json::lista(r, "eventos")) {
-                if (!ev.is_object())
-                    continue;
-                const Json& nome = json::em(ev, "nome");
-                const QString mostrado = nome.is_object() && nome.contains(ss(lingua)) ? textoAdmin(nome[ss(lingua)]) : textoAdmin(json::em(ev, "sku"));
+            QPointer<CarregaApi<DocumentoLojaEventosAdmin>> pc(c);
+            for (const EventoLojaAdmin& ev : r.eventos) {
+                const QString mostrado = ev.nomeEm(lingua);
                 auto* linha = new QWidget;
                 auto* ll = new QHBoxLayout(linha);
                 ll->setContentsMargins(0, 0, 0, 0);
                 ll->addWidget(new RotuloTarvix(mostrado, corpoEstilo(16, { .peso = 700 }), { .maxLinhas = 2 }), 1);
                 QPointer<QWidget> ctx(dentro);
-                auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_loja_editar")), .aoTocar = [ctx, adm, lingua, ev, pc] { soltar(editarEventoLojaAdmin(ctx, adm, lingua, ev, pc)); } });
+                auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adm_loja_editar")), .aoTocar = [ctx, adm, lingua, registro = ev.registro, pc] { soltar(editarEventoLojaAdmin(ctx, adm, lingua, registro, pc)); } });
                 b->setObjectName(QStringLiteral("adm-loja-editar"));
                 ll->addWidget(b);
                 l->addWidget(new PainelTarvix(linha, QMarginsF(10, 8, 10, 8)));

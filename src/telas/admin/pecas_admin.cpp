@@ -20,14 +20,6 @@ constexpr int maxMotivoModeracao = 300;
 
 } // namespace
 
-std::optional<QString> valorMinorAdmin(const Json& pedido)
-{
-    const std::optional<double> v = json::numero(pedido, "amount_minor");
-    if (!v)
-        return std::nullopt;
-    return QString::number(std::clamp(*v, -1e15, 1e15) / 100.0, 'f', 2);
-}
-
 QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, std::optional<QColor> cor)
 {
     auto* w = new QWidget;

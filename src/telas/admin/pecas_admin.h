@@ -24,9 +24,6 @@ class BotaoTarvix;
 class Textos;
 class QWidget;
 
-// "amount_minor" in hundredths as "12.34"; none when absent or not a number.
-std::optional<QString> valorMinorAdmin(const Json& pedido);
-
 // The label in muted text, two blanks, the value in bold in `cor` (the text colour by default). Object name "adm-linha";
 // its "texto" property holds both as one text.
 QWidget* linhaTextoAdmin(const QString& rotulo, const QString& valor, std::optional<QColor> cor = std::nullopt);
