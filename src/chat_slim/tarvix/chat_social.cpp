@@ -113,7 +113,7 @@ QCoro::Task<std::vector<FalaChat>> FonteChatTarvix::buscar(QString canal, qint64
     for (const Json& m : mapas) {
         const Json& autor = json::em(m, "autor");
         if (autor.is_object())
-            autores_[chatSocial::textoDoId(json::em(autor, "id"))] = autor;
+            autores_[chatSocial::textoDoId(json::em(autor, "id"))] = JogadorAvatar::ler(autor);
         auto f = FalaChat::doJson(m, canal);
         if (f && !bloqueados_.contains(f->autor.id))
             falas.push_back(std::move(*f));
@@ -206,8 +206,8 @@ QWidget* FonteChatTarvix::retrato(QWidget*, const AutorChat& autor, double taman
     d.nome = autor.nome;
     auto it = autores_.find(autor.id);
     if (it != autores_.end()) {
-        d.avatar = json::qtexto(it->second, "avatar");
-        d.moldura = json::qtexto(it->second, "moldura");
+        d.avatar = it->second.avatar;
+        d.moldura = it->second.moldura;
     }
     d.foto = autor.fotoUrl.value_or(QString());
     d.tamanho = tamanho;

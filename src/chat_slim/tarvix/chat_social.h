@@ -2,6 +2,7 @@
 // The social chat over the game's API: the message source with its read markers and unread
 // counters, and the lobby's chat entry that keeps the counts fresh and opens the panel.
 #include "src/chat_slim/modelos_chat.h"
+#include "src/estado/documentos_widgets.h"
 #include "src/estado/chat_social/chat_social.h"
 
 #include "plataforma/relogio.h"
@@ -64,7 +65,7 @@ private:
     QSet<QString> bloqueados_;
     std::map<QString, Observavel<int>*> contadores_;
     std::vector<CanalChatSocial> canais_;
-    std::map<QString, Json> autores_;
+    std::map<QString, JogadorAvatar> autores_;
     LidoDoChat* lido_;
     std::map<QString, qint64> lidoEnviado_;
     bool descartada_ = false;
