@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Resources of a static library need an explicit start.
@@ -45,6 +47,26 @@ void completar(EntradaTexto& e, const Json& j)
         e.ja = json::qtexto(j, "ja");
 }
 
+// An object's keys to their values: the tables hold thousands of keys, and a look-up in the
+// ordered object is a scan of it.
+using Indice = std::unordered_map<std::string_view, const Json*>;
+Indice indexar(const Json& j)
+{
+    Indice r;
+    if (!j.is_object())
+        return r;
+    r.reserve(j.size());
+    for (auto it = j.begin(); it != j.end(); ++it)
+        r.emplace(it.key(), &*it);
+    return r;
+}
+
+const Json* achar(const Indice& i, const std::string& chave)
+{
+    auto it = i.find(chave);
+    return it == i.end() ? nullptr : it->second;
+}
+
 // The given rows win; the written texts fill what they lack, in table order.
 TabelaTextos montarTabela()
 {
@@ -57,6 +79,10 @@ TabelaTextos montarTabela()
         escritos.push_back(lerRecurso(pasta.filePath(nome)));
     const Json outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
     const Json& textosDados = json::em(dados, "textos");
+    const Indice dadosPorChave = indexar(textosDados);
+    std::vector<Indice> escritosPorChave;
+    for (const Json& esc : escritos)
+        escritosPorChave.push_back(indexar(esc));
 
     TabelaTextos tab;
     auto incluir = [&](const std::string& chave) {
@@ -64,9 +90,11 @@ TabelaTextos montarTabela()
         if (tab.textos.contains(q))
             return;
         EntradaTexto e;
-        completar(e, json::em(textosDados, chave));
-        for (const Json& esc : escritos)
-            completar(e, json::em(esc, chave));
+        if (const Json* j = achar(dadosPorChave, chave))
+            completar(e, *j);
+        for (const Indice& esc : escritosPorChave)
+            if (const Json* j = achar(esc, chave))
+                completar(e, *j);
         if (e.pt.isEmpty() && e.en.isEmpty() && e.ja.isEmpty())
             return; // no text yet: lookups fall back to the key
         tab.chaves.append(q);
