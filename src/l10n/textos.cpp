@@ -1,17 +1,17 @@
 #include "src/l10n/textos.h"
 
-#include "plataforma/json.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/linguas.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QWidget>
 
 #include <cmath>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Resources of a static library need an explicit start.
@@ -25,92 +25,66 @@ const QString kPt = QStringLiteral("pt");
 const QString kEn = QStringLiteral("en");
 const QString kJa = QStringLiteral("ja");
 
-Json lerRecurso(const QString& caminho)
+// Our own shipped tables, read at start-up before the first frame: Qt's reader builds them
+// several times faster than the general JSON document, whose object look-ups also scan.
+QJsonObject lerRecurso(const QString& caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        return Json::object();
-    auto j = json::ler(f.readAll());
-    return j && j->is_object() ? *j : Json::object();
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
 }
 
 // Fills each language that `e` still lacks from {"pt": ..., "en": ..., "ja": ...}.
-void completar(EntradaTexto& e, const Json& j)
+void completar(EntradaTexto& e, const QJsonValue& v)
 {
-    if (!j.is_object())
+    if (!v.isObject())
         return;
+    const QJsonObject j = v.toObject();
     if (e.pt.isEmpty())
-        e.pt = json::qtexto(j, "pt");
+        e.pt = j.value(kPt).toString();
     if (e.en.isEmpty())
-        e.en = json::qtexto(j, "en");
+        e.en = j.value(kEn).toString();
     if (e.ja.isEmpty())
-        e.ja = json::qtexto(j, "ja");
-}
-
-// An object's keys to their values: the tables hold thousands of keys, and a look-up in the
-// ordered object is a scan of it.
-using Indice = std::unordered_map<std::string_view, const Json*>;
-Indice indexar(const Json& j)
-{
-    Indice r;
-    if (!j.is_object())
-        return r;
-    r.reserve(j.size());
-    for (auto it = j.begin(); it != j.end(); ++it)
-        r.emplace(it.key(), &*it);
-    return r;
-}
-
-const Json* achar(const Indice& i, const std::string& chave)
-{
-    auto it = i.find(chave);
-    return it == i.end() ? nullptr : it->second;
+        e.ja = j.value(kJa).toString();
 }
 
 // The given rows win; the written texts fill what they lack, in table order.
 TabelaTextos montarTabela()
 {
     iniciarRecursosL10n();
-    const Json dados = lerRecurso(QStringLiteral(":/l10n/dados/textos_dados.json"));
+    const QJsonObject dados = lerRecurso(QStringLiteral(":/l10n/dados/textos_dados.json"));
     // Every written file, in name order; each screen family keeps its own so they grow apart.
-    std::vector<Json> escritos;
+    std::vector<QJsonObject> escritos;
     const QDir pasta(QStringLiteral(":/l10n/dados"));
     for (const QString& nome : pasta.entryList({ QStringLiteral("textos_escritos_*.json") }, QDir::Files, QDir::Name))
         escritos.push_back(lerRecurso(pasta.filePath(nome)));
-    const Json outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
-    const Json& textosDados = json::em(dados, "textos");
-    const Indice dadosPorChave = indexar(textosDados);
-    std::vector<Indice> escritosPorChave;
-    for (const Json& esc : escritos)
-        escritosPorChave.push_back(indexar(esc));
+    const QJsonObject outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
+    const QJsonObject textosDados = dados.value(QStringLiteral("textos")).toObject();
 
     TabelaTextos tab;
-    auto incluir = [&](const std::string& chave) {
-        const QString q = QString::fromStdString(chave);
-        if (tab.textos.contains(q))
+    auto incluir = [&](const QString& chave) {
+        if (tab.textos.contains(chave))
             return;
         EntradaTexto e;
-        if (const Json* j = achar(dadosPorChave, chave))
-            completar(e, *j);
-        for (const Indice& esc : escritosPorChave)
-            if (const Json* j = achar(esc, chave))
-                completar(e, *j);
+        completar(e, textosDados.value(chave));
+        for (const QJsonObject& esc : escritos)
+            completar(e, esc.value(chave));
         if (e.pt.isEmpty() && e.en.isEmpty() && e.ja.isEmpty())
             return; // no text yet: lookups fall back to the key
-        tab.chaves.append(q);
-        tab.textos.insert(q, e);
+        tab.chaves.append(chave);
+        tab.textos.insert(chave, e);
     };
-    for (const Json& c : json::lista(dados, "ordem"))
-        if (c.is_string())
-            incluir(c.get<std::string>());
-    for (const Json& c : json::lista(outras, "chaves"))
-        if (c.is_string())
-            incluir(c.get<std::string>());
-    if (textosDados.is_object())
-        for (const auto& [k, v] : textosDados.items())
-            incluir(k);
-    for (const Json& esc : escritos)
-        for (const auto& [k, v] : esc.items())
+    for (const QJsonValue& c : dados.value(QStringLiteral("ordem")).toArray())
+        if (c.isString())
+            incluir(c.toString());
+    for (const QJsonValue& c : outras.value(QStringLiteral("chaves")).toArray())
+        if (c.isString())
+            incluir(c.toString());
+    for (const QString& k : textosDados.keys())
+        incluir(k);
+    for (const QJsonObject& esc : escritos)
+        for (const QString& k : esc.keys())
             incluir(k);
 
     for (const QString& k : Textos::chavesComGemea()) {
