@@ -30,6 +30,7 @@ public:
     Temporizador limite;
     bool ouvindo = false;
     bool visto = false; // painted; the flush is on its way
+    bool armado = false;
 
     void esperar(std::chrono::milliseconds ms)
     {
@@ -37,8 +38,15 @@ public:
             ouvindo = true;
             QCoreApplication::instance()->installEventFilter(this);
         }
-        if (!limite.ativo())
-            limite = Relogio::atual().depois(this, ms, [this] { terminar(); });
+        // The limit counts from the loop's first turn: start-up work done before it (all of it
+        // under a profiler) is no frame that failed to come.
+        if (!armado) {
+            armado = true;
+            QTimer::singleShot(0, this, [this, ms] {
+                if (!passou && armado)
+                    limite = Relogio::atual().depois(this, ms, [this] { terminar(); });
+            });
+        }
     }
 
     void terminar()
@@ -99,6 +107,7 @@ void reiniciar()
     v.pendentes.clear();
     v.passou = false;
     v.visto = false;
+    v.armado = false;
 }
 
 } // namespace primeiroQuadro
