@@ -2,9 +2,11 @@
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
+#include "plataforma/primeiro_quadro.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QPointer>
 #include <QTimer>
 
 #include <SDL.h>
@@ -125,17 +127,28 @@ private:
     QTimer lento_;
 };
 
+// SDL's controller start reads every input device: it waits for the first frame, unless a
+// screen asks before.
+Controles* controles()
+{
+    static QPointer<Controles> c;
+    if (!c)
+        c = new Controles; // owned by the application
+    return c;
+}
+
 } // namespace
 
 void registrarPonteControles()
 {
-    auto* controles = new Controles; // owned by the application
-    CanalMetodo(canais::controles).definirManipulador([controles](QString metodo, QVariant args) -> QCoro::Task<QVariant> {
+    primeiroQuadro::depois(qApp, [] { controles(); });
+    CanalMetodo(canais::controles).definirManipulador([](QString metodo, QVariant args) -> QCoro::Task<QVariant> {
+        Controles* c = controles();
         const QVariantMap a = args.toMap();
         if (metodo == QLatin1String("listar"))
-            co_return controles->listar();
+            co_return c->listar();
         if (metodo == QLatin1String("vibrar"))
-            co_return controles->vibrar(a.value(QStringLiteral("id")).toInt(), a.value(QStringLiteral("forte")).toDouble(),
+            co_return c->vibrar(a.value(QStringLiteral("id")).toInt(), a.value(QStringLiteral("forte")).toDouble(),
                 a.value(QStringLiteral("fraco")).toDouble(), a.value(QStringLiteral("ms")).toInt());
         throw CanalNaoImplementado(canais::controles, metodo);
     });

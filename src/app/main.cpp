@@ -4,6 +4,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
+#include "plataforma/primeiro_quadro.h"
 #include "src/app/raiz.h"
 #include "src/app/registro_telas.h"
 #include "src/casa/janela_desktop.h"
@@ -26,6 +27,7 @@
 #include "ui/tema/estilos.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -115,11 +117,26 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     co_await jogo->prepararLingua();
     if (!janela)
         co_return;
-    auto* raiz = new TarvixApp(*jogo);
-    QWidget* conteudo = VinhetaDaCasa::porCima(raiz);
+    // The root's place under the vignette, which covers the window opaquely on its first frames:
+    // the root (the splash, its scene and texts) is built there once the first frame is on screen.
+    auto* lugar = new QWidget;
+    lugar->setObjectName(QStringLiteral("lugar-da-raiz"));
+    auto* l = new QVBoxLayout(lugar);
+    l->setContentsMargins(0, 0, 0, 0);
+    QWidget* conteudo = VinhetaDaCasa::porCima(lugar);
     dono->conteudo = conteudo;
     janela->setCentralWidget(conteudo);
-    raiz->setFocus();
+    const auto construirRaiz = [jogo, lugar = QPointer<QWidget>(lugar)] {
+        if (!lugar)
+            return;
+        auto* raiz = new TarvixApp(*jogo);
+        lugar->layout()->addWidget(raiz);
+        raiz->setFocus();
+    };
+    if (VinhetaDaCasa::terminou())
+        construirRaiz();
+    else
+        primeiroQuadro::depois(lugar, construirRaiz);
     co_await Push::iniciar();
 }
 

@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcRaiz, "tarvix.raiz")
 
 class ProfundidadeRotas : public ObservadorRotas {
@@ -265,6 +267,19 @@ void TarvixApp::atualizarSelo()
 
 void TarvixApp::reconstruir()
 {
+    // Building a base can change the state it was chosen from (the splash marks its intro as
+    // pending): the choice is made again once that base stands, never inside its construction.
+    if (construindoBase_) {
+        reconstruirDepois_ = true;
+        return;
+    }
+    escolherBase();
+    while (std::exchange(reconstruirDepois_, false))
+        escolherBase();
+}
+
+void TarvixApp::escolherBase()
+{
     QString nome = baseDe(jogo_);
     if (nome != QLatin1String("Abertura")) {
         if (!precisaRecursos_)
@@ -278,7 +293,9 @@ void TarvixApp::reconstruir()
         return;
     // Screens take their texts' language when they are built.
     QLocale::setDefault(QLocale(jogo_.lingua()));
+    construindoBase_ = true;
     QWidget* tela = construirBase(nome);
+    construindoBase_ = false;
     if (!tela)
         return; // refused and logged by the registry: the current base stays
     chaveBase_ = chave;

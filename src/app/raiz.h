@@ -54,6 +54,7 @@ private:
     // the collection views through the scope.
     void vincularAcervo(const std::optional<QString>& id);
     void reconstruir();
+    void escolherBase();
     QWidget* construirBase(const QString& nome);
     // The shown route stack inside a page (the lobby's page area) that has a route to pop.
     Navegador* navegadorInterno(QWidget* pagina) const;
@@ -64,6 +65,9 @@ private:
     std::optional<int> versaoAcervo_;
     QString base_;
     QString chaveBase_;
+    // A base under construction, and whether the state changed meanwhile.
+    bool construindoBase_ = false;
+    bool reconstruirDepois_ = false;
     Temporizador primeiraVerificacao_;
     Temporizador relogioAtualizador_;
     // Asked once, when the splash leaves: the start-up resources screen is shown at most once.

@@ -1,11 +1,13 @@
 #include "src/l10n/textos.h"
 
-#include "plataforma/json.h"
 #include "src/l10n/i18n_central.h"
 #include "src/l10n/linguas.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QWidget>
 
@@ -23,66 +25,66 @@ const QString kPt = QStringLiteral("pt");
 const QString kEn = QStringLiteral("en");
 const QString kJa = QStringLiteral("ja");
 
-Json lerRecurso(const QString& caminho)
+// Our own shipped tables, read at start-up before the first frame: Qt's reader builds them
+// several times faster than the general JSON document, whose object look-ups also scan.
+QJsonObject lerRecurso(const QString& caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        return Json::object();
-    auto j = json::ler(f.readAll());
-    return j && j->is_object() ? *j : Json::object();
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
 }
 
 // Fills each language that `e` still lacks from {"pt": ..., "en": ..., "ja": ...}.
-void completar(EntradaTexto& e, const Json& j)
+void completar(EntradaTexto& e, const QJsonValue& v)
 {
-    if (!j.is_object())
+    if (!v.isObject())
         return;
+    const QJsonObject j = v.toObject();
     if (e.pt.isEmpty())
-        e.pt = json::qtexto(j, "pt");
+        e.pt = j.value(kPt).toString();
     if (e.en.isEmpty())
-        e.en = json::qtexto(j, "en");
+        e.en = j.value(kEn).toString();
     if (e.ja.isEmpty())
-        e.ja = json::qtexto(j, "ja");
+        e.ja = j.value(kJa).toString();
 }
 
 // The given rows win; the written texts fill what they lack, in table order.
 TabelaTextos montarTabela()
 {
     iniciarRecursosL10n();
-    const Json dados = lerRecurso(QStringLiteral(":/l10n/dados/textos_dados.json"));
+    const QJsonObject dados = lerRecurso(QStringLiteral(":/l10n/dados/textos_dados.json"));
     // Every written file, in name order; each screen family keeps its own so they grow apart.
-    std::vector<Json> escritos;
+    std::vector<QJsonObject> escritos;
     const QDir pasta(QStringLiteral(":/l10n/dados"));
     for (const QString& nome : pasta.entryList({ QStringLiteral("textos_escritos_*.json") }, QDir::Files, QDir::Name))
         escritos.push_back(lerRecurso(pasta.filePath(nome)));
-    const Json outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
-    const Json& textosDados = json::em(dados, "textos");
+    const QJsonObject outras = lerRecurso(QStringLiteral(":/l10n/dados/chaves_outras.json"));
+    const QJsonObject textosDados = dados.value(QStringLiteral("textos")).toObject();
 
     TabelaTextos tab;
-    auto incluir = [&](const std::string& chave) {
-        const QString q = QString::fromStdString(chave);
-        if (tab.textos.contains(q))
+    auto incluir = [&](const QString& chave) {
+        if (tab.textos.contains(chave))
             return;
         EntradaTexto e;
-        completar(e, json::em(textosDados, chave));
-        for (const Json& esc : escritos)
-            completar(e, json::em(esc, chave));
+        completar(e, textosDados.value(chave));
+        for (const QJsonObject& esc : escritos)
+            completar(e, esc.value(chave));
         if (e.pt.isEmpty() && e.en.isEmpty() && e.ja.isEmpty())
             return; // no text yet: lookups fall back to the key
-        tab.chaves.append(q);
-        tab.textos.insert(q, e);
+        tab.chaves.append(chave);
+        tab.textos.insert(chave, e);
     };
-    for (const Json& c : json::lista(dados, "ordem"))
-        if (c.is_string())
-            incluir(c.get<std::string>());
-    for (const Json& c : json::lista(outras, "chaves"))
-        if (c.is_string())
-            incluir(c.get<std::string>());
-    if (textosDados.is_object())
-        for (const auto& [k, v] : textosDados.items())
-            incluir(k);
-    for (const Json& esc : escritos)
-        for (const auto& [k, v] : esc.items())
+    for (const QJsonValue& c : dados.value(QStringLiteral("ordem")).toArray())
+        if (c.isString())
+            incluir(c.toString());
+    for (const QJsonValue& c : outras.value(QStringLiteral("chaves")).toArray())
+        if (c.isString())
+            incluir(c.toString());
+    for (const QString& k : textosDados.keys())
+        incluir(k);
+    for (const QJsonObject& esc : escritos)
+        for (const QString& k : esc.keys())
             incluir(k);
 
     for (const QString& k : Textos::chavesComGemea()) {

@@ -15,6 +15,7 @@
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_local.h"
 #include "src/rede/api.h"
+#include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
 #include "src/telas/pacotes/registro_pacotes.h"
@@ -90,6 +91,25 @@ TEST_F(RaizTeste, BaseSegueOEstado)
     processar();
     ASSERT_TRUE(jogo->bloqueioJogoLimpo().has_value());
     EXPECT_EQ(raiz->base(), QStringLiteral("TelaCondutaAuto"));
+}
+
+TEST_F(RaizTeste, CadaInicioConstroiUmaAberturaEAvancaACenaUmaVez)
+{
+    // The splash marks its intro as pending while it is built; a second splash built from that
+    // notice moved the scene counter twice per start, so every other scene never showed.
+    processar();
+    const auto cena = [] { return Preferencias::instancia().inteiro(QStringLiteral("tx_cena_abertura")); };
+    EXPECT_EQ(cena(), std::optional<qint64>(0));
+    EXPECT_EQ(raiz->navegador()->profundidade(), 1);
+    EXPECT_EQ(raiz->findChildren<Abertura*>().size(), 1);
+
+    // The next start: the intro is pending again from the splash's own construction.
+    jogo->fimDaIntro();
+    raiz.reset();
+    montarRaiz();
+    processar();
+    EXPECT_EQ(cena(), std::optional<qint64>(1));
+    EXPECT_EQ(raiz->findChildren<Abertura*>().size(), 1);
 }
 
 TEST_F(RaizTeste, SairDeQualquerProfundidadeVoltaAEntrada)

@@ -4,12 +4,14 @@
 #include "plataforma/nomes_canais.h"
 #include "plataforma/leitura_segura.h"
 #include "plataforma/preferencias.h"
+#include "plataforma/primeiro_quadro.h"
 #include "plataforma/relogio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QMainWindow>
+#include <QNetworkInformation>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -202,3 +204,19 @@ TEST(Pontes, VersaoDoAplicativo)
 }
 
 } // namespace
+
+TEST(Pontes, ConectividadeEControlesRespondemAntesDoPrimeiroQuadro)
+{
+    // Their backends start after the first frame; a screen that asks before still gets an answer.
+    QMainWindow janela;
+    registrarPontes(&janela);
+    if (!primeiroQuadro::passou())
+        EXPECT_EQ(QNetworkInformation::instance(), nullptr);
+    const RespostaCanal c = QCoro::waitFor(CanalMetodo(canais::conectividade).chamar(QStringLiteral("verificar")));
+    ASSERT_TRUE(c.ok());
+    EXPECT_TRUE(QStringList({ QStringLiteral("desconhecido"), QStringLiteral("nenhuma"), QStringLiteral("local"), QStringLiteral("online") })
+                    .contains(c.valor.toString()))
+        << c.valor.toString().toStdString();
+    const RespostaCanal l = QCoro::waitFor(CanalMetodo(canais::controles).chamar(QStringLiteral("listar")));
+    EXPECT_TRUE(l.ok() || l.indisponivel());
+}

@@ -3,6 +3,7 @@
 #include "src/telas/conhecimento/intro.h"
 
 #include "plataforma/preferencias.h"
+#include "plataforma/primeiro_quadro.h"
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "src/casa/vinheta.h"
@@ -176,10 +177,14 @@ void Abertura::showEvent(QShowEvent*)
     if (carregou_)
         return;
     carregou_ = true;
+    // The loading (art, the central state's start, its first requests) begins once the splash
+    // is on screen: the first frame waits for none of it.
     QPointer<Abertura> eu(this);
-    Relogio::atual().depois(this, ms(0), [eu] {
-        if (eu)
-            eu->carregar();
+    primeiroQuadro::depois(this, [eu] {
+        Relogio::atual().depois(eu, ms(0), [eu] {
+            if (eu)
+                eu->carregar();
+        });
     });
 }
 
