@@ -9,14 +9,29 @@ Preparo::Preparo(Api& api, QObject* pai)
 
 Preparo::~Preparo() = default;
 
-QCoro::Task<Json> Preparo::carregar()
+QCoro::Task<DocumentoPreparo> Preparo::carregar()
 {
-    return lerGuardando(QStringLiteral("/ressonancias"), [this](const Json& r) { ressonancias_ = r; });
+    return lerDocumento(QStringLiteral("/ressonancias"), ressonancias_);
 }
 
-QCoro::Task<Json> Preparo::salvar(Json corpo)
+QCoro::Task<PrePartida> Preparo::salvarCentelha(QString spell, PrePartida antes)
 {
-    auto t = api_.post(QStringLiteral("/pre"), std::move(corpo));
-    Json r = co_await std::move(t);
-    co_return r;
+    return salvar(Json { { "spell", ss(spell) } }, std::move(antes));
+}
+
+QCoro::Task<PrePartida> Preparo::salvarRessonancia(QString ress, QString talento, PrePartida antes)
+{
+    return salvar(Json { { "ress", ss(ress) }, { "talento", ss(talento) } }, std::move(antes));
+}
+
+QCoro::Task<PrePartida> Preparo::salvar(Json corpo, PrePartida antes)
+{
+    auto t = api_.post(QStringLiteral("/pre"), corpo);
+    const Json r = co_await std::move(t);
+    if (const Json& veio = json::em(r, "pre"); veio.is_object())
+        co_return PrePartida::ler(veio);
+    Json novo = antes.mapa;
+    for (const auto& [k, v] : corpo.items())
+        novo[k] = v;
+    co_return PrePartida::ler(novo);
 }

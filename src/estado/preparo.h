@@ -1,9 +1,12 @@
 #pragma once
-// The pre-match build: the resonances on offer with the build the server holds, and saving a
-// change to it. The account's own copy of the build is the caller's to update.
+// The pre-match build: the spells and resonances on offer with the build the server holds, and
+// saving one choice of it. The account's own copy of the build is the caller's to update.
+#include "src/estado/documentos_escolha.h"
 #include "src/estado/servico_api.h"
 
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class Preparo : public ServicoApi {
     Q_OBJECT
@@ -11,14 +14,18 @@ public:
     explicit Preparo(Api& api, QObject* pai = nullptr);
     ~Preparo() override;
 
-    // The last good reply of GET "/ressonancias", or null before the first one.
-    const Json& ressonancias() const { return ressonancias_; }
+    // The last good reply of GET "/ressonancias", or none before the first one.
+    const std::optional<DocumentoPreparo>& ressonancias() const { return ressonancias_; }
 
-    // GET "/ressonancias": the catalogue and the build ("pre"), kept.
-    QCoro::Task<Json> carregar();
-    // POST "/pre" with the changed fields: the reply, whose "pre" is the build saved.
-    QCoro::Task<Json> salvar(Json corpo);
+    // GET "/ressonancias": the lock states and the build ("pre"), kept.
+    QCoro::Task<DocumentoPreparo> carregar();
+    // POST "/pre" {"spell"} or {"ress", "talento"}: the build saved. A reply without a "pre"
+    // map gives `antes` with the choice applied, so a terse server does not wipe the build.
+    QCoro::Task<PrePartida> salvarCentelha(QString spell, PrePartida antes);
+    QCoro::Task<PrePartida> salvarRessonancia(QString ress, QString talento, PrePartida antes);
 
 private:
-    Json ressonancias_;
+    QCoro::Task<PrePartida> salvar(Json corpo, PrePartida antes);
+
+    std::optional<DocumentoPreparo> ressonancias_;
 };

@@ -11,13 +11,7 @@ Sala::~Sala() = default;
 
 QCoro::Task<DocumentoSala> Sala::carregar()
 {
-    std::optional<DocumentoSala> lido;
-    auto t = lerGuardando(QStringLiteral("/sala"), [this, &lido](const Json& r) {
-        lido = DocumentoSala::ler(r);
-        doc_ = lido;
-    });
-    const Json r = co_await std::move(t);
-    co_return lido ? std::move(*lido) : DocumentoSala::ler(r);
+    return lerDocumento(QStringLiteral("/sala"), doc_);
 }
 
 // Named locals around every co_await: g++ 12 mishandles temporaries built inside one.

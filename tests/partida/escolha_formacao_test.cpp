@@ -21,7 +21,7 @@
 
 namespace {
 
-Json membro(int slot, const char* nome, const char* heroi = nullptr)
+Json membroJson(int slot, const char* nome, const char* heroi = nullptr)
 {
     Json e { { "slot", slot }, { "time", 0 }, { "nome", nome } };
     if (heroi)
@@ -29,17 +29,19 @@ Json membro(int slot, const char* nome, const char* heroi = nullptr)
     return e;
 }
 
+EntradaRoster membro(int slot, const char* nome, const char* heroi = nullptr) { return EntradaRoster::ler(membroJson(slot, nome, heroi)); }
+
 std::vector<int> slotsDe(const std::vector<EmPe>& f)
 {
     std::vector<int> r;
     for (const EmPe& e : f)
-        r.push_back(e.entrada.value("slot", -1));
+        r.push_back(e.entrada.slot);
     return r;
 }
 
 TEST(FormacaoLoadout, OrdemELarguras)
 {
-    const Json eu = membro(0, "Eu", "aegis");
+    const EntradaRoster eu = membro(0, "Eu", "aegis");
     struct Caso {
         int aliados;
         bool comEu;
@@ -53,21 +55,22 @@ TEST(FormacaoLoadout, OrdemELarguras)
         { 2, false, { 1, 2 } },
     };
     for (const Caso& c : casos) {
-        std::vector<Json> aliados;
+        std::vector<EntradaRoster> aliados;
         for (int i = 1; i <= c.aliados; ++i)
             aliados.push_back(membro(i, "Aliado", "bront"));
         const std::vector<EmPe> f = formacao(aliados, c.comEu ? &eu : nullptr, {}, 0);
         EXPECT_EQ(slotsDe(f), c.esperado) << c.aliados;
         for (const EmPe& e : f)
-            EXPECT_EQ(e.eu, e.entrada.value("slot", -1) == 0);
+            EXPECT_EQ(e.eu, e.entrada.slot == 0);
     }
 
     // Only the slot's message of the last 4500 ms floats over its figure.
-    const std::vector<Json> chat { Json { { "slot", 1 }, { "em", 1'000 }, { "txt", "velha" } }, Json { { "slot", 2 }, { "em", 5'000 }, { "txt", "nova" } } };
+    const std::vector<FalaEscolha> chat = FalaEscolha::lerLista(
+        { Json { { "slot", 1 }, { "em", 1'000 }, { "txt", "velha" } }, Json { { "slot", 2 }, { "em", 5'000 }, { "txt", "nova" } } });
     const std::vector<EmPe> f = formacao({ membro(1, "A"), membro(2, "B") }, &eu, chat, 6'000);
     EXPECT_FALSE(f[0].fala);
     ASSERT_TRUE(f[2].fala);
-    EXPECT_EQ((*f[2].fala)["txt"], "nova");
+    EXPECT_EQ(f[2].fala->txt, QStringLiteral("nova"));
 
     struct Largura {
         int figuras;
@@ -118,15 +121,15 @@ protected:
     void TearDown() override { restaurarJanela(); }
     FaseLoadout::Dados dados(const char* minhaSkin)
     {
-        Json eu = membro(0, "Eu", "aegis");
+        Json eu = membroJson(0, "Eu", "aegis");
         eu["skin"] = minhaSkin;
         eu["spell"] = "ignicao";
         FaseLoadout::Dados d;
-        d.meuTime = { eu, membro(1, "Rui", "bront"), membro(2, "Ana"), membro(3, "Leo", "darrow") };
+        d.meuTime = { EntradaRoster::ler(eu), membro(1, "Rui", "bront"), membro(2, "Ana"), membro(3, "Leo", "darrow") };
         d.slot = 0;
         d.segundos = 20;
         d.ressonancias = { QStringLiteral("assalto"), QStringLiteral("arcana") };
-        d.chat = { Json { { "slot", 1 }, { "em", 9'500 }, { "frase", "vou_topo" } } };
+        d.chat = { FalaEscolha::ler(Json { { "slot", 1 }, { "em", 9'500 }, { "frase", "vou_topo" } }) };
         d.agoraMs = 10'000;
         return d;
     }
@@ -141,7 +144,7 @@ TEST_F(Formacao, FigurasPlacasEBaloes)
     const std::vector<FiguraEmPe*>& f = fase->figuras();
     ASSERT_EQ(f.size(), 4u);
     // One ally on the left, the player, two on the right.
-    EXPECT_EQ(f[0]->figura().entrada["slot"], 1);
+    EXPECT_EQ(f[0]->figura().entrada.slot, 1);
     EXPECT_TRUE(f[1]->figura().eu);
     EXPECT_GT(f[1]->width(), f[0]->width()); // the player's figure weighs more
     EXPECT_EQ(fase->caixaFormacao()->width(), 1280);

@@ -51,8 +51,8 @@ protected:
     FaseLoadout::Dados dados(const char* heroi, bool taticas = false)
     {
         FaseLoadout::Dados d;
-        d.meuTime = { Json { { "slot", 0 }, { "time", 0 }, { "nome", "Eu" }, { "heroi", heroi } },
-            Json { { "slot", 1 }, { "time", 0 }, { "nome", "Aliado" }, { "heroi", "bront" } } };
+        d.meuTime = { EntradaRoster::ler(Json { { "slot", 0 }, { "time", 0 }, { "nome", "Eu" }, { "heroi", heroi } }),
+            EntradaRoster::ler(Json { { "slot", 1 }, { "time", 0 }, { "nome", "Aliado" }, { "heroi", "bront" } }) };
         d.slot = 0;
         d.segundos = 12;
         d.ressonancias = { QStringLiteral("assalto"), QStringLiteral("arcana") };

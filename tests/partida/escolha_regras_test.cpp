@@ -203,23 +203,23 @@ TEST(FalasRapidas, RecenteETexto)
         std::optional<std::string> id;
     };
     const Caso casos[] = {
-        { "4.4 s old", { Json { { "slot", 1 }, { "em", agora - 4400 }, { "id", "a" } } }, "a" },
-        { "4.6 s old, an older one too", { Json { { "slot", 1 }, { "em", agora - 4000 }, { "id", "velha" } }, Json { { "slot", 1 }, { "em", agora - 4600 }, { "id", "b" } } }, std::nullopt },
-        { "the newest of the slot", { Json { { "slot", 1 }, { "em", agora - 100 }, { "id", "c" } }, Json { { "slot", 2 }, { "em", agora }, { "id", "outro" } } }, "c" },
-        { "without \"em\"", { Json { { "slot", 1 }, { "id", "d" } } }, std::nullopt },
-        { "slot as a float", { Json { { "slot", 1.0 }, { "em", agora }, { "id", "e" } } }, "e" },
+        { "4.4 s old", { Json { { "slot", 1 }, { "em", agora - 4400 }, { "txt", "a" } } }, "a" },
+        { "4.6 s old, an older one too", { Json { { "slot", 1 }, { "em", agora - 4000 }, { "txt", "velha" } }, Json { { "slot", 1 }, { "em", agora - 4600 }, { "txt", "b" } } }, std::nullopt },
+        { "the newest of the slot", { Json { { "slot", 1 }, { "em", agora - 100 }, { "txt", "c" } }, Json { { "slot", 2 }, { "em", agora }, { "txt", "outro" } } }, "c" },
+        { "without \"em\"", { Json { { "slot", 1 }, { "txt", "d" } } }, std::nullopt },
+        { "slot as a float", { Json { { "slot", 1.0 }, { "em", agora }, { "txt", "e" } } }, "e" },
         { "no message", {}, std::nullopt },
     };
     for (const Caso& c : casos) {
-        const std::optional<Json> m = falaRecente(c.chat, 1, agora);
-        EXPECT_EQ(m ? std::optional<std::string>(m->value("id", "")) : std::nullopt, c.id) << c.nome;
+        const std::optional<FalaEscolha> m = falaRecente(FalaEscolha::lerLista(c.chat), 1, agora);
+        EXPECT_EQ(m ? std::optional<std::string>(m->txt.toStdString()) : std::nullopt, c.id) << c.nome;
     }
 
-    EXPECT_EQ(textoDaFala(Json { { "frase", "vou_meio" } }, QStringLiteral("en")), QStringLiteral("I’ll go mid"));
-    EXPECT_EQ(textoDaFala(Json { { "frase", "vou_meio" } }, QStringLiteral("fr")), QStringLiteral("Vou no meio"));
-    EXPECT_EQ(textoDaFala(Json { { "txt", "<b>oi</b>" } }, QStringLiteral("pt")), QStringLiteral("<b>oi</b>"));
-    EXPECT_EQ(textoDaFala(Json { { "frase", "nao_existe" }, { "txt", "x" } }, QStringLiteral("pt")), QString());
-    EXPECT_EQ(textoDaFala(Json::object(), QStringLiteral("pt")), QString());
+    EXPECT_EQ(textoDaFala(FalaEscolha::ler(Json { { "frase", "vou_meio" } }), QStringLiteral("en")), QStringLiteral("I’ll go mid"));
+    EXPECT_EQ(textoDaFala(FalaEscolha::ler(Json { { "frase", "vou_meio" } }), QStringLiteral("fr")), QStringLiteral("Vou no meio"));
+    EXPECT_EQ(textoDaFala(FalaEscolha::ler(Json { { "txt", "<b>oi</b>" } }), QStringLiteral("pt")), QStringLiteral("<b>oi</b>"));
+    EXPECT_EQ(textoDaFala(FalaEscolha::ler(Json { { "frase", "nao_existe" }, { "txt", "x" } }), QStringLiteral("pt")), QString());
+    EXPECT_EQ(textoDaFala(FalaEscolha::ler(Json::object()), QStringLiteral("pt")), QString());
 }
 
 TEST(ColunaTime, StatusDosCartoes)
@@ -253,14 +253,14 @@ TEST(ColunaTime, StatusDosCartoes)
         { "no slot is never the own card", Json { { "heroi", "astrel" } }, true, false, {}, "livre", S::sugerindo, 0xFF27E8D2, "astrel", true },
     };
     for (const Caso& c : casos) {
-        const VagaCartao v = vagaDoCartao(c.entrada, c.minha, c.esconder, 0, c.vez, QString::fromLatin1(c.modo));
+        const VagaCartao v = vagaDoCartao(EntradaRoster::ler(c.entrada), c.minha, c.esconder, 0, c.vez, QString::fromLatin1(c.modo));
         EXPECT_EQ(v.status, c.status) << c.nome;
         EXPECT_EQ(v.cor, c.cor) << c.nome;
         EXPECT_EQ(v.heroiCartao, QString::fromLatin1(c.heroi)) << c.nome;
         EXPECT_EQ(v.esmaecido, c.esmaecido) << c.nome;
     }
     // Own card: highlighted and on turn while picking; held heights.
-    const VagaCartao eu = vagaDoCartao(Json { { "slot", 0 } }, true, false, 0, {}, QStringLiteral("livre"));
+    const VagaCartao eu = vagaDoCartao(EntradaRoster::ler(Json { { "slot", 0 } }), true, false, 0, {}, QStringLiteral("livre"));
     EXPECT_TRUE(eu.naVez && eu.destaque && eu.meu);
     EXPECT_DOUBLE_EQ(alturaCartao(5, 380), 66);
     EXPECT_DOUBLE_EQ(alturaCartao(1, 30), 40);

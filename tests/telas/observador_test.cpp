@@ -141,5 +141,5 @@ TEST_F(EspectadorTeste, MensagensAntesDaVisao)
     };
     const Caso casos[] = { { nullptr, 0 }, { "", 0 }, { "aegis_classica", 0 }, { "aegis_eclipse", 1 }, { "nova_skin", 1 }, { 42, 0 } };
     for (const Caso& c : casos)
-        EXPECT_EQ(varianteSkin(Json { { "skin", c.skin } }), c.variante) << c.skin.dump();
+        EXPECT_EQ(varianteSkin(EntradaRoster::ler(Json { { "skin", c.skin } })), c.variante) << c.skin.dump();
 }

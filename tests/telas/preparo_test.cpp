@@ -42,7 +42,7 @@ protected:
 TEST_F(PreparoTeste, EstadosDasCentelhasERessonancias)
 {
     auto* t = abrirPreparo();
-    EXPECT_EQ(t->pre()["ress"], "assalto");
+    EXPECT_EQ(t->pre().ress, QStringLiteral("assalto"));
     const Textos tx(jogo.lingua());
     struct Caso {
         const char* id;
@@ -111,7 +111,7 @@ TEST_F(PreparoTeste, SalvaUmaVezPorVezECorpos)
     EXPECT_EQ(srv.pedidosPara("POST", "/pre")[0].json(), (Json { { "ress", "arcana" }, { "talento", "catalise" } })) << "the head saves the first talent";
     EXPECT_EQ(jogo.pre()["ress"], "arcana");
 
-    srv.responder("POST", "/pre", ServidorHttpFalso::json(200, { { "pre", t->pre() } }));
+    srv.responder("POST", "/pre", ServidorHttpFalso::json(200, { { "pre", t->pre().mapa } }));
     processar();
     alvo(t, QStringLiteral("talento-assalto-sede"))->tocar();
     ASSERT_TRUE(ate([&] { return pedidos("POST", "/pre") == 2 && !t->salvando(); }));
@@ -122,15 +122,15 @@ TEST_F(PreparoTeste, RespostaSemPreMantemOMapaComAEscolha)
 {
     auto* t = abrirPreparo();
     srv.responder("POST", "/pre", ServidorHttpFalso::json(200, { { "ok", true } }));
-    esperar(t->salvar(Json { { "spell", "ceifa" } }));
+    esperar(t->salvarCentelha(QStringLiteral("ceifa")));
     const Json esperado { { "spell", "ceifa" }, { "ress", "assalto" }, { "talento", "sede" } };
-    EXPECT_EQ(t->pre(), esperado);
+    EXPECT_EQ(t->pre().mapa, esperado);
     EXPECT_EQ(jogo.pre(), esperado) << "the central state too";
 
     // A refused save keeps the highlights and shows the error.
     srv.responder("POST", "/pre", ServidorHttpFalso::json(403, { { "codigo", "bloqueada" } }));
-    esperar(t->salvar(Json { { "spell", "salto" } }));
-    EXPECT_EQ(t->pre(), esperado);
+    esperar(t->salvarCentelha(QStringLiteral("salto")));
+    EXPECT_EQ(t->pre().mapa, esperado);
     EXPECT_TRUE(toastAtual());
     EXPECT_FALSE(t->salvando());
 }

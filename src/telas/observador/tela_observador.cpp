@@ -64,17 +64,19 @@ QCoro::Task<> preCarregarObservacao(QString arena, Json roster, std::optional<QS
     co_await std::move(g);
     ArtePartida::definirCosmeticosDaPartida(roster);
     QList<std::pair<QString, int>> pares;
-    for (const Json& e : roster)
-        pares.append({ json::qtexto(e, "heroi"), varianteSkin(e) });
+    for (const Json& m : roster) {
+        const EntradaRoster e = EntradaRoster::ler(m);
+        pares.append({ e.heroi, varianteSkin(e) });
+    }
     auto p = preCarregarArteDaPartida(arena, pares, tema.value_or(QString()));
     co_await std::move(p);
 }
 
 } // namespace
 
-int varianteSkin(const Json& entrada)
+int varianteSkin(const EntradaRoster& entrada)
 {
-    const QString skin = json::qtexto(entrada, "skin");
+    const QString& skin = entrada.skin;
     if (skin.isEmpty())
         return 0;
     return Cosmeticos::nomesEmbutidos().contains(skin) || !skin.endsWith(QLatin1String("_classica")) ? 1 : 0;
@@ -141,8 +143,8 @@ void TelaEspectador::mensagem(const Json& m)
     const std::string t = json::texto(m, "t");
     try {
         if (t == "ola") {
-            if (json::verdade(m, "observador")) {
-                ola_ = m;
+            if (OlaObservador ola = OlaObservador::ler(m); ola.observador) {
+                ola_ = std::move(ola);
             } else {
                 erro_ = QStringLiteral("sala_so_espectador");
                 reconstruir();
@@ -188,23 +190,21 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
 {
     eu->preparando_ = true;
     try {
-        if (!eu->ola_.is_object())
+        if (!eu->ola_)
             throw FalhaPreparo("sala_partida_ausente");
-        Json roster = Json::array();
-        for (const Json& e : json::lista(eu->ola_, "roster"))
-            if (e.is_object())
-                roster.push_back(e);
-        const int slot = protocolo::inteiro(eu->ola_, "slot", -1);
-        const int time = protocolo::inteiro(eu->ola_, "time", 0);
+        // A copy: a later "ola" may replace it while the preload runs.
+        const OlaObservador ola = *eu->ola_;
+        const Json roster = ola.roster;
+        const int slot = ola.slot;
+        const int time = ola.time;
         QString heroi;
-        for (const Json& e : roster)
-            if (protocolo::inteiro(e, "slot", -1) == slot)
-                heroi = json::qtexto(e, "heroi");
+        for (const EntradaRoster& e : ola.sala.roster)
+            if (e.slot == slot)
+                heroi = e.heroi;
         if (heroi.isEmpty() || !sim::heroiExiste(heroi.toStdString()))
             throw FalhaPreparo("sala_partida_ausente");
         eu->heroi_ = heroi;
-        const Json& temaJ = json::em(eu->ola_, "tema");
-        const std::optional<QString> tema = temaJ.is_string() ? std::optional(qs(temaJ.get<std::string>())) : std::nullopt;
+        const std::optional<QString> tema = ola.sala.tema;
         const QString arenaId = eu->partida.arena;
         // A copy: the screen may go while the preload runs.
         const PreCarga preCarga = eu->preCarga_;
@@ -214,9 +214,8 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
         ConfigControles controles = co_await std::move(cc);
         if (!eu)
             co_return;
-        const Json& ola = eu->ola_;
-        sim::ArenaPtr arena = sim::arenaDaPartida(arenaId.toStdString(), json::verdade(ola, "base_ampla"), json::verdade(ola, "mapa_vivo"),
-            json::verdade(ola, "regras_201"), protocolo::inteiro(ola, "semente", 0));
+        const DocumentoSalaPartida& sala = ola.sala;
+        sim::ArenaPtr arena = sim::arenaDaPartida(arenaId.toStdString(), sala.baseAmpla, sala.mapaVivo, sala.regras201, sala.semente);
         auto estado = std::make_unique<EstadoCliente>(arena, std::move(controles), slot, time, roster, TP(eu->jogo.lingua()));
         estado->tema = tema.value_or(QString());
         // The ground tiles are drawn before the view shows: without them it shows the coarse

@@ -3,6 +3,7 @@
 // prepares the delayed view, prepares the arena and art from the observer's "ola", then shows
 // the watch-only match screen with a bar naming the watched team's view.
 #include "plataforma/json.h"
+#include "src/estado/documentos_escolha.h"
 #include "src/partida/sessao/partida_pronta.h"
 
 #include <QPointer>
@@ -23,7 +24,7 @@ class RotuloTarvix;
 
 // The skin variant the art is loaded with: 1 for a worn skin (a built-in one, or any id not
 // ending in "_classica"), 0 for the classic look.
-int varianteSkin(const Json& entrada);
+int varianteSkin(const EntradaRoster& entrada);
 
 class TelaEspectador : public QWidget {
     Q_OBJECT
@@ -64,7 +65,7 @@ private:
     FonteObservacao* fonte_ = nullptr;
     std::unique_ptr<EstadoCliente> estado_;
     JogoTela* jogoTela_ = nullptr;
-    Json ola_;
+    std::optional<OlaObservador> ola_;
     Json ultimoRetrato_;
     Json ultimoPlacar_;
     Json mensagemFim_;

@@ -462,7 +462,7 @@ EscolhaTela::EscolhaTela(Json sala, int slot, Enviar enviar, std::int64_t recebi
     , sala_(sala, slot)
     , enviar_(std::move(enviar))
     , recebidoEmMs_(recebidoEmMs)
-    , chat_(std::move(chat))
+    , chat_(FalaEscolha::lerLista(chat))
     , sair_(std::move(sair))
 {
     setObjectName(QStringLiteral("escolha-tela"));
@@ -591,8 +591,7 @@ void EscolhaTela::trocarVista(QWidget* alvo)
 
 int EscolhaTela::segundos() const
 {
-    const std::int64_t ate = json::truncado(sala_.mapa(), "ate_ms", -1'000'000'000, 1'000'000'000).value_or(0);
-    return protocolo::segundosRestantes(ate, Relogio::atual().agoraMs() - recebidoEmMs_);
+    return protocolo::segundosRestantes(sala_.documento().ateMs, Relogio::atual().agoraMs() - recebidoEmMs_);
 }
 
 bool EscolhaTela::emPreparo() const { return sala_.preparo() && !sala_.meuHeroi().isEmpty(); }
@@ -607,7 +606,7 @@ void EscolhaTela::atualizar(Json sala, std::int64_t recebidoEmMs, std::vector<Js
 {
     sala_ = SalaEscolha(sala, sala_.slot());
     recebidoEmMs_ = recebidoEmMs;
-    chat_ = std::move(chat);
+    chat_ = FalaEscolha::lerLista(chat);
     // A hero the server gives the player takes the focus.
     const QString meu = sala_.meuHeroi();
     if (!meu.isEmpty() && meu != meuHeroiAntes_)
@@ -621,8 +620,8 @@ void EscolhaTela::aplicar()
     const int seg = segundos();
     const std::int64_t agora = Relogio::atual().agoraMs();
     const bool preparo = emPreparo();
-    const Json* eu = sala_.eu();
-    const QString skin = eu ? json::qtexto(*eu, "skin") : QString();
+    const EntradaRoster* eu = sala_.eu();
+    const QString skin = eu ? eu->skin : QString();
     const QString previa = sala_.heroiPrevia(foco_);
     fundo_->definir(preparo ? sala_.meuHeroi() : previa, skin);
     trocarVista(preparo ? static_cast<QWidget*>(loadout_) : selecao_);
@@ -634,11 +633,8 @@ void EscolhaTela::aplicar()
         d.ressonancias = sala_.ressonancias();
         d.aleatoria = sala_.modo() == QLatin1String("aleatoria");
         d.taticas = sala_.taticas();
-        if (const auto t = json::truncado(sala_.mapa(), "trocas_restantes", 0, 1000))
-            d.trocasRestantes = int(*t);
-        for (const Json& s : json::lista(sala_.mapa(), "troca_de"))
-            if (s.is_number())
-                d.trocaDe.push_back(protocolo::inteiro(Json { { "s", s } }, "s", -1));
+        d.trocasRestantes = sala_.documento().trocasRestantes;
+        d.trocaDe = sala_.documento().trocaDe;
         d.chat = chat_;
         d.agoraMs = agora;
         loadout_->atualizar(d);

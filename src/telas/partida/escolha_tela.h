@@ -93,7 +93,7 @@ private:
     SalaEscolha sala_;
     Enviar enviar_;
     std::int64_t recebidoEmMs_;
-    std::vector<Json> chat_;
+    std::vector<FalaEscolha> chat_;
     std::function<void()> sair_;
 
     QString foco_;

@@ -95,21 +95,6 @@ protected:
 
 } // namespace
 
-Json TelaPreparo::entradaDe(const Json& resposta, std::string_view lista, const QString& id)
-{
-    Json achada;
-    // A later entry with the same id replaces an earlier one.
-    for (const Json& e : json::lista(resposta, lista)) {
-        if (!e.is_object())
-            continue;
-        const Json& v = json::em(e, "id");
-        const QString eid = v.is_string() ? qs(v.get<std::string>()) : (v.is_number() ? qs(v.dump()) : QString());
-        if (eid == id)
-            achada = e;
-    }
-    return achada;
-}
-
 TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_, QWidget* pai)
     : QWidget(pai)
     , jogo(jogo_)
@@ -119,17 +104,15 @@ TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_, QWidget* pai)
     const Textos tx(jogo.lingua());
     QPointer<TelaPreparo> eu(this);
     Jogo* j = &jogo;
-    carrega_ = new CarregaApi<Json>(
-        [eu, j]() -> QCoro::Task<Json> {
+    carrega_ = new CarregaApi<DocumentoPreparo>(
+        [eu, j]() -> QCoro::Task<DocumentoPreparo> {
             auto t = j->preparo().carregar();
-            Json r = co_await std::move(t);
-            if (eu) {
-                const Json& pre = json::em(r, "pre");
-                eu->pre_ = pre.is_object() ? pre : j->pre();
-            }
+            DocumentoPreparo r = co_await std::move(t);
+            if (eu)
+                eu->pre_ = r.pre ? *r.pre : PrePartida::ler(j->pre());
             co_return r;
         },
-        [eu](CarregaApi<Json>*, const Json&) -> QWidget* {
+        [eu](CarregaApi<DocumentoPreparo>*, const DocumentoPreparo&) -> QWidget* {
             auto* w = new QWidget;
             if (eu) {
                 eu->conteudo_ = w;
@@ -150,7 +133,7 @@ void TelaPreparo::reconstruir()
     if (!conteudo_ || !caixa_ || !carrega_->dados())
         return;
     esvaziarLayout(caixa_);
-    const Json& dados = *carrega_->dados();
+    const DocumentoPreparo& dados = *carrega_->dados();
     auto* linha = new QWidget;
     auto* lh = new QHBoxLayout(linha);
     lh->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +143,7 @@ void TelaPreparo::reconstruir()
     caixa_->addWidget(linha);
 }
 
-QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
+QWidget* TelaPreparo::colunaCentelhas(const DocumentoPreparo& dados)
 {
     const Textos tx(jogo.lingua());
     const QString lingua = tx.lingua;
@@ -187,13 +170,13 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
     int i = 0;
     for (const sim::CentelhaDef& c : sim::centelhas()) {
         const QString id = qs(c.id);
-        const Json entrada = entradaDe(dados, "centelhas", id);
-        const bool liberada = json::verdade(entrada, "liberada");
-        const bool selecionada = json::qtexto(pre_, "spell") == id;
+        const LiberacaoPreparo entrada = DocumentoPreparo::de(dados.centelhas, id);
+        const bool liberada = entrada.liberada;
+        const bool selecionada = pre_.spell == id;
         const bool recomendada = c.id == h.centelha;
         const QString nome = em(c.nome, lingua);
         const QString desc = em(c.descricao, lingua);
-        const auto nivel = json::truncado(entrada, "nivel", INT_MIN, INT_MAX);
+        const std::optional<int> nivel = entrada.nivel;
         const QString trava = tx.t(QStringLiteral("libera_nivel"), { { QStringLiteral("n"), nivel ? QString::number(*nivel) : QStringLiteral("?") } });
         const QString sub = liberada ? tx.t(QStringLiteral("recarga_x"), { { QStringLiteral("s"), QString::number(std::lround(c.recarga)) } }) : trava;
 
@@ -212,7 +195,7 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
         auto* painel = new PainelTarvix(dentro, QMarginsF(4, 4, 4, 4), e);
         std::function<void()> acao = liberada ? std::function<void()>([eu, id] {
             if (eu)
-                soltar(eu->salvar(Json { { "spell", ss(id) } }));
+                soltar(eu->salvarCentelha(id));
         })
                                               : std::function<void()>([eu, trava] {
                                                     if (eu)
@@ -231,7 +214,7 @@ QWidget* TelaPreparo::colunaCentelhas(const Json& dados)
     return col;
 }
 
-QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
+QWidget* TelaPreparo::colunaRessonancias(const DocumentoPreparo& dados)
 {
     const Textos tx(jogo.lingua());
     const QString lingua = tx.lingua;
@@ -257,9 +240,8 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
     QPointer<TelaPreparo> eu(this);
     for (const sim::RessonanciaDef& r : sim::ressonancias()) {
         const QString id = qs(r.id);
-        const Json entrada = entradaDe(dados, "ressonancias", id);
-        const bool liberada = json::verdade(entrada, "liberada");
-        const bool selecionada = json::qtexto(pre_, "ress") == id;
+        const bool liberada = DocumentoPreparo::de(dados.ressonancias, id).liberada;
+        const bool selecionada = pre_.ress == id;
         const bool recomendada = r.id == h.ressonancia;
         const QString nome = em(r.nome, lingua);
         const QString desc = em(r.descricao, lingua);
@@ -297,10 +279,10 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
         lc->addLayout(textos, 1);
         std::function<void()> acaoCabeca;
         if (liberada) {
-            const std::string primeiro = r.talentos.empty() ? std::string() : r.talentos.front().id;
+            const QString primeiro = r.talentos.empty() ? QString() : qs(r.talentos.front().id);
             acaoCabeca = [eu, id, primeiro] {
                 if (eu)
-                    soltar(eu->salvar(Json { { "ress", ss(id) }, { "talento", primeiro } }));
+                    soltar(eu->salvarRessonancia(id, primeiro));
             };
         } else {
             acaoCabeca = [eu, trava] {
@@ -317,7 +299,7 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
             talentos->setSpacing(6);
             for (const sim::TalentoDef& t : r.talentos) {
                 const QString tid = qs(t.id);
-                const bool tSel = selecionada && json::qtexto(pre_, "talento") == tid;
+                const bool tSel = selecionada && pre_.talento == tid;
                 auto* dt = new QWidget;
                 auto* ldt = new QVBoxLayout(dt);
                 ldt->setContentsMargins(0, 0, 0, 0);
@@ -333,7 +315,7 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
                 auto* toqueT = tocavel(
                     pt, [eu, id, tid] {
                         if (eu)
-                            soltar(eu->salvar(Json { { "ress", ss(id) }, { "talento", ss(tid) } }));
+                            soltar(eu->salvarRessonancia(id, tid));
                     },
                     em(t.nome, lingua) + QStringLiteral(". ") + em(t.descricao, lingua), tSel);
                 toqueT->setObjectName(QStringLiteral("talento-") + id + QLatin1Char('-') + tid);
@@ -358,30 +340,26 @@ QWidget* TelaPreparo::colunaRessonancias(const Json& dados)
     return col;
 }
 
-QCoro::Task<> TelaPreparo::salvar(Json corpo) { return salvarEm(this, std::move(corpo)); }
+QCoro::Task<> TelaPreparo::salvarCentelha(QString spell) { return salvarEm(this, Escolha { .spell = std::move(spell) }); }
 
-QCoro::Task<> TelaPreparo::salvarEm(QPointer<TelaPreparo> eu, Json corpo)
+QCoro::Task<> TelaPreparo::salvarRessonancia(QString ress, QString talento)
+{
+    return salvarEm(this, Escolha { .ress = std::move(ress), .talento = std::move(talento) });
+}
+
+QCoro::Task<> TelaPreparo::salvarEm(QPointer<TelaPreparo> eu, Escolha escolha)
 {
     if (!eu || eu->salvando_)
         co_return;
     eu->salvando_ = true;
     eu->reconstruir();
     Jogo* jogo = &eu->jogo;
-    const Json antes = eu->pre_;
     try {
-        auto t = jogo->preparo().salvar(corpo);
-        const Json r = co_await std::move(t);
-        const Json& veio = json::em(r, "pre");
-        Json novo;
-        if (veio.is_object()) {
-            novo = veio;
-        } else {
-            // No map in the reply: what was there, with the saved choice applied.
-            novo = antes.is_object() ? antes : Json::object();
-            for (const auto& [k, v] : corpo.items())
-                novo[k] = v;
-        }
-        jogo->aplicar(novo);
+        Preparo& preparo = jogo->preparo();
+        auto t = escolha.spell.isEmpty() ? preparo.salvarRessonancia(escolha.ress, escolha.talento, eu->pre_)
+                                         : preparo.salvarCentelha(escolha.spell, eu->pre_);
+        const PrePartida novo = co_await std::move(t);
+        jogo->aplicar(novo.mapa);
         if (eu) {
             eu->pre_ = novo;
             eu->reconstruir();

@@ -2,7 +2,7 @@
 // The lobby's preparation screen: the account's default spell and resonance with talent. Every
 // spell and resonance of the game's tables is shown with its lock state (as the server says),
 // the current choice and the hero's recommendation; each tap saves at once.
-#include "plataforma/json.h"
+#include "src/estado/documentos_escolha.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,25 +24,27 @@ public:
     // Only chooses whose recommendations are starred.
     const QString heroi;
 
-    const Json& pre() const { return pre_; }
+    const PrePartida& pre() const { return pre_; }
     bool salvando() const { return salvando_; }
-    CarregaApi<Json>* carregador() const { return carrega_; }
+    CarregaApi<DocumentoPreparo>* carregador() const { return carrega_; }
 
-    // Saves one choice: {"spell": id} or {"ress": id, "talento": id}. Ignored while one runs.
-    QCoro::Task<> salvar(Json corpo);
-
-    // The server's entry for an id in one of the reply's lists, or null.
-    static Json entradaDe(const Json& resposta, std::string_view lista, const QString& id);
+    // Save one choice; ignored while one runs.
+    QCoro::Task<> salvarCentelha(QString spell);
+    QCoro::Task<> salvarRessonancia(QString ress, QString talento);
 
 private:
-    static QCoro::Task<> salvarEm(QPointer<TelaPreparo> eu, Json corpo);
+    struct Escolha {
+        QString spell; // a spell, or else
+        QString ress, talento; // a resonance with its talent
+    };
+    static QCoro::Task<> salvarEm(QPointer<TelaPreparo> eu, Escolha escolha);
     void reconstruir();
-    QWidget* colunaCentelhas(const Json& dados);
-    QWidget* colunaRessonancias(const Json& dados);
+    QWidget* colunaCentelhas(const DocumentoPreparo& dados);
+    QWidget* colunaRessonancias(const DocumentoPreparo& dados);
 
-    Json pre_ = Json::object();
+    PrePartida pre_;
     bool salvando_ = false;
-    CarregaApi<Json>* carrega_;
+    CarregaApi<DocumentoPreparo>* carrega_;
     QPointer<QWidget> conteudo_;
     QVBoxLayout* caixa_ = nullptr;
 };

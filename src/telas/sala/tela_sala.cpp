@@ -138,9 +138,11 @@ const SalaAtual* TelaSala::sala() const { return dados_ && dados_->sala ? &*dado
 
 std::vector<MembroSala> TelaSala::membros() const { return sala() ? sala()->membros : std::vector<MembroSala> {}; }
 
+QString TelaSala::meuId() const { return PessoaSocial::ler(jogo.perfil()).id; }
+
 std::optional<MembroSala> TelaSala::eu() const
 {
-    const QString meu = idSocial(json::em(jogo.perfil(), "id"));
+    const QString meu = meuId();
     if (meu.isEmpty())
         return std::nullopt;
     for (const MembroSala& m : membros())
@@ -151,7 +153,7 @@ std::optional<MembroSala> TelaSala::eu() const
 
 bool TelaSala::lider() const
 {
-    const QString meu = idSocial(json::em(jogo.perfil(), "id"));
+    const QString meu = meuId();
     return !meu.isEmpty() && sala() && sala()->lider == meu;
 }
 

@@ -72,6 +72,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QString meuId() const; // the signed-in account's id, empty when unknown
     static QCoro::Task<> carregarEm(QPointer<TelaSala> eu);
     static QCoro::Task<> acaoEm(QPointer<TelaSala> eu, std::function<QCoro::Task<>(Sala&)> pedido);
     static QCoro::Task<> assistirEm(QPointer<TelaSala> eu);

@@ -67,9 +67,8 @@ CartaoVaga::CartaoVaga(QWidget* pai)
 
 double CartaoVaga::ladoFoto() const { return std::clamp(height() - 8.0, 30.0, 54.0); }
 
-void CartaoVaga::definir(const Json& e, const VagaCartao& v, int posicao, std::uint32_t corColuna, bool colunaMinha, int segundos)
+void CartaoVaga::definir(const EntradaRoster& e, const VagaCartao& v, int posicao, std::uint32_t corColuna, bool colunaMinha, int segundos)
 {
-    entrada_ = e;
     vaga_ = v;
     posicao_ = posicao;
     corColuna_ = corColuna;
@@ -80,14 +79,12 @@ void CartaoVaga::definir(const Json& e, const VagaCartao& v, int posicao, std::u
     QString nome;
     if (v.escondido)
         nome = tx.t(QStringLiteral("es_adversario"), { { QStringLiteral("n"), QString::number(posicao) } });
-    else if (json::verdade(e, "bot"))
-        nome = json::qtexto(e, "nome") + QStringLiteral(" · ") + tp.t(tpIa);
+    else if (e.bot)
+        nome = e.nome.value_or(QString()) + QStringLiteral(" · ") + tp.t(tpIa);
     else
-        nome = json::qtexto(e, "nome");
-    const QString rota = json::qtexto(e, "rota");
-    if (!rota.isEmpty()) {
-        const QString faixa = json::verdade(e, "preenchimento") ? tx.t(QStringLiteral("rota205_preenchimento"))
-                                                                : tx.t(QStringLiteral("rota_") + rota);
+        nome = e.nome.value_or(QString());
+    if (!e.rota.isEmpty()) {
+        const QString faixa = e.preenchimento ? tx.t(QStringLiteral("rota205_preenchimento")) : tx.t(QStringLiteral("rota_") + e.rota);
         segundaLinha_ = faixa + QStringLiteral(" · ") + nome;
     } else {
         segundaLinha_ = nome;
@@ -95,7 +92,7 @@ void CartaoVaga::definir(const Json& e, const VagaCartao& v, int posicao, std::u
     setAccessibleName(textoStatus() + QStringLiteral(", ") + segundaLinha_);
 
     if (!v.heroiCartao.isEmpty()) {
-        icone_->definir(v.heroiCartao, v.travado ? json::qtexto(e, "skin") : QString(), false);
+        icone_->definir(v.heroiCartao, v.travado ? e.skin : QString(), false);
         icone_->definirOpacidade(v.esmaecido ? 0.55 : 1);
         icone_->show();
         if (avatar_)
@@ -103,13 +100,15 @@ void CartaoVaga::definir(const Json& e, const VagaCartao& v, int posicao, std::u
     } else {
         icone_->hide();
         if (!v.escondido) {
-            const QString conta = e.contains("conta") ? json::qtexto(e, "conta") : QString::number(slotDe(e));
-            Json jogador { { "id", conta.toStdString() }, { "nome", e.contains("nome") ? json::texto(e, "nome") : std::string("?") },
-                { "avatar", json::em(e, "avatar") }, { "moldura", json::em(e, "moldura") } };
-            const QString chave = QString::fromStdString(jogador.dump()) + QString::number(ladoFoto());
+            DadosAvatar jogador { .id = e.conta.value_or(QString::number(e.slot)),
+                .nome = e.nome.value_or(QStringLiteral("?")),
+                .avatar = e.avatar,
+                .moldura = e.moldura,
+                .tamanho = ladoFoto() };
+            const QString chave = QStringList { jogador.id, jogador.nome, jogador.avatar, jogador.moldura, QString::number(ladoFoto()) }.join(QChar(0));
             if (!avatar_ || chave != jogadorAvatar_) {
                 delete avatar_;
-                avatar_ = new AvatarTarvix(jogador, ladoFoto(), this);
+                avatar_ = new AvatarTarvix(std::move(jogador), this);
                 jogadorAvatar_ = chave;
             }
             avatar_->show();
@@ -239,12 +238,12 @@ void ColunaTime::atualizar(const Dados& d)
         dispor();
     const QString lingua = TP::linguaDe(this);
     for (std::size_t i = 0; i < d.entradas.size(); ++i) {
-        const Json& e = d.entradas[i];
+        const EntradaRoster& e = d.entradas[i];
         const VagaCartao v = vagaDoCartao(e, minha_, d.esconder, d.meuSlot, d.slotsDaVez, d.modo);
         cartoes_[i]->definir(e, v, int(i) + 1, corTime[time_], minha_, d.segundos);
         std::optional<QString> fala;
         if (minha_)
-            if (const std::optional<Json> m = falaRecente(d.chat, slotDe(e), d.agoraMs))
+            if (const std::optional<FalaEscolha> m = falaRecente(d.chat, e.slot, d.agoraMs))
                 fala = textoDaFala(*m, lingua);
         cartoes_[i]->definirFala(fala);
     }
@@ -253,8 +252,8 @@ void ColunaTime::atualizar(const Dados& d)
             frases_->definirEstilo(corpoEstilo(10.5, { .cor = paleta().apagado }));
             frases_->definirTexto(Textos::de(this).t(QStringLiteral("es_frases_dica")));
         } else {
-            const Json& m = d.chat.back();
-            const QString nome = json::qtexto(m, "nome");
+            const FalaEscolha& m = d.chat.back();
+            const QString& nome = m.nome;
             frases_->definirEstilo(corpoEstilo(11));
             frases_->definirTexto((nome.isEmpty() ? QString() : nome) + QStringLiteral(": ") + textoDaFala(m, lingua));
         }

@@ -22,7 +22,7 @@ class CartaoVaga : public QWidget {
 public:
     explicit CartaoVaga(QWidget* pai = nullptr);
     // `posicao` counts from 1; `segundos` shows on the own card on turn.
-    void definir(const Json& entrada, const VagaCartao& vaga, int posicao, std::uint32_t corColuna, bool colunaMinha, int segundos);
+    void definir(const EntradaRoster& entrada, const VagaCartao& vaga, int posicao, std::uint32_t corColuna, bool colunaMinha, int segundos);
     const VagaCartao& vaga() const { return vaga_; }
     // The status line as shown (upper case) and the second line.
     QString textoStatus() const;
@@ -40,7 +40,6 @@ protected:
 private:
     void posicionarFoto();
 
-    Json entrada_;
     VagaCartao vaga_;
     int posicao_ = 1;
     std::uint32_t corColuna_ = 0;
@@ -59,14 +58,14 @@ public:
     ColunaTime(bool minha, std::function<void(const QString&)> falar, QWidget* pai = nullptr);
 
     struct Dados {
-        std::vector<Json> entradas;
+        std::vector<EntradaRoster> entradas;
         bool esconder = false;
         int meuSlot = -1;
         int meuTime = 0;
         int segundos = 0;
         std::vector<int> slotsDaVez;
         QString modo;
-        std::vector<Json> chat;
+        std::vector<FalaEscolha> chat;
         std::int64_t agoraMs = 0;
     };
     void atualizar(const Dados& d);

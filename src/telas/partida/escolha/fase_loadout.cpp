@@ -91,13 +91,6 @@ const sim::TextoL tpQuarta { "4ª ação", "4th action", "第4アクション" }
 const sim::TextoL tpTrocar { "Trocar com aliado", "Swap with ally", "味方と交換" };
 const sim::TextoL tpAceitar { "Aceitar troca", "Accept swap", "交換を承認" };
 
-std::optional<QString> textoNaoVazio(const Json* e, const char* k)
-{
-    if (!e)
-        return std::nullopt;
-    const QString v = json::qtexto(*e, k);
-    return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
-}
 
 // The clock's pill: dark fill, border in the clock's colour.
 class PilulaRelogio : public QWidget {
@@ -374,15 +367,15 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     Loadouts::i().observar(this, [this] { reconstruir(); });
 }
 
-const Json* FaseLoadout::eu() const
+const EntradaRoster* FaseLoadout::eu() const
 {
-    for (const Json& e : d_.meuTime)
-        if (slotDe(e) == d_.slot)
+    for (const EntradaRoster& e : d_.meuTime)
+        if (e.slot == d_.slot)
             return &e;
     return nullptr;
 }
 
-QString FaseLoadout::meuHeroi() const { return eu() ? json::qtexto(*eu(), "heroi") : QString(); }
+QString FaseLoadout::meuHeroi() const { return eu() ? eu()->heroi : QString(); }
 
 const sim::HeroiDef& FaseLoadout::heroi() const
 {
@@ -390,11 +383,11 @@ const sim::HeroiDef& FaseLoadout::heroi() const
     return sim::heroiPorId(h.isEmpty() ? "aegis" : h.toStdString());
 }
 
-std::vector<Json> FaseLoadout::aliados() const
+std::vector<EntradaRoster> FaseLoadout::aliados() const
 {
-    std::vector<Json> r;
-    for (const Json& e : d_.meuTime)
-        if (slotDe(e) != d_.slot)
+    std::vector<EntradaRoster> r;
+    for (const EntradaRoster& e : d_.meuTime)
+        if (e.slot != d_.slot)
             r.push_back(e);
     return r;
 }
@@ -418,8 +411,8 @@ QString FaseLoadout::nomeConjunto() const
 
 QString FaseLoadout::centelhaMostrada() const
 {
-    if (auto s = textoNaoVazio(eu(), "spell"))
-        return *s;
+    if (eu() && !eu()->spell.isEmpty())
+        return eu()->spell;
     const ConjuntoLoadout uso = Loadouts::i().emUso(heroi());
     if (uso.centelha && !uso.centelha->isEmpty())
         return *uso.centelha;
@@ -430,10 +423,10 @@ bool FaseLoadout::mostraTerceiraSkill() const
 {
     if (!d_.taticas)
         return false;
-    const Json* e = eu();
+    const EntradaRoster* e = eu();
     std::string valor;
-    if (e && e->contains("quarta"))
-        valor = json::texto(*e, "quarta");
+    if (e && e->quarta)
+        valor = e->quarta->toStdString();
     else if (const auto q = Loadouts::i().emUso(heroi()).quarta)
         valor = q->toStdString();
     return sim::quartaAcao(valor, true) == "s3";
@@ -443,8 +436,8 @@ QString FaseLoadout::ressonanciaMostrada() const
 {
     if (ressLocal_)
         return *ressLocal_;
-    if (eu() && eu()->contains("ress"))
-        return json::qtexto(*eu(), "ress");
+    if (eu() && eu()->ress)
+        return *eu()->ress;
     const ConjuntoLoadout uso = Loadouts::i().emUso(heroi());
     if (uso.ress && d_.ressonancias.contains(*uso.ress))
         return *uso.ress;
@@ -455,8 +448,8 @@ QString FaseLoadout::talentoMostrado() const
 {
     if (talentoLocal_)
         return *talentoLocal_;
-    if (eu() && eu()->contains("talento"))
-        return json::qtexto(*eu(), "talento");
+    if (eu() && eu()->talento)
+        return *eu()->talento;
     const ConjuntoLoadout uso = Loadouts::i().emUso(heroi());
     if (uso.ress && *uso.ress == ressonanciaMostrada() && uso.talento)
         return *uso.talento;
@@ -491,7 +484,7 @@ void FaseLoadout::reconstruir()
     troca_->setVisible(d_.trocasRestantes && !pronto_ && !aliados().empty());
     if (auto* i = troca_->iconeTarvix())
         i->definirCor(d_.trocaDe.empty() ? ciano : ouro);
-    const bool prontoServidor = eu() && json::verdade(*eu(), "pronto");
+    const bool prontoServidor = eu() && eu()->pronto;
     botaoPronto_->definirRotulo(tx.t(pronto_ || prontoServidor ? QStringLiteral("es_pronto_ok") : QStringLiteral("pronto")));
     botaoPronto_->definirAoTocar(pronto_ || prontoServidor ? std::function<void()>() : [this] { declararPronto(); });
 
@@ -754,10 +747,10 @@ QCoro::Task<> FaseLoadout::abrirTrocas(QPointer<FaseLoadout> eu)
         w->setObjectName(QStringLiteral("trocas-loadout"));
         auto* col = new QVBoxLayout(w);
         QPointer<QWidget> janela(w);
-        for (const Json& a : eu->aliados()) {
-            const int slot = slotDe(a);
+        for (const EntradaRoster& a : eu->aliados()) {
+            const int slot = a.slot;
             const bool pediu = std::find(eu->d_.trocaDe.begin(), eu->d_.trocaDe.end(), slot) != eu->d_.trocaDe.end();
-            auto* b = new BotaoTarvix({ .rotulo = json::qtexto(a, "nome") + QStringLiteral(" · ") + nomeDoHeroi(json::qtexto(a, "heroi"), tp.lingua),
+            auto* b = new BotaoTarvix({ .rotulo = a.nome.value_or(QString()) + QStringLiteral(" · ") + nomeDoHeroi(a.heroi, tp.lingua),
                 .aoTocar = [eu, janela, slot] {
                     if (janela)
                         fecharRota(janela);

@@ -4,6 +4,7 @@
 // hero when the server allows, and declares ready. Every choice is a small message to the
 // server; spell, fourth action and resonance are also written into the hero's active set.
 #include "plataforma/json.h"
+#include "src/estado/documentos_escolha.h"
 
 #include <QPointer>
 #include <QString>
@@ -36,7 +37,7 @@ class FaseLoadout : public QWidget {
     Q_OBJECT
 public:
     struct Dados {
-        std::vector<Json> meuTime; // own-team entries, own included
+        std::vector<EntradaRoster> meuTime; // own-team entries, own included
         int slot = -1;
         int segundos = 0;
         QStringList ressonancias;
@@ -44,7 +45,7 @@ public:
         bool taticas = false;
         std::optional<int> trocasRestantes;
         std::vector<int> trocaDe;
-        std::vector<Json> chat;
+        std::vector<FalaEscolha> chat;
         std::int64_t agoraMs = 0;
     };
     FaseLoadout(std::function<void(const Json&)> enviar, std::function<void(const QString&)> falar, std::function<void()> sair,
@@ -53,10 +54,10 @@ public:
     void atualizar(const Dados& d);
     const Dados& dados() const { return d_; }
     // The own entry, or null.
-    const Json* eu() const;
+    const EntradaRoster* eu() const;
     const sim::HeroiDef& heroi() const;
     QString meuHeroi() const;
-    std::vector<Json> aliados() const;
+    std::vector<EntradaRoster> aliados() const;
 
     bool pronto() const { return pronto_; }
     bool rerrolou() const { return rerrolou_; }

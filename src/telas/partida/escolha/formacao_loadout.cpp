@@ -91,9 +91,9 @@ private:
 
 } // namespace
 
-std::vector<EmPe> formacao(const std::vector<Json>& aliados, const Json* eu, const std::vector<Json>& chat, std::int64_t agoraMs)
+std::vector<EmPe> formacao(const std::vector<EntradaRoster>& aliados, const EntradaRoster* eu, const std::vector<FalaEscolha>& chat, std::int64_t agoraMs)
 {
-    const auto figura = [&](const Json& e, bool meu) { return EmPe { e, meu, falaRecente(chat, slotDe(e), agoraMs) }; };
+    const auto figura = [&](const EntradaRoster& e, bool meu) { return EmPe { e, meu, falaRecente(chat, e.slot, agoraMs) }; };
     std::vector<EmPe> r;
     const std::size_t metade = aliados.size() / 2;
     for (std::size_t i = 0; i < metade; ++i)
@@ -224,8 +224,8 @@ FiguraEmPe::FiguraEmPe(QWidget* pai)
 void FiguraEmPe::definir(const EmPe& e, const QString& lingua)
 {
     e_ = e;
-    const QString heroi = json::qtexto(e.entrada, "heroi");
-    const QString skin = json::qtexto(e.entrada, "skin");
+    const QString heroi = e.entrada.heroi;
+    const QString skin = e.entrada.skin;
     const bool comHeroi = !heroi.isEmpty();
     if (!comHeroi || heroi != heroi_ || skin != skin_ || !retrato_) {
         delete retrato_;
@@ -243,12 +243,11 @@ void FiguraEmPe::definir(const EmPe& e, const QString& lingua)
 
     const Textos tx(lingua);
     placa_->vidro = VidroPintor { .cor = e.eu ? ouro : azulEscuro, .chanfro = 6, .opacidade = 0.8, .barra = e.eu };
-    const QString spell = json::qtexto(e.entrada, "spell");
-    placa_->definirCentelha(spell, lingua);
+    placa_->definirCentelha(e.entrada.spell, lingua);
     placa_->linha1->definirEstilo(e.eu ? tituloEstilo(14, { .cor = ouro }) : tituloEstilo(12.5, { .cor = claro }));
     placa_->linha1->definirTexto(comHeroi ? nomeDoHeroi(heroi, lingua) : tx.t(QStringLiteral("es_selecionando")));
     const bool skinConhecida = e.eu && Cosmeticos::nomesEmbutidos().contains(skin);
-    placa_->linha2->definirTexto(skinConhecida ? Cosmeticos::nomeSkin(skin, lingua) : json::qtexto(e.entrada, "nome"));
+    placa_->linha2->definirTexto(skinConhecida ? Cosmeticos::nomeSkin(skin, lingua) : e.entrada.nome.value_or(QString()));
     placa_->update();
 
     if (e.fala) {

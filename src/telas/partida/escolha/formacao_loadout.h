@@ -3,6 +3,7 @@
 // the locked hero's skill row, and the hint card of the selected skill. They keep their widgets
 // and only follow new data, so the screen's frequent rebuilds stay cheap.
 #include "plataforma/json.h"
+#include "src/estado/documentos_escolha.h"
 #include "sim/src/primitivas.h"
 
 #include <QString>
@@ -24,13 +25,13 @@ struct HeroiDef;
 
 // One standing figure: a roster entry, whether it is the player's, and its recent message.
 struct EmPe {
-    Json entrada;
+    EntradaRoster entrada;
     bool eu = false;
-    std::optional<Json> fala;
+    std::optional<FalaEscolha> fala;
 };
 
 // The row, left to right: the first half of the allies (rounded down), the player, the rest.
-std::vector<EmPe> formacao(const std::vector<Json>& aliados, const Json* eu, const std::vector<Json>& chat, std::int64_t agoraMs);
+std::vector<EmPe> formacao(const std::vector<EntradaRoster>& aliados, const EntradaRoster* eu, const std::vector<FalaEscolha>& chat, std::int64_t agoraMs);
 // Width of the row's box in a phase of `largura` x `altura`.
 double larguraFormacao(int figuras, double largura, double altura);
 // Height of the bottom band.

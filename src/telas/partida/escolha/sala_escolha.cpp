@@ -1,7 +1,7 @@
 #include "src/telas/partida/escolha/sala_escolha.h"
 
+#include "sim/src/dados/frases.h"
 #include "sim/src/dados/herois.h"
-#include "src/partida/sessao/protocolo_partida.h"
 #include "ui/tema/tema.h"
 
 #include <algorithm>
@@ -15,80 +15,57 @@ const std::uint32_t rosa = paleta().rosa.rgba();
 const std::uint32_t cinza = paleta().apagado.rgba();
 const std::uint32_t branco = paleta().texto.rgba();
 
-QString textoDe(const Json& j, const char* k) { return json::qtexto(j, k); }
-
 } // namespace
 
-int slotDe(const Json& e) { return protocolo::inteiro(e, "slot", -1); }
-int timeDe(const Json& e) { return protocolo::inteiro(e, "time", 0); }
-
-QStringList textosDe(const Json& lista)
+SalaEscolha::SalaEscolha(DocumentoSalaPartida sala, int slot)
+    : sala_(std::move(sala))
+    , slot_(slot)
 {
-    QStringList r;
-    if (!lista.is_array())
-        return r;
-    for (const Json& v : lista)
-        r << (v.is_string() ? qs(v.get<std::string>()) : qs(v.dump()));
-    return r;
 }
 
 SalaEscolha::SalaEscolha(const Json& mapa, int slot)
-    : mapa_(mapa.is_object() ? mapa : Json::object())
-    , slot_(slot)
+    : SalaEscolha(DocumentoSalaPartida::ler(mapa), slot)
 {
-    for (const Json& e : json::lista(mapa_, "roster"))
-        if (e.is_object())
-            roster_.push_back(e);
-    for (std::size_t i = 0; i < roster_.size() && eu_ < 0; ++i)
-        if (slotDe(roster_[i]) == slot_)
-            eu_ = int(i);
-    const Json& modo = json::em(mapa_, "escolha");
-    modo_ = modo.is_string() ? qs(modo.get<std::string>()) : QStringLiteral("livre");
-    draft_ = json::em(mapa_, "draft").is_object() ? json::em(mapa_, "draft") : Json();
-    if (draft_.is_object())
-        for (const Json& s : json::lista(draft_, "slots"))
-            if (s.is_number())
-                slotsDaVez_.push_back(protocolo::inteiro(Json { { "s", s } }, "s", -1));
-    meuTime_ = eu_ >= 0 ? timeDe(roster_[std::size_t(eu_)]) : 0;
-    bans_ = textosDe(json::em(mapa_, "bans"));
-    permitidos_ = textosDe(json::em(mapa_, "herois_permitidos"));
-    ressonancias_ = mapa_.contains("ressonancias") ? textosDe(json::em(mapa_, "ressonancias"))
-                                                   : QStringList { QStringLiteral("assalto"), QStringLiteral("arcana") };
 }
 
-bool SalaEscolha::minhaVez() const { return std::find(slotsDaVez_.begin(), slotsDaVez_.end(), slot_) != slotsDaVez_.end(); }
+const std::vector<int>& SalaEscolha::slotsDaVez() const
+{
+    static const std::vector<int> nenhum;
+    return sala_.draft ? sala_.draft->vez : nenhum;
+}
 
-bool SalaEscolha::taticas() const { return json::verdade(mapa_, "taticas"); }
+bool SalaEscolha::minhaVez() const { return std::find(slotsDaVez().begin(), slotsDaVez().end(), slot_) != slotsDaVez().end(); }
 
-bool SalaEscolha::acaoBan() const { return draft_.is_object() && json::texto(draft_, "acao") == "ban"; }
+int SalaEscolha::meuTime() const { return eu() ? eu()->time : 0; }
 
-bool SalaEscolha::travado() const { return eu() && json::verdade(*eu(), "travado"); }
+bool SalaEscolha::travado() const { return eu() && eu()->travado; }
 
-QString SalaEscolha::meuHeroi() const { return eu() ? textoDe(*eu(), "heroi") : QString(); }
+QString SalaEscolha::meuHeroi() const { return eu() ? eu()->heroi : QString(); }
 
 bool SalaEscolha::preparo() const
 {
     if (!eu())
         return false;
-    if (modo_ == QLatin1String("aleatoria"))
+    if (modo() == QLatin1String("aleatoria"))
         return !meuHeroi().isEmpty();
-    if (modo_ == QLatin1String("draft"))
+    if (modo() == QLatin1String("draft"))
         return travado() && (!temDraft() || !minhaVez());
     return travado();
 }
 
 bool SalaEscolha::indisponivel(const QString& heroi) const
 {
-    if (bans_.contains(heroi))
+    if (sala_.bans.contains(heroi))
         return true;
-    const bool draft = modo_ == QLatin1String("draft");
-    for (const Json& e : roster_) {
-        if (slotDe(e) == slot_ || textoDe(e, "heroi") != heroi)
+    const bool draft = modo() == QLatin1String("draft");
+    const int meu = meuTime();
+    for (const EntradaRoster& e : sala_.roster) {
+        if (e.slot == slot_ || e.heroi != heroi)
             continue;
         if (draft)
             return true;
         // Outside a draft only an ally's locked pick blocks a hero.
-        if (timeDe(e) == meuTime_ && json::verdade(e, "travado"))
+        if (e.time == meu && e.travado)
             return true;
     }
     return false;
@@ -96,12 +73,12 @@ bool SalaEscolha::indisponivel(const QString& heroi) const
 
 EstadoTile SalaEscolha::estadoTile(const QString& heroi) const
 {
-    if (bans_.contains(heroi))
+    if (sala_.bans.contains(heroi))
         return EstadoTile::banido;
     if (indisponivel(heroi))
         return EstadoTile::escolhido;
     // A hero the player may not pick may still be banned.
-    if (permitidos_.isEmpty() || permitidos_.contains(heroi) || acaoBan())
+    if (sala_.permitidos.isEmpty() || sala_.permitidos.contains(heroi) || acaoBan())
         return EstadoTile::livre;
     return EstadoTile::bloqueado;
 }
@@ -112,7 +89,7 @@ QString SalaEscolha::heroiPrevia(const QString& foco) const
         return foco;
     if (const QString h = meuHeroi(); !h.isEmpty())
         return h;
-    for (const QString& h : permitidos_)
+    for (const QString& h : sala_.permitidos)
         if (!indisponivel(h))
             return h;
     return qs(sim::herois().front().id);
@@ -121,16 +98,16 @@ QString SalaEscolha::heroiPrevia(const QString& foco) const
 Confirmacao SalaEscolha::confirmacao(const QString& foco) const
 {
     Confirmacao c;
-    if (modo_ == QLatin1String("draft") && acaoBan() && minhaVez()) {
+    if (modo() == QLatin1String("draft") && acaoBan() && minhaVez()) {
         c.rotulo = Confirmacao::Rotulo::banir;
         c.perigo = true;
         c.habilitado = !foco.isEmpty() && !indisponivel(foco);
         return c;
     }
     const QString previa = heroiPrevia(foco);
-    const bool livre = modo_ == QLatin1String("livre");
+    const bool livre = modo() == QLatin1String("livre");
     c.habilitado = !travado() && (livre || minhaVez()) && !indisponivel(previa)
-        && (permitidos_.isEmpty() || permitidos_.contains(previa));
+        && (sala_.permitidos.isEmpty() || sala_.permitidos.contains(previa));
     c.rotulo = travado()        ? Confirmacao::Rotulo::confirmado
         : (minhaVez() || livre) ? Confirmacao::Rotulo::confirmar
                                 : Confirmacao::Rotulo::aguardando;
@@ -140,8 +117,8 @@ Confirmacao SalaEscolha::confirmacao(const QString& foco) const
 TituloEscolha SalaEscolha::titulo() const
 {
     TituloEscolha t;
-    if (modo_ != QLatin1String("draft") || !temDraft()) {
-        t.sorteados = modo_ == QLatin1String("aleatoria");
+    if (modo() != QLatin1String("draft") || !temDraft()) {
+        t.sorteados = modo() == QLatin1String("aleatoria");
         if (!t.sorteados)
             t.titulo = QStringLiteral("es_selecione");
         return t;
@@ -151,7 +128,7 @@ TituloEscolha SalaEscolha::titulo() const
     if (minhaVez()) {
         t.subtitulo = ban ? QStringLiteral("es_sua_vez_banir") : QStringLiteral("es_sua_vez");
         t.corSubtitulo = ciano;
-    } else if (protocolo::inteiro(draft_, "time", -1) == meuTime_) {
+    } else if (sala_.draft->time.value_or(-1) == meuTime()) {
         t.subtitulo = QStringLiteral("es_vez_aliados");
         t.corSubtitulo = ouro;
     } else {
@@ -163,19 +140,20 @@ TituloEscolha SalaEscolha::titulo() const
 
 int SalaEscolha::vagasBans() const
 {
-    const int n = int(bans_.size());
+    const int n = int(sala_.bans.size());
     if (n >= 2)
         return n % 2 == 0 ? n : n + 1;
-    if (draft_.is_object() && draft_.contains("total"))
+    if (sala_.draft && sala_.draft->total)
         return 2;
     return n;
 }
 
-std::vector<Json> SalaEscolha::time(bool meu) const
+std::vector<EntradaRoster> SalaEscolha::time(bool meu) const
 {
-    std::vector<Json> r;
-    for (const Json& e : roster_)
-        if ((timeDe(e) == meuTime_) == meu)
+    std::vector<EntradaRoster> r;
+    const int meuT = meuTime();
+    for (const EntradaRoster& e : sala_.roster)
+        if ((e.time == meuT) == meu)
             r.push_back(e);
     return r;
 }
@@ -208,19 +186,19 @@ std::vector<const sim::HeroiDef*> heroisVisiveis(std::optional<sim::Papel> papel
     return r;
 }
 
-VagaCartao vagaDoCartao(const Json& e, bool colunaMinha, bool esconder, int meuSlot, const std::vector<int>& slotsDaVez, const QString& modo)
+VagaCartao vagaDoCartao(const EntradaRoster& e, bool colunaMinha, bool esconder, int meuSlot, const std::vector<int>& slotsDaVez, const QString& modo)
 {
     using S = VagaCartao::Status;
     VagaCartao v;
-    const int s = slotDe(e);
+    const int s = e.slot;
     v.meu = s >= 0 && s == meuSlot;
     v.escondido = esconder;
-    v.travado = json::verdade(e, "travado");
+    v.travado = e.travado;
     const bool draft = modo == QLatin1String("draft");
     v.naVez = std::find(slotsDaVez.begin(), slotsDaVez.end(), s) != slotsDaVez.end() || (!draft && v.meu && !v.travado);
     v.destaque = v.meu || (colunaMinha && v.naVez);
-    const QString heroi = esconder ? QString() : textoDe(e, "heroi");
-    const QString sugestao = esconder ? QString() : textoDe(e, "sugestao");
+    const QString heroi = esconder ? QString() : e.heroi;
+    const QString sugestao = esconder ? QString() : e.sugestao;
     const auto definir = [&v](S st, std::uint32_t cor, QString h, bool esmaecido) {
         v.status = st;
         v.cor = cor;
@@ -246,4 +224,26 @@ double alturaCartao(int n, double h)
 {
     const int k = std::max(n, 1);
     return std::clamp((h - (k - 1) * 6.0) / k, 40.0, 66.0);
+}
+
+std::optional<FalaEscolha> falaRecente(const std::vector<FalaEscolha>& chat, int slot, std::int64_t agoraMs)
+{
+    for (auto it = chat.rbegin(); it != chat.rend(); ++it) {
+        if (it->slot != slot)
+            continue;
+        // Only the slot's newest message counts; one without "em" is never recent.
+        if (!it->em || agoraMs - *it->em > 4500)
+            return std::nullopt;
+        return *it;
+    }
+    return std::nullopt;
+}
+
+QString textoDaFala(const FalaEscolha& fala, const QString& lingua)
+{
+    if (fala.frase) {
+        const sim::FraseRapida* f = sim::fraseRapida(fala.frase->toStdString());
+        return f ? qs(f->texto.em(lingua.toStdString())) : QString();
+    }
+    return fala.txt;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the hero-select screen derives from the server's pick state: the own entry, the mode,
 // the draft turn, bans, allowed heroes, seconds left, tile states and the confirm button. Pure
-// reads of the map, so every rule can be checked without a widget.
-#include "plataforma/json.h"
+// reads of the room, so every rule can be checked without a widget.
+#include "src/estado/documentos_escolha.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,24 +44,25 @@ struct TituloEscolha {
 
 class SalaEscolha {
 public:
+    SalaEscolha(DocumentoSalaPartida sala, int slot);
+    // The match screen's merged room map, read once.
     SalaEscolha(const Json& mapa, int slot);
 
-    const Json& mapa() const { return mapa_; }
+    const DocumentoSalaPartida& documento() const { return sala_; }
     int slot() const { return slot_; }
-    const std::vector<Json>& roster() const { return roster_; }
+    const std::vector<EntradaRoster>& roster() const { return sala_.roster; }
     // The own roster entry, or null.
-    const Json* eu() const { return eu_ >= 0 ? &roster_[std::size_t(eu_)] : nullptr; }
-    const QString& modo() const { return modo_; }
-    bool temDraft() const { return draft_.is_object(); }
-    const Json& draft() const { return draft_; }
-    const std::vector<int>& slotsDaVez() const { return slotsDaVez_; }
+    const EntradaRoster* eu() const { return sala_.entrada(slot_); }
+    const QString& modo() const { return sala_.escolha; }
+    bool temDraft() const { return sala_.draft.has_value(); }
+    const std::vector<int>& slotsDaVez() const;
     bool minhaVez() const;
-    int meuTime() const { return meuTime_; }
-    const QStringList& bans() const { return bans_; }
-    const QStringList& permitidos() const { return permitidos_; }
-    const QStringList& ressonancias() const { return ressonancias_; }
-    bool taticas() const;
-    bool acaoBan() const; // a draft turn whose action is "ban"
+    int meuTime() const;
+    const QStringList& bans() const { return sala_.bans; }
+    const QStringList& permitidos() const { return sala_.permitidos; }
+    const QStringList& ressonancias() const { return sala_.ressonancias; }
+    bool taticas() const { return sala_.taticas; }
+    bool acaoBan() const { return sala_.draft && sala_.draft->ban(); } // a draft turn whose action is "ban"
 
     bool travado() const; // the own entry is locked
     QString meuHeroi() const; // the own entry's hero, empty while none
@@ -76,28 +77,15 @@ public:
     TituloEscolha titulo() const;
     // Slots of the bans row: 0 hides the slots (the label alone).
     int vagasBans() const;
-    bool mostraBans() const { return !bans_.isEmpty() || modo_ == QLatin1String("draft"); }
+    bool mostraBans() const { return !sala_.bans.isEmpty() || modo() == QLatin1String("draft"); }
 
     // The roster entries of a team (own team when `meu`), in roster order.
-    std::vector<Json> time(bool meu) const;
+    std::vector<EntradaRoster> time(bool meu) const;
 
 private:
-    Json mapa_;
+    DocumentoSalaPartida sala_;
     int slot_;
-    std::vector<Json> roster_;
-    int eu_ = -1;
-    QString modo_;
-    Json draft_;
-    std::vector<int> slotsDaVez_;
-    int meuTime_ = 0;
-    QStringList bans_, permitidos_, ressonancias_;
 };
-
-// Slot and team of an entry ("slot" -1 when absent).
-int slotDe(const Json& entrada);
-int timeDe(const Json& entrada);
-// A list of any values as texts (numbers as written, others skipped when not scalar).
-QStringList textosDe(const Json& lista);
 
 // Grid columns for an available width: clamp(floor((w - 6 + 4) / 64), 1, 20).
 int colunasGrade(double largura);
@@ -105,6 +93,11 @@ int colunasGrade(double largura);
 bool casaBusca(const sim::HeroiDef& heroi, const QString& busca);
 // The heroes of the table that pass the role filter and the search, in table order.
 std::vector<const sim::HeroiDef*> heroisVisiveis(std::optional<sim::Papel> papel, const QString& busca);
+
+// The slot's latest chat message when it is at most 4500 ms old at `agoraMs`, else none.
+std::optional<FalaEscolha> falaRecente(const std::vector<FalaEscolha>& chat, int slot, std::int64_t agoraMs);
+// What a message says: its quick phrase in the language, else its free text.
+QString textoDaFala(const FalaEscolha& fala, const QString& lingua);
 
 // One player card of a team column.
 struct VagaCartao {
@@ -125,7 +118,7 @@ struct VagaCartao {
     bool escondido = false;
     bool operator==(const VagaCartao&) const = default;
 };
-VagaCartao vagaDoCartao(const Json& entrada, bool colunaMinha, bool esconder, int meuSlot, const std::vector<int>& slotsDaVez,
+VagaCartao vagaDoCartao(const EntradaRoster& entrada, bool colunaMinha, bool esconder, int meuSlot, const std::vector<int>& slotsDaVez,
     const QString& modo);
 // Card height for n entries in a column of height h.
 double alturaCartao(int n, double h);

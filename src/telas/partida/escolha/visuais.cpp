@@ -1,6 +1,5 @@
 #include "src/telas/partida/escolha/visuais.h"
 
-#include "sim/src/dados/frases.h"
 #include "sim/src/dados/herois.h"
 #include "src/cenario/cenario_menu.h"
 #include "src/servicos/arte.h"
@@ -158,30 +157,6 @@ QString nomeDoHeroi(const QString& heroi, const QString& lingua)
 }
 
 void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor) { pintarPapel(p, r, papel, cor); }
-
-std::optional<Json> falaRecente(const std::vector<Json>& chat, int slot, std::int64_t agoraMs)
-{
-    for (auto it = chat.rbegin(); it != chat.rend(); ++it) {
-        if (!it->is_object() || json::truncado(*it, "slot", INT32_MIN, INT32_MAX) != slot)
-            continue;
-        // Only the slot's newest message counts; one without "em" is never recent.
-        const std::optional<std::int64_t> em = json::truncado(*it, "em", 0, INT64_MAX / 2);
-        if (!em || agoraMs - *em > 4500)
-            return std::nullopt;
-        return *it;
-    }
-    return std::nullopt;
-}
-
-QString textoDaFala(const Json& m, const QString& lingua)
-{
-    const Json& frase = json::em(m, "frase");
-    if (frase.is_string()) {
-        const sim::FraseRapida* f = sim::fraseRapida(frase.get<std::string>());
-        return f ? qs(f->texto.em(lingua.toStdString())) : QString();
-    }
-    return json::qtexto(m, "txt");
-}
 
 IconeTile::IconeTile(QString heroi, QString skin, bool cinza, QWidget* pai)
     : QWidget(pai)

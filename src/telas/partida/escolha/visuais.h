@@ -42,11 +42,6 @@ QString nomeDoHeroi(const QString& heroi, const QString& lingua);
 // The role glyph in a colour (the no-role figure for none).
 void pintarIconePapel(QPainter& p, const QRectF& r, std::optional<sim::Papel> papel, const QColor& cor);
 
-// The slot's latest chat message when it is at most 4500 ms old at `agoraMs`, else none.
-std::optional<Json> falaRecente(const std::vector<Json>& chat, int slot, std::int64_t agoraMs);
-// What a message says: its quick phrase in the language, else its free text.
-QString textoDaFala(const Json& mensagem, const QString& lingua);
-
 // Hero tile icon: the hero's icon, or its first letter on its colour while the art is missing.
 class IconeTile : public QWidget {
     Q_OBJECT
