@@ -18,9 +18,6 @@ public:
     QCoro::Task<Json> carregar();
     // POST "/pre" with the changed fields: the reply, whose "pre" is the build saved.
     QCoro::Task<Json> salvar(Json corpo);
-    // The account's hero loadouts (GET "/loadouts") over the local store; on any failure the
-    // loadouts kept locally stay in use.
-    QCoro::Task<> sincronizarLoadouts();
 
 private:
     Json ressonancias_;

@@ -54,7 +54,7 @@ QString nomeModoPostal(const DadosPostal& d, const QString& lingua)
 
 void preencherPerfil(DadosPostal& d, const Jogo& jogo)
 {
-    const Json& perfil = jogo.perfil().mapa;
+    const Json perfil = jogo.perfil();
     d.nome = json::qtexto(perfil, "nome");
     d.jogadorId = json::qtexto(perfil, "id");
     d.avatar = textoOpcional(perfil, "avatar");
@@ -110,7 +110,7 @@ std::optional<QString> codigoParaConvite(const Jogo& jogo)
 {
     if (jogo.convidado() || jogo.socialBloqueado())
         return std::nullopt;
-    const QString c = jogo.perfil().codigoAmigo.trimmed();
+    const QString c = json::qtexto(jogo.perfil(), "codigo_amigo").trimmed();
     if (c.isEmpty())
         return std::nullopt;
     return c;

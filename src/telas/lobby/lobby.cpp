@@ -10,7 +10,7 @@
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
 #include "src/estado/premio_guia.h"
-#include "src/estado/preparo.h"
+#include "src/estado/loadouts_conta.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/sessao/fim_partida.h"
@@ -218,7 +218,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
                 soltar(eu->rodarGuiaDoLobby(true));
         });
     });
-    soltar(jogo.preparo().sincronizarLoadouts());
+    soltar(sincronizarLoadoutsDaConta(jogo.api()));
     redesenhar();
     QPointer<Lobby> eu(this);
     QMetaObject::invokeMethod(

@@ -140,7 +140,7 @@ std::vector<MembroSala> TelaSala::membros() const { return sala() ? sala()->memb
 
 std::optional<MembroSala> TelaSala::eu() const
 {
-    const QString meu = jogo.perfil().id;
+    const QString meu = idSocial(json::em(jogo.perfil(), "id"));
     if (meu.isEmpty())
         return std::nullopt;
     for (const MembroSala& m : membros())
@@ -151,7 +151,7 @@ std::optional<MembroSala> TelaSala::eu() const
 
 bool TelaSala::lider() const
 {
-    const QString meu = jogo.perfil().id;
+    const QString meu = idSocial(json::em(jogo.perfil(), "id"));
     return !meu.isEmpty() && sala() && sala()->lider == meu;
 }
 
