@@ -70,15 +70,6 @@ TELAS_ENTRE_SI = {
 # Screens and shared widgets reach the server through the services; these call the raw client
 # today. Shrink only.
 API_DIRETA = {
-    "src/telas/configuracoes/secao_ajuda.cpp",
-    "src/telas/configuracoes/secao_conta.cpp",
-    "src/telas/configuracoes/tela_configuracoes.cpp",
-    "src/telas/conta/conta_perfil.cpp",
-    "src/telas/entrada/abertura.cpp",
-    "src/telas/entrada/jogo_limpo.cpp",
-    "src/telas/lobby/lobby.cpp",
-    "src/telas/lobby/treino_lobby.cpp",
-    "src/telas/loja/resgatar_codigo.cpp",
     "src/telas/tatica/arena_tatica.cpp",
 }
 API = "src/rede/api.h"

@@ -1,5 +1,6 @@
 // The "/estado" snapshot through every getter the screens call on the central state, and the
-// block text it may carry. A wrong type is a missing value, never a fault.
+// block text it may carry. A wrong type is a missing value, never a fault; the own profile,
+// league and conduct stay within their bounds.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/l10n/textos.h"
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 FUZZ_COM_APLICACAO(QApplication)
@@ -21,7 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return 0;
     j->definirEstado(std::move(*e));
     const Jogo& g = j->jogo;
-    (void)g.perfil();
+    // The own snapshot is read once; whatever arrives, it stays within its bounds.
+    const PerfilProprio& p = g.perfil();
+    if (!p.mapa.is_object() || p.xpFeitoTexto.isEmpty() || p.xpMetaTexto.isEmpty() || !std::isfinite(p.fracaoXp()) || p.fracaoXp() < 0
+        || p.fracaoXp() > 1)
+        std::abort();
+    if (!g.liga().mapa.is_object() || g.liga().idOuPadrao().isEmpty() || g.conduta().faixa.isEmpty() || std::abs(g.conduta().nota) > 1'000'000)
+        std::abort();
     (void)g.convidado();
     (void)g.nivel();
     (void)g.admin();
@@ -35,12 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     (void)g.ressonancias();
     (void)g.pre();
     (void)g.heroiAtual();
-    (void)g.skinEquipada();
-    (void)g.liga();
+    (void)g.skinEquipada(QStringLiteral("aegis"));
     (void)g.badges();
     for (const char* k : { "correio", "loja", "missoes", "amigos", "" })
         (void)g.badge(QString::fromLatin1(k));
-    (void)g.conduta();
     (void)g.requisitos();
     (void)g.convidadoLimite();
     (void)g.bonusLigarConta();

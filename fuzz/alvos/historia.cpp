@@ -1,9 +1,11 @@
-// The story's outside inputs: a "/historia" reply (chapter states by id) and a chapter document
-// as a downloaded copy would bring it (checked, then read).
+// The story's outside inputs: a "/historia" reply (chapter states by id, capped, with cleaned
+// rewards) and a chapter document as a downloaded copy would bring it (checked, then read).
 #include "plataforma/json.h"
+#include "src/estado/documentos_proprio.h"
 #include "src/historia/capitulos.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
@@ -11,8 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     const auto doc = json::lerExterno(bytes);
     if (!doc)
         return 0;
+    const ProgressoCronicas p = ProgressoCronicas::ler(*doc);
+    if (std::size_t(p.capitulos.size()) > ProgressoCronicas::maxCapitulos)
+        std::abort();
     for (const char* id : { "cap1", "cap3", "cap5", "" })
-        (void)estadoCapitulo(mapaDoCapitulo(*doc, QString::fromLatin1(id)));
+        for (const RecompensaCapitulo& r : p.capitulo(QString::fromLatin1(id)).recompensa)
+            if (!r.mapa.is_object() || r.qtd < 0)
+                std::abort();
     (void)problemasCapitulos(*doc);
     const auto caps = lerCapitulos(*doc);
     (void)textoDosCapitulos(caps, QStringLiteral("ja"));

@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return 0;
     if (const auto lista = Novidades::versoes(*doc)) {
         for (const Json& e : *lista) {
-            (void)Novidades::textos(e, QStringLiteral("ja"));
-            const Json& v = json::em(e, "versao");
-            if (v.is_string())
-                (void)Novidades::cmp(qs(v.get<std::string>()), QStringLiteral("2.3.0"));
+            const EntradaNovidade n = EntradaNovidade::ler(e);
+            (void)n.em(QStringLiteral("ja"));
+            (void)Novidades::cmp(n.versao, QStringLiteral("2.3.0"));
         }
     }
     if (GuiaConteudo::valido(*doc)) {

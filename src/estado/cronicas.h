@@ -1,7 +1,8 @@
 #pragma once
 // The story's progress on the server: which chapters the player may read, what unlocks them,
 // and the one-time completion of a chapter.
-#include "plataforma/json.h"
+#include "src/estado/documentos_loja.h"
+#include "src/estado/documentos_proprio.h"
 
 #include <QString>
 
@@ -15,10 +16,10 @@ public:
         : api_(api)
     {
     }
-    // GET "/historia": {"capitulos": [chapter state maps]}.
-    QCoro::Task<Json> estado();
-    // POST "/historia/<id>/concluir" {}: {"moedas", "recompensas"}.
-    QCoro::Task<Json> concluir(QString capitulo);
+    // GET "/historia".
+    QCoro::Task<ProgressoCronicas> estado();
+    // POST "/historia/<id>/concluir" {}: the wallet after it and the rewards.
+    QCoro::Task<RespostaRecompensa> concluir(QString capitulo);
 
 private:
     Api& api_;

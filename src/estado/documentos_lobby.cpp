@@ -66,3 +66,33 @@ RequisitosRanqueada RequisitosRanqueada::ler(const Json& requisitos)
         r.herois = textoNumerico(*h);
     return r;
 }
+
+TextosNovidade EntradaNovidade::em(const QString& lingua) const
+{
+    if (const auto i = textos.constFind(lingua); i != textos.cend())
+        return *i;
+    return textos.value(QStringLiteral("pt"));
+}
+
+EntradaNovidade EntradaNovidade::ler(const Json& e)
+{
+    EntradaNovidade r;
+    if (const Json& v = json::em(e, "versao"); v.is_number())
+        r.versao = qs(v.dump());
+    else
+        r.versao = json::qtexto(e, "versao");
+    r.data = json::qtexto(e, "data");
+    r.imagem = json::qtexto(e, "imagem");
+    const Json& textos = json::em(e, "textos");
+    if (!textos.is_object())
+        return r;
+    for (auto it = textos.begin(); it != textos.end(); ++it) {
+        if (!it.value().is_object())
+            continue;
+        TextosNovidade t { json::qtexto(it.value(), "titulo"), json::qtexto(it.value(), "frase"), {} };
+        for (const Json& item : json::lista(it.value(), "itens"))
+            t.itens << (item.is_string() ? qs(item.get<std::string>()) : qs(item.dump()));
+        r.textos.insert(qs(it.key()), std::move(t));
+    }
+    return r;
+}

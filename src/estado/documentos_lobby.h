@@ -1,12 +1,13 @@
 #pragma once
-// The modes the server governs (GET "/modos") and the ranked queue's requirements of the state
-// snapshot as plain models. Replies are hostile: entries that are not maps are skipped, flags
+// The modes the server governs (GET "/modos"), the ranked queue's requirements of the state
+// snapshot and the entries of the what's-new document as plain models. Replies are hostile: entries that are not maps are skipped, flags
 // count only when exactly true, texts are cut short and the list is capped.
 #include "plataforma/json.h"
 #include "sim/src/balanceamento.h"
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -38,4 +39,22 @@ struct RequisitosRanqueada {
     QString herois = QStringLiteral("6");
     bool recusada = false; // its "ok" is false: the player does not meet them
     static RequisitosRanqueada ler(const Json& requisitos);
+};
+
+// The texts of a what's-new entry in one language.
+struct TextosNovidade {
+    QString titulo, frase;
+    QStringList itens; // a text as it is, anything else as JSON
+    bool operator==(const TextosNovidade&) const = default;
+};
+
+// One entry of the what's-new document ("versoes").
+struct EntradaNovidade {
+    QString versao; // a text, or a number as written
+    QString data, imagem;
+    QMap<QString, TextosNovidade> textos; // by language code; maps only
+    // The texts in `lingua`, else in "pt", else empty ones.
+    TextosNovidade em(const QString& lingua) const;
+    bool operator==(const EntradaNovidade&) const = default;
+    static EntradaNovidade ler(const Json& e);
 };

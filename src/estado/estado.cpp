@@ -118,6 +118,12 @@ Jogo::Foto Jogo::foto() const
         bloqueioJogoLimpo_, bloqueioConduta_ };
 }
 
+void Jogo::guardarEstado(Json e)
+{
+    estado_ = std::move(e);
+    proprio_ = SnapshotProprio::ler(estado_);
+}
+
 void Jogo::anunciar()
 {
     Foto agora = foto();
@@ -152,6 +158,8 @@ Jogo::~Jogo()
 }
 
 qint64 Jogo::geracao() const { return api_.geracao(); }
+QString Jogo::versaoApp() const { return api_.versaoApp(); }
+QString Jogo::baseApi() const { return api_.base(); }
 
 Fila& Jogo::fila()
 {
@@ -244,15 +252,9 @@ QStringList Jogo::lista(const Json& v)
     return r;
 }
 
-Json Jogo::perfil() const { return mapa(json::em(estado_, "perfil")); }
-bool Jogo::convidado() const { return json::verdade(json::em(estado_, "perfil"), "convidado"); }
-qint64 Jogo::nivel() const { return inteiroTruncado(json::em(json::em(estado_, "perfil"), "nivel")).value_or(1); }
-
-bool Jogo::admin() const
-{
-    const Json& p = json::em(json::em(estado_, "perfil"), "papel_admin");
-    return !p.is_null() && !textoDe(p).isEmpty();
-}
+bool Jogo::convidado() const { return proprio_.perfil.convidado; }
+qint64 Jogo::nivel() const { return proprio_.perfil.nivel; }
+bool Jogo::admin() const { return !proprio_.perfil.papelAdmin.isEmpty(); }
 
 Json Jogo::moedas() const { return mapa(json::em(estado_, "moedas")); }
 qint64 Jogo::prismas() const { return inteiroTruncado(json::em(json::em(estado_, "moedas"), "prismas")).value_or(0); }
@@ -286,8 +288,6 @@ QString Jogo::heroiAtual() const
     return meus.isEmpty() ? QStringLiteral("aegis") : meus.first();
 }
 
-Json Jogo::skinEquipada() const { return mapa(json::em(estado_, "skin_equipada")); }
-Json Jogo::liga() const { return mapa(json::em(estado_, "liga")); }
 Json Jogo::badges() const { return mapa(json::em(estado_, "badges")); }
 
 qint64 Jogo::badge(const QString& chave) const
@@ -298,7 +298,6 @@ qint64 Jogo::badge(const QString& chave) const
     return inteiroTruncado(v).value_or(0);
 }
 
-Json Jogo::conduta() const { return mapa(json::em(estado_, "conduta")); }
 Json Jogo::requisitos() const { return mapa(json::em(estado_, "requisitos")); }
 
 std::optional<Json> Jogo::convidadoLimite() const
@@ -479,7 +478,7 @@ QCoro::Task<> Jogo::atualizar()
     // session never reaches the state.
     if (!eu || api_.geracao() != g)
         co_return;
-    estado_ = std::move(corpo);
+    guardarEstado(std::move(corpo));
     offline_ = false;
     ligarAvaliacao();
     anunciar();
@@ -492,7 +491,7 @@ void Jogo::aplicar(const Json& pre)
         return;
     Json copia = estado_;
     copia["pre"] = pre;
-    estado_ = std::move(copia);
+    guardarEstado(std::move(copia));
     anunciar();
 }
 
@@ -505,7 +504,7 @@ void Jogo::aplicarMoedas(const Json& carteira)
         m[it.key()] = it.value();
     Json copia = estado_;
     copia["moedas"] = std::move(m);
-    estado_ = std::move(copia);
+    guardarEstado(std::move(copia));
     anunciar();
 }
 

@@ -9,6 +9,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/balanceamento.h"
 #include "src/estado/avaliacao_loja.h"
+#include "src/estado/documentos_proprio.h"
 #include "src/estado/documentos_sociais.h"
 #include "src/estado/jogo_limpo.h"
 
@@ -68,6 +69,10 @@ public:
     // The session's generation: bumped by every sign-in and sign-out, so a reply of an older
     // session is told apart.
     qint64 geracao() const;
+    // The running version as the API client sends it; empty when unknown.
+    QString versaoApp() const;
+    // The API's base address (the game site's origin for its own pages).
+    QString baseApi() const;
     LigacaoAcervoPerfil* acervo() const { return acervo_; }
     // Created on first use over the API client.
     Fila& fila();
@@ -125,7 +130,7 @@ public:
 
     // ---- Snapshot getters (read `estado` when called)
 
-    Json perfil() const;
+    const PerfilProprio& perfil() const { return proprio_.perfil; }
     bool convidado() const;
     qint64 nivel() const;
     bool admin() const;
@@ -139,11 +144,12 @@ public:
     QStringList ressonancias() const;
     Json pre() const;
     QString heroiAtual() const;
-    Json skinEquipada() const;
-    Json liga() const;
+    // The skin equipped on a hero; empty for the classic one.
+    QString skinEquipada(const QString& heroi) const { return proprio_.skinsEquipadas.value(heroi); }
+    const LigaPropria& liga() const { return proprio_.liga; }
     Json badges() const;
     qint64 badge(const QString& chave) const;
-    Json conduta() const;
+    const CondutaPropria& conduta() const { return proprio_.conduta; }
     Json requisitos() const;
     std::optional<Json> convidadoLimite() const;
     qint64 bonusLigarConta() const;
@@ -231,6 +237,7 @@ private:
     Foto foto() const;
     // Notifies when a shown field differs from what was last announced.
     void anunciar();
+    void guardarEstado(Json e);
     QCoro::Task<> passosIniciar();
 
     QCoro::Task<Json> abrir(Json resposta);
@@ -263,6 +270,7 @@ private:
     RotasJogador* rotas_ = nullptr;
     Sala* sala_ = nullptr;
     Json estado_;
+    SnapshotProprio proprio_; // read from `estado_` whenever it is replaced
     bool carregando_ = true;
     sim::Balanceamento balanceamento_;
     quint64 versaoBalanceamento_ = 0; // bumped on every accepted balance

@@ -145,7 +145,7 @@ QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
     tokenDe(resposta);
     const qint64 g = api_.geracao();
     const Json& jogador = json::em(resposta, "jogador");
-    const bool outra = !jogador.is_object() || textoDe(json::em(jogador, "id")) != textoDe(json::em(perfil(), "id"));
+    const bool outra = !jogador.is_object() || textoDe(json::em(jogador, "id")) != perfil().id;
     if (logado() && outra) {
         co_await encerrarAvaliacao();
         if (!eu)
@@ -168,7 +168,7 @@ QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
     confirmarEmail_ = false;
     bloqueioJogoLimpo_.reset();
     bloqueioConduta_ = nullptr;
-    estado_ = nullptr;
+    guardarEstado(nullptr);
     // Announced on every way out: a failure, a refresh overtaken by a newer session, or the
     // new snapshot (then `atualizar` has already announced it and this does nothing).
     const auto avisar = qScopeGuard([eu] {
@@ -318,7 +318,7 @@ QCoro::Task<> Jogo::sair()
     co_await api_.salvarToken(std::nullopt);
     if (!eu)
         co_return;
-    estado_ = nullptr;
+    guardarEstado(nullptr);
     anunciar();
 }
 
@@ -333,7 +333,7 @@ QCoro::Task<> Jogo::contaExcluida()
     co_await api_.salvarToken(std::nullopt);
     if (!eu)
         co_return;
-    estado_ = nullptr;
+    guardarEstado(nullptr);
     anunciar();
 }
 
@@ -348,7 +348,7 @@ QCoro::Task<> Jogo::perderSessao(QString codigo)
     co_await api_.salvarToken(std::nullopt);
     if (!eu)
         co_return;
-    estado_ = nullptr;
+    guardarEstado(nullptr);
     sessaoPerdida_ = codigo;
     anunciar();
 }
@@ -494,7 +494,7 @@ QCoro::Task<> Jogo::atualizarBalanceamento()
                 b["correio"] = *correio;
                 copia["badges"] = std::move(b);
             }
-            estado_ = std::move(copia);
+            guardarEstado(std::move(copia));
         }
     }
     anunciar();

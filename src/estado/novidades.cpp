@@ -31,10 +31,21 @@ constexpr std::chrono::milliseconds prazoNovidades { 8'000 };
 constexpr std::chrono::milliseconds prazoGuia { 10'000 };
 constexpr std::int64_t intervaloGuiaMs = 600'000;
 
-std::optional<std::vector<Json>>& carregadas()
+std::optional<std::vector<EntradaNovidade>>& carregadas()
 {
-    static std::optional<std::vector<Json>> v;
+    static std::optional<std::vector<EntradaNovidade>> v;
     return v;
+}
+
+// Read once, when the list is taken as the one of this run.
+const std::vector<EntradaNovidade>& guardar(const std::vector<Json>& lista)
+{
+    std::vector<EntradaNovidade> r;
+    r.reserve(lista.size());
+    for (const Json& e : lista)
+        r.push_back(EntradaNovidade::ler(e));
+    carregadas() = std::move(r);
+    return *carregadas();
 }
 
 std::optional<std::int64_t>& ultimaBusca()
@@ -164,11 +175,11 @@ std::optional<std::vector<Json>> Novidades::versoes(const Json& doc)
     return r;
 }
 
-QCoro::Task<std::vector<Json>> Novidades::carregar()
+QCoro::Task<std::vector<EntradaNovidade>> Novidades::carregar()
 {
     if (carregadas()) {
         // A named copy: g++ 12 moves out of the cached list when it is returned directly.
-        std::vector<Json> copia = *carregadas();
+        std::vector<EntradaNovidade> copia = *carregadas();
         co_return copia;
     }
     if (const auto corpo = co_await obter(endereco, prazoNovidades)) {
@@ -176,8 +187,8 @@ QCoro::Task<std::vector<Json>> Novidades::carregar()
             const auto lista = versoes(*doc);
             if (lista && !lista->empty()) {
                 co_await Preferencias::instancia().definirTexto(prefNovidades, qs(documentoDe(*lista).dump()));
-                carregadas() = *lista;
-                co_return *lista;
+                std::vector<EntradaNovidade> copia = guardar(*lista);
+                co_return copia;
             }
         }
     }
@@ -185,20 +196,20 @@ QCoro::Task<std::vector<Json>> Novidades::carregar()
         if (const auto doc = json::lerExterno(salvo->toUtf8())) {
             const auto lista = versoes(*doc);
             if (lista && !lista->empty()) {
-                carregadas() = *lista;
-                co_return *lista;
+                std::vector<EntradaNovidade> copia = guardar(*lista);
+                co_return copia;
             }
         }
     }
     if (const auto bytes = co_await lerAtivo(ativoNovidades)) {
         if (const auto doc = json::lerExterno(*bytes)) {
             if (const auto lista = versoes(*doc)) {
-                carregadas() = *lista;
-                co_return *lista;
+                std::vector<EntradaNovidade> copia = guardar(*lista);
+                co_return copia;
             }
         }
     }
-    co_return std::vector<Json> {};
+    co_return std::vector<EntradaNovidade> {};
 }
 
 int Novidades::cmp(const QString& a, const QString& b)
@@ -221,12 +232,10 @@ QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mos
     co_await Preferencias::instancia().definirTexto(prefVista, atual);
     if (!vista || *vista == atual)
         co_return;
-    const std::vector<Json> todas = co_await carregar();
-    std::vector<Json> escolhidas;
-    for (const Json& e : todas) {
-        Json v = json::em(e, "versao");
-        const QString texto = v.is_string() ? qs(v.get<std::string>()) : (v.is_number() ? qs(v.dump()) : QString());
-        if (cmp(texto, *vista) > 0 && cmp(texto, atual) <= 0)
+    const std::vector<EntradaNovidade> todas = co_await carregar();
+    std::vector<EntradaNovidade> escolhidas;
+    for (const EntradaNovidade& e : todas) {
+        if (cmp(e.versao, *vista) > 0 && cmp(e.versao, atual) <= 0)
             escolhidas.push_back(e);
         if (escolhidas.size() == 3)
             break;
@@ -234,18 +243,6 @@ QCoro::Task<> Novidades::avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mos
     if (escolhidas.empty() || !tela || !mostrar)
         co_return;
     co_await mostrar(tela, std::move(escolhidas));
-}
-
-Json Novidades::textos(const Json& entrada, const QString& lingua)
-{
-    const Json t = json::mapa(entrada, "textos");
-    const Json& na = json::em(t, ss(lingua));
-    if (na.is_object())
-        return na;
-    const Json& pt = json::em(t, "pt");
-    if (pt.is_object())
-        return pt;
-    return Json::object();
 }
 
 Observavel<Json>& GuiaConteudo::atual()

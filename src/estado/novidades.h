@@ -3,6 +3,7 @@
 // the preferences otherwise, and the copy shipped with the application as the last resort.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
+#include "src/estado/documentos_lobby.h"
 
 #include <QList>
 #include <QString>
@@ -17,19 +18,17 @@ class Api;
 class QWidget;
 
 // Shows the notes of some entries and completes when they are closed (the news notice).
-using AvisoNovidades = std::function<QCoro::Task<>(QWidget*, std::vector<Json>)>;
+using AvisoNovidades = std::function<QCoro::Task<>(QWidget*, std::vector<EntradaNovidade>)>;
 
 class Novidades {
 public:
     // The entries of the what's-new document (loaded once per run).
-    static QCoro::Task<std::vector<Json>> carregar();
+    static QCoro::Task<std::vector<EntradaNovidade>> carregar();
     // The running version, as the app's version channel tells it.
     using VersaoAtual = std::function<QCoro::Task<QString>()>;
     static QCoro::Task<QString> versaoDoCanal();
     // After an update, shows once the notes of the versions in between through `mostrar`.
     static QCoro::Task<> avisoSeVersaoNova(QWidget* contexto, AvisoNovidades mostrar, VersaoAtual versao = versaoDoCanal);
-    // The entry's texts for a language ({"titulo", "frase", "itens"}), else Portuguese, else empty.
-    static Json textos(const Json& entrada, const QString& lingua);
     // Compares dotted versions by their first three numbers.
     static int cmp(const QString& a, const QString& b);
     // The entries of a document: its "versoes" objects in order; none when "versoes" is not a list.

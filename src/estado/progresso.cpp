@@ -26,6 +26,8 @@ QCoro::Task<> Progresso::resgatarCodigo(QString codigo, QString requestId)
     co_await std::move(pedido);
 }
 
+QString Progresso::novoRequestId() { return Api::novoRequestId(); }
+
 QString Progresso::motivoBom(Coleta tipo)
 {
     switch (tipo) {

@@ -35,6 +35,9 @@ public:
     // POST "/conta/resgatar-codigo" {"codigo", "requestId"}; the reward goes to the mail.
     QCoro::Task<> resgatarCodigo(QString codigo, QString requestId);
 
+    // A fresh "requestId": a retried redemption carries the same one, so it is applied once.
+    static QString novoRequestId();
+
     // The store-review kind a collect of that type reports.
     static QString motivoBom(Coleta tipo);
 

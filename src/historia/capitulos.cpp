@@ -55,15 +55,6 @@ struct Verificador {
 
 Tri triDe(const Json& t) { return Tri { json::texto(t, "pt"), json::texto(t, "en"), json::texto(t, "ja") }; }
 
-QString textoDoId(const Json& v)
-{
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>());
-    if (v.is_number())
-        return QString::fromStdString(v.dump());
-    return {};
-}
-
 Fala falaDe(const Json& f)
 {
     Fala r;
@@ -156,23 +147,3 @@ QString textoDosCapitulos(const std::vector<Capitulo>& caps, const QString& ling
     }
     return r;
 }
-
-EstadoCapitulo estadoCapitulo(const Json& mapa)
-{
-    const QString e = json::qtexto(mapa, "estado");
-    if (e == QLatin1String("bloqueado"))
-        return EstadoCapitulo::bloqueado;
-    if (e == QLatin1String("disponivel"))
-        return EstadoCapitulo::disponivel;
-    return EstadoCapitulo::concluido;
-}
-
-Json mapaDoCapitulo(const Json& resposta, const QString& id)
-{
-    Json achado;
-    for (const Json& c : json::lista(resposta, "capitulos"))
-        if (c.is_object() && textoDoId(json::em(c, "id")) == id)
-            achado = c;
-    return achado.is_object() ? achado : Json { { "estado", "bloqueado" } };
-}
-

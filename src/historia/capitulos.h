@@ -28,11 +28,3 @@ const std::vector<Capitulo>& capitulos();
 // Every line of every chapter as plain text, for people to read the story.
 QString textoDosCapitulos(const std::vector<Capitulo>& caps, const QString& lingua);
 
-// A chapter's state as the server gives it: "bloqueado", "disponivel", anything else completed.
-enum class EstadoCapitulo { bloqueado,
-    disponivel,
-    concluido };
-EstadoCapitulo estadoCapitulo(const Json& mapa);
-// The chapter's map in a "/historia" reply (a later map with the same id replaces an earlier
-// one; ids that are numbers count as text); a chapter the reply lacks is {"estado": "bloqueado"}.
-Json mapaDoCapitulo(const Json& resposta, const QString& id);

@@ -4,7 +4,7 @@
 #include "src/rede/api.h"
 
 struct AcessoTesteJogo {
-    static void definirEstado(Jogo& j, Json e) { j.estado_ = std::move(e); }
+    static void definirEstado(Jogo& j, Json e) { j.guardarEstado(std::move(e)); }
     static void definirConfirmarEmail(Jogo& j, bool v) { j.confirmarEmail_ = v; }
     static void definirLingua(Jogo& j, QString l) { j.lingua_ = std::move(l); }
     // A hand-off request from another device, announced.

@@ -113,7 +113,7 @@ TEST_F(NovidadesTeste, SoBuscaAImagemDoSiteSemRedirecionar)
     const QString https = site.base().replace(QStringLiteral("http://"), QStringLiteral("https://"));
     std::vector<CartaoNovidade*> cartoes;
     for (const QString& img : { site.base() + "/img/boa.png", alheio + "/img/boa.png", https + "/img/boa.png", site.base() + "/img/volta.png" })
-        cartoes.push_back(new CartaoNovidade(entradaNovidade("2.3.0", "t", Json { { "imagem", img.toStdString() } }), "pt", false, base));
+        cartoes.push_back(new CartaoNovidade(EntradaNovidade::ler(entradaNovidade("2.3.0", "t", Json { { "imagem", img.toStdString() } })), "pt", false, base));
     ASSERT_TRUE(ate([&] { return cartoes[0]->imagem()->daRede() && !site.pedidosPara("GET", "/img/volta.png").isEmpty(); }));
     processar(20);
     EXPECT_TRUE(outro.pedidos().isEmpty()) << "another host is never asked";
@@ -129,10 +129,10 @@ TEST_F(NovidadesTeste, CartaoLinhaDeVersaoTextosEPontos)
     semData.erase("data");
     Json dataVazia = entradaNovidade("2.2.0", "Vazia", { { "data", "" } });
     Json semTextos { { "versao", "1.0.0" } };
-    auto* a = new CartaoNovidade(semData, "ja", false, base); // no Japanese texts: Portuguese
-    auto* b = new CartaoNovidade(dataVazia, "en", false, base);
-    auto* c = new CartaoNovidade(semTextos, "pt", false, base);
-    auto* d = new CartaoNovidade(entradaNovidade("2.3.0", "Com data"), "pt", false, base);
+    auto* a = new CartaoNovidade(EntradaNovidade::ler(semData), "ja", false, base); // no Japanese texts: Portuguese
+    auto* b = new CartaoNovidade(EntradaNovidade::ler(dataVazia), "en", false, base);
+    auto* c = new CartaoNovidade(EntradaNovidade::ler(semTextos), "pt", false, base);
+    auto* d = new CartaoNovidade(EntradaNovidade::ler(entradaNovidade("2.3.0", "Com data")), "pt", false, base);
     EXPECT_EQ(textosDe(a, "novidade-versao"), QStringList { "2.1.0" });
     EXPECT_EQ(textosDe(a, "novidade-titulo"), QStringList { "Sem data" });
     EXPECT_EQ(textosDe(a, "novidade-ponto-texto"), (QStringList { "Heróis novos", "Mapa revisto", "7" }));
@@ -149,7 +149,7 @@ TEST_F(NovidadesTeste, AvisoDeTresEntradasFechaComOba)
     definirAnimacoesDesligadas(true);
     auto religar = qScopeGuard([] { definirAnimacoesDesligadas(false); });
     bool fim = false;
-    estadoApoio::soltar(marcarFim(mostrarAvisoNovidades(base, { entradaNovidade("2.1.0", "Um"), entradaNovidade("2.2.0", "Dois"), entradaNovidade("2.3.0", "Três") }), &fim));
+    estadoApoio::soltar(marcarFim(mostrarAvisoNovidades(base, { EntradaNovidade::ler(entradaNovidade("2.1.0", "Um")), EntradaNovidade::ler(entradaNovidade("2.2.0", "Dois")), EntradaNovidade::ler(entradaNovidade("2.3.0", "Três")) }), &fim));
     processar(20);
     QWidget* aviso = topo();
     ASSERT_TRUE(aviso);
@@ -167,7 +167,7 @@ TEST_F(NovidadesTeste, AvisoDeTresEntradasFechaComOba)
     for (auto [altura, esperado] : { std::pair { 1000, 180 }, std::pair { 200, 72 } }) {
         nav.resize(1280, altura);
         fim = false;
-        estadoApoio::soltar(marcarFim(mostrarAvisoNovidades(base, { entradaNovidade("2.1.0", "Um") }), &fim));
+        estadoApoio::soltar(marcarFim(mostrarAvisoNovidades(base, { EntradaNovidade::ler(entradaNovidade("2.1.0", "Um")) }), &fim));
         processar(20);
         auto* img = topo()->findChild<ImagemNovidade*>();
         ASSERT_TRUE(img);
@@ -197,4 +197,28 @@ TEST_F(NovidadesTeste, TelaListaOuVazio)
     auto* vazia = abrir(new TelaNovidades, QStringLiteral("vazia"));
     ASSERT_TRUE(ate([&] { return vazia->findChild<EstadoVazio*>(QStringLiteral("novidades-vazio")) != nullptr; }));
     foto(QStringLiteral("tela_novidades_vazia"));
+}
+
+TEST(DocumentosNovidades, LeiturasDeRespostasHostis)
+{
+    // The version as a text or a number as written; texts only from language maps; a language
+    // without its map falls back to Portuguese, then to nothing.
+    struct Caso {
+        const char* entrada;
+        QString versao, titulo;
+        QStringList itens;
+    };
+    const Caso casos[] = {
+        { R"({"versao":"2.3.0","textos":{"ja":{"titulo":"新","itens":["a",7,null]},"pt":{"titulo":"Novo"}}})", "2.3.0", "新", { "a", "7", "null" } },
+        { R"({"versao":2.5,"textos":{"ja":"x","pt":{"titulo":"Novo","itens":"a"}}})", "2.5", "Novo", {} },
+        { R"({"versao":["2"],"textos":{"ja":{"titulo":5,"frase":{}}}})", "", "", {} },
+        { R"({"textos":[{"pt":{"titulo":"x"}}],"data":3,"imagem":{}})", "", "", {} },
+    };
+    for (const Caso& c : casos) {
+        const EntradaNovidade e = EntradaNovidade::ler(Json::parse(c.entrada));
+        EXPECT_EQ(e.versao, c.versao) << c.entrada;
+        EXPECT_EQ(e.em(QStringLiteral("ja")).titulo, c.titulo) << c.entrada;
+        EXPECT_EQ(e.em(QStringLiteral("ja")).itens, c.itens) << c.entrada;
+        EXPECT_TRUE(e.em(QStringLiteral("de")).frase.isEmpty()) << c.entrada;
+    }
 }

@@ -260,7 +260,7 @@ TEST_F(JogoTeste, RotacaoDoTokenDescartaEstadoRetidoDaGeracaoAnterior)
     srv.liberar();
     ASSERT_TRUE(ate([&] { return erro.has_value(); }));
     EXPECT_EQ(erro->codigo, QStringLiteral("sessao_alterada"));
-    EXPECT_EQ(json::texto(jogo->perfil(), "nome"), "Ana");
+    EXPECT_EQ(jogo->perfil().nome, QStringLiteral("Ana"));
 }
 
 TEST_F(JogoTeste, SairNaFilaNaoDeixaNenhumCanalPedirDepois)
@@ -714,7 +714,7 @@ TEST_F(JogoTeste, OperacoesNotificamSoQuandoMudam)
 
 TEST_F(JogoTeste, GettersSemEstadoEComValoresEstranhos)
 {
-    EXPECT_EQ(jogo->perfil(), Json::object());
+    EXPECT_EQ(jogo->perfil().mapa, Json::object());
     EXPECT_EQ(jogo->moedas(), Json::object());
     EXPECT_EQ(jogo->nivel(), 1);
     EXPECT_EQ(jogo->prismas(), 0);
@@ -802,7 +802,7 @@ TEST_F(JogoTeste, AbrirSessaoDeContaExigeTokenETrocaDeJogador)
     const auto saidas = srv.pedidosPara("POST", "/session/logout");
     ASSERT_EQ(saidas.size(), 1);
     EXPECT_EQ(saidas[0].cabecalho("authorization"), QByteArray("Bearer tok-3"));
-    EXPECT_EQ(json::texto(jogo->perfil(), "id"), "p2");
+    EXPECT_EQ(jogo->perfil().id, QStringLiteral("p2"));
     // A sign-in reply without a token opens nothing.
     srv.enfileirar("POST", "/auth/login", R::json(200, { { "ok", true } }));
     const auto e = erroDe(jogo->entrar(QStringLiteral("a@b.c"), QStringLiteral("x")));

@@ -112,7 +112,7 @@ struct AmbienteNovidades {
     PreferenciasFalsas prefs;
     ServidorHttpFalso srv;
     QString versao = QStringLiteral("2.3.0");
-    std::vector<Json> mostradas;
+    std::vector<EntradaNovidade> mostradas;
     int vezes = 0;
     AmbienteNovidades()
     {
@@ -127,7 +127,7 @@ struct AmbienteNovidades {
     // The notice as the lobby passes it in: counted, never drawn.
     AvisoNovidades aviso()
     {
-        return [this](QWidget*, std::vector<Json> v) -> QCoro::Task<> {
+        return [this](QWidget*, std::vector<EntradaNovidade> v) -> QCoro::Task<> {
             ++vezes;
             mostradas = std::move(v);
             co_return;
@@ -161,10 +161,10 @@ TEST(Novidades, MostraAsVersoesEntreAsDuas)
     esperar(Preferencias::instancia().definirTexto(QStringLiteral("tx_novidade_vista"), QStringLiteral("2.1.0")));
     esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso(), a.versaoAtual()));
     ASSERT_EQ(a.vezes, 1);
-    std::vector<std::string> vistas;
-    for (const Json& e : a.mostradas)
-        vistas.push_back(json::texto(e, "versao"));
-    EXPECT_THAT(vistas, ::testing::ElementsAre("2.1.5", "2.2.0", "2.3.0"));
+    QStringList vistas;
+    for (const EntradaNovidade& e : a.mostradas)
+        vistas << e.versao;
+    EXPECT_EQ(vistas, QStringList({ "2.1.5", "2.2.0", "2.3.0" }));
 
     // Same version again: nothing more.
     esperar(Novidades::avisoSeVersaoNova(&tela, a.aviso(), a.versaoAtual()));
@@ -179,7 +179,7 @@ TEST(Novidades, FontesEmOrdem)
     esperar(Preferencias::instancia().definirTexto(QStringLiteral("tx_novidades"), qs(AmbienteNovidades::doc({ "1.5.0" }).dump())));
     auto v = esperar(Novidades::carregar());
     ASSERT_EQ(v.size(), 1u);
-    EXPECT_EQ(json::texto(v[0], "versao"), "1.5.0");
+    EXPECT_EQ(v[0].versao, QStringLiteral("1.5.0"));
 
     // Nothing remote or cached: the shipped document, in three languages.
     Novidades::esquecer();
@@ -188,8 +188,8 @@ TEST(Novidades, FontesEmOrdem)
     v = esperar(Novidades::carregar());
     ASSERT_FALSE(v.empty());
     for (const char* l : { "pt", "en", "ja" })
-        EXPECT_FALSE(json::texto(Novidades::textos(v[0], QString::fromLatin1(l)), "titulo").empty()) << l;
-    EXPECT_EQ(Novidades::textos(v[0], QStringLiteral("de")), Novidades::textos(v[0], QStringLiteral("pt")));
+        EXPECT_FALSE(v[0].em(QString::fromLatin1(l)).titulo.isEmpty()) << l;
+    EXPECT_EQ(v[0].em(QStringLiteral("de")), v[0].em(QStringLiteral("pt")));
 }
 
 TEST(Guia, DocumentoLinksEBlocos)

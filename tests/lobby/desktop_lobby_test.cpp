@@ -318,7 +318,7 @@ TEST_F(DesktopTeste, NoticiasGuardadasServemOutraPaginaInicial)
 {
     // The home page of every lobby reads the same cached list: a read must not empty it.
     Novidades::esquecer();
-    const std::vector<Json> primeira = esperar(Novidades::carregar());
+    const std::vector<EntradaNovidade> primeira = esperar(Novidades::carregar());
     ASSERT_FALSE(primeira.empty());
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(esperar(Novidades::carregar()), primeira) << i;

@@ -148,7 +148,7 @@ TEST(TelaRanking, PropriaSegundoOQuadro)
         { "heroi", { { "publico", false } }, false, true } };
     for (const Caso& k : casos) {
         const Json perfil = { { "id", "eu" }, { "nome", "Eu" }, { "foto_url", "/f.jpg" } };
-        const LinhaQuadro l = linhaPropria(PosicaoPropria::ler(k.eu), perfil, QString::fromLatin1(k.tipo), QStringLiteral("pt"));
+        const LinhaQuadro l = linhaPropria(PosicaoPropria::ler(k.eu), PessoaSocial::ler(perfil), QString::fromLatin1(k.tipo), QStringLiteral("pt"));
         EXPECT_EQ(l.liga.is_object(), k.liga) << k.tipo;
         EXPECT_TRUE(l.pais.isEmpty()) << k.tipo;
         EXPECT_EQ(l.nome, QStringLiteral("Eu (você)")) << k.tipo;

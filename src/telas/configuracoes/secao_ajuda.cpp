@@ -8,7 +8,6 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/suporte/zyr.h"
 #include "src/telas/conhecimento/guia.h"
 #include "src/telas/configuracoes/linhas_config.h"
@@ -74,7 +73,7 @@ QWidget* ajuda(TelaConfiguracoes& t, const Textos& tx)
     }
     linhas << linha("procurar_atualizacao", Gx::atualizar, abrir([](TelaConfiguracoes* c) { return abrirAtualizacoes(c, Atualizador::i()); }), std::nullopt, tx);
     linhas << linha("suporte", Gx::suporte, abrir([jogo](TelaConfiguracoes* c) { return ZyrTarvix::abrir(c, *jogo, false); }), QStringLiteral("Zyr"), tx);
-    const QString base = jogo->api().base();
+    const QString base = jogo->baseApi();
     linhas << linha("termos", Gx::guia, [base] { abrirUrlConfig(paginaNaOrigem(base, QStringLiteral("/tarvix/termos"))); }, std::nullopt, tx);
     linhas << linha("privacidade", Gx::escudo, [base] { abrirUrlConfig(paginaNaOrigem(base, QStringLiteral("/tarvix/privacidade"))); }, std::nullopt, tx);
     linhas << linha("versao", Gx::info, {}, t.estado().textoVersao + QStringLiteral(" · ") + tx.t(QStringLiteral("canal_desktop")), tx);

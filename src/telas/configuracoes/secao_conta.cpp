@@ -9,7 +9,6 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/telas/configuracoes/linhas_config.h"
 #include "src/telas/configuracoes/secoes_configuracoes.h"
 #include "src/telas/configuracoes/tela_configuracoes.h"
@@ -75,8 +74,8 @@ QCoro::Task<> vincular(QPointer<TelaConfiguracoes> t, QString tipo)
     if (!t || t->estado().ocupado)
         co_return;
     t->estado().ocupado = true;
-    Api& api = t->jogo().api();
-    const qint64 geracao = api.geracao();
+    QPointer<Jogo> jogo(&t->jogo());
+    const qint64 geracao = jogo->geracao();
     std::exception_ptr falha;
     try {
         auto fluxo = t->fluxoConta();
@@ -93,7 +92,7 @@ QCoro::Task<> vincular(QPointer<TelaConfiguracoes> t, QString tipo)
         mostrarErro(t, falha);
         co_return;
     }
-    if (api.geracao() == geracao)
+    if (jogo && jogo->geracao() == geracao)
         estadoApoio::soltar(TelaConfiguracoes::carregar(t));
     else
         t->voltarAoInicio(); // the login belonged to another account
@@ -108,15 +107,15 @@ QCoro::Task<> vincularCore(QPointer<TelaConfiguracoes> t)
 {
     if (!t)
         co_return;
-    Api& api = t->jogo().api();
-    const qint64 geracao = api.geracao();
+    QPointer<Jogo> jogo(&t->jogo());
+    const qint64 geracao = jogo->geracao();
     const QString origem = t->opcoes().origemEquipe.value_or(QStringLiteral(TARVIX_EQUIPE_ORIGEM));
     try {
         ServicoConfiguracoes s(t->jogo());
         auto p = s.paginaEquipe();
         const QString url = co_await std::move(p);
         // A page anywhere else, or for another session, opens nothing.
-        if (!t || api.geracao() != geracao || !paginaEquipeValida(url, origem))
+        if (!t || !jogo || jogo->geracao() != geracao || !paginaEquipeValida(url, origem))
             co_return;
         QVariantMap m;
         m.insert(QStringLiteral("url"), QUrl(url).toString());
@@ -375,7 +374,7 @@ QCoro::Task<> sair(QPointer<TelaConfiguracoes> t)
     if (!t)
         co_return;
     t->estado().ocupado = false;
-    if (jogo->estado().is_null() || !jogo->api().token())
+    if (!jogo->logado())
         t->voltarAoInicio();
     else
         estadoApoio::soltar(TelaConfiguracoes::carregar(t));

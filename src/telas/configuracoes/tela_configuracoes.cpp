@@ -11,7 +11,7 @@
 #include "src/navegacao/navegacao.h"
 #include "src/pacotes/pack_hd.h"
 #include "src/partida/sessao/config_controles.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/configuracoes/secoes_configuracoes.h"
@@ -106,7 +106,7 @@ TelaConfiguracoes::TelaConfiguracoes(Jogo& jogo, int secao, Opcoes opcoes, QWidg
 {
     setObjectName(QStringLiteral("TelaConfiguracoes"));
     e_->secao = std::clamp(secao, 0, numSecoes - 1);
-    jogadorAberto_ = json::qtexto(jogo.perfil(), "id");
+    jogadorAberto_ = jogo.perfil().id;
 
     corpo_ = new QWidget;
     corpo_->setObjectName(QStringLiteral("cfg-corpo"));
@@ -247,18 +247,17 @@ QCoro::Task<> TelaConfiguracoes::carregar(QPointer<TelaConfiguracoes> eu, bool d
     }
     if (!eu || !jogo || jogo->convidado())
         co_return;
-    Api& api = jogo->api();
-    const qint64 geracao = api.geracao();
+    const qint64 geracao = jogo->geracao();
     try {
         auto t = servico.lerJogos();
         Json r = co_await std::move(t);
-        if (eu && jogo && api.geracao() == geracao) {
+        if (eu && jogo && jogo->geracao() == geracao) {
             eu->e_->dadosJogos = std::move(r);
             if (eu->secao() == 4)
                 eu->reconstruir();
         }
     } catch (const ApiErro&) {
-        if (eu && jogo && api.geracao() == geracao) {
+        if (eu && jogo && jogo->geracao() == geracao) {
             eu->e_->dadosJogos.reset();
             if (eu->secao() == 4)
                 eu->reconstruir();
@@ -272,7 +271,7 @@ QCoro::Task<> TelaConfiguracoes::carregar(QPointer<TelaConfiguracoes> eu, bool d
 
 void TelaConfiguracoes::aoMudarJogo()
 {
-    const QString id = json::qtexto(jogo_.perfil(), "id");
+    const QString id = jogo_.perfil().id;
     if (id.isEmpty())
         return;
     if (jogadorAberto_.isEmpty()) {

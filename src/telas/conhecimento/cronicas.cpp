@@ -90,13 +90,13 @@ QString retratoDoCapitulo(const Capitulo& c)
 
 class CartaoCapitulo : public AlvoToque {
 public:
-    CartaoCapitulo(const Capitulo& c, int n, const Json& mapa, const Textos& tx, std::function<void()> abrir)
+    CartaoCapitulo(const Capitulo& c, int n, const ProgressoCapitulo& progresso, const Textos& tx, std::function<void()> abrir)
     {
         setObjectName(QStringLiteral("cartao-") + c.id);
         setFixedWidth(230);
-        const EstadoCapitulo estado = estadoCapitulo(mapa);
+        const EstadoCapitulo estado = progresso.estado;
         const bool bloqueado = estado == EstadoCapitulo::bloqueado;
-        const QString nivel = estadoApoio::textoDe(json::em(mapa, "nivel"));
+        const QString& nivel = progresso.nivel;
         const QString titulo = triEm(c.titulo, tx.lingua);
         const QString cap = tx.t(QStringLiteral("cron_capitulo"), { { QStringLiteral("n"), QString::number(n) } });
         definirSemantica(cap + QStringLiteral(": ") + titulo);
@@ -150,11 +150,9 @@ public:
             estadoTexto = new RotuloTarvix(tx.t(QStringLiteral("cron_novo")), tituloEstilo(12.5, { .cor = ouroCron }));
             linha->addWidget(estadoTexto);
             linha->addSpacing(8);
-            for (const Json& r : json::lista(mapa, "recompensa")) {
-                if (!r.is_object())
-                    continue;
-                linha->addWidget(new IconeRecompensa(r, 18, tx.lingua));
-                linha->addWidget(new RotuloTarvix(QStringLiteral(" ") + tx.n(double(json::inteiroOu(r, "qtd", 0))) + QStringLiteral("  "),
+            for (const RecompensaCapitulo& r : progresso.recompensa) {
+                linha->addWidget(new IconeRecompensa(r.mapa, 18, tx.lingua));
+                linha->addWidget(new RotuloTarvix(QStringLiteral(" ") + tx.n(double(r.qtd)) + QStringLiteral("  "),
                     corpoEstilo(12, { .cor = paleta().branco, .peso = 700 })));
             }
         } else {
@@ -204,16 +202,16 @@ TelaCronicas::TelaCronicas(Jogo& jogo, QWidget* pai)
     setObjectName(QStringLiteral("TelaCronicas"));
     const Textos tx(jogo.lingua());
     Cronicas servico = servico_;
-    auto* carga = new CarregaApi<Json>(
-        [servico]() mutable -> QCoro::Task<Json> { co_return co_await servico.estado(); },
-        [this](CarregaApi<Json>* c, const Json& resposta) -> QWidget* {
+    auto* carga = new CarregaApi<ProgressoCronicas>(
+        [servico]() mutable -> QCoro::Task<ProgressoCronicas> { co_return co_await servico.estado(); },
+        [this](CarregaApi<ProgressoCronicas>* c, const ProgressoCronicas& resposta) -> QWidget* {
             const Textos tx(jogo_.lingua());
             auto* fila = new QWidget;
             fila->setAttribute(Qt::WA_TranslucentBackground);
             auto* fl = new QHBoxLayout(fila);
             fl->setContentsMargins(12, 12, 12, 12);
             fl->setSpacing(12);
-            QPointer<CarregaApi<Json>> carga(c);
+            QPointer<CarregaApi<ProgressoCronicas>> carga(c);
             const std::function<QCoro::Task<>()> recarregar = [carga]() -> QCoro::Task<> {
                 if (carga)
                     co_await carga->recarregar();
@@ -221,12 +219,13 @@ TelaCronicas::TelaCronicas(Jogo& jogo, QWidget* pai)
             const auto& caps = capitulos();
             for (size_t i = 0; i < caps.size(); ++i) {
                 const Capitulo& cap = caps[i];
-                const Json mapa = mapaDoCapitulo(resposta, cap.id);
+                const ProgressoCapitulo progresso = resposta.capitulo(cap.id);
                 QPointer<QWidget> tela(this);
                 QPointer<Jogo> jogo(&jogo_);
                 Cronicas servico = servico_;
-                fl->addWidget(new CartaoCapitulo(cap, int(i) + 1, mapa, tx, [tela, jogo, servico, cap, mapa, recarregar] {
-                    soltar(TelaCronicas::ler(tela, jogo, servico, cap, mapa, recarregar));
+                const EstadoCapitulo estado = progresso.estado;
+                fl->addWidget(new CartaoCapitulo(cap, int(i) + 1, progresso, tx, [tela, jogo, servico, cap, estado, recarregar] {
+                    soltar(TelaCronicas::ler(tela, jogo, servico, cap, estado, recarregar));
                 }));
             }
             fl->addStretch(1);
@@ -240,7 +239,7 @@ TelaCronicas::TelaCronicas(Jogo& jogo, QWidget* pai)
     raiz->addWidget(tela);
 }
 
-QCoro::Task<> TelaCronicas::ler(QPointer<QWidget> tela, QPointer<Jogo> jogo, Cronicas servico, Capitulo capitulo, Json mapa,
+QCoro::Task<> TelaCronicas::ler(QPointer<QWidget> tela, QPointer<Jogo> jogo, Cronicas servico, Capitulo capitulo, EstadoCapitulo estado,
     std::function<QCoro::Task<>()> recarregar)
 {
     if (!tela || !jogo)
@@ -249,16 +248,15 @@ QCoro::Task<> TelaCronicas::ler(QPointer<QWidget> tela, QPointer<Jogo> jogo, Cro
     // Named before the await: temporaries with non-trivial members are not safe inside one.
     auto cena = abrirCena(tela, capitulo.falas, capitulo.arena, triEm(capitulo.titulo, lingua));
     const bool ate = co_await std::move(cena);
-    if (!ate || estadoCapitulo(mapa) != EstadoCapitulo::disponivel || !tela)
+    if (!ate || estado != EstadoCapitulo::disponivel || !tela)
         co_return;
     try {
         auto pedido = servico.concluir(capitulo.id);
-        const Json r = co_await std::move(pedido);
-        if (jogo && json::em(r, "moedas").is_object())
-            jogo->aplicarMoedas(json::em(r, "moedas"));
-        const Json recompensas = json::lista(r, "recompensas");
-        if (tela && !recompensas.empty()) {
-            auto festa = mostrarFesta(tela, recompensas, Textos(lingua).t(QStringLiteral("cron_concluido")));
+        const RespostaRecompensa r = co_await std::move(pedido);
+        if (jogo && !r.moedas.empty())
+            jogo->aplicarMoedas(r.moedas);
+        if (tela && !r.recompensas.empty()) {
+            auto festa = mostrarFesta(tela, listaJson(r.recompensas), Textos(lingua).t(QStringLiteral("cron_concluido")));
             co_await std::move(festa);
         }
         auto denovo = recarregar();

@@ -1,7 +1,6 @@
 #pragma once
 // The story screen: the five chapters as cards; an open chapter plays in the dialogue scene,
 // and finishing one that is marked available claims its reward.
-#include "plataforma/json.h"
 #include "src/estado/cronicas.h"
 #include "src/historia/capitulos.h"
 
@@ -19,7 +18,7 @@ class TelaCronicas : public QWidget {
 public:
     explicit TelaCronicas(Jogo& jogo, QWidget* pai = nullptr);
     // Plays a chapter and, when due, completes it; `recarregar` reads the chapters again.
-    static QCoro::Task<> ler(QPointer<QWidget> tela, QPointer<Jogo> jogo, Cronicas servico, Capitulo capitulo, Json mapa,
+    static QCoro::Task<> ler(QPointer<QWidget> tela, QPointer<Jogo> jogo, Cronicas servico, Capitulo capitulo, EstadoCapitulo estado,
         std::function<QCoro::Task<>()> recarregar);
 
 private:

@@ -58,11 +58,6 @@ protected:
     }
 };
 
-QString textoDoItem(const Json& v)
-{
-    return v.is_string() ? qs(v.get<std::string>()) : qs(v.dump());
-}
-
 RotuloTarvix* rotuloNovidade(const QString& texto, const EstiloTexto& estilo, const char* nome)
 {
     auto* r = new RotuloTarvix(texto, estilo, { Qt::AlignLeft | Qt::AlignTop });
@@ -124,13 +119,13 @@ void ImagemNovidade::paintEvent(QPaintEvent*)
 
 // ---- CartaoNovidade
 
-CartaoNovidade::CartaoNovidade(const Json& entrada, const QString& lingua, bool compacto, QWidget* pai)
+CartaoNovidade::CartaoNovidade(const EntradaNovidade& entrada, const QString& lingua, bool compacto, QWidget* pai)
     : QWidget(pai)
-    , imagem_(new ImagemNovidade(json::qtexto(entrada, "imagem")))
+    , imagem_(new ImagemNovidade(entrada.imagem))
     , compacto_(compacto)
 {
     setObjectName(QStringLiteral("cartao-novidade"));
-    const Json t = Novidades::textos(entrada, lingua);
+    const TextosNovidade t = entrada.em(lingua);
 
     auto* coluna = new QWidget;
     coluna->setAttribute(Qt::WA_TranslucentBackground);
@@ -138,25 +133,22 @@ CartaoNovidade::CartaoNovidade(const Json& entrada, const QString& lingua, bool 
     const int m = compacto ? 10 : 12;
     cl->setContentsMargins(m, m, m, m);
     cl->setSpacing(0);
-    QString linha = json::qtexto(entrada, "versao");
-    if (const Json& v = json::em(entrada, "versao"); v.is_number())
-        linha = qs(v.dump());
-    const QString data = json::qtexto(entrada, "data");
-    if (!data.isEmpty())
-        linha += QStringLiteral(" · ") + data;
+    QString linha = entrada.versao;
+    if (!entrada.data.isEmpty())
+        linha += QStringLiteral(" · ") + entrada.data;
     cl->addWidget(rotuloNovidade(linha, corpoEstilo(12, { .cor = paleta().apagado }), "novidade-versao"));
-    cl->addWidget(rotuloNovidade(json::qtexto(t, "titulo"), tituloEstilo(19, { .cor = paleta().ciano }), "novidade-titulo"));
+    cl->addWidget(rotuloNovidade(t.titulo, tituloEstilo(19, { .cor = paleta().ciano }), "novidade-titulo"));
     cl->addSpacing(2);
-    cl->addWidget(rotuloNovidade(json::qtexto(t, "frase"), corpoEstilo(13.5, { .peso = 700 }), "novidade-frase"));
+    cl->addWidget(rotuloNovidade(t.frase, corpoEstilo(13.5, { .peso = 700 }), "novidade-frase"));
     cl->addSpacing(6);
-    for (const Json& item : json::lista(t, "itens")) {
+    for (const QString& item : t.itens) {
         auto* ponto = new QWidget;
         ponto->setObjectName(QStringLiteral("novidade-ponto"));
         auto* pl = new QHBoxLayout(ponto);
         pl->setContentsMargins(0, 0, 0, 3);
         pl->setSpacing(8);
         pl->addWidget(new LosangoNovidade, 0, Qt::AlignTop);
-        pl->addWidget(rotuloNovidade(textoDoItem(item), corpoEstilo(13, { .altura = 1.3, .peso = 500 }), "novidade-ponto-texto"), 1);
+        pl->addWidget(rotuloNovidade(item, corpoEstilo(13, { .altura = 1.3, .peso = 500 }), "novidade-ponto-texto"), 1);
         cl->addWidget(ponto);
     }
     cl->addStretch(1);
@@ -227,7 +219,7 @@ TelaNovidades::TelaNovidades(QWidget* pai)
 
 QCoro::Task<> TelaNovidades::carregar(QPointer<TelaNovidades> eu)
 {
-    std::vector<Json> entradas;
+    std::vector<EntradaNovidade> entradas;
     try {
         entradas = co_await Novidades::carregar();
     } catch (...) {
@@ -237,7 +229,7 @@ QCoro::Task<> TelaNovidades::carregar(QPointer<TelaNovidades> eu)
         eu->mostrar(entradas);
 }
 
-void TelaNovidades::mostrar(const std::vector<Json>& entradas)
+void TelaNovidades::mostrar(const std::vector<EntradaNovidade>& entradas)
 {
     const Textos tx = Textos::de(this);
     auto* cl = static_cast<QVBoxLayout*>(corpo_->layout());
@@ -253,7 +245,7 @@ void TelaNovidades::mostrar(const std::vector<Json>& entradas)
     auto* fl = new QHBoxLayout(fila);
     fl->setContentsMargins(0, 0, 0, 0);
     fl->setSpacing(12);
-    for (const Json& e : entradas) {
+    for (const EntradaNovidade& e : entradas) {
         auto* c = new CartaoNovidade(e, tx.lingua, false);
         c->setFixedWidth(460);
         fl->addWidget(c);
@@ -265,7 +257,7 @@ void TelaNovidades::mostrar(const std::vector<Json>& entradas)
 
 // ---- The notice
 
-QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas)
+QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<EntradaNovidade> entradas)
 {
     const Textos tx = Textos::de(contexto);
     // Named before the await: a temporary with captures inside a co_await is not safe here.
@@ -281,7 +273,7 @@ QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entrada
             auto* ll = new QVBoxLayout(lista);
             ll->setContentsMargins(0, 0, 0, 0);
             ll->setSpacing(8);
-            for (const Json& e : entradas)
+            for (const EntradaNovidade& e : entradas)
                 ll->addWidget(new CartaoNovidade(e, tx.lingua, true));
             auto* rolagem = new AreaRolavel(lista);
             rolagem->setObjectName(QStringLiteral("aviso-novidades-lista"));

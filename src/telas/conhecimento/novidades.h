@@ -1,7 +1,7 @@
 #pragma once
 // The release notes as the player reads them: one entry's card, the full-screen list and the
 // notice shown after an update (or when the lobby's news tile is tapped).
-#include "plataforma/json.h"
+#include "src/estado/documentos_lobby.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -42,7 +42,7 @@ private:
 class CartaoNovidade : public QWidget {
     Q_OBJECT
 public:
-    CartaoNovidade(const Json& entrada, const QString& lingua, bool compacto, QWidget* pai = nullptr);
+    CartaoNovidade(const EntradaNovidade& entrada, const QString& lingua, bool compacto, QWidget* pai = nullptr);
     ImagemNovidade* imagem() const { return imagem_; }
 
 protected:
@@ -62,9 +62,9 @@ public:
 
 private:
     static QCoro::Task<> carregar(QPointer<TelaNovidades> eu);
-    void mostrar(const std::vector<Json>& entradas);
+    void mostrar(const std::vector<EntradaNovidade>& entradas);
     QWidget* corpo_;
 };
 
 // Opens the notice with the given entries; completes when it closes.
-QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entradas);
+QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<EntradaNovidade> entradas);

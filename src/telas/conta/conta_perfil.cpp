@@ -9,8 +9,9 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/grupo_social.h"
 #include "ui/kit/feedback.h"
 
 #include <QEvent>
@@ -55,15 +56,7 @@ void ContaPerfil::reconstruir()
             velho->setParent(nullptr);
             velho->deleteLater();
         }
-    const Json perfil = jogo_.perfil();
-    DadosAvatar d { .id = json::qtexto(perfil, "id"),
-        .nome = json::qtexto(perfil, "nome"),
-        .avatar = json::qtexto(perfil, "avatar"),
-        .moldura = json::qtexto(perfil, "moldura"),
-        .foto = AvatarTarvix::enderecoFoto(perfil),
-        .tamanho = 38,
-        .usarAcervo = true,
-        .api = &jogo_.api() };
+    DadosAvatar d = dadosAvatar(jogo_.perfil(), 38, &jogo_.api());
     auto fluxo = fluxo_;
     QPointer<ContaPerfil> eu(this);
     const bool convidado = jogo_.convidado();
@@ -92,12 +85,12 @@ QCoro::Task<> ContaPerfil::carregar(QPointer<ContaPerfil> eu)
 {
     if (!eu)
         co_return;
-    Api& api = eu->jogo_.api();
-    const qint64 geracao = api.geracao();
+    QPointer<Jogo> jogo(&eu->jogo_);
+    const qint64 geracao = jogo->geracao();
     auto fluxo = eu->fluxo_;
     auto guardado = fluxo->convidadoGuardado();
     std::optional<ResumoConta> g = co_await std::move(guardado);
-    if (!eu || api.geracao() != geracao)
+    if (!eu || !jogo || jogo->geracao() != geracao)
         co_return;
     eu->guardado_ = std::move(g);
     eu->reconstruir();
@@ -110,7 +103,7 @@ QCoro::Task<> ContaPerfil::carregar(QPointer<ContaPerfil> eu)
         registrarConta(QStringLiteral("account map not read: ") + e.codigo);
         co_return; // the card keeps what the profile snapshot gives
     }
-    if (!eu || api.geracao() != geracao)
+    if (!eu || !jogo || jogo->geracao() != geracao)
         co_return;
     // The card's logins come from the account map: a new flow over it (never mid-action).
     if (!eu->acao_)
@@ -127,8 +120,8 @@ void ContaPerfil::fazer(QString nome, std::function<QCoro::Task<>()> operacao)
 
 QCoro::Task<> ContaPerfil::executar(QPointer<ContaPerfil> eu, QString nome, std::function<QCoro::Task<>()> operacao)
 {
-    Api& api = eu->jogo_.api();
-    const qint64 geracao = api.geracao();
+    QPointer<Jogo> jogo(&eu->jogo_);
+    const qint64 geracao = jogo->geracao();
     QPointer<Navegador> nav = Navegador::de(eu);
     eu->acao_ = nome;
     eu->reconstruir();
@@ -146,7 +139,7 @@ QCoro::Task<> ContaPerfil::executar(QPointer<ContaPerfil> eu, QString nome, std:
         mostrarErro(eu, falha);
     if (!eu)
         co_return;
-    if (api.geracao() != geracao) {
+    if (!jogo || jogo->geracao() != geracao) {
         // Another session: every screen above the first belonged to the old one.
         if (nav)
             nav->desempilharAte([](Rota*) { return false; });

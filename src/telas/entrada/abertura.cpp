@@ -9,7 +9,6 @@
 #include "src/casa/vinheta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/widgets/logo_tarvix.h"
 #include "ui/kit/botao.h"
@@ -278,7 +277,7 @@ void Abertura::atualizar()
     porcento_->definirTexto(QStringLiteral("%1%").arg(std::lround(progresso_ * 100)));
     barra_->definirValor(progresso_);
     dica_->definirTexto(t.t(chaveDica(dicas_)));
-    const QString v = jogo_.api().versaoApp();
+    const QString v = jogo_.versaoApp();
     versao_->setVisible(!v.isEmpty());
     versao_->definirTexto(QStringLiteral("v") + v);
     versao_->adjustSize();

@@ -7,7 +7,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
+#include "src/rede/api_erro.h"
 #include "src/telas/lobby/lobby.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -174,7 +174,7 @@ QString dataJogoLimpo(const QLocale& l, const QDateTime& instante)
 QCoro::Task<> avisoJogoLimpoSePreciso(QWidget* contexto_, Jogo& jogo)
 {
     QPointer<QWidget> contexto(contexto_);
-    QString versao = jogo.api().versaoApp();
+    QString versao = jogo.versaoApp();
     if (versao.isEmpty())
         versao = QStringLiteral("0");
     const QString chave = QStringLiteral("tx_") + AvisoJogoLimpo::chave(versao);

@@ -93,7 +93,7 @@ QString nomeEmote(const QString& id, const QString& lingua)
 
 // The preview of a built-in avatar (its own picture, named after its id without the first
 // "av_") or frame (over the player's own avatar), without profile-collection items.
-DadosAvatar visualDe(const QString& tipo, const QString& id, const Json& perfil, double anel)
+DadosAvatar visualDe(const QString& tipo, const QString& id, const PessoaSocial& perfil, double anel)
 {
     // The ring clips its child to an oval inset by 16 %.
     const double tamanho = anel * 0.68;
@@ -103,7 +103,7 @@ DadosAvatar visualDe(const QString& tipo, const QString& id, const Json& perfil,
             nome.remove(i, 3);
         return DadosAvatar { .id = id, .nome = nome, .avatar = id, .tamanho = tamanho, .usarAcervo = false };
     }
-    return DadosAvatar { .id = json::qtexto(perfil, "id"), .nome = json::qtexto(perfil, "nome"), .avatar = json::qtexto(perfil, "avatar"), .moldura = id, .tamanho = tamanho, .usarAcervo = false };
+    return DadosAvatar { .id = perfil.id, .nome = perfil.nome, .avatar = perfil.avatar, .moldura = id, .tamanho = tamanho, .usarAcervo = false };
 }
 
 QWidget* linhaContagem(const QString& texto, const char* nome)
@@ -213,7 +213,7 @@ bool TelaColecao::ofereceAcervo() const
 
 bool TelaColecao::emUso(const QString& tipo, const QString& id) const
 {
-    if (json::qtexto(jogo_.perfil(), tipo.toStdString()) != id)
+    if (jogo_.perfil().visual(tipo) != id)
         return false;
     // An equipped collection avatar or frame takes the place of every built-in one.
     const LigacaoAcervoPerfil* l = EscopoAcervoPerfil::de(this);
@@ -314,7 +314,7 @@ QWidget* TelaColecao::abaVisuais(const DocumentoColecao& dados, const QString& t
     auto* grade = new QWidget;
     auto* gl = new LayoutFluxo(8, 8);
     grade->setLayout(gl);
-    const Json perfil = jogo_.perfil();
+    const PerfilProprio perfil = jogo_.perfil();
     for (const ItemVisual& item : itens) {
         const QString& id = item.id;
         const bool possui = item.possui;
@@ -358,7 +358,7 @@ QCoro::Task<> TelaColecao::detalhe(ItemVisual item, QString tipo)
     const bool possui = item.possui;
     const bool uso = emUso(tipo, id);
     const QString raridade = normalizarRaridade(item.raridade);
-    const Json perfil = jogo_.perfil();
+    const PerfilProprio perfil = jogo_.perfil();
     auto t = abrirPainel(
         this, [=]() -> QWidget* {
             auto* w = new QWidget;

@@ -230,11 +230,7 @@ const EntradaHeroi* TelaHeroi::entrada() const
 
 QString TelaHeroi::skinEquipada() const
 {
-    const Json equipadas = jogo_.skinEquipada();
-    const Json& v = json::em(equipadas, heroi().id);
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    return v.is_null() ? QString() : qs(v.dump());
+    return jogo_.skinEquipada(qs(heroi().id));
 }
 
 std::optional<QString> TelaHeroi::skinMostrada() const

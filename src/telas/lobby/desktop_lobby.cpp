@@ -485,22 +485,21 @@ protected:
 // One news card: picture (network only from the game's own host), version and title.
 class NoticiaPc : public AlvoToque {
 public:
-    NoticiaPc(const Json& entrada, const QString& lingua, QWidget* pai = nullptr)
+    NoticiaPc(const EntradaNovidade& entrada, const QString& lingua, QWidget* pai = nullptr)
         : AlvoToque(pai)
     {
         // A tap shows this entry's notes alone.
-        definirAoTocar([this, entrada] { soltar(mostrarAvisoNovidades(this, std::vector<Json>(1, entrada))); });
-        const Json t = Novidades::textos(entrada, lingua);
-        titulo_ = json::qtexto(t, "titulo");
+        definirAoTocar([this, entrada] { soltar(mostrarAvisoNovidades(this, std::vector<EntradaNovidade>(1, entrada))); });
+        titulo_ = entrada.em(lingua).titulo;
         if (titulo_.isEmpty())
             titulo_ = Textos(lingua).t(QStringLiteral("novidades"));
-        versao_ = json::qtexto(entrada, "versao");
+        versao_ = entrada.versao;
         // The built-in key art stands in until (and unless) the entry's own picture arrives.
         arteChave_ = new ImagemArte(Arte::raiz + QStringLiteral("/telas/key_art.webp"), new CaixaEscura, AjusteImagem::cobrir);
         arteChave_->setParent(this);
         arteChave_->setObjectName(QStringLiteral("noticia-arte"));
         arteChave_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const QString img = json::qtexto(entrada, "imagem");
+        const QString& img = entrada.imagem;
         // The same address rule as What's New: the game site's own origin only.
         if (const auto url = enderecoImagemNovidade(img, Config::baseSite())) {
             auto* nam = new QNetworkAccessManager(this);
@@ -688,7 +687,7 @@ public:
     {
         Jogo& j = lobby_.jogo();
         const QString heroi = j.heroiAtual();
-        const QString skin = json::qtexto(j.skinEquipada(), heroi.toStdString());
+        const QString skin = j.skinEquipada(heroi);
         const QString lingua = j.lingua();
         dirigivel_->setVisible(!lobby_.guiaAtiva());
         if (auto* r = dynamic_cast<Respira*>(arte_.data()))
@@ -901,7 +900,7 @@ private:
     static QCoro::Task<> carregarNoticias(QPointer<InicioPc> eu)
     {
         auto carga = Novidades::carregar();
-        const std::vector<Json> todas = co_await std::move(carga);
+        const std::vector<EntradaNovidade> todas = co_await std::move(carga);
         if (!eu)
             co_return;
         esvaziarLayout(eu->noticias_);
@@ -1235,10 +1234,9 @@ void LobbyDesktop::montarSocial()
 void LobbyDesktop::atualizarSocial()
 {
     const Textos tx(jogo_.lingua());
-    const Json perfil = jogo_.perfil();
+    const PerfilProprio& perfil = jogo_.perfil();
     // The avatar is replaced only when what it shows changed.
-    const DadosAvatar dados { textoCampo(perfil, "id"), textoCampo(perfil, "nome"), textoCampo(perfil, "avatar"), textoCampo(perfil, "moldura"),
-        AvatarTarvix::enderecoFoto(perfil), 42, true, &jogo_.api() };
+    const DadosAvatar dados = dadosAvatar(perfil, 42, &jogo_.api());
     const QString chaveAvatar = QStringList { dados.id, dados.nome, dados.avatar, dados.moldura, dados.foto }.join(QChar(0x1f));
     if (!socialAvatar_ || chaveAvatar != chaveAvatar_) {
         chaveAvatar_ = chaveAvatar;
@@ -1253,7 +1251,7 @@ void LobbyDesktop::atualizarSocial()
         }
         socialAvatar_ = novo;
     }
-    socialNome_->definirTexto(textoCampo(perfil, "nome"));
+    socialNome_->definirTexto(perfil.nome);
     socialNivel_->definirTexto(tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
     correio_->definirRotulo(tx.t(QStringLiteral("correio")));
     correio_->definirContagem(int(jogo_.badge(QStringLiteral("correio"))));

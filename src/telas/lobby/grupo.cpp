@@ -159,7 +159,7 @@ void TelaGrupo::definirAtivo(bool ativo)
     }
 }
 
-QString TelaGrupo::meuId() const { return textoCampo(jogo_.perfil(), "id"); }
+QString TelaGrupo::meuId() const { return jogo_.perfil().id; }
 const std::optional<DocumentoGrupo>& TelaGrupo::resposta() const { return jogo_.grupo().documento(); }
 const std::optional<QString>& TelaGrupo::erro() const { return jogo_.grupo().erro(); }
 bool TelaGrupo::lendo() const { return jogo_.grupo().lendo(); }

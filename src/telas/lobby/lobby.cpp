@@ -10,12 +10,11 @@
 #include "src/estado/fila.h"
 #include "src/estado/novidades.h"
 #include "src/estado/premio_guia.h"
+#include "src/estado/loadouts_conta.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/sessao/fim_partida.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
-#include "src/servicos/loadouts.h"
 #include "src/servicos/som.h"
 #include "src/suporte/zyr.h"
 #include "src/telas/conhecimento/guia.h"
@@ -44,7 +43,6 @@
 #include <QVBoxLayout>
 
 #include <limits>
-#include <stdexcept>
 
 using estadoApoio::soltar;
 
@@ -161,22 +159,6 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
 
 // ---- Lobby
 
-QCoro::Task<> Lobby::sincronizarLoadouts(QPointer<Api> api)
-{
-    auto obter = [api](QString caminho) -> QCoro::Task<Json> {
-        if (!api)
-            throw std::runtime_error("no api");
-        auto t = api->get(std::move(caminho));
-        co_return co_await std::move(t);
-    };
-    try {
-        auto t = Loadouts::i().sincronizar(obter);
-        co_await std::move(t);
-    } catch (...) {
-        // the loadouts kept locally stay in use
-    }
-}
-
 Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -236,7 +218,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
                 soltar(eu->rodarGuiaDoLobby(true));
         });
     });
-    soltar(sincronizarLoadouts(&jogo.api()));
+    soltar(sincronizarLoadoutsDaConta(jogo.api()));
     redesenhar();
     QPointer<Lobby> eu(this);
     QMetaObject::invokeMethod(

@@ -20,7 +20,6 @@
 #include <optional>
 #include <vector>
 
-class Api;
 class BotaoTarvix;
 class LobbyDesktop;
 class Jogo;
@@ -123,7 +122,6 @@ private:
     static QCoro::Task<> abrirPartida(QPointer<Lobby> eu, PartidaPronta pronta);
     static QCoro::Task<> flashEncontrada(QWidget* contexto);
     static QCoro::Task<> agirErro(QPointer<Lobby> eu, AcaoErroFila a);
-    static QCoro::Task<> sincronizarLoadouts(QPointer<Api> api);
 
     Jogo& jogo_;
     AbrirPartidaOnline abrir_;

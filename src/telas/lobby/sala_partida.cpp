@@ -267,7 +267,7 @@ void TelaSalaPartida::definirAtivo(bool ativo)
         soltar(carregarEm(this));
 }
 
-QString TelaSalaPartida::meuId() const { return textoCampo(jogo_.perfil(), "id"); }
+QString TelaSalaPartida::meuId() const { return jogo_.perfil().id; }
 bool TelaSalaPartida::buscando() const { return fila_ && fila_->estado() != EstadoFila::parada; }
 
 bool TelaSalaPartida::social() const
@@ -504,7 +504,7 @@ QCoro::Task<> TelaSalaPartida::treinarLocal(int dificuldade)
     c.porTime = def.porTime;
     c.dificuldade = dificuldade;
     c.heroi = jogo_.heroiAtual();
-    c.nome = textoCampo(jogo_.perfil(), "nome");
+    c.nome = jogo_.perfil().nome;
     c.bots = true;
     co_await treino_(this, c);
 }
@@ -727,7 +727,7 @@ QCoro::Task<> TelaSalaPartida::painelCodigo()
 {
     QPointer<TelaSalaPartida> eu(this);
     const Textos tx(jogo_.lingua());
-    QString proprio = codigoAmigo().value_or(textoCampo(jogo_.perfil(), "codigo_amigo"));
+    QString proprio = codigoAmigo().value_or(jogo_.perfil().codigoAmigo);
     // Named locals: g++ 12 destroys a closure built inside co_await twice.
     std::function<QWidget*()> construtor = [eu, tx, proprio]() -> QWidget* {
         auto* w = new QWidget;
@@ -892,8 +892,8 @@ void TelaSalaPartida::montarEstandartes()
         vagas.back()->setObjectName(QStringLiteral("vaga-livre"));
     }
     DadosEstandarte d;
-    d.jogador = PessoaSocial::ler(jogo_.perfil());
-    d.liga = jogo_.liga();
+    d.jogador = jogo_.perfil();
+    d.liga = jogo_.liga().mapa;
     const Json pre = jogo_.pre();
     const sim::HeroiDef& heroi = sim::heroiPorId(jogo_.heroiAtual().toStdString());
     d.centelha = textoCampo(pre, "spell");

@@ -9,7 +9,6 @@
 #include "src/estado/fila.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/lobby/fundo_lobby.h"
@@ -191,9 +190,7 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     linhaHeroi_->setSpacing(12);
     auto* nomes = new QVBoxLayout;
     nomes->setSpacing(2);
-    const QString nomeJogador = jogo.perfil().is_object() && jogo.perfil().contains("nome") && jogo.perfil()["nome"].is_string()
-        ? qs(jogo.perfil()["nome"].get<std::string>())
-        : QString();
+    const QString nomeJogador = jogo.perfil().nome;
     if (!nomeJogador.isEmpty())
         nomes->addWidget(new RotuloTarvix(nomeJogador, corpoEstilo(13, { 1.3, paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 2 }));
     heroiNome_ = new RotuloTarvix({}, tituloEstilo(24, { paleta().ouro }));
@@ -392,8 +389,7 @@ TreinoConfig TelaTreino::config() const
     c.porTime = bots_ ? porTime_ : 1;
     c.dificuldade = dificuldade_;
     c.heroi = heroi_;
-    const Json p = jogo_.perfil();
-    c.nome = p.contains("nome") && p["nome"].is_string() ? qs(p["nome"].get<std::string>()) : QString();
+    c.nome = jogo_.perfil().nome;
     c.bots = bots_;
     return c;
 }
@@ -412,8 +408,9 @@ QCoro::Task<> TelaTreino::comecar()
 QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPartidaOnline online, AbrirTreinoLocal local, TreinoConfig c)
 {
     QPointer<Jogo> j(jogo);
-    Api& api = jogo->api();
-    const qint64 g = api.geracao();
+    const qint64 g = jogo->geracao();
+    // The session is the same one only while the central state lives and its generation holds.
+    const auto mesmaSessao = [j, g] { return j && j->geracao() == g; };
     eu->ocupado_ = true;
     eu->reconstruir();
     jogo->entrouEmPartida();
@@ -431,7 +428,7 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
     if (!localAgora) {
         // Shared with the entry request, which may still be on its way when the wait ends.
         // Deleted on a later turn: the last owner may let go inside one of its own calls.
-        auto fila = std::shared_ptr<Fila>(new Fila(api), [](Fila* f) { f->deleteLater(); });
+        auto fila = std::shared_ptr<Fila>(new Fila(jogo->api()), [](Fila* f) { f->deleteLater(); });
         Conclusao<> corrida;
         QObject dono;
         ouvirPronta(fila.get(), &dono, corrida);
@@ -444,7 +441,7 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         co_await std::move(espera);
         limite.cancelar();
         const bool esgotou = *esgotouEm;
-        if (esgotou && api.geracao() == g) {
+        if (esgotou && mesmaSessao()) {
             try {
                 co_await fila->sair(std::chrono::milliseconds(3'000));
             } catch (...) {
@@ -454,14 +451,14 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         const auto pronta = fila->pronta();
         const auto erro = fila->erro();
         const auto status = fila->erroStatus();
-        if (!eu || api.geracao() != g)
+        if (!eu || !mesmaSessao())
             co_return;
         if (estado == EstadoFila::pronta && pronta && pronta->modo == QLatin1String("treino")) {
             QVariant r;
             if (online)
                 r = co_await online(eu, *pronta, true);
             const QVariantMap m = r.toMap();
-            if (!eu || !m.value(QStringLiteral("fallback")).toBool() || api.geracao() != g)
+            if (!eu || !m.value(QStringLiteral("fallback")).toBool() || !mesmaSessao())
                 co_return;
             localAgora = true;
         } else if (esgotou || (erro && Fila::servicoDeTreinoIndisponivel(*erro, status))) {

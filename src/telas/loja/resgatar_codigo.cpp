@@ -4,7 +4,6 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
-#include "src/rede/api.h"
 #include "src/telas/loja/falha_progresso.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -28,7 +27,7 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
     , progresso_(jogo.api())
-    , requestId_(Api::novoRequestId())
+    , requestId_(Progresso::novoRequestId())
 {
     setObjectName(QStringLiteral("TelaResgatarCodigo"));
     const Textos tx(jogo.lingua());
@@ -55,7 +54,7 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo, QWidget* pai)
         campo_->setObjectName(QStringLiteral("resgate-campo"));
         campo_->linha()->setInputMethodHints(Qt::ImhPreferUppercase);
         // Every edit is a new attempt; nothing else changes.
-        connect(campo_, &CampoTarvix::textoMudou, this, [this] { requestId_ = Api::novoRequestId(); });
+        connect(campo_, &CampoTarvix::textoMudou, this, [this] { requestId_ = Progresso::novoRequestId(); });
         l->addWidget(campo_);
         confirmacao_ = new RotuloTarvix(QString(), corpoEstilo(14, { .cor = paleta().ciano, .peso = 700 }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop });
         confirmacao_->setObjectName(QStringLiteral("resgate-resultado"));

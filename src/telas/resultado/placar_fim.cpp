@@ -718,7 +718,7 @@ QCoro::Task<> PlacarFim::acoesJogador(EntradaResultado e)
     const QString nome = e.nome;
     const std::optional<int> slot = e.slot;
     const bool refeita = resultado_.refeita;
-    const QString meuId = json::qtexto(jogo.perfil(), "id");
+    const QString meuId = jogo.perfil().id;
     const bool jogarJuntos = !id.isEmpty() && id != meuId && !jogo.convidado() && !jogo.socialBloqueado();
     const QString partida = partidaId_;
     OpcoesPainel opcoes;

@@ -362,15 +362,8 @@ Recompensas::Recompensas(const DocumentoResultado& r, Jogo& jogo, QWidget* pai)
         cl->addWidget(new FaixaBrilho(painel));
     }
     cl->addWidget(new RotuloTarvix(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + nivel, tituloEstilo(13)));
-    const Json xp = json::lista(jogo.perfil(), "xp");
-    double atual = 0, preciso = 1;
-    if (xp.size() == 2 && xp[0].is_number() && xp[1].is_number()) {
-        atual = xp[0].get<double>();
-        preciso = xp[1].get<double>();
-    } else if (!json::em(jogo.perfil(), "xp").is_array()) {
-        atual = 0;
-        preciso = 1;
-    }
+    const PerfilProprio& perfil = jogo.perfil();
+    const double atual = perfil.xpPar ? perfil.xpFeito : 0, preciso = perfil.xpPar ? perfil.xpMeta : 1;
     const double fracao = preciso > 0 && std::isfinite(atual / preciso) ? std::clamp(atual / preciso, 0.0, 1.0) : 0.0;
     barra_ = new BarraProgresso(animacoesDesligadas() ? fracao : 0, paleta().ouro, paleta().fundo, 8);
     barra_->setObjectName(QStringLiteral("recompensas-xp"));

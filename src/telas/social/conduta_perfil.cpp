@@ -165,12 +165,8 @@ void SeloConduta::reconstruir()
         delete i;
     }
     const Textos tx(jogo_.lingua());
-    const Json c = jogo_.conduta();
-    QString faixa = json::qtexto(c, "faixa");
-    if (!json::em(c, "faixa").is_string())
-        faixa = QStringLiteral("exemplar");
-    const int nota = int(json::truncado(c, "nota", -1'000'000, 1'000'000).value_or(100));
-    auto* f = new FaixaConduta(faixa, nota);
+    const CondutaPropria& c = jogo_.conduta();
+    auto* f = new FaixaConduta(c.faixa, c.nota);
     coluna_->addWidget(f);
     bloqueio_ = jogo_.textoBloqueio(tx);
     if (bloqueio_) {

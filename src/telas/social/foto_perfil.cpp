@@ -79,9 +79,8 @@ void FotoPerfil::reconstruir()
     }
     linhaProgresso_ = nullptr;
     const Textos tx(jogo_.lingua());
-    const Json perfil = jogo_.perfil();
-    const Json& envio = json::em(perfil, "foto_envio");
-    if (!(envio.is_boolean() && !envio.get<bool>())) {
+    const PerfilProprio& perfil = jogo_.perfil();
+    if (perfil.fotoEnvio) {
         coluna_->addWidget(nota(tx.t(QStringLiteral("foto_termos")), 10, "foto-termos"));
         auto* trocar = new LinkTarvix({ .texto = tx.t(QStringLiteral("foto_trocar")),
             .aoTocar = ocupado_ ? std::function<void()>() : [this] { [[maybe_unused]] auto t = this->trocar(); },
@@ -96,7 +95,7 @@ void FotoPerfil::reconstruir()
         linhaProgresso_->setObjectName(QStringLiteral("foto-progresso"));
         coluna_->addWidget(linhaProgresso_);
     }
-    if (json::campo(perfil, "foto_url") && !json::em(perfil, "foto_url").is_null()) {
+    if (perfil.temFoto) {
         auto* remover = new LinkTarvix({ .texto = tx.t(QStringLiteral("foto_remover")),
             .aoTocar = ocupado_ ? std::function<void()>() : [this] { [[maybe_unused]] auto t = this->remover(); },
             .cor = paleta().apagado,
@@ -105,7 +104,7 @@ void FotoPerfil::reconstruir()
         remover->setObjectName(QStringLiteral("foto-remover"));
         coluna_->addWidget(remover, 0, Qt::AlignLeft);
     }
-    if (json::texto(perfil, "foto_estado") == "restrita")
+    if (perfil.fotoRestrita)
         coluna_->addWidget(nota(tx.t(QStringLiteral("foto_restrita")), 11, "foto-restrita"));
 }
 

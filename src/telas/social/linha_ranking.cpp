@@ -52,11 +52,11 @@ QString rotuloLinhaRanking(const QString& lingua, const LinhaQuadro& linha)
     return s + QStringLiteral(", ") + tx.n(double(linha.pontos)) + QLatin1Char(' ') + tx.t(QStringLiteral("pontos"));
 }
 
-LinhaQuadro linhaPropria(const PosicaoPropria& eu, const Json& perfil, const QString& tipo, const QString& lingua)
+LinhaQuadro linhaPropria(const PosicaoPropria& eu, const PessoaSocial& perfil, const QString& tipo, const QString& lingua)
 {
     const Textos tx(lingua);
     LinhaQuadro r;
-    static_cast<PessoaSocial&>(r) = PessoaSocial::ler(perfil);
+    static_cast<PessoaSocial&>(r) = perfil;
     r.nome += QStringLiteral(" (") + tx.t(QStringLiteral("voce")) + QLatin1Char(')');
     r.pos = eu.pos;
     r.pontos = eu.pontos;

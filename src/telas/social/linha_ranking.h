@@ -36,7 +36,7 @@ QColor corPosicao(std::optional<qint64> pos);
 // What assistive technology reads for a row.
 QString rotuloLinhaRanking(const QString& lingua, const LinhaQuadro& linha);
 // The own row, built from "eu" and the player's profile; the league only on that board.
-LinhaQuadro linhaPropria(const PosicaoPropria& eu, const Json& perfil, const QString& tipo, const QString& lingua);
+LinhaQuadro linhaPropria(const PosicaoPropria& eu, const PessoaSocial& perfil, const QString& tipo, const QString& lingua);
 
 class LinhaRanking : public AlvoToque {
     Q_OBJECT

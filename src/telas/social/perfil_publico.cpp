@@ -141,7 +141,7 @@ bool perfilPublicoAbre(const Jogo& jogo, const QString& id)
 {
     if (id.isEmpty())
         return false;
-    return id != json::qtexto(jogo.perfil(), "id");
+    return id != jogo.perfil().id;
 }
 
 QCoro::Task<bool> abrirPerfilPublico(QWidget* contexto, Jogo& jogo, QString id, std::function<QCoro::Task<>()> denunciarFala)

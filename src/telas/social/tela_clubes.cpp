@@ -353,7 +353,7 @@ QWidget* TelaClubes::meu()
         titulo->setObjectName(QStringLiteral("clube-pedidos"));
         return titulo;
     });
-    const QString meuId = json::qtexto(jogo_.perfil(), "id");
+    const QString meuId = jogo_.perfil().id;
     for (const EntradaClube& e : resumo_->entradas) {
         itens.push_back([eu, c, tx, livre, responde = e.respondidaPor(meuId, meuPapel()), e]() -> QWidget* {
             QWidget* final = nullptr;
@@ -479,7 +479,7 @@ QCoro::Task<> TelaClubes::abrirMembro(MembroClube membro)
     QPointer<TelaClubes> eu(this);
     const Textos tx(jogo_.lingua());
     const QString id = membro.id, nome = membro.nome;
-    const ControlesMembro ctl = controlesMembro(meuPapel(), membro.papel, id == json::qtexto(jogo_.perfil(), "id"));
+    const ControlesMembro ctl = controlesMembro(meuPapel(), membro.papel, id == jogo_.perfil().id);
     Jogo* j = &jogo_;
     Clubes* c = clubes_;
     auto t = abrirPainel(this, [eu, j, c, tx, id, nome, ctl] {

@@ -42,36 +42,6 @@ namespace {
 
 constexpr int abasPublicas = 4;
 
-// The XP gathered and the XP the bar is measured against: the first two entries of "xp" when it
-// is a list (a missing or non-number entry reads as 0), else [0, 1].
-struct XpPerfil {
-    Json feito = 0, meta = 1;
-};
-XpPerfil xpDoPerfil(const Json& perfil)
-{
-    const Json& xp = json::em(perfil, "xp");
-    if (!xp.is_array())
-        return {};
-    auto entrada = [&xp](std::size_t i) { return i < xp.size() && xp[i].is_number() ? xp[i] : Json(0); };
-    return { entrada(0), entrada(1) };
-}
-
-double fracaoXp(const XpPerfil& x)
-{
-    const double meta = x.meta.get<double>();
-    return meta == 0 ? 0 : std::clamp(x.feito.get<double>() / meta, 0.0, 1.0);
-}
-
-// The player map the avatar reads.
-Json jogadorAvatar(const QString& id, const Json& fonte)
-{
-    Json j = { { "id", ss(id) } };
-    for (const char* k : { "nome", "avatar", "moldura", "foto_mini_url", "foto_url" })
-        if (const Json* v = json::campo(fonte, k))
-            j[k] = *v;
-    return j;
-}
-
 QWidget* emColunaPerfil(QWidget* filho, const QString& nome)
 {
     auto* w = new QWidget;
@@ -105,17 +75,16 @@ public:
 
     void atualizar()
     {
-        const Json perfil = jogo_.perfil();
-        if (json::qtexto(perfil, "id") != id_) {
+        const PerfilProprio& perfil = jogo_.perfil();
+        if (perfil.id != id_) {
             montar();
             return;
         }
         const Textos tx(jogo_.lingua());
-        nome_->definirTexto(json::qtexto(perfil, "nome"));
+        nome_->definirTexto(perfil.nome);
         nivel_->definirTexto(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
-        const XpPerfil xp = xpDoPerfil(perfil);
-        barraXp_->definirValor(fracaoXp(xp));
-        textoXp_->definirTexto(comoEnviado(xp.feito) + QLatin1Char('/') + comoEnviado(xp.meta) + QStringLiteral(" XP"));
+        barraXp_->definirValor(perfil.fracaoXp());
+        textoXp_->definirTexto(perfil.xpFeitoTexto + QLatin1Char('/') + perfil.xpMetaTexto + QStringLiteral(" XP"));
         trocar(avatar_, avatar(perfil));
         trocar(liga_, liga());
         trocar(codigo_, codigoAmigo(perfil));
@@ -136,8 +105,7 @@ private:
     void montar()
     {
         delete conteudo_;
-        const Json perfil = jogo_.perfil();
-        id_ = json::qtexto(perfil, "id");
+        id_ = jogo_.perfil().id;
         const Textos tx(jogo_.lingua());
         const EstiloPerfil& e = estiloPerfil();
         QPointer<TelaPerfil> tela(tela_);
@@ -194,12 +162,12 @@ private:
         atualizar();
     }
 
-    QWidget* avatar(const Json& perfil)
+    QWidget* avatar(const PerfilProprio& perfil)
     {
         const Textos tx(jogo_.lingua());
         auto* caixa = new QWidget;
         caixa->setFixedSize(68, 68);
-        auto* av = new AvatarTarvix(jogadorAvatar(id_, perfil), 68, caixa);
+        auto* av = new AvatarTarvix(dadosAvatar(perfil, 68), caixa);
         av->setGeometry(0, 0, 68, 68);
         auto* marca = new IconeTarvix(Gx::preparar, 18, paleta().ciano, caixa);
         marca->setGeometry(50, 50, 18, 18);
@@ -218,24 +186,24 @@ private:
     QWidget* liga()
     {
         const Textos tx(jogo_.lingua());
-        const Json l = jogo_.liga();
-        const QString id = json::qtexto(l, "id").isEmpty() ? QStringLiteral("brasa") : json::qtexto(l, "id");
+        const LigaPropria& liga = jogo_.liga();
+        const QString id = liga.idOuPadrao();
         auto* w = new QWidget;
         auto* c = new QVBoxLayout(w);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(2);
         c->addWidget(new EmblemaLiga(id, 58), 0, Qt::AlignHCenter);
-        auto* nome = new RotuloTarvix(textoLiga(tx, l), tituloEstilo(14, { .cor = corLiga(id) }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+        auto* nome = new RotuloTarvix(textoLiga(tx, liga.mapa), tituloEstilo(14, { .cor = corLiga(id) }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
         nome->setObjectName(QStringLiteral("perfil-liga-nome"));
         c->addWidget(nome);
-        c->addWidget(new Estrelas(l, 11), 0, Qt::AlignHCenter);
+        c->addWidget(new Estrelas(liga.mapa, 11), 0, Qt::AlignHCenter);
         return w;
     }
 
     // Only for a player who is not a guest and has a code: a tap copies the code alone.
-    QWidget* codigoAmigo(const Json& perfil)
+    QWidget* codigoAmigo(const PerfilProprio& perfil)
     {
-        const QString codigo = json::qtexto(perfil, "codigo_amigo");
+        const QString codigo = perfil.codigoAmigo;
         if (jogo_.convidado() || codigo.isEmpty())
             return nullptr;
         const Textos tx(jogo_.lingua());
@@ -285,7 +253,7 @@ TelaPerfil::TelaPerfil(Jogo& jogo, int abaInicial, std::optional<QString> jogado
     , jogo_(jogo)
     , blocoConta_(std::move(blocoConta))
     , jogador_(std::move(jogador))
-    , publico_(jogador_ && *jogador_ != json::qtexto(jogo.perfil(), "id"))
+    , publico_(jogador_ && *jogador_ != jogo.perfil().id)
     , aba_(abaInicial)
     , servico_(new ServicoPerfil(jogo.api(), this))
 {
@@ -489,7 +457,7 @@ QCoro::Task<> TelaPerfil::trocarNome()
     }
     if (!eu)
         co_return;
-    const QString atual = json::qtexto(jogo_.perfil(), "nome");
+    const QString atual = jogo_.perfil().nome;
     auto painel = abrirPainel(
         this, [tx, preco, atual] {
             auto* w = new QWidget;
