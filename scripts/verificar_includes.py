@@ -79,7 +79,6 @@ API_DIRETA = {
     "src/telas/lobby/lobby.cpp",
     "src/telas/lobby/treino_lobby.cpp",
     "src/telas/loja/resgatar_codigo.cpp",
-    "src/telas/tatica/arena_tatica.cpp",
     "src/widgets/avatar.cpp",
 }
 API = "src/rede/api.h"
