@@ -217,7 +217,7 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
         const Json& ola = eu->ola_;
         sim::ArenaPtr arena = sim::arenaDaPartida(arenaId.toStdString(), json::verdade(ola, "base_ampla"), json::verdade(ola, "mapa_vivo"),
             json::verdade(ola, "regras_201"), protocolo::inteiro(ola, "semente", 0));
-        auto estado = std::make_unique<EstadoCliente>(arena, std::move(controles), slot, time, roster, TP(eu->jogo.lingua()));
+        auto estado = std::make_unique<EstadoCliente>(arena, std::move(controles), slot, time, JogadorSala::lerLista(roster), TP(eu->jogo.lingua()));
         estado->tema = tema.value_or(QString());
         // The ground tiles are drawn before the view shows: without them it shows the coarse
         // whole-arena fallback.
