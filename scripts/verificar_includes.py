@@ -67,11 +67,9 @@ TELAS_ENTRE_SI = {
     ("src/telas/sala", "src/telas/replay"),
 }
 
-# Screens and shared widgets reach the server through the services; these call the raw client
-# today. Shrink only.
-API_DIRETA = {
-    "src/telas/tatica/arena_tatica.cpp",
-}
+# Screens and shared widgets reach the server through the services only: none includes the raw
+# client.
+API_DIRETA = set()
 API = "src/rede/api.h"
 
 # Objects that bring entry points and no header: the fuzz targets' go into the one replay

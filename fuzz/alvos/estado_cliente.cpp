@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 {
     // The arena's map is built once: building it is most of what a fresh state costs.
     static const sim::Mapa mapa(sim::arenaVale());
-    static const Json jogadores = roster();
+    static const std::vector<JogadorSala> jogadores = JogadorSala::lerLista(roster());
     EstadoCliente e(mapa, ConfigControles {}, 2, 0, jogadores, TP("en"));
     std::string_view resto(reinterpret_cast<const char*>(dados), tamanho);
     while (!resto.empty()) {

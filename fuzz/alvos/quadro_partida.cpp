@@ -14,7 +14,7 @@ namespace {
 
 void aplicar(const Json& m)
 {
-    static EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, Json::array(), TP("en"));
+    static EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, {}, TP("en"));
     try {
         estado.receber(m);
     } catch (const ErroMensagem&) {
@@ -52,6 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             std::abort();
         (void)protocolo::Remake::de(*l.mensagem);
         (void)protocolo::Fim::de(*l.mensagem);
+        const protocolo::Placar placar = protocolo::Placar::de(*l.mensagem);
+        if (placar.jogadores.size() > protocolo::Placar::maxJogadores)
+            std::abort();
+        for (const protocolo::JogadorPlacar& j : placar.jogadores)
+            if (j.itens.size() > protocolo::JogadorPlacar::maxItens || j.nv < 0 || j.nv > 999 || j.k < 0 || j.k > 9999)
+                std::abort();
+        // The room's players as the match screens read them.
+        const auto roster = JogadorSala::lerLista(json::em(*l.mensagem, "roster"));
+        if (roster.size() > JogadorSala::maxJogadores)
+            std::abort();
+        for (const JogadorSala& j : roster)
+            if (j.time && (*j.time < -1 || *j.time > 1))
+                std::abort();
         (void)protocolo::progresso(*l.mensagem);
         aplicar(*l.mensagem);
     }

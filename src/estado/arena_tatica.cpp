@@ -50,11 +50,12 @@ std::optional<QUrl> arenaTatica::enderecoSocket(const QString& ws, const QString
     return u;
 }
 
-QCoro::Task<Json> ArenaTatica::fila(bool entrar)
+QCoro::Task<FilaTatica> ArenaTatica::fila(bool entrar)
 {
     const QString caminho = QStringLiteral("/arena-tatica/fila");
     auto t = entrar ? api_->post(caminho) : api_->get(caminho);
-    co_return co_await std::move(t);
+    const Json r = co_await std::move(t);
+    co_return arenaTatica::lerFila(r);
 }
 
 QCoro::Task<> ArenaTatica::sair()
@@ -89,3 +90,5 @@ QCoro::Task<std::vector<EntradaRankingTatico>> ArenaTatica::ranking()
     const Json r = co_await std::move(t);
     co_return DocumentosTaticos::lerRanking(r);
 }
+
+Notificador& ArenaTatica::sinalSessao() const { return api_->sinalGeracao(); }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 class Api;
+class Notificador;
 
 // A queue reply as the screen acts on it.
 struct FilaTatica {
@@ -44,8 +45,9 @@ public:
         : api_(&api)
     {
     }
-    // GET (entrar false) or POST (true) "/arena-tatica/fila".
-    QCoro::Task<Json> fila(bool entrar);
+    // GET (entrar false) or POST (true) "/arena-tatica/fila"; a reply of the wrong kinds throws
+    // ErroFilaTatica.
+    QCoro::Task<FilaTatica> fila(bool entrar);
     // POST "/arena-tatica/sair"; the reply is not read.
     QCoro::Task<> sair();
     // GET "/arena-tatica/cosmeticos": its "itens".
@@ -57,6 +59,8 @@ public:
     QCoro::Task<std::vector<EntradaRankingTatico>> ranking();
 
     Api& api() const { return *api_; }
+    // Fires when the session changes (sign-in, sign-out, another account).
+    Notificador& sinalSessao() const;
 
 private:
     Api* api_;

@@ -190,3 +190,13 @@ QuadroTatico quadroTatico::ler(const QByteArray& utf8)
     q.tipo = QuadroTatico::Tipo::estado;
     return q;
 }
+
+QString AcaoTatica::texto() const
+{
+    Json a = Json::object();
+    a["acao"] = nome;
+    for (const auto& [k, v] : { std::pair { "id", id }, std::pair { "x", x }, std::pair { "y", y }, std::pair { "item", item } })
+        if (v)
+            a[k] = *v;
+    return QString::fromStdString(a.dump());
+}

@@ -99,3 +99,14 @@ inline constexpr std::size_t maxEfeitos = maxCasas;
 // units off the board are skipped; every list stops at its bound above; numbers saturate.
 QuadroTatico ler(const QByteArray& utf8);
 } // namespace quadroTatico
+
+// One action of the board on the match socket: {"acao": name} and the fields it takes, in
+// the order the server logs them.
+struct AcaoTatica {
+    const char* nome = "";
+    std::optional<std::int64_t> id;
+    std::optional<std::int64_t> x;
+    std::optional<std::int64_t> y;
+    std::optional<std::int64_t> item;
+    QString texto() const;
+};

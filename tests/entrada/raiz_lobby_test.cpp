@@ -270,7 +270,7 @@ TEST_F(RaizLobbyTeste, TeclasDaPartidaDepoisDeCadaPainel)
     const Json roster = rosterDaConfig(cfg);
     sim::Simulacao partida(cfg);
     FonteLocal fonte(partida, roster);
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(QStringLiteral("pt")));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, JogadorSala::lerLista(roster), TP(QStringLiteral("pt")));
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true);
     nav()->empilhar(new Rota(QStringLiteral("TreinoTela"), tela));
     jogo->entrouEmPartida();

@@ -158,7 +158,7 @@ TEST_F(RaizTeste, EscapeEmPartidaFechaPaineisOuAbreOMenu)
     const Json roster = rosterDaConfig(cfg);
     sim::Simulacao partida(cfg);
     FonteLocal fonte(partida, roster);
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(QStringLiteral("pt")));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, JogadorSala::lerLista(roster), TP(QStringLiteral("pt")));
     auto* nav = raiz->navegador();
     auto* tela = new JogoTela(fonte, estado, false, QStringLiteral("treino"), QStringLiteral("aegis"), false, nullptr, true);
     nav->empilhar(new Rota(QStringLiteral("TreinoTela"), tela));

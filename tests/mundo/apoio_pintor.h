@@ -56,7 +56,7 @@ struct Espectador {
         : slot(slot_)
     {
         const sim::Heroi* h = p.heroiDoSlot(slot);
-        estado = std::make_unique<EstadoCliente>(p.estado().arena, ConfigControles {}, slot, h ? h->time : 0, rosterDe(cfg), TP("pt"));
+        estado = std::make_unique<EstadoCliente>(p.estado().arena, ConfigControles {}, slot, h ? h->time : 0, JogadorSala::lerLista(rosterDe(cfg)), TP("pt"));
         estado->tema = tema;
     }
 

@@ -53,7 +53,7 @@ protected:
         ArtePartida::reiniciar();
         TemasMapa::reiniciar();
         MundoPintor::reiniciarCaches();
-        e = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 2, 0, rosterEspelhado(), TP("en"));
+        e = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 2, 0, JogadorSala::lerLista(rosterEspelhado()), TP("en"));
         e->tema = "vale";
     }
 

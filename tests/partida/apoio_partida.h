@@ -49,7 +49,7 @@ protected:
 
     void SetUp() override
     {
-        e = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 2, 0, rosterPadrao(), TP("en"));
+        e = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 2, 0, JogadorSala::lerLista(rosterPadrao()), TP("en"));
         ouvinte = std::make_unique<QObject>();
         avisos = 0;
         sons.clear();

@@ -133,7 +133,7 @@ TEST_F(EstadoTeste, VistasDoProprioEstado)
     EXPECT_EQ(e->corTime(1), Cor::inimigo);
     EXPECT_EQ(e->corTime(2), Cor::umbra);
 
-    EXPECT_EQ((*e->jogadorDoSlot(6))["nome"], "p6");
+    EXPECT_EQ(e->jogadorDoSlot(6)->nome, "p6");
     EXPECT_EQ(e->jogadorDoSlot(12), nullptr);
     EXPECT_EQ(e->timeDoSlot(12), 1);
     EXPECT_EQ(e->timeDoSlot(3), 0);

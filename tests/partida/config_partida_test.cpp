@@ -80,7 +80,7 @@ protected:
     {
         Som::reiniciar();
         definirAnimacoesDesligadas(true); // pictures of the settled panel
-        estado = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 0, 0, Json::array(), TP("pt"));
+        estado = std::make_unique<EstadoCliente>(sim::arenaVale(), ConfigControles {}, 0, 0, std::vector<JogadorSala> {}, TP("pt"));
         auto* l = new QVBoxLayout(&janela);
         l->setContentsMargins(0, 0, 0, 0);
         nav = new Navegador;

@@ -160,7 +160,7 @@ TEST(RetratoEmParte, VerificadorEEstadoConcordam)
         if (c.fxTime)
             texto += std::string(R"(,"fx_time":)") + c.fxTime;
         texto += "}";
-        EstadoCliente cru(sim::arenaVale(), ConfigControles {}, 2, 0, roster, TP("en"));
+        EstadoCliente cru(sim::arenaVale(), ConfigControles {}, 2, 0, JogadorSala::lerLista(roster), TP("en"));
         bool lancou = false;
         try {
             cru.receber(Json::parse(texto));
@@ -170,7 +170,7 @@ TEST(RetratoEmParte, VerificadorEEstadoConcordam)
         EXPECT_EQ(lancou, c.lancaCru) << c.nome;
         const protocolo::Leitura l = protocolo::lerQuadro(texto);
         ASSERT_TRUE(l.mensagem) << c.nome;
-        EstadoCliente checado(sim::arenaVale(), ConfigControles {}, 2, 0, roster, TP("en"));
+        EstadoCliente checado(sim::arenaVale(), ConfigControles {}, 2, 0, JogadorSala::lerLista(roster), TP("en"));
         EXPECT_NO_THROW(checado.receber(*l.mensagem)) << c.nome;
         for (EstadoCliente* e : { &cru, &checado }) {
             const char* lado = e == &cru ? " (raw)" : " (checked)";

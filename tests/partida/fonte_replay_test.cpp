@@ -34,7 +34,7 @@ TEST(FonteReplay, TocaNoEstadoDoCliente)
     EXPECT_TRUE(fonte.conectado().valor());
     EXPECT_EQ(fonte.duracao(), 20);
 
-    EstadoCliente estado(sim::arenaPorId("vale"), ConfigControles {}, 0, 0, replay["jogadores"], TP("en"));
+    EstadoCliente estado(sim::arenaPorId("vale"), ConfigControles {}, 0, 0, JogadorSala::lerLista(replay["jogadores"]), TP("en"));
     Contagem c;
     QObject dono;
     fonte.mensagens().escutar(&dono, [&](const Json& m) {

@@ -47,7 +47,7 @@ public:
         tela.reset();
         janela = std::make_unique<QWidget>();
         TickerQuadros::de(janela.get())->definirManual(true);
-        estado = std::make_unique<EstadoCliente>(o.arena ? o.arena : sim::arenaVale(), o.controles, 2, 0, rosterPadrao(), TP("en"));
+        estado = std::make_unique<EstadoCliente>(o.arena ? o.arena : sim::arenaVale(), o.controles, 2, 0, JogadorSala::lerLista(rosterPadrao()), TP("en"));
         fonte = std::make_unique<FonteTeste>();
         tela = std::make_unique<JogoTela>(*fonte, *estado, o.online, QStringLiteral("p1"), o.heroi, o.observador, nullptr, o.laboratorio, janela.get());
         tela->definirHzTela(60.0);

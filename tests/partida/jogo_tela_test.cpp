@@ -130,7 +130,7 @@ TEST(SinaisRapidos, EscolhaEnviaNaPosicaoDoHeroiEFecharNaoEnvia)
 {
     PreferenciasFalsas prefs;
     RelogioManualEscopo relogio;
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, JogoTelaBase::rosterPadrao(), TP("en"));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, JogadorSala::lerLista(JogoTelaBase::rosterPadrao()), TP("en"));
     FonteTeste fonte;
     QWidget janela;
     janela.resize(1280, 720);
@@ -177,7 +177,7 @@ TEST(JogoTelaArte, IconesDoRosterSoComIdsQuePodemSerArte)
     };
     const Json roster = Json::array({ Json { { "slot", 0 }, { "heroi", "../x" } }, Json { { "slot", 1 }, { "heroi", "Aegis" } },
         Json { { "slot", 2 }, { "heroi", 7 } }, Json { { "slot", 3 } }, Json { { "slot", 4 }, { "heroi", "lyra" } } });
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, roster, TP("en"));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, JogadorSala::lerLista(roster), TP("en"));
     FonteTeste fonte;
     QWidget janela;
     TickerQuadros::de(&janela)->definirManual(true);
@@ -470,7 +470,7 @@ TEST_F(JogoTelaTeste, VenciLeNumerosComCuidado)
 {
     for (const auto& [v, esperado] : std::vector<std::pair<Json, bool>> {
              { 0, true }, { 0.0, true }, { 1, false }, { 1e300, false }, { -1e300, false }, { "0", false }, { nullptr, false } }) {
-        estado->fim = Json { { "t", "fim" }, { "vencedor", v } };
+        estado->fim = protocolo::Fim::de(Json { { "t", "fim" }, { "vencedor", v } });
         EXPECT_EQ(tela->venci(), esperado) << v.dump();
     }
 }

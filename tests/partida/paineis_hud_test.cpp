@@ -308,8 +308,8 @@ TEST_F(Paineis, IdsDeMensagensQueNaoSaoArteNuncaViramCaminho)
         lidos << c;
         co_return QByteArray();
     };
-    estado->roster = Json::array({ Json { { "slot", 2 }, { "time", 0 }, { "heroi", "../../segredo" } },
-        Json { { "slot", 0 }, { "time", 0 }, { "heroi", "A/B" } }, Json { { "slot", 6 }, { "time", 1 }, { "heroi", "..\\x" } } });
+    estado->roster = JogadorSala::lerLista(Json::array({ Json { { "slot", 2 }, { "time", 0 }, { "heroi", "../../segredo" } },
+        Json { { "slot", 0 }, { "time", 0 }, { "heroi", "A/B" } }, Json { { "slot", 6 }, { "time", 1 }, { "heroi", "..\\x" } } }));
     retrato({}, Json::array({ heroi(10, 0, 500, 500), heroi(16, 6, 1100, 1000, 0, 300, 1) }));
     estado->receber(eventos(Json::array({ abate(6, 0), abate(2, 6) })));
     estado->efeitos().ultimoAlvo = 16;
@@ -616,8 +616,8 @@ TEST(Faixas, NomesAte16GrafemasEncolhemMaisLongosCortam)
 
 TEST_F(Paineis, NomesDeCombatentes)
 {
-    estado->roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "nome", "  <b>Zé</b>  " }, { "heroi", "aegis" } },
-        Json { { "slot", 1 }, { "time", 0 }, { "nome", " " }, { "heroi", "aegis" } } });
+    estado->roster = JogadorSala::lerLista(Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "nome", "  <b>Zé</b>  " }, { "heroi", "aegis" } },
+        Json { { "slot", 1 }, { "time", 0 }, { "nome", " " }, { "heroi", "aegis" } } }));
     const TP& tp = tela->tp();
     struct C {
         int slot;

@@ -47,7 +47,7 @@ TEST(PaineisImagens, CarregamentoDoTreinoLocal)
     QWidget janela;
     janela.setLocale(QLocale(QStringLiteral("pt")));
     janela.resize(1280, 720);
-    auto* c = new CarregamentoTela(rosterDaConfig(config()), 0, QStringLiteral("vale"), std::nullopt, std::nullopt, &janela);
+    auto* c = new CarregamentoTela(JogadorSala::lerLista(rosterDaConfig(config())), 0, QStringLiteral("vale"), std::nullopt, std::nullopt, &janela);
     c->atualizar({}, 0.62);
     c->resize(1280, 720);
     janela.show();

@@ -181,7 +181,7 @@ TEST(Placar, LinhasPorTimeComItensLimitadosEIdsVerificados)
                 Json { { "slot", 9 }, { "time", 7 } },
                 "lixo",
             }) } };
-    const auto t0 = linhasPlacar(placar, 0);
+    const auto t0 = linhasPlacar(protocolo::Placar::de(placar), 0);
     ASSERT_EQ(t0.size(), 2u);
     EXPECT_EQ(t0[0].slot, 2);
     EXPECT_EQ(t0[0].nome, "<b>Eu</b>") << "names are plain text";
@@ -194,14 +194,14 @@ TEST(Placar, LinhasPorTimeComItensLimitadosEIdsVerificados)
     EXPECT_EQ(t0[1].slot, 3);
     EXPECT_TRUE(t0[1].icone.isEmpty()) << "a number names no hero";
     EXPECT_EQ(t0[1].itens, (std::vector<QString> { QString(), QString() })) << "unsafe or mistyped item ids take the fallback tile";
-    const auto t1 = linhasPlacar(placar, 1);
+    const auto t1 = linhasPlacar(protocolo::Placar::de(placar), 1);
     ASSERT_EQ(t1.size(), 1u);
     EXPECT_TRUE(t1[0].icone.isEmpty()) << "a path-like hero id never becomes an asset key";
     EXPECT_EQ(t1[0].kda, "9999/0/0");
     EXPECT_EQ(t1[0].itens.size(), 6u);
     EXPECT_TRUE(t1[0].bot);
     EXPECT_TRUE(linhasPlacar(std::nullopt, 0).empty());
-    EXPECT_TRUE(linhasPlacar(Json { { "t", "placar" } }, 0).empty());
+    EXPECT_TRUE(linhasPlacar(protocolo::Placar::de(Json { { "t", "placar" } }), 0).empty());
 }
 
 TEST_F(PaineisTeste, PlacarFechaComUmToque)
@@ -323,7 +323,7 @@ TEST_F(PaineisTeste, ChatSemTextoLivreEListaDeJogadores)
 {
     Json roster = rosterPadrao();
     roster[3]["bot"] = true;
-    estado->roster = roster;
+    estado->roster = JogadorSala::lerLista(roster);
     estado->chat().chatLivre = false;
     tela->definirPainel(PainelPartida::chat, true);
     PainelChatPartida* c = painel<PainelChatPartida>("camada-chat");
@@ -348,7 +348,7 @@ TEST_F(PaineisTeste, ChatSemTextoLivreEListaDeJogadores)
 
 TEST(ChatPartida, LinhaTraducaoCoresETextoSimples)
 {
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, Json::array(), TP("pt"));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, {}, TP("pt"));
     const TP tp("pt");
     MensagemChat m;
     m.nome = QStringLiteral("<font color=red>Zé</font>");
@@ -396,7 +396,7 @@ TEST(ChatPartida, LinhaTraducaoCoresETextoSimples)
 
 TEST(ChatPartida, FalasFlutuantesSoAsTresMaisNovasEApagando)
 {
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, Json::array(), TP("pt"));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, {}, TP("pt"));
     for (int i = 0; i < 4; ++i) {
         estado.relogio = i * 0.5;
         estado.receber(Json { { "t", "chat" }, { "slot", 5 }, { "id", i }, { "txt", "m" + std::to_string(i) } });
@@ -441,7 +441,7 @@ Json eu(Json it, int ouro = 5000, bool aqui = true)
 
 TEST(LojaPartida, MotivoNaOrdem)
 {
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, Json::array(), TP("en"));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, {}, TP("en"));
     const TP tp("en");
     struct Caso {
         const char* item;
@@ -481,7 +481,7 @@ TEST(LojaPartida, ReceitaAABMarcaUmaPecaPorEntrada)
         EXPECT_EQ(partesPossuidas(receita, c.possuidas), c.marcadas) << c.possuidas.size();
 
     // The price subtracts one owned copy per recipe entry, and never goes below 0.
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, Json::array(), TP("en"));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 2, 0, {}, TP("en"));
     sim::ItemDef item = *sim::itemPorId("lamina_fendida");
     item.receita = { "luva_faisca", "luva_faisca", "cristal_vigor" };
     estado.eu = eu({ "luva_faisca" });
@@ -646,9 +646,9 @@ TEST(Carregamento, DicaNuncaNegativaECitacoes)
 
     const TP en("en");
     const Json roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "heroi", "kaurvek" } }, Json { { "slot", -1 }, { "time", 0 }, { "heroi", "nao_existe" } } });
-    EXPECT_EQ(linhaDica(roster, 0, en, 17), "Tip: The road home still has a voice.");
-    EXPECT_EQ(linhaDica(roster, -1, en, 0), "Tip: " + en.dicas()[5]);
-    EXPECT_EQ(linhaDica(roster, 4, en, 1), "Tip: " + en.dicas()[5]) << "a roster without the own slot shows a tip";
+    EXPECT_EQ(linhaDica(JogadorSala::lerLista(roster), 0, en, 17), "Tip: The road home still has a voice.");
+    EXPECT_EQ(linhaDica(JogadorSala::lerLista(roster), -1, en, 0), "Tip: " + en.dicas()[5]);
+    EXPECT_EQ(linhaDica(JogadorSala::lerLista(roster), 4, en, 1), "Tip: " + en.dicas()[5]) << "a roster without the own slot shows a tip";
 
     // Every hero has its quote in all three languages; the given ones kept.
     for (const sim::HeroiDef& h : sim::herois()) {
@@ -681,7 +681,7 @@ TEST(Carregamento, ProgressoDasCartasEFilas)
         { "slot not a number", { { "slot", "x" } }, 0, 0, 0 },
     };
     for (const Caso& c : casos)
-        EXPECT_NEAR(progressoCarta(c.entrada, c.meu, cargas, c.progresso), c.esperado, 1e-9) << c.nome;
+        EXPECT_NEAR(progressoCarta(JogadorSala::ler(c.entrada), c.meu, cargas, c.progresso), c.esperado, 1e-9) << c.nome;
     for (auto [n, lugares] : std::vector<std::pair<int, int>> { { 0, 0 }, { 1, 1 }, { 2, 2 }, { 3, 5 }, { 4, 5 }, { 5, 5 }, { 6, 6 } })
         EXPECT_EQ(lugaresDaFila(n), lugares) << n;
 }
@@ -695,7 +695,7 @@ TEST_F(PaineisTeste, IdsHostisDesenhamOReservaSemCaminho)
     // Loading cards: hero, skin, league and spell ids that cannot name an asset.
     const Json roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "heroi", "../../segredo" }, { "skin", "../x" }, { "liga", "A/B" }, { "spell", ".." }, { "nome", "<i>x</i>" } },
         Json { { "slot", 1 }, { "time", 1 }, { "heroi", 7 }, { "bot", true } } });
-    CarregamentoTela c(roster, 0, QStringLiteral("../arena"), QStringLiteral("../tema"), TP("pt"));
+    CarregamentoTela c(JogadorSala::lerLista(roster), 0, QStringLiteral("../arena"), QStringLiteral("../tema"), TP("pt"));
     c.resize(1280, 720);
     c.atualizar({ { 0, 50 } }, std::nan(""));
     EXPECT_EQ(c.percentual(0), 50);

@@ -86,7 +86,7 @@ TEST(Protocolo, InteirosSaturamERetratoSeCorrigeAosPoucos)
     EXPECT_EQ(lerQuadro(limpo).mensagem, Json::parse(limpo));
 
     // The state takes the corrected snapshot whole.
-    EstadoCliente e(sim::arenaVale(), ConfigControles {}, 0, 0, Json::array(), TP("en"));
+    EstadoCliente e(sim::arenaVale(), ConfigControles {}, 0, 0, {}, TP("en"));
     EXPECT_NO_THROW(e.receber(*l.mensagem));
 }
 

@@ -194,10 +194,9 @@ TEST(RemakePartida, FaixasEOcultar)
     processar(4);
     EXPECT_EQ(o.r->mostra(), RemakePartida::Mostra::painel);
 
-    EXPECT_TRUE(partidaRefeita(std::make_unique<Json>(Json { { "fim", "refeita" } }).get()));
-    EXPECT_FALSE(partidaRefeita(nullptr));
-    const Json nucleo { { "fim", "nucleo" } };
-    EXPECT_FALSE(partidaRefeita(&nucleo));
+    EXPECT_TRUE(protocolo::Fim::de(Json { { "fim", "refeita" } }).refeita());
+    EXPECT_FALSE(protocolo::Fim::de(Json { { "fim", "nucleo" } }).refeita());
+    EXPECT_FALSE(protocolo::Fim::de(Json { { "fim", 7 } }).refeita());
     QWidget w;
     w.setLocale(QLocale(QStringLiteral("en_US")));
     EXPECT_EQ(textoFimRefeita(&w), QStringLiteral("MATCH REMADE"));

@@ -34,7 +34,7 @@ struct TreinoNaTela {
         : roster(rosterDaConfig(cfg))
         , partida(std::move(cfg))
         , fonte(partida, roster)
-        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(lingua))
+        , estado(sim::arenaVale(), ConfigControles {}, 0, 0, JogadorSala::lerLista(roster), TP(lingua))
     {
         Emotes::reiniciarRoda();
         fonte.mensagens().escutar(&dono, [this](const Json& m) {

@@ -227,7 +227,7 @@ TEST(TreinoTela, PassosPadraoAquecemOChaoELeemAQuartaSalva)
 
     const sim::ConfigPartida cfg = configTreinoAegis(3, { 0, 5 });
     const Json roster = rosterDaConfig(cfg);
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP(QStringLiteral("pt")));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, JogadorSala::lerLista(roster), TP(QStringLiteral("pt")));
     CenaArena::esquecerTiles();
     esperar(p.aquecerChao(estado, 0));
     const CenaArena::EstadoTiles t = CenaArena::estadoTiles();

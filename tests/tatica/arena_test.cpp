@@ -335,9 +335,9 @@ TEST_F(ArenaTaticaTeste, AcoesDaMesa)
     // Nothing goes out while the socket closes.
     const int antes = int(arena.acoes.size());
     t->socket()->close();
-    t->acao("rolar");
+    t->acao({ .nome = "rolar" });
     ASSERT_TRUE(ate([&] { return !t->socket(); }));
-    t->acao("xp");
+    t->acao({ .nome = "xp" });
     processar(8);
     EXPECT_EQ(int(arena.acoes.size()), antes);
 }

@@ -62,14 +62,10 @@ QString nomeCombatente(const EstadoCliente& e, int slot, const TP& tp, std::opti
             return tp.nomeUnidade(*tipo);
         return tp.tropas();
     }
-    const Json* j = e.jogadorDoSlot(slot);
-    if (j && j->is_object()) {
-        const auto n = j->find("nome");
-        if (n != j->end() && n->is_string()) {
-            const QString t = qs(n->get<std::string>()).trimmed();
-            if (!t.isEmpty())
-                return t;
-        }
+    if (const JogadorSala* j = e.jogadorDoSlot(slot)) {
+        const QString t = j->nome.trimmed();
+        if (!t.isEmpty())
+            return t;
     }
     const QString h = heroiDoSlot(e, slot).value_or(QStringLiteral("aegis"));
     return qs(sim::heroiPorId(ss(h)).nome.em(ss(tp.lingua)));

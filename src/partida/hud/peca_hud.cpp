@@ -186,11 +186,6 @@ std::optional<QString> heroiDoSlot(const EstadoCliente& estado, int slot)
 {
     if (slot < 0)
         return std::nullopt;
-    const Json* j = estado.jogadorDoSlot(slot);
-    if (!j || !j->is_object())
-        return std::nullopt;
-    const auto it = j->find("heroi");
-    if (it == j->end() || !it->is_string())
-        return std::nullopt;
-    return qs(it->get<std::string>());
+    const JogadorSala* j = estado.jogadorDoSlot(slot);
+    return j ? j->heroi : std::nullopt;
 }

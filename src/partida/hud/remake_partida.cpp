@@ -56,7 +56,6 @@ QWidget* separador()
 
 } // namespace
 
-bool partidaRefeita(const Json* fim) { return fim && json::texto(*fim, "fim") == "refeita"; }
 
 QString textoFimRefeita(const QWidget* contexto) { return maiusculas(Textos::de(contexto).t(QStringLiteral("fm_refeita"))); }
 

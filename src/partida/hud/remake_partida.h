@@ -19,8 +19,6 @@
 class PainelTarvix;
 class QVBoxLayout;
 
-// True when the end message says the match was voided by a remake.
-bool partidaRefeita(const Json* fim);
 // The end screen's title for a remade match, in the context's language, upper case.
 QString textoFimRefeita(const QWidget* contexto);
 

@@ -215,14 +215,12 @@ QString nomeSobreCabeca(bool ia, const QString& heroi, const QString& jogador, c
 
 std::shared_ptr<const TextoRasterizado> MundoPintor::nomeHeroi(const UnidadeR& u)
 {
-    const Json* jogador = cliente.jogadorDoSlot(u.slot());
+    const JogadorSala* jogador = cliente.jogadorDoSlot(u.slot());
     QString nome;
     bool ia = u.bit(0x2000);
     if (jogador) {
-        const Json& n = json::em(*jogador, "nome");
-        if (n.is_string())
-            nome = QString::fromStdString(n.get<std::string>());
-        ia = ia || json::verdade(*jogador, "bot");
+        nome = jogador->nome;
+        ia = ia || jogador->bot;
     }
     const auto& tabela = sim::herois();
     const auto& h = tabela[std::size_t(std::clamp(u.heroiIdx(), 0, int(tabela.size()) - 1))];

@@ -206,15 +206,12 @@ bool MundoPintor::deMeuTime(int codigo, const EfeitoVisual& e) const
     // since two players may field the same hero on opposite teams.
     if (e.timeVisivel && *e.timeVisivel >= 0)
         return *e.timeVisivel == cliente.time;
-    if (!cliente.roster.is_array())
-        return true;
     const int idx = codigo / 10;
-    for (const Json& j : cliente.roster) {
-        const Json& h = json::em(j, "heroi");
-        if (!h.is_string())
+    for (const JogadorSala& j : cliente.roster) {
+        if (!j.heroi)
             continue;
-        if (sim::heroiPorId(h.get<std::string>()).indice == idx)
-            return int(numeroJson(j, "time", -1)) == cliente.time;
+        if (sim::heroiPorId(ss(*j.heroi)).indice == idx)
+            return j.time.value_or(-1) == cliente.time;
     }
     return true;
 }

@@ -130,12 +130,12 @@ std::string_view tipoDe(const Json& e)
 
 // ---- EstadoCliente ----
 
-EstadoCliente::EstadoCliente(sim::ArenaPtr arena_, ConfigControles controles_, int slot_, int time_, Json roster_, TP tp_)
+EstadoCliente::EstadoCliente(sim::ArenaPtr arena_, ConfigControles controles_, int slot_, int time_, std::vector<JogadorSala> roster_, TP tp_)
     : EstadoCliente(sim::Mapa(std::move(arena_)), std::move(controles_), slot_, time_, std::move(roster_), std::move(tp_))
 {
 }
 
-EstadoCliente::EstadoCliente(sim::Mapa mapa_, ConfigControles controles_, int slot_, int time_, Json roster_, TP tp_)
+EstadoCliente::EstadoCliente(sim::Mapa mapa_, ConfigControles controles_, int slot_, int time_, std::vector<JogadorSala> roster_, TP tp_)
     : arena(mapa_.arena)
     , mapa(std::move(mapa_))
     , slot(slot_)
@@ -174,7 +174,7 @@ void EstadoCliente::receber(const Json& m)
     } else if (tipo == "s") {
         retrato(m);
     } else if (tipo == "placar") {
-        placar = m;
+        placar = protocolo::Placar::de(m);
         notificar();
     } else if (tipo == "ev") {
         const Json* l = json::campo(m, "l");
@@ -187,7 +187,7 @@ void EstadoCliente::receber(const Json& m)
         for (const Json& e : *l)
             evento(e);
     } else if (tipo == "fim") {
-        fim = m;
+        fim = protocolo::Fim::de(m);
         notificar();
     } else if (tipo == "chat" || tipo == "chat_tr" || tipo == "chat_barrado" || tipo == "aviso_afk") {
         chatRecebido(m);
@@ -422,23 +422,12 @@ void EstadoCliente::registrarVoto()
     notificar();
 }
 
-const Json* EstadoCliente::jogadorDoSlot(int s) const
-{
-    if (!roster.is_array())
-        return nullptr;
-    for (const Json& j : roster) {
-        const Json* v = json::campo(j, "slot");
-        if (v && v->is_number() && v->get<double>() == double(s))
-            return &j;
-    }
-    return nullptr;
-}
+const JogadorSala* EstadoCliente::jogadorDoSlot(int s) const { return JogadorSala::doSlot(roster, s); }
 
 int EstadoCliente::timeDoSlot(int s) const
 {
-    if (const Json* j = jogadorDoSlot(s))
-        if (const Json* t = json::campo(*j, "time"); t && t->is_number())
-            return saturar(std::trunc(t->get<double>()));
+    if (const JogadorSala* j = jogadorDoSlot(s); j && j->time)
+        return *j->time;
     return s > 4 ? 1 : 0;
 }
 
@@ -1063,6 +1052,10 @@ bool EstadoCliente::taticas() const
     const Json* v = json::campo(eu, "quarta");
     return v && v->is_string();
 }
+
+int EstadoCliente::frascoPreco() const { return int(json::truncado(eu, "frasco_preco", 0, 1'000'000'000).value_or(0)); }
+
+bool EstadoCliente::evolucao() const { return json::verdade(eu, "evolucao"); }
 
 std::optional<sim::Frasco> EstadoCliente::frasco() const
 {

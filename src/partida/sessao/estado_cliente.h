@@ -11,8 +11,10 @@
 #include "src/partida/sessao/config_controles.h"
 #include "src/partida/sessao/efeitos_cliente.h"
 #include "src/partida/sessao/interpolacao_cliente.h"
+#include "src/partida/sessao/sala_partida.h"
 #include "src/partida/sessao/metricas.h"
 #include "src/partida/sessao/predicao_cliente.h"
+#include "src/partida/sessao/protocolo_partida.h"
 #include "src/partida/sessao/textos_partida.h"
 
 #include <QString>
@@ -54,22 +56,22 @@ public:
     static constexpr double duracaoMaximaEfeito = EfeitosCliente::duracaoMaxima;
     static constexpr std::size_t maxEfeitos = EfeitosCliente::maximo;
 
-    EstadoCliente(sim::ArenaPtr arena, ConfigControles controles, int slot, int time, Json roster, TP tp);
+    EstadoCliente(sim::ArenaPtr arena, ConfigControles controles, int slot, int time, std::vector<JogadorSala> roster, TP tp);
     // The same over a copy of a map already built for the arena (building one costs milliseconds).
-    EstadoCliente(sim::Mapa mapa, ConfigControles controles, int slot, int time, Json roster, TP tp);
+    EstadoCliente(sim::Mapa mapa, ConfigControles controles, int slot, int time, std::vector<JogadorSala> roster, TP tp);
     ~EstadoCliente() override;
 
     const sim::ArenaPtr arena;
     sim::Mapa mapa;
     const int slot;
     const int time;
-    Json roster;
+    std::vector<JogadorSala> roster;
     TP tp;
     ConfigControles controles;
     Json eu = Json::object();
-    std::optional<Json> placar;
+    std::optional<protocolo::Placar> placar;
     std::optional<Json> captura;
-    std::optional<Json> fim;
+    std::optional<protocolo::Fim> fim;
     bool semAnimacoes = false;
     QString tema;
     bool pilotoAuto = false;
@@ -134,7 +136,7 @@ public:
     // player's team against the other.
     enum class CorTime { aurora, umbra, aliado, inimigo };
     CorTime corTime(int time) const;
-    const Json* jogadorDoSlot(int slot) const;
+    const JogadorSala* jogadorDoSlot(int slot) const;
     std::vector<const sim::ItemDef*> catalogoItens() const;
     std::vector<QString> itens() const;
     bool arvore() const;
@@ -158,6 +160,10 @@ public:
     bool centelhaAtiva() const;
     bool taticas() const;
     std::optional<sim::Frasco> frasco() const;
+    // The flask's price here, 0..1,000,000,000.
+    int frascoPreco() const;
+    // Situational item advice is on for this match.
+    bool evolucao() const;
     int frascoMs() const;
     bool beneficioTatico() const;
     int vigiaMs() const;

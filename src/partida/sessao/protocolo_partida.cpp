@@ -1,5 +1,6 @@
 #include "src/partida/sessao/protocolo_partida.h"
 
+#include "plataforma/json_listas.h"
 #include "plataforma/relogio.h"
 #include "sim/base/json_texto.h"
 #include "sim/src/entradas.h"
@@ -310,6 +311,50 @@ Fim Fim::de(const Json& m)
     return f;
 }
 
+std::optional<std::pair<int, int>> parContagem(const Json& v)
+{
+    if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number())
+        return std::nullopt;
+    const auto a = json::truncadoDe(v[0], 0, 1'000'000);
+    const auto b = json::truncadoDe(v[1], 0, 1'000'000);
+    return std::pair { int(a.value_or(0)), int(b.value_or(0)) };
+}
+
+JogadorPlacar JogadorPlacar::de(const Json& m)
+{
+    const auto limitado = [&m](const char* k, int minimo, int maximo, int padrao) {
+        return int(json::truncado(m, k, minimo, maximo).value_or(padrao));
+    };
+    JogadorPlacar j;
+    if (const auto s = json::truncado(m, "slot", -1, 1000))
+        j.slot = int(*s);
+    if (const auto t = json::truncado(m, "time", -1000, 1000))
+        j.time = int(*t);
+    j.nome = json::qtexto(m, "nome");
+    j.heroi = json::qtexto(m, "heroi");
+    j.bot = json::verdade(m, "bot");
+    j.vivo = json::verdade(m, "vivo");
+    j.nv = limitado("nv", 0, 999, 0);
+    j.k = limitado("k", 0, 9999, 0);
+    j.d = limitado("d", 0, 9999, 0);
+    j.a = limitado("a", 0, 9999, 0);
+    if (const Json& it = json::em(m, "it"); it.is_array())
+        for (const Json& i : it) {
+            if (j.itens.size() >= maxItens)
+                break;
+            j.itens.push_back(i.is_string() ? qs(i.get<std::string>()) : QString());
+        }
+    return j;
+}
+
+Placar Placar::de(const Json& m)
+{
+    Placar p;
+    p.k = parContagem(json::em(m, "k"));
+    p.jogadores = json::lerMapas(m, "jogadores", maxJogadores, &JogadorPlacar::de);
+    return p;
+}
+
 int esperaObservacao(const Json& m) { return std::max(0, inteiro(m, "espera_s", 30)); }
 
 QString codigoErro(const Json& m) { return json::qtexto(m, "codigo"); }
@@ -398,7 +443,7 @@ Json comQ(Json m, int q)
     return m;
 }
 
-std::optional<Json> chatTexto(bool paraTodos, const QString& txt)
+std::optional<QString> textoChat(const QString& txt)
 {
     QString limpo = txt.trimmed();
     if (limpo.size() > 120) {
@@ -410,9 +455,17 @@ std::optional<Json> chatTexto(bool paraTodos, const QString& txt)
     }
     if (limpo.isEmpty())
         return std::nullopt;
+    return limpo;
+}
+
+std::optional<Json> chatTexto(bool paraTodos, const QString& txt)
+{
+    const std::optional<QString> limpo = textoChat(txt);
+    if (!limpo)
+        return std::nullopt;
     Entrada e = de(TipoEntrada::chat);
     e.canal = paraTodos ? "todos" : "time";
-    e.txt = ss(limpo);
+    e.txt = ss(*limpo);
     return sim::codificarEntrada(e);
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(logPartida)
@@ -116,6 +117,33 @@ struct Fim {
     static Fim de(const Json& m);
 };
 
+// A hero's row of "placar".
+struct JogadorPlacar {
+    static constexpr std::size_t maxItens = 6;
+    std::optional<int> slot; // within -1..1000
+    std::optional<int> time; // within ±1000
+    QString nome;
+    QString heroi; // empty unless a text
+    bool bot = false;
+    bool vivo = false;
+    int nv = 0; // 0..999
+    int k = 0, d = 0, a = 0; // 0..9999 each
+    std::vector<QString> itens; // at most maxItens; an entry that is not a text is an empty slot
+    static JogadorPlacar de(const Json& m);
+};
+
+// "placar", once a second of match time.
+struct Placar {
+    // Rows become widgets; well past both teams.
+    static constexpr std::size_t maxJogadores = 64;
+    std::optional<std::pair<int, int>> k; // team 0 and team 1 kills, 0..1,000,000 each
+    std::vector<JogadorPlacar> jogadores; // maps only, at most maxJogadores
+    static Placar de(const Json& m);
+};
+
+// A pair [a, b] of numbers, each clamped to 0..1,000,000; none for anything else.
+std::optional<std::pair<int, int>> parContagem(const Json& v);
+
 // "observacao": the spectator delay, 30 s by default.
 int esperaObservacao(const Json& m);
 QString codigoErro(const Json& m);
@@ -140,6 +168,7 @@ Json beneficio(const std::string& k);
 // The match screen's actions carry the latest move number, to be placed among the moves.
 Json comQ(Json m, int q);
 // Free text is trimmed and cut to 120 characters; empty text gives none.
+std::optional<QString> textoChat(const QString& txt);
 std::optional<Json> chatTexto(bool paraTodos, const QString& txt);
 Json chatFrase(bool paraTodos, const std::string& frase);
 Json emote(const std::string& id);

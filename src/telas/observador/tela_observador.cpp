@@ -216,7 +216,7 @@ QCoro::Task<> TelaEspectador::prepararEm(QPointer<TelaEspectador> eu)
             co_return;
         const DocumentoSalaPartida& sala = ola.sala;
         sim::ArenaPtr arena = sim::arenaDaPartida(arenaId.toStdString(), sala.baseAmpla, sala.mapaVivo, sala.regras201, sala.semente);
-        auto estado = std::make_unique<EstadoCliente>(arena, std::move(controles), slot, time, roster, TP(eu->jogo.lingua()));
+        auto estado = std::make_unique<EstadoCliente>(arena, std::move(controles), slot, time, JogadorSala::lerLista(roster), TP(eu->jogo.lingua()));
         estado->tema = tema.value_or(QString());
         // The ground tiles are drawn before the view shows: without them it shows the coarse
         // whole-arena fallback.

@@ -51,26 +51,6 @@ const std::unordered_map<std::string, TextoL>& citacoes()
     return t;
 }
 
-std::optional<std::int64_t> slotDe(const Json& j) { return json::truncado(j, "slot", -1'000'000, 1'000'000); }
-
-QString textoOu(const Json& j, const char* k, const QString& padrao)
-{
-    const Json& v = json::em(j, k);
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    return v.is_null() ? padrao : qs(v.dump());
-}
-
-const Json* entradaDoSlot(const Json& roster, int slot)
-{
-    if (!roster.is_array())
-        return nullptr;
-    for (const Json& j : roster)
-        if (j.is_object() && slotDe(j) == slot)
-            return &j;
-    return nullptr;
-}
-
 } // namespace
 
 std::optional<TextoL> citacaoHeroi(const QString& heroi)
@@ -88,10 +68,10 @@ int indiceDica(std::int64_t slot, int minuto)
     return int(i < 0 ? i + 6 : i);
 }
 
-QString linhaDica(const Json& roster, int slot, const TP& tp, int minuto)
+QString linhaDica(const std::vector<JogadorSala>& roster, int slot, const TP& tp, int minuto)
 {
-    const Json* meu = entradaDoSlot(roster, slot);
-    const QString heroi = meu ? json::qtexto(*meu, "heroi") : QString();
+    const JogadorSala* meu = JogadorSala::doSlot(roster, slot);
+    const QString heroi = meu ? meu->heroiOuVazio() : QString();
     QString texto;
     if (const std::optional<TextoL> c = citacaoHeroi(heroi)) {
         texto = tp.t(*c);
@@ -102,16 +82,16 @@ QString linhaDica(const Json& roster, int slot, const TP& tp, int minuto)
     return tp.dicaTitulo() + QStringLiteral(": ") + texto;
 }
 
-double progressoCarta(const Json& entrada, int slot, const std::map<int, int>& cargas, double progresso)
+double progressoCarta(const JogadorSala& entrada, int slot, const std::map<int, int>& cargas, double progresso)
 {
-    const std::optional<std::int64_t> s = slotDe(entrada);
-    const auto it = s ? cargas.find(int(*s)) : cargas.end();
+    const std::optional<int> s = entrada.slot;
+    const auto it = s ? cargas.find(*s) : cargas.end();
     const std::optional<double> reportado = it == cargas.end() ? std::nullopt : std::optional<double>(std::clamp(it->second, 0, 100) / 100.0);
     if (s == slot)
         return std::max(std::isfinite(progresso) ? progresso : 0.0, reportado.value_or(0));
     if (reportado)
         return *reportado;
-    return json::verdade(entrada, "bot") ? 1 : 0;
+    return entrada.bot ? 1 : 0;
 }
 
 int lugaresDaFila(int jogadores) { return jogadores >= 3 ? std::max(jogadores, 5) : jogadores; }
@@ -136,9 +116,9 @@ private:
     CarregamentoTela& tela_;
 };
 
-CarregamentoTela::CarregamentoTela(Json roster, int slot, QString arena, std::optional<QString> tema, std::optional<TP> tp, QWidget* pai)
+CarregamentoTela::CarregamentoTela(std::vector<JogadorSala> roster, int slot, QString arena, std::optional<QString> tema, std::optional<TP> tp, QWidget* pai)
     : QWidget(pai)
-    , roster_(roster.is_array() ? std::move(roster) : Json::array())
+    , roster_(std::move(roster))
     , slot_(slot)
     , arena_(std::move(arena))
     , tema_(std::move(tema))
@@ -163,7 +143,7 @@ void CarregamentoTela::atualizar(const std::map<int, int>& cargas, double progre
 
 int CarregamentoTela::percentual(int slot) const
 {
-    const Json* e = entradaDoSlot(roster_, slot);
+    const JogadorSala* e = JogadorSala::doSlot(roster_, slot);
     if (!e)
         return 0;
     return int(std::lround(100 * std::clamp(progressoCarta(*e, slot_, cargas_, progresso_), 0.0, 1.0)));
@@ -232,8 +212,8 @@ void CarregamentoTela::pintar(QPainter& p)
     const double dicaH = alturaLinhas(ed, 2);
     const double filasH = std::max(0.0, c.height() - topoH - 6 - vsH - 6 - dicaH);
     const double y0 = c.top() + topoH + 6;
-    const Json* meu = entradaDoSlot(roster_, slot_);
-    const int meuTime = meu ? int(json::truncado(*meu, "time", -1, 1).value_or(0)) : 0;
+    const JogadorSala* meu = JogadorSala::doSlot(roster_, slot_);
+    const int meuTime = meu ? meu->time.value_or(0) : 0;
     pintarFila(p, QRectF(c.left(), y0, c.width(), filasH / 2), meuTime, true);
     const QRectF vsR(c.left(), y0 + filasH / 2 + 4, c.width(), vsH - 8);
     for (const QColor& g : { kRosa, kTeal }) {
@@ -252,34 +232,30 @@ void CarregamentoTela::pintar(QPainter& p)
 
 void CarregamentoTela::pintarFila(QPainter& p, const QRectF& r, int meuTime, bool propria)
 {
-    std::vector<const Json*> entradas;
-    for (const Json& j : roster_) {
-        if (!j.is_object())
-            continue;
-        const bool doMeu = json::truncado(j, "time", -1, 1).value_or(-1) == meuTime;
-        if (doMeu == propria)
+    std::vector<const JogadorSala*> entradas;
+    for (const JogadorSala& j : roster_)
+        if ((j.time.value_or(-1) == meuTime) == propria)
             entradas.push_back(&j);
-    }
     const int lugares = lugaresDaFila(int(entradas.size()));
     if (lugares == 0)
         return;
     const double w = r.width() / lugares;
     for (std::size_t i = 0; i < entradas.size(); ++i) {
-        const int time = int(json::truncado(*entradas[i], "time", -1, 1).value_or(0));
+        const int time = entradas[i]->time.value_or(0);
         pintarCarta(p, QRectF(r.left() + double(i) * w + 4, r.top(), w - 8, r.height()), *entradas[i], time);
     }
 }
 
-void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& entrada, int time)
+void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const JogadorSala& entrada, int time)
 {
     if (r.width() <= 0 || r.height() <= 0)
         return;
     const double H = r.height();
-    const bool propria = slotDe(entrada) == slot_;
+    const bool propria = entrada.noSlot(slot_);
     const double prog = progressoCarta(entrada, slot_, cargas_, progresso_);
     const bool pronto = prog >= 1;
     const QColor cor = propria ? kOuro : (time == 1 ? kRosa : kTeal);
-    const QString heroi = textoOu(entrada, "heroi", QStringLiteral("aegis"));
+    const QString heroi = entrada.heroi.value_or(QStringLiteral("aegis"));
     const sim::HeroiDef& def = sim::heroiPorId(heroi.toStdString());
 
     p.save();
@@ -290,7 +266,7 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
     p.fillPath(forma, comAlfa255(paleta().preto, 138));
     p.setClipPath(forma);
     // Ids from outside only reach the asset keys through the checked builders.
-    const QImage retrato = imagemPainel(Arte::retrato(heroi, json::qtexto(entrada, "skin")), this);
+    const QImage retrato = imagemPainel(Arte::retrato(heroi, entrada.skin), this);
     if (retrato.isNull())
         pintarReservaHeroi(p, QRectF(r.left(), r.top(), r.width(), 0.78 * r.height()), heroi, tp_.lingua);
     else
@@ -315,7 +291,7 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
     const double linhaH = std::max(18.0, alturaLinhas(en));
     y -= linhaH;
     double xl = x;
-    if (json::verdade(entrada, "bot")) {
+    if (entrada.bot) {
         const EstiloTexto eb = tituloEstilo(10, { .cor = Qt::black });
         const double bw = larguraTexto(tp_.ia(), eb) + 8;
         p.setBrush(kApagado);
@@ -323,20 +299,20 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
         pintarTexto(p, QRectF(xl + 4, y + (linhaH - 14) / 2, bw - 8, 14), tp_.ia(), eb, { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
         xl += bw + 4;
     } else {
-        const QImage liga = imagemPainel(ArtePartida::liga(textoOu(entrada, "liga", QStringLiteral("brasa"))), this);
+        const QImage liga = imagemPainel(ArtePartida::liga(entrada.liga), this);
         const QRectF caixaLiga(xl, y + (linhaH - 16) / 2, 16, 16);
         if (!liga.isNull())
             pintarCapa(p, caixaLiga, liga);
         else
-            pintarEmblema(p, caixaLiga, textoOu(entrada, "liga", QStringLiteral("brasa")));
+            pintarEmblema(p, caixaLiga, entrada.liga);
         xl += 16;
     }
     xl += 3;
-    const bool temSpell = !json::em(entrada, "spell").is_null();
+    const bool temSpell = entrada.spell.has_value();
     const double nomeW = std::max(0.0, x + largura - xl - (temSpell ? 20 : 0));
-    pintarTexto(p, QRectF(xl, y, nomeW, linhaH), json::qtexto(entrada, "nome"), en, { .maxLinhas = 1 });
+    pintarTexto(p, QRectF(xl, y, nomeW, linhaH), entrada.nome, en, { .maxLinhas = 1 });
     if (temSpell) {
-        const QImage spell = imagemPainel(ArtePartida::iconeCentelha(textoOu(entrada, "spell", QString())), this);
+        const QImage spell = imagemPainel(ArtePartida::iconeCentelha(*entrada.spell), this);
         const QRectF caixaSpell(x + largura - 18, y + (linhaH - 18) / 2, 18, 18);
         if (!spell.isNull())
             pintarCapa(p, caixaSpell, spell);

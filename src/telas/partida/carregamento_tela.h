@@ -3,12 +3,14 @@
 // player cards with their load, and the own hero's quote or a tip. It keeps nothing between
 // builds: the match flow hands it the latest loads.
 #include "plataforma/json.h"
+#include "src/partida/sessao/sala_partida.h"
 #include "src/partida/sessao/textos_partida.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 #include <optional>
 
 // The quote of a hero, or none for an id without one.
@@ -16,9 +18,9 @@ std::optional<TextoL> citacaoHeroi(const QString& heroi);
 // Which tip shows: (slot + minute) mod 6, never negative.
 int indiceDica(std::int64_t slot, int minuto);
 // The bottom line for the own hero: its quote, else the tip of that minute, both as a tip.
-QString linhaDica(const Json& roster, int slot, const TP& tp, int minuto);
+QString linhaDica(const std::vector<JogadorSala>& roster, int slot, const TP& tp, int minuto);
 // A card's load 0..1 (unclamped for the own card's larger value).
-double progressoCarta(const Json& entrada, int slot, const std::map<int, int>& cargas, double progresso);
+double progressoCarta(const JogadorSala& entrada, int slot, const std::map<int, int>& cargas, double progresso);
 // Places in a team row: a team of 3 or 4 keeps the width of 5.
 int lugaresDaFila(int jogadores);
 
@@ -26,7 +28,7 @@ class CarregamentoTela : public QWidget {
     Q_OBJECT
 public:
     // Without `tp` the screen speaks the language of its context.
-    CarregamentoTela(Json roster, int slot, QString arena, std::optional<QString> tema, std::optional<TP> tp = std::nullopt, QWidget* pai = nullptr);
+    CarregamentoTela(std::vector<JogadorSala> roster, int slot, QString arena, std::optional<QString> tema, std::optional<TP> tp = std::nullopt, QWidget* pai = nullptr);
 
     void atualizar(const std::map<int, int>& cargas, double progresso);
     // The percentage shown on a slot's card.
@@ -41,9 +43,9 @@ private:
     void pintar(QPainter& p);
     TP tpAtual() const;
     void pintarFila(QPainter& p, const QRectF& r, int time, bool propria);
-    void pintarCarta(QPainter& p, const QRectF& r, const Json& entrada, int time);
+    void pintarCarta(QPainter& p, const QRectF& r, const JogadorSala& entrada, int time);
 
-    Json roster_;
+    std::vector<JogadorSala> roster_;
     int slot_;
     QString arena_;
     std::optional<QString> tema_;

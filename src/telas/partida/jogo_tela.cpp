@@ -246,21 +246,18 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
     SomPartida::musica(estado_.arena ? QString::fromStdString(estado_.arena->id) : QStringLiteral("vale"));
 
     // Hero icons of the roster; an id that cannot name an asset keeps its drawn fallback.
-    if (estado_.roster.is_array())
-        for (const Json& j : estado_.roster) {
-            const Json* h = json::campo(j, "heroi");
-            const QString id = !h ? QStringLiteral("aegis") : h->is_string() ? qs(h->get<std::string>())
-                                                                             : qs(h->dump());
-            if (!idDeArteValido(id))
-                continue;
-            [](QString c) -> QCoro::Task<> {
-                try {
-                    auto t = ArtePartida::carregar(c);
-                    co_await std::move(t);
-                } catch (...) {
-                }
-            }(ArtePartida::iconeHeroi(id));
-        }
+    for (const JogadorSala& j : estado_.roster) {
+        const QString id = j.heroi.value_or(QStringLiteral("aegis"));
+        if (!idDeArteValido(id))
+            continue;
+        [](QString c) -> QCoro::Task<> {
+            try {
+                auto t = ArtePartida::carregar(c);
+                co_await std::move(t);
+            } catch (...) {
+            }
+        }(ArtePartida::iconeHeroi(id));
+    }
     reconstruir();
 }
 
@@ -512,8 +509,7 @@ void JogoTela::vozEFim()
     if (fimTratado_ || !estado_.fim)
         return;
     fimTratado_ = true;
-    const Json* modo = json::campo(*estado_.fim, "fim");
-    if (modo && modo->is_string() && modo->get<std::string>() == "refeita")
+    if (estado_.fim->refeita())
         return;
     const bool v = venci();
     SomPartida::resultado(v);
@@ -527,13 +523,7 @@ bool JogoTela::venci() const
 {
     if (!estado_.fim)
         return false;
-    const Json* v = json::campo(*estado_.fim, "vencedor");
-    if (!v || !v->is_number())
-        return false;
-    const double n = v->get<double>();
-    if (!std::isfinite(n) || std::abs(n) > 1e9)
-        return false;
-    return int(n) == estado_.time;
+    return estado_.fim->vencedor == estado_.time;
 }
 
 double JogoTela::ultK() const
@@ -639,17 +629,17 @@ void JogoTela::gravarPrefsChat()
     [[maybe_unused]] auto b = prefs.definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), estado_.chat().silenciarTodos);
 }
 
-Json JogoTela::telemetria() const
+TelemetriaPartida JogoTela::telemetria() const
 {
     const std::int64_t duracao = std::max<std::int64_t>(0, (Relogio::atual().monotonoMs() - quadros_.inicioMs) / 1000);
-    Json j = Json::object();
-    j["partida_id"] = ss(partidaId_);
-    j["online"] = online_;
-    j["arena"] = estado_.arena ? estado_.arena->id : std::string("vale");
-    j["duracao_s"] = duracao;
-    quadros_.relatorio(j, duracao, quadros_.escolha.limite(aparelhoGraficos(true, this)));
-    j["rede"] = estado_.metricas.resumo();
-    return j;
+    TelemetriaPartida t;
+    t.partidaId = partidaId_;
+    t.online = online_;
+    if (estado_.arena)
+        t.arena = estado_.arena->id;
+    quadros_.relatorio(t, duracao, quadros_.escolha.limite(aparelhoGraficos(true, this)));
+    t.rede = estado_.metricas.resumo();
+    return t;
 }
 
 void JogoTela::enviarTelemetria()
@@ -661,7 +651,7 @@ void JogoTela::enviarTelemetria()
         return;
     Json j;
     try {
-        j = telemetria();
+        j = telemetria().json();
     } catch (...) {
         return;
     }
@@ -674,8 +664,7 @@ void JogoTela::enviar(Json m)
 {
     if (!m.is_object())
         return;
-    m["q"] = estado_.predicao().seq;
-    fonte_.enviar(m);
+    fonte_.enviar(protocolo::cliente::comQ(std::move(m), estado_.predicao().seq));
 }
 
 void JogoTela::vibrar()
@@ -1048,8 +1037,7 @@ void JogoTela::reconstruir()
             c->setVisible(v);
     };
     mostrar("camada-vinheta-morte", !observador_ && estado_.mortoMs() > 0);
-    const Json* quarta = json::campo(estado_.eu, "quarta");
-    mostrar("camada-hud-taticas", !observador_ && quarta && quarta->is_string() && meu && meu->vida > 0);
+    mostrar("camada-hud-taticas", !observador_ && estado_.taticas() && meu && meu->vida > 0);
     mostrar("camada-barra-topo", true);
     mostrar("camada-avisos", true);
     mostrar("camada-faixas-abate", !estado_.avisos().faixas.empty());

@@ -133,7 +133,7 @@ public:
     void aoTempos(const std::vector<TemposQuadro>& tempos);
     void aparelhoMudou();
     void lerQualidade();
-    Json telemetria() const;
+    TelemetriaPartida telemetria() const;
     void enviarTelemetria();
     // The application state changed ("resumed" = active).
     void cicloDeVida(bool resumido);

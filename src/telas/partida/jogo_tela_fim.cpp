@@ -58,18 +58,6 @@ QPainterPath caminhoTexto(const QString& texto, const EstiloTexto& e)
     return c;
 }
 
-int inteiroLimitado(const Json& j, const char* k, int minimo, int maximo, int padrao = 0)
-{
-    return int(json::truncado(j, k, minimo, maximo).value_or(padrao));
-}
-
-// A hero id as text; anything else names no picture.
-QString idTexto(const Json& j, const char* k)
-{
-    const Json& v = json::em(j, k);
-    return v.is_string() ? qs(v.get<std::string>()) : QString();
-}
-
 } // namespace
 
 // ---- Outcome ----
@@ -77,7 +65,7 @@ QString idTexto(const Json& j, const char* k)
 ResultadoFim resultadoFim(const EstadoCliente& estado, bool venci)
 {
     ResultadoFim r;
-    r.refeita = partidaRefeita(estado.fim ? &*estado.fim : nullptr);
+    r.refeita = estado.fim && estado.fim->refeita();
     // A remade match is never a win, even when the own team is named the winner.
     r.vitoria = venci && !r.refeita;
     r.cor = r.vitoria || r.refeita ? kOuro : kVermelho;
@@ -213,8 +201,8 @@ void TelaFim::paintEvent(QPaintEvent*)
         const double v = entradaPainel();
         const QRectF painel(-(1 - v) * 36, 0, 0.31 * w, h);
         // Ids from the roster only become asset keys through the checked builders.
-        const Json* meu = tela_.estado().jogadorDoSlot(tela_.estado().slot);
-        const QImage img = imagemPainel(Arte::retrato(tela_.heroi(), meu ? json::qtexto(*meu, "skin") : QString()), this);
+        const JogadorSala* meu = tela_.estado().jogadorDoSlot(tela_.estado().slot);
+        const QImage img = imagemPainel(Arte::retrato(tela_.heroi(), meu ? meu->skin : QString()), this);
         p.save();
         p.setOpacity(0.84 * v);
         pintarCapa(p, painel, img, QPointF(0, -1));
@@ -265,33 +253,25 @@ void TelaFim::paintEvent(QPaintEvent*)
 
 // ---- Scoreboard ----
 
-std::vector<LinhaPlacar> linhasPlacar(const std::optional<Json>& placar, int time)
+std::vector<LinhaPlacar> linhasPlacar(const std::optional<protocolo::Placar>& placar, int time)
 {
     std::vector<LinhaPlacar> r;
     if (!placar)
         return r;
-    const Json& lista = json::em(*placar, "jogadores");
-    if (!lista.is_array())
-        return r;
-    for (const Json& j : lista) {
-        if (!j.is_object() || json::truncado(j, "time", -1000, 1000) != time)
+    for (const protocolo::JogadorPlacar& j : placar->jogadores) {
+        if (j.time != time)
             continue;
         LinhaPlacar l;
-        l.slot = inteiroLimitado(j, "slot", -1, 1000, -1);
+        l.slot = j.slot.value_or(-1);
         l.time = time;
-        l.nome = json::qtexto(j, "nome");
-        l.icone = ArtePartida::iconeHeroi(idTexto(j, "heroi"));
-        l.bot = json::verdade(j, "bot");
-        l.vivo = json::verdade(j, "vivo");
-        l.nv = inteiroLimitado(j, "nv", 0, 999);
-        l.kda = QStringLiteral("%1/%2/%3").arg(inteiroLimitado(j, "k", 0, 9999)).arg(inteiroLimitado(j, "d", 0, 9999)).arg(inteiroLimitado(j, "a", 0, 9999));
-        const Json& it = json::em(j, "it");
-        if (it.is_array())
-            for (const Json& i : it) {
-                if (l.itens.size() >= 6)
-                    break;
-                l.itens.push_back(i.is_string() ? Arte::item(qs(i.get<std::string>())) : QString());
-            }
+        l.nome = j.nome;
+        l.icone = ArtePartida::iconeHeroi(j.heroi);
+        l.bot = j.bot;
+        l.vivo = j.vivo;
+        l.nv = j.nv;
+        l.kda = QStringLiteral("%1/%2/%3").arg(j.k).arg(j.d).arg(j.a);
+        for (const QString& i : j.itens)
+            l.itens.push_back(i.isEmpty() ? QString() : Arte::item(i));
         r.push_back(std::move(l));
     }
     return r;

@@ -2,6 +2,7 @@
 // The end-of-match overlay (victory, defeat or a remade match, and the one button that leaves
 // with the result) and the full scoreboard, both layers of the match screen.
 #include "plataforma/json.h"
+#include "src/partida/sessao/protocolo_partida.h"
 
 #include <QColor>
 #include <QSizeF>
@@ -81,7 +82,7 @@ struct LinhaPlacar {
     std::vector<QString> itens; // at most 6 asset paths; empty path: fallback tile
 };
 // The entries of team `time`, in message order.
-std::vector<LinhaPlacar> linhasPlacar(const std::optional<Json>& placar, int time);
+std::vector<LinhaPlacar> linhasPlacar(const std::optional<protocolo::Placar>& placar, int time);
 
 class PlacarCompleto : public QWidget {
     Q_OBJECT

@@ -16,6 +16,8 @@
 #include "src/telas/partida/jogo_tela.h"
 #include "ui/tema/tema.h"
 
+#include <algorithm>
+
 #include "plataforma/navegador.h"
 #include "sim/src/mapa.h"
 #include "sim/src/variacao_arena.h"
@@ -42,16 +44,6 @@ QCoro::Task<> fecharEDescartar(FonteOnline* fonte)
     } catch (...) {
     }
     fonte->deleteLater();
-}
-
-bool verdade(const Json& sala, std::string_view k) { return json::em(sala, k) == Json(true); }
-
-std::optional<QString> textoOpcional(const Json& sala, std::string_view k)
-{
-    const Json& v = json::em(sala, k);
-    if (!v.is_string())
-        return std::nullopt;
-    return qs(v.get<std::string>());
 }
 
 // Keeps a layer the size of the widget it watches.
@@ -108,10 +100,10 @@ void registrarPartidaOnline() { Nav::abrirPartidaOnline = abrirComoMapa; }
 QWidget* PartidaOnlineTela::criarTelaJogo(PartidaOnlineTela& rota)
 {
     QString heroi;
-    for (const Json& e : rota.roster())
-        if (protocolo::inteiro(e, "slot", -1) == rota.slot())
-            heroi = json::qtexto(e, "heroi");
-    const bool treino = rota.permitirTreinoLocal && verdade(rota.sala(), "laboratorio_treino");
+    for (const JogadorSala& e : rota.roster())
+        if (e.noSlot(rota.slot()))
+            heroi = e.heroiOuVazio();
+    const bool treino = rota.permitirTreinoLocal && rota.salaLida().laboratorioTreino;
     auto* tela = new JogoTela(*rota.fonte(), *rota.estado(), true, rota.pronta.id, heroi, false, nullptr, treino);
     // The remake vote shows over the match the player plays.
     QPointer<FonteOnline> fonte(rota.fonte());
@@ -179,31 +171,20 @@ QCoro::Task<> PartidaOnlineTela::carregarControles(QPointer<PartidaOnlineTela> e
     }
 }
 
-Json PartidaOnlineTela::roster() const
-{
-    const Json& r = json::em(sala_, "roster");
-    return r.is_array() ? r : Json::array();
-}
+void PartidaOnlineTela::salaMudou() { salaLida_ = SalaPartida::ler(sala_); }
 
 int PartidaOnlineTela::meuTime() const
 {
-    for (const Json& e : roster())
-        if (protocolo::inteiro(e, "slot", -1) == slot_)
-            return protocolo::inteiro(e, "time", 0);
-    return 0;
+    const JogadorSala* eu = JogadorSala::doSlot(roster(), slot_);
+    return eu ? eu->time.value_or(0) : 0;
 }
 
-QString PartidaOnlineTela::arenaId() const { return textoOpcional(sala_, "arena").value_or(pronta.arena); }
+QString PartidaOnlineTela::arenaId() const { return salaLida_.arena.value_or(pronta.arena); }
 
 bool PartidaOnlineTela::todosTemHeroi() const
 {
-    const Json r = roster();
-    if (r.empty())
-        return false;
-    for (const Json& e : r)
-        if (!e.is_object() || !e.contains("heroi"))
-            return false;
-    return true;
+    const std::vector<JogadorSala>& r = roster();
+    return !r.empty() && std::ranges::all_of(r, [](const JogadorSala& e) { return e.heroi.has_value(); });
 }
 
 void PartidaOnlineTela::concluir(const FimPartida& fim)
@@ -250,25 +231,26 @@ void PartidaOnlineTela::processar(const Json& m)
     }
     if (t == "ola") {
         slot_ = protocolo::inteiro(m, "slot", -1);
-        sala_ = m;
+        protocolo::aplicarSala(sala_, m);
+        salaMudou();
         faseEm_ = Relogio::atual().agoraMs();
-        mudarFase(json::qtexto(m, "fase"));
+        mudarFase(protocolo::fase(m));
         return;
     }
     if (t == "sala") {
-        for (const auto& [k, v] : m.items())
-            sala_[k] = v;
+        protocolo::aplicarSala(sala_, m);
+        salaMudou();
         faseEm_ = Relogio::atual().agoraMs();
         if (estado_)
             estado_->roster = roster();
-        mudarFase(m.contains("fase") ? json::qtexto(m, "fase") : fase_);
+        mudarFase(m.contains("fase") ? protocolo::fase(m) : fase_);
         return;
     }
     if (t == "fase") {
         if (m.contains("ate_ms"))
             sala_["ate_ms"] = m["ate_ms"];
         faseEm_ = Relogio::atual().agoraMs();
-        mudarFase(json::qtexto(m, "fase"));
+        mudarFase(protocolo::fase(m));
         return;
     }
     if (t == "chat" && !estado_) {
@@ -300,7 +282,7 @@ void PartidaOnlineTela::mudarFase(const QString& f)
     const bool jogoOuFim = f == QLatin1String("jogo") || f == QLatin1String("fim");
     if ((f == QLatin1String("carregando") || jogoOuFim) && !preCarregando_ && todosTemHeroi()) {
         preCarregando_ = true;
-        rodarPreCarga(this, arenaId(), roster(), textoOpcional(sala_, "tema"));
+        rodarPreCarga(this, arenaId(), json::lista(sala_, "roster"), salaLida_.tema);
     }
     if (f == QLatin1String("jogo") && !estado_)
         construirEstado();
@@ -309,14 +291,13 @@ void PartidaOnlineTela::mudarFase(const QString& f)
 
 void PartidaOnlineTela::construirEstado()
 {
-    const std::int64_t semente = protocolo::inteiro(sala_, "semente", 0);
-    sim::ArenaPtr arena = sim::arenaDaPartida(arenaId().toStdString(), verdade(sala_, "base_ampla"), verdade(sala_, "mapa_vivo"),
-        verdade(sala_, "regras_201"), semente);
+    const SalaPartida& s = salaLida_;
+    sim::ArenaPtr arena = sim::arenaDaPartida(arenaId().toStdString(), s.baseAmpla, s.mapaVivo, s.regras201, s.semente);
     ConfigControles controles = controles_ ? *controles_ : ConfigControles {};
     estado_ = std::make_unique<EstadoCliente>(arena, std::move(controles), slot_, meuTime(), roster(), TP(TP::linguaDe(this)));
-    estado_->chat().chatLivre = verdade(sala_, "chat_livre");
-    estado_->pilotoAuto = verdade(sala_, "piloto_auto"); // the autopilot may be offered
-    estado_->tema = textoOpcional(sala_, "tema").value_or(QString());
+    estado_->chat().chatLivre = s.chatLivre;
+    estado_->pilotoAuto = s.pilotoAuto; // the autopilot may be offered
+    estado_->tema = s.tema.value_or(QString());
 }
 
 void PartidaOnlineTela::progresso(double fracao)
@@ -363,8 +344,8 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
             def = eu->estado_->arena;
             mapa = std::make_shared<sim::Mapa>(eu->estado_->mapa);
         } else {
-            def = sim::arenaDaPartida(eu->arenaId().toStdString(), verdade(eu->sala_, "base_ampla"), verdade(eu->sala_, "mapa_vivo"),
-                verdade(eu->sala_, "regras_201"), protocolo::inteiro(eu->sala_, "semente", 0));
+            const SalaPartida& s = eu->salaLida_;
+            def = sim::arenaDaPartida(eu->arenaId().toStdString(), s.baseAmpla, s.mapaVivo, s.regras201, s.semente);
             mapa = std::make_shared<sim::Mapa>(def);
         }
     } catch (const std::exception& e) {
@@ -374,7 +355,7 @@ QCoro::Task<> PartidaOnlineTela::rodarPreCarga(QPointer<PartidaOnlineTela> eu, Q
         try {
             // the ground's level the match view will draw at in this window
             const int chao = nivelChao(nivel, CameraPartida::escalaBase(eu->size()) * eu->devicePixelRatioF());
-            auto t = carga.aquecer(def, mapa, textoOpcional(eu->sala_, "tema").value_or(QString()), chao);
+            auto t = carga.aquecer(def, mapa, eu->salaLida_.tema.value_or(QString()), chao);
             co_await std::move(t);
         } catch (...) {
             // the warm-up only saves time later
@@ -507,7 +488,7 @@ void PartidaOnlineTela::reconstruir()
         break;
     }
     case Vista::carregamento: {
-        auto* c = new CarregamentoTela(roster(), slot_, arenaId(), textoOpcional(sala_, "tema"), tp);
+        auto* c = new CarregamentoTela(roster(), slot_, arenaId(), salaLida_.tema, tp);
         c->atualizar(cargas_, meuProgresso_);
         novo = c;
         break;

@@ -4,6 +4,7 @@
 // sends, preloads the match art while the players load, reports the progress, can fall back to
 // local training, and closes with a `FimPartida`.
 #include "src/partida/sessao/protocolo_partida.h"
+#include "src/partida/sessao/sala_partida.h"
 #include "src/telas/partida/fluxo_partida.h"
 
 #include "plataforma/json.h"
@@ -94,7 +95,8 @@ public:
     bool fallbackFeito() const { return fallbackFeito_; }
     int mensagensPerdidas() const { return perdidas_; }
 
-    Json roster() const;
+    const SalaPartida& salaLida() const { return salaLida_; }
+    const std::vector<JogadorSala>& roster() const { return salaLida_.roster; }
     int meuTime() const;
     // The arena id of the room, else the one of the ready match.
     QString arenaId() const;
@@ -112,6 +114,8 @@ protected:
 private:
     void processar(const Json& m);
     void mudarFase(const QString& f);
+    // Reads the room again after a message changed it.
+    void salaMudou();
     void construirEstado();
     void reconstruir();
     QWidget* mensagem(const QString& texto, bool sair);
@@ -127,7 +131,8 @@ private:
     FonteOnline* fonte_ = nullptr;
     std::unique_ptr<EstadoCliente> estado_;
     std::unique_ptr<ConfigControles> controles_;
-    Json sala_ = Json::object();
+    Json sala_ = Json::object(); // handed whole to hero select
+    SalaPartida salaLida_;
     std::int64_t faseEm_ = 0;
     QString fase_ = QStringLiteral("conectando");
     int slot_ = -1;

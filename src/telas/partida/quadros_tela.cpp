@@ -59,20 +59,21 @@ void QuadrosTela::retomar()
     orcamento.reiniciarJanela();
 }
 
-void QuadrosTela::relatorio(Json& j, std::int64_t duracao, int fpsAlvo) const
+void QuadrosTela::relatorio(TelemetriaPartida& t, std::int64_t duracao, int fpsAlvo) const
 {
     const double fpsMedio = duracao > 0 ? std::clamp(double(quadros) / double(duracao), 0.0, 240.0) : 0.0;
     const double q = std::max(1, quadros);
-    j["quadros"] = quadros;
-    j["fps_medio"] = std::llround(fpsMedio);
-    j["lentos"] = lentos;
-    j["travadas"] = travadas;
-    j["pior_ms"] = std::llround(double(piorUs) / 1000);
-    j["build_ms"] = double(buildUs) / q / 1000;
-    j["raster_ms"] = double(rasterUs) / q / 1000;
-    j["qualidade_ini"] = qualidadeIni;
-    j["qualidade_fim"] = qualidade;
-    j["auto"] = automatico;
-    j["fps_alvo"] = fpsAlvo;
-    j["intervalos"] = metricas.resumo();
+    t.duracaoS = duracao;
+    t.quadros = quadros;
+    t.fpsMedio = std::llround(fpsMedio);
+    t.lentos = lentos;
+    t.travadas = travadas;
+    t.piorMs = std::llround(double(piorUs) / 1000);
+    t.buildMs = double(buildUs) / q / 1000;
+    t.rasterMs = double(rasterUs) / q / 1000;
+    t.qualidadeIni = qualidadeIni;
+    t.qualidadeFim = qualidade;
+    t.automatico = automatico;
+    t.fpsAlvo = fpsAlvo;
+    t.intervalos = metricas.resumo();
 }

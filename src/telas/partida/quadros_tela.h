@@ -4,6 +4,7 @@
 // ticker times and frame timings; it knows no widget.
 #include "plataforma/json.h"
 #include "src/partida/sessao/metricas.h"
+#include "src/partida/sessao/telemetria_partida.h"
 #include "src/servicos/graficos.h"
 #include "src/servicos/politica_grafica.h"
 #include "src/telas/partida/ritmo_quadros.h"
@@ -60,5 +61,5 @@ struct QuadrosTela {
     // After a pause: the pacing and the budgets start over.
     void retomar();
     // The report's figures that are the screen's own, into `j`.
-    void relatorio(Json& j, std::int64_t duracaoS, int fpsAlvo) const;
+    void relatorio(TelemetriaPartida& t, std::int64_t duracaoS, int fpsAlvo) const;
 };

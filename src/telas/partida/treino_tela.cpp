@@ -34,12 +34,6 @@ Q_LOGGING_CATEGORY(lcTreino, "tarvix.treino")
 
 namespace {
 
-QString textoDe(const Json& j, const char* k)
-{
-    const auto it = j.find(k);
-    return it != j.end() && it->is_string() ? qs(it->get<std::string>()) : QString();
-}
-
 // Each step left empty is the app's own.
 TreinoTela::Passos passosDoTreino(TreinoTela::Passos p)
 {
@@ -110,6 +104,12 @@ TreinoTela::~TreinoTela()
 }
 
 Json& TreinoTela::jogador() { return sala["roster"][0]; }
+
+QString TreinoTela::heroiEscolhido() const
+{
+    const std::vector<JogadorSala> r = JogadorSala::lerLista(json::em(sala, "roster"));
+    return r.empty() ? QString() : r.front().heroiOuVazio();
+}
 
 const sim::Partida* TreinoTela::partida() const { return simulacao_ ? &simulacao_->partida() : nullptr; }
 
@@ -237,21 +237,22 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     if (!eu)
         co_return;
 
+    const std::vector<JogadorSala> jogadoresSala = JogadorSala::lerLista(roster);
     std::vector<sim::JogadorCfg> jogadores;
-    for (const Json& j : roster) {
+    for (const JogadorSala& j : jogadoresSala) {
         sim::JogadorCfg c;
-        c.slot = j.value("slot", 0);
-        c.time = j.value("time", 0);
-        c.nome = ss(textoDe(j, "nome"));
-        c.heroi = ss(textoDe(j, "heroi"));
-        c.centelha = ss(textoDe(j, "spell"));
-        c.ress = ss(textoDe(j, "ress"));
-        c.talento = ss(textoDe(j, "talento"));
-        if (j.contains("quarta") && j["quarta"].is_string())
-            c.quarta = j["quarta"].get<std::string>();
+        c.slot = j.slot.value_or(0);
+        c.time = j.time.value_or(0);
+        c.nome = ss(j.nome);
+        c.heroi = ss(j.heroiOuVazio());
+        c.centelha = ss(j.spell.value_or(QString()));
+        c.ress = ss(j.ress.value_or(QString()));
+        c.talento = ss(j.talento.value_or(QString()));
+        if (j.quarta)
+            c.quarta = ss(*j.quarta);
         else if (passos.quartaSalva)
             c.quarta = passos.quartaSalva(qs(c.heroi));
-        c.bot = j.value("bot", false) == true;
+        c.bot = j.bot;
         c.dificuldade = eu->config.dificuldade;
         jogadores.push_back(std::move(c));
     }
@@ -286,7 +287,7 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
         co_return;
 
     eu->fonte_ = std::make_unique<FonteLocal>(*eu->simulacao_, roster);
-    eu->estado_ = std::make_unique<EstadoCliente>(arenaDef, std::move(controles), 0, 0, roster, tp);
+    eu->estado_ = std::make_unique<EstadoCliente>(arenaDef, std::move(controles), 0, 0, jogadoresSala, tp);
     eu->estado_->pilotoAuto = false;
     eu->estado_->tema = qs(eu->sala.value("tema", std::string()));
     EstadoCliente* estado = eu->estado_.get();
@@ -336,13 +337,13 @@ void TreinoTela::reconstruir()
             sala, 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, {}, [eu] { if (eu) fecharRota(eu); });
     } else if (fase == QLatin1String("carregando")) {
         const QString tema = qs(sala.value("tema", std::string()));
-        auto* c = new CarregamentoTela(sala["roster"], 0, config.arena, tema.isEmpty() ? std::nullopt : std::optional(tema));
+        auto* c = new CarregamentoTela(JogadorSala::lerLista(json::em(sala, "roster")), 0, config.arena, tema.isEmpty() ? std::nullopt : std::optional(tema));
         c->atualizar({}, progresso);
         nova = c;
     } else {
         // The training tools on and no bottom bar; the menu's leave and the end overlay's
         // continue both close the route with the match's record.
-        auto* jogo = new JogoTela(*fonte_, *estado_, false, QStringLiteral("treino"), textoDe(sala["roster"][0], "heroi"), false,
+        auto* jogo = new JogoTela(*fonte_, *estado_, false, QStringLiteral("treino"), heroiEscolhido(), false,
             nullptr, true);
         jogo->setObjectName(QStringLiteral("jogo-treino"));
         QPointer<JogoTela> t(jogo);

@@ -88,6 +88,8 @@ private:
     void entrar(const QString& novaFase);
     void reconstruir();
     Json& jogador();
+    // The player's hero in the room, empty while none.
+    QString heroiEscolhido() const;
 
     const Passos passos_;
     std::unique_ptr<sim::Simulacao> simulacao_;

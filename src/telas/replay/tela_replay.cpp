@@ -192,7 +192,7 @@ void TelaReplay::renovarEstado()
     }
     estado_.reset();
     estado_ = std::make_unique<EstadoCliente>(sim::arenaPorId(arena_), controles_ ? *controles_ : ConfigControles {}, slot,
-        time, roster_, TP(lingua_));
+        time, JogadorSala::lerLista(roster_), TP(lingua_));
     geracao_ = fonte_->geracao;
 }
 

@@ -8,6 +8,7 @@
 #include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
+#include "src/estado/perfil_jogador.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api_erro.h"
@@ -841,11 +842,11 @@ QCoro::Task<> adicionarAmigoDoPlacar(QWidget* contexto, Jogo& jogo, QString id, 
 QCoro::Task<> jogarJuntosDoPlacar(QWidget* contexto, Jogo& jogo, QString id, QString nome)
 {
     QPointer<QWidget> c(contexto);
-    Json jogador;
+    bool amigo = false;
     try {
-        auto tarefa21 = jogo.amigos().jogador(id);
-        const Json r = co_await std::move(tarefa21);
-        jogador = json::mapa(r, "jogador");
+        ServicoPerfil perfis(jogo.api());
+        auto tarefa21 = perfis.cartao(id);
+        amigo = (co_await std::move(tarefa21)).amigo;
     } catch (const ApiErro&) {
         if (c)
             mostrarErro(c, std::current_exception());
@@ -853,7 +854,7 @@ QCoro::Task<> jogarJuntosDoPlacar(QWidget* contexto, Jogo& jogo, QString id, QSt
     }
     if (!c)
         co_return;
-    if (json::texto(jogador, "amizade") == "amigos") {
+    if (amigo) {
         auto tarefa22 = convidarParaTime(c, jogo, id, nome, true);
         co_await std::move(tarefa22);
     } else {

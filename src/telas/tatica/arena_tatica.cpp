@@ -2,7 +2,6 @@
 
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
-#include "src/rede/api.h"
 #include "src/servicos/arte.h"
 #include "src/navegacao/navegacao.h"
 #include "src/telas/tatica/loja_tatica.h"
@@ -103,7 +102,7 @@ TelaArenaTatica::TelaArenaTatica(Jogo& jogo, SaidaSomTatica som, QWidget* pai)
     colunaFila_->setContentsMargins(0, 0, 0, 0);
     col->addWidget(corpoFila_, 1);
     mesa_ = new MesaTatica({
-        .acao = [this](const char* a, Json extra) { acao(a, extra); },
+        .acao = [this](const AcaoTatica& a) { acao(a); },
         .selecionar = [this](std::optional<std::int64_t> id) { selecionar(id); },
         .reconectar = [this] { soltar(fila(this, false)); },
     });
@@ -118,7 +117,7 @@ TelaArenaTatica::TelaArenaTatica(Jogo& jogo, SaidaSomTatica som, QWidget* pai)
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(tela_);
 
-    connect(&jogo.api().sinalGeracao(), &Notificador::mudou, this, [this] { sessaoMudou(); });
+    connect(&servico_.sinalSessao(), &Notificador::mudou, this, [this] { sessaoMudou(); });
     reconstruir();
     // A queue entry or a ready match the server still holds is taken up without a tap.
     soltar(fila(this, false));
@@ -127,7 +126,7 @@ TelaArenaTatica::TelaArenaTatica(Jogo& jogo, SaidaSomTatica som, QWidget* pai)
 
 TelaArenaTatica::~TelaArenaTatica()
 {
-    disconnect(&jogo_.api().sinalGeracao(), nullptr, this, nullptr);
+    disconnect(&servico_.sinalSessao(), nullptr, this, nullptr);
     timerFila_.cancelar();
     // Sent through the API, which outlives the screen; its reply is not read.
     if (naFila_)
@@ -186,9 +185,8 @@ QCoro::Task<> TelaArenaTatica::fila(QPointer<TelaArenaTatica> eu, bool entrar)
     const auto valido = [&eu, g] { return eu && eu->geracao_ == g; };
     try {
         auto pedido = servico.fila(entrar);
-        const Json r = co_await std::move(pedido);
+        const FilaTatica f = co_await std::move(pedido);
         if (valido()) {
-            const FilaTatica f = arenaTatica::lerFila(r);
             if (f.estado == FilaTatica::Estado::pronta) {
                 const auto url = arenaTatica::enderecoSocket(f.ws, f.ingresso);
                 if (!url) {
@@ -363,16 +361,11 @@ void TelaArenaTatica::receber(const QString& texto)
     pedirReconstrucao();
 }
 
-void TelaArenaTatica::acao(const char* nome, const Json& extra)
+void TelaArenaTatica::acao(const AcaoTatica& a)
 {
     if (!ws_ || ws_->state() != QAbstractSocket::ConnectedState)
         return;
-    Json a = Json::object();
-    a["acao"] = nome;
-    if (extra.is_object())
-        for (const auto& [k, v] : extra.items())
-            a[k] = v;
-    ws_->sendTextMessage(QString::fromStdString(a.dump()));
+    ws_->sendTextMessage(a.texto());
 }
 
 QWebSocket* TelaArenaTatica::socket() const { return ws_; }

@@ -64,7 +64,7 @@ public:
     static constexpr std::chrono::milliseconds intervaloFila { 2000 };
 
     // Sends one action while the socket is open; nothing otherwise.
-    void acao(const char* nome, const Json& extra = Json::object());
+    void acao(const AcaoTatica& a);
     // Reads the equipped board cosmetics.
     static QCoro::Task<> atualizarCosmeticos(QPointer<TelaArenaTatica> eu);
 

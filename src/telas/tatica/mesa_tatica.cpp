@@ -389,7 +389,7 @@ void MesaTatica::tocarCasa(int x, int y)
         return;
     }
     const std::int64_t id = *e_.selecionada;
-    acoes_.acao("mover", Json { { "id", id }, { "x", x }, { "y", y } });
+    acoes_.acao({ .nome = "mover", .id = id, .x = x, .y = y });
     acoes_.selecionar(std::nullopt);
 }
 
@@ -451,7 +451,7 @@ void MesaTatica::montarLateral()
         std::function<void()> tocar;
         if (agir && e_.selecionada) {
             const std::int64_t id = *e_.selecionada;
-            tocar = [this, id, i] { acoes_.acao("equipar", Json { { "id", id }, { "item", std::int64_t(i) } }); };
+            tocar = [this, id, i] { acoes_.acao({ .nome = "equipar", .id = id, .item = std::int64_t(i) }); };
         }
         lateral->addWidget(botaoTatico(QStringLiteral("tatica-item-%1").arg(i), textosTatica::item(e_.lingua, m_.eu.inventario[i]),
             VarianteBotao::primario, std::move(tocar)));
@@ -490,9 +490,9 @@ void MesaTatica::montarFileiras()
     if (e_.selecionada) {
         const std::int64_t id = *e_.selecionada;
         bancoLinha->addWidget(botaoTatico(QStringLiteral("tatica-mover-banco"), textosTatica::t(l, "banco"), VarianteBotao::primario,
-            [this, id] { acoes_.acao("mover", Json { { "id", id } }); }));
+            [this, id] { acoes_.acao({ .nome = "mover", .id = id }); }));
         bancoLinha->addWidget(botaoTatico(QStringLiteral("tatica-vender"), textosTatica::t(l, "vender"), VarianteBotao::primario, [this, id] {
-            acoes_.acao("vender", Json { { "id", id } });
+            acoes_.acao({ .nome = "vender", .id = id });
             acoes_.selecionar(std::nullopt);
         }));
     }
@@ -503,14 +503,14 @@ void MesaTatica::montarFileiras()
         const QString& heroi = *m_.eu.loja[i];
         lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-loja-%1").arg(i),
             textosTatica::heroi(l, heroi) + QStringLiteral(" \u00b7 ") + textosTatica::custo(heroi), VarianteBotao::ouro,
-            [this, i] { acoes_.acao("comprar", Json { { "id", std::int64_t(i) } }); }));
+            [this, i] { acoes_.acao({ .nome = "comprar", .id = std::int64_t(i) }); }));
     }
     lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-rolar"), textosTatica::t(l, "renovar"), VarianteBotao::primario,
-        [this] { acoes_.acao("rolar", Json::object()); }));
+        [this] { acoes_.acao({ .nome = "rolar" }); }));
     lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-xp"), QStringLiteral("XP \u00b7 4"), VarianteBotao::primario,
-        [this] { acoes_.acao("xp", Json::object()); }));
+        [this] { acoes_.acao({ .nome = "xp" }); }));
     lojaLinha->addWidget(botaoTatico(QStringLiteral("tatica-travar"), textosTatica::t(l, m_.eu.trava ? "destravar" : "travar"),
-        VarianteBotao::primario, [this] { acoes_.acao("travar", Json::object()); }));
+        VarianteBotao::primario, [this] { acoes_.acao({ .nome = "travar" }); }));
     lojaLinha->addStretch(1);
     trocarConteudoTatico(banco_, banco);
     trocarConteudoTatico(loja_, loja);

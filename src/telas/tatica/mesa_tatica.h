@@ -2,7 +2,6 @@
 // The tactics board view: header, placement, reconnect, the hex board beside the side list
 // (players, synergies, items) and, while the player may act, the bench and shop rows. It keeps
 // no state: `definir` rebuilds it from the held message; its controls call back.
-#include "plataforma/json.h"
 #include "src/estado/mensagem_tatica.h"
 
 #include <QSet>
@@ -28,7 +27,7 @@ struct EntradaMesaTatica {
 };
 
 struct AcoesMesaTatica {
-    std::function<void(const char* acao, Json extra)> acao;
+    std::function<void(const AcaoTatica&)> acao;
     std::function<void(std::optional<std::int64_t>)> selecionar;
     std::function<void()> reconectar;
 };

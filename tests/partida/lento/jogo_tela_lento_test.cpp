@@ -49,7 +49,7 @@ TEST(PartidaInteira, CapturaNoGeloAteAVitoria)
     sim::Simulacao partida(c);
     const Json roster = Json::array({ Json { { "slot", 0 }, { "time", 0 }, { "heroi", "aegis" }, { "nome", "Eu" } } });
     FonteLocal fonte(partida, roster);
-    EstadoCliente estado(sim::arenaGelo(), ConfigControles {}, 0, 0, roster, TP("pt"));
+    EstadoCliente estado(sim::arenaGelo(), ConfigControles {}, 0, 0, JogadorSala::lerLista(roster), TP("pt"));
     QObject dono;
     fonte.mensagens().escutar(&dono, [&estado](const Json& m) {
         try {

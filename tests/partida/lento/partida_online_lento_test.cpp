@@ -85,7 +85,7 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
     ASSERT_FALSE(servidor.cargas.empty());
     EXPECT_EQ(servidor.cargas.back(), 100);
     ASSERT_TRUE(ate([&] { return tela->vista() == PartidaOnlineTela::Vista::jogo; }, 60'000));
-    EXPECT_EQ(json::qtexto(tela->roster()[0], "heroi"), escolhido);
+    EXPECT_EQ(tela->roster()[0].heroiOuVazio(), escolhido);
 
     std::int64_t agoraUs = 0;
     int seqCliente = 0;

@@ -155,20 +155,9 @@ QColor corFeed(const ItemFeed& i) { return i.timeAssassino == 1 ? kRosa : kTeal;
 
 std::pair<int, int> placarMostrado(const EstadoCliente& e)
 {
-    const auto par = [](const Json* j) -> std::optional<std::pair<int, int>> {
-        if (!j || !j->is_array() || j->size() < 2 || !(*j)[0].is_number() || !(*j)[1].is_number())
-            return std::nullopt;
-        return std::pair { inteiroSeguro((*j)[0].get<double>(), 0, 1'000'000), inteiroSeguro((*j)[1].get<double>(), 0, 1'000'000) };
-    };
-    const auto campo = [](const std::optional<Json>& j, const char* k) -> const Json* {
-        if (!j || !j->is_object())
-            return nullptr;
-        const auto it = j->find(k);
-        return it == j->end() ? nullptr : &*it;
-    };
-    auto v = par(campo(e.captura, "pontos"));
-    if (!v)
-        v = par(campo(e.placar, "k"));
+    auto v = e.captura ? protocolo::parContagem(json::em(*e.captura, "pontos")) : std::nullopt;
+    if (!v && e.placar)
+        v = e.placar->k;
     const auto [a, b] = v.value_or(std::pair { 0, 0 });
     return e.time == 1 ? std::pair { b, a } : std::pair { a, b };
 }
@@ -245,8 +234,6 @@ std::optional<std::string> componenteFaltante(const std::vector<std::string>& re
 std::vector<Aliado> aliadosMostrados(const EstadoCliente& e)
 {
     std::vector<Aliado> r;
-    if (!e.roster.is_array())
-        return r;
     std::map<int, const UnidadeR*> porSlot;
     std::optional<int> meuSlot;
     if (!e.interpolacao().quadros.empty())
@@ -259,20 +246,15 @@ std::vector<Aliado> aliadosMostrados(const EstadoCliente& e)
             }
     if (const UnidadeR* m = e.ultimoMeu())
         meuSlot = m->extras && m->extras->size() >= 4 ? m->slot() : -1;
-    for (const Json& j : e.roster) {
-        if (!j.is_object() || r.size() >= 4)
+    for (const JogadorSala& j : e.roster) {
+        if (r.size() >= 4 || !j.slot || j.time != e.time)
             continue;
-        const auto t = j.find("time");
-        const auto s = j.find("slot");
-        if (t == j.end() || s == j.end() || !t->is_number_integer() || !s->is_number_integer() || t->get<int>() != e.time)
-            continue;
-        const int slot = s->get<int>();
+        const int slot = *j.slot;
         if (meuSlot && slot == *meuSlot)
             continue;
         Aliado a;
         a.slot = slot;
-        const auto h = j.find("heroi");
-        a.heroi = h != j.end() && h->is_string() ? qs(h->get<std::string>()) : QString();
+        a.heroi = j.heroiOuVazio();
         const auto u = porSlot.find(slot);
         if (u != porSlot.end() && u->second->vida >= 1) {
             a.vivo = true;

@@ -67,10 +67,7 @@ double disporTrechos(QTextLayout& layout, double largura, int maxLinhas, bool& c
 
 std::optional<QString> textoParaEnviar(const QString& campo)
 {
-    const std::optional<Json> m = protocolo::cliente::chatTexto(false, campo);
-    if (!m)
-        return std::nullopt;
-    return json::qtexto(*m, "txt");
+    return protocolo::cliente::textoChat(campo);
 }
 
 std::vector<QString> frasesDoCanal(const QString& canal)
@@ -517,33 +514,31 @@ void PainelChatPartida::montarInferior()
         };
         alternar(estado_.chat().silenciarTodos, tp_.silenciarTodos(), "chat-silenciar-todos");
         alternar(estado_.chat().traduzirChat, tp_.traduzirChat(), "chat-traduzir");
-        if (estado_.roster.is_array())
-            for (const Json& j : estado_.roster) {
-                const auto slot = json::truncado(j, "slot", -1, 1000);
-                if (!j.is_object() || json::verdade(j, "bot") || !slot || *slot == estado_.slot)
-                    continue;
-                const int s = int(*slot);
-                const bool mudo = estado_.chat().silenciados.count(s) > 0;
-                const QColor cor = mudo ? kVermelho : kApagado;
-                const QString palavra = mudo ? tp_.silenciado() : tp_.silenciar();
-                auto* conteudoBotao = new QWidget;
-                auto* hb = new QHBoxLayout(conteudoBotao);
-                hb->setContentsMargins(6, 0, 6, 0);
-                hb->setSpacing(4);
-                hb->addWidget(new IconeTarvix(Gx::mudo, 20, cor));
-                hb->addWidget(new RotuloTarvix(palavra, corpoEstilo(12, { .cor = cor })));
-                auto* botao = new ToqueTarvix({ .filho = conteudoBotao, .aoTocar = [this, s] {
-                                                   if (!estado_.chat().silenciados.erase(s))
-                                                       estado_.chat().silenciados.insert(s);
-                                                   montarInferior();
-                                                   mudou();
-                                               },
-                    .semantica = palavra,
-                    .selecionado = mudo,
-                    .tamanhoMinimo = 44 });
-                botao->setObjectName(QStringLiteral("chat-silenciar-%1").arg(s));
-                lista->addWidget(new LinhaTarvix({ .titulo = json::qtexto(j, "nome"), .final = botao, .compacta = true }));
-            }
+        for (const JogadorSala& j : estado_.roster) {
+            if (j.bot || !j.slot || *j.slot == estado_.slot)
+                continue;
+            const int s = *j.slot;
+            const bool mudo = estado_.chat().silenciados.count(s) > 0;
+            const QColor cor = mudo ? kVermelho : kApagado;
+            const QString palavra = mudo ? tp_.silenciado() : tp_.silenciar();
+            auto* conteudoBotao = new QWidget;
+            auto* hb = new QHBoxLayout(conteudoBotao);
+            hb->setContentsMargins(6, 0, 6, 0);
+            hb->setSpacing(4);
+            hb->addWidget(new IconeTarvix(Gx::mudo, 20, cor));
+            hb->addWidget(new RotuloTarvix(palavra, corpoEstilo(12, { .cor = cor })));
+            auto* botao = new ToqueTarvix({ .filho = conteudoBotao, .aoTocar = [this, s] {
+                                               if (!estado_.chat().silenciados.erase(s))
+                                                   estado_.chat().silenciados.insert(s);
+                                               montarInferior();
+                                               mudou();
+                                           },
+                .semantica = palavra,
+                .selecionado = mudo,
+                .tamanhoMinimo = 44 });
+            botao->setObjectName(QStringLiteral("chat-silenciar-%1").arg(s));
+            lista->addWidget(new LinhaTarvix({ .titulo = j.nome, .final = botao, .compacta = true }));
+        }
         lista->addStretch(1);
     }
     rolagem->setWidget(conteudo);

@@ -112,16 +112,12 @@ std::vector<QString> construcaoDaLoja(const EstadoCliente& estado, const sim::He
 std::vector<std::pair<QString, QString>> sugestoesLoja(const EstadoCliente& estado, const sim::HeroiDef& def, const TP& tp)
 {
     std::vector<std::pair<QString, QString>> r;
-    if (!json::verdade(estado.eu, "evolucao"))
+    if (!estado.evolucao())
         return r;
     std::vector<const sim::HeroiDef*> inimigos;
-    if (estado.roster.is_array())
-        for (const Json& j : estado.roster) {
-            const auto t = json::truncado(j, "time", -1, 1);
-            if (!j.is_object() || !t || *t == estado.time)
-                continue;
-            inimigos.push_back(&sim::heroiPorId(json::texto(j, "heroi")));
-        }
+    for (const JogadorSala& j : estado.roster)
+        if (j.time && *j.time != estado.time)
+            inimigos.push_back(&sim::heroiPorId(ss(j.heroiOuVazio())));
     for (const sim::ItemSugestao& s : sim::itensSituacionais(def, inimigos))
         r.emplace_back(qs(s.item), tp.t(s.motivo));
     return r;
@@ -383,10 +379,8 @@ void LojaPartida::mousePressEvent(QMouseEvent* e)
             if (!retanguloFrasco(i).contains(p))
                 continue;
             const sim::Frasco f = i == 0 ? sim::Frasco::vigor : sim::Frasco::guarda;
-            const bool semFrasco = !sim::frascoPorId(json::texto(estado_.eu, "frasco"));
-            const auto ouro = json::truncado(estado_.eu, "ouro", 0, 1'000'000'000).value_or(0);
-            const auto preco = json::truncado(estado_.eu, "frasco_preco", 0, 1'000'000'000).value_or(0);
-            if (estado_.lojaAqui() && semFrasco && ouro >= preco && acoes_.aoComprar)
+            const bool semFrasco = !estado_.frasco();
+            if (estado_.lojaAqui() && semFrasco && std::max(0, estado_.ouro()) >= estado_.frascoPreco() && acoes_.aoComprar)
                 acoes_.aoComprar(qs(std::string(sim::idFrasco(f))));
             return;
         }
@@ -571,7 +565,7 @@ void LojaPartida::pintarFrascos(QPainter& p)
         p.setBrush(kAbaAtiva);
         p.drawRoundedRect(r, 6, 6);
         const QString rotulo = tp_.t(sim::rotuloFrasco(f)) + QStringLiteral(" · ")
-            + QString::number(json::truncado(estado_.eu, "frasco_preco", 0, 1'000'000'000).value_or(0));
+            + QString::number(estado_.frascoPreco());
         pintarTexto(p, r.adjusted(8, 0, -8, 0), rotulo, tituloEstilo(12, { .cor = kOuro }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
     }
 }
