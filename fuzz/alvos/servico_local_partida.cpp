@@ -7,6 +7,7 @@
 #include "plataforma/relogio.h"
 
 #include <QCoreApplication>
+#include <QList>
 
 #include <chrono>
 #include <cstdint>
@@ -32,14 +33,22 @@ struct Mesa {
 
     void novaEscolha() { escolha = selecao.criar(QStringLiteral("ranqueada"), { { QStringLiteral("a"), QStringLiteral("A") } }); }
 
+    // Ten humans and no bots: the nine who never speak stand still, and the bot brain runs only
+    // for the hero a frame puts on autopilot ("auto"), not on every tick for heroes no frame
+    // steers.
     void novoJogo()
     {
-        jogo = partidas.criar(QStringLiteral("classica"), { { QStringLiteral("b"), QStringLiteral("B") } });
+        QList<HumanoPartida> humanos;
+        for (int i = 0; i < 10; ++i)
+            humanos.append({ QStringLiteral("h%1").arg(i), QStringLiteral("H%1").arg(i) });
+        jogo = partidas.criar(QStringLiteral("classica"), humanos);
         partidas.mensagem(jogo, 0, R"({"t":"travar","heroi":"kiro"})");
-        for (int i = 0; i < 12; ++i)
+        // The others' picks, loadouts and loading run out on their own.
+        for (int i = 0; i < 400 && partidas.fase(jogo) != QLatin1String("jogo"); ++i) {
             tempo.relogio.avancar(800ms);
-        partidas.mensagem(jogo, 0, R"({"t":"pronto_loadout"})");
-        partidas.mensagem(jogo, 0, R"({"t":"carga","p":100})");
+            partidas.mensagem(jogo, 0, R"({"t":"pronto_loadout"})");
+            partidas.mensagem(jogo, 0, R"({"t":"carga","p":100})");
+        }
         // The harness is worth little if the second match is not in play.
         if (partidas.fase(jogo) != QLatin1String("jogo"))
             std::abort();
