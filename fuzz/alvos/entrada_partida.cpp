@@ -24,7 +24,9 @@ sim::ConfigPartida config()
         j.time = s % 2;
         j.nome = "j" + std::to_string(s);
         j.heroi = "aegis";
-        j.bot = s >= 2;
+        // No bots: the bot brain runs only for the heroes an input puts on autopilot ("auto"),
+        // so an input that never asks for it does not pay for pathfinding it cannot steer.
+        j.bot = false;
         c.jogadores.push_back(j);
     }
     return c;

@@ -47,10 +47,13 @@ const Embutidos& embutidos()
     return e;
 }
 
-bool comoEmbutido(const TemaMapa& t)
+// `mesmaBase`: the document's base is the built-in one, compared once per input.
+bool comoEmbutido(const TemaMapa& t, bool mesmaBase)
 {
+    if (!mesmaBase)
+        return false;
     const auto it = embutidos().blocos.constFind(t.id());
-    return it != embutidos().blocos.cend() && *it == t.dados() && TemasMapa::base() == embutidos().base;
+    return it != embutidos().blocos.cend() && *it == t.dados();
 }
 
 } // namespace
@@ -65,12 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 {
     (void)embutidos();
     TemasMapa::reiniciar();
-    TemasMapa::lerDocumentoTexto(QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
+    // The reader keeps nothing of the bytes, so they are not copied.
+    TemasMapa::lerDocumentoTexto(QByteArray::fromRawData(reinterpret_cast<const char*>(dados), qsizetype(tamanho)));
     (void)TemasMapa::gradeBrilho();
     (void)TemasMapa::fpsBrilho();
+    const bool mesmaBase = TemasMapa::base() == embutidos().base;
     for (const QString& id : TemasMapa::ids()) {
         const TemaMapa t = TemasMapa::de(id, QStringLiteral("vale"));
-        if (!comoEmbutido(t))
+        if (!comoEmbutido(t, mesmaBase))
             lerTema(t);
     }
     (void)TemasMapa::nativo(QStringLiteral("ponte_caos"));

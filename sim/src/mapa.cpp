@@ -69,7 +69,6 @@ Mapa::Mapa(ArenaPtr a)
       }
       passos_[static_cast<std::size_t>(i) * colIa + j] = bits;
     }
-  estado_.assign(n, Estado{0, -2, 0});
   colDe_.resize(n);
   linDe_.resize(n);
   for (std::size_t c = 0; c < n; ++c) {
@@ -235,6 +234,9 @@ void Heap::crescer(std::size_t n) {
 }
 
 std::optional<std::vector<int>> Mapa::buscarCelulas(int inicio, int fim) {
+  // Made by the first search, so a copy of a map that never searched (a match built to be
+  // copied, the client's map) carries none.
+  if (estado_.empty()) estado_.assign(static_cast<std::size_t>(colIa) * linIa, Estado{0, -2, 0});
   // A fresh stamp stands for refilling every buffer (cost +inf, predecessor -2, open).
   busca_ += 2;
   if (busca_ < 2) {  // wrapped

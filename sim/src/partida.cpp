@@ -56,11 +56,25 @@ Partida::Partida(ConfigPartida cfg) : EstadoPartida(cfg) {
     std::swap(ordemSentinelas[static_cast<std::size_t>(j)], ordemSentinelas[c]);
   }
   proximaOnda = arena->primeiraOnda;
+  // Listed now, so a copy made before the first tick carries them; the tick lists them again
+  // only if the towers changed.
+  marcarPertoTorres_();
+  pertoValido_ = false;  // on only inside `passo`
 }
 
 Partida::~Partida() = default;
 
-Partida::Partida(const Partida& o) : EstadoPartida(o), entradasDoTick_(o.entradasDoTick_) {
+// The towers' cells come along: the copy's first tick finds its towers where they were listed
+// instead of listing them again, as the original's next tick would.
+Partida::Partida(const Partida& o)
+    : EstadoPartida(o),
+      entradasDoTick_(o.entradasDoTick_),
+      lugaresTorres_(o.lugaresTorres_),
+      inicioPerto_(o.inicioPerto_),
+      listaPerto_(o.listaPerto_),
+      inversoPerto_(o.inversoPerto_),
+      colPerto_(o.colPerto_),
+      linPerto_(o.linPerto_) {
   registro_.reserve(o.registro_.size());
   for (const auto& u : o.registro_) registro_.push_back(u->clonar());
   // Every pointer copied with the state still leads into `o`: the same id here.

@@ -359,6 +359,26 @@ TEST(Determinismo, MesmaSementeEEntradasDaoOMesmoEstado) {
   EXPECT_TRUE(est(copia->partida()).herois[0]->autoPiloto);
 }
 
+// A copy of a match that never stepped (tower cells listed at construction, no path searched
+// yet) plays as the original, bots' paths included, and its first search fills buffers of its
+// own.
+TEST(Determinismo, CopiaAntesDoPrimeiroPassoJogaComoOOriginal) {
+  ConfigPartida c = config(arenaVale(), {jogador(0, 0), jogador(1, 1, true), jogador(2, 0, true)});
+  c.regras_200 = true;
+  c.regras_205 = true;
+  Simulacao a(std::move(c));
+  Simulacao copia = a.copia();
+  for (int tick = 0; tick < 300; ++tick) {
+    for (Simulacao* s : {&a, &copia})
+      if (tick % 11 == 0) s->entrada(0, Json{{"t", "in"}, {"mx", tick % 3 - 1}, {"my", 1}, {"q", tick}});
+    a.passo();
+    copia.passo();
+    ASSERT_EQ(copia.hashEstado(), a.hashEstado()) << "tick " << tick;
+  }
+  EXPECT_GT(est(a.partida()).mapa.tamanhoCache(), 0u);
+  EXPECT_EQ(est(copia.partida()).mapa.tamanhoCache(), est(a.partida()).mapa.tamanhoCache());
+}
+
 TEST(Determinismo, OHashVeCadaMudanca) {
   Partida p(config(arenaVale(), {jogador(0, 0), jogador(1, 1)}));
   std::vector<std::uint64_t> vistos{p.hashEstado()};
