@@ -22,21 +22,74 @@ inline int faixaDaGrade(double v, double inverso, int n) {
   return f < 1 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
 }
 
-class GradePontos {
+// What both layouts below share: the cells' size, the finite checks and the answer in rising
+// index. A query marks what it meets in a set of bits and hands the set out in order.
+class GradeQuadrada {
  public:
-  // False (and the grid off) when a point or the side is not a finite number, or the grid
-  // would be too large.
-  bool montar(const std::vector<V2>& pontos, double lado, double largura, double altura) {
+  // Off until the next `montar`.
+  void desligar() { valida_ = false; }
+
+ protected:
+  // False when the side or the arena is not a finite number, or the grid would be too large.
+  bool medir(double lado, double largura, double altura) {
     valida_ = false;
     if (!(lado > 0) || !std::isfinite(lado) || !std::isfinite(largura) || !std::isfinite(altura))
       return false;
     inverso_ = 1 / lado;
     col_ = static_cast<int>(std::clamp(std::ceil(largura / lado), 1.0, 4096.0));
     lin_ = static_cast<int>(std::clamp(std::ceil(altura / lado), 1.0, 4096.0));
-    if (col_ * lin_ > 65536) return false;
-    // One list per cell, linked through the points: building it costs the points, not the
-    // cells. The cells the last points used are emptied first.
-    const auto n = static_cast<std::size_t>(col_) * static_cast<std::size_t>(lin_);
+    return col_ * lin_ <= 65536;
+  }
+  std::size_t celulas() const { return static_cast<std::size_t>(col_) * static_cast<std::size_t>(lin_); }
+  // The cell of a finite point.
+  std::uint32_t celula(const V2& p) const {
+    return static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_));
+  }
+  void prontos(std::size_t n) {
+    marcas_.assign((n + 63) / 64, 0);
+    valida_ = true;
+  }
+  // The cells the square of half-side m around (x, y) touches, or false (the grid off, or a
+  // bound not finite). The cell of a coordinate never falls as the coordinate rises, so a point
+  // within the square has its cell within the cells of the square's corners.
+  bool quadrado(double x, double y, double m, int& c0, int& c1, int& l0, int& l1) const {
+    if (!valida_ || !std::isfinite(x - m) || !std::isfinite(x + m) || !std::isfinite(y - m) ||
+        !std::isfinite(y + m))
+      return false;
+    c0 = faixa(x - m, col_), c1 = faixa(x + m, col_);
+    l0 = faixa(y - m, lin_), l1 = faixa(y + m, lin_);
+    return true;
+  }
+  void marcar(std::uint32_t k) { marcas_[k / 64] |= std::uint64_t{1} << (k % 64); }
+  template <typename F>
+  void entregar(F&& f) {
+    for (std::size_t w = 0; w < marcas_.size(); ++w) {
+      std::uint64_t bits = marcas_[w];
+      marcas_[w] = 0;
+      for (; bits != 0; bits &= bits - 1) f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+  }
+
+  int col_ = 1, lin_ = 1;
+
+ private:
+  int faixa(double v, int n) const { return faixaDaGrade(v, inverso_, n); }
+
+  double inverso_ = 1;
+  bool valida_ = false;
+  std::vector<std::uint64_t> marcas_;
+};
+
+// One list per cell, linked through the points: building it costs the points, not the cells,
+// which suits fine cells over a wide arena.
+class GradePontos : public GradeQuadrada {
+ public:
+  // False (and the grid off) when a point or the side is not a finite number, or the grid
+  // would be too large.
+  bool montar(const std::vector<V2>& pontos, double lado, double largura, double altura) {
+    if (!medir(lado, largura, altura)) return false;
+    // The cells the last points used are emptied first.
+    const std::size_t n = celulas();
     if (cabeca_.size() != n) {
       cabeca_.assign(n, -1);
     } else {
@@ -49,7 +102,7 @@ class GradePontos {
         celulaDe_.resize(k);
         return false;
       }
-      celulaDe_[k] = static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_));
+      celulaDe_[k] = celula(p);
     }
     pontos_ = pontos;
     proximo_.resize(pontos.size());
@@ -58,24 +111,16 @@ class GradePontos {
       proximo_[k] = cabeca_[celulaDe_[k]];
       cabeca_[celulaDe_[k]] = static_cast<std::int32_t>(k);
     }
-    marcas_.assign((pontos.size() + 63) / 64, 0);
-    valida_ = true;
+    prontos(pontos.size());
     return true;
   }
 
-  // Off until the next `montar`.
-  void desligar() { valida_ = false; }
-
-  // Calls `f(k)`, k rising, for every point k within m of (x, y) on both axes. False, calling nothing, when the grid is off or a bound is not finite.
+  // Calls `f(k)`, k rising, for every point k within m of (x, y) on both axes. False, calling
+  // nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {
-    if (!valida_ || !std::isfinite(x - m) || !std::isfinite(x + m) || !std::isfinite(y - m) ||
-        !std::isfinite(y + m))
-      return false;
-    // The cell of a coordinate never falls as the coordinate rises, so a point within the
-    // square has its cell within the cells of the square's corners.
-    const int c0 = faixa(x - m, col_), c1 = faixa(x + m, col_);
-    const int l0 = faixa(y - m, lin_), l1 = faixa(y + m, lin_);
+    int c0, c1, l0, l1;
+    if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
     for (int l = l0; l <= l1; ++l)
       for (int c = c0; c <= c1; ++c)
         for (std::int32_t k = cabeca_[static_cast<std::size_t>(l) * static_cast<std::size_t>(col_) +
@@ -83,25 +128,66 @@ class GradePontos {
              k >= 0; k = proximo_[static_cast<std::size_t>(k)])
           if (std::abs(pontos_[static_cast<std::size_t>(k)].x - x) <= m &&
               std::abs(pontos_[static_cast<std::size_t>(k)].y - y) <= m)
-            marcas_[static_cast<std::size_t>(k) / 64] |= std::uint64_t{1} << (k % 64);
-    for (std::size_t w = 0; w < marcas_.size(); ++w) {
-      std::uint64_t bits = marcas_[w];
-      marcas_[w] = 0;
-      for (; bits != 0; bits &= bits - 1) f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-    }
+            marcar(static_cast<std::uint32_t>(k));
+    entregar(f);
     return true;
   }
 
  private:
-  int faixa(double v, int n) const { return faixaDaGrade(v, inverso_, n); }
-
-  double inverso_ = 1;
-  int col_ = 1, lin_ = 1;
-  bool valida_ = false;
   std::vector<std::int32_t> cabeca_, proximo_;  // first point of each cell, next in its cell
   std::vector<std::uint32_t> celulaDe_;
   std::vector<V2> pontos_;
-  std::vector<std::uint64_t> marcas_;
+};
+
+// The points counted into one array, cell after cell in row order: building it costs the cells
+// as well, and a query reads each row of its square as one run, which suits coarse cells that
+// hold many points.
+class GradeFaixas : public GradeQuadrada {
+ public:
+  // As `GradePontos::montar`.
+  bool montar(const std::vector<V2>& pontos, double lado, double largura, double altura) {
+    if (!medir(lado, largura, altura)) return false;
+    const std::size_t n = celulas();
+    inicio_.assign(n + 1, 0);
+    celulaDe_.resize(pontos.size());
+    for (std::size_t k = 0; k < pontos.size(); ++k) {
+      const V2& p = pontos[k];
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+      celulaDe_[k] = celula(p);
+      ++inicio_[celulaDe_[k] + 1];
+    }
+    for (std::size_t c = 0; c < n; ++c) inicio_[c + 1] += inicio_[c];
+    cursor_.assign(inicio_.begin(), inicio_.end() - 1);
+    itens_.resize(pontos.size());
+    for (std::size_t k = 0; k < pontos.size(); ++k)
+      itens_[cursor_[celulaDe_[k]]++] = {pontos[k].x, pontos[k].y, static_cast<std::uint32_t>(k)};
+    prontos(pontos.size());
+    return true;
+  }
+
+  // As `GradePontos::perto`.
+  template <typename F>
+  bool perto(double x, double y, double m, F&& f) {
+    int c0, c1, l0, l1;
+    if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
+    for (int l = l0; l <= l1; ++l) {
+      const std::size_t linha = static_cast<std::size_t>(l) * static_cast<std::size_t>(col_);
+      const Item* const fim = itens_.data() + inicio_[linha + static_cast<std::size_t>(c1) + 1];
+      for (const Item* i = itens_.data() + inicio_[linha + static_cast<std::size_t>(c0)]; i != fim; ++i)
+        if (std::abs(i->x - x) <= m && std::abs(i->y - y) <= m) marcar(i->k);
+    }
+    entregar(f);
+    return true;
+  }
+
+ private:
+  struct Item {
+    double x, y;
+    std::uint32_t k;
+  };
+  std::vector<std::uint32_t> inicio_, cursor_;  // where each cell's run starts in `itens_`
+  std::vector<std::uint32_t> celulaDe_;
+  std::vector<Item> itens_;
 };
 
 }  // namespace sim

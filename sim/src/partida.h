@@ -333,7 +333,7 @@ class Partida : private EstadoPartida {
   std::vector<V2> inicioTropas_;
   std::array<std::vector<V2>, 2> inicioLados_;
   GradePontos gradeTropas_;
-  std::array<GradePontos, 2> gradeLados_;
+  std::array<GradeFaixas, 2> gradeLados_;
   double desvioTropas_ = 0, raioTropas_ = 0;
   bool tropasValidas_ = false;
   // The towers and cores that may push a unit up to kRaioPerto wide ending in each cell: towers

@@ -188,7 +188,8 @@ TEST(Arredondar, TextoComCasasUsaOValorDecimalExato) {
 
 // --- Points by cells ---
 
-std::vector<std::size_t> pontosNaGrade(GradePontos& g, double x, double y, double m) {
+template <typename G>
+std::vector<std::size_t> pontosNaGrade(G& g, double x, double y, double m) {
   std::vector<std::size_t> r;
   EXPECT_TRUE(g.perto(x, y, m, [&](std::size_t k) { r.push_back(k); }));
   return r;
@@ -201,9 +202,15 @@ std::vector<std::size_t> pontosNoQuadrado(const std::vector<V2>& ps, double x, d
   return r;
 }
 
+// Both layouts answer the same questions.
+template <typename G>
+class Grade : public ::testing::Test {};
+using Layouts = ::testing::Types<GradePontos, GradeFaixas>;
+TYPED_TEST_SUITE(Grade, Layouts);
+
 // The scans built on it rely on meeting exactly the points in the square, by rising index:
 // points on cell edges, off the arena and clustered in one cell included.
-TEST(GradePontos, DaOsPontosDoQuadradoEmOrdemDeIndice) {
+TYPED_TEST(Grade, DaOsPontosDoQuadradoEmOrdemDeIndice) {
   std::mt19937 gerador(7);
   std::uniform_real_distribution<double> xs(-300, 7500), ys(-300, 4300);
   std::vector<V2> ps;
@@ -214,7 +221,7 @@ TEST(GradePontos, DaOsPontosDoQuadradoEmOrdemDeIndice) {
     double lado, m;
   } casos[] = {{128, 0}, {128, 52}, {700, 640}, {700, 1500}, {5000, 30}, {50, 1e9}};
   for (const auto& c : casos) {
-    GradePontos g;
+    TypeParam g;
     ASSERT_TRUE(g.montar(ps, c.lado, 7200, 4000));
     for (int q = 0; q < 200; ++q) {
       const V2 p = q < 190 ? V2{xs(gerador), ys(gerador)} : ps[static_cast<std::size_t>(q)];
@@ -225,21 +232,25 @@ TEST(GradePontos, DaOsPontosDoQuadradoEmOrdemDeIndice) {
 }
 
 // A rebuilt grid forgets the last tick's points, also in cells the new points do not use.
-TEST(GradePontos, RemontarEsqueceOsPontosAnteriores) {
-  GradePontos g;
+TYPED_TEST(Grade, RemontarEsqueceOsPontosAnteriores) {
+  TypeParam g;
   ASSERT_TRUE(g.montar({{100, 100}, {3000, 3000}, {110, 90}}, 128, 7200, 4000));
   EXPECT_EQ(pontosNaGrade(g, 100, 100, 20), (std::vector<std::size_t>{0, 2}));
   ASSERT_TRUE(g.montar({{3010, 2990}}, 128, 7200, 4000));
   EXPECT_EQ(pontosNaGrade(g, 100, 100, 20), std::vector<std::size_t>{});
   EXPECT_EQ(pontosNaGrade(g, 3000, 3000, 20), std::vector<std::size_t>{0});
+  // Other cells, other sizes.
+  ASSERT_TRUE(g.montar({{90, 100}, {100, 100}}, 700, 7200, 4000));
+  EXPECT_EQ(pontosNaGrade(g, 3000, 3000, 20), std::vector<std::size_t>{});
+  EXPECT_EQ(pontosNaGrade(g, 100, 100, 20), (std::vector<std::size_t>{0, 1}));
 }
 
 // Without a finite point or bound there is nothing to bound: the caller scans instead.
-TEST(GradePontos, SemNumeroFinitoNaoResponde) {
+TYPED_TEST(Grade, SemNumeroFinitoNaoResponde) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const auto nada = [](std::size_t) { ADD_FAILURE() << "called"; };
-  GradePontos g;
+  TypeParam g;
   EXPECT_FALSE(g.montar({{1, 1}, {nan, 5}}, 128, 7200, 4000));
   EXPECT_FALSE(g.perto(1, 1, 10, nada));
   ASSERT_TRUE(g.montar({{1, 1}}, 128, 7200, 4000));
