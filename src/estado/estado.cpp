@@ -778,3 +778,5 @@ void Jogo::descartarFilaLocal()
     if (fila_)
         fila_->descartarLocal();
 }
+
+#include "moc_estado.cpp"

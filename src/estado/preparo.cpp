@@ -20,3 +20,5 @@ QCoro::Task<Json> Preparo::salvar(Json corpo)
     Json r = co_await std::move(t);
     co_return r;
 }
+
+#include "moc_preparo.cpp"

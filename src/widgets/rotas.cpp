@@ -545,3 +545,5 @@ QCoro::Task<> PainelRotasPerfil::editar()
     eu->resposta_ = novo;
     eu->reconstruir();
 }
+
+#include "moc_rotas.cpp"

@@ -194,3 +194,5 @@ std::optional<QString> heroiDoSlot(const EstadoCliente& estado, int slot)
         return std::nullopt;
     return qs(it->get<std::string>());
 }
+
+#include "moc_peca_hud.cpp"

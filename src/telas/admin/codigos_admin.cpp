@@ -343,3 +343,5 @@ QCoro::Task<> CodigosAdmin::salvar(bool encerrar)
     if (CarregaApi<Json>* c = carga())
         co_await c->recarregar();
 }
+
+#include "moc_codigos_admin.cpp"

@@ -273,3 +273,5 @@ QCoro::Task<> TelaCronicas::ler(QPointer<QWidget> tela, QPointer<Jogo> jogo, Cro
             mostrarErro(tela, std::current_exception());
     }
 }
+
+#include "moc_cronicas.cpp"

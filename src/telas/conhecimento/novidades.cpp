@@ -299,3 +299,5 @@ QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<Json> entrada
         };
     co_await abrirPainel(contexto, std::move(construir), { .fechavel = true, .largura = 620 });
 }
+
+#include "moc_novidades.cpp"

@@ -1407,3 +1407,5 @@ void LobbyDesktop::atualizarCenario()
             return;
         }
 }
+
+#include "moc_desktop_lobby.cpp"

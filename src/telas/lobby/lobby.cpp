@@ -681,3 +681,5 @@ void Lobby::jogoMudou()
     if (isVisible())
         redesenhar();
 }
+
+#include "moc_lobby.cpp"

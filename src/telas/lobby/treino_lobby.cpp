@@ -545,3 +545,5 @@ void TelaTreino::reconstruir()
     }
     opcoesLayout_->addStretch(1);
 }
+
+#include "moc_treino_lobby.cpp"

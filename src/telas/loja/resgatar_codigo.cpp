@@ -131,3 +131,5 @@ QCoro::Task<> TelaResgatarCodigo::resgatar()
         atualizar();
     }
 }
+
+#include "moc_resgatar_codigo.cpp"

@@ -357,3 +357,5 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const Json& ent
     p.drawRoundedRect(r, 8, 8);
     p.restore();
 }
+
+#include "moc_carregamento_tela.cpp"

@@ -1123,3 +1123,5 @@ void JogoTela::mostrarSinais()
             eu->sinal(v->toString());
     }(QPointer<JogoTela>(this), tp_);
 }
+
+#include "moc_jogo_tela.cpp"

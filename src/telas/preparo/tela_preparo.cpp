@@ -398,3 +398,5 @@ QCoro::Task<> TelaPreparo::salvarEm(QPointer<TelaPreparo> eu, Json corpo)
         eu->reconstruir();
     }
 }
+
+#include "moc_tela_preparo.cpp"

@@ -486,3 +486,5 @@ void TelaArenaTatica::montarPainelFila()
     v->addLayout(linhaH);
     v->addStretch(1);
 }
+
+#include "moc_arena_tatica.cpp"
