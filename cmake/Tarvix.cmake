@@ -50,6 +50,34 @@ set(TARVIX_FORA_DA_UNIDADE
   src/widgets/atualizacoes.cpp
 )
 
+# Libraries built at -O1 instead of -O2: a third less compile time, and none of them runs per
+# frame or is timed by a bench in bench/ (the simulation, the world and HUD painters, the scenery,
+# the kit, the screens the click and road benches open and the libraries a bench links stay at -O2).
+set(TARVIX_ALVOS_O1
+  tarvix_servico_local  # the local game service: development and test support
+  tarvix_apoio          # the suites' fakes
+  tarvix_estado         # state services: reply handling, bound by the network
+  tarvix_rede           # the API client
+  tarvix_admin          # the staff panel
+  tarvix_configuracoes  # the settings screen
+  tarvix_suporte        # the support assistant (its video check, tarvix_zyr_video, is benched)
+  tarvix_conta_jogo     # account flows and panels
+  tarvix_conta_tarvix
+  tarvix_telas_conta
+  tarvix_telas_pacotes  # the pack screens
+  tarvix_chat_social    # the chat's message source (the panel, tarvix_chat_slim, is benched)
+)
+
+# tarvix_otimizar_o1()
+# Puts the targets of TARVIX_ALVOS_O1 that this build has at -O1 (after the build type's -O2).
+function(tarvix_otimizar_o1)
+  foreach(alvo IN LISTS TARVIX_ALVOS_O1)
+    if(TARGET ${alvo})
+      target_compile_options(${alvo} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+    endif()
+  endforeach()
+endfunction()
+
 # tarvix_modulo(<target> [STATIC|SHARED] DIRS <dir>... [LIBS <lib>...])
 # A library made of every .cpp/.h under the given folders (not recursive).
 function(tarvix_modulo alvo)

@@ -65,3 +65,5 @@ void JanelaPrincipal::closeEvent(QCloseEvent* e)
     salvarQuadro();
     QMainWindow::closeEvent(e);
 }
+
+#include "moc_janela_principal.cpp"

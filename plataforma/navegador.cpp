@@ -282,3 +282,5 @@ void Navegador::arrumar()
         }
     }
 }
+
+#include "moc_navegador.cpp"

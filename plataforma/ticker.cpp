@@ -127,3 +127,5 @@ void TickerQuadros::quadro(us agora)
     }
     iniciarOuParar();
 }
+
+#include "moc_ticker.cpp"

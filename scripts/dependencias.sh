@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACOTES=(
   # toolchain
-  g++ cmake ninja-build ccache make pkgconf git
+  g++ lld cmake ninja-build ccache make pkgconf git
   # Qt 6 and friends
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev qt6-httpserver-dev
   qt6-image-formats-plugins libqt6opengl6-dev

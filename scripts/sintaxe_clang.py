@@ -114,6 +114,10 @@ def para_prefixo(args):
             pass
         elif a.startswith("-D") and a not in MACROS_PREFIXO:
             pass
+        elif a in ("-O1", "-O2", "-O3"):
+            # They predefine the same macros: targets built at -O1 share the -O2 prefix.
+            if "-O2" not in r:
+                r.append("-O2")
         else:
             r.append(a)
     return r

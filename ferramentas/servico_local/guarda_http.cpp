@@ -424,3 +424,5 @@ void GuardaHttp::entregar(Conexao& c)
     });
     ws_->handleConnection(s);
 }
+
+#include "moc_guarda_http.cpp"

@@ -891,3 +891,5 @@ void PartidasLocal::registrar(const Partida& p, const QByteArray& o_que)
     if (registrar_)
         registrar_("partida " + p.id.toLatin1() + ": " + o_que);
 }
+
+#include "moc_partidas_local.cpp"

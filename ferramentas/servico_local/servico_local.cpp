@@ -1139,3 +1139,5 @@ ServicoLocal::Resultado ServicoLocal::localRoteiro(Pedido& p)
     roteiro_.append({ metodo, caminho, std::move(r) });
     return ok();
 }
+
+#include "moc_servico_local.cpp"

@@ -319,3 +319,5 @@ void ServicoLocal::rotasTatica()
     rota("POST", "/arena-tatica/cosmeticos/equipar", [this, resposta](Pedido& p) -> Resultado { return resposta(tatica_.equipar(p.conta->id, p.corpo)); });
     rota("GET", "/arena-tatica/ranking", [this](Pedido&) -> Resultado { return Resposta { 200, tatica_.ranking(), {} }; });
 }
+
+#include "moc_tatica_local.cpp"

@@ -402,3 +402,5 @@ void TarvixApp::enviarTelemetria(Jogo& jogo, Json metricas, const QWidget* janel
         }
     }(&jogo.api(), comTela(std::move(metricas), janela));
 }
+
+#include "moc_raiz.cpp"

@@ -208,3 +208,5 @@ bool JanelaDesktop::eventFilter(QObject*, QEvent* e)
     alternarTelaCheia();
     return true;
 }
+
+#include "moc_janela_desktop.cpp"

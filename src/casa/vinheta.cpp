@@ -339,3 +339,5 @@ void VinhetaDaCasa::paintEvent(QPaintEvent*)
     g.setPen(cd);
     g.drawText(QRectF(0, r.height() - 28 - 20, r.width(), 20), Qt::AlignHCenter | Qt::AlignBottom, dica(lingua_));
 }
+
+#include "moc_vinheta.cpp"

@@ -758,3 +758,5 @@ void ConversaSlim::wheelEvent(QWheelEvent* e)
     }
     QScrollArea::wheelEvent(e);
 }
+
+#include "moc_conversa_slim.cpp"

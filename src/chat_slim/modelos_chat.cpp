@@ -184,3 +184,5 @@ QCoro::Task<> LidoDoChat::carregar(QString canal)
         notificar();
     }
 }
+
+#include "moc_modelos_chat.cpp"

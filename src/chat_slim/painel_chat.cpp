@@ -747,3 +747,5 @@ QCoro::Task<> abrirPainelChatSlim(QWidget* contexto, EntradasPainelChat e, QPoin
     auto espera = rota->aguardar();
     co_await std::move(espera);
 }
+
+#include "moc_painel_chat.cpp"

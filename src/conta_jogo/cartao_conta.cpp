@@ -212,3 +212,5 @@ QColor CartaoConta::corBorda() const
     return c_.estado.convidado && c_.estado.progressoRelevante ? alfaCartao(t.aviso, 0.55) : t.borda;
 }
 
+
+#include "moc_cartao_conta.cpp"

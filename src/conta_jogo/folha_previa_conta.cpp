@@ -269,3 +269,5 @@ QCoro::Task<std::optional<EscolhaPrevia>> mostrarPreviaConta(QWidget* contexto, 
         co_return std::nullopt;
     co_return EscolhaPrevia(v->toInt());
 }
+
+#include "moc_folha_previa_conta.cpp"

@@ -429,3 +429,5 @@ void ChipConta::paintEvent(QPaintEvent*)
         pintarIcone(p, marca, Gx::perfil, cor_);
     pintarTexto(p, QRectF(24, 0, std::max(0, width() - 32), height()), rotulo_, t.estilo(11, cor_, 700), { .alinhamento = Qt::AlignLeft | Qt::AlignVCenter, .maxLinhas = 1, .encolher = true });
 }
+
+#include "moc_marcas_provedor.cpp"

@@ -241,3 +241,5 @@ QString ContaJogoEscopo::idiomaPadrao()
     const QString i = idiomaPadraoConta() ? idiomaPadraoConta()() : QString();
     return i.isEmpty() ? QStringLiteral("pt") : i;
 }
+
+#include "moc_textos_conta.cpp"

@@ -197,3 +197,5 @@ void CosmeticoVisual::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(area.center() - QPointF(img.width() / 2, img.height() / 2), img), imagem_);
 }
+
+#include "moc_visual.cpp"

@@ -107,3 +107,5 @@ void Amigos::esquecer()
     geracao_ = -1;
     notificar();
 }
+
+#include "moc_amigos.cpp"

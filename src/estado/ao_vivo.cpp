@@ -277,3 +277,5 @@ QCoro::Task<> AoVivo::laco()
         // Nothing escapes into the event loop.
     }
 }
+
+#include "moc_ao_vivo.cpp"

@@ -399,3 +399,5 @@ QCoro::Task<bool> Atualizador::abrirPasta()
     auto abrir = opcoes_.abrir;
     co_return co_await abrir(pasta);
 }
+
+#include "moc_atualizador.cpp"

@@ -215,3 +215,5 @@ QCoro::Task<> AvaliacaoLoja::abrirFichaParaAvaliar()
     } catch (...) {
     }
 }
+
+#include "moc_avaliacao_loja.cpp"

@@ -84,3 +84,5 @@ QCoro::Task<> Clubes::dissolverComoEquipe(QString clube, QString motivo)
 {
     return postar(QStringLiteral("/admin/clubes/alterar"), Json { { "clube", ss(clube) }, { "motivo", ss(motivo.trimmed()) }, { "dissolver", true } });
 }
+
+#include "moc_clubes.cpp"

@@ -73,3 +73,5 @@ QCoro::Task<DocumentoQuadro> RankingOpcoes::quadro(QString consulta)
     const Json r = co_await std::move(t);
     co_return DocumentoQuadro::ler(r);
 }
+
+#include "moc_correio.cpp"

@@ -60,3 +60,5 @@ QCoro::Task<Json> DocumentosLegais::aceitarNaEntradaSocial(std::string aceite, J
     Json r = co_await std::move(t);
     co_return r;
 }
+
+#include "moc_documentos_legais.cpp"

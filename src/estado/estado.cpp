@@ -777,3 +777,5 @@ void Jogo::descartarFilaLocal()
     if (fila_)
         fila_->descartarLocal();
 }
+
+#include "moc_estado.cpp"

@@ -405,3 +405,5 @@ QCoro::Task<> Fila::sairDaFilaServidor(QString ticket)
     auto t = api_.post(QStringLiteral("/fila-servidor/sair"), std::move(corpo));
     co_await std::move(t);
 }
+
+#include "moc_fila.cpp"

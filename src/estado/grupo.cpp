@@ -164,3 +164,5 @@ void Grupo::esquecer()
     convites_.definir({});
     notificar();
 }
+
+#include "moc_grupo.cpp"

@@ -130,3 +130,5 @@ void Loja::esquecer()
     cosmeticos_ = Json();
     notificar();
 }
+
+#include "moc_loja.cpp"

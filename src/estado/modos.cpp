@@ -20,3 +20,5 @@ QCoro::Task<DocumentoModos> Modos::lerModos()
     const Json r = co_await std::move(t);
     co_return DocumentoModos::ler(r);
 }
+
+#include "moc_modos.cpp"

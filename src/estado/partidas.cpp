@@ -117,3 +117,5 @@ QCoro::Task<RespostaDenuncia> Partidas::denunciar(QString motivo, std::optional<
     const Json resposta = co_await std::move(t);
     co_return RespostaDenuncia::ler(resposta);
 }
+
+#include "moc_partidas.cpp"

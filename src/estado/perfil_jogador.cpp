@@ -79,3 +79,5 @@ QCoro::Task<std::vector<ConquistaPerfil>> ServicoPerfil::conquistas()
     const Json r = co_await std::move(t);
     co_return ConquistaPerfil::lerLista(r);
 }
+
+#include "moc_perfil_jogador.cpp"

@@ -35,3 +35,5 @@ QCoro::Task<PrePartida> Preparo::salvar(Json corpo, PrePartida antes)
         novo[k] = v;
     co_return PrePartida::ler(novo);
 }
+
+#include "moc_preparo.cpp"

@@ -42,3 +42,5 @@ QCoro::Task<> RotasJogador::preferir(QString principal, QString secundaria)
     auto t = api_.post(QStringLiteral("/rotas/preferidas"), std::move(corpo));
     co_await std::move(t);
 }
+
+#include "moc_rotas_jogador.cpp"

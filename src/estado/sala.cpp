@@ -61,3 +61,5 @@ void Sala::esquecer()
     doc_.reset();
     notificar();
 }
+
+#include "moc_sala.cpp"

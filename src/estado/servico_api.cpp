@@ -30,3 +30,5 @@ QCoro::Task<Json> ServicoApi::lerGuardando(QString caminho, std::function<void(c
     }
     co_return r;
 }
+
+#include "moc_servico_api.cpp"

@@ -447,3 +447,5 @@ QCoro::Task<> I18nCentral::escolher(std::optional<QString> codigo)
         co_return;
     co_await seguirAparelho();
 }
+
+#include "moc_i18n_central.cpp"

@@ -436,3 +436,5 @@ QCoro::Task<Json> Api::enviarFoto(QByteArray bytes, std::function<void(double)> 
     const Json& cod = json::em(*lido, "codigo");
     throw ApiErro(cod.is_null() ? QStringLiteral("erro_interno") : textoDe(cod), status, *lido);
 }
+
+#include "moc_api.cpp"

@@ -717,3 +717,5 @@ void Som::reiniciar()
     delete contextoEventos();
     contextoEventos() = nullptr;
 }
+
+#include "moc_som.cpp"

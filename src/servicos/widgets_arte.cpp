@@ -879,3 +879,5 @@ void MolduraRaridade::resizeEvent(QResizeEvent*)
         filho_->setGeometry(rect().adjusted(m, m, -m, -m));
     frente_->setGeometry(rect());
 }
+
+#include "moc_widgets_arte.cpp"

@@ -344,3 +344,5 @@ QCoro::Task<ZyrRecibo> ZyrApi::criar(ZyrAmbiente ambiente, QList<ZyrAnexo> anexo
     const Json r = co_await std::move(t);
     co_return ZyrRecibo::fromJson(r);
 }
+
+#include "moc_zyr_api.cpp"

@@ -267,3 +267,5 @@ QCoro::Task<std::optional<ZyrAnexo>> revisarCaptura(QWidget* contexto, QImage im
         co_return std::nullopt;
     co_return ZyrAnexo::criar(r.toByteArray(), QStringLiteral("image/png"), QStringLiteral("captura.png"));
 }
+
+#include "moc_zyr_captura.cpp"

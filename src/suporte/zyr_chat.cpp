@@ -540,3 +540,5 @@ QWidget* ZyrChat::rodape()
     v->addLayout(comp);
     return w;
 }
+
+#include "moc_zyr_chat.cpp"

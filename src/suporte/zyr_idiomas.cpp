@@ -199,3 +199,5 @@ QCoro::Task<> ZyrIdiomas::atualizar(QString lingua)
         baixando_.reset();
     fim.concluir();
 }
+
+#include "moc_zyr_idiomas.cpp"

@@ -442,3 +442,5 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
             mostrarErro(c, std::current_exception());
     }
 }
+
+#include "moc_detalhe_partida.cpp"

@@ -86,3 +86,5 @@ void Estrelas::paintEvent(QPaintEvent*)
     if (m_.protegida)
         pintarIcone(p, QRectF(m_.por * tamanho_ + 4, y, tamanho_, tamanho_), Gx::escudo, paleta().ciano);
 }
+
+#include "moc_liga.cpp"

@@ -392,3 +392,5 @@ QCoro::Task<> abrirPostal(QWidget* contexto, const Jogo& jogo, DadosPostal dados
         contexto, [dados, lingua]() -> QWidget* { return new PainelPostal(dados, lingua); }, opcoes);
     co_await std::move(tarefa9);
 }
+
+#include "moc_postal.cpp"

@@ -303,3 +303,5 @@ void AnimacaoSkill::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.drawImage(QRectF(0, 0, W, H), folha_, QRectF(coluna_ * c, linhaSkill(folha_) * c, c, c));
 }
+
+#include "moc_previa_skin.cpp"

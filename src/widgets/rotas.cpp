@@ -490,3 +490,5 @@ QCoro::Task<> PainelRotasPerfil::editar()
     eu->resposta_->exibidas = escolhidas;
     eu->reconstruir();
 }
+
+#include "moc_rotas.cpp"

@@ -575,3 +575,5 @@ void CartaoSkin::resizeEvent(QResizeEvent*)
     frente_->setGeometry(rect());
     setMask(QRegion(RecorteChanfro { 0.1 }.caminho(QSizeF(size())).toFillPolygon().toPolygon()));
 }
+
+#include "moc_vitrine_skin.cpp"

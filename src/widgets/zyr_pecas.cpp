@@ -189,3 +189,5 @@ void EsperaZyr::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), zyrPecas::destaque);
 }
+
+#include "moc_zyr_pecas.cpp"

@@ -385,3 +385,5 @@ void ServidorHttpFalso::enviar(QTcpSocket* s, const Resposta& r)
     s->write(saida);
     s->flush();
 }
+
+#include "moc_servidor_http_falso.cpp"

@@ -291,3 +291,5 @@ QByteArray FrenteTcpFalsa::resposta(int status)
 }
 
 QString FrenteTcpFalsa::url() const { return QStringLiteral("ws://127.0.0.1:%1/p").arg(servidor_->serverPort()); }
+
+#include "moc_servidor_partida_falso.cpp"

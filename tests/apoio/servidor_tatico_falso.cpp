@@ -92,3 +92,5 @@ void ServidorTaticoFalso::enviarEstado()
     versao_ = partida_->versao();
     enviar(partida_->mensagem(0));
 }
+
+#include "moc_servidor_tatico_falso.cpp"

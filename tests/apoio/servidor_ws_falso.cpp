@@ -64,3 +64,5 @@ void ServidorWsFalso::fechar(int i, int codigo)
     if (i >= 0 && i < clientes_.size())
         clientes_[i]->close(QWebSocketProtocol::CloseCode(codigo));
 }
+
+#include "moc_servidor_ws_falso.cpp"

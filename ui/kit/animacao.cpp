@@ -117,3 +117,5 @@ void Animacao::quadro(us decorrido)
     if (terminou && aoTerminar)
         aoTerminar();
 }
+
+#include "moc_animacao.cpp"

@@ -295,3 +295,5 @@ GiroTarvix::GiroTarvix(QWidget* pai)
     : Carregando(estilos().carregando.ladoGiro, std::nullopt, pai)
 {
 }
+
+#include "moc_botao.cpp"

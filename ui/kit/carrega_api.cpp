@@ -137,3 +137,5 @@ void CarregaApiBase::changeEvent(QEvent* e)
     emCurso_.reset();
     carregar();
 }
+
+#include "moc_carrega_api.cpp"

@@ -516,3 +516,5 @@ void EscalaTablet::arrumar()
     vista_->scale(f, f);
     cena_->setSceneRect(QRectF(0, 0, tela.width() / f, tela.height() / f));
 }
+
+#include "moc_componentes.cpp"

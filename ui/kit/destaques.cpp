@@ -193,3 +193,5 @@ QCoro::Task<> voarMoedas(QWidget* contexto, AlvosMoedas alvos, QPointF origem)
     });
     co_await fim->aguardar();
 }
+
+#include "moc_destaques.cpp"

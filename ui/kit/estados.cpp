@@ -73,3 +73,5 @@ EstadoErro::EstadoErro(const std::exception_ptr& erro, std::function<void()> aoT
     setObjectName(QStringLiteral("estado-erro"));
     acao()->setObjectName(QStringLiteral("estado-erro-tentar"));
 }
+
+#include "moc_estados.cpp"

@@ -386,3 +386,5 @@ QWidget* iconeDe(const IconeQualquer& icone, const QColor& cor, double tamanho, 
         return new IconeTarvix(*g, tamanho, cor, pai);
     return new IconeGlifo(std::get<QStyle::StandardPixmap>(icone), cor, tamanho, pai);
 }
+
+#include "moc_icones.cpp"

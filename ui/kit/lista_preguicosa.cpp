@@ -57,3 +57,5 @@ void ListaPreguicosa::resizeEvent(QResizeEvent* e)
     AreaRolavel::resizeEvent(e);
     completar();
 }
+
+#include "moc_lista_preguicosa.cpp"

@@ -34,3 +34,5 @@ void PainelTarvix::paintEvent(QPaintEvent*)
     QPainter p(this);
     pintarPainel(p, QRectF(rect()), estilo_);
 }
+
+#include "moc_painel.cpp"

@@ -42,3 +42,5 @@ QSize AreaRolavel::sizeHint() const
 }
 
 QSize AreaRolavel::minimumSizeHint() const { return { 0, alturaMinima_ }; }
+
+#include "moc_rolagem.cpp"

@@ -313,3 +313,5 @@ void TelaTarvix::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), estilos().tela.fundo);
 }
+
+#include "moc_tela.cpp"

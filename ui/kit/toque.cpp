@@ -295,3 +295,5 @@ IconeToque::IconeToque(Campos c, QWidget* pai)
 }
 
 IconeTarvix* IconeToque::iconeTarvix() const { return qobject_cast<IconeTarvix*>(filho()); }
+
+#include "moc_toque.cpp"

@@ -271,3 +271,5 @@ QStyle* estiloRolagemFina()
     }
     return s;
 }
+
+#include "moc_estilo_kit.cpp"

@@ -447,3 +447,5 @@ void RotuloTarvix::paintEvent(QPaintEvent*)
     pintarTexto(p, QRectF(rect()), texto_, estilo_, opcoes_);
     pintandoRotulo = false;
 }
+
+#include "moc_texto.cpp"

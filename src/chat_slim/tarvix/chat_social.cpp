@@ -492,3 +492,5 @@ void EntradaChatSocial::paintEvent(QPaintEvent*)
     const double lado = 25;
     pintarIcone(p, QRectF((width() - lado) / 2, (height() - lado) / 2, lado, lado), Gx::chat, paleta().ciano);
 }
+
+#include "moc_chat_social.cpp"

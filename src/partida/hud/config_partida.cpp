@@ -820,3 +820,5 @@ QCoro::Task<std::optional<AcaoPartida>> abrirConfigPartida(QWidget* contexto, Co
         co_return v.value<AcaoPartida>();
     co_return std::nullopt;
 }
+
+#include "moc_config_partida.cpp"

@@ -535,3 +535,5 @@ void HudDesktop::dispor()
     grupo_->move(10, height() - 12 - grupo_->height());
     setMask(QRegion(painel_->geometry()) + QRegion(grupo_->geometry()));
 }
+
+#include "moc_hud_desktop.cpp"

@@ -478,3 +478,5 @@ void CamadaVinhetaMorte::paintEvent(QPaintEvent*)
     QPainter p(this);
     pintarVinhetaMorte(p, size());
 }
+
+#include "moc_momentos_combate.cpp"

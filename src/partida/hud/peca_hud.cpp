@@ -189,3 +189,5 @@ std::optional<QString> heroiDoSlot(const EstadoCliente& estado, int slot)
     const JogadorSala* j = estado.jogadorDoSlot(slot);
     return j ? j->heroi : std::nullopt;
 }
+
+#include "moc_peca_hud.cpp"

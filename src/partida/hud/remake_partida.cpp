@@ -302,3 +302,5 @@ void RemakePartida::posicionar()
 }
 
 void RemakePartida::resizeEvent(QResizeEvent*) { posicionar(); }
+
+#include "moc_remake_partida.cpp"

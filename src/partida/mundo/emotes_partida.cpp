@@ -773,3 +773,5 @@ void RodaEmotes::mousePressEvent(QMouseEvent* e)
     if (fechar)
         fechar();
 }
+
+#include "moc_emotes_partida.cpp"

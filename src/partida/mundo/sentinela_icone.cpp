@@ -110,3 +110,5 @@ void IconeSentinela::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     pintar(p, QRectF(0, 0, tamanho_, tamanho_), tipo_);
 }
+
+#include "moc_sentinela_icone.cpp"

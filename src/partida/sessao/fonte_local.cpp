@@ -95,3 +95,5 @@ QCoro::Task<> FonteLocal::fechar()
     timer_.cancelar();
     co_return;
 }
+
+#include "moc_fonte_local.cpp"

@@ -272,3 +272,5 @@ void FonteObservacao::enviar(const Json& mensagem)
     if (json::texto(mensagem, "t") == "ping")
         FonteOnline::enviar(mensagem);
 }
+
+#include "moc_fonte_online.cpp"

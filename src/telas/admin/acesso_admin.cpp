@@ -100,3 +100,5 @@ void AcessoAdmin::escolher(const QString& id)
 }
 
 QCoro::Task<NumerosResumoAdmin> AcessoAdmin::resumo() { return adm_.resumo(); }
+
+#include "moc_acesso_admin.cpp"

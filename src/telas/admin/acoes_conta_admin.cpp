@@ -457,3 +457,5 @@ QCoro::Task<> SancaoContaAdmin::aplicar()
         mostrarErro(this, falha);
     }
 }
+
+#include "moc_acoes_conta_admin.cpp"

@@ -514,3 +514,5 @@ QCoro::Task<> AgendaAdmin::encerrar(EventoAgenda evento)
     if (eu->carga())
         co_await eu->carga()->recarregar();
 }
+
+#include "moc_agenda_admin.cpp"

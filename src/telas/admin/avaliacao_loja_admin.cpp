@@ -158,3 +158,5 @@ QCoro::Task<> AvaliacaoLojaAdmin::salvar()
     if (CarregaApi<ResumoAvaliacaoLojaAdmin>* c = eu->carga())
         co_await c->recarregar();
 }
+
+#include "moc_avaliacao_loja_admin.cpp"

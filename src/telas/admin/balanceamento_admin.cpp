@@ -389,3 +389,5 @@ QWidget* BalanceamentoAdmin::montar(const DocumentoBalanceamento& r)
     l->addStretch(1);
     return new AreaRolavel(dentro);
 }
+
+#include "moc_balanceamento_admin.cpp"

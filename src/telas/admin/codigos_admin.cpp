@@ -286,3 +286,5 @@ QCoro::Task<> CodigosAdmin::salvar(bool encerrar)
     if (CarregaApi<DocumentoCodigosAdmin>* c = carga())
         co_await c->recarregar();
 }
+
+#include "moc_codigos_admin.cpp"

@@ -369,3 +369,5 @@ QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString l
     auto t = abrirPainel(contexto, construtor, { .largura = 520 });
     co_await std::move(t);
 }
+
+#include "moc_contas_admin.cpp"

@@ -169,3 +169,5 @@ QCoro::Task<> CorreioAdmin::presente(bool executar)
     if (eu)
         eu->ocupar(false);
 }
+
+#include "moc_correio_admin.cpp"

@@ -225,3 +225,5 @@ QCoro::Task<> EventosAdmin::novo(DocumentoEventosAdmin r)
     auto t = abrirPainel(this, construtor);
     co_await std::move(t);
 }
+
+#include "moc_eventos_admin.cpp"

@@ -141,3 +141,5 @@ QCoro::Task<> HistoricoLiveOpsAdmin::desfazer(EntradaHistoricoAdmin entrada, std
     if (CarregaApi<HistoricoBalanceamentoAdmin>* c = eu->carga())
         co_await c->recarregar();
 }
+
+#include "moc_historico_liveops_admin.cpp"

@@ -187,3 +187,5 @@ QCoro::Task<> JogoLimpoAdmin::agir(OcorrenciaAdmin o, QString acao)
     if (CarregaApi<ListaOcorrenciasAdmin>* c = eu->carga())
         co_await c->recarregar();
 }
+
+#include "moc_jogo_limpo_admin.cpp"

@@ -134,3 +134,5 @@ LojaEventosAdmin::LojaEventosAdmin(Jogo& jogo, QWidget* pai)
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(carga_);
 }
+
+#include "moc_loja_eventos_admin.cpp"

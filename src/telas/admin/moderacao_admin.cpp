@@ -250,3 +250,5 @@ QCoro::Task<> ModeracaoAdmin::agir(std::function<QCoro::Task<>(QString)> enviar,
     if (CarregaApi<DocumentoModeracaoAdmin>* c = eu->carga())
         co_await c->recarregar();
 }
+
+#include "moc_moderacao_admin.cpp"

@@ -326,3 +326,5 @@ RegistroAdmin::RegistroAdmin(Jogo& jogo, const QString& tipo, Json pode, QWidget
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(carga_);
 }
+
+#include "moc_registros_admin.cpp"

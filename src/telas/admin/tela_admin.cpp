@@ -401,3 +401,5 @@ void registrarTelaAdmin()
         return new TelaAdmin(*p.jogo, aba);
     });
 }
+
+#include "moc_tela_admin.cpp"

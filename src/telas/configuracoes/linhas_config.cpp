@@ -67,3 +67,5 @@ ChaveConfig::ChaveConfig(Campos c, AlternadorTarvix* alternador, QWidget* pai)
     definirPapel(QAccessible::CheckBox);
     definirMarcado(c.valor);
 }
+
+#include "moc_linhas_config.cpp"

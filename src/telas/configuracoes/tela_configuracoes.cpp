@@ -462,3 +462,5 @@ void registrarTelasConfiguracoes()
         return new TelaConfiguracoes(*p.jogo, p.argumentos.value(QStringLiteral("secao"), 0).toInt());
     });
 }
+
+#include "moc_tela_configuracoes.cpp"

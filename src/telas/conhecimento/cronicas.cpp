@@ -271,3 +271,5 @@ QCoro::Task<> TelaCronicas::ler(QPointer<QWidget> tela, QPointer<Jogo> jogo, Cro
             mostrarErro(tela, std::current_exception());
     }
 }
+
+#include "moc_cronicas.cpp"

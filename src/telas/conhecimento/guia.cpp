@@ -804,3 +804,5 @@ QCoro::Task<> premioGuia(QWidget* menuW, Jogo& jogoRef)
         co_return;
     }
 }
+
+#include "moc_guia.cpp"

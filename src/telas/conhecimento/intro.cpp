@@ -400,3 +400,5 @@ void IntroTarvix::paintEvent(QPaintEvent*)
     if (f > 0)
         p.fillRect(r, comOpacIntro(baseIntro, f));
 }
+
+#include "moc_intro.cpp"

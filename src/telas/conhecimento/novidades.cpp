@@ -291,3 +291,5 @@ QCoro::Task<> mostrarAvisoNovidades(QWidget* contexto, std::vector<EntradaNovida
         };
     co_await abrirPainel(contexto, std::move(construir), { .fechavel = true, .largura = 620 });
 }
+
+#include "moc_novidades.cpp"

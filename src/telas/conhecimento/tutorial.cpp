@@ -569,3 +569,5 @@ void TelaTutorial::wheelEvent(QWheelEvent* e)
         irPara(pagina_ + (passo < 0 ? 1 : -1));
     e->accept();
 }
+
+#include "moc_tutorial.cpp"

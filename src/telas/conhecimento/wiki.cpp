@@ -819,3 +819,5 @@ void TelaWiki::reconstruir()
     estreita_ = width() < 760;
     montarColunas();
 }
+
+#include "moc_wiki.cpp"

@@ -176,3 +176,5 @@ QCoro::Task<> ContaPerfil::abrirConfiguracoes(QPointer<ContaPerfil> eu)
     if (eu)
         estadoApoio::soltar(carregar(eu));
 }
+
+#include "moc_conta_perfil.cpp"

@@ -285,3 +285,5 @@ void Abertura::atualizar()
     versao_->raise();
     logo_->definirAltura(std::clamp(0.34 * height(), 70.0, 180.0));
 }
+
+#include "moc_abertura.cpp"

@@ -177,3 +177,5 @@ TelaCondutaAuto::TelaCondutaAuto(Jogo& jogo, bool bloqueante, QWidget* pai)
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new TelaTarvix({ .titulo = tx.t(QStringLiteral("conduta_titulo")), .corpo = carrega, .semMoedas = true }));
 }
+
+#include "moc_conduta_auto.cpp"

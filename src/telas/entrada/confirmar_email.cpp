@@ -112,3 +112,5 @@ void ligarConfirmarEmailAoLobby()
 {
     passosEntrada().confirmarEmail = [](QWidget* lobby, Jogo& jogo) -> QCoro::Task<> { co_await abrirConfirmarEmail(lobby, jogo); };
 }
+
+#include "moc_confirmar_email.cpp"

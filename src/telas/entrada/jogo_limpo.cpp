@@ -547,3 +547,5 @@ void ligarJogoLimpoAoLobby()
     p.nomeObrigatorio = [](QWidget* c, Jogo& j) { return nomeObrigatorioSePreciso(c, j); };
     p.conviteLigarConta = [](QWidget* c, Jogo& j) { return conviteLigarContaSePreciso(c, j); };
 }
+
+#include "moc_jogo_limpo.cpp"

@@ -183,3 +183,5 @@ QCoro::Task<> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca, Li
     else if (!liberou)
         toast(ctx, tx.t(QStringLiteral("outro_aparelho_recusou")), true);
 }
+
+#include "moc_provar_dono.cpp"

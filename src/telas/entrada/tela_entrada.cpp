@@ -567,3 +567,5 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
     auto aberto = abrirPainel(contexto, construtor, opcoesPainel);
     co_await std::move(aberto);
 }
+
+#include "moc_tela_entrada.cpp"

@@ -175,3 +175,5 @@ QCoro::Task<std::optional<QStringList>> EditorItens::abrir(QWidget* contexto, QS
         co_return std::nullopt;
     co_return v.toStringList();
 }
+
+#include "moc_editor_itens.cpp"

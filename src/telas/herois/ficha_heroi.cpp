@@ -345,3 +345,5 @@ void PainelFicha::construir()
     bl->addWidget(botaoFicha(Gx::info, paleta().ouro, tx.t(QStringLiteral("historia")), c_.aoHistoria, QStringLiteral("ficha-historia")), 1);
     raiz->addWidget(botoes);
 }
+
+#include "moc_ficha_heroi.cpp"

@@ -500,3 +500,5 @@ QWidget* TelaColecao::abaSkins(const DocumentoCosmeticos& dados)
     v->addStretch();
     return new AreaRolavel(w);
 }
+
+#include "moc_tela_colecao.cpp"

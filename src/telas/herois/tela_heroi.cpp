@@ -471,3 +471,5 @@ QCoro::Task<> TelaHeroi::painelGuia()
         { .largura = 720 });
     co_await std::move(t);
 }
+
+#include "moc_tela_heroi.cpp"

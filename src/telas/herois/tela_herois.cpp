@@ -437,3 +437,5 @@ QCoro::Task<> TelaHerois::abrirHeroi(QString id)
         co_await std::move(t);
     }
 }
+
+#include "moc_tela_herois.cpp"

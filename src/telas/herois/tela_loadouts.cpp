@@ -632,3 +632,5 @@ QWidget* TelaLoadouts::abaChat()
     v->addStretch();
     return new AreaRolavel(w);
 }
+
+#include "moc_tela_loadouts.cpp"

@@ -1405,3 +1405,5 @@ void LobbyDesktop::atualizarCenario()
             return;
         }
 }
+
+#include "moc_desktop_lobby.cpp"

@@ -197,3 +197,5 @@ QCoro::Task<> abrirFilaServidor(QWidget* contexto, Jogo& jogo, FilaInfo info, Ac
     if (j)
         jogo.fila().usarTicketServidor(std::nullopt);
 }
+
+#include "moc_fila_servidor.cpp"

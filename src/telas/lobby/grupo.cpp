@@ -543,3 +543,5 @@ void TelaGrupo::montarBaixo()
     caixa->setLayout(fluxo);
     baixo_->addWidget(caixa);
 }
+
+#include "moc_grupo.cpp"

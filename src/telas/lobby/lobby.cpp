@@ -663,3 +663,5 @@ void Lobby::jogoMudou()
     if (isVisible())
         redesenhar();
 }
+
+#include "moc_lobby.cpp"

@@ -1179,3 +1179,5 @@ void TelaSalaPartida::atualizarBusca()
     else
         buscaTempo_->definirTexto(passado);
 }
+
+#include "moc_sala_partida.cpp"

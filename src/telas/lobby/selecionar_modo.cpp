@@ -690,3 +690,5 @@ QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jog
         co_return std::nullopt;
     co_return r.toString();
 }
+
+#include "moc_selecionar_modo.cpp"

@@ -542,3 +542,5 @@ void TelaTreino::reconstruir()
     }
     opcoesLayout_->addStretch(1);
 }
+
+#include "moc_treino_lobby.cpp"

@@ -352,3 +352,5 @@ QCoro::Task<> AbaOfertas::comprarOferta(QPointer<AbaOfertas> aba, Oferta o)
             mostrarErro(aba, erro);
     }
 }
+
+#include "moc_aba_ofertas.cpp"

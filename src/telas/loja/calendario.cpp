@@ -379,3 +379,5 @@ void CartaoCalendario::aplicarToques()
     for (CasaCalendario* c : casas_)
         c->definirAoTocar(c->casa().estado == EstadoCasa::hoje ? tocar : std::function<void()>());
 }
+
+#include "moc_calendario.cpp"

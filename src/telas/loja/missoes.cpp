@@ -467,3 +467,5 @@ QCoro::Task<> TelaMissoes::cenaDoDia()
     auto cena = abrirCena(eu, falasDoDia());
     co_await std::move(cena);
 }
+
+#include "moc_missoes.cpp"

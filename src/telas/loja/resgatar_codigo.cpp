@@ -130,3 +130,5 @@ QCoro::Task<> TelaResgatarCodigo::resgatar()
         atualizar();
     }
 }
+
+#include "moc_resgatar_codigo.cpp"

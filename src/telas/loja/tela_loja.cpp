@@ -250,3 +250,5 @@ QWidget* TelaLoja::vitrineSkins(const DocLoja& d)
     h->addStretch(1);
     return rolagemTransparente(fila, true);
 }
+
+#include "moc_tela_loja.cpp"

@@ -635,3 +635,5 @@ QCoro::Task<> TelaPasse::premium(QPointer<TelaPasse> eu, qint64 preco)
         falhaDoFluxo(eu, std::current_exception(), "premium pass flow");
     }
 }
+
+#include "moc_tela_passe.cpp"

@@ -188,3 +188,5 @@ TelaTemporada::TelaTemporada(Jogo& jogo, QWidget* pai)
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->addWidget(tela);
 }
+
+#include "moc_temporada.cpp"

@@ -303,3 +303,5 @@ void TelaEspectador::reconstruir()
     l->addStretch(1);
     raiz_->addWidget(pagina_);
 }
+
+#include "moc_tela_observador.cpp"

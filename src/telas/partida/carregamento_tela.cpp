@@ -333,3 +333,5 @@ void CarregamentoTela::pintarCarta(QPainter& p, const QRectF& r, const JogadorSa
     p.drawRoundedRect(r, 8, 8);
     p.restore();
 }
+
+#include "moc_carregamento_tela.cpp"

@@ -396,3 +396,5 @@ QCoro::Task<> FluxoPartida::editorControles(QWidget* contexto)
     auto aguardar = nav->empilharEsperar(r);
     co_await std::move(aguardar);
 }
+
+#include "moc_editor_controles.cpp"

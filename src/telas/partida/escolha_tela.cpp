@@ -766,3 +766,5 @@ void EscolhaTela::resizeEvent(QResizeEvent*)
     baloes_->setGeometry(rect());
     aplicar();
 }
+
+#include "moc_escolha_tela.cpp"

@@ -1111,3 +1111,5 @@ void JogoTela::mostrarSinais()
             eu->sinal(v->toString());
     }(QPointer<JogoTela>(this), tp_);
 }
+
+#include "moc_jogo_tela.cpp"

@@ -450,3 +450,5 @@ void instalarPlacar(JogoTela& tela)
         tela, QStringLiteral("camada-placar"), [&tela] { return new PlacarCompleto(tela); },
         [](QWidget* w) { static_cast<PlacarCompleto*>(w)->atualizar(); });
 }
+
+#include "moc_jogo_tela_fim.cpp"

@@ -506,3 +506,5 @@ void PartidaOnlineTela::reconstruir()
     if (v == Vista::jogo)
         novo->setFocus(Qt::OtherFocusReason);
 }
+
+#include "moc_partida_online_tela.cpp"

@@ -398,3 +398,5 @@ QCoro::Task<QVariant> abrirPeloGancho(QWidget* contexto, TreinoConfig config)
 } // namespace
 
 void registrarTreinoLocal() { ganchoTreinoLocal() = abrirPeloGancho; }
+
+#include "moc_treino_tela.cpp"

@@ -376,3 +376,5 @@ QCoro::Task<> TelaPreparo::salvarEm(QPointer<TelaPreparo> eu, Escolha escolha)
         eu->reconstruir();
     }
 }
+
+#include "moc_tela_preparo.cpp"

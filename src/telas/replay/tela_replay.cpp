@@ -413,3 +413,5 @@ void TelaReplay::atualizarBarra()
     jogador_->definirValor(f.slot);
     giro_->setVisible(f.buscando);
 }
+
+#include "moc_tela_replay.cpp"

@@ -862,3 +862,5 @@ QCoro::Task<> jogarJuntosDoPlacar(QWidget* contexto, Jogo& jogo, QString id, QSt
         co_await std::move(tarefa23);
     }
 }
+
+#include "moc_placar_fim.cpp"

@@ -409,3 +409,5 @@ void Recompensas::resizeEvent(QResizeEvent*)
     if (cartaoLiga_)
         cartaoLiga_->setFixedWidth(int(std::clamp(0.22 * W, 140.0, 180.0)));
 }
+
+#include "moc_recompensas_fim.cpp"

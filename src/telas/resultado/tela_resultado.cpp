@@ -307,3 +307,5 @@ void registrarTelaResultado()
         return new TelaResultado(*p.jogo, p.argumentos.value(QStringLiteral("partida")).toString());
     });
 }
+
+#include "moc_tela_resultado.cpp"

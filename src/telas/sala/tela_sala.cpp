@@ -803,3 +803,5 @@ QWidget* TelaSala::vistaSala()
     l->addWidget(caixaBarra);
     return w;
 }
+
+#include "moc_tela_sala.cpp"

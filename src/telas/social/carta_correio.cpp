@@ -155,3 +155,5 @@ CartaCorreio::CartaCorreio(const Carta& carta, bool ocupado, const QString& ling
     fora->setContentsMargins(0, 0, 0, 0);
     fora->addWidget(painel);
 }
+
+#include "moc_carta_correio.cpp"

@@ -245,3 +245,5 @@ QCoro::Task<> ColecaoPerfilAcervo::detalhe(ItemPerfilAcervo item)
         eu->reconstruir();
     }
 }
+
+#include "moc_colecao_perfil_acervo.cpp"

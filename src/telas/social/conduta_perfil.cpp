@@ -273,3 +273,5 @@ QCoro::Task<> abrirConduta(QWidget* contexto, Jogo& jogo)
         OpcoesPainel { .fechavel = true, .largura = 620 });
     co_await std::move(painel);
 }
+
+#include "moc_conduta_perfil.cpp"

@@ -212,3 +212,5 @@ QCoro::Task<> FotoPerfil::remover()
     if (eu)
         definirOcupado(false);
 }
+
+#include "moc_foto_perfil.cpp"

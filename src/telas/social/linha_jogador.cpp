@@ -109,3 +109,5 @@ LinhaJogador::LinhaJogador(const JogadorSocial& jogador, Jogo& jogo, QList<QWidg
     for (QWidget* b : botoes)
         l->addWidget(b);
 }
+
+#include "moc_linha_jogador.cpp"

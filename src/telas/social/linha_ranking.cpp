@@ -140,3 +140,5 @@ MinhaPosicao::MinhaPosicao(const PosicaoPropria& eu, Jogo& jogo, const QString& 
     }
     l->addWidget(new LinhaRanking(linhaPropria(eu, jogo.perfil(), tipo, jogo.lingua()), tipo, jogo.lingua(), &jogo.api(), true));
 }
+
+#include "moc_linha_ranking.cpp"

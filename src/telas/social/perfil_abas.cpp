@@ -256,3 +256,5 @@ ConquistasPerfil::ConquistasPerfil(Jogo& jogo, QWidget* pai)
     colunaAbaPerfil(this, "perfil-conquistas")->addWidget(new CarregaApi<Lista>([servico]() -> QCoro::Task<Lista> { return servico->conquistas(); },
         [lingua](CarregaApi<Lista>*, const Lista& r) { return conteudoConquistas(Textos(lingua), r); }));
 }
+
+#include "moc_perfil_abas.cpp"

@@ -359,3 +359,5 @@ void LinhaHistorico::paintEvent(QPaintEvent*)
     p.setBrush(comAlfa(paleta().fundo, 0.7));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
+
+#include "moc_perfil_historico.cpp"

@@ -252,3 +252,5 @@ VisaoGeralPerfil::VisaoGeralPerfil(Jogo& jogo, std::optional<QString> jogador, s
     Jogo* j = &jogo;
     l->addWidget(visaoDoResumo(jogo, jogador, std::move(resumo), [j, jogador](const ResumoPerfil& r) { return conteudo(*j, jogador, r); }));
 }
+
+#include "moc_perfil_visao.cpp"

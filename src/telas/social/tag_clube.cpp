@@ -134,3 +134,5 @@ void EmblemaClube::paintEvent(QPaintEvent*)
     else
         pintarIcone(p, QRectF(rect()), icone_, tag_clube::ouroEmblema);
 }
+
+#include "moc_tag_clube.cpp"

@@ -386,3 +386,5 @@ QCoro::Task<> TelaAmigos::buscar()
             mostrarErro(eu, std::current_exception());
     }
 }
+
+#include "moc_tela_amigos.cpp"

@@ -676,3 +676,5 @@ QCoro::Task<> TelaClubes::abrirForm(std::optional<ClubeVisto> admin, FormClube i
         co_await std::move(de);
     }
 }
+
+#include "moc_tela_clubes.cpp"

@@ -281,3 +281,5 @@ QCoro::Task<> TelaCorreio::resgatarTudo()
             mostrarErro(eu, std::current_exception());
     }
 }
+
+#include "moc_tela_correio.cpp"

@@ -519,3 +519,5 @@ void registrarTelaPerfil(TelaPerfil::FabricaBlocoConta blocoConta)
         return new TelaPerfil(*p.jogo, aba, id.isValid() && !id.isNull() ? std::optional<QString>(id.toString()) : std::nullopt, blocoConta);
     });
 }
+
+#include "moc_tela_perfil.cpp"

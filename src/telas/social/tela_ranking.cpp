@@ -255,3 +255,5 @@ QWidget* TelaRanking::lista(const DocumentoQuadro& r)
     l->addWidget(new MinhaPosicao(r.eu, jogo_, tipo_));
     return w;
 }
+
+#include "moc_tela_ranking.cpp"

@@ -479,3 +479,5 @@ void TelaArenaTatica::montarPainelFila()
     v->addLayout(linhaH);
     v->addStretch(1);
 }
+
+#include "moc_arena_tatica.cpp"

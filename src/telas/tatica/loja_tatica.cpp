@@ -213,3 +213,5 @@ void registrarTelasTatica()
     registroTelas::registrar(QStringLiteral("LojaTatica"), [](const PedidoTela& p) -> QWidget* { return new TelaLojaTatica(*p.jogo); });
     registroTelas::registrar(QStringLiteral("RankingTatico"), [](const PedidoTela& p) -> QWidget* { return new TelaRankingTatico(*p.jogo); });
 }
+
+#include "moc_loja_tatica.cpp"

@@ -515,3 +515,5 @@ void MesaTatica::montarFileiras()
     trocarConteudoTatico(banco_, banco);
     trocarConteudoTatico(loja_, loja);
 }
+
+#include "moc_mesa_tatica.cpp"

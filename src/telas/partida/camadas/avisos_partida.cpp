@@ -343,3 +343,5 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
         });
     terminar();
 }
+
+#include "moc_avisos_partida.cpp"

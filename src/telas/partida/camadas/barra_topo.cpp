@@ -820,3 +820,5 @@ void CamadaBarraTopo::status(double x, double y, double w)
         dicas << s.dicaMemoria();
     pc->setToolTip(dicas.join(QLatin1Char('\n')).toHtmlEscaped());
 }
+
+#include "moc_barra_topo.cpp"

@@ -648,3 +648,5 @@ void instalarChat(JogoTela& tela)
         return new PainelChatPartida(tela.estado(), tela.tp(), std::move(a));
     });
 }
+
+#include "moc_chat_partida.cpp"

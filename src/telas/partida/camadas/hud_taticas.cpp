@@ -147,3 +147,5 @@ QCoro::Task<> abrirFerramentasTreino(JogoTela& tela, EscolherFerramenta escolher
     }
     t->enviar(protocolo::cliente::laboratorio(ss(acao), t->recargaInstantanea()));
 }
+
+#include "moc_hud_taticas.cpp"

@@ -722,3 +722,5 @@ void instalarLoja(JogoTela& tela)
         },
         [&tela](QWidget* w) { static_cast<LojaPartida*>(w)->definirTp(tela.tp()); });
 }
+
+#include "moc_loja_partida.cpp"

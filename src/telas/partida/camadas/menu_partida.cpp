@@ -143,3 +143,5 @@ void abrirMenuPartida(JogoTela& tela)
     else
         tela.abrirMenu();
 }
+
+#include "moc_menu_partida.cpp"

@@ -46,3 +46,5 @@ void SlotPainel::tick()
         painel_ = nullptr;
     }
 }
+
+#include "moc_paineis_apoio.cpp"

@@ -350,3 +350,5 @@ QCoro::Task<> abrirFrasesEscolha(QWidget* contexto, std::function<void(const QSt
     auto painel = abrirPainel(contexto, construtor, { .largura = 520 });
     co_await std::move(painel);
 }
+
+#include "moc_coluna_time.cpp"

@@ -769,3 +769,5 @@ QCoro::Task<> FaseLoadout::abrirTrocas(QPointer<FaseLoadout> eu)
     auto painel = abrirPainel(eu, construtor);
     co_await std::move(painel);
 }
+
+#include "moc_fase_loadout.cpp"

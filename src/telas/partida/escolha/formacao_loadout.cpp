@@ -390,3 +390,5 @@ void CartaoDica::paintEvent(QPaintEvent*)
     p.fillPath(vidro.contorno(r), paleta().fundo);
     vidro.pintar(p, r);
 }
+
+#include "moc_formacao_loadout.cpp"

@@ -485,3 +485,5 @@ void GradeHerois::mostrarFoco()
     rolar_->definirValor(0);
     rolar_->avancar();
 }
+
+#include "moc_grade_herois.cpp"

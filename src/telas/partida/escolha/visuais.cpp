@@ -407,3 +407,5 @@ void FundoEscolha::resizeEvent(QResizeEvent*)
 }
 
 void FundoEscolha::paintEvent(QPaintEvent*) { }
+
+#include "moc_visuais.cpp"
