@@ -36,7 +36,7 @@ void QuadroInteiro(benchmark::State& st)
         roster.push_back(Json { { "slot", s }, { "time", s < 5 ? 0 : 1 }, { "heroi", "aegis" } });
     FonteLocal fonte(partida, roster);
     fonte.pausado = true;
-    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, roster, TP("pt"));
+    EstadoCliente estado(sim::arenaVale(), ConfigControles {}, 0, 0, JogadorSala::lerLista(roster), TP("pt"));
     // Five minutes in: waves, fights and effects on the field.
     for (int i = 0; i < 15 * 300; ++i) {
         partida.passo();

@@ -1,6 +1,7 @@
 // A full state message (eight players, a full own board, a full bench, the shop, eleven
 // synergies, nine items, a fight of 28 units with effects): reading it, and rebuilding the board
 // view from it as each new message does. Target: the rebuild within 2 ms.
+#include "plataforma/json.h"
 #include "src/estado/mensagem_tatica.h"
 #include "src/telas/tatica/mesa_tatica.h"
 
@@ -54,7 +55,7 @@ void BM_ReconstruirMesa(benchmark::State& st)
 {
     // Preparation draws the bench and shop rows too; a fight draws both sides' units.
     const MensagemTatica m = quadroTatico::ler(mensagemCheia(st.range(0) ? "combate" : "preparo")).mensagem;
-    MesaTatica mesa({ .acao = [](const char*, Json) {}, .selecionar = [](std::optional<std::int64_t>) {}, .reconectar = [] {} });
+    MesaTatica mesa({ .acao = [](const AcaoTatica&) {}, .selecionar = [](std::optional<std::int64_t>) {}, .reconectar = [] {} });
     mesa.resize(1280, 650);
     mesa.show();
     EntradaMesaTatica e { .mensagem = &m, .lingua = QStringLiteral("pt"), .socketAberto = true, .selecionada = 500,

@@ -85,7 +85,7 @@ void quadroMundo(benchmark::State& s)
         if (achou)
             break;
     }
-    EstadoCliente e(p.estado().arena, ConfigControles {}, slot, p.heroiDoSlot(slot)->time, roster, TP("pt"));
+    EstadoCliente e(p.estado().arena, ConfigControles {}, slot, p.heroiDoSlot(slot)->time, JogadorSala::lerLista(roster), TP("pt"));
     e.tema = TemasMapa::nativo("vale").id();
     for (int i = 0; i < 15; ++i) {
         p.passo();
