@@ -180,11 +180,8 @@ QString TarvixApp::baseDe(const Jogo& j)
 void TarvixApp::aoMudar()
 {
     std::optional<QString> id;
-    if (jogo_.logado()) {
-        const Json perfil = jogo_.perfil();
-        const Json& v = json::em(perfil, "id");
-        id = v.is_string() ? qs(v.get<std::string>()) : (v.is_number() ? qs(v.dump()) : QString());
-    }
+    if (jogo_.logado())
+        id = jogo_.perfil().id;
     if (id && id != idAtual_) {
         idAtual_ = id;
         const qint64 g = jogo_.api().geracao();

@@ -27,8 +27,6 @@ struct PerfilProprio : PessoaSocial {
     QString xpFeitoTexto = QStringLiteral("0"), xpMetaTexto = QStringLiteral("1"); // as sent
     bool xpPar = false; // exactly two numbers
     Json mapa = Json::object(); // the map as sent, for widgets that take a player map
-    // Widgets and services that still read a player map take the profile as one.
-    operator const Json&() const { return mapa; }
     double fracaoXp() const;
     // The built-in avatar or frame id of `tipo` ("avatar", "moldura"); empty for any other.
     QString visual(const QString& tipo) const;

@@ -118,7 +118,7 @@ QCoro::Task<std::optional<QString>> convidarParaTime(QWidget* contexto, Jogo& jo
         Grupo& grupo = jogo.grupo();
         const DocumentoGrupo r = co_await grupo.ler();
         if (r.grupo) {
-            if (r.grupo->lider != idSocial(json::em(jogo.perfil(), "id"))) {
+            if (r.grupo->lider != jogo.perfil().id) {
                 if (ctx)
                     toast(ctx, tx.erro(QStringLiteral("grupo_so_lider")), true);
                 co_return std::nullopt;

@@ -45,7 +45,7 @@ QString nomeModoPostal(const DadosPostal& d, const QString& lingua)
 
 void preencherPerfil(DadosPostal& d, const Jogo& jogo)
 {
-    const PerfilPostal perfil = PerfilPostal::ler(jogo.perfil());
+    const PerfilPostal perfil = PerfilPostal::ler(jogo.perfil().mapa);
     d.nome = perfil.nome;
     d.jogadorId = perfil.id;
     d.avatar = perfil.avatar;
@@ -101,7 +101,7 @@ std::optional<QString> codigoParaConvite(const Jogo& jogo)
 {
     if (jogo.convidado() || jogo.socialBloqueado())
         return std::nullopt;
-    const QString c = PerfilPostal::ler(jogo.perfil()).codigoAmigo;
+    const QString c = PerfilPostal::ler(jogo.perfil().mapa).codigoAmigo;
     if (c.isEmpty())
         return std::nullopt;
     return c;

@@ -135,7 +135,7 @@ TEST_F(PonteTarvixTeste, AvatarDaPreviaComoNoPerfil)
     std::unique_ptr<AvatarTarvix> atual(static_cast<AvatarTarvix*>(ponte.avatarPrevia(local)));
     EXPECT_EQ(atual->dados().id, QStringLiteral("p1"));
     EXPECT_TRUE(atual->dados().usarAcervo);
-    AvatarTarvix perfil(jogo.perfil(), 38);
+    AvatarTarvix perfil(jogo.perfil().mapa, 38);
     perfil.show();
     atual->show();
     ASSERT_TRUE(perfil.interno() && atual->interno());

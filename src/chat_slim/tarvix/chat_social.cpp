@@ -140,7 +140,7 @@ std::optional<QString> FonteChatTarvix::meuId() const
 {
     if (!jogo_.logado())
         return std::nullopt;
-    return chatSocial::textoDoId(json::em(jogo_.perfil(), "id"));
+    return jogo_.perfil().id;
 }
 
 Observavel<int>& FonteChatTarvix::contador(const QString& canal)

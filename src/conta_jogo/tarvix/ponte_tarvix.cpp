@@ -160,19 +160,19 @@ QCoro::Task<std::optional<Json>> PonteContaTarvix::concluirAceiteSocial(QWidget*
 
 ResumoConta PonteContaTarvix::resumoLocal() const
 {
-    const Json perfil = jogo_.perfil();
+    const PerfilProprio& perfil = jogo_.perfil();
     ResumoConta r;
-    r.nome = json::qtexto(perfil, "nome");
-    if (const QString id = json::qtexto(perfil, "id"); !id.isEmpty())
-        r.jogadorId = id;
+    r.nome = perfil.nome;
+    if (!perfil.id.isEmpty())
+        r.jogadorId = perfil.id;
     r.nivel = jogo_.nivel();
-    const QString foto = AvatarTarvix::enderecoFoto(perfil);
+    const QString foto = AvatarTarvix::enderecoFoto(perfil.mapa);
     if (!foto.isEmpty())
         r.fotoUrl = foto;
-    if (const QString a = json::qtexto(perfil, "avatar"); !a.isEmpty())
-        r.avatar = a;
-    if (const QString m = json::qtexto(perfil, "moldura"); !m.isEmpty())
-        r.moldura = m;
+    if (!perfil.avatar.isEmpty())
+        r.avatar = perfil.avatar;
+    if (!perfil.moldura.isEmpty())
+        r.moldura = perfil.moldura;
     r.inicial = primeiroGrafema(r.nome);
     for (const Json& l : json::lista(conta_, "logins"))
         if (l.is_string() && !r.provedores.contains(qs(l.get<std::string>())))

@@ -138,7 +138,7 @@ const SalaAtual* TelaSala::sala() const { return dados_ && dados_->sala ? &*dado
 
 std::vector<MembroSala> TelaSala::membros() const { return sala() ? sala()->membros : std::vector<MembroSala> {}; }
 
-QString TelaSala::meuId() const { return PessoaSocial::ler(jogo.perfil()).id; }
+QString TelaSala::meuId() const { return jogo.perfil().id; }
 
 std::optional<MembroSala> TelaSala::eu() const
 {
