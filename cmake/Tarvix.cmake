@@ -64,7 +64,7 @@ set(TARVIX_ALVOS_O1
   tarvix_conta_jogo     # account flows and panels
   tarvix_conta_tarvix
   tarvix_telas_conta
-  tarvix_telas_pacotes  # the pack screens
+  tarvix_widgets_pacotes  # the pack pieces
   tarvix_chat_social    # the chat's message source (the panel, tarvix_chat_slim, is benched)
 )
 

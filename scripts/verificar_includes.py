@@ -6,13 +6,17 @@
 - a project header is included with angle brackets (they are for system and third-party headers);
 - a module group includes one ranked above it (GRUPOS: platform < kit < core < widgets < screens
   < app);
-- one screen area includes another outside TELAS_ENTRE_SI;
+- one screen area (a folder under src/telas/) includes another: areas reach each other through the
+  navigation module, and what several share lives in a lower module;
 - a screen or shared widget includes the raw API client (src/rede/api.h) outside API_DIRETA.
 
-TELAS_ENTRE_SI, API_DIRETA and LIGACOES_SEM_INCLUDE hold today's exceptions and may only shrink: an entry that no
+API_DIRETA and LIGACOES_SEM_INCLUDE hold today's exceptions and may only shrink: an entry that no
 longer happens is a fault too, so whoever removes the include removes the entry.
 
-    verificar_includes.py <alvos.tsv> <source folder>
+    verificar_includes.py <alvos.tsv> <source folder> [--sem-excecoes]
+
+--sem-excecoes checks with every exception list empty: the probes of this check
+(tests/estrutura/sondas_includes.py) run it on a small tree of their own.
 
 alvos.tsv is written by CMake at configure time (tarvix_mapa_alvos in cmake/Tarvix.cmake): one
 target a line with its type, source folder, sources, linked libraries and the libraries it passes
@@ -46,26 +50,6 @@ GRUPOS = [
 ]
 # Group includes that go upwards today (none).
 GRUPOS_EXCECOES = set()
-
-# Screen areas (src/telas/<area>) that include another area today. Shrink only.
-TELAS_ENTRE_SI = {
-    ("src/telas/configuracoes", "src/telas/conhecimento"),
-    ("src/telas/configuracoes", "src/telas/entrada"),
-    ("src/telas/configuracoes", "src/telas/pacotes"),
-    ("src/telas/conhecimento", "src/telas/social"),
-    ("src/telas/entrada", "src/telas/conhecimento"),
-    ("src/telas/entrada", "src/telas/lobby"),
-    ("src/telas/herois", "src/telas/partida"),
-    ("src/telas/herois", "src/telas/social"),
-    ("src/telas/lobby", "src/telas/conhecimento"),
-    ("src/telas/observador", "src/telas/partida"),
-    ("src/telas/replay", "src/telas/observador"),
-    ("src/telas/replay", "src/telas/partida"),
-    ("src/telas/resultado", "src/telas/lobby"),
-    ("src/telas/sala", "src/telas/observador"),
-    ("src/telas/sala", "src/telas/preparo"),
-    ("src/telas/sala", "src/telas/replay"),
-}
 
 # Screens and shared widgets reach the server through the services only: none includes the raw
 # client.
@@ -144,7 +128,6 @@ def area_tela(rel):
 def regras_de_arquivo(raiz):
     """The rules read from each file alone: angle brackets, group ranks, screen areas, raw API."""
     erros = []
-    pares_vistos = set()
     api_vistos = set()
     for topo in sorted(PASTAS_PROJETO):
         for pasta, subpastas, arquivos in os.walk(os.path.join(raiz, topo)):
@@ -171,26 +154,34 @@ def regras_de_arquivo(raiz):
                         erros.append("%s (%s) includes \"%s\" of the higher group %s" % (rel, meu[0], nome, dele[0]))
                     outra = area_tela(nome)
                     if minha_area and outra and outra != minha_area:
-                        pares_vistos.add((minha_area, outra))
-                        if (minha_area, outra) not in TELAS_ENTRE_SI:
-                            erros.append("%s includes \"%s\": screen area %s reaches into %s" % (rel, nome, minha_area, outra))
+                        erros.append("%s includes \"%s\": screen area %s reaches into %s (open it through Nav, or move "
+                                     "what both use to a lower module)" % (rel, nome, minha_area, outra))
                     if nome == API and rel.startswith(("src/telas/", "src/widgets/")):
                         api_vistos.add(rel)
                         if rel not in API_DIRETA:
                             erros.append("%s includes \"%s\": screens and widgets call the services" % (rel, API))
-    for par in sorted(TELAS_ENTRE_SI - pares_vistos):
-        erros.append("TELAS_ENTRE_SI lists %s -> %s, which no longer happens: remove it" % par)
     for rel in sorted(API_DIRETA - api_vistos):
         erros.append("API_DIRETA lists %s, which no longer includes %s: remove it" % (rel, API))
     return erros
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: verificar_includes.py <alvos.tsv> <source folder>", file=sys.stderr)
+    global LIGACOES_SEM_INCLUDE, API_DIRETA, GRUPOS_EXCECOES
+    if len(sys.argv) not in (3, 4) or (len(sys.argv) == 4 and sys.argv[3] != "--sem-excecoes"):
+        print("usage: verificar_includes.py <alvos.tsv> <source folder> [--sem-excecoes]", file=sys.stderr)
         return 2
+    if len(sys.argv) == 4:
+        LIGACOES_SEM_INCLUDE, API_DIRETA, GRUPOS_EXCECOES = set(), set(), set()
     raiz = os.path.realpath(sys.argv[2])
-    alvos = ler_alvos(sys.argv[1], raiz)
+    try:
+        alvos = ler_alvos(sys.argv[1], raiz)
+    except OSError as e:
+        print("cannot read the target map %s: %s" % (sys.argv[1], e))
+        return 1
+    # A map with no target of this tree would check nothing and pass.
+    if not any(a[0] for a in alvos.values()):
+        print("the target map %s names no target with sources under %s: nothing to check" % (sys.argv[1], raiz))
+        return 1
 
     testes = os.path.join(raiz, "tests") + os.sep
     donos = {}
@@ -292,9 +283,9 @@ def main():
     if erros:
         print("%d fault(s)" % len(set(erros)))
         return 1
-    print("%d targets, no cycle, no unused link; every include follows a link and the layers "
-          "(%d screen-area pairs and %d raw API users left as exceptions)"
-          % (sum(1 for a in alvos.values() if a[0]), len(TELAS_ENTRE_SI), len(API_DIRETA)))
+    print("%d targets, no cycle, no unused link; every include follows a link and the layers, "
+          "no screen area includes another (%d raw API users left as exceptions)"
+          % (sum(1 for a in alvos.values() if a[0]), len(API_DIRETA)))
     return 0
 
 

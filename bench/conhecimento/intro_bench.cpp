@@ -1,7 +1,7 @@
 // One frame of the opening intro at 1280 x 720 in the middle of the burst (t = 0.5: picture,
 // veil, ring, 35 sparks, glow and the logo), with a 1920 x 1080 picture behind; the goal is
 // 4 ms or less.
-#include "src/telas/conhecimento/intro.h"
+#include "src/widgets/intro.h"
 
 #include <QApplication>
 #include <QLinearGradient>

@@ -15,7 +15,7 @@
 #include "src/servicos/som.h"
 #include "src/servicos/voz_sistema.h"
 #include "src/suporte/zyr.h"
-#include "src/telas/pacotes/telas_pacotes.h"
+#include "src/widgets/pacotes/telas_pacotes.h"
 #include "src/widgets/atualizacoes.h"
 #include "src/widgets/avatar.h"
 #include "src/widgets/grupo_social.h"

@@ -26,6 +26,12 @@ QHash<QString, ConstrutorTela>& tabela()
     return t;
 }
 
+QHash<QString, AbridorPainel>& paineis()
+{
+    static QHash<QString, AbridorPainel> t;
+    return t;
+}
+
 PedidoTela pedido(QString nome, Jogo* jogo, QVariantMap argumentos = {})
 {
     PedidoTela p;
@@ -150,6 +156,9 @@ QWidget* registroTelas::construir(const PedidoTela& p)
     return nullptr;
 }
 
+void registroTelas::registrarPainel(const QString& nome, AbridorPainel abridor) { paineis().insert(nome, std::move(abridor)); }
+bool registroTelas::painelRegistrado(const QString& nome) { return bool(paineis().value(nome)); }
+
 // ---- Sound contexts and route kinds
 
 std::optional<ContextoSom> Nav::contexto(const QString& tela)
@@ -225,6 +234,14 @@ QCoro::Task<QVariant> Nav::ir(QWidget* contexto, PedidoTela p, bool substituir)
         co_return co_await nav->empilharEsperar(r);
     nav->substituir(r);
     co_return co_await aguardarRota(r);
+}
+
+QCoro::Task<QVariant> Nav::painel(QWidget* contexto, PedidoTela p)
+{
+    const AbridorPainel abrir = paineis().value(p.nome);
+    if (!abrir)
+        throw TelaNaoRegistrada(p.nome);
+    co_return co_await abrir(contexto, p);
 }
 
 QCoro::Task<> Nav::irSemValor(QWidget* contexto, PedidoTela p) { co_await ir(contexto, std::move(p)); }
@@ -362,3 +379,14 @@ QCoro::Task<> Nav::admin(QWidget* c, Jogo& j)
 {
     return irSemValor(c, pedido(QStringLiteral("TelaAdmin"), &j, um("aba", QStringLiteral("resumo"))));
 }
+
+QCoro::Task<bool> Nav::confirmarEmail(QWidget* c, Jogo& j)
+{
+    const QVariant r = co_await painel(c, pedido(QStringLiteral("PainelConfirmarEmail"), &j));
+    co_return r.toBool();
+}
+QCoro::Task<> Nav::trocarSenha(QWidget* c, Jogo& j, QString titulo)
+{
+    co_await painel(c, pedido(QStringLiteral("PainelRecuperarSenha"), &j, um("titulo", titulo)));
+}
+QCoro::Task<> Nav::conduta(QWidget* c, Jogo& j) { co_await painel(c, pedido(QStringLiteral("PainelConduta"), &j)); }

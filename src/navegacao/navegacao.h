@@ -31,6 +31,8 @@ struct PedidoTela {
     std::function<void()> aoConcluir; // for a screen that ends by itself (the start-up resources)
 };
 using ConstrutorTela = std::function<QWidget*(const PedidoTela&)>;
+// A panel that brings its own route over the caller: it opens, waits and hands back its result.
+using AbridorPainel = std::function<QCoro::Task<QVariant>(QWidget* contexto, const PedidoTela&)>;
 
 // A screen name nobody registered: refused, the navigation stays where it was.
 class TelaNaoRegistrada : public std::runtime_error {
@@ -56,6 +58,9 @@ QStringList nomes();
 // The screen, or null (with a warning naming it) when the name has no constructor or its
 // constructor built nothing.
 QWidget* construir(const PedidoTela& pedido);
+// Panels, by name, apart from the screens: the area that owns one registers its opener.
+void registrarPainel(const QString& nome, AbridorPainel abridor);
+bool painelRegistrado(const QString& nome);
 } // namespace registroTelas
 
 class Nav {
@@ -111,6 +116,12 @@ public:
     static QCoro::Task<> configuracoes(QWidget* contexto, Jogo& jogo, int secao = 0);
     static QCoro::Task<> condutaAuto(QWidget* contexto, Jogo& jogo);
     static QCoro::Task<> admin(QWidget* contexto, Jogo& jogo);
+    // The entry screens' panels: the e-mail code (true once the address is confirmed) and the
+    // password change, titled `titulo`.
+    static QCoro::Task<bool> confirmarEmail(QWidget* contexto, Jogo& jogo);
+    static QCoro::Task<> trocarSenha(QWidget* contexto, Jogo& jogo, QString titulo);
+    // The player's conduct page.
+    static QCoro::Task<> conduta(QWidget* contexto, Jogo& jogo);
 
 private:
     static Rota* rota(QWidget* contexto, QWidget* tela, const QString& nome);
@@ -119,5 +130,7 @@ private:
     // `TelaNaoRegistrada` (nothing pushed) when the name has no screen.
     static QCoro::Task<QVariant> ir(QWidget* contexto, PedidoTela pedido, bool substituir = false);
     static QCoro::Task<> irSemValor(QWidget* contexto, PedidoTela pedido);
+    // Opens a registered panel; `TelaNaoRegistrada` when the name has none.
+    static QCoro::Task<QVariant> painel(QWidget* contexto, PedidoTela pedido);
     static QCoro::Task<> marcandoPartida(QWidget* contexto, Jogo& jogo, PedidoTela pedido);
 };

@@ -1,7 +1,7 @@
 #include "plataforma/ticker.h"
 #include "src/casa/vinheta.h"
 #include "src/servicos/arte.h"
-#include "src/telas/conhecimento/intro.h"
+#include "src/widgets/intro.h"
 #include "tests/conhecimento/apoio_conhecimento.h"
 #include "ui/kit/animacao.h"
 

@@ -2,6 +2,7 @@
 #include "sim/src/dados/itens.h"
 #include "src/estado/novidades.h"
 #include "src/telas/conhecimento/wiki.h"
+#include "src/telas/social/registro_social.h"
 #include "src/widgets/comunidade_drevik.h"
 #include "tests/conhecimento/apoio_conhecimento.h"
 #include "tests/apoio/esperar.h"
@@ -151,7 +152,8 @@ TEST_F(WikiTeste, CondutaDeConvidadoELinksSeguros)
         EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("wiki-minha-conduta")) != nullptr, !convidado) << convidado;
         EXPECT_EQ(rotulos(w, "wiki-sub"), QStringList { "Respeito" }) << "a block with only a text has no heading";
     }
-    // A linked player's "my conduct" opens the conduct page over the wiki.
+    // A linked player's "my conduct" opens the conduct page (the profile's, by name) over the wiki.
+    registrarTelasSocial();
     teste.definirEstado(estadoJogador(false));
     srv.responder("GET", "/conduta", ServidorHttpFalso::json(200, { { "faixa", "boa" }, { "nota", 77 } }));
     auto* minha = abrirWiki(QStringLiteral("conduta"))->findChild<AlvoToque*>(QStringLiteral("wiki-minha-conduta"));

@@ -311,6 +311,49 @@ TEST_F(NavTeste, NomeSemTelaERecusadoEANavegacaoFicaOndeEstava)
     processar();
 }
 
+TEST_F(NavTeste, PainelAbrePeloNomeDevolveOResultadoESemAbridorERecusado)
+{
+    struct Caso {
+        const char* painel;
+        std::function<QCoro::Task<bool>(QWidget*, Jogo&)> abrir;
+        QVariantMap argumentos;
+    };
+    const Caso casos[] = {
+        { "PainelConfirmarEmail", [](QWidget* c, Jogo& j) { return Nav::confirmarEmail(c, j); }, {} },
+        { "PainelRecuperarSenha", [](QWidget* c, Jogo& j) -> QCoro::Task<bool> { co_await Nav::trocarSenha(c, j, QStringLiteral("Trocar")); co_return true; },
+            { { QStringLiteral("titulo"), QStringLiteral("Trocar") } } },
+        { "PainelConduta", [](QWidget* c, Jogo& j) -> QCoro::Task<bool> { co_await Nav::conduta(c, j); co_return true; }, {} },
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.painel);
+        const QString nome = QString::fromLatin1(c.painel);
+        std::optional<PedidoTela> pedido;
+        QWidget* contexto = nullptr;
+        registroTelas::registrarPainel(nome, [&](QWidget* ctx, const PedidoTela& p) -> QCoro::Task<QVariant> {
+            contexto = ctx;
+            pedido = p;
+            co_return true;
+        });
+        EXPECT_TRUE(esperar(c.abrir(raiz, jogo)));
+        ASSERT_TRUE(pedido);
+        EXPECT_EQ(contexto, raiz);
+        EXPECT_EQ(pedido->nome, nome);
+        EXPECT_EQ(pedido->jogo, &jogo);
+        EXPECT_EQ(pedido->argumentos, c.argumentos);
+
+        // Without its opener the panel is refused by name and nothing is pushed.
+        registroTelas::registrarPainel(nome, {});
+        EXPECT_FALSE(registroTelas::painelRegistrado(nome));
+        try {
+            esperar(c.abrir(raiz, jogo));
+            ADD_FAILURE() << "a panel opened";
+        } catch (const TelaNaoRegistrada& e) {
+            EXPECT_EQ(e.nome(), nome);
+        }
+        EXPECT_EQ(nav.profundidade(), 1);
+    }
+}
+
 } // namespace
 
 namespace {

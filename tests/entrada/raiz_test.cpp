@@ -18,7 +18,7 @@
 #include "src/telas/entrada/abertura.h"
 #include "src/telas/entrada/registro_entrada.h"
 #include "src/telas/lobby/registro.h"
-#include "src/telas/pacotes/registro_pacotes.h"
+#include "src/widgets/pacotes/registro_pacotes.h"
 #include "src/telas/partida/jogo_tela.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/pontes_falsas.h"

@@ -2,11 +2,11 @@
 // tab without the game API, and the emote wheel (full, wider than the match's, offline, the
 // account's wheel winning).
 #include "src/cosmeticos/cosmeticos.h"
-#include "src/partida/mundo/emotes_partida.h"
 #include "src/navegacao/navegacao.h"
+#include "src/partida/mundo/emotes_partida.h"
 #include "src/telas/herois/tela_colecao.h"
-#include "src/telas/social/colecao_perfil_acervo.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/colecao_perfil_acervo.h"
 #include "tests/apoio/acervo_falso.h"
 #include "tests/herois/apoio_herois.h"
 #include "ui/kit/carrega_api.h"

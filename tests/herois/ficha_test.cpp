@@ -1,8 +1,8 @@
 // The attribute sheet: ratings normalised over a table, the cooldown texts, and the sheet's
 // mastery line, bars and skill panel as the hero page shows them.
 #include "sim/src/dados/herois.h"
+#include "src/partida/sessao/textos_herois.h"
 #include "src/telas/herois/ficha_heroi.h"
-#include "src/telas/partida/escolha/formacao_loadout.h"
 #include "tests/herois/apoio_herois.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The pack screens over a real engine driven by the fake service; pictures of each state go to
 // saida-testes/pacotes.
 #include "src/l10n/textos.h"
-#include "src/telas/pacotes/telas_pacotes.h"
+#include "src/widgets/pacotes/telas_pacotes.h"
 #include "tests/apoio/saida.h"
 #include "tests/pacotes/apoio_pacotes.h"
 

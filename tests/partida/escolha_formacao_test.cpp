@@ -2,6 +2,7 @@
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "sim/src/dados/herois.h"
+#include "src/partida/sessao/textos_herois.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/loadouts.h"
 #include "src/telas/partida/escolha/fase_loadout.h"

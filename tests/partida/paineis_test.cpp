@@ -4,6 +4,7 @@
 #include "sim/src/dados/itens.h"
 #include "src/partida/hud/retrato_vivo.h"
 #include "src/partida/mundo/arte_partida.h"
+#include "src/partida/sessao/textos_herois.h"
 #include "src/telas/partida/camadas/chat_partida.h"
 #include "src/telas/partida/camadas/loja_partida.h"
 #include "src/telas/partida/carregamento_tela.h"

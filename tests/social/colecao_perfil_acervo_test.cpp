@@ -1,8 +1,8 @@
 // The profile-collection panel: only items usable here, the equipped border, an equip that moves
 // it, and "usar" dropped when the collection was reloaded while the panel was open.
-#include "src/telas/social/colecao_perfil_acervo.h"
 #include "src/l10n/textos.h"
 #include "src/widgets/avatar.h"
+#include "src/widgets/colecao_perfil_acervo.h"
 #include "tests/apoio/acervo_falso.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/saida.h"

@@ -1,12 +1,12 @@
 // The replay screen over the checked-in record: loading, the seek slider, play at the end,
 // speed, the followed player, the background pause, a record of another version and one whose
 // recorded hashes the match no longer reaches.
+#include "sim/src/partida.h"
+#include "sim/src/replay.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_replay.h"
 #include "src/telas/partida/jogo_tela.h"
-#include "sim/src/partida.h"
-#include "sim/src/replay.h"
-#include "src/telas/replay/tela_replay.h"
+#include "src/telas/partida/replay/tela_replay.h"
 #include "tests/telas/apoio_salas.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"

@@ -2,8 +2,8 @@
 // the cue, the honour prompt and the account reset.
 #include "src/cenario/cenario_menu.h"
 #include "src/navegacao/navegacao.h"
+#include "src/navegacao/passos_entrada.h"
 #include "src/servicos/arte.h"
-#include "src/telas/lobby/lobby.h"
 #include "tests/apoio/resultado_servidor.h"
 #include "tests/telas/apoio_resultado.h"
 #include "ui/kit/botao.h"

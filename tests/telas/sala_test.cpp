@@ -3,6 +3,9 @@
 #include "src/estado/fila.h"
 #include "src/estado/sala.h"
 #include "src/navegacao/navegacao.h"
+#include "src/telas/partida/observador/tela_observador.h"
+#include "src/telas/partida/replay/tela_replay.h"
+#include "src/telas/preparo/tela_preparo.h"
 #include "src/telas/sala/registro_salas.h"
 #include "src/telas/sala/tela_sala.h"
 #include "tests/apoio/fila_teste.h"
@@ -302,6 +305,9 @@ TEST_F(SalaTeste, AbridorQueFalhaLimpaTudo)
 TEST_F(SalaTeste, RegistroConstroiAsQuatroTelas)
 {
     registrarTelasSalas();
+    registrarTelaPreparo();
+    registrarTelaEspectador();
+    registrarTelaReplay();
     for (const char* n : { "TelaPreparo", "TelaSala", "TelaEspectador", "TelaReplay" })
         EXPECT_TRUE(registroTelas::registrada(QString::fromLatin1(n))) << n;
 }

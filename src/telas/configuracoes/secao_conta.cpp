@@ -12,8 +12,6 @@
 #include "src/telas/configuracoes/linhas_config.h"
 #include "src/telas/configuracoes/secoes_configuracoes.h"
 #include "src/telas/configuracoes/tela_configuracoes.h"
-#include "src/telas/entrada/confirmar_email.h"
-#include "src/telas/entrada/tela_entrada.h"
 #include "src/widgets/documentos.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -299,7 +297,7 @@ QWidget* conta(TelaConfiguracoes& t, const Textos& tx, const Json& mapa)
                 .icone = Gx::admin, .chave = QStringLiteral("cfg-equipe") });
         if (d.emailMascarado && !d.emailVerificado)
             linhas << new LinhaConfig({ .titulo = tx.t(QStringLiteral("email_nao_confirmado")), .aoTocar = fazer([jogo](QPointer<TelaConfiguracoes> eu) -> QCoro::Task<> {
-                auto c = abrirConfirmarEmail(eu, *jogo);
+                auto c = Nav::confirmarEmail(eu, *jogo);
                 co_await std::move(c);
                 if (eu) {
                     auto r = TelaConfiguracoes::carregar(eu);
@@ -310,7 +308,7 @@ QWidget* conta(TelaConfiguracoes& t, const Textos& tx, const Json& mapa)
         if (d.temSenha)
             linhas << new LinhaConfig({ .titulo = tx.t(QStringLiteral("trocar_senha")), .aoTocar = [eu, jogo] {
                 if (eu)
-                    estadoApoio::soltar(abrirRecuperarSenha(eu, jogo, QString(), Textos::de(eu).t(QStringLiteral("trocar_senha"))));
+                    estadoApoio::soltar(Nav::trocarSenha(eu, *jogo, Textos::de(eu).t(QStringLiteral("trocar_senha"))));
             },
                 .icone = Gx::cadeado, .sub = tx.t(QStringLiteral("trocar_senha_explica")), .chave = QStringLiteral("cfg-trocar-senha") });
     }

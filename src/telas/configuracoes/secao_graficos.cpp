@@ -6,7 +6,7 @@
 #include "src/telas/configuracoes/linhas_config.h"
 #include "src/telas/configuracoes/secoes_configuracoes.h"
 #include "src/telas/configuracoes/tela_configuracoes.h"
-#include "src/telas/pacotes/telas_pacotes.h"
+#include "src/widgets/pacotes/telas_pacotes.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"

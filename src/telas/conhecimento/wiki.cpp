@@ -11,7 +11,6 @@
 #include "src/estado/novidades.h"
 #include "src/historia/fala.h"
 #include "src/l10n/textos.h"
-#include "src/telas/social/conduta_perfil.h"
 #include "src/navegacao/navegacao.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
@@ -503,7 +502,7 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
         if (!jogo.convidado()) {
             QPointer<QWidget> t(tela);
             Jogo* j = &jogo;
-            pg.add(botaoWiki(tx.t(QStringLiteral("cn_minha_conduta")), VarianteBotao::secundario, [t, j] { if (t) soltar(abrirConduta(t, *j)); },
+            pg.add(botaoWiki(tx.t(QStringLiteral("cn_minha_conduta")), VarianteBotao::secundario, [t, j] { if (t) soltar(Nav::conduta(t, *j)); },
                        "wiki-minha-conduta"),
                 Qt::AlignRight);
         }

@@ -1,7 +1,5 @@
 #include "src/telas/entrada/abertura.h"
 
-#include "src/telas/conhecimento/intro.h"
-
 #include "plataforma/preferencias.h"
 #include "plataforma/primeiro_quadro.h"
 #include "plataforma/ticker.h"
@@ -10,6 +8,7 @@
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/servicos/arte.h"
+#include "src/widgets/intro.h"
 #include "src/widgets/logo_tarvix.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"

@@ -2,9 +2,9 @@
 
 #include "sim/src/dados/herois.h"
 #include "src/l10n/textos.h"
+#include "src/partida/sessao/textos_herois.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
-#include "src/telas/partida/escolha/formacao_loadout.h"
 #include "src/widgets/icones_papel.h"
 #include "ui/kit/esvaziar.h"
 #include "ui/kit/icones.h"

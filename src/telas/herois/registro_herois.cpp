@@ -2,11 +2,11 @@
 
 #include "src/estado/estado.h"
 #include "src/navegacao/navegacao.h"
-#include "src/telas/social/colecao_perfil_acervo.h"
 #include "src/telas/herois/tela_colecao.h"
 #include "src/telas/herois/tela_heroi.h"
 #include "src/telas/herois/tela_herois.h"
 #include "src/telas/herois/tela_loadouts.h"
+#include "src/widgets/colecao_perfil_acervo.h"
 
 QWidget* painelAcervoColecao(Jogo& jogo)
 {

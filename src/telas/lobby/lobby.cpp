@@ -17,11 +17,11 @@
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
 #include "src/suporte/zyr.h"
-#include "src/telas/conhecimento/guia.h"
-#include "src/telas/conhecimento/novidades.h"
 #include "src/telas/lobby/desktop_lobby.h"
 #include "src/telas/lobby/modos_texto.h"
 #include "src/widgets/aceitar_partida.h"
+#include "src/widgets/cartao_novidade.h"
+#include "src/widgets/guia.h"
 #include "src/widgets/logo_tarvix.h"
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
@@ -516,12 +516,6 @@ QCoro::Task<> LobbyOffline::tentarEm(QPointer<LobbyOffline> eu, Jogo* jogo)
 // "entrada feita" once the entry prompts are over: the e2e scripts wait for it rather than for
 // prompts that may never come.
 Q_LOGGING_CATEGORY(lcLobby, "tarvix.lobby")
-
-PassosEntrada& passosEntrada()
-{
-    static PassosEntrada p;
-    return p;
-}
 
 QCoro::Task<> Lobby::avisosDeEntrada()
 {

@@ -6,6 +6,7 @@
 #include "plataforma/json.h"
 #include "src/conta_jogo/lembrete_vincular.h"
 #include "src/estado/documentos_sociais.h"
+#include "src/navegacao/passos_entrada.h"
 #include "src/partida/sessao/abrir_partida.h"
 #include "src/partida/sessao/partida_pronta.h"
 
@@ -61,19 +62,6 @@ struct AcaoErroFila {
     QString botao;
 };
 AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& jogo, const QString& lingua);
-
-// The prompts of other screens the lobby runs on entry. Each is optional: a step left unset
-// is skipped (the screens that own them set them at start-up).
-struct PassosEntrada {
-    using Passo = std::function<QCoro::Task<>(QWidget*, Jogo&)>;
-    Passo jogoLimpo, justificativa, nomeObrigatorio, confirmarEmail;
-    // Shows the one-time invitation to link a guest account; true when shown.
-    std::function<QCoro::Task<bool>(QWidget*, Jogo&)> conviteLigarConta;
-    // The link reminder sheet: the chosen sign-in provider, or none.
-    std::function<QCoro::Task<std::optional<QString>>(QWidget*, Jogo&)> lembreteVincular;
-    std::function<QCoro::Task<>(QWidget*, Jogo&, QString provedor)> vincular;
-};
-PassosEntrada& passosEntrada();
 
 class Lobby : public QWidget {
     Q_OBJECT

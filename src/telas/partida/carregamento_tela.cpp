@@ -6,6 +6,7 @@
 #include "src/cenario/cenario_menu.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/temas_mapa.h"
+#include "src/partida/sessao/textos_herois.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/partida/camadas/paineis_apoio.h"
@@ -22,8 +23,6 @@
 #include <cmath>
 #include <unordered_map>
 
-static void iniciarRecursosCitacoes() { Q_INIT_RESOURCE(citacoes_herois); }
-
 namespace {
 
 const QColor kOuro = paleta().ouro;
@@ -33,34 +32,8 @@ const QColor kVerde = paleta().verde;
 const QColor kClaro = paleta().texto;
 const QColor kApagado = paleta().apagado;
 
-const std::unordered_map<std::string, TextoL>& citacoes()
-{
-    static const std::unordered_map<std::string, TextoL> t = [] {
-        iniciarRecursosCitacoes();
-        std::unordered_map<std::string, TextoL> r;
-        QFile f(QStringLiteral(":/partida/dados/citacoes_herois.json"));
-        if (!f.open(QIODevice::ReadOnly))
-            return r;
-        const std::optional<Json> j = json::ler(f.readAll());
-        if (!j || !j->is_array())
-            return r;
-        for (const Json& c : *j)
-            r.emplace(json::texto(c, "heroi"), TextoL { json::texto(c, "pt"), json::texto(c, "en"), json::texto(c, "ja") });
-        return r;
-    }();
-    return t;
-}
 
 } // namespace
-
-std::optional<TextoL> citacaoHeroi(const QString& heroi)
-{
-    const auto& t = citacoes();
-    const auto it = t.find(heroi.toStdString());
-    if (it == t.end())
-        return std::nullopt;
-    return it->second;
-}
 
 int indiceDica(std::int64_t slot, int minuto)
 {

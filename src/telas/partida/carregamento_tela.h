@@ -13,8 +13,6 @@
 #include <vector>
 #include <optional>
 
-// The quote of a hero, or none for an id without one.
-std::optional<TextoL> citacaoHeroi(const QString& heroi);
 // Which tip shows: (slot + minute) mod 6, never negative.
 int indiceDica(std::int64_t slot, int minuto);
 // The bottom line for the own hero: its quote, else the tip of that minute, both as a tip.

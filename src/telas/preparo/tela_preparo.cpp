@@ -6,6 +6,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/preparo.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/rede/api_erro.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/som.h"
@@ -375,6 +376,14 @@ QCoro::Task<> TelaPreparo::salvarEm(QPointer<TelaPreparo> eu, Escolha escolha)
         eu->salvando_ = false;
         eu->reconstruir();
     }
+}
+
+void registrarTelaPreparo()
+{
+    registroTelas::registrar(QStringLiteral("TelaPreparo"), [](const PedidoTela& p) -> QWidget* {
+        // The lobby passes its current hero.
+        return new TelaPreparo(*p.jogo, p.argumentos.value(QStringLiteral("modo")).toString());
+    });
 }
 
 #include "moc_tela_preparo.cpp"

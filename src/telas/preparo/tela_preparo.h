@@ -48,3 +48,6 @@ private:
     QPointer<QWidget> conteudo_;
     QVBoxLayout* caixa_ = nullptr;
 };
+
+// Puts the preparation screen into the navigation registry (the app's start calls it once).
+void registrarTelaPreparo();

@@ -1,6 +1,7 @@
 #include "src/telas/social/registro_social.h"
 
 #include "src/navegacao/navegacao.h"
+#include "src/telas/social/conduta_perfil.h"
 #include "src/telas/social/tela_amigos.h"
 #include "src/telas/social/tela_clubes.h"
 #include "src/telas/social/tela_correio.h"
@@ -15,4 +16,9 @@ void registrarTelasSocial()
         return new TelaCorreio(*p.jogo, id.isValid() && !id.isNull() ? std::optional<QString>(id.toString()) : std::nullopt);
     });
     registroTelas::registrar(QStringLiteral("TelaRanking"), [](const PedidoTela& p) -> QWidget* { return new TelaRanking(*p.jogo); });
+    // The wiki's "my conduct".
+    registroTelas::registrarPainel(QStringLiteral("PainelConduta"), [](QWidget* c, const PedidoTela& p) -> QCoro::Task<QVariant> {
+        co_await abrirConduta(c, *p.jogo);
+        co_return QVariant();
+    });
 }

@@ -4,6 +4,7 @@
 #include "sim/src/dados/itens.h"
 #include "src/cosmeticos/cosmeticos.h"
 #include "src/l10n/textos.h"
+#include "src/partida/sessao/textos_herois.h"
 #include "src/servicos/arte.h"
 #include "src/servicos/widgets_arte.h"
 #include "src/telas/partida/escolha/sala_escolha.h"
@@ -121,15 +122,6 @@ std::array<Habilidade, 5> kitDe(const sim::HeroiDef& h)
     };
     return { Habilidade { QStringLiteral("passiva"), h.passiva.nome, h.passiva.descricao, QStringLiteral("passiva"), std::nullopt },
         skill("s1", h.s1, "habilidade_1"), skill("s2", h.s2, "habilidade_2"), skill("s3", h.s3, "es_hab3"), skill("ult", h.ult, "suprema") };
-}
-
-QString textoRecarga(double segundos)
-{
-    if (!std::isfinite(segundos))
-        return QStringLiteral("0");
-    if (segundos == std::round(segundos))
-        return QString::number(segundos, 'f', 0);
-    return QString::number(segundos, 'f', 1);
 }
 
 // ---- Standing figure ----

@@ -46,8 +46,6 @@ struct Habilidade {
     std::optional<double> recarga; // seconds
 };
 std::array<Habilidade, 5> kitDe(const sim::HeroiDef& h);
-// Seconds as the hint writes them: no decimals when whole, else one.
-QString textoRecarga(double segundos);
 
 class FiguraEmPe : public QWidget {
     Q_OBJECT

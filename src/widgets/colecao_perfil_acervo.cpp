@@ -1,4 +1,4 @@
-#include "src/telas/social/colecao_perfil_acervo.h"
+#include "src/widgets/colecao_perfil_acervo.h"
 #include "src/conta_jogo/acervo_perfil.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"

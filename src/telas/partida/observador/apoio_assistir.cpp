@@ -1,4 +1,4 @@
-#include "src/telas/observador/apoio_assistir.h"
+#include "src/telas/partida/observador/apoio_assistir.h"
 
 #include "plataforma/preferencias.h"
 #include "src/partida/mundo/arte_partida.h"

@@ -1,4 +1,4 @@
-#include "src/telas/conhecimento/intro.h"
+#include "src/widgets/intro.h"
 
 #include "plataforma/relogio.h"
 #include "plataforma/ticker.h"

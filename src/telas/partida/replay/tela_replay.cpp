@@ -1,4 +1,4 @@
-#include "src/telas/replay/tela_replay.h"
+#include "src/telas/partida/replay/tela_replay.h"
 
 #include "plataforma/preferencias.h"
 #include "sim/src/dados/arenas.h"
@@ -8,14 +8,15 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/partidas.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/fonte_replay.h"
 #include "src/partida/sessao/protocolo_partida.h"
 #include "src/rede/api_erro.h"
-#include "src/telas/observador/apoio_assistir.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "src/telas/partida/observador/apoio_assistir.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
@@ -412,6 +413,13 @@ void TelaReplay::atualizarBarra()
     velocidade_->definirValor(f.velocidade);
     jogador_->definirValor(f.slot);
     giro_->setVisible(f.buscando);
+}
+
+void registrarTelaReplay()
+{
+    registroTelas::registrar(QStringLiteral("TelaReplay"), [](const PedidoTela& p) -> QWidget* {
+        return new TelaReplay(*p.jogo, p.argumentos.value(QStringLiteral("partida")).toString());
+    });
 }
 
 #include "moc_tela_replay.cpp"

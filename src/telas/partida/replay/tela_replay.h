@@ -109,3 +109,6 @@ private:
     SeletorTarvix* jogador_ = nullptr;
     GiroTarvix* giro_ = nullptr;
 };
+
+// Puts the replay screen into the navigation registry (the app's start calls it once).
+void registrarTelaReplay();

@@ -1,4 +1,4 @@
-#include "src/telas/conhecimento/guia.h"
+#include "src/widgets/guia.h"
 
 #include "plataforma/json.h"
 #include "plataforma/navegador.h"

@@ -1,4 +1,4 @@
-#include "src/telas/observador/tela_observador.h"
+#include "src/telas/partida/observador/tela_observador.h"
 
 #include "plataforma/preferencias.h"
 #include "sim/src/dados/herois.h"
@@ -7,6 +7,7 @@
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
+#include "src/navegacao/navegacao.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/temas_mapa.h"
@@ -15,8 +16,8 @@
 #include "src/partida/sessao/fonte_online.h"
 #include "src/partida/sessao/protocolo_partida.h"
 #include "src/rede/api_erro.h"
-#include "src/telas/observador/apoio_assistir.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "src/telas/partida/observador/apoio_assistir.h"
 #include "src/telas/partida/partida_online_tela.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
@@ -302,6 +303,13 @@ void TelaEspectador::reconstruir()
     }
     l->addStretch(1);
     raiz_->addWidget(pagina_);
+}
+
+void registrarTelaEspectador()
+{
+    registroTelas::registrar(QStringLiteral("TelaEspectador"), [](const PedidoTela& p) -> QWidget* {
+        return new TelaEspectador(*p.jogo, p.partida.value_or(PartidaPronta {}));
+    });
 }
 
 #include "moc_tela_observador.cpp"

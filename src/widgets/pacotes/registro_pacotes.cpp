@@ -1,8 +1,8 @@
-#include "src/telas/pacotes/registro_pacotes.h"
+#include "src/widgets/pacotes/registro_pacotes.h"
 
 #include "src/navegacao/navegacao.h"
 #include "src/pacotes/conteudo_baixavel.h"
-#include "src/telas/pacotes/telas_pacotes.h"
+#include "src/widgets/pacotes/telas_pacotes.h"
 
 void registrarTelasPacotes()
 {

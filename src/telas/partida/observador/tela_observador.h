@@ -80,3 +80,6 @@ private:
     QWidget* pagina_ = nullptr;
     RotuloTarvix* barraTexto_ = nullptr;
 };
+
+// Puts the spectator screen into the navigation registry (the app's start calls it once).
+void registrarTelaEspectador();

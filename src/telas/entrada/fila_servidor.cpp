@@ -1,4 +1,4 @@
-#include "src/telas/lobby/fila_servidor.h"
+#include "src/telas/entrada/fila_servidor.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"

@@ -1,5 +1,5 @@
 // The sign-in queue of a full server: its ticket, the retries and every way out.
-#include "src/telas/lobby/fila_servidor.h"
+#include "src/telas/entrada/fila_servidor.h"
 #include "src/l10n/textos.h"
 #include "tests/apoio/clique.h"
 #include "tests/apoio/quadro.h"

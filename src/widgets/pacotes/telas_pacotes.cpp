@@ -1,4 +1,4 @@
-#include "src/telas/pacotes/telas_pacotes.h"
+#include "src/widgets/pacotes/telas_pacotes.h"
 
 #include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
