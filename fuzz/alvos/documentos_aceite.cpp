@@ -1,5 +1,7 @@
 // The terms and privacy documents of a reply or an acceptance error body: any JSON reads to
-// texts or none, and an acceptance body that always says it accepts.
+// texts or none, and an acceptance body that always says it accepts. A refused sign-in's body:
+// a queue place only with a ticket fit for a header and a retry within 5..60 s, a hand-off only
+// as a map.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/estado/documentos_entrada.h"
@@ -17,5 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             std::abort();
     if (const auto p = AceiteSocialPendente::ler(*j); p && p->token.empty())
         std::abort();
+    const RecusaEntrada r = RecusaEntrada::ler(*j);
+    if (r.troca && !r.troca->is_object())
+        std::abort();
+    for (const auto& f : { r.fila, FilaInfo::ler(*j) }) {
+        if (!f)
+            continue;
+        if (f->ticket.isEmpty() || f->ticket.size() > 256 || f->tentarEmS < 5 || f->tentarEmS > 60)
+            std::abort();
+        for (const QChar c : f->ticket)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                std::abort();
+    }
+    (void)PedidoProvaDono::ler(*j);
     return 0;
 }

@@ -1,6 +1,6 @@
 // The "/estado" snapshot through every getter the screens call on the central state, and the
 // block text it may carry. A wrong type is a missing value, never a fault; the own profile,
-// league and conduct stay within their bounds.
+// league, conduct, level rewards and guest limit stay within their bounds.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/l10n/textos.h"
@@ -29,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (!p.mapa.is_object() || p.xpFeitoTexto.isEmpty() || p.xpMetaTexto.isEmpty() || !std::isfinite(p.fracaoXp()) || p.fracaoXp() < 0
         || p.fracaoXp() > 1)
         std::abort();
-    if (!g.liga().mapa.is_object() || g.liga().idOuPadrao().isEmpty() || g.conduta().faixa.isEmpty() || std::abs(g.conduta().nota) > 1'000'000)
+    const SnapshotProprio& s = g.proprio();
+    if (!s.liga.mapa.is_object() || s.liga.idOuPadrao().isEmpty() || s.conduta.faixa.isEmpty() || std::abs(s.conduta.nota) > 1'000'000)
+        std::abort();
+    const auto fora = [](qint64 v, qint64 teto) { return v < 0 || v > teto; };
+    if (fora(s.premiosNivel.lumens, PremiosNivel::teto) || fora(s.premiosNivel.prismas10, PremiosNivel::teto) || !s.lojaBeneficios.is_object()
+        || (s.convidadoLimite && fora(s.convidadoLimite->nivelMax, 1'000'000)))
         std::abort();
     (void)g.convidado();
     (void)g.nivel();
@@ -44,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     (void)g.ressonancias();
     (void)g.pre();
     (void)g.heroiAtual();
-    (void)g.skinEquipada(QStringLiteral("aegis"));
+    (void)s.skinsEquipadas.value(QStringLiteral("aegis"));
     (void)g.badges();
     for (const char* k : { "correio", "loja", "missoes", "amigos", "" })
         (void)g.badge(QString::fromLatin1(k));

@@ -1,8 +1,10 @@
-// The missions document (GET "/missoes") read into goal rows.
+// The missions document (GET "/missoes") read into goal rows, and a claim's reply: the wallet
+// only as a map, the rewards as a list, and a kind for each map among them, capped.
 #include "fuzz/apoio_fuzz.h"
 #include "src/estado/documentos_progresso.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho)
 {
@@ -13,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     for (const auto* s : { &m.diarias, &m.semanais, &m.mensais })
         for (const auto& meta : *s)
             (void)(meta.coletavel() + meta.jogavel() + meta.fracao());
+    const RespostaColeta c = RespostaColeta::ler(*doc);
+    if ((c.moedas && !c.moedas->is_object()) || !c.recompensas.is_array() || c.tipos.size() > RespostaColeta::maxTipos)
+        std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 // A frame from the match server: dropped with a reason or delivered normalised, never a fault;
-// and a delivered snapshot applies to the client state without an error, within its bounds, and
-// leaves every view the screens paint from readable.
+// a delivered snapshot applies to the client state without an error, within its bounds, and
+// leaves every view the screens paint from readable; the online room it updates stays a map.
 #include "sim/src/dados/arenas.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "src/partida/sessao/protocolo_partida.h"
@@ -66,6 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
             if (j.time && (*j.time < -1 || *j.time > 1))
                 std::abort();
         (void)protocolo::progresso(*l.mensagem);
+        const protocolo::Captura captura = protocolo::Captura::de(json::em(*l.mensagem, "captura"));
+        if (captura.alvo < 0 || captura.alvo > 1'000'000)
+            std::abort();
+        // The online route's room follows "ola", "sala" and "fase"; it stays a map with a list roster.
+        static Json sala = Json::object();
+        protocolo::aplicarSala(sala, *l.mensagem);
+        protocolo::aplicarFase(sala, *l.mensagem);
+        if (!sala.is_object() || !protocolo::rosterDaSala(sala).is_array() || !protocolo::chatRecebido(*l.mensagem, 1).is_object())
+            std::abort();
+        (void)protocolo::tipo(*l.mensagem);
         aplicar(*l.mensagem);
     }
     return 0;

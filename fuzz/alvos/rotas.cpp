@@ -1,6 +1,6 @@
 // A "/rotas" reply as a profile's lane row reads it: records, displayed ids, the lanes shown,
-// the editor's tap and each lane's drawn icon. Never a fault; at most two lanes are chosen when
-// none is displayed.
+// the editor's tap, each lane's drawn icon, and the preferred pair the queue reads. Never a
+// fault; at most two lanes are chosen when none is displayed.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/widgets/rotas.h"
@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     const std::vector<RegistroRota> todas = rotasDaResposta(*j);
     const QStringList exibidas = exibidasDaResposta(*j);
     const std::vector<RegistroRota> mostradas = rotasMostradas(*j);
+    // The preferred pair is read whole or not at all.
+    if (DocumentoRotas::ler(*j).preferidas.has_value() != json::em(*j, "preferidas").is_object())
+        std::abort();
     bool algumaExibida = false;
     for (const RegistroRota& r : todas)
         algumaExibida = algumaExibida || exibidas.contains(r.id);

@@ -19,6 +19,12 @@ QCoro::Task<> ServicoConduta::escolherNome(QString nome)
     co_await std::move(t);
 }
 
+QString ServicoConduta::codigoDaRecusa(const Json& corpo, const QString& codigo)
+{
+    const QString c = json::qtexto(corpo, "codigo");
+    return c.isEmpty() ? codigo : c;
+}
+
 QCoro::Task<> ServicoConduta::enviarJustificativa(qint64 ocorrencia, QString texto)
 {
     auto t = jogo_.api().post(QStringLiteral("/jogo-limpo/justificativa"), Json { { "ocorrencia", ocorrencia }, { "texto", ss(texto) } });

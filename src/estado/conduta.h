@@ -22,6 +22,8 @@ public:
     QCoro::Task<QString> sugerirNome();
     // Saves the chosen name (prismas may be charged for later changes: never sent twice).
     QCoro::Task<> escolherNome(QString nome);
+    // What a refused name is called: the body's "codigo" when a non-empty text, else the reply's code.
+    static QString codigoDaRecusa(const Json& corpo, const QString& codigo);
     QCoro::Task<> enviarJustificativa(qint64 ocorrencia, QString texto);
     // GET "/conduta/minha": the player's cases.
     QCoro::Task<DocumentoCasosConduta> casos();

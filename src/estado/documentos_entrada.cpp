@@ -3,6 +3,8 @@
 #include "src/estado/jogo_limpo.h"
 #include "plataforma/json_listas.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype maxTextoConduta = 2000;
@@ -77,4 +79,41 @@ std::optional<AceiteSocialPendente> AceiteSocialPendente::ler(const Json& corpo)
     if (!documentos || !token.is_string() || token.get<std::string>().empty())
         return std::nullopt;
     return AceiteSocialPendente { *documentos, token.get<std::string>() };
+}
+
+std::optional<FilaInfo> FilaInfo::ler(const Json& v)
+{
+    if (!v.is_object())
+        return std::nullopt;
+    const auto t = v.find("ticket");
+    if (t == v.end() || !t->is_string())
+        return std::nullopt;
+    const QString ticket = qs(t->get<std::string>());
+    // It goes into a request header: a line break there would forge headers.
+    if (ticket.isEmpty() || ticket.size() > 256)
+        return std::nullopt;
+    for (const QChar c : ticket)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return std::nullopt;
+    const auto inteiro = [&v](const char* k, int padrao) { return int(json::truncado(v, k, -1'000'000'000, 1'000'000'000).value_or(padrao)); };
+    FilaInfo f;
+    f.ticket = ticket;
+    f.posicao = inteiro("posicao", 1);
+    f.estimativaMin = inteiro("estimativa_min", 1);
+    f.tentarEmS = std::clamp(inteiro("tentar_em_s", 10), 5, 60);
+    return f;
+}
+
+PedidoProvaDono PedidoProvaDono::ler(const Json& corpo)
+{
+    return { json::qtexto(corpo, "vale"), json::verdade(corpo, "temSenha"), json::qtexto(corpo, "emailMascarado") };
+}
+
+RecusaEntrada RecusaEntrada::ler(const Json& corpo)
+{
+    RecusaEntrada r;
+    if (const Json& h = json::em(corpo, "handoff"); h.is_object())
+        r.troca = h;
+    r.fila = FilaInfo::ler(json::em(corpo, "fila"));
+    return r;
 }

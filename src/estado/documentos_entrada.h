@@ -1,6 +1,7 @@
 #pragma once
-// The conduct cases of GET "/conduta/minha" and the terms and privacy documents a sign-up or a
-// sign-in accepts, as plain models read once where the reply arrives. Replies are hostile: a missing list is empty, entries that are not maps are skipped, flags
+// The conduct cases of GET "/conduta/minha", the terms and privacy documents a sign-up or a
+// sign-in accepts, and what a refused sign-in asks for next, as plain models read once where
+// the reply arrives. Replies are hostile: a missing list is empty, entries that are not maps are skipped, flags
 // count only when exactly true, texts are cut short and the list is capped.
 #include "plataforma/json.h"
 
@@ -59,4 +60,31 @@ struct AceiteSocialPendente {
     DocumentosAceite documentos;
     std::string token; // never empty; never logged
     static std::optional<AceiteSocialPendente> ler(const Json& corpo);
+};
+
+// One place in the sign-in queue of a full server: the "fila" of a "servidor_cheio" body.
+struct FilaInfo {
+    QString ticket;
+    int posicao = 1;
+    int estimativaMin = 1;
+    int tentarEmS = 10; // 5..60
+
+    // None unless a map with a usable text "ticket" (no control characters, at most 256).
+    static std::optional<FilaInfo> ler(const Json& v);
+    bool operator==(const FilaInfo&) const = default;
+};
+
+// The proof a social sign-in into an existing account asks for ("vincular_com_prova").
+struct PedidoProvaDono {
+    QString vale; // sent back with the code or the password
+    bool temSenha = false; // the account has a password to prove it with
+    QString emailMascarado; // shown as plain text
+    static PedidoProvaDono ler(const Json& corpo);
+};
+
+// A refused sign-in's body, as the sign-in screens go on from it.
+struct RecusaEntrada {
+    std::optional<Json> troca; // "handoff" when a map: another device holds the session; the wait sends it back
+    std::optional<FilaInfo> fila; // "fila" of a full server
+    static RecusaEntrada ler(const Json& corpo);
 };

@@ -230,3 +230,18 @@ Temporada lerTemporada(const Json& doc)
 }
 
 } // namespace progressoDoc
+
+RespostaColeta RespostaColeta::ler(const Json& r)
+{
+    RespostaColeta c;
+    if (const Json& m = json::em(r, "moedas"); m.is_object())
+        c.moedas = m;
+    c.recompensas = json::lista(r, "recompensas");
+    for (const Json& e : c.recompensas) {
+        if (c.tipos.size() >= maxTipos)
+            break;
+        if (e.is_object())
+            c.tipos << json::qtexto(e, "tipo");
+    }
+    return c;
+}

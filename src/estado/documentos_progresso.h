@@ -6,6 +6,7 @@
 #include "plataforma/json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -127,3 +128,12 @@ Temporada lerTemporada(const Json& doc);
 int pctVitorias(qint64 partidas, qint64 vitorias);
 
 } // namespace progressoDoc
+
+// A claim's reply ({"moedas", "recompensas"}): the wallet to apply and the rewards to show.
+struct RespostaColeta {
+    static constexpr qsizetype maxTipos = 200;
+    std::optional<Json> moedas; // "moedas" when a map
+    Json recompensas = Json::array(); // as sent (a list), for the celebration, which reads each reward
+    QStringList tipos; // the "tipo" of each map entry, in order; at most maxTipos
+    static RespostaColeta ler(const Json& r);
+};

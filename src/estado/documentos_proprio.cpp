@@ -72,10 +72,20 @@ CondutaPropria CondutaPropria::ler(const Json& m)
     return c;
 }
 
+PremiosNivel PremiosNivel::ler(const Json& valores)
+{
+    return { json::truncado(valores, "nivel_premio_lumens", 0, teto).value_or(0), json::truncado(valores, "nivel_premio_prismas_10", 0, teto).value_or(0) };
+}
+
+LimiteConvidado LimiteConvidado::ler(const Json& m) { return { json::truncado(m, "nivel_max", 0, 1'000'000).value_or(0) }; }
+
 SnapshotProprio SnapshotProprio::ler(const Json& estado)
 {
     SnapshotProprio s { PerfilProprio::ler(json::em(estado, "perfil")), LigaPropria::ler(json::em(estado, "liga")),
-        CondutaPropria::ler(json::em(estado, "conduta")), {} };
+        CondutaPropria::ler(json::em(estado, "conduta")), {}, PremiosNivel::ler(json::mapa(json::mapa(estado, "evento"), "valores")), {},
+        json::mapa(estado, "loja_beneficios") };
+    if (const Json& limite = json::em(estado, "convidado_limite"); limite.is_object())
+        s.convidadoLimite = LimiteConvidado::ler(limite);
     if (const Json& skins = json::em(estado, "skin_equipada"); skins.is_object())
         for (auto it = skins.begin(); it != skins.end() && s.skinsEquipadas.size() < maxSkinsEquipadas; ++it)
             if (const QString skin = idSocial(it.value()); !skin.isEmpty())

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 // "perfil": who the player is, as the screens show them.
@@ -48,12 +49,29 @@ struct CondutaPropria {
     static CondutaPropria ler(const Json& m);
 };
 
+// "evento"."valores": what the next level grants, each amount clamped to 0..1e9.
+struct PremiosNivel {
+    static constexpr qint64 teto = 1'000'000'000;
+    qint64 lumens = 0; // "nivel_premio_lumens", every level
+    qint64 prismas10 = 0; // "nivel_premio_prismas_10", every tenth level
+    static PremiosNivel ler(const Json& valores);
+};
+
+// "convidado_limite": present for a guest whose progress is capped.
+struct LimiteConvidado {
+    qint64 nivelMax = 0; // "nivel_max" within 0..1e6; 0 when it names none
+    static LimiteConvidado ler(const Json& m);
+};
+
 struct SnapshotProprio {
     static constexpr qsizetype maxSkinsEquipadas = 500;
     PerfilProprio perfil;
     LigaPropria liga;
     CondutaPropria conduta;
     QMap<QString, QString> skinsEquipadas; // hero id -> skin id; texts and whole numbers only
+    PremiosNivel premiosNivel;
+    std::optional<LimiteConvidado> convidadoLimite; // none unless a map
+    Json lojaBeneficios = Json::object(); // "loja_beneficios" as sent (a map), for the shop perks card
     static SnapshotProprio ler(const Json& estado);
 };
 

@@ -236,6 +236,8 @@ DocumentoRotas DocumentoRotas::ler(const Json& r)
                 break;
             d.exibidas << rotaTexto(v);
         }
+    if (const Json& p = json::em(r, "preferidas"); p.is_object())
+        d.preferidas = std::pair { json::qtexto(p, "principal"), json::qtexto(p, "secundaria") };
     return d;
 }
 

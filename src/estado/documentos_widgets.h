@@ -139,6 +139,7 @@ struct DocumentoRotas {
     static constexpr std::size_t maxRotas = 50;
     std::vector<RegistroRota> rotas; // maps only, in reply order
     QStringList exibidas; // the ids the profile shows
+    std::optional<std::pair<QString, QString>> preferidas; // "preferidas" when a map: "principal" and "secundaria" as texts
     // The displayed lanes in reply order, else the two played lanes with the most points.
     std::vector<RegistroRota> mostradas() const;
     static DocumentoRotas ler(const Json& r);

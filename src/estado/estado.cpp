@@ -48,14 +48,30 @@ const QString chaveDificuldade = QStringLiteral("tx_dificuldade");
 
 QCoro::Task<> nada() { co_return; }
 
+constexpr std::chrono::milliseconds intervaloEventosPadrao { 180'000 };
+constexpr CanalLoja canalDaLoja = CanalLoja::site;
+
+// The value as a map (an empty one otherwise); a list's elements as texts.
+Json mapaOuVazio(const Json& v) { return v.is_object() ? v : Json::object(); }
+
+QStringList textosDaLista(const Json& v)
+{
+    QStringList r;
+    if (!v.is_array())
+        return r;
+    for (const auto& e : v)
+        r << textoDe(e);
+    return r;
+}
+
 // The periodic event refresh; end-to-end tests set TARVIX_E2E_EVENTOS_MS to see it within seconds.
 std::chrono::milliseconds intervaloEventos()
 {
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue("TARVIX_E2E_EVENTOS_MS", &ok);
     if (!ok || ms <= 0)
-        return Jogo::intervaloBalanceamento;
-    return std::chrono::milliseconds(std::clamp<int>(ms, 500, int(Jogo::intervaloBalanceamento.count())));
+        return intervaloEventosPadrao;
+    return std::chrono::milliseconds(std::clamp<int>(ms, 500, int(intervaloEventosPadrao.count())));
 }
 
 QCoro::Task<std::optional<Json>> postarAvaliacao(QPointer<Api> api, QString caminho, Json corpo)
@@ -105,7 +121,7 @@ struct Jogo::Foto {
     QString modo;
     int dificuldade;
     std::optional<QString> sessaoPerdida;
-    Json trocaPendente;
+    std::optional<PedidoTroca> trocaPendente;
     std::optional<RespostaJogoLimpo> bloqueioJogoLimpo;
     Json bloqueioConduta;
     bool operator==(const Foto&) const = default;
@@ -240,27 +256,15 @@ void Jogo::definirIntroPendente(bool v)
 
 // ---- Snapshot getters
 
-Json Jogo::mapa(const Json& v) { return v.is_object() ? v : Json::object(); }
-
-QStringList Jogo::lista(const Json& v)
-{
-    QStringList r;
-    if (!v.is_array())
-        return r;
-    for (const auto& e : v)
-        r << textoDe(e);
-    return r;
-}
-
 bool Jogo::convidado() const { return proprio_.perfil.convidado; }
 qint64 Jogo::nivel() const { return proprio_.perfil.nivel; }
 bool Jogo::admin() const { return !proprio_.perfil.papelAdmin.isEmpty(); }
 
-Json Jogo::moedas() const { return mapa(json::em(estado_, "moedas")); }
+Json Jogo::moedas() const { return mapaOuVazio(json::em(estado_, "moedas")); }
 qint64 Jogo::prismas() const { return inteiroTruncado(json::em(json::em(estado_, "moedas"), "prismas")).value_or(0); }
 qint64 Jogo::lumens() const { return inteiroTruncado(json::em(json::em(estado_, "moedas"), "lumens")).value_or(0); }
-QStringList Jogo::herois() const { return lista(json::em(estado_, "herois")); }
-QStringList Jogo::rotacao() const { return lista(json::em(estado_, "rotacao")); }
+QStringList Jogo::herois() const { return textosDaLista(json::em(estado_, "herois")); }
+QStringList Jogo::rotacao() const { return textosDaLista(json::em(estado_, "rotacao")); }
 
 QStringList Jogo::disponiveis() const
 {
@@ -275,9 +279,9 @@ QStringList Jogo::disponiveis() const
     return r;
 }
 
-QStringList Jogo::centelhas() const { return lista(json::em(estado_, "centelhas")); }
-QStringList Jogo::ressonancias() const { return lista(json::em(estado_, "ressonancias")); }
-Json Jogo::pre() const { return mapa(json::em(estado_, "pre")); }
+QStringList Jogo::centelhas() const { return textosDaLista(json::em(estado_, "centelhas")); }
+QStringList Jogo::ressonancias() const { return textosDaLista(json::em(estado_, "ressonancias")); }
+Json Jogo::pre() const { return mapaOuVazio(json::em(estado_, "pre")); }
 
 QString Jogo::heroiAtual() const
 {
@@ -288,7 +292,7 @@ QString Jogo::heroiAtual() const
     return meus.isEmpty() ? QStringLiteral("aegis") : meus.first();
 }
 
-Json Jogo::badges() const { return mapa(json::em(estado_, "badges")); }
+Json Jogo::badges() const { return mapaOuVazio(json::em(estado_, "badges")); }
 
 qint64 Jogo::badge(const QString& chave) const
 {
@@ -298,13 +302,7 @@ qint64 Jogo::badge(const QString& chave) const
     return inteiroTruncado(v).value_or(0);
 }
 
-Json Jogo::requisitos() const { return mapa(json::em(estado_, "requisitos")); }
-
-std::optional<Json> Jogo::convidadoLimite() const
-{
-    const Json& v = json::em(estado_, "convidado_limite");
-    return v.is_object() ? std::optional<Json>(v) : std::nullopt;
-}
+Json Jogo::requisitos() const { return mapaOuVazio(json::em(estado_, "requisitos")); }
 
 qint64 Jogo::bonusLigarConta() const { return inteiroTruncado(json::em(estado_, "vincular_bonus_prismas")).value_or(0); }
 
@@ -637,17 +635,13 @@ QCoro::Task<> Jogo::lerConvitesGrupo()
     }
 }
 
-void Jogo::emitirFaixa(Json faixa) { faixas_.emitir(std::move(faixa)); }
+void Jogo::emitirFaixa(FaixaAviso faixa) { faixas_.emitir(std::move(faixa)); }
 
 void Jogo::avisarRetornoRelato()
 {
     if (!logado())
         return;
-    Json f = Json::object();
-    f["tipo"] = "relato";
-    f["titulo"] = ss(QStringLiteral("Zyr · ") + ZyrTextos(lingua_).t(QStringLiteral("meus")));
-    f["link"] = "relatos";
-    emitirFaixa(std::move(f));
+    emitirFaixa({ QStringLiteral("relato"), QStringLiteral("Zyr · ") + ZyrTextos(lingua_).t(QStringLiteral("meus")), QStringLiteral("relatos"), std::nullopt });
 }
 
 QCoro::Task<> Jogo::aoEventos(std::vector<AoVivoEvento> eventos)
@@ -669,11 +663,8 @@ QCoro::Task<> Jogo::aoEventos(std::vector<AoVivoEvento> eventos)
         if (e.tipo == QLatin1String("relato_retorno")) {
             avisarRetornoRelato();
         } else if (comFaixa.contains(e.tipo)) {
-            Json f = Json::object();
-            f["tipo"] = ss(e.tipo);
-            f["titulo"] = ss(e.texto(lingua_));
-            f["mailId"] = json::em(e.dados, "mailId");
-            emitirFaixa(std::move(f));
+            emitirFaixa({ e.tipo, e.texto(lingua_), QString(),
+                json::truncado(e.dados, "mailId", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()) });
         }
     }
     try {
@@ -762,11 +753,11 @@ void Jogo::aoMudarEstadoDoApp(Qt::ApplicationState estado)
 bool Jogo::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::LocaleChange && o == QCoreApplication::instance())
-        didChangeLocales();
+        seguirLinguaDoAparelho();
     return Notificador::eventFilter(o, e);
 }
 
-void Jogo::didChangeLocales()
+void Jogo::seguirLinguaDoAparelho()
 {
     if (!i18n_->escolhido())
         soltar(i18n_->seguirAparelho());

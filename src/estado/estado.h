@@ -10,6 +10,7 @@
 #include "sim/src/balanceamento.h"
 #include "src/estado/avaliacao_loja.h"
 #include "src/estado/documentos_proprio.h"
+#include "src/estado/documentos_sessao.h"
 #include "src/estado/documentos_sociais.h"
 #include "src/estado/jogo_limpo.h"
 
@@ -49,13 +50,6 @@ struct OpcoesI18n;
 class Jogo : public Notificador {
     Q_OBJECT
 public:
-    using ms = std::chrono::milliseconds;
-    static constexpr ms intervaloPulso { 2'000 };
-    static constexpr ms intervaloBalanceamento { 180'000 };
-    // The hand-off wait: polls at most this often, and this many times.
-    static constexpr ms intervaloTroca { 2'000 };
-    static constexpr int tentativasTroca = 12;
-
     // `acervo` and `api` stay the caller's. The language service is built from the built-in
     // tables; `opcoesI18n` replaces its production settings (tests).
     Jogo(LigacaoAcervoPerfil* acervo, Api& api, QObject* pai = nullptr);
@@ -109,8 +103,8 @@ public:
     const QString& modo() const { return modo_; }
     int dificuldade() const { return dificuldade_; }
     const std::optional<QString>& sessaoPerdida() const { return sessaoPerdida_; }
-    // A hand-off request from another device (a map), or null.
-    const Json& trocaPendente() const { return trocaPendente_; }
+    // A hand-off request from another device.
+    const std::optional<PedidoTroca>& trocaPendente() const { return trocaPendente_; }
     const std::optional<RespostaJogoLimpo>& bloqueioJogoLimpo() const { return bloqueioJogoLimpo_; }
     // The 423 body of an automatic-conduct block, or null.
     const Json& bloqueioConduta() const { return bloqueioConduta_; }
@@ -120,8 +114,8 @@ public:
     bool primeiroPlano() const { return primeiroPlano_; }
     AvaliacaoLoja* avaliacao() const { return avaliacao_; }
 
-    // Banners: live events and support-report replies (maps); delivered on a later turn.
-    Fluxo<Json>& faixas() { return faixas_; }
+    // Banners: live events and support-report replies; delivered on a later turn.
+    Fluxo<FaixaAviso>& faixas() { return faixas_; }
     // Observables with listeners of their own (set only through the operations below).
     Observavel<int>& contasReiniciadas() { return contasReiniciadas_; }
     Observavel<bool>& emPartida() { return emPartida_; }
@@ -130,6 +124,8 @@ public:
 
     // ---- Snapshot getters (read `estado` when called)
 
+    // The player's own part of the snapshot, read once per snapshot.
+    const SnapshotProprio& proprio() const { return proprio_; }
     const PerfilProprio& perfil() const { return proprio_.perfil; }
     bool convidado() const;
     qint64 nivel() const;
@@ -144,24 +140,16 @@ public:
     QStringList ressonancias() const;
     Json pre() const;
     QString heroiAtual() const;
-    // The skin equipped on a hero; empty for the classic one.
-    QString skinEquipada(const QString& heroi) const { return proprio_.skinsEquipadas.value(heroi); }
-    const LigaPropria& liga() const { return proprio_.liga; }
     Json badges() const;
     qint64 badge(const QString& chave) const;
-    const CondutaPropria& conduta() const { return proprio_.conduta; }
     Json requisitos() const;
-    std::optional<Json> convidadoLimite() const;
+    const std::optional<LimiteConvidado>& convidadoLimite() const { return proprio_.convidadoLimite; }
     qint64 bonusLigarConta() const;
     std::optional<qint64> justificativaPendente() const;
     bool precisaEscolherNome() const;
     qint64 precoTrocaNome() const;
     bool socialBloqueado() const;
     bool logado() const;
-
-    // The value as a map (an empty one otherwise); a list's elements as texts.
-    static Json mapa(const Json& v);
-    static QStringList lista(const Json& v);
 
     // ---- Start-up, snapshot, settings
 
@@ -191,10 +179,6 @@ public:
     void avisarRetornoRelato();
     void momentoRuim();
     QCoro::Task<> momentoBom(QWidget* contexto, QString motivo);
-    static constexpr CanalLoja canalDaLoja = CanalLoja::site;
-
-    void aoMudarEstadoDoApp(Qt::ApplicationState estado);
-    void didChangeLocales();
 
     // ---- Sign-in and session
 
@@ -235,6 +219,9 @@ private:
     friend struct AcessoTesteJogo; // test support only (tests/apoio/jogo_teste.h)
     struct Foto;
     Foto foto() const;
+    void aoMudarEstadoDoApp(Qt::ApplicationState estado);
+    // The device's languages changed: a language the player did not choose follows them.
+    void seguirLinguaDoAparelho();
     // Notifies when a shown field differs from what was last announced.
     void anunciar();
     void guardarEstado(Json e);
@@ -253,7 +240,7 @@ private:
     void aplicarSom();
     void descartarFilaLocal();
     QCoro::Task<> carregarGraficos();
-    void emitirFaixa(Json faixa);
+    void emitirFaixa(FaixaAviso faixa);
 
     std::unique_ptr<I18nCentral> i18n_;
     Api& api_;
@@ -286,8 +273,8 @@ private:
     QString modo_ = QStringLiteral("classica");
     int dificuldade_ = 2;
     std::optional<QString> sessaoPerdida_;
-    Json trocaPendente_;
-    Fluxo<Json> faixas_;
+    std::optional<PedidoTroca> trocaPendente_;
+    Fluxo<FaixaAviso> faixas_;
     AoVivo* aoVivo_ = nullptr;
     DocumentosLegais* documentosLegais_ = nullptr;
     Temporizador pulso_;

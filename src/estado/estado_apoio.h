@@ -31,6 +31,16 @@ inline QString textoDe(const Json& v)
     return qs(v.dump());
 }
 
+// A text as it is, a whole number as its digits, anything else empty.
+inline QString textoOuInteiro(const Json& v)
+{
+    if (v.is_string())
+        return qs(v.get<std::string>());
+    if (v.is_number_integer())
+        return QString::number(v.get<qint64>());
+    return {};
+}
+
 // A JSON number truncated to an integer (clamped, never a cast of NaN or a huge double).
 inline std::optional<qint64> inteiroTruncado(const Json& v)
 {

@@ -23,6 +23,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr std::chrono::milliseconds intervaloPulso { 2'000 };
+// The hand-off wait: polls at most this often, and this many times.
+constexpr std::chrono::milliseconds intervaloTroca { 2'000 };
+constexpr int tentativasTroca = 12;
+
 ApiErro sessaoAlterada() { return ApiErro(QStringLiteral("sessao_alterada"), 409); }
 
 // The bearer token of a session reply; a reply without one, or with one that could never be
@@ -163,7 +168,7 @@ QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
     }
     if (api_.geracao() != g)
         throw sessaoAlterada();
-    trocaPendente_ = nullptr;
+    trocaPendente_.reset();
     sessaoPerdida_.reset();
     confirmarEmail_ = false;
     bloqueioJogoLimpo_.reset();
@@ -197,7 +202,7 @@ void Jogo::desligar()
         aoVivo_->parar();
     pulso_.cancelar();
     pulso_ = {};
-    trocaPendente_ = nullptr;
+    trocaPendente_.reset();
     if (grupo_)
         grupo_->esquecer();
     if (amigos_)
@@ -230,11 +235,11 @@ QCoro::Task<> Jogo::pulso()
     } else if (r.status == 423) {
         bloquear(r.corpo);
     } else if (r.status == 200) {
-        const Json& h = json::em(r.corpo, "handoff");
-        const Json troca = h.is_object() ? h : Json();
+        std::optional<PedidoTroca> troca = PedidoTroca::ler(json::em(r.corpo, "handoff"));
+        const auto idDe = [](const std::optional<PedidoTroca>& t) { return t ? t->idTexto : QString(); };
         // The pending request follows each pulse; the same id is not news.
-        if (textoDe(json::em(troca, "id")) != textoDe(json::em(trocaPendente_, "id"))) {
-            trocaPendente_ = troca;
+        if (idDe(troca) != idDe(trocaPendente_)) {
+            trocaPendente_ = std::move(troca);
             anunciar();
         }
         const Json& t = json::em(r.corpo, "token");
@@ -247,13 +252,13 @@ QCoro::Task<> Jogo::pulso()
 
 QCoro::Task<> Jogo::responderTroca(bool liberar)
 {
-    const Json troca = trocaPendente_;
-    trocaPendente_ = nullptr;
+    const std::optional<PedidoTroca> troca = std::move(trocaPendente_);
+    trocaPendente_.reset();
     anunciar();
-    if (!troca.is_object())
+    if (!troca)
         co_return;
     Json corpo = Json::object();
-    corpo["handoffId"] = json::em(troca, "id");
+    corpo["handoffId"] = troca->id;
     corpo["decision"] = liberar ? "release" : "keep";
     co_await api_.cru(QStringLiteral("POST"), QStringLiteral("/session/answer"), std::move(corpo), 15s);
 }
@@ -490,7 +495,7 @@ QCoro::Task<> Jogo::atualizarBalanceamento()
                 ev[k] = json::em(r, k);
             copia["evento"] = std::move(ev);
             if (const auto correio = json::inteiro(r, "correio_nao_lidas")) {
-                Json b = mapa(json::em(estado_, "badges"));
+                Json b = json::mapa(estado_, "badges");
                 b["correio"] = *correio;
                 copia["badges"] = std::move(b);
             }

@@ -7,17 +7,16 @@ QCoro::Task<Json> Progresso::conquistas() { return api_.get(QStringLiteral("/con
 QCoro::Task<Json> Progresso::calendario() { return api_.get(QStringLiteral("/calendario")); }
 QCoro::Task<Json> Progresso::temporada() { return api_.get(QStringLiteral("/temporada")); }
 
-QCoro::Task<Json> Progresso::coletar(Coleta tipo, QString id)
+QCoro::Task<RespostaColeta> Progresso::coletar(Coleta tipo, QString id)
 {
-    switch (tipo) {
-    case Coleta::missao:
-        return api_.post(QStringLiteral("/missoes/coletar"), Json { { "id", ss(id) } });
-    case Coleta::conquista:
-        return api_.post(QStringLiteral("/conquistas/coletar"), Json { { "id", ss(id) } });
-    case Coleta::calendario:
-        break;
+    QString caminho = QStringLiteral("/calendario/coletar");
+    Json corpo = Json::object();
+    if (tipo != Coleta::calendario) {
+        caminho = tipo == Coleta::missao ? QStringLiteral("/missoes/coletar") : QStringLiteral("/conquistas/coletar");
+        corpo = Json { { "id", ss(id) } };
     }
-    return api_.post(QStringLiteral("/calendario/coletar"), Json::object());
+    auto t = api_.post(caminho, std::move(corpo));
+    co_return RespostaColeta::ler(co_await std::move(t));
 }
 
 QCoro::Task<> Progresso::resgatarCodigo(QString codigo, QString requestId)

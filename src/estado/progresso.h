@@ -3,6 +3,7 @@
 // calendar and the ranked season, the collects that grant them, and gift-code redemption.
 // Holds no state: each screen reads what it shows when it shows it.
 #include "plataforma/json.h"
+#include "src/estado/documentos_progresso.h"
 
 #include <QString>
 
@@ -31,7 +32,7 @@ public:
     QCoro::Task<Json> temporada();
     // POST the claim ({"id"} for goals, {} for the calendar): the reward reply {"moedas",
     // "recompensas"}.
-    QCoro::Task<Json> coletar(Coleta tipo, QString id = {});
+    QCoro::Task<RespostaColeta> coletar(Coleta tipo, QString id = {});
     // POST "/conta/resgatar-codigo" {"codigo", "requestId"}; the reward goes to the mail.
     QCoro::Task<> resgatarCodigo(QString codigo, QString requestId);
 

@@ -7,10 +7,12 @@ struct AcessoTesteJogo {
     static void definirEstado(Jogo& j, Json e) { j.guardarEstado(std::move(e)); }
     static void definirConfirmarEmail(Jogo& j, bool v) { j.confirmarEmail_ = v; }
     static void definirLingua(Jogo& j, QString l) { j.lingua_ = std::move(l); }
-    // A hand-off request from another device, announced.
-    static void definirTroca(Jogo& j, Json t)
+    // What the application's state signal delivers.
+    static void mudarEstadoDoApp(Jogo& j, Qt::ApplicationState e) { j.aoMudarEstadoDoApp(e); }
+    // A hand-off request from another device (as the pulse sends it), announced.
+    static void definirTroca(Jogo& j, const Json& t)
     {
-        j.trocaPendente_ = std::move(t);
+        j.trocaPendente_ = PedidoTroca::ler(t);
         j.notificar();
     }
 };

@@ -223,12 +223,12 @@ TEST_F(JogoTeste, PulsoACadaDoisSegundosSoEmPrimeiroPlano)
         passar(2s);
         respondidos("POST", "/session/pulse", n);
     }
-    jogo->aoMudarEstadoDoApp(Qt::ApplicationInactive);
+    AcessoTesteJogo::mudarEstadoDoApp(*jogo, Qt::ApplicationInactive);
     passar(6s);
     processar();
     EXPECT_EQ(quantos("POST", "/session/pulse"), 3);
     const int estados = quantos("GET", "/estado");
-    jogo->aoMudarEstadoDoApp(Qt::ApplicationActive);
+    AcessoTesteJogo::mudarEstadoDoApp(*jogo, Qt::ApplicationActive);
     // Coming back refreshes the snapshot and the invitations, then the pulse goes on.
     ASSERT_TRUE(ate([&] { return quantos("GET", "/estado") == estados + 1; }));
     passar(2s);
@@ -363,7 +363,7 @@ TEST_F(JogoTeste, IniciarSemTokenLePreferenciasEBalanceamento)
     respondidos("GET", "/balanceamento-partida", 1);
     passar(180s);
     respondidos("GET", "/balanceamento-partida", 2);
-    jogo->aoMudarEstadoDoApp(Qt::ApplicationHidden);
+    AcessoTesteJogo::mudarEstadoDoApp(*jogo, Qt::ApplicationHidden);
     passar(360s);
     EXPECT_EQ(quantos("GET", "/balanceamento-partida"), 2);
 }
@@ -491,12 +491,14 @@ TEST_F(JogoTeste, PedidoDeTrocaSegueOPulsoEAResposta)
         passar(2s);
         respondidos("POST", "/session/pulse", n);
     }
-    EXPECT_EQ(jogo->trocaPendente(), troca);
+    ASSERT_TRUE(jogo->trocaPendente());
+    EXPECT_EQ(jogo->trocaPendente()->idTexto, QStringLiteral("h1"));
+    EXPECT_EQ(jogo->trocaPendente()->aparelho, QStringLiteral("Notebook"));
     EXPECT_EQ(avisos, antes + 1); // the same id twice is not news
     srv.responder("POST", "/session/pulse", R::json(200, Json::object()));
     passar(2s);
     respondidos("POST", "/session/pulse", 3);
-    EXPECT_TRUE(jogo->trocaPendente().is_null());
+    EXPECT_FALSE(jogo->trocaPendente());
     EXPECT_EQ(avisos, antes + 2);
 
     srv.responder("POST", "/session/pulse", R::json(200, { { "handoff", troca } }));
@@ -504,7 +506,7 @@ TEST_F(JogoTeste, PedidoDeTrocaSegueOPulsoEAResposta)
     respondidos("POST", "/session/pulse", 4);
     srv.responder("POST", "/session/answer", R::json(200, Json::object()));
     esperar(jogo->responderTroca(true));
-    EXPECT_TRUE(jogo->trocaPendente().is_null());
+    EXPECT_FALSE(jogo->trocaPendente());
     const auto r = srv.pedidosPara("POST", "/session/answer");
     ASSERT_EQ(r.size(), 1);
     EXPECT_EQ(r[0].json(), Json({ { "handoffId", "h1" }, { "decision", "release" } }));
@@ -644,18 +646,18 @@ TEST_F(JogoTeste, EventoAtualRespeitaAHoraEOsBadges)
 TEST_F(JogoTeste, EventoAoVivoDaUmaFaixaEUmaAtualizacao)
 {
     entrarComo(estadoDe());
-    QList<Json> faixas;
-    jogo->faixas().escutar(&ancora, [&faixas](const Json& f) { faixas << f; });
+    QList<FaixaAviso> faixas;
+    jogo->faixas().escutar(&ancora, [&faixas](const FaixaAviso& f) { faixas << f; });
     ASSERT_TRUE(srv.esperarRetidas(1));
     const int estados = quantos("GET", "/estado");
     srv.responderRetida(R::json(200,
-        Json::parse(R"({"cursor": 1, "eventos": [{"id": 1, "tipo": "correio", "titulo": "Carta nova", "dados": {"mailId": "m1"}}]})")));
+        Json::parse(R"({"cursor": 1, "eventos": [{"id": 1, "tipo": "correio", "titulo": "Carta nova", "dados": {"mailId": 42.9}}]})")));
     ASSERT_TRUE(ate([&] { return faixas.size() == 1 && quantos("GET", "/estado") == estados + 1; }));
     ate([] { return false; }, 100);
     EXPECT_EQ(faixas.size(), 1);
     EXPECT_EQ(quantos("GET", "/estado"), estados + 1);
-    EXPECT_EQ(json::texto(faixas[0], "tipo"), "correio");
-    EXPECT_EQ(json::texto(faixas[0], "mailId"), "m1");
+    EXPECT_EQ(faixas[0].tipo, QStringLiteral("correio"));
+    EXPECT_EQ(faixas[0].mailId, 42); // the lobby opens letters by number
 
     // A reset in the same batch wins: no banner, one reset counted. The next poll keeps the
     // live channel's floor interval.
@@ -730,7 +732,7 @@ TEST_F(JogoTeste, GettersSemEstadoEComValoresEstranhos)
         "herois": ["kael", 7], "rotacao": ["kael", "thorn"],
         "pre": {"heroi": "lyra"},
         "badges": {"a": true, "b": 3.7, "c": false, "d": "x"},
-        "convidado_limite": {"partidas": 3},
+        "convidado_limite": {"partidas": 3, "nivel_max": 1e9},
         "jogo_limpo": {"justificativa_pendente": 2.2},
         "nome": {"precisa_escolher": true, "troca": {"preco": 250}},
         "social_bloqueado_menor": true})");
@@ -746,7 +748,8 @@ TEST_F(JogoTeste, GettersSemEstadoEComValoresEstranhos)
     EXPECT_EQ(jogo->badge(QStringLiteral("b")), 3);
     EXPECT_EQ(jogo->badge(QStringLiteral("c")), 0);
     EXPECT_EQ(jogo->badge(QStringLiteral("d")), 0);
-    EXPECT_EQ(jogo->convidadoLimite(), Json({ { "partidas", 3 } }));
+    ASSERT_TRUE(jogo->convidadoLimite());
+    EXPECT_EQ(jogo->convidadoLimite()->nivelMax, 1'000'000);
     EXPECT_EQ(jogo->justificativaPendente(), 2);
     EXPECT_TRUE(jogo->precisaEscolherNome());
     EXPECT_EQ(jogo->precoTrocaNome(), 250);

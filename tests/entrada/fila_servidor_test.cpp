@@ -26,8 +26,8 @@ TEST(FilaInfo, LeOBilheteDoCorpoDeErro)
         { Json::array({ "t1" }), std::nullopt },
     };
     for (const auto& c : casos)
-        EXPECT_EQ(FilaInfo::doJson(c.fila), c.esperado) << c.fila.dump();
-    EXPECT_TRUE(FilaInfo::doJson({ { "ticket", std::string(256, 'a') } }));
+        EXPECT_EQ(FilaInfo::ler(c.fila), c.esperado) << c.fila.dump();
+    EXPECT_TRUE(FilaInfo::ler({ { "ticket", std::string(256, 'a') } }));
 }
 
 namespace {

@@ -343,7 +343,7 @@ TEST(DesktopLobby, RecompensaDoProximoNivel)
         { 4, { { "evento", "x" } }, 5, 0, 0 },
     };
     for (const Caso& c : casos) {
-        const RecompensaNivel r = recompensaNivel(c.nivel, c.estado);
+        const RecompensaNivel r = recompensaNivel(c.nivel, SnapshotProprio::ler(c.estado).premiosNivel);
         EXPECT_EQ(r.proximo, c.proximo) << c.estado.dump();
         EXPECT_EQ(r.lumens, c.lumens) << c.estado.dump();
         EXPECT_EQ(r.prismas, c.prismas) << c.estado.dump();

@@ -63,7 +63,7 @@ TEST_F(ImagensLobby, LobbyParadoEBuscando)
         AcessoTesteFila::estado(f, EstadoFila::procurando);
         AcessoTesteFila::encontrados(f, 6, 10);
         f.notificar();
-        jogo.faixas().emitir(Json { { "titulo", l == std::string("ja") ? "週末イベント：ゴールド+25%" : "Evento de fim de semana: Ouro +25%" } });
+        jogo.faixas().emitir(FaixaAviso { .tipo = {}, .titulo = QString::fromUtf8(l == std::string("ja") ? "週末イベント：ゴールド+25%" : "Evento de fim de semana: Ouro +25%"), .link = {}, .mailId = {} });
         foto(QStringLiteral("lobby_buscando_") + QLatin1String(l), { "painel-busca", "cancelar-busca", "faixa-ao-vivo", "coluna-amigos" });
         textoEm("faixa-ao-vivo", QString::fromUtf8(l == std::string("ja") ? "週末イベント" : "Evento de fim de semana"));
         AcessoTesteFila::estado(f, EstadoFila::parada);

@@ -261,7 +261,7 @@ TEST_F(LobbyTeste, SalaSoloProcuraAceitaEAbreAPartida)
 
 TEST_F(LobbyTeste, FaixaAoVivoMostraOTituloESomePor5s)
 {
-    jogo.faixas().emitir(Json { { "titulo", "Ouro +25%" }, { "mailId", 42 } });
+    jogo.faixas().emitir(FaixaAviso { .tipo = QStringLiteral("evento"), .titulo = QStringLiteral("Ouro +25%"), .link = {}, .mailId = 42 });
     processar(8);
     auto* faixa = lobby->findChild<AlvoToque*>(QStringLiteral("faixa-ao-vivo"));
     ASSERT_TRUE(faixa);

@@ -231,7 +231,7 @@ TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
     ASSERT_TRUE(tela);
     ASSERT_TRUE(tela->grade()->tile(QStringLiteral("astrel"))->tocar());
     ASSERT_TRUE(tela->botaoConfirmar()->tocar());
-    EXPECT_EQ(t.sala["roster"][0]["heroi"], "astrel");
+    EXPECT_EQ(t.sala.jogador().heroi, QStringLiteral("astrel"));
     EXPECT_EQ(t.telaAtual(), tela); // updated in place
     EXPECT_TRUE(tela->emPreparo());
     EXPECT_EQ(tela->segundos(), 15);

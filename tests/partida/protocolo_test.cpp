@@ -101,6 +101,28 @@ TEST(Protocolo, LeitoresAplicamOsPadroes)
     EXPECT_FALSE(sala.contains("t"));
     aplicarSala(sala, { { "t", "ola" }, { "slot", 4 } });
     EXPECT_FALSE(sala.contains("arena")); // a new "ola" replaces the room
+    aplicarFase(sala, { { "t", "fase" }, { "fase", "jogo" } });
+    EXPECT_FALSE(sala.contains("ate_ms")); // a phase without a countdown keeps the room's
+    aplicarFase(sala, { { "t", "fase" }, { "ate_ms", 15000 } });
+    EXPECT_EQ(sala["ate_ms"], 15000);
+    EXPECT_EQ(sala["slot"], 4);
+    EXPECT_EQ(rosterDaSala(sala), Json::array());
+    EXPECT_EQ(chatRecebido({ { "t", "chat" }, { "txt", "oi" } }, 42)["em"], 42);
+
+    // The capture points and goal of a snapshot's "captura".
+    struct CasoCaptura {
+        Json captura;
+        std::optional<std::pair<int, int>> pontos;
+        int alvo;
+    };
+    for (const CasoCaptura& c : { CasoCaptura { { { "pontos", { 40, 12 } }, { "alvo", 99.6 } }, std::pair { 40, 12 }, 100 },
+             CasoCaptura { { { "pontos", { 1 } }, { "alvo", -3 } }, std::nullopt, 0 },
+             CasoCaptura { { { "pontos", { 2e9, -1 } }, { "alvo", 1e300 } }, std::pair { 1'000'000, 0 }, 1'000'000 },
+             CasoCaptura { { { "alvo", "100" } }, std::nullopt, 0 } }) {
+        const Captura lida = Captura::de(c.captura);
+        EXPECT_EQ(lida.pontos, c.pontos) << c.captura.dump();
+        EXPECT_EQ(lida.alvo, c.alvo) << c.captura.dump();
+    }
 
     const auto p = progresso({ { "t", "carga" }, { "progresso", { { "5", 40 }, { "6", 100 }, { "x", 3 }, { "12", 50 }, { "7", 250 }, { "8", "50" } } } });
     EXPECT_EQ(p, (std::map<int, int> { { 5, 40 }, { 6, 100 }, { 7, 100 } }));

@@ -28,11 +28,11 @@ using std::chrono::seconds;
 
 namespace {
 
-std::vector<int> slotsDe(const Json& roster)
+std::vector<int> slotsDe(const std::vector<JogadorSala>& roster)
 {
     std::vector<int> r;
-    for (const Json& j : roster)
-        r.push_back(j["slot"].get<int>());
+    for (const JogadorSala& j : roster)
+        r.push_back(j.slot.value_or(-1));
     return r;
 }
 
@@ -54,7 +54,9 @@ TEST(TreinoTela, SalaLocalEElenco)
 {
     RelogioManualEscopo relogio;
     TreinoTela t(configDe("vale", 5, true, ""));
-    const Json& s = t.sala;
+    // Hero select and the local source see the room as an online one.
+    const Json s = t.sala.paraJson();
+    EXPECT_EQ(JogadorSala::lerLista(s["roster"]), t.sala.roster);
     EXPECT_EQ(s["arena"], "vale");
     EXPECT_EQ(s["escolha"], "livre");
     EXPECT_EQ(s["ate_ms"], 60000);
@@ -79,17 +81,21 @@ TEST(TreinoTela, SalaLocalEElenco)
     };
     for (const auto& c : casos) {
         TreinoTela tela(configDe(c.arena, c.porTime, c.bots));
-        const Json r = tela.rosterComBots();
+        const std::vector<JogadorSala> r = tela.rosterComBots();
         EXPECT_EQ(slotsDe(r), c.esperados) << c.arena << " " << c.porTime;
-        std::set<std::string> usados[2];
+        std::set<QString> usados[2];
         for (std::size_t i = 1; i < r.size(); ++i) {
-            EXPECT_EQ(r[i]["nome"], TreinoTela::nomesBots()[i - 1]);
-            EXPECT_EQ(r[i]["bot"], true);
-            EXPECT_EQ(r[i]["travado"], true);
-            EXPECT_EQ(r[i]["time"], r[i]["slot"].get<int>() >= 5 ? 1 : 0);
+            EXPECT_EQ(r[i].nome, QLatin1String(TreinoTela::nomesBots()[i - 1]));
+            EXPECT_TRUE(r[i].bot);
+            EXPECT_TRUE(r[i].travado);
+            EXPECT_EQ(r[i].time, r[i].slot.value_or(0) >= 5 ? 1 : 0);
         }
-        for (const Json& j : r) // no team fields a hero twice
-            EXPECT_TRUE(usados[j["time"].get<int>()].insert(j["heroi"].get<std::string>()).second);
+        for (const JogadorSala& j : r) // no team fields a hero twice
+            EXPECT_TRUE(usados[j.time.value_or(0)].insert(j.heroiOuVazio()).second);
+        // The entries the room writes read back as they are.
+        SalaTreino comBots = tela.sala;
+        comBots.roster = r;
+        EXPECT_EQ(JogadorSala::lerLista(comBots.rosterJson()), r);
     }
 }
 
@@ -103,7 +109,7 @@ TEST(TreinoTela, MesmaSementeMesmosBotsEMesmaPartida)
         auto t = std::make_unique<TreinoTela>(configDe("vale", 5), passos.passos());
         t->enviarEscolha(Json { { "t", "pronto_loadout" } });
         EXPECT_TRUE(ate([&] { return t->fase == QLatin1String("jogo"); }));
-        return std::make_pair(t->sala["roster"], t->sementePartida.value_or(-1));
+        return std::make_pair(t->sala.roster, t->sementePartida.value_or(-1));
     };
     const auto a = comecar(1'767'225'600'123);
     const auto b = comecar(1'767'225'600'123);
@@ -128,9 +134,9 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
         QObject::connect(&t, &TreinoTela::faseMudou, [&](const QString& f) { fases.push_back(f); });
         t.enviarEscolha(Json { { "t", "escolher" }, { "heroi", "mirel" } });
         t.enviarEscolha(Json { { "t", "travar" } });
-        EXPECT_EQ(t.sala["roster"][0]["heroi"], "mirel");
-        EXPECT_EQ(t.sala["roster"][0]["travado"], true);
-        EXPECT_EQ(t.sala["ate_ms"], 15000);
+        EXPECT_EQ(t.sala.jogador().heroi, QStringLiteral("mirel"));
+        EXPECT_TRUE(t.sala.jogador().travado);
+        EXPECT_EQ(t.sala.ateMs, 15000);
         relogio.relogio.avancar(seconds(10));
         t.enviarEscolha(Json { { "t", "travar" }, { "heroi", "vex" } });
         relogio.relogio.avancar(seconds(14));
@@ -138,7 +144,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
         relogio.relogio.avancar(seconds(1));
         EXPECT_TRUE(t.comecou);
         EXPECT_EQ(t.inicios(), 1);
-        EXPECT_EQ(t.sala["roster"][0]["heroi"], "vex");
+        EXPECT_EQ(t.sala.jogador().heroi, QStringLiteral("vex"));
         ASSERT_TRUE(ate([&] { return t.fase == QLatin1String("jogo"); }));
         EXPECT_EQ(fases, (std::vector<QString> { "carregando", "jogo" }));
         EXPECT_EQ(passos.precargas, 1);
@@ -157,7 +163,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
         EXPECT_FALSE(t.travaAtiva());
         relogio.relogio.avancar(seconds(20));
         EXPECT_EQ(t.inicios(), 1);
-        EXPECT_EQ(t.sala["roster"][0]["heroi"], "aegis");
+        EXPECT_EQ(t.sala.jogador().heroi, QStringLiteral("aegis"));
     }
     // The room's 60 s only count down: nothing starts without a lock-in.
     {

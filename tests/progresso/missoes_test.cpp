@@ -183,14 +183,14 @@ TEST_F(MissoesTeste, MoedasVoamSoParaLumensEPrismas)
 {
     TelaMissoes* t = abrirMissoes();
     const Json r = Json::array({ { { "tipo", "xp_passe" } }, { { "tipo", "prismas" } }, 5, { { "tipo", "lumens" } }, { { "tipo", "prismas" } }, { { "tipo", "skin" } } });
-    const auto alvos = t->alvosMoedas(r);
+    const auto alvos = t->alvosMoedas(RespostaColeta::ler({ { "recompensas", r } }).tipos);
     ASSERT_EQ(alvos.size(), 2);
     EXPECT_EQ(alvos[0].first, QStringLiteral("prismas"));
     EXPECT_EQ(alvos[1].first, QStringLiteral("lumens"));
     auto* chip = t->findChild<QWidget*>(t->chavesMoedas().value(QStringLiteral("lumens")));
     ASSERT_TRUE(chip);
     EXPECT_EQ(alvos[1].second, QPointF(chip->mapToGlobal(chip->rect().center())));
-    EXPECT_TRUE(t->alvosMoedas(recompensa("xp_passe", 1)).isEmpty());
+    EXPECT_TRUE(t->alvosMoedas(RespostaColeta::ler({ { "recompensas", recompensa("xp_passe", 1) } }).tipos).isEmpty());
 }
 
 TEST_F(MissoesTeste, TelaDeixadaNoMeioAindaRecarregaEAtualiza)

@@ -241,6 +241,8 @@ int inteiro(const Json& m, std::string_view k, int padrao)
     return v.is_number() ? saturar(v) : padrao;
 }
 
+std::string tipo(const Json& m) { return json::texto(m, "t"); }
+
 QString fase(const Json& m)
 {
     const std::string f = json::texto(m, "fase");
@@ -264,6 +266,26 @@ void aplicarSala(Json& sala, const Json& mensagem)
     for (const auto& [k, v] : mensagem.items())
         if (k != "t")
             sala[k] = v;
+}
+
+void aplicarFase(Json& sala, const Json& mensagem)
+{
+    const Json* ate = json::campo(mensagem, "ate_ms");
+    if (!ate)
+        return;
+    if (!sala.is_object())
+        sala = Json::object();
+    sala["ate_ms"] = *ate;
+}
+
+Json rosterDaSala(const Json& sala) { return json::lista(sala, "roster"); }
+
+Json chatRecebido(Json mensagem, std::int64_t agoraMs)
+{
+    if (!mensagem.is_object())
+        mensagem = Json::object();
+    mensagem["em"] = agoraMs;
+    return mensagem;
 }
 
 Fase Fase::de(const Json& m) { return { protocolo::fase(m), inteiro(m, "ate_ms") }; }
@@ -318,6 +340,15 @@ std::optional<std::pair<int, int>> parContagem(const Json& v)
     const auto a = json::truncadoDe(v[0], 0, 1'000'000);
     const auto b = json::truncadoDe(v[1], 0, 1'000'000);
     return std::pair { int(a.value_or(0)), int(b.value_or(0)) };
+}
+
+Captura Captura::de(const Json& captura)
+{
+    Captura c;
+    c.pontos = parContagem(json::em(captura, "pontos"));
+    if (const Json& a = json::em(captura, "alvo"); a.is_number())
+        c.alvo = int(std::clamp(std::round(a.get<double>()), 0.0, 1'000'000.0));
+    return c;
 }
 
 JogadorPlacar JogadorPlacar::de(const Json& m)

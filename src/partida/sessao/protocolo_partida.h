@@ -72,6 +72,9 @@ private:
 // A number read as an int: truncated and saturated; anything else is `padrao`.
 int inteiro(const Json& m, std::string_view k, int padrao = 0);
 
+// The message kind ("t"); empty when it is not a text.
+std::string tipo(const Json& m);
+
 // "escolha", "carregando", "jogo" and "fim"; anything else reads as "conectando".
 QString fase(const Json& m);
 
@@ -80,6 +83,12 @@ int segundosRestantes(std::int64_t ateMs, std::int64_t decorridoMs);
 
 // "ola" replaces the room, "sala" merges into it; both keep "fase" when they carry one.
 void aplicarSala(Json& sala, const Json& mensagem);
+// "fase": its "ate_ms", when it carries one, is the room's countdown.
+void aplicarFase(Json& sala, const Json& mensagem);
+// The room's "roster" as sent (an empty list unless a list), for the art steps that read it.
+Json rosterDaSala(const Json& sala);
+// A pre-game "chat" line stamped with when it arrived ("em"), as hero select shows it.
+Json chatRecebido(Json mensagem, std::int64_t agoraMs);
 
 struct Fase {
     QString fase;
@@ -143,6 +152,13 @@ struct Placar {
 
 // A pair [a, b] of numbers, each clamped to 0..1,000,000; none for anything else.
 std::optional<std::pair<int, int>> parContagem(const Json& v);
+
+// The capture objective's part of a snapshot ("captura").
+struct Captura {
+    std::optional<std::pair<int, int>> pontos; // team 0 and team 1, as `parContagem`
+    int alvo = 0; // the points that win, rounded and clamped to 0..1,000,000
+    static Captura de(const Json& captura);
+};
 
 // "observacao": the spectator delay, 30 s by default.
 int esperaObservacao(const Json& m);

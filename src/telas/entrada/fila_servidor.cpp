@@ -21,38 +21,6 @@
 
 using estadoApoio::soltar;
 
-namespace {
-
-// A JSON number truncated to an int; `padrao` for anything else.
-int inteiroTruncado(const Json& m, const char* k, int padrao)
-{
-    return int(json::truncado(m, k, -1'000'000'000, 1'000'000'000).value_or(padrao));
-}
-
-} // namespace
-
-std::optional<FilaInfo> FilaInfo::doJson(const Json& v)
-{
-    if (!v.is_object())
-        return std::nullopt;
-    const auto t = v.find("ticket");
-    if (t == v.end() || !t->is_string())
-        return std::nullopt;
-    const QString ticket = qs(t->get<std::string>());
-    // It goes into a request header: a line break there would forge headers.
-    if (ticket.isEmpty() || ticket.size() > 256)
-        return std::nullopt;
-    for (const QChar c : ticket)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return std::nullopt;
-    FilaInfo f;
-    f.ticket = ticket;
-    f.posicao = inteiroTruncado(v, "posicao", 1);
-    f.estimativaMin = inteiroTruncado(v, "estimativa_min", 1);
-    f.tentarEmS = std::clamp(inteiroTruncado(v, "tentar_em_s", 10), 5, 60);
-    return f;
-}
-
 TelaFilaServidor::TelaFilaServidor(Jogo& jogo, FilaInfo info, AcaoEntrada tentar, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
@@ -151,7 +119,7 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
     try {
         co_await acao();
     } catch (const ApiErro& e) {
-        const auto nova = e.corpo.is_object() && e.corpo.contains("fila") ? FilaInfo::doJson(e.corpo["fila"]) : std::nullopt;
+        const auto nova = RecusaEntrada::ler(e.corpo).fila;
         if (e.codigo == QLatin1String("servidor_cheio") && nova) {
             if (eu && eu->ativa_) {
                 eu->info_ = *nova;

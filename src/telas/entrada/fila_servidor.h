@@ -2,6 +2,7 @@
 // The sign-in queue of a full server: shows the player's place and repeats the refused
 // sign-in with the queue ticket until it passes, fails otherwise, or the player leaves.
 #include "plataforma/json.h"
+#include "src/estado/documentos_entrada.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,18 +16,6 @@
 class Jogo;
 class RotuloTarvix;
 class Temporizador;
-
-// One place in the sign-in queue, from the "fila" object of a "servidor_cheio" error body.
-struct FilaInfo {
-    QString ticket;
-    int posicao = 1;
-    int estimativaMin = 1;
-    int tentarEmS = 10; // 5..60
-
-    // None unless a map with a usable text "ticket" (no control characters, at most 256).
-    static std::optional<FilaInfo> doJson(const Json& v);
-    bool operator==(const FilaInfo&) const = default;
-};
 
 // Repeats the refused sign-in request.
 using AcaoEntrada = std::function<QCoro::Task<>()>;

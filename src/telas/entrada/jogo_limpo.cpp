@@ -141,12 +141,6 @@ void montarSobreArena(QWidget* dono, QWidget* corpo, QMarginsF margens, EstiloPa
     frente->raise();
 }
 
-QString codigoDoErro(const ApiErro& e)
-{
-    const QString c = json::qtexto(e.corpo, "codigo");
-    return c.isEmpty() ? e.codigo : c;
-}
-
 } // namespace
 
 // ---- helpers ----
@@ -189,8 +183,8 @@ QCoro::Task<bool> abrirConviteLigarConta(QWidget* contexto, Jogo& jogo)
 {
     const Textos tx(jogo.lingua());
     QString texto = tx.t(QStringLiteral("jl_ligar_texto"));
-    if (const auto limite = jogo.convidadoLimite()) {
-        const qint64 nivel = json::truncado(*limite, "nivel_max", 0, 1'000'000).value_or(0);
+    if (const auto& limite = jogo.convidadoLimite()) {
+        const qint64 nivel = limite->nivelMax;
         if (nivel > 0)
             texto += QLatin1Char(' ') + tx.t(QStringLiteral("jl_ligar_android"), { { QStringLiteral("nivel"), QString::number(nivel) } });
     }
@@ -346,7 +340,7 @@ QCoro::Task<> TelaEscolherNome::confirmar()
             if (eu)
                 eu->salvo_ = true;
         } catch (const ApiErro& e) {
-            erro = tx.erro(codigoDoErro(e));
+            erro = tx.erro(ServicoConduta::codigoDaRecusa(e.corpo, e.codigo));
         } catch (...) {
             outra = std::current_exception();
         }

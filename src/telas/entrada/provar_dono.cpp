@@ -2,6 +2,7 @@
 
 #include "plataforma/navegador.h"
 #include "src/estado/conta.h"
+#include "src/estado/documentos_entrada.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/telas/entrada/tentativa.h"
@@ -15,11 +16,11 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 
-PainelProvarDono::PainelProvarDono(Jogo& jogo, const Textos& tx, const Json& pedido, QWidget* pai)
+PainelProvarDono::PainelProvarDono(Jogo& jogo, const Textos& tx, const PedidoProvaDono& pedido, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , vale_(json::qtexto(pedido, "vale"))
-    , modoCodigo_(!json::verdade(pedido, "temSenha"))
+    , vale_(pedido.vale)
+    , modoCodigo_(!pedido.temSenha)
 {
     setObjectName(QStringLiteral("provar-dono"));
     auto* v = new QVBoxLayout(this);
@@ -27,7 +28,7 @@ PainelProvarDono::PainelProvarDono(Jogo& jogo, const Textos& tx, const Json& ped
     v->setSpacing(10);
     v->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("provar_titulo"))));
     // Plain text: the masked address comes from the server.
-    v->addWidget(new RotuloTarvix(tx.t(QStringLiteral("provar_texto"), { { QStringLiteral("email"), json::qtexto(pedido, "emailMascarado") } }), corpoEstilo(14)));
+    v->addWidget(new RotuloTarvix(tx.t(QStringLiteral("provar_texto"), { { QStringLiteral("email"), pedido.emailMascarado } }), corpoEstilo(14)));
 
     enviadoTexto_ = new RotuloTarvix(tx.t(QStringLiteral("codigo_enviado")), corpoEstilo(13, { .cor = paleta().apagado }));
     v->addWidget(enviadoTexto_);
@@ -135,7 +136,7 @@ void PainelProvarDono::confirmar()
 QCoro::Task<> abrirProvarDono(QWidget* contexto, Jogo* jogo, Json pedido)
 {
     const Textos tx = Textos::de(contexto);
-    const std::function<QWidget*()> construtor = [&]() -> QWidget* { return new PainelProvarDono(*jogo, tx, pedido); };
+    const std::function<QWidget*()> construtor = [&]() -> QWidget* { return new PainelProvarDono(*jogo, tx, PedidoProvaDono::ler(pedido)); };
     const OpcoesPainel opcoesPainel { .fechavel = true, .largura = 500 };
     auto painel = abrirPainel(contexto, construtor, opcoesPainel);
     co_await std::move(painel);

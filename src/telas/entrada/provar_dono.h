@@ -14,6 +14,7 @@ class BotaoTarvix;
 class CampoSenhaTarvix;
 class CampoTarvix;
 class Jogo;
+struct PedidoProvaDono;
 class LinkTarvix;
 class RotuloTarvix;
 class Textos;
@@ -22,7 +23,7 @@ class PainelProvarDono : public QWidget {
     Q_OBJECT
 public:
     // `pedido`: "vale", "temSenha", "emailMascarado" of the server's proof request.
-    PainelProvarDono(Jogo& jogo, const Textos& tx, const Json& pedido, QWidget* pai = nullptr);
+    PainelProvarDono(Jogo& jogo, const Textos& tx, const PedidoProvaDono& pedido, QWidget* pai = nullptr);
 
     bool modoCodigo() const { return modoCodigo_; }
     bool codigoEnviado() const { return codigoEnviado_; }

@@ -266,8 +266,9 @@ QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
         co_return;
     }
     const Json corpo = api->corpo;
-    if (api->codigo == QLatin1String("session_busy") && json::em(corpo, "handoff").is_object()) {
-        auto espera = esperarOutroAparelho(this, &jogo_, json::em(corpo, "handoff"));
+    const RecusaEntrada recusa = RecusaEntrada::ler(corpo);
+    if (api->codigo == QLatin1String("session_busy") && recusa.troca) {
+        auto espera = esperarOutroAparelho(this, &jogo_, *recusa.troca);
         co_await std::move(espera);
         co_return;
     }
@@ -279,7 +280,7 @@ QCoro::Task<> TelaEntrada::tratarErro(std::exception_ptr erro, Acao acao)
     if (api->status == 423)
         co_return;
     if (api->codigo == QLatin1String("servidor_cheio")) {
-        if (auto fila = FilaInfo::doJson(json::em(corpo, "fila"))) {
+        if (auto fila = recusa.fila) {
             auto naFila = abrirFilaServidor(this, jogo_, std::move(*fila), acao);
             co_await std::move(naFila);
             co_return;
@@ -324,7 +325,7 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
     } catch (const ApiErro& e) {
         erro = std::current_exception();
         if (e.codigo == QLatin1String("servidor_cheio"))
-            fila = FilaInfo::doJson(json::em(e.corpo, "fila"));
+            fila = RecusaEntrada::ler(e.corpo).fila;
     } catch (...) {
         erro = std::current_exception();
     }

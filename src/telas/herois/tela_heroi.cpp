@@ -230,7 +230,7 @@ const EntradaHeroi* TelaHeroi::entrada() const
 
 QString TelaHeroi::skinEquipada() const
 {
-    return jogo_.skinEquipada(qs(heroi().id));
+    return jogo_.proprio().skinsEquipadas.value(qs(heroi().id));
 }
 
 std::optional<QString> TelaHeroi::skinMostrada() const

@@ -468,7 +468,7 @@ QWidget* TelaLoadouts::abaConjuntos()
     linha->addWidget(area);
 
     // The hero's picture with its role and name over the bottom edge.
-    const QString skin = jogo_.skinEquipada(qs(h.id));
+    const QString skin = jogo_.proprio().skinsEquipadas.value(qs(h.id));
     auto* figura = new QWidget;
     figura->setFixedWidth(std::clamp(int(width() * 0.3), 180, 420));
     auto* fv = new QVBoxLayout(figura);

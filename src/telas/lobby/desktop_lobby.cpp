@@ -78,15 +78,13 @@ void mostrarFilhos(QLayout* l)
 
 } // namespace
 
-RecompensaNivel recompensaNivel(qint64 nivel, const Json& estado)
+RecompensaNivel recompensaNivel(qint64 nivel, const PremiosNivel& premios)
 {
-    constexpr qint64 teto = 1'000'000'000;
     RecompensaNivel r;
-    r.proximo = std::clamp<qint64>(nivel, 0, teto) + 1;
-    const Json valores = json::mapa(json::mapa(estado, "evento"), "valores");
-    r.lumens = json::truncado(valores, "nivel_premio_lumens", 0, teto).value_or(0);
+    r.proximo = std::clamp<qint64>(nivel, 0, PremiosNivel::teto) + 1;
+    r.lumens = premios.lumens;
     if (r.proximo % 10 == 0)
-        r.prismas = json::truncado(valores, "nivel_premio_prismas_10", 0, teto).value_or(0);
+        r.prismas = premios.prismas10;
     return r;
 }
 
@@ -687,7 +685,7 @@ public:
     {
         Jogo& j = lobby_.jogo();
         const QString heroi = j.heroiAtual();
-        const QString skin = j.skinEquipada(heroi);
+        const QString skin = j.proprio().skinsEquipadas.value(heroi);
         const QString lingua = j.lingua();
         dirigivel_->setVisible(!lobby_.guiaAtiva());
         if (auto* r = dynamic_cast<Respira*>(arte_.data()))
@@ -859,7 +857,7 @@ public:
             linguaNoticias_ = j.lingua();
             soltar(carregarNoticias(this));
         }
-        const std::string chave = Json::array({ ss(j.lingua()), lobby_.fila().estado() == EstadoFila::parada, json::mapa(j.estado(), "loja_beneficios") }).dump();
+        const std::string chave = Json::array({ ss(j.lingua()), lobby_.fila().estado() == EstadoFila::parada, j.proprio().lojaBeneficios }).dump();
         if (chave == chaveComandos_)
             return;
         chaveComandos_ = chave;
@@ -876,7 +874,7 @@ public:
         comando("lobby-evento", new ComandoHome({ tx.t(QStringLiteral("evento")), Gx::fogo, [lobby] { if (lobby) soltar(lobby->jogar()); } }));
         comando("lobby-ranqueada", new ComandoHome({ tx.t(QStringLiteral("ranqueada")), Gx::ranking, [lobby] { if (lobby) soltar(Nav::ranqueada(lobby, lobby->jogo())); } }));
         comando("lobby-passe", new ComandoHome({ tx.t(QStringLiteral("passe")), Gx::passe, [eu] { if (eu) soltar(Nav::passe(eu, eu->lobby_.jogo())); } }));
-        auto* beneficios = new BeneficiosLoja(j, json::mapa(j.estado(), "loja_beneficios"), {}, true);
+        auto* beneficios = new BeneficiosLoja(j, j.proprio().lojaBeneficios, {}, true);
         beneficios->setObjectName(QStringLiteral("beneficios-loja"));
         comandos_->addWidget(beneficios);
         mostrarFilhos(comandos_);
@@ -1268,7 +1266,7 @@ void LobbyDesktop::montarAmigos()
     QPointer<Lobby> lob(&lobby_);
     std::vector<JogadorSocial> amigos = lobby_.amigosVisiveis();
     std::stable_sort(amigos.begin(), amigos.end(), [](const JogadorSocial& a, const JogadorSocial& b) { return ordemPresencaSocial(a.presenca) < ordemPresencaSocial(b.presenca); });
-    const RecompensaNivel rn = recompensaNivel(jogo_.nivel(), jogo_.estado());
+    const RecompensaNivel rn = recompensaNivel(jogo_.nivel(), jogo_.proprio().premiosNivel);
     const bool comConvites = !jogo_.convidado() && !jogo_.socialBloqueado();
     Json chave = Json::array();
     chave.push_back(ss(tx.lingua));

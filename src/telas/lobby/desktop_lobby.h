@@ -24,6 +24,7 @@ class ObservadorRotas;
 class QHBoxLayout;
 class QVBoxLayout;
 class RotuloTarvix;
+struct PremiosNivel;
 
 // The next level's reward: lumens, and prismas on every tenth level only.
 struct RecompensaNivel {
@@ -32,7 +33,7 @@ struct RecompensaNivel {
     qint64 prismas = 0;
     bool vazia() const { return lumens < 1 && prismas < 1; }
 };
-RecompensaNivel recompensaNivel(qint64 nivel, const Json& estado);
+RecompensaNivel recompensaNivel(qint64 nivel, const PremiosNivel& premios);
 
 // The social column's presence rank: online and searching 0, in a match 1, away 2, else 3.
 int ordemPresencaSocial(const QString& presenca);

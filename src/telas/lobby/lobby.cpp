@@ -201,7 +201,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     faixaWidget_->setObjectName(QStringLiteral("faixa-ao-vivo"));
     faixaWidget_->hide();
 
-    inscricaoFaixas_ = jogo.faixas().escutar(this, [this](const Json& f) { mostrarFaixa(f); });
+    inscricaoFaixas_ = jogo.faixas().escutar(this, [this](const FaixaAviso& f) { mostrarFaixa(f); });
     jogo.observar(this, [this] { jogoMudou(); });
     jogo.amigos().observar(this, [this] { redesenhar(); });
     lerAmigos();
@@ -378,12 +378,10 @@ void Lobby::agendarPronta()
         Qt::QueuedConnection);
 }
 
-void Lobby::mostrarFaixa(const Json& f)
+void Lobby::mostrarFaixa(const FaixaAviso& f)
 {
-    if (!f.is_object())
-        return;
     faixa_ = f;
-    const QString t = textoCampo(f, "titulo");
+    const QString& t = f.titulo;
     faixaTexto_->definirTexto(t);
     faixaTexto_->setVisible(!t.isEmpty());
     faixaWidget_->setAccessibleName(Textos(jogo_.lingua()).t(QStringLiteral("voce_recebeu")) + QLatin1Char(' ') + t);
@@ -392,7 +390,7 @@ void Lobby::mostrarFaixa(const Json& f)
     resizeEvent(nullptr);
     timerFaixa_->cancelar();
     *timerFaixa_ = Relogio::atual().depois(this, std::chrono::seconds(5), [this] {
-        faixa_ = Json();
+        faixa_.reset();
         faixaWidget_->hide();
     });
 }
@@ -400,13 +398,13 @@ void Lobby::mostrarFaixa(const Json& f)
 void Lobby::abrirFaixa()
 {
     // The reports banner opens the assistant on the report list; every other banner its mail.
-    if (textoCampo(faixa_, "link") == QLatin1String("relatos")) {
+    if (faixa_ && faixa_->link == QLatin1String("relatos")) {
         soltar(ZyrTarvix::abrir(this, jogo_, true));
         return;
     }
     std::optional<QString> mail;
-    if (const auto id = json::truncado(faixa_, "mailId", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()))
-        mail = QString::number(*id);
+    if (faixa_ && faixa_->mailId)
+        mail = QString::number(*faixa_->mailId);
     soltar(Nav::correio(this, jogo_, mail));
 }
 
@@ -636,13 +634,10 @@ QCoro::Task<> Lobby::lembrarVinculo()
 
 void Lobby::jogoMudou()
 {
-    const Json& troca = jogo_.trocaPendente();
-    const QString id = troca.is_object() ? estadoApoio::textoDe(json::em(troca, "id")) : QString();
+    const std::optional<PedidoTroca>& troca = jogo_.trocaPendente();
+    const QString id = troca ? troca->idTexto : QString();
     if (!id.isEmpty() && id != ultimaTroca_) {
         ultimaTroca_ = id;
-        QString aparelho = textoCampo(troca, "label");
-        if (aparelho.isEmpty())
-            aparelho = textoCampo(troca, "device");
         soltar([](QPointer<Lobby> eu, QString aparelho) -> QCoro::Task<> {
             const Textos tx(eu->jogo_.lingua());
             const QString texto = tx.t(QStringLiteral("troca_texto"), { { QStringLiteral("aparelho"), aparelho } });
@@ -652,7 +647,7 @@ void Lobby::jogoMudou()
             const bool liberar = co_await confirmar(eu, texto, titulo, o);
             if (eu)
                 co_await eu->jogo_.responderTroca(liberar);
-        }(this, aparelho));
+        }(this, troca->aparelho));
     }
     if (isVisible())
         redesenhar();

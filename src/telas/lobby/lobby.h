@@ -5,6 +5,7 @@
 // `LobbyOffline` stands in while start-up found no network.
 #include "plataforma/json.h"
 #include "src/conta_jogo/lembrete_vincular.h"
+#include "src/estado/documentos_sessao.h"
 #include "src/estado/documentos_sociais.h"
 #include "src/navegacao/passos_entrada.h"
 #include "src/partida/sessao/abrir_partida.h"
@@ -76,7 +77,7 @@ public:
     // The friends to show: none for a guest, a blocked player or a list of an older session.
     std::vector<JogadorSocial> amigosVisiveis() const;
     bool abrindoPartida() const { return abrindo_; }
-    const Json& faixaAtual() const { return faixa_; }
+    const std::optional<FaixaAviso>& faixaAtual() const { return faixa_; }
     // Opens the mode selection; the chosen mode is the selection's business.
     QCoro::Task<> jogar();
     // Reads the friends now (the 20-s timer calls it too).
@@ -103,7 +104,7 @@ private:
     bool noTopo() const;
     void filaMudou();
     void erroFila(const QString& codigo, const Json& corpo);
-    void mostrarFaixa(const Json& f);
+    void mostrarFaixa(const FaixaAviso& f);
     void redesenhar();
     void jogoMudou();
     void agendarPronta();
@@ -116,7 +117,7 @@ private:
     Fila* fila_ = nullptr;
     bool abrindo_ = false;
     bool aceiteMostrado_ = false;
-    Json faixa_;
+    std::optional<FaixaAviso> faixa_;
     int inscricaoFaixas_ = 0;
     std::unique_ptr<Temporizador> timerAmigos_, timerRedesenho_, timerFaixa_;
     bool agendada_ = false;

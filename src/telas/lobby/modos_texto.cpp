@@ -3,6 +3,7 @@
 #include "sim/src/balanceamento.h"
 #include "sim/src/dados/modos.h"
 #include "src/estado/estado.h"
+#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 
 #include <cmath>
@@ -156,12 +157,4 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
     return i;
 }
 
-QString textoCampo(const Json& m, const char* k)
-{
-    const Json& v = json::em(m, k);
-    if (v.is_string())
-        return qs(v.get<std::string>());
-    if (v.is_number_integer())
-        return QString::number(v.get<qint64>());
-    return {};
-}
+QString textoCampo(const Json& m, const char* k) { return estadoApoio::textoOuInteiro(json::em(m, k)); }

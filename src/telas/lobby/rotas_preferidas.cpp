@@ -30,14 +30,10 @@ QCoro::Task<ParRotas> RotasPreferidas::carregar(Jogo& jogo)
     if (const auto l = Preferencias::instancia().listaTextos(chave); l && l->size() == 2)
         atual() = { rotaValida(l->at(0)), rotaValida(l->at(1)) };
     try {
-        auto t = jogo.rotas().ler();
-        const Json r = co_await std::move(t);
-        const Json& p = json::em(r, "preferidas");
-        if (p.is_object()) {
-            const QString a = json::qtexto(p, "principal");
-            const QString b = json::qtexto(p, "secundaria");
-            atual() = { rotaValida(a), rotaValida(b) };
-        }
+        auto t = jogo.rotas().documento();
+        const DocumentoRotas r = co_await std::move(t);
+        if (r.preferidas)
+            atual() = { rotaValida(r.preferidas->first), rotaValida(r.preferidas->second) };
     } catch (...) {
         // The local pair stands while the API cannot be reached.
     }

@@ -893,7 +893,7 @@ void TelaSalaPartida::montarEstandartes()
     }
     DadosEstandarte d;
     d.jogador = jogo_.perfil();
-    d.liga = jogo_.liga().mapa;
+    d.liga = jogo_.proprio().liga.mapa;
     const Json pre = jogo_.pre();
     const sim::HeroiDef& heroi = sim::heroiPorId(jogo_.heroiAtual().toStdString());
     d.centelha = textoCampo(pre, "spell");

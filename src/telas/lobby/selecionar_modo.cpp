@@ -378,7 +378,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     QStringList rotulos;
     for (const char* k : { "ranqueada", "modo200_aba_normal", "modo200_aba_treino", "modo200_aba_personalizado" })
         rotulos << tx.t(QString::fromLatin1(k));
-    QString liga = jogo.liga().id;
+    QString liga = jogo.proprio().liga.id;
     if (liga.isEmpty())
         liga = QStringLiteral("brasa");
     abas_ = new AbasModos(rotulos, liga, [this](int i) { definirAba(i); });
@@ -509,7 +509,7 @@ void TelaSelecionarModo::reconstruir()
         const InfoModo i = infoModo(contaModo(jogo_), tx, m, modos_);
         const QString titulo = m == QLatin1String("treino") ? tx.t(QStringLiteral("treino_contra_ia")) : nomeNoCirculo(tx, m);
         // An available ranked card names the player's league instead.
-        const QString extra = m == QLatin1String("ranqueada") && i.aberto ? textoLiga(tx, jogo_.liga().mapa) : QString();
+        const QString extra = m == QLatin1String("ranqueada") && i.aberto ? textoLiga(tx, jogo_.proprio().liga.mapa) : QString();
         const QString sub = i.aberto ? (extra.isEmpty() ? i.descricao : extra) : i.aviso;
         const auto& def = sim::modoPorId(m.toStdString());
         auto* card = new CardModo(titulo, sub, m, m == QLatin1String("tatica") ? QStringLiteral("ponte") : qs(def.arena), i.aberto, m == sel);
@@ -643,7 +643,7 @@ QCoro::Task<std::optional<QString>> abrirTrocarModo(QWidget* contexto, Jogo& jog
             continue;
         infos.append(infoModo(conta, tx, m, modos));
     }
-    QString liga = jogo.liga().id;
+    QString liga = jogo.proprio().liga.id;
     if (liga.isEmpty())
         liga = QStringLiteral("brasa");
     // Named locals: g++ 12 destroys a closure built inside co_await twice.

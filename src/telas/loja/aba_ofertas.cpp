@@ -237,7 +237,7 @@ QWidget* AbaOfertas::conteudo(const Json& dados)
     v->setContentsMargins(12, 8, 12, 8);
     v->setSpacing(0);
     if (doc.semanaVira) {
-        const qint64 s = json::truncar(double(Relogio::atual().agora().msecsTo(*doc.semanaVira)) / 1000.0, -docLoja::maxValor, docLoja::maxValor).value_or(0);
+        const qint64 s = std::clamp<qint64>(Relogio::atual().agora().msecsTo(*doc.semanaVira) / 1000, -docLoja::maxValor, docLoja::maxValor);
         auto* virada = new RotuloTarvix(tx.t(QStringLiteral("of_novas_em"), { { QStringLiteral("t"), tempoRestante(tx, s) } }), corpoEstilo(12, { .cor = paleta().apagado }),
             { .alinhamento = Qt::AlignRight | Qt::AlignVCenter, .maxLinhas = 1 });
         virada->setObjectName(QStringLiteral("ofertas-virada"));

@@ -1,5 +1,6 @@
 #include "src/telas/loja/calendario.h"
 
+#include "src/estado/documentos_widgets.h"
 #include "src/l10n/textos.h"
 #include "src/telas/loja/geometria_calendario.h"
 #include "src/widgets/recompensas.h"
@@ -36,7 +37,7 @@ const QColor bronzeCal = coresLobby().bronze;
 
 QString amostraCasa(const Json& r, const Textos& tx)
 {
-    if (json::texto(r, "tipo") == "xp_passe")
+    if (RecompensaMapa::ler(r).tipo == QLatin1String("xp_passe"))
         return QStringLiteral("XP ") + tx.n(double(quantidadeRecompensa(r)));
     return tx.n(double(quantidadeRecompensa(r)));
 }
@@ -176,7 +177,7 @@ CasaCalendario::CasaCalendario(const Casa& casa, const Textos& tx, std::function
     for (const Json& r : casa.recompensa) {
         nomes << nomeRecompensa(tx, r);
         amostras << amostraCasa(r, tx);
-        prismas = prismas || json::texto(r, "tipo") == "prismas";
+        prismas = prismas || RecompensaMapa::ler(r).tipo == QLatin1String("prismas");
     }
     quantias_ = amostras.join(QStringLiteral(" + "));
     rotulo_ = tx.t(QStringLiteral("dia_x"), { { QStringLiteral("n"), QString::number(casa.dia) } }) + QStringLiteral(": ") + nomes.join(QStringLiteral(", "));

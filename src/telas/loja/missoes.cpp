@@ -397,15 +397,10 @@ void TelaMissoes::iniciarColeta(const QString& chave, Progresso::Coleta tipo, QS
     }
 }
 
-QList<std::pair<QString, QPointF>> TelaMissoes::alvosMoedas(const Json& recompensas) const
+QList<std::pair<QString, QPointF>> TelaMissoes::alvosMoedas(const QStringList& tipos) const
 {
     QList<std::pair<QString, QPointF>> alvos;
-    if (!recompensas.is_array())
-        return alvos;
-    for (const Json& r : recompensas) {
-        if (!r.is_object())
-            continue;
-        const QString tipo = json::qtexto(r, "tipo");
+    for (const QString& tipo : tipos) {
         if (!chavesMoedas_.contains(tipo))
             continue;
         const bool ja = std::any_of(alvos.begin(), alvos.end(), [&](const auto& a) { return a.first == tipo; });
@@ -424,12 +419,12 @@ QCoro::Task<> TelaMissoes::coletar(QPointer<TelaMissoes> tela, Jogo* jogo, Progr
 {
     try {
         auto pedido = servico.coletar(tipo, id);
-        const Json r = co_await std::move(pedido);
-        if (const Json& moedas = json::em(r, "moedas"); moedas.is_object())
-            jogo->aplicarMoedas(moedas);
-        const Json recompensas = json::lista(r, "recompensas");
+        const RespostaColeta r = co_await std::move(pedido);
+        if (r.moedas)
+            jogo->aplicarMoedas(*r.moedas);
+        const Json& recompensas = r.recompensas;
         if (tela && origem) {
-            auto voo = voarMoedas(tela, tela->alvosMoedas(recompensas), *origem);
+            auto voo = voarMoedas(tela, tela->alvosMoedas(r.tipos), *origem);
             co_await std::move(voo);
         }
         if (tela) {

@@ -57,9 +57,9 @@ public:
     // Currency -> object name of its chip in the top bar.
     const QMap<QString, QString>& chavesMoedas() const { return chavesMoedas_; }
 
-    // The flight targets of a reward list: for each "lumens" or "prismas" reward whose chip is
+    // The flight targets of the rewards' kinds: for each "lumens" or "prismas" whose chip is
     // laid out, the chip's centre on screen; one entry per currency, in order.
-    QList<std::pair<QString, QPointF>> alvosMoedas(const Json& recompensas) const;
+    QList<std::pair<QString, QPointF>> alvosMoedas(const QStringList& tipos) const;
 
     // The shared routine: claims, applies the wallet, flies coins (with an origin), celebrates,
     // reloads, refreshes `Jogo`, rebuilds and reports the good moment. A refusal skips the rest

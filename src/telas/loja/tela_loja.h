@@ -12,11 +12,9 @@
 
 #include <qcoro/qcorotask.h>
 
-
 class BotaoTarvix;
 class CompraOferta;
 class Jogo;
-class QVBoxLayout;
 struct DocLoja;
 template <class T>
 class CarregaApi;

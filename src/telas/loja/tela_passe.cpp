@@ -1,5 +1,6 @@
 #include "src/telas/loja/tela_passe.h"
 
+#include "src/estado/documentos_widgets.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/loja.h"
@@ -85,8 +86,8 @@ private:
 
 QString legendaRecompensa(const Textos& tx, const Json& r)
 {
-    const std::string tipo = json::texto(r, "tipo");
-    if (tipo == "lumens" || tipo == "prismas" || tipo == "xp_conta" || tipo == "xp_passe")
+    const QString tipo = RecompensaMapa::ler(r).tipo;
+    if (tipo == QLatin1String("lumens") || tipo == QLatin1String("prismas") || tipo == QLatin1String("xp_conta") || tipo == QLatin1String("xp_passe"))
         return tx.n(double(quantidadeRecompensa(r)));
     return nomeRecompensa(tx, r);
 }
@@ -476,8 +477,8 @@ QWidget* TelaPasse::areaTrilha(const DocPasse& d)
         pv->setSpacing(6);
         pv->addWidget(new RotuloTarvix(tx.t(QStringLiteral("passe_proximo_especial")), tituloEstilo(13, { .cor = paleta().ouro }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 2 }));
         QWidget* figura;
-        if (json::texto(p->premio, "tipo") == "skin") {
-            const QString skin = json::qtexto(p->premio, "id");
+        if (const RecompensaMapa premio = RecompensaMapa::ler(p->premio); premio.tipo == QLatin1String("skin")) {
+            const QString& skin = premio.id;
             const QString heroi = skin.section(QLatin1Char('_'), 0, 0);
             figura = new ImagemArte(Arte::retratoSkin(skin, heroi), new ReservaSkin(heroi, lingua), AjusteImagem::conter);
         } else {

@@ -213,7 +213,7 @@ void PartidaOnlineTela::processar(const Json& m)
 {
     if (concluida_)
         return;
-    const std::string t = json::texto(m, "t");
+    const std::string t = protocolo::tipo(m);
     if (permitirTreinoLocal && t != "erro")
         cancelarFallback();
     if (t == "erro") {
@@ -247,16 +247,13 @@ void PartidaOnlineTela::processar(const Json& m)
         return;
     }
     if (t == "fase") {
-        if (m.contains("ate_ms"))
-            sala_["ate_ms"] = m["ate_ms"];
+        protocolo::aplicarFase(sala_, m);
         faseEm_ = Relogio::atual().agoraMs();
         mudarFase(protocolo::fase(m));
         return;
     }
     if (t == "chat" && !estado_) {
-        Json c = m;
-        c["em"] = Relogio::atual().agoraMs();
-        chatPreJogo_.push_back(std::move(c));
+        chatPreJogo_.push_back(protocolo::chatRecebido(m, Relogio::atual().agoraMs()));
         if (int(chatPreJogo_.size()) > maxChatPreJogo)
             chatPreJogo_.erase(chatPreJogo_.begin());
         reconstruir();
@@ -282,7 +279,7 @@ void PartidaOnlineTela::mudarFase(const QString& f)
     const bool jogoOuFim = f == QLatin1String("jogo") || f == QLatin1String("fim");
     if ((f == QLatin1String("carregando") || jogoOuFim) && !preCarregando_ && todosTemHeroi()) {
         preCarregando_ = true;
-        rodarPreCarga(this, arenaId(), json::lista(sala_, "roster"), salaLida_.tema);
+        rodarPreCarga(this, arenaId(), protocolo::rosterDaSala(sala_), salaLida_.tema);
     }
     if (f == QLatin1String("jogo") && !estado_)
         construirEstado();

@@ -1,5 +1,7 @@
 // The art preload and the ground warm-up of a match. Kept apart from the route's widgets: the
 // arena art has a palette type of its own.
+#include "plataforma/json_listas.h"
+#include "src/estado/documentos_escolha.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/temas_mapa.h"
@@ -19,9 +21,9 @@ const char* const kSkinsEmbutidas[] = { "aegis_eclipse", "mirel_coral", "torvak_
     "nyra_sakura", "oryn_jade", "bront_cromo", "ishka_tempestade", "sylwen_outono", "drazhen_meteorito", "eiruna_prisma",
     "kaurvek_ametista", "nualis_aurora", "omirra_coral", "thalvek_crepusculo", "vaelka_luar", "velrion_solsticio" };
 
-int flagSkin(const Json& entrada)
+int flagSkin(const EntradaRoster& entrada)
 {
-    const QString skin = json::qtexto(entrada, "skin");
+    const QString& skin = entrada.skin;
     if (skin.isEmpty())
         return 0;
     for (const char* s : kSkinsEmbutidas)
@@ -84,10 +86,9 @@ QCoro::Task<int> preCarregarPartida(QString arena, Json roster, ProgressoCarga p
     co_await std::move(passo3);
     auto passo4 = passo("images", [&]() -> QCoro::Task<> {
         QList<std::pair<QString, int>> pares;
-        if (roster.is_array())
-            for (const Json& e : roster)
-                if (const Json& h = json::em(e, "heroi"); h.is_string())
-                    pares.append({ qs(h.get<std::string>()), flagSkin(e) });
+        for (const EntradaRoster& e : json::lerMapasDe<EntradaRoster>(roster, DocumentoSalaPartida::maxRoster, &EntradaRoster::ler))
+            if (!e.heroi.isEmpty())
+                pares.append({ e.heroi, flagSkin(e) });
         const QStringList lista = ArtePartida::listaDaPartida(arena, pares, temaId);
         ArtePartida::conservarAnimacoes(lista);
         auto pre = ArtePartida::preCarregar(lista, progresso);

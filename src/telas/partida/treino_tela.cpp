@@ -77,17 +77,17 @@ TreinoTela::TreinoTela(TreinoConfig config_, Passos passos, QWidget* pai)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
 
-    Json permitidos = Json::array();
+    sala.arena = config.arena;
     for (const auto& h : sim::herois())
-        permitidos.push_back(h.id);
-    Json ressonancias = Json::array();
+        sala.heroisPermitidos.push_back(h.id);
     for (const auto& r : sim::ressonancias())
-        ressonancias.push_back(r.id);
-    Json eu = { { "slot", 0 }, { "time", 0 }, { "nome", config.nome.isEmpty() ? std::string("Convergente") : ss(config.nome) },
-        { "bot", false }, { "heroi", ss(config.heroi) }, { "travado", false } };
-    sala = Json { { "arena", ss(config.arena) }, { "escolha", "livre" }, { "taticas", true }, { "ate_ms", 60000 },
-        { "herois_permitidos", std::move(permitidos) }, { "ressonancias", std::move(ressonancias) },
-        { "roster", Json::array({ std::move(eu) }) } };
+        sala.ressonancias.push_back(r.id);
+    JogadorSala eu;
+    eu.slot = 0;
+    eu.time = 0;
+    eu.nome = config.nome.isEmpty() ? QStringLiteral("Convergente") : config.nome;
+    eu.heroi = config.heroi;
+    sala.roster.push_back(std::move(eu));
     reconstruir();
 }
 
@@ -103,13 +103,7 @@ TreinoTela::~TreinoTela()
     }
 }
 
-Json& TreinoTela::jogador() { return sala["roster"][0]; }
-
-QString TreinoTela::heroiEscolhido() const
-{
-    const std::vector<JogadorSala> r = JogadorSala::lerLista(json::em(sala, "roster"));
-    return r.empty() ? QString() : r.front().heroiOuVazio();
-}
+QString TreinoTela::heroiEscolhido() const { return sala.jogador().heroiOuVazio(); }
 
 const sim::Partida* TreinoTela::partida() const { return simulacao_ ? &simulacao_->partida() : nullptr; }
 
@@ -118,35 +112,30 @@ void TreinoTela::enviarEscolha(const Json& m)
     if (!m.is_object() || comecou)
         return;
     const std::string t = m.value("t", "");
-    Json& eu = jogador();
-    const auto texto = [&m](const char* k) -> std::optional<Json> {
-        const auto it = m.find(k);
-        return it == m.end() ? std::nullopt : std::optional<Json>(*it);
+    JogadorSala& eu = sala.jogador();
+    // A key the message carries replaces the entry's; anything but a text clears it.
+    const auto trocar = [&m](const char* k, std::optional<QString>& campo) {
+        if (const auto it = m.find(k); it != m.end())
+            campo = it->is_string() ? std::optional(qs(it->get<std::string>())) : std::nullopt;
     };
     if (t == "escolher") {
-        if (auto h = texto("heroi"))
-            eu["heroi"] = *h;
+        trocar("heroi", eu.heroi);
     } else if (t == "spell") {
-        if (auto v = texto("id"))
-            eu["spell"] = *v;
+        trocar("id", eu.spell);
     } else if (t == "quarta") {
-        if (auto v = texto("k"))
-            eu["quarta"] = *v;
+        trocar("k", eu.quarta);
     } else if (t == "ress") {
-        if (auto v = texto("id"))
-            eu["ress"] = *v;
-        if (auto v = texto("talento"))
-            eu["talento"] = *v;
+        trocar("id", eu.ress);
+        trocar("talento", eu.talento);
     } else if (t == "travar") {
-        if (auto h = texto("heroi"))
-            eu["heroi"] = *h;
-        eu["travado"] = true;
-        sala["ate_ms"] = 15000;
+        trocar("heroi", eu.heroi);
+        eu.travado = true;
+        sala.ateMs = 15'000;
         faseEmMs = Relogio::atual().agoraMs();
         travaTimer_.cancelar();
         travaTimer_ = Relogio::atual().depois(this, std::chrono::seconds(15), [this] { comecarUmaVez(); });
     } else if (t == "pronto_loadout") {
-        eu["pronto"] = true;
+        eu.pronto = true;
         travaTimer_.cancelar();
         comecarUmaVez();
         return;
@@ -173,13 +162,13 @@ int TreinoTela::porTime() const
     return std::clamp(config.porTime, 1, pequena ? 3 : 5);
 }
 
-Json TreinoTela::rosterComBots()
+std::vector<JogadorSala> TreinoTela::rosterComBots()
 {
-    Json roster = sala["roster"];
-    Json& eu = roster[0];
-    if (!eu.contains("heroi") || !eu["heroi"].is_string() || eu["heroi"].get<std::string>().empty())
-        eu["heroi"] = "aegis";
-    std::set<std::string> usados[2] = { { eu["heroi"].get<std::string>() }, {} };
+    std::vector<JogadorSala> roster = sala.roster;
+    JogadorSala& eu = roster.front();
+    if (eu.heroiOuVazio().isEmpty())
+        eu.heroi = QStringLiteral("aegis");
+    std::set<std::string> usados[2] = { { ss(*eu.heroi) }, {} };
     if (!config.bots)
         return roster;
     const int T = porTime();
@@ -193,8 +182,14 @@ Json TreinoTela::rosterComBots()
             break;
         const std::string heroi = *candidatos[std::size_t(sorteio.inteiro(int(candidatos.size())))];
         usados[time].insert(heroi);
-        roster.push_back(Json { { "slot", time == 0 ? i : i - T + 5 }, { "time", time }, { "nome", nomesBots()[std::size_t((i - 1) % 9)] },
-            { "bot", true }, { "heroi", heroi }, { "travado", true } });
+        JogadorSala bot;
+        bot.slot = time == 0 ? i : i - T + 5;
+        bot.time = time;
+        bot.nome = QString::fromLatin1(nomesBots()[std::size_t((i - 1) % 9)]);
+        bot.bot = true;
+        bot.heroi = qs(heroi);
+        bot.travado = true;
+        roster.push_back(std::move(bot));
     }
     return roster;
 }
@@ -204,8 +199,8 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     const TP tp(TP::linguaDe(eu));
     // A copy: the screen may go while a step runs.
     const Passos passos = eu->passos_;
-    const Json roster = eu->rosterComBots();
-    eu->sala["roster"] = roster;
+    eu->sala.roster = eu->rosterComBots();
+    const std::vector<JogadorSala> jogadoresSala = eu->sala.roster;
     eu->entrar(QStringLiteral("carregando"));
     const QString arena = eu->config.arena;
 
@@ -218,8 +213,9 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     if (!eu)
         co_return;
     const QString tema = TemasMapa::sortear(arena, Relogio::atual().agoraMs() / 1000);
-    eu->sala["tema"] = ss(tema);
+    eu->sala.tema = tema;
     eu->reconstruir();
+    const Json roster = eu->sala.rosterJson();
 
     std::function<void(double)> progresso = [eu](double f) {
         if (!eu)
@@ -237,7 +233,6 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     if (!eu)
         co_return;
 
-    const std::vector<JogadorSala> jogadoresSala = JogadorSala::lerLista(roster);
     std::vector<sim::JogadorCfg> jogadores;
     for (const JogadorSala& j : jogadoresSala) {
         sim::JogadorCfg c;
@@ -289,7 +284,7 @@ QCoro::Task<> TreinoTela::comecar(QPointer<TreinoTela> eu)
     eu->fonte_ = std::make_unique<FonteLocal>(*eu->simulacao_, roster);
     eu->estado_ = std::make_unique<EstadoCliente>(arenaDef, std::move(controles), 0, 0, jogadoresSala, tp);
     eu->estado_->pilotoAuto = false;
-    eu->estado_->tema = qs(eu->sala.value("tema", std::string()));
+    eu->estado_->tema = tema;
     EstadoCliente* estado = eu->estado_.get();
     eu->fonte_->mensagens().escutar(estado, [estado](const Json& m) {
         try {
@@ -327,17 +322,16 @@ void TreinoTela::reconstruir()
         return;
     // Hero select keeps its widgets: a new room only updates them.
     if (auto* escolha = qobject_cast<EscolhaTela*>(tela_); escolha && fase == QLatin1String("escolha")) {
-        escolha->atualizar(sala, faseEmMs, {});
+        escolha->atualizar(sala.paraJson(), faseEmMs, {});
         return;
     }
     QWidget* nova = nullptr;
     if (fase == QLatin1String("escolha")) {
         QPointer<TreinoTela> eu(this);
         nova = new EscolhaTela(
-            sala, 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, {}, [eu] { if (eu) fecharRota(eu); });
+            sala.paraJson(), 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, {}, [eu] { if (eu) fecharRota(eu); });
     } else if (fase == QLatin1String("carregando")) {
-        const QString tema = qs(sala.value("tema", std::string()));
-        auto* c = new CarregamentoTela(JogadorSala::lerLista(json::em(sala, "roster")), 0, config.arena, tema.isEmpty() ? std::nullopt : std::optional(tema));
+        auto* c = new CarregamentoTela(sala.roster, 0, config.arena, sala.tema && !sala.tema->isEmpty() ? sala.tema : std::nullopt);
         c->atualizar({}, progresso);
         nova = c;
     } else {

@@ -5,6 +5,7 @@
 #include "plataforma/json.h"
 #include "plataforma/relogio.h"
 #include "sim/src/primitivas.h"
+#include "src/partida/sessao/sala_treino.h"
 #include "src/partida/sessao/treino_config.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sim {
 class Partida;
@@ -54,7 +56,7 @@ public:
 
     const TreinoConfig config;
     QString fase = QStringLiteral("escolha"); // "escolha", "carregando" or "jogo"
-    Json sala; // the local room, shaped like an online one
+    SalaTreino sala;
     double progresso = 0;
     sim::Sorteio sorteio;
     std::int64_t faseEmMs = 0; // wall clock when the room's "ate_ms" started
@@ -68,7 +70,7 @@ public:
     // Players per team of the start (1..3 on the small arenas, else 1..5).
     int porTime() const;
     // The player's entry followed by the bots, drawn from `sorteio`.
-    Json rosterComBots();
+    std::vector<JogadorSala> rosterComBots();
 
     FonteLocal* fonte() const { return fonte_.get(); }
     EstadoCliente* estado() const { return estado_.get(); }
@@ -87,7 +89,6 @@ private:
 
     void entrar(const QString& novaFase);
     void reconstruir();
-    Json& jogador();
     // The player's hero in the room, empty while none.
     QString heroiEscolhido() const;
 

@@ -165,7 +165,7 @@ void SeloConduta::reconstruir()
         delete i;
     }
     const Textos tx(jogo_.lingua());
-    const CondutaPropria& c = jogo_.conduta();
+    const CondutaPropria& c = jogo_.proprio().conduta;
     auto* f = new FaixaConduta(c.faixa, c.nota);
     coluna_->addWidget(f);
     bloqueio_ = jogo_.textoBloqueio(tx);

@@ -186,7 +186,7 @@ private:
     QWidget* liga()
     {
         const Textos tx(jogo_.lingua());
-        const LigaPropria& liga = jogo_.liga();
+        const LigaPropria& liga = jogo_.proprio().liga;
         const QString id = liga.idOuPadrao();
         auto* w = new QWidget;
         auto* c = new QVBoxLayout(w);

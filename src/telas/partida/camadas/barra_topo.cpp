@@ -155,7 +155,7 @@ QColor corFeed(const ItemFeed& i) { return i.timeAssassino == 1 ? kRosa : kTeal;
 
 std::pair<int, int> placarMostrado(const EstadoCliente& e)
 {
-    auto v = e.captura ? protocolo::parContagem(json::em(*e.captura, "pontos")) : std::nullopt;
+    auto v = e.captura ? protocolo::Captura::de(*e.captura).pontos : std::nullopt;
     if (!v && e.placar)
         v = e.placar->k;
     const auto [a, b] = v.value_or(std::pair { 0, 0 });
@@ -367,8 +367,7 @@ void CamadaBarraTopo::placar()
     const QString relogio = textoRelogio(e.tempoPartidaS());
     std::optional<QString> meta;
     if (e.captura && e.captura->is_object()) {
-        const auto a = e.captura->find("alvo");
-        const int alvo = a != e.captura->end() && a->is_number() ? inteiroSeguro(std::round(a->get<double>()), 0, 1'000'000) : 0;
+        const int alvo = protocolo::Captura::de(*e.captura).alvo;
         meta = tp.t(sim::TextoL { "Meta", "Goal", "目標" }) + QLatin1Char(' ') + QString::number(alvo);
     }
     const double lRel = std::max(larguraTexto(relogio, tituloEstilo(14)), meta ? larguraTexto(*meta, corpoEstilo(10)) : 0.0);

@@ -141,7 +141,7 @@ QString TelaEspectador::textoEspera() const
 
 void TelaEspectador::mensagem(const Json& m)
 {
-    const std::string t = json::texto(m, "t");
+    const std::string t = protocolo::tipo(m);
     try {
         if (t == "ola") {
             if (OlaObservador ola = OlaObservador::ler(m); ola.observador) {
