@@ -1,6 +1,7 @@
 #include "src/telas/replay/tela_replay.h"
 
 #include "plataforma/preferencias.h"
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/replay.h"
@@ -94,7 +95,7 @@ void TelaReplay::fecharFonte()
     fonte_->disconnect(this);
     FonteReplay* f = fonte_.release();
     f->setParent(nullptr);
-    [[maybe_unused]] auto fechar = f->fechar();
+    soltarTarefa(f->fechar());
     f->deleteLater();
 }
 
