@@ -1,7 +1,6 @@
 #include "plataforma/navegador.h"
 
 #include <QApplication>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -9,6 +8,7 @@
 #include <QTimer>
 
 #include <coroutine>
+#include <utility>
 #include <vector>
 
 // Each route that comes and goes, by name: the trail of a run (off unless asked for).
@@ -46,13 +46,6 @@ private:
     Rota* rota_;
 };
 
-// The widget that had the keyboard when each route came; it gets it back when the route goes.
-QHash<const Rota*, QPointer<QWidget>>& focosAnteriores()
-{
-    static QHash<const Rota*, QPointer<QWidget>> f;
-    return f;
-}
-
 bool contemFoco(const Rota* rota, const QWidget* barreira)
 {
     QWidget* f = QApplication::focusWidget();
@@ -73,7 +66,6 @@ Rota::Rota(QString nome, QWidget* conteudo, Tipo tipo)
 
 Rota::~Rota()
 {
-    focosAnteriores().remove(this);
     // A route destroyed while still awaited completes with no result.
     concluir({});
     delete barreira_;
@@ -152,7 +144,7 @@ Rota* Navegador::empilhar(Rota* rota)
 {
     Rota* anterior = topo();
     if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
-        focosAnteriores().insert(rota, f);
+        rota->focoAnterior_ = f;
     rotas_.append(rota);
     montar(rota);
     for (auto* o : observadores_)
@@ -188,7 +180,7 @@ bool Navegador::remover(Rota* rota, const QVariant& resultado)
         else
             o->aoRemover(rota, anterior);
     }
-    QPointer<QWidget> devolver = focosAnteriores().take(rota);
+    QPointer<QWidget> devolver = std::exchange(rota->focoAnterior_, nullptr);
     desmontar(rota, resultado);
     arrumar();
     // A dialog, sheet or page that had the keyboard gives it back to what had it before, so the

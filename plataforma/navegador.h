@@ -53,6 +53,7 @@ private:
     QString nome_;
     QPointer<QWidget> conteudo_;
     QWidget* barreira_ = nullptr;
+    QPointer<QWidget> focoAnterior_; // had the keyboard when the route came; gets it back when it goes
     Tipo tipo_;
     Conclusao<QVariant> conclusao_; // awaiters resume on a later turn, never inside the bookkeeping
 };

@@ -4,6 +4,7 @@
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/prazo.h"
+#include "plataforma/tarefa_solta.h"
 
 #include <limits>
 
@@ -176,7 +177,7 @@ QCoro::Task<Leitura> consultar(QString chave)
         c = *it;
     } else {
         abertas.insert(chave, c);
-        [[maybe_unused]] auto leitura = acompanharLeitura(chave, c);
+        soltarTarefa(acompanharLeitura(chave, c));
     }
     auto espera = comPrazo(aguardarLeitura(c), prazo);
     const std::optional<Leitura> l = co_await std::move(espera);

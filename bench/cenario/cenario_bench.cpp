@@ -21,9 +21,10 @@ void quadro(benchmark::State& s, GraphicsPreset preset)
     const EffectiveGraphics e = GraphicsPolicy::resolve(sel, GraphicsDevice {});
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     double t = 0;
+    const BuffersCenarioPtr buffers = novosBuffersCenario();
     for (auto _ : s) {
         QPainter g(&img);
-        pintarCenario(g, QSizeF(1280, 720), t, QPointF(0.1, -0.2), e, LivingPalette {});
+        pintarCenario(g, *buffers, QSizeF(1280, 720), t, QPointF(0.1, -0.2), e, LivingPalette {});
         t += 1.0 / 60;
         benchmark::DoNotOptimize(img.constBits());
     }
@@ -51,9 +52,10 @@ void BM_Cenario_ocioso(benchmark::State& s)
     QImage img(1280, 720, QImage::Format_RGB32);
     const double passo = 1 / std::max({ 0.008 * tam.width(), 2 * 0.009 * tam.height(), 1.0 });
     double t = 0, segundos = 0, cpu = 0;
+    const BuffersCenarioPtr buffers = novosBuffersCenario();
     {
         QPainter g(&img);
-        pintarCenario(g, tam, t, {}, e, LivingPalette {});
+        pintarCenario(g, *buffers, tam, t, {}, e, LivingPalette {});
     }
     for (auto _ : s) {
         const std::clock_t c0 = std::clock();
@@ -62,7 +64,7 @@ void BM_Cenario_ocioso(benchmark::State& s)
             t += passo;
             QPainter g(&img);
             g.setClipRegion(r);
-            pintarCenario(g, tam, t, {}, e, LivingPalette {});
+            pintarCenario(g, *buffers, tam, t, {}, e, LivingPalette {});
         }
         cpu += double(std::clock() - c0) / CLOCKS_PER_SEC;
         segundos += 10;

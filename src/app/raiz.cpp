@@ -1,6 +1,7 @@
 #include "src/app/raiz.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/conta_jogo/acervo_perfil.h"
 #include "src/estado/atualizador.h"
 #include "src/estado/estado.h"
@@ -185,11 +186,11 @@ void TarvixApp::aoMudar()
     if (id && id != idAtual_) {
         idAtual_ = id;
         const qint64 g = jogo_.api().geracao();
-        [](QPointer<TarvixApp> eu, Jogo* jogo, qint64 g) -> QCoro::Task<> {
+        soltarTarefa([](QPointer<TarvixApp> eu, Jogo* jogo, qint64 g) -> QCoro::Task<> {
             co_await Idade::conferir(&jogo->api());
             if (eu && jogo->api().geracao() == g)
                 co_await Push::ligar(&jogo->api(), jogo->tutorialFeito());
-        }(this, &jogo_, g);
+        }(this, &jogo_, g));
         Som::atualizarMusica(false, true);
     }
     if (!id && idAtual_) {
@@ -392,12 +393,9 @@ void TarvixApp::enviarTelemetria(Jogo& jogo, Json metricas, const QWidget* janel
 {
     if (!jogo.logado())
         return;
-    [](Api* api, Json corpo) -> QCoro::Task<> {
-        try {
-            co_await api->post(QStringLiteral("/telemetria/quadros"), std::move(corpo), ms(20'000));
-        } catch (...) {
-        }
-    }(&jogo.api(), comTela(std::move(metricas), janela));
+    soltarTarefa([](Api* api, Json corpo) -> QCoro::Task<> {
+        co_await api->post(QStringLiteral("/telemetria/quadros"), std::move(corpo), ms(20'000));
+    }(&jogo.api(), comTela(std::move(metricas), janela)));
 }
 
 #include "moc_raiz.cpp"

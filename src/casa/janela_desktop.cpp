@@ -3,6 +3,7 @@
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
+#include "plataforma/tarefa_solta.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -157,12 +158,7 @@ void JanelaDesktop::agendarAjuste()
 {
     ajuste_.cancelar();
     ajuste_ = Relogio::atual().depois(this, atraso, [this] {
-        [](JanelaDesktop* eu) -> QCoro::Task<> {
-            try {
-                co_await eu->ajustar();
-            } catch (...) {
-            }
-        }(this);
+        soltarTarefa(ajustar());
     });
 }
 

@@ -18,6 +18,11 @@ namespace {
 
 double modulo1(double x) { return x - std::floor(x); }
 
+} // namespace
+
+// Named, not anonymous: what a scene keeps (`BuffersCenario`) holds them.
+namespace cenario_interno {
+
 // The parts that never move (sky, fog, a bloom glow) are painted once per size and palette and
 // then only copied: a full-window gradient costs more than the whole moving scenery.
 struct CacheCenario {
@@ -43,9 +48,13 @@ struct PaisagemCenario {
     }
 };
 
-const CacheCenario& cache(QSize s, const LivingPalette& c, double hz)
+} // namespace cenario_interno
+using namespace cenario_interno;
+
+namespace {
+
+const CacheCenario& cache(CacheCenario& k, QSize s, const LivingPalette& c, double hz)
 {
-    static CacheCenario k;
     if (k.tamanho == s && k.noite == c.noite.rgba() && k.bruma == c.bruma.rgba() && k.destaque == c.destaque.rgba() && k.solo == c.solo.rgba()
         && k.horizonte == hz)
         return k;
@@ -253,7 +262,18 @@ bool SceneFrameGate::accept(double decorridoUs, double taxaQuadros)
     return true;
 }
 
-void pintarCenario(QPainter& g, QSizeF tamanho, double t, QPointF p, const EffectiveGraphics& e, const LivingPalette& c, double horizonte)
+// What one scene keeps between paints: the still parts and the landscape it last painted.
+struct BuffersCenario {
+    CacheCenario fixos;
+    PaisagemCenario paisagem;
+    std::vector<double> balancos;
+};
+
+void LiberarBuffersCenario::operator()(BuffersCenario* b) const { delete b; }
+
+BuffersCenarioPtr novosBuffersCenario() { return BuffersCenarioPtr(new BuffersCenario); }
+
+void pintarCenario(QPainter& g, BuffersCenario& buffers, QSizeF tamanho, double t, QPointF p, const EffectiveGraphics& e, const LivingPalette& c, double horizonte)
 {
     const double w = tamanho.width(), h = tamanho.height();
     if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
@@ -261,12 +281,12 @@ void pintarCenario(QPainter& g, QSizeF tamanho, double t, QPointF p, const Effec
     const int L = std::max(1, e.sceneLayers);
     const double hz = std::clamp(horizonte, 0.1, 0.95);
     g.save();
-    const CacheCenario& k = cache(QSize(int(std::ceil(w)), int(std::ceil(h))), c, hz);
+    const CacheCenario& k = cache(buffers.fixos, QSize(int(std::ceil(w)), int(std::ceil(h))), c, hz);
     // The ridges sway by under half a pixel a second: the still landscape (sky, ridges, spires,
     // ground) is painted again only when a ridge has moved a quarter of a pixel.
-    static std::vector<double> balancos;
+    std::vector<double>& balancos = buffers.balancos;
     balancosCena(balancos, L, t, p, e.effectsEnabled);
-    static PaisagemCenario paisagem;
+    PaisagemCenario& paisagem = buffers.paisagem;
     const qreal dpr = g.device() ? std::max<qreal>(1, g.device()->devicePixelRatioF()) : 1;
     if (!paisagem.serve(k, c.serra.rgba(), dpr, balancos)) {
         // The same landscape with other sways: painted again in place, along the crests that
@@ -408,7 +428,9 @@ void LivingScene::paintEvent(QPaintEvent*)
         pendente_ = false;
     }
     QPainter g(this);
-    pintarCenario(g, size(), pintadoEm_, ponteiroPintado_, controlador_ ? controlador_->effective() : EffectiveGraphics {}, paleta_, horizonte_);
+    if (!buffers_)
+        buffers_ = novosBuffersCenario();
+    pintarCenario(g, *buffers_, size(), pintadoEm_, ponteiroPintado_, controlador_ ? controlador_->effective() : EffectiveGraphics {}, paleta_, horizonte_);
 }
 
 void LivingScene::mouseMoveEvent(QMouseEvent* e)

@@ -12,6 +12,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -59,8 +60,17 @@ private:
     std::optional<double> vencimento_;
 };
 
+// What one scene keeps between paints (the still parts, the landscape last painted), so two
+// scenes never evict each other's.
+struct BuffersCenario;
+struct LiberarBuffersCenario {
+    void operator()(BuffersCenario* b) const;
+};
+using BuffersCenarioPtr = std::unique_ptr<BuffersCenario, LiberarBuffersCenario>;
+BuffersCenarioPtr novosBuffersCenario();
+
 // Paints the scenery on the full size; nothing when a side is not positive.
-void pintarCenario(QPainter& g, QSizeF tamanho, double tempo, QPointF ponteiro, const EffectiveGraphics& efetivo,
+void pintarCenario(QPainter& g, BuffersCenario& buffers, QSizeF tamanho, double tempo, QPointF ponteiro, const EffectiveGraphics& efetivo,
     const LivingPalette& paleta, double horizonte = 0.76);
 // What changes between the scenery at `de` with the pointer at `ponteiroDe` and at `ate` with it
 // at `ponteiroAte`: where its moving pieces (streaks, mist, motes, the crests of swaying ridges)
@@ -104,6 +114,7 @@ private:
     bool visivel_ = false;
     int ticker_ = 0;
     double horizonte_ = 0.76;
+    BuffersCenarioPtr buffers_;
 };
 
 // A panel below a living scene whose border breathes with it: alpha 0.18, rising to 0.32 while

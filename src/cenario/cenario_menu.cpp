@@ -1,6 +1,7 @@
 #include "src/cenario/cenario_menu.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/pacotes/pack_hd.h"
 #include "src/servicos/arte.h"
@@ -174,11 +175,11 @@ CenarioMenu::CenarioMenu(QString imagem, double opacidadeImagem, QWidget* filho,
     if (Arte::conteudo)
         Arte::conteudo->observar(this, [this] { arteMudou(); });
     controlador_->load();
-    [](QPointer<CenarioMenu> eu) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<CenarioMenu> eu) -> QCoro::Task<> {
         const int verificados = co_await PackHd::carregar();
         if (eu && verificados > 0)
             eu->arteMudou();
-    }(this);
+    }(this));
     arteMudou();
     reavaliar();
 }
@@ -262,7 +263,7 @@ void CenarioMenu::arteMudou()
         img = *hd;
     const QString chave = img.isNull() ? imagem_ : QStringLiteral("hd:") + imagem_;
     if (img.isNull() && Arte::existe(imagem_)) {
-        [](QPointer<CenarioMenu> eu, QString caminho) -> QCoro::Task<> {
+        soltarTarefa([](QPointer<CenarioMenu> eu, QString caminho) -> QCoro::Task<> {
             QImage lida;
             try {
                 QByteArray bytes = co_await leitorAtivos().loadBuffer(caminho);
@@ -274,7 +275,7 @@ void CenarioMenu::arteMudou()
                 eu->camada_->imagem = lida;
                 eu->camada_->update();
             }
-        }(this, imagem_);
+        }(this, imagem_));
     }
     camada_->chave = chave;
     camada_->imagem = img;

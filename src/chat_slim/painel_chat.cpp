@@ -399,6 +399,17 @@ void PainelChatSlim::atualizarEnvio()
                                     .arg(t.borda.name()));
 }
 
+void PainelChatSlim::descartarConversa()
+{
+    if (!mensagens_)
+        return;
+    layoutArea_->removeWidget(mensagens_);
+    mensagens_->deleteLater();
+    mensagens_ = nullptr;
+    conversa_ = nullptr;
+    conversaDe_.clear();
+}
+
 void PainelChatSlim::atualizarConteudo()
 {
     const TemaChatSlim& tema = *e_.tema;
@@ -414,13 +425,7 @@ void PainelChatSlim::atualizarConteudo()
             return;
         }
     }
-    if (mensagens_) {
-        layoutArea_->removeWidget(mensagens_);
-        mensagens_->deleteLater();
-        mensagens_ = nullptr;
-        conversa_ = nullptr;
-        conversaDe_.clear();
-    }
+    descartarConversa();
     QWidget* w = nullptr;
     auto erro = erros_.find(c.id);
     if (!temLista && erro != erros_.end()) {
@@ -601,13 +606,7 @@ void PainelChatSlim::trocarAba(const QString& id)
     campo_->definir(r == rascunhos_.end() ? QString() : r->second);
     aba_ = id;
     atualizarAbas();
-    if (mensagens_) {
-        layoutArea_->removeWidget(mensagens_);
-        mensagens_->deleteLater();
-        mensagens_ = nullptr;
-        conversa_ = nullptr;
-        conversaDe_.clear();
-    }
+    descartarConversa();
     atualizarConteudo();
     auto t = abrirCanal(id);
     Q_UNUSED(t);
@@ -691,13 +690,7 @@ void PainelChatSlim::esconderAutor(const QString& id)
     bloqueados_.insert(id);
     for (auto& [canal, lista] : falas_)
         std::erase_if(lista, [&](const FalaChat& f) { return f.autor.id == id; });
-    if (mensagens_) {
-        layoutArea_->removeWidget(mensagens_);
-        mensagens_->deleteLater();
-        mensagens_ = nullptr;
-        conversa_ = nullptr;
-        conversaDe_.clear();
-    }
+    descartarConversa();
     atualizarConteudo();
 }
 

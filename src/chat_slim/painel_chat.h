@@ -78,6 +78,8 @@ private:
     void montarAbas();
     void atualizarAbas();
     void atualizarConteudo();
+    // Drops the message view, so the next update builds it anew.
+    void descartarConversa();
     void atualizarEnvio();
     QCoro::Task<> tocar(std::function<QCoro::Task<bool>(QWidget*, FalaChat)> op, FalaChat f);
     QCoro::Task<> retirar(FalaChat f);

@@ -1,5 +1,6 @@
 #include "src/conta_jogo/acervo_perfil.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/cosmeticos/catalogo.h"
 #include "src/cosmeticos/visual.h"
 #include "src/rede/api.h"
@@ -109,7 +110,7 @@ protected:
             lado_ = s;
             visual_ = new CosmeticoVisual(*item_, s, false, reserva_, rede_, this);
             visual_->show();
-            [[maybe_unused]] auto t = contarDesenho(visual_, item_->id());
+            soltarTarefa(contarDesenho(visual_, item_->id()));
         }
         const int l = int(s);
         visual_->setGeometry((width() - l) / 2, (height() - l) / 2, l, l);
@@ -517,7 +518,7 @@ QCoro::Task<std::optional<PerfilAcervo>> PortaAcervoVosk::perfilPublico(QString 
         std::weak_ptr<int> vivo = vivo_;
         temporizador_ = Relogio::atual().depois(nullptr, janelaLote, [this, vivo] {
             if (!vivo.expired()) {
-                [[maybe_unused]] auto t = enviarLote();
+                soltarTarefa(enviarLote());
             }
         });
     }
@@ -663,7 +664,7 @@ QCoro::Task<std::optional<ContaAcervo>> SessaoAcervoTarvix::carregar(bool renova
     if (!p) {
         p = std::make_shared<Pendente<std::optional<ContaAcervo>>>();
         carregando_ = p;
-        [[maybe_unused]] auto t = rodarCarga(p, *jogadorId_, versao_);
+        soltarTarefa(rodarCarga(p, *jogadorId_, versao_));
     }
     auto espera = p->aguardar();
     co_return co_await std::move(espera);
@@ -748,7 +749,7 @@ QCoro::Task<std::optional<PerfilAcervo>> SessaoAcervoTarvix::perfil(QString joga
         p = std::make_shared<Pendente<std::optional<PerfilAcervo>>>();
         perfis_.insert(jogadorId, p);
         ordemPerfis_.append(jogadorId);
-        [[maybe_unused]] auto t = rodarPerfil(p, jogadorId, versao_);
+        soltarTarefa(rodarPerfil(p, jogadorId, versao_));
     }
     auto espera = p->aguardar();
     co_return co_await std::move(espera);

@@ -2,6 +2,7 @@
 
 #include "plataforma/conclusao.h"
 #include "plataforma/endereco_seguro.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/cosmeticos/cache.h"
 #include "src/pacotes/espera_rede.h"
 
@@ -418,7 +419,7 @@ QCoro::Task<CosmeticoEdicao> CosmeticoCatalogo::edicao()
     if (!a) {
         a = std::make_shared<Atualizacao>();
         emCurso_ = a;
-        [[maybe_unused]] auto solta = atualizar(a);
+        soltarTarefa(atualizar(a));
     }
     auto fim = a->fim.aguardar();
     co_await std::move(fim);

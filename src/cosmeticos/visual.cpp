@@ -1,6 +1,7 @@
 #include "src/cosmeticos/visual.h"
 
 #include "plataforma/conclusao.h"
+#include "plataforma/tarefa_solta.h"
 
 #include <QCache>
 #include <QPainter>
@@ -113,7 +114,7 @@ CosmeticoVisual::CosmeticoVisual(CosmeticoItem item, double larguraLogica, bool,
         reserva_->hide();
     }
     setAccessibleName({}); // the picture is decoration
-    [[maybe_unused]] auto t = carregar(this);
+    soltarTarefa(carregar(this));
 }
 
 CosmeticoVisual::~CosmeticoVisual() = default;

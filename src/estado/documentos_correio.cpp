@@ -2,6 +2,7 @@
 
 #include "plataforma/data_hora.h"
 #include "plataforma/json_listas.h"
+#include "src/estado/estado_apoio.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,13 +31,6 @@ QString idDaCarta(const Json& v)
     if (const auto n = json::truncadoDe(v, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()))
         return QString::number(*n);
     return {};
-}
-
-// A wallet map, or null when the reply holds none (the celebration then shows no wallet).
-Json carteira(const Json& r, std::string_view k)
-{
-    const Json& v = json::em(r, k);
-    return v.is_object() ? v : Json();
 }
 
 } // namespace
@@ -69,7 +63,7 @@ DocumentoCorreio DocumentoCorreio::ler(const Json& r)
 
 ResgateCarta ResgateCarta::ler(const Json& r)
 {
-    return { json::qtexto(r, "status"), recompensas(json::em(r, "entrou")), carteira(r, "antes"), carteira(r, "depois") };
+    return { json::qtexto(r, "status"), recompensas(json::em(r, "entrou")), estadoApoio::mapaOuNulo(r, "antes"), estadoApoio::mapaOuNulo(r, "depois") };
 }
 
 ResgateTudo ResgateTudo::ler(const Json& r)
@@ -78,7 +72,7 @@ ResgateTudo ResgateTudo::ler(const Json& r)
     Json entrou = somarRecompensas(json::em(r, "entrou"));
     if (entrou.size() > DocumentoCorreio::maxRecompensasTudo)
         entrou.erase(entrou.begin() + std::ptrdiff_t(DocumentoCorreio::maxRecompensasTudo), entrou.end());
-    return { int(json::truncado(r, "cartas", 0, 1'000'000'000).value_or(0)), std::move(entrou), carteira(r, "antes"), carteira(r, "depois") };
+    return { int(json::truncado(r, "cartas", 0, 1'000'000'000).value_or(0)), std::move(entrou), estadoApoio::mapaOuNulo(r, "antes"), estadoApoio::mapaOuNulo(r, "depois") };
 }
 
 Json somarRecompensas(const Json& entrou)

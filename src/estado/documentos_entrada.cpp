@@ -1,5 +1,6 @@
 #include "src/estado/documentos_entrada.h"
 
+#include "src/estado/estado_apoio.h"
 #include "src/estado/jogo_limpo.h"
 #include "plataforma/json_listas.h"
 
@@ -26,12 +27,6 @@ CasoConduta lerCasoConduta(const Json& m)
     return c;
 }
 
-std::optional<QString> textoDocumento(const Json& m, std::string_view k)
-{
-    const Json& v = json::em(m, k);
-    return v.is_string() ? std::optional(qs(v.get<std::string>())) : std::nullopt;
-}
-
 } // namespace
 
 QString CasoConduta::chavePena() const { return QStringLiteral("conduta_pena_") + pena.value_or(QStringLiteral("null")); }
@@ -54,10 +49,10 @@ std::optional<DocumentosAceite> DocumentosAceite::ler(const Json& d)
     if (!d.is_object())
         return std::nullopt;
     DocumentosAceite r;
-    r.termosUrl = textoDocumento(d, "terms_url");
-    r.privacidadeUrl = textoDocumento(d, "privacy_url");
-    r.versaoTermos = textoDocumento(d, "terms_version");
-    r.versaoPrivacidade = textoDocumento(d, "privacy_version");
+    r.termosUrl = estadoApoio::textoSeHouver(d, "terms_url");
+    r.privacidadeUrl = estadoApoio::textoSeHouver(d, "privacy_url");
+    r.versaoTermos = estadoApoio::textoSeHouver(d, "terms_version");
+    r.versaoPrivacidade = estadoApoio::textoSeHouver(d, "privacy_version");
     r.aceito = json::em(d, "accepted_at").is_string();
     return r;
 }

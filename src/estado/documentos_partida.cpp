@@ -6,15 +6,6 @@
 
 namespace {
 
-// Slots and teams are small; anything past this is no value at all.
-std::optional<int> inteiroPequeno(const Json& v)
-{
-    const auto i = estadoApoio::inteiroTruncado(v);
-    if (!i || *i < -1'000'000 || *i > 1'000'000)
-        return std::nullopt;
-    return int(*i);
-}
-
 qint64 contagem(const Json& m, std::string_view k)
 {
     return json::truncado(m, k, -1'000'000'000'000LL, 1'000'000'000'000LL).value_or(0);
@@ -36,24 +27,18 @@ auto lerLista(const Json& j, std::string_view k, std::size_t maximo, bool soMapa
     return r;
 }
 
-std::optional<QString> textoOpcional(const Json& m, std::string_view k)
-{
-    const Json& v = json::em(m, k);
-    return v.is_string() ? std::optional<QString>(qs(v.get<std::string>())) : std::nullopt;
-}
-
 } // namespace
 
 EntradaResultado EntradaResultado::ler(const Json& m)
 {
     EntradaResultado e;
-    e.slot = inteiroPequeno(json::em(m, "slot"));
+    e.slot = estadoApoio::inteiroPequeno(json::em(m, "slot"));
     e.humano = json::verdade(m, "humano");
     e.id = json::qtexto(m, "id");
     e.nome = json::qtexto(m, "nome");
     if (const QString h = json::qtexto(m, "heroi"); !h.isEmpty())
         e.heroi = h;
-    e.nivel = inteiroPequeno(json::em(m, "nivel"));
+    e.nivel = estadoApoio::inteiroPequeno(json::em(m, "nivel"));
     e.k = contagem(m, "k");
     e.d = contagem(m, "d");
     e.a = contagem(m, "a");
@@ -66,12 +51,12 @@ EntradaResultado EntradaResultado::ler(const Json& m)
                 break;
             e.itens.push_back(it.is_string() ? qs(it.get<std::string>()) : QString());
         }
-    e.notaLetra = textoOpcional(m, "nota_letra");
+    e.notaLetra = estadoApoio::textoSeHouver(m, "nota_letra");
     e.mvp = json::verdade(m, "mvp");
-    e.selo = textoOpcional(m, "selo");
+    e.selo = estadoApoio::textoSeHouver(m, "selo");
     e.bot = json::verdade(m, "bot");
     e.abandonou = json::verdade(m, "abandonou");
-    e.fotoMini = textoOpcional(m, "foto_mini_url");
+    e.fotoMini = estadoApoio::textoSeHouver(m, "foto_mini_url");
     return e;
 }
 
@@ -109,10 +94,10 @@ DocumentoResultado DocumentoResultado::ler(const Json& r)
     p.refeita = json::verdade(r, "refeita");
     const Json& honra = json::em(r, "honra_dada");
     p.honraDada = !honra.is_null();
-    p.slotHonrado = inteiroPequeno(json::em(honra, "slot"));
-    p.euSlot = inteiroPequeno(json::em(r, "eu_slot"));
+    p.slotHonrado = estadoApoio::inteiroPequeno(json::em(honra, "slot"));
+    p.euSlot = estadoApoio::inteiroPequeno(json::em(r, "eu_slot"));
     if (const Json& t = json::em(r, "eu_time"); t.is_number())
-        p.euTime = inteiroPequeno(t);
+        p.euTime = estadoApoio::inteiroPequeno(t);
     if (const Json& v = json::em(r, "vencedor"); v.is_number())
         p.vencedor = estadoApoio::inteiroTruncado(v);
     if (const Json& times = json::em(r, "times"); times.is_array())
@@ -141,7 +126,7 @@ DocumentoResultado DocumentoResultado::ler(const Json& r)
     p.arena = json::qtexto(r, "arena");
     p.replay = json::verdade(r, "replay");
     if (const Json& eu = json::em(r, "eu"); eu.is_object())
-        p.eu = EuResultado { json::qtexto(eu, "heroi"), textoOpcional(eu, "skin") };
+        p.eu = EuResultado { json::qtexto(eu, "heroi"), estadoApoio::textoSeHouver(eu, "skin") };
     p.recompensas = lerLista(r, "recompensas", maxRecompensas, true, RecompensaResultado::ler);
     p.subiuNivel = json::verdade(r, "subiu_nivel");
     p.maestriaPontos = contagem(r, "maestria_pontos");

@@ -2,16 +2,11 @@
 
 #include "plataforma/data_hora.h"
 #include "plataforma/json_listas.h"
+#include "src/estado/estado_apoio.h"
 
 #include <cmath>
 
 namespace {
-
-Json mapaOuNulo(const Json& r, std::string_view k)
-{
-    const Json& v = json::em(r, k);
-    return v.is_object() ? v : Json();
-}
 
 // K, D or A as sent; a dash when the map has none.
 QString parteKda(const Json& p, std::string_view k)
@@ -65,8 +60,8 @@ ResumoPerfil ResumoPerfil::ler(const Json& r)
     p.jogador = PessoaSocial::ler(jogador);
     if (const Json& nivel = json::em(jogador, "nivel"); nivel.is_number())
         p.nivel = comoEnviado(nivel);
-    p.liga = mapaOuNulo(r, "liga");
-    p.maiorLiga = mapaOuNulo(r, "maior_liga");
+    p.liga = estadoApoio::mapaOuNulo(r, "liga");
+    p.maiorLiga = estadoApoio::mapaOuNulo(r, "maior_liga");
     p.ligaId = json::qtexto(p.liga, "id");
     p.maiorLigaId = json::qtexto(p.maiorLiga, "id");
     p.faixaConduta = json::qtexto(json::em(r, "conduta"), "faixa");

@@ -1,17 +1,12 @@
 #include "src/estado/documentos_ranking.h"
 
 #include "plataforma/json_listas.h"
+#include "src/estado/estado_apoio.h"
 
 namespace {
 
 std::optional<qint64> posicaoDe(const Json& m) { return json::truncado(m, "pos", -LinhaQuadro::maxPosicao, LinhaQuadro::maxPosicao); }
 qint64 pontosDe(const Json& m) { return json::truncado(m, "pontos", -LinhaQuadro::maxPontos, LinhaQuadro::maxPontos).value_or(0); }
-Json ligaDe(const Json& m)
-{
-    const Json& l = json::em(m, "liga");
-    return l.is_object() ? l : Json();
-}
-
 } // namespace
 
 LinhaQuadro LinhaQuadro::ler(const Json& m)
@@ -21,14 +16,14 @@ LinhaQuadro LinhaQuadro::ler(const Json& m)
     r.pos = posicaoDe(m);
     r.pontos = pontosDe(m);
     r.pais = json::qtexto(m, "pais");
-    r.liga = ligaDe(m);
+    r.liga = estadoApoio::mapaOuNulo(m, "liga");
     r.ligaId = json::qtexto(r.liga, "id");
     return r;
 }
 
 PosicaoPropria PosicaoPropria::ler(const Json& eu)
 {
-    const Json l = ligaDe(eu);
+    const Json l = estadoApoio::mapaOuNulo(eu, "liga");
     return { posicaoDe(eu), pontosDe(eu), l, json::qtexto(l, "id"), json::verdade(eu, "convite_conta") || json::booleano(eu, "publico") == false };
 }
 

@@ -12,15 +12,6 @@ namespace {
 constexpr qsizetype maxTextoPlacar = 200;
 constexpr double maxNumeroPlacar = 1e15;
 
-// Slots, teams and the like: whole numbers within a million either way.
-std::optional<int> pequenoPlacar(const Json& m, std::string_view k)
-{
-    const auto v = estadoApoio::inteiroTruncado(json::em(m, k));
-    if (!v || *v < -1'000'000 || *v > 1'000'000)
-        return std::nullopt;
-    return int(*v);
-}
-
 qint64 contagemPlacar(const Json& m, std::string_view k) { return estadoApoio::inteiroTruncado(json::em(m, k)).value_or(0); }
 
 double numeroPlacar(const Json& m, std::string_view k) { return std::clamp(json::numeroOu(m, k, 0), -maxNumeroPlacar, maxNumeroPlacar); }
@@ -34,8 +25,8 @@ QString heroiPlacar(const Json& m)
 JogadorDetalhe lerJogador(const Json& m)
 {
     JogadorDetalhe j;
-    j.slot = pequenoPlacar(m, "slot");
-    j.time = pequenoPlacar(m, "time");
+    j.slot = estadoApoio::inteiroPequeno(json::em(m, "slot"));
+    j.time = estadoApoio::inteiroPequeno(json::em(m, "time"));
     j.nome = json::qtexto(m, "nome").left(maxTextoPlacar);
     j.heroi = heroiPlacar(m);
     j.bot = json::verdade(m, "bot");
@@ -58,7 +49,7 @@ JogadorDetalhe lerJogador(const Json& m)
 
 CandidatoHonra lerCandidato(const Json& m)
 {
-    return { pequenoPlacar(m, "slot"), json::qtexto(m, "nome").left(maxTextoPlacar), heroiPlacar(m), json::em(m, "time").is_number(), json::verdade(m, "aliado") };
+    return { estadoApoio::inteiroPequeno(json::em(m, "slot")), json::qtexto(m, "nome").left(maxTextoPlacar), heroiPlacar(m), json::em(m, "time").is_number(), json::verdade(m, "aliado") };
 }
 
 } // namespace
@@ -91,13 +82,13 @@ DetalhePartida DetalhePartida::ler(const Json& r)
 {
     DetalhePartida d;
     const Json& partida = json::em(r, "partida");
-    d.euSlot = pequenoPlacar(partida, "eu_slot");
-    d.vencedor = pequenoPlacar(partida, "vencedor");
+    d.euSlot = estadoApoio::inteiroPequeno(json::em(partida, "eu_slot"));
+    d.vencedor = estadoApoio::inteiroPequeno(json::em(partida, "vencedor"));
     d.modo = json::texto(partida, "modo").substr(0, maxTextoPlacar);
     d.arena = json::texto(partida, "arena").substr(0, maxTextoPlacar);
     d.duracaoS = std::clamp(json::numeroOu(partida, "duracao_s", 0), 0.0, 1e9);
     d.jogadores = json::lerMapasDe<JogadorDetalhe>(json::em(r, "jogadores"), maxJogadores, lerJogador);
-    d.honraDada = pequenoPlacar(json::em(json::em(r, "honra"), "dei"), "slot");
+    d.honraDada = estadoApoio::inteiroPequeno(json::em(json::em(json::em(r, "honra"), "dei"), "slot"));
     return d;
 }
 
@@ -116,20 +107,12 @@ JogadorAvatar JogadorAvatar::ler(const Json& j)
 
 namespace {
 
-std::optional<QString> textoOpcionalPostal(const Json& m, const char* k)
-{
-    const Json& v = json::em(m, k);
-    if (!v.is_string())
-        return std::nullopt;
-    return qs(v.get<std::string>());
-}
-
 } // namespace
 
 PerfilPostal PerfilPostal::ler(const Json& perfil)
 {
-    return { json::qtexto(perfil, "nome"), json::qtexto(perfil, "id"), textoOpcionalPostal(perfil, "avatar"), textoOpcionalPostal(perfil, "moldura"),
-        textoOpcionalPostal(perfil, "foto_mini_url"), json::qtexto(perfil, "codigo_amigo").trimmed() };
+    return { json::qtexto(perfil, "nome"), json::qtexto(perfil, "id"), estadoApoio::textoSeHouver(perfil, "avatar"), estadoApoio::textoSeHouver(perfil, "moldura"),
+        estadoApoio::textoSeHouver(perfil, "foto_mini_url"), json::qtexto(perfil, "codigo_amigo").trimmed() };
 }
 
 ResultadoPostal ResultadoPostal::ler(const Json& r)
@@ -143,13 +126,13 @@ ResultadoPostal ResultadoPostal::ler(const Json& r)
         d.placar = estadoApoio::textoDe(placar[size_t(meuTime)]) + QStringLiteral(" × ") + estadoApoio::textoDe(placar[size_t(1 - meuTime)]);
     if (!json::texto(eu, "heroi").empty())
         d.heroi = json::qtexto(eu, "heroi");
-    d.skin = textoOpcionalPostal(eu, "skin");
+    d.skin = estadoApoio::textoSeHouver(eu, "skin");
     d.tipo = json::verdade(r, "refeita") ? QStringLiteral("refeita") : json::verdade(r, "vitoria") ? QStringLiteral("vitoria")
                                                                                                    : QStringLiteral("derrota");
-    d.modo = textoOpcionalPostal(r, "modo");
-    d.arena = textoOpcionalPostal(r, "arena");
+    d.modo = estadoApoio::textoSeHouver(r, "modo");
+    d.arena = estadoApoio::textoSeHouver(r, "arena");
     d.duracao = std::clamp(json::numeroOu(r, "duracao_s", 0), 0.0, 1e7);
-    d.nota = textoOpcionalPostal(r, "nota_letra");
+    d.nota = estadoApoio::textoSeHouver(r, "nota_letra");
     d.k = inteiroTruncado(json::em(eu, "k")).value_or(0);
     d.d = inteiroTruncado(json::em(eu, "d")).value_or(0);
     d.a = inteiroTruncado(json::em(eu, "a")).value_or(0);

@@ -48,6 +48,30 @@ inline std::optional<qint64> inteiroTruncado(const Json& v)
     return json::truncadoDe(v, -limite, limite);
 }
 
+// A JSON number truncated to an int within plus or minus a million (slots, levels, teams); none
+// outside that or when it is not a number.
+inline std::optional<int> inteiroPequeno(const Json& v)
+{
+    const auto i = inteiroTruncado(v);
+    if (!i || *i < -1'000'000 || *i > 1'000'000)
+        return std::nullopt;
+    return int(*i);
+}
+
+// The text under k when it is a JSON string (an empty one too); none otherwise.
+inline std::optional<QString> textoSeHouver(const Json& m, std::string_view k)
+{
+    const Json& v = json::em(m, k);
+    return v.is_string() ? std::optional<QString>(qs(v.get<std::string>())) : std::nullopt;
+}
+
+// The map under k, or null when it is not one (`json::mapa` gives an empty map instead).
+inline Json mapaOuNulo(const Json& m, std::string_view k)
+{
+    const Json& v = json::em(m, k);
+    return v.is_object() ? v : Json();
+}
+
 inline double entre01(std::optional<double> v, double padrao)
 {
     if (!v || !std::isfinite(*v))
@@ -58,11 +82,13 @@ inline double entre01(std::optional<double> v, double padrao)
 // Runs a task in the background; its failure is only logged (background work reports nothing).
 inline void soltar(QCoro::Task<> t) { soltarTarefa(std::move(t)); }
 
+// Awaits `t` for `c`; its failure, which nobody awaits, goes to the log as a background task's.
 inline QCoro::Task<> vigiar(QCoro::Task<> t, Conclusao<> c)
 {
     try {
         co_await std::move(t);
     } catch (...) {
+        detalhe::registrarFalhaSolta(std::current_exception());
     }
     c.concluir();
 }

@@ -3,6 +3,7 @@
 #include "plataforma/canais.h"
 #include "plataforma/json.h"
 #include "plataforma/nomes_canais.h"
+#include "plataforma/tarefa_solta.h"
 
 #include <QGuiApplication>
 
@@ -127,7 +128,7 @@ void DesempenhoAparelho::primeiroPlano(bool emPrimeiroPlano)
     const EstadoDesempenho& e = estado().valor();
     if (e.poucaMemoria && !e.disponivel)
         estado().definir(EstadoDesempenho {});
-    [[maybe_unused]] auto t = atualizar();
+    soltarTarefa(atualizar());
 }
 
 void DesempenhoAparelho::pressaoDeMemoria()

@@ -5,6 +5,7 @@
 #include "plataforma/notificador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/partida/sessao/config_controles.h"
 #include "src/servicos/arte.h"
@@ -329,8 +330,7 @@ QCoro::Task<> ajustar(std::shared_ptr<TocadorFaixa> f, std::optional<QString> ar
     const int g = ++f->geracao;
     const bool silencio = !arquivo || alvo == 0;
     if (silencio && f->tocador && f->tocador->volume != 0)
-        [[maybe_unused]]
-        auto agora = volumeAgora(f, 0); // silence is immediate
+        soltarTarefa(volumeAgora(f, 0)); // silence is immediate
     auto anterior = f->cadeia;
     auto minha = std::make_shared<Vez>();
     f->cadeia = minha;
@@ -443,7 +443,7 @@ struct TocadoresEfeitos {
         }
         if (!escolhido)
             return; // every player busy: dropped, never queued
-        [[maybe_unused]] auto t = tocarEfeito(escolhido, arquivo, std::move(ganho), volume);
+        soltarTarefa(tocarEfeito(escolhido, arquivo, std::move(ganho), volume));
     }
 
     QCoro::Task<> atualizar(double ganho)
@@ -479,7 +479,7 @@ Tocadores& tocadores()
     return *tocadoresPtr();
 }
 
-void reaplicarGanho() { [[maybe_unused]] auto t = tocadores().efeitos.atualizar(ganhoEfeitos()); }
+void reaplicarGanho() { soltarTarefa(tocadores().efeitos.atualizar(ganhoEfeitos())); }
 
 std::optional<double> numeroPref(const QString& chave)
 {
@@ -654,7 +654,7 @@ void Som::trocarContexto(ContextoSom contexto)
     if (contexto == e.contexto)
         return;
     e.contexto = contexto;
-    [[maybe_unused]] auto t = atualizarMusica();
+    soltarTarefa(atualizarMusica());
 }
 
 QCoro::Task<> Som::pausarMusica()

@@ -5,6 +5,7 @@
 #include "plataforma/notificador.h"
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/servicos/som.h"
 
 #include <QGuiApplication>
@@ -124,8 +125,7 @@ void VozSistema::primeiroPlano(bool emPrimeiroPlano)
 {
     e.primeiroPlano = emPrimeiroPlano;
     if (!emPrimeiroPlano)
-        [[maybe_unused]]
-        auto t = parar();
+        soltarTarefa(parar());
 }
 
 QCoro::Task<> VozSistema::definirHabilitada(bool habilitada)
@@ -143,8 +143,7 @@ void VozSistema::ajustarVolume(double x)
 {
     e.volume = std::clamp(std::isnan(x) ? 0.0 : x, 0.0, 1.0);
     if (e.volume == 0)
-        [[maybe_unused]]
-        auto t = parar();
+        soltarTarefa(parar());
 }
 
 QCoro::Task<> VozSistema::salvarVolume()

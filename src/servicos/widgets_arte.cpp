@@ -1,6 +1,7 @@
 #include "src/servicos/widgets_arte.h"
 
 #include "plataforma/notificador.h"
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/herois.h"
 #include "src/pacotes/leitor_ativos.h"
 #include "src/servicos/arte.h"
@@ -188,6 +189,17 @@ QString tipoMoeda(const QString& moeda)
 
 namespace {
 
+// The first letter (a whole grapheme) of a hero's name, upper-cased; "?" without a name.
+QString inicialHeroi(const QString& heroi, const QString& idioma)
+{
+    const QString nome = nomeHeroi(heroi, idioma);
+    if (nome.isEmpty())
+        return QStringLiteral("?");
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, nome);
+    const qsizetype fim = f.toNextBoundary();
+    return nome.left(fim > 0 ? fim : 1).toUpper();
+}
+
 // Six ever wider strokes of the letter at 12 % each: where they overlap the colour builds up.
 void tracarBrilho(QPainter& p, const QPainterPath& texto, const QColor& c)
 {
@@ -246,13 +258,7 @@ void pintarReservaHeroi(QPainter& p, const QRectF& r0, const QString& heroi, con
     g.setColorAt(1, escuro);
     p.fillRect(r, g);
 
-    const QString nome = nomeHeroi(heroi, idioma);
-    QString inicial = QStringLiteral("?");
-    if (!nome.isEmpty()) {
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, nome);
-        const qsizetype fim = f.toNextBoundary();
-        inicial = nome.left(fim > 0 ? fim : 1).toUpper();
-    }
+    const QString inicial = inicialHeroi(heroi, idioma);
     const QFont fonte = tituloEstilo(d * 0.5).fonte();
     const QPainterPath texto = caminhoTexto(inicial, fonte, r.center());
     // Soft glow of the hero's colour (blur radius 18) under the letter.
@@ -347,13 +353,7 @@ void pintarFiguraReserva(QPainter& p, const QRectF& r, const QString& heroi, con
     p.setPen(QPen(comOpacidade(Qt::white, 0.35), 1));
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(poligono(e, 6, 0.4 * s));
-    const QString nome = nomeHeroi(heroi, idioma);
-    QString inicial = QStringLiteral("?");
-    if (!nome.isEmpty()) {
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, nome);
-        const qsizetype fim = f.toNextBoundary();
-        inicial = nome.left(fim > 0 ? fim : 1).toUpper();
-    }
+    const QString inicial = inicialHeroi(heroi, idioma);
     p.fillPath(caminhoTexto(inicial, tituloEstilo(0.36 * s).fonte(), e), comOpacidade(Qt::white, 0.95));
     const std::string id = heroi.toStdString();
     if (sim::heroiExiste(id)) {
@@ -655,7 +655,7 @@ void ImagemArte::construirConteudo()
         return;
     }
     carregando_ = true;
-    [[maybe_unused]] auto t = ler(QPointer<ImagemArte>(this), caminho_, g);
+    soltarTarefa(ler(QPointer<ImagemArte>(this), caminho_, g));
 }
 
 QCoro::Task<> ImagemArte::ler(QPointer<ImagemArte> eu, QString chave, int geracao)

@@ -2,6 +2,7 @@
 
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/notificador.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/conta_jogo/acervo_perfil.h"
 #include "src/estado/documentos_widgets.h"
 #include "src/estado/fotos_widgets.h"
@@ -422,7 +423,7 @@ void ConsultaPerfilAcervo::consultar()
     chave_ = chave;
     if (tinha && perfil_)
         definir(nullptr, nullptr); // an older answer is no longer this player's
-    [[maybe_unused]] auto t = pedir(this, l, chave, id_);
+    soltarTarefa(pedir(this, l, chave, id_));
 }
 
 QCoro::Task<> ConsultaPerfilAcervo::pedir(QPointer<ConsultaPerfilAcervo> eu, LigacaoAcervoPerfil* ligacao, Chave chave, QString id)

@@ -2,6 +2,7 @@
 
 #include "plataforma/conclusao.h"
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/comunidade.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
@@ -52,7 +53,7 @@ QCoro::Task<bool> abrirExterno(QUrl url, std::chrono::milliseconds prazo)
     Conclusao<bool> fim;
     auto dono = std::make_unique<QObject>();
     Temporizador limite = Relogio::atual().depois(dono.get(), prazo, [fim]() mutable { fim.concluir(false); });
-    [[maybe_unused]] auto tarefa = responder(abridor, std::move(url), fim);
+    soltarTarefa(responder(abridor, std::move(url), fim));
     const bool ok = co_await fim;
     limite.cancelar();
     co_return ok;

@@ -79,7 +79,7 @@ TEST(Cenario, Figuras)
         QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::black);
         QPainter g(&img);
-        pintarCenario(g, QSizeF(1280, 720), 12.5, QPointF(0.2, -0.1), efetivoDe(p), LivingPalette {});
+        pintarCenario(g, *novosBuffersCenario(), QSizeF(1280, 720), 12.5, QPointF(0.2, -0.1), efetivoDe(p), LivingPalette {});
         g.end();
         EXPECT_TRUE(img.save(pastaSaidaTestes(QStringLiteral("entrada")) + QStringLiteral("/cenario_%1.png").arg(QString::fromLatin1(nome))));
     }
@@ -87,7 +87,7 @@ TEST(Cenario, Figuras)
     QImage vazia(4, 4, QImage::Format_ARGB32_Premultiplied);
     vazia.fill(Qt::black);
     QPainter g(&vazia);
-    pintarCenario(g, QSizeF(0, 720), 1, {}, efetivoDe(GraphicsPreset::ultra), LivingPalette {});
+    pintarCenario(g, *novosBuffersCenario(), QSizeF(0, 720), 1, {}, efetivoDe(GraphicsPreset::ultra), LivingPalette {});
     g.end();
     EXPECT_EQ(vazia.pixel(1, 1), QColor(Qt::black).rgba());
 }
@@ -114,11 +114,12 @@ TEST(Cenario, RegiaoMovelCobreTudoQueMuda)
     };
     for (const Caso& c : casos) {
         const EffectiveGraphics e = efetivoDe(c.preset);
+        const BuffersCenarioPtr buffers = novosBuffersCenario();
         const auto pintar = [&](QImage& img, double t, QPointF ponteiro, const QRegion* so) {
             QPainter g(&img);
             if (so)
                 g.setClipRegion(*so);
-            pintarCenario(g, QSizeF(1280, 720), t, ponteiro, e, LivingPalette {});
+            pintarCenario(g, *buffers, QSizeF(1280, 720), t, ponteiro, e, LivingPalette {});
         };
         QImage antes(1280, 720, QImage::Format_RGB32), depois(1280, 720, QImage::Format_RGB32);
         pintar(antes, c.t0, c.p0, nullptr);
@@ -136,25 +137,27 @@ TEST(Cenario, RegiaoMovelCobreTudoQueMuda)
 
 // The still landscape is kept between paints and, when only the ridges' sway changed, painted
 // again along the crests alone: a scene walked through a run of sways (by time and by the
-// pointer) must equal, at each step, the same scene painted from nothing.
+// pointer) must equal, at each step, the same scene painted from nothing, while another scene of
+// another size paints between its frames with buffers of its own.
 TEST(Cenario, PaisagemRepintadaSoNasCristasIgualAInteira)
 {
     const EffectiveGraphics e = efetivoDe(GraphicsPreset::ultra);
-    const auto pintar = [&](QSize s, double t, QPointF p) {
+    const BuffersCenarioPtr guardados = novosBuffersCenario(), daOutra = novosBuffersCenario();
+    const auto pintarCom = [&](BuffersCenario& b, QSize s, double t, QPointF p) {
         QImage img(s, QImage::Format_RGB32);
         QPainter g(&img);
-        pintarCenario(g, QSizeF(s), t, p, e, LivingPalette {});
+        pintarCenario(g, b, QSizeF(s), t, p, e, LivingPalette {});
         return img;
     };
     const QSize tela(1280, 720), outra(1281, 720);
     const std::pair<double, QPointF> passos[] = {
         { 3.0, {} }, { 3.6, {} }, { 4.3, {} }, { 9.0, {} }, { 9.0, QPointF(0.3, 0) }, { 9.1, QPointF(-0.4, 0.2) }, { 60.0, {} },
     };
-    pintar(tela, passos[0].first, passos[0].second);
+    pintarCom(*guardados, tela, passos[0].first, passos[0].second);
     for (const auto& [t, p] : passos) {
-        const QImage emSequencia = pintar(tela, t, p);
-        pintar(outra, t, p); // another size drops the kept landscape
-        const QImage doZero = pintar(tela, t, p);
+        const QImage emSequencia = pintarCom(*guardados, tela, t, p);
+        pintarCom(*daOutra, outra, t, p);
+        const QImage doZero = pintarCom(*novosBuffersCenario(), tela, t, p);
         EXPECT_EQ(emSequencia, doZero) << t << " " << p.x();
     }
 }

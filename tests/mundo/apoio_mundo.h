@@ -59,6 +59,7 @@ inline QImage vista(const sim::ArenaPtr& arena, const QString& tema, int qualida
     sim::Mapa mapa(arena);
     auto cena = CenaArena::de(arena, mapa, tema);
     esperar(cena->preaquecer(qualidade));
+    const TelasVistaPtr telas = novasTelasVista();
     QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
     QPainter p(&img);
@@ -72,18 +73,18 @@ inline QImage vista(const sim::ArenaPtr& arena, const QString& tema, int qualida
     for (int quadro = 0; quadro < 12; ++quadro) {
         QImage rascunho(8, 8, QImage::Format_ARGB32_Premultiplied);
         QPainter r(&rascunho);
-        cena->pintarChao(r, visao, qualidade);
+        cena->pintarChao(r, visao, qualidade, *telas);
         r.end();
         ate([] { return CenaArena::estadoTiles().pendentes == 0; });
     }
-    cena->pintarChao(p, visao, qualidade);
+    cena->pintarChao(p, visao, qualidade, *telas);
     if (qualidade > 0) {
         BaseDesenhada::viva(p, *arena, cena->tema, 0);
         cena->vida().pintar(p, visao, qualidade, cena->paleta().brilho, false, 3.0, cena->tema.corArbusto());
     }
     for (const DecorArena& d : cena->decorOrdenado)
         d.desenhar(p, cena->tema.id());
-    cena->pintarArbustos(p, visao, qualidade, 0.85);
+    cena->pintarArbustos(p, visao, qualidade, 0.85, *telas);
     p.end();
     return img;
 }

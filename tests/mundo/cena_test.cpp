@@ -20,10 +20,11 @@ TEST_F(Cena, PrimeiroQuadroRiosEGravacaoDeterministica)
         auto arena = arenaDe(id);
         sim::Mapa mapa(arena);
         auto cena = CenaArena::de(arena, mapa, "");
+        const TelasVistaPtr telas = novasTelasVista();
         QImage img(200, 100, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&img);
         p.scale(0.1, 0.1);
-        cena->pintarChao(p, QRectF(0, 0, 2000, 1000), 2);
+        cena->pintarChao(p, QRectF(0, 0, 2000, 1000), 2, *telas);
         p.end();
         EXPECT_EQ(img.pixelColor(100, 50), cena->paleta().chao) << id.toStdString();
         EXPECT_EQ(CenaArena::estadoTiles().pendentes, 2);
@@ -63,13 +64,14 @@ TEST_F(Cena, TileQueFaltaForaDaArenaNaoDeixaBuraco)
     auto arena = arenaDe("ruina");
     sim::Mapa mapa(arena);
     auto cena = CenaArena::de(arena, mapa, "");
+    const TelasVistaPtr telas = novasTelasVista();
     const auto pintar = [&] {
         QImage img(200, 200, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::magenta);
         QPainter p(&img);
         p.scale(0.1, 0.1);
         p.translate(1000, 0);
-        cena->pintarChao(p, QRectF(-1000, 0, 2000, 2000), 2);
+        cena->pintarChao(p, QRectF(-1000, 0, 2000, 2000), 2, *telas);
         return img;
     };
     pintar();
@@ -194,11 +196,12 @@ TEST_F(Cena, NivelDoChaoSegueAEscalaDaVista)
         sim::Mapa mapa(arena);
         auto cena = CenaArena::de(arena, mapa, "vale");
         esperar(cena->preaquecer(nivel));
+        const TelasVistaPtr telas = novasTelasVista();
         QImage img(640, 360, QImage::Format_ARGB32_Premultiplied);
         QPainter p(&img);
         p.scale(0.8, 0.8);
         p.translate(-vista.left(), -vista.top());
-        cena->pintarChao(p, vista, nivel);
+        cena->pintarChao(p, vista, nivel, *telas);
         p.end();
         const QImage ref = rasterizar(*cena->desenho, vista, 0.8);
         double soma = 0;

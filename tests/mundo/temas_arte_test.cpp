@@ -1,5 +1,6 @@
 // Themes resolved for arenas, the palette and base art rules, decode sizes by quality, pivots,
-// base pieces, the glow frame and the scene cache's keys.
+// base pieces, the glow frame, the scene cache's keys and the pictures asked for as they arrive.
+#include "src/partida/mundo/imagens_arte.h"
 #include "tests/mundo/apoio_mundo.h"
 
 namespace {
@@ -116,6 +117,30 @@ TEST_F(Temas, DecodificacaoPorQualidadeEPivos)
     EXPECT_EQ(ArtePartida::pivo("assets/art/herois/aegis", "idle", -1), std::make_pair(0.1, 0.5));
     EXPECT_EQ(ArtePartida::pivo("x", "walk", 0), std::make_pair(0.93, 0.88));
     EXPECT_EQ(ArtePartida::unidade(10, 0, 0), QString());
+}
+
+// A HUD picture is read once while the art cache keeps it (an unreadable one too), and read
+// again once the cache has let it go, instead of staying blank for the rest of the run.
+TEST_F(Temas, ImagemHudLidaDeNovoDepoisQueOCacheASolta)
+{
+    ArteFalsa arte;
+    QImage i(8, 8, QImage::Format_ARGB32);
+    i.fill(Qt::red);
+    const QString c = "assets/art/hud/x.png", falta = "assets/art/hud/falta.png";
+    arte.arquivos[c] = png(i);
+    arte.instalar();
+    EXPECT_TRUE(imagemHud(c).isNull());
+    EXPECT_TRUE(imagemHud(falta).isNull());
+    ASSERT_TRUE(ate([&] { return !imagemHud(c).isNull() && ArtePartida::conhecida(falta); }));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(imagemHud(falta).isNull());
+    EXPECT_EQ(arte.leituras[c], 1);
+    EXPECT_EQ(arte.leituras[falta], 1);
+    ArtePartida::aparar(0);
+    EXPECT_TRUE(imagemHud(c).isNull());
+    ASSERT_TRUE(ate([&] { return !imagemHud(c).isNull(); }));
+    EXPECT_EQ(arte.leituras[c], 2);
+    EXPECT_EQ(imagemHud(c).pixelColor(1, 1), QColor(Qt::red));
 }
 
 TEST_F(Temas, PecasDaBaseEBrilho)

@@ -10,13 +10,15 @@ void descartarWidget(QWidget* w)
     w->deleteLater();
 }
 
-void esvaziarLayout(QLayout* layout)
+void esvaziarLayout(QLayout* layout, QWidget* manter)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            descartarWidget(w);
-        else if (QLayout* filho = item->layout())
-            esvaziarLayout(filho);
+        if (QWidget* w = item->widget()) {
+            if (w != manter)
+                descartarWidget(w);
+        } else if (QLayout* filho = item->layout()) {
+            esvaziarLayout(filho, manter);
+        }
         delete item;
     }
 }

@@ -1,5 +1,6 @@
 #include "src/partida/hud/hud_desktop.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 #include "src/partida/mundo/arte_partida.h"
@@ -188,7 +189,7 @@ void ImagemHud::carregar()
         update();
         return;
     }
-    [](QPointer<ImagemHud> eu, QString c, int g) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<ImagemHud> eu, QString c, int g) -> QCoro::Task<> {
         QImage img;
         try {
             auto t = ArtePartida::carregar(c);
@@ -199,7 +200,7 @@ void ImagemHud::carregar()
             co_return;
         eu->imagem_ = img;
         eu->update();
-    }(QPointer<ImagemHud>(this), caminho_, g);
+    }(QPointer<ImagemHud>(this), caminho_, g));
 }
 
 void ImagemHud::paintEvent(QPaintEvent*)

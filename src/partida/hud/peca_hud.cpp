@@ -52,8 +52,7 @@ void PecaHud::pintarEm(QPainter& p)
     try {
         pintura_(p, QSizeF(size()));
     } catch (const std::exception& e) {
-        static int avisos = 0; // a frame's fault repeats every frame: a few lines say it
-        if (avisos++ < 3)
+        if (avisos_++ < 3)
             qWarning("HUD piece not painted: %s", e.what());
     }
 }

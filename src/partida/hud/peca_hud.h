@@ -53,6 +53,7 @@ private:
     FiguraGuardada figura_;
     std::optional<QByteArray> chave_;
     int pinturas_ = 0;
+    int avisos_ = 0; // a frame's fault repeats every frame: a few lines say it
 };
 
 // A full-screen HUD layer made of pieces: only the pieces' area takes the pointer, the rest of

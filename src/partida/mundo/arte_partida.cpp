@@ -262,6 +262,14 @@ QCoro::Task<QImage> ArtePartida::carregar(QString caminho)
 
 QImage ArtePartida::img(const QString& caminho) { return cache().mapa.value(caminho); }
 
+bool ArtePartida::conhecida(const QString& caminho)
+{
+    if (cache().tem(caminho) || carregando().contains(caminho))
+        return true;
+    const auto& faltando = pacotes().faltando;
+    return faltando && faltando(caminho);
+}
+
 QCoro::Task<> ArtePartida::preCarregar(QStringList caminhos, std::function<void(double)> progresso)
 {
     auto pivos = carregarPivos();

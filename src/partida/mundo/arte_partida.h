@@ -45,6 +45,9 @@ public:
 
     static QCoro::Task<QImage> carregar(QString caminho);
     static QImage img(const QString& caminho);
+    // True while `caminho` is cached (read or known unreadable), loading, or not downloaded yet:
+    // asking for it now would add nothing.
+    static bool conhecida(const QString& caminho);
     static QCoro::Task<> preCarregar(QStringList caminhos, std::function<void(double)> progresso = {});
     static QStringList listaDaPartida(const QString& arena, const QList<std::pair<QString, int>>& roster,
         const QString& tema = {});

@@ -30,12 +30,34 @@ struct Tiles {
     QImage reserva;
     QString chaveReserva;
     bool reservaPedida = false;
+
+    // Drops every tile; results still on their way are dropped by the new generation.
+    void descartar()
+    {
+        ++geracao;
+        tiles.clear();
+        arbustos.clear();
+        ordem.clear();
+        pendentes.clear();
+        falhou.clear();
+        bytes = 0;
+    }
 };
 Tiles& tl()
 {
     static Tiles t;
     return t;
 }
+QList<std::pair<QString, std::shared_ptr<CenaArena>>>& cenas()
+{
+    static QList<std::pair<QString, std::shared_ptr<CenaArena>>> c;
+    return c;
+}
+
+} // namespace
+
+// Named, not anonymous: a view's `TelasVista` holds them.
+namespace cena_interna {
 
 // The ground canvas: tiles drawn at one zoom over a world rectangle from `origem`.
 struct Tela {
@@ -47,11 +69,6 @@ struct Tela {
     QString chave;
     int geracao = -1;
 };
-Tela& telaChao()
-{
-    static Tela t;
-    return t;
-}
 // The bushes at a steady zoom, drawn once onto a canvas a little larger than the view: held with
 // the list it was drawn from and the hints it was drawn with.
 struct TelaArbustos {
@@ -63,15 +80,26 @@ struct TelaArbustos {
     DesenhoPtr lista;
     QPainter::RenderHints dicas;
 };
-TelaArbustos& telaArbustos()
+} // namespace cena_interna
+
+struct TelasVista {
+    cena_interna::Tela chao;
+    cena_interna::TelaArbustos arbustos;
+    int geracao = -1; // of the tiles when the canvases were last kept
+};
+
+void LiberarTelasVista::operator()(TelasVista* t) const { delete t; }
+
+TelasVistaPtr novasTelasVista() { return TelasVistaPtr(new TelasVista); }
+
+namespace {
+
+// A view's canvases, dropped when every tile was forgotten since it last drew.
+TelasVista& telasEmDia(TelasVista& t)
 {
-    static TelaArbustos t;
+    if (t.geracao != tl().geracao)
+        t = TelasVista { .geracao = tl().geracao };
     return t;
-}
-QList<std::pair<QString, std::shared_ptr<CenaArena>>>& cenas()
-{
-    static QList<std::pair<QString, std::shared_ptr<CenaArena>>> c;
-    return c;
 }
 
 QString chaveTile(const QString& k, int c, int r) { return k + QLatin1Char(':') + QString::number(c) + QLatin1Char(':') + QString::number(r); }
@@ -491,13 +519,7 @@ void CenaArena::checarChaveTiles(int qualidade)
     if (k == t.chave)
         return;
     t.chave = k;
-    ++t.geracao;
-    t.tiles.clear();
-    t.arbustos.clear();
-    t.ordem.clear();
-    t.pendentes.clear();
-    t.falhou.clear();
-    t.bytes = 0;
+    t.descartar();
 }
 
 QCoro::Task<> CenaArena::gravarTile(QString chaveT, QRectF r, int qualidade, int g)
@@ -539,7 +561,7 @@ QCoro::Task<> CenaArena::gravarTile(QString chaveT, QRectF r, int qualidade, int
     }
 }
 
-void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
+void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade, TelasVista& telas)
 {
     if (!v.isValid() || !std::isfinite(v.left()) || !std::isfinite(v.right()) || !std::isfinite(v.top()) || !std::isfinite(v.bottom()))
         return;
@@ -547,7 +569,7 @@ void CenaArena::pintarChao(QPainter& p, const QRectF& v, int qualidade)
     // Scaling every tile onto the screen each frame costs as much as the rest of the ground: at
     // a steady zoom the tiles are drawn once onto a canvas a little larger than the view, and
     // each frame copies the view's part of it on whole pixels until the view leaves it.
-    Tela& tela = telaChao();
+    cena_interna::Tela& tela = telasEmDia(telas).chao;
     const QTransform m = p.transform();
     const bool estavel = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && m.m11() == tela.zoomAnterior.first
         && m.m22() == tela.zoomAnterior.second;
@@ -704,7 +726,7 @@ bool CenaArena::desenharTiles(QPainter& p, const QRectF& v, int qualidade)
     return !falta;
 }
 
-void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, double opacidade)
+void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, double opacidade, TelasVista& telas)
 {
     QRectF u;
     for (const QRectF& r : retangulosArbustos) {
@@ -742,7 +764,7 @@ void CenaArena::pintarArbustos(QPainter& p, const QRectF& v, int qualidade, doub
     // Replaying every bush's paths each frame costs as much as the units: at a steady zoom they are
     // drawn once onto a canvas a little larger than the view, and each frame blends the part of
     // it the bushes cover, on whole pixels, until the view leaves it.
-    TelaArbustos& tela = telaArbustos();
+    cena_interna::TelaArbustos& tela = telasEmDia(telas).arbustos;
     const QTransform m = p.transform();
     const bool estavel = m.type() <= QTransform::TxScale && m.m11() > 0 && m.m22() > 0 && m.m11() == tela.zoomAnterior.first
         && m.m22() == tela.zoomAnterior.second && !p.hasClipping() && p.device();
@@ -835,24 +857,10 @@ CenaArena::EstadoTiles CenaArena::estadoTiles()
 
 QImage CenaArena::tile(int coluna, int linha) { return tl().tiles.value(chaveTile(tl().chave, coluna, linha)); }
 
-void CenaArena::esquecerTiles()
-{
-    telaChao() = Tela();
-    telaArbustos() = TelaArbustos();
-    Tiles& t = tl();
-    ++t.geracao;
-    t.tiles.clear();
-    t.arbustos.clear();
-    t.ordem.clear();
-    t.pendentes.clear();
-    t.falhou.clear();
-    t.bytes = 0;
-}
+void CenaArena::esquecerTiles() { tl().descartar(); }
 
 void CenaArena::esquecerTudo()
 {
-    telaChao() = Tela();
-    telaArbustos() = TelaArbustos();
     cenas().clear();
     Tiles& t = tl();
     const int g = t.geracao + 1;

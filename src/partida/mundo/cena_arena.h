@@ -22,6 +22,7 @@
 #include "src/partida/mundo/decor_arena.h"
 #include "src/partida/mundo/paleta.h"
 #include "src/partida/mundo/raster.h"
+#include "src/partida/mundo/telas_vista.h"
 #include "src/partida/mundo/temas_mapa.h"
 
 class QPainter;
@@ -50,8 +51,8 @@ public:
     std::optional<QImage> miniatura();
 
     // Ground tiles and bushes.
-    void pintarChao(QPainter& p, const QRectF& visao, int qualidade);
-    void pintarArbustos(QPainter& p, const QRectF& visao, int qualidade, double opacidade);
+    void pintarChao(QPainter& p, const QRectF& visao, int qualidade, TelasVista& telas);
+    void pintarArbustos(QPainter& p, const QRectF& visao, int qualidade, double opacidade, TelasVista& telas);
     QCoro::Task<> preaquecer(int qualidade);
 
     // Shared recorded pieces.

@@ -1,6 +1,7 @@
 #include "src/partida/mundo/emotes_partida.h"
 
 #include "plataforma/preferencias.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/imagens_arte.h"
 #include "src/partida/sessao/estado_cliente.h"
@@ -575,12 +576,12 @@ BotaoEmotes::BotaoEmotes(EstadoCliente& estado_, std::function<void(const Json&)
     const QStringList r = Emotes::roda();
     visual_ = new EmoteVisual(r.isEmpty() ? QStringLiteral("oi") : r.front(), estilo_.visualBotao, false, this);
     visual_->move(int((estilo_.area - estilo_.visualBotao) / 2), int((estilo_.area - estilo_.visualBotao) / 2));
-    [](QPointer<BotaoEmotes> eu) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<BotaoEmotes> eu) -> QCoro::Task<> {
         auto t = Emotes::carregarRoda();
         const QStringList r = co_await std::move(t);
         if (eu)
             eu->visual_->definirEmote(r.isEmpty() ? QStringLiteral("oi") : r.front());
-    }(QPointer<BotaoEmotes>(this));
+    }(QPointer<BotaoEmotes>(this)));
 }
 
 BotaoEmotes::~BotaoEmotes() { fechar(); }

@@ -1,20 +1,17 @@
 #include "src/partida/mundo/imagens_arte.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/partida/mundo/arte_partida.h"
 
 #include <QPainter>
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
 namespace {
 QCoro::Task<> carregarEDepois(QPointer<QWidget> dono, QString caminho)
 {
-    try {
-        auto t = ArtePartida::carregar(caminho);
-        co_await std::move(t);
-    } catch (...) {
-    }
+    auto t = ArtePartida::carregar(caminho);
+    co_await std::move(t);
     if (dono)
         dono->update();
 }
@@ -22,7 +19,7 @@ QCoro::Task<> carregarEDepois(QPointer<QWidget> dono, QString caminho)
 
 void carregarERepintar(const QString& caminho, QWidget* dono)
 {
-    [[maybe_unused]] auto solta = carregarEDepois(QPointer<QWidget>(dono), caminho);
+    soltarTarefa(carregarEDepois(QPointer<QWidget>(dono), caminho));
 }
 
 QImage imagemPainel(const QString& caminho, QWidget* dono)
@@ -32,12 +29,9 @@ QImage imagemPainel(const QString& caminho, QWidget* dono)
     QImage img = ArtePartida::img(caminho);
     if (!img.isNull())
         return img;
-    // One load per path; a missing file stays missing for the run and shows the fallback.
-    static QSet<QString> pedidos;
-    if (pedidos.contains(caminho))
-        return {};
-    pedidos.insert(caminho);
-    carregarERepintar(caminho, dono);
+    // One load at a time per path; an unreadable file stays missing while the art cache keeps it.
+    if (!ArtePartida::conhecida(caminho))
+        carregarERepintar(caminho, dono);
     return {};
 }
 
@@ -61,16 +55,7 @@ QImage imagemHud(const QString& caminho)
     QImage i = ArtePartida::img(caminho);
     if (!i.isNull())
         return i;
-    static QSet<QString> pedidos;
-    if (!pedidos.contains(caminho)) {
-        pedidos.insert(caminho);
-        [](QString c) -> QCoro::Task<> {
-            try {
-                auto t = ArtePartida::carregar(c);
-                co_await std::move(t);
-            } catch (...) {
-            }
-        }(caminho);
-    }
+    if (!ArtePartida::conhecida(caminho))
+        soltarTarefa(ArtePartida::carregar(caminho));
     return {};
 }

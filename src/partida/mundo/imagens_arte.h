@@ -1,6 +1,7 @@
 #pragma once
 // Pictures of the match art cache for widgets and painters that draw them as they arrive: each
-// path is asked for once, a null image stands in while it loads or when it is missing.
+// path is asked for again only once the art cache has let it go; a null image stands in while it
+// loads or when it is missing.
 #include <QImage>
 #include <QPointF>
 #include <QRectF>

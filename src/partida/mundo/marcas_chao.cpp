@@ -52,16 +52,6 @@ struct AnelPronto {
     std::vector<QRect> partes; // runs of tiles holding any of it
 };
 
-// Ring sizes asked for and not kept, in this frame and in the one before.
-struct PedidosAnel {
-    std::vector<std::pair<double, double>> agora, antes;
-};
-PedidosAnel& pedidosAnel()
-{
-    static PedidosAnel p;
-    return p;
-}
-
 // A tower's and a core's, at two zooms.
 struct AneisProntos {
     AnelPronto aneis[4];
@@ -73,7 +63,7 @@ AneisProntos& aneisProntos()
     return a;
 }
 
-const AnelPronto* anelPronto(double raio, double largura)
+const AnelPronto* anelPronto(double raio, double largura, PedidosAnel& pedidos)
 {
     AnelPronto* const prontos = aneisProntos().aneis;
     int& proximo = aneisProntos().proximo;
@@ -85,7 +75,6 @@ const AnelPronto* anelPronto(double raio, double largura)
         return nullptr;
     // A size is kept once the frame before asked for it too: a zooming view asks for new sizes
     // every frame, and drawing each of those once would cost more than stroking them.
-    PedidosAnel& pedidos = pedidosAnel();
     const std::pair<double, double> pedido { raio, largura };
     if (std::find(pedidos.antes.begin(), pedidos.antes.end(), pedido) == pedidos.antes.end()) {
         if (pedidos.agora.size() < 8)
@@ -114,12 +103,12 @@ const AnelPronto* anelPronto(double raio, double largura)
 // The ring of `raio` world units with a `largura`-unit pen around `c` at `alfa`; false when the
 // view is turned or skewed, the ring too large to keep or its size new, for the caller to stroke
 // it instead.
-bool anelDeCache(QPainter& p, QPointF c, double raio, double largura, double alfa)
+bool anelDeCache(QPainter& p, QPointF c, double raio, double largura, double alfa, PedidosAnel& pedidos)
 {
     const QTransform tw = p.transform();
     if (tw.type() > QTransform::TxScale || tw.m11() != tw.m22() || !(tw.m11() > 0) || !p.device())
         return false;
-    const AnelPronto* a = anelPronto(raio * tw.m11(), largura * tw.m11());
+    const AnelPronto* a = anelPronto(raio * tw.m11(), largura * tw.m11(), pedidos);
     if (!a)
         return false;
     const QPointF d = tw.map(c);
@@ -144,7 +133,6 @@ bool efeitoFinito(const EfeitoVisual& e);
 void esquecerAneisAlcance()
 {
     aneisProntos() = AneisProntos {};
-    pedidosAnel() = PedidosAnel {};
 }
 
 void MundoPintor::curasPonte(QPainter& p, const QRectF& corte)
@@ -169,7 +157,7 @@ void MundoPintor::curasPonte(QPainter& p, const QRectF& corte)
 
 void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vector<UnidadeR>& us, double t)
 {
-    PedidosAnel& pedidos = pedidosAnel();
+    PedidosAnel& pedidos = pedidosAnel_;
     pedidos.antes.swap(pedidos.agora);
     pedidos.agora.clear();
     double rt = 720, rn = 680;
@@ -190,7 +178,7 @@ void MundoPintor::aneisAlcance(QPainter& p, const UnidadeR& eu, const std::vecto
             p.drawEllipse(QPointF(u.x, u.y), R, R);
         }
         const double alfa = (0.4 + 0.25 * std::abs(std::sin(4 * t))) * o;
-        if (anelDeCache(p, QPointF(u.x, u.y), R, 14, alfa)) {
+        if (anelDeCache(p, QPointF(u.x, u.y), R, 14, alfa, pedidos)) {
             if (registro)
                 ++registro->aneisGuardados;
             continue;

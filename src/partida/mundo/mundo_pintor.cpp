@@ -53,6 +53,13 @@ MundoPintor::MundoPintor(Atualizar atualizar, QString lingua_, EstadoCliente& cl
 
 MundoPintor::~MundoPintor() = default;
 
+TelasVista& MundoPintor::telasVista()
+{
+    if (!telasVista_)
+        telasVista_ = novasTelasVista();
+    return *telasVista_;
+}
+
 NumerosCombate& MundoPintor::numeros()
 {
     static NumerosCombate n(600);
@@ -123,7 +130,7 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     // 1-5: ground, heal spots, fountains, ambient, living scenery.
     camada("chao");
     const int chao = nivelChao(qualidade, escalaChao);
-    cena->pintarChao(p, visao, chao);
+    cena->pintarChao(p, visao, chao, telasVista());
     if (cliente.arena->id == "ponte_caos") {
         camada("curas_ponte");
         curasPonte(p, corte);
@@ -208,7 +215,7 @@ void MundoPintor::pintar(QPainter& p, const QSizeF& tamanho)
     // 12-15: bushes, light, wards, fog.
     camada("arbustos");
     // the bush tiles share the ground's cache: the same level, or each would flush the other
-    cena->pintarArbustos(p, visao, chao, eu && eu->bit(0x10) ? 0.5 : 0.85);
+    cena->pintarArbustos(p, visao, chao, eu && eu->bit(0x10) ? 0.5 : 0.85, telasVista());
     if (const auto luz = cena->tema.luz()) {
         camada("luz");
         p.fillRect(corte, QColor(luz->first.red(), luz->first.green(), luz->first.blue(), int(std::lround(std::clamp(luz->second, 0.0, 1.0) * 255))));

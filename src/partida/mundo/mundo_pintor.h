@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "src/partida/mundo/telas_vista.h"
+
 class CenaArena;
 struct DecorArena;
 struct PaletaArena;
@@ -29,6 +31,10 @@ class TextoRasterizado;
 struct EfeitoVisual;
 struct PincelEfeito;
 struct UnidadeR;
+// Range-ring sizes asked for and not kept, in this view's frame and in the one before.
+struct PedidosAnel {
+    std::vector<std::pair<double, double>> agora, antes;
+};
 struct BuffersNevoa;
 struct LiberarBuffersNevoa {
     void operator()(BuffersNevoa* b) const;
@@ -168,6 +174,7 @@ private:
     void ambiente(QPainter& p, const QRectF& v, CenaArena& cena, double t);
     void vinheta(QPainter& p, double w, double h);
     BuffersNevoa& buffersNevoa();
+    TelasVista& telasVista();
 
     // Ground marks (marcas_chao.cpp).
     void curasPonte(QPainter& p, const QRectF& corte);
@@ -200,5 +207,7 @@ private:
     std::vector<QRectF> separados_;
     std::vector<QRectF> postos_;
     std::vector<QRectF> ocupados_; // labels and numbers already placed this frame
+    PedidosAnel pedidosAnel_;
+    TelasVistaPtr telasVista_;
     std::unique_ptr<BuffersNevoa, LiberarBuffersNevoa> buffersNevoa_;
 };

@@ -1,6 +1,7 @@
 #include "src/partida/mundo/som_partida.h"
 
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/servicos/som.h"
 
 #include <QHash>
@@ -79,9 +80,9 @@ SomPartida::Saida SomPartida::saidaPadrao()
     Saida s;
     s.efeito = [](const QString& arquivo, double volume, bool aviso) { Som::efeito(arquivo, aviso, volume); };
     s.musicaDaPartida = [](const QString& faixa, std::optional<QString> ambiente) {
-        [[maybe_unused]] auto t = Som::musicaDaPartida(faixa, std::move(ambiente)); // runs on its own
+        soltarTarefa(Som::musicaDaPartida(faixa, std::move(ambiente))); // runs on its own
     };
-    s.musicaDoMenu = [] { [[maybe_unused]] auto t = Som::atualizarMusica(true); };
+    s.musicaDoMenu = [] { soltarTarefa(Som::atualizarMusica(true)); };
     s.arquivoDeAudio = [](const QString& a) { return Som::arquivoDeAudio(a); };
     s.podeTocar = [] { return Som::som() && !Som::mudo() && Som::emPrimeiroPlano(); };
     s.volumeEfeitos = [] { return Som::volumeEfeitos(); };
@@ -101,7 +102,7 @@ void SomPartida::primeiroPlano(bool v)
     // Match sound follows the app only while a match runs.
     if (e.musicaBase)
         e.ativo = v;
-    [[maybe_unused]] auto t = Som::atualizarMusica(false, v); // runs on its own
+    soltarTarefa(Som::atualizarMusica(false, v)); // runs on its own
 }
 
 bool SomPartida::emPrimeiroPlano() { return estado().primeiroPlano; }

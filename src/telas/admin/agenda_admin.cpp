@@ -491,28 +491,33 @@ QCoro::Task<> AgendaAdmin::editar(CatalogoAgenda cat, std::optional<EventoAgenda
     const Administracao adm = adm_;
     const QString lingua = lingua_;
     const QDateTime agora = Relogio::atual().agora();
-    QPointer<AgendaAdmin> eu(this);
-    auto t = abrirPainel(this, [=]() -> QWidget* { return new EditorAgendaAdmin(adm, lingua, cat, evento, agora); }, { .largura = 680 });
-    const QVariant r = co_await std::move(t);
-    if (!eu || r != QVariant(true))
-        co_return;
-    toast(eu, Textos(lingua).t(QStringLiteral("agenda_feito")));
-    if (eu->carga())
-        co_await eu->carga()->recarregar();
+    std::function<QWidget*()> construtor = [=]() -> QWidget* { return new EditorAgendaAdmin(adm, lingua, cat, evento, agora); };
+    auto t = emPainel(std::move(construtor), 680);
+    co_await std::move(t);
 }
 
 QCoro::Task<> AgendaAdmin::encerrar(EventoAgenda evento)
 {
     const Administracao adm = adm_;
     const QString lingua = lingua_;
+    std::function<QWidget*()> construtor = [=]() -> QWidget* { return new EncerrarAgendaAdmin(adm, lingua, evento); };
+    auto t = emPainel(std::move(construtor), 500);
+    co_await std::move(t);
+}
+
+QCoro::Task<> AgendaAdmin::emPainel(std::function<QWidget*()> construtor, int largura)
+{
+    const QString lingua = lingua_;
     QPointer<AgendaAdmin> eu(this);
-    auto t = abrirPainel(this, [=]() -> QWidget* { return new EncerrarAgendaAdmin(adm, lingua, evento); }, { .largura = 500 });
+    auto t = abrirPainel(this, std::move(construtor), { .largura = largura });
     const QVariant r = co_await std::move(t);
     if (!eu || r != QVariant(true))
         co_return;
     toast(eu, Textos(lingua).t(QStringLiteral("agenda_feito")));
-    if (eu->carga())
-        co_await eu->carga()->recarregar();
+    if (eu->carga()) {
+        auto recarga = eu->carga()->recarregar();
+        co_await std::move(recarga);
+    }
 }
 
 #include "moc_agenda_admin.cpp"

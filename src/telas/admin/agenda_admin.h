@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class BotaoTarvix;
@@ -92,6 +93,8 @@ private:
     QWidget* montar(const DocumentoAgenda& r);
     QCoro::Task<> editar(CatalogoAgenda cat, std::optional<EventoAgenda> evento);
     QCoro::Task<> encerrar(EventoAgenda evento);
+    // Opens the panel `construtor` builds; a confirmed change is announced and the tab reloaded.
+    QCoro::Task<> emPainel(std::function<QWidget*()> construtor, int largura);
 
     Administracao adm_;
     QString lingua_;

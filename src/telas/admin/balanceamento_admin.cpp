@@ -10,6 +10,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -124,13 +125,7 @@ void FolhaBal::atualizar()
     if (!blocoPrevia)
         return;
     QLayout* l = blocoPrevia->layout();
-    while (QLayoutItem* item = l->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(l);
     if (!e.previa)
         return;
     const PreviaBalanceamento& p = *e.previa;

@@ -10,6 +10,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/layout_fluxo.h"
@@ -84,13 +85,7 @@ void CodigosAdmin::preencher()
         return;
     const DocumentoCodigosAdmin& r = *carga()->dados();
     QLayout* raiz = conteudo_->layout();
-    while (QLayoutItem* item = raiz->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(raiz);
     const Textos tx(lingua_);
     const bool salvando = ocupado_.ocupado();
     // Preselects the first catalogue item of the chosen type.

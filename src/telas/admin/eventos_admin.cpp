@@ -9,6 +9,7 @@
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/layout_fluxo.h"
@@ -154,13 +155,7 @@ QCoro::Task<> EventosAdmin::novo(DocumentoEventosAdmin r)
         auto montarChips = std::make_shared<std::function<void()>>();
         std::weak_ptr<std::function<void()>> fraco = montarChips;
         *montarChips = [f, defs, lingua, fluxo, fraco] {
-            while (QLayoutItem* item = fluxo->takeAt(0)) {
-                if (QWidget* c = item->widget()) {
-                    c->hide();
-                    c->deleteLater();
-                }
-                delete item;
-            }
+            esvaziarLayout(fluxo);
             for (const EfeitoEventoAdmin& d : defs) {
                 const QString chave = d.chave;
                 auto* o = new OpcaoTarvix(d.rotulo.rotulo(lingua, chave), chave == f->chave, [f, chave, fraco] {

@@ -14,6 +14,7 @@
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -90,13 +91,7 @@ QWidget* listaAuditoria(const Textos& tx, const AuditoriaAdmin& r)
 // One chip per role, the chosen one selected; a tap chooses and redraws them.
 void montarChipsPapel(LayoutFluxo* fluxo, std::shared_ptr<QString> papel)
 {
-    while (QLayoutItem* item = fluxo->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(fluxo);
     QPointer<QWidget> dono(fluxo->parentWidget());
     for (const char* p : papeisEquipe) {
         const QString v = QString::fromLatin1(p);

@@ -17,6 +17,7 @@
 #include "src/telas/configuracoes/secoes_configuracoes.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/painel.h"
 #include "ui/kit/tela.h"
@@ -341,14 +342,7 @@ void TelaConfiguracoes::arrumarLayout()
 void TelaConfiguracoes::montarLista()
 {
     // Not deleted at once: a tap on an entry may be what rebuilds the list.
-    while (QLayoutItem* item = listaLayout_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(listaLayout_);
     const Textos tx = Textos::de(this);
     QPointer<TelaConfiguracoes> eu(this);
     for (int i = 0; i < numSecoes; ++i) {

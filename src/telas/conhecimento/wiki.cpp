@@ -20,6 +20,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/layout_fluxo.h"
@@ -767,11 +768,7 @@ void TelaWiki::reconstruir()
     // A rail in another language goes with the other columns and is built again.
     if (linguaTrilho_ != jogo_.lingua())
         trilho_ = nullptr;
-    while (QLayoutItem* i = colunas_->takeAt(0)) {
-        if (QWidget* w = i->widget(); w && w != trilho_)
-            w->deleteLater();
-        delete i;
-    }
+    esvaziarLayout(colunas_, trilho_);
     if (!trilho_) {
         linguaTrilho_ = jogo_.lingua();
         std::vector<QWidget*> itens;

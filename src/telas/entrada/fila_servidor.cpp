@@ -116,6 +116,15 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
     QPointer<Jogo> j(jogo);
     Fila* fila = &jogo->fila();
     fila->usarTicketServidor(info.ticket);
+    // A refused entry ends the queue: the ticket goes and the screen shows why.
+    const auto desistir = [&] {
+        if (j)
+            fila->usarTicketServidor(std::nullopt);
+        if (eu && eu->ativa_) {
+            mostrarErro(eu, std::current_exception());
+            eu->fechar();
+        }
+    };
     try {
         co_await acao();
     } catch (const ApiErro& e) {
@@ -128,21 +137,11 @@ QCoro::Task<> TelaFilaServidor::tentar(QPointer<TelaFilaServidor> eu, Jogo* jogo
             }
             co_return;
         }
-        if (j)
-            fila->usarTicketServidor(std::nullopt);
-        if (eu && eu->ativa_) {
-            mostrarErro(eu, std::current_exception());
-            eu->fechar();
-        }
+        desistir();
         co_return;
     } catch (...) {
         // Not an API answer: nothing says the ticket is still good, so the queue ends here too.
-        if (j)
-            fila->usarTicketServidor(std::nullopt);
-        if (eu && eu->ativa_) {
-            mostrarErro(eu, std::current_exception());
-            eu->fechar();
-        }
+        desistir();
         co_return;
     }
     if (j)

@@ -1,6 +1,7 @@
 #include "src/telas/entrada/provar_dono.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/conta.h"
 #include "src/estado/documentos_entrada.h"
 #include "src/estado/estado.h"
@@ -161,7 +162,7 @@ QCoro::Task<> esperarOutroAparelho(QWidget* contexto, Jogo* jogo, Json troca, Li
     };
     // Not awaited: the header's close control may remove it while the wait goes on.
     const OpcoesPainel opcoesPainel { .fechavel = false, .largura = 460 };
-    [[maybe_unused]] auto painel = abrirPainel(contexto, construtor, opcoesPainel);
+    soltarTarefa(abrirPainel(contexto, construtor, opcoesPainel));
     QPointer<Jogo> vivo(jogo);
     bool liberou = false;
     std::exception_ptr falha;

@@ -3,6 +3,7 @@
 #include "plataforma/canais.h"
 #include "plataforma/navegador.h"
 #include "plataforma/nomes_canais.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/conta_jogo/login_social.h"
 #include "src/conta_jogo/marcas_provedor.h"
 #include "src/estado/documentos_legais.h"
@@ -533,7 +534,7 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
         auto* painel = coluna({ cab, email, enviar, passoCodigo });
         QPointer<QWidget> p(painel);
         enviar->definirAoTocar([jogo, p, email = email, enviar = enviar, passo = passoCodigo]() {
-            [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<BotaoTarvix> enviar, QPointer<QWidget> passo) -> QCoro::Task<> {
+            soltarTarefa([](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<BotaoTarvix> enviar, QPointer<QWidget> passo) -> QCoro::Task<> {
                 try {
                     const QString endereco = email ? email->texto().trimmed() : QString();
                     co_await jogo->pedirCodigoSenha(endereco);
@@ -545,10 +546,10 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
                     if (p)
                         mostrarErro(p, std::current_exception());
                 }
-            }(jogo, p, email, enviar, passo);
+            }(jogo, p, email, enviar, passo));
         });
         trocar->definirAoTocar([jogo, p, email = email, codigo = codigo, senha = senha]() {
-            [](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<CampoTarvix> codigo, QPointer<CampoSenhaTarvix> senha) -> QCoro::Task<> {
+            soltarTarefa([](Jogo* jogo, QPointer<QWidget> p, QPointer<CampoTarvix> email, QPointer<CampoTarvix> codigo, QPointer<CampoSenhaTarvix> senha) -> QCoro::Task<> {
                 if (!email || !codigo || !senha)
                     co_return;
                 try {
@@ -561,7 +562,7 @@ QCoro::Task<> abrirRecuperarSenha(QWidget* contexto, Jogo* jogo, QString emailIn
                     if (p)
                         mostrarErro(p, std::current_exception());
                 }
-            }(jogo, p, email, codigo, senha);
+            }(jogo, p, email, codigo, senha));
         });
         return painel;
     };

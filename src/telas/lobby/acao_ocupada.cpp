@@ -4,10 +4,13 @@
 #include "ui/kit/feedback.h"
 
 #include <exception>
+#include <optional>
 
 QCoro::Task<bool> rodarOcupado(TravaOcupada trava, std::function<QCoro::Task<>()> acao, bool mostrarErroApi)
 {
-    trava.marcar(true);
+    std::optional<Ocupado::Posse> posse = trava.ocupado.tomar();
+    if (!posse)
+        co_return false;
     bool ok = false;
     std::exception_ptr erro;
     try {
@@ -22,8 +25,8 @@ QCoro::Task<bool> rodarOcupado(TravaOcupada trava, std::function<QCoro::Task<>()
     } catch (...) {
         erro = std::current_exception();
     }
+    posse.reset();
     if (trava.tela) {
-        trava.marcar(false);
         auto t = trava.recarregar();
         co_await std::move(t);
     }

@@ -1,5 +1,7 @@
 #pragma once
-// The busy lock of the party screens around one action.
+// The busy guard of the party screens around one action.
+#include "ui/kit/ocupado.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,11 +11,11 @@
 
 struct TravaOcupada {
     QPointer<QWidget> tela;
-    std::function<void(bool)> marcar; // sets or clears the lock, and redraws
+    Ocupado ocupado; // the screen's guard (shared state); its listener redraws the screen
     std::function<QCoro::Task<>()> recarregar; // re-reads the party
 };
 
-// Marks the screen busy, runs `acao`, then (while the screen lives) clears the lock and re-reads
-// the party. An API error is shown on the screen when `mostrarErroApi`; any other failure is
-// passed on once the lock is clear. True when the action completed.
+// Holds the screen's guard while `acao` runs, then (while the screen lives) re-reads the party.
+// An API error is shown on the screen when `mostrarErroApi`; any other failure is passed on once
+// the guard is released. True when the action completed; false at once when the guard was held.
 QCoro::Task<bool> rodarOcupado(TravaOcupada trava, std::function<QCoro::Task<>()> acao, bool mostrarErroApi);

@@ -1,6 +1,7 @@
 #include "src/telas/lobby/desktop_lobby.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/herois.h"
 #include "src/cenario/cenario_menu.h"
 #include "src/chat_slim/tarvix/chat_social.h"
@@ -510,7 +511,7 @@ public:
                 // A picture is at most 4 MiB; anything else keeps the drawn box.
                 if (!eu || r->error() != QNetworkReply::NoError)
                     return;
-                [](QPointer<NoticiaPc> eu, QByteArray b) -> QCoro::Task<> {
+                soltarTarefa([](QPointer<NoticiaPc> eu, QByteArray b) -> QCoro::Task<> {
                     const QImage i = co_await limpezaImagem::lerAoFundo(std::move(b), { .bytes = 4 * 1024 * 1024 });
                     if (!eu)
                         co_return;
@@ -519,7 +520,7 @@ public:
                         eu->arteChave_->hide();
                     }
                     eu->update();
-                }(eu, r->read(4 * 1024 * 1024 + 1));
+                }(eu, r->read(4 * 1024 * 1024 + 1)));
             });
         }
         setMinimumHeight(150);

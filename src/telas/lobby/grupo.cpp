@@ -21,6 +21,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
@@ -49,19 +50,6 @@ const QColor verde = paleta().verde;
 
 QCoro::Task<> semResposta(QCoro::Task<QString> t) { co_await std::move(t); }
 
-void limpar(QLayout* l)
-{
-    while (QLayoutItem* it = l->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* f = it->layout()) {
-            limpar(f);
-        }
-        delete it;
-    }
-}
-
 } // namespace
 
 TelaGrupo::TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
@@ -69,6 +57,10 @@ TelaGrupo::TelaGrupo(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
     , jogo_(jogo)
     , abrir_(std::move(abrir))
     , timer_(std::make_unique<Temporizador>())
+    , ocupado_([eu = QPointer<TelaGrupo>(this)](bool) {
+        if (eu)
+            eu->reconstruir();
+    })
 {
     setObjectName(QStringLiteral("TelaGrupo"));
     setFocusPolicy(Qt::StrongFocus);
@@ -184,7 +176,7 @@ QCoro::Task<> TelaGrupo::carregar() { return carregarEm(this); }
 
 QCoro::Task<> TelaGrupo::carregarEm(QPointer<TelaGrupo> eu)
 {
-    if (!eu || eu->lendo() || eu->ocupado_)
+    if (!eu || eu->lendo() || eu->ocupado_.ocupado())
         co_return;
     Grupo& grupo = eu->jogo_.grupo();
     const bool lida = co_await grupo.carregar();
@@ -203,15 +195,10 @@ QCoro::Task<> TelaGrupo::carregarEm(QPointer<TelaGrupo> eu)
 
 QCoro::Task<> TelaGrupo::acao(std::function<QCoro::Task<>(Grupo&)> acaoGrupo)
 {
-    if (ocupado_ || abrindo_)
+    if (ocupado_.ocupado() || abrindo_)
         co_return;
     QPointer<TelaGrupo> eu(this);
-    TravaOcupada trava { this, [eu](bool sim) {
-                            if (eu) {
-                                eu->ocupado_ = sim;
-                                eu->reconstruir();
-                            } },
-        [eu] { return carregarEm(eu); } };
+    TravaOcupada trava { this, ocupado_, [eu] { return carregarEm(eu); } };
     QPointer<Grupo> grupo(&jogo_.grupo());
     std::function<QCoro::Task<>()> pedido = [grupo, acaoGrupo]() -> QCoro::Task<> {
         if (!grupo)
@@ -353,7 +340,7 @@ void TelaGrupo::reconstruir()
     agendarPronta();
     const Grupo& grupo = jogo_.grupo();
     const std::string chaveCorpo = Json::array({ ss(jogo_.lingua()), grupo.erro() ? ss(*grupo.erro()) : std::string(), meuId().toStdString(),
-                                                   ocupado_, abrindo_, fila_->estado() == EstadoFila::parada, fila_->erro() ? ss(*fila_->erro()) : std::string(), width() >= 620 })
+                                                   ocupado_.ocupado(), abrindo_, fila_->estado() == EstadoFila::parada, fila_->erro() ? ss(*fila_->erro()) : std::string(), width() >= 620 })
                                        .dump();
     if (chaveCorpo != chaveCorpo_ || grupo.documento() != docCorpo_) {
         chaveCorpo_ = chaveCorpo;
@@ -371,7 +358,7 @@ void TelaGrupo::reconstruir()
         buscaTempo_->definirTexto(tx.duracao(fila_->esperaS()));
         return;
     }
-    const std::string chave = Json::array({ "controles", ss(jogo_.lingua()), ss(controles().join(QLatin1Char(','))), ocupado_, meuMembro() && meuMembro()->pronto }).dump();
+    const std::string chave = Json::array({ "controles", ss(jogo_.lingua()), ss(controles().join(QLatin1Char(','))), ocupado_.ocupado(), meuMembro() && meuMembro()->pronto }).dump();
     if (chave != chaveBaixo_) {
         chaveBaixo_ = chave;
         montarBaixo();
@@ -382,7 +369,7 @@ void TelaGrupo::montarCorpo()
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaGrupo> eu(this);
-    limpar(corpo_);
+    esvaziarLayout(corpo_);
     corpo_->addWidget(new RotuloTarvix(tx.t(QStringLiteral("grupo_descricao")), corpoEstilo(13, { 1.3, paleta().apagado })));
     const Grupo& grupo = jogo_.grupo();
     if (grupo.erro()) {
@@ -406,7 +393,7 @@ void TelaGrupo::montarCorpo()
                 1);
             if (lider() && fila_->estado() == EstadoFila::parada && !abrindo_) {
                 std::function<void()> modo;
-                if (!ocupado_)
+                if (!ocupado_.ocupado())
                     modo = [eu] { if (eu) soltar(eu->trocarModo()); };
                 auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("modo")), .aoTocar = modo, .variante = VarianteBotao::secundario });
                 b->setObjectName(QStringLiteral("modo"));
@@ -441,7 +428,7 @@ void TelaGrupo::montarCorpo()
             }
             ll->addLayout(grade);
         }
-        const bool aceitavel = !ocupado_ && !g && fila_->estado() == EstadoFila::parada && !abrindo_;
+        const bool aceitavel = !ocupado_.ocupado() && !g && fila_->estado() == EstadoFila::parada && !abrindo_;
         static const std::vector<ConviteGrupo> nenhum;
         for (const ConviteGrupo& c : grupo.documento() ? grupo.documento()->convites : nenhum) {
             auto* fim = new QWidget;
@@ -451,7 +438,7 @@ void TelaGrupo::montarCorpo()
             std::function<void()> sim, nao;
             if (aceitavel)
                 sim = [eu, id] { if (eu) soltar(eu->acao([id](Grupo& g) { return g.responder(id, true); })); };
-            if (!ocupado_)
+            if (!ocupado_.ocupado())
                 nao = [eu, id] { if (eu) soltar(eu->acao([id](Grupo& g) { return g.responder(id, false); })); };
             auto* a = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), sim, verde, 24 });
             a->setObjectName(QStringLiteral("aceitar-convite"));
@@ -479,7 +466,7 @@ void TelaGrupo::montarBaixo()
 {
     const Textos tx(jogo_.lingua());
     QPointer<TelaGrupo> eu(this);
-    limpar(baixo_);
+    esvaziarLayout(baixo_);
     buscaTexto_ = nullptr;
     buscaTempo_ = nullptr;
     if (faixaBusca()) {
@@ -533,7 +520,7 @@ void TelaGrupo::montarBaixo()
         } else if (nome == QLatin1String("tentar_de_novo")) {
             f = [eu] { if (eu) soltar(carregarEm(eu)); };
         }
-        if (ocupado_ && nome != QLatin1String("tentar_de_novo"))
+        if (ocupado_.ocupado() && nome != QLatin1String("tentar_de_novo"))
             f = {};
         auto* b = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = f, .variante = var });
         b->setObjectName(nome);

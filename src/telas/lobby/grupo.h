@@ -7,6 +7,7 @@
 #include "src/estado/documentos_sociais.h"
 #include "src/partida/sessao/abrir_partida.h"
 #include "src/partida/sessao/partida_pronta.h"
+#include "ui/kit/ocupado.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,7 +38,7 @@ public:
     // The party service's last reply and read error.
     const std::optional<DocumentoGrupo>& resposta() const;
     const std::optional<QString>& erro() const;
-    bool ocupado() const { return ocupado_; }
+    bool ocupado() const { return ocupado_.ocupado(); }
     bool lendo() const;
     bool abrindo() const { return abrindo_; }
     bool emGrupo() const;
@@ -80,7 +81,7 @@ private:
     AbrirPartidaOnline abrir_;
     Fila* fila_ = nullptr;
     std::unique_ptr<Temporizador> timer_;
-    bool ocupado_ = false;
+    Ocupado ocupado_; // an action running; the screen redraws on its start and end
     bool abrindo_ = false;
     bool ativo_ = true;
     bool agendada_ = false;

@@ -128,6 +128,10 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     , jogo_(jogo)
     , modo_(std::move(modo))
     , treino_(treino ? std::move(treino) : ganchoTreinoLocal())
+    , ocupado_([eu = QPointer<TelaSalaPartida>(this)](bool) {
+        if (eu)
+            eu->reconstruir();
+    })
     , timerGrupo_(std::make_unique<Temporizador>())
     , timerRelogio_(std::make_unique<Temporizador>())
 {
@@ -207,7 +211,7 @@ TelaSalaPartida::TelaSalaPartida(Jogo& jogo, QString modo, AbrirTreinoLocal trei
     soltar(amigosEm(this));
     soltar(carregarEm(this));
     *timerGrupo_ = Relogio::atual().aCada(this, intervaloGrupo, [this] {
-        if (ativo_ && !ocupado_)
+        if (ativo_ && !ocupado_.ocupado())
             soltar(carregarEm(this));
         if (ativo_ && ++ticks_ % 3 == 0)
             soltar(amigosEm(this));
@@ -405,17 +409,12 @@ QCoro::Task<> TelaSalaPartida::amigosEm(QPointer<TelaSalaPartida> eu)
 TravaOcupada TelaSalaPartida::trava()
 {
     QPointer<TelaSalaPartida> eu(this);
-    return { this, [eu](bool sim) {
-                if (eu) {
-                    eu->ocupado_ = sim;
-                    eu->reconstruir();
-                } },
-        [eu] { return carregarEm(eu); } };
+    return { this, ocupado_, [eu] { return carregarEm(eu); } };
 }
 
 QCoro::Task<bool> TelaSalaPartida::acaoGrupo(std::function<QCoro::Task<>(Grupo&)> acao)
 {
-    if (ocupado_)
+    if (ocupado_.ocupado())
         co_return false;
     QPointer<Grupo> grupo(&jogo_.grupo());
     std::function<QCoro::Task<>()> pedido = [grupo, acao]() -> QCoro::Task<> {
@@ -431,7 +430,7 @@ QCoro::Task<bool> TelaSalaPartida::acaoGrupo(std::function<QCoro::Task<>(Grupo&)
 QCoro::Task<> TelaSalaPartida::procurar()
 {
     QPointer<TelaSalaPartida> eu(this);
-    if (ocupado_ || fila_->estado() != EstadoFila::parada)
+    if (ocupado_.ocupado() || fila_->estado() != EstadoFila::parada)
         co_return;
     const Textos tx(jogo_.lingua());
     // A training room has nothing to search: its setup is the training lobby.
@@ -536,7 +535,7 @@ QCoro::Task<> TelaSalaPartida::trocarModo()
 
 QCoro::Task<> TelaSalaPartida::convidar(QString id)
 {
-    if (ocupado_)
+    if (ocupado_.ocupado())
         co_return;
     QString nome;
     for (const JogadorSocial& a : amigos_)
@@ -555,7 +554,7 @@ QCoro::Task<> TelaSalaPartida::convidar(QString id)
 
 QCoro::Task<> TelaSalaPartida::aceitar(ConviteGrupo convite)
 {
-    if (ocupado_)
+    if (ocupado_.ocupado())
         co_return;
     QPointer<QWidget> eu(this);
     Jogo* jogo = &jogo_;
@@ -980,7 +979,7 @@ void TelaSalaPartida::montarAmigos()
     auto* ll = new QVBoxLayout(lista);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(4);
-    const bool aceitavel = !ocupado_ && (fila_->estado() == EstadoFila::parada || fila_->estado() == EstadoFila::procurando);
+    const bool aceitavel = !ocupado_.ocupado() && (fila_->estado() == EstadoFila::parada || fila_->estado() == EstadoFila::procurando);
     for (const ConviteGrupo& c : convites()) {
         auto* caixa = new Caixa(comAlfa(paleta().ouro, 0.12), comAlfa(paleta().ouro, 0.7));
         caixa->setObjectName(QStringLiteral("convite"));
@@ -1124,7 +1123,7 @@ void TelaSalaPartida::montarBusca()
     }
     if (iaSolo()) {
         std::function<void()> abrir;
-        if (!ocupado_)
+        if (!ocupado_.ocupado())
             abrir = [eu] { if (eu) soltar(Nav::treino(eu, eu->jogo_)); };
         auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("modo200_aba_treino")), .aoTocar = abrir, .variante = VarianteBotao::secundario, .largo = true });
         b->setObjectName(QStringLiteral("laboratorio_sala_ia"));
@@ -1163,7 +1162,7 @@ void TelaSalaPartida::montarBusca()
     std::function<void()> acao;
     if (!requisitoFalha)
         acao = [eu] { if (eu) soltar(eu->procurar()); };
-    auto* principal = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = acao, .variante = VarianteBotao::ouro, .grande = true, .largo = true, .carregando = ocupado_, .subtitulo = sub });
+    auto* principal = new BotaoTarvix({ .rotulo = rotulo, .aoTocar = acao, .variante = VarianteBotao::ouro, .grande = true, .largo = true, .carregando = ocupado_.ocupado(), .subtitulo = sub });
     principal->setObjectName(QStringLiteral("procurar_partida"));
     busca_->addWidget(principal);
 }

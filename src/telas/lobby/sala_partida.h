@@ -48,7 +48,7 @@ public:
     const std::vector<JogadorSocial>& amigos() const { return amigos_; }
     bool amigosCarregados() const { return amigosCarregados_; }
     const std::optional<QString>& codigoAmigo() const;
-    bool ocupado() const { return ocupado_; }
+    bool ocupado() const { return ocupado_.ocupado(); }
     bool social() const;
     bool lider() const;
     bool emGrupo() const;
@@ -115,7 +115,7 @@ private:
     std::vector<JogadorSocial> amigos_;
     bool amigosCarregados_ = false;
     int chatVisto_ = 0;
-    bool ocupado_ = false;
+    Ocupado ocupado_; // an action running; the screen redraws on its start and end
     bool ativo_ = true;
     bool saiuParaPartida_ = false;
     bool contou_ = false;

@@ -17,6 +17,7 @@
 #include "ui/kit/animacao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/layout_fluxo.h"
@@ -481,10 +482,7 @@ void TelaSelecionarModo::reconstruir()
     rolagem_->setVisible(carregado_);
     faixa_->setVisible(carregado_);
     abas_->definirAtual(aba_);
-    while (QLayoutItem* it = cartas_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    esvaziarLayout(cartas_);
     if (!carregado_) {
         anterior_->hide();
         proxima_->hide();

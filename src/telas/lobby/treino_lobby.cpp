@@ -1,6 +1,7 @@
 #include "src/telas/lobby/treino_lobby.h"
 
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "src/cenario/cenario_menu.h"
@@ -16,6 +17,7 @@
 #include "src/widgets/icones_papel.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/painel.h"
@@ -433,7 +435,7 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         QObject dono;
         ouvirPronta(fila.get(), &dono, corrida);
         const auto liberar = qScopeGuard([&fila] { fila->dispose(); });
-        [[maybe_unused]] auto entrada = entrarNoLaboratorio(fila, c, corrida);
+        soltarTarefa(entrarNoLaboratorio(fila, c, corrida));
         auto esgotouEm = std::make_shared<bool>(false);
         auto limite = armarLimite(corrida, esgotouEm, esperaLaboratorio);
         // A named task: g++ 12 destroys a temporary inside co_await twice.
@@ -500,10 +502,7 @@ void TelaTreino::reconstruir()
     comecar_->setEnabled(!ocupado_);
     opcoes_->setEnabled(!ocupado_);
 
-    while (QLayoutItem* it = opcoesLayout_->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    esvaziarLayout(opcoesLayout_);
     auto secao = [&](const QString& titulo, QStringList rotulos, int atual, std::function<void(int)> f, const char* nome) {
         opcoesLayout_->addWidget(new RotuloTarvix(maiusculas(titulo), tituloEstilo(13, { paleta().apagado, 1 })));
         // The options panel is narrow: long names (the arenas in Portuguese) wrap rather than

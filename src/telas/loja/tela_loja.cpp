@@ -15,6 +15,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/rolagem.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/feedback.h"
@@ -169,14 +170,7 @@ QWidget* TelaLoja::conteudo(const Json& dados)
 void TelaLoja::montar(const Json& dados)
 {
     auto* v = static_cast<QVBoxLayout*>(corpo_->layout());
-    while (QLayoutItem* item = v->takeAt(0)) {
-        if (QWidget* w = item->widget(); w && w != ofertas_) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(v, ofertas_);
     const Textos tx(jogo_.lingua());
     const DocLoja doc = lerLoja(dados);
     QPointer<TelaLoja> eu(this);

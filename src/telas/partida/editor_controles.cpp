@@ -1,6 +1,7 @@
 #include "src/telas/partida/editor_controles.h"
 
 #include "plataforma/navegador.h"
+#include "plataforma/tarefa_solta.h"
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/sessao/textos_partida.h"
 #include "src/telas/partida/fluxo_partida.h"
@@ -107,7 +108,7 @@ EditorControlesTela::EditorControlesTela(QWidget* pai)
     auto t = carregar(this);
     Q_UNUSED(t);
     // The arena picture behind the layout; nothing shows when it cannot be read.
-    [](QPointer<EditorControlesTela> eu) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<EditorControlesTela> eu) -> QCoro::Task<> {
         QImage img;
         try {
             auto ler = ArtePartida::carregar(kFundo);
@@ -119,7 +120,7 @@ EditorControlesTela::EditorControlesTela(QWidget* pai)
             eu->fundo_ = img;
             eu->update();
         }
-    }(this);
+    }(this));
 }
 
 EditorControlesTela::~EditorControlesTela() = default;

@@ -1,5 +1,6 @@
 #include "src/telas/partida/escolha_tela.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/guias.h"
 #include "sim/src/dados/herois.h"
 #include "src/cenario/cenario_menu.h"
@@ -472,12 +473,12 @@ EscolhaTela::EscolhaTela(Json sala, int slot, Enviar enviar, std::int64_t recebi
     montar();
     aplicar();
     QPointer<EscolhaTela> eu(this);
-    [](QPointer<EscolhaTela> eu) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<EscolhaTela> eu) -> QCoro::Task<> {
         auto t = Loadouts::i().carregarLocal();
         co_await std::move(t);
         if (eu)
             eu->aplicar();
-    }(eu);
+    }(eu));
     redesenho_ = Relogio::atual().aCada(this, std::chrono::milliseconds(250), [this] { aplicar(); });
 }
 

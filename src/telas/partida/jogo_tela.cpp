@@ -2,6 +2,7 @@
 
 #include "plataforma/preferencias.h"
 #include "plataforma/relogio.h"
+#include "plataforma/tarefa_solta.h"
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
@@ -218,10 +219,10 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState s) { cicloDeVida(s == Qt::ApplicationActive); });
     lerQualidade();
-    [[maybe_unused]] auto voz = VozSistema::iniciar();
+    soltarTarefa(VozSistema::iniciar());
     DesempenhoAparelho::estado().observar(this, [this] { aparelhoMudou(); });
     PoliticaGrafica::preferencias().observar(this, [this] { lerQualidade(); });
-    [[maybe_unused]] auto aparelho = DesempenhoAparelho::iniciar();
+    soltarTarefa(DesempenhoAparelho::iniciar());
     controles_ = ControlesJogo::escutar(
         this, [this](const EventoControle& e) { gamepad(e); },
         [this](int id) {
@@ -250,13 +251,7 @@ JogoTela::JogoTela(FontePartida& fonte, EstadoCliente& estado, bool online, QStr
         const QString id = j.heroi.value_or(QStringLiteral("aegis"));
         if (!idDeArteValido(id))
             continue;
-        [](QString c) -> QCoro::Task<> {
-            try {
-                auto t = ArtePartida::carregar(c);
-                co_await std::move(t);
-            } catch (...) {
-            }
-        }(ArtePartida::iconeHeroi(id));
+        soltarTarefa(ArtePartida::carregar(ArtePartida::iconeHeroi(id)));
     }
     reconstruir();
 }
@@ -266,7 +261,7 @@ JogoTela::~JogoTela()
     disconnect(qGuiApp, nullptr, this, nullptr);
     DesempenhoAparelho::estado().disconnect(this);
     PoliticaGrafica::preferencias().disconnect(this);
-    [[maybe_unused]] auto voz = VozSistema::parar();
+    soltarTarefa(VozSistema::parar());
     enviarTelemetria();
     pararTicker();
     disconnect(controles_);
@@ -485,7 +480,7 @@ void JogoTela::anuncioVoz()
         if (ultimoAnuncio_ != chave) {
             ultimoAnuncio_ = chave;
             if (estado_.relogio - a.em < 1.5) {
-                [[maybe_unused]] auto t = VozSistema::falar(a.texto, estado_.tp.lingua);
+                soltarTarefa(VozSistema::falar(a.texto, estado_.tp.lingua));
             }
         }
     }
@@ -498,7 +493,7 @@ void JogoTela::anuncioVoz()
                 if (texto.isEmpty())
                     texto = estado_.tp.texto205(f.timeAssassino == estado_.time ? QStringLiteral("mobile_inimigo_derrotado")
                                                                                 : QStringLiteral("mobile_aliado_derrotado"));
-                [[maybe_unused]] auto t = VozSistema::falar(texto, estado_.tp.lingua);
+                soltarTarefa(VozSistema::falar(texto, estado_.tp.lingua));
             }
         }
     }
@@ -515,7 +510,7 @@ void JogoTela::vozEFim()
     SomPartida::resultado(v);
     static const TextoL vitoria { "VITÓRIA", "VICTORY", "勝利" };
     static const TextoL derrota { "DERROTA", "DEFEAT", "敗北" };
-    [[maybe_unused]] auto t = VozSistema::falar(estado_.tp.t(v ? vitoria : derrota), estado_.tp.lingua, true);
+    soltarTarefa(VozSistema::falar(estado_.tp.t(v ? vitoria : derrota), estado_.tp.lingua, true));
     reconstruir();
 }
 
@@ -598,7 +593,7 @@ void JogoTela::aparelhoMudou()
 
 void JogoTela::lerQualidade()
 {
-    [](QPointer<JogoTela> eu) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<JogoTela> eu) -> QCoro::Task<> {
         EscolhaGraficos e;
         try {
             PreferenciasGraficos graficos(true);
@@ -619,14 +614,14 @@ void JogoTela::lerQualidade()
         const Preferencias& prefs = Preferencias::instancia();
         eu->estado_.chat().traduzirChat = prefs.booleano(QStringLiteral("tx_chat_traduzir")).value_or(true);
         eu->estado_.chat().silenciarTodos = prefs.booleano(QStringLiteral("tx_chat_silenciar_todos")).value_or(false);
-    }(QPointer<JogoTela>(this));
+    }(QPointer<JogoTela>(this)));
 }
 
 void JogoTela::gravarPrefsChat()
 {
     auto& prefs = Preferencias::instancia();
-    [[maybe_unused]] auto a = prefs.definirBooleano(QStringLiteral("tx_chat_traduzir"), estado_.chat().traduzirChat);
-    [[maybe_unused]] auto b = prefs.definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), estado_.chat().silenciarTodos);
+    soltarTarefa(prefs.definirBooleano(QStringLiteral("tx_chat_traduzir"), estado_.chat().traduzirChat));
+    soltarTarefa(prefs.definirBooleano(QStringLiteral("tx_chat_silenciar_todos"), estado_.chat().silenciarTodos));
 }
 
 TelemetriaPartida JogoTela::telemetria() const
@@ -980,8 +975,7 @@ void JogoTela::pintarMundo(QPainter& p, const QSizeF& t)
     try {
         pintor_->pintar(p, t);
     } catch (const std::exception& e) {
-        static int avisos = 0; // a frame's fault repeats every frame: a few lines say it
-        if (avisos++ < 3)
+        if (avisosPintura_++ < 3)
             qWarning("match world not painted: %s", e.what());
     }
 }
@@ -1095,7 +1089,7 @@ void JogoTela::retomarTeclado()
 
 void JogoTela::mostrarSinais()
 {
-    [](QPointer<JogoTela> eu, TP tp) -> QCoro::Task<> {
+    soltarTarefa([](QPointer<JogoTela> eu, TP tp) -> QCoro::Task<> {
         static const TextoL atacar { "Atacar!", "Attack!", "攻撃！" };
         static const TextoL recuar { "Recuar!", "Retreat!", "退却！" };
         static const TextoL reunir { "Reunir!", "Group up!", "集合！" };
@@ -1109,7 +1103,7 @@ void JogoTela::mostrarSinais()
         const std::optional<QVariant> v = co_await std::move(pergunta);
         if (eu && v && v->isValid())
             eu->sinal(v->toString());
-    }(QPointer<JogoTela>(this), tp_);
+    }(QPointer<JogoTela>(this), tp_));
 }
 
 #include "moc_jogo_tela.cpp"

@@ -253,4 +253,5 @@ private:
     bool saiu_ = false;
     Temporizador retornoMapa_;
     double dtUltimo_ = 0;
+    int avisosPintura_ = 0; // a frame's fault repeats every frame: a few lines say it
 };

@@ -1,5 +1,6 @@
 #include "src/telas/partida/partida_online_tela.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/cenario/cenario_menu.h"
 #include "src/navegacao/navegacao.h"
 #include "src/partida/hud/remake_partida.h"
@@ -156,7 +157,7 @@ PartidaOnlineTela::~PartidaOnlineTela()
     corpo_ = nullptr;
     // The source may still be closing its socket: it finishes on its own, then goes.
     fonte_->setParent(nullptr);
-    [[maybe_unused]] auto fechar = fecharEDescartar(fonte_);
+    soltarTarefa(fecharEDescartar(fonte_));
 }
 
 QCoro::Task<> PartidaOnlineTela::carregarControles(QPointer<PartidaOnlineTela> eu)

@@ -8,6 +8,7 @@
 #include "src/telas/social/perfil_visao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/icones.h"
 #include "ui/kit/rolagem.h"
@@ -160,10 +161,7 @@ SeloConduta::SeloConduta(Jogo& jogo, QWidget* pai)
 
 void SeloConduta::reconstruir()
 {
-    while (QLayoutItem* i = coluna_->takeAt(0)) {
-        delete i->widget();
-        delete i;
-    }
+    esvaziarLayout(coluna_);
     const Textos tx(jogo_.lingua());
     const CondutaPropria& c = jogo_.proprio().conduta;
     auto* f = new FaixaConduta(c.faixa, c.nota);

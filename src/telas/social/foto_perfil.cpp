@@ -1,10 +1,12 @@
 #include "src/telas/social/foto_perfil.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/estado.h"
 #include "src/estado/foto_perfil_servico.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
 #include "src/rede/api_erro.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/tema/texto.h"
@@ -69,21 +71,14 @@ QString FotoPerfil::textoProgresso() const { return ocupado_ ? textoProgresso(jo
 void FotoPerfil::reconstruir()
 {
     // Later, not now: a rebuild may start inside a link's own tap.
-    while (QLayoutItem* i = coluna_->takeAt(0)) {
-        if (QWidget* w = i->widget()) {
-            w->hide();
-            w->setObjectName(QString());
-            w->deleteLater();
-        }
-        delete i;
-    }
+    esvaziarLayout(coluna_);
     linhaProgresso_ = nullptr;
     const Textos tx(jogo_.lingua());
     const PerfilProprio& perfil = jogo_.perfil();
     if (perfil.fotoEnvio) {
         coluna_->addWidget(nota(tx.t(QStringLiteral("foto_termos")), 10, "foto-termos"));
         auto* trocar = new LinkTarvix({ .texto = tx.t(QStringLiteral("foto_trocar")),
-            .aoTocar = ocupado_ ? std::function<void()>() : [this] { [[maybe_unused]] auto t = this->trocar(); },
+            .aoTocar = ocupado_ ? std::function<void()>() : [this] { soltarTarefa(this->trocar()); },
             .cor = ocupado_ ? paleta().apagado : paleta().ciano,
             .tamanho = 13.5,
             .peso = 700 });
@@ -97,7 +92,7 @@ void FotoPerfil::reconstruir()
     }
     if (perfil.temFoto) {
         auto* remover = new LinkTarvix({ .texto = tx.t(QStringLiteral("foto_remover")),
-            .aoTocar = ocupado_ ? std::function<void()>() : [this] { [[maybe_unused]] auto t = this->remover(); },
+            .aoTocar = ocupado_ ? std::function<void()>() : [this] { soltarTarefa(this->remover()); },
             .cor = paleta().apagado,
             .tamanho = 13.5,
             .peso = 700 });

@@ -1,5 +1,6 @@
 #include "src/telas/social/linha_jogador.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/telas/social/perfil_publico.h"
@@ -86,7 +87,7 @@ LinhaJogador::LinhaJogador(const JogadorSocial& jogador, Jogo& jogo, QList<QWidg
     Jogo* j = &jogo;
     foto->definirAoTocar([eu, j, id] {
         if (eu) {
-            [[maybe_unused]] auto t = abrirPerfilPublico(eu, *j, id);
+            soltarTarefa(abrirPerfilPublico(eu, *j, id));
         }
     });
     // On the avatar's lower right corner, 2 points in; none for an offline player.

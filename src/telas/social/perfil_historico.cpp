@@ -1,5 +1,6 @@
 #include "src/telas/social/perfil_historico.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/itens.h"
 #include "sim/src/dados/modos.h"
 #include "src/estado/estado.h"
@@ -84,7 +85,7 @@ HistoricoPerfil::HistoricoPerfil(Jogo& jogo, std::optional<QString> jogador, QWi
     setObjectName(QStringLiteral("perfil-historico"));
     layout_->setContentsMargins(0, 0, 0, 0);
     reconstruir();
-    [[maybe_unused]] auto t = carregar();
+    soltarTarefa(carregar());
 }
 
 const QStringList& HistoricoPerfil::filtros()
@@ -98,7 +99,7 @@ void HistoricoPerfil::definirFiltro(const QString& filtro)
     if (filtro == filtro_)
         return;
     filtro_ = filtro;
-    [[maybe_unused]] auto t = carregar();
+    soltarTarefa(carregar());
 }
 
 QCoro::Task<> HistoricoPerfil::carregar(bool continuar)
@@ -156,7 +157,7 @@ void HistoricoPerfil::reconstruir()
     if (erro_) {
         l->addWidget(new EstadoErro(erro_, [eu] {
             if (eu) {
-                [[maybe_unused]] auto t = eu->carregar();
+                soltarTarefa(eu->carregar());
             }
         }),
             1);
@@ -174,7 +175,7 @@ void HistoricoPerfil::reconstruir()
         if (mais_) {
             auto* maisLink = new LinkTarvix({ .texto = tx.t(QStringLiteral("carregar_mais")), .aoTocar = [eu] {
                                                  if (eu && !eu->carregando()) {
-                                                     [[maybe_unused]] auto t = eu->carregar(true);
+                                                     soltarTarefa(eu->carregar(true));
                                                  }
                                              } });
             maisLink->setObjectName(QStringLiteral("historico-carregar-mais"));

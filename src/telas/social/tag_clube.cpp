@@ -1,5 +1,6 @@
 #include "src/telas/social/tag_clube.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/clubes.h"
 #include "src/estado/estado.h"
 #include "ui/tema/texto.h"
@@ -43,7 +44,7 @@ TagClube::TagClube(Jogo& jogo, std::optional<QString> id, QWidget* pai)
     l->addWidget(rotulo_);
     // Takes no room until a club is known.
     setVisible(false);
-    [[maybe_unused]] auto t = buscar(++pedido_);
+    soltarTarefa(buscar(++pedido_));
 }
 
 void TagClube::definirId(std::optional<QString> id)
@@ -53,7 +54,7 @@ void TagClube::definirId(std::optional<QString> id)
     id_ = std::move(id);
     rotulo_->definirTexto(QString());
     setVisible(false);
-    [[maybe_unused]] auto t = buscar(++pedido_);
+    soltarTarefa(buscar(++pedido_));
 }
 
 QString TagClube::texto() const { return rotulo_->texto(); }

@@ -1,5 +1,6 @@
 #include "src/telas/social/tela_amigos.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/amigos.h"
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
@@ -12,6 +13,7 @@
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -51,7 +53,7 @@ QCoro::Task<bool> naoAmigos(QCoro::Task<> t)
     co_return false;
 }
 
-void soltarAtualizacao(Jogo& j) { [[maybe_unused]] auto t = atualizarSemEsperar(&j); }
+void soltarAtualizacao(Jogo& j) { soltarTarefa(atualizarSemEsperar(&j)); }
 
 } // namespace tela_amigos
 
@@ -86,7 +88,7 @@ QWidget* TelaAmigos::conteudo(const DocumentoAmigos& r)
         QPointer<TelaAmigos> eu(this);
         auto* b = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("vincular_agora")), .aoTocar = [eu, j] {
                                        if (eu) {
-                                           [[maybe_unused]] auto t = Nav::configuracoes(eu, *j);
+                                           soltarTarefa(Nav::configuracoes(eu, *j));
                                        }
                                    } });
         b->setObjectName(QStringLiteral("amigos-vincular"));
@@ -137,19 +139,19 @@ QWidget* TelaAmigos::colunaEsquerda(const DocumentoAmigos& r)
     connect(busca_, &QLineEdit::textChanged, this, [this](const QString& t) { textoBusca_ = t; });
     auto disparar = [eu] {
         if (eu) {
-            [[maybe_unused]] auto t = eu->buscar();
+            soltarTarefa(eu->buscar());
         }
     };
     connect(campoBusca, &CampoTarvix::enviado, this, disparar);
     auto* buscar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("buscar_adicionar")), .aoTocar = disparar, .largo = true });
     buscar->setObjectName(QStringLiteral("amigos-buscar"));
-    auto* grupo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("grupo_equipe")), .aoTocar = [eu, j] { if (eu) { [[maybe_unused]] auto t = Nav::grupo(eu, *j); } },
+    auto* grupo = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("grupo_equipe")), .aoTocar = [eu, j] { if (eu) { soltarTarefa(Nav::grupo(eu, *j)); } },
         .variante = VarianteBotao::secundario, .icone = new IconeTarvix(Gx::grupo, 16), .largo = true });
-    auto* sala = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sala_titulo")), .aoTocar = [eu, j] { if (eu) { [[maybe_unused]] auto t = Nav::sala(eu, *j); } },
+    auto* sala = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("sala_titulo")), .aoTocar = [eu, j] { if (eu) { soltarTarefa(Nav::sala(eu, *j)); } },
         .variante = VarianteBotao::secundario, .icone = new IconeTarvix(Gx::sala, 16), .largo = true });
     auto* chamar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("amigos_chamar")), .aoTocar = [eu, j] {
                                         if (eu) {
-                                            [[maybe_unused]] auto t = abrirPostal(eu, *j, DadosPostal::convite(*j, j->heroiAtual()));
+                                            soltarTarefa(abrirPostal(eu, *j, DadosPostal::convite(*j, j->heroiAtual())));
                                         }
                                     },
         .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::presente, 16), .largo = true });
@@ -168,17 +170,14 @@ void TelaAmigos::mostrarResultados()
     if (!areaResultados_)
         return;
     auto* lay = areaResultados_->layout();
-    while (QLayoutItem* it = lay->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    esvaziarLayout(lay);
     const Textos tx(jogo_.lingua());
     QPointer<TelaAmigos> eu(this);
     for (const JogadorSocial& p : resultados_) {
         const QString id = p.id;
         lay->addWidget(new LinhaJogador(p, jogo_, { botaoMini(Gx::amigos, tx.t(QStringLiteral("adicionar")), [eu, id] {
                                                         if (eu) {
-                                                            [[maybe_unused]] auto t = eu->acao([id](Amigos& am) { return am.adicionarJogador(id); }, QStringLiteral("pedido_enviado"));
+                                                            soltarTarefa(eu->acao([id](Amigos& am) { return am.adicionarJogador(id); }, QStringLiteral("pedido_enviado")));
                                                         }
                                                     },
                                            corBotaoClaro(), QStringLiteral("amigos-resultado-adicionar-") + id) }));
@@ -207,10 +206,7 @@ QWidget* TelaAmigos::abas(const DocumentoAmigos& r)
             if (*faixa)
                 (*faixa)->definirAtual(i);
             auto* lay = areaViva->layout();
-            while (QLayoutItem* it = lay->takeAt(0)) {
-                delete it->widget();
-                delete it;
-            }
+            esvaziarLayout(lay);
             lay->addWidget(eu->listaDaAba(r));
         },
         { { 1, int(r.pedidos.size()) } } });
@@ -232,7 +228,7 @@ QWidget* TelaAmigos::listaDaAba(const DocumentoAmigos& r)
         return [eu, pedido, ok] {
             if (!eu)
                 return;
-            [[maybe_unused]] auto t = eu->acao(pedido, ok);
+            soltarTarefa(eu->acao(pedido, ok));
         };
     };
     // Each row is made when the list scrolls to it.
@@ -244,7 +240,7 @@ QWidget* TelaAmigos::listaDaAba(const DocumentoAmigos& r)
             const QString id = a.id, nome = a.nome;
             auto convidar = botaoMini(Gx::grupo, tx.t(QStringLiteral("convidar_time_x"), { { QStringLiteral("x"), nome } }), [eu, j, id, nome] {
                 if (eu) {
-                    [[maybe_unused]] auto t = eu->convidar(id, nome);
+                    soltarTarefa(eu->convidar(id, nome));
                 }
             }, paleta().ouro, QStringLiteral("amigos-convidar-") + id);
             const bool presenteHoje = a.presenteHoje;
@@ -253,7 +249,7 @@ QWidget* TelaAmigos::listaDaAba(const DocumentoAmigos& r)
                                              QStringLiteral("amigos-presente-") + id);
             auto remover = botaoMini(Gx::amigos, tx.t(QStringLiteral("remover")), [eu, id, nome] {
                 if (eu) {
-                    [[maybe_unused]] auto t = eu->remover(id, nome);
+                    soltarTarefa(eu->remover(id, nome));
                 }
             }, corBotaoClaro(), QStringLiteral("amigos-remover-") + id);
             return new LinhaJogador(a, jogo_, { convidar, presente, remover }, true);

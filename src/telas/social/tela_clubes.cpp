@@ -1,5 +1,6 @@
 #include "src/telas/social/tela_clubes.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/amigos.h"
 #include "src/estado/clubes.h"
 #include "src/estado/estado.h"
@@ -77,10 +78,10 @@ TelaClubes::TelaClubes(Jogo& jogo, QWidget* pai)
     l->addWidget(tela);
     observadorApp_ = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) { ativo_ = s == Qt::ApplicationActive; });
     reconstruir();
-    [[maybe_unused]] auto t = carregar();
+    soltarTarefa(carregar());
     relogio_ = Relogio::atual().aCada(this, std::chrono::seconds(15), [this] { tique(); });
     if (jogo.admin()) {
-        [[maybe_unused]] auto d = verDireitos();
+        soltarTarefa(verDireitos());
     }
 }
 
@@ -104,7 +105,7 @@ void TelaClubes::tique()
     if (Rota* r = rotaDe(this))
         if (auto* nav = qobject_cast<Navegador*>(r->parent()); nav && nav->topo() != r)
             return;
-    [[maybe_unused]] auto t = carregar();
+    soltarTarefa(carregar());
 }
 
 QCoro::Task<> TelaClubes::verDireitos()
@@ -127,7 +128,7 @@ void TelaClubes::trocarAba(int i)
 {
     aba_ = i;
     reconstruir();
-    [[maybe_unused]] auto t = carregar();
+    soltarTarefa(carregar());
 }
 
 QCoro::Task<> TelaClubes::carregar()
@@ -252,7 +253,7 @@ QWidget* TelaClubes::conteudo()
     if (falha_) {
         auto* erro = new QWidget;
         auto* le = new QVBoxLayout(erro);
-        le->addWidget(new EstadoErro(falha_, [eu] { if (eu) { [[maybe_unused]] auto t = eu->carregar(); } }), 1);
+        le->addWidget(new EstadoErro(falha_, [eu] { if (eu) { soltarTarefa(eu->carregar()); } }), 1);
         QString codigo;
         try {
             std::rethrow_exception(falha_);
@@ -264,7 +265,7 @@ QWidget* TelaClubes::conteudo()
             Clubes* c = clubes_;
             le->addWidget(botaoClube("clubes-erro-sair", tx.t(QStringLiteral("clube_sair")), enviando_ ? std::function<void()>() : [eu, c, sair = tx.t(QStringLiteral("clube_sair"))] {
                 if (eu) {
-                    [[maybe_unused]] auto t = eu->confirmarAcao(sair, [c] { return c->sair(); });
+                    soltarTarefa(eu->confirmarAcao(sair, [c] { return c->sair(); }));
                 }
             }), 0, Qt::AlignHCenter);
         }
@@ -312,13 +313,13 @@ QWidget* TelaClubes::meu()
         auto* sem = new RotuloTarvix(tx.t(QStringLiteral("clube_sem")), corpoEstilo(14));
         sem->setObjectName(QStringLiteral("clube-sem"));
         pronto(sem);
-        pronto(botaoClube("clube-criar", tx.t(QStringLiteral("clube_criar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirForm(); } })));
+        pronto(botaoClube("clube-criar", tx.t(QStringLiteral("clube_criar")), livre([eu] { if (eu) { soltarTarefa(eu->abrirForm()); } })));
     } else {
         pronto(selo(*clube));
         pronto(new RotuloTarvix(tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), QString::number(clube->tamanho) } }), corpoEstilo(13, { .cor = paleta().apagado })));
         auto* alternador = new AlternadorTarvix(resumo_->mostrarTag, enviando_ ? std::function<void(bool)>() : [eu, c](bool v) {
             if (eu) {
-                [[maybe_unused]] auto t = eu->acao([c, v] { return c->mostrarTag(v); });
+                soltarTarefa(eu->acao([c, v] { return c->mostrarTag(v); }));
             }
         }, tx.t(QStringLiteral("clube_tag_perfil")));
         alternador->setObjectName(QStringLiteral("clube-tag-perfil"));
@@ -326,10 +327,10 @@ QWidget* TelaClubes::meu()
         auto* botoes = new QWidget;
         auto* fb = new LayoutFluxo(8, 4, Qt::AlignLeft, botoes);
         if (gestor())
-            fb->addWidget(botaoClube("clube-convidar", tx.t(QStringLiteral("clube_convidar")), livre([eu] { if (eu) { [[maybe_unused]] auto t = eu->abrirConvite(); } })));
+            fb->addWidget(botaoClube("clube-convidar", tx.t(QStringLiteral("clube_convidar")), livre([eu] { if (eu) { soltarTarefa(eu->abrirConvite()); } })));
         fb->addWidget(botaoClube("clube-sair", tx.t(QStringLiteral("clube_sair")), livre([eu, c, sair = tx.t(QStringLiteral("clube_sair"))] {
             if (eu) {
-                [[maybe_unused]] auto t = eu->confirmarAcao(sair, [c] { return c->sair(); });
+                soltarTarefa(eu->confirmarAcao(sair, [c] { return c->sair(); }));
             }
         }), VarianteBotao::secundario));
         pronto(botoes);
@@ -340,7 +341,7 @@ QWidget* TelaClubes::meu()
                 auto* linha = new LinhaTarvix({ .titulo = m.nome + QStringLiteral(" · ") + papelTexto(tx, m.papel),
                     .subtitulo = tx.t(QStringLiteral("presenca_") + m.presenca), .icone = new AvatarTarvix(d), .aoTocar = [eu, m] {
                         if (eu) {
-                            [[maybe_unused]] auto t = eu->abrirMembro(m);
+                            soltarTarefa(eu->abrirMembro(m));
                         }
                     } });
                 linha->setObjectName(QStringLiteral("clube-membro-") + m.id);
@@ -365,7 +366,7 @@ QWidget* TelaClubes::meu()
                     fr->addWidget(botaoClube(aceitar ? "clube-entrada-aceitar" : "clube-entrada-recusar", tx.t(aceitar ? QStringLiteral("aceitar") : QStringLiteral("recusar")),
                         livre([eu, c, clubeId, jogador, aceitar] {
                             if (eu) {
-                                [[maybe_unused]] auto t = eu->acao([c, clubeId, jogador, aceitar] { return c->responder(clubeId, jogador, aceitar); });
+                                soltarTarefa(eu->acao([c, clubeId, jogador, aceitar] { return c->responder(clubeId, jogador, aceitar); }));
                             }
                         }),
                         aceitar ? VarianteBotao::primario : VarianteBotao::secundario));
@@ -393,7 +394,7 @@ QWidget* TelaClubes::buscarAba()
     connect(campo, &CampoTarvix::textoMudou, this, [this](const QString& t) { busca_ = t; });
     auto recarregar = [eu] {
         if (eu) {
-            [[maybe_unused]] auto t = eu->carregar();
+            soltarTarefa(eu->carregar());
         }
     };
     connect(campo, &CampoTarvix::enviado, this, recarregar);
@@ -413,7 +414,7 @@ QWidget* TelaClubes::buscarAba()
                 const QString id = clube.id;
                 ld->addWidget(botaoClube("clube-pedir", tx.t(QStringLiteral("clube_pedir")), enviando ? std::function<void()>() : [eu, c, id] {
                     if (eu) {
-                        [[maybe_unused]] auto t = eu->acao([c, id] { return c->pedir(id); });
+                        soltarTarefa(eu->acao([c, id] { return c->pedir(id); }));
                     }
                 }), 0, Qt::AlignLeft);
             }
@@ -461,7 +462,7 @@ QWidget* TelaClubes::adminAba()
             if (editar)
                 f = [eu, clube] {
                     if (eu) {
-                        [[maybe_unused]] auto t = eu->abrirForm(clube);
+                        soltarTarefa(eu->abrirForm(clube));
                     }
                 };
             auto* linha = new LinhaTarvix({ .titulo = clube.rotulo(), .subtitulo = tx.t(QStringLiteral("clube_tamanho"), { { QStringLiteral("n"), QString::number(clube.tamanho) } }), .aoTocar = f });
@@ -491,14 +492,14 @@ QCoro::Task<> TelaClubes::abrirMembro(MembroClube membro)
         botoes << botaoClube("clube-membro-perfil", tx.t(QStringLiteral("perfil")), [w, eu, j, id] {
             fecharRota(w);
             if (eu) {
-                [[maybe_unused]] auto t = Nav::perfilDe(eu, *j, id);
+                soltarTarefa(Nav::perfilDe(eu, *j, id));
             }
         });
         if (ctl.convidarTime)
             botoes << botaoClube("clube-membro-convidar", tx.t(QStringLiteral("convidar_time")), [w, eu, j, id, nome] {
                 fecharRota(w);
                 if (eu) {
-                    [[maybe_unused]] auto t = convidarParaTime(eu, *j, id, nome);
+                    soltarTarefa(convidarParaTime(eu, *j, id, nome));
                 }
             });
         // While another change runs, these do nothing and the panel stays open.
@@ -508,7 +509,7 @@ QCoro::Task<> TelaClubes::abrirMembro(MembroClube membro)
                 if (!eu || eu->enviando())
                     return;
                 fecharRota(w);
-                [[maybe_unused]] auto t = eu->confirmarAcao(titulo, m);
+                soltarTarefa(eu->confirmarAcao(titulo, m));
             };
         };
         if (ctl.papeis)
@@ -562,7 +563,7 @@ QCoro::Task<> TelaClubes::abrirConvite()
                 if (!eu || eu->enviando())
                     return;
                 fecharRota(w);
-                [[maybe_unused]] auto t = eu->acao([c, id] { return c->convidar(id); });
+                soltarTarefa(eu->acao([c, id] { return c->convidar(id); }));
             } });
             linha->setObjectName(QStringLiteral("clube-convidar-") + id);
             if (eu) {

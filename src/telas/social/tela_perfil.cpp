@@ -1,5 +1,6 @@
 #include "src/telas/social/tela_perfil.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/estado/estado.h"
 #include "src/estado/estado_apoio.h"
 #include "src/estado/perfil_jogador.h"
@@ -21,6 +22,7 @@
 #include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/componentes.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/icones.h"
@@ -94,10 +96,7 @@ private:
     static void trocar(QWidget* slot, QWidget* novo)
     {
         auto* l = slot->layout();
-        while (QLayoutItem* i = l->takeAt(0)) {
-            delete i->widget();
-            delete i;
-        }
+        esvaziarLayout(l);
         if (novo)
             l->addWidget(novo);
     }
@@ -393,7 +392,7 @@ QWidget* TelaPerfil::corpoPublico(const ResumoPerfil& resumo)
     QPointer<TelaPerfil> eu(this);
     auto* adicionar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("adicionar")), .aoTocar = [eu, id] {
                                            if (eu) {
-                                               [[maybe_unused]] auto t = abrirPerfilPublico(eu, eu->jogo_, id);
+                                               soltarTarefa(abrirPerfilPublico(eu, eu->jogo_, id));
                                            }
                                        },
         .variante = VarianteBotao::secundario });

@@ -10,6 +10,7 @@
 #include "src/servicos/widgets_arte.h"
 #include "src/widgets/logo_tarvix.h"
 #include "ui/kit/botao.h"
+#include "ui/kit/esvaziar.h"
 #include "ui/kit/feedback.h"
 #include "ui/kit/formularios.h"
 #include "ui/kit/painel.h"
@@ -237,14 +238,7 @@ void TelaBaixandoRecursos::atualizar()
 void TelaBaixandoRecursos::refazerBotoes()
 {
     faseDosBotoes_ = static_cast<int>(motor_.fase());
-    while (auto* item = botoes_->takeAt(0)) {
-        // Later, not now: the button being tapped may be the one that led here.
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    esvaziarLayout(botoes_);
     const QString l = motor_.idioma();
     QPointer<TelaBaixandoRecursos> eu(this);
     const auto botao = [&](const QString& texto, std::function<void()> acao, bool principal, const char* nome) {

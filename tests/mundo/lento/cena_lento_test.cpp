@@ -47,13 +47,14 @@ TEST_F(Cena, OrcamentoDeTilesAoPercorrerVale)
     auto arena = sim::arenaVale();
     sim::Mapa mapa(arena);
     auto cena = CenaArena::de(arena, mapa, "vale");
+    const TelasVistaPtr telas = novasTelasVista();
     QImage img(64, 36, QImage::Format_ARGB32_Premultiplied);
     const qint64 umTile = 1024ll * 1024 * 4;
     // Pan over the arena and its margins at quality 3, two rows at a time.
     for (double y = -1200; y < 4000 + 1200; y += 1024) {
         for (double x = -1200; x < 7200 + 1200; x += 512) {
             QPainter p(&img);
-            cena->pintarChao(p, QRectF(x, y, 2000, 1100), 3);
+            cena->pintarChao(p, QRectF(x, y, 2000, 1100), 3, *telas);
             p.end();
             ate([] { return CenaArena::estadoTiles().pendentes == 0; });
             EXPECT_LE(CenaArena::estadoTiles().bytes, CenaArena::orcamentoTiles + umTile);
@@ -63,13 +64,13 @@ TEST_F(Cena, OrcamentoDeTilesAoPercorrerVale)
     // The tile drawn in a frame becomes the most recent: panning away evicts others first.
     for (int vez = 0; vez < 2; ++vez) {
         QPainter p(&img);
-        cena->pintarChao(p, QRectF(0, 0, 10, 10), 3);
+        cena->pintarChao(p, QRectF(0, 0, 10, 10), 3, *telas);
         p.end();
         ate([] { return CenaArena::estadoTiles().pendentes == 0; });
     }
     for (double x = 2048; x < 7200; x += 1024) {
         QPainter p(&img);
-        cena->pintarChao(p, QRectF(x, 2048, 10, 2000), 3);
+        cena->pintarChao(p, QRectF(x, 2048, 10, 2000), 3, *telas);
         p.end();
         ate([] { return CenaArena::estadoTiles().pendentes == 0; });
     }
@@ -78,13 +79,13 @@ TEST_F(Cena, OrcamentoDeTilesAoPercorrerVale)
     const int g = CenaArena::estadoTiles().geracao;
     {
         QPainter p(&img);
-        cena->pintarChao(p, QRectF(0, 0, 3000, 3000), 2);
+        cena->pintarChao(p, QRectF(0, 0, 3000, 3000), 2, *telas);
     }
     EXPECT_EQ(CenaArena::estadoTiles().geracao, g + 1);
     EXPECT_EQ(CenaArena::estadoTiles().tiles, 0);
     {
         QPainter p(&img);
-        cena->pintarChao(p, QRectF(0, 0, 3000, 3000), 1);
+        cena->pintarChao(p, QRectF(0, 0, 3000, 3000), 1, *telas);
     }
     ate([] { return CenaArena::estadoTiles().pendentes == 0; });
     EXPECT_TRUE(CenaArena::estadoTiles().chave.endsWith(":1"));

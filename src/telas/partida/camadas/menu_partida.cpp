@@ -1,5 +1,6 @@
 #include "src/telas/partida/camadas/menu_partida.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "src/telas/partida/camadas/camadas_hud.h"
 
 #include "sim/src/dados/arenas.h"
@@ -127,13 +128,7 @@ void MenuPartida::abrirAgora()
         tela_.abrirMenu();
         return;
     }
-    [](QPointer<MenuPartida> m) -> QCoro::Task<> {
-        try {
-            auto t = m->abrir();
-            co_await std::move(t);
-        } catch (...) {
-        }
-    }(this);
+    soltarTarefa(abrir());
 }
 
 void abrirMenuPartida(JogoTela& tela)

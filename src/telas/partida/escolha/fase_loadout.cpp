@@ -1,5 +1,6 @@
 #include "src/telas/partida/escolha/fase_loadout.h"
 
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/dados/itens.h"
 #include "src/l10n/textos.h"
@@ -657,7 +658,7 @@ void FaseLoadout::gravar(std::optional<QString> centelha, std::optional<QString>
     const QString h = meuHeroi();
     if (h.isEmpty())
         return;
-    [](QPointer<FaseLoadout> eu, const sim::HeroiDef* def, std::optional<QString> c, std::optional<QString> q, std::optional<QString> r,
+    soltarTarefa([](QPointer<FaseLoadout> eu, const sim::HeroiDef* def, std::optional<QString> c, std::optional<QString> q, std::optional<QString> r,
         std::optional<QString> t) -> QCoro::Task<> {
         auto g = Loadouts::i().gravarNoAtivo(*def, c, q, r, t);
         const Loadouts::Gravacao resultado = co_await std::move(g);
@@ -667,7 +668,7 @@ void FaseLoadout::gravar(std::optional<QString> centelha, std::optional<QString>
             : resultado == Loadouts::Gravacao::cheia                 ? QStringLiteral("es_build_cheia")
                                                                      : QStringLiteral("es_build_local");
         toast(eu, Textos::de(eu).t(chave));
-    }(this, &sim::heroiPorId(h.toStdString()), centelha, quarta, ress, talento);
+    }(this, &sim::heroiPorId(h.toStdString()), centelha, quarta, ress, talento));
 }
 
 // ---- Choosers ----

@@ -1,6 +1,7 @@
 #include "src/telas/partida/observador/tela_observador.h"
 
 #include "plataforma/preferencias.h"
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/variacao_arena.h"
 #include "src/cosmeticos/cosmeticos.h"
@@ -102,7 +103,7 @@ TelaEspectador::~TelaEspectador()
     estado_.reset();
     if (fonte_) {
         fonte_->setParent(nullptr);
-        [[maybe_unused]] auto fechar = fecharEDescartar(fonte_);
+        soltarTarefa(fecharEDescartar(fonte_));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "src/telas/partida/replay/tela_replay.h"
 
 #include "plataforma/preferencias.h"
+#include "plataforma/tarefa_solta.h"
 #include "sim/src/dados/arenas.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/replay.h"
@@ -95,7 +96,7 @@ void TelaReplay::fecharFonte()
     fonte_->disconnect(this);
     FonteReplay* f = fonte_.release();
     f->setParent(nullptr);
-    [[maybe_unused]] auto fechar = f->fechar();
+    soltarTarefa(f->fechar());
     f->deleteLater();
 }
 
