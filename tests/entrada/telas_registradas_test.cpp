@@ -65,4 +65,12 @@ TEST_F(TelasRegistradas, CadaTelaAbrePeloNomeComTamanho)
     }
 }
 
+// The panels one area opens over another's: each Nav verb finds its opener once the app registered.
+TEST_F(TelasRegistradas, CadaPainelDeOutraAreaTemAbridor)
+{
+    registrarTelas();
+    for (const char* painel : { "PainelConfirmarEmail", "PainelRecuperarSenha", "PainelConduta" })
+        EXPECT_TRUE(registroTelas::painelRegistrado(QString::fromLatin1(painel))) << painel;
+}
+
 } // namespace
