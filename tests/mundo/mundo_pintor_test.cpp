@@ -709,21 +709,22 @@ TEST_F(PintorTeste, ArbustosDaTelaDaVistaIguaisAosDesenhadosDireto)
 TEST_F(PintorTeste, AnelDeAlcanceGuardadoComoOTracado)
 {
     // An enemy tower 850 from the own hero: its 720 ring is drawn, not its inner disc. The ring
-    // is kept from the second frame at a zoom on; a view turned by a hair strokes it instead of
-    // blending the kept one: both must agree.
+    // is kept from the view's second frame at a zoom on; a view turned by a hair strokes it
+    // instead of blending the kept one: both must agree.
     const auto mostrarTorre = [&](int timeTorre) {
         mostrar(Json::array({ heroiJ(7, 2, 0, 2950, 2000), unidadeJ(20, tipo_unidade::torre, timeTorre, 3800, 2000, 900, 1000) }));
     };
-    const auto pintarCom = [&](double zoom, bool girado) { return quadroGirado(*pintor(3400, 2000, zoom, 0), girado); };
     for (const double zoom : { 1.0, 0.5 }) {
+        const auto m = pintor(3400, 2000, zoom, 0); // one view, as the match screen keeps it
+        const auto pintarCom = [&](bool girado) { return quadroGirado(*m, girado); };
         mostrarTorre(0);
-        const QImage sem = pintarCom(zoom, false);
+        const QImage sem = pintarCom(false);
         mostrarTorre(1); // the same clock for all, so the ring pulses alike
-        const QImage primeiro = pintarCom(zoom, false);
+        const QImage primeiro = pintarCom(false);
         EXPECT_EQ(reg.aneisGuardados, 0);
-        const QImage com = pintarCom(zoom, false);
+        const QImage com = pintarCom(false);
         EXPECT_EQ(reg.aneisGuardados, 1);
-        const QImage tracado = pintarCom(zoom, true);
+        const QImage tracado = pintarCom(true);
         EXPECT_EQ(reg.aneisGuardados, 0);
         salvarPngTeste(com, QStringLiteral("mundo"), QStringLiteral("anel_alcance_%1").arg(int(zoom * 100)));
         const auto tela = [&](double wx, double wy) { return QPoint(int(640 + (wx - 3400) * zoom), int(360 + (wy - 2000) * zoom)); };

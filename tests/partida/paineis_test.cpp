@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -431,6 +432,16 @@ TEST_F(PaineisTeste, FalasFlutuamNaCamadaDeAvisos)
     EXPECT_GT(falas->height(), 0);
     // The layer lets the line take clicks: its mask holds the line.
     EXPECT_TRUE(tela->camada(QStringLiteral("camada-avisos"))->mask().contains(falas->geometry().center()));
+    // A tap on a translated line switches it to its original and back.
+    tela->estado().chat().traduzirChat = true;
+    for (MensagemChat& m : tela->estado().chat().mensagens) {
+        m.idioma = QStringLiteral("ja");
+        m.traducoes = std::map<QString, QString> { { "pt", "olá" }, { "en", "hi" } };
+    }
+    for (const bool original : { true, false }) {
+        QTest::mouseClick(falas, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(tela->estado().chat().mensagens.back().mostrarOriginal, original);
+    }
 }
 
 // ---- Shop ----

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -231,40 +232,55 @@ QSize FalasNaTela::sizeHint() const
     return QSize(290, int(std::ceil(h)));
 }
 
+namespace {
+
+// The floating lines top to bottom, each with its opacity and box, as painted and as tapped;
+// `f` returns true to stop.
+template <class F>
+void percorrerFalas(const EstadoCliente& estado, const TP& tp, const std::vector<MensagemChat>& v, double largura, F&& f)
+{
+    double y = 0;
+    for (const auto& [i, o] : falasFlutuantes(estado)) {
+        const LinhaFala l { v[i], estado, tp, true };
+        const double h = l.altura(largura);
+        if (f(l, o, QRectF(0, y, largura, h)))
+            return;
+        y += h + 3;
+    }
+}
+
+} // namespace
+
 void FalasNaTela::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const std::vector<MensagemChat> v = estado_.chatVisivel();
-    double y = 0;
-    const double largura = std::min(290.0, double(width()));
-    for (const auto& [i, o] : falasFlutuantes(estado_)) {
-        const LinhaFala l { v[i], estado_, tp_, true };
-        const double h = l.altura(largura);
+    percorrerFalas(estado_, tp_, v, std::min(290.0, double(width())), [&](const LinhaFala& l, double o, const QRectF& r) {
         p.setOpacity(o);
-        l.pintar(p, QRectF(0, y, largura, h));
-        y += h + 3;
-    }
+        l.pintar(p, r);
+        return false;
+    });
 }
 
 void FalasNaTela::mousePressEvent(QMouseEvent* e)
 {
     const std::vector<MensagemChat> v = estado_.chatVisivel();
-    double y = 0;
-    const double largura = std::min(290.0, double(width()));
-    for (const auto& [i, o] : falasFlutuantes(estado_)) {
-        const LinhaFala l { v[i], estado_, tp_, true };
-        const double h = l.altura(largura);
-        if (e->position().y() >= y && e->position().y() < y + h && l.alternavel()) {
-            for (MensagemChat& m : estado_.chat().mensagens)
-                if (m.id == v[i].id)
-                    m.mostrarOriginal = !m.mostrarOriginal;
-            update();
-            e->accept();
-            return;
-        }
-        y += h + 3;
+    std::optional<QString> tocada;
+    percorrerFalas(estado_, tp_, v, std::min(290.0, double(width())), [&](const LinhaFala& l, double, const QRectF& r) {
+        if (e->position().y() < r.top() || e->position().y() >= r.bottom() || !l.alternavel())
+            return false;
+        tocada = l.mensagem.id;
+        return true;
+    });
+    if (!tocada) {
+        e->ignore();
+        return;
     }
-    e->ignore();
+    for (MensagemChat& m : estado_.chat().mensagens)
+        if (m.id == *tocada)
+            m.mostrarOriginal = !m.mostrarOriginal;
+    update();
+    e->accept();
 }
 
 // ---- History ----
