@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "sim/src/primitivas.h"
@@ -119,21 +120,40 @@ class GradePontos : public GradeQuadrada {
   // nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {
+    return varrer(x, y, m, [m](std::size_t, double dx, double dy) { return dx <= m && dy <= m; }, f);
+  }
+
+  // As `perto`, for every point k within r + folga[k] of (x, y) on both axes, where no r +
+  // folga[k] exceeds m: each point is asked within its own reach, the cells are those of m.
+  template <typename F>
+  bool pertoCada(double x, double y, double m, double r, std::span<const double> folga, F&& f) {
+    return varrer(
+        x, y, m,
+        [r, folga](std::size_t k, double dx, double dy) {
+          const double a = r + folga[k];
+          return dx <= a && dy <= a;
+        },
+        f);
+  }
+
+ private:
+  template <typename D, typename F>
+  bool varrer(double x, double y, double m, D&& dentro, F&& f) {
     int c0, c1, l0, l1;
     if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
     for (int l = l0; l <= l1; ++l)
       for (int c = c0; c <= c1; ++c)
         for (std::int32_t k = cabeca_[static_cast<std::size_t>(l) * static_cast<std::size_t>(col_) +
                                       static_cast<std::size_t>(c)];
-             k >= 0; k = proximo_[static_cast<std::size_t>(k)])
-          if (std::abs(pontos_[static_cast<std::size_t>(k)].x - x) <= m &&
-              std::abs(pontos_[static_cast<std::size_t>(k)].y - y) <= m)
+             k >= 0; k = proximo_[static_cast<std::size_t>(k)]) {
+          const V2& p = pontos_[static_cast<std::size_t>(k)];
+          if (dentro(static_cast<std::size_t>(k), std::abs(p.x - x), std::abs(p.y - y)))
             marcar(static_cast<std::uint32_t>(k));
+        }
     entregar(f);
     return true;
   }
 
- private:
   std::vector<std::int32_t> cabeca_, proximo_;  // first point of each cell, next in its cell
   std::vector<std::uint32_t> celulaDe_;
   std::vector<V2> pontos_;

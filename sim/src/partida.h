@@ -336,6 +336,9 @@ class Partida : private EstadoPartida {
   std::array<GradeFaixas, 2> gradeLados_;
   double desvioTropas_ = 0, raioTropas_ = 0;
   bool tropasValidas_ = false;
+  // Each troop's radius and how far it has moved in the walk: a troop it overlaps stood within
+  // its own radius plus this, so a separation search keeps only those, not the widest reach.
+  std::vector<double> alcanceTropas_;
   // The towers and cores that may push a unit up to kRaioPerto wide ending in each cell: towers
   // never move, so within a tick a move that ends in a cell meets no other tower. Listed from
   // the towers' places and radii in `lugaresTorres_`, redone when those change; on only inside

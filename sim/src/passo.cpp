@@ -47,6 +47,7 @@ void Partida::passo() {
   copiaUnidades_.assign(unidades.begin(), unidades.end());
   tropasCaminhada_.clear();
   inicioTropas_.clear();
+  alcanceTropas_.resize(copiaUnidades_.size());
   desvioTropas_ = raioTropas_ = 0;
   tropasValidas_ = true;
   for (std::size_t l = 0; l < 2; ++l) {
@@ -56,6 +57,7 @@ void Partida::passo() {
   }
   for (Unidade* u : copiaUnidades_) {
     if (u->ehTropa()) {
+      alcanceTropas_[tropasCaminhada_.size()] = u->raio;
       tropasCaminhada_.push_back(u);
       if (!std::isfinite(u->x) || !std::isfinite(u->y) || !std::isfinite(u->raio) || u->raio < 0)
         tropasValidas_ = false;
@@ -88,15 +90,18 @@ void Partida::passo() {
   std::size_t proximaTropa = 0;
   for (Unidade* u : copiaUnidades_) {
     if (u->ehTropa()) {
-      const V2 inicio = inicioTropas_[proximaTropa++];
+      const std::size_t k = proximaTropa++;
+      const V2 inicio = inicioTropas_[k];
       if (!u->vivo) continue;
       tropa_(static_cast<Tropa&>(*u));
       // A troop that left the finite plane leaves no bound.
       const double d = distancia(u->x, u->y, inicio.x, inicio.y);
-      if (std::isfinite(d))
+      if (std::isfinite(d)) {
         desvioTropas_ = std::max(desvioTropas_, d);
-      else
+        alcanceTropas_[k] += d;
+      } else {
         tropasValidas_ = false;
+      }
       continue;
     }
     if (!u->vivo) continue;

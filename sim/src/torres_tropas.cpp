@@ -320,9 +320,10 @@ void Partida::moverTropa_(Tropa& t, double dx, double dy) {
     py += (soma - d) * 0.5 * (t.y - o->y) / d;
   };
   // Two troops overlap only within the sum of their radii; the pushes add up in list order.
-  const bool porCelulas = naCaminhada_ && tropasValidas_ &&
-                          gradeTropas_.perto(t.x, t.y, std::max(t.raio + raioTropas_, 0.0) + desvioTropas_ + 1,
-                                             [&](std::size_t k) { separar(tropasCaminhada_[k]); });
+  const bool porCelulas =
+      naCaminhada_ && tropasValidas_ &&
+      gradeTropas_.pertoCada(t.x, t.y, std::max(t.raio + raioTropas_, 0.0) + desvioTropas_ + 1, t.raio + 1,
+                             alcanceTropas_, [&](std::size_t k) { separar(tropasCaminhada_[k]); });
   if (!porCelulas)
     for (const Unidade* o : naCaminhada_ ? tropasCaminhada_ : unidades) separar(o);
   moverUnidade_(t, dx + px, dy + py);

@@ -245,6 +245,30 @@ TYPED_TEST(Grade, RemontarEsqueceOsPontosAnteriores) {
   EXPECT_EQ(pontosNaGrade(g, 100, 100, 20), (std::vector<std::size_t>{0, 1}));
 }
 
+// Each point asked within its own reach: exactly those, by rising index, whatever the others'.
+TEST(GradePontosCada, DaOsPontosDentroDoProprioAlcance) {
+  std::mt19937 gerador(9);
+  std::uniform_real_distribution<double> xs(-100, 1500), ys(-100, 1000), folgas(0, 60);
+  std::vector<V2> ps;
+  std::vector<double> folga;
+  for (int k = 0; k < 400; ++k) {
+    ps.push_back({xs(gerador), ys(gerador)});
+    folga.push_back(k % 4 == 0 ? 0 : folgas(gerador));
+  }
+  GradePontos g;
+  ASSERT_TRUE(g.montar(ps, 128, 7200, 4000));
+  for (const double r : {0.0, 23.0, 53.0}) {
+    for (int q = 0; q < 300; ++q) {
+      const double x = xs(gerador), y = ys(gerador);
+      std::vector<std::size_t> achados, esperados;
+      EXPECT_TRUE(g.pertoCada(x, y, r + 60, r, folga, [&](std::size_t k) { achados.push_back(k); }));
+      for (std::size_t k = 0; k < ps.size(); ++k)
+        if (std::abs(ps[k].x - x) <= r + folga[k] && std::abs(ps[k].y - y) <= r + folga[k]) esperados.push_back(k);
+      EXPECT_EQ(achados, esperados) << "r " << r << " em (" << x << ", " << y << ")";
+    }
+  }
+}
+
 // Without a finite point or bound there is nothing to bound: the caller scans instead.
 TYPED_TEST(Grade, SemNumeroFinitoNaoResponde) {
   const double inf = std::numeric_limits<double>::infinity();
