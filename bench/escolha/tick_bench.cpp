@@ -6,6 +6,7 @@
 #include "src/telas/partida/escolha_tela.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -45,7 +46,9 @@ Json salaLoadout()
     return s;
 }
 
-void medir(benchmark::State& st, bool pintar, Json (*sala)() = salaDraft)
+// `nome`: the picture of the last painted frame, in TARVIX_BENCH_FOTOS (the temporary folder
+// when unset).
+void medir(benchmark::State& st, bool pintar, Json (*sala)() = salaDraft, const char* nome = "escolha")
 {
     RelogioManualEscopo relogio;
     Loadouts::i().carregado = true;
@@ -71,6 +74,12 @@ void medir(benchmark::State& st, bool pintar, Json (*sala)() = salaDraft)
         if (tela->segundos() == 0)
             tela->atualizar(sala(), relogio.relogio.agoraMs(), chat);
     }
+    if (pintar) {
+        const QString pasta = qEnvironmentVariableIsEmpty("TARVIX_BENCH_FOTOS") ? QDir::tempPath() : qEnvironmentVariable("TARVIX_BENCH_FOTOS");
+        const QString foto = QDir(pasta).filePath(QStringLiteral("bench_%1.png").arg(QLatin1String(nome)));
+        if (img.save(foto))
+            st.SetLabel(foto.toStdString());
+    }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
         st.counters["mediana_ms"] = ms[ms.size() / 2];
@@ -79,9 +88,9 @@ void medir(benchmark::State& st, bool pintar, Json (*sala)() = salaDraft)
 }
 
 void TickDraft(benchmark::State& st) { medir(st, false); }
-void TickDraftPintado(benchmark::State& st) { medir(st, true); }
+void TickDraftPintado(benchmark::State& st) { medir(st, true, salaDraft, "escolha_draft"); }
 void TickLoadout(benchmark::State& st) { medir(st, false, salaLoadout); }
-void TickLoadoutPintado(benchmark::State& st) { medir(st, true, salaLoadout); }
+void TickLoadoutPintado(benchmark::State& st) { medir(st, true, salaLoadout, "escolha_loadout"); }
 BENCHMARK(TickDraft)->Unit(benchmark::kMillisecond);
 BENCHMARK(TickDraftPintado)->Unit(benchmark::kMillisecond);
 BENCHMARK(TickLoadout)->Unit(benchmark::kMillisecond);

@@ -29,6 +29,7 @@
 #include "ui/tema/texto.h"
 
 #include <QLocale>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -357,4 +358,21 @@ TEST(EscolhaImagens, LivreDraftEAleatoria)
     definirAnimacoesDesligadas(false);
     QLocale::setDefault(antes);
     Loadouts::i().esquecer();
+}
+
+// A tile's marks and frame are kept as pictures: a tile that changes state or focus paints what
+// a tile built in that state paints from an empty cache.
+TEST(EscolhaImagens, TileQueMudaPintaComoUmNovo)
+{
+    const std::pair<EstadoTile, bool> casos[] = { { EstadoTile::livre, false }, { EstadoTile::banido, false },
+        { EstadoTile::escolhido, true }, { EstadoTile::livre, true }, { EstadoTile::bloqueado, false }, { EstadoTile::livre, false } };
+    TileHeroi mudando(QStringLiteral("astrel"), {});
+    for (const auto& [estado, focado] : casos) {
+        mudando.definir(estado, focado);
+        const QImage visto = mudando.grab().toImage();
+        QPixmapCache::clear();
+        TileHeroi novo(QStringLiteral("astrel"), {});
+        novo.definir(estado, focado);
+        EXPECT_EQ(visto, novo.grab().toImage()) << int(estado) << ' ' << focado;
+    }
 }

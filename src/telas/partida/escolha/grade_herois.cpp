@@ -14,6 +14,7 @@
 #include "ui/kit/toque.h"
 #include "ui/tema/alfa.h"
 #include "ui/tema/estilo_kit.h"
+#include "ui/tema/pixmap_guardado.h"
 #include "ui/tema/tema.h"
 #include "ui/tema/texto.h"
 
@@ -71,35 +72,48 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        // The scenery behind moves and repaints every tile over it. The drawn marks are kept as
+        // pictures per hero and state (and per focus for the frame), on later visits too; the
+        // texts are drawn in place, where their edges blend with what is under them.
+        const qreal razao = devicePixelRatioF();
+        const QString medida = QStringLiteral("%1x%2@%3").arg(width()).arg(height()).arg(razao);
         const sim::HeroiDef& h = sim::heroiPorId(t_->heroi().toStdString());
         const QRectF quadro(0, 0, ladoTile, ladoTile);
-        const bool livre = t_->estado() == EstadoTile::livre;
-        const Textos tx = Textos::de(this);
+        const EstadoTile estado = t_->estado();
+        const bool livre = estado == EstadoTile::livre;
+        const bool focado = t_->focado();
+        QPainter p(this);
+        desenharGuardado(p, QPointF(0, 0), QStringLiteral("marcas-tile:%1:%2:").arg(t_->heroi()).arg(int(estado)) + medida, size(), razao,
+            [&](QPainter& q) {
+                q.setRenderHint(QPainter::Antialiasing);
+                if (!livre)
+                    q.fillRect(quadro, comAlfa(paleta().fundo, 0.6)); // the icon at 40 %
+                pintarIconePapel(q, QRectF(2, 2, 16, 16), h.papel, corPapel(h.papel));
+                if (!livre) {
+                    const QRectF faixa(0, ladoTile - 20, ladoTile, 20);
+                    q.fillRect(faixa, comAlfa255(paleta().fundo, 238));
+                    const bool banido = estado == EstadoTile::banido;
+                    pintarIcone(q, QRectF(2, faixa.top() + 2, 16, 16), banido ? Gx::fechar : Gx::cadeado, banido ? paleta().erro : paleta().texto);
+                }
+            });
+        p.setRenderHint(QPainter::Antialiasing);
         if (!livre)
-            p.fillRect(quadro, comAlfa(paleta().fundo, 0.6)); // the icon at 40 %
-        pintarIconePapel(p, QRectF(2, 2, 16, 16), h.papel, corPapel(h.papel));
-        if (!livre) {
-            const QRectF faixa(0, ladoTile - 20, ladoTile, 20);
-            p.fillRect(faixa, comAlfa255(paleta().fundo, 238));
-            const bool banido = t_->estado() == EstadoTile::banido;
-            const QColor corIcone = banido ? paleta().erro : paleta().texto;
-            pintarIcone(p, QRectF(2, faixa.top() + 2, 16, 16), banido ? Gx::fechar : Gx::cadeado, corIcone);
-            pintarTexto(p, QRectF(19, faixa.top() + 2, ladoTile - 21, 16), tx.t(chaveEstado(t_->estado())),
+            pintarTexto(p, QRectF(19, ladoTile - 18, ladoTile - 21, 16), Textos::de(this).t(chaveEstado(estado)),
                 corpoEstilo(11, { .peso = 700 }), { .maxLinhas = 1, .encolher = true });
-        }
-        if (t_->focado()) {
-            p.setPen(QPen(paleta().ouro, 2.5));
-            p.drawRect(quadro.adjusted(1.25, 1.25, -1.25, -1.25));
-        } else {
-            p.setPen(QPen(paleta().linha, 1));
-            p.drawRect(quadro.adjusted(0.5, 0.5, -0.5, -0.5));
-        }
-        const QColor corNome = t_->focado() ? paleta().ouro : livre ? paleta().texto
-                                                                                   : paleta().apagado;
+        desenharGuardado(p, QPointF(0, 0), QStringLiteral("moldura-tile:%1:").arg(int(focado)) + medida, size(), razao, [&](QPainter& q) {
+            q.setRenderHint(QPainter::Antialiasing);
+            if (focado) {
+                q.setPen(QPen(paleta().ouro, 2.5));
+                q.drawRect(quadro.adjusted(1.25, 1.25, -1.25, -1.25));
+            } else {
+                q.setPen(QPen(paleta().linha, 1));
+                q.drawRect(quadro.adjusted(0.5, 0.5, -0.5, -0.5));
+            }
+        });
+        const QColor corNome = focado ? paleta().ouro : livre ? paleta().texto
+                                                              : paleta().apagado;
         pintarTexto(p, QRectF(0, ladoTile, ladoTile, 16), nomeDoHeroi(t_->heroi(), TP::linguaDe(this)),
-            corpoEstilo(11.5, { .cor = corNome, .peso = t_->focado() ? 800 : 600 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+            corpoEstilo(11.5, { .cor = corNome, .peso = focado ? 800 : 600 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "ui/tema/texto.h"
 
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -113,12 +114,46 @@ protected:
         g.setColorAt(0.68, comAlfa255(paleta().fundo, 101));
         g.setColorAt(1, comAlfa255(paleta().fundo, 219));
         p.fillRect(rect(), g);
-        const QPointF centro(width() / 2.0, 0.52 * height());
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(comAlfa(paleta().ciano, 0.12), 1.2));
-        p.drawEllipse(centro, 0.5 * height(), 0.5 * height());
-        p.setPen(QPen(comAlfa(paleta().ouro, 0.08), 1.2));
-        p.drawEllipse(centro, 0.47 * height(), 0.47 * height());
+        const Aneis& a = aneis(size(), devicePixelRatioF());
+        p.drawImage(a.origem, a.imagem);
+    }
+
+private:
+    // The scenery behind repaints this veil many times a second, and stroking the two large
+    // rings cost far more than the gradient, whatever the region: they are kept as a picture
+    // for the last size and pixel ratio, which the next visit's screen finds too. The picture
+    // sits on whole device pixels, so its edges are the ones stroked in place.
+    struct Aneis {
+        QSize tamanho;
+        qreal razao = 0;
+        QPointF origem;
+        QImage imagem;
+    };
+    static const Aneis& aneis(QSize tamanho, qreal razao)
+    {
+        static Aneis a;
+        if (a.tamanho == tamanho && a.razao == razao && !a.imagem.isNull())
+            return a;
+        const double h = tamanho.height();
+        const QPointF centro(tamanho.width() / 2.0, 0.52 * h);
+        const double alcance = 0.5 * h + 1.2;
+        const QRectF caixa(centro - QPointF(alcance, alcance), centro + QPointF(alcance, alcance));
+        const QRect pixels = QRectF(caixa.topLeft() * razao, caixa.bottomRight() * razao).toAlignedRect();
+        QImage imagem(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        imagem.setDevicePixelRatio(razao);
+        imagem.fill(Qt::transparent);
+        const QPointF origem = QPointF(pixels.topLeft()) / razao;
+        QPainter q(&imagem);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.translate(-origem);
+        q.setBrush(Qt::NoBrush);
+        q.setPen(QPen(comAlfa(paleta().ciano, 0.12), 1.2));
+        q.drawEllipse(centro, 0.5 * h, 0.5 * h);
+        q.setPen(QPen(comAlfa(paleta().ouro, 0.08), 1.2));
+        q.drawEllipse(centro, 0.47 * h, 0.47 * h);
+        q.end();
+        a = { tamanho, razao, origem, std::move(imagem) };
+        return a;
     }
 };
 
