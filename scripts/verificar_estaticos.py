@@ -49,6 +49,7 @@ PERMITIDOS = {
     ("src/servicos/som.cpp", "ultimo"): UNICO + ": the sound service's error line, once a second",
     ("src/telas/herois/ficha_heroi.cpp", "cache"): CHAVEADO + ": the hero id of a built-in definition",
     ("src/telas/herois/tela_herois.cpp", "cache"): CHAVEADO + ": size and line width",
+    ("src/telas/partida/escolha/visuais.cpp", "a"): CHAVEADO + ": the window size and pixel ratio",
     ("ui/kit/rotas.cpp", "todos"): CHAVEADO + ": the navigator, forgotten when it is destroyed",
     ("ui/tema/aquecer_texto.cpp", "tela"): RASCUNHO,
     ("ui/tema/estilo_kit.cpp", "s"): UNICO + ": the thin scrollbar style",
