@@ -9,8 +9,10 @@
 #include "src/servicos/graficos.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
@@ -54,6 +56,28 @@ Valor ler(const Preferencias& p, const QString& k)
     return { p.texto(k), p.inteiro(k), p.real(k), p.booleano(k), p.listaTextos(k) };
 }
 
+// Whether these values already went through a new file and came back equal. That round trip
+// depends on the values alone, and most mutations leave the first values of a file as they
+// were: writing them again (a synced file per value) gave the same answer and took most of an
+// input.
+bool jaConferidos(const std::vector<std::pair<QString, Valor>>& lidos)
+{
+    static QSet<QByteArray> vistos;
+    QByteArray chave;
+    QDataStream s(&chave, QIODevice::WriteOnly);
+    for (const auto& [k, v] : lidos) {
+        s << k << v.texto.has_value() << v.inteiro.has_value() << v.real.has_value() << v.booleano.has_value() << v.lista.has_value();
+        s << v.texto.value_or(QString()) << v.inteiro.value_or(0) << v.real.value_or(0.0) << v.booleano.value_or(false) << v.lista.value_or(QStringList());
+    }
+    if (vistos.contains(chave))
+        return true;
+    // Bounded: a long run forgets and checks again.
+    if (vistos.size() >= 100'000)
+        vistos.clear();
+    vistos.insert(chave);
+    return false;
+}
+
 void carregar(const QString& arquivo)
 {
     registrarPontePreferencias(arquivo);
@@ -91,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     for (const QString& k : p.chaves())
         if (lidos.size() < 4)
             lidos.emplace_back(k, ler(p, k));
-    if (!lidos.empty()) {
+    if (!lidos.empty() && !jaConferidos(lidos)) {
         const QString outro = novoArquivo();
         carregar(outro);
         for (const auto& [k, antes] : lidos) {

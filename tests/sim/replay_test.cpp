@@ -428,6 +428,11 @@ TEST(Replay, TextoAntesDeAnalisar) {
   EXPECT_EQ(codigo("[1, 2]"), "replay_json");
   EXPECT_EQ(codigo("não é json"), "replay_json");
   EXPECT_EQ(codigo(""), "replay_json");
+  // A NUL would end the parse early, leaving what follows unread (and the reply around it open).
+  for (const std::string& resto : {std::string(1, '\0'), std::string("\0lixo", 5)}) {
+    EXPECT_EQ(codigo(replayBase().dump() + resto), "replay_json");
+    EXPECT_EQ(codigo("{\"replay\":" + replayBase().dump() + resto + "}", "replay"), "replay_json");
+  }
   std::string grande(tamanhoMaximoReplay + 1, ' ');
   grande.replace(0, 2, "{}");
   EXPECT_EQ(codigo(grande), "replay_json");

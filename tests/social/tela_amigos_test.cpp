@@ -1,5 +1,6 @@
 // The friends screen: what a code is, the toast by the reply's status, overlapping searches, the
 // buttons each list carries and their requests, the lists and the guest notice, with pictures.
+#include "src/estado/documentos_sociais.h"
 #include "src/l10n/textos.h"
 #include "src/telas/social/linha_jogador.h"
 #include "src/telas/social/tela_amigos.h"
@@ -10,10 +11,14 @@
 #include "tests/social/apoio_social.h"
 #include "ui/kit/componentes.h"
 #include "ui/kit/feedback.h"
+#include "ui/kit/lista_preguicosa.h"
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,32 @@ TEST(TelaAmigos, ListasAbasEImagens)
         ASSERT_TRUE(ate([&] { return t.achar(QStringLiteral("amigos-sugestao-adicionar-s1")) != nullptr; }));
         salvarPngTeste(t.nav.grab().toImage(), QStringLiteral("social"), QStringLiteral("amigos_sugestoes_") + QLatin1String(lingua));
     }
+}
+
+// A reply of thousands of friends: those past the cap are dropped when the reply is read, and
+// rows are made only as the list scrolls, never past the cap.
+TEST(TelaAmigos, MilharesDeAmigosFazemSoAsLinhasRoladas)
+{
+    Json amigos = Json::array();
+    for (int i = 0; i < 5'000; ++i)
+        amigos.push_back(jogadorJson(("a" + std::to_string(i)).c_str(), "Aurora"));
+    SocialTeste t;
+    t.nav.resize(1280, 720);
+    t.amb.srv.responder("GET", "/amigos", R::json(200, { { "codigo", "TX123456" }, { "amigos", amigos } }));
+    t.nav.empilhar(new Rota(QStringLiteral("TelaAmigos"), new TelaAmigos(t.jogo)));
+    // Found again each time: a reload of the screen makes a new list.
+    const auto lista = [&] { return t.achar<ListaPreguicosa>(QStringLiteral("amigos-lista")); };
+    ASSERT_TRUE(ate([&] { return lista() && lista()->feitas() > 0; }));
+    processar();
+    const auto linhas = [&] { return int(lista()->findChildren<LinhaJogador*>().size()); };
+    EXPECT_GT(linhas(), 0);
+    EXPECT_LE(linhas(), 60);
+    EXPECT_EQ(lista()->total(), int(DocumentoAmigos::maxAmigos));
+    for (int i = 0; i < 100 && lista()->feitas() < lista()->total(); ++i) {
+        lista()->verticalScrollBar()->setValue(lista()->verticalScrollBar()->maximum());
+        processar(2);
+    }
+    EXPECT_EQ(linhas(), int(DocumentoAmigos::maxAmigos));
 }
 
 TEST(TelaAmigos, AceitarMostraAgoraAmigosPeloStatusERecarrega)
