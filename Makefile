@@ -2,6 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/ccache
+# An empty cache (a clean machine, CI) cannot hit: ccache then skips its preprocessor pass and
+# reads the compiler's own dependency list. Not on a filled cache: that mode hits only in the
+# folder a unit was built in (the unity files name their sources by absolute path).
+ifeq ($(origin CCACHE_DEPEND),undefined)
+ifeq ($(wildcard $(CCACHE_DIR)/[0-9a-f]),)
+export CCACHE_DEPEND := true
+endif
+endif
 
 .PHONY: run test teste-suites teste-sanitizadores build deps configure clean fuzz
 

@@ -156,8 +156,11 @@ function(tarvix_teste alvo)
   else()
     set(fixture FIXTURES_REQUIRED fotos)
   endif()
+  # A case's own name, not its printed parameter: a struct prints as its bytes, pointers included,
+  # and the test's name would change from one listing to the next.
   gtest_discover_tests(${alvo}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${rotulo}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${ambiente}" ${fixture})
 endfunction()

@@ -12,6 +12,9 @@ RAIZ=${2:-$(mktemp -d)}
 CLONE=$RAIZ/clone
 export CCACHE_DIR=$RAIZ/ccache
 mkdir -p "$CCACHE_DIR"
+# One `make test` on an empty cache compiles every stage in depend mode (see the Makefile); the
+# stages run here one by one would see a filled cache from the second on.
+export CCACHE_DEPEND=true
 [ -d "$CLONE" ] || git clone -q --no-local . "$CLONE"
 cd "$CLONE"
 echo "commit $(git rev-parse --short HEAD), $JOBS jobs, $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
