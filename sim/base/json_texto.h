@@ -8,7 +8,9 @@
 namespace json_texto {
 
 // Walks `texto` outside its strings. False as soon as lists and objects nest deeper than
-// `limite` (a deep value overflows the stack of every recursive copy, compare or dump later).
+// `limite` (a deep value overflows the stack of every recursive copy, compare or dump later),
+// and at a NUL byte: the parser takes one after a whole value as the end of the text and drops
+// the rest unread, so the same bytes would read one way here and another inside a reply.
 // `numero(inicio, fim)` is called for each run that may be a number token: a sign or digit and
 // the digits, points, signs and exponents after it. A closer without an opener never lowers
 // the count below zero, so stray closers cannot buy room for deeper nesting.
@@ -27,6 +29,8 @@ bool percorrer(std::string_view texto, int limite, F&& numero) {
     } else if (c == ']' || c == '}') {
       if (nivel > 0) --nivel;
       ++i;
+    } else if (c == '\0') {
+      return false;
     } else if (c == '-' || digito(c)) {
       std::size_t f = i + 1;
       while (f < texto.size() && (digito(texto[f]) || texto[f] == '.' || texto[f] == 'e' ||

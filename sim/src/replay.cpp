@@ -178,9 +178,7 @@ std::size_t EntradasReplay::bytesUsados() const {
 
 ReplayLido lerReplay(std::string_view texto, std::string_view envelope) {
   const int base = envelope.empty() ? 0 : 1;
-  // The parser takes a NUL outside a string as the end of the text and drops what follows
-  // unread, so the same text inside a reply would not parse; JSON has no raw NUL anyway.
-  if (texto.size() > tamanhoMaximoReplay || texto.find('\0') != std::string_view::npos ||
+  if (texto.size() > tamanhoMaximoReplay ||
       !json_texto::profundidadeAte(texto, profundidadeMaximaReplay + base))
     falhar(Tipo::formato, "replay_json");
   ReplayLido lido;

@@ -536,6 +536,8 @@ TEST(JsonTexto, ContaSoOQueEstaForaDosTextos) {
       {"stray closers buy no room", "]]]]][[[[", 3, false},
       {"unterminated text", R"([")", 1, true},
       {"empty", "", 0, true},
+      {"NUL after a whole value", std::string("{}\0[[[[", 6), 9, false},
+      {"NUL between items", std::string("[1,\0 2]", 7), 9, false},
   };
   for (const Caso& c : casos)
     EXPECT_EQ(json_texto::profundidadeAte(c.texto, c.limite), c.aceito) << c.nome;
