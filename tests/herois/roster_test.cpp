@@ -4,6 +4,7 @@
 #include "src/telas/herois/tela_heroi.h"
 #include "src/telas/herois/tela_herois.h"
 #include "tests/herois/apoio_herois.h"
+#include "ui/kit/botao.h"
 #include "ui/kit/carrega_api.h"
 #include "ui/kit/toque.h"
 
@@ -80,6 +81,8 @@ protected:
         servirHerois(listaRoster());
         auto* t = abrir(new TelaHerois(jogo), "TelaHerois");
         EXPECT_TRUE(ate([&] { return t->carregador()->dados().has_value(); }));
+        // The first build makes its cards over several turns under the spinner.
+        EXPECT_TRUE(ate([&] { return !qobject_cast<Carregando*>(t->carregador()->atual()); }));
         processar();
         return t;
     }
@@ -130,6 +133,37 @@ TEST_F(RosterTeste, CartoesContadorEFiltro)
     lingua("en");
     t = abrirRoster();
     EXPECT_EQ(cartao(t, "aegis")->linhaMaestria(), QStringLiteral("Mastery 3 · 12,345 pts"));
+}
+
+TEST_F(RosterTeste, PrimeiraVisitaMostraTodosOsCartoesDeUmaVez)
+{
+    TelaHerois::esquecerCartoesFeitos();
+    servirHerois(listaRoster());
+    auto* t = abrir(new TelaHerois(jogo), "TelaHerois");
+    ASSERT_TRUE(ate([&] { return t->carregador()->dados().has_value(); }));
+    QWidget* grade = nullptr;
+    ASSERT_TRUE(ate([&] { return !qobject_cast<Carregando*>(t->carregador()->atual()); })) << "the spinner gives way once the cards are made";
+    ASSERT_TRUE(grade = t->findChild<QWidget*>(QStringLiteral("herois-grade")));
+    EXPECT_TRUE(grade->isVisible());
+    QStringList ids;
+    for (QWidget* w : grade->findChildren<ToqueTarvix*>(QString(), Qt::FindDirectChildrenOnly))
+        ids << w->objectName();
+    QStringList tabela;
+    for (const sim::HeroiDef& h : sim::herois())
+        tabela << QStringLiteral("heroi-") + qs(h.id);
+    EXPECT_EQ(ids, tabela) << "every card, once, in table order";
+
+    // A rebuild while the cards may still be being made keeps its own and shows them.
+    TelaHerois::esquecerCartoesFeitos();
+    auto* u = abrir(new TelaHerois(jogo), "TelaHerois");
+    ASSERT_TRUE(ate([&] { return u->carregador()->dados().has_value(); }));
+    u->filtrar(sim::Papel::atirador);
+    ASSERT_TRUE(ate([&] { return !qobject_cast<Carregando*>(u->carregador()->atual()); }));
+    processar();
+    auto* g = u->findChild<QWidget*>(QStringLiteral("herois-grade"));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->findChildren<ToqueTarvix*>(QString(), Qt::FindDirectChildrenOnly).size(),
+        qsizetype(heroisListados(HeroisConta(), sim::Papel::atirador, false, QStringLiteral("pt")).size()));
 }
 
 TEST_F(RosterTeste, FalhaEVoltaDaPaginaRecarrega)

@@ -3,10 +3,12 @@
 #include "plataforma/conclusao.h"
 #include "ui/kit/botao.h"
 #include "ui/kit/estados.h"
+#include "ui/kit/esvaziar.h"
 
 #include <QEvent>
 #include <QLocale>
 #include <QStackedLayout>
+#include <QTimer>
 
 CarregaApiBase::CarregaApiBase(QWidget* pai)
     : QWidget(pai)
@@ -95,7 +97,18 @@ void CarregaApiBase::mostrar()
 {
     QWidget* novo = nullptr;
     if (temDados()) {
+        segurar_ = false;
         novo = construirConteudo();
+        if (segurar_ && novo && qobject_cast<Carregando*>(atual_)) {
+            segurar_ = false;
+            if (pendente_ && pendente_ != novo)
+                descartarWidget(pendente_);
+            pendente_ = novo;
+            pendentePronto_ = false;
+            pilha_->addWidget(novo); // hidden: the spinner stays current
+            return;
+        }
+        segurar_ = false;
     } else if (erro_) {
         novo = new EstadoErro(
             erro_, [this] {
@@ -108,12 +121,46 @@ void CarregaApiBase::mostrar()
     } else {
         if (atual_ && qobject_cast<Carregando*>(atual_))
             return; // already spinning
-        novo = new Carregando(40, std::nullopt, this);
+        auto* giro = new Carregando(40, std::nullopt, this);
+        giroPintou_ = false;
+        giro->installEventFilter(this);
+        novo = giro;
     }
+    trocarPara(novo);
+}
+
+void CarregaApiBase::mostrarConteudo()
+{
+    pendentePronto_ = true;
+    talvezMostrarPendente();
+}
+
+void CarregaApiBase::talvezMostrarPendente()
+{
+    if (pendente_ && pendentePronto_ && giroPintou_)
+        trocarPara(pendente_);
+}
+
+bool CarregaApiBase::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Paint && o == atual_ && !giroPintou_) {
+        giroPintou_ = true;
+        // After the frame that painted it.
+        QTimer::singleShot(0, this, [this] { talvezMostrarPendente(); });
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void CarregaApiBase::trocarPara(QWidget* novo)
+{
+    if (pendente_ && pendente_ != novo)
+        descartarWidget(pendente_);
+    pendente_ = nullptr;
     QWidget* velho = atual_;
     atual_ = novo;
     if (novo) {
-        pilha_->addWidget(novo);
+        if (pilha_->indexOf(novo) < 0)
+            pilha_->addWidget(novo);
         pilha_->setCurrentWidget(novo);
     }
     if (velho) {

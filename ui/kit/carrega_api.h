@@ -43,6 +43,12 @@ public:
     // A new load even when one runs (then after it): for a reload whose inputs changed, such as a
     // search typed while the list was loading.
     QCoro::Task<> carregarDeNovo();
+    // For content made over several turns, called while it is built: the loading state stays on
+    // screen, the content hidden under it, until `mostrarConteudo()` and the loading state's
+    // first paint have both come, so the first frame never pays for the content. Content that
+    // replaces other content shows at once.
+    void segurarConteudo() { segurar_ = true; }
+    void mostrarConteudo();
 
 signals:
     void faseMudou();
@@ -60,9 +66,12 @@ protected:
     void falhar(int carga, std::exception_ptr erro);
     void mostrar();
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QCoro::Task<> carregar();
+    void trocarPara(QWidget* novo);
+    void talvezMostrarPendente();
 
     std::exception_ptr erro_;
     QString localidade_;
@@ -70,6 +79,10 @@ private:
     std::shared_ptr<Conclusao<>> emCurso_; // while a load runs
     QWidget* atual_ = nullptr;
     QStackedLayout* pilha_;
+    bool segurar_ = false;
+    QPointer<QWidget> pendente_; // held content, hidden under the loading state
+    bool pendentePronto_ = false;
+    bool giroPintou_ = false;
 };
 
 // Anything that says "no value": a null JSON, an empty optional or pointer.

@@ -30,11 +30,17 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
+
+bool cartoesJaFeitos = false;
 
 constexpr sim::Papel papeisEmOrdem[] = { sim::Papel::guardiao, sim::Papel::vanguarda, sim::Papel::duelista, sim::Papel::arcanista,
     sim::Papel::atirador, sim::Papel::tecela };
@@ -332,6 +338,12 @@ TelaHerois::TelaHerois(Jogo& jogo, QWidget* pai)
             l->setSpacing(8);
             if (eu) {
                 eu->conteudo_ = w;
+                // The run's first roster reads the portraits and shapes the card texts for the
+                // first time: it makes its cards over the next turns, under the spinner. Later
+                // ones find them cached and show at once, in the page's first frame.
+                eu->adiar_ = !cartoesJaFeitos && qobject_cast<Carregando*>(c->atual()) != nullptr;
+                if (eu->adiar_)
+                    c->segurarConteudo();
                 eu->reconstruir();
             }
             return w;
@@ -403,26 +415,61 @@ void TelaHerois::reconstruir()
         auto* vazio = new EstadoVazio(tx.t(QStringLiteral("nenhum_heroi_papel")), Gx::colecao);
         vazio->setObjectName(QStringLiteral("herois-vazio"));
         caixa->addWidget(vazio, 1);
+        adiar_ = false;
+        carrega_->mostrarConteudo();
         return;
     }
     auto* grade = new GradeCartoes;
     grade->setObjectName(QStringLiteral("herois-grade"));
-    const QString atual = jogo_.heroiAtual();
-    for (const sim::HeroiDef* h : listados) {
-        const QString id = qs(h->id);
-        auto* cartao = new CartaoHeroi(*h, conta.de(id), atual == id, tx.lingua);
-        auto* t = new ToqueTarvix({ .filho = cartao, .aoTocar = [eu, id] {
-                                       Som::toque();
-                                       if (eu)
-                                           estadoApoio::soltar(eu->abrirHeroi(id));
-                                   },
-            .semantica = cartao->accessibleName(), .tamanhoMinimo = 0 });
-        t->layout()->setAlignment(cartao, {});
-        t->setObjectName(QStringLiteral("heroi-") + id);
-        t->setParent(grade);
+    const int geracao = ++geracao_;
+    if (!std::exchange(adiar_, false)) {
+        for (const sim::HeroiDef* h : listados)
+            fazerCartao(*h, conta, tx.lingua)->setParent(grade);
+        caixa->addWidget(new AreaRolavel(grade), 1);
+        cartoesJaFeitos = true;
+        carrega_->mostrarConteudo();
+        return;
     }
+    // Hidden under the spinner until the last batch: no card shows or paints before then.
     caixa->addWidget(new AreaRolavel(grade), 1);
+    // Each batch is a turn of its own, so the spinner's first frame waits for none of them.
+    auto lista = std::make_shared<const std::vector<const sim::HeroiDef*>>(listados);
+    auto dados = std::make_shared<const HeroisConta>(conta);
+    auto lote = std::make_shared<std::function<void(std::size_t)>>();
+    *lote = [eu, grade, lista, dados, geracao, lingua = tx.lingua, fraco = std::weak_ptr(lote)](std::size_t de) {
+        if (!eu || eu->geracao_ != geracao)
+            return;
+        const std::size_t ate = std::min(lista->size(), de + 8);
+        for (std::size_t i = de; i < ate; ++i)
+            eu->fazerCartao(*(*lista)[i], *dados, lingua)->setParent(grade);
+        if (ate < lista->size()) {
+            if (auto l = fraco.lock())
+                QTimer::singleShot(0, grade, [l, ate] { (*l)(ate); });
+        } else {
+            cartoesJaFeitos = true;
+            eu->carrega_->mostrarConteudo();
+        }
+    };
+    QTimer::singleShot(0, grade, [lote] { (*lote)(0); });
 }
+
+QWidget* TelaHerois::fazerCartao(const sim::HeroiDef& h, const HeroisConta& conta, const QString& lingua)
+{
+    QPointer<TelaHerois> eu(this);
+    const QString id = qs(h.id);
+    auto* cartao = new CartaoHeroi(h, conta.de(id), jogo_.heroiAtual() == id, lingua);
+    auto* t = new ToqueTarvix({ .filho = cartao, .aoTocar = [eu, id] {
+                                   Som::toque();
+                                   if (eu)
+                                       estadoApoio::soltar(eu->abrirHeroi(id));
+                               },
+        .semantica = cartao->accessibleName(), .tamanhoMinimo = 0 });
+    t->layout()->setAlignment(cartao, {});
+    t->setObjectName(QStringLiteral("heroi-") + id);
+    return t;
+}
+
+void TelaHerois::esquecerCartoesFeitos() { cartoesJaFeitos = false; }
 
 QCoro::Task<> TelaHerois::abrirHeroi(QString id)
 {

@@ -57,10 +57,13 @@ public:
     CarregaApi<HeroisConta>* carregador() const { return carrega_; }
     void filtrar(std::optional<sim::Papel> papel);
     void alternarOrdem();
+    // The next roster builds as the run's first does (for tests).
+    static void esquecerCartoesFeitos();
 
 private:
     QWidget* construirConteudo(const HeroisConta& conta);
     void reconstruir();
+    QWidget* fazerCartao(const sim::HeroiDef& h, const HeroisConta& conta, const QString& lingua);
     QCoro::Task<> abrirHeroi(QString id);
 
     Jogo& jogo_;
@@ -68,4 +71,6 @@ private:
     bool porMaestria_ = false;
     CarregaApi<HeroisConta>* carrega_;
     QWidget* conteudo_ = nullptr;
+    bool adiar_ = false; // the next build makes its cards over several turns
+    int geracao_ = 0; // the newest build; a batch of an older one stops
 };
