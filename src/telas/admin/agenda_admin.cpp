@@ -509,7 +509,7 @@ QCoro::Task<> AgendaAdmin::emPainel(std::function<QWidget*()> construtor, int la
 {
     const QString lingua = lingua_;
     QPointer<AgendaAdmin> eu(this);
-    auto t = abrirPainel(this, std::move(construtor), { .largura = largura });
+    auto t = abrirPainel(this, std::move(construtor), { .largura = double(largura) });
     const QVariant r = co_await std::move(t);
     if (!eu || r != QVariant(true))
         co_return;
