@@ -10,6 +10,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
+#include "src/estado/loadouts_conta.h"
 #include "src/estado/loja.h"
 #include "src/estado/modos.h"
 #include "src/estado/partidas.h"
@@ -21,6 +22,7 @@
 #include "src/l10n/zyr_textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/graficos.h"
+#include "src/servicos/loadouts.h"
 #include "src/servicos/politica_grafica.h"
 #include "src/servicos/som.h"
 
@@ -161,6 +163,7 @@ Jogo::Jogo(LigacaoAcervoPerfil* acervo, Api& api, const OpcoesI18n& opcoesI18n, 
     , i18n_(std::make_unique<I18nCentral>(I18nCentral::tabelasEmbutidas(), opcoesI18n))
     , api_(api)
     , acervo_(acervo)
+    , loadouts_(std::make_unique<Loadouts>(redeLoadoutsDe(api)))
 {
     anunciada_ = std::make_unique<Foto>(foto());
 }

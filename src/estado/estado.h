@@ -36,6 +36,7 @@ class Fila;
 class Grupo;
 class I18nCentral;
 class LigacaoAcervoPerfil;
+class Loadouts;
 class Loja;
 class Modos;
 class Partidas;
@@ -77,6 +78,8 @@ public:
     AoVivo& aoVivo();
     DocumentosLegais& documentosLegais();
     Loja& loja();
+    // The hero loadouts, sending their changes through the API client; built with the state.
+    Loadouts& loadouts() const { return *loadouts_; }
     Modos& modos();
     Partidas& partidas();
     Preparo& preparo();
@@ -251,6 +254,7 @@ private:
     std::unique_ptr<ColecaoHerois> colecaoHerois_;
     std::unique_ptr<ColecaoCosmeticos> colecaoCosmeticos_;
     Loja* loja_ = nullptr;
+    std::unique_ptr<Loadouts> loadouts_;
     Modos* modos_ = nullptr;
     Partidas* partidas_ = nullptr;
     Preparo* preparo_ = nullptr;

@@ -218,7 +218,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
                 soltar(eu->rodarGuiaDoLobby(true));
         });
     });
-    soltar(sincronizarLoadoutsDaConta(jogo.api()));
+    soltar(sincronizarLoadoutsDaConta(jogo.loadouts()));
     redesenhar();
     QPointer<Lobby> eu(this);
     QMetaObject::invokeMethod(
