@@ -125,33 +125,12 @@ public:
     // The party invitations the last read of the party brought.
     Observavel<std::vector<ConviteGrupo>>& convitesGrupo();
 
-    // ---- Snapshot getters (read `estado` when called)
+    // ---- The snapshot
 
     // The player's own part of the snapshot, read once per snapshot.
     const SnapshotProprio& proprio() const { return proprio_; }
     const PerfilProprio& perfil() const { return proprio_.perfil; }
-    bool convidado() const;
-    qint64 nivel() const;
-    bool admin() const;
-    Json moedas() const;
-    qint64 prismas() const;
-    qint64 lumens() const;
-    QStringList herois() const;
-    QStringList rotacao() const;
-    QStringList disponiveis() const;
-    QStringList centelhas() const;
-    QStringList ressonancias() const;
-    Json pre() const;
-    QString heroiAtual() const;
-    Json badges() const;
-    qint64 badge(const QString& chave) const;
-    Json requisitos() const;
     const std::optional<LimiteConvidado>& convidadoLimite() const { return proprio_.convidadoLimite; }
-    qint64 bonusLigarConta() const;
-    std::optional<qint64> justificativaPendente() const;
-    bool precisaEscolherNome() const;
-    qint64 precoTrocaNome() const;
-    bool socialBloqueado() const;
     bool logado() const;
 
     // ---- Start-up, snapshot, settings

@@ -407,7 +407,7 @@ void TelaHerois::reconstruir()
     }
     auto* grade = new GradeCartoes;
     grade->setObjectName(QStringLiteral("herois-grade"));
-    const QString atual = jogo_.heroiAtual();
+    const QString atual = jogo_.proprio().heroiAtual;
     for (const sim::HeroiDef* h : listados) {
         const QString id = qs(h->id);
         auto* cartao = new CartaoHeroi(*h, conta.de(id), atual == id, tx.lingua);

@@ -117,7 +117,7 @@ QWidget* caixaVaziaLoadout(int lado)
 TelaLoadouts::TelaLoadouts(Jogo& jogo, std::optional<QString> heroi, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , heroi_(heroi.value_or(jogo.heroiAtual()))
+    , heroi_(heroi.value_or(jogo.proprio().heroiAtual))
 {
     setObjectName(QStringLiteral("TelaLoadouts"));
     const Textos tx(jogo.lingua());
@@ -451,7 +451,7 @@ QWidget* TelaLoadouts::abaConjuntos()
     auto* cv = new QVBoxLayout(coluna);
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(4);
-    const QStringList disponiveis = jogo_.disponiveis();
+    const QStringList disponiveis = jogo_.proprio().disponiveis;
     for (bool jogaveis : { true, false })
         for (const sim::HeroiDef& x : sim::herois()) {
             const QString id = qs(x.id);
