@@ -36,30 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     if (fora(s.premiosNivel.lumens, PremiosNivel::teto) || fora(s.premiosNivel.prismas10, PremiosNivel::teto) || !s.lojaBeneficios.is_object()
         || (s.convidadoLimite && fora(s.convidadoLimite->nivelMax, 1'000'000)))
         std::abort();
-    (void)g.convidado();
-    (void)g.nivel();
-    (void)g.admin();
-    (void)g.moedas();
-    (void)g.prismas();
-    (void)g.lumens();
-    (void)g.herois();
-    (void)g.rotacao();
-    (void)g.disponiveis();
-    (void)g.centelhas();
-    (void)g.ressonancias();
-    (void)g.pre();
-    (void)g.heroiAtual();
+    (void)s.perfil.admin();
+    if (s.disponiveis.size() > s.herois.size() + s.rotacao.size() || s.badges.size() > SnapshotProprio::maxBadges)
+        std::abort();
     (void)s.skinsEquipadas.value(QStringLiteral("aegis"));
-    (void)g.badges();
     for (const char* k : { "correio", "loja", "missoes", "amigos", "" })
-        (void)g.badge(QString::fromLatin1(k));
-    (void)g.requisitos();
+        (void)s.badges.value(QString::fromLatin1(k));
     (void)g.convidadoLimite();
-    (void)g.bonusLigarConta();
-    (void)g.justificativaPendente();
-    (void)g.precisaEscolherNome();
-    (void)g.precoTrocaNome();
-    (void)g.socialBloqueado();
     (void)g.logado();
     (void)g.textoBloqueio(textos);
     j->definirEstado(Json());

@@ -18,7 +18,6 @@
 #include "src/pacotes/app/ligar_pacotes.h"
 #include "src/rede/api.h"
 #include "src/servicos/desempenho_aparelho.h"
-#include "src/servicos/loadouts.h"
 #include "src/servicos/voz_sistema.h"
 #include "src/telas/entrada/confirmar_email.h"
 #include "src/telas/partida/partida_online_tela.h"
@@ -46,34 +45,6 @@ public:
     QPointer<QWidget> conteudo;
 };
 
-// The loadouts store's requests; once the client is gone they fail.
-class RedeLoadoutsApi : public RedeLoadouts {
-public:
-    explicit RedeLoadoutsApi(Api& api)
-        : api_(&api)
-    {
-    }
-    QCoro::Task<Json> obter(QString caminho) override
-    {
-        QPointer<Api> api = api_;
-        if (!api)
-            throw std::runtime_error("no api");
-        auto t = api->get(std::move(caminho));
-        co_return co_await std::move(t);
-    }
-    QCoro::Task<Json> postar(QString caminho, Json corpo) override
-    {
-        QPointer<Api> api = api_;
-        if (!api)
-            throw std::runtime_error("no api");
-        auto t = api->post(std::move(caminho), std::move(corpo));
-        co_return co_await std::move(t);
-    }
-
-private:
-    QPointer<Api> api_;
-};
-
 // The start-up, in its fixed order; the central state's own start runs later, from the splash.
 QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
 {
@@ -90,8 +61,6 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
         co_return;
     auto* dono = new DonoDoApp(janela);
     auto* api = new Api;
-    // The run's loadouts store, which the match screens read too, sends through this client.
-    (new Loadouts(std::make_unique<RedeLoadoutsApi>(*api)))->setParent(dono);
     LigacaoAcervoPerfil* acervo = ligacaoAcervoVosk(*api);
     auto* jogo = new Jogo(acervo, *api, dono);
     // Jogo uses the API client: it goes first.

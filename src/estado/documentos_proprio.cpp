@@ -90,6 +90,38 @@ SnapshotProprio SnapshotProprio::ler(const Json& estado)
         for (auto it = skins.begin(); it != skins.end() && s.skinsEquipadas.size() < maxSkinsEquipadas; ++it)
             if (const QString skin = idSocial(it.value()); !skin.isEmpty())
                 s.skinsEquipadas.insert(qs(it.key()), skin);
+    const Json& moedas = json::em(estado, "moedas");
+    s.carteira = { estadoApoio::inteiroTruncado(json::em(moedas, "prismas")).value_or(0),
+        estadoApoio::inteiroTruncado(json::em(moedas, "lumens")).value_or(0) };
+    const auto textos = [](const Json& v) {
+        QStringList r;
+        if (v.is_array())
+            for (const auto& e : v)
+                r << estadoApoio::textoDe(e);
+        return r;
+    };
+    s.herois = textos(json::em(estado, "herois"));
+    s.rotacao = textos(json::em(estado, "rotacao"));
+    for (const QStringList* l : { &s.herois, &s.rotacao })
+        for (const QString& h : *l)
+            if (!s.disponiveis.contains(h))
+                s.disponiveis << h;
+    s.centelhas = textos(json::em(estado, "centelhas"));
+    s.ressonancias = textos(json::em(estado, "ressonancias"));
+    s.pre = PrePartida::ler(json::em(estado, "pre"));
+    if (const Json& h = json::em(json::em(estado, "pre"), "heroi"); !h.is_null())
+        s.heroiAtual = estadoApoio::textoDe(h);
+    else if (!s.herois.isEmpty())
+        s.heroiAtual = s.herois.first();
+    if (const Json& b = json::em(estado, "badges"); b.is_object())
+        for (auto it = b.begin(); it != b.end() && s.badges.size() < maxBadges; ++it)
+            s.badges.insert(qs(it.key()), it.value().is_boolean() ? (it.value().get<bool>() ? 1 : 0) : estadoApoio::inteiroTruncado(it.value()).value_or(0));
+    s.requisitos = RequisitosRanqueada::ler(json::mapa(estado, "requisitos"));
+    s.bonusLigarConta = estadoApoio::inteiroTruncado(json::em(estado, "vincular_bonus_prismas")).value_or(0);
+    s.justificativaPendente = estadoApoio::inteiroTruncado(json::em(json::em(estado, "jogo_limpo"), "justificativa_pendente"));
+    s.precisaEscolherNome = json::verdade(json::em(estado, "nome"), "precisa_escolher");
+    s.precoTrocaNome = estadoApoio::inteiroTruncado(json::em(json::em(json::em(estado, "nome"), "troca"), "preco")).value_or(100);
+    s.socialBloqueado = json::verdade(estado, "social_bloqueado_menor");
     return s;
 }
 

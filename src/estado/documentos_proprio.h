@@ -4,10 +4,13 @@
 // once each time the snapshot changes so screens never reach into the map; and the player's
 // progress through the story chapters (GET "/historia").
 #include "plataforma/json.h"
+#include "src/estado/documentos_escolha.h"
+#include "src/estado/documentos_lobby.h"
 #include "src/estado/documentos_sociais.h"
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <optional>
@@ -28,6 +31,7 @@ struct PerfilProprio : PessoaSocial {
     QString xpFeitoTexto = QStringLiteral("0"), xpMetaTexto = QStringLiteral("1"); // as sent
     bool xpPar = false; // exactly two numbers
     Json mapa = Json::object(); // the map as sent, for widgets that take a player map
+    bool admin() const { return !papelAdmin.isEmpty(); }
     double fracaoXp() const;
     // The built-in avatar or frame id of `tipo` ("avatar", "moldura"); empty for any other.
     QString visual(const QString& tipo) const;
@@ -63,8 +67,15 @@ struct LimiteConvidado {
     static LimiteConvidado ler(const Json& m);
 };
 
+// "moedas": each balance truncated to a whole number, 0 when missing.
+struct Carteira {
+    qint64 prismas = 0;
+    qint64 lumens = 0;
+};
+
 struct SnapshotProprio {
     static constexpr qsizetype maxSkinsEquipadas = 500;
+    static constexpr qsizetype maxBadges = 256;
     PerfilProprio perfil;
     LigaPropria liga;
     CondutaPropria conduta;
@@ -72,6 +83,24 @@ struct SnapshotProprio {
     PremiosNivel premiosNivel;
     std::optional<LimiteConvidado> convidadoLimite; // none unless a map
     Json lojaBeneficios = Json::object(); // "loja_beneficios" as sent (a map), for the shop perks card
+    Carteira carteira;
+    // Each list's elements as texts.
+    QStringList herois; // owned
+    QStringList rotacao; // the free rotation
+    QStringList disponiveis; // owned, then the rotation's others
+    QStringList centelhas;
+    QStringList ressonancias;
+    PrePartida pre;
+    // "pre"."heroi", else the first owned hero, else "aegis".
+    QString heroiAtual = QStringLiteral("aegis");
+    // "badges": a true/false as 1/0, else the whole number; anything else 0.
+    QMap<QString, qint64> badges;
+    RequisitosRanqueada requisitos;
+    qint64 bonusLigarConta = 0; // "vincular_bonus_prismas"
+    std::optional<qint64> justificativaPendente; // "jogo_limpo"."justificativa_pendente"
+    bool precisaEscolherNome = false; // "nome"."precisa_escolher"
+    qint64 precoTrocaNome = 100; // "nome"."troca"."preco"
+    bool socialBloqueado = false; // "social_bloqueado_menor"
     static SnapshotProprio ler(const Json& estado);
 };
 

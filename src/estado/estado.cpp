@@ -10,6 +10,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/estado/fila.h"
 #include "src/estado/grupo.h"
+#include "src/estado/loadouts_conta.h"
 #include "src/estado/loja.h"
 #include "src/estado/modos.h"
 #include "src/estado/partidas.h"
@@ -21,6 +22,7 @@
 #include "src/l10n/zyr_textos.h"
 #include "src/rede/api.h"
 #include "src/servicos/graficos.h"
+#include "src/servicos/loadouts.h"
 #include "src/servicos/politica_grafica.h"
 #include "src/servicos/som.h"
 
@@ -51,18 +53,8 @@ QCoro::Task<> nada() { co_return; }
 constexpr std::chrono::milliseconds intervaloEventosPadrao { 180'000 };
 constexpr CanalLoja canalDaLoja = CanalLoja::site;
 
-// The value as a map (an empty one otherwise); a list's elements as texts.
+// The value as a map (an empty one otherwise).
 Json mapaOuVazio(const Json& v) { return v.is_object() ? v : Json::object(); }
-
-QStringList textosDaLista(const Json& v)
-{
-    QStringList r;
-    if (!v.is_array())
-        return r;
-    for (const auto& e : v)
-        r << textoDe(e);
-    return r;
-}
 
 // The periodic event refresh; end-to-end tests set TARVIX_E2E_EVENTOS_MS to see it within seconds.
 std::chrono::milliseconds intervaloEventos()
@@ -161,6 +153,7 @@ Jogo::Jogo(LigacaoAcervoPerfil* acervo, Api& api, const OpcoesI18n& opcoesI18n, 
     , i18n_(std::make_unique<I18nCentral>(I18nCentral::tabelasEmbutidas(), opcoesI18n))
     , api_(api)
     , acervo_(acervo)
+    , loadouts_(std::make_unique<Loadouts>(redeLoadoutsDe(api)))
 {
     anunciada_ = std::make_unique<Foto>(foto());
 }
@@ -256,69 +249,6 @@ void Jogo::definirIntroPendente(bool v)
 
 // ---- Snapshot getters
 
-bool Jogo::convidado() const { return proprio_.perfil.convidado; }
-qint64 Jogo::nivel() const { return proprio_.perfil.nivel; }
-bool Jogo::admin() const { return !proprio_.perfil.papelAdmin.isEmpty(); }
-
-Json Jogo::moedas() const { return mapaOuVazio(json::em(estado_, "moedas")); }
-qint64 Jogo::prismas() const { return inteiroTruncado(json::em(json::em(estado_, "moedas"), "prismas")).value_or(0); }
-qint64 Jogo::lumens() const { return inteiroTruncado(json::em(json::em(estado_, "moedas"), "lumens")).value_or(0); }
-QStringList Jogo::herois() const { return textosDaLista(json::em(estado_, "herois")); }
-QStringList Jogo::rotacao() const { return textosDaLista(json::em(estado_, "rotacao")); }
-
-QStringList Jogo::disponiveis() const
-{
-    QStringList r;
-    QSet<QString> vistos;
-    for (const QStringList& l : { herois(), rotacao() })
-        for (const QString& h : l)
-            if (!vistos.contains(h)) {
-                vistos.insert(h);
-                r << h;
-            }
-    return r;
-}
-
-QStringList Jogo::centelhas() const { return textosDaLista(json::em(estado_, "centelhas")); }
-QStringList Jogo::ressonancias() const { return textosDaLista(json::em(estado_, "ressonancias")); }
-Json Jogo::pre() const { return mapaOuVazio(json::em(estado_, "pre")); }
-
-QString Jogo::heroiAtual() const
-{
-    const Json& h = json::em(json::em(estado_, "pre"), "heroi");
-    if (!h.is_null())
-        return textoDe(h);
-    const QStringList meus = herois();
-    return meus.isEmpty() ? QStringLiteral("aegis") : meus.first();
-}
-
-Json Jogo::badges() const { return mapaOuVazio(json::em(estado_, "badges")); }
-
-qint64 Jogo::badge(const QString& chave) const
-{
-    const Json& v = json::em(json::em(estado_, "badges"), ss(chave));
-    if (v.is_boolean())
-        return v.get<bool>() ? 1 : 0;
-    return inteiroTruncado(v).value_or(0);
-}
-
-Json Jogo::requisitos() const { return mapaOuVazio(json::em(estado_, "requisitos")); }
-
-qint64 Jogo::bonusLigarConta() const { return inteiroTruncado(json::em(estado_, "vincular_bonus_prismas")).value_or(0); }
-
-std::optional<qint64> Jogo::justificativaPendente() const
-{
-    return inteiroTruncado(json::em(json::em(estado_, "jogo_limpo"), "justificativa_pendente"));
-}
-
-bool Jogo::precisaEscolherNome() const { return json::verdade(json::em(estado_, "nome"), "precisa_escolher"); }
-
-qint64 Jogo::precoTrocaNome() const
-{
-    return inteiroTruncado(json::em(json::em(json::em(estado_, "nome"), "troca"), "preco")).value_or(100);
-}
-
-bool Jogo::socialBloqueado() const { return json::verdade(estado_, "social_bloqueado_menor"); }
 bool Jogo::logado() const { return !estado_.is_null() && api_.token().has_value(); }
 
 // ---- Start-up
@@ -497,7 +427,7 @@ void Jogo::aplicarMoedas(const Json& carteira)
 {
     if (!carteira.is_object() || estado_.is_null())
         return;
-    Json m = moedas();
+    Json m = mapaOuVazio(json::em(estado_, "moedas"));
     for (auto it = carteira.begin(); it != carteira.end(); ++it)
         m[it.key()] = it.value();
     Json copia = estado_;
@@ -626,7 +556,7 @@ void Jogo::saiuDaPartida()
 
 QCoro::Task<> Jogo::lerConvitesGrupo()
 {
-    if (estado_.is_null() || !api_.token() || convidado() || socialBloqueado())
+    if (estado_.is_null() || !api_.token() || proprio_.perfil.convidado || proprio_.socialBloqueado)
         co_return;
     try {
         co_await grupo().carregar();
@@ -717,7 +647,7 @@ void Jogo::ligarAvaliacao()
         avaliacao_->iniciar();
     }
     if (avaliacao_)
-        avaliacao_->elegivel = !(convidado() && precisaEscolherNome());
+        avaliacao_->elegivel = !(proprio_.perfil.convidado && proprio_.precisaEscolherNome);
 }
 
 QCoro::Task<> Jogo::encerrarAvaliacao()

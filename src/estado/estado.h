@@ -36,6 +36,7 @@ class Fila;
 class Grupo;
 class I18nCentral;
 class LigacaoAcervoPerfil;
+class Loadouts;
 class Loja;
 class Modos;
 class Partidas;
@@ -77,6 +78,8 @@ public:
     AoVivo& aoVivo();
     DocumentosLegais& documentosLegais();
     Loja& loja();
+    // The hero loadouts, sending their changes through the API client; built with the state.
+    Loadouts& loadouts() const { return *loadouts_; }
     Modos& modos();
     Partidas& partidas();
     Preparo& preparo();
@@ -122,33 +125,12 @@ public:
     // The party invitations the last read of the party brought.
     Observavel<std::vector<ConviteGrupo>>& convitesGrupo();
 
-    // ---- Snapshot getters (read `estado` when called)
+    // ---- The snapshot
 
     // The player's own part of the snapshot, read once per snapshot.
     const SnapshotProprio& proprio() const { return proprio_; }
     const PerfilProprio& perfil() const { return proprio_.perfil; }
-    bool convidado() const;
-    qint64 nivel() const;
-    bool admin() const;
-    Json moedas() const;
-    qint64 prismas() const;
-    qint64 lumens() const;
-    QStringList herois() const;
-    QStringList rotacao() const;
-    QStringList disponiveis() const;
-    QStringList centelhas() const;
-    QStringList ressonancias() const;
-    Json pre() const;
-    QString heroiAtual() const;
-    Json badges() const;
-    qint64 badge(const QString& chave) const;
-    Json requisitos() const;
     const std::optional<LimiteConvidado>& convidadoLimite() const { return proprio_.convidadoLimite; }
-    qint64 bonusLigarConta() const;
-    std::optional<qint64> justificativaPendente() const;
-    bool precisaEscolherNome() const;
-    qint64 precoTrocaNome() const;
-    bool socialBloqueado() const;
     bool logado() const;
 
     // ---- Start-up, snapshot, settings
@@ -251,6 +233,7 @@ private:
     std::unique_ptr<ColecaoHerois> colecaoHerois_;
     std::unique_ptr<ColecaoCosmeticos> colecaoCosmeticos_;
     Loja* loja_ = nullptr;
+    std::unique_ptr<Loadouts> loadouts_;
     Modos* modos_ = nullptr;
     Partidas* partidas_ = nullptr;
     Preparo* preparo_ = nullptr;

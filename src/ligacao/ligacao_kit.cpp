@@ -97,5 +97,5 @@ void ligarKitAoApp()
 FonteMoedas fonteMoedas(Jogo& jogo)
 {
     QPointer<Jogo> j(&jogo);
-    return { .lumens = [j] { return j ? j->lumens() : 0; }, .prismas = [j] { return j ? j->prismas() : 0; }, .aviso = j.data() };
+    return { .lumens = [j] { return j ? j->proprio().carteira.lumens : 0; }, .prismas = [j] { return j ? j->proprio().carteira.prismas : 0; }, .aviso = j.data() };
 }

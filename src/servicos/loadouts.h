@@ -64,8 +64,9 @@ public:
 
 class Loadouts : public Notificador {
 public:
-    // The run's store: the newest one alive, else one that keeps every change on this device.
-    // The match screens read it without holding the central state.
+    // The run's store for the match routes, which are opened without the central state: the
+    // newest one alive (the central state's), else one that keeps every change on this device.
+    // Anything holding the central state uses `Jogo::loadouts()`.
     static Loadouts& i();
 
     // A store that sends its changes through `rede` (none: they stay on this device). While it

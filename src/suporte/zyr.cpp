@@ -206,12 +206,12 @@ QCoro::Task<> ZyrTarvix::abrir(QWidget* contexto, Jogo& jogo, bool historico)
     const std::optional<QString> token = api.token();
     const qint64 geracao = api.geracao();
     const std::string id = jogo.perfil().id.toStdString();
-    const bool convidado = jogo.convidado();
+    const bool convidado = jogo.perfil().convidado;
     QPointer<Jogo> j(&jogo);
     QPointer<Api> apiP(&api);
     auto atual = [j, apiP, token, geracao, id, convidado] {
         return j && apiP && apiP->geracao() == geracao && apiP->token() == token && j->perfil().id.toStdString() == id
-            && j->convidado() == convidado;
+            && j->perfil().convidado == convidado;
     };
     auto* sessao = new ZyrSessao(atual, { &jogo, &api.sinalGeracao() });
     QPointer<ZyrSessao> guarda(sessao);

@@ -118,7 +118,7 @@ private:
 
     void atualizar()
     {
-        const bool bloqueado = jogo_->socialBloqueado();
+        const bool bloqueado = jogo_->proprio().socialBloqueado;
         bloqueio_->setVisible(bloqueado);
         erro_->setVisible(!erroChave_.isEmpty());
         if (!erroChave_.isEmpty()) {
@@ -141,7 +141,7 @@ private:
 
     static QCoro::Task<> continuar(QPointer<PainelComunidade> eu)
     {
-        if (!eu || eu->ocupado_ || eu->jogo_->socialBloqueado())
+        if (!eu || eu->ocupado_ || eu->jogo_->proprio().socialBloqueado)
             co_return;
         eu->comecar();
         bool abrindo = false;
@@ -156,7 +156,7 @@ private:
             }
             if (!eu)
                 co_return;
-            if (eu->jogo_->socialBloqueado()) {
+            if (eu->jogo_->proprio().socialBloqueado) {
                 eu->ocupado_ = false;
                 eu->atualizar();
                 co_return;

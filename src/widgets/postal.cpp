@@ -99,7 +99,7 @@ void ativarLayouts(QWidget* w)
 
 std::optional<QString> codigoParaConvite(const Jogo& jogo)
 {
-    if (jogo.convidado() || jogo.socialBloqueado())
+    if (jogo.perfil().convidado || jogo.proprio().socialBloqueado)
         return std::nullopt;
     const QString c = PerfilPostal::ler(jogo.perfil().mapa).codigoAmigo;
     if (c.isEmpty())

@@ -415,7 +415,7 @@ QCoro::Task<> PainelSkin::comprarSkin(QPointer<PainelSkin> eu, qint64 preco)
             if (raiz && registroTelas::registrada(QStringLiteral("TelaLoja")))
                 estadoApoio::soltar(Nav::loja(raiz, jogo, QStringLiteral("prismas")));
         },
-        tx.t(QStringLiteral("comprar_skin_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
+        tx.t(QStringLiteral("comprar_skin_x"), { { QStringLiteral("x"), nome } }), preco, jogo.proprio().carteira.prismas);
     const bool sim = co_await std::move(pergunta);
     if (!sim || !eu)
         co_return;
@@ -452,7 +452,7 @@ QCoro::Task<> PainelSkin::comprarCroma(QPointer<PainelSkin> eu, QString croma, q
             if (raiz && registroTelas::registrada(QStringLiteral("TelaLoja")))
                 estadoApoio::soltar(Nav::loja(raiz, jogo, QStringLiteral("prismas")));
         },
-        tx.t(QStringLiteral("cos_comprar_croma_x"), { { QStringLiteral("x"), nome } }), preco, jogo.prismas());
+        tx.t(QStringLiteral("cos_comprar_croma_x"), { { QStringLiteral("x"), nome } }), preco, jogo.proprio().carteira.prismas);
     const bool sim = co_await std::move(pergunta);
     if (!sim || !eu)
         co_return;

@@ -93,7 +93,7 @@ TEST_F(JogoTeste, EntradaDeConvidadoGuardaOTokenLeOEstadoELigaOsCanais)
     EXPECT_EQ(api.token(), QStringLiteral("tok-1"));
     EXPECT_EQ(chaveiro.itens.value(QStringLiteral("tx_token")), QStringLiteral("tok-1"));
     EXPECT_TRUE(jogo->logado());
-    EXPECT_TRUE(jogo->convidado());
+    EXPECT_TRUE(jogo->perfil().convidado);
     EXPECT_EQ(srv.pedidosPara("GET", "/estado").last().cabecalho("authorization"), QByteArray("Bearer tok-1"));
     EXPECT_EQ(srv.pedidosPara("POST", "/auth/convidado").first().json(), Json::object());
     // The live-event channel polls for this player; the pulse runs; a guest reads no invitations.
@@ -627,7 +627,7 @@ TEST_F(JogoTeste, EventoAtualRespeitaAHoraEOsBadges)
     esperar(jogo->atualizarBalanceamento());
     EXPECT_EQ(json::texto(jogo->estado()["evento"], "agora"), "2026-01-01T10:00:00Z");
     EXPECT_EQ(jogo->estado()["evento"]["valores"], Json());
-    EXPECT_EQ(jogo->badges(), Json({ { "missoes", 2 } }));
+    EXPECT_EQ(jogo->proprio().badges, (QMap<QString, qint64> { { QStringLiteral("missoes"), 2 } }));
 
     // Late, then unreadable: the stored event stays.
     for (const char* agora : { "2026-01-01T09:59:59Z", "ontem", static_cast<const char*>(nullptr) }) {
@@ -635,12 +635,12 @@ TEST_F(JogoTeste, EventoAtualRespeitaAHoraEOsBadges)
         const int antes = avisos;
         esperar(jogo->atualizarBalanceamento());
         EXPECT_EQ(json::texto(jogo->estado()["evento"], "agora"), "2026-01-01T10:00:00Z");
-        EXPECT_EQ(jogo->badge(QStringLiteral("correio")), 0);
+        EXPECT_EQ(jogo->proprio().badges.value(QStringLiteral("correio")), 0);
         EXPECT_EQ(avisos, antes);
     }
     srv.enfileirar("GET", "/evento-atual", R::json(200, evento("2026-01-01T10:05:00Z", 0)));
     esperar(jogo->atualizarBalanceamento());
-    EXPECT_EQ(jogo->badges(), Json({ { "missoes", 2 }, { "correio", 0 } }));
+    EXPECT_EQ(jogo->proprio().badges, (QMap<QString, qint64> { { QStringLiteral("missoes"), 2 }, { QStringLiteral("correio"), 0 } }));
 }
 
 TEST_F(JogoTeste, EventoAoVivoDaUmaFaixaEUmaAtualizacao)
@@ -717,14 +717,14 @@ TEST_F(JogoTeste, OperacoesNotificamSoQuandoMudam)
 TEST_F(JogoTeste, GettersSemEstadoEComValoresEstranhos)
 {
     EXPECT_EQ(jogo->perfil().mapa, Json::object());
-    EXPECT_EQ(jogo->moedas(), Json::object());
-    EXPECT_EQ(jogo->nivel(), 1);
-    EXPECT_EQ(jogo->prismas(), 0);
-    EXPECT_EQ(jogo->heroiAtual(), QStringLiteral("aegis"));
-    EXPECT_EQ(jogo->precoTrocaNome(), 100);
+    EXPECT_EQ(jogo->proprio().carteira.lumens, 0);
+    EXPECT_EQ(jogo->perfil().nivel, 1);
+    EXPECT_EQ(jogo->proprio().carteira.prismas, 0);
+    EXPECT_EQ(jogo->proprio().heroiAtual, QStringLiteral("aegis"));
+    EXPECT_EQ(jogo->proprio().precoTrocaNome, 100);
     EXPECT_FALSE(jogo->logado());
     EXPECT_FALSE(jogo->convidadoLimite());
-    EXPECT_FALSE(jogo->justificativaPendente());
+    EXPECT_FALSE(jogo->proprio().justificativaPendente);
 
     Json e = Json::parse(R"({
         "perfil": {"id": 5, "nivel": 1e300, "papel_admin": ""},
@@ -737,23 +737,23 @@ TEST_F(JogoTeste, GettersSemEstadoEComValoresEstranhos)
         "nome": {"precisa_escolher": true, "troca": {"preco": 250}},
         "social_bloqueado_menor": true})");
     AcessoTesteJogo::definirEstado(*jogo, e);
-    EXPECT_EQ(jogo->nivel(), qint64(9.0e18));
-    EXPECT_FALSE(jogo->admin());
-    EXPECT_EQ(jogo->prismas(), 12);
-    EXPECT_EQ(jogo->lumens(), 0);
-    EXPECT_EQ(jogo->herois(), QStringList({ "kael", "7" }));
-    EXPECT_EQ(jogo->disponiveis(), QStringList({ "kael", "7", "thorn" }));
-    EXPECT_EQ(jogo->heroiAtual(), QStringLiteral("lyra"));
-    EXPECT_EQ(jogo->badge(QStringLiteral("a")), 1);
-    EXPECT_EQ(jogo->badge(QStringLiteral("b")), 3);
-    EXPECT_EQ(jogo->badge(QStringLiteral("c")), 0);
-    EXPECT_EQ(jogo->badge(QStringLiteral("d")), 0);
+    EXPECT_EQ(jogo->perfil().nivel, qint64(9.0e18));
+    EXPECT_FALSE(jogo->perfil().admin());
+    EXPECT_EQ(jogo->proprio().carteira.prismas, 12);
+    EXPECT_EQ(jogo->proprio().carteira.lumens, 0);
+    EXPECT_EQ(jogo->proprio().herois, QStringList({ "kael", "7" }));
+    EXPECT_EQ(jogo->proprio().disponiveis, QStringList({ "kael", "7", "thorn" }));
+    EXPECT_EQ(jogo->proprio().heroiAtual, QStringLiteral("lyra"));
+    EXPECT_EQ(jogo->proprio().badges.value(QStringLiteral("a")), 1);
+    EXPECT_EQ(jogo->proprio().badges.value(QStringLiteral("b")), 3);
+    EXPECT_EQ(jogo->proprio().badges.value(QStringLiteral("c")), 0);
+    EXPECT_EQ(jogo->proprio().badges.value(QStringLiteral("d")), 0);
     ASSERT_TRUE(jogo->convidadoLimite());
     EXPECT_EQ(jogo->convidadoLimite()->nivelMax, 1'000'000);
-    EXPECT_EQ(jogo->justificativaPendente(), 2);
-    EXPECT_TRUE(jogo->precisaEscolherNome());
-    EXPECT_EQ(jogo->precoTrocaNome(), 250);
-    EXPECT_TRUE(jogo->socialBloqueado());
+    EXPECT_EQ(jogo->proprio().justificativaPendente, 2);
+    EXPECT_TRUE(jogo->proprio().precisaEscolherNome);
+    EXPECT_EQ(jogo->proprio().precoTrocaNome, 250);
+    EXPECT_TRUE(jogo->proprio().socialBloqueado);
     EXPECT_FALSE(jogo->logado()); // no token
 }
 

@@ -158,7 +158,7 @@ TEST_F(HeroiTeste, LiberarAtualizaMoedasAntesERecarrega)
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("confirmar-sim")));
     ASSERT_TRUE(srv.esperarRetidas(1));
     EXPECT_TRUE(t->ocupado());
-    EXPECT_EQ(jogo.lumens(), 2700) << "the chips follow the reply before the refresh";
+    EXPECT_EQ(jogo.proprio().carteira.lumens, 2700) << "the chips follow the reply before the refresh";
     EXPECT_EQ(textoToast(), QStringLiteral("Astrel liberado!"));
     // Another action meanwhile is ignored.
     esperar(t->usar());

@@ -36,9 +36,6 @@ struct ContaLoadouts {
         QCoro::Task<Json> postar(QString caminho, Json corpo) override { return conta.postar(std::move(caminho), std::move(corpo)); }
         ContaLoadouts& conta;
     };
-    // The run's store while the account lives, sending here.
-    Loadouts loja { std::make_unique<Ponte>(*this) };
-
     Json documento() const { return Json { { "herois", herois }, { "chat_rapido", chat } }; }
     QCoro::Task<Json> postar(QString caminho, Json corpo)
     {
@@ -66,6 +63,7 @@ struct ContaLoadouts {
 
 class LoadoutsTeste : public HeroisBase {
 protected:
+    LoadoutsTeste() { AcessoTesteJogo::definirRedeLoadouts(jogo, std::make_unique<ContaLoadouts::Ponte>(conta)); }
     ContaLoadouts conta;
     TelaLoadouts* abrirLoadouts(const char* heroi = "aegis")
     {
@@ -79,7 +77,7 @@ protected:
         auto* r = t->findChild<RotuloTarvix*>(QString::fromLatin1(nome));
         return r ? r->texto() : QStringLiteral("<none>");
     }
-    const LoadoutHeroi* aegis() const { return Loadouts::i().heroi(QStringLiteral("aegis")); }
+    const LoadoutHeroi* aegis() const { return jogo.loadouts().heroi(QStringLiteral("aegis")); }
 };
 
 } // namespace
@@ -159,14 +157,14 @@ TEST_F(LoadoutsTeste, LimiteExcluirENomeEmBranco)
     // A blank name reads numbered; deleting the active set shows the recommended one.
     LoadoutHeroi l = *aegis();
     l.ativo = QStringLiteral("c2");
-    esperar(Loadouts::i().salvarHeroi(QStringLiteral("aegis"), l));
+    esperar(jogo.loadouts().salvarHeroi(QStringLiteral("aegis"), l));
     bool fim = false;
     QCoro::Task<> r = marcarFimSalas(t->renomear(), &fim);
     ASSERT_TRUE(ate([&] { return topo() && topo()->findChild<CampoTarvix*>(QStringLiteral("lo-nome")); }));
     topo()->findChild<CampoTarvix*>(QStringLiteral("lo-nome"))->definirTexto(QStringLiteral("   "));
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("lo-salvar-nome")));
     ASSERT_TRUE(ate([&] { return fim; }));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->nome, QString());
+    EXPECT_EQ(jogo.loadouts().ativo(QStringLiteral("aegis"))->nome, QString());
     EXPECT_EQ(texto(t, "lo-nome-conjunto"), QStringLiteral("Conjunto 3"));
 
     fim = false;
@@ -174,7 +172,7 @@ TEST_F(LoadoutsTeste, LimiteExcluirENomeEmBranco)
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("lo-excluir")));
     ASSERT_TRUE(ate([&] { return fim; }));
     processar();
-    EXPECT_FALSE(Loadouts::i().ativo(QStringLiteral("aegis")));
+    EXPECT_FALSE(jogo.loadouts().ativo(QStringLiteral("aegis")));
     EXPECT_EQ(aegis()->conjuntos.size(), 4u);
     EXPECT_EQ(texto(t, "lo-nome-conjunto"), QStringLiteral("Recomendado"));
 }
@@ -185,15 +183,15 @@ TEST_F(LoadoutsTeste, SalvoSoNesteAparelho)
     conta.falhar = true;
     esperar(t->mudarConjunto([](ConjuntoLoadout& c) { c.itens = ids({ "coracao_mare" }); }));
     EXPECT_EQ(textoToast(), QStringLiteral("Salvo neste aparelho; envia quando a conexão voltar."));
-    ASSERT_TRUE(Loadouts::i().ativo(QStringLiteral("aegis")));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->itens, ids({ "coracao_mare" }));
+    ASSERT_TRUE(jogo.loadouts().ativo(QStringLiteral("aegis")));
+    EXPECT_EQ(jogo.loadouts().ativo(QStringLiteral("aegis"))->itens, ids({ "coracao_mare" }));
 
     // The next sync sends it before the GET, which then holds it.
     conta.falhar = false;
     conta.caminhos.clear();
-    esperar(Loadouts::i().sincronizar());
+    esperar(jogo.loadouts().sincronizar());
     EXPECT_EQ(conta.caminhos, (std::vector<std::string> { "POST /loadouts/heroi/aegis", "GET /loadouts" }));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->itens, ids({ "coracao_mare" }));
+    EXPECT_EQ(jogo.loadouts().ativo(QStringLiteral("aegis"))->itens, ids({ "coracao_mare" }));
 }
 
 TEST_F(LoadoutsTeste, EditorDeItensCheioComBotas)
@@ -210,8 +208,8 @@ TEST_F(LoadoutsTeste, EditorDeItensCheioComBotas)
     editor->remover(5);
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("editor-salvar")));
     ASSERT_TRUE(ate([&] { return fim; }));
-    ASSERT_TRUE(Loadouts::i().ativo(QStringLiteral("aegis")));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->itens.size(), 5);
+    ASSERT_TRUE(jogo.loadouts().ativo(QStringLiteral("aegis")));
+    EXPECT_EQ(jogo.loadouts().ativo(QStringLiteral("aegis"))->itens.size(), 5);
 }
 
 TEST_F(LoadoutsTeste, FrasesDaRoda)
@@ -229,7 +227,7 @@ TEST_F(LoadoutsTeste, FrasesDaRoda)
         t->tocarFrase(qs(candidatas[i]->id));
         processar();
     }
-    EXPECT_EQ(Loadouts::i().chatRapido.size(), 8);
+    EXPECT_EQ(jogo.loadouts().chatRapido.size(), 8);
     EXPECT_EQ(textoToast(), QStringLiteral("A roda tem no máximo 8 frases."));
     EXPECT_EQ(texto(t, "lo-chat-cabecalho"), QStringLiteral("8 de 8 frases na roda"));
     fotoHerois("frases_cheia");
@@ -237,11 +235,11 @@ TEST_F(LoadoutsTeste, FrasesDaRoda)
     // Removing the first keeps the rest in picking order; "Usar todas" saves the empty list.
     t->tocarFrase(qs(candidatas[0]->id));
     processar();
-    EXPECT_EQ(Loadouts::i().chatRapido.front(), qs(candidatas[1]->id));
+    EXPECT_EQ(jogo.loadouts().chatRapido.front(), qs(candidatas[1]->id));
     EXPECT_EQ(conta.chat.size(), 7u);
     ASSERT_TRUE(ate([&] { return t->findChild<AlvoToque*>(QStringLiteral("lo-chat-restaurar")); }));
     t->findChild<AlvoToque*>(QStringLiteral("lo-chat-restaurar"))->tocar();
-    ASSERT_TRUE(ate([&] { return Loadouts::i().chatRapido.isEmpty(); }));
+    ASSERT_TRUE(ate([&] { return jogo.loadouts().chatRapido.isEmpty(); }));
     EXPECT_EQ(conta.chat, Json::array());
 }
 
@@ -261,7 +259,7 @@ TEST_F(LoadoutsTeste, SeletoresDeCentelhaERessonancia)
     fotoHerois("seletor_centelha");
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("lo-centelha-egide")));
     ASSERT_TRUE(ate([&] { return fim; }));
-    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(QStringLiteral("aegis"));
+    const std::optional<ConjuntoLoadout> ativo = jogo.loadouts().ativo(QStringLiteral("aegis"));
     ASSERT_TRUE(ativo);
     EXPECT_EQ(ativo->centelha, QStringLiteral("egide")) << "a locked choice is stored like any other";
     EXPECT_EQ(ativo->itens, ConjuntoLoadout::recomendado(sim::heroiPorId("aegis")).itens);
@@ -273,6 +271,6 @@ TEST_F(LoadoutsTeste, SeletoresDeCentelhaERessonancia)
     QCoro::Task<> x = marcarFimSalas(t->editarRess(), &fim);
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("lo-ress-") + qs(r.id) + QLatin1Char('-') + qs(r.talentos[1].id)));
     ASSERT_TRUE(ate([&] { return fim; }));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->ress, qs(r.id));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("aegis"))->talento, qs(r.talentos[1].id));
+    EXPECT_EQ(jogo.loadouts().ativo(QStringLiteral("aegis"))->ress, qs(r.id));
+    EXPECT_EQ(jogo.loadouts().ativo(QStringLiteral("aegis"))->talento, qs(r.talentos[1].id));
 }

@@ -258,7 +258,7 @@ TEST_F(DesktopTeste, ChipsDoTopoSeguemACarteira)
 TEST_F(DesktopTeste, InicioComHeroiOfertaEBeneficios)
 {
     for (const bool splash : { false, true }) {
-        Arte::definirAssets(splash ? QSet<QString> { Arte::splashHeroi(jogo.heroiAtual()) } : QSet<QString> {});
+        Arte::definirAssets(splash ? QSet<QString> { Arte::splashHeroi(jogo.proprio().heroiAtual) } : QSet<QString> {});
         auto* lobby = new Lobby(jogo, {});
         nav.substituir(rota(lobby, { .animar = false }, QStringLiteral("Lobby")));
         processar(8);

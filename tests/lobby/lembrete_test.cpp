@@ -64,7 +64,7 @@ TEST_F(LembreteTeste, DeveMostrarPorMarcoEIntervalo)
 TEST_F(LembreteTeste, LobbyLembraOConvidadoUmaVez)
 {
     // The account screens set the sheet at start-up.
-    passosEntrada().lembreteVincular = [](QWidget* c, Jogo& j) { return mostrarLembreteVincular(c, { .nome = j.perfil().nome, .nivel = j.nivel(), .convidado = true }, { QStringLiteral("google") }); };
+    passosEntrada().lembreteVincular = [](QWidget* c, Jogo& j) { return mostrarLembreteVincular(c, { .nome = j.perfil().nome, .nivel = j.perfil().nivel, .convidado = true }, { QStringLiteral("google") }); };
     const auto limpar = qScopeGuard([] { passosEntrada().lembreteVincular = {}; });
     teste.definirEstado(convidadoNivel(5));
     auto* lobby = new Lobby(jogo, {});

@@ -200,18 +200,18 @@ class LobbyLoadouts : public LobbyBase {
 TEST_F(LobbyLoadouts, SincronizaAoEntrarEUmaFalhaMantemOsLocais)
 {
     for (const int status : { 200, 500 }) {
-        Loadouts::i().esquecer();
-        Loadouts::i().chatRapido = { QStringLiteral("local") };
-        Loadouts::i().carregado = true;
+        jogo.loadouts().esquecer();
+        jogo.loadouts().chatRapido = { QStringLiteral("local") };
+        jogo.loadouts().carregado = true;
         srv.esquecerPedidos();
         srv.responder("GET", "/loadouts", ServidorHttpFalso::json(status, { { "chat_rapido", { "gg", "boa" } } }));
         nav.substituir(rota(new Lobby(jogo, {}), { .animar = false }, QStringLiteral("Lobby")));
         ASSERT_TRUE(ate([&] { return srv.pedidosPara("GET", "/loadouts").size() == 1; }));
         processar(20);
         const QStringList esperado = status == 200 ? QStringList { QStringLiteral("gg"), QStringLiteral("boa") } : QStringList { QStringLiteral("local") };
-        EXPECT_EQ(Loadouts::i().chatRapido, esperado) << status;
+        EXPECT_EQ(jogo.loadouts().chatRapido, esperado) << status;
     }
-    Loadouts::i().esquecer();
+    jogo.loadouts().esquecer();
 }
 
 TEST_F(LobbyTeste, SalaSoloProcuraAceitaEAbreAPartida)

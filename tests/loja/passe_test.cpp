@@ -151,7 +151,7 @@ TEST_F(PasseTela, ColetaNaOrdemFalhaEUmFluxoPorVez)
     tocarCelula(t, 11, false);
     srv.liberar();
     ASSERT_TRUE(ate([&] { return temNoTopo("festa-oba"); }));
-    EXPECT_EQ(jogo.lumens(), 4330);
+    EXPECT_EQ(jogo.proprio().carteira.lumens, 4330);
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("festa-oba")));
     ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
     EXPECT_EQ(ordem(), (QStringList { QStringLiteral("POST /passe/coletar"), QStringLiteral("GET /passe"), QStringLiteral("GET /estado") }));
@@ -203,7 +203,7 @@ TEST_F(PasseTela, PremiumPainelSaldoCurtoELoja)
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("passe-comprar-prismas")));
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("gasto-usar")));
     ASSERT_TRUE(ate([&] { return temNoTopo("festa-oba"); }));
-    EXPECT_EQ(jogo.prismas(), 1050);
+    EXPECT_EQ(jogo.proprio().carteira.prismas, 1050);
     ASSERT_TRUE(tocarNoTopo(QStringLiteral("festa-oba")));
     ASSERT_TRUE(ate([&] { return !t->ocupado(); }));
     EXPECT_EQ(ordem(), (QStringList { QStringLiteral("POST /passe/comprar"), QStringLiteral("GET /passe"), QStringLiteral("GET /estado") }));

@@ -133,7 +133,7 @@ TEST_F(MissoesTeste, ColetaNaOrdemEMoedasAntesDaFesta)
     ordem();
     ASSERT_TRUE(botaoDe(t, "d_jogar_partida", "meta-coletar")->tocar());
     ASSERT_TRUE(ate([&] { return festa() != nullptr; }));
-    EXPECT_EQ(jogo.lumens(), 4250); // the wallet first, the chips follow it
+    EXPECT_EQ(jogo.proprio().carteira.lumens, 4250); // the wallet first, the chips follow it
     EXPECT_TRUE(botaoDe(t, "d_jogar_partida", "meta-coletar")->carregando());
     EXPECT_FALSE(botaoDe(t, "d_jogar_partida", "meta-coletar")->tocar()); // one collect per row
     foto(QStringLiteral("missoes_festa"));
@@ -176,7 +176,7 @@ TEST_F(MissoesTeste, RecusaPulaORestanteEMostraOErro)
     ASSERT_TRUE(ate([&] { return !botaoDe(t, "d_jogar_partida", "meta-coletar")->carregando(); }));
     EXPECT_EQ(ordem(), QStringList { "POST /missoes/coletar" });
     EXPECT_EQ(festa(), nullptr);
-    EXPECT_EQ(jogo.lumens(), 4200);
+    EXPECT_EQ(jogo.proprio().carteira.lumens, 4200);
 }
 
 TEST_F(MissoesTeste, MoedasVoamSoParaLumensEPrismas)
@@ -207,7 +207,7 @@ TEST_F(MissoesTeste, TelaDeixadaNoMeioAindaRecarregaEAtualiza)
     processar(8);
     EXPECT_EQ(ordem(), (QStringList { "POST /conquistas/coletar", "GET /conquistas", "GET /estado" }));
     EXPECT_EQ(festa(), nullptr);
-    EXPECT_EQ(jogo.prismas(), 350);
+    EXPECT_EQ(jogo.proprio().carteira.prismas, 350);
 }
 
 TEST_F(MissoesTeste, CalendarioColetaPeloBotaoEDepoisVolteAmanha)

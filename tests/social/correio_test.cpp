@@ -106,7 +106,7 @@ TEST(TelaCorreio, ResgatarLevaAoHistoricoESegueSelecionada)
     processar(20);
     c.t.amb.srv.liberar();
     ASSERT_TRUE(ate([&] { return c.t.achar(QStringLiteral("festa")) != nullptr; }));
-    EXPECT_EQ(c.t.jogo.lumens(), 150);
+    EXPECT_EQ(c.t.jogo.proprio().carteira.lumens, 150);
     ASSERT_TRUE(c.fecharFesta());
     ASSERT_TRUE(ate([&] { return !c.tela->ocupado() && c.t.achar(QStringLiteral("correio-resgatada")); }));
     EXPECT_EQ(c.quantos("POST", QStringLiteral("/correio/5/resgatar")), 1);
@@ -136,7 +136,7 @@ TEST(TelaCorreio, ResgatarTudoSomaAsRecompensas)
     EXPECT_EQ(tudo->campos().rotulo, Textos(QStringLiteral("pt")).t(QStringLiteral("resgatar_tudo_x"), { { QStringLiteral("n"), QStringLiteral("2") } }));
     tudo->tocar();
     ASSERT_TRUE(ate([&] { return c.t.achar(QStringLiteral("festa")) != nullptr; }));
-    EXPECT_EQ(c.t.jogo.lumens(), 175) << "the wallet before the overlay";
+    EXPECT_EQ(c.t.jogo.proprio().carteira.lumens, 175) << "the wallet before the overlay";
     ListaRecompensas* lista = nullptr;
     for (QWidget* w : c.t.achar(QStringLiteral("festa"))->findChildren<QWidget*>())
         if (auto* l = dynamic_cast<ListaRecompensas*>(w))

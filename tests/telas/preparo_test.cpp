@@ -109,7 +109,7 @@ TEST_F(PreparoTeste, SalvaUmaVezPorVezECorpos)
     srv.liberar();
     ASSERT_TRUE(ate([&] { return !t->salvando(); }));
     EXPECT_EQ(srv.pedidosPara("POST", "/pre")[0].json(), (Json { { "ress", "arcana" }, { "talento", "catalise" } })) << "the head saves the first talent";
-    EXPECT_EQ(jogo.pre()["ress"], "arcana");
+    EXPECT_EQ(jogo.proprio().pre.ress, QStringLiteral("arcana"));
 
     srv.responder("POST", "/pre", ServidorHttpFalso::json(200, { { "pre", t->pre().mapa } }));
     processar();
@@ -125,7 +125,7 @@ TEST_F(PreparoTeste, RespostaSemPreMantemOMapaComAEscolha)
     esperar(t->salvarCentelha(QStringLiteral("ceifa")));
     const Json esperado { { "spell", "ceifa" }, { "ress", "assalto" }, { "talento", "sede" } };
     EXPECT_EQ(t->pre().mapa, esperado);
-    EXPECT_EQ(jogo.pre(), esperado) << "the central state too";
+    EXPECT_EQ(jogo.proprio().pre.mapa, esperado) << "the central state too";
 
     // A refused save keeps the highlights and shows the error.
     srv.responder("POST", "/pre", ServidorHttpFalso::json(403, { { "codigo", "bloqueada" } }));

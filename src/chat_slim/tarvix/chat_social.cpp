@@ -88,7 +88,7 @@ QCoro::Task<T> FonteChatTarvix::pedir(QCoro::Task<T> t)
 
 QCoro::Task<> FonteChatTarvix::atualizar()
 {
-    if (descartada_ || jogo_.convidado() || jogo_.socialBloqueado() || !jogo_.logado())
+    if (descartada_ || jogo_.perfil().convidado || jogo_.proprio().socialBloqueado || !jogo_.logado())
         co_return;
     QPointer<FonteChatTarvix> eu(this);
     auto t = pedir(servico_.canais());
@@ -376,8 +376,8 @@ QCoro::Task<> EntradaChatSocial::abrir()
     if (abrindo_)
         co_return;
     const Textos tx(jogo_.lingua());
-    if (jogo_.convidado() || jogo_.socialBloqueado()) {
-        toast(this, tx.erro(jogo_.convidado() ? QStringLiteral("precisa_vincular") : QStringLiteral("precisa_responsavel")), true);
+    if (jogo_.perfil().convidado || jogo_.proprio().socialBloqueado) {
+        toast(this, tx.erro(jogo_.perfil().convidado ? QStringLiteral("precisa_vincular") : QStringLiteral("precisa_responsavel")), true);
         co_return;
     }
     QPointer<EntradaChatSocial> eu(this);

@@ -36,7 +36,7 @@ PonteContaTarvix::PonteContaTarvix(Jogo& jogo, Json conta)
 {
 }
 
-bool PonteContaTarvix::progressoRelevante(const Jogo& jogo) { return jogo.convidado() && jogo.nivel() > 4; }
+bool PonteContaTarvix::progressoRelevante(const Jogo& jogo) { return jogo.perfil().convidado && jogo.perfil().nivel > 4; }
 
 // The account flow names its requests by route; only these five reach the server.
 QCoro::Task<Json> PonteContaTarvix::pedido(const QString& rota, Json corpo)
@@ -165,7 +165,7 @@ ResumoConta PonteContaTarvix::resumoLocal() const
     r.nome = perfil.nome;
     if (!perfil.id.isEmpty())
         r.jogadorId = perfil.id;
-    r.nivel = jogo_.nivel();
+    r.nivel = jogo_.perfil().nivel;
     const QString foto = AvatarTarvix::enderecoFoto(perfil.mapa);
     if (!foto.isEmpty())
         r.fotoUrl = foto;
@@ -219,7 +219,7 @@ QWidget* PonteContaTarvix::avatarPrevia(const ResumoConta& resumo) const
         .api = &jogo_.api() });
 }
 
-bool PonteContaTarvix::convidado() const { return jogo_.logado() && jogo_.convidado(); }
+bool PonteContaTarvix::convidado() const { return jogo_.logado() && jogo_.perfil().convidado; }
 
 qint64 PonteContaTarvix::identidadeAtual() const { return jogo_.api().geracao(); }
 

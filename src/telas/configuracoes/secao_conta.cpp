@@ -352,7 +352,7 @@ QCoro::Task<> sair(QPointer<TelaConfiguracoes> t)
     t->estado().ocupado = true;
     Jogo* jogo = &t->jogo();
     bool seguir = true;
-    if (!jogo->convidado()) {
+    if (!jogo->perfil().convidado) {
         const Textos tx = Textos::de(t);
         auto pergunta = confirmar(t, tx.t(QStringLiteral("sair_texto")), tx.t(QStringLiteral("sair")), { .sim = tx.t(QStringLiteral("sair")) });
         seguir = co_await std::move(pergunta);

@@ -246,7 +246,7 @@ QCoro::Task<> TelaConfiguracoes::carregar(QPointer<TelaConfiguracoes> eu, bool d
         }
     } catch (...) {
     }
-    if (!eu || !jogo || jogo->convidado())
+    if (!eu || !jogo || jogo->perfil().convidado)
         co_return;
     const qint64 geracao = jogo->geracao();
     try {

@@ -521,7 +521,7 @@ TelaTutorial::TelaTutorial(Jogo& jogo, QWidget* pai)
 
 bool TelaTutorial::podeTreinar() const
 {
-    return jogo_.logado() && !jogo_.convidado();
+    return jogo_.logado() && !jogo_.perfil().convidado;
 }
 
 void TelaTutorial::irPara(int pagina) { paginas_->irPara(pagina); }

@@ -500,7 +500,7 @@ Conteudo conteudo(const QString& secao, int& sel, const Textos& tx, Jogo& jogo, 
             Qt::AlignRight);
     } else if (secao == QLatin1String("conduta")) {
         pg.visaoGeral(QStringLiteral("cn_conduta"), secao);
-        if (!jogo.convidado()) {
+        if (!jogo.perfil().convidado) {
             QPointer<QWidget> t(tela);
             Jogo* j = &jogo;
             pg.add(botaoWiki(tx.t(QStringLiteral("cn_minha_conduta")), VarianteBotao::secundario, [t, j] { if (t) soltar(Nav::conduta(t, *j)); },

@@ -59,7 +59,7 @@ void ContaPerfil::reconstruir()
     DadosAvatar d = dadosAvatar(jogo_.perfil(), 38, &jogo_.api());
     auto fluxo = fluxo_;
     QPointer<ContaPerfil> eu(this);
-    const bool convidado = jogo_.convidado();
+    const bool convidado = jogo_.perfil().convidado;
     PonteContaJogo& ponte = fluxo_->ponte();
     cartao_ = new CartaoConta({ .estado = { .convidado = convidado, .resumo = ponte.resumoLocal(), .progressoRelevante = PonteContaTarvix::progressoRelevante(jogo_) },
                                   .provedores = fluxo_->provedores(),
@@ -155,7 +155,7 @@ QCoro::Task<> ContaPerfil::sair(QPointer<ContaPerfil> eu, std::shared_ptr<FluxoC
     if (!eu)
         co_return;
     Jogo& jogo = eu->jogo_;
-    if (!jogo.convidado()) {
+    if (!jogo.perfil().convidado) {
         const Textos tx = Textos::de(eu);
         auto pergunta = confirmar(eu, tx.t(QStringLiteral("sair_texto")), tx.t(QStringLiteral("sair")), { .sim = tx.t(QStringLiteral("sair")) });
         const bool sim = co_await std::move(pergunta);

@@ -188,7 +188,7 @@ QCoro::Task<bool> abrirConviteLigarConta(QWidget* contexto, Jogo& jogo)
         if (nivel > 0)
             texto += QLatin1Char(' ') + tx.t(QStringLiteral("jl_ligar_android"), { { QStringLiteral("nivel"), QString::number(nivel) } });
     }
-    const QString titulo = tx.t(QStringLiteral("jl_ligar_titulo"), { { QStringLiteral("n"), tx.n(double(jogo.bonusLigarConta())) } });
+    const QString titulo = tx.t(QStringLiteral("jl_ligar_titulo"), { { QStringLiteral("n"), tx.n(double(jogo.proprio().bonusLigarConta)) } });
     auto p = abrirPainel(contexto, [tx, texto, titulo]() -> QWidget* {
         auto* w = new QWidget;
         w->setObjectName(QStringLiteral("jogo_limpo_convite"));
@@ -214,7 +214,7 @@ QCoro::Task<bool> abrirConviteLigarConta(QWidget* contexto, Jogo& jogo)
 QCoro::Task<bool> conviteLigarContaSePreciso(QWidget* contexto_, Jogo& jogo)
 {
     QPointer<QWidget> contexto(contexto_);
-    if (!jogo.convidado() || jogo.bonusLigarConta() <= 0 || !contexto)
+    if (!jogo.perfil().convidado || jogo.proprio().bonusLigarConta <= 0 || !contexto)
         co_return false;
     const QString chave = QStringLiteral("tx_convite_ligar_visto");
     if (Preferencias::instancia().booleano(chave).value_or(false) || !contexto)
@@ -264,7 +264,7 @@ TelaEscolherNome::TelaEscolherNome(Jogo& jogo, QWidget* pai)
     auto* aviso = new QHBoxLayout;
     aviso->setSpacing(6);
     aviso->addWidget(novoIconeMoeda(QStringLiteral("prismas"), 16));
-    aviso->addWidget(new RotuloTarvix(tx.t(QStringLiteral("jl_nome_aviso"), { { QStringLiteral("preco"), tx.n(double(jogo.precoTrocaNome())) } }), corpoEstilo(12.5, { .cor = paleta().apagado })), 1);
+    aviso->addWidget(new RotuloTarvix(tx.t(QStringLiteral("jl_nome_aviso"), { { QStringLiteral("preco"), tx.n(double(jogo.proprio().precoTrocaNome)) } }), corpoEstilo(12.5, { .cor = paleta().apagado })), 1);
     col->addLayout(aviso);
     ok_ = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("jl_nome_confirmar")), .aoTocar = [eu] { if (eu) estadoApoio::soltar(eu->confirmar()); }, .largo = true });
     ok_->setObjectName(QStringLiteral("jogo_limpo_nome_ok"));
@@ -322,7 +322,7 @@ QCoro::Task<> TelaEscolherNome::confirmar()
         campo_->definirErro(tx.t(n < 3 ? QStringLiteral("jl_nome_curto") : QStringLiteral("jl_nome_longo")));
         co_return;
     }
-    const QString preco = tx.n(double(jogo.precoTrocaNome()));
+    const QString preco = tx.n(double(jogo.proprio().precoTrocaNome));
     auto pergunta = ::confirmar(this, tx.t(QStringLiteral("jl_nome_aviso"), { { QStringLiteral("preco"), preco } }),
         tx.t(QStringLiteral("jl_nome_confirma_titulo"), { { QStringLiteral("nome"), nome } }), { .sim = tx.t(QStringLiteral("jl_nome_confirmar")) });
     const bool sim = co_await std::move(pergunta);
@@ -371,7 +371,7 @@ QCoro::Task<> TelaEscolherNome::confirmar()
 QCoro::Task<> nomeObrigatorioSePreciso(QWidget* contexto, Jogo& jogo)
 {
     Navegador* nav = navegadorRaiz(contexto);
-    if (!jogo.precisaEscolherNome() || !contexto || !nav)
+    if (!jogo.proprio().precisaEscolherNome || !contexto || !nav)
         co_return;
     auto* r = rota(new TelaEscolherNome(jogo), { .fullscreenDialog = true }, QStringLiteral("TelaEscolherNome"));
     // Neither Escape nor a tap elsewhere leaves it.
@@ -489,7 +489,7 @@ QCoro::Task<> abrirJustificativa(QWidget* contexto, Jogo& jogo, qint64 ocorrenci
 
 QCoro::Task<> justificativaSePendente(QWidget* contexto, Jogo& jogo)
 {
-    const auto id = jogo.justificativaPendente();
+    const auto id = jogo.proprio().justificativaPendente;
     if (!id || !contexto)
         co_return;
     auto t = abrirJustificativa(contexto, jogo, *id);

@@ -419,7 +419,7 @@ QCoro::Task<> abrirCadastro(QWidget* contexto, Jogo* jogo, AcaoCadastro acao, st
     }
     if (!mostrado() || docs->geracao() != g)
         co_return;
-    const QString nomeInicial = jogo->convidado() ? jogo->perfil().nome : QString();
+    const QString nomeInicial = jogo->perfil().convidado ? jogo->perfil().nome : QString();
     QPointer<CampoTarvix> nome, email;
     QPointer<CampoSenhaTarvix> senha;
     const Textos tx = Textos::de(contexto);

@@ -243,7 +243,7 @@ QCoro::Task<> TelaColecao::comprarEmote(QPointer<QWidget> painel, QString id, QS
     {
         QWidget* contexto = painel ? painel.data() : static_cast<QWidget*>(this);
         auto t = confirmarGastoPrismas(contexto, [eu, j] { if (eu) estadoApoio::soltar(Nav::loja(eu, *j)); },
-            tx.t(QStringLiteral("cos_comprar_emote_x"), { { QStringLiteral("x"), nome } }), preco, j->prismas());
+            tx.t(QStringLiteral("cos_comprar_emote_x"), { { QStringLiteral("x"), nome } }), preco, j->proprio().carteira.prismas);
         sim = co_await std::move(t);
     }
     if (!sim)

@@ -117,7 +117,7 @@ QWidget* TelaHeroi::construirAcoes()
     const EntradaHeroi* e = entrada();
     const SkinConta* s = skinSelecionada();
     const QString equipada = skinEquipada();
-    const bool atual = jogo_.heroiAtual() == qs(heroi().id);
+    const bool atual = jogo_.proprio().heroiAtual == qs(heroi().id);
     QPointer<TelaHeroi> eu(this);
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("heroi-acoes"));
@@ -238,10 +238,10 @@ QCoro::Task<> TelaHeroi::comprar(QString moeda, qint64 preco)
     Jogo* j = &jogo_;
     bool sim = false;
     if (moeda == QLatin1String("prismas")) {
-        auto t = confirmarGastoPrismas(this, [eu, j] { if (eu) estadoApoio::soltar(Nav::loja(eu, *j)); }, tx.t(QStringLiteral("comprar_heroi_x"), { { QStringLiteral("x"), x } }), preco, j->prismas());
+        auto t = confirmarGastoPrismas(this, [eu, j] { if (eu) estadoApoio::soltar(Nav::loja(eu, *j)); }, tx.t(QStringLiteral("comprar_heroi_x"), { { QStringLiteral("x"), x } }), preco, j->proprio().carteira.prismas);
         sim = co_await std::move(t);
     } else {
-        const qint64 lumens = j->lumens();
+        const qint64 lumens = j->proprio().carteira.lumens;
         if (lumens < preco) {
             toast(this, tx.t(QStringLiteral("faltam_lumens"), { { QStringLiteral("n"), tx.n(double(preco - lumens)) } }), true);
             co_return;
@@ -294,7 +294,7 @@ QCoro::Task<> TelaHeroi::skin(SkinConta s)
     }
     const qint64 preco = s.precoPrismas;
     auto pergunta = confirmarGastoPrismas(this, [eu, j] { if (eu) estadoApoio::soltar(Nav::loja(eu, *j)); },
-        tx.t(QStringLiteral("comprar_skin_x"), { { QStringLiteral("x"), nomeSkinHeroi(s.id, tx.lingua) } }), preco, j->prismas());
+        tx.t(QStringLiteral("comprar_skin_x"), { { QStringLiteral("x"), nomeSkinHeroi(s.id, tx.lingua) } }), preco, j->proprio().carteira.prismas);
     const bool sim = co_await std::move(pergunta);
     if (!sim || !eu)
         co_return;

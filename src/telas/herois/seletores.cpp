@@ -58,7 +58,7 @@ QCoro::Task<> TelaLoadouts::editarCentelha()
 {
     QPointer<TelaLoadouts> eu(this);
     const Textos tx(jogo_.lingua());
-    const QStringList possuidas = jogo_.centelhas();
+    const QStringList possuidas = jogo_.proprio().centelhas;
     QVariant v;
     {
         auto t = abrirSeletor(this, QStringLiteral("lo-seletor-centelha"), tx.t(QStringLiteral("centelha")), [tx, possuidas](QWidget* painel, QVBoxLayout* l) {
@@ -85,7 +85,7 @@ QCoro::Task<> TelaLoadouts::editarRess()
 {
     QPointer<TelaLoadouts> eu(this);
     const Textos tx(jogo_.lingua());
-    const QStringList possuidas = jogo_.ressonancias();
+    const QStringList possuidas = jogo_.proprio().ressonancias;
     QVariant v;
     {
         auto t = abrirSeletor(this, QStringLiteral("lo-seletor-ress"), tx.t(QStringLiteral("ressonancia")), [tx, possuidas](QWidget* painel, QVBoxLayout* l) {

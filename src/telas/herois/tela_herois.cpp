@@ -457,7 +457,7 @@ QWidget* TelaHerois::fazerCartao(const sim::HeroiDef& h, const HeroisConta& cont
 {
     QPointer<TelaHerois> eu(this);
     const QString id = qs(h.id);
-    auto* cartao = new CartaoHeroi(h, conta.de(id), jogo_.heroiAtual() == id, lingua);
+    auto* cartao = new CartaoHeroi(h, conta.de(id), jogo_.proprio().heroiAtual == id, lingua);
     auto* t = new ToqueTarvix({ .filho = cartao, .aoTocar = [eu, id] {
                                    Som::toque();
                                    if (eu)

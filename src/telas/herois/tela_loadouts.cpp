@@ -117,7 +117,7 @@ QWidget* caixaVaziaLoadout(int lado)
 TelaLoadouts::TelaLoadouts(Jogo& jogo, std::optional<QString> heroi, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
-    , heroi_(heroi.value_or(jogo.heroiAtual()))
+    , heroi_(heroi.value_or(jogo.proprio().heroiAtual))
 {
     setObjectName(QStringLiteral("TelaLoadouts"));
     const Textos tx(jogo.lingua());
@@ -128,7 +128,7 @@ TelaLoadouts::TelaLoadouts(Jogo& jogo, std::optional<QString> heroi, QWidget* pa
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tela);
-    connect(&Loadouts::i(), &Notificador::mudou, this, [this] { reconstruir(); });
+    connect(&jogo_.loadouts(), &Notificador::mudou, this, [this] { reconstruir(); });
     reconstruir();
     estadoApoio::soltar(carregar());
 }
@@ -136,8 +136,9 @@ TelaLoadouts::TelaLoadouts(Jogo& jogo, std::optional<QString> heroi, QWidget* pa
 QCoro::Task<> TelaLoadouts::carregar()
 {
     QPointer<TelaLoadouts> eu(this);
+    Loadouts& loadouts = jogo_.loadouts(); // the central state outlives the screen
     {
-        auto t = Loadouts::i().carregarLocal();
+        auto t = loadouts.carregarLocal();
         co_await std::move(t);
     }
     if (eu) {
@@ -146,7 +147,7 @@ QCoro::Task<> TelaLoadouts::carregar()
     }
     // A failed sync is silent: the local sets stay on screen.
     try {
-        auto t = Loadouts::i().sincronizar();
+        auto t = loadouts.sincronizar();
         co_await std::move(t);
     } catch (...) {
     }
@@ -166,7 +167,7 @@ void TelaLoadouts::escolherAba(int aba)
 
 LoadoutHeroi TelaLoadouts::doHeroi() const
 {
-    if (const LoadoutHeroi* l = Loadouts::i().heroi(heroi_))
+    if (const LoadoutHeroi* l = jogo_.loadouts().heroi(heroi_))
         return *l;
     return {};
 }
@@ -188,7 +189,7 @@ QCoro::Task<> TelaLoadouts::salvar(QString heroi, LoadoutHeroi loadout)
     QPointer<TelaLoadouts> eu(this);
     const Textos tx(jogo_.lingua());
     try {
-        auto t = Loadouts::i().salvarHeroi(heroi, std::move(loadout));
+        auto t = jogo_.loadouts().salvarHeroi(heroi, std::move(loadout));
         co_await std::move(t);
     } catch (const ApiErro& e) {
         if (eu)
@@ -201,7 +202,7 @@ QCoro::Task<> TelaLoadouts::salvar(QString heroi, LoadoutHeroi loadout)
 
 QCoro::Task<bool> TelaLoadouts::editavel()
 {
-    Loadouts& l = Loadouts::i();
+    Loadouts& l = jogo_.loadouts();
     if (l.ativo(heroi_))
         co_return true;
     LoadoutHeroi h = doHeroi();
@@ -241,7 +242,7 @@ QCoro::Task<> TelaLoadouts::mudarConjunto(std::function<void(ConjuntoLoadout&)> 
 QCoro::Task<> TelaLoadouts::editarItens()
 {
     QPointer<TelaLoadouts> eu(this);
-    const ConjuntoLoadout emUso = Loadouts::i().emUso(sim::heroiPorId(heroi_.toStdString()));
+    const ConjuntoLoadout emUso = jogo_.loadouts().emUso(sim::heroiPorId(heroi_.toStdString()));
     std::optional<QStringList> novos;
     {
         auto t = EditorItens::abrir(this, emUso.itens, jogo_.lingua());
@@ -258,8 +259,8 @@ QCoro::Task<> TelaLoadouts::escolherConjunto()
     QPointer<TelaLoadouts> eu(this);
     const Textos tx(jogo_.lingua());
     const LoadoutHeroi h = doHeroi();
-    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(heroi_);
-    const int limite = Loadouts::i().limiteConjuntos;
+    const std::optional<ConjuntoLoadout> ativo = jogo_.loadouts().ativo(heroi_);
+    const int limite = jogo_.loadouts().limiteConjuntos;
     QList<std::pair<QString, QString>> conjuntos;
     for (const ConjuntoLoadout& c : h.conjuntos)
         conjuntos.append({ c.id, nomeConjunto(c) });
@@ -292,7 +293,7 @@ QCoro::Task<> TelaLoadouts::escolherConjunto()
     const QString escolha = v.toString();
     LoadoutHeroi l = eu->doHeroi();
     if (escolha == QLatin1String("+")) {
-        ConjuntoLoadout c = ConjuntoLoadout::recomendado(sim::heroiPorId(eu->heroi_.toStdString())).copia(Loadouts::i().novoId());
+        ConjuntoLoadout c = ConjuntoLoadout::recomendado(sim::heroiPorId(eu->heroi_.toStdString())).copia(eu->jogo_.loadouts().novoId());
         l.ativo = c.id;
         l.conjuntos.push_back(std::move(c));
     } else if (escolha.isEmpty()) {
@@ -306,7 +307,7 @@ QCoro::Task<> TelaLoadouts::escolherConjunto()
 
 QCoro::Task<> TelaLoadouts::renomear()
 {
-    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(heroi_);
+    const std::optional<ConjuntoLoadout> ativo = jogo_.loadouts().ativo(heroi_);
     if (!ativo)
         co_return;
     QPointer<TelaLoadouts> eu(this);
@@ -360,7 +361,7 @@ QCoro::Task<> TelaLoadouts::renomear()
 
 QCoro::Task<> TelaLoadouts::recomendado()
 {
-    if (!Loadouts::i().ativo(heroi_)) {
+    if (!jogo_.loadouts().ativo(heroi_)) {
         auto t = editavel();
         co_await std::move(t);
         co_return;
@@ -392,7 +393,7 @@ QCoro::Task<> TelaLoadouts::mudarFrases(QStringList ids)
     QPointer<TelaLoadouts> eu(this);
     const Textos tx(jogo_.lingua());
     try {
-        auto t = Loadouts::i().salvarChat(std::move(ids));
+        auto t = jogo_.loadouts().salvarChat(std::move(ids));
         co_await std::move(t);
     } catch (const ApiErro& e) {
         if (eu)
@@ -404,13 +405,13 @@ QCoro::Task<> TelaLoadouts::mudarFrases(QStringList ids)
 
 void TelaLoadouts::tocarFrase(const QString& id)
 {
-    QStringList lista = Loadouts::i().chatRapido;
+    QStringList lista = jogo_.loadouts().chatRapido;
     if (lista.contains(id)) {
         lista.removeAll(id);
-    } else if (lista.size() < Loadouts::i().limiteChat) {
+    } else if (lista.size() < jogo_.loadouts().limiteChat) {
         lista << id;
     } else {
-        toast(this, Textos(jogo_.lingua()).t(QStringLiteral("lo_chat_cheio"), { { QStringLiteral("n"), QString::number(Loadouts::i().limiteChat) } }), true);
+        toast(this, Textos(jogo_.lingua()).t(QStringLiteral("lo_chat_cheio"), { { QStringLiteral("n"), QString::number(jogo_.loadouts().limiteChat) } }), true);
         return;
     }
     estadoApoio::soltar(mudarFrases(lista));
@@ -438,7 +439,7 @@ QWidget* TelaLoadouts::abaConjuntos()
     const Textos tx(jogo_.lingua());
     const std::string lg = tx.lingua.toStdString();
     QPointer<TelaLoadouts> eu(this);
-    Loadouts& L = Loadouts::i();
+    Loadouts& L = jogo_.loadouts();
     const sim::HeroiDef& h = sim::heroiPorId(heroi_.toStdString());
     auto* w = new QWidget;
     auto* linha = new QHBoxLayout(w);
@@ -450,7 +451,7 @@ QWidget* TelaLoadouts::abaConjuntos()
     auto* cv = new QVBoxLayout(coluna);
     cv->setContentsMargins(0, 0, 0, 0);
     cv->setSpacing(4);
-    const QStringList disponiveis = jogo_.disponiveis();
+    const QStringList disponiveis = jogo_.proprio().disponiveis;
     for (bool jogaveis : { true, false })
         for (const sim::HeroiDef& x : sim::herois()) {
             const QString id = qs(x.id);
@@ -589,7 +590,7 @@ QWidget* TelaLoadouts::abaChat()
     const Textos tx(jogo_.lingua());
     const std::string lg = tx.lingua.toStdString();
     QPointer<TelaLoadouts> eu(this);
-    const QStringList salvas = Loadouts::i().chatRapido;
+    const QStringList salvas = jogo_.loadouts().chatRapido;
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("lo-aba-chat"));
     auto* v = new QVBoxLayout(w);
@@ -599,7 +600,7 @@ QWidget* TelaLoadouts::abaChat()
     cab->setSpacing(10);
     cab->addWidget(iconeSecao(QStringLiteral("chat"), Gx::chat));
     auto* texto = new RotuloTarvix(salvas.isEmpty() ? tx.t(QStringLiteral("lo_chat_padrao"))
-                                                     : tx.t(QStringLiteral("lo_chat_conta"), { { QStringLiteral("a"), QString::number(salvas.size()) }, { QStringLiteral("b"), QString::number(Loadouts::i().limiteChat) } }),
+                                                     : tx.t(QStringLiteral("lo_chat_conta"), { { QStringLiteral("a"), QString::number(salvas.size()) }, { QStringLiteral("b"), QString::number(jogo_.loadouts().limiteChat) } }),
         corpoEstilo(14));
     texto->setObjectName(QStringLiteral("lo-chat-cabecalho"));
     cab->addWidget(texto, 1);

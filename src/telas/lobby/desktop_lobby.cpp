@@ -183,7 +183,7 @@ std::vector<EntradaMenuMais> entradasMenuMais(const Jogo& jogo)
 {
     const Textos tx(jogo.lingua());
     std::vector<EntradaMenuMais> r;
-    if (jogo.convidado())
+    if (jogo.perfil().convidado)
         r.push_back({ QStringLiteral("vincular"), Gx::perfil, tx.t(QStringLiteral("vincular_titulo")) });
     r.push_back({ QStringLiteral("ranking"), Gx::ranking, tx.t(QStringLiteral("ranking")) });
     r.push_back({ QStringLiteral("cronicas"), Gx::guia, tx.t(QStringLiteral("cronicas")) });
@@ -198,7 +198,7 @@ std::vector<EntradaMenuMais> entradasMenuMais(const Jogo& jogo)
     r.push_back({ QStringLiteral("resgatar"), Gx::presente, tx.t(QStringLiteral("codigo_resgatar")) });
     if (jogo.avaliacao() && jogo.avaliacao()->temBotao())
         r.push_back({ QStringLiteral("avaliar"), Gx::estrela, TextosAvaliacaoLoja::de(jogo.lingua())[QStringLiteral("botao")] });
-    if (jogo.admin())
+    if (jogo.perfil().admin())
         r.push_back({ QStringLiteral("admin"), Gx::admin, tx.t(QStringLiteral("administracao")) });
     return r;
 }
@@ -685,7 +685,7 @@ public:
     void atualizar()
     {
         Jogo& j = lobby_.jogo();
-        const QString heroi = j.heroiAtual();
+        const QString heroi = j.proprio().heroiAtual;
         const QString skin = j.proprio().skinsEquipadas.value(heroi);
         const QString lingua = j.lingua();
         dirigivel_->setVisible(!lobby_.guiaAtiva());
@@ -1074,10 +1074,10 @@ void LobbyDesktop::montarTopo()
         c->setObjectName(QStringLiteral("aba-") + QString::number(int(p)));
         topo_->addWidget(c, 1);
     }
-    auto* lumens = new ChipMoeda({ QStringLiteral("lumens"), jogo_.lumens(), [eu] { if (eu) eu->mostrar(Pagina::loja, QStringLiteral("herois")); } });
+    auto* lumens = new ChipMoeda({ QStringLiteral("lumens"), jogo_.proprio().carteira.lumens, [eu] { if (eu) eu->mostrar(Pagina::loja, QStringLiteral("herois")); } });
     lumens->setObjectName(QStringLiteral("chip-lumens"));
     topo_->addWidget(lumens);
-    auto* prismas = new ChipMoeda({ QStringLiteral("prismas"), jogo_.prismas(), [eu] { if (eu) eu->mostrar(Pagina::loja); } });
+    auto* prismas = new ChipMoeda({ QStringLiteral("prismas"), jogo_.proprio().carteira.prismas, [eu] { if (eu) eu->mostrar(Pagina::loja); } });
     prismas->setObjectName(QStringLiteral("chip-prismas"));
     topo_->addWidget(prismas);
     auto* configuracoes = new ComandoHome({ tx.t(QStringLiteral("configuracoes")), Gx::configuracoes, [lob] { if (lob) soltar(Nav::configuracoes(lob, lob->jogo())); }, true });
@@ -1251,11 +1251,11 @@ void LobbyDesktop::atualizarSocial()
         socialAvatar_ = novo;
     }
     socialNome_->definirTexto(perfil.nome);
-    socialNivel_->definirTexto(tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
+    socialNivel_->definirTexto(tx.t(QStringLiteral("nv")) + QLatin1Char(' ') + QString::number(jogo_.perfil().nivel));
     correio_->definirRotulo(tx.t(QStringLiteral("correio")));
-    correio_->definirContagem(int(jogo_.badge(QStringLiteral("correio"))));
+    correio_->definirContagem(int(jogo_.proprio().badges.value(QStringLiteral("correio"))));
     missoes_->definirRotulo(tx.t(QStringLiteral("missoes")));
-    missoes_->definirContagem(int(std::clamp<qint64>(jogo_.badge(QStringLiteral("missoes")) + jogo_.badge(QStringLiteral("diario")), 0, 9999)));
+    missoes_->definirContagem(int(std::clamp<qint64>(jogo_.proprio().badges.value(QStringLiteral("missoes")) + jogo_.proprio().badges.value(QStringLiteral("diario")), 0, 9999)));
     chat_->definirSemantica(tx.t(QStringLiteral("chat_social")));
     montarAmigos();
 }
@@ -1267,16 +1267,16 @@ void LobbyDesktop::montarAmigos()
     QPointer<Lobby> lob(&lobby_);
     std::vector<JogadorSocial> amigos = lobby_.amigosVisiveis();
     std::stable_sort(amigos.begin(), amigos.end(), [](const JogadorSocial& a, const JogadorSocial& b) { return ordemPresencaSocial(a.presenca) < ordemPresencaSocial(b.presenca); });
-    const RecompensaNivel rn = recompensaNivel(jogo_.nivel(), jogo_.proprio().premiosNivel);
-    const bool comConvites = !jogo_.convidado() && !jogo_.socialBloqueado();
+    const RecompensaNivel rn = recompensaNivel(jogo_.perfil().nivel, jogo_.proprio().premiosNivel);
+    const bool comConvites = !jogo_.perfil().convidado && !jogo_.proprio().socialBloqueado;
     Json chave = Json::array();
     chave.push_back(ss(tx.lingua));
     chave.push_back(rn.proximo);
     chave.push_back(rn.lumens);
     chave.push_back(rn.prismas);
-    chave.push_back(jogo_.convidado());
-    chave.push_back(jogo_.socialBloqueado());
-    chave.push_back(jogo_.badge(QStringLiteral("amigos")));
+    chave.push_back(jogo_.perfil().convidado);
+    chave.push_back(jogo_.proprio().socialBloqueado);
+    chave.push_back(jogo_.proprio().badges.value(QStringLiteral("amigos")));
     Json convites = Json::array();
     if (comConvites)
         for (const ConviteGrupo& c : jogo_.convitesGrupo().valor())
@@ -1304,11 +1304,11 @@ void LobbyDesktop::montarAmigos()
         }
     }
     ll->addWidget(new LinhaDivisoria);
-    auto* amigosTela = new ComandoHome({ tx.t(QStringLiteral("amigos")), Gx::amigos, [lob] { if (lob) soltar(Nav::amigos(lob, lob->jogo())); }, false, false, false, int(jogo_.badge(QStringLiteral("amigos"))) });
+    auto* amigosTela = new ComandoHome({ tx.t(QStringLiteral("amigos")), Gx::amigos, [lob] { if (lob) soltar(Nav::amigos(lob, lob->jogo())); }, false, false, false, int(jogo_.proprio().badges.value(QStringLiteral("amigos"))) });
     amigosTela->setObjectName(QStringLiteral("lobby-amigos"));
     ll->addWidget(amigosTela, 0, Qt::AlignLeft);
     if (amigos.empty()) {
-        const QString chave = jogo_.socialBloqueado() ? QStringLiteral("social_bloqueado") : jogo_.convidado() ? QStringLiteral("amigos_convidado")
+        const QString chave = jogo_.proprio().socialBloqueado ? QStringLiteral("social_bloqueado") : jogo_.perfil().convidado ? QStringLiteral("amigos_convidado")
                                                                                                                : QStringLiteral("sem_amigos");
         auto* vazio = new RotuloTarvix(tx.t(chave), corpoEstilo(12, { 1.3, paleta().apagado }));
         vazio->setObjectName(QStringLiteral("amigos-vazio"));
@@ -1363,9 +1363,9 @@ void LobbyDesktop::atualizar()
         c->definirSemantica(tx.t(QStringLiteral("cancelar_busca")));
     // A purchase on a page above the home changes the wallet while the top bar stays.
     if (auto* c = findChild<ChipMoeda*>(QStringLiteral("chip-lumens")))
-        c->definirValor(jogo_.lumens());
+        c->definirValor(jogo_.proprio().carteira.lumens);
     if (auto* c = findChild<ChipMoeda*>(QStringLiteral("chip-prismas")))
-        c->definirValor(jogo_.prismas());
+        c->definirValor(jogo_.proprio().carteira.prismas);
     painelBusca_->setVisible(!parada);
     if (!parada) {
         QString t = QStringLiteral("procurando_partida");

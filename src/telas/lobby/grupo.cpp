@@ -315,7 +315,7 @@ QStringList TelaGrupo::controles() const
     if (faixaBusca())
         return { QStringLiteral("cancelar") };
     const bool grupo = emGrupo();
-    if (!grupo && !jogo_.convidado() && !jogo_.socialBloqueado())
+    if (!grupo && !jogo_.perfil().convidado && !jogo_.proprio().socialBloqueado)
         r << QStringLiteral("grupo_criar");
     if (grupo && !abrindo_) {
         if (lider())

@@ -134,7 +134,7 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
         a.titulo = tx.t(QStringLiteral("vincular_titulo"));
         a.texto = tx.t(codigo == QLatin1String("vincular_conta") ? QStringLiteral("vincular_nivel") : QStringLiteral("vincular_modo"),
             { { QStringLiteral("n"), textoCampo(corpo, "nivel_max") } });
-        if (const qint64 bonus = jogo.bonusLigarConta(); bonus > 0)
+        if (const qint64 bonus = jogo.proprio().bonusLigarConta; bonus > 0)
             a.texto += QStringLiteral("\n\n") + tx.t(QStringLiteral("jl_ligar_titulo"), { { QStringLiteral("n"), tx.n(double(bonus)) } });
         a.botao = tx.t(QStringLiteral("vincular_agora"));
         return a;
@@ -150,7 +150,7 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
         QString motivo = textoCampo(corpo, "motivo");
         if (motivo.isEmpty())
             motivo = QStringLiteral("fechado");
-        a.texto = tx.t(QStringLiteral("modo_motivo_") + motivo, varsRequisito(RequisitosRanqueada::ler(jogo.requisitos())));
+        a.texto = tx.t(QStringLiteral("modo_motivo_") + motivo, varsRequisito(jogo.proprio().requisitos));
         return a;
     }
     a.texto = tx.erro(codigo);
@@ -218,7 +218,7 @@ Lobby::Lobby(Jogo& jogo, AbrirPartidaOnline abrir, QWidget* pai)
                 soltar(eu->rodarGuiaDoLobby(true));
         });
     });
-    soltar(sincronizarLoadoutsDaConta(jogo.api()));
+    soltar(sincronizarLoadoutsDaConta(jogo.loadouts()));
     redesenhar();
     QPointer<Lobby> eu(this);
     QMetaObject::invokeMethod(
@@ -258,14 +258,14 @@ bool Lobby::noTopo() const
 std::vector<JogadorSocial> Lobby::amigosVisiveis() const
 {
     const Amigos& amigos = jogo_.amigos();
-    if (jogo_.convidado() || jogo_.socialBloqueado() || amigos.geracao() != jogo_.geracao())
+    if (jogo_.perfil().convidado || jogo_.proprio().socialBloqueado || amigos.geracao() != jogo_.geracao())
         return {};
     return amigos.lista();
 }
 
 void Lobby::lerAmigos()
 {
-    if (jogo_.amigos().lendo() || !jogo_.logado() || jogo_.convidado() || jogo_.socialBloqueado())
+    if (jogo_.amigos().lendo() || !jogo_.logado() || jogo_.perfil().convidado || jogo_.proprio().socialBloqueado)
         return;
     soltar([](QPointer<Amigos> amigos) -> QCoro::Task<> {
         try {
@@ -568,7 +568,7 @@ QCoro::Task<> Lobby::rodarGuiaDoLobby(bool doZero)
             co_await Nav::herois(eu, j);
             break;
         case AlvoGuia::preparar:
-            co_await Nav::preparo(eu, j, j.heroiAtual());
+            co_await Nav::preparo(eu, j, j.proprio().heroiAtual);
             break;
         case AlvoGuia::missoes:
             co_await Nav::missoes(eu, j);
@@ -598,7 +598,7 @@ bool Lobby::podeLembrar() const
 {
     Rota* minha = rotaDe(this);
     Navegador* nav = minha ? Navegador::de(this) : nullptr;
-    return isVisible() && jogo_.logado() && jogo_.convidado() && !abrindo_ && (!fila_ || fila_->estado() == EstadoFila::parada) && !guiaAtiva_
+    return isVisible() && jogo_.logado() && jogo_.perfil().convidado && !abrindo_ && (!fila_ || fila_->estado() == EstadoFila::parada) && !guiaAtiva_
         && minha && nav && nav->topo() == minha;
 }
 
@@ -608,7 +608,7 @@ QCoro::Task<> Lobby::lembrarVinculo()
         co_return;
     QPointer<Lobby> eu(this);
     lembrando_ = true;
-    const qint64 nivel = jogo_.nivel();
+    const qint64 nivel = jogo_.perfil().nivel;
     std::exception_ptr erro;
     try {
         if (lembrete_.deveMostrar(nivel) && podeLembrar()) {

@@ -81,7 +81,7 @@ int abaDoModo(const QString& modo)
 
 ContaModo contaModo(const Jogo& jogo)
 {
-    return { jogo.logado(), jogo.convidado(), jogo.socialBloqueado(), RequisitosRanqueada::ler(jogo.requisitos()) };
+    return { jogo.logado(), jogo.perfil().convidado, jogo.proprio().socialBloqueado, jogo.proprio().requisitos };
 }
 
 QList<std::pair<QString, QString>> varsRequisito(const RequisitosRanqueada& requisitos)

@@ -276,7 +276,7 @@ bool TelaSalaPartida::buscando() const { return fila_ && fila_->estado() != Esta
 
 bool TelaSalaPartida::social() const
 {
-    return modo_ != QLatin1String("treino") && !jogo_.convidado() && !jogo_.socialBloqueado();
+    return modo_ != QLatin1String("treino") && !jogo_.perfil().convidado && !jogo_.proprio().socialBloqueado;
 }
 
 // A room without the social side shows no party, whatever the service knows.
@@ -438,7 +438,7 @@ QCoro::Task<> TelaSalaPartida::procurar()
         co_await Nav::treino(this, jogo_);
         co_return;
     }
-    if (modo_ == QLatin1String("ia") && (!jogo_.logado() || jogo_.convidado())) {
+    if (modo_ == QLatin1String("ia") && (!jogo_.logado() || jogo_.perfil().convidado)) {
         toast(this, tx.t(QStringLiteral("treino_exige_conta")), true);
         co_return;
     }
@@ -502,7 +502,7 @@ QCoro::Task<> TelaSalaPartida::treinarLocal(int dificuldade)
     c.modo = QStringLiteral("treino");
     c.porTime = def.porTime;
     c.dificuldade = dificuldade;
-    c.heroi = jogo_.heroiAtual();
+    c.heroi = jogo_.proprio().heroiAtual;
     c.nome = jogo_.perfil().nome;
     c.bots = true;
     co_await treino_(this, c);
@@ -893,8 +893,8 @@ void TelaSalaPartida::montarEstandartes()
     DadosEstandarte d;
     d.jogador = jogo_.perfil();
     d.liga = jogo_.proprio().liga.mapa;
-    const Json pre = jogo_.pre();
-    const sim::HeroiDef& heroi = sim::heroiPorId(jogo_.heroiAtual().toStdString());
+    const Json pre = jogo_.proprio().pre.mapa;
+    const sim::HeroiDef& heroi = sim::heroiPorId(jogo_.proprio().heroiAtual.toStdString());
     d.centelha = textoCampo(pre, "spell");
     if (d.centelha.isEmpty())
         d.centelha = qs(heroi.centelha);
@@ -1150,7 +1150,7 @@ void TelaSalaPartida::montarBusca()
         rotulo = tx.t(meuPronto() ? QStringLiteral("grupo_desmarcar") : QStringLiteral("pronto"));
     std::optional<QString> sub;
     bool requisitoFalha = false;
-    const RequisitosRanqueada req = RequisitosRanqueada::ler(jogo_.requisitos());
+    const RequisitosRanqueada req = jogo_.proprio().requisitos;
     if (modo_ == QLatin1String("ranqueada") && req.recusada) {
         requisitoFalha = true;
         sub = tx.t(QStringLiteral("modo_motivo_nivel"), varsRequisito(req));

@@ -305,7 +305,7 @@ TelaSelecionarModo::TelaSelecionarModo(Jogo& jogo, bool escolher, QWidget* pai)
     cabeca->addStretch(1);
     const auto atalho = [this, &tx, cabeca](Gx icone, QColor cor, const char* chave, QCoro::Task<> (*abrir)(QWidget*, Jogo&)) {
         const QString k = QString::fromLatin1(chave);
-        auto* b = new BotaoIcone({ icone, cor, tx.t(k), [this, abrir] { soltar(abrir(this, jogo_)); }, int(std::clamp<qint64>(jogo_.badge(k), 0, 9999)) });
+        auto* b = new BotaoIcone({ icone, cor, tx.t(k), [this, abrir] { soltar(abrir(this, jogo_)); }, int(std::clamp<qint64>(jogo_.proprio().badges.value(k), 0, 9999)) });
         b->setObjectName(QStringLiteral("modos_") + k);
         cabeca->addWidget(b);
     };
@@ -467,7 +467,7 @@ void TelaSelecionarModo::confirmar(const QString& modo)
         fecharRota(this, QVariant(QVariantList { modo }));
         return;
     }
-    if (modo == QLatin1String("personalizada") && jogo_.convidado()) {
+    if (modo == QLatin1String("personalizada") && jogo_.perfil().convidado) {
         toast(this, tx.t(QStringLiteral("modo_motivo_precisa_vincular")), true);
         return;
     }
@@ -587,7 +587,7 @@ QCoro::Task<> seguirComModo(QWidget* contexto, Jogo& jogo, QString modo)
 {
     Som::toque();
     QPointer<QWidget> ctx(contexto);
-    if (modo == QLatin1String("ia") && (!jogo.logado() || jogo.convidado())) {
+    if (modo == QLatin1String("ia") && (!jogo.logado() || jogo.perfil().convidado)) {
         toast(contexto, Textos(jogo.lingua()).t(QStringLiteral("treino_exige_conta")), true);
         co_return;
     }

@@ -151,7 +151,7 @@ TelaTreino::TelaTreino(Jogo& jogo, AbrirPartidaOnline online, AbrirTreinoLocal l
     , local_(local ? std::move(local) : ganchoTreinoLocal())
 {
     setObjectName(QStringLiteral("TelaTreino"));
-    const QString atual = jogo.heroiAtual();
+    const QString atual = jogo.proprio().heroiAtual;
     heroi_ = sim::heroiExiste(atual.toStdString()) ? atual : QStringLiteral("aegis");
     const Textos tx(jogo.lingua());
 
@@ -426,7 +426,7 @@ QCoro::Task<> TelaTreino::comecarEm(QPointer<TelaTreino> eu, Jogo* jogo, AbrirPa
         }
     });
 
-    bool localAgora = !jogo->logado() || jogo->convidado();
+    bool localAgora = !jogo->logado() || jogo->perfil().convidado;
     if (!localAgora) {
         // Shared with the entry request, which may still be on its way when the wait ends.
         // Deleted on a later turn: the last owner may let go inside one of its own calls.

@@ -283,7 +283,7 @@ QCoro::Task<bool> confirmarOferta(QPointer<AbaOfertas> aba, Jogo* j, const Ofert
     if (o.gratis())
         co_return true;
     if (o.lumens) {
-        const qint64 saldo = j->lumens();
+        const qint64 saldo = j->proprio().carteira.lumens;
         if (saldo < o.preco) {
             toast(aba, tx.t(QStringLiteral("of_faltam_lumens"), { { QStringLiteral("n"), numero(tx, o.preco - saldo) } }), true);
             co_return false;
@@ -293,7 +293,7 @@ QCoro::Task<bool> confirmarOferta(QPointer<AbaOfertas> aba, Jogo* j, const Ofert
         co_return co_await std::move(t);
     }
     // Already in the store: a short balance only closes the panel.
-    auto t = confirmarGastoPrismas(aba, {}, titulo, o.preco, j->prismas());
+    auto t = confirmarGastoPrismas(aba, {}, titulo, o.preco, j->proprio().carteira.prismas);
     co_return co_await std::move(t);
 }
 

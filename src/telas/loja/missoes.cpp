@@ -247,8 +247,8 @@ void TelaMissoes::definirAba(int aba)
 
 void TelaMissoes::atualizarSelos()
 {
-    abas_->definirSelos({ { 0, int(std::clamp<qint64>(jogo_.badge(QStringLiteral("missoes")), 0, 9999)) },
-        { 1, int(std::clamp<qint64>(jogo_.badge(QStringLiteral("diario")), 0, 9999)) } });
+    abas_->definirSelos({ { 0, int(std::clamp<qint64>(jogo_.proprio().badges.value(QStringLiteral("missoes")), 0, 9999)) },
+        { 1, int(std::clamp<qint64>(jogo_.proprio().badges.value(QStringLiteral("diario")), 0, 9999)) } });
 }
 
 void TelaMissoes::mostrarAba()

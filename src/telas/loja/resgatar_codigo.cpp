@@ -38,7 +38,7 @@ TelaResgatarCodigo::TelaResgatarCodigo(Jogo& jogo, QWidget* pai)
     l->setSpacing(12);
     auto* cabecalho = new CabecalhoPainel(tx.t(QStringLiteral("codigo_resgatar")), new IconeTarvix(Gx::presente, 20, paleta().ciano));
     l->addWidget(cabecalho);
-    if (jogo.convidado()) {
+    if (jogo.perfil().convidado) {
         l->addWidget(new RotuloTarvix(tx.t(QStringLiteral("foto_ligar")), corpoEstilo(14, { .cor = paleta().texto }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop }));
         QPointer<TelaResgatarCodigo> eu(this);
         auto* vincular = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("vincular")), .aoTocar = [eu] {

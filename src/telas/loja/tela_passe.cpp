@@ -609,7 +609,7 @@ QCoro::Task<> TelaPasse::premium(QPointer<TelaPasse> eu, qint64 preco)
             auto loja = Nav::loja(eu, *j, QStringLiteral("passe"));
             co_await std::move(loja);
         } else if (resposta == QLatin1String("prismas")) {
-            auto pergunta = confirmarGastoPrismas(eu, [eu, j] { if (eu) estadoApoio::soltar(Nav::loja(eu, *j, QString())); }, tx.t(QStringLiteral("passe_premium")), preco, j->prismas());
+            auto pergunta = confirmarGastoPrismas(eu, [eu, j] { if (eu) estadoApoio::soltar(Nav::loja(eu, *j, QString())); }, tx.t(QStringLiteral("passe_premium")), preco, j->proprio().carteira.prismas);
             if (!co_await std::move(pergunta) || !jogo)
                 co_return;
             try {

@@ -110,7 +110,7 @@ TelaPreparo::TelaPreparo(Jogo& jogo_, QString heroi_, QWidget* pai)
             auto t = j->preparo().carregar();
             DocumentoPreparo r = co_await std::move(t);
             if (eu)
-                eu->pre_ = r.pre ? *r.pre : PrePartida::ler(j->pre());
+                eu->pre_ = r.pre ? *r.pre : j->proprio().pre;
             co_return r;
         },
         [eu](CarregaApi<DocumentoPreparo>*, const DocumentoPreparo&) -> QWidget* {

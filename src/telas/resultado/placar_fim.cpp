@@ -720,7 +720,7 @@ QCoro::Task<> PlacarFim::acoesJogador(EntradaResultado e)
     const std::optional<int> slot = e.slot;
     const bool refeita = resultado_.refeita;
     const QString meuId = jogo.perfil().id;
-    const bool jogarJuntos = !id.isEmpty() && id != meuId && !jogo.convidado() && !jogo.socialBloqueado();
+    const bool jogarJuntos = !id.isEmpty() && id != meuId && !jogo.perfil().convidado && !jogo.proprio().socialBloqueado;
     const QString partida = partidaId_;
     OpcoesPainel opcoes;
     opcoes.largura = 420;

@@ -348,7 +348,7 @@ Recompensas::Recompensas(const DocumentoResultado& r, Jogo& jogo, QWidget* pai)
         }
         cl->addWidget(fluxoW);
     }
-    const QString nivel = QString::number(jogo.nivel());
+    const QString nivel = QString::number(jogo.perfil().nivel);
     if (r.subiuNivel) {
         auto* banner = new QWidget;
         banner->setObjectName(QStringLiteral("recompensas-nivel"));

@@ -117,7 +117,7 @@ QCoro::Task<> FotoPerfil::trocar()
         co_return;
     QPointer<FotoPerfil> eu(this);
     const Textos tx(jogo_.lingua());
-    if (jogo_.convidado()) {
+    if (jogo_.perfil().convidado) {
         toast(this, tx.t(QStringLiteral("foto_ligar")));
         auto t = Nav::configuracoes(this, jogo_, 4);
         co_await std::move(t);

@@ -117,7 +117,7 @@ QWidget* cartao(QPointer<QWidget> contexto, Jogo& jogo, const QString& id, const
         auto t = bloquearDoCartao(cartaoVivo, jogo, id, nome);
         Q_UNUSED(t);
     });
-    if (!jogo.convidado() && !jogo.socialBloqueado()) {
+    if (!jogo.perfil().convidado && !jogo.proprio().socialBloqueado) {
         if (c.amigo)
             botao("perfil-publico-convidar", "convidar_time", VarianteBotao::ouro, [contexto, cartaoVivo, &jogo, id, nome] {
                 if (cartaoVivo) {

@@ -151,7 +151,7 @@ QWidget* TelaAmigos::colunaEsquerda(const DocumentoAmigos& r)
         .variante = VarianteBotao::secundario, .icone = new IconeTarvix(Gx::sala, 16), .largo = true });
     auto* chamar = new BotaoTarvix({ .rotulo = tx.t(QStringLiteral("amigos_chamar")), .aoTocar = [eu, j] {
                                         if (eu) {
-                                            soltarTarefa(abrirPostal(eu, *j, DadosPostal::convite(*j, j->heroiAtual())));
+                                            soltarTarefa(abrirPostal(eu, *j, DadosPostal::convite(*j, j->proprio().heroiAtual)));
                                         }
                                     },
         .variante = VarianteBotao::ouro, .icone = new IconeTarvix(Gx::presente, 16), .largo = true });

@@ -80,7 +80,7 @@ TelaClubes::TelaClubes(Jogo& jogo, QWidget* pai)
     reconstruir();
     soltarTarefa(carregar());
     relogio_ = Relogio::atual().aCada(this, std::chrono::seconds(15), [this] { tique(); });
-    if (jogo.admin()) {
+    if (jogo.perfil().admin()) {
         soltarTarefa(verDireitos());
     }
 }

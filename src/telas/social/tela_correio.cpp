@@ -65,7 +65,7 @@ void TelaCorreio::resizeEvent(QResizeEvent* e)
 
 void TelaCorreio::jogoMudou()
 {
-    const qint64 n = jogo_.badge(QStringLiteral("correio"));
+    const qint64 n = jogo_.proprio().badges.value(QStringLiteral("correio"));
     if (ultimoSelo_ != -1 && ultimoSelo_ != n)
         estadoApoio::soltar(recarregar());
     ultimoSelo_ = n;

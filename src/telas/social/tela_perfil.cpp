@@ -84,7 +84,7 @@ public:
         }
         const Textos tx(jogo_.lingua());
         nome_->definirTexto(perfil.nome);
-        nivel_->definirTexto(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(jogo_.nivel()));
+        nivel_->definirTexto(tx.t(QStringLiteral("nivel")) + QLatin1Char(' ') + QString::number(jogo_.perfil().nivel));
         barraXp_->definirValor(perfil.fracaoXp());
         textoXp_->definirTexto(perfil.xpFeitoTexto + QLatin1Char('/') + perfil.xpMetaTexto + QStringLiteral(" XP"));
         trocar(avatar_, avatar(perfil));
@@ -203,7 +203,7 @@ private:
     QWidget* codigoAmigo(const PerfilProprio& perfil)
     {
         const QString codigo = perfil.codigoAmigo;
-        if (jogo_.convidado() || codigo.isEmpty())
+        if (jogo_.perfil().convidado || codigo.isEmpty())
             return nullptr;
         const Textos tx(jogo_.lingua());
         auto* dentro = new QWidget;
@@ -491,7 +491,7 @@ QCoro::Task<> TelaPerfil::trocarNome()
                 if (contexto)
                     estadoApoio::soltar(Nav::loja(contexto, *j));
             },
-            tx.t(QStringLiteral("trocar_nome")), preco.prismas, jogo_.prismas());
+            tx.t(QStringLiteral("trocar_nome")), preco.prismas, jogo_.proprio().carteira.prismas);
         const bool sim = co_await std::move(c);
         if (!sim || !eu)
             co_return;

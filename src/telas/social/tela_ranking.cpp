@@ -84,7 +84,7 @@ CarregaApiBase* TelaRanking::carga() const { return carga_; }
 QString TelaRanking::heroi()
 {
     if (!heroi_)
-        heroi_ = jogo_.heroiAtual();
+        heroi_ = jogo_.proprio().heroiAtual;
     return *heroi_;
 }
 
