@@ -1,10 +1,11 @@
 // The terms and privacy documents of a reply or an acceptance error body: any JSON reads to
 // texts or none, and an acceptance body that always says it accepts. A refused sign-in's body:
 // a queue place only with a ticket fit for a header and a retry within 5..60 s, a hand-off only
-// as a map.
+// as a map. A sign-in reply's token within its cap; a refused queue entry's texts cut short.
 #include "fuzz/apoio_fuzz.h"
 #include "plataforma/json.h"
 #include "src/estado/documentos_entrada.h"
+#include "src/estado/documentos_lobby.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,5 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
                 std::abort();
     }
     (void)PedidoProvaDono::ler(*j);
+    if (RespostaEntrada::ler(*j).token.size() > RespostaEntrada::maxToken)
+        std::abort();
+    if (const RecusaFila f = RecusaFila::ler(*j); f.nivelMax.size() > RecusaFila::maxTexto || f.motivo.size() > RecusaFila::maxTexto)
+        std::abort();
     return 0;
 }

@@ -104,6 +104,17 @@ PedidoProvaDono PedidoProvaDono::ler(const Json& corpo)
     return { json::qtexto(corpo, "vale"), json::verdade(corpo, "temSenha"), json::qtexto(corpo, "emailMascarado") };
 }
 
+RespostaEntrada RespostaEntrada::ler(const Json& r)
+{
+    RespostaEntrada e;
+    // A longer token is left empty rather than cut: a cut token is a wrong one.
+    if (const Json& t = json::em(r, "token"); t.is_string() && t.get_ref<const std::string&>().size() <= std::size_t(maxToken))
+        e.token = qs(t.get<std::string>());
+    e.vinculada = json::verdade(r, "vinculada");
+    e.confirmarEmail = json::verdade(r, "confirmar_email");
+    return e;
+}
+
 RecusaEntrada RecusaEntrada::ler(const Json& corpo)
 {
     RecusaEntrada r;

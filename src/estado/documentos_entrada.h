@@ -82,6 +82,16 @@ struct PedidoProvaDono {
     static PedidoProvaDono ler(const Json& corpo);
 };
 
+// A sign-in, sign-up or social sign-in reply: the session it opens, or an account linked to the
+// signed-in one.
+struct RespostaEntrada {
+    static constexpr qsizetype maxToken = 16384;
+    QString token; // a text, else empty; the session checks it before opening; never logged
+    bool vinculada = false; // exactly true: linked to the signed-in account, no new session
+    bool confirmarEmail = false; // exactly true: the address still awaits its code
+    static RespostaEntrada ler(const Json& r);
+};
+
 // A refused sign-in's body, as the sign-in screens go on from it.
 struct RecusaEntrada {
     std::optional<Json> troca; // "handoff" when a map: another device holds the session; the wait sends it back

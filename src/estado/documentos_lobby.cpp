@@ -1,5 +1,7 @@
 #include "src/estado/documentos_lobby.h"
 
+#include "src/estado/estado_apoio.h"
+
 #include <cmath>
 
 namespace {
@@ -95,4 +97,10 @@ EntradaNovidade EntradaNovidade::ler(const Json& e)
         r.textos.insert(qs(it.key()), std::move(t));
     }
     return r;
+}
+
+RecusaFila RecusaFila::ler(const Json& corpo)
+{
+    const auto campo = [&](std::string_view k) { return estadoApoio::textoOuInteiro(json::em(corpo, k)).left(maxTexto); };
+    return { campo("nivel_max"), campo("motivo") };
 }

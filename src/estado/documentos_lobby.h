@@ -41,6 +41,15 @@ struct RequisitosRanqueada {
     static RequisitosRanqueada ler(const Json& requisitos);
 };
 
+// The body of a refused queue entry, as the lobby says why.
+struct RecusaFila {
+    static constexpr qsizetype maxTexto = 64;
+    QString nivelMax; // "nivel_max": a text or a whole number, cut short; empty otherwise
+    QString motivo; // "motivo": likewise
+    static RecusaFila ler(const Json& corpo);
+    bool operator==(const RecusaFila&) const = default;
+};
+
 // The texts of a what's-new entry in one language.
 struct TextosNovidade {
     QString titulo, frase;

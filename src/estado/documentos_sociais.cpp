@@ -35,8 +35,10 @@ MembroGrupo lerMembroGrupo(const Json& m)
     r.comPreparo = pre.is_object();
     r.spell = texto(pre, "spell");
     r.ress = texto(pre, "ress");
-    if (const Json& liga = json::em(m, "liga"); liga.is_object())
+    if (const Json& liga = json::em(m, "liga"); liga.is_object()) {
         r.liga = liga;
+        r.ligaId = texto(liga, "id");
+    }
     return r;
 }
 

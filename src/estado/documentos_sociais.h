@@ -52,6 +52,7 @@ struct MembroGrupo : PessoaSocial {
     bool comPreparo = false; // "pre" is a map
     QString spell, ress; // "pre"
     Json liga;
+    QString ligaId; // "liga"."id"
     bool operator==(const MembroGrupo&) const = default;
 };
 struct MensagemGrupo {

@@ -9,6 +9,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/balanceamento.h"
 #include "src/estado/avaliacao_loja.h"
+#include "src/estado/documentos_entrada.h"
 #include "src/estado/documentos_proprio.h"
 #include "src/estado/documentos_sessao.h"
 #include "src/estado/documentos_sociais.h"
@@ -164,16 +165,16 @@ public:
 
     // ---- Sign-in and session
 
-    QCoro::Task<Json> entrar(QString email, QString senha);
-    QCoro::Task<Json> entrarConvidado();
-    QCoro::Task<Json> cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos = std::nullopt);
-    QCoro::Task<Json> confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha);
+    QCoro::Task<RespostaEntrada> entrar(QString email, QString senha);
+    QCoro::Task<RespostaEntrada> entrarConvidado();
+    QCoro::Task<RespostaEntrada> cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos = std::nullopt);
+    QCoro::Task<RespostaEntrada> confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha);
     // POST "/auth/social" with a provider's credential: the reply, for `concluirEntradaSocial`.
-    QCoro::Task<Json> enviarCredencialSocial(Json credencial);
-    QCoro::Task<Json> concluirEntradaSocial(Json resposta);
+    QCoro::Task<RespostaEntrada> enviarCredencialSocial(Json credencial);
+    QCoro::Task<RespostaEntrada> concluirEntradaSocial(RespostaEntrada resposta);
     // POST "/auth/recuperar": a code to reset the password goes to the address.
     QCoro::Task<> pedirCodigoSenha(QString email);
-    QCoro::Task<Json> redefinirSenha(QString email, QString codigo, QString senha);
+    QCoro::Task<RespostaEntrada> redefinirSenha(QString email, QString codigo, QString senha);
     QCoro::Task<> abrirSessaoDeConta(Json resposta);
     // Opens the session of a granted hand-off (the account module's bridge passes its own).
     using Liberar = std::function<QCoro::Task<>(Json resposta)>;
@@ -209,7 +210,7 @@ private:
     void guardarEstado(Json e);
     QCoro::Task<> passosIniciar();
 
-    QCoro::Task<Json> abrir(Json resposta);
+    QCoro::Task<RespostaEntrada> abrir(RespostaEntrada resposta);
     void ligarCanais();
     void desligar();
     void pulsar();

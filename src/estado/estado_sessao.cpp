@@ -32,12 +32,11 @@ ApiErro sessaoAlterada() { return ApiErro(QStringLiteral("sessao_alterada"), 409
 
 // The bearer token of a session reply; a reply without one, or with one that could never be
 // sent in a header, opens no session.
-QString tokenDe(const Json& resposta)
+QString tokenDe(const RespostaEntrada& resposta)
 {
-    const Json& t = json::em(resposta, "token");
-    if (!t.is_string() || !Api::tokenUtilizavel(qs(t.get<std::string>())))
+    if (!Api::tokenUtilizavel(resposta.token))
         throw ApiErro(QStringLiteral("sessao_invalida"), 401);
-    return qs(t.get<std::string>());
+    return resposta.token;
 }
 
 QCoro::Task<> gravarTexto(QString chave, QString valor) { co_await Preferencias::instancia().definirTexto(chave, valor); }
@@ -46,7 +45,7 @@ QCoro::Task<> gravarTexto(QString chave, QString valor) { co_await Preferencias:
 
 // ---- Sign-in
 
-QCoro::Task<Json> Jogo::abrir(Json resposta)
+QCoro::Task<RespostaEntrada> Jogo::abrir(RespostaEntrada resposta)
 {
     QPointer<Jogo> eu(this);
     const QString token = tokenDe(resposta);
@@ -61,22 +60,22 @@ QCoro::Task<Json> Jogo::abrir(Json resposta)
     co_return resposta;
 }
 
-QCoro::Task<Json> Jogo::entrar(QString email, QString senha)
+QCoro::Task<RespostaEntrada> Jogo::entrar(QString email, QString senha)
 {
     Json corpo = Json::object();
     corpo["email"] = ss(email);
     corpo["senha"] = ss(senha);
-    Json r = co_await api_.post(QStringLiteral("/auth/login"), std::move(corpo));
-    co_return co_await abrir(std::move(r));
+    const Json r = co_await api_.post(QStringLiteral("/auth/login"), std::move(corpo));
+    co_return co_await abrir(RespostaEntrada::ler(r));
 }
 
-QCoro::Task<Json> Jogo::entrarConvidado()
+QCoro::Task<RespostaEntrada> Jogo::entrarConvidado()
 {
-    Json r = co_await api_.post(QStringLiteral("/auth/convidado"), Json::object());
-    co_return co_await abrir(std::move(r));
+    const Json r = co_await api_.post(QStringLiteral("/auth/convidado"), Json::object());
+    co_return co_await abrir(RespostaEntrada::ler(r));
 }
 
-QCoro::Task<Json> Jogo::cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos)
+QCoro::Task<RespostaEntrada> Jogo::cadastrar(QString email, QString senha, QString nome, std::optional<Json> documentos)
 {
     QPointer<Jogo> eu(this);
     Json corpo = Json::object();
@@ -86,19 +85,20 @@ QCoro::Task<Json> Jogo::cadastrar(QString email, QString senha, QString nome, st
     corpo["aceite"] = true;
     if (documentos)
         corpo["documentos_aceitos"] = *documentos;
-    Json r = co_await api_.post(QStringLiteral("/auth/cadastro"), std::move(corpo));
+    const Json lido = co_await api_.post(QStringLiteral("/auth/cadastro"), std::move(corpo));
+    RespostaEntrada r = RespostaEntrada::ler(lido);
     if (!eu)
         co_return r;
-    confirmarEmail_ = json::verdade(r, "confirmar_email");
+    confirmarEmail_ = r.confirmarEmail;
     anunciar();
-    if (json::verdade(r, "vinculada")) {
+    if (r.vinculada) {
         co_await atualizar();
         co_return r;
     }
     co_return co_await abrir(std::move(r));
 }
 
-QCoro::Task<Json> Jogo::confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha)
+QCoro::Task<RespostaEntrada> Jogo::confirmarSocial(QString vale, std::optional<QString> codigo, std::optional<QString> senha)
 {
     Json corpo = Json::object();
     corpo["vale"] = ss(vale);
@@ -106,15 +106,15 @@ QCoro::Task<Json> Jogo::confirmarSocial(QString vale, std::optional<QString> cod
         corpo["senha"] = ss(*senha);
     if (codigo)
         corpo["codigo"] = ss(*codigo);
-    Json r = co_await api_.post(QStringLiteral("/auth/social/confirmar"), std::move(corpo));
-    co_return co_await abrir(std::move(r));
+    const Json r = co_await api_.post(QStringLiteral("/auth/social/confirmar"), std::move(corpo));
+    co_return co_await abrir(RespostaEntrada::ler(r));
 }
 
-QCoro::Task<Json> Jogo::enviarCredencialSocial(Json credencial)
+QCoro::Task<RespostaEntrada> Jogo::enviarCredencialSocial(Json credencial)
 {
     auto t = api_.post(QStringLiteral("/auth/social"), std::move(credencial));
-    Json r = co_await std::move(t);
-    co_return r;
+    const Json r = co_await std::move(t);
+    co_return RespostaEntrada::ler(r);
 }
 
 QCoro::Task<> Jogo::pedirCodigoSenha(QString email)
@@ -125,29 +125,30 @@ QCoro::Task<> Jogo::pedirCodigoSenha(QString email)
     co_await std::move(t);
 }
 
-QCoro::Task<Json> Jogo::concluirEntradaSocial(Json resposta)
+QCoro::Task<RespostaEntrada> Jogo::concluirEntradaSocial(RespostaEntrada resposta)
 {
-    if (json::verdade(resposta, "vinculada")) {
+    if (resposta.vinculada) {
         co_await atualizar();
         co_return resposta;
     }
     co_return co_await abrir(std::move(resposta));
 }
 
-QCoro::Task<Json> Jogo::redefinirSenha(QString email, QString codigo, QString senha)
+QCoro::Task<RespostaEntrada> Jogo::redefinirSenha(QString email, QString codigo, QString senha)
 {
     Json corpo = Json::object();
     corpo["email"] = ss(email);
     corpo["codigo"] = ss(codigo);
     corpo["senha"] = ss(senha);
-    Json r = co_await api_.post(QStringLiteral("/auth/redefinir"), std::move(corpo));
-    co_return co_await abrir(std::move(r));
+    const Json r = co_await api_.post(QStringLiteral("/auth/redefinir"), std::move(corpo));
+    co_return co_await abrir(RespostaEntrada::ler(r));
 }
 
 QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
 {
     QPointer<Jogo> eu(this);
-    tokenDe(resposta);
+    RespostaEntrada entrada = RespostaEntrada::ler(resposta);
+    tokenDe(entrada);
     const qint64 g = api_.geracao();
     const Json& jogador = json::em(resposta, "jogador");
     const bool outra = !jogador.is_object() || textoDe(json::em(jogador, "id")) != perfil().id;
@@ -180,7 +181,7 @@ QCoro::Task<> Jogo::abrirSessaoDeConta(Json resposta)
         if (eu)
             eu->anunciar();
     });
-    co_await abrir(std::move(resposta));
+    co_await abrir(std::move(entrada));
 }
 
 // ---- Session channels
@@ -279,7 +280,7 @@ QCoro::Task<bool> Jogo::esperarTroca(Json troca, Liberar liberar)
             if (liberar)
                 co_await liberar(r.corpo);
             else
-                co_await abrir(r.corpo);
+                co_await abrir(RespostaEntrada::ler(r.corpo));
             co_return true;
         }
         if (r.status == 404 || status == "refused" || status == "kept" || status == "expired" || status == "cancelled")

@@ -107,6 +107,7 @@ void Fila::parar(std::optional<QString> codigo, Json corpo)
     estado_ = EstadoFila::parada;
     erro_ = std::move(codigo);
     erroCorpo_ = corpo.is_object() ? std::move(corpo) : Json::object();
+    recusa_ = RecusaFila::ler(erroCorpo_);
     notificar();
 }
 
@@ -199,6 +200,7 @@ void Fila::acompanhar(QString novoModo)
     erro_.reset();
     erroStatus_.reset();
     erroCorpo_ = Json::object();
+    recusa_ = {};
     pronta_.reset();
     saindo_ = false;
     esperaDesdeMs_ = agoraMs();

@@ -3,6 +3,7 @@
 // accept prompt and hands over the ready match. It opens no screen: listeners act on its state.
 #include "plataforma/json.h"
 #include "plataforma/notificador.h"
+#include "src/estado/documentos_lobby.h"
 #include "src/partida/sessao/partida_pronta.h"
 #include "src/partida/sessao/treino_config.h"
 
@@ -61,6 +62,8 @@ public:
     const std::optional<QString>& erro() const { return erro_; }
     std::optional<int> erroStatus() const { return erroStatus_; }
     const Json& erroCorpo() const { return erroCorpo_; }
+    // What the lobby says of the error, read from its body.
+    const RecusaFila& recusa() const { return recusa_; }
 
     // Screens mark what they presented, so each is shown once (no notification).
     void esquecerVoltaTopo() { voltouTopo_ = false; }
@@ -125,6 +128,7 @@ private:
     std::optional<QString> erro_;
     std::optional<int> erroStatus_;
     Json erroCorpo_ = Json::object();
+    RecusaFila recusa_;
     qint64 esperaSServidor_ = 0;
     qint64 esperaDesdeMs_;
     std::optional<QString> respondendo_;

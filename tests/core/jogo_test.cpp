@@ -88,8 +88,8 @@ TEST_F(JogoTeste, EntradaDeConvidadoGuardaOTokenLeOEstadoELigaOsCanais)
 {
     srv.responder("GET", "/estado", R::json(200, estadoDe("g7", true)));
     srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
-    const Json r = esperar(jogo->entrarConvidado());
-    EXPECT_EQ(json::texto(r, "token"), "tok-1");
+    const RespostaEntrada r = esperar(jogo->entrarConvidado());
+    EXPECT_EQ(r.token, QStringLiteral("tok-1"));
     EXPECT_EQ(api.token(), QStringLiteral("tok-1"));
     EXPECT_EQ(chaveiro.itens.value(QStringLiteral("tx_token")), QStringLiteral("tok-1"));
     EXPECT_TRUE(jogo->logado());
@@ -101,6 +101,17 @@ TEST_F(JogoTeste, EntradaDeConvidadoGuardaOTokenLeOEstadoELigaOsCanais)
     passar(2s);
     ASSERT_TRUE(ate([&] { return quantos("POST", "/session/pulse") == 1; }));
     EXPECT_EQ(quantos("GET", "/grupo"), 0);
+}
+
+// A reply whose token is not a text, or is past its cap, opens no session.
+TEST_F(JogoTeste, EntradaSemTokenUtilizavelNaoAbreSessao)
+{
+    for (const Json& token : { Json(42), Json(std::string(RespostaEntrada::maxToken + 1, 'a')) }) {
+        srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", token } }));
+        EXPECT_THROW(esperar(jogo->entrarConvidado()), ApiErro);
+        EXPECT_FALSE(jogo->logado());
+        EXPECT_FALSE(api.token().has_value());
+    }
 }
 
 // A keychain that never answers (a locked keyring behind a prompt) or one that refuses: the
@@ -119,8 +130,8 @@ TEST_F(JogoTeste, EntradaNaoEsperaPeloChaveiro)
         chaveiro.calado = c.calado;
         chaveiro.recusa = c.recusa;
         srv.enfileirar("POST", "/auth/convidado", R::json(200, { { "token", "tok-1" } }));
-        std::optional<Json> r;
-        auto entrada = [](Jogo* j, std::optional<Json>* r) -> QCoro::Task<> { *r = co_await j->entrarConvidado(); }(jogo.get(), &r);
+        std::optional<RespostaEntrada> r;
+        auto entrada = [](Jogo* j, std::optional<RespostaEntrada>* r) -> QCoro::Task<> { *r = co_await j->entrarConvidado(); }(jogo.get(), &r);
         ASSERT_TRUE(ate([&] { return api.token() == QStringLiteral("tok-1"); }));
         processar();
         if (c.calado) {
@@ -143,7 +154,7 @@ TEST_F(JogoTeste, CadaEntradaEnviaSeuCorpoEAbreASessao)
     esperar(jogo->iniciar());
     struct Caso {
         const char* caminho;
-        std::function<QCoro::Task<Json>()> chamar;
+        std::function<QCoro::Task<RespostaEntrada>()> chamar;
         Json corpo;
     };
     const Caso casos[] = {
@@ -180,7 +191,7 @@ TEST_F(JogoTeste, CadaEntradaEnviaSeuCorpoEAbreASessao)
     esperar(jogo->cadastrar(QStringLiteral("a@b.c"), QStringLiteral("s1"), QStringLiteral("Ana")));
     EXPECT_EQ(api.token(), QStringLiteral("tok-1"));
     EXPECT_EQ(quantos("GET", "/estado"), estados + 1);
-    esperar(jogo->concluirEntradaSocial({ { "vinculada", true } }));
+    esperar(jogo->concluirEntradaSocial(RespostaEntrada { .vinculada = true }));
     EXPECT_EQ(quantos("GET", "/estado"), estados + 2);
     // Any request meeting a lost session signs out with the reply's code.
     srv.enfileirar("GET", "/estado", R::json(401, { { "codigo", "sessao_invalida" } }));

@@ -182,7 +182,7 @@ TEST(LobbyErroFila, OQueCadaCodigoMostra)
         { "fila_cheia", Json::object(), T::toast, tx.erro(QStringLiteral("fila_cheia")) },
     };
     for (const auto& c : casos) {
-        const AcaoErroFila a = acaoErroFila(QString::fromLatin1(c.codigo), c.corpo, t.jogo, QStringLiteral("pt"));
+        const AcaoErroFila a = acaoErroFila(QString::fromLatin1(c.codigo), RecusaFila::ler(c.corpo), t.jogo, QStringLiteral("pt"));
         EXPECT_EQ(a.tipo, c.tipo) << c.codigo;
         EXPECT_EQ(a.texto, c.texto) << c.codigo;
     }

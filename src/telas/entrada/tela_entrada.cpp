@@ -303,7 +303,7 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
     const Json corpo = *credencial;
     Jogo* jogo = &jogo_;
     const std::function<QCoro::Task<>()> postar = [jogo, corpo, g, eu]() -> QCoro::Task<> {
-        std::optional<Json> resposta;
+        std::optional<RespostaEntrada> resposta;
         std::optional<ApiErro> erro;
         try {
             resposta = co_await jogo->enviarCredencialSocial(corpo);
@@ -314,7 +314,9 @@ QCoro::Task<> TelaEntrada::social(QString provedor)
             if (!eu)
                 co_return;
             // A 428 asks for the current documents first; anything else is raised again.
-            resposta = co_await concluirAceiteSocial(eu, &jogo->documentosLegais(), *erro, g);
+            const std::optional<Json> aceito = co_await concluirAceiteSocial(eu, &jogo->documentosLegais(), *erro, g);
+            if (aceito)
+                resposta = RespostaEntrada::ler(*aceito);
         }
         if (resposta && eu && jogo->geracao() == g)
             co_await jogo->concluirEntradaSocial(*resposta);

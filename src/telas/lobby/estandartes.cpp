@@ -190,11 +190,9 @@ void Pano::resizeEvent(QResizeEvent*)
 
 // ---- Views
 
-QWidget* ligaEstandarte(const Textos& tx, const Json& liga)
+QWidget* ligaEstandarte(const Textos& tx, const Json& liga, const QString& ligaId)
 {
-    QString id = textoCampo(liga, "id");
-    if (id.isEmpty())
-        id = QStringLiteral("brasa");
+    const QString id = ligaId.isEmpty() ? QStringLiteral("brasa") : ligaId;
     auto* w = new QWidget;
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +245,7 @@ QWidget* estandarteMembro(const Textos& tx, const DadosEstandarte& d, QSizeF t)
     l->addSpacing(4);
     l->addWidget(linha(d.jogador.nome, tituloEstilo(11)));
     if (d.liga.is_object())
-        l->addWidget(ligaEstandarte(tx, d.liga));
+        l->addWidget(ligaEstandarte(tx, d.liga, d.ligaId));
     l->addStretch(1);
     if (d.comPreparo && h >= 165)
         if (QWidget* p = preparoEstandarte(d.centelha, d.ress, tx.lingua))
@@ -277,7 +275,7 @@ QWidget* meuEstandarte(const Textos& tx, const DadosEstandarte& d, QSizeF t, con
     l->addWidget(new AvatarTarvix(dadosAvatar(d.jogador, std::clamp(0.64 * w, 40.0, 104.0))), 0, Qt::AlignHCenter);
     l->addSpacing(6);
     l->addWidget(linha(d.jogador.nome, tituloEstilo(13, { ouro })));
-    l->addWidget(ligaEstandarte(tx, d.liga));
+    l->addWidget(ligaEstandarte(tx, d.liga, d.ligaId));
     l->addStretch(1);
     if (h >= 208)
         if (QWidget* p = preparoEstandarte(d.centelha, d.ress, tx.lingua))

@@ -54,7 +54,7 @@ private:
 };
 
 // The league line: emblem and label in the league's colour.
-QWidget* ligaEstandarte(const Textos& tx, const Json& liga);
+QWidget* ligaEstandarte(const Textos& tx, const Json& liga, const QString& ligaId);
 // The spell and resonance icons; ids missing from the catalogues show nothing (null when both).
 QWidget* preparoEstandarte(const QString& centelha, const QString& ress, const QString& lingua);
 
@@ -62,6 +62,7 @@ QWidget* preparoEstandarte(const QString& centelha, const QString& ress, const Q
 struct DadosEstandarte {
     PessoaSocial jogador;
     Json liga; // a map, or anything else for none
+    QString ligaId; // empty: the first league
     QString centelha, ress; // empty: none
     bool comPreparo = false;
     QString rota; // the member's first lane (empty: none)

@@ -125,7 +125,7 @@ std::optional<ResultadoPartida> lerResultadoPartida(const QVariant& v)
     return r;
 }
 
-AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& jogo, const QString& lingua)
+AcaoErroFila acaoErroFila(const QString& codigo, const RecusaFila& recusa, const Jogo& jogo, const QString& lingua)
 {
     const Textos tx(lingua);
     AcaoErroFila a;
@@ -133,7 +133,7 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
         a.tipo = AcaoErroFila::Tipo::vincular;
         a.titulo = tx.t(QStringLiteral("vincular_titulo"));
         a.texto = tx.t(codigo == QLatin1String("vincular_conta") ? QStringLiteral("vincular_nivel") : QStringLiteral("vincular_modo"),
-            { { QStringLiteral("n"), textoCampo(corpo, "nivel_max") } });
+            { { QStringLiteral("n"), recusa.nivelMax } });
         if (const qint64 bonus = jogo.proprio().bonusLigarConta; bonus > 0)
             a.texto += QStringLiteral("\n\n") + tx.t(QStringLiteral("jl_ligar_titulo"), { { QStringLiteral("n"), tx.n(double(bonus)) } });
         a.botao = tx.t(QStringLiteral("vincular_agora"));
@@ -147,7 +147,7 @@ AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& 
         return a;
     }
     if (codigo == QLatin1String("modo_fechado")) {
-        QString motivo = textoCampo(corpo, "motivo");
+        QString motivo = recusa.motivo;
         if (motivo.isEmpty())
             motivo = QStringLiteral("fechado");
         a.texto = tx.t(QStringLiteral("modo_motivo_") + motivo, varsRequisito(jogo.proprio().requisitos));
@@ -301,16 +301,16 @@ void Lobby::filaMudou()
     if (f.estado() == EstadoFila::parada) {
         aceiteMostrado_ = false;
         if (f.erro())
-            erroFila(*f.erro(), f.erroCorpo());
+            erroFila(*f.erro(), f.recusa());
     }
     redesenhar();
 }
 
-void Lobby::erroFila(const QString& codigo, const Json& corpo)
+void Lobby::erroFila(const QString& codigo, const RecusaFila& recusa)
 {
     // Each error once.
     fila_->esquecerErro();
-    const AcaoErroFila a = acaoErroFila(codigo, corpo, jogo_, jogo_.lingua());
+    const AcaoErroFila a = acaoErroFila(codigo, recusa, jogo_, jogo_.lingua());
     if (a.tipo == AcaoErroFila::Tipo::toast) {
         toast(this, a.texto, true);
         return;

@@ -5,6 +5,7 @@
 // `LobbyOffline` stands in while start-up found no network.
 #include "plataforma/json.h"
 #include "src/conta_jogo/lembrete_vincular.h"
+#include "src/estado/documentos_lobby.h"
 #include "src/estado/documentos_sessao.h"
 #include "src/estado/documentos_sociais.h"
 #include "src/navegacao/passos_entrada.h"
@@ -62,7 +63,7 @@ struct AcaoErroFila {
     QString texto;
     QString botao;
 };
-AcaoErroFila acaoErroFila(const QString& codigo, const Json& corpo, const Jogo& jogo, const QString& lingua);
+AcaoErroFila acaoErroFila(const QString& codigo, const RecusaFila& recusa, const Jogo& jogo, const QString& lingua);
 
 class Lobby : public QWidget {
     Q_OBJECT
@@ -103,7 +104,7 @@ protected:
 private:
     bool noTopo() const;
     void filaMudou();
-    void erroFila(const QString& codigo, const Json& corpo);
+    void erroFila(const QString& codigo, const RecusaFila& recusa);
     void mostrarFaixa(const FaixaAviso& f);
     void redesenhar();
     void jogoMudou();

@@ -3,7 +3,6 @@
 #include "sim/src/balanceamento.h"
 #include "sim/src/dados/modos.h"
 #include "src/estado/estado.h"
-#include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 
 #include <cmath>
@@ -156,5 +155,3 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
     i.aviso = (!i.aberto && motivo == QLatin1String("nivel")) ? tx.t(QStringLiteral("modo200_req_nivel"), vars) : i.resumo;
     return i;
 }
-
-QString textoCampo(const Json& m, const char* k) { return estadoApoio::textoOuInteiro(json::em(m, k)); }

@@ -46,5 +46,3 @@ InfoModo infoModo(const ContaModo& conta, const Textos& tx, const QString& modo,
 // The requirement values of the ranked queue ({nivel}, {herois}).
 QList<std::pair<QString, QString>> varsRequisito(const RequisitosRanqueada& requisitos);
 
-// A text or whole-number field of a reply as text; empty for anything else.
-QString textoCampo(const Json& m, const char* k);

@@ -865,6 +865,7 @@ void TelaSalaPartida::montarEstandartes()
         DadosEstandarte d;
         d.jogador = mb;
         d.liga = mb.liga;
+        d.ligaId = mb.ligaId;
         d.comPreparo = mb.comPreparo;
         d.centelha = mb.spell;
         d.ress = mb.ress;
@@ -893,12 +894,13 @@ void TelaSalaPartida::montarEstandartes()
     DadosEstandarte d;
     d.jogador = jogo_.perfil();
     d.liga = jogo_.proprio().liga.mapa;
-    const Json pre = jogo_.proprio().pre.mapa;
+    d.ligaId = jogo_.proprio().liga.id;
+    const PrePartida& pre = jogo_.proprio().pre;
     const sim::HeroiDef& heroi = sim::heroiPorId(jogo_.proprio().heroiAtual.toStdString());
-    d.centelha = textoCampo(pre, "spell");
+    d.centelha = pre.spell;
     if (d.centelha.isEmpty())
         d.centelha = qs(heroi.centelha);
-    d.ress = textoCampo(pre, "ress");
+    d.ress = pre.ress;
     if (d.ress.isEmpty())
         d.ress = qs(heroi.ressonancia);
     std::function<void()> rotas;
