@@ -45,7 +45,6 @@ PERMITIDOS = {
     ("src/partida/mundo/raster.cpp", "trava"): CHAVEADO + " (its lock: decoders tint off the main thread)",
     ("src/partida/mundo/raster.cpp", "cache"): CHAVEADO + ": the picture's cache key and the colour",
     ("src/rede/config.cpp", "avisadas"): UNICO + ": each ignored override is said once",
-    ("src/servicos/loadouts.cpp", "local"): UNICO + ": the device-only loadouts when no account's is alive",
     ("src/servicos/som.cpp", "ultimo"): UNICO + ": the sound service's error line, once a second",
     ("src/telas/herois/ficha_heroi.cpp", "cache"): CHAVEADO + ": the hero id of a built-in definition",
     ("src/telas/herois/tela_herois.cpp", "cache"): CHAVEADO + ": size and line width",

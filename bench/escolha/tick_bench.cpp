@@ -51,12 +51,13 @@ Json salaLoadout()
 void medir(benchmark::State& st, bool pintar, Json (*sala)() = salaDraft, const char* nome = "escolha")
 {
     RelogioManualEscopo relogio;
-    Loadouts::i().carregado = true;
+    Loadouts loadouts;
+    loadouts.carregado = true;
     const std::int64_t agora = relogio.relogio.agoraMs();
     std::vector<Json> chat { Json { { "slot", 1 }, { "nome", "Jogador 1" }, { "em", agora }, { "frase", "vou_topo" } } };
     QWidget janela;
     auto* tela = new EscolhaTela(
-        sala(), 0, [](const Json&) {}, agora, chat, {}, &janela);
+        loadouts, sala(), 0, [](const Json&) {}, agora, chat, {}, &janela);
     janela.resize(1280, 720);
     tela->resize(1280, 720);
     janela.show();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     const auto j = json::lerExterno(fuzz::texto(dados, tamanho));
     if (!j)
         return 0;
-    Loadouts& l = Loadouts::i();
+    Loadouts l; // without requests: nothing leaves the process
     l.esquecer();
     try {
         l.aplicar(*j);

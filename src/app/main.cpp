@@ -78,8 +78,8 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
         qCWarning(lcRaiz) << "content packs failed to start:" << e.what();
     }
     registrarTelas();
-    registrarPartidaOnline();
-    registrarTreinoLocal();
+    registrarPartidaOnline(jogo->loadouts());
+    registrarTreinoLocal(jogo->loadouts());
     ligarConfirmarEmailAoLobby();
     if (!janela)
         co_return;

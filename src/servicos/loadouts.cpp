@@ -133,37 +133,12 @@ Json LoadoutHeroi::json() const
     return Json { { "ativo", ativo ? Json(ss(*ativo)) : Json() }, { "conjuntos", std::move(cs) } };
 }
 
-namespace {
-
-std::vector<Loadouts*>& lojasLoadoutsVivas()
-{
-    static std::vector<Loadouts*> v;
-    return v;
-}
-
-} // namespace
-
 Loadouts::Loadouts(std::unique_ptr<RedeLoadouts> rede)
     : rede_(std::move(rede))
 {
-    lojasLoadoutsVivas().push_back(this);
 }
 
-Loadouts::Loadouts(SoAqui) { }
-
-Loadouts::~Loadouts()
-{
-    auto& v = lojasLoadoutsVivas();
-    v.erase(std::remove(v.begin(), v.end(), this), v.end());
-}
-
-Loadouts& Loadouts::i()
-{
-    if (!lojasLoadoutsVivas().empty())
-        return *lojasLoadoutsVivas().back();
-    static Loadouts* local = new Loadouts(SoAqui {});
-    return *local;
-}
+Loadouts::~Loadouts() = default;
 
 void Loadouts::esquecer()
 {

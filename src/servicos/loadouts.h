@@ -64,13 +64,7 @@ public:
 
 class Loadouts : public Notificador {
 public:
-    // The run's store for the match routes, which are opened without the central state: the
-    // newest one alive (the central state's), else one that keeps every change on this device.
-    // Anything holding the central state uses `Jogo::loadouts()`.
-    static Loadouts& i();
-
-    // A store that sends its changes through `rede` (none: they stay on this device). While it
-    // lives it is the run's store.
+    // A store that sends its changes through `rede` (none: they stay on this device).
     explicit Loadouts(std::unique_ptr<RedeLoadouts> rede = nullptr);
     ~Loadouts() override;
 
@@ -126,8 +120,6 @@ public:
     void esquecer();
 
 private:
-    struct SoAqui { };
-    Loadouts(SoAqui);
     // A reply of the account applied over the store, pending changes kept as they are here.
     void aplicarResposta(const Json& resposta);
     void marcar(const QString& heroi);

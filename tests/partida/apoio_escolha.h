@@ -1,6 +1,6 @@
 #pragma once
 // The window the hero-select and loadout tests stand on: Portuguese whatever the machine says,
-// 1280 x 720, a page stack, and an empty loaded loadouts service that is forgotten after.
+// 1280 x 720, a page stack, and an empty loaded loadouts store that outlives the window.
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
 #include "src/servicos/loadouts.h"
@@ -20,8 +20,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
         janela.setLocale(QLocale(QStringLiteral("pt_BR")));
-        Loadouts::i().esquecer();
-        Loadouts::i().carregado = true;
+        loadouts.carregado = true;
         auto* l = new QVBoxLayout(&janela);
         l->setContentsMargins(0, 0, 0, 0);
         nav = new Navegador;
@@ -33,11 +32,11 @@ protected:
     void restaurarJanela()
     {
         QLocale::setDefault(linguaAntes);
-        Loadouts::i().esquecer();
     }
 
     const QLocale linguaAntes;
     RelogioManualEscopo relogio; // outlives the window, whose widgets may hold its timers
+    Loadouts loadouts;
     QWidget janela;
     Navegador* nav = nullptr;
 };

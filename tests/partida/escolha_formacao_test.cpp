@@ -112,7 +112,7 @@ class Formacao : public JanelaEscolha {
 protected:
     void SetUp() override
     {
-        prepararJanela([this] { return fase = new FaseLoadout([](const Json&) {}, [](const QString&) {}, [] {}, &janela); });
+        prepararJanela([this] { return fase = new FaseLoadout(loadouts, [](const Json&) {}, [](const QString&) {}, [] {}, &janela); });
         // The hero-select screen's dark ground, so the picture reads as in the match.
         QPalette p = janela.palette();
         p.setColor(QPalette::Window, QColor::fromRgba(0xFF060D16));
@@ -225,7 +225,7 @@ TEST_F(Formacao, EncolheComAJanela)
     host.setAutoFillBackground(true);
     auto* l = new QVBoxLayout(&host);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* f = new FaseLoadout([](const Json&) {}, [](const QString&) {}, [] {}, &host);
+    auto* f = new FaseLoadout(loadouts, [](const Json&) {}, [](const QString&) {}, [] {}, &host);
     l->addWidget(f);
     host.resize(1280, 720);
     host.show();

@@ -41,7 +41,7 @@ class Loadout : public JanelaEscolha {
 protected:
     void SetUp() override
     {
-        prepararJanela([this] { return fase = new FaseLoadout([this](const Json& m) { enviadas.push_back(m); }, [](const QString&) {}, {}); });
+        prepararJanela([this] { return fase = new FaseLoadout(loadouts, [this](const Json& m) { enviadas.push_back(m); }, [](const QString&) {}, {}); });
     }
     void TearDown() override
     {
@@ -77,7 +77,7 @@ protected:
                 return r->texto();
         return {};
     }
-    static void conjuntosCheios(const char* heroi, int n)
+    void conjuntosCheios(const char* heroi, int n)
     {
         LoadoutHeroi l;
         for (int i = 0; i < n; ++i) {
@@ -85,7 +85,7 @@ protected:
             c.id = QStringLiteral("c%1").arg(i);
             l.conjuntos.push_back(c);
         }
-        Loadouts::i().herois.emplace_back(QString::fromLatin1(heroi), l);
+        loadouts.herois.emplace_back(QString::fromLatin1(heroi), l);
     }
 
     FaseLoadout* fase = nullptr;
@@ -102,8 +102,8 @@ TEST_F(Loadout, QuartaAcaoComTaticas)
     // The third skill: only "quarta"; the set keeps its spell and stores "s3".
     fase->escolherCentelha(QStringLiteral("astrel"), QStringLiteral("s3"));
     EXPECT_EQ(enviadas, (std::vector<Json> { Json { { "t", "quarta" }, { "k", "s3" } } }));
-    ASSERT_TRUE(ate([] { return Loadouts::i().ativo(QStringLiteral("astrel")).has_value(); }));
-    const ConjuntoLoadout c = *Loadouts::i().ativo(QStringLiteral("astrel"));
+    ASSERT_TRUE(ate([this] { return loadouts.ativo(QStringLiteral("astrel")).has_value(); }));
+    const ConjuntoLoadout c = *loadouts.ativo(QStringLiteral("astrel"));
     EXPECT_EQ(c.quarta, QStringLiteral("s3"));
     EXPECT_EQ(c.centelha, qs(sim::heroiPorId("astrel").centelha));
     ASSERT_TRUE(ate([] { return textoToast() == QStringLiteral("Salvo na build deste campeão"); }));
@@ -120,7 +120,7 @@ TEST_F(Loadout, QuartaAcaoComTaticas)
     ASSERT_GE(enviadas.size(), 2u);
     EXPECT_EQ(enviadas[0]["t"], "spell");
     EXPECT_EQ(enviadas[1], (Json { { "t", "quarta" }, { "k", "s3" } }));
-    EXPECT_FALSE(Loadouts::i().ativo(QStringLiteral("astrel")));
+    EXPECT_FALSE(loadouts.ativo(QStringLiteral("astrel")));
     EXPECT_EQ(fase->nomeConjunto(), QStringLiteral("Recomendado"));
 }
 
@@ -131,17 +131,22 @@ TEST_F(Loadout, ConjuntosCheiosEGravacaoSoLocal)
     fase->escolherCentelha(QStringLiteral("astrel"), QStringLiteral("ignicao"));
     EXPECT_EQ(tipos(), std::vector<std::string> { "spell" }); // the match still gets it
     ASSERT_TRUE(ate([] { return textoToast().startsWith(QStringLiteral("Vale nesta partida. Para salvar")); }));
-    EXPECT_EQ(Loadouts::i().heroi(QStringLiteral("astrel"))->conjuntos.size(), 5u);
-    EXPECT_FALSE(Loadouts::i().ativo(QStringLiteral("astrel")));
+    EXPECT_EQ(loadouts.heroi(QStringLiteral("astrel"))->conjuntos.size(), 5u);
+    EXPECT_FALSE(loadouts.ativo(QStringLiteral("astrel")));
 
     // A failed save request: stored on this device, and the toast says so.
     Loadouts semRede(std::make_unique<RedeLoadoutsCaida>());
     semRede.carregado = true;
-    fase->atualizar(dados("bront"));
-    fase->escolherCentelha(QStringLiteral("bront"), QStringLiteral("egide"));
+    auto* outra = new FaseLoadout(semRede, [](const Json&) {}, [](const QString&) {}, {});
+    nav->empilhar(new Rota(QStringLiteral("sem-rede"), outra));
+    outra->atualizar(dados("bront"));
+    outra->escolherCentelha(QStringLiteral("bront"), QStringLiteral("egide"));
     ASSERT_TRUE(ate([] { return textoToast().startsWith(QStringLiteral("Vale nesta partida. Salvo só neste aparelho")); }));
-    ASSERT_TRUE(Loadouts::i().ativo(QStringLiteral("bront")));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("bront"))->centelha, QStringLiteral("egide"));
+    ASSERT_TRUE(semRede.ativo(QStringLiteral("bront")));
+    EXPECT_EQ(semRede.ativo(QStringLiteral("bront"))->centelha, QStringLiteral("egide"));
+    // The phase goes before its store.
+    nav->desempilhar();
+    ate([] { return false; }, 20);
 }
 
 TEST_F(Loadout, SortearTrocarEPronto)
@@ -181,13 +186,13 @@ TEST_F(Loadout, EscolhasDepoisDeTrocarDeHeroi)
     fase->escolherCentelha(QStringLiteral("astrel"), QStringLiteral("ignicao"));
     fase->escolherRessonancia(QStringLiteral("astrel"), QStringLiteral("arcana"), QStringLiteral("x"));
     EXPECT_TRUE(enviadas.empty());
-    EXPECT_TRUE(Loadouts::i().herois.empty()); // nothing written into another hero's set
+    EXPECT_TRUE(loadouts.herois.empty()); // nothing written into another hero's set
 
     fase->escolherRessonancia(QStringLiteral("darrow"), QStringLiteral("arcana"), QStringLiteral("x"));
     EXPECT_EQ(enviadas, (std::vector<Json> { Json { { "t", "ress" }, { "id", "arcana" }, { "talento", "x" } } }));
     EXPECT_EQ(fase->ressonanciaMostrada(), QStringLiteral("arcana"));
-    ASSERT_TRUE(ate([] { return Loadouts::i().ativo(QStringLiteral("darrow")).has_value(); }));
-    EXPECT_EQ(Loadouts::i().ativo(QStringLiteral("darrow"))->ress, QStringLiteral("arcana"));
+    ASSERT_TRUE(ate([this] { return loadouts.ativo(QStringLiteral("darrow")).has_value(); }));
+    EXPECT_EQ(loadouts.ativo(QStringLiteral("darrow"))->ress, QStringLiteral("arcana"));
 
     // The clock: two digits after "00:", held at 99.
     FaseLoadout::Dados d = dados("darrow");

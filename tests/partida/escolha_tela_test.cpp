@@ -82,7 +82,7 @@ protected:
         pronta.arena = QStringLiteral("ruina");
         PartidaOnlineTela::Carga carga;
         carga.preCarregar = [](QString, Json, ProgressoCarga, std::optional<QString>) -> QCoro::Task<int> { co_return 1; };
-        rota_ = new PartidaOnlineTela(pronta, false, carga);
+        rota_ = new PartidaOnlineTela(pronta, loadouts, false, carga);
         nav->empilhar(new Rota(QStringLiteral("partida"), rota_));
         EXPECT_TRUE(ate([&] { return rota_->vista() == PartidaOnlineTela::Vista::escolha; }));
         return qobject_cast<EscolhaTela*>(rota_->corpo());
@@ -122,7 +122,7 @@ TEST_F(EscolhaOnline, LivreEscolherTravarEPreparoComOConjuntoSalvo)
     c.quarta = QStringLiteral("s3");
     c.ress = QStringLiteral("arcana");
     c.talento = QStringLiteral("foco");
-    Loadouts::i().herois.emplace_back(QStringLiteral("astrel"), LoadoutHeroi { QStringLiteral("c1"), { c } });
+    loadouts.herois.emplace_back(QStringLiteral("astrel"), LoadoutHeroi { QStringLiteral("c1"), { c } });
 
     ServidorPartidaFalso::Config cfg;
     cfg.comLoadout = true;
@@ -225,9 +225,9 @@ TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
     Preferencias::instancia().esquecer();
     PreferenciasFalsas prefs;
     RelogioManualEscopo relogio;
-    Loadouts::i().esquecer();
-    Loadouts::i().carregado = true;
-    TreinoTela t(configDe("vale", 1), passos.passos());
+    Loadouts loadouts;
+    loadouts.carregado = true;
+    TreinoTela t(configDe("vale", 1), loadouts, passos.passos());
     auto* tela = qobject_cast<EscolhaTela*>(t.telaAtual());
     ASSERT_TRUE(tela);
     ASSERT_TRUE(tela->grade()->tile(QStringLiteral("astrel"))->tocar());
@@ -241,7 +241,6 @@ TEST(EscolhaTreino, TravarMostraOPreparoEComecaQuinzeSegundosDepois)
     relogio.relogio.avancar(milliseconds(1));
     EXPECT_EQ(t.inicios(), 1);
     ASSERT_TRUE(ate([&] { return t.fase == QLatin1String("jogo"); }));
-    Loadouts::i().esquecer();
     QLocale::setDefault(antes);
 }
 
@@ -252,7 +251,7 @@ TEST_F(EscolhaOnline, LoadoutEntraEsmaecendoSoComTransicoes)
     travada["roster"][0]["travado"] = true;
     for (const bool desligadas : { false, true }) {
         definirAnimacoesDesligadas(desligadas);
-        auto* tela = new EscolhaTela(sala, 0, [](const Json&) {}, 0, {});
+        auto* tela = new EscolhaTela(loadouts, sala, 0, [](const Json&) {}, 0, {});
         nav->empilhar(new Rota(QStringLiteral("escolha"), tela));
         ate([] { return false; }, 20);
         EXPECT_EQ(animarTransicaoCenario(tela), !desligadas);
@@ -291,8 +290,8 @@ TEST_F(EscolhaOnline, FundoTrocaDeHeroiEsmaecendo)
 TEST(EscolhaImagens, LivreDraftEAleatoria)
 {
     RelogioManualEscopo relogio;
-    Loadouts::i().esquecer();
-    Loadouts::i().carregado = true;
+    Loadouts loadouts;
+    loadouts.carregado = true;
     const QLocale antes;
     struct Caso {
         const char* nome;
@@ -332,7 +331,7 @@ TEST(EscolhaImagens, LivreDraftEAleatoria)
         auto* l = new QVBoxLayout(&janela);
         l->setContentsMargins(0, 0, 0, 0);
         auto* tela = new EscolhaTela(
-            c.sala, 0, [](const Json&) {}, agora, c.chat, [] {});
+            loadouts, c.sala, 0, [](const Json&) {}, agora, c.chat, [] {});
         l->addWidget(tela);
         janela.resize(1280, 720);
         janela.show();
@@ -357,7 +356,6 @@ TEST(EscolhaImagens, LivreDraftEAleatoria)
     }
     definirAnimacoesDesligadas(false);
     QLocale::setDefault(antes);
-    Loadouts::i().esquecer();
 }
 
 // A tile's marks and frame are kept as pictures: a tile that changes state or focus paints what

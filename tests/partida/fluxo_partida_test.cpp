@@ -1,6 +1,7 @@
 // Opening an online match: downloads held off around the match route, and the route's result.
 #include "plataforma/navegador.h"
 #include "plataforma/relogio.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/partida_online_tela.h"
 #include "tests/apoio/avisos_qt.h"
@@ -111,6 +112,7 @@ TEST(AbrirPartidaOnline, EmpilhaATelaEDevolveOFim)
     AvisoQtEsperado semServidor(QStringLiteral("match frame dropped"));
     TarvixFalso conteudo;
     Instalado inst(&conteudo);
+    Loadouts loadouts; // outlives the window
     QWidget janela;
     auto* l = new QVBoxLayout(&janela);
     auto* nav = new Navegador;
@@ -125,7 +127,7 @@ TEST(AbrirPartidaOnline, EmpilhaATelaEDevolveOFim)
     EXPECT_EQ(pronta.arena, QStringLiteral("vale"));
     std::optional<std::optional<FimPartida>> fim;
     auto abrir = [&]() -> QCoro::Task<> {
-        auto t = abrirPartidaOnline(base, pronta, true);
+        auto t = abrirPartidaOnline(base, pronta, loadouts, true);
         fim = co_await std::move(t);
     };
     auto t = abrir();
@@ -147,7 +149,7 @@ TEST(AbrirPartidaOnline, EmpilhaATelaEDevolveOFim)
     auto* sumiu = new QWidget(base);
     std::optional<std::optional<FimPartida>> nada;
     auto semTela = [&](QWidget* w) -> QCoro::Task<> {
-        auto t = abrirPartidaOnline(w, pronta);
+        auto t = abrirPartidaOnline(w, pronta, loadouts);
         nada = co_await std::move(t);
     };
     auto t2 = semTela(sumiu);

@@ -13,6 +13,7 @@
 #include "src/telas/partida/escolha_tela.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/partida/partida_online_tela.h"
 #include "tests/apoio/avisos_qt.h"
 #include "tests/apoio/esperar.h"
@@ -88,7 +89,7 @@ protected:
         pronta.ws = ws;
         pronta.ingresso = QStringLiteral("ingresso-bom");
         pronta.arena = QStringLiteral("ruina");
-        tela = new PartidaOnlineTela(pronta, treino, carga);
+        tela = new PartidaOnlineTela(pronta, loadouts, treino, carga);
         rota = new Rota(QStringLiteral("partida"), tela);
         resultado = std::make_shared<std::optional<QVariant>>();
         esperaFim = aguardar(rota, resultado);
@@ -151,6 +152,7 @@ protected:
     }
 
     RelogioManualEscopo relogio;
+    Loadouts loadouts; // outlives the window
     QWidget janela;
     Navegador* nav = nullptr;
     QWidget* base = nullptr;
@@ -563,7 +565,8 @@ TEST_F(RotaOnline, FimDuranteOCarregamentoDoJogoChegaAoFinal)
 
 TEST(RegistroPartidaOnline, OAppRecebeOFimComoMapa)
 {
-    registrarPartidaOnline();
+    static Loadouts loadouts; // the app's hook keeps it
+    registrarPartidaOnline(loadouts);
     EXPECT_TRUE(bool(Nav::abrirPartidaOnline));
     const QVariantMap m = fimComoMapa(FimPartida { "p9", true, false, true }).toMap();
     EXPECT_EQ(m.value(QStringLiteral("partidaId")).toString(), QStringLiteral("p9"));

@@ -53,7 +53,8 @@ TEST(TreinoConfig, FormaDoServidor)
 TEST(TreinoTela, SalaLocalEElenco)
 {
     RelogioManualEscopo relogio;
-    TreinoTela t(configDe("vale", 5, true, ""));
+    Loadouts loadouts;
+    TreinoTela t(configDe("vale", 5, true, ""), loadouts);
     // Hero select and the local source see the room as an online one.
     const Json s = t.sala.paraJson();
     EXPECT_EQ(JogadorSala::lerLista(s["roster"]), t.sala.roster);
@@ -80,7 +81,7 @@ TEST(TreinoTela, SalaLocalEElenco)
         { "ruina", 3, false, { 0 } },
     };
     for (const auto& c : casos) {
-        TreinoTela tela(configDe(c.arena, c.porTime, c.bots));
+        TreinoTela tela(configDe(c.arena, c.porTime, c.bots), loadouts);
         const std::vector<JogadorSala> r = tela.rosterComBots();
         EXPECT_EQ(slotsDe(r), c.esperados) << c.arena << " " << c.porTime;
         std::set<QString> usados[2];
@@ -104,9 +105,10 @@ TEST(TreinoTela, MesmaSementeMesmosBotsEMesmaPartida)
     PassosRapidos passos;
     Preferencias::instancia().esquecer();
     PreferenciasFalsas prefs;
-    const auto comecar = [&passos](std::int64_t epoca) {
+    Loadouts loadouts;
+    const auto comecar = [&passos, &loadouts](std::int64_t epoca) {
         RelogioManualEscopo relogio(epoca);
-        auto t = std::make_unique<TreinoTela>(configDe("vale", 5), passos.passos());
+        auto t = std::make_unique<TreinoTela>(configDe("vale", 5), loadouts, passos.passos());
         t->enviarEscolha(Json { { "t", "pronto_loadout" } });
         EXPECT_TRUE(ate([&] { return t->fase == QLatin1String("jogo"); }));
         return std::make_pair(t->sala.roster, t->sementePartida.value_or(-1));
@@ -126,10 +128,11 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
     Preferencias::instancia().esquecer();
     PreferenciasFalsas prefs;
     RelogioManualEscopo relogio;
+    Loadouts loadouts;
 
     // Lock-in alone: the match starts 15 s later; a second lock-in restarts the 15 s.
     {
-        TreinoTela t(configDe("vale", 1), passos.passos());
+        TreinoTela t(configDe("vale", 1), loadouts, passos.passos());
         std::vector<QString> fases;
         QObject::connect(&t, &TreinoTela::faseMudou, [&](const QString& f) { fases.push_back(f); });
         t.enviarEscolha(Json { { "t", "escolher" }, { "heroi", "mirel" } });
@@ -155,7 +158,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
     }
     // Lock-in, then ready 3 s later: at once, and once only.
     {
-        TreinoTela t(configDe("vale", 1), passos.passos());
+        TreinoTela t(configDe("vale", 1), loadouts, passos.passos());
         t.enviarEscolha(Json { { "t", "travar" } });
         relogio.relogio.avancar(seconds(3));
         t.enviarEscolha(Json { { "t", "pronto_loadout" } });
@@ -167,7 +170,7 @@ TEST(TreinoTela, TravarEProntoComecamUmaVez)
     }
     // The room's 60 s only count down: nothing starts without a lock-in.
     {
-        TreinoTela t(configDe("vale", 1), passos.passos());
+        TreinoTela t(configDe("vale", 1), loadouts, passos.passos());
         relogio.relogio.avancar(seconds(120));
         EXPECT_FALSE(t.comecou);
     }
@@ -186,7 +189,8 @@ TEST(AbrirTreinoLocal, SairDaEscolhaENadaSemTela)
     janela.show();
 
     // The lobby's hook opens this route.
-    registrarTreinoLocal();
+    static Loadouts loadouts; // the app's hook keeps it
+    registrarTreinoLocal(loadouts);
     ASSERT_TRUE(ganchoTreinoLocal());
     std::optional<QVariant> fim;
     auto abrir = [&]() -> QCoro::Task<> {
@@ -206,7 +210,7 @@ TEST(AbrirTreinoLocal, SairDaEscolhaENadaSemTela)
     auto* sumiu = new QWidget(base);
     QPointer<QWidget> guarda(sumiu);
     delete sumiu;
-    auto nada = abrirTreinoLocal(guarda, configDe("vale", 1));
+    auto nada = abrirTreinoLocal(guarda, configDe("vale", 1), loadouts);
     EXPECT_FALSE(esperar(std::move(nada)));
     EXPECT_EQ(nav->profundidade(), 1);
 }
@@ -215,8 +219,8 @@ TEST(AbrirTreinoLocal, SairDaEscolhaENadaSemTela)
 // a fourth action in the room takes the one of the hero's active saved loadout.
 TEST(TreinoTela, PassosPadraoAquecemOChaoELeemAQuartaSalva)
 {
-    const TreinoTela::Passos p = TreinoTela::passosPadrao();
     Loadouts loja;
+    const TreinoTela::Passos p = TreinoTela::passosPadrao(loja);
     LoadoutHeroi salvo;
     ConjuntoLoadout c;
     c.id = QStringLiteral("meu");

@@ -14,9 +14,7 @@ namespace {
 
 class LoadoutsLimpo : public ::testing::Test {
 protected:
-    void SetUp() override { Loadouts::i().esquecer(); }
-    void TearDown() override { Loadouts::i().esquecer(); }
-    Loadouts& l = Loadouts::i();
+    Loadouts l;
 };
 
 Json conjunto(const char* id) { return Json { { "id", id }, { "nome", "" }, { "itens", Json::array() } }; }
@@ -127,29 +125,13 @@ Json docPreferencia() { return Json::parse(Preferencias::instancia().texto(QStri
 
 } // namespace
 
-TEST(LoadoutsRede, ALojaDaExecucaoEAMaisNovaViva)
-{
-    Loadouts& local = Loadouts::i();
-    {
-        Loadouts a;
-        {
-            Loadouts b;
-            EXPECT_EQ(&Loadouts::i(), &b);
-        }
-        EXPECT_EQ(&Loadouts::i(), &a);
-    }
-    EXPECT_EQ(&Loadouts::i(), &local);
-}
-
 TEST(LoadoutsRede, SalvoSoAquiEnviaAntesDoGetENaoESobrescrito)
 {
     PreferenciasFalsas prefs;
     Preferencias::instancia().esquecer();
     auto propria = std::make_unique<RedeFalsaLoadouts>();
     RedeFalsaLoadouts& rede = *propria;
-    // While it lives this store is the run's, in place of the one kept on this device only.
     Loadouts l(std::move(propria));
-    ASSERT_EQ(&Loadouts::i(), &l);
     rede.falhar = QStringLiteral("/");
     esperar(l.carregarLocal());
     const LoadoutHeroi meu { QStringLiteral("c1"), { ConjuntoLoadout::de(Json { { "id", "c1" }, { "nome", "Meu" }, { "itens", { "botas" } } }) } };

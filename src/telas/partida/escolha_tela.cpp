@@ -457,9 +457,10 @@ QString EscolhaTela::rotuloConfirmacao(Confirmacao::Rotulo r, const QString& lin
     return tp.t(aguardando);
 }
 
-EscolhaTela::EscolhaTela(Json sala, int slot, Enviar enviar, std::int64_t recebidoEmMs, std::vector<Json> chat, std::function<void()> sair,
-    QWidget* pai)
+EscolhaTela::EscolhaTela(Loadouts& loadouts, Json sala, int slot, Enviar enviar, std::int64_t recebidoEmMs, std::vector<Json> chat,
+    std::function<void()> sair, QWidget* pai)
     : QWidget(pai)
+    , loadouts_(loadouts)
     , sala_(sala, slot)
     , enviar_(std::move(enviar))
     , recebidoEmMs_(recebidoEmMs)
@@ -473,12 +474,12 @@ EscolhaTela::EscolhaTela(Json sala, int slot, Enviar enviar, std::int64_t recebi
     montar();
     aplicar();
     QPointer<EscolhaTela> eu(this);
-    soltarTarefa([](QPointer<EscolhaTela> eu) -> QCoro::Task<> {
-        auto t = Loadouts::i().carregarLocal();
+    soltarTarefa([](QPointer<EscolhaTela> eu, Loadouts* loadouts) -> QCoro::Task<> {
+        auto t = loadouts->carregarLocal();
         co_await std::move(t);
         if (eu)
             eu->aplicar();
-    }(eu));
+    }(eu, &loadouts_));
     redesenho_ = Relogio::atual().aCada(this, std::chrono::milliseconds(250), [this] { aplicar(); });
 }
 
@@ -564,7 +565,7 @@ void EscolhaTela::montar()
     troca_->addWidget(selecao_);
 
     loadout_ = new FaseLoadout(
-        enviar_, [this](const QString& f) { falar(f); }, sair_, this);
+        loadouts_, enviar_, [this](const QString& f) { falar(f); }, sair_, this);
     troca_->addWidget(loadout_);
     baloes_ = new CamadaBaloes(this);
     veu_ = new VeuSaida(this);
@@ -688,7 +689,7 @@ void EscolhaTela::aplicarLoadout(const QString& heroi)
     if (heroi == ultimoAplicado_)
         return;
     ultimoAplicado_ = heroi;
-    const std::optional<ConjuntoLoadout> conjunto = Loadouts::i().ativo(heroi);
+    const std::optional<ConjuntoLoadout> conjunto = loadouts_.ativo(heroi);
     if (!conjunto)
         return;
     const QStringList liberadas = sala_.ressonancias();

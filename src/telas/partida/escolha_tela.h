@@ -27,6 +27,7 @@ class GradeHerois;
 class LinhaBans;
 class Contagem;
 class PreviaHeroi;
+class Loadouts;
 class RotuloTarvix;
 class QStackedLayout;
 class CamadaBaloes;
@@ -39,7 +40,7 @@ public:
     using Enviar = std::function<void(const Json&)>;
     // `recebidoEmMs`: local time (ms since the epoch) the pick state last arrived; `chat`: the
     // recent team messages, oldest first; `sair`: the leave action, when the match may be left.
-    EscolhaTela(Json sala, int slot, Enviar enviar, std::int64_t recebidoEmMs, std::vector<Json> chat,
+    EscolhaTela(Loadouts& loadouts, Json sala, int slot, Enviar enviar, std::int64_t recebidoEmMs, std::vector<Json> chat,
         std::function<void()> sair = {}, QWidget* pai = nullptr);
     ~EscolhaTela() override;
 
@@ -90,6 +91,7 @@ private:
     void aplicarLoadout(const QString& heroi);
     void trocarVista(QWidget* alvo);
 
+    Loadouts& loadouts_;
     SalaEscolha sala_;
     Enviar enviar_;
     std::int64_t recebidoEmMs_;

@@ -8,12 +8,12 @@
 
 #include <QPointer>
 
-QCoro::Task<std::optional<FimPartida>> FluxoPartida::online(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal)
+QCoro::Task<std::optional<FimPartida>> FluxoPartida::online(QWidget* contexto, PartidaPronta pronta, Loadouts& loadouts, bool permitirTreinoLocal)
 {
     Navegador* nav = contexto ? Navegador::de(contexto) : nullptr;
     if (!nav)
         co_return std::nullopt;
-    Rota* r = rotaCenario(contexto, new PartidaOnlineTela(std::move(pronta), permitirTreinoLocal), true);
+    Rota* r = rotaCenario(contexto, new PartidaOnlineTela(std::move(pronta), loadouts, permitirTreinoLocal), true);
     auto aguardar = nav->empilharEsperar(r);
     const QVariant v = co_await std::move(aguardar);
     if (!v.canConvert<FimPartida>())
@@ -23,22 +23,22 @@ QCoro::Task<std::optional<FimPartida>> FluxoPartida::online(QWidget* contexto, P
 
 namespace {
 
-QCoro::Task<std::optional<FimPartida>> passoOnline(QPointer<QWidget> contexto, PartidaPronta pronta, bool permitirTreinoLocal)
+QCoro::Task<std::optional<FimPartida>> passoOnline(QPointer<QWidget> contexto, PartidaPronta pronta, Loadouts* loadouts, bool permitirTreinoLocal)
 {
     if (!contexto)
         co_return std::nullopt;
     // Awaited as a named task: g++ 12 mishandles temporaries inside co_await.
-    auto rota = FluxoPartida::online(contexto, std::move(pronta), permitirTreinoLocal);
+    auto rota = FluxoPartida::online(contexto, std::move(pronta), *loadouts, permitirTreinoLocal);
     co_return co_await std::move(rota);
 }
 
 } // namespace
 
-QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal)
+QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, PartidaPronta pronta, Loadouts& loadouts, bool permitirTreinoLocal)
 {
     QPointer<QWidget> guarda(contexto);
-    std::function<QCoro::Task<std::optional<FimPartida>>()> passo = [guarda, pronta, permitirTreinoLocal] {
-        return passoOnline(guarda, pronta, permitirTreinoLocal);
+    std::function<QCoro::Task<std::optional<FimPartida>>()> passo = [guarda, pronta, l = &loadouts, permitirTreinoLocal] {
+        return passoOnline(guarda, pronta, l, permitirTreinoLocal);
     };
     auto partida = semDownload<std::optional<FimPartida>>(std::move(passo));
     co_return co_await std::move(partida);

@@ -56,14 +56,17 @@ QCoro::Task<T> semDownload(std::function<QCoro::Task<T>()> acao)
     co_return std::move(*resultado);
 }
 
+class Loadouts;
+
 class FluxoPartida {
 public:
-    // Pushes the online match route and resumes with its result (none when it was dismissed).
-    static QCoro::Task<std::optional<FimPartida>> online(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal);
+    // Pushes the online match route over the player's `loadouts` and resumes with its result
+    // (none when it was dismissed).
+    static QCoro::Task<std::optional<FimPartida>> online(QWidget* contexto, PartidaPronta pronta, Loadouts& loadouts, bool permitirTreinoLocal);
     // Pushes the touch-controls layout editor; resumes when it has closed.
     static QCoro::Task<> editorControles(QWidget* contexto);
 };
 
 // The callback the lobby, custom room and party room open a match with. None, opening nothing,
 // when the calling screen is gone.
-QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal = false);
+QCoro::Task<std::optional<FimPartida>> abrirPartidaOnline(QWidget* contexto, PartidaPronta pronta, Loadouts& loadouts, bool permitirTreinoLocal = false);

@@ -74,10 +74,11 @@ std::int64_t agoraUs()
 }
 
 // The hero's shop list in the player's loadout (the recommended set when none is active).
-std::vector<std::string> itensDaLoja(const sim::HeroiDef& d)
+std::vector<std::string> itensDaLoja(const Loadouts* loadouts, const sim::HeroiDef& d)
 {
     std::vector<std::string> r;
-    for (const QString& item : Loadouts::i().emUso(d).itens) {
+    const ConjuntoLoadout uso = loadouts ? loadouts->emUso(d) : ConjuntoLoadout::recomendado(d);
+    for (const QString& item : uso.itens) {
         const std::string id = item.toStdString();
         if (sim::itemPorId(id))
             r.push_back(id);
@@ -680,7 +681,7 @@ std::optional<QString> JogoTela::proximoItem() const
         if (const sim::ItemDef* d = sim::itemPorId(i.toStdString()); d && d->bota)
             temBota = true;
     const auto catalogo = estado_.catalogoItens();
-    for (const std::string& id : itensDaLoja(*def_)) {
+    for (const std::string& id : itensDaLoja(loadouts_, *def_)) {
         const bool vendido = std::any_of(catalogo.begin(), catalogo.end(), [&](const sim::ItemDef* d) { return d && d->id == id; });
         const sim::ItemDef* d = sim::itemPorId(id);
         if (!vendido || !d)

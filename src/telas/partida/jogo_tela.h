@@ -27,6 +27,7 @@ class EntradaPartida;
 class EstadoCliente;
 class FontePartida;
 class HudDesktop;
+class Loadouts;
 class MolduraUlt;
 class MundoPintor;
 class MundoVista;
@@ -57,6 +58,9 @@ public:
     bool observador() const { return observador_; }
     QWidget* rodape() const { return rodape_.data(); }
     bool laboratorioTreino() const { return laboratorioTreino_; }
+    // The player's saved sets, which the shop list follows; without them (spectating, replays)
+    // it is the hero's recommended set.
+    void usarLoadouts(const Loadouts& loadouts) { loadouts_ = &loadouts; }
     const TP& tp() const { return tp_; }
 
     // ---- The screen's parts ----
@@ -214,6 +218,7 @@ private:
     const bool observador_;
     const QPointer<QWidget> rodape_;
     const bool laboratorioTreino_;
+    const Loadouts* loadouts_ = nullptr;
     TP tp_;
 
     const sim::HeroiDef* def_ = nullptr;

@@ -87,16 +87,21 @@ QVariant fimComoMapa(const std::optional<FimPartida>& fim)
 
 namespace {
 
-QCoro::Task<QVariant> abrirComoMapa(QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal)
+QCoro::Task<QVariant> abrirComoMapa(QWidget* contexto, PartidaPronta pronta, Loadouts* loadouts, bool permitirTreinoLocal)
 {
-    auto t = abrirPartidaOnline(contexto, std::move(pronta), permitirTreinoLocal);
+    auto t = abrirPartidaOnline(contexto, std::move(pronta), *loadouts, permitirTreinoLocal);
     const std::optional<FimPartida> fim = co_await std::move(t);
     co_return fimComoMapa(fim);
 }
 
 } // namespace
 
-void registrarPartidaOnline() { Nav::abrirPartidaOnline = abrirComoMapa; }
+void registrarPartidaOnline(Loadouts& loadouts)
+{
+    Nav::abrirPartidaOnline = [l = &loadouts](QWidget* contexto, PartidaPronta pronta, bool permitirTreinoLocal) {
+        return abrirComoMapa(contexto, std::move(pronta), l, permitirTreinoLocal);
+    };
+}
 
 QWidget* PartidaOnlineTela::criarTelaJogo(PartidaOnlineTela& rota)
 {
@@ -106,6 +111,7 @@ QWidget* PartidaOnlineTela::criarTelaJogo(PartidaOnlineTela& rota)
             heroi = e.heroiOuVazio();
     const bool treino = rota.permitirTreinoLocal && rota.salaLida().laboratorioTreino;
     auto* tela = new JogoTela(*rota.fonte(), *rota.estado(), true, rota.pronta.id, heroi, false, nullptr, treino);
+    tela->usarLoadouts(rota.loadouts_);
     // The remake vote shows over the match the player plays.
     QPointer<FonteOnline> fonte(rota.fonte());
     auto* remake = new RemakePartida(
@@ -121,10 +127,11 @@ QWidget* PartidaOnlineTela::criarTelaJogo(PartidaOnlineTela& rota)
     return tela;
 }
 
-PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, bool permitirTreinoLocal_, Carga carga, QWidget* pai)
+PartidaOnlineTela::PartidaOnlineTela(PartidaPronta pronta_, Loadouts& loadouts, bool permitirTreinoLocal_, Carga carga, QWidget* pai)
     : QWidget(pai)
     , pronta(std::move(pronta_))
     , permitirTreinoLocal(permitirTreinoLocal_)
+    , loadouts_(loadouts)
     , carga_(std::move(carga))
 {
     setObjectName(QStringLiteral("partida-online"));
@@ -482,7 +489,7 @@ void PartidaOnlineTela::reconstruir()
         }
         QPointer<FonteOnline> f(fonte_);
         novo = new EscolhaTela(
-            sala_, slot_, [f](const Json& m) { if (f) f->enviar(m); }, faseEm_, chatPreJogo_, sair);
+            loadouts_, sala_, slot_, [f](const Json& m) { if (f) f->enviar(m); }, faseEm_, chatPreJogo_, sair);
         break;
     }
     case Vista::carregamento: {

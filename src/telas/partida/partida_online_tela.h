@@ -27,6 +27,7 @@ class EstadoCliente;
 class FonteOnline;
 struct ConfigControles;
 
+class Loadouts;
 namespace sim {
 struct ArenaDef;
 class Mapa;
@@ -42,9 +43,9 @@ QCoro::Task<int> preCarregarPartida(QString arena, Json roster, ProgressoCarga p
 // Warms the arena's ground tiles; never fails.
 QCoro::Task<> aquecerChao(std::shared_ptr<const sim::ArenaDef> arena, std::shared_ptr<sim::Mapa> mapa, QString tema, int nivel);
 
-// Installs the online route as the app's match opener (`Nav::abrirPartidaOnline`): the screens
-// receive its end as the map {"partidaId", "online", "venceu" when known, "fallback"}.
-void registrarPartidaOnline();
+// Installs the online route over `loadouts` as the app's match opener (`Nav::abrirPartidaOnline`):
+// the screens receive its end as the map {"partidaId", "online", "venceu" when known, "fallback"}.
+void registrarPartidaOnline(Loadouts& loadouts);
 QVariant fimComoMapa(const std::optional<FimPartida>& fim);
 
 // The art steps of the online route's loading screen: the preload (gives the quality level)
@@ -59,7 +60,7 @@ class PartidaOnlineTela : public QWidget {
 public:
     using Carga = CargaPartidaOnline;
 
-    PartidaOnlineTela(PartidaPronta pronta, bool permitirTreinoLocal, Carga carga = {}, QWidget* pai = nullptr);
+    PartidaOnlineTela(PartidaPronta pronta, Loadouts& loadouts, bool permitirTreinoLocal, Carga carga = {}, QWidget* pai = nullptr);
     ~PartidaOnlineTela() override;
 
     const PartidaPronta pronta;
@@ -127,6 +128,7 @@ private:
     static QCoro::Task<> carregarControles(QPointer<PartidaOnlineTela> eu);
     bool todosTemHeroi() const;
 
+    Loadouts& loadouts_;
     const Carga carga_;
     FonteOnline* fonte_ = nullptr;
     std::unique_ptr<EstadoCliente> estado_;

@@ -66,9 +66,9 @@ QCoro::Task<> aquecerChaoPadrao(EstadoCliente& estado, int qualidade)
 }
 
 // Without a chosen fourth action: the fourth action of the hero's active saved loadout set, or none.
-std::optional<std::string> quartaSalvaPadrao(const QString& heroi)
+std::optional<std::string> quartaSalvaPadrao(const Loadouts& loadouts, const QString& heroi)
 {
-    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(heroi);
+    const std::optional<ConjuntoLoadout> ativo = loadouts.ativo(heroi);
     if (!ativo || !ativo->quarta || ativo->quarta->isEmpty())
         return std::nullopt;
     return ativo->quarta->toStdString();
@@ -76,7 +76,7 @@ std::optional<std::string> quartaSalvaPadrao(const QString& heroi)
 
 } // namespace
 
-TreinoTela::Passos TreinoTela::passosPadrao()
+TreinoTela::Passos TreinoTela::passosPadrao(const Loadouts& loadouts)
 {
-    return Passos { preCarregarPadrao, aquecerChaoPadrao, quartaSalvaPadrao };
+    return Passos { preCarregarPadrao, aquecerChaoPadrao, [l = &loadouts](const QString& heroi) { return quartaSalvaPadrao(*l, heroi); } };
 }

@@ -35,9 +35,9 @@ Q_LOGGING_CATEGORY(lcTreino, "tarvix.treino")
 namespace {
 
 // Each step left empty is the app's own.
-TreinoTela::Passos passosDoTreino(TreinoTela::Passos p)
+TreinoTela::Passos passosDoTreino(TreinoTela::Passos p, const Loadouts& loadouts)
 {
-    const TreinoTela::Passos padrao = TreinoTela::passosPadrao();
+    const TreinoTela::Passos padrao = TreinoTela::passosPadrao(loadouts);
     if (!p.preCarregar)
         p.preCarregar = padrao.preCarregar;
     if (!p.aquecerChao)
@@ -61,17 +61,18 @@ const std::array<const char*, 9>& TreinoTela::nomesBots()
     return n;
 }
 
-TreinoTela::TreinoTela(TreinoConfig config_, QWidget* pai)
-    : TreinoTela(std::move(config_), Passos {}, pai)
+TreinoTela::TreinoTela(TreinoConfig config_, Loadouts& loadouts, QWidget* pai)
+    : TreinoTela(std::move(config_), loadouts, Passos {}, pai)
 {
 }
 
-TreinoTela::TreinoTela(TreinoConfig config_, Passos passos, QWidget* pai)
+TreinoTela::TreinoTela(TreinoConfig config_, Loadouts& loadouts, Passos passos, QWidget* pai)
     : QWidget(pai)
     , config(std::move(config_))
     , sorteio(sementeDoRelogio())
     , faseEmMs(Relogio::atual().agoraMs())
-    , passos_(passosDoTreino(std::move(passos)))
+    , loadouts_(loadouts)
+    , passos_(passosDoTreino(std::move(passos), loadouts))
 {
     setObjectName(QStringLiteral("treino-tela"));
     auto* l = new QVBoxLayout(this);
@@ -329,7 +330,7 @@ void TreinoTela::reconstruir()
     if (fase == QLatin1String("escolha")) {
         QPointer<TreinoTela> eu(this);
         nova = new EscolhaTela(
-            sala.paraJson(), 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, {}, [eu] { if (eu) fecharRota(eu); });
+            loadouts_, sala.paraJson(), 0, [eu](const Json& m) { if (eu) eu->enviarEscolha(m); }, faseEmMs, {}, [eu] { if (eu) fecharRota(eu); });
     } else if (fase == QLatin1String("carregando")) {
         auto* c = new CarregamentoTela(sala.roster, 0, config.arena, sala.tema && !sala.tema->isEmpty() ? sala.tema : std::nullopt);
         c->atualizar({}, progresso);
@@ -339,6 +340,7 @@ void TreinoTela::reconstruir()
         // continue both close the route with the match's record.
         auto* jogo = new JogoTela(*fonte_, *estado_, false, QStringLiteral("treino"), heroiEscolhido(), false,
             nullptr, true);
+        jogo->usarLoadouts(loadouts_);
         jogo->setObjectName(QStringLiteral("jogo-treino"));
         QPointer<JogoTela> t(jogo);
         connect(jogo, &JogoTela::saiu, jogo, [t](const QVariant& fim) {
@@ -358,23 +360,23 @@ void TreinoTela::reconstruir()
     layout()->addWidget(nova);
 }
 
-QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config, TreinoTela::Passos passos)
+QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config, Loadouts& loadouts, TreinoTela::Passos passos)
 {
     QPointer<QWidget> guarda(contexto);
     if (!guarda || !Navegador::de(guarda))
         co_return std::nullopt;
-    std::function<QCoro::Task<std::optional<FimPartida>>()> passo = [guarda, config, passos]() -> QCoro::Task<std::optional<FimPartida>> {
-        return [](QPointer<QWidget> g, TreinoConfig c, TreinoTela::Passos p) -> QCoro::Task<std::optional<FimPartida>> {
+    std::function<QCoro::Task<std::optional<FimPartida>>()> passo = [guarda, config, l = &loadouts, passos]() -> QCoro::Task<std::optional<FimPartida>> {
+        return [](QPointer<QWidget> g, TreinoConfig c, Loadouts* l, TreinoTela::Passos p) -> QCoro::Task<std::optional<FimPartida>> {
             Navegador* nav = g ? Navegador::de(g) : nullptr;
             if (!nav)
                 co_return std::nullopt;
-            Rota* r = rotaCenario(g, new TreinoTela(std::move(c), std::move(p)), true);
+            Rota* r = rotaCenario(g, new TreinoTela(std::move(c), *l, std::move(p)), true);
             auto aguardar = nav->empilharEsperar(r);
             const QVariant v = co_await std::move(aguardar);
             if (!v.canConvert<FimPartida>())
                 co_return std::nullopt;
             co_return v.value<FimPartida>();
-        }(guarda, config, passos);
+        }(guarda, config, l, passos);
     };
     auto partida = semDownload<std::optional<FimPartida>>(std::move(passo));
     co_return co_await std::move(partida);
@@ -382,15 +384,18 @@ QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, Trein
 
 namespace {
 
-QCoro::Task<QVariant> abrirPeloGancho(QWidget* contexto, TreinoConfig config)
+QCoro::Task<QVariant> abrirPeloGancho(QWidget* contexto, TreinoConfig config, Loadouts* loadouts)
 {
-    auto t = abrirTreinoLocal(contexto, std::move(config));
+    auto t = abrirTreinoLocal(contexto, std::move(config), *loadouts);
     const std::optional<FimPartida> fim = co_await std::move(t);
     co_return fim ? QVariant::fromValue(*fim) : QVariant();
 }
 
 } // namespace
 
-void registrarTreinoLocal() { ganchoTreinoLocal() = abrirPeloGancho; }
+void registrarTreinoLocal(Loadouts& loadouts)
+{
+    ganchoTreinoLocal() = [l = &loadouts](QWidget* contexto, TreinoConfig config) { return abrirPeloGancho(contexto, std::move(config), l); };
+}
 
 #include "moc_treino_tela.cpp"

@@ -28,6 +28,7 @@ class Simulacao;
 }
 class EstadoCliente;
 class FonteLocal;
+class Loadouts;
 struct FimPartida;
 
 class TreinoTela : public QWidget {
@@ -42,11 +43,13 @@ public:
         // The fourth action of the hero's active saved loadout, if any.
         std::function<std::optional<std::string>(const QString& heroi)> quartaSalva;
     };
-    static Passos passosPadrao();
+    // The app's steps; the fourth action is read from `loadouts`.
+    static Passos passosPadrao(const Loadouts& loadouts);
 
-    // A step left empty is the app's own.
-    TreinoTela(TreinoConfig config, Passos passos, QWidget* pai = nullptr);
-    explicit TreinoTela(TreinoConfig config, QWidget* pai = nullptr);
+    // `loadouts`: the player's saved sets, which the pick and the match read. A step left empty
+    // is the app's own.
+    TreinoTela(TreinoConfig config, Loadouts& loadouts, Passos passos, QWidget* pai = nullptr);
+    TreinoTela(TreinoConfig config, Loadouts& loadouts, QWidget* pai = nullptr);
     ~TreinoTela() override;
 
     // The generator's seed: the wall clock's milliseconds, low 31 bits, 0 read as 0x9E3779B9.
@@ -92,6 +95,7 @@ private:
     // The player's hero in the room, empty while none.
     QString heroiEscolhido() const;
 
+    Loadouts& loadouts_;
     const Passos passos_;
     std::unique_ptr<sim::Simulacao> simulacao_;
     std::unique_ptr<EstadoCliente> estado_;
@@ -103,7 +107,7 @@ private:
 
 // Pushes the training route over the menu scenery with content downloads held off; resumes
 // with its end, or none when the player left the pick or `contexto` is gone.
-QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config, TreinoTela::Passos passos = {});
+QCoro::Task<std::optional<FimPartida>> abrirTreinoLocal(QWidget* contexto, TreinoConfig config, Loadouts& loadouts, TreinoTela::Passos passos = {});
 
-// Start-up: the lobby screens open local training through this route.
-void registrarTreinoLocal();
+// Start-up: the lobby screens open local training through this route, over `loadouts`.
+void registrarTreinoLocal(Loadouts& loadouts);

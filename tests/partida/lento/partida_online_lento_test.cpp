@@ -5,6 +5,7 @@
 #include "plataforma/ticker.h"
 #include "sim/src/dados/herois.h"
 #include "sim/src/partida.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/partida/escolha/grade_herois.h"
 #include "src/telas/partida/escolha_tela.h"
 #include "src/partida/sessao/estado_cliente.h"
@@ -34,6 +35,7 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
     cfg.tempoLimiteS = 60; // ends on time, decided by the score
     ServidorPartidaFalso servidor(cfg);
 
+    Loadouts loadouts; // outlives the window
     QWidget janela;
     auto* l = new QVBoxLayout(&janela);
     l->setContentsMargins(0, 0, 0, 0);
@@ -53,7 +55,7 @@ TEST(PartidaOnlineInteira, TerminaComOResultadoCerto)
     pronta.arena = QStringLiteral("ruina");
     std::optional<std::optional<FimPartida>> fim;
     auto jogar = [&]() -> QCoro::Task<> {
-        auto t = abrirPartidaOnline(base, pronta);
+        auto t = abrirPartidaOnline(base, pronta, loadouts);
         fim = co_await std::move(t);
     };
     auto tarefa = jogar();

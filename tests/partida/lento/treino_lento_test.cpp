@@ -4,6 +4,7 @@
 #include "plataforma/relogio.h"
 #include "sim/src/partida.h"
 #include "src/partida/sessao/fonte_local.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/jogo_tela.h"
 #include "src/telas/partida/treino_tela.h"
@@ -26,6 +27,7 @@ TEST(TreinoLento, PartidaContraBotsAteOFim)
     Preferencias::instancia().esquecer();
     PreferenciasFalsas prefs;
     RelogioManualEscopo relogio;
+    Loadouts loadouts; // outlives the window
     QWidget janela;
     auto* l = new QVBoxLayout(&janela);
     auto* nav = new Navegador;
@@ -37,7 +39,7 @@ TEST(TreinoLento, PartidaContraBotsAteOFim)
 
     std::optional<std::optional<FimPartida>> fim;
     auto abrir = [&]() -> QCoro::Task<> {
-        auto t = abrirTreinoLocal(base, configDe("ruina", 2), passos.passos());
+        auto t = abrirTreinoLocal(base, configDe("ruina", 2), loadouts, passos.passos());
         fim = co_await std::move(t);
     };
     auto tarefa = abrir();

@@ -9,6 +9,7 @@
 #include "src/navegacao/navegacao.h"
 #include "src/partida/sessao/fonte_local.h"
 #include "src/rede/api.h"
+#include "src/servicos/loadouts.h"
 #include "src/telas/partida/fluxo_partida.h"
 #include "src/telas/partida/treino_tela.h"
 #include "src/telas/resultado/placar_fim.h"
@@ -67,6 +68,7 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
         return new TelaResultado(*p.jogo, p.argumentos.value(QStringLiteral("partida")).toString(), std::move(passos));
     });
 
+    Loadouts loadouts; // outlives the window
     QWidget janela;
     auto* l = new QVBoxLayout(&janela);
     auto* nav = new Navegador;
@@ -78,7 +80,7 @@ TEST(ResultadoLento, TreinoAteOFimEOResultadoServidoDepoisDeDoisPendentes)
 
     // The match, to its end.
     std::optional<std::optional<FimPartida>> fim;
-    auto tarefa = guardarFim(abrirTreinoLocal(base, configDe("ruina", 2), passos.passos()), &fim);
+    auto tarefa = guardarFim(abrirTreinoLocal(base, configDe("ruina", 2), loadouts, passos.passos()), &fim);
     ASSERT_TRUE(ate([&] { return nav->profundidade() == 2; }));
     auto* treino = qobject_cast<TreinoTela*>(nav->topo()->conteudo());
     ASSERT_TRUE(treino);

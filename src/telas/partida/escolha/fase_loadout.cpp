@@ -198,8 +198,10 @@ QCoro::Task<std::optional<QString>> lista(QWidget* contexto, QString titulo, std
 
 } // namespace
 
-FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<void(const QString&)> falar, std::function<void()> sair, QWidget* pai)
+FaseLoadout::FaseLoadout(Loadouts& loadouts, std::function<void(const Json&)> enviar, std::function<void(const QString&)> falar, std::function<void()> sair,
+    QWidget* pai)
     : QWidget(pai)
+    , loadouts_(loadouts)
     , enviar_(std::move(enviar))
     , falar_(std::move(falar))
     , sair_(std::move(sair))
@@ -365,7 +367,7 @@ FaseLoadout::FaseLoadout(std::function<void(const Json&)> enviar, std::function<
     dica_->hide();
 
     // Saved sets may change while the phase is shown.
-    Loadouts::i().observar(this, [this] { reconstruir(); });
+    loadouts_.observar(this, [this] { reconstruir(); });
 }
 
 const EntradaRoster* FaseLoadout::eu() const
@@ -397,13 +399,13 @@ QString FaseLoadout::nomeConjunto() const
 {
     const Textos tx = Textos::de(this);
     const QString id = qs(heroi().id);
-    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(id);
+    const std::optional<ConjuntoLoadout> ativo = loadouts_.ativo(id);
     if (!ativo)
         return tx.t(QStringLiteral("recomendado"));
     if (!ativo->nome.isEmpty())
         return ativo->nome;
     int n = 1;
-    if (LoadoutHeroi* l = Loadouts::i().heroi(id))
+    if (LoadoutHeroi* l = loadouts_.heroi(id))
         for (std::size_t i = 0; i < l->conjuntos.size(); ++i)
             if (l->conjuntos[i].id == ativo->id)
                 n = int(i) + 1;
@@ -414,7 +416,7 @@ QString FaseLoadout::centelhaMostrada() const
 {
     if (eu() && !eu()->spell.isEmpty())
         return eu()->spell;
-    const ConjuntoLoadout uso = Loadouts::i().emUso(heroi());
+    const ConjuntoLoadout uso = loadouts_.emUso(heroi());
     if (uso.centelha && !uso.centelha->isEmpty())
         return *uso.centelha;
     return qs(heroi().centelha);
@@ -428,7 +430,7 @@ bool FaseLoadout::mostraTerceiraSkill() const
     std::string valor;
     if (e && e->quarta)
         valor = e->quarta->toStdString();
-    else if (const auto q = Loadouts::i().emUso(heroi()).quarta)
+    else if (const auto q = loadouts_.emUso(heroi()).quarta)
         valor = q->toStdString();
     return sim::quartaAcao(valor, true) == "s3";
 }
@@ -439,7 +441,7 @@ QString FaseLoadout::ressonanciaMostrada() const
         return *ressLocal_;
     if (eu() && eu()->ress)
         return *eu()->ress;
-    const ConjuntoLoadout uso = Loadouts::i().emUso(heroi());
+    const ConjuntoLoadout uso = loadouts_.emUso(heroi());
     if (uso.ress && d_.ressonancias.contains(*uso.ress))
         return *uso.ress;
     return qs(heroi().ressonancia);
@@ -451,7 +453,7 @@ QString FaseLoadout::talentoMostrado() const
         return *talentoLocal_;
     if (eu() && eu()->talento)
         return *eu()->talento;
-    const ConjuntoLoadout uso = Loadouts::i().emUso(heroi());
+    const ConjuntoLoadout uso = loadouts_.emUso(heroi());
     if (uso.ress && *uso.ress == ressonanciaMostrada() && uso.talento)
         return *uso.talento;
     return {};
@@ -502,7 +504,7 @@ void FaseLoadout::reconstruir()
     ressonancia_->setToolTip(qs(r.nome.em(lingua)) + (t ? QStringLiteral(" · ") + qs(t->nome.em(lingua)) : QString()));
 
     // The strip's pictures and labels.
-    const ConjuntoLoadout uso = Loadouts::i().emUso(h);
+    const ConjuntoLoadout uso = loadouts_.emUso(h);
     for (std::size_t i = 0; i < itens_.size(); ++i) {
         const sim::ItemDef* item = i < std::size_t(uso.itens.size()) ? sim::itemPorId(uso.itens[int(i)].toStdString()) : nullptr;
         if (item)
@@ -633,13 +635,13 @@ QCoro::Task<> FaseLoadout::escolherConjunto(QString heroiAberto, std::optional<Q
 {
     QPointer<FaseLoadout> eu(this);
     {
-        auto t = Loadouts::i().escolher(heroiAberto, conjunto);
+        auto t = loadouts_.escolher(heroiAberto, conjunto);
         co_await std::move(t);
     }
     if (!eu)
         co_return;
     const sim::HeroiDef& h = sim::heroiPorId(heroiAberto.toStdString());
-    const std::optional<ConjuntoLoadout> ativo = conjunto ? Loadouts::i().ativo(heroiAberto) : std::nullopt;
+    const std::optional<ConjuntoLoadout> ativo = conjunto ? eu->loadouts_.ativo(heroiAberto) : std::nullopt;
     const ConjuntoLoadout c = ativo ? *ativo : ConjuntoLoadout::recomendado(h);
     if (c.centelha)
         eu->enviar_(protocolo::cliente::spell(ss(*c.centelha)));
@@ -660,7 +662,7 @@ void FaseLoadout::gravar(std::optional<QString> centelha, std::optional<QString>
         return;
     soltarTarefa([](QPointer<FaseLoadout> eu, const sim::HeroiDef* def, std::optional<QString> c, std::optional<QString> q, std::optional<QString> r,
         std::optional<QString> t) -> QCoro::Task<> {
-        auto g = Loadouts::i().gravarNoAtivo(*def, c, q, r, t);
+        auto g = eu->loadouts_.gravarNoAtivo(*def, c, q, r, t);
         const Loadouts::Gravacao resultado = co_await std::move(g);
         if (!eu)
             co_return;
@@ -722,10 +724,10 @@ QCoro::Task<> FaseLoadout::abrirConjuntos(QPointer<FaseLoadout> eu)
                 nomes << qs(d->nome.em(lingua));
         return nomes.join(QStringLiteral(" · "));
     };
-    const std::optional<ConjuntoLoadout> ativo = Loadouts::i().ativo(heroiAberto);
+    const std::optional<ConjuntoLoadout> ativo = eu->loadouts_.ativo(heroiAberto);
     std::vector<std::tuple<QString, QString, QString, bool>> opcoes;
     opcoes.emplace_back(QString(), tx.t(QStringLiteral("recomendado")), descricao(ConjuntoLoadout::recomendado(eu->heroi())), !ativo);
-    const LoadoutHeroi* l = Loadouts::i().heroi(heroiAberto);
+    const LoadoutHeroi* l = eu->loadouts_.heroi(heroiAberto);
     if (l)
         for (std::size_t i = 0; i < l->conjuntos.size(); ++i) {
             const ConjuntoLoadout& c = l->conjuntos[i];

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AlvoToque;
+class Loadouts;
 class BotaoTarvix;
 class CartaoDica;
 class FiguraEmPe;
@@ -48,8 +49,8 @@ public:
         std::vector<FalaEscolha> chat;
         std::int64_t agoraMs = 0;
     };
-    FaseLoadout(std::function<void(const Json&)> enviar, std::function<void(const QString&)> falar, std::function<void()> sair,
-        QWidget* pai = nullptr);
+    FaseLoadout(Loadouts& loadouts, std::function<void(const Json&)> enviar, std::function<void(const QString&)> falar,
+        std::function<void()> sair, QWidget* pai = nullptr);
 
     void atualizar(const Dados& d);
     const Dados& dados() const { return d_; }
@@ -109,6 +110,7 @@ private:
     static QCoro::Task<> abrirConjuntos(QPointer<FaseLoadout> eu);
     static QCoro::Task<> abrirTrocas(QPointer<FaseLoadout> eu);
 
+    Loadouts& loadouts_;
     std::function<void(const Json&)> enviar_;
     std::function<void(const QString&)> falar_;
     std::function<void()> sair_;
