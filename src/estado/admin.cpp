@@ -55,8 +55,20 @@ IdentidadeAdmin IdentidadeAdmin::ler(const Json& eu)
             if (p.is_string())
                 r.papeis.append(qs(p.get<std::string>()).left(maxTexto));
         }
-    r.pode = json::mapa(eu, "pode");
+    r.pode = DireitosAdmin(json::em(eu, "pode"));
     return r;
+}
+
+DireitosAdmin::DireitosAdmin(const Json& pode)
+{
+    if (!pode.is_object())
+        return;
+    for (const auto& [chave, valor] : pode.items()) {
+        if (concedidos_.size() >= maxDireitos)
+            break;
+        if (valor.is_boolean() && valor.get<bool>())
+            concedidos_.insert(chave);
+    }
 }
 
 NumerosResumoAdmin NumerosResumoAdmin::ler(const Json& r)

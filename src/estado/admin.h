@@ -12,11 +12,29 @@
 
 #include <optional>
 #include <utility>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <qcoro/qcorotask.h>
 
 class Api;
+
+// The staff rights of GET "/admin/eu" ("pode"), read from that map: a right counts only when its
+// value is exactly true, so a "true" text, a 1 or a map grants nothing. The server checks every
+// staff route again.
+class DireitosAdmin {
+public:
+    static constexpr std::size_t maxDireitos = 256;
+    DireitosAdmin() = default;
+    DireitosAdmin(const Json& pode); // NOLINT: the reply's map is what the tabs are handed
+    bool tem(std::string_view direito) const { return concedidos_.find(direito) != concedidos_.end(); }
+    bool vazio() const { return concedidos_.empty(); }
+
+private:
+    std::set<std::string, std::less<>> concedidos_;
+};
 
 // The staff member as GET "/admin/eu" names them.
 struct IdentidadeAdmin {
@@ -24,7 +42,7 @@ struct IdentidadeAdmin {
     static constexpr qsizetype maxTexto = 200;
     QString nome;
     QStringList papeis;
-    Json pode = Json::object(); // the rights as received, handed unchanged to the tabs
+    DireitosAdmin pode;
     static IdentidadeAdmin ler(const Json& eu);
 };
 

@@ -81,7 +81,7 @@ TEST_F(AcessoAdminTeste, IdentidadeLidaComCuidado)
     esperar(acesso.carregar());
     EXPECT_EQ(acesso.nome(), QString());
     EXPECT_EQ(acesso.papeis(), QStringList({ "gm", "suporte" }));
-    EXPECT_TRUE(acesso.pode().is_object());
+    EXPECT_TRUE(acesso.pode().vazio());
     EXPECT_EQ(ids(), QStringList({ "resumo", "auditoria", "partidas" }));
 }
 

@@ -160,7 +160,7 @@ TEST_F(ContasAdminTeste, CadaBotaoSoComODireitoVerdadeiro)
     // Without "foto_ref" there is no photo to remove.
     Json semFoto = conta();
     semFoto.erase("foto_ref");
-    QWidget* ficha = fichaContaAdmin(jogo, { { "fotos_reverter", true } }, FichaContaAdmin::ler({ { "jogador", semFoto } }), []() -> QCoro::Task<> { co_return; });
+    QWidget* ficha = fichaContaAdmin(jogo, Json { { "fotos_reverter", true } }, FichaContaAdmin::ler({ { "jogador", semFoto } }), []() -> QCoro::Task<> { co_return; });
     EXPECT_EQ(ficha->findChild<QWidget*>(QStringLiteral("adm-foto-remover")), nullptr);
     delete ficha;
 
@@ -332,7 +332,7 @@ TEST_F(ContasAdminTeste, SuspensaoSoDepoisDoMotivo)
     lingua("pt");
     const QString caminho = QStringLiteral("/admin/jogador/a%2Fb%3Fc/suspender");
     int recargas = 0;
-    montar(fichaContaAdmin(jogo, { { "suspender", true } }, FichaContaAdmin::ler({ { "jogador", conta() } }), [&recargas]() -> QCoro::Task<> {
+    montar(fichaContaAdmin(jogo, Json { { "suspender", true } }, FichaContaAdmin::ler({ { "jogador", conta() } }), [&recargas]() -> QCoro::Task<> {
         ++recargas;
         co_return;
     }));
@@ -383,7 +383,7 @@ TEST_F(ContasAdminTeste, CorreioSecoesCorposEUmPedidoPorVez)
         delete tab;
     }
 
-    auto* tab = montar(new CorreioAdmin(jogo, { { "comunicado", true }, { "presente_update", true } }));
+    auto* tab = montar(new CorreioAdmin(jogo, Json { { "comunicado", true }, { "presente_update", true } }));
     digitar(QStringLiteral("adm-correio-titulo-pt"), QStringLiteral("  Olá "));
     digitar(QStringLiteral("adm-correio-motivo"), QStringLiteral(" aviso "));
     srv.responder("POST", QStringLiteral("/admin/correio"), ServidorHttpFalso::json(500, { { "ok", false }, { "codigo", "falhou" } }).reter());

@@ -32,9 +32,9 @@ AbaAdmin abaDe(const char* id, const char* rotulo) { return { QString::fromLatin
 
 } // namespace
 
-bool direitoAdmin(const Json& pode, std::string_view chave) { return json::verdade(pode, chave); }
+bool direitoAdmin(const DireitosAdmin& pode, std::string_view chave) { return pode.tem(chave); }
 
-QList<AbaAdmin> abasAdmin(const Json& pode)
+QList<AbaAdmin> abasAdmin(const DireitosAdmin& pode)
 {
     QList<AbaAdmin> r { abaDe("resumo", "resumo") };
     for (const AbaCondicional& a : abasComDireito)
@@ -70,7 +70,7 @@ QCoro::Task<IdentidadeAdmin> AcessoAdmin::carregar()
             eu->fase_ = Fase::falhou;
             eu->erro_ = std::current_exception();
             eu->abas_.clear();
-            eu->pode_ = Json::object();
+            eu->pode_ = DireitosAdmin();
             eu->notificar();
         }
         throw;

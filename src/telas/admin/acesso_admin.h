@@ -18,7 +18,7 @@
 class Api;
 
 // A right counts only when its value is exactly the boolean true ("true", 1 and absent deny).
-bool direitoAdmin(const Json& pode, std::string_view chave);
+bool direitoAdmin(const DireitosAdmin& pode, std::string_view chave);
 
 struct AbaAdmin {
     QString id;
@@ -28,7 +28,7 @@ struct AbaAdmin {
 
 // The tabs the rights allow, in the panel's order; the summary and the audit always, and the
 // match server either with its controls or as the recent-matches view.
-QList<AbaAdmin> abasAdmin(const Json& pode);
+QList<AbaAdmin> abasAdmin(const DireitosAdmin& pode);
 
 class AcessoAdmin : public Notificador {
     Q_OBJECT
@@ -45,7 +45,7 @@ public:
     const QString& nome() const { return nome_; }
     const QStringList& papeis() const { return papeis_; }
     // The rights as received (an object), handed unchanged to the tabs that read their own.
-    const Json& pode() const { return pode_; }
+    const DireitosAdmin& pode() const { return pode_; }
     bool pode(std::string_view chave) const { return direitoAdmin(pode_, chave); }
     // Empty until the identity came, and after a refusal.
     const QList<AbaAdmin>& abas() const { return abas_; }
@@ -67,7 +67,7 @@ private:
     std::exception_ptr erro_;
     QString nome_;
     QStringList papeis_;
-    Json pode_ = Json::object();
+    DireitosAdmin pode_;
     QList<AbaAdmin> abas_;
     QString aba_;
     qint64 geracao_ = 0;

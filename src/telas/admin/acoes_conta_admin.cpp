@@ -61,7 +61,7 @@ struct BlocoConta {
     Administracao adm;
     QString lingua;
     QString id;
-    Json pode;
+    DireitosAdmin pode;
     std::function<QCoro::Task<>()> recarregar;
     QPointer<QWidget> vista;
     OcupadoAdmin moedas, recalculo, foto;
@@ -248,7 +248,7 @@ QString linhaPreviaAdmin(const QString& rotulo, const PreviaRecalculoAdmin::Moed
     return rotulo + QStringLiteral(": ") + m.atual + QStringLiteral(" → ") + m.livro + QStringLiteral(" (") + m.diferenca + QLatin1Char(')');
 }
 
-QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar)
+QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const DireitosAdmin& pode, std::function<QCoro::Task<>()> recarregar)
 {
     const Textos tx(jogo.lingua());
     auto* w = new QWidget;

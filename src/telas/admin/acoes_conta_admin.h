@@ -22,7 +22,7 @@ template <class T>
 class CarregaApi;
 
 // The avatar and the action buttons the rights allow. `recarregar` reloads the account sheet.
-QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const Json& pode, std::function<QCoro::Task<>()> recarregar);
+QWidget* fichaAdminFoto(Jogo& jogo, const ContaAdmin& jogador, const DireitosAdmin& pode, std::function<QCoro::Task<>()> recarregar);
 
 // The hours of a temporary sanction: a whole number from 1 to 8760 ("024" reads 24); none else.
 std::optional<int> horasSancaoAdmin(const QString& campo);

@@ -106,7 +106,7 @@ QWidget* secao(const QString& titulo) { return new RotuloTarvix(titulo, tituloEs
 
 // ---- the tab
 
-ContasAdmin::ContasAdmin(Jogo& jogo, Json pode, QWidget* pai)
+ContasAdmin::ContasAdmin(Jogo& jogo, DireitosAdmin pode, QWidget* pai)
     : QWidget(pai)
     , jogo_(jogo)
     , adm_(jogo.api())
@@ -223,7 +223,7 @@ QStringList partidasFichaAdmin(const Textos& tx, const std::vector<PartidaContaA
     return r;
 }
 
-QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const FichaContaAdmin& r, std::function<QCoro::Task<>()> recarregar)
+QWidget* fichaContaAdmin(Jogo& jogo, const DireitosAdmin& pode, const FichaContaAdmin& r, std::function<QCoro::Task<>()> recarregar)
 {
     const Textos tx(jogo.lingua());
     const ContaAdmin& conta = r.jogador;
@@ -293,7 +293,7 @@ QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const FichaContaAdmin& r,
     return new AreaRolavel(dentro);
 }
 
-QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QString publicId)
+QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, DireitosAdmin pode, QString publicId)
 {
     Administracao adm(jogo.api());
     Jogo* j = &jogo;

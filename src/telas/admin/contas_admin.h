@@ -15,7 +15,7 @@ class Textos;
 class ContasAdmin : public QWidget {
     Q_OBJECT
 public:
-    ContasAdmin(Jogo& jogo, Json pode, QWidget* pai = nullptr);
+    ContasAdmin(Jogo& jogo, DireitosAdmin pode, QWidget* pai = nullptr);
 
     // Runs the search with the field's text; the last reply to come wins.
     QCoro::Task<> buscar();
@@ -26,7 +26,7 @@ private:
 
     Jogo& jogo_;
     Administracao adm_;
-    Json pode_;
+    DireitosAdmin pode_;
     std::vector<ContaAdmin> resultados_;
     CampoTarvix* campo_;
     QPointer<QWidget> lista_;
@@ -34,11 +34,11 @@ private:
 
 // The account sheet's content for one reply: header, staff actions, lines, buttons, orders and
 // matches. `recarregar` reloads the sheet.
-QWidget* fichaContaAdmin(Jogo& jogo, const Json& pode, const FichaContaAdmin& r, std::function<QCoro::Task<>()> recarregar);
+QWidget* fichaContaAdmin(Jogo& jogo, const DireitosAdmin& pode, const FichaContaAdmin& r, std::function<QCoro::Task<>()> recarregar);
 // The lines of the first 10 orders and matches of a sheet.
 QStringList pedidosFichaAdmin(const std::vector<PedidoAdmin>& compras);
 QStringList partidasFichaAdmin(const Textos& tx, const std::vector<PartidaContaAdmin>& partidas);
 // Opens the sheet of one account over `contexto`.
-QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, Json pode, QString publicId);
+QCoro::Task<> abrirFichaContaAdmin(QWidget* contexto, Jogo& jogo, DireitosAdmin pode, QString publicId);
 // Opens the gift form for one account over `contexto`.
 QCoro::Task<> abrirPresenteAdmin(QWidget* contexto, Administracao adm, QString lingua, QString publicId, QString nome, bool bonus);

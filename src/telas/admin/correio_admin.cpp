@@ -25,7 +25,7 @@ constexpr qint64 maxLumensComunicado = 1'000'000'000;
 
 } // namespace
 
-CorreioAdmin::CorreioAdmin(Jogo& jogo, const Json& pode, QWidget* pai)
+CorreioAdmin::CorreioAdmin(Jogo& jogo, const DireitosAdmin& pode, QWidget* pai)
     : QWidget(pai)
     , adm_(jogo.api())
     , lingua_(jogo.lingua())

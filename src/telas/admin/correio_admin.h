@@ -18,7 +18,7 @@ class RotuloTarvix;
 class CorreioAdmin : public QWidget {
     Q_OBJECT
 public:
-    CorreioAdmin(Jogo& jogo, const Json& pode, QWidget* pai = nullptr);
+    CorreioAdmin(Jogo& jogo, const DireitosAdmin& pode, QWidget* pai = nullptr);
 
     QCoro::Task<> comunicado();
     QCoro::Task<> presente(bool executar);

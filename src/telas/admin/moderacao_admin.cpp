@@ -50,7 +50,7 @@ QStringList estatisticaModeracaoAdmin(const std::vector<EstatisticaModeracaoAdmi
     return r;
 }
 
-ModeracaoAdmin::ModeracaoAdmin(Jogo& jogo, const QString& aba, Json pode, QWidget* pai)
+ModeracaoAdmin::ModeracaoAdmin(Jogo& jogo, const QString& aba, DireitosAdmin pode, QWidget* pai)
     : QWidget(pai)
     , adm_(jogo.api())
     , lingua_(jogo.lingua())

@@ -20,7 +20,7 @@ QStringList estatisticaModeracaoAdmin(const std::vector<EstatisticaModeracaoAdmi
 class ModeracaoAdmin : public QWidget {
     Q_OBJECT
 public:
-    ModeracaoAdmin(Jogo& jogo, const QString& aba, Json pode, QWidget* pai = nullptr);
+    ModeracaoAdmin(Jogo& jogo, const QString& aba, DireitosAdmin pode, QWidget* pai = nullptr);
     CarregaApi<DocumentoModeracaoAdmin>* carga() const { return carga_; }
     bool ocupado() const { return ocupado_.ocupado(); }
 
@@ -34,7 +34,7 @@ private:
     Administracao adm_;
     QString lingua_;
     bool fotos_;
-    Json pode_;
+    DireitosAdmin pode_;
     QList<CampoTarvix*> filtros_;
     CarregaApi<DocumentoModeracaoAdmin>* carga_;
     OcupadoAdmin ocupado_;

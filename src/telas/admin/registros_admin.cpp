@@ -174,7 +174,7 @@ QCoro::Task<> abrirPapelAdmin(Administracao adm, QPointer<QWidget> ctx, QPointer
     co_await std::move(t);
 }
 
-QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const EquipeAdmin& r, const Json& pode, CarregaApi<DadosRegistroAdmin>* carga)
+QWidget* listaEquipe(Jogo& jogo, const Textos& tx, const EquipeAdmin& r, const DireitosAdmin& pode, CarregaApi<DadosRegistroAdmin>* carga)
 {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
@@ -281,7 +281,7 @@ QStringList partidasServidorAdmin(const Textos& tx, const std::vector<PartidaSer
     return r;
 }
 
-RegistroAdmin::RegistroAdmin(Jogo& jogo, const QString& tipo, Json pode, QWidget* pai)
+RegistroAdmin::RegistroAdmin(Jogo& jogo, const QString& tipo, DireitosAdmin pode, QWidget* pai)
     : QWidget(pai)
 {
     setObjectName(QStringLiteral("adm-tab-") + tipo);

@@ -32,7 +32,7 @@ struct DadosRegistroAdmin {
 class RegistroAdmin : public QWidget {
     Q_OBJECT
 public:
-    RegistroAdmin(Jogo& jogo, const QString& tipo, Json pode, QWidget* pai = nullptr);
+    RegistroAdmin(Jogo& jogo, const QString& tipo, DireitosAdmin pode, QWidget* pai = nullptr);
     CarregaApi<DadosRegistroAdmin>* carga() const { return carga_; }
 
 private:
