@@ -1,6 +1,7 @@
 #include "src/app/app.h"
 
 #include "plataforma/canais.h"
+#include "plataforma/conclusao.h"
 #include "plataforma/navegador.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/preferencias.h"
@@ -24,6 +25,7 @@
 #include "src/telas/partida/treino_tela.h"
 
 #include "ui/tema/estilos.h"
+#include "ui/tema/tema.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -45,7 +47,10 @@ public:
     QPointer<QWidget> conteudo;
 };
 
-// The start-up, in its fixed order; the central state's own start runs later, from the splash.
+// The start-up, in its fixed order: the window's services, then the vignette, which covers the
+// window opaquely on its first frames. What those frames do not show (the fonts, the central
+// state and its text tables, the content packs, the screens and the root) starts once the first
+// one is on screen. The central state's own start runs later, from the splash.
 QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
 {
     VozSistema::iniciar();
@@ -60,6 +65,22 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     if (!janela)
         co_return;
     auto* dono = new DonoDoApp(janela);
+    auto* lugar = new QWidget;
+    lugar->setObjectName(QStringLiteral("lugar-da-raiz"));
+    auto* l = new QVBoxLayout(lugar);
+    l->setContentsMargins(0, 0, 0, 0);
+    QWidget* conteudo = VinhetaDaCasa::porCima(lugar);
+    dono->conteudo = conteudo;
+    janela->setCentralWidget(conteudo);
+    QPointer<QWidget> lugarVivo(lugar);
+    if (!VinhetaDaCasa::terminou()) {
+        Conclusao<> quadro(Retomada::agora);
+        primeiroQuadro::depois(qApp, [quadro]() mutable { quadro.concluir(); });
+        co_await quadro;
+    }
+    if (!janela || !lugarVivo)
+        co_return;
+    instalarFontes();
     auto* api = new Api;
     LigacaoAcervoPerfil* acervo = ligacaoAcervoVosk(*api);
     auto* jogo = new Jogo(acervo, *api, dono);
@@ -84,28 +105,11 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
     if (!janela)
         co_return;
     co_await jogo->prepararLingua();
-    if (!janela)
+    if (!janela || !lugarVivo)
         co_return;
-    // The root's place under the vignette, which covers the window opaquely on its first frames:
-    // the root (the splash, its scene and texts) is built there once the first frame is on screen.
-    auto* lugar = new QWidget;
-    lugar->setObjectName(QStringLiteral("lugar-da-raiz"));
-    auto* l = new QVBoxLayout(lugar);
-    l->setContentsMargins(0, 0, 0, 0);
-    QWidget* conteudo = VinhetaDaCasa::porCima(lugar);
-    dono->conteudo = conteudo;
-    janela->setCentralWidget(conteudo);
-    const auto construirRaiz = [jogo, lugar = QPointer<QWidget>(lugar)] {
-        if (!lugar)
-            return;
-        auto* raiz = new TarvixApp(*jogo);
-        lugar->layout()->addWidget(raiz);
-        raiz->setFocus();
-    };
-    if (VinhetaDaCasa::terminou())
-        construirRaiz();
-    else
-        primeiroQuadro::depois(lugar, construirRaiz);
+    auto* raiz = new TarvixApp(*jogo);
+    lugarVivo->layout()->addWidget(raiz);
+    raiz->setFocus();
     co_await Push::iniciar();
 }
 
@@ -113,8 +117,9 @@ QCoro::Task<> iniciar(QPointer<QMainWindow> janela)
 
 int tarvix_app_iniciar(QMainWindow* janela)
 {
+    // The fonts are registered after the first frame, which draws no text.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        instalarTema(*app);
+        instalarTemaSemFaces(*app);
     ligarKitAoApp();
     // Until the root is up the window shows the page background.
     auto* vazio = new QWidget;

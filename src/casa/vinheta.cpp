@@ -292,6 +292,10 @@ void VinhetaDaCasa::paintEvent(QPaintEvent*)
         const double f = easeOutCubic(std::clamp(p / 0.26, 0.0, 1.0));
         const double gs = easeInCubic(std::clamp((p - 0.8) / 0.2, 0.0, 1.0));
         const double opac = std::clamp((1 - gs) * f, 0.0, 1.0);
+        // Nothing of a mark shows at no opacity; drawing it would load the fonts for the frames
+        // before the marks fade in.
+        if (opac <= 0)
+            return;
         const double escala = 0.9 + 0.1 * f + 0.04 * gs;
         QRadialGradient halo(r.center(), brilho);
         QColor a0 = p_.acento;
@@ -330,12 +334,14 @@ void VinhetaDaCasa::paintEvent(QPaintEvent*)
     else
         marca(std::clamp(2 * v - 1, 0.0, 1.0), QStringLiteral("Ostel"), legenda(lingua_));
 
+    QColor cd = corTexto;
+    cd.setAlphaF(std::clamp(4 * v - 0.4, 0.0, 0.55));
+    if (cd.alpha() == 0)
+        return;
     QFont fd = font();
     fd.setPixelSize(13);
     fd.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     g.setFont(fd);
-    QColor cd = corTexto;
-    cd.setAlphaF(std::clamp(4 * v - 0.4, 0.0, 0.55));
     g.setPen(cd);
     g.drawText(QRectF(0, r.height() - 28 - 20, r.width(), 20), Qt::AlignHCenter | Qt::AlignBottom, dica(lingua_));
 }

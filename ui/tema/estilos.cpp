@@ -32,7 +32,12 @@ const Estilos& estilos()
 void instalarTema(QApplication& app, const EstiloAplicacao& e)
 {
     instalarFontes();
-    app.setFont(e.texto.fonte());
+    instalarTemaSemFaces(app, e);
+}
+
+void instalarTemaSemFaces(QApplication& app, const EstiloAplicacao& e)
+{
+    app.setFont(e.texto.fonteSemRegistrar());
 
     QPalette p;
     p.setColor(QPalette::Window, e.fundo);

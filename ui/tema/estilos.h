@@ -512,3 +512,6 @@ const Estilos& estilos();
 // Puts the look on the application: palette, default font and the toolkit's own widgets (menus,
 // tool tips, scroll bars, text fields). Registers the fonts first.
 void instalarTema(QApplication& app, const EstiloAplicacao& e = estilos().aplicacao);
+// The same look without the fonts' registration, which costs tens of milliseconds: for a start
+// whose first frame draws no text. instalarFontes() must run before any text is drawn.
+void instalarTemaSemFaces(QApplication& app, const EstiloAplicacao& e = estilos().aplicacao);

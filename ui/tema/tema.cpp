@@ -80,6 +80,11 @@ double pontosDePixels(double px) { return px * 72.0 / 96.0; }
 QFont EstiloTexto::fonte() const
 {
     instalarFontes();
+    return fonteSemRegistrar();
+}
+
+QFont EstiloTexto::fonteSemRegistrar() const
+{
     QFont f;
     f.setFamilies({ familiasTexto().principal, familiasTexto().japones });
     f.setPointSizeF(std::max(0.5, pontosDePixels(tamanho)));

@@ -59,6 +59,9 @@ struct EstiloTexto {
     double altura = 1.3;
 
     QFont fonte() const;
+    // The same font without registering the faces first: whoever uses it calls instalarFontes()
+    // before any text is drawn with it.
+    QFont fonteSemRegistrar() const;
     // The same style at another size/colour/weight.
     EstiloTexto comTamanho(double t) const;
     EstiloTexto comCor(QColor c) const;
