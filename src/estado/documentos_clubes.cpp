@@ -4,7 +4,7 @@
 
 namespace {
 
-int contagem(const Json& m, std::string_view k) { return int(json::truncado(m, k, 0, 1'000'000'000).value_or(0)); }
+int contagemClube(const Json& m, std::string_view k) { return int(json::truncado(m, k, 0, 1'000'000'000).value_or(0)); }
 
 QString rotuloDe(const QString& tag, const QString& nome) { return QStringLiteral("[") + tag + QStringLiteral("] ") + nome; }
 
@@ -23,7 +23,7 @@ EntradaClube lerEntrada(const Json& e)
         json::qtexto(e, "tipo") };
 }
 
-LinhaRankingClube lerLinhaRanking(const Json& r) { return { json::qtexto(r, "tag"), json::qtexto(r, "nome"), contagem(r, "vitorias") }; }
+LinhaRankingClube lerLinhaRanking(const Json& r) { return { json::qtexto(r, "tag"), json::qtexto(r, "nome"), contagemClube(r, "vitorias") }; }
 
 } // namespace
 
@@ -33,7 +33,7 @@ QString LinhaRankingClube::rotulo() const { return rotuloDe(tag, nome); }
 
 ClubeVisto ClubeVisto::ler(const Json& c)
 {
-    return { idSocial(json::em(c, "id")), json::qtexto(c, "tag"), json::qtexto(c, "nome"), json::qtexto(c, "emblema"), contagem(c, "tamanho") };
+    return { idSocial(json::em(c, "id")), json::qtexto(c, "tag"), json::qtexto(c, "nome"), json::qtexto(c, "emblema"), contagemClube(c, "tamanho") };
 }
 
 bool EntradaClube::respondidaPor(const QString& meuId, const QString& meuPapel) const

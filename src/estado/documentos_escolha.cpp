@@ -17,13 +17,13 @@ std::optional<int> inteiroDe(const Json& v)
 
 int inteiroOu(const Json& m, std::string_view k, int padrao) { return inteiroDe(json::em(m, k)).value_or(padrao); }
 
-QString textoCurto(const Json& m, std::string_view k) { return json::qtexto(m, k).left(EntradaRoster::maxTexto); }
+QString textoDoRoster(const Json& m, std::string_view k) { return json::qtexto(m, k).left(EntradaRoster::maxTexto); }
 
 std::optional<QString> textoPresente(const Json& m, std::string_view k)
 {
     if (!m.is_object() || !m.contains(std::string(k)))
         return std::nullopt;
-    return textoCurto(m, k);
+    return textoDoRoster(m, k);
 }
 
 std::vector<int> inteirosDe(const Json& lista, std::size_t maximo)
@@ -85,16 +85,16 @@ EntradaRoster EntradaRoster::ler(const Json& m)
     e.time = inteiroOu(m, "time", 0);
     e.nome = textoPresente(m, "nome");
     e.conta = textoPresente(m, "conta");
-    e.avatar = textoCurto(m, "avatar");
-    e.moldura = textoCurto(m, "moldura");
+    e.avatar = textoDoRoster(m, "avatar");
+    e.moldura = textoDoRoster(m, "moldura");
     e.bot = json::verdade(m, "bot");
-    e.rota = textoCurto(m, "rota");
+    e.rota = textoDoRoster(m, "rota");
     e.preenchimento = json::verdade(m, "preenchimento");
-    e.heroi = textoCurto(m, "heroi");
-    e.sugestao = textoCurto(m, "sugestao");
+    e.heroi = textoDoRoster(m, "heroi");
+    e.sugestao = textoDoRoster(m, "sugestao");
     e.travado = json::verdade(m, "travado");
-    e.skin = textoCurto(m, "skin");
-    e.spell = textoCurto(m, "spell");
+    e.skin = textoDoRoster(m, "skin");
+    e.spell = textoDoRoster(m, "spell");
     e.quarta = textoPresente(m, "quarta");
     e.ress = textoPresente(m, "ress");
     e.talento = textoPresente(m, "talento");
@@ -118,7 +118,7 @@ DocumentoSalaPartida DocumentoSalaPartida::ler(const Json& m)
         d.escolha = qs(modo.get<std::string>()).left(EntradaRoster::maxTexto);
     if (const Json& draft = json::em(m, "draft"); draft.is_object()) {
         DraftEscolha t;
-        t.acao = textoCurto(draft, "acao");
+        t.acao = textoDoRoster(draft, "acao");
         t.time = inteiroDe(json::em(draft, "time"));
         t.vez = inteirosDe(json::em(draft, "slots"), DraftEscolha::maxSlots);
         t.total = draft.contains("total");
@@ -133,7 +133,7 @@ DocumentoSalaPartida DocumentoSalaPartida::ler(const Json& m)
         d.trocasRestantes = int(*t);
     d.trocaDe = inteirosDe(json::em(m, "troca_de"), std::size_t(maxLista));
     d.ateMs = json::truncado(m, "ate_ms", -1'000'000'000, 1'000'000'000).value_or(0);
-    d.arena = textoCurto(m, "arena");
+    d.arena = textoDoRoster(m, "arena");
     if (const Json& tema = json::em(m, "tema"); tema.is_string())
         d.tema = qs(tema.get<std::string>()).left(EntradaRoster::maxTexto);
     d.semente = inteiroOu(m, "semente", 0);
@@ -152,7 +152,7 @@ FalaEscolha FalaEscolha::ler(const Json& m)
     if (const Json& frase = json::em(m, "frase"); frase.is_string())
         f.frase = qs(frase.get<std::string>()).left(EntradaRoster::maxTexto);
     f.txt = json::qtexto(m, "txt");
-    f.nome = textoCurto(m, "nome");
+    f.nome = textoDoRoster(m, "nome");
     return f;
 }
 
@@ -188,9 +188,9 @@ PrePartida PrePartida::ler(const Json& m)
     if (!m.is_object())
         return p;
     p.mapa = m;
-    p.spell = textoCurto(m, "spell");
-    p.ress = textoCurto(m, "ress");
-    p.talento = textoCurto(m, "talento");
+    p.spell = textoDoRoster(m, "spell");
+    p.ress = textoDoRoster(m, "ress");
+    p.talento = textoDoRoster(m, "talento");
     return p;
 }
 

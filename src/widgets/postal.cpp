@@ -31,7 +31,6 @@
 namespace {
 
 const QColor fundoCartao = paleta().fundo;
-const QColor apagado = paleta().apagado;
 
 QString nomeHeroiPostal(const DadosPostal& d, const QString& lingua)
 {
@@ -67,7 +66,7 @@ QWidget* numero(const QString& rotulo, const QString& valor, QColor cor)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(new RotuloTarvix(valor, tituloEstilo(20, { .cor = cor }), { Qt::AlignCenter, 1, true, true }));
-    l->addWidget(new RotuloTarvix(rotulo, corpoEstilo(10.5, { .cor = apagado }), { Qt::AlignCenter, 1 }));
+    l->addWidget(new RotuloTarvix(rotulo, corpoEstilo(10.5, { .cor = paleta().apagado }), { Qt::AlignCenter, 1 }));
     auto* p = new PainelTarvix(w, QMarginsF(6, 4, 6, 4), { paleta().superficie, paleta().linha, 8, 0.88 });
     p->setObjectName(QStringLiteral("postal-numero"));
     return p;
@@ -216,7 +215,7 @@ PostalPartida::PostalPartida(DadosPostal dados, QString lingua, QWidget* pai)
     if (dados_.duracao > 0)
         info << tx.duracao(dados_.duracao);
     if (!info.isEmpty()) {
-        auto* linha = new RotuloTarvix(info.join(QStringLiteral(" · ")), corpoEstilo(12, { .cor = apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+        auto* linha = new RotuloTarvix(info.join(QStringLiteral(" · ")), corpoEstilo(12, { .cor = paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
         linha->setObjectName(QStringLiteral("postal-info"));
         tl->addWidget(linha);
     }
@@ -258,7 +257,7 @@ PostalPartida::PostalPartida(DadosPostal dados, QString lingua, QWidget* pai)
     nomes->setSpacing(0);
     nomes->addStretch(1);
     nomes->addWidget(new RotuloTarvix(dados_.nome, tituloEstilo(15), { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
-    nomes->addWidget(new RotuloTarvix(tx.t(QStringLiteral("postal_jogue_comigo")), corpoEstilo(12, { .cor = apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
+    nomes->addWidget(new RotuloTarvix(tx.t(QStringLiteral("postal_jogue_comigo")), corpoEstilo(12, { .cor = paleta().apagado }), { Qt::AlignLeft | Qt::AlignVCenter, 1 }));
     nomes->addStretch(1);
     rl->addLayout(nomes, 1);
     if (dados_.codigo) {
@@ -266,7 +265,7 @@ PostalPartida::PostalPartida(DadosPostal dados, QString lingua, QWidget* pai)
         auto* cl = new QVBoxLayout(cw);
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(0);
-        cl->addWidget(new RotuloTarvix(tx.t(QStringLiteral("meu_codigo")), corpoEstilo(9.5, { .cor = apagado })));
+        cl->addWidget(new RotuloTarvix(tx.t(QStringLiteral("meu_codigo")), corpoEstilo(9.5, { .cor = paleta().apagado })));
         cl->addWidget(new RotuloTarvix(*dados_.codigo, tituloEstilo(16, { .cor = paleta().ciano, .espaco = 2.0 })));
         auto* cp = painelTexto(cw, QMarginsF(8, 4, 8, 4), paleta().ciano, 8, 0.88);
         cp->setObjectName(QStringLiteral("postal-codigo"));
@@ -311,7 +310,7 @@ PainelPostal::PainelPostal(DadosPostal dados, QString lingua, QWidget* pai)
     linha->addWidget(cartao_, 5, Qt::AlignTop);
     auto* direita = new QVBoxLayout;
     auto* explica = new RotuloTarvix(tx.t(dados_.codigo ? QStringLiteral("postal_explica") : QStringLiteral("postal_explica_sem_codigo")),
-        corpoEstilo(12.5, { .cor = apagado }));
+        corpoEstilo(12.5, { .cor = paleta().apagado }));
     explica->setObjectName(QStringLiteral("postal-explica"));
     direita->addWidget(explica);
     direita->addSpacing(12);

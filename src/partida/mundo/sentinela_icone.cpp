@@ -22,7 +22,7 @@ QString caminhoIconeSentinela(int tipo)
 }
 
 namespace {
-QPainterPath poligono(std::initializer_list<QPointF> pontos)
+QPainterPath contornoSentinela(std::initializer_list<QPointF> pontos)
 {
     QPainterPath f;
     bool primeiro = true;
@@ -46,7 +46,7 @@ void pintarTipoSentinela(QPainter& p, QPointF centro, int tipo, double escala)
     QPainterPath f;
     switch (tipo) {
     case 0: // flame
-        f = poligono({ { 0, -1 }, { 0.75, 0.25 }, { 0.3, 0.9 }, { -0.5, 0.8 }, { -0.8, 0.2 }, { -0.25, -0.25 } });
+        f = contornoSentinela({ { 0, -1 }, { 0.75, 0.25 }, { 0.3, 0.9 }, { -0.5, 0.8 }, { -0.8, 0.2 }, { -0.25, -0.25 } });
         break;
     case 1: // drop
         f.moveTo(0, -1);
@@ -55,14 +55,14 @@ void pintarTipoSentinela(QPainter& p, QPointF centro, int tipo, double escala)
         f.closeSubpath();
         break;
     case 2: // zigzag bolt
-        f = poligono({ { -1, -0.7 }, { 0.7, -0.7 }, { 1, -0.3 }, { -0.3, 0.1 }, { 0.6, 0.1 }, { -0.7, 1 }, { -0.4, 0.25 }, { -1, 0.25 },
+        f = contornoSentinela({ { -1, -0.7 }, { 0.7, -0.7 }, { 1, -0.3 }, { -0.3, 0.1 }, { 0.6, 0.1 }, { -0.7, 1 }, { -0.4, 0.25 }, { -1, 0.25 },
             { 0.4, -0.35 }, { -1, -0.35 } });
         break;
     case 3: // rock
-        f = poligono({ { -1, 0.6 }, { -0.6, -0.6 }, { 0.3, -1 }, { 1, 0.1 }, { 0.6, 0.9 }, { -0.6, 1 } });
+        f = contornoSentinela({ { -1, 0.6 }, { -0.6, -0.6 }, { 0.3, -1 }, { 1, 0.1 }, { 0.6, 0.9 }, { -0.6, 1 } });
         break;
     default: // diamond
-        f = poligono({ { 0, -1 }, { 1, 0 }, { 0, 1 }, { -1, 0 } });
+        f = contornoSentinela({ { 0, -1 }, { 1, 0 }, { 0, 1 }, { -1, 0 } });
     }
     p.save();
     p.translate(centro);

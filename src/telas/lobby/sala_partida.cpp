@@ -60,7 +60,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor verde = paleta().verde;
 
 template <typename T>
 bool temId(const std::vector<T>& l, const QString& id)
@@ -946,7 +945,7 @@ void TelaSalaPartida::montarAmigos()
         online += p == QLatin1String("online") || p == QLatin1String("procurando");
     }
     auto* titulo = new RotuloTarvix(soc ? tx.t(QStringLiteral("amigos_online_x"), { { QStringLiteral("n"), QString::number(online) } }) : tx.t(QStringLiteral("amigos")),
-        tituloEstilo(12.5, { verde }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
+        tituloEstilo(12.5, { paleta().verde }), { Qt::AlignLeft | Qt::AlignVCenter, 1 });
     titulo->setObjectName(QStringLiteral("amigos-titulo"));
     cabeca->addWidget(titulo, 1);
     if (soc) {
@@ -994,7 +993,7 @@ void TelaSalaPartida::montarAmigos()
         std::function<void()> aceitar;
         if (aceitavel)
             aceitar = [eu, c] { if (eu) soltar(eu->aceitar(c)); };
-        auto* ok = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), aceitar, verde, 22 });
+        auto* ok = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), aceitar, paleta().verde, 22 });
         ok->setObjectName(QStringLiteral("aceitar-convite"));
         lc->addWidget(ok);
         auto* nao = new IconeToque({ Gx::fechar, tx.t(QStringLiteral("recusar")), [eu, c] { if (eu) soltar(eu->recusar(c)); }, paleta().texto, 22 });
