@@ -1,4 +1,5 @@
 #include "host/pontes/pontes.h"
+#include "host/pontes/sdl_dinamico.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
@@ -6,9 +7,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
@@ -41,13 +39,13 @@ public:
     ~Audio() override
     {
         if (aberto_) {
-            Mix_ChannelFinished(nullptr);
-            Mix_HaltChannel(-1);
+            mix_->ChannelFinished(nullptr);
+            mix_->HaltChannel(-1);
             for (Mix_Chunk* c : std::as_const(sons_))
-                Mix_FreeChunk(c);
-            Mix_CloseAudio();
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                mix_->FreeChunk(c);
+            mix_->CloseAudio();
+            mix_->Quit();
+            sdl_->QuitSubSystem(SDL_INIT_AUDIO);
         }
         instancia = nullptr;
     }
@@ -64,27 +62,27 @@ public:
         if (metodo == QLatin1String("tocar"))
             return tocar(tocador(a), chave(a), volume(a), a.value(QStringLiteral("repetir")).toBool());
         if (metodo == QLatin1String("volume")) {
-            Mix_Volume(tocador(a), volume(a));
+            mix_->Volume(tocador(a), volume(a));
             return true;
         }
         if (metodo == QLatin1String("pausar")) {
-            Mix_Pause(tocador(a));
+            mix_->Pause(tocador(a));
             return true;
         }
         if (metodo == QLatin1String("retomar")) {
-            Mix_Resume(tocador(a));
+            mix_->Resume(tocador(a));
             return true;
         }
         if (metodo == QLatin1String("parar")) {
-            Mix_HaltChannel(tocador(a));
+            mix_->HaltChannel(tocador(a));
             return true;
         }
         if (metodo == QLatin1String("volumeGeral")) {
-            Mix_MasterVolume(volume(a));
+            mix_->MasterVolume(volume(a));
             return true;
         }
         if (metodo == QLatin1String("pararTudo")) {
-            Mix_HaltChannel(-1);
+            mix_->HaltChannel(-1);
             return true;
         }
         throw CanalNaoImplementado(canais::audio, metodo);
@@ -129,28 +127,34 @@ private:
     {
         if (aberto_)
             return;
+        // The libraries are read on the first sound, not at start-up.
+        const auto& carga = sdlDinamico::mixer();
+        if (!carga.tabela)
+            throw ErroCanal(QStringLiteral("unavailable"), QString::fromStdString(carga.erro));
+        sdl_ = sdlDinamico::sdl().tabela;
+        mix_ = carga.tabela;
         // SIGINT/SIGTERM stay Qt's: SDL must not turn them into an SDL_QUIT nobody reads.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A low-latency buffer (512 frames, ~12 ms); no device at all means the dummy driver,
         // which keeps every call working in silence.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0)
-                throw ErroCanal(QStringLiteral("unavailable"), QString::fromUtf8(Mix_GetError()));
+        if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0 || mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+            sdl_->QuitSubSystem(SDL_INIT_AUDIO);
+            sdl_->setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0 || mix_->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 512) != 0)
+                throw ErroCanal(QStringLiteral("unavailable"), QString::fromUtf8(sdl_->GetError()));
         }
-        Mix_Init(MIX_INIT_OGG);
-        Mix_AllocateChannels(tocadores);
-        Mix_ChannelFinished(aoTerminar);
+        mix_->Init(MIX_INIT_OGG);
+        mix_->AllocateChannels(tocadores);
+        mix_->ChannelFinished(aoTerminar);
         aberto_ = true;
     }
 
     bool carregar(const QString& k, const QByteArray& bytes)
     {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
-        Mix_Chunk* som = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        SDL_RWops* rw = sdl_->RWFromConstMem(bytes.constData(), int(bytes.size()));
+        Mix_Chunk* som = rw ? mix_->LoadWAV_RW(rw, 1) : nullptr;
         if (!som)
-            throw ErroCanal(QStringLiteral("formato"), QString::fromUtf8(Mix_GetError()));
+            throw ErroCanal(QStringLiteral("formato"), QString::fromUtf8(sdl_->GetError()));
         esquecer(k);
         sons_.insert(k, som);
         return true;
@@ -162,10 +166,10 @@ private:
         if (!velho)
             return;
         for (int c = 0; c < tocadores; ++c) {
-            if (Mix_GetChunk(c) == velho && (Mix_Playing(c) || Mix_Paused(c)))
-                Mix_HaltChannel(c);
+            if (mix_->GetChunk(c) == velho && (mix_->Playing(c) || mix_->Paused(c)))
+                mix_->HaltChannel(c);
         }
-        Mix_FreeChunk(velho);
+        mix_->FreeChunk(velho);
     }
 
     int tocar(int canal, const QString& k, int vol, bool repetir)
@@ -173,16 +177,18 @@ private:
         Mix_Chunk* som = sons_.value(k);
         if (!som)
             throw ErroCanal(QStringLiteral("sem_som"), k);
-        Mix_HaltChannel(canal); // reports the end of the previous play under its own number
+        mix_->HaltChannel(canal); // reports the end of the previous play under its own number
         const int rep = ++ultimaReproducao_;
         reproducaoAtual[canal].store(rep);
-        Mix_Volume(canal, vol);
-        if (Mix_PlayChannel(canal, som, repetir ? -1 : 0) < 0)
-            throw ErroCanal(QStringLiteral("erro"), QString::fromUtf8(Mix_GetError()));
+        mix_->Volume(canal, vol);
+        if (mix_->PlayChannel(canal, som, repetir ? -1 : 0) < 0)
+            throw ErroCanal(QStringLiteral("erro"), QString::fromUtf8(sdl_->GetError()));
         return rep;
     }
 
     bool aberto_ = false;
+    const sdlDinamico::Sdl* sdl_ = nullptr;
+    const sdlDinamico::Mixer* mix_ = nullptr;
     QHash<QString, Mix_Chunk*> sons_;
     int ultimaReproducao_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "host/pontes/pontes.h"
+#include "host/pontes/sdl_dinamico.h"
 
 #include "plataforma/canais.h"
 #include "plataforma/nomes_canais.h"
@@ -9,8 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <SDL.h>
-
 // Game controllers through SDL: connection, buttons and axes as events, and rumble.
 namespace {
 
@@ -19,10 +18,13 @@ public:
     Controles()
         : QObject(qApp)
     {
-        // Qt owns SIGINT/SIGTERM: SDL must not swallow them.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        iniciado_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        // Without SDL there are simply no controllers.
+        if (sdl_) {
+            // Qt owns SIGINT/SIGTERM: SDL must not swallow them.
+            sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            sdl_->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+            iniciado_ = sdl_->InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        }
         // Poll at frame rate only while someone listens; look for listeners twice a second.
         rapido_.setInterval(16);
         connect(&rapido_, &QTimer::timeout, this, &Controles::bombear);
@@ -41,20 +43,22 @@ public:
     ~Controles() override
     {
         for (auto* c : abertos_)
-            SDL_GameControllerClose(c);
+            sdl_->GameControllerClose(c);
         if (iniciado_)
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+            sdl_->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
 
     QVariantList listar()
     {
+        if (!sdl_)
+            return {};
         if (!iniciado_)
-            throw ErroCanal(QStringLiteral("unavailable"), QString::fromUtf8(SDL_GetError()));
-        SDL_GameControllerUpdate();
+            throw ErroCanal(QStringLiteral("unavailable"), QString::fromUtf8(sdl_->GetError()));
+        sdl_->GameControllerUpdate();
         abrirNovos();
         QVariantList l;
         for (auto it = abertos_.cbegin(); it != abertos_.cend(); ++it)
-            l.append(QVariantMap { { QStringLiteral("id"), it.key() }, { QStringLiteral("nome"), QString::fromUtf8(SDL_GameControllerName(it.value())) } });
+            l.append(QVariantMap { { QStringLiteral("id"), it.key() }, { QStringLiteral("nome"), QString::fromUtf8(sdl_->GameControllerName(it.value())) } });
         return l;
     }
 
@@ -64,18 +68,18 @@ public:
         if (!c)
             return false;
         auto nivel = [](double v) { return Uint16(qBound(0.0, v, 1.0) * 0xFFFF); };
-        return SDL_GameControllerRumble(c, nivel(forte), nivel(fraco), Uint32(qBound(0, ms, 10000))) == 0;
+        return sdl_->GameControllerRumble(c, nivel(forte), nivel(fraco), Uint32(qBound(0, ms, 10000))) == 0;
     }
 
 private:
     void abrirNovos()
     {
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (!SDL_IsGameController(i))
+        for (int i = 0; i < sdl_->NumJoysticks(); ++i) {
+            if (!sdl_->IsGameController(i))
                 continue;
-            const int id = SDL_JoystickGetDeviceInstanceID(i);
+            const int id = sdl_->JoystickGetDeviceInstanceID(i);
             if (!abertos_.contains(id))
-                if (auto* c = SDL_GameControllerOpen(i))
+                if (auto* c = sdl_->GameControllerOpen(i))
                     abertos_.insert(id, c);
         }
     }
@@ -85,20 +89,20 @@ private:
     void bombear()
     {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (sdl_->PollEvent(&e)) {
             switch (e.type) {
             case SDL_CONTROLLERDEVICEADDED: {
-                if (auto* c = SDL_GameControllerOpen(e.cdevice.which)) {
-                    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                if (auto* c = sdl_->GameControllerOpen(e.cdevice.which)) {
+                    const int id = sdl_->JoystickInstanceID(sdl_->GameControllerGetJoystick(c));
                     abertos_.insert(id, c);
-                    emitir({ { QStringLiteral("tipo"), QStringLiteral("conectado") }, { QStringLiteral("id"), id }, { QStringLiteral("nome"), QString::fromUtf8(SDL_GameControllerName(c)) } });
+                    emitir({ { QStringLiteral("tipo"), QStringLiteral("conectado") }, { QStringLiteral("id"), id }, { QStringLiteral("nome"), QString::fromUtf8(sdl_->GameControllerName(c)) } });
                 }
                 break;
             }
             case SDL_CONTROLLERDEVICEREMOVED: {
                 const int id = e.cdevice.which;
                 if (auto* c = abertos_.take(id))
-                    SDL_GameControllerClose(c);
+                    sdl_->GameControllerClose(c);
                 emitir({ { QStringLiteral("tipo"), QStringLiteral("desconectado") }, { QStringLiteral("id"), id } });
                 break;
             }
@@ -106,13 +110,13 @@ private:
             case SDL_CONTROLLERBUTTONUP:
                 emitir({ { QStringLiteral("tipo"), QStringLiteral("botao") },
                     { QStringLiteral("id"), int(e.cbutton.which) },
-                    { QStringLiteral("botao"), QString::fromUtf8(SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))) },
+                    { QStringLiteral("botao"), QString::fromUtf8(sdl_->GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button))) },
                     { QStringLiteral("pressionado"), e.type == SDL_CONTROLLERBUTTONDOWN } });
                 break;
             case SDL_CONTROLLERAXISMOTION:
                 emitir({ { QStringLiteral("tipo"), QStringLiteral("eixo") },
                     { QStringLiteral("id"), int(e.caxis.which) },
-                    { QStringLiteral("eixo"), QString::fromUtf8(SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis))) },
+                    { QStringLiteral("eixo"), QString::fromUtf8(sdl_->GameControllerGetStringForAxis(SDL_GameControllerAxis(e.caxis.axis))) },
                     { QStringLiteral("valor"), qBound(-1.0, e.caxis.value / 32767.0, 1.0) } });
                 break;
             default:
@@ -121,14 +125,15 @@ private:
         }
     }
 
+    const sdlDinamico::Sdl* sdl_ = sdlDinamico::sdl().tabela;
     bool iniciado_ = false;
     QHash<int, SDL_GameController*> abertos_;
     QTimer rapido_;
     QTimer lento_;
 };
 
-// SDL's controller start reads every input device: it waits for the first frame, unless a
-// screen asks before.
+// Loading SDL and its controller start, which reads every input device, wait for the first
+// frame, unless a screen asks before.
 Controles* controles()
 {
     static QPointer<Controles> c;
