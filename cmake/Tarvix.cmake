@@ -1,9 +1,9 @@
 # Shared helpers for the module and test targets.
 
 set(TARVIX_AVISOS -Wall -Wextra -Wno-unused-parameter)
-# Test sources compiled as one unit (a smaller batch rebuilds less after an edit).
-set(TARVIX_LOTE_TESTES 8 CACHE STRING "Test sources per unity-build unit")
-# Module units take twice as many: a cold build pays the shared headers in fewer units.
+# Sources compiled as one unit: a cold build pays the shared headers once per unit, a smaller
+# batch rebuilds less after an edit.
+set(TARVIX_LOTE_TESTES 16 CACHE STRING "Test sources per unity-build unit")
 set(TARVIX_LOTE_MODULOS 16 CACHE STRING "Module sources per unity-build unit")
 # Sources whose file-local names (helpers in an unnamed namespace) are also a neighbour's:
 # each builds on its own rather than in a unit.

@@ -233,13 +233,13 @@ QVariantMap botao(int id, const char* b, bool p)
     return { { "tipo", "botao" }, { "id", id }, { "botao", QString::fromLatin1(b) }, { "pressionado", p } };
 }
 
-Json entrada(int q, double mx, double my) { return Json { { "t", "in" }, { "q", q }, { "mx", mx }, { "my", my } }; }
+Json jsonEntrada(int q, double mx, double my) { return Json { { "t", "in" }, { "q", q }, { "mx", mx }, { "my", my } }; }
 
 const std::vector<CasoEntrada> casosControle {
-    { "lefty_menos_1", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", -1)); b.quadros(3, 1.0 / 60); }, { entrada(1, 0.0, -1.0) }, {} },
+    { "lefty_menos_1", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", -1)); b.quadros(3, 1.0 / 60); }, { jsonEntrada(1, 0.0, -1.0) }, {} },
     { "lefty_0_18", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", 0.18)); b.quadros(1, 1.0 / 60); }, {},
         [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->entrada().controleAtivo()); } },
-    { "lefty_0_5", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", 0.5)); b.quadros(3, 1.0 / 60); }, { entrada(1, 0.0, 0.39) }, {} },
+    { "lefty_0_5", {}, {}, {}, [](JogoTelaBase& b) { ponte(eixo(7, "lefty", 0.5)); b.quadros(3, 1.0 / 60); }, { jsonEntrada(1, 0.0, 0.39) }, {} },
     { "segundo_controle_ignorado", {}, {}, {},
         [](JogoTelaBase& b) {
             ponte(eixo(7, "lefty", -1));
@@ -247,7 +247,7 @@ const std::vector<CasoEntrada> casosControle {
             ponte(botao(8, "a", true));
             b.quadros(3, 1.0 / 60);
         },
-        { entrada(1, 0.0, -1.0) }, {} },
+        { jsonEntrada(1, 0.0, -1.0) }, {} },
     { "gatilho_segurado", {}, {}, {},
         [](JogoTelaBase& b) {
             for (double v : { 0.3, 0.8, 0.9, 1.0, 0.9 })
@@ -266,7 +266,7 @@ const std::vector<CasoEntrada> casosControle {
             b.quadros(3, 1.0 / 60);
             ponte(QVariantMap { { "tipo", "desconectado" }, { "id", 7 } });
         },
-        { entrada(1, 1.0, 0.0), entrada(2, 0.0, 0.0) }, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->entrada().controleAtivo()); } },
+        { jsonEntrada(1, 1.0, 0.0), jsonEntrada(2, 0.0, 0.0) }, [](JogoTelaBase& b) { EXPECT_FALSE(b.tela->entrada().controleAtivo()); } },
     { "botao_a_com_analogico_direito", {}, {}, {},
         [](JogoTelaBase& b) {
             ponte(eixo(7, "rightx", 1));

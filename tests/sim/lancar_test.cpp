@@ -39,7 +39,7 @@ const HeroiDef& comSkill(const SkillDef& s, TipoPassiva passiva = TipoPassiva::v
   return guardados.back();
 }
 
-struct Mesa {
+struct MesaLancar {
   std::unique_ptr<Partida> p;
   Heroi* a;
   Heroi* b;
@@ -51,8 +51,8 @@ struct Mesa {
 
 // Hero a (team 0) in the open mid lane facing +x, hero b (team 1) 1500 to its right,
 // every unit seen by both teams.
-std::unique_ptr<Mesa> mesa(const SkillDef& s, Opcoes o = {}, bool aliado = false) {
-  auto m = std::make_unique<Mesa>();
+std::unique_ptr<MesaLancar> mesaLancar(const SkillDef& s, Opcoes o = {}, bool aliado = false) {
+  auto m = std::make_unique<MesaLancar>();
   std::vector<JogadorCfg> js{jogador(0, 0), jogador(1, 1)};
   if (aliado) js.push_back(jogador(2, 0));
   m->p = partida(js, o);
@@ -85,37 +85,37 @@ TEST(Lancar, Portoes) {
   struct Caso {
     const char* nome;
     std::string k;
-    std::function<void(Mesa&)> preparar;
+    std::function<void(MesaLancar&)> preparar;
     bool age;
   };
   const Caso casos[] = {
-      {"s1 livre", "s1", [](Mesa&) {}, true},
-      {"avancando", "s1", [](Mesa& m) { m.a->avancoAte = 100.5; }, false},
-      {"avancando ativo", "ativo", [](Mesa& m) { m.a->avancoAte = 100.5; }, false},
-      {"atordoado ativo pulso", "ativo", [](Mesa& m) { m.a->atordoadoAte = 101; }, true},
+      {"s1 livre", "s1", [](MesaLancar&) {}, true},
+      {"avancando", "s1", [](MesaLancar& m) { m.a->avancoAte = 100.5; }, false},
+      {"avancando ativo", "ativo", [](MesaLancar& m) { m.a->avancoAte = 100.5; }, false},
+      {"atordoado ativo pulso", "ativo", [](MesaLancar& m) { m.a->atordoadoAte = 101; }, true},
       {"atordoado ativo ampulheta", "ativo",
-       [](Mesa& m) {
+       [](MesaLancar& m) {
          m.a->itens = {"ampulheta_veu"};
          m.a->atordoadoAte = 101;
        },
        false},
-      {"atordoado s1", "s1", [](Mesa& m) { m.a->atordoadoAte = 101; }, false},
-      {"empurrado spell", "spell", [](Mesa& m) { m.a->empurradoAte = 101; }, false},
-      {"estase atk", "atk", [](Mesa& m) { m.a->invulneravelAte = 101; }, false},
-      {"spell com quarta s3", "spell", [](Mesa& m) { m.a->quarta = "s3"; }, false},
-      {"spell", "spell", [](Mesa&) {}, true},
-      {"s3 sem regras", "s3", [](Mesa& m) { est(*m.p).regras_200 = false; }, false},
-      {"s3 com quarta spell", "s3", [](Mesa& m) { m.a->quarta = "spell"; }, false},
-      {"s3", "s3", [](Mesa&) {}, true},
-      {"rank 0", "s1", [](Mesa& m) { m.a->ranks["s1"] = 0; }, false},
-      {"recarga acaba agora", "s1", [](Mesa& m) { m.a->recargas["s1"] = 100; }, true},
-      {"recarga em curso", "s1", [](Mesa& m) { m.a->recargas["s1"] = 100.01; }, false},
-      {"chave desconhecida", "s4", [](Mesa&) {}, false},
+      {"atordoado s1", "s1", [](MesaLancar& m) { m.a->atordoadoAte = 101; }, false},
+      {"empurrado spell", "spell", [](MesaLancar& m) { m.a->empurradoAte = 101; }, false},
+      {"estase atk", "atk", [](MesaLancar& m) { m.a->invulneravelAte = 101; }, false},
+      {"spell com quarta s3", "spell", [](MesaLancar& m) { m.a->quarta = "s3"; }, false},
+      {"spell", "spell", [](MesaLancar&) {}, true},
+      {"s3 sem regras", "s3", [](MesaLancar& m) { est(*m.p).regras_200 = false; }, false},
+      {"s3 com quarta spell", "s3", [](MesaLancar& m) { m.a->quarta = "spell"; }, false},
+      {"s3", "s3", [](MesaLancar&) {}, true},
+      {"rank 0", "s1", [](MesaLancar& m) { m.a->ranks["s1"] = 0; }, false},
+      {"recarga acaba agora", "s1", [](MesaLancar& m) { m.a->recargas["s1"] = 100; }, true},
+      {"recarga em curso", "s1", [](MesaLancar& m) { m.a->recargas["s1"] = 100.01; }, false},
+      {"chave desconhecida", "s4", [](MesaLancar&) {}, false},
   };
   for (const Caso& c : casos) {
     Opcoes o;
     o.r200 = true;
-    auto m = mesa(skill(TipoSkill::proprio), o);
+    auto m = mesaLancar(skill(TipoSkill::proprio), o);
     m->a->itens = {"pulso_libertador"};
     c.preparar(*m);
     const double atacar = m->a->atacarAte;
@@ -139,7 +139,7 @@ TEST(Lancar, MiraPadraoERecargas) {
     SkillDef s = skill(TipoSkill::projetil);
     s.alcance = 120;
     s.raio = 0;
-    auto m = mesa(s);
+    auto m = mesaLancar(s);
     por(*m->b, 3400, 2000 + c.inimigo);
     m->a->direcao = 0;
     m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
@@ -156,7 +156,7 @@ TEST(Lancar, MiraPadraoERecargas) {
   for (const Recarga& c :
        {Recarga{0.4, 1, 1, "classica", 7.2}, Recarga{0.4, 1.1, 1.25, "evento", 9.9},
         Recarga{0.4, 1.1, 1.25, "classica", 7.92}}) {
-    auto m = mesa(skill(TipoSkill::proprio));
+    auto m = mesaLancar(skill(TipoSkill::proprio));
     est(*m->p).modo = c.modo;
     est(*m->p).balanceamento.skill_recarga = c.balanco;
     est(*m->p).balanceamento.evento_recarga = c.evento;
@@ -165,7 +165,7 @@ TEST(Lancar, MiraPadraoERecargas) {
     EXPECT_NEAR(m->a->recargas.ou("s1", 0.0), 100 + c.espera, 1e-9) << c.modo;
   }
   // The spell keeps its table cooldown.
-  auto m = mesa(skill(TipoSkill::proprio));
+  auto m = mesaLancar(skill(TipoSkill::proprio));
   m->a->centelha = "restauro";
   m->a->reducaoRecarga = 0.4;
   est(*m->p).balanceamento.skill_recarga = 0.7;
@@ -178,7 +178,7 @@ TEST(Lancar, AreaEZonaNoAlcance) {
     for (const auto& [mira, ponto] : {std::pair{900.0, 600.0}, std::pair{300.0, 300.0}}) {
       SkillDef s = skill(t);
       s.duracao = 3;
-      auto m = mesa(s);
+      auto m = mesaLancar(s);
       m->p->lancar(*m->a, "s1", 3400, 2000 - mira, std::nullopt);
       ASSERT_EQ(est(*m->p).zonas.size(), 1u);
       EXPECT_NEAR(est(*m->p).zonas[0].x, 3400, 1e-9);
@@ -192,7 +192,7 @@ TEST(Lancar, ConeMedeOAnguloComORaio) {
   for (const auto& [graus, acerta] : {std::pair{32.0, true}, std::pair{33.0, false}}) {
     SkillDef s = skill(TipoSkill::cone);
     s.largura = 60;
-    auto m = mesa(s);
+    auto m = mesaLancar(s);
     const double r = graus * std::numbers::pi / 180;
     Tropa& t = alvoTropa(*m->p, 3400 + 500 * std::cos(r), 2000 + 500 * std::sin(r));
     m->p->lancar(*m->a, "s1", 3900, 2000, std::nullopt);
@@ -205,7 +205,7 @@ TEST(Lancar, SaltoNoAlvo) {
   s.executa = 0.5;
   {
     // The hero 500 away wins over a troop right on the aim point.
-    auto m = mesa(s);
+    auto m = mesaLancar(s);
     por(*m->b, 3900, 2000);
     m->b->vida = m->b->vidaMax - 100;
     Tropa& t = alvoTropa(*m->p, 3700, 2000);
@@ -217,14 +217,14 @@ TEST(Lancar, SaltoNoAlvo) {
   }
   {
     // No hero in reach: the troop.
-    auto m = mesa(s);
+    auto m = mesaLancar(s);
     Tropa& t = alvoTropa(*m->p, 3700, 2000);
     m->p->lancar(*m->a, "s1", 3700, 2000, std::nullopt);
     EXPECT_DOUBLE_EQ(t.vida, 3000 - 115);
   }
   {
     // Nobody: no cooldown, no effect, no move.
-    auto m = mesa(s);
+    auto m = mesaLancar(s);
     m->p->lancar(*m->a, "s1", 3700, 2000, std::nullopt);
     EXPECT_DOUBLE_EQ(m->a->recargas.ou("s1", 0.0), 0);
     EXPECT_TRUE(est(*m->p).fx.empty());
@@ -232,7 +232,7 @@ TEST(Lancar, SaltoNoAlvo) {
   }
   {
     // A target pressed against the edge of the ground: the landing point fits.
-    auto m = mesa(s);
+    auto m = mesaLancar(s);
     double y = 2000;
     while (est(*m->p).mapa.cabe(3400, y - 10, 20)) y -= 10;
     por(*m->b, 3400, y);
@@ -252,7 +252,7 @@ TEST(Lancar, EmVoltaEProprio) {
     s.aliados = aliados;
     s.duracaoBuff = 3;
     s.buffVelocidade = 0.2;
-    auto m = mesa(s, {}, true);
+    auto m = mesaLancar(s, {}, true);
     m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
     m->a->recargas["s1"] = 0;
     m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
@@ -266,7 +266,7 @@ TEST(Lancar, EmVoltaEProprio) {
   SkillDef s = skill(TipoSkill::proprio);
   s.duracaoBuff = 5;
   s.buffAtaque = 30;
-  auto m = mesa(s);
+  auto m = mesaLancar(s);
   m->p->lancar(*m->a, "s1", std::nullopt, std::nullopt, std::nullopt);
   est(*m->p).tempo = 102;
   m->a->recargas["s1"] = 0;
@@ -283,7 +283,7 @@ TEST(Lancar, PassivasDeAcerto) {
   atordoa.dano = 0;
   atordoa.efeito = Efeito::atordoa;
   atordoa.efeitoDuracao = 0.1;
-  auto m = mesa(golpe);
+  auto m = mesaLancar(golpe);
   HeroiDef d = comSkill(golpe, TipoPassiva::terceiroAcerto, 0.5);
   d.s2 = atordoa;
   m->a->def = &d;
@@ -303,7 +303,7 @@ TEST(Lancar, PassivasDeAcerto) {
     double total;
   };
   for (const Caso c : {Caso{false, 260}, Caso{true, 300}}) {
-    auto q = mesa(golpe);
+    auto q = mesaLancar(golpe);
     q->a->def = &comSkill(golpe, TipoPassiva::queimaSkill, 0.1, 2);
     Unidade* u = &alvoTropa(*q->p, 3700, 2000);
     if (c.heroi) {
@@ -321,7 +321,7 @@ TEST(Lancar, PassivasDeAcerto) {
 TEST(Lancar, Centelhas) {
   {
     // Aimed 5 away: the stick decides; no stick: the facing.
-    auto m = mesa(skill(TipoSkill::proprio));
+    auto m = mesaLancar(skill(TipoSkill::proprio));
     m->a->centelha = "salto";
     m->a->movX = 0;
     m->a->movY = -1;
@@ -335,7 +335,7 @@ TEST(Lancar, Centelhas) {
   {
     // Against a wall thicker than the leap: nothing happens and nothing is spent. The
     // spot is searched along the mid lane: the hero fits there, the leap left is cut short.
-    auto m = mesa(skill(TipoSkill::proprio));
+    auto m = mesaLancar(skill(TipoSkill::proprio));
     m->a->centelha = "salto";
     const Mapa& mapa = est(*m->p).mapa;
     const double r = m->a->raio;
@@ -354,7 +354,7 @@ TEST(Lancar, Centelhas) {
   }
   {
     // ignicao keeps a stronger slow and lengthens it.
-    auto m = mesa(skill(TipoSkill::proprio));
+    auto m = mesaLancar(skill(TipoSkill::proprio));
     m->a->centelha = "ignicao";
     por(*m->b, 3700, 2000);
     m->b->lentidao = 0.5;
@@ -364,7 +364,7 @@ TEST(Lancar, Centelhas) {
     EXPECT_DOUBLE_EQ(m->b->lentoAte, 102);
     EXPECT_DOUBLE_EQ(m->b->vida, m->b->vidaMax - 145);
     // Out of reach: nothing spent.
-    auto n = mesa(skill(TipoSkill::proprio));
+    auto n = mesaLancar(skill(TipoSkill::proprio));
     n->a->centelha = "ignicao";
     n->p->lancar(*n->a, "spell", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_DOUBLE_EQ(n->a->recargas.ou("spell", 0.0), 0);
@@ -386,7 +386,7 @@ TEST(Lancar, AtivosDeItens) {
   for (const Caso& c : casos) {
     Opcoes o;
     o.r200 = c.r200;
-    auto m = mesa(skill(TipoSkill::proprio), o);
+    auto m = mesaLancar(skill(TipoSkill::proprio), o);
     m->a->itens = c.itens;
     const std::uint64_t antes = m->p->hashEstado();
     EXPECT_EQ(m->p->usarAtivo(*m->a, c.slot, std::nullopt, std::nullopt), c.usa)
@@ -397,7 +397,7 @@ TEST(Lancar, AtivosDeItens) {
   }
   Opcoes o;
   o.r200 = true;
-  auto m = mesa(skill(TipoSkill::proprio), o, true);
+  auto m = mesaLancar(skill(TipoSkill::proprio), o, true);
   m->a->itens = {"adaga_vento", "egide_coral"};
   m->p->lancar(*m->a, "ativo", std::nullopt, std::nullopt, 1);
   EXPECT_DOUBLE_EQ(m->a->escudo, 270);  // 150 + 0.12 x 1000
@@ -409,7 +409,7 @@ TEST(Lancar, AtivosDeItens) {
 TEST(Lancar, EfeitosDosAtivos) {
   Opcoes o;
   o.r200 = true;
-  auto m = mesa(skill(TipoSkill::proprio), o);
+  auto m = mesaLancar(skill(TipoSkill::proprio), o);
   m->a->itens = {"ampulheta_veu", "pulso_libertador", "lamina_veloz", "orbe_gelido"};
   m->a->atordoadoAte = m->a->presoAte = m->a->lentoAte = 101;
   EXPECT_TRUE(m->p->usarAtivo(*m->a, 1, std::nullopt, std::nullopt));
@@ -438,7 +438,7 @@ TEST(Lancar, ProjetilEInvestida) {
   SkillDef s = skill(TipoSkill::projetil);
   s.velocidade = 1200;
   s.largura = 80;
-  auto m = mesa(s);
+  auto m = mesaLancar(s);
   m->p->lancar(*m->a, "s1", 3400, 1500, std::nullopt);
   ASSERT_EQ(est(*m->p).projeteis.size(), 1u);
   const Projetil& p = est(*m->p).projeteis[0];
@@ -450,7 +450,7 @@ TEST(Lancar, ProjetilEInvestida) {
   SkillDef d = skill(TipoSkill::investida);
   d.alcance = 340;
   d.golpeForte = 50;
-  auto n = mesa(d);
+  auto n = mesaLancar(d);
   n->p->lancar(*n->a, "s1", 3800, 2000, std::nullopt);
   EXPECT_NEAR(n->a->avancoAte, 100.2, 1e-9);  // 340 at 1700 a second
   EXPECT_DOUBLE_EQ(n->a->avancoVx, 1700);

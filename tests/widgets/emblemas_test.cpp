@@ -22,7 +22,7 @@ namespace {
 
 using sim::Papel;
 
-void pintarFundo(QWidget* w, QColor cor)
+void pintarFundoEmblemas(QWidget* w, QColor cor)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, cor);
@@ -108,10 +108,10 @@ TEST(CirculoModo, Imagem)
     // Options read their texts when built, before they have a parent.
     const QLocale antes;
     QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
-    pintarFundo(&pagina, QColor(0xFF0A1220));
+    pintarFundoEmblemas(&pagina, QColor(0xFF0A1220));
     auto* painel = new QWidget(&pagina);
     painel->setGeometry(60, 60, 1160, 600);
-    pintarFundo(painel, QColor(0xFF0D2140));
+    pintarFundoEmblemas(painel, QColor(0xFF0D2140));
     auto* g = new QGridLayout(painel);
     std::vector<OpcaoModo*> opcoes;
     for (const char* m : { "classica", "ranqueada", "alternada", "caos", "ponte", "captura", "gelo", "evento", "ia", "treino", "personalizada", "tatica" }) {
