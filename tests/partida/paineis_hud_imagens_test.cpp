@@ -25,11 +25,11 @@ using std::chrono::milliseconds;
 
 namespace {
 
-sim::ConfigPartida configTreino() { return configTreinoAegis(11, { 0, 1, 5, 6 }); }
+sim::ConfigPartida configTreinoPaineis() { return configTreinoAegis(11, { 0, 1, 5, 6 }); }
 
 TEST(PaineisHudImagens, TreinoLocalMortoEFerramentas)
 {
-    TreinoNaTela tr(QStringLiteral("pt"), configTreino());
+    TreinoNaTela tr(QStringLiteral("pt"), configTreinoPaineis());
     tr.jogar(60);
     ASSERT_TRUE(tr.tela->camada(QStringLiteral("camada-barra-topo"))->isVisible());
     EXPECT_TRUE(static_cast<CamadaPecas*>(tr.tela->camada(QStringLiteral("camada-barra-topo")))->achar(QStringLiteral("ferramentas_treino")));

@@ -16,7 +16,7 @@
 namespace sim {
 namespace {
 
-JogadorCfg jogador(int slot, int time) {
+JogadorCfg jogadorCaptura(int slot, int time) {
   JogadorCfg j;
   j.slot = slot;
   j.time = time;
@@ -30,7 +30,7 @@ class Entradas : public ::testing::Test {
   static ConfigPartida montar() {
     ConfigPartida c;
     c.arena = arenaVale();
-    c.jogadores = {jogador(0, 0), jogador(4, 1)};
+    c.jogadores = {jogadorCaptura(0, 0), jogadorCaptura(4, 1)};
     c.modo = "classica";
     return c;
   }
@@ -314,7 +314,7 @@ TEST(CapturaNaPartida, SoOModoCapturaPontua) {
     ConfigPartida cfg;
     cfg.arena = arenaGelo();
     cfg.modo = modo;
-    cfg.jogadores = {jogador(0, 1)};
+    cfg.jogadores = {jogadorCaptura(0, 1)};
     Partida p(std::move(cfg));
     est(p).herois[0]->x = 3700;
     est(p).herois[0]->y = 1400;

@@ -15,7 +15,7 @@
 namespace sim {
 namespace passo_fim_teste {
 
-JogadorCfg jogador(int slot, int time, bool bot = false) {
+JogadorCfg jogadorFim(int slot, int time, bool bot = false) {
   JogadorCfg j;
   j.slot = slot;
   j.time = time;
@@ -45,7 +45,7 @@ int rodarAteOFim(Partida& p, int limite = 100000) {
 }
 
 TEST(Passo, RelogioEListasDoTick) {
-  Partida p(config(arenaVale(), {jogador(0, 0)}));
+  Partida p(config(arenaVale(), {jogadorFim(0, 0)}));
   est(p).fx.push_back(Fx{"d", 1, 2, -1, {}});
   est(p).eventos.push_back(Json::array({"velho"}));
   p.passo();
@@ -58,7 +58,7 @@ TEST(Passo, RelogioEListasDoTick) {
 }
 
 TEST(Passo, PartidaTerminadaFicaCongelada) {
-  Partida p(config(arenaVale(), {jogador(0, 0)}));
+  Partida p(config(arenaVale(), {jogadorFim(0, 0)}));
   p.passo();
   est(p).eventos.push_back(Json::array({"nucleo", 1}));
   est(p).vencedor = 0;
@@ -96,7 +96,7 @@ TEST(Passo, LimiteDeTempo) {
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    ConfigPartida c = config(k.arena, {jogador(0, 0), jogador(1, 1)}, k.modo);
+    ConfigPartida c = config(k.arena, {jogadorFim(0, 0), jogadorFim(1, 1)}, k.modo);
     c.regras_200 = k.r200;
     Partida p(std::move(c));
     EXPECT_EQ(p.tempoMax(), k.limite);
@@ -126,7 +126,7 @@ TEST(Passo, DecisaoPorPlacar) {
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    Partida p(config(arenaVale(), {jogador(0, 0), jogador(1, 1, true), jogador(2, 1)}));
+    Partida p(config(arenaVale(), {jogadorFim(0, 0), jogadorFim(1, 1, true), jogadorFim(2, 1)}));
     est(p).torresTime = {k.torres0, k.torres1};
     est(p).abatesTime = {k.abates0, k.abates1};
     est(p).herois[0]->ouroTotal = k.ouro0;
@@ -140,7 +140,7 @@ TEST(Passo, DecisaoPorPlacar) {
 
 // A whole match of two idle heroes on vale runs from construction to its time limit.
 TEST(Passo, PartidaOciosaNoValeAteOLimite) {
-  Simulacao s(config(arenaVale(), {jogador(0, 0), jogador(1, 1)}));
+  Simulacao s(config(arenaVale(), {jogadorFim(0, 0), jogadorFim(1, 1)}));
   int ticks = 0;
   while (!s.terminou()) {
     s.passo();
@@ -185,9 +185,9 @@ TEST(Rendicao, Eleitorado) {
   for (const Rendicao& k : casos) {
     SCOPED_TRACE(k.nome);
     std::vector<JogadorCfg> js;
-    for (int i = 0; i < k.humanos; ++i) js.push_back(jogador(i, 0));
-    for (int i = 0; i < k.bots; ++i) js.push_back(jogador(10 + i, 0, true));
-    js.push_back(jogador(20, 1));
+    for (int i = 0; i < k.humanos; ++i) js.push_back(jogadorFim(i, 0));
+    for (int i = 0; i < k.bots; ++i) js.push_back(jogadorFim(10 + i, 0, true));
+    js.push_back(jogadorFim(20, 1));
     Partida p(config(arenaVale(), js));
     est(p).tempo = 400;
     for (int i = 0; i < k.humanos; ++i)
@@ -208,7 +208,7 @@ TEST(Rendicao, Eleitorado) {
 
 TEST(Rendicao, SoBotsNaoVotamEPilotoAutomaticoConta) {
   Partida p(config(arenaVale(),
-                   {jogador(0, 0, true), jogador(1, 0, true), jogador(2, 1), jogador(3, 1)}));
+                   {jogadorFim(0, 0, true), jogadorFim(1, 0, true), jogadorFim(2, 1), jogadorFim(3, 1)}));
   est(p).tempo = 400;
   p.votarRendicao(0, true);
   EXPECT_TRUE(est(p).eventos.empty());
@@ -223,7 +223,7 @@ TEST(Rendicao, SoBotsNaoVotamEPilotoAutomaticoConta) {
 }
 
 TEST(Rendicao, VotoCedoDemaisEEsquecidoEVotoTrocado) {
-  ConfigPartida c = config(arenaVale(), {jogador(0, 0), jogador(1, 0), jogador(2, 1)});
+  ConfigPartida c = config(arenaVale(), {jogadorFim(0, 0), jogadorFim(1, 0), jogadorFim(2, 1)});
   c.regras_200 = true;  // vale: 360 s, limit above 1080 -> votes count from 480 s
   Partida p(std::move(c));
   est(p).tempo = 479;
@@ -243,7 +243,7 @@ TEST(Rendicao, VotoCedoDemaisEEsquecidoEVotoTrocado) {
 }
 
 TEST(Rendicao, SoOPrimeiroFimConta) {
-  Partida p(config(arenaVale(), {jogador(0, 0), jogador(1, 1)}));
+  Partida p(config(arenaVale(), {jogadorFim(0, 0), jogadorFim(1, 1)}));
   est(p).tempo = 400;
   p.entrada(0, Json{{"t", "render"}, {"voto", true}});
   p.entrada(1, Json{{"t", "render"}, {"voto", true}});
@@ -270,7 +270,7 @@ TEST(Captura, FimPorPontosOuPorPlacar) {
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    Partida p(config(arenaGelo(), {jogador(0, 0), jogador(1, 1)}, "captura"));
+    Partida p(config(arenaGelo(), {jogadorFim(0, 0), jogadorFim(1, 1)}, "captura"));
     est(p).captura.pontos = {k.p0, k.p1};
     est(p).tempo = k.tempo;
     p.passo();
@@ -282,7 +282,7 @@ TEST(Captura, FimPorPontosOuPorPlacar) {
   }
   // Points within 0.001 of each other: the match goes on to captura_tempo + 60 and is
   // decided by score.
-  Partida p(config(arenaGelo(), {jogador(0, 0), jogador(1, 1)}, "captura"));
+  Partida p(config(arenaGelo(), {jogadorFim(0, 0), jogadorFim(1, 1)}, "captura"));
   est(p).captura.pontos = {480.0004, 480.0};
   est(p).abatesTime = {0, 1};
   est(p).tempo = 700;
@@ -294,7 +294,7 @@ TEST(Captura, FimPorPontosOuPorPlacar) {
 }
 
 TEST(Passo, SelosDaPonteAbremUmaVez) {
-  Partida p(config(arenaPonteCaos(), {jogador(0, 0)}, "ponte_caos"));
+  Partida p(config(arenaPonteCaos(), {jogadorFim(0, 0)}, "ponte_caos"));
   est(p).tempo = 719;
   int vezes = 0;
   for (int i = 0; i < 40; ++i) {
@@ -314,7 +314,7 @@ TEST(Passo, SelosDaPonteAbremUmaVez) {
 TEST(Determinismo, MesmaSementeEEntradasDaoOMesmoEstado) {
   auto construir = [](std::int64_t seed) {
     ConfigPartida c = config(arenaDaPartida("vale", true, true, true, seed),
-                             {jogador(0, 0), jogador(1, 1, true), jogador(2, 0, true)});
+                             {jogadorFim(0, 0), jogadorFim(1, 1, true), jogadorFim(2, 0, true)});
     c.seed = seed;
     c.regras_200 = true;
     c.regras_205 = true;
@@ -363,7 +363,7 @@ TEST(Determinismo, MesmaSementeEEntradasDaoOMesmoEstado) {
 // yet) plays as the original, bots' paths included, and its first search fills buffers of its
 // own.
 TEST(Determinismo, CopiaAntesDoPrimeiroPassoJogaComoOOriginal) {
-  ConfigPartida c = config(arenaVale(), {jogador(0, 0), jogador(1, 1, true), jogador(2, 0, true)});
+  ConfigPartida c = config(arenaVale(), {jogadorFim(0, 0), jogadorFim(1, 1, true), jogadorFim(2, 0, true)});
   c.regras_200 = true;
   c.regras_205 = true;
   Simulacao a(std::move(c));
@@ -380,7 +380,7 @@ TEST(Determinismo, CopiaAntesDoPrimeiroPassoJogaComoOOriginal) {
 }
 
 TEST(Determinismo, OHashVeCadaMudanca) {
-  Partida p(config(arenaVale(), {jogador(0, 0), jogador(1, 1)}));
+  Partida p(config(arenaVale(), {jogadorFim(0, 0), jogadorFim(1, 1)}));
   std::vector<std::uint64_t> vistos{p.hashEstado()};
   auto mudou = [&](const char* o_que) {
     const auto h = p.hashEstado();

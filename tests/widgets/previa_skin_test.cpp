@@ -23,7 +23,7 @@ QImage folha(int largura, int altura, QColor cor = QColor(200, 120, 60))
     return f;
 }
 
-QByteArray png(const QImage& img)
+QByteArray pngPrevia(const QImage& img)
 {
     QByteArray b;
     QBuffer buf(&b);
@@ -97,7 +97,7 @@ protected:
         ArtePartida::pacotes().ler = [this](QString c) -> QCoro::Task<QByteArray> {
             for (const QString& n : existentes)
                 if (c.endsWith(QStringLiteral("/anim_") + n + QStringLiteral(".webp")))
-                    co_return png(folha(60, 80));
+                    co_return pngPrevia(folha(60, 80));
             co_return QByteArray();
         };
         janela.resize(360, 360);
