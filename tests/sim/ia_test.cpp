@@ -17,7 +17,7 @@ namespace {
 
 using luta::Opcoes;
 
-JogadorCfg jogador(int slot, int time, const char* heroi, const char* rota = "") {
+JogadorCfg jogadorIa(int slot, int time, const char* heroi, const char* rota = "") {
   JogadorCfg j = luta::jogador(slot, time, true);
   j.heroi = heroi;
   j.rota = rota;
@@ -84,8 +84,8 @@ TEST(IaPapeis, RotasPorArenaEEscolha) {
     SCOPED_TRACE(c.nome);
     std::vector<JogadorCfg> js;
     int slot = 0;
-    for (const auto& [heroi, rota] : c.time0) js.push_back(jogador(slot++, 0, heroi, rota));
-    js.push_back(jogador(slot, 1, "aegis"));
+    for (const auto& [heroi, rota] : c.time0) js.push_back(jogadorIa(slot++, 0, heroi, rota));
+    js.push_back(jogadorIa(slot, 1, "aegis"));
     Opcoes o;
     o.arena = c.arena;
     o.r205 = c.r205;
@@ -191,7 +191,7 @@ TEST(IaObjetivos, UmaVezPorSegundo) {
 }
 
 TEST(IaDecisoes, FugaComLimiar038) {
-  auto p = luta::partida({jogador(0, 0, "aegis"), jogador(1, 1, "aegis")});
+  auto p = luta::partida({jogadorIa(0, 0, "aegis"), jogadorIa(1, 1, "aegis")});
   Heroi& h = *est(*p).herois[0];
   h.dificuldade = 1;
   const struct {
@@ -232,8 +232,8 @@ struct Luta {
 };
 
 Luta luta(int n) {
-  std::vector<JogadorCfg> js{jogador(0, 0, "aegis")};
-  for (int i = 0; i < n; ++i) js.push_back(jogador(1 + i, 1, "aegis"));
+  std::vector<JogadorCfg> js{jogadorIa(0, 0, "aegis")};
+  for (int i = 0; i < n; ++i) js.push_back(jogadorIa(1 + i, 1, "aegis"));
   Luta l{luta::partida(js), nullptr, {}};
   for (Torre* t : est(*l.p).torres) t->vivo = false;
   for (Torre* t : est(*l.p).nucleos) t->vivo = false;
@@ -286,7 +286,7 @@ TEST(IaSorteios, OrdemDeUmPensamento) {
     SCOPED_TRACE(c.tempo);
     Opcoes o;
     o.r200 = c.r200;
-    auto p = luta::partida({jogador(0, 0, "aegis"), jogador(1, 1, "aegis")}, o);
+    auto p = luta::partida({jogadorIa(0, 0, "aegis"), jogadorIa(1, 1, "aegis")}, o);
     Heroi& h = *est(*p).herois[0];
     est(*p).tempo = c.tempo;
     h.cargasVigia = c.cargas;
@@ -355,8 +355,8 @@ TEST(IaCaptura, SantuarioDoSlot) {
   o.arena = arenaGelo();
   o.modo = "captura";
   std::vector<JogadorCfg> js;
-  for (int s = 0; s < 5; ++s) js.push_back(jogador(s, 0, "aegis"));
-  js.push_back(jogador(5, 1, "aegis"));
+  for (int s = 0; s < 5; ++s) js.push_back(jogadorIa(s, 0, "aegis"));
+  js.push_back(jogadorIa(5, 1, "aegis"));
   auto p = luta::partida(js, o);
   for (Santuario& s : est(*p).captura.santuarios) s.dono = 0;
   Heroi& h = *est(*p).herois[4];
