@@ -121,7 +121,7 @@ int tarvix_app_iniciar(QMainWindow* janela)
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         instalarTemaSemFaces(*app);
     ligarKitAoApp();
-    // Until the root is up the window shows the page background.
+    // Until the vignette is up the window shows the page background.
     auto* vazio = new QWidget;
     vazio->setAutoFillBackground(true);
     QPalette p = vazio->palette();
