@@ -16,8 +16,10 @@ endif
 deps:
 	@bash scripts/dependencias.sh
 
+# CMAKE_OPCOES: more cache settings for the first configure (a later one keeps them).
+CMAKE_OPCOES ?=
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPCOES) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

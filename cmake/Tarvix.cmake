@@ -1,6 +1,8 @@
 # Shared helpers for the module and test targets.
 
-set(TARVIX_AVISOS -Wall -Wextra -Wno-unused-parameter)
+# Unity units include sources, which GCC then takes for headers and warns of their file-local
+# types in every function that uses one.
+set(TARVIX_AVISOS -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage)
 # Sources compiled as one unit: a cold build pays the shared headers once per unit, a smaller
 # batch rebuilds less after an edit. Test units are built at -O0, so they can be twice as large
 # for the same memory (about 1.7 GB for the largest).
@@ -52,31 +54,30 @@ set(TARVIX_FORA_DA_UNIDADE
   src/widgets/atualizacoes.cpp
 )
 
-# Libraries built at -O1 instead of -O2: a third less compile time, and none of them runs per
-# frame or is timed by a bench in bench/ (the simulation, the world and HUD painters, the scenery,
-# the kit, the screens the click and road benches open and the libraries a bench links stay at -O2).
-set(TARVIX_ALVOS_O1
-  tarvix_servico_local  # the local game service: development and test support
-  tarvix_apoio          # the suites' fakes
-  tarvix_estado         # state services: reply handling, bound by the network
-  tarvix_rede           # the API client
-  tarvix_admin          # the staff panel
-  tarvix_configuracoes  # the settings screen
-  tarvix_suporte        # the support assistant (its video check, tarvix_zyr_video, is benched)
-  tarvix_conta_jogo     # account flows and panels
-  tarvix_conta_tarvix
-  tarvix_telas_conta
-  tarvix_widgets_pacotes  # the pack pieces
-  tarvix_chat_social    # the chat's message source (the panel, tarvix_chat_slim, is benched)
+# The default build (RelWithDebInfo: the suites and `make run`) compiles the program at -O1, a
+# sixth less compile time than -O2; the benches and a shipped build are Release and keep -O2.
+# These stay at -O2 there too: the suites play whole matches and replays through them.
+set(TARVIX_ALVOS_O2
+  tarvix_sim     # the simulation
+  tarvix_tatica  # the tactics board's simulation
 )
 
 # tarvix_otimizar_o1()
-# Puts the targets of TARVIX_ALVOS_O1 that this build has at -O1 (after the build type's -O2).
+# Puts every target of the program under this folder at -O1 in RelWithDebInfo (after the build
+# type's -O2), but those of TARVIX_ALVOS_O2 and test code, which builds at -O0.
 function(tarvix_otimizar_o1)
-  foreach(alvo IN LISTS TARVIX_ALVOS_O1)
-    if(TARGET ${alvo})
+  get_property(alvos DIRECTORY ${ARGV0} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(alvo IN LISTS alvos)
+    get_target_property(tipo ${alvo} TYPE)
+    get_target_property(opcoes ${alvo} COMPILE_OPTIONS)
+    if(tipo MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       AND NOT alvo IN_LIST TARVIX_ALVOS_O2 AND NOT "-O0" IN_LIST opcoes)
       target_compile_options(${alvo} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
     endif()
+  endforeach()
+  get_property(pastas DIRECTORY ${ARGV0} PROPERTY SUBDIRECTORIES)
+  foreach(pasta IN LISTS pastas)
+    tarvix_otimizar_o1(${pasta})
   endforeach()
 endfunction()
 

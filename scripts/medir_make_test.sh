@@ -4,7 +4,9 @@
 # Prints wall time and CPU-minutes (user + system, children included) per stage, the number of
 # tests CTest lists, and the dearest compile units from .ninja_log. The machine should be quiet:
 # other builds inflate both figures (the load average is printed before and after).
-# Usage: scripts/medir_make_test.sh [JOBS] [folder to keep the clone in]
+# SEM_CLANG=1 leaves out the clang syntax check, as on a machine with only what
+# scripts/dependencias.sh installs (clang is not among it).
+# Usage: [SEM_CLANG=1] scripts/medir_make_test.sh [JOBS] [folder to keep the clone in]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${1:-$(nproc)}
@@ -17,7 +19,7 @@ mkdir -p "$CCACHE_DIR"
 export CCACHE_DEPEND=true
 [ -d "$CLONE" ] || git clone -q --no-local . "$CLONE"
 cd "$CLONE"
-echo "commit $(git rev-parse --short HEAD), $JOBS jobs, $(nproc) cores; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "commit $(git rev-parse --short HEAD), $JOBS jobs, $(nproc) cores${SEM_CLANG:+, no clang check}; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 TABELA=$RAIZ/tempos.tsv
 : >"$TABELA"
@@ -35,7 +37,7 @@ etapa() { # etapa <name> <command...>
 }
 
 etapa dependencias make deps
-etapa configurar make configure
+etapa configurar make configure ${SEM_CLANG:+CMAKE_OPCOES=-DTARVIX_CLANGXX=}
 etapa compilar make build JOBS="$JOBS"
 etapa suites make teste-suites JOBS="$JOBS"
 etapa sanitizadores make teste-sanitizadores JOBS="$JOBS"
