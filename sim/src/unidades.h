@@ -138,28 +138,29 @@ class Unidade {
   double x;
   double y;
   double raio;
+  // The last unit of each team seen to see it: a hint to ask first, not part of the state.
+  std::array<const Unidade*, 2> vistoPor{nullptr, nullptr};
   // Its place in the unit list while sight is worked out: not part of the state.
   std::uint32_t indiceVisao = 0;
   int arbusto = -1;
-  double vida = 1;
-  double vidaMax = 1;
-  Unidade* alvo = nullptr;
   // Where `arbusto` was last worked out; not part of the state.
   double arbustoX = std::numeric_limits<double>::quiet_NaN();
   double arbustoY = std::numeric_limits<double>::quiet_NaN();
   double agressaoAte = 0;
-  // The last unit of each team seen to see it: a hint to ask first, not part of the state.
-  std::array<const Unidade*, 2> vistoPor{nullptr, nullptr};
-  double mortoEm = -99;
   std::vector<Queimadura> queimaduras;
+  int lado = 1;
+  int direcao = 0;
+  // What a unit reads of itself as it acts.
+  Unidade* alvo = nullptr;
   double atordoadoAte = 0;
   double empurradoAte = 0;
   double alcance = 100;
   double velocidade = 0;
   double proximoGolpe = 0;
-  int lado = 1;
-  int direcao = 0;
   double ultimoMovimento = -9;
+  double vida = 1;
+  double vidaMax = 1;
+  double mortoEm = -99;
   double ataque = 0;
   double poder = 0;
   double armadura = 0;
@@ -339,14 +340,15 @@ class Tropa : public Unidade {
 
   Tropa(int id, int tipo, int time, std::string rota, Pontos pontos, double x, double y,
         double raio)
-      : Unidade(id, tipo, time, x, y, raio), rota(std::move(rota)), pontos(std::move(pontos)) {}
+      : Unidade(id, tipo, time, x, y, raio), pontos(std::move(pontos)), rota(std::move(rota)) {}
 
   void resumir(Resumo& r) const override;
   UnidadeReservada clonar(ReservaUnidades& r) const override { return UnidadeReservada(r.copiar(*this)); }
 
-  std::string rota;
+  // Read every tick by the troop itself, so next to the fields before them.
   Pontos pontos;
   int proximoPonto = 0;
+  std::string rota;
   double ouroRecompensa = 0;
   double xpRecompensa = 0;
 };
