@@ -149,7 +149,8 @@ class GradePontos : public GradeQuadrada {
                                       static_cast<std::size_t>(c)];
              k >= 0; k = proximo_[static_cast<std::size_t>(k)]) {
           const V2& p = pontos_[static_cast<std::size_t>(k)];
-          marcar(static_cast<std::uint32_t>(k), dentro(static_cast<std::size_t>(k), std::abs(p.x - x), std::abs(p.y - y)));
+          marcar(static_cast<std::uint32_t>(k),
+                 dentro(static_cast<std::size_t>(k), std::abs(p.x - x), std::abs(p.y - y)));
         }
     entregar(f);
     return true;

@@ -18,7 +18,8 @@ void* ReservaUnidades::alocar(std::size_t n) {
   n = (n + kLinha - 1) / kLinha * kLinha;
   if (n > livre_) {
     const std::size_t tamanho = std::max(n, kBloco);
-    std::unique_ptr<std::byte, Liberar> bloco(static_cast<std::byte*>(::operator new(tamanho, std::align_val_t{kLinha})));
+    std::unique_ptr<std::byte, Liberar> bloco(
+        static_cast<std::byte*>(::operator new(tamanho, std::align_val_t{kLinha})));
     proximo_ = bloco.get();
     blocos_.push_back(std::move(bloco));
     livre_ = tamanho;

@@ -127,9 +127,10 @@ class Unidade {
   // Turns the unit towards (dx, dy); below 0.001 in |dx| + |dy| it keeps its facing.
   void olhar(double dx, double dy);
 
-  // What the tick's searches and whole-list scans read of every candidate comes first, so
-  // that it shares one or two cache lines: crowded lanes hold more units than the first
-  // level of cache holds lines of them.
+  // Laid out by cache line (a unit starts on one, see `ReservaUnidades`): crowded lanes hold
+  // more units than the first level of cache holds lines of them. The first line holds what
+  // the searches and whole-list scans ask of every candidate, the next sight's own fields
+  // and the burns, the next what a unit reads of itself as it acts.
   int id;
   int tipo;
   int time;
@@ -150,7 +151,6 @@ class Unidade {
   std::vector<Queimadura> queimaduras;
   int lado = 1;
   int direcao = 0;
-  // What a unit reads of itself as it acts.
   Unidade* alvo = nullptr;
   double atordoadoAte = 0;
   double empurradoAte = 0;
