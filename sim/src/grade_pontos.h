@@ -61,7 +61,9 @@ class GradeQuadrada {
     l0 = faixa(y - m, lin_), l1 = faixa(y + m, lin_);
     return true;
   }
-  void marcar(std::uint32_t k) { marcas_[k / 64] |= std::uint64_t{1} << (k % 64); }
+  // Marks k when `dentro`, with no branch: in a crowd whether a point falls inside is as good as
+  // a coin toss, and a branch guessed wrong costs more than the store.
+  void marcar(std::uint32_t k, bool dentro) { marcas_[k / 64] |= std::uint64_t{dentro} << (k % 64); }
   template <typename F>
   void entregar(F&& f) {
     for (std::size_t w = 0; w < marcas_.size(); ++w) {
@@ -120,7 +122,7 @@ class GradePontos : public GradeQuadrada {
   // nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {
-    return varrer(x, y, m, [m](std::size_t, double dx, double dy) { return dx <= m && dy <= m; }, f);
+    return varrer(x, y, m, [m](std::size_t, double dx, double dy) { return (dx <= m) & (dy <= m); }, f);
   }
 
   // As `perto`, for every point k within r + folga[k] of (x, y) on both axes, where no r +
@@ -131,7 +133,7 @@ class GradePontos : public GradeQuadrada {
         x, y, m,
         [r, folga](std::size_t k, double dx, double dy) {
           const double a = r + folga[k];
-          return dx <= a && dy <= a;
+          return (dx <= a) & (dy <= a);
         },
         f);
   }
@@ -147,8 +149,8 @@ class GradePontos : public GradeQuadrada {
                                       static_cast<std::size_t>(c)];
              k >= 0; k = proximo_[static_cast<std::size_t>(k)]) {
           const V2& p = pontos_[static_cast<std::size_t>(k)];
-          if (dentro(static_cast<std::size_t>(k), std::abs(p.x - x), std::abs(p.y - y)))
-            marcar(static_cast<std::uint32_t>(k));
+          marcar(static_cast<std::uint32_t>(k),
+                 dentro(static_cast<std::size_t>(k), std::abs(p.x - x), std::abs(p.y - y)));
         }
     entregar(f);
     return true;
@@ -194,7 +196,7 @@ class GradeFaixas : public GradeQuadrada {
       const std::size_t linha = static_cast<std::size_t>(l) * static_cast<std::size_t>(col_);
       const Item* const fim = itens_.data() + inicio_[linha + static_cast<std::size_t>(c1) + 1];
       for (const Item* i = itens_.data() + inicio_[linha + static_cast<std::size_t>(c0)]; i != fim; ++i)
-        if (std::abs(i->x - x) <= m && std::abs(i->y - y) <= m) marcar(i->k);
+        marcar(i->k, (std::abs(i->x - x) <= m) & (std::abs(i->y - y) <= m));
     }
     entregar(f);
     return true;

@@ -76,7 +76,7 @@ Partida::Partida(const Partida& o)
       colPerto_(o.colPerto_),
       linPerto_(o.linPerto_) {
   registro_.reserve(o.registro_.size());
-  for (const auto& u : o.registro_) registro_.push_back(u->clonar());
+  for (const auto& u : o.registro_) registro_.push_back(u->clonar(reserva_));
   // Every pointer copied with the state still leads into `o`: the same id here.
   const auto aqui = [this](auto* u) {
     using T = std::remove_cv_t<std::remove_pointer_t<decltype(u)>>;
@@ -122,7 +122,7 @@ int Partida::novoId() { return proximoId++; }
 
 Unidade* Partida::unidadePorId(int id) const {
   auto it = std::lower_bound(registro_.begin(), registro_.end(), id,
-                             [](const std::unique_ptr<Unidade>& u, int i) { return u->id < i; });
+                             [](const UnidadeReservada& u, int i) { return u->id < i; });
   return it != registro_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 

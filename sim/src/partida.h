@@ -126,10 +126,10 @@ class Partida : private EstadoPartida {
   // adds it to the lists it belongs to.
   template <typename U, typename... Args>
   U* criar(Args&&... args) {
-    auto u = std::make_unique<U>(novoId(), std::forward<Args>(args)...);
-    U* p = u.get();
-    registro_.push_back(std::move(u));
-    return p;
+    U* u = reserva_.construir<U>(novoId(), std::forward<Args>(args)...);
+    UnidadeReservada dono(u);
+    registro_.push_back(std::move(dono));
+    return u;
   }
   // Any unit ever created, by id (also after it left `unidades`); null for other ids.
   Unidade* unidadePorId(int id) const;
@@ -307,8 +307,9 @@ class Partida : private EstadoPartida {
   Partida(const Partida& o);
   std::uint64_t hash_(bool comNomes) const;
 
-  // Every unit ever created, in creation order (so by rising id).
-  std::vector<std::unique_ptr<Unidade>> registro_;
+  // Every unit ever created, in creation order (so by rising id), stored in `reserva_`.
+  ReservaUnidades reserva_;
+  std::vector<UnidadeReservada> registro_;
   // Reused each tick: the unit list as it stood when the unit walk began, and the
   // inputs being applied.
   std::vector<Unidade*> copiaUnidades_;

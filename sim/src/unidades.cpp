@@ -1,5 +1,6 @@
 #include "sim/src/unidades.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,6 +13,22 @@ namespace {
 void resumirSkill(Resumo& r, const SkillDef* s) { r << (s ? std::string_view(s->id) : "-"); }
 
 }  // namespace
+
+void* ReservaUnidades::alocar(std::size_t n) {
+  n = (n + kLinha - 1) / kLinha * kLinha;
+  if (n > livre_) {
+    const std::size_t tamanho = std::max(n, kBloco);
+    std::unique_ptr<std::byte, Liberar> bloco(
+        static_cast<std::byte*>(::operator new(tamanho, std::align_val_t{kLinha})));
+    proximo_ = bloco.get();
+    blocos_.push_back(std::move(bloco));
+    livre_ = tamanho;
+  }
+  void* p = proximo_;
+  proximo_ += n;
+  livre_ -= n;
+  return p;
+}
 
 Heroi::Heroi(int id, const HeroiDef& def, int slot, int time, int nivelMax, double x, double y)
     : Unidade(id, tipo_unidade::heroi, time, x, y, def.raio),

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +31,45 @@ namespace sim {
 
 class Resumo;
 class Heroi;
+class Unidade;
+
+// Destroys a unit in place: its storage belongs to the match's `ReservaUnidades`.
+struct DestruirUnidade {
+  void operator()(Unidade* u) const;
+};
+using UnidadeReservada = std::unique_ptr<Unidade, DestruirUnidade>;
+
+// Where a match keeps its units. None is freed before the match, so each takes the next free
+// cache lines of a large block: a unit starts on a line, which its first fields fill, and units
+// made one after another lie side by side.
+class ReservaUnidades {
+ public:
+  ReservaUnidades() = default;
+  ReservaUnidades(const ReservaUnidades&) = delete;
+  ReservaUnidades& operator=(const ReservaUnidades&) = delete;
+
+  template <typename U, typename... Args>
+  U* construir(Args&&... args) {
+    static_assert(alignof(U) <= kLinha);
+    return new (alocar(sizeof(U))) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  U* copiar(const U& u) {
+    static_assert(alignof(U) <= kLinha);
+    return new (alocar(sizeof(U))) U(u);
+  }
+
+ private:
+  static constexpr std::size_t kLinha = 64, kBloco = 64 * 1024;
+  void* alocar(std::size_t n);
+
+  struct Liberar {
+    void operator()(std::byte* p) const { ::operator delete(p, std::align_val_t{kLinha}); }
+  };
+  std::vector<std::unique_ptr<std::byte, Liberar>> blocos_;
+  std::byte* proximo_ = nullptr;
+  std::size_t livre_ = 0;
+};
 
 // A burn: damage per second until `ate`, never merged with other burns.
 struct Queimadura {
@@ -72,7 +112,7 @@ class Unidade {
 
   // A copy of the same kind, for a copy of the whole match: its pointers still lead into
   // the original match until the copy's owner points them at its own units.
-  virtual std::unique_ptr<Unidade> clonar() const { return std::unique_ptr<Unidade>(new Unidade(*this)); }
+  virtual UnidadeReservada clonar(ReservaUnidades& r) const { return UnidadeReservada(r.copiar(*this)); }
   // Roughly the bytes the unit holds, for memory budgets.
   virtual std::size_t bytes() const;
 
@@ -87,24 +127,45 @@ class Unidade {
   // Turns the unit towards (dx, dy); below 0.001 in |dx| + |dy| it keeps its facing.
   void olhar(double dx, double dy);
 
+  // Laid out by cache line (a unit starts on one, see `ReservaUnidades`): crowded lanes hold
+  // more units than the first level of cache holds lines of them. The first line holds what
+  // the searches and whole-list scans ask of every candidate, the next sight's own fields
+  // and the burns, the next what a unit reads of itself as it acts.
   int id;
   int tipo;
   int time;
+  bool vivo = true;
+  std::array<bool, 2> visivel{false, false};
   double x;
   double y;
   double raio;
+  // The last unit of each team seen to see it: a hint to ask first, not part of the state.
+  std::array<const Unidade*, 2> vistoPor{nullptr, nullptr};
+  // Its place in the unit list while sight is worked out: not part of the state.
+  std::uint32_t indiceVisao = 0;
+  int arbusto = -1;
+  // Where `arbusto` was last worked out; not part of the state.
+  double arbustoX = std::numeric_limits<double>::quiet_NaN();
+  double arbustoY = std::numeric_limits<double>::quiet_NaN();
+  double agressaoAte = 0;
+  std::vector<Queimadura> queimaduras;
   int lado = 1;
   int direcao = 0;
-  double mortoEm = -99;
+  Unidade* alvo = nullptr;
+  double atordoadoAte = 0;
+  double empurradoAte = 0;
+  double alcance = 100;
+  double velocidade = 0;
+  double proximoGolpe = 0;
+  double ultimoMovimento = -9;
   double vida = 1;
   double vidaMax = 1;
+  double mortoEm = -99;
   double ataque = 0;
   double poder = 0;
   double armadura = 0;
   double resistencia = 0;
   double velAtaque = 1;
-  double alcance = 100;
-  double velocidade = 0;
   double regen = 0;
   double critico = 0;
   double reducaoRecarga = 0;
@@ -121,38 +182,24 @@ class Unidade {
   double golpeDy = 0;
   double feridaAte = 0;
   double ferida = 0;
-  double atordoadoAte = 0;
   double presoAte = 0;
   double lentoAte = 0;
   double lentidao = 0;
-  double empurradoAte = 0;
   double empurraoVx = 0;
   double empurraoVy = 0;
   double invulneravelAte = 0;
-  std::vector<Queimadura> queimaduras;
-  double proximoGolpe = 0;
   double golpeEm = -9;
-  double ultimoMovimento = -9;
-  Unidade* alvo = nullptr;
-  bool vivo = true;
   double combateAte = 0;
-  double agressaoAte = 0;
-  int arbusto = -1;
-  // Where `arbusto` was last worked out; not part of the state.
-  double arbustoX = std::numeric_limits<double>::quiet_NaN();
-  double arbustoY = std::numeric_limits<double>::quiet_NaN();
-  std::array<bool, 2> visivel{false, false};
-  // The last unit of each team seen to see it, and its place in the unit list while sight is
-  // worked out: a hint to ask first, not part of the state.
-  std::array<const Unidade*, 2> vistoPor{nullptr, nullptr};
-  std::uint32_t indiceVisao = 0;
   double velProjetil = 0;
   // Hero slot -> time that hero last damaged this unit, in first-hit order.
   MapaOrdenado<int, double> golpesDeHerois;
 
  protected:
+  friend class ReservaUnidades;
   Unidade(const Unidade&) = default;
 };
+
+inline void DestruirUnidade::operator()(Unidade* u) const { u->~Unidade(); }
 
 // From the centre of `de` to the edge of `ate`.
 inline double distanciaBorda(const Unidade& de, const Unidade& ate) {
@@ -174,7 +221,7 @@ class Heroi : public Unidade {
   Heroi(int id, const HeroiDef& def, int slot, int time, int nivelMax, double x, double y);
 
   void resumir(Resumo& r) const override;
-  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Heroi(*this)); }
+  UnidadeReservada clonar(ReservaUnidades& r) const override { return UnidadeReservada(r.copiar(*this)); }
   std::size_t bytes() const override;
 
   bool temBuff(std::string_view id) const;
@@ -275,7 +322,7 @@ class Torre : public Unidade {
       : Unidade(id, tipo, time, x, y, raio), rota(std::move(rota)), nivel(nivel) {}
 
   void resumir(Resumo& r) const override;
-  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Torre(*this)); }
+  UnidadeReservada clonar(ReservaUnidades& r) const override { return UnidadeReservada(r.copiar(*this)); }
 
   std::string rota;  // "base" for cores
   int nivel;         // 0 outermost; an inhibitor is its lane's innermost tier + 1; cores 9
@@ -293,14 +340,15 @@ class Tropa : public Unidade {
 
   Tropa(int id, int tipo, int time, std::string rota, Pontos pontos, double x, double y,
         double raio)
-      : Unidade(id, tipo, time, x, y, raio), rota(std::move(rota)), pontos(std::move(pontos)) {}
+      : Unidade(id, tipo, time, x, y, raio), pontos(std::move(pontos)), rota(std::move(rota)) {}
 
   void resumir(Resumo& r) const override;
-  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Tropa(*this)); }
+  UnidadeReservada clonar(ReservaUnidades& r) const override { return UnidadeReservada(r.copiar(*this)); }
 
-  std::string rota;
+  // Read every tick by the troop itself, so next to the fields before them.
   Pontos pontos;
   int proximoPonto = 0;
+  std::string rota;
   double ouroRecompensa = 0;
   double xpRecompensa = 0;
 };
@@ -316,7 +364,7 @@ class Fera : public Unidade {
         casaY(y) {}
 
   void resumir(Resumo& r) const override;
-  std::unique_ptr<Unidade> clonar() const override { return std::unique_ptr<Unidade>(new Fera(*this)); }
+  UnidadeReservada clonar(ReservaUnidades& r) const override { return UnidadeReservada(r.copiar(*this)); }
 
   std::string acampamento;
   int variante;

@@ -114,7 +114,8 @@ class GradeObservadores {
 void Partida::visao_() {
   static thread_local std::vector<Corpo> corpos;
   static thread_local std::array<std::vector<std::uint32_t>, 2> doTime;  // living units of each side
-  static thread_local std::vector<std::uint32_t> alvos;  // living units some side must look for
+  // The living units each side must look for (not its own, not structures), in list order.
+  static thread_local std::array<std::vector<std::uint32_t>, 2> alvos;
   static thread_local std::vector<Observador> observadores;
   static thread_local std::vector<const Vigia*> vigiasDoTime;
   static thread_local GradeObservadores grade;
@@ -123,12 +124,12 @@ void Partida::visao_() {
   const std::size_t n = unidades.size();
   corpos.resize(n);
   for (auto& l : doTime) l.resize(n);
-  alvos.resize(n);
+  for (auto& l : alvos) l.resize(n);
   Corpo* const corpo = corpos.data();
   std::array<std::uint32_t*, 2> lado{doTime[0].data(), doTime[1].data()};
   std::array<std::size_t, 2> nLado{0, 0};
-  std::uint32_t* const alvo = alvos.data();
-  std::size_t nAlvos = 0;
+  std::array<std::uint32_t*, 2> alvo{alvos[0].data(), alvos[1].data()};
+  std::array<std::size_t, 2> nAlvos{0, 0};
   Unidade* const* const lista = unidades.data();
   double rmax2 = 0;
   for (std::size_t k = 0; k < n; ++k) {
@@ -151,7 +152,13 @@ void Partida::visao_() {
         const auto t = static_cast<std::size_t>(u->time);
         lado[t][nLado[t]++] = i;
       }
-      if (!estrutura) alvo[nAlvos++] = i;
+      if (!estrutura) {
+        // Both stores always, each count moved only for the other sides: no branch on the side.
+        alvo[0][nAlvos[0]] = i;
+        alvo[1][nAlvos[1]] = i;
+        nAlvos[0] += u->time != 0;
+        nAlvos[1] += u->time != 1;
+      }
     }
     corpo[k] = {u->x, u->y, r * r, u->time, u->arbusto, -1, -1,
                 tempo < u->agressaoAte};
@@ -160,7 +167,8 @@ void Partida::visao_() {
   }
   doTime[0].resize(nLado[0]);
   doTime[1].resize(nLado[1]);
-  alvos.resize(nAlvos);
+  alvos[0].resize(nAlvos[0]);
+  alvos[1].resize(nAlvos[1]);
   // One grid for both teams, sized for the longest sight of either.
   const bool comGrade = celulas_ && grade.medir(rmax2, arena->largura, arena->altura);
   if (comGrade) {
@@ -179,9 +187,8 @@ void Partida::visao_() {
       for (const std::uint32_t k : doTime[t])
         observadores.push_back({corpos[k].x, corpos[k].y, corpos[k].r2, corpos[k].arbusto, k});
     }
-    for (const std::uint32_t i : alvos) {
+    for (const std::uint32_t i : alvos[t]) {
       const Corpo& u = corpos[i];
-      if (u.time == T) continue;
       // Seen by any observer or any ward: neither order changes the answer.
       const bool noArbusto = u.arbusto >= 0;
       const bool exposto = u.exposto;
