@@ -287,6 +287,9 @@ QWidget* janelaPrincipal()
 // it included), grabbed until two grabs 150 ms apart match (five at most; "ja": the first),
 // saved as <name>.png in the folder TARVIX_E2E_FOTOS names. Answers "ok", "movendo" (saved while
 // it still moved) or "nada". The name is a plain file name: the probe writes nowhere else.
+// Qt's PNG quality 80, one of zlib's fastest levels: a third of the default's time per photo.
+constexpr int qualidadePng = 80;
+
 void fotografar(QPointer<QLocalSocket> s, QString arquivo, bool ja, int restantes, QImage antes)
 {
     if (!s)
@@ -303,7 +306,7 @@ void fotografar(QPointer<QLocalSocket> s, QString arquivo, bool ja, int restante
     const QImage agora = tela->grabWindow(0, origem.x(), origem.y(), janela->width(), janela->height()).toImage();
     const bool parado = !antes.isNull() && agora == antes;
     if (ja || parado || restantes <= 1)
-        return fim(!agora.save(arquivo, "PNG") ? "nada\n" : ja || parado ? "ok\n" : "movendo\n");
+        return fim(!agora.save(arquivo, "PNG", qualidadePng) ? "nada\n" : ja || parado ? "ok\n" : "movendo\n");
     QTimer::singleShot(150, s, [s, arquivo, restantes, agora] { fotografar(s, arquivo, false, restantes - 1, agora); });
 }
 

@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QString>
 
+// Qt's PNG quality for the pictures tests write: 80 is one of zlib's fastest levels, a third to a
+// half of the default's time for files 6 to 50 % larger.
+constexpr int kQualidadePngTeste = 80;
+
 // The folder (created) for `modulo`; the top folder when empty.
 inline QString pastaSaidaTestes(const QString& modulo = {})
 {
@@ -19,6 +23,6 @@ inline QString pastaSaidaTestes(const QString& modulo = {})
 inline QString salvarPngTeste(const QImage& img, const QString& modulo, const QString& nome)
 {
     const QString caminho = pastaSaidaTestes(modulo) + QLatin1Char('/') + nome + QStringLiteral(".png");
-    img.save(caminho);
+    img.save(caminho, "PNG", kQualidadePngTeste);
     return caminho;
 }

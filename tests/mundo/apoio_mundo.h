@@ -8,6 +8,7 @@
 #include "src/partida/mundo/cena_arena.h"
 #include "src/partida/mundo/temas_mapa.h"
 #include "tests/apoio/esperar.h"
+#include "tests/apoio/saida.h"
 
 #include <QBuffer>
 #include <QDir>

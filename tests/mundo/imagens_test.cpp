@@ -24,7 +24,7 @@ TEST_F(Imagens, TodasAsArenasNoTemaNativoETodosOsTemas)
     for (const Caso& c : casos) {
         const QImage img = vista(arenaDe(c.arena), c.tema, c.q);
         ASSERT_FALSE(img.isNull()) << c.nome.toStdString();
-        EXPECT_TRUE(img.save(saida() + "/" + c.nome + ".png")) << c.nome.toStdString();
+        EXPECT_TRUE(img.save(saida() + "/" + c.nome + ".png", "PNG", kQualidadePngTeste)) << c.nome.toStdString();
     }
 }
 
@@ -69,7 +69,7 @@ TEST_F(Imagens, ComArteGeradaPeloTeste)
     esperar(ArtePartida::preCarregar(tema.arquivos()));
     std::printf("art cache after the theme preload: %lld bytes\n", static_cast<long long>(ArtePartida::bytesEmCache()));
     const QImage img = vista(sim::arenaVale(), "vale", 2);
-    EXPECT_TRUE(img.save(saida() + "/vale_com_arte.png"));
+    EXPECT_TRUE(img.save(saida() + "/vale_com_arte.png", "PNG", kQualidadePngTeste));
     sim::Mapa mapa(sim::arenaVale());
     EXPECT_TRUE(CenaArena::de(sim::arenaVale(), mapa, "vale")->chaveCena.contains(":true:true:"));
 }

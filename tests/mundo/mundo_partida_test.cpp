@@ -214,20 +214,20 @@ TEST_P(PartidaPintadaTeste, TresMomentos)
             if (u.heroi() && u.time != e.time && u.vida > 0 && std::hypot(u.x - cam.x(), u.y - cam.y()) < 700)
                 alvo = u.id;
         const QImage q2 = pintarMomento(e, cam, 2, alvo);
-        EXPECT_TRUE(q2.save(base + "_q2.png"));
+        EXPECT_TRUE(q2.save(base + "_q2.png", "PNG", kQualidadePngTeste));
         feitos.push_back(ativo->nome);
         if (ativo->nome == "cedo") {
-            EXPECT_TRUE(pintarMomento(e, cam, 0).save(base + "_q0.png"));
-            EXPECT_TRUE(minimapa(e, cam, false).save(saida() + "/minimapa_" + arenaId + "_vetor.png"));
+            EXPECT_TRUE(pintarMomento(e, cam, 0).save(base + "_q0.png", "PNG", kQualidadePngTeste));
+            EXPECT_TRUE(minimapa(e, cam, false).save(saida() + "/minimapa_" + arenaId + "_vetor.png", "PNG", kQualidadePngTeste));
         }
         if (ativo->nome == "luta") {
             EXPECT_FALSE(e.efeitos().lista.empty()) << "a teamfight shows effects";
-            EXPECT_TRUE(minimapa(e, cam, true).save(saida() + "/minimapa_" + arenaId + "_miniatura.png"));
+            EXPECT_TRUE(minimapa(e, cam, true).save(saida() + "/minimapa_" + arenaId + "_miniatura.png", "PNG", kQualidadePngTeste));
             if (comAtlas) {
                 // The same moment once the unit atlases and effect sheets are in the art cache.
                 instalarArteGerada(arte, cfg);
                 const QImage comArte = pintarMomento(e, cam, 2, alvo);
-                EXPECT_TRUE(comArte.save(base + "_atlas_q2.png"));
+                EXPECT_TRUE(comArte.save(base + "_atlas_q2.png", "PNG", kQualidadePngTeste));
                 EXPECT_FALSE(comArte == q2);
             }
         }
