@@ -283,13 +283,13 @@ QWidget* janelaPrincipal()
     return nullptr;
 }
 
+// Qt's PNG quality 80, one of zlib's fastest levels: a third of the default's time per photo.
+constexpr int qualidadePng = 80;
+
 // "foto <name> [ja]": the screen area of the main window as the display shows it (popups over
 // it included), grabbed until two grabs 150 ms apart match (five at most; "ja": the first),
 // saved as <name>.png in the folder TARVIX_E2E_FOTOS names. Answers "ok", "movendo" (saved while
 // it still moved) or "nada". The name is a plain file name: the probe writes nowhere else.
-// Qt's PNG quality 80, one of zlib's fastest levels: a third of the default's time per photo.
-constexpr int qualidadePng = 80;
-
 void fotografar(QPointer<QLocalSocket> s, QString arquivo, bool ja, int restantes, QImage antes)
 {
     if (!s)
