@@ -62,11 +62,11 @@ set(TARVIX_ALVOS_O2
   tarvix_tatica  # the tactics board's simulation
 )
 
-# tarvix_otimizar_o1()
-# Puts every target of the program under this folder at -O1 in RelWithDebInfo (after the build
+# tarvix_otimizar_o1(<folder>)
+# Puts every target of the program under that folder at -O1 in RelWithDebInfo (after the build
 # type's -O2), but those of TARVIX_ALVOS_O2 and test code, which builds at -O0.
-function(tarvix_otimizar_o1)
-  get_property(alvos DIRECTORY ${ARGV0} PROPERTY BUILDSYSTEM_TARGETS)
+function(tarvix_otimizar_o1 pasta)
+  get_property(alvos DIRECTORY ${pasta} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(alvo IN LISTS alvos)
     get_target_property(tipo ${alvo} TYPE)
     get_target_property(opcoes ${alvo} COMPILE_OPTIONS)
@@ -75,9 +75,9 @@ function(tarvix_otimizar_o1)
       target_compile_options(${alvo} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
     endif()
   endforeach()
-  get_property(pastas DIRECTORY ${ARGV0} PROPERTY SUBDIRECTORIES)
-  foreach(pasta IN LISTS pastas)
-    tarvix_otimizar_o1(${pasta})
+  get_property(subpastas DIRECTORY ${pasta} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subpastas)
+    tarvix_otimizar_o1(${sub})
   endforeach()
 endfunction()
 

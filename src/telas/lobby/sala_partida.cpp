@@ -60,7 +60,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-
 template <typename T>
 bool temId(const std::vector<T>& l, const QString& id)
 {
