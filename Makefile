@@ -67,7 +67,7 @@ teste-suites:
 # replays of its fuzz targets (the headless runner, which no test runs, is left out).
 teste-sanitizadores:
 	@cmake -S . -B $(BUILD)-san -G Ninja -DTARVIX_SO_SIM=ON -DTARVIX_SANITIZE_SIM=ON \
-	    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null && \
+	    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null && \
 	  cmake --build $(BUILD)-san -j $(JOBS) && \
 	  ctest --test-dir $(BUILD)-san --output-on-failure -j $(JOBS) --timeout 300
 

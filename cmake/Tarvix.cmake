@@ -62,6 +62,11 @@ set(TARVIX_ALVOS_O2
   tarvix_tatica  # the tactics board's simulation
 )
 
+# The sanitizer build (TARVIX_SANITIZE_SIM) instruments the simulation and the fuzz replay
+# program, whose parsers' template code must be checked; the suites' own code builds as in the
+# main build.
+set(TARVIX_SANITIZADORES -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
 # tarvix_otimizar_o1(<folder>)
 # Puts every target of the program under that folder at -O1 in RelWithDebInfo (after the build
 # type's -O2), but those of TARVIX_ALVOS_O2 and test code, which builds at -O0.
@@ -133,6 +138,9 @@ function(tarvix_teste alvo)
   if(T_SEM_QT)
     target_sources(${alvo} PRIVATE ${PROJECT_SOURCE_DIR}/tests/apoio/main_puro.cpp)
     target_link_libraries(${alvo} PRIVATE ${T_LIBS} GTest::gmock)
+    # No moc include folder on the command line: the sanitizer build, which has none, then
+    # compiles these units with the same command and the compiler cache serves them.
+    set_target_properties(${alvo} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
   else()
     target_link_libraries(${alvo} PRIVATE ${T_LIBS} tarvix_apoio_main)
   endif()
