@@ -152,7 +152,7 @@ function(tarvix_teste alvo)
   # build folder, so the other sources stay cacheable across checkouts.
   if(T_SEM_QT)
     tarvix_definir_em(${alvo} ${PROJECT_SOURCE_DIR}/tests/apoio/main_puro.cpp
-      TARVIX_SAIDA_TESTES_PADRAO="${CMAKE_BINARY_DIR}/saida-testes")
+      TARVIX_SAIDA_TESTES_PADRAO="${CMAKE_BINARY_DIR}/saida-testes" TARVIX_RAIZ_FONTES="${PROJECT_SOURCE_DIR}")
   endif()
   set(ambiente "")
   if(T_ENV)
@@ -178,7 +178,9 @@ endfunction()
 
 # tarvix_definir_em(<target> <source> <NAME=value>...)
 # Definitions that hold a path of this checkout go on the one source that reads them: a
-# definition on the whole target would change every source's cache key in another folder.
+# definition on the whole target would change every source's cache key in another folder. Such a
+# source leaves the unity units and pays the shared headers alone, so it should be small: the
+# suites ask the test mains for the checkout's folder (tests/apoio/raiz_fontes.h).
 function(tarvix_definir_em alvo fonte)
   set_property(SOURCE ${fonte} TARGET_DIRECTORY ${alvo} APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
 endfunction()

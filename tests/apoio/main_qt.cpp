@@ -1,10 +1,13 @@
 #include "tests/apoio/ambiente_testes.h"
 #include "tests/apoio/avisos_qt.h"
+#include "tests/apoio/raiz_fontes.h"
 #include "ui/tema/estilos.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <gmock/gmock.h>
+
+const char* raizFontesTeste() { return TARVIX_RAIZ_FONTES; }
 
 int main(int argc, char** argv)
 {

@@ -19,6 +19,10 @@
 inline void PrintTo(const QString& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QByteArray& s, std::ostream* o) { *o << '"' << s.toStdString() << '"'; }
 
+// The pack service's two routes.
+inline const QString rotaManifesto = QStringLiteral("/tarvix/api/v1/pacotes/manifesto");
+inline const QString rotaSessao = QStringLiteral("/tarvix/api/v1/pacotes/sessao");
+
 class MotorPacotes : public ::testing::Test {
 protected:
     RelogioManualEscopo relogio;

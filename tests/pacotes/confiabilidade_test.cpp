@@ -2,6 +2,7 @@
 // hostile names. Each scenario ends with one consistency check of the folder.
 #include "tests/pacotes/apoio_pacotes.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <cerrno>
@@ -10,9 +11,6 @@
 #include <signal.h>
 
 namespace {
-
-const QString rotaManifesto = QStringLiteral("/tarvix/api/v1/pacotes/manifesto");
-const QString rotaSessao = QStringLiteral("/tarvix/api/v1/pacotes/sessao");
 
 const QByteArray grande = [] {
     QByteArray b;
@@ -234,7 +232,8 @@ TEST_F(Confiabilidade, ProgramaMortoNoMeioDaEscritaRetomaNumMotorNovo)
     const QString sha = ServidorPacotesFalso::sha(blobGrande);
     srv.gotejar(4096, 15);
     QProcess p;
-    p.start(QStringLiteral(TARVIX_BAIXADOR_AUXILIAR), { srv.base(), srv.chavePublicaBase64(), dir.path() });
+    // Built next to this suite.
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/baixador_auxiliar"), { srv.base(), srv.chavePublicaBase64(), dir.path() });
     ASSERT_TRUE(p.waitForStarted());
     // Waits for bytes on disk (I/O), then kills the program without warning.
     ASSERT_TRUE(ate([&] { return QFileInfo(blob(sha, ".parte")).size() >= 16 * 1024; }, 20'000));

@@ -7,9 +7,6 @@
 
 namespace {
 
-const QString rotaManifesto = QStringLiteral("/tarvix/api/v1/pacotes/manifesto");
-const QString rotaSessao = QStringLiteral("/tarvix/api/v1/pacotes/sessao");
-
 QList<QPair<QString, QByteArray>> arquivosDeTeste(int n, int tamanho = 3000)
 {
     QList<QPair<QString, QByteArray>> r;

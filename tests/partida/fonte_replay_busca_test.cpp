@@ -4,6 +4,7 @@
 #include "src/partida/sessao/fonte_replay.h"
 #include "tests/apoio/esperar.h"
 #include "tests/apoio/laco.h"
+#include "tests/partida/replay_curto.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,15 +13,8 @@
 
 namespace {
 
-Json replayCurto()
-{
-    QFile f(QStringLiteral(TARVIX_DADOS_PARTIDA "/replay_curto.json"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return Json::parse(f.readAll().toStdString());
-}
-
-struct Coletor {
-    explicit Coletor(FonteReplay& f)
+struct ColetorReplay {
+    explicit ColetorReplay(FonteReplay& f)
     {
         f.mensagens().escutar(&dono, [this](const Json& m) { ms.push_back(m); });
     }
@@ -35,7 +29,7 @@ TEST(FonteReplay, PularVaiAoTickCertoEmiteQuadroLimpo)
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, { { 0, "Ana" } });
     processar(3);
-    Coletor c(fonte);
+    ColetorReplay c(fonte);
 
     struct Caso {
         double segundos;
@@ -67,7 +61,7 @@ TEST(FonteReplay, BuscaUltrapassadaNaoDeixaRastro)
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, {});
     processar(3);
-    Coletor c(fonte);
+    ColetorReplay c(fonte);
     auto primeira = fonte.pular(15); // runs to its first yield
     esperar(fonte.pular(3));
     esperar(std::move(primeira));
@@ -93,7 +87,7 @@ TEST(FonteReplay, FocarSoEmSlotComHeroi)
     RelogioManualEscopo relogio;
     FonteReplay fonte(replayCurto(), 0, {});
     processar(3);
-    Coletor c(fonte);
+    ColetorReplay c(fonte);
     fonte.focar(3); // nobody plays slot 3
     processar(3);
     EXPECT_EQ(fonte.slot, 0);

@@ -1,8 +1,9 @@
 // A checked-in replay played back into the client match state under the manual clock.
 #include "plataforma/relogio.h"
 #include "src/partida/sessao/fonte_replay.h"
-#include "tests/partida/apoio_partida.h"
 #include "tests/apoio/laco.h"
+#include "tests/partida/apoio_partida.h"
+#include "tests/partida/replay_curto.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,14 +12,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-Json replayCurto()
-{
-    QFile f(QStringLiteral(TARVIX_DADOS_PARTIDA "/replay_curto.json"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return Json::parse(f.readAll().toStdString());
-}
-
-struct Contagem {
+struct ContagemReplay {
     int retratos = 0;
     int placares = 0;
     std::vector<Json> eventos;
@@ -35,7 +29,7 @@ TEST(FonteReplay, TocaNoEstadoDoCliente)
     EXPECT_EQ(fonte.duracao(), 20);
 
     EstadoCliente estado(sim::arenaPorId("vale"), ConfigControles {}, 0, 0, JogadorSala::lerLista(replay["jogadores"]), TP("en"));
-    Contagem c;
+    ContagemReplay c;
     QObject dono;
     fonte.mensagens().escutar(&dono, [&](const Json& m) {
         const std::string t = m.value("t", "");

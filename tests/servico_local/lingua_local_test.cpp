@@ -2,6 +2,7 @@
 // come in the client's language ("x-lingua"), the ids it hands out are the client's own, and the
 // guide it serves is the one the client ships.
 #include "ferramentas/servico_local/servico_local.h"
+#include "tests/apoio/raiz_fontes.h"
 #include "tests/servico_local/apoio_servico.h"
 
 #include "plataforma/relogio.h"
@@ -86,7 +87,7 @@ TEST_F(LinguaServico, TextosDoServicoNaLinguaPedida)
 
 TEST_F(LinguaServico, EmotesSoDoCatalogoDoCliente)
 {
-    QFile f(QStringLiteral(TARVIX_COSMETICOS));
+    QFile f(QString::fromUtf8(raizFontesTeste()) + QStringLiteral("/assets/dados/cosmeticos.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const Json catalogo = json::ler(f.readAll()).value_or(Json());
     std::set<std::string> ids;

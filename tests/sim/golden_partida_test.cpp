@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/apoio/raiz_fontes.h"
 #include "tests/sim/golden_partida.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> gravadas() {
   std::vector<fs::path> r;
-  for (const auto& e : fs::directory_iterator(TARVIX_GOLDEN_DIR))
+  for (const auto& e : fs::directory_iterator(fs::path(raizFontesTeste()) / "tests/sim/golden"))
     if (e.path().extension() == ".json") r.push_back(e.path());
   std::sort(r.begin(), r.end());
   return r;

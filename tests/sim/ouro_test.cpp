@@ -14,6 +14,7 @@
 #include "sim/src/placar.h"
 #include "sim/src/replay.h"
 #include "sim/src/retrato.h"
+#include "tests/apoio/raiz_fontes.h"
 #include "tests/sim/golden_partida.h"
 #include "tests/sim/partida_acesso.h"
 
@@ -30,7 +31,7 @@ std::string ler(const std::string& caminho) {
 }
 
 TEST(Ouro, Replay2v2NoVale) {
-  const std::string pasta = TARVIX_DADOS_SIM;
+  const std::string pasta = std::string(raizFontesTeste()) + "/tests/sim/dados";
   ReprodutorReplay rep(lerReplay(ler(pasta + "/ouro_vale_2v2.json")), {{0, "Ana"}, {5, "Bia"}});
   const Partida& p = rep.partida();
 

@@ -7,6 +7,7 @@
 #include "src/partida/sessao/fonte_replay.h"
 #include "src/telas/partida/jogo_tela.h"
 #include "src/telas/partida/replay/tela_replay.h"
+#include "tests/partida/replay_curto.h"
 #include "tests/telas/apoio_salas.h"
 #include "ui/kit/estados.h"
 #include "ui/kit/formularios.h"
@@ -15,13 +16,6 @@
 #include <QFile>
 
 namespace {
-
-Json replayCurto()
-{
-    QFile f(QStringLiteral(TARVIX_DADOS_PARTIDA "/replay_curto.json"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return Json::parse(f.readAll().toStdString());
-}
 
 // The record with the hashes its recorder writes.
 Json comHashes(Json r)
