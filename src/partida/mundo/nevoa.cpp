@@ -819,7 +819,8 @@ namespace {
 }
 
 // `n` pixels of a row under the vignette's alphas `a`: alpha + pixel x (1 - alpha). One body,
-// built twice below: plain and for wider vectors.
+// built twice below: plain and for wider vectors. Both ask for the vectoriser themselves, which
+// the default build's -O1 leaves off: a whole match drawn there spent a sixth of its time here.
 [[gnu::always_inline]] inline void escurecerCorpo(QRgb* __restrict l, const std::uint8_t* __restrict a, int n)
 {
     for (int x = 0; x < n; ++x) {
@@ -827,9 +828,14 @@ namespace {
         l[x] = (k << 24) + vezes(l[x], 255 - k);
     }
 }
-void escurecerLaco(QRgb* l, const std::uint8_t* a, int n) { escurecerCorpo(l, a, n); }
+#if defined(__GNUC__) && !defined(__clang__)
+#define TARVIX_VETORIZAR __attribute__((optimize("tree-vectorize")))
+#else
+#define TARVIX_VETORIZAR
+#endif
+TARVIX_VETORIZAR void escurecerLaco(QRgb* l, const std::uint8_t* a, int n) { escurecerCorpo(l, a, n); }
 #if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("avx2"))) void escurecerLacoAvx2(QRgb* l, const std::uint8_t* a, int n) { escurecerCorpo(l, a, n); }
+__attribute__((target("avx2"))) TARVIX_VETORIZAR void escurecerLacoAvx2(QRgb* l, const std::uint8_t* a, int n) { escurecerCorpo(l, a, n); }
 #endif
 void escurecerTrecho(QRgb* l, const std::uint8_t* a, int n)
 {
