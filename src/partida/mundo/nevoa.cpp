@@ -837,6 +837,7 @@ TARVIX_VETORIZAR void escurecerLaco(QRgb* l, const std::uint8_t* a, int n) { esc
 #if defined(__GNUC__) && defined(__x86_64__)
 __attribute__((target("avx2"))) TARVIX_VETORIZAR void escurecerLacoAvx2(QRgb* l, const std::uint8_t* a, int n) { escurecerCorpo(l, a, n); }
 #endif
+#undef TARVIX_VETORIZAR
 void escurecerTrecho(QRgb* l, const std::uint8_t* a, int n)
 {
     if (n <= 0)
