@@ -4,6 +4,7 @@
 #include "plataforma/endereco_seguro.h"
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
+#include "src/rede/ajustes_build.h"
 #include "src/rede/api.h"
 #include "src/rede/config.h"
 
@@ -125,10 +126,7 @@ Json LoginSocial::respostaBroker(int status, const QByteArray& corpo)
 
 QString LoginSocial::base()
 {
-#ifndef TARVIX_BROKER_BASE
-#define TARVIX_BROKER_BASE "https://auth.vosk.gg"
-#endif
-    const QString embutida = QStringLiteral(TARVIX_BROKER_BASE);
+    const QString embutida = QString::fromUtf8(ajustesBuild::baseBroker());
     if (!qEnvironmentVariableIsSet("TARVIX_BROKER_BASE"))
         return embutida;
     if (const auto url = enderecoSeguro::aceitar(qEnvironmentVariable("TARVIX_BROKER_BASE"))) {

@@ -7,6 +7,7 @@
 #include "plataforma/nomes_canais.h"
 #include "plataforma/relogio.h"
 #include "src/pacotes/cripto/cripto.h"
+#include "src/rede/ajustes_build.h"
 #include "src/rede/config.h"
 #include "src/rede/resposta_rede.h"
 
@@ -25,12 +26,6 @@
 
 #include <memory>
 
-#ifndef TARVIX_ATUALIZACAO_CHAVE_PUBLICA
-#define TARVIX_ATUALIZACAO_CHAVE_PUBLICA ""
-#endif
-#ifndef TARVIX_NUMERO_BUILD
-#define TARVIX_NUMERO_BUILD "0"
-#endif
 
 namespace {
 
@@ -90,8 +85,8 @@ Atualizador& Atualizador::i()
         Opcoes o;
         o.manifesto = Config::manifestoDesktop();
         o.origemSite = QUrl(Config::baseSite());
-        o.chavePublica = QStringLiteral(TARVIX_ATUALIZACAO_CHAVE_PUBLICA);
-        o.build = lerBuild(QStringLiteral(TARVIX_NUMERO_BUILD));
+        o.chavePublica = QString::fromUtf8(ajustesBuild::chavePublicaAtualizacao());
+        o.build = lerBuild(QString::fromUtf8(ajustesBuild::numeroBuild()));
         o.pasta = diretorioSuporte() + QStringLiteral("/atualizacoes");
         return new Atualizador(std::move(o));
     }();

@@ -1,6 +1,7 @@
 #include "src/rede/config.h"
 
 #include "plataforma/endereco_seguro.h"
+#include "src/rede/ajustes_build.h"
 
 #include <QSet>
 
@@ -51,11 +52,7 @@ QString Config::baseApi() { return sobrescrita(variavelBase, baseEmbutida()); }
 
 QString Config::baseSite() { return sobrescrita("TARVIX_SITE_BASE", origemSite); }
 
-#ifndef TARVIX_ZYR_ORIGEM
-#define TARVIX_ZYR_ORIGEM "https://zyr.zembra.ai"
-#endif
-
-QString Config::origemZyr() { return sobrescrita("TARVIX_ZYR_BASE", QStringLiteral(TARVIX_ZYR_ORIGEM)); }
+QString Config::origemZyr() { return sobrescrita("TARVIX_ZYR_BASE", QString::fromUtf8(ajustesBuild::origemZyr())); }
 
 std::optional<QString> Config::origemColecao()
 {

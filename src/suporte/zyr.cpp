@@ -1,10 +1,11 @@
 #include "src/suporte/zyr.h"
 
 #include "plataforma/conclusao.h"
-#include "plataforma/navegador.h"
 #include "plataforma/leitura_segura.h"
+#include "plataforma/navegador.h"
 #include "plataforma/preferencias.h"
 #include "src/estado/estado.h"
+#include "src/rede/ajustes_build.h"
 #include "src/rede/api.h"
 #include "src/rede/config.h"
 #include "src/rede/troca_http.h"
@@ -23,9 +24,6 @@
 
 #include <openssl/rand.h>
 
-#ifndef TARVIX_ZYR_CHAVE_PUBLICA
-#define TARVIX_ZYR_CHAVE_PUBLICA ""
-#endif
 
 Q_LOGGING_CATEGORY(lcZyr, "tarvix.zyr")
 
@@ -137,7 +135,7 @@ QRect ZyrRelatos::lugarDaFolha(const QRect& area)
 
 ZyrIdiomas& ZyrTarvix::idiomas()
 {
-    static ZyrIdiomas* i = new ZyrIdiomas(QStringLiteral(TARVIX_ZYR_CHAVE_PUBLICA), QUrl(Config::origemZyr()), &clienteZyr());
+    static ZyrIdiomas* i = new ZyrIdiomas(QString::fromUtf8(ajustesBuild::chavePublicaZyr()), QUrl(Config::origemZyr()), &clienteZyr());
     return *i;
 }
 

@@ -6,6 +6,7 @@
 #include "src/estado/estado.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
+#include "src/rede/ajustes_build.h"
 #include "src/rede/config.h"
 #include "src/telas/admin/acesso_admin.h"
 #include "src/telas/admin/agenda_admin.h"
@@ -40,9 +41,6 @@
 
 #include <cmath>
 
-#ifndef TARVIX_PAINEL_WEB
-#define TARVIX_PAINEL_WEB ""
-#endif
 
 namespace {
 
@@ -78,7 +76,7 @@ Gx iconeDaAba(const QString& id)
 // https, or http on this machine (a developer's local service), is ever opened.
 QString enderecoPainelWebAdmin()
 {
-    QString endereco = QString::fromUtf8(TARVIX_PAINEL_WEB).trimmed();
+    QString endereco = QString::fromUtf8(ajustesBuild::painelWeb()).trimmed();
     if (endereco.isEmpty()) {
         const QUrl api(Config::baseApi());
         endereco = api.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();

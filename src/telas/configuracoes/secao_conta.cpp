@@ -9,6 +9,7 @@
 #include "src/estado/estado_apoio.h"
 #include "src/l10n/textos.h"
 #include "src/navegacao/navegacao.h"
+#include "src/rede/ajustes_build.h"
 #include "src/telas/configuracoes/linhas_config.h"
 #include "src/telas/configuracoes/secoes_configuracoes.h"
 #include "src/telas/configuracoes/tela_configuracoes.h"
@@ -28,9 +29,6 @@
 #include <QVBoxLayout>
 #include <QVariantMap>
 
-#ifndef TARVIX_EQUIPE_ORIGEM
-#define TARVIX_EQUIPE_ORIGEM ""
-#endif
 
 namespace secoesConfig {
 
@@ -107,7 +105,7 @@ QCoro::Task<> vincularCore(QPointer<TelaConfiguracoes> t)
         co_return;
     QPointer<Jogo> jogo(&t->jogo());
     const qint64 geracao = jogo->geracao();
-    const QString origem = t->opcoes().origemEquipe.value_or(QStringLiteral(TARVIX_EQUIPE_ORIGEM));
+    const QString origem = t->opcoes().origemEquipe.value_or(QString::fromUtf8(ajustesBuild::origemEquipe()));
     try {
         ServicoConfiguracoes s(t->jogo());
         auto p = s.paginaEquipe();

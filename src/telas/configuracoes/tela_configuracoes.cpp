@@ -11,6 +11,7 @@
 #include "src/navegacao/navegacao.h"
 #include "src/pacotes/pack_hd.h"
 #include "src/partida/sessao/config_controles.h"
+#include "src/rede/ajustes_build.h"
 #include "src/rede/api_erro.h"
 #include "src/servicos/desempenho_aparelho.h"
 #include "src/servicos/voz_sistema.h"
@@ -33,12 +34,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#ifndef TARVIX_VERSAO
-#define TARVIX_VERSAO ""
-#endif
-#ifndef TARVIX_NUMERO_BUILD
-#define TARVIX_NUMERO_BUILD ""
-#endif
 
 namespace {
 
@@ -208,8 +203,8 @@ void TelaConfiguracoes::iniciar()
     e_->resolucao = prefs.texto(QStringLiteral("tx_desktop_resolucao")).value_or(QString());
     e_->traduzirChat = prefs.booleano(QStringLiteral("tx_chat_traduzir")).value_or(true);
     e_->silenciarChat = prefs.booleano(QStringLiteral("tx_chat_silenciar_todos")).value_or(false);
-    const QString versao = opcoes_.versao.isEmpty() ? QStringLiteral(TARVIX_VERSAO) : opcoes_.versao;
-    const QString build = opcoes_.build.isEmpty() ? QStringLiteral(TARVIX_NUMERO_BUILD) : opcoes_.build;
+    const QString versao = opcoes_.versao.isEmpty() ? QString::fromUtf8(ajustesBuild::versao()) : opcoes_.versao;
+    const QString build = opcoes_.build.isEmpty() ? QString::fromUtf8(ajustesBuild::numeroBuild()) : opcoes_.build;
     if (!versao.isEmpty())
         e_->textoVersao = textoVersao(versao, build);
 }
