@@ -55,7 +55,7 @@ std::optional<double> numeroNaFaixa(const Json& j, double min, double max) {
   return v;
 }
 
-bool inteiro(double v) { return v == std::trunc(v); }
+bool ehInteiro(double v) { return v == std::trunc(v); }
 
 bool idValido(std::string_view id) {
   if (id.empty() || id.size() > 32) return false;
@@ -98,8 +98,8 @@ struct Regra {
 
 // The range of a key, first family winning; none for a key that matches nothing.
 std::optional<Regra> regraDe(std::string_view k, double v) {
-  if (k == "nivel_max" && inteiro(v)) return Regra{13, 15};
-  if (k == "frasco_preco" && inteiro(v)) return Regra{80, 220};
+  if (k == "nivel_max" && ehInteiro(v)) return Regra{13, 15};
+  if (k == "frasco_preco" && ehInteiro(v)) return Regra{80, 220};
   if (k == "frasco_recarga") return Regra{30, 90};
   if (k == "beneficio_forca") return Regra{0.7, 1.3};
   if (idEntre(k, "arma_", "_custo")) return Regra{0.75, 1.25};

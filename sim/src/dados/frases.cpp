@@ -7,7 +7,7 @@ namespace sim {
 
 namespace {
 
-std::vector<FraseRapida> carregar() {
+std::vector<FraseRapida> carregarFrases() {
   using namespace dados;
   const Json& doc = documentoFrases();
   exigirSemProblemas("frases", verificarFrases(doc));
@@ -27,7 +27,7 @@ std::vector<const FraseRapida*> filtrar(bool escolha) {
 }  // namespace
 
 const std::vector<FraseRapida>& frasesRapidas() {
-  static const std::vector<FraseRapida> t = carregar();
+  static const std::vector<FraseRapida> t = carregarFrases();
   return t;
 }
 

@@ -149,7 +149,7 @@ HeroiDef lerHeroi(const Json& o, int indice) {
   return h;
 }
 
-std::vector<HeroiDef> carregar() {
+std::vector<HeroiDef> carregarHerois() {
   const Json& raiz = documentoHerois();
   exigirSemProblemas("herois", verificarHerois(raiz));
   std::vector<HeroiDef> t;
@@ -162,7 +162,7 @@ std::vector<HeroiDef> carregar() {
 }
 
 struct Tabela {
-  std::vector<HeroiDef> linhas = carregar();
+  std::vector<HeroiDef> linhas = carregarHerois();
   std::map<std::string, const HeroiDef*, std::less<>> porId;
 
   Tabela() {

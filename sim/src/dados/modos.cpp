@@ -7,7 +7,7 @@ namespace sim {
 
 namespace {
 
-std::vector<ModoDef> carregar() {
+std::vector<ModoDef> carregarModos() {
   using namespace dados;
   const Json& raiz = documentoModos();
   exigirSemProblemas("modos", verificarModos(raiz));
@@ -22,7 +22,7 @@ std::vector<ModoDef> carregar() {
 }  // namespace
 
 const std::vector<ModoDef>& modos() {
-  static const std::vector<ModoDef> tabela = carregar();
+  static const std::vector<ModoDef> tabela = carregarModos();
   return tabela;
 }
 
