@@ -38,12 +38,15 @@ void Partida::torre_(Torre& s) {
     alvo = s.alvo;
   if (!alvo) {
     double melhor = 0;
-    const auto considerar = [&](Unidade* u) {
+    std::size_t kAlvo = 0;
+    // The nearest, ties to the earlier in the list scanned: k is its place there.
+    const auto considerar = [&](Unidade* u, std::size_t k) {
       if (!u->ehTropa() || !u->vivo || u->time == s.time || !noAlcance(*u)) return;
       const double d2 = dist2(u->x, u->y, s.x, s.y);
-      if (!alvo || d2 < melhor) {
+      if (!alvo || d2 < melhor || (d2 == melhor && k < kAlvo)) {
         alvo = u;
         melhor = d2;
+        kAlvo = k;
       }
     };
     // In range lies within the reach, the widest troop's radius and the test's 1.
@@ -52,9 +55,11 @@ void Partida::torre_(Torre& s) {
         naCaminhada_ && tropasValidas_ && (s.time == 0 || s.time == 1) && s.alcance >= 0 &&
         gradeLados_[static_cast<std::size_t>(1 - s.time)].perto(
             s.x, s.y, s.alcance + raioTropas_ + 1 + desvioTropas_ + 1,
-            [&](std::size_t k) { considerar(ladosCaminhada_[static_cast<std::size_t>(1 - s.time)][k]); });
-    if (!porCelulas)
-      for (Unidade* u : naCaminhada_ ? tropasCaminhada_ : unidades) considerar(u);
+            [&](std::size_t k) { considerar(ladosCaminhada_[static_cast<std::size_t>(1 - s.time)][k], k); });
+    if (!porCelulas) {
+      const std::vector<Unidade*>& todas = naCaminhada_ ? tropasCaminhada_ : unidades;
+      for (std::size_t k = 0; k < todas.size(); ++k) considerar(todas[k], k);
+    }
   }
   if (!alvo) {
     double melhor = 0;
@@ -280,22 +285,20 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     const bool heroisAParte = raio < 640;
     std::size_t kMelhor = 0;
     const std::vector<Unidade*>& outros = ladosCaminhada_[1 - time];
-    const bool porCelulas = gradeLados_[1 - time].perto(t.x, t.y, raio + desvioTropas_ + 1, [&](std::size_t k) {
-      const Unidade* u = outros[k];
-      if ((heroisAParte && u->ehHeroi()) || !pontuar(u, n) || (melhor && n >= nota)) return;
+    // The cells hand their points out in no set order: ties go to the earlier in the side's
+    // list, as in a scan of the whole list.
+    const auto considerar = [&](std::size_t k) {
+      if (!pontuar(outros[k], n) || (melhor && (n > nota || (n == nota && k > kMelhor)))) return;
       melhor = outros[k];
       nota = n;
       kMelhor = k;
+    };
+    const bool porCelulas = gradeLados_[1 - time].perto(t.x, t.y, raio + desvioTropas_ + 1, [&](std::size_t k) {
+      if (!heroisAParte || !outros[k]->ehHeroi()) considerar(k);
     });
     if (porCelulas) {
-      // Ties go to the earlier in the side's list, as in a scan of the whole list.
       if (heroisAParte)
-        for (const std::size_t k : heroisLados_[1 - time])
-          if (pontuar(outros[k], n) && (!melhor || n < nota || (n == nota && k < kMelhor))) {
-            melhor = outros[k];
-            nota = n;
-            kMelhor = k;
-          }
+        for (const std::size_t k : heroisLados_[1 - time]) considerar(k);
       return melhor;
     }
   }
