@@ -1,7 +1,7 @@
 #pragma once
-// Points by square cells, for "who may stand near here" within one tick's unit walk. A
-// query meets every point in the cells its square touches, in rising index, so a scan over
-// what it returns meets the units in the same order as a scan over the whole list.
+// Points by square cells, for "who may stand near here" within one tick's unit walk. A query
+// walks the cells that the square around its disc touches and hands out the points within the
+// disc.
 
 #include <algorithm>
 #include <bit>
@@ -104,22 +104,23 @@ class GradePontos : public GradeQuadrada {
     return true;
   }
 
-  // Calls `f(k)`, k rising, for every point k within m of (x, y) on both axes. False, calling
-  // nothing, when the grid is off or a bound is not finite.
+  // Calls `f(k)`, k rising, for every point k within m of (x, y) (squared distance at most m
+  // squared): a scan over what it returns meets the units in the order of the whole list. False,
+  // calling nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {
-    return varrer(x, y, m, [m](std::size_t, double dx, double dy) { return (dx <= m) & (dy <= m); }, f);
+    return varrer(x, y, m, [m2 = m * m](std::size_t, double dx, double dy) { return dx * dx + dy * dy <= m2; }, f);
   }
 
-  // As `perto`, for every point k within r + folga[k] of (x, y) on both axes, where no r +
-  // folga[k] exceeds m: each point is asked within its own reach, the cells are those of m.
+  // As `perto`, for every point k within r + folga[k] of (x, y), where no r + folga[k] exceeds
+  // m: each point is asked within its own reach, the cells are those of m.
   template <typename F>
   bool pertoCada(double x, double y, double m, double r, std::span<const double> folga, F&& f) {
     return varrer(
         x, y, m,
         [r, folga](std::size_t k, double dx, double dy) {
           const double a = r + folga[k];
-          return (dx <= a) & (dy <= a);
+          return dx * dx + dy * dy <= a * a;
         },
         f);
   }
@@ -135,8 +136,7 @@ class GradePontos : public GradeQuadrada {
                                       static_cast<std::size_t>(c)];
              k >= 0; k = proximo_[static_cast<std::size_t>(k)]) {
           const V2& p = pontos_[static_cast<std::size_t>(k)];
-          marcar(static_cast<std::uint32_t>(k),
-                 dentro(static_cast<std::size_t>(k), std::abs(p.x - x), std::abs(p.y - y)));
+          marcar(static_cast<std::uint32_t>(k), dentro(static_cast<std::size_t>(k), p.x - x, p.y - y));
         }
     for (std::size_t w = 0; w < marcas_.size(); ++w) {
       std::uint64_t bits = marcas_[w];
@@ -184,20 +184,22 @@ class GradeFaixas : public GradeQuadrada {
     return true;
   }
 
-  // Calls `f(k)` once for every point k within m of (x, y) on both axes, in no set order. False,
-  // calling nothing, when the grid is off or a bound is not finite.
+  // Calls `f(k)` once for every point k within m of (x, y) (as `GradePontos::perto`), in no set
+  // order. False, calling nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {
     int c0, c1, l0, l1;
     if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
+    const double m2 = m * m;
     // Every point walked is written, and counted only when inside: no branch (as `marcar`).
     std::size_t n = 0;
     for (int l = l0; l <= l1; ++l) {
       const std::size_t linha = static_cast<std::size_t>(l) * static_cast<std::size_t>(col_);
       const Item* const fim = itens_.data() + inicio_[linha + static_cast<std::size_t>(c1) + 1];
       for (const Item* i = itens_.data() + inicio_[linha + static_cast<std::size_t>(c0)]; i != fim; ++i) {
+        const double dx = i->x - x, dy = i->y - y;
         achados_[n] = i->k;
-        n += (std::abs(i->x - x) <= m) & (std::abs(i->y - y) <= m);
+        n += dx * dx + dy * dy <= m2;
       }
     }
     for (std::size_t j = 0; j < n; ++j) f(std::size_t{achados_[j]});
