@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "sim/src/partida.h"
 
@@ -260,7 +261,10 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     if (u->ehHeroi()) {
       bonus = 600;
       const auto* inimigo = static_cast<const Heroi*>(u);
-      for (const Heroi* a : herois) {
+      // Only an ally this hero hit a moment ago turns the bonus: most searches have none to ask.
+      const bool nenhum = naCaminhada_ && celulas_ && (t.time == 0 || t.time == 1) && inimigo->slot >= 0 &&
+                          inimigo->slot < 64 && !(golpesRecentes_()[time] >> inimigo->slot & 1);
+      for (const Heroi* a : nenhum ? std::span<Heroi* const>{} : std::span<Heroi* const>{herois}) {
         if (a->time != t.time || !a->vivo || dist2(a->x, a->y, t.x, t.y) >= 409600) continue;
         const double* quando = a->golpesDeHerois.achar(inimigo->slot);
         if (quando && tempo - *quando < 2) {
@@ -309,6 +313,19 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
       nota = n;
     }
   return melhor;
+}
+
+const std::array<std::uint64_t, 2>& Partida::golpesRecentes_() {
+  if (!golpesRecentesValidos_) {
+    golpesRecentesLados_ = {0, 0};
+    for (const Heroi* a : herois)
+      if (a->time == 0 || a->time == 1)
+        for (const auto& [slot, quando] : a->golpesDeHerois)
+          if (slot >= 0 && slot < 64 && tempo - quando < 2)
+            golpesRecentesLados_[static_cast<std::size_t>(a->time)] |= std::uint64_t{1} << slot;
+    golpesRecentesValidos_ = true;
+  }
+  return golpesRecentesLados_;
 }
 
 void Partida::moverTropa_(Tropa& t, double dx, double dy) {
