@@ -191,7 +191,8 @@ class GradeFaixas : public GradeQuadrada {
     int c0, c1, l0, l1;
     if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
     const double m2 = m * m;
-    // Every point walked is written, and counted only when inside: no branch (as `marcar`).
+    // Every point walked is written, and counted only when inside: no branch (as in
+    // `GradePontos::marcar`).
     std::size_t n = 0;
     for (int l = l0; l <= l1; ++l) {
       const std::size_t linha = static_cast<std::size_t>(l) * static_cast<std::size_t>(col_);
