@@ -104,6 +104,7 @@ void Partida::causarDano(Unidade& S, Unidade& T, double d, TipoDano tipo, Opcoes
       sh->danoHerois += d;
       sh->agressaoAte = tempo + 1.2;
       T.golpesDeHerois[sh->slot] = tempo;
+      golpesRecentesValidos_ = false;
     }
     if (o.basico && sh->rouboVida > 0) curaPropria_(*sh, sh->rouboVida * d);
     if (o.skill && sh->vampSkill > 0) curaPropria_(*sh, sh->vampSkill * d * (th ? 1 : 0.35));

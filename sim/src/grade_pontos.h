@@ -1,7 +1,7 @@
 #pragma once
-// Points by square cells, for "who may stand near here" within one tick's unit walk. A
-// query meets every point in the cells its square touches, in rising index, so a scan over
-// what it returns meets the units in the same order as a scan over the whole list.
+// Points by square cells, for "who may stand near here" within one tick's unit walk. A query
+// walks the cells that the square around its disc touches and hands out the points within the
+// disc.
 
 #include <algorithm>
 #include <bit>
@@ -17,14 +17,14 @@ namespace sim {
 
 // The band, of n, that coordinate v falls in on a grid of cells 1 / inverso wide. Clamped to
 // the grid before the conversion, so no coordinate overflows an int; the conversion truncates,
-// which is the floor from 1 up. `v` is never NaN.
+// which is the floor from 0 up. A NaN falls in band 0. The clamps are a max and a min, with no
+// branch: whether a square's corner falls off the grid is often a coin toss.
 inline int faixaDaGrade(double v, double inverso, int n) {
-  const double f = v * inverso;
-  return f < 1 ? 0 : f >= n - 1 ? n - 1 : static_cast<int>(f);
+  const double f = std::max(0.0, v * inverso);
+  return static_cast<int>(std::min(f, static_cast<double>(n - 1)));
 }
 
-// What both layouts below share: the cells' size, the finite checks and the answer in rising
-// index. A query marks what it meets in a set of bits and hands the set out in order.
+// What both layouts below share: the cells' size and the finite checks.
 class GradeQuadrada {
  public:
   // Off until the next `montar`.
@@ -46,10 +46,7 @@ class GradeQuadrada {
   std::uint32_t celula(const V2& p) const {
     return static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_));
   }
-  void prontos(std::size_t n) {
-    marcas_.assign((n + 63) / 64, 0);
-    valida_ = true;
-  }
+  void prontos() { valida_ = true; }
   // The cells the square of half-side m around (x, y) touches, or false (the grid off, or a
   // bound not finite). The cell of a coordinate never falls as the coordinate rises, so a point
   // within the square has its cell within the cells of the square's corners.
@@ -61,18 +58,6 @@ class GradeQuadrada {
     l0 = faixa(y - m, lin_), l1 = faixa(y + m, lin_);
     return true;
   }
-  // Marks k when `dentro`, with no branch: in a crowd whether a point falls inside is as good as
-  // a coin toss, and a branch guessed wrong costs more than the store.
-  void marcar(std::uint32_t k, bool dentro) { marcas_[k / 64] |= std::uint64_t{dentro} << (k % 64); }
-  template <typename F>
-  void entregar(F&& f) {
-    for (std::size_t w = 0; w < marcas_.size(); ++w) {
-      std::uint64_t bits = marcas_[w];
-      marcas_[w] = 0;
-      for (; bits != 0; bits &= bits - 1) f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-    }
-  }
-
   int col_ = 1, lin_ = 1;
 
  private:
@@ -80,11 +65,11 @@ class GradeQuadrada {
 
   double inverso_ = 1;
   bool valida_ = false;
-  std::vector<std::uint64_t> marcas_;
 };
 
 // One list per cell, linked through the points: building it costs the points, not the cells,
-// which suits fine cells over a wide arena.
+// which suits fine cells over a wide arena. A query meets the points cell by cell; it marks what
+// falls inside in a set of bits and hands the set out in rising index.
 class GradePontos : public GradeQuadrada {
  public:
   // False (and the grid off) when a point or the side is not a finite number, or the grid
@@ -114,26 +99,28 @@ class GradePontos : public GradeQuadrada {
       proximo_[k] = cabeca_[celulaDe_[k]];
       cabeca_[celulaDe_[k]] = static_cast<std::int32_t>(k);
     }
-    prontos(pontos.size());
+    marcas_.assign((pontos.size() + 63) / 64, 0);
+    prontos();
     return true;
   }
 
-  // Calls `f(k)`, k rising, for every point k within m of (x, y) on both axes. False, calling
-  // nothing, when the grid is off or a bound is not finite.
+  // Calls `f(k)`, k rising, for every point k within m of (x, y) (squared distance at most m
+  // squared): a scan over what it returns meets the units in the order of the whole list. False,
+  // calling nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {
-    return varrer(x, y, m, [m](std::size_t, double dx, double dy) { return (dx <= m) & (dy <= m); }, f);
+    return varrer(x, y, m, [m2 = m * m](std::size_t, double dx, double dy) { return dx * dx + dy * dy <= m2; }, f);
   }
 
-  // As `perto`, for every point k within r + folga[k] of (x, y) on both axes, where no r +
-  // folga[k] exceeds m: each point is asked within its own reach, the cells are those of m.
+  // As `perto`, for every point k within r + folga[k] of (x, y), where no r + folga[k] exceeds
+  // m: each point is asked within its own reach, the cells are those of m.
   template <typename F>
   bool pertoCada(double x, double y, double m, double r, std::span<const double> folga, F&& f) {
     return varrer(
         x, y, m,
         [r, folga](std::size_t k, double dx, double dy) {
           const double a = r + folga[k];
-          return (dx <= a) & (dy <= a);
+          return dx * dx + dy * dy <= a * a;
         },
         f);
   }
@@ -149,21 +136,30 @@ class GradePontos : public GradeQuadrada {
                                       static_cast<std::size_t>(c)];
              k >= 0; k = proximo_[static_cast<std::size_t>(k)]) {
           const V2& p = pontos_[static_cast<std::size_t>(k)];
-          marcar(static_cast<std::uint32_t>(k),
-                 dentro(static_cast<std::size_t>(k), std::abs(p.x - x), std::abs(p.y - y)));
+          marcar(static_cast<std::uint32_t>(k), dentro(static_cast<std::size_t>(k), p.x - x, p.y - y));
         }
-    entregar(f);
+    for (std::size_t w = 0; w < marcas_.size(); ++w) {
+      std::uint64_t bits = marcas_[w];
+      marcas_[w] = 0;
+      for (; bits != 0; bits &= bits - 1) f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
     return true;
   }
+
+  // Marks k when `dentro`, with no branch: in a crowd whether a point falls inside is as good as
+  // a coin toss, and a branch guessed wrong costs more than the store.
+  void marcar(std::uint32_t k, bool dentro) { marcas_[k / 64] |= std::uint64_t{dentro} << (k % 64); }
 
   std::vector<std::int32_t> cabeca_, proximo_;  // first point of each cell, next in its cell
   std::vector<std::uint32_t> celulaDe_;
   std::vector<V2> pontos_;
+  std::vector<std::uint64_t> marcas_;
 };
 
 // The points counted into one array, cell after cell in row order: building it costs the cells
 // as well, and a query reads each row of its square as one run, which suits coarse cells that
-// hold many points.
+// hold many points. A query hands out what falls inside in no set order: its callers keep the
+// least of a key and the index, which no order changes.
 class GradeFaixas : public GradeQuadrada {
  public:
   // As `GradePontos::montar`.
@@ -183,22 +179,31 @@ class GradeFaixas : public GradeQuadrada {
     itens_.resize(pontos.size());
     for (std::size_t k = 0; k < pontos.size(); ++k)
       itens_[cursor_[celulaDe_[k]]++] = {pontos[k].x, pontos[k].y, static_cast<std::uint32_t>(k)};
-    prontos(pontos.size());
+    achados_.resize(pontos.size());
+    prontos();
     return true;
   }
 
-  // As `GradePontos::perto`.
+  // Calls `f(k)` once for every point k within m of (x, y) (as `GradePontos::perto`), in no set
+  // order. False, calling nothing, when the grid is off or a bound is not finite.
   template <typename F>
   bool perto(double x, double y, double m, F&& f) {
     int c0, c1, l0, l1;
     if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
+    const double m2 = m * m;
+    // Every point walked is written, and counted only when inside: no branch (as in
+    // `GradePontos::marcar`).
+    std::size_t n = 0;
     for (int l = l0; l <= l1; ++l) {
       const std::size_t linha = static_cast<std::size_t>(l) * static_cast<std::size_t>(col_);
       const Item* const fim = itens_.data() + inicio_[linha + static_cast<std::size_t>(c1) + 1];
-      for (const Item* i = itens_.data() + inicio_[linha + static_cast<std::size_t>(c0)]; i != fim; ++i)
-        marcar(i->k, (std::abs(i->x - x) <= m) & (std::abs(i->y - y) <= m));
+      for (const Item* i = itens_.data() + inicio_[linha + static_cast<std::size_t>(c0)]; i != fim; ++i) {
+        const double dx = i->x - x, dy = i->y - y;
+        achados_[n] = i->k;
+        n += dx * dx + dy * dy <= m2;
+      }
     }
-    entregar(f);
+    for (std::size_t j = 0; j < n; ++j) f(std::size_t{achados_[j]});
     return true;
   }
 
@@ -210,6 +215,7 @@ class GradeFaixas : public GradeQuadrada {
   std::vector<std::uint32_t> inicio_, cursor_;  // where each cell's run starts in `itens_`
   std::vector<std::uint32_t> celulaDe_;
   std::vector<Item> itens_;
+  std::vector<std::uint32_t> achados_;  // a query's points, as many as the grid's
 };
 
 }  // namespace sim

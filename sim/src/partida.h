@@ -340,6 +340,12 @@ class Partida : private EstadoPartida {
   // Each troop's radius and how far it has moved in the walk: a troop it overlaps stood within
   // its own radius plus this, so a separation search keeps only those, not the widest reach.
   std::vector<double> alcanceTropas_;
+  // Per side, bit s when a hero of the side holds a hit from the hero of slot s less than 2 s old:
+  // only those turn a troop's bonus for that hero. Made again when asked after the walk began
+  // or after a hero hit a hero.
+  const std::array<std::uint64_t, 2>& golpesRecentes_();
+  std::array<std::uint64_t, 2> golpesRecentesLados_{};
+  bool golpesRecentesValidos_ = false;
   // The towers and cores that may push a unit up to kRaioPerto wide ending in each cell: towers
   // never move, so within a tick a move that ends in a cell meets no other tower. Listed from
   // the towers' places and radii in `lugaresTorres_`, redone when those change; on only inside

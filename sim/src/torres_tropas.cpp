@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "sim/src/partida.h"
 
@@ -38,12 +39,15 @@ void Partida::torre_(Torre& s) {
     alvo = s.alvo;
   if (!alvo) {
     double melhor = 0;
-    const auto considerar = [&](Unidade* u) {
+    std::size_t kAlvo = 0;
+    // The nearest, ties to the earlier in the list scanned: k is its place there.
+    const auto considerar = [&](Unidade* u, std::size_t k) {
       if (!u->ehTropa() || !u->vivo || u->time == s.time || !noAlcance(*u)) return;
       const double d2 = dist2(u->x, u->y, s.x, s.y);
-      if (!alvo || d2 < melhor) {
+      if (!alvo || d2 < melhor || (d2 == melhor && k < kAlvo)) {
         alvo = u;
         melhor = d2;
+        kAlvo = k;
       }
     };
     // In range lies within the reach, the widest troop's radius and the test's 1.
@@ -52,9 +56,11 @@ void Partida::torre_(Torre& s) {
         naCaminhada_ && tropasValidas_ && (s.time == 0 || s.time == 1) && s.alcance >= 0 &&
         gradeLados_[static_cast<std::size_t>(1 - s.time)].perto(
             s.x, s.y, s.alcance + raioTropas_ + 1 + desvioTropas_ + 1,
-            [&](std::size_t k) { considerar(ladosCaminhada_[static_cast<std::size_t>(1 - s.time)][k]); });
-    if (!porCelulas)
-      for (Unidade* u : naCaminhada_ ? tropasCaminhada_ : unidades) considerar(u);
+            [&](std::size_t k) { considerar(ladosCaminhada_[static_cast<std::size_t>(1 - s.time)][k], k); });
+    if (!porCelulas) {
+      const std::vector<Unidade*>& todas = naCaminhada_ ? tropasCaminhada_ : unidades;
+      for (std::size_t k = 0; k < todas.size(); ++k) considerar(todas[k], k);
+    }
   }
   if (!alvo) {
     double melhor = 0;
@@ -255,7 +261,10 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     if (u->ehHeroi()) {
       bonus = 600;
       const auto* inimigo = static_cast<const Heroi*>(u);
-      for (const Heroi* a : herois) {
+      // Only an ally this hero hit a moment ago turns the bonus: most searches have none to ask.
+      const bool nenhum = naCaminhada_ && celulas_ && (t.time == 0 || t.time == 1) && inimigo->slot >= 0 &&
+                          inimigo->slot < 64 && !(golpesRecentes_()[time] >> inimigo->slot & 1);
+      for (const Heroi* a : nenhum ? std::span<Heroi* const>{} : std::span<Heroi* const>{herois}) {
         if (a->time != t.time || !a->vivo || dist2(a->x, a->y, t.x, t.y) >= 409600) continue;
         const double* quando = a->golpesDeHerois.achar(inimigo->slot);
         if (quando && tempo - *quando < 2) {
@@ -280,22 +289,20 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     const bool heroisAParte = raio < 640;
     std::size_t kMelhor = 0;
     const std::vector<Unidade*>& outros = ladosCaminhada_[1 - time];
-    const bool porCelulas = gradeLados_[1 - time].perto(t.x, t.y, raio + desvioTropas_ + 1, [&](std::size_t k) {
-      const Unidade* u = outros[k];
-      if ((heroisAParte && u->ehHeroi()) || !pontuar(u, n) || (melhor && n >= nota)) return;
+    // The cells hand their points out in no set order: ties go to the earlier in the side's
+    // list, as in a scan of the whole list.
+    const auto considerar = [&](std::size_t k) {
+      if (!pontuar(outros[k], n) || (melhor && (n > nota || (n == nota && k > kMelhor)))) return;
       melhor = outros[k];
       nota = n;
       kMelhor = k;
+    };
+    const bool porCelulas = gradeLados_[1 - time].perto(t.x, t.y, raio + desvioTropas_ + 1, [&](std::size_t k) {
+      if (!heroisAParte || !outros[k]->ehHeroi()) considerar(k);
     });
     if (porCelulas) {
-      // Ties go to the earlier in the side's list, as in a scan of the whole list.
       if (heroisAParte)
-        for (const std::size_t k : heroisLados_[1 - time])
-          if (pontuar(outros[k], n) && (!melhor || n < nota || (n == nota && k < kMelhor))) {
-            melhor = outros[k];
-            nota = n;
-            kMelhor = k;
-          }
+        for (const std::size_t k : heroisLados_[1 - time]) considerar(k);
       return melhor;
     }
   }
@@ -306,6 +313,19 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
       nota = n;
     }
   return melhor;
+}
+
+const std::array<std::uint64_t, 2>& Partida::golpesRecentes_() {
+  if (!golpesRecentesValidos_) {
+    golpesRecentesLados_ = {0, 0};
+    for (const Heroi* a : herois)
+      if (a->time == 0 || a->time == 1)
+        for (const auto& [slot, quando] : a->golpesDeHerois)
+          if (slot >= 0 && slot < 64 && tempo - quando < 2)
+            golpesRecentesLados_[static_cast<std::size_t>(a->time)] |= std::uint64_t{1} << slot;
+    golpesRecentesValidos_ = true;
+  }
+  return golpesRecentesLados_;
 }
 
 void Partida::moverTropa_(Tropa& t, double dx, double dy) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -188,17 +190,20 @@ TEST(Arredondar, TextoComCasasUsaOValorDecimalExato) {
 
 // --- Points by cells ---
 
+// What a query hands out: in rising index from the linked cells, in no set order from the
+// counted ones (put in order here).
 template <typename G>
 std::vector<std::size_t> pontosNaGrade(G& g, double x, double y, double m) {
   std::vector<std::size_t> r;
   EXPECT_TRUE(g.perto(x, y, m, [&](std::size_t k) { r.push_back(k); }));
+  if constexpr (std::is_same_v<G, GradeFaixas>) std::sort(r.begin(), r.end());
   return r;
 }
 
-std::vector<std::size_t> pontosNoQuadrado(const std::vector<V2>& ps, double x, double y, double m) {
+std::vector<std::size_t> pontosNoDisco(const std::vector<V2>& ps, double x, double y, double m) {
   std::vector<std::size_t> r;
   for (std::size_t k = 0; k < ps.size(); ++k)
-    if (std::abs(ps[k].x - x) <= m && std::abs(ps[k].y - y) <= m) r.push_back(k);
+    if ((ps[k].x - x) * (ps[k].x - x) + (ps[k].y - y) * (ps[k].y - y) <= m * m) r.push_back(k);
   return r;
 }
 
@@ -208,9 +213,10 @@ class Grade : public ::testing::Test {};
 using Layouts = ::testing::Types<GradePontos, GradeFaixas>;
 TYPED_TEST_SUITE(Grade, Layouts);
 
-// The scans built on it rely on meeting exactly the points in the square, by rising index:
-// points on cell edges, off the arena and clustered in one cell included.
-TYPED_TEST(Grade, DaOsPontosDoQuadradoEmOrdemDeIndice) {
+// The scans built on it rely on meeting exactly the points within the distance, each once (and
+// by rising index from the linked cells): points on cell edges, off the arena and clustered in
+// one cell included.
+TYPED_TEST(Grade, DaOsPontosDoDisco) {
   std::mt19937 gerador(7);
   std::uniform_real_distribution<double> xs(-300, 7500), ys(-300, 4300);
   std::vector<V2> ps;
@@ -225,7 +231,7 @@ TYPED_TEST(Grade, DaOsPontosDoQuadradoEmOrdemDeIndice) {
     ASSERT_TRUE(g.montar(ps, c.lado, 7200, 4000));
     for (int q = 0; q < 200; ++q) {
       const V2 p = q < 190 ? V2{xs(gerador), ys(gerador)} : ps[static_cast<std::size_t>(q)];
-      EXPECT_EQ(pontosNaGrade(g, p.x, p.y, c.m), pontosNoQuadrado(ps, p.x, p.y, c.m))
+      EXPECT_EQ(pontosNaGrade(g, p.x, p.y, c.m), pontosNoDisco(ps, p.x, p.y, c.m))
           << "lado " << c.lado << " m " << c.m << " em (" << p.x << ", " << p.y << ")";
     }
   }
@@ -262,8 +268,10 @@ TEST(GradePontosCada, DaOsPontosDentroDoProprioAlcance) {
       const double x = xs(gerador), y = ys(gerador);
       std::vector<std::size_t> achados, esperados;
       EXPECT_TRUE(g.pertoCada(x, y, r + 60, r, folga, [&](std::size_t k) { achados.push_back(k); }));
-      for (std::size_t k = 0; k < ps.size(); ++k)
-        if (std::abs(ps[k].x - x) <= r + folga[k] && std::abs(ps[k].y - y) <= r + folga[k]) esperados.push_back(k);
+      for (std::size_t k = 0; k < ps.size(); ++k) {
+        const double a = r + folga[k];
+        if ((ps[k].x - x) * (ps[k].x - x) + (ps[k].y - y) * (ps[k].y - y) <= a * a) esperados.push_back(k);
+      }
       EXPECT_EQ(achados, esperados) << "r " << r << " em (" << x << ", " << y << ")";
     }
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -101,6 +102,39 @@ TEST(TropasCelulas, IgualAVarrerAsListasInteiras) {
     // The troops found targets: the look-ups had something to find.
     EXPECT_GT(comAlvo, c.ticks);
   }
+}
+
+// The cells hand their points out in no set order. Two targets at the same distance, the later
+// of the list in the cell met first: the earlier of the list is taken, as a scan of the whole
+// list takes it. For a troop's target and for a tower's.
+TEST(TropasCelulas, EmpateVaiAoPrimeiroDaLista) {
+  const Cena vazia{"", 21, 0, 6400, 3500, 6900, 3900, false, 0};
+  auto p = cena(vazia);
+  // More of the other side than a short list, far from the ties.
+  for (int k = 0; k < 20; ++k) passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 1, "meio", nullptr, 300 + 60 * k, 3900);
+  for (int k = 0; k < 20; ++k) passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, 300 + 60 * k, 100);
+  // Cells are 700 wide: x = 2800 is an edge.
+  Tropa* const quem = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, 2800, 2000);
+  Tropa* const primeira = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 1, "meio", nullptr, 2900, 2000);
+  passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 1, "meio", nullptr, 2700, 2000);
+  // A tower of side 1 and, on either side of the cell edge nearest it, two troops of side 0.
+  Torre* const torre = est(*p).torres[0]->time == 1 ? est(*p).torres[0] : est(*p).torres.back();
+  ASSERT_EQ(torre->time, 1);
+  const double borda = std::round(torre->x / 700) * 700;
+  const double d = std::abs(borda - torre->x) + 50;
+  Tropa* const primeiraDaTorre =
+      passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, torre->x + d, torre->y);
+  passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, torre->x - d, torre->y);
+  torre->alvo = nullptr;
+  auto listas = AcessoTestePartida::semCelulas(*p);
+  // The first tick makes them seen.
+  for (int t = 0; t < 2; ++t) {
+    p->passo();
+    listas->passo();
+    ASSERT_EQ(p->hashEstado(), listas->hashEstado()) << "tick " << t;
+  }
+  EXPECT_EQ(quem->alvo, primeira);
+  EXPECT_EQ(torre->alvo, primeiraDaTorre);
 }
 
 }  // namespace
