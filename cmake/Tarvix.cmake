@@ -8,51 +8,6 @@ set(TARVIX_AVISOS -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage)
 # for the same memory (about 1.7 GB for the largest).
 set(TARVIX_LOTE_TESTES 32 CACHE STRING "Test sources per unity-build unit")
 set(TARVIX_LOTE_MODULOS 16 CACHE STRING "Module sources per unity-build unit")
-# Sources whose file-local names (helpers in an unnamed namespace) are also a neighbour's:
-# each builds on its own rather than in a unit.
-set(TARVIX_FORA_DA_UNIDADE
-  src/l10n/textos.cpp
-  src/conta_jogo/login_social.cpp
-  src/servicos/loadouts.cpp
-  src/servicos/voz_sistema.cpp
-  src/estado/estado.cpp
-  src/partida/mundo/temas_mapa.cpp
-  src/estado/estado_sessao.cpp
-  src/partida/mundo/tinta_matriz.cpp
-  src/telas/resultado/tela_resultado.cpp
-  src/telas/resultado/recompensas_fim.cpp
-  src/partida/mundo/pintor_efeitos.cpp
-  src/partida/hud/minimapa.cpp
-  src/telas/partida/treino_tela.cpp
-  src/telas/partida/escolha_tela.cpp
-  src/partida/mundo/emotes_partida.cpp
-  src/telas/lobby/treino_lobby.cpp
-  src/telas/lobby/grupo.cpp
-  src/partida/mundo/pintor_unidades.cpp
-  src/partida/hud/momentos_combate.cpp
-  src/telas/partida/camadas/loja_partida.cpp
-  src/telas/partida/jogo_tela_fim.cpp
-  src/telas/partida/jogo_tela.cpp
-  src/telas/partida/escolha/sala_escolha.cpp
-  src/telas/partida/escolha/grade_herois.cpp
-  src/telas/partida/escolha/formacao_loadout.cpp
-  src/telas/partida/editor_controles.cpp
-  src/telas/partida/camadas/chat_partida.cpp
-  src/telas/partida/carregamento_tela.cpp
-  src/partida/mundo/barras.cpp
-  src/telas/partida/camadas/barra_topo.cpp
-  src/telas/partida/camadas/hud_taticas.cpp
-  src/telas/preparo/tela_preparo.cpp
-  src/telas/sala/tela_sala.cpp
-  src/widgets/vitrine_skin.cpp
-  src/widgets/dirigivel_oferta.cpp
-  src/widgets/detalhe_partida.cpp
-  src/widgets/guia_heroi.cpp
-  src/widgets/festa.cpp
-  src/widgets/circulo_modo.cpp
-  src/widgets/cena_dialogo.cpp
-  src/widgets/atualizacoes.cpp
-)
 
 # The default build (RelWithDebInfo: the suites and `make run`) compiles the program at -O1, a
 # sixth less compile time than -O2; the benches and a shipped build are Release and keep -O2.
@@ -107,14 +62,10 @@ function(tarvix_modulo alvo)
     add_library(${alvo} STATIC ${fontes})
   endif()
   target_compile_options(${alvo} PRIVATE ${TARVIX_AVISOS})
-  # A few sources to a unit: their headers are parsed and their inline code compiled once.
+  # A few sources to a unit: their headers are parsed and their inline code compiled once. Every
+  # source joins one (CMake keeps apart only those with definitions of their own), so file-local
+  # names differ across a target's sources, whatever the batch size.
   set_target_properties(${alvo} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVIX_LOTE_MODULOS})
-  foreach(f IN LISTS fontes)
-    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
-    if(rel IN_LIST TARVIX_FORA_DA_UNIDADE)
-      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
   target_link_libraries(${alvo} PUBLIC ${M_LIBS})
   foreach(inc IN LISTS M_PUBLIC_INCLUDE)
     target_include_directories(${alvo} PUBLIC ${inc})

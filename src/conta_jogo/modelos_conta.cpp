@@ -21,7 +21,7 @@ QString textoDeValor(const Json& v)
     return qs(v.dump());
 }
 
-std::optional<QString> textoOpcional(const Json& j, std::string_view k)
+std::optional<QString> textoOpcionalDe(const Json& j, std::string_view k)
 {
     const Json* v = json::campo(j, k);
     if (!v || !v->is_string())
@@ -38,16 +38,16 @@ ResumoConta ResumoConta::daPrevia(const Json& previa, const RotulosResumo& rotul
         r.nome = textoDeValor(*nome);
     if (const Json* n = json::campo(previa, "nivel"); n && n->is_number())
         r.nivel = json::truncadoDe(*n, -1'000'000'000, 1'000'000'000);
-    r.fotoUrl = textoOpcional(previa, "foto_url");
-    r.avatar = textoOpcional(previa, "avatar");
-    r.moldura = textoOpcional(previa, "moldura");
-    r.inicial = textoOpcional(previa, "inicial");
-    r.cor = textoOpcional(previa, "cor");
+    r.fotoUrl = textoOpcionalDe(previa, "foto_url");
+    r.avatar = textoOpcionalDe(previa, "avatar");
+    r.moldura = textoOpcionalDe(previa, "moldura");
+    r.inicial = textoOpcionalDe(previa, "inicial");
+    r.cor = textoOpcionalDe(previa, "cor");
     for (const Json& p : json::lista(previa, "provedores"))
         r.provedores << textoDeValor(p);
-    r.emailMascarado = textoOpcional(previa, "emailMascarado");
+    r.emailMascarado = textoOpcionalDe(previa, "emailMascarado");
     r.convidado = json::verdade(previa, "convidado");
-    if (auto criada = textoOpcional(previa, "criadaEm"))
+    if (auto criada = textoOpcionalDe(previa, "criadaEm"))
         if (const auto d = lerDataHoraIso(*criada))
             r.criadaEm = *d;
     const Json resumo = json::mapa(previa, "resumo");

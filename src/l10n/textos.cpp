@@ -21,9 +21,9 @@ I18nCentral* Textos::central = nullptr;
 
 namespace {
 
-const QString kPt = QStringLiteral("pt");
-const QString kEn = QStringLiteral("en");
-const QString kJa = QStringLiteral("ja");
+const QString kCodigoPt = QStringLiteral("pt");
+const QString kCodigoEn = QStringLiteral("en");
+const QString kCodigoJa = QStringLiteral("ja");
 
 // Our own shipped tables, read at start-up before the first frame: Qt's reader builds them
 // several times faster than the general JSON document, whose object look-ups also scan.
@@ -42,11 +42,11 @@ void completar(EntradaTexto& e, const QJsonValue& v)
         return;
     const QJsonObject j = v.toObject();
     if (e.pt.isEmpty())
-        e.pt = j.value(kPt).toString();
+        e.pt = j.value(kCodigoPt).toString();
     if (e.en.isEmpty())
-        e.en = j.value(kEn).toString();
+        e.en = j.value(kCodigoEn).toString();
     if (e.ja.isEmpty())
-        e.ja = j.value(kJa).toString();
+        e.ja = j.value(kCodigoJa).toString();
 }
 
 // The given rows win; the written texts fill what they lack, in table order.
@@ -105,11 +105,11 @@ TabelaTextos montarTabela()
 
 const QString* EntradaTexto::em(const QString& lingua) const
 {
-    if (lingua == kPt)
+    if (lingua == kCodigoPt)
         return &pt;
-    if (lingua == kEn)
+    if (lingua == kCodigoEn)
         return &en;
-    if (lingua == kJa)
+    if (lingua == kCodigoJa)
         return &ja;
     return nullptr;
 }
@@ -158,9 +158,9 @@ bool Textos::tem(const QString& chave) { return tabela().textos.contains(chave);
 Textos Textos::de(const QWidget* contexto)
 {
     if (!contexto)
-        return Textos(kEn);
+        return Textos(kCodigoEn);
     const QString tag = contexto->locale().bcp47Name();
-    return Textos(tag.isEmpty() ? kEn : I18nCentral::normalizar(tag));
+    return Textos(tag.isEmpty() ? kCodigoEn : I18nCentral::normalizar(tag));
 }
 
 QString Textos::t(const QString& chave, const ValoresTexto& vars) const
@@ -200,7 +200,7 @@ QString Textos::n(double valor) const
     valor = std::clamp(valor, -9.0e18, 9.0e18);
     const long long inteiro = std::llround(valor);
     const QString digitos = QString::number(inteiro < 0 ? -inteiro : inteiro);
-    const QChar sep = lingua == kPt ? QLatin1Char('.') : QLatin1Char(',');
+    const QChar sep = lingua == kCodigoPt ? QLatin1Char('.') : QLatin1Char(',');
     QString r;
     r.reserve(digitos.size() + digitos.size() / 3 + 1);
     // A value that rounds to zero carries no sign ("-0" would be wrong).

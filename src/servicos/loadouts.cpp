@@ -18,7 +18,7 @@ const QString chavePreferencia = QStringLiteral("tx_loadouts");
 // The text form of any value (a text as it is; a missing one reads as "null").
 QString textoDe(const Json& v) { return v.is_string() ? qs(v.get<std::string>()) : qs(v.dump()); }
 
-const Json& campo(const Json& j, const char* k)
+const Json& campoOuNulo(const Json& j, const char* k)
 {
     static const Json nulo;
     const auto it = j.find(k);
@@ -27,7 +27,7 @@ const Json& campo(const Json& j, const char* k)
 
 std::optional<QString> textoOpcional(const Json& j, const char* k)
 {
-    const Json& v = campo(j, k);
+    const Json& v = campoOuNulo(j, k);
     if (v.is_null())
         return std::nullopt;
     if (!v.is_string())
@@ -37,7 +37,7 @@ std::optional<QString> textoOpcional(const Json& j, const char* k)
 
 const Json& listaOpcional(const Json& j, const char* k)
 {
-    const Json& v = campo(j, k);
+    const Json& v = campoOuNulo(j, k);
     if (!v.is_null() && !v.is_array())
         throw ErroFormatoLoadout(std::string("\"") + k + "\" is not a list");
     return v;
@@ -45,7 +45,7 @@ const Json& listaOpcional(const Json& j, const char* k)
 
 std::optional<int> limite(const Json& j, const char* k)
 {
-    const Json& v = campo(j, k);
+    const Json& v = campoOuNulo(j, k);
     if (v.is_null())
         return std::nullopt;
     if (!v.is_number())
@@ -61,15 +61,15 @@ ConjuntoLoadout ConjuntoLoadout::de(const Json& j)
     if (!j.is_object())
         throw ErroFormatoLoadout("set is not an object");
     ConjuntoLoadout c;
-    c.id = textoDe(campo(j, "id"));
-    const Json& nome = campo(j, "nome");
+    c.id = textoDe(campoOuNulo(j, "id"));
+    const Json& nome = campoOuNulo(j, "nome");
     c.nome = nome.is_null() ? QString() : textoDe(nome);
     for (const Json& i : listaOpcional(j, "itens"))
         c.itens << textoDe(i);
     c.centelha = textoOpcional(j, "centelha");
     c.ress = textoOpcional(j, "ress");
     c.talento = textoOpcional(j, "talento");
-    const Json& q = campo(j, "quarta");
+    const Json& q = campoOuNulo(j, "quarta");
     if (q == "s3" || q == "spell")
         c.quarta = qs(q.get<std::string>());
     return c;
@@ -200,20 +200,20 @@ void Loadouts::aplicar(const Json& d)
         throw ErroFormatoLoadout("document is not an object");
     // Everything is read first: a format error part-way changes nothing.
     std::optional<std::vector<std::pair<QString, LoadoutHeroi>>> novos;
-    if (const Json& hs = campo(d, "herois"); hs.is_object()) {
+    if (const Json& hs = campoOuNulo(d, "herois"); hs.is_object()) {
         novos.emplace();
         for (const auto& [k, v] : hs.items())
             if (v.is_object())
                 novos->emplace_back(qs(k), LoadoutHeroi::de(v));
     }
     std::optional<QStringList> chat;
-    if (const Json& c = campo(d, "chat_rapido"); c.is_array()) {
+    if (const Json& c = campoOuNulo(d, "chat_rapido"); c.is_array()) {
         chat.emplace();
         for (const Json& f : c)
             *chat << textoDe(f);
     }
     std::optional<int> conjuntos, limChat;
-    if (const Json& l = campo(d, "limite"); l.is_object()) {
+    if (const Json& l = campoOuNulo(d, "limite"); l.is_object()) {
         conjuntos = limite(l, "conjuntos");
         limChat = limite(l, "chat");
     }
@@ -298,7 +298,7 @@ QCoro::Task<> Loadouts::carregarLocal()
         if (const std::optional<QString> texto = Preferencias::instancia().texto(chavePreferencia))
             if (const std::optional<Json> j = json::lerExterno(texto->toUtf8()); j && j->is_object()) {
                 aplicar(*j);
-                const Json& p = campo(*j, "pendentes");
+                const Json& p = campoOuNulo(*j, "pendentes");
                 if (p.is_object()) {
                     for (const Json& h : json::lista(p, "herois"))
                         if (h.is_string() && !pendentes.contains(qs(h.get<std::string>())))

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Estado {
+struct EstadoVoz {
     bool habilitada = true;
     double volume = 1.0;
     bool primeiroPlano = true;
@@ -29,8 +29,8 @@ struct Estado {
         pronta } partida
         = nao;
 };
-Estado e;
-QObject* cicloAtual = nullptr;
+EstadoVoz voz;
+QObject* cicloVoz = nullptr;
 Notificador* iniciada = nullptr; // announces the end of the one start-up
 
 const QString chaveHabilitada = QStringLiteral("tx_voz_sistema");
@@ -40,7 +40,7 @@ QCoro::Task<> invocar(QString metodo, QVariant argumento = {})
 {
     // A missing handler or a host error is simply no speech.
     const RespostaCanal r = co_await CanalMetodo(canais::vozSistema).chamar(metodo, argumento);
-    e.disponivel = !r.indisponivel();
+    voz.disponivel = !r.indisponivel();
 }
 
 QVariantMap argumentosFalar(const QString& texto, const QString& idioma, bool prioridade, double volume)
@@ -53,44 +53,44 @@ QVariantMap argumentosFalar(const QString& texto, const QString& idioma, bool pr
     return m;
 }
 
-bool podeFalar() { return e.habilitada && e.primeiroPlano && Som::emPrimeiroPlano() && !Som::mudo(); }
+bool podeFalar() { return voz.habilitada && voz.primeiroPlano && Som::emPrimeiroPlano() && !Som::mudo(); }
 
 QCoro::Task<> iniciarUmaVez()
 {
     auto& prefs = Preferencias::instancia();
-    e.habilitada = prefs.booleano(chaveHabilitada).value_or(true);
-    e.volume = std::clamp(prefs.real(chaveVolume).value_or(1.0), 0.0, 1.0);
+    voz.habilitada = prefs.booleano(chaveHabilitada).value_or(true);
+    voz.volume = std::clamp(prefs.real(chaveVolume).value_or(1.0), 0.0, 1.0);
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    e.primeiroPlano = !app || QGuiApplication::applicationState() == Qt::ApplicationActive;
+    voz.primeiroPlano = !app || QGuiApplication::applicationState() == Qt::ApplicationActive;
     if (app) {
-        cicloAtual = new QObject;
-        QObject::connect(app, &QGuiApplication::applicationStateChanged, cicloAtual,
+        cicloVoz = new QObject;
+        QObject::connect(app, &QGuiApplication::applicationStateChanged, cicloVoz,
             [](Qt::ApplicationState s) { VozSistema::primeiroPlano(s == Qt::ApplicationActive); });
     }
-    if (e.habilitada && e.primeiroPlano && !Som::mudo())
+    if (voz.habilitada && voz.primeiroPlano && !Som::mudo())
         co_await invocar(QStringLiteral("iniciar"));
 }
 
 } // namespace
 
-bool VozSistema::habilitada() { return e.habilitada; }
-double VozSistema::volume() { return e.volume; }
-bool VozSistema::disponivel() { return e.disponivel; }
+bool VozSistema::habilitada() { return voz.habilitada; }
+double VozSistema::volume() { return voz.volume; }
+bool VozSistema::disponivel() { return voz.disponivel; }
 
 QCoro::Task<> VozSistema::iniciar()
 {
-    if (e.partida == Estado::pronta)
+    if (voz.partida == EstadoVoz::pronta)
         co_return;
-    if (e.partida == Estado::iniciando) {
+    if (voz.partida == EstadoVoz::iniciando) {
         Notificador* aviso = iniciada;
         co_await qCoro(aviso, &Notificador::mudou);
         co_return;
     }
-    e.partida = Estado::iniciando;
+    voz.partida = EstadoVoz::iniciando;
     if (!iniciada)
         iniciada = new Notificador;
     co_await iniciarUmaVez();
-    e.partida = Estado::pronta;
+    voz.partida = EstadoVoz::pronta;
     iniciada->notificar();
 }
 
@@ -100,30 +100,30 @@ QCoro::Task<> VozSistema::falar(QString texto, QString idioma, bool prioridade)
     if (!Som::emPrimeiroPlano() || Som::mudo() || linha.isEmpty())
         co_return;
     co_await iniciar();
-    if (!podeFalar() || e.volume <= 0)
+    if (!podeFalar() || voz.volume <= 0)
         co_return;
     const QString chave = idioma + QLatin1Char(':') + linha;
     const std::int64_t agora = Relogio::atual().monotonoMs();
-    if (e.ultimaHora) {
-        const std::int64_t passou = agora - *e.ultimaHora;
-        if ((chave == e.ultimaLinha && passou < 3000) || (!prioridade && passou < 900))
+    if (voz.ultimaHora) {
+        const std::int64_t passou = agora - *voz.ultimaHora;
+        if ((chave == voz.ultimaLinha && passou < 3000) || (!prioridade && passou < 900))
             co_return;
     }
-    e.ultimaLinha = chave;
-    e.ultimaHora = agora;
-    co_await invocar(QStringLiteral("falar"), argumentosFalar(linha, idioma, prioridade, e.volume));
+    voz.ultimaLinha = chave;
+    voz.ultimaHora = agora;
+    co_await invocar(QStringLiteral("falar"), argumentosFalar(linha, idioma, prioridade, voz.volume));
 }
 
 QCoro::Task<> VozSistema::parar()
 {
-    e.ultimaLinha.clear();
-    e.ultimaHora.reset();
+    voz.ultimaLinha.clear();
+    voz.ultimaHora.reset();
     co_await invocar(QStringLiteral("parar"));
 }
 
 void VozSistema::primeiroPlano(bool emPrimeiroPlano)
 {
-    e.primeiroPlano = emPrimeiroPlano;
+    voz.primeiroPlano = emPrimeiroPlano;
     if (!emPrimeiroPlano)
         soltarTarefa(parar());
 }
@@ -131,31 +131,31 @@ void VozSistema::primeiroPlano(bool emPrimeiroPlano)
 QCoro::Task<> VozSistema::definirHabilitada(bool habilitada)
 {
     co_await iniciar();
-    e.habilitada = habilitada;
+    voz.habilitada = habilitada;
     if (!habilitada)
         co_await parar();
-    else if (e.primeiroPlano && !Som::mudo())
+    else if (voz.primeiroPlano && !Som::mudo())
         co_await invocar(QStringLiteral("iniciar"));
     co_await Preferencias::instancia().definirBooleano(chaveHabilitada, habilitada);
 }
 
 void VozSistema::ajustarVolume(double x)
 {
-    e.volume = std::clamp(std::isnan(x) ? 0.0 : x, 0.0, 1.0);
-    if (e.volume == 0)
+    voz.volume = std::clamp(std::isnan(x) ? 0.0 : x, 0.0, 1.0);
+    if (voz.volume == 0)
         soltarTarefa(parar());
 }
 
 QCoro::Task<> VozSistema::salvarVolume()
 {
-    if (e.volume == 0)
+    if (voz.volume == 0)
         co_await parar();
-    co_await Preferencias::instancia().definirReal(chaveVolume, e.volume);
+    co_await Preferencias::instancia().definirReal(chaveVolume, voz.volume);
 }
 
 void VozSistema::reiniciar()
 {
-    delete cicloAtual;
-    cicloAtual = nullptr;
-    e = Estado {};
+    delete cicloVoz;
+    cicloVoz = nullptr;
+    voz = EstadoVoz {};
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QColor ciano = paleta().ciano;
 const QColor fundoBarra = paleta().campo;
 
 QString nomeEtapa(EtapaUpdate e)
@@ -66,7 +65,7 @@ public:
         l->setContentsMargins(16, 12, 16, 16);
         l->setSpacing(0);
         const Textos tx(lingua_);
-        auto* cabecalho = new CabecalhoPainel(tx.t(QStringLiteral("atualizacoes")), new IconeTarvix(Gx::atualizar, 24, ciano));
+        auto* cabecalho = new CabecalhoPainel(tx.t(QStringLiteral("atualizacoes")), new IconeTarvix(Gx::atualizar, 24, paleta().ciano));
         if (cabecalho->fechar())
             cabecalho->fechar()->definirAoTocar([this] { fecharRota(this); });
         l->addWidget(cabecalho);
@@ -116,7 +115,7 @@ private:
         case EtapaUpdate::conferindoArquivo:
             rotulo(tx.t(QStringLiteral("baixando_versao"), { { QStringLiteral("v"), v } }), corpo(14), "atualizacoes-texto");
             l->addSpacing(8);
-            l->addWidget(new BarraProgresso(at_.progresso().value_or(0), ciano, fundoBarra, 10));
+            l->addWidget(new BarraProgresso(at_.progresso().value_or(0), paleta().ciano, fundoBarra, 10));
             break;
         case EtapaUpdate::pronto: {
             EstiloTexto t = tituloEstilo(18);
@@ -189,7 +188,7 @@ void TarjaAtualizacao::reconstruir()
     auto* h = new QHBoxLayout(linha);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
-    h->addWidget(new IconeTarvix(Gx::atualizar, 22, ciano));
+    h->addWidget(new IconeTarvix(Gx::atualizar, 22, paleta().ciano));
     h->addSpacing(8);
     auto* coluna = new QVBoxLayout;
     coluna->setSpacing(0);
@@ -198,7 +197,7 @@ void TarjaAtualizacao::reconstruir()
     coluna->addWidget(rotulo);
     if (!pronto) {
         coluna->addSpacing(4);
-        auto* barra = new BarraProgresso(at_.progresso().value_or(0), ciano, fundoBarra, 4);
+        auto* barra = new BarraProgresso(at_.progresso().value_or(0), paleta().ciano, fundoBarra, 4);
         barra->setFixedWidth(180);
         barra->setObjectName(QStringLiteral("tarja-progresso"));
         coluna->addWidget(barra);
@@ -210,7 +209,7 @@ void TarjaAtualizacao::reconstruir()
         e.cor = Qt::white;
         EstiloPainel ep;
         ep.cor = paleta().teal;
-        ep.borda = ciano;
+        ep.borda = paleta().ciano;
         ep.chanfro = 6;
         ep.opacidade = 0.88;
         const QString acao = tx.t(QStringLiteral("instalar"));
@@ -231,7 +230,7 @@ void TarjaAtualizacao::reconstruir()
     }
     EstiloPainel ep;
     ep.cor = coresLobby().fundoTeal;
-    ep.borda = ciano;
+    ep.borda = paleta().ciano;
     ep.chanfro = 10;
     ep.opacidade = 0.94;
     conteudo_ = new PainelTarvix(linha, QMarginsF(10, 4, 4, 4), ep);

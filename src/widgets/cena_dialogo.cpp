@@ -63,7 +63,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const QColor ciano = paleta().ciano;
 const QColor corNarrador = paleta().apagado;
 const QColor corBordaNarracao = paleta().linha;
 const QColor corTexto = paleta().texto;
@@ -162,7 +161,7 @@ protected:
         p.drawRect(r);
         pintarVeu(p, caminhoRetangulo(r));
         const double y = (height() - 16) / 2.0;
-        pintarIcone(p, QRectF(12, y, 16, 16), icone_, ciano);
+        pintarIcone(p, QRectF(12, y, 16, 16), icone_, paleta().ciano);
         pintarTexto(p, QRectF(12 + 16 + 6, 0, width() - 12 - 16 - 6 - 12, height()), rotulo_, estilo(), { .maxLinhas = 1 });
     }
 
@@ -452,7 +451,7 @@ QColor CenaDialogo::cor(const QString& falante) const
     if (falante == narrador)
         return corNarrador;
     if (falante == voce)
-        return ciano;
+        return paleta().ciano;
     // An unknown id takes the first hero's, as the hero table answers.
     return QColor::fromRgba(sim::heroiPorId(falante.toStdString()).cor);
 }
@@ -691,7 +690,7 @@ void CenaDialogo::atualizarHistorico()
         QList<Trecho> trechos;
         const QString texto = triEm(f.texto, lingua_);
         if (f.falante == voce)
-            trechos.append({ tx.t(QStringLiteral("dlg_voce")) + QStringLiteral(": "), fonteCorpo(13, 700), ciano });
+            trechos.append({ tx.t(QStringLiteral("dlg_voce")) + QStringLiteral(": "), fonteCorpo(13, 700), paleta().ciano });
         else if (!f.narracao && f.falante != narrador)
             trechos.append({ nome(f.falante) + QStringLiteral(": "), fonteCorpo(13, 700), cor(f.falante) });
         const bool narracao = f.narracao && f.falante != voce;
@@ -918,7 +917,7 @@ void CenaDialogo::pintarCaixa(QPainter& p)
     }
     if (completo() && f.escolhas.empty()) {
         const QRectF seta(c.right() - 18 - 18, c.bottom() - 10 - 18 + 4 * seta_->valor(), 18, 18);
-        pintarIcone(p, seta, Gx::avancar, ciano);
+        pintarIcone(p, seta, Gx::avancar, paleta().ciano);
     }
 }
 

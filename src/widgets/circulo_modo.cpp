@@ -21,8 +21,6 @@
 
 namespace {
 
-const QColor ouro = paleta().ouro;
-const QColor ciano = paleta().ciano;
 
 Gx iconeReserva(const QString& modo)
 {
@@ -70,7 +68,7 @@ public:
     Cristal(const QString& modo, double tamanho)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* icone = new IconeTarvix(iconeReserva(modo), 0.32 * tamanho, ciano, this);
+        auto* icone = new IconeTarvix(iconeReserva(modo), 0.32 * tamanho, paleta().ciano, this);
         icone_ = icone;
     }
 
@@ -137,19 +135,19 @@ void pintarDiscoModo(QPainter& p, const QRectF& area, bool selecionado)
     p.setPen(QPen(comAlfa255(coresLobby().brilhoModo, 0x55), 0.05 * r, Qt::SolidLine, Qt::FlatCap));
     const auto graus = [](double rad) { return rad * 180.0 / M_PI; };
     p.drawArc(QRectF(c.x() - rr, c.y() - rr, 2 * rr, 2 * rr), int(-graus(3.5) * 16), int(-graus(2.4) * 16));
-    QColor anel = selecionado ? ouro : coresLobby().anelModo;
+    QColor anel = selecionado ? paleta().ouro : coresLobby().anelModo;
     if (!selecionado)
         anel.setAlphaF(0.75);
     p.setPen(QPen(anel, 0.045 * r));
     p.drawEllipse(c, 0.93 * r, 0.93 * r);
-    QColor fino = selecionado ? ouro : ciano;
+    QColor fino = selecionado ? paleta().ouro : paleta().ciano;
     fino.setAlphaF(0.45);
     p.setPen(QPen(fino, 1.2));
     p.drawEllipse(c, 0.995 * r, 0.995 * r);
     if (selecionado) {
         const double d = 0.07 * r, e = 0.995 * r;
         p.setPen(Qt::NoPen);
-        p.setBrush(ouro);
+        p.setBrush(paleta().ouro);
         for (const QPointF ponto : { QPointF(0, -e), QPointF(e, 0), QPointF(0, e), QPointF(-e, 0) }) {
             const QPointF m = c + ponto;
             p.drawPolygon(QPolygonF({ m + QPointF(0, -d), m + QPointF(d, 0), m + QPointF(0, d), m + QPointF(-d, 0) }));
@@ -171,7 +169,7 @@ void pintarCristalModo(QPainter& p, const QRectF& r)
     p.setBrush(comAlfa255(paleta().ciano, 0x22));
     p.drawPolygon(QPolygonF({ pt(0.5, 0.12), pt(0.5, 0.88), pt(0.24, 0.64), pt(0.18, 0.26) }));
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ouro, 0.035 * w));
+    p.setPen(QPen(paleta().ouro, 0.035 * w));
     p.drawPolygon(hexagono);
     p.restore();
 }
@@ -225,10 +223,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(ouro, 1));
+        p.setPen(QPen(paleta().ouro, 1));
         p.setBrush(comAlfa255(coresLobby().noite, 0xE6));
         p.drawEllipse(r);
-        pintarIcone(p, QRectF(r.center() - QPointF(icone_ / 2, icone_ / 2), QSizeF(icone_, icone_)), Gx::cadeado, ouro);
+        pintarIcone(p, QRectF(r.center() - QPointF(icone_ / 2, icone_ / 2), QSizeF(icone_, icone_)), Gx::cadeado, paleta().ouro);
     }
 
 private:
@@ -308,13 +306,13 @@ OpcaoModo::OpcaoModo(QString modo, std::function<void()> aoTocar, bool seleciona
     l->addSpacing(9);
     EstiloTexto titulo = tituloEstilo(13);
     titulo.espaco = 1.4;
-    titulo.cor = selecionado ? ouro : paleta().texto;
+    titulo.cor = selecionado ? paleta().ouro : paleta().texto;
     auto* rotulo = new RotuloTarvix(maiusculas(nome), titulo, { Qt::AlignHCenter | Qt::AlignTop, 2 });
     rotulo->setObjectName(QStringLiteral("opcao-modo-nome"));
     l->addWidget(rotulo);
     EstiloTexto sub = corpoEstilo(11);
     sub.peso = 700;
-    sub.cor = bloqueado ? ouro : paleta().apagado;
+    sub.cor = bloqueado ? paleta().ouro : paleta().apagado;
     auto* subt = new RotuloTarvix(subtitulo, sub, { Qt::AlignHCenter | Qt::AlignTop, 1 });
     subt->setObjectName(QStringLiteral("opcao-modo-subtitulo"));
     l->addWidget(subt);

@@ -34,7 +34,6 @@ namespace {
 
 const QColor corTime0 = paleta().ciano;
 const QColor corTime1 = paleta().rosa;
-const QColor apagado = paleta().apagado;
 
 // Built outside the coroutines: g++ 12 mishandles brace-initialised values there.
 QColor corHonra(const QString& tipo)
@@ -114,7 +113,7 @@ QWidget* conteudoDetalhe(CarregaApi<DetalhePartida>* carga, const DetalhePartida
     const QString modo = qs(sim::modoPorId(d.modo).nome.em(ss(lingua)));
     const QString arena = qs(sim::arenaPorId(d.arena)->nome.em(ss(lingua)));
     const QString info = modo + QStringLiteral(" · ") + arena + QStringLiteral(" · ") + tx.duracao(d.duracaoS);
-    auto* linhaInfo = new RotuloTarvix(info, corpoEstilo(12.5, { .cor = apagado }));
+    auto* linhaInfo = new RotuloTarvix(info, corpoEstilo(12.5, { .cor = paleta().apagado }));
     linhaInfo->setObjectName(QStringLiteral("detalhe-info"));
     l->addWidget(linhaInfo);
 
@@ -224,13 +223,13 @@ LinhaDetalhe::LinhaDetalhe(const JogadorDetalhe& j, QString lingua, Jogo& jogo, 
     cl->addLayout(primeira);
     const QString kda = QString::number(j.k) + QLatin1Char('/') + QString::number(j.d) + QLatin1Char('/') + QString::number(j.a) + QStringLiteral(" · ")
         + tx.n(j.ouro);
-    cl->addWidget(new RotuloTarvix(kda, tituloEstilo(12.5, { .cor = apagado })));
+    cl->addWidget(new RotuloTarvix(kda, tituloEstilo(12.5, { .cor = paleta().apagado })));
     l->addWidget(coluna);
     // From the start of the middle, so the item columns line up whatever trails the row.
     l->addWidget(slotsItens(j.itens, 26, lingua, 3), 1, Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* dano = new RotuloTarvix(tx.t(QStringLiteral("dano")) + QLatin1Char(' ') + tx.n(j.danoHerois),
-        corpoEstilo(11, { .cor = apagado }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
+        corpoEstilo(11, { .cor = paleta().apagado }), { Qt::AlignRight | Qt::AlignVCenter, 1 });
     dano->setFixedWidth(86);
     l->addWidget(dano);
     const qint64 honras = j.honras;
@@ -248,7 +247,7 @@ LinhaDetalhe::LinhaDetalhe(const JogadorDetalhe& j, QString lingua, Jogo& jogo, 
         auto* flag = new IconeToque({ .icone = Gx::bandeira,
             .rotulo = tx.t(QStringLiteral("denunciar")),
             .aoTocar = [eu, pj, nome, partidaId, slot] { estadoApoio::soltar(denunciarSolto(eu, pj, nome, partidaId, slot)); },
-            .cor = apagado,
+            .cor = paleta().apagado,
             .tamanho = 18 });
         flag->setObjectName(QStringLiteral("linha-placar-denunciar"));
         l->addWidget(flag);
@@ -308,7 +307,7 @@ QCoro::Task<std::optional<int>> abrirHonra(QWidget* contexto, Jogo& jogo, QStrin
         l->setSpacing(0);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("honrar_titulo"))));
         auto* texto = new RotuloTarvix(tx.t(candidatos.empty() ? QStringLiteral("sem_outros_humanos") : QStringLiteral("honrar_texto")),
-            corpoEstilo(12.5, { .cor = apagado }));
+            corpoEstilo(12.5, { .cor = paleta().apagado }));
         texto->setObjectName(QStringLiteral("honra-texto"));
         l->addWidget(texto);
         l->addSpacing(6);
@@ -402,7 +401,7 @@ QCoro::Task<> denunciarJogador(QWidget* contexto, Jogo& jogo, QString nome, std:
         l->setSpacing(0);
         l->addWidget(new CabecalhoPainel(tx.t(QStringLiteral("denunciar_x"), { { QStringLiteral("x"), nome } })));
         if (comPartida) {
-            auto* prova = new RotuloTarvix(tx.t(QStringLiteral("denuncia_prova")), corpoEstilo(12, { .cor = apagado }));
+            auto* prova = new RotuloTarvix(tx.t(QStringLiteral("denuncia_prova")), corpoEstilo(12, { .cor = paleta().apagado }));
             prova->setObjectName(QStringLiteral("denuncia-prova"));
             l->addSpacing(4);
             l->addWidget(prova);

@@ -27,8 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QColor ouro = paleta().ouro;
-const QColor ciano = paleta().ciano;
 
 // The panel's content is built before it joins the window, and an animation runs on the frames
 // of the window its widget is in when it starts: a start before that never moves. So each one
@@ -64,7 +62,6 @@ void avancarAoMostrarFesta(QWidget* w, Animacao* a)
     else
         new PartidaAoMostrarFesta(w, a);
 }
-const QColor apagado = paleta().apagado;
 
 // Reads an amount; anything but a finite number is none.
 std::optional<double> quantia(const Json& carteira, const char* moeda)
@@ -109,8 +106,8 @@ QWidget* linhaCarteira(const LinhaCarteira& l, const Textos& tx)
     h->setSpacing(8);
     h->addStretch();
     h->addWidget(new IconeMoeda(l.moeda, 20));
-    h->addWidget(new RotuloTarvix(tx.n(l.antes), corpoEstilo(17, { .cor = apagado, .peso = 700 })));
-    h->addWidget(new IconeTarvix(Gx::avancar, 18, ciano));
+    h->addWidget(new RotuloTarvix(tx.n(l.antes), corpoEstilo(17, { .cor = paleta().apagado, .peso = 700 })));
+    h->addWidget(new IconeTarvix(Gx::avancar, 18, paleta().ciano));
     auto* valor = new RotuloTarvix(tx.n(l.antes), tituloEstilo(20, { .cor = QColor(Qt::white) }));
     valor->setObjectName(QStringLiteral("festa-contagem-") + l.moeda);
     h->addWidget(valor);
@@ -136,12 +133,12 @@ QWidget* conteudoFesta(const Json& recompensas, const QString& titulo, const Jso
     faixa->setFixedHeight(70);
     auto* fv = new QVBoxLayout(faixa);
     fv->setContentsMargins(0, 0, 0, 0);
-    fv->addWidget(new RotuloTarvix(titulo.toUpper(), tituloEstilo(26, { .cor = ouro, .espaco = 2 }), { .alinhamento = Qt::AlignCenter }));
+    fv->addWidget(new RotuloTarvix(titulo.toUpper(), tituloEstilo(26, { .cor = paleta().ouro, .espaco = 2 }), { .alinhamento = Qt::AlignCenter }));
     v->addWidget(faixa);
 
     const bool vazia = !recompensas.is_array() || recompensas.empty();
     if (vazia) {
-        auto* nada = new RotuloTarvix(tx.t(QStringLiteral("nada_novo")), corpoEstilo(14, { .cor = apagado }), { .alinhamento = Qt::AlignCenter });
+        auto* nada = new RotuloTarvix(tx.t(QStringLiteral("nada_novo")), corpoEstilo(14, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignCenter });
         nada->setObjectName(QStringLiteral("festa-nada"));
         v->addWidget(nada);
     } else {
@@ -172,7 +169,7 @@ QWidget* conteudoFesta(const Json& recompensas, const QString& titulo, const Jso
 
 QList<ParticulaFesta> particulasFesta(double largura, QPointF centro, double t)
 {
-    static const QColor cores[] = { ouro, ciano, paleta().violeta, paleta().rosa };
+    static const QColor cores[] = { paleta().ouro, paleta().ciano, paleta().violeta, paleta().rosa };
     t = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0;
     std::mt19937 gerador(3); // same seed each frame: stable directions and reaches
     std::uniform_real_distribution<double> u(0.0, 1.0);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QColor ciano = paleta().ciano;
-const QColor apagado = paleta().apagado;
 
 QString em(const sim::TextoL& t, const QString& lingua) { return QString::fromStdString(t.em(lingua.toStdString())); }
 
@@ -117,7 +115,7 @@ void GuiaDoHeroi::construir()
 
     titulo(v, "guia_como_jogar");
     v->addWidget(rotulo(tx.t(QStringLiteral("guia_rota")) + QStringLiteral(": ") + em(guia_.textoRota, lingua),
-        corpoEstilo(13, { .cor = ciano, .peso = 700 })));
+        corpoEstilo(13, { .cor = paleta().ciano, .peso = 700 })));
 
     // The combo: only keys the hero has a skill for, arrows between them.
     v->addSpacing(6);
@@ -129,7 +127,7 @@ void GuiaDoHeroi::construir()
     for (const QString& chave : comboMostrado(heroi_, guia_.ordemSkills)) {
         const sim::SkillDef* s = skillDaChave(heroi_, chave.toStdString());
         if (!primeiro) {
-            auto* seta = new IconeTarvix(Gx::avancar, 14, apagado);
+            auto* seta = new IconeTarvix(Gx::avancar, 14, paleta().apagado);
             seta->setObjectName(QStringLiteral("guia-combo-seta"));
             fluxo->addWidget(seta);
         }
@@ -173,7 +171,7 @@ void GuiaDoHeroi::construir()
     if (!guia_.dicas.empty()) {
         titulo(v, "cp_dicas");
         for (const sim::TextoL& d : guia_.dicas)
-            v->addWidget(linhaComIcone(Gx::avancar, 14, ciano, em(d, lingua), corpoEstilo(13, { .altura = 1.35, .peso = 500 }), QStringLiteral("guia-dica")));
+            v->addWidget(linhaComIcone(Gx::avancar, 14, paleta().ciano, em(d, lingua), corpoEstilo(13, { .altura = 1.35, .peso = 500 }), QStringLiteral("guia-dica")));
     }
 
     if (mostrarBuild_) {
@@ -193,6 +191,6 @@ void GuiaDoHeroi::construir()
         }
         v->addWidget(itens);
         v->addSpacing(4);
-        v->addWidget(rotulo(tx.t(QStringLiteral("guia_build_loja")), corpoEstilo(11.5, { .cor = apagado })));
+        v->addWidget(rotulo(tx.t(QStringLiteral("guia_build_loja")), corpoEstilo(11.5, { .cor = paleta().apagado })));
     }
 }

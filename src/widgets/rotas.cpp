@@ -33,7 +33,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor ouro = paleta().ouro;
 const QColor cinza = paleta().apagado;
 const QColor borda = paleta().linha;
 const QColor fundoTile = paleta().campo;
@@ -113,7 +112,7 @@ void pintarRotaReserva(QPainter& p, const QString& id, double w, double h)
     d.closeSubpath();
     p.fillPath(d, coresLobby().fundoRota);
     p.fillPath(d, comAlfa(cor, 0.18));
-    p.setPen(QPen(ouro, 0.05 * w));
+    p.setPen(QPen(paleta().ouro, 0.05 * w));
     p.drawPath(d);
     p.setPen(Qt::NoPen);
     p.setBrush(cor);
@@ -231,12 +230,12 @@ QCoro::Task<std::optional<ParRotas>> escolherRotas(QWidget* contexto, QString li
                     ld->setSpacing(2);
                     ld->addWidget(new IconeRota(id, 38, bloqueada), 0, Qt::AlignHCenter);
                     ld->addWidget(new RotuloTarvix(maiusculas(nomeRota(tx, id)),
-                        EstiloTexto { .tamanho = 12, .cor = atualTile ? ouro : paleta().texto, .peso = 700, .espaco = 0.45, .altura = 1.12 },
+                        EstiloTexto { .tamanho = 12, .cor = atualTile ? paleta().ouro : paleta().texto, .peso = 700, .espaco = 0.45, .altura = 1.12 },
                         { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
                     EstiloPainel e;
                     e.cor = atualTile ? corRota(id) : fundoTile;
                     e.opacidade = atualTile ? 0.18 : 0.88; // the panel's fill alpha
-                    e.borda = atualTile ? ouro : borda;
+                    e.borda = atualTile ? paleta().ouro : borda;
                     auto* caixa = new PainelTarvix(dentro, QMarginsF(0, 0, 0, 0), e);
                     std::function<void()> acao;
                     if (!bloqueada)
@@ -307,7 +306,7 @@ CartaoRota::CartaoRota(const RegistroRota& r, bool selecionado, std::function<vo
     EstiloPainel e;
     e.cor = selecionado ? corRota(r.id) : fundoTile;
     e.opacidade = selecionado ? 0.12 : 0.8; // the panel's fill alpha
-    e.borda = selecionado ? ouro : borda;
+    e.borda = selecionado ? paleta().ouro : borda;
     auto* caixa = new PainelTarvix(dentro, QMarginsF(4, 6, 4, 6), e);
     auto* t = new ToqueTarvix({ .filho = caixa, .aoTocar = std::move(aoTocar), .semantica = nomeRota(tx, r.id), .selecionado = selecionado, .tamanhoMinimo = 44 });
     t->setObjectName(QStringLiteral("cartao-rota"));

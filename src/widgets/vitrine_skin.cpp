@@ -38,9 +38,7 @@ namespace {
 constexpr int kChanfroPrevia = 12;
 constexpr int kLegendaX = kChanfroPrevia + 4;
 
-const QColor ouro = paleta().ouro;
 const QColor suave = paleta().apagado;
-const QColor verde = paleta().verde;
 constexpr int kFaixaCartao = 64; // the card's info band
 
 const SkinDados* skinLocal(const QString& skin) { return Cosmeticos::skins().achar(skin); }
@@ -71,7 +69,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const double borda = selecionada_ ? 3 : 1.5;
-        p.setPen(QPen(selecionada_ ? ouro : QColor(255, 255, 255, 61), borda));
+        p.setPen(QPen(selecionada_ ? paleta().ouro : QColor(255, 255, 255, 61), borda));
         p.setBrush(cor_);
         p.drawEllipse(QRectF(rect()).adjusted(borda / 2, borda / 2, -borda / 2, -borda / 2));
         if (!possui_)
@@ -207,7 +205,7 @@ void PainelSkin::reconstruir()
     for (const auto& [id, nomes] : Cosmeticos::colecoes())
         if (!colecao.isEmpty() && id == colecao) {
             auto* c = new RotuloTarvix(tx.t(QStringLiteral("cos_colecao_x"), { { QStringLiteral("x"), Cosmeticos::nomeEm(nomes, lingua, id) } }),
-                corpoEstilo(13, { .cor = ouro, .peso = 700 }));
+                corpoEstilo(13, { .cor = paleta().ouro, .peso = 700 }));
             c->setObjectName(QStringLiteral("vitrine-colecao"));
             col->addWidget(c);
             break;
@@ -338,7 +336,7 @@ QWidget* PainelSkin::areaAcao()
         const QString id = *croma_;
         const CromaConta* c = cromaServidor(id);
         if (c && c->equipado)
-            return rotulo(tx.t(QStringLiteral("cos_croma_aplicado")), verde, QStringLiteral("vitrine-aplicado"));
+            return rotulo(tx.t(QStringLiteral("cos_croma_aplicado")), paleta().verde, QStringLiteral("vitrine-aplicado"));
         if (c && c->possui)
             return botao(
                 tx.t(QStringLiteral("usar")), VarianteBotao::ouro, false, [eu, id] { estadoApoio::soltar(fazer(eu, [eu, id] { return usarCroma(eu, id); })); },
@@ -352,7 +350,7 @@ QWidget* PainelSkin::areaAcao()
         return botao(
             tx.t(QStringLiteral("usar")), VarianteBotao::ouro, false, [eu] { estadoApoio::soltar(fazer(eu, [eu] { return usarCroma(eu, std::nullopt); })); },
             QStringLiteral("vitrine-usar"));
-    return rotulo(tx.t(QStringLiteral("possui")), verde, QStringLiteral("vitrine-possui"));
+    return rotulo(tx.t(QStringLiteral("possui")), paleta().verde, QStringLiteral("vitrine-possui"));
 }
 
 QCoro::Task<> PainelSkin::carregar(QPointer<PainelSkin> eu)
@@ -518,7 +516,7 @@ protected:
         double y = r.height() - 5;
         const double largura = r.width() - 12;
         QString linha3;
-        EstiloTexto e3 = corpoEstilo(12, { .cor = verde, .peso = 700 });
+        EstiloTexto e3 = corpoEstilo(12, { .cor = paleta().verde, .peso = 700 });
         bool moeda = false;
         if (c_.possui) {
             linha3 = tx.t(QStringLiteral("possui"));

@@ -13,7 +13,8 @@
 #include "ui/kit/toque.h"
 #include "ui/tema/texto.h"
 
-namespace {
+// Named, so that its helpers win over the same names of the other suites in a unity build.
+namespace sala_amigos_teste {
 
 const Json eu = { { "id", "j1" }, { "nome", "Aurora" } };
 const Json bia = { { "id", "j2" }, { "nome", "Bia" }, { "presenca", "online" } };
@@ -68,8 +69,6 @@ protected:
     }
     Textos tx { QStringLiteral("pt") };
 };
-
-} // namespace
 
 TEST_F(SalaAmigos, AmigosPorPresencaComStatusEConvites)
 {
@@ -379,3 +378,5 @@ TEST_F(SalaAmigos, VoltarSeguradoNaBuscaERequisitoDaRanqueada)
     s->findChild<AlvoToque*>(QStringLiteral("voltar"))->tocar();
     ASSERT_TRUE(ate([&] { return nav.profundidade() == 1; }));
 }
+
+} // namespace sala_amigos_teste

@@ -37,7 +37,6 @@ const std::vector<BuffConhecido>& buffs()
     return t;
 }
 
-const QColor kOuro = paleta().ouro;
 constexpr double kChipAlt = 22;
 constexpr double kMemAlt = 16;
 
@@ -145,11 +144,11 @@ void StatusHeroi::pintar(QPainter& p, const QSizeF& t) const
     }
     if (const auto m = memoria()) {
         const double ym = cs.empty() ? 0 : y + kChipAlt + 4;
-        pintarIcone(p, QRectF(0, ym + 2, 12, 12), Gx::estrela, kOuro);
+        pintarIcone(p, QRectF(0, ym + 2, 12, 12), Gx::estrela, paleta().ouro);
         const QString v = QString::number(std::lround(memoriaValor(estado)));
-        const EstiloTexto ev = corpoEstilo(10, { .cor = kOuro });
+        const EstiloTexto ev = corpoEstilo(10, { .cor = paleta().ouro });
         const double lv = larguraTexto(v, ev);
-        pintarBarraProgresso(p, QRectF(16, ym + kMemAlt / 2 - 2, std::max(0.0, t.width() - 16 - lv - 6), 4), *m, kOuro,
+        pintarBarraProgresso(p, QRectF(16, ym + kMemAlt / 2 - 2, std::max(0.0, t.width() - 16 - lv - 6), 4), *m, paleta().ouro,
             QColor(0, 0, 0, int(0.54 * 255)));
         pintarTexto(p, QRectF(t.width() - lv, ym, lv, kMemAlt), v, ev);
     }

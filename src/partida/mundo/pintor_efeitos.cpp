@@ -18,11 +18,10 @@
 
 namespace {
 
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
 QColor branco(double a) { return comAlfa(Qt::white, a); }
 QColor misturarBranco(QColor c, double f) { return lerpCor(c, QColor(255, 255, 255, c.alpha()), f); }
 
-bool sobrepoe(const QRectF& a, const QRectF& b)
+bool seSobrepoem(const QRectF& a, const QRectF& b)
 {
     return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
 }
@@ -32,14 +31,14 @@ const UnidadeR* achar(const MundoPintor::Unidades& us, int id) { return us.value
 
 QPointF pos(const UnidadeR& u) { return { u.x, u.y }; }
 
-void caneta(QPainter& p, QColor c, double w, Qt::PenCapStyle cap = Qt::FlatCap)
+void usarCaneta(QPainter& p, QColor c, double w, Qt::PenCapStyle cap = Qt::FlatCap)
 {
     QPen k(c, w);
     k.setCapStyle(cap);
     p.setPen(k);
     p.setBrush(Qt::NoBrush);
 }
-void cheio(QPainter& p, QBrush b)
+void usarPincel(QPainter& p, QBrush b)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(b);
@@ -90,7 +89,7 @@ void pintarProjetil(PincelEfeito& c, const EfeitoVisual& e)
     const QPointF P(e.x + e.dx * s, e.y + e.dy * s);
     const double d = std::max(0.4 * e.largura, 14.0);
     const QPointF Q = P - QPointF(0, 43.2);
-    cheio(p, est().sombraProjetil);
+    usarPincel(p, est().sombraProjetil);
     c.elipse(P, 2.4 * d, d);
     const QPointF cauda = Q - QPointF(e.dx, e.dy) * 3.5 * d;
     QPen pen;
@@ -106,7 +105,7 @@ void pintarProjetil(PincelEfeito& c, const EfeitoVisual& e)
     p.setPen(pen);
     p.drawLine(cauda, Q);
     c.brilho(Q, comAlfa(k, 0.35), 1.6 * d + 14);
-    cheio(p, misturarBranco(k, 0.6));
+    usarPincel(p, misturarBranco(k, 0.6));
     p.drawEllipse(Q, 0.7 * d, 0.7 * d);
 }
 
@@ -128,7 +127,7 @@ void pintarDisparo(PincelEfeito& c, const EfeitoVisual& e)
     else
         k2 = est().disparoNeutro;
     c.brilho(B, comAlfa(k2, 0.5), grande ? 22 : 14);
-    cheio(c.p, misturarBranco(k2, 0.5));
+    usarPincel(c.p, misturarBranco(k2, 0.5));
     const double r = grande ? 8 : 4.5;
     c.p.drawEllipse(B, r, r);
 }
@@ -141,17 +140,17 @@ void pintarExplosao(PincelEfeito& c, const EfeitoVisual& e)
     const QPointF O(e.x, e.y);
     if (!c.q0() && c.m.cliente.controles.efeitosPerfil >= 2 && c.nivelEfeitos() >= 1 && k < 0.6) {
         c.brilho(O, comAlfa(k2, (1 - k / 0.6) * 0.55), e.raio * (0.6 * k + 0.8));
-        cheio(p, comAlfa(misturarBranco(k2, 0.5), 1 - k));
+        usarPincel(p, comAlfa(misturarBranco(k2, 0.5), 1 - k));
         const double q = e.raio * (1.1 * k + 0.3);
         for (int i = 0; i < 10; ++i) {
             const double a = i * M_PI / 5 + 2 * e.inicio;
             p.drawEllipse(QPointF(e.x + std::cos(a) * q, e.y + std::sin(a) * q * 0.6), 9 * (1 - k), 9 * (1 - k));
         }
     }
-    caneta(p, comAlfa(k2, 0.75 * (1 - k)), 18 * (1 - k) + 4);
+    usarCaneta(p, comAlfa(k2, 0.75 * (1 - k)), 18 * (1 - k) + 4);
     const double r = e.raio * (0.5 * k + 0.55);
     p.drawEllipse(O, r, r);
-    cheio(p, comAlfa(k2, 0.2 * (1 - k)));
+    usarPincel(p, comAlfa(k2, 0.2 * (1 - k)));
     p.drawEllipse(O, 0.9 * e.raio * k, 0.9 * e.raio * k);
 }
 
@@ -167,16 +166,16 @@ void pintarCone(PincelEfeito& c, const EfeitoVisual& e)
     cunha.moveTo(e.x, e.y);
     cunha.arcTo(caixa, ini, varre);
     cunha.closeSubpath();
-    cheio(p, comAlfa(MundoPintor::corHeroi(e.arte), 0.45 * (1 - k)));
+    usarPincel(p, comAlfa(MundoPintor::corHeroi(e.arte), 0.45 * (1 - k)));
     p.drawPath(cunha);
-    caneta(p, branco(0.8 * (1 - k)), 10);
+    usarCaneta(p, branco(0.8 * (1 - k)), 10);
     p.drawArc(caixa, int(std::lround(ini * 16)), int(std::lround(varre * 16)));
 }
 
 void pintarInvestida(PincelEfeito& c, const EfeitoVisual& e)
 {
     const double k = progresso(e, c.t);
-    caneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.55 * (1 - k)), 60 * (1 - k) + 6, Qt::RoundCap);
+    usarCaneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.55 * (1 - k)), 60 * (1 - k) + 6, Qt::RoundCap);
     c.p.drawLine(QPointF(e.x, e.y), QPointF(e.x2, e.y2));
 }
 
@@ -185,7 +184,7 @@ void pintarCanal(PincelEfeito& c, const EfeitoVisual& e)
     const UnidadeR* u = c.unidade(e.entidade);
     if (!u)
         return;
-    caneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.7), 7);
+    usarCaneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.7), 7);
     const QRectF caixa(u->x - 80, u->y - 80, 160, 160);
     for (int i = 0; i < (c.q0() ? 1 : 3); ++i) {
         const double a = i * 2.1 + 3 * c.t;
@@ -200,7 +199,7 @@ void pintarLancamento(PincelEfeito& c, const EfeitoVisual& e)
     if (!u)
         return;
     const double k = progresso(e, c.t);
-    cheio(c.p, branco(0.35 * (1 - k)));
+    usarPincel(c.p, branco(0.35 * (1 - k)));
     c.p.drawEllipse(QPointF(u->x, u->y - 60), (0.5 + k) * 70, (0.5 + k) * 70);
 }
 
@@ -210,7 +209,7 @@ void pintarEscudo(PincelEfeito& c, const EfeitoVisual& e)
     if (!u)
         return;
     const double k = progresso(e, c.t);
-    caneta(c.p, branco(0.6 * (1 - k)), 8);
+    usarCaneta(c.p, branco(0.6 * (1 - k)), 8);
     c.p.drawEllipse(QPointF(u->x, u->y - 50), 85, 85);
 }
 
@@ -232,7 +231,7 @@ void pintarGolpe(PincelEfeito& c, const EfeitoVisual& e)
         for (int i = 0; i < 10; ++i) {
             const double a = i * M_PI / 5 + 5 * e.inicio;
             const double d1 = 40 * k + 30, d2 = i % 2 == 0 ? 60 * k + 120 : 60 * k + 80;
-            caneta(p, comAlfa(est().raioCritico, 1 - k), i % 2 == 0 ? 8 : 4, Qt::RoundCap);
+            usarCaneta(p, comAlfa(est().raioCritico, 1 - k), i % 2 == 0 ? 8 : 4, Qt::RoundCap);
             p.drawLine(C + QPointF(std::cos(a), std::sin(a)) * d1, C + QPointF(std::cos(a), std::sin(a)) * d2);
         }
     }
@@ -248,14 +247,14 @@ void pintarGolpe(PincelEfeito& c, const EfeitoVisual& e)
         QRadialGradient g(Z, D);
         g.setColorAt(0, comAlfa(k2, 0.6 * (1 - k)));
         g.setColorAt(1, comAlfa(k2, 0));
-        cheio(p, g);
+        usarPincel(p, g);
     } else {
-        cheio(p, comAlfa(k2, 0.2 * (1 - k)));
+        usarPincel(p, comAlfa(k2, 0.2 * (1 - k)));
     }
     p.drawEllipse(Z, D, D);
-    caneta(p, comAlfa(k2, 0.65 * (1 - k)), 7 * (1 - k) + 1);
+    usarCaneta(p, comAlfa(k2, 0.65 * (1 - k)), 7 * (1 - k) + 1);
     p.drawEllipse(Z, 70 * k + 25, 70 * k + 25);
-    caneta(p, comAlfa(k2, 1 - k), 5, Qt::RoundCap);
+    usarCaneta(p, comAlfa(k2, 1 - k), 5, Qt::RoundCap);
     for (int i = 0; i < (q0 ? 1 : 5); ++i) {
         const double a = i * 1.256 + 7 * e.inicio;
         const QPointF d(std::cos(a), std::sin(a));
@@ -277,7 +276,7 @@ void pintarNivel(PincelEfeito& c, const EfeitoVisual& e)
         const double v = std::clamp((k - 0.15 * i) / 0.7, 0.0, 1.0);
         if (v <= 0 || v >= 1)
             continue;
-        caneta(p, comAlfa(ouro, 0.9 * (1 - v)), 7);
+        usarCaneta(p, comAlfa(ouro, 0.9 * (1 - v)), 7);
         c.elipse(QPointF(ux, uy - 240 * v), 230 * (1 - 0.4 * v), 76 * (1 - 0.4 * v));
     }
     if (k < 0.5)
@@ -291,7 +290,7 @@ void pintarNivel(PincelEfeito& c, const EfeitoVisual& e)
         p.setOpacity(o);
     }
     const int n = !q0 ? 3 : (estrela.isNull() ? 1 : 0);
-    cheio(p, comAlfa(est().faiscaNivel, 1 - k));
+    usarPincel(p, comAlfa(est().faiscaNivel, 1 - k));
     for (int i = 0; i < n; ++i)
         p.drawEllipse(QPointF(ux + ((53 * i) % 140) - 70, uy - 40 - 320 * k * (0.6 + 0.2 * (i % 3))), 6 * (1 - k), 6 * (1 - k));
     const QRectF coluna(ux - 35 * (1 - k), uy - 120 * k - 130, 70 * (1 - k), 260);
@@ -299,9 +298,9 @@ void pintarNivel(PincelEfeito& c, const EfeitoVisual& e)
         QLinearGradient g(QPointF(ux, uy - 250), QPointF(ux, uy));
         g.setColorAt(0, comAlfa(ouro, 0));
         g.setColorAt(1, comAlfa(ouro, 0.6 * (1 - k)));
-        cheio(p, g);
+        usarPincel(p, g);
     } else {
-        cheio(p, comAlfa(ouro, 0.18 * (1 - k)));
+        usarPincel(p, comAlfa(ouro, 0.18 * (1 - k)));
     }
     p.drawRect(coluna);
 }
@@ -313,9 +312,9 @@ void pintarRetorno(PincelEfeito& c, const EfeitoVisual& e)
         return;
     const double k = progresso(e, c.t);
     const QRectF caixa(u->x - 70, u->y - 70, 140, 140);
-    caneta(c.p, est().retorno, 9);
+    usarCaneta(c.p, est().retorno, 9);
     c.p.drawArc(caixa, 90 * 16, int(std::lround(-k * 360 * 16)));
-    cheio(c.p, comAlfa(est().retorno, 0.12));
+    usarPincel(c.p, comAlfa(est().retorno, 0.12));
     c.p.drawEllipse(caixa);
 }
 
@@ -325,7 +324,7 @@ void pintarReaparecer(PincelEfeito& c, const EfeitoVisual& e)
     if (!u)
         return;
     const double k = progresso(e, c.t);
-    cheio(c.p, comAlfa(est().retorno, 0.4 * (1 - k)));
+    usarPincel(c.p, comAlfa(est().retorno, 0.4 * (1 - k)));
     const double r = 120 * (1 - k) + 20;
     c.p.drawEllipse(QPointF(u->x, u->y - 40), r, r);
 }
@@ -339,7 +338,7 @@ void pintarTorre(PincelEfeito& c, const EfeitoVisual& e)
     if (k < 0.55)
         c.vfx(QStringLiteral("queda_torre"), QPointF(u->x, u->y + 20), 520, 1.0, k / 0.55, 0.73);
     for (int i = 0; i < (c.q0() ? 1 : 3); ++i) {
-        caneta(c.p, comAlfa(est().ouro, 0.5 * (1 - k)), 14);
+        usarCaneta(c.p, comAlfa(est().ouro, 0.5 * (1 - k)), 14);
         const double r = 260 * k + 80 + 30 * i;
         c.p.drawEllipse(QPointF(u->x, u->y - 80), r, r);
     }
@@ -352,19 +351,19 @@ void pintarSalto(PincelEfeito& c, const EfeitoVisual& e)
     const QColor violeta = est().salto;
     const QPointF A(e.x, e.y - 40), B(e.x2, e.y2 - 40);
     const double G = std::clamp(1.6 * k, 0.0, 1.0);
-    caneta(p, comAlfa(violeta, 0.55 * (1 - G)), 34 * (1 - G) + 4, Qt::RoundCap);
+    usarCaneta(p, comAlfa(violeta, 0.55 * (1 - G)), 34 * (1 - G) + 4, Qt::RoundCap);
     p.drawLine(A, B);
-    caneta(p, branco(0.7 * (1 - G)), 8 * (1 - G) + 1, Qt::RoundCap);
+    usarCaneta(p, branco(0.7 * (1 - G)), 8 * (1 - G) + 1, Qt::RoundCap);
     p.drawLine(A, B);
     c.brilho(A, comAlfa(violeta, 0.6 * (1 - k)), 110 * (1 - k) + 30);
-    caneta(p, comAlfa(violeta, 1 - k), 6, Qt::RoundCap);
+    usarCaneta(p, comAlfa(violeta, 1 - k), 6, Qt::RoundCap);
     for (int i = 0; i < (c.q0() ? 1 : 8); ++i) {
         const double a = i * M_PI / 4 + 3 * e.inicio;
         const double d1 = 120 * k + 20, d2 = 170 * k + 40;
         p.drawLine(A + QPointF(std::cos(a) * d1, std::sin(a) * d1 * 0.6), A + QPointF(std::cos(a) * d2, std::sin(a) * d2 * 0.6));
     }
     c.brilho(B, branco(0.7 * (1 - k)), 150 * (1 - 0.5 * k));
-    caneta(p, comAlfa(violeta, 0.8 * (1 - k)), 10 * (1 - k) + 2);
+    usarCaneta(p, comAlfa(violeta, 0.8 * (1 - k)), 10 * (1 - k) + 2);
     c.elipse(QPointF(e.x2, e.y2), 260 * k + 60, 130 * k + 30);
 }
 
@@ -379,9 +378,9 @@ void pintarOuro(PincelEfeito& c, const EfeitoVisual& e)
     for (int i = 0; i < (c.q0() ? 1 : 6); ++i) {
         const double q = (37 * i) % 60, a = (i - 2.5) * 0.35 - M_PI / 2, D = q + 150;
         const QPointF M(u->x + std::cos(a) * D * k, u->y - 80 + std::sin(a) * D * k + 260 * k * k);
-        cheio(c.p, comAlfa(est().moeda, 1 - k));
+        usarPincel(c.p, comAlfa(est().moeda, 1 - k));
         c.p.drawEllipse(M, 11 * (1 - 0.5 * k), 11 * (1 - 0.5 * k));
-        cheio(c.p, branco(0.8 * (1 - k)));
+        usarPincel(c.p, branco(0.8 * (1 - k)));
         c.p.drawEllipse(M - QPointF(3, 3), 4 * (1 - 0.5 * k), 4 * (1 - 0.5 * k));
     }
 }
@@ -396,9 +395,9 @@ void pintarAbate(PincelEfeito& c, const EfeitoVisual& e)
         c.vfx(QStringLiteral("abate"), QPointF(e.x, e.y - 90), 300, 1.0, el / 0.5);
     c.brilho(QPointF(e.x, e.y - 60 * k), comAlfa(k2, 0.55 * (1 - k)), 100 * k + 73);
     const double w = 8 * (1 - k) + 2;
-    caneta(p, comAlfa(k2, 0.9 * (1 - k)), w);
+    usarCaneta(p, comAlfa(k2, 0.9 * (1 - k)), w);
     c.elipse(QPointF(e.x, e.y), 220 * k + 100, 110 * k + 50);
-    cheio(p, comAlfa(misturarBranco(k2, 0.7), 1 - k));
+    usarPincel(p, comAlfa(misturarBranco(k2, 0.7), 1 - k));
     for (int i = 0; i < (c.q0() ? 1 : 12); ++i) {
         const double a = i * M_PI / 6, d = 160 * k + 30;
         const double cx = e.x + std::cos(a) * d, cy = e.y - 130 * k + std::sin(a) * d * 0.5;
@@ -414,7 +413,7 @@ void pintarImpacto(PincelEfeito& c, const EfeitoVisual& e)
 {
     const bool magico = e.variante == 1;
     if (!c.vfx(magico ? QStringLiteral("impacto_magico") : QStringLiteral("impacto_verdadeiro"), corpoDe(c), std::max(1.15 * c.h, 90.0), 1.0, c.k)) {
-        caneta(c.p, comAlfa(magico ? est().magico : QColor(Qt::white), 0.6 * (1 - c.k)), 6 / c.m.zoom);
+        usarCaneta(c.p, comAlfa(magico ? est().magico : QColor(Qt::white), 0.6 * (1 - c.k)), 6 / c.m.zoom);
         const double r = c.h * (0.4 * c.k + 0.3);
         c.p.drawEllipse(corpoDe(c), r, r);
     }
@@ -423,7 +422,7 @@ void pintarImpacto(PincelEfeito& c, const EfeitoVisual& e)
 void pintarBrilhoCura(PincelEfeito& c, const EfeitoVisual&)
 {
     if (!c.vfx(QStringLiteral("cura"), QPointF(c.u->x, c.u->y), std::max(1.3 * c.h, 100.0), 1.0, c.k, 0.72)) {
-        cheio(c.p, comAlfa(est().cura, 0.3 * (1 - c.k)));
+        usarPincel(c.p, comAlfa(est().cura, 0.3 * (1 - c.k)));
         c.p.drawEllipse(corpoDe(c), 0.5 * c.h, 0.5 * c.h);
     }
 }
@@ -451,10 +450,10 @@ void pintarItem(PincelEfeito& c, const EfeitoVisual& e)
     const QColor cc = corItem(id);
     const double f = 1 - k;
     const QPointF O(u.x, u.y - 0.45 * h);
-    caneta(p, comAlfa(cc, 0.85 * f), (5 * f + 1.5) / zoom);
+    usarCaneta(p, comAlfa(cc, 0.85 * f), (5 * f + 1.5) / zoom);
     p.drawEllipse(O, (0.55 * k + 0.35) * h, (0.55 * k + 0.35) * h);
     if (id == QLatin1String("botas_relampago")) {
-        caneta(p, comAlfa(cc, f), 2.4 / zoom);
+        usarCaneta(p, comAlfa(cc, f), 2.4 / zoom);
         for (int i = 0; i < 3; ++i) {
             const double a = i * 2.1 + 5 * e.inicio;
             QPointF q(u.x + std::cos(a) * 0.2 * h, u.y - 0.1 * h);
@@ -472,7 +471,7 @@ void pintarItem(PincelEfeito& c, const EfeitoVisual& e)
     const double S = 26 / zoom * pop;
     const QPointF B(u.x, u.y - 1.25 * h - 26 / zoom * k);
     const double q = k < 0.7 ? 1 : (1 - k) / 0.3;
-    cheio(p, QColor(0, 0, 0, int(std::lround(0.7 * q * 255))));
+    usarPincel(p, QColor(0, 0, 0, int(std::lround(0.7 * q * 255))));
     p.drawEllipse(B, 0.62 * S, 0.62 * S);
     const QImage icone = id.isEmpty() ? QImage() : ArtePartida::img(ArtePartida::iconeItem(id));
     if (!icone.isNull()) {
@@ -484,7 +483,7 @@ void pintarItem(PincelEfeito& c, const EfeitoVisual& e)
         p.drawImage(QRectF(B.x() - S / 2, B.y() - S / 2, S, S), icone);
         p.restore();
     }
-    caneta(p, comAlfa(cc, q), 1.8 / zoom);
+    usarCaneta(p, comAlfa(cc, q), 1.8 / zoom);
     p.drawEllipse(B, 0.62 * S, 0.62 * S);
 }
 
@@ -554,7 +553,7 @@ bool efeitoFinito(const EfeitoVisual& e)
 QColor MundoPintor::corHeroi(int codigo)
 {
     const auto& t = sim::herois();
-    return cor(t[std::size_t(std::clamp(codigo / 10, 0, int(t.size()) - 1))].cor);
+    return QColor::fromRgba(t[std::size_t(std::clamp(codigo / 10, 0, int(t.size()) - 1))].cor);
 }
 
 bool MundoPintor::efeitoVisivel(const EfeitoVisual& e, const Unidades& us, const QRectF& v, double t) const
@@ -578,19 +577,19 @@ bool MundoPintor::efeitoVisivel(const EfeitoVisual& e, const Unidades& us, const
         const UnidadeR* b = achar(us, e.unidade);
         if (!a || !b)
             return true;
-        return sobrepoe(QRectF(pos(*a), pos(*b)).normalized().adjusted(-150, -150, 150, 150), v);
+        return seSobrepoem(QRectF(pos(*a), pos(*b)).normalized().adjusted(-150, -150, 150, 150), v);
     }
     case RecorteEfeito::projetil: {
         const double s = std::min(e.alcance, e.vel * (t - e.inicio));
         const QPointF P(e.x + e.dx * s, e.y + e.dy * s);
         const double m = std::max(4 * e.largura, 200.0);
-        return sobrepoe(QRectF(P.x() - m, P.y() - m, 2 * m, 2 * m), v);
+        return seSobrepoem(QRectF(P.x() - m, P.y() - m, 2 * m, 2 * m), v);
     }
     case RecorteEfeito::segmento:
-        return sobrepoe(QRectF(QPointF(e.x, e.y), QPointF(e.x2, e.y2)).normalized().adjusted(-300, -300, 300, 300), v);
+        return seSobrepoem(QRectF(QPointF(e.x, e.y), QPointF(e.x2, e.y2)).normalized().adjusted(-300, -300, 300, 300), v);
     case RecorteEfeito::circulo: {
         const double m = std::max({ 1.5 * e.raio, e.alcance, 300.0 });
-        return sobrepoe(QRectF(e.x - m, e.y - m, 2 * m, 2 * m), v);
+        return seSobrepoem(QRectF(e.x - m, e.y - m, 2 * m, 2 * m), v);
     }
     }
     return true;

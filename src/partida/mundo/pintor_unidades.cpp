@@ -25,15 +25,13 @@ namespace {
 
 const char* const nomesAnim[] = { "idle", "walk", "attack", "s1", "s2", "ult", "death", "s3" };
 
-QColor cor(unsigned argb) { return QColor::fromRgba(argb); }
-
 const sim::HeroiDef& heroiDe(int idx)
 {
     const auto& t = sim::herois();
     return t[std::size_t(std::clamp(idx, 0, int(t.size()) - 1))];
 }
 
-QColor misturarBranco(QColor c, double f) { return lerpCor(c, QColor(255, 255, 255, c.alpha()), f); }
+QColor clarear(QColor c, double f) { return lerpCor(c, QColor(255, 255, 255, c.alpha()), f); }
 
 // Tinted atlas cells, bounded: a tint is made once per (image, cell, tint) and reused while it
 // stays among the most recent, so no unit makes an offscreen image on every frame.
@@ -605,7 +603,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
     const QPen contorno(QColor(10, 14, 22, 200), std::max(1.5, s * 0.03));
     switch (u.tipo) {
     case tipo_unidade::heroi: {
-        const QColor k = cor(heroiDe(u.heroiIdx()).cor);
+        const QColor k = QColor::fromRgba(heroiDe(u.heroiIdx()).cor);
         // cloak, body and head; a facing mark in the team colour
         const double lado = u.face < 0 ? -1 : 1;
         p.setPen(contorno);
@@ -619,7 +617,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         p.drawPath(capa);
         p.setBrush(k);
         p.drawEllipse(QPointF(x, y - 0.36 * s), 0.18 * s, 0.33 * s);
-        p.setBrush(misturarBranco(k, 0.4));
+        p.setBrush(clarear(k, 0.4));
         p.drawEllipse(QPointF(x, y - 0.8 * s), 0.14 * s, 0.14 * s);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(20, 24, 34, 220));
@@ -650,7 +648,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         p.drawEllipse(QPointF(x, y - 0.72 * s), 0.25 * c, 0.25 * c);
         if (!morto) {
             p.setPen(Qt::NoPen);
-            p.setBrush(comAlfa(misturarBranco(corpo, 0.6), 0.8));
+            p.setBrush(comAlfa(clarear(corpo, 0.6), 0.8));
             p.drawEllipse(QPointF(x - 0.07 * c, y - 0.72 * s - 0.07 * c), 0.08 * c, 0.08 * c);
         }
         break;
@@ -684,7 +682,7 @@ void MundoPintor::unidadeCodigo(QPainter& p, const UnidadeR& u, bool morto, doub
         p.setPen(Qt::NoPen);
         p.setBrush(tinta);
         p.drawEllipse(QPointF(x, y - 0.22 * s), 0.2 * s, 0.1 * s);
-        p.setBrush(comAlfa(misturarBranco(corpo, 0.55), 0.9));
+        p.setBrush(comAlfa(clarear(corpo, 0.55), 0.9));
         if (u.tipo == tipo_unidade::tropaDistancia)
             p.drawEllipse(QPointF(x, y - 0.66 * s), 0.08 * s, 0.08 * s);
         else if (u.tipo == tipo_unidade::tropaCerco)

@@ -108,7 +108,7 @@ bool lerEm(Registro& r, const QByteArray& bytes)
     return true;
 }
 
-QCoro::Task<QByteArray> lerPadrao(QString c)
+QCoro::Task<QByteArray> lerTemasPadrao(QString c)
 {
     auto t = leitorAtivos().load(c);
     co_return co_await t;
@@ -357,7 +357,7 @@ QCoro::Task<> TemasMapa::carregar(bool recarregar)
         r.carga = promessa->future();
         auto carga = [](std::shared_ptr<QPromise<void>> promessa) -> QCoro::Task<> {
             try {
-                auto leitura = lerPadrao(QStringLiteral("dados/temas_mapa.json"));
+                auto leitura = lerTemasPadrao(QStringLiteral("dados/temas_mapa.json"));
                 const QByteArray b = co_await leitura;
                 lerEm(reg(), b);
             } catch (...) {

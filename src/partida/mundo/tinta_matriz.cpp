@@ -15,7 +15,7 @@ using Chave = std::tuple<qint64, std::size_t>;
 QMutex trava;
 int feitas = 0;
 
-CachePartida<Chave, QImage>& cache()
+CachePartida<Chave, QImage>& cacheTinta()
 {
     // A preview holds four sheets; a few skins' worth stays warm.
     static CachePartida<Chave, QImage> c([](QImage&) {}, 24);
@@ -49,7 +49,7 @@ QImage folhaComMatriz(const QImage& folha, const std::array<double, 20>& matriz)
     if (folha.isNull())
         return {};
     QMutexLocker l(&trava);
-    return cache().obter({ folha.cacheKey(), hashMatriz(matriz) }, [&] {
+    return cacheTinta().obter({ folha.cacheKey(), hashMatriz(matriz) }, [&] {
         ++feitas;
         return aplicar(folha, matriz);
     });

@@ -45,7 +45,6 @@ using estadoApoio::soltar;
 
 namespace {
 
-const QColor verde = paleta().verde;
 
 
 QCoro::Task<> semResposta(QCoro::Task<QString> t) { co_await std::move(t); }
@@ -415,7 +414,7 @@ void TelaGrupo::montarCorpo()
                     lm->addWidget(estrela);
                 }
                 const bool pronto = m.pronto;
-                auto* marca = new IconeTarvix(pronto ? Gx::check : Gx::circulo, 18, pronto ? verde : paleta().apagado);
+                auto* marca = new IconeTarvix(pronto ? Gx::check : Gx::circulo, 18, pronto ? paleta().verde : paleta().apagado);
                 marca->setToolTip(tx.t(pronto ? QStringLiteral("pronto") : QStringLiteral("grupo_nao_pronto")));
                 lm->addWidget(marca);
                 auto* linha = new LinhaTarvix({ .titulo = m.nome,
@@ -440,7 +439,7 @@ void TelaGrupo::montarCorpo()
                 sim = [eu, id] { if (eu) soltar(eu->acao([id](Grupo& g) { return g.responder(id, true); })); };
             if (!ocupado_.ocupado())
                 nao = [eu, id] { if (eu) soltar(eu->acao([id](Grupo& g) { return g.responder(id, false); })); };
-            auto* a = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), sim, verde, 24 });
+            auto* a = new IconeToque({ Gx::check, tx.t(QStringLiteral("aceitar")), sim, paleta().verde, 24 });
             a->setObjectName(QStringLiteral("aceitar-convite"));
             auto* r = new IconeToque({ Gx::fechar, tx.t(QStringLiteral("recusar")), nao, paleta().texto, 22 });
             r->setObjectName(QStringLiteral("recusar-convite"));

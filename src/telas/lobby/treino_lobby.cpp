@@ -43,7 +43,7 @@ using namespace estadoApoio;
 
 namespace {
 
-QString em3(const QString& l, const char* pt, const char* en, const char* ja)
+QString naLingua(const QString& l, const char* pt, const char* en, const char* ja)
 {
     return QString::fromUtf8(l == QLatin1String("ja") ? ja : l == QLatin1String("en") ? en
                                                                                       : pt);
@@ -401,7 +401,7 @@ QCoro::Task<> TelaTreino::comecar()
     if (ocupado_)
         co_return;
     if (jogo_.fila().estado() != EstadoFila::parada) {
-        toast(this, em3(jogo_.lingua(), "Encerre a busca atual para treinar.", "Leave the current queue to train.", "練習するには現在の待機列から退出してください。"), true);
+        toast(this, naLingua(jogo_.lingua(), "Encerre a busca atual para treinar.", "Leave the current queue to train.", "練習するには現在の待機列から退出してください。"), true);
         co_return;
     }
     co_await comecarEm(this, &jogo_, online_, local_, config());
@@ -497,7 +497,7 @@ void TelaTreino::reconstruir()
     mostrarHeroi();
     heroiNome_->definirTexto(qs(sim::heroiPorId(heroi_.toStdString()).nome.em(l.toStdString())));
     voltar_->setEnabled(!ocupado_);
-    comecar_->definirRotulo(ocupado_ ? em3(l, "Abrindo a arena…", "Opening the arena…", "アリーナを準備中…") : maiusculas(tx.t(QStringLiteral("comecar_treino"))));
+    comecar_->definirRotulo(ocupado_ ? naLingua(l, "Abrindo a arena…", "Opening the arena…", "アリーナを準備中…") : maiusculas(tx.t(QStringLiteral("comecar_treino"))));
     comecar_->definirCarregando(false);
     comecar_->setEnabled(!ocupado_);
     opcoes_->setEnabled(!ocupado_);
@@ -524,10 +524,10 @@ void TelaTreino::reconstruir()
         tx.t(QStringLiteral("arena")), nomesArena, int(arenas().indexOf(arena_)), [this](int i) { definirArena(arenas().value(i)); }, "abas-arena");
     if (arena_ == QLatin1String("gelo"))
         secao(
-            em3(l, "Objetivo", "Objective", "勝利条件"), { em3(l, "Núcleo", "Core", "コア"), em3(l, "Captura", "Capture", "占領") }, captura_ ? 1 : 0,
+            naLingua(l, "Objetivo", "Objective", "勝利条件"), { naLingua(l, "Núcleo", "Core", "コア"), naLingua(l, "Captura", "Capture", "占領") }, captura_ ? 1 : 0,
             [this](int i) { definirCaptura(i == 1); }, "abas-objetivo");
     secao(
-        em3(l, "Oposição", "Opposition", "対戦相手"), { em3(l, "Só bonecos", "Dummies only", "ダミーのみ"), em3(l, "Bots e bonecos", "Bots and dummies", "ボットとダミー") },
+        naLingua(l, "Oposição", "Opposition", "対戦相手"), { naLingua(l, "Só bonecos", "Dummies only", "ダミーのみ"), naLingua(l, "Bots e bonecos", "Bots and dummies", "ボットとダミー") },
         bots_ ? 1 : 0, [this](int i) { definirBots(i == 1); }, "abas-oposicao");
     if (bots_) {
         QStringList n;

@@ -50,7 +50,7 @@ const EstiloEditor& estilo()
     return e;
 }
 
-const QString kFundo = QStringLiteral("assets/art/arenas/vale/fundo.webp");
+const QString kCaminhoFundo = QStringLiteral("assets/art/arenas/vale/fundo.webp");
 
 // The item and ward buttons have no icon of their own in the set: nearby ones stand in.
 Gx iconeDe(const std::string& id)
@@ -111,7 +111,7 @@ EditorControlesTela::EditorControlesTela(QWidget* pai)
     soltarTarefa([](QPointer<EditorControlesTela> eu) -> QCoro::Task<> {
         QImage img;
         try {
-            auto ler = ArtePartida::carregar(kFundo);
+            auto ler = ArtePartida::carregar(kCaminhoFundo);
             img = co_await std::move(ler);
         } catch (const std::exception&) {
             co_return;

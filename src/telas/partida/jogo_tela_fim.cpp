@@ -23,12 +23,7 @@
 
 namespace {
 
-const QColor kOuro = paleta().ouro;
 const QColor kVermelho = paleta().erro;
-const QColor kTeal = paleta().ciano;
-const QColor kRosa = paleta().rosa;
-const QColor kClaro = paleta().texto;
-const QColor kApagado = paleta().apagado;
 
 QColor alfa(QColor c, double a)
 {
@@ -68,7 +63,7 @@ ResultadoFim resultadoFim(const EstadoCliente& estado, bool venci)
     r.refeita = estado.fim && estado.fim->refeita();
     // A remade match is never a win, even when the own team is named the winner.
     r.vitoria = venci && !r.refeita;
-    r.cor = r.vitoria || r.refeita ? kOuro : kVermelho;
+    r.cor = r.vitoria || r.refeita ? paleta().ouro : kVermelho;
     return r;
 }
 
@@ -211,7 +206,7 @@ void TelaFim::paintEvent(QPaintEvent*)
             // The corner face only shows once the sheet is cached: the overlay never waits for it.
             const QRectF anel(painel.left() + 20, painel.bottom() - 24 - 56, 56, 56);
             p.setPen(Qt::NoPen);
-            p.setBrush(kOuro);
+            p.setBrush(paleta().ouro);
             p.drawEllipse(anel);
             const QRectF face = anel.adjusted(2, 2, -2, -2);
             QPainterPath circulo;
@@ -363,7 +358,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
     const QRectF r = areaColuna(coluna);
     const bool ja = tela_.tp().lingua == QLatin1String("ja");
     const QString titulo = time == 0 ? (ja ? QStringLiteral("オーロラ") : QStringLiteral("AURORA")) : (ja ? QStringLiteral("アンブラ") : QStringLiteral("UMBRA"));
-    const EstiloTexto et = tituloEstilo(18, { .cor = time == 0 ? kTeal : kRosa });
+    const EstiloTexto et = tituloEstilo(18, { .cor = time == 0 ? paleta().ciano : paleta().rosa });
     const double alturaTitulo = alturaLinhas(et);
     pintarTexto(p, QRectF(r.left(), r.top(), r.width(), alturaTitulo), titulo, et, { .maxLinhas = 1 });
     const QRectF lista = areaLista(coluna);
@@ -378,7 +373,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
         }
         const bool proprio = l.slot == tela_.estado().slot;
         const QRectF linha(r.left(), y, r.width(), kLinhaPlacar);
-        p.fillRect(linha, proprio ? alfa(kOuro, 0.12) : comAlfa255(paleta().preto, 66));
+        p.fillRect(linha, proprio ? alfa(paleta().ouro, 0.12) : comAlfa255(paleta().preto, 66));
         double x = linha.left() + 4;
         const double cy = linha.top() + 4;
         const QRectF icone(x, cy, 34, 34);
@@ -387,7 +382,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
         const QImage img = imagemPainel(l.icone, this);
         if (img.isNull()) {
             p.fillRect(icone, paleta().painel);
-            pintarIcone(p, icone.adjusted(7, 7, -7, -7), Gx::perfil, kTeal);
+            pintarIcone(p, icone.adjusted(7, 7, -7, -7), Gx::perfil, paleta().ciano);
         } else {
             pintarCapa(p, icone, img);
         }
@@ -395,12 +390,12 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
         x += 34 + 6;
         const double itensW = 6 * (24 + 2);
         const double kdaW = 64;
-        const EstiloTexto en = tituloEstilo(13, { .cor = kApagado });
+        const EstiloTexto en = tituloEstilo(13, { .cor = paleta().apagado });
         const QString nivel = tela_.tp().nivel() + QString::number(l.nv);
         const double nivelW = larguraTexto(nivel, en) + 2;
         const double nomeW = std::max(0.0, linha.right() - 4 - itensW - kdaW - 8 - nivelW - x);
         const QString nome = l.bot ? l.nome + QStringLiteral(" · ") + tela_.tp().ia() : l.nome;
-        pintarTexto(p, QRectF(x, cy, nomeW, 34), nome, corpoEstilo(13, { .cor = proprio ? kOuro : kClaro }), { .maxLinhas = 1 });
+        pintarTexto(p, QRectF(x, cy, nomeW, 34), nome, corpoEstilo(13, { .cor = proprio ? paleta().ouro : paleta().texto }), { .maxLinhas = 1 });
         x += nomeW;
         pintarTexto(p, QRectF(x, cy, nivelW, 34), nivel, en, { .maxLinhas = 1 });
         x += nivelW + 8;
@@ -414,7 +409,7 @@ void PlacarCompleto::pintarColuna(QPainter& p, int coluna)
                 const QImage it = imagemPainel(l.itens[size_t(i)], this);
                 if (it.isNull()) {
                     p.fillRect(q, paleta().painel);
-                    pintarIcone(p, q.adjusted(4, 4, -4, -4), Gx::loja, kTeal);
+                    pintarIcone(p, q.adjusted(4, 4, -4, -4), Gx::loja, paleta().ciano);
                 } else {
                     pintarCapa(p, q, it);
                 }

@@ -40,12 +40,11 @@ using estadoApoio::soltar;
 namespace {
 
 const QColor violeta = paleta().violeta;
-const QColor cinza = paleta().apagado;
 const QColor borda = paleta().linha;
 
 QString em(const sim::TextoL& t, const QString& lingua) { return qs(t.em(lingua.toStdString())); }
 
-QString primeiraLetra(const QString& s) { return s.isEmpty() ? QString() : s.left(1).toUpper(); }
+QString inicialOuVazia(const QString& s) { return s.isEmpty() ? QString() : s.left(1).toUpper(); }
 
 // A tile or card: a tap target over a chamfered panel.
 ToqueTarvix* tocavel(QWidget* filho, std::function<void()> acao, const QString& rotulo, std::optional<bool> selecionado)
@@ -159,7 +158,7 @@ QWidget* TelaPreparo::colunaCentelhas(const DocumentoPreparo& dados)
     l->setSpacing(0);
     l->addWidget(new TituloSecao(tx.t(QStringLiteral("centelha"))));
     auto* rec = new RotuloTarvix(tx.t(QStringLiteral("recomendado_para"), { { QStringLiteral("h"), em(h.nome, lingua) }, { QStringLiteral("x"), nomeRecomendada } }),
-        corpoEstilo(12, { .cor = cinza }));
+        corpoEstilo(12, { .cor = paleta().apagado }));
     rec->setObjectName(QStringLiteral("recomendado-centelha"));
     l->addWidget(rec);
     l->addSpacing(6);
@@ -186,10 +185,10 @@ QWidget* TelaPreparo::colunaCentelhas(const DocumentoPreparo& dados)
         ld->setContentsMargins(0, 0, 0, 0);
         ld->setSpacing(2);
         ld->setAlignment(Qt::AlignCenter);
-        auto* icone = new IconeQuadrado(QStringLiteral("assets/art/centelhas/") + id + QStringLiteral(".png"), primeiraLetra(nome), paleta().ciano, 40, !liberada);
+        auto* icone = new IconeQuadrado(QStringLiteral("assets/art/centelhas/") + id + QStringLiteral(".png"), inicialOuVazia(nome), paleta().ciano, 40, !liberada);
         ld->addWidget(comEstrela(icone, recomendada, 40), 0, Qt::AlignHCenter);
         ld->addWidget(new RotuloTarvix(nome, corpoEstilo(12, { .altura = 1.1, .peso = 800 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
-        ld->addWidget(new RotuloTarvix(sub, corpoEstilo(10.5, { .altura = 1.1, .cor = cinza }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
+        ld->addWidget(new RotuloTarvix(sub, corpoEstilo(10.5, { .altura = 1.1, .cor = paleta().apagado }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 }));
         EstiloPainel e;
         e.cor = selecionada ? coresTelas().centelhaEscolhida : paleta().superficie;
         e.borda = selecionada ? paleta().ciano : borda;
@@ -230,7 +229,7 @@ QWidget* TelaPreparo::colunaRessonancias(const DocumentoPreparo& dados)
     l->setSpacing(0);
     l->addWidget(new TituloSecao(tx.t(QStringLiteral("ressonancia"))));
     auto* rec = new RotuloTarvix(tx.t(QStringLiteral("recomendado_para"), { { QStringLiteral("h"), em(h.nome, lingua) }, { QStringLiteral("x"), nomeRecomendada } }),
-        corpoEstilo(12, { .cor = cinza }));
+        corpoEstilo(12, { .cor = paleta().apagado }));
     rec->setObjectName(QStringLiteral("recomendado-ressonancia"));
     l->addWidget(rec);
     l->addSpacing(6);
@@ -258,7 +257,7 @@ QWidget* TelaPreparo::colunaRessonancias(const DocumentoPreparo& dados)
         auto* lc = new QHBoxLayout(cabeca);
         lc->setContentsMargins(0, 0, 0, 0);
         lc->setSpacing(8);
-        lc->addWidget(new IconeQuadrado(Arte::ressonancia(id), primeiraLetra(nome), violeta, 40), 0, Qt::AlignTop);
+        lc->addWidget(new IconeQuadrado(Arte::ressonancia(id), inicialOuVazia(nome), violeta, 40), 0, Qt::AlignTop);
         auto* textos = new QVBoxLayout;
         textos->setSpacing(2);
         auto* linhaNome = new QHBoxLayout;
@@ -276,7 +275,7 @@ QWidget* TelaPreparo::colunaRessonancias(const DocumentoPreparo& dados)
         }
         linhaNome->addStretch(1);
         textos->addLayout(linhaNome);
-        textos->addWidget(new RotuloTarvix(desc, corpoEstilo(12.5, { .cor = cinza })));
+        textos->addWidget(new RotuloTarvix(desc, corpoEstilo(12.5, { .cor = paleta().apagado })));
         lc->addLayout(textos, 1);
         std::function<void()> acaoCabeca;
         if (liberada) {
@@ -306,7 +305,7 @@ QWidget* TelaPreparo::colunaRessonancias(const DocumentoPreparo& dados)
                 ldt->setContentsMargins(0, 0, 0, 0);
                 ldt->setSpacing(0);
                 ldt->addWidget(new RotuloTarvix(em(t.nome, lingua), corpoEstilo(12.5, { .altura = 1.3, .cor = paleta().texto, .peso = 800 })));
-                ldt->addWidget(new RotuloTarvix(em(t.descricao, lingua), corpoEstilo(11, { .altura = 1.3, .cor = cinza })));
+                ldt->addWidget(new RotuloTarvix(em(t.descricao, lingua), corpoEstilo(11, { .altura = 1.3, .cor = paleta().apagado })));
                 EstiloPainel et;
                 et.cor = tSel ? violeta : paleta().campo;
                 et.opacidade = tSel ? 0.25 : 1.0; // the panel's fill alpha

@@ -51,7 +51,6 @@ const QColor corTime1 = paleta().rosa;
 const QColor apagado = paleta().apagado;
 const QColor corOuro = paleta().ouro;
 const QColor prata = coresTelas().seloPrata;
-const QColor vermelho = paleta().erro;
 
 QColor corTimePlacar(int t) { return t == 1 ? corTime1 : corTime0; }
 
@@ -407,7 +406,7 @@ LinhaPlacarFim::LinhaPlacarFim(const EntradaResultado& e, double W, std::optiona
         primeira->addWidget(ia);
     }
     if (e.abandonou) {
-        auto* saiu = new IconeTarvix(Gx::sair, 14, vermelho);
+        auto* saiu = new IconeTarvix(Gx::sair, 14, paleta().erro);
         saiu->setObjectName(QStringLiteral("linha-fim-abandonou"));
         saiu->setAccessibleName(tx.t(QStringLiteral("abandonou")));
         primeira->addWidget(saiu);
@@ -643,7 +642,7 @@ PlacarFim::PlacarFim(DocumentoResultado resultado, Jogo& jogo, QString partidaId
 
     if (refeita) {
         auto* nota = new RotuloTarvix(tx.t(saiu ? QStringLiteral("fm_refeita_saiu") : QStringLiteral("fm_refeita_x")),
-            corpoEstilo(13, { .cor = saiu ? vermelho : apagado }), { Qt::AlignCenter, 2 });
+            corpoEstilo(13, { .cor = saiu ? paleta().erro : apagado }), { Qt::AlignCenter, 2 });
         nota->setObjectName(QStringLiteral("placar-nota-refeita"));
         raiz_->addWidget(nota);
     }
@@ -746,7 +745,7 @@ QCoro::Task<> PlacarFim::acoesJogador(EntradaResultado e)
                 linha("fm_add_amigo", Gx::amigos, "amigo");
             if (!refeita)
                 linha("honrar", Gx::honra, "honrar");
-            linha("denunciar", Gx::bandeira, "denunciar", vermelho);
+            linha("denunciar", Gx::bandeira, "denunciar", paleta().erro);
             return w;
         },
         opcoes);

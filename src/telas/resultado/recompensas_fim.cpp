@@ -33,8 +33,6 @@ using estadoApoio::inteiroTruncado;
 namespace {
 
 const QColor verde = paleta().verde;
-const QColor vermelho = paleta().erro;
-const QColor apagado = paleta().apagado;
 
 double saidaQuadratica(double p) { return 1 - (1 - p) * (1 - p); }
 double saidaCubica(double p) { return 1 - std::pow(1 - p, 3); }
@@ -122,7 +120,7 @@ RecompensaAnimada::RecompensaAnimada(RecompensaResultado recompensa, QString lin
     quantidade_ = new RotuloTarvix({}, tituloEstilo(20));
     quantidade_->setObjectName(QStringLiteral("recompensa-quantidade"));
     textos->addWidget(quantidade_);
-    nome_ = new RotuloTarvix(nome(), corpoEstilo(11, { .cor = apagado }), { Qt::AlignLeft | Qt::AlignTop, 2 });
+    nome_ = new RotuloTarvix(nome(), corpoEstilo(11, { .cor = paleta().apagado }), { Qt::AlignLeft | Qt::AlignTop, 2 });
     nome_->setMaximumWidth(150);
     textos->addWidget(nome_);
     l->addLayout(textos);
@@ -191,7 +189,7 @@ QString LigaAnimada::textoEstrelas() const
     return tx.t(QStringLiteral("estrela_mantida"));
 }
 
-QColor LigaAnimada::corEstrelas() const { return delta_ > 0 ? verde : delta_ < 0 ? vermelho
+QColor LigaAnimada::corEstrelas() const { return delta_ > 0 ? verde : delta_ < 0 ? paleta().erro
                                                                                  : paleta().ouro; }
 
 QString LigaAnimada::textoLiga() const
@@ -215,7 +213,7 @@ void LigaAnimada::reconstruir(bool troca)
     const LigaResultado& mostrada = mostrandoDepois() ? depois_ : antes_;
     const QString& id = mostrada.id;
     const QColor cor = corLiga(id);
-    coluna_->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("ranqueada"))), tituloEstilo(11, { .cor = apagado }), { Qt::AlignCenter, 1 }));
+    coluna_->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("ranqueada"))), tituloEstilo(11, { .cor = paleta().apagado }), { Qt::AlignCenter, 1 }));
     const bool animar = troca && !animacoesDesligadas();
     auto* emblema = new EmblemaLiga(id, 76);
     emblema->setObjectName(QStringLiteral("liga-emblema-") + id);
@@ -294,13 +292,13 @@ Maestria::Maestria(const DocumentoResultado& r, QString lingua, QWidget* pai)
     l->addWidget(new IconeHeroi(r.eu.value_or(EuResultado {}).heroi, std::nullopt, 30, lingua));
     auto* col = new QVBoxLayout;
     col->setSpacing(0);
-    col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("fm_maestria"))), tituloEstilo(10, { .cor = apagado })));
+    col->addWidget(new RotuloTarvix(maiusculas(tx.t(QStringLiteral("fm_maestria"))), tituloEstilo(10, { .cor = paleta().apagado })));
     auto* linha = new QHBoxLayout;
     linha->setSpacing(0);
     if (comTotal)
         linha->addWidget(new RotuloTarvix(tx.n(double(total)) + QStringLiteral("  "), tituloEstilo(14)));
     const QString pts = comTotal ? QStringLiteral("(") + parte + QLatin1Char(')') : parte;
-    auto* rp = new RotuloTarvix(pts, tituloEstilo(14, { .cor = verde_ ? verde : apagado }));
+    auto* rp = new RotuloTarvix(pts, tituloEstilo(14, { .cor = verde_ ? verde : paleta().apagado }));
     rp->setObjectName(QStringLiteral("maestria-pontos"));
     linha->addWidget(rp);
     linha->addStretch(1);
@@ -334,7 +332,7 @@ Recompensas::Recompensas(const DocumentoResultado& r, Jogo& jogo, QWidget* pai)
                 : r.refeita      ? QStringLiteral("fm_refeita_x")
                 : r.abandonou    ? QStringLiteral("sem_recompensa_abandono")
                                  : QStringLiteral("sem_recompensa_modo"));
-        auto* n = new RotuloTarvix(nota_, corpoEstilo(13, { .cor = apagado }));
+        auto* n = new RotuloTarvix(nota_, corpoEstilo(13, { .cor = paleta().apagado }));
         n->setObjectName(QStringLiteral("recompensas-nota"));
         cl->addWidget(n);
     } else {

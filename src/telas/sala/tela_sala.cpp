@@ -43,7 +43,7 @@ namespace {
 const QColor corAurora = paleta().ciano;
 const QColor corUmbra = paleta().rosa;
 
-QColor corTime(int time) { return time == 1 ? corUmbra : corAurora; }
+QColor corDoLado(int time) { return time == 1 ? corUmbra : corAurora; }
 QString chaveTime(int time) { return time == 0 ? QStringLiteral("sala_aurora") : QStringLiteral("sala_umbra"); }
 
 // A rounded box tinted with a colour.
@@ -604,11 +604,11 @@ QWidget* TelaSala::painelTime(int time)
     const Textos tx(jogo.lingua());
     const QString liderId = sala() ? sala()->lider : QString();
     const bool podeMudar = lider() && !ativa();
-    auto* caixa = new CaixaTingida(corTime(time));
+    auto* caixa = new CaixaTingida(corDoLado(time));
     caixa->setObjectName(QStringLiteral("time-%1").arg(time));
     auto* l = new QVBoxLayout(caixa);
     l->setContentsMargins(10, 8, 10, 10);
-    l->addWidget(new RotuloTarvix(maiusculas(tx.t(chaveTime(time))), tituloEstilo(16, { .cor = corTime(time) })));
+    l->addWidget(new RotuloTarvix(maiusculas(tx.t(chaveTime(time))), tituloEstilo(16, { .cor = corDoLado(time) })));
     auto* linha = new QHBoxLayout;
     linha->setSpacing(6);
     const std::vector<MembroSala> js = jogadores(time);

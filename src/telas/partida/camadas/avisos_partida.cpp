@@ -19,9 +19,6 @@
 #include <cmath>
 
 namespace {
-const QColor kVermelho = paleta().erro;
-const QColor kOuro = paleta().ouro;
-const QColor kTeal = paleta().ciano;
 
 void painel(QPainter& p, const QRectF& r, const QColor& borda, double opacidade = 0.88)
 {
@@ -156,7 +153,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
 
     if (tem("aviso_chat_barrado"))
         painelTexto(QStringLiteral("aviso_chat_barrado"), QRectF(0, 0.3 * H, W, 0), true, textoBarrado(tp, e.chat().motivoBarrado.value_or(QString())),
-            kVermelho, 13.5);
+            paleta().erro, 13.5);
     // The top bar's target panel holds its place: the top-centre notices go below it.
     std::vector<FaixaVertical> ocupadas;
     if (alvoMostrado(e))
@@ -164,7 +161,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
     if (tem("aviso_afk")) {
         const QString texto = e.avisos().afkMarcado ? tp.afkMarcado() : tp.afkAviso(e.avisos().paradoS);
         const double y = livreAbaixo(0.2 * H, medidaPainelTexto(0.6 * W, texto, 14, 700, false).height(), ocupadas);
-        const double h = painelTexto(QStringLiteral("aviso_afk"), QRectF(0.2 * W, y, 0.6 * W, 0), true, texto, kVermelho, 14, 700);
+        const double h = painelTexto(QStringLiteral("aviso_afk"), QRectF(0.2 * W, y, 0.6 * W, 0), true, texto, paleta().erro, 14, 700);
         ocupadas.push_back({ y, y + h });
     } else if (tem("aviso_render")) {
         const QString texto = tp.renderConvite(e.avisos().votosRender, e.avisos().votantes);
@@ -175,7 +172,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
         const QRectF r(W / 2 - w / 2, livreAbaixo(0.2 * H, h, ocupadas), w, h);
         ocupadas.push_back({ r.top(), r.bottom() });
         por(QStringLiteral("aviso_render"), r.toAlignedRect(), [=](QPainter& p, const QSizeF& s) {
-            painel(p, QRectF(QPointF(), s), kOuro);
+            painel(p, QRectF(QPointF(), s), paleta().ouro);
             OpcoesTexto o;
             o.alinhamento = Qt::AlignCenter;
             pintarTexto(p, QRectF(16, 12, s.width() - 32, ht), texto, et, o);
@@ -206,7 +203,7 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
         botao(QStringLiteral("render_nao"), tp.t(sim::TextoL { "NÃO", "NO", "いいえ" }), false, W / 2 + 4);
     }
     if (tem("aviso_loja_base"))
-        painelTexto(QStringLiteral("aviso_loja_base"), QRectF(0, 0, W, H - 110), false, tp.lojaSoNaBase(), kOuro, 13.5, 500, Gx::loja);
+        painelTexto(QStringLiteral("aviso_loja_base"), QRectF(0, 0, W, H - 110), false, tp.lojaSoNaBase(), paleta().ouro, 13.5, 500, Gx::loja);
     // The top-centre notices are placed together so that none covers another.
     const double baseBarra = tem("aviso_treino") ? 56 : basePlacarTopo(e);
     const double yFitaProprio = std::max(34.0, baseBarra + kFolgaTopo);
@@ -237,8 +234,8 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
     if (tem("aviso_anuncio")) {
         const Anuncio& a = e.avisos().anuncios.back();
         const double tt = std::clamp((e.relogio - a.em) / 3.2, 0.0, 1.0);
-        const QColor c = !a.bom ? kOuro : *a.bom ? kTeal
-                                                 : kVermelho;
+        const QColor c = !a.bom ? paleta().ouro : *a.bom ? paleta().ciano
+                                                 : paleta().erro;
         Gx icone = Gx::estrela;
         if (a.tipo == QLatin1String("torre") || a.tipo == QLatin1String("nucleo") || a.tipo == QLatin1String("inibidor"))
             icone = Gx::torre;
@@ -313,17 +310,17 @@ void CamadaAvisos::atualizar(const VistaPartida& vista)
         });
     }
     if (tem("aviso_conexao"))
-        painelTexto(QStringLiteral("aviso_conexao"), QRectF(0, 60, W, 0), true, textoConexao(tp, e.erro, vista.observador()), kVermelho, 14);
+        painelTexto(QStringLiteral("aviso_conexao"), QRectF(0, 60, W, 0), true, textoConexao(tp, e.erro, vista.observador()), paleta().erro, 14);
     if (tem("aviso_piloto")) {
         const QString texto = tp.autoLigado();
         const QString link = tp.assumir();
         const EstiloTexto et = corpoEstilo(14);
-        const EstiloTexto el = corpoEstilo(14, { .cor = kOuro, .peso = 700 });
+        const EstiloTexto el = corpoEstilo(14, { .cor = paleta().ouro, .peso = 700 });
         const double lt = larguraTexto(texto, et), ll = larguraTexto(link, el);
         const double w = std::min(W - 40, lt + 12 + ll + 36);
         const QRect r(int(W / 2 - w / 2), 60, int(w), 46);
         por(QStringLiteral("aviso_piloto"), r, [=](QPainter& p, const QSizeF& s) {
-            painel(p, QRectF(QPointF(), s), kOuro);
+            painel(p, QRectF(QPointF(), s), paleta().ouro);
             pintarTexto(p, QRectF(18, 0, lt + 2, s.height()), texto, et);
         });
         por(

@@ -30,12 +30,7 @@
 namespace tipo_unidade = sim::tipo_unidade;
 
 namespace {
-const QColor kOuro = paleta().ouro;
-const QColor kVerde = paleta().verde;
-const QColor kVermelho = paleta().erro;
 const QColor kCinza = paleta().apagado;
-const QColor kTeal = paleta().ciano;
-const QColor kRosa = paleta().rosa;
 const QColor kEscuro = paleta().campo;
 
 QString dois(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
@@ -136,8 +131,8 @@ QColor corFps(double fps, int fpsAlvo)
 {
     const double verde = fpsAlvo == 30 ? 27 : 50;
     if (fps >= verde)
-        return kVerde;
-    return fps >= 25 ? kOuro : kVermelho;
+        return paleta().verde;
+    return fps >= 25 ? paleta().ouro : paleta().erro;
 }
 
 QColor corPing(std::optional<int> ping, double perda)
@@ -145,13 +140,13 @@ QColor corPing(std::optional<int> ping, double perda)
     if (!ping)
         return kCinza;
     if (perda > 0.1 || *ping >= 150)
-        return kVermelho;
+        return paleta().erro;
     if (perda > 0.02 || *ping >= 80)
-        return kOuro;
-    return kVerde;
+        return paleta().ouro;
+    return paleta().verde;
 }
 
-QColor corFeed(const ItemFeed& i) { return i.timeAssassino == 1 ? kRosa : kTeal; }
+QColor corFeed(const ItemFeed& i) { return i.timeAssassino == 1 ? paleta().rosa : paleta().ciano; }
 
 std::pair<int, int> placarMostrado(const EstadoCliente& e)
 {
@@ -488,7 +483,7 @@ double CamadaBarraTopo::grupoDireita()
         t->reconstruir();
     });
     if (vista_.laboratorioTreino() && !vista_.observador() && !e.fim)
-        botao(QStringLiteral("ferramentas_treino"), Gx::mira, kOuro, 17, rotuloFerramentasTreino(tp), [t] {
+        botao(QStringLiteral("ferramentas_treino"), Gx::mira, paleta().ouro, 17, rotuloFerramentasTreino(tp), [t] {
             if (t)
                 abrirFerramentasTreino(*t);
         });
@@ -582,7 +577,7 @@ double CamadaBarraTopo::objetivo(double yTopo)
                 ancia = (ms + 999) / 1000;
         }
     }
-    const QColor borda = o->vivo ? kOuro : kTeal;
+    const QColor borda = o->vivo ? paleta().ouro : paleta().ciano;
     const EstiloTexto et = corpoEstilo(12.5, { .peso = 800 });
     const EstiloTexto ep = corpoEstilo(10.5, { .cor = kCinza });
     const double lt = std::min(260.0 - 44, std::max({ larguraTexto(texto, et), linhaProxima ? larguraTexto(*linhaProxima, ep) : 0.0, 60.0 }));
@@ -612,7 +607,7 @@ double CamadaBarraTopo::objetivo(double yTopo)
             }
             if (ancia) {
                 IconeSentinela::pintar(p, QRectF(38, y + 1.5, 12, 12), 4);
-                pintarTexto(p, QRectF(54, y, s.width() - 60, 15), QString::number(*ancia) + "s", corpoEstilo(10, { .cor = kOuro }), o1);
+                pintarTexto(p, QRectF(54, y, s.width() - 60, 15), QString::number(*ancia) + "s", corpoEstilo(10, { .cor = paleta().ouro }), o1);
             }
         },
         [t, ponto] {
@@ -632,7 +627,7 @@ void CamadaBarraTopo::feed(double yTopo)
     const EstiloTexto ea = tituloEstilo(11, { .cor = kCinza });
     for (const ItemFeed& i : e.avisos().feed) {
         const QColor c = corFeed(i);
-        const QColor cv = i.timeAssassino == 1 ? kTeal : kRosa;
+        const QColor cv = i.timeAssassino == 1 ? paleta().ciano : paleta().rosa;
         const QString mais = i.assistencias >= 1 ? QStringLiteral("+") + QString::number(i.assistencias) : QString();
         const double lm = mais.isEmpty() ? 0 : larguraTexto(mais, ea) + 4;
         const double w = 3 + 6 + 30 + 6 + 16 + 6 + lm + 30 + 6;
@@ -691,18 +686,18 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
             pilula(p, QRectF(QPointF(), s).adjusted(1, 1, -1, -1), QColor(0, 0, 0, 170), std::nullopt, 8);
             QPainterPath f;
             f.addRoundedRect(QRectF(QPointF(), s).adjusted(1, 1, -1, -1), 8, 8);
-            p.setPen(QPen(comOpacidade(kOuro, cheio ? 1 : 0.5), cheio ? 2 : 1.2));
+            p.setPen(QPen(comOpacidade(paleta().ouro, cheio ? 1 : 0.5), cheio ? 2 : 1.2));
             p.setBrush(Qt::NoBrush);
             p.drawPath(f);
             const QImage moeda = imagemHud(QStringLiteral("assets/art/moedas/ouro.png"));
             if (moeda.isNull())
-                pintarIcone(p, QRectF(s.width() / 2 - 9, 4, 18, 18), Gx::loja, kOuro);
+                pintarIcone(p, QRectF(s.width() / 2 - 9, 4, 18, 18), Gx::loja, paleta().ouro);
             else
                 p.drawImage(QRectF(s.width() / 2 - 7.5, 6, 15, 15), moeda);
             OpcoesTexto o;
             o.alinhamento = Qt::AlignCenter;
             o.encolher = true;
-            pintarTexto(p, QRectF(3, 23, s.width() - 6, 17), QString::number(ouro), tituloEstilo(11, { .cor = kOuro }), o);
+            pintarTexto(p, QRectF(3, 23, s.width() - 6, 17), QString::number(ouro), tituloEstilo(11, { .cor = paleta().ouro }), o);
         },
         [t] {
             if (t)
@@ -752,9 +747,9 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
                 OpcoesTexto o;
                 o.alinhamento = Qt::AlignCenter;
                 o.encolher = true;
-                pintarTexto(p, tira, QString::number(preco), tituloEstilo(10.5, { .cor = kOuro }), o);
+                pintarTexto(p, tira, QString::number(preco), tituloEstilo(10.5, { .cor = paleta().ouro }), o);
                 p.restore();
-                const QColor b = compravel ? kOuro : podePagar ? comOpacidade(kOuro, 0.55)
+                const QColor b = compravel ? paleta().ouro : podePagar ? comOpacidade(paleta().ouro, 0.55)
                                                                : coresPartida().itemSemOuro;
                 p.setPen(QPen(b, compravel ? 2 : 1.2));
                 p.setBrush(Qt::NoBrush);
@@ -764,7 +759,7 @@ void CamadaBarraTopo::ouroEItens(double x0, double y0)
                     p.setPen(Qt::NoPen);
                     p.setBrush(Qt::black);
                     p.drawEllipse(selo);
-                    pintarIcone(p, selo.adjusted(2, 2, -2, -2), Gx::loja, kOuro);
+                    pintarIcone(p, selo.adjusted(2, 2, -2, -2), Gx::loja, paleta().ouro);
                 }
             },
             clique, ChaveHud(icone, !imagemHud(icone).isNull(), preco, compravel, podePagar));

@@ -29,12 +29,6 @@
 
 namespace {
 
-const QColor kOuro = paleta().ouro;
-const QColor kTeal = paleta().ciano;
-const QColor kRosa = paleta().rosa;
-const QColor kVermelho = paleta().erro;
-const QColor kApagado = paleta().apagado;
-const QColor kClaro = paleta().texto;
 
 constexpr double kVidaFala = 9;
 constexpr double kInicioFade = 7.8;
@@ -111,8 +105,8 @@ bool LinhaFala::alternavel() const
 QColor LinhaFala::corRemetente() const
 {
     if (mensagem.slot == estado.slot)
-        return kOuro;
-    return mensagem.time == estado.time ? kTeal : kRosa;
+        return paleta().ouro;
+    return mensagem.time == estado.time ? paleta().ciano : paleta().rosa;
 }
 
 std::vector<LinhaFala::Trecho> LinhaFala::trechos() const
@@ -120,11 +114,11 @@ std::vector<LinhaFala::Trecho> LinhaFala::trechos() const
     const double t = compacto ? 12.5 : 13.5;
     std::vector<Trecho> r;
     if (mensagem.canal == QLatin1String("todos"))
-        r.push_back({ QStringLiteral("[") + tp.canalTodos() + QStringLiteral("] "), kOuro, 700, t });
+        r.push_back({ QStringLiteral("[") + tp.canalTodos() + QStringLiteral("] "), paleta().ouro, 700, t });
     r.push_back({ mensagem.nome + QStringLiteral(": "), corRemetente(), 800, t });
-    r.push_back({ mensagem.textoPara(tp.lingua, estado.chat().traduzirChat), kClaro, 500, t });
+    r.push_back({ mensagem.textoPara(tp.lingua, estado.chat().traduzirChat), paleta().texto, 500, t });
     if (alternavel())
-        r.push_back({ QStringLiteral("  ") + (traduzida() ? tp.traduzidoDe(mensagem.idioma.value_or(QString())) : tp.verTraducao()), kApagado, 500,
+        r.push_back({ QStringLiteral("  ") + (traduzida() ? tp.traduzidoDe(mensagem.idioma.value_or(QString())) : tp.verTraducao()), paleta().apagado, 500,
             compacto ? 10.5 : 11.5 });
     return r;
 }
@@ -198,7 +192,7 @@ void LinhaFala::pintar(QPainter& p, const QRectF& r) const
     const int maxLinhas = compacto ? 3 : 5;
     if (cortado && l.lineCount() >= maxLinhas) {
         const QTextLine ultima = l.lineAt(maxLinhas - 1);
-        p.setPen(kClaro);
+        p.setPen(paleta().texto);
         p.setFont(corpoEstilo(compacto ? 12.5 : 13.5).fonte());
         p.drawText(QPointF(caixa.left() + 8 + std::min(ultima.naturalTextWidth(), caixa.width() - 24), caixa.top() + 4 + ultima.y() + ultima.ascent()), QStringLiteral("…"));
     }
@@ -327,7 +321,7 @@ protected:
         QPainter p(this);
         const std::vector<MensagemChat> v = linhas();
         if (v.empty()) {
-            pintarTexto(p, QRectF(rect()), tp_.nenhumaMensagem(), corpoEstilo(13, { .cor = kApagado }), { .alinhamento = Qt::AlignCenter });
+            pintarTexto(p, QRectF(rect()), tp_.nenhumaMensagem(), corpoEstilo(13, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignCenter });
             return;
         }
         // Newest at the bottom; the scroll offset moves older lines into view.
@@ -410,7 +404,7 @@ PainelChatPartida::PainelChatPartida(EstadoCliente& estado, TP tp, Acoes acoes, 
     coluna_->setSpacing(8);
 
     auto* cabecalho = new QHBoxLayout;
-    cabecalho->addWidget(new IconeTarvix(Gx::chat, 20, kTeal));
+    cabecalho->addWidget(new IconeTarvix(Gx::chat, 20, paleta().ciano));
     cabecalho->addWidget(new RotuloTarvix(maiusculas(tp_.chat()), tituloEstilo(16)));
     canais_ = new Abas({ .rotulos = { tp_.canalTime(), tp_.canalTodos() }, .atual = 0, .aoMudar = [this](int i) {
                             definirCanal(i == 0 ? QStringLiteral("time") : QStringLiteral("todos"));
@@ -456,14 +450,14 @@ void PainelChatPartida::montarEntrada()
         enviar->setObjectName(QStringLiteral("chat-enviar"));
         l->addWidget(enviar);
     } else {
-        auto* aviso = new RotuloTarvix(tp_.semChatLivre(), corpoEstilo(12, { .cor = kApagado }), { .maxLinhas = 3 });
+        auto* aviso = new RotuloTarvix(tp_.semChatLivre(), corpoEstilo(12, { .cor = paleta().apagado }), { .maxLinhas = 3 });
         aviso->setObjectName(QStringLiteral("chat-sem-texto"));
         l->addWidget(aviso, 1);
     }
-    l->addWidget(botaoSinal(QStringLiteral("atacar"), Gx::mira, kVermelho, tp_.sinalAtacar(), acoes_.sinal));
-    l->addWidget(botaoSinal(QStringLiteral("recuar"), Gx::voltar, kOuro, tp_.sinalRecuar(), acoes_.sinal));
-    l->addWidget(botaoSinal(QStringLiteral("reunir"), Gx::grupo, kTeal, tp_.sinalReunir(), acoes_.sinal));
-    l->addWidget(botaoSinal(QStringLiteral("perigo"), Gx::info, kRosa, tp_.sinalPerigo(), acoes_.sinal));
+    l->addWidget(botaoSinal(QStringLiteral("atacar"), Gx::mira, paleta().erro, tp_.sinalAtacar(), acoes_.sinal));
+    l->addWidget(botaoSinal(QStringLiteral("recuar"), Gx::voltar, paleta().ouro, tp_.sinalRecuar(), acoes_.sinal));
+    l->addWidget(botaoSinal(QStringLiteral("reunir"), Gx::grupo, paleta().ciano, tp_.sinalReunir(), acoes_.sinal));
+    l->addWidget(botaoSinal(QStringLiteral("perigo"), Gx::info, paleta().rosa, tp_.sinalPerigo(), acoes_.sinal));
     coluna_->insertWidget(2, entrada_);
 }
 
@@ -535,7 +529,7 @@ void PainelChatPartida::montarInferior()
                 continue;
             const int s = *j.slot;
             const bool mudo = estado_.chat().silenciados.count(s) > 0;
-            const QColor cor = mudo ? kVermelho : kApagado;
+            const QColor cor = mudo ? paleta().erro : paleta().apagado;
             const QString palavra = mudo ? tp_.silenciado() : tp_.silenciar();
             auto* conteudoBotao = new QWidget;
             auto* hb = new QHBoxLayout(conteudoBotao);

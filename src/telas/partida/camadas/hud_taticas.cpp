@@ -15,8 +15,6 @@
 #include <QPointer>
 
 namespace {
-const QColor kTeal = paleta().ciano;
-const QColor kOuro = paleta().ouro;
 } // namespace
 
 std::vector<BotaoTatico> botoesTaticos(const VistaPartida& tela)
@@ -28,13 +26,13 @@ std::vector<BotaoTatico> botoesTaticos(const VistaPartida& tela)
         const int ms = e.frascoMs();
         const QString nome = qs(sim::rotuloFrasco(*f).em(l));
         r.push_back({ QStringLiteral("tatica_frasco"), nome,
-            ms >= 1 ? QString::number((std::int64_t(ms) + 999) / 1000) + QStringLiteral(" s") : QStringLiteral("V"), kTeal, ms == 0 });
+            ms >= 1 ? QString::number((std::int64_t(ms) + 999) / 1000) + QStringLiteral(" s") : QStringLiteral("V"), paleta().ciano, ms == 0 });
     }
     if (e.beneficioTatico())
         for (sim::BeneficioTatico b : { sim::BeneficioTatico::vigor, sim::BeneficioTatico::guarda, sim::BeneficioTatico::impulso }) {
             const QString nome = qs(sim::rotuloBeneficio(b).em(l));
             r.push_back({ QStringLiteral("tatica_") + QString::fromLatin1(sim::chaveBeneficio(b).data(), int(sim::chaveBeneficio(b).size())), nome,
-                nome, kOuro, true });
+                nome, paleta().ouro, true });
         }
     return r;
 }

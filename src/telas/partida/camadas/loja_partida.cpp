@@ -26,11 +26,7 @@
 
 namespace {
 
-const QColor kOuro = paleta().ouro;
 const QColor kCiano = paleta().ciano;
-const QColor kClaro = paleta().texto;
-const QColor kApagado = paleta().apagado;
-const QColor kVerde = paleta().verde;
 const QColor kBorda = paleta().linha;
 const QColor kFundo = paleta().superficie;
 const QColor kAbaAtiva = paleta().painel;
@@ -511,18 +507,18 @@ void LojaPartida::pintarCabecalho(QPainter& p)
 {
     double x = kPad;
     const double y = kPad;
-    const EstiloTexto titulo = tituloEstilo(22, { .cor = kOuro });
+    const EstiloTexto titulo = tituloEstilo(22, { .cor = paleta().ouro });
     const QString t = tp_.loja();
     const double tw = larguraTexto(t, titulo) + 2;
     pintarTexto(p, QRectF(x, y, tw, 32), t, titulo, { .maxLinhas = 1 });
     x += tw + 12;
     const QImage moeda = imagemPainel(Arte::moeda(QStringLiteral("ouro")), this);
     if (moeda.isNull())
-        pintarIcone(p, QRectF(x + 2, y + 8, 16, 16), Gx::circulo, kOuro);
+        pintarIcone(p, QRectF(x + 2, y + 8, 16, 16), Gx::circulo, paleta().ouro);
     else
         pintarCapa(p, QRectF(x, y + 6, 20, 20), moeda);
     x += 26;
-    const EstiloTexto eo = tituloEstilo(20, { .cor = kOuro });
+    const EstiloTexto eo = tituloEstilo(20, { .cor = paleta().ouro });
     const QString ouro = QString::number(estado_.ouro());
     const double ow = larguraTexto(ouro, eo) + 2;
     pintarTexto(p, QRectF(x, y, ow, 32), ouro, eo, { .maxLinhas = 1 });
@@ -540,7 +536,7 @@ void LojaPartida::pintarCabecalho(QPainter& p)
             pintarTexto(p, chip.adjusted(10, 0, -10, 0), aviso, ea, { .maxLinhas = 1 });
         }
     }
-    pintarIcone(p, QRectF(retanguloFechar().center() - QPointF(11, 11), QSizeF(22, 22)), Gx::fechar, kClaro);
+    pintarIcone(p, QRectF(retanguloFechar().center() - QPointF(11, 11), QSizeF(22, 22)), Gx::fechar, paleta().texto);
 }
 
 void LojaPartida::pintarInventario(QPainter& p)
@@ -566,7 +562,7 @@ void LojaPartida::pintarFrascos(QPainter& p)
         p.drawRoundedRect(r, 6, 6);
         const QString rotulo = tp_.t(sim::rotuloFrasco(f)) + QStringLiteral(" · ")
             + QString::number(estado_.frascoPreco());
-        pintarTexto(p, r.adjusted(8, 0, -8, 0), rotulo, tituloEstilo(12, { .cor = kOuro }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+        pintarTexto(p, r.adjusted(8, 0, -8, 0), rotulo, tituloEstilo(12, { .cor = paleta().ouro }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
     }
 }
 
@@ -581,7 +577,7 @@ void LojaPartida::pintarAbas(QPainter& p)
         p.setBrush(ativa ? kAbaAtiva : QColor(0, 0, 0, 0x40));
         p.drawRoundedRect(r, 6, 6);
         const QString t = i == 0 ? tp_.recomendados() : textoCategoria(kCategorias[std::size_t(i - 1)], tp_);
-        pintarTexto(p, r.adjusted(10, 0, -6, 0), t, corpoEstilo(13, { .cor = ativa ? kOuro : kClaro }), { .maxLinhas = 1 });
+        pintarTexto(p, r.adjusted(10, 0, -6, 0), t, corpoEstilo(13, { .cor = ativa ? paleta().ouro : paleta().texto }), { .maxLinhas = 1 });
     }
     p.restore();
 }
@@ -606,7 +602,7 @@ void LojaPartida::pintarGrade(QPainter& p)
         const bool sel = selecionado_ == ids[i];
         p.save();
         p.setOpacity(apagado ? 0.55 : 1);
-        p.setPen(sel ? QPen(kOuro, 2) : QPen(kBorda, 1));
+        p.setPen(sel ? QPen(paleta().ouro, 2) : QPen(kBorda, 1));
         p.setBrush(sel ? coresPartida().lojaItemEscolhido : coresPartida().lojaItem);
         p.drawRoundedRect(r, 6, 6);
         pintarIconeItem(p, QRectF(r.center().x() - 22, r.top() + 6, 44, 44), ids[i]);
@@ -616,9 +612,9 @@ void LojaPartida::pintarGrade(QPainter& p)
         if (d) {
             const int preco = estado_.precoCompra(*d);
             pintarTexto(p, QRectF(r.left() + 4, r.top() + 72, r.width() - 8, 18), QString::number(preco),
-                tituloEstilo(12, { .cor = ouro >= preco ? kOuro : kApagado }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
+                tituloEstilo(12, { .cor = ouro >= preco ? paleta().ouro : paleta().apagado }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
             if (d->efeitoUnico)
-                pintarIcone(p, QRectF(r.right() - 18, r.top() + 4, 14, 14), Gx::estrela, kOuro);
+                pintarIcone(p, QRectF(r.right() - 18, r.top() + 4, 14, 14), Gx::estrela, paleta().ouro);
             if (arvore && ehComponente(d->id))
                 pintarTexto(p, QRectF(r.left() + 4, r.bottom() - 16, r.width() - 8, 14), tp_.pecas(), corpoEstilo(10, { .cor = kCiano }), { .maxLinhas = 1 });
         }
@@ -667,7 +663,7 @@ void LojaPartida::pintarDetalhe(QPainter& p)
     const QString id = qs(d->id);
     pintarIconeItem(p, QRectF(det.left(), det.top(), 48, 48), id);
     pintarTexto(p, QRectF(det.left() + 56, det.top(), det.width() - 56, 28), nomeItem(*d, tp_), tituloEstilo(16), { .maxLinhas = 1 });
-    pintarTexto(p, QRectF(det.left() + 56, det.top() + 28, det.width() - 56, 18), textoCategoria(d->categoria, tp_), corpoEstilo(11, { .cor = kApagado }), { .maxLinhas = 1 });
+    pintarTexto(p, QRectF(det.left() + 56, det.top() + 28, det.width() - 56, 18), textoCategoria(d->categoria, tp_), corpoEstilo(11, { .cor = paleta().apagado }), { .maxLinhas = 1 });
     const QRectF texto = areaTexto();
     const double fimTexto = texto.bottom();
     const double altura = alturaTexto();
@@ -679,13 +675,13 @@ void LojaPartida::pintarDetalhe(QPainter& p)
     const std::vector<QRectF> receita = retangulosReceita();
     if (d->efeitoUnico) {
         const QRectF caixa(det.left(), fimTexto + 4, det.width(), 66);
-        p.setPen(QPen(comAlfa(kOuro, 0.7), 1));
-        p.setBrush(comAlfa(kOuro, 0.1));
+        p.setPen(QPen(comAlfa(paleta().ouro, 0.7), 1));
+        p.setBrush(comAlfa(paleta().ouro, 0.1));
         p.drawRoundedRect(caixa, 6, 6);
-        pintarTexto(p, caixa.adjusted(6, 4, -6, -4), tp_.efeitoUnico() + QStringLiteral(" · ") + tp_.t(*d->efeitoUnico), corpoEstilo(11, { .cor = kOuro }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop, .maxLinhas = 4 });
+        pintarTexto(p, caixa.adjusted(6, 4, -6, -4), tp_.efeitoUnico() + QStringLiteral(" · ") + tp_.t(*d->efeitoUnico), corpoEstilo(11, { .cor = paleta().ouro }), { .alinhamento = Qt::AlignLeft | Qt::AlignTop, .maxLinhas = 4 });
     }
     if (!receita.empty()) {
-        pintarTexto(p, QRectF(det.left(), receita.front().top() - 20, det.width(), 18), tp_.receita() + QLatin1Char(':'), corpoEstilo(11, { .cor = kApagado }), { .maxLinhas = 1 });
+        pintarTexto(p, QRectF(det.left(), receita.front().top() - 20, det.width(), 18), tp_.receita() + QLatin1Char(':'), corpoEstilo(11, { .cor = paleta().apagado }), { .maxLinhas = 1 });
         const std::vector<QString> inv = estado_.inventario();
         std::vector<QString> possuidas;
         for (int i : estado_.pecasUsadas(*d))
@@ -694,12 +690,12 @@ void LojaPartida::pintarDetalhe(QPainter& p)
         const std::vector<bool> tem = partesPossuidas(d->receita, possuidas);
         for (std::size_t i = 0; i < receita.size(); ++i) {
             const QRectF r = receita[i];
-            p.setPen(tem[i] ? QPen(kVerde, 2) : QPen(kBorda, 1));
+            p.setPen(tem[i] ? QPen(paleta().verde, 2) : QPen(kBorda, 1));
             p.setBrush(QColor(0, 0, 0, 0x60));
             p.drawRoundedRect(r, 5, 5);
             pintarIconeItem(p, r.adjusted(3, 3, -3, -3), qs(d->receita[i]), tem[i] ? 1 : 0.6);
             if (tem[i])
-                pintarIcone(p, QRectF(r.right() - 15, r.bottom() - 15, 14, 14), Gx::check, kVerde);
+                pintarIcone(p, QRectF(r.right() - 15, r.bottom() - 15, 14, 14), Gx::check, paleta().verde);
         }
     }
 }

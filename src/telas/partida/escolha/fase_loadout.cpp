@@ -84,10 +84,9 @@ namespace {
 
 constexpr int alturaTopo = 52;
 const QColor ciano = paleta().ciano;
-const QColor ouro = paleta().ouro;
 const QColor cinza = paleta().apagado;
 
-const sim::TextoL tpVoltar { "VOLTAR", "BACK", "戻る" };
+const sim::TextoL tpVoltarLoadout { "VOLTAR", "BACK", "戻る" };
 const sim::TextoL tpQuarta { "4ª ação", "4th action", "第4アクション" };
 const sim::TextoL tpTrocar { "Trocar com aliado", "Swap with ally", "味方と交換" };
 const sim::TextoL tpAceitar { "Aceitar troca", "Accept swap", "交換を承認" };
@@ -125,7 +124,7 @@ protected:
     }
 
 private:
-    QColor cor_ = ouro;
+    QColor cor_ = paleta().ouro;
 };
 
 // One selector of the strip: caption, icon, chosen name.
@@ -220,7 +219,7 @@ FaseLoadout::FaseLoadout(Loadouts& loadouts, std::function<void(const Json&)> en
     lt->setContentsMargins(6, 0, 8, 0);
     lt->setSpacing(8);
     if (sair_) {
-        auto* voltar = new BotaoIcone({ .icone = Gx::voltar, .cor = paleta().texto, .rotulo = tp.t(tpVoltar), .aoTocar = sair_, .tamanho = 48 });
+        auto* voltar = new BotaoIcone({ .icone = Gx::voltar, .cor = paleta().texto, .rotulo = tp.t(tpVoltarLoadout), .aoTocar = sair_, .tamanho = 48 });
         voltar->setObjectName(QStringLiteral("sair-loadout"));
         lt->addWidget(voltar);
     }
@@ -232,7 +231,7 @@ FaseLoadout::FaseLoadout(Loadouts& loadouts, std::function<void(const Json&)> en
     titulos->addWidget(titulo_);
     titulos->addWidget(heroiNome_);
     lt->addLayout(titulos, 1);
-    relogio_ = new RotuloTarvix(QString(), tituloEstilo(18, { .cor = ouro }), { .alinhamento = Qt::AlignCenter });
+    relogio_ = new RotuloTarvix(QString(), tituloEstilo(18, { .cor = paleta().ouro }), { .alinhamento = Qt::AlignCenter });
     relogio_->setObjectName(QStringLiteral("relogio-loadout"));
     lt->addSpacing(4); // 12 from the titles
     pilulaRelogio_ = new PilulaRelogio(relogio_);
@@ -475,7 +474,7 @@ void FaseLoadout::reconstruir()
     const sim::HeroiDef& h = heroi();
     heroiNome_->definirTexto(qs(h.nome.em(lingua)));
     relogio_->definirTexto(textoRelogio());
-    const QColor corRelogio = d_.segundos <= 5 ? paleta().erro : ouro;
+    const QColor corRelogio = d_.segundos <= 5 ? paleta().erro : paleta().ouro;
     relogio_->definirEstilo(tituloEstilo(18, { .cor = corRelogio }));
     static_cast<PilulaRelogio*>(pilulaRelogio_)->definirCor(corRelogio);
     relogio_->setAccessibleName(tx.t(QStringLiteral("es_prepare")) + QStringLiteral(": ") + QString::number(d_.segundos));
@@ -486,7 +485,7 @@ void FaseLoadout::reconstruir()
     rerrolar_->definirAoTocar(podeRerrolar ? std::function<void()>([this] { rerrolar(); }) : std::function<void()>());
     troca_->setVisible(d_.trocasRestantes && !pronto_ && !aliados().empty());
     if (auto* i = troca_->iconeTarvix())
-        i->definirCor(d_.trocaDe.empty() ? ciano : ouro);
+        i->definirCor(d_.trocaDe.empty() ? ciano : paleta().ouro);
     const bool prontoServidor = eu() && eu()->pronto;
     botaoPronto_->definirRotulo(tx.t(pronto_ || prontoServidor ? QStringLiteral("es_pronto_ok") : QStringLiteral("pronto")));
     botaoPronto_->definirAoTocar(pronto_ || prontoServidor ? std::function<void()>() : [this] { declararPronto(); });
@@ -508,7 +507,7 @@ void FaseLoadout::reconstruir()
     for (std::size_t i = 0; i < itens_.size(); ++i) {
         const sim::ItemDef* item = i < std::size_t(uso.itens.size()) ? sim::itemPorId(uso.itens[int(i)].toStdString()) : nullptr;
         if (item)
-            itens_[i]->definir(Arte::item(uso.itens[int(i)]), letra(qs(item->nome.em(lingua))), ouro);
+            itens_[i]->definir(Arte::item(uso.itens[int(i)]), letra(qs(item->nome.em(lingua))), paleta().ouro);
         else
             itens_[i]->limpar();
     }

@@ -25,9 +25,6 @@
 
 namespace {
 
-const QColor ciano = paleta().ciano;
-const QColor ouro = paleta().ouro;
-const QColor cinza = paleta().apagado;
 const QColor azulEscuro = paleta().linha;
 const QColor claro = paleta().texto;
 
@@ -79,7 +76,7 @@ protected:
         const double borda = selecionado_ ? 2 : 1;
         const QRectF r = QRectF(rect()).adjusted(borda / 2, borda / 2, -borda / 2, -borda / 2);
         p.fillRect(r, paleta().fundo);
-        p.setPen(QPen(selecionado_ ? ouro : azulEscuro, borda));
+        p.setPen(QPen(selecionado_ ? paleta().ouro : azulEscuro, borda));
         p.drawRect(r);
     }
 
@@ -167,7 +164,7 @@ public:
         auto* col = new QVBoxLayout;
         col->setSpacing(0);
         linha1 = new RotuloTarvix(QString(), tituloEstilo(12.5), { .alinhamento = Qt::AlignHCenter, .maxLinhas = 1 });
-        linha2 = new RotuloTarvix(QString(), corpoEstilo(10, { .cor = cinza }), { .alinhamento = Qt::AlignHCenter, .maxLinhas = 1 });
+        linha2 = new RotuloTarvix(QString(), corpoEstilo(10, { .cor = paleta().apagado }), { .alinhamento = Qt::AlignHCenter, .maxLinhas = 1 });
         col->addWidget(linha1);
         col->addWidget(linha2);
         l->addLayout(col, 1);
@@ -182,7 +179,7 @@ public:
         if (spell.isEmpty())
             return;
         const QString nome = qs(sim::centelhaPorId(spell.toStdString()).nome.em(lingua.toStdString()));
-        icone = new IconeQuadrado(Arte::centelha(spell), primeiraLetra(nome), ciano, 20);
+        icone = new IconeQuadrado(Arte::centelha(spell), primeiraLetra(nome), paleta().ciano, 20);
         static_cast<QHBoxLayout*>(layout())->insertWidget(0, icone);
     }
 
@@ -234,9 +231,9 @@ void FiguraEmPe::definir(const EmPe& e, const QString& lingua)
     vaga_->setVisible(!comHeroi);
 
     const Textos tx(lingua);
-    placa_->vidro = VidroPintor { .cor = e.eu ? ouro : azulEscuro, .chanfro = 6, .opacidade = 0.8, .barra = e.eu };
+    placa_->vidro = VidroPintor { .cor = e.eu ? paleta().ouro : azulEscuro, .chanfro = 6, .opacidade = 0.8, .barra = e.eu };
     placa_->definirCentelha(e.entrada.spell, lingua);
-    placa_->linha1->definirEstilo(e.eu ? tituloEstilo(14, { .cor = ouro }) : tituloEstilo(12.5, { .cor = claro }));
+    placa_->linha1->definirEstilo(e.eu ? tituloEstilo(14, { .cor = paleta().ouro }) : tituloEstilo(12.5, { .cor = claro }));
     placa_->linha1->definirTexto(comHeroi ? nomeDoHeroi(heroi, lingua) : tx.t(QStringLiteral("es_selecionando")));
     const bool skinConhecida = e.eu && Cosmeticos::nomesEmbutidos().contains(skin);
     placa_->linha2->definirTexto(skinConhecida ? Cosmeticos::nomeSkin(skin, lingua) : e.entrada.nome.value_or(QString()));
@@ -337,15 +334,15 @@ CartaoDica::CartaoDica(std::function<void()> fechar, QWidget* pai)
     col->setContentsMargins(12, 8, 10, 10);
     col->setSpacing(0);
     auto* topo = new QHBoxLayout;
-    heroi_ = new RotuloTarvix(QString(), tituloEstilo(12, { .cor = cinza, .espaco = 1.5 }), { .maxLinhas = 1 });
+    heroi_ = new RotuloTarvix(QString(), tituloEstilo(12, { .cor = paleta().apagado, .espaco = 1.5 }), { .maxLinhas = 1 });
     topo->addWidget(heroi_, 1);
-    fechar_ = new IconeToque({ .icone = Gx::fechar, .aoTocar = std::move(fechar), .cor = cinza, .tamanho = 16 });
+    fechar_ = new IconeToque({ .icone = Gx::fechar, .aoTocar = std::move(fechar), .cor = paleta().apagado, .tamanho = 16 });
     fechar_->setObjectName(QStringLiteral("fechar-dica"));
     topo->addWidget(fechar_);
     col->addLayout(topo);
-    nome_ = new RotuloTarvix(QString(), tituloEstilo(16, { .cor = ouro }), { .maxLinhas = 1 });
+    nome_ = new RotuloTarvix(QString(), tituloEstilo(16, { .cor = paleta().ouro }), { .maxLinhas = 1 });
     col->addWidget(nome_);
-    rotulo_ = new RotuloTarvix(QString(), corpoEstilo(11, { .cor = ciano, .peso = 800 }), { .maxLinhas = 1 });
+    rotulo_ = new RotuloTarvix(QString(), corpoEstilo(11, { .cor = paleta().ciano, .peso = 800 }), { .maxLinhas = 1 });
     col->addWidget(rotulo_);
     col->addSpacing(4);
     descricao_ = new RotuloTarvix(QString(), corpoEstilo(12.5, { .altura = 1.35 }), { .maxLinhas = 5 });
@@ -377,7 +374,7 @@ void CartaoDica::paintEvent(QPaintEvent*)
     // The card lies over the figures and their name plates: under its glass it shows the screen's
     // own dark ground, never the text beneath.
     const QRectF r(rect());
-    const VidroPintor vidro { .cor = ouro, .chanfro = 10, .opacidade = 0.9 };
+    const VidroPintor vidro { .cor = paleta().ouro, .chanfro = 10, .opacidade = 0.9 };
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(vidro.contorno(r), paleta().fundo);
     vidro.pintar(p, r);

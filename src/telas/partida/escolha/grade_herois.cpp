@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr double ladoTile = 60;
+constexpr double ladoTileHeroi = 60;
 constexpr double alturaTile = 76;
-constexpr double passo = 4;
+constexpr double passoGrade = 4;
 constexpr double margem = 3;
 
 QString chaveEstado(EstadoTile e)
@@ -78,7 +78,7 @@ protected:
         const qreal razao = devicePixelRatioF();
         const QString medida = QStringLiteral("%1x%2@%3").arg(width()).arg(height()).arg(razao);
         const sim::HeroiDef& h = sim::heroiPorId(t_->heroi().toStdString());
-        const QRectF quadro(0, 0, ladoTile, ladoTile);
+        const QRectF quadro(0, 0, ladoTileHeroi, ladoTileHeroi);
         const EstadoTile estado = t_->estado();
         const bool livre = estado == EstadoTile::livre;
         const bool focado = t_->focado();
@@ -90,7 +90,7 @@ protected:
                     q.fillRect(quadro, comAlfa(paleta().fundo, 0.6)); // the icon at 40 %
                 pintarIconePapel(q, QRectF(2, 2, 16, 16), h.papel, corPapel(h.papel));
                 if (!livre) {
-                    const QRectF faixa(0, ladoTile - 20, ladoTile, 20);
+                    const QRectF faixa(0, ladoTileHeroi - 20, ladoTileHeroi, 20);
                     q.fillRect(faixa, comAlfa255(paleta().fundo, 238));
                     const bool banido = estado == EstadoTile::banido;
                     pintarIcone(q, QRectF(2, faixa.top() + 2, 16, 16), banido ? Gx::fechar : Gx::cadeado, banido ? paleta().erro : paleta().texto);
@@ -98,7 +98,7 @@ protected:
             });
         p.setRenderHint(QPainter::Antialiasing);
         if (!livre)
-            pintarTexto(p, QRectF(19, ladoTile - 18, ladoTile - 21, 16), Textos::de(this).t(chaveEstado(estado)),
+            pintarTexto(p, QRectF(19, ladoTileHeroi - 18, ladoTileHeroi - 21, 16), Textos::de(this).t(chaveEstado(estado)),
                 corpoEstilo(11, { .peso = 700 }), { .maxLinhas = 1, .encolher = true });
         desenharGuardado(p, QPointF(0, 0), QStringLiteral("moldura-tile:%1:").arg(int(focado)) + medida, size(), razao, [&](QPainter& q) {
             q.setRenderHint(QPainter::Antialiasing);
@@ -112,7 +112,7 @@ protected:
         });
         const QColor corNome = focado ? paleta().ouro : livre ? paleta().texto
                                                               : paleta().apagado;
-        pintarTexto(p, QRectF(0, ladoTile, ladoTile, 16), nomeDoHeroi(t_->heroi(), TP::linguaDe(this)),
+        pintarTexto(p, QRectF(0, ladoTileHeroi, ladoTileHeroi, 16), nomeDoHeroi(t_->heroi(), TP::linguaDe(this)),
             corpoEstilo(11.5, { .cor = corNome, .peso = focado ? 800 : 600 }), { .alinhamento = Qt::AlignCenter, .maxLinhas = 1 });
     }
 
@@ -130,9 +130,9 @@ TileHeroi::TileHeroi(QString heroi, std::function<void(const QString&)> tocar, Q
     , tocar_(std::move(tocar))
 {
     setObjectName(QStringLiteral("retrato-") + heroi_);
-    setFixedSize(int(ladoTile), int(alturaTile));
+    setFixedSize(int(ladoTileHeroi), int(alturaTile));
     icone_ = new IconeTile(heroi_, QString(), false, this);
-    icone_->setGeometry(0, 0, int(ladoTile), int(ladoTile));
+    icone_->setGeometry(0, 0, int(ladoTileHeroi), int(ladoTileHeroi));
     new SobreTile(this);
     definir(EstadoTile::livre, false);
 }
@@ -164,9 +164,9 @@ bool TileHeroi::tocar()
 void TileHeroi::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(QRectF(0, 0, ladoTile, ladoTile), paleta().fundo);
+    p.fillRect(QRectF(0, 0, ladoTileHeroi, ladoTileHeroi), paleta().fundo);
     if (focado_)
-        p.fillRect(QRectF(0, ladoTile, ladoTile, 3), comAlfa255(paleta().preto, 170)); // hard shadow below
+        p.fillRect(QRectF(0, ladoTileHeroi, ladoTileHeroi, 3), comAlfa255(paleta().preto, 170)); // hard shadow below
 }
 
 void TileHeroi::mouseReleaseEvent(QMouseEvent* e)
@@ -445,18 +445,18 @@ void GradeHerois::dispor()
 {
     const double disponivel = rolagem_->viewport()->width();
     colunas_ = colunasGrade(disponivel);
-    const double largura = colunas_ * ladoTile + (colunas_ - 1) * passo + 2 * margem;
+    const double largura = colunas_ * ladoTileHeroi + (colunas_ - 1) * passoGrade + 2 * margem;
     const double x0 = std::max(0.0, std::floor((disponivel - largura) / 2));
     int i = 0;
     for (TileHeroi* t : tiles_) {
         if (t->isHidden())
             continue;
         const int linha = i / colunas_, coluna = i % colunas_;
-        t->move(int(x0 + margem + coluna * (ladoTile + passo)), int(margem + linha * (alturaTile + passo)));
+        t->move(int(x0 + margem + coluna * (ladoTileHeroi + passoGrade)), int(margem + linha * (alturaTile + passoGrade)));
         ++i;
     }
     const int linhas = (i + colunas_ - 1) / colunas_;
-    conteudo_->resize(int(disponivel), int(std::max(0.0, linhas * (alturaTile + passo) - passo + 2 * margem)));
+    conteudo_->resize(int(disponivel), int(std::max(0.0, linhas * (alturaTile + passoGrade) - passoGrade + 2 * margem)));
     rolagem_->setVisible(i > 0);
     vazio_->setVisible(i == 0);
     mostrarFoco();
@@ -475,7 +475,7 @@ void GradeHerois::mostrarFoco()
     if (indice < 0)
         return;
     QScrollBar* b = rolagem_->verticalScrollBar();
-    const double topo = (indice / colunas_) * (alturaTile + passo) + margem;
+    const double topo = (indice / colunas_) * (alturaTile + passoGrade) + margem;
     double alvo = b->value();
     if (topo < alvo)
         alvo = topo;

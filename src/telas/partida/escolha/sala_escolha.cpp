@@ -9,11 +9,11 @@
 
 namespace {
 
-const std::uint32_t ouro = paleta().ouro.rgba();
-const std::uint32_t ciano = paleta().ciano.rgba();
-const std::uint32_t rosa = paleta().rosa.rgba();
-const std::uint32_t cinza = paleta().apagado.rgba();
-const std::uint32_t branco = paleta().texto.rgba();
+const std::uint32_t argbOuro = paleta().ouro.rgba();
+const std::uint32_t argbCiano = paleta().ciano.rgba();
+const std::uint32_t argbRosa = paleta().rosa.rgba();
+const std::uint32_t argbCinza = paleta().apagado.rgba();
+const std::uint32_t argbBranco = paleta().texto.rgba();
 
 } // namespace
 
@@ -127,13 +127,13 @@ TituloEscolha SalaEscolha::titulo() const
     t.titulo = ban ? QStringLiteral("es_banir_titulo") : QStringLiteral("es_selecione");
     if (minhaVez()) {
         t.subtitulo = ban ? QStringLiteral("es_sua_vez_banir") : QStringLiteral("es_sua_vez");
-        t.corSubtitulo = ciano;
+        t.corSubtitulo = argbCiano;
     } else if (sala_.draft->time.value_or(-1) == meuTime()) {
         t.subtitulo = QStringLiteral("es_vez_aliados");
-        t.corSubtitulo = ouro;
+        t.corSubtitulo = argbOuro;
     } else {
         t.subtitulo = QStringLiteral("es_vez_rivais");
-        t.corSubtitulo = rosa;
+        t.corSubtitulo = argbRosa;
     }
     return t;
 }
@@ -206,17 +206,17 @@ VagaCartao vagaDoCartao(const EntradaRoster& e, bool colunaMinha, bool esconder,
         v.esmaecido = esmaecido;
     };
     if (esconder)
-        definir(v.travado ? S::pronto : S::selecionando, cinza, {}, false);
+        definir(v.travado ? S::pronto : S::selecionando, argbCinza, {}, false);
     else if (draft && v.naVez)
-        definir(colunaMinha ? S::selecionando : S::proximo, colunaMinha ? ouro : rosa, sugestao, true);
+        definir(colunaMinha ? S::selecionando : S::proximo, colunaMinha ? argbOuro : argbRosa, sugestao, true);
     else if (draft && heroi.isEmpty())
-        definir(sugestao.isEmpty() ? S::aguardando : S::sugerindo, cinza, sugestao, !sugestao.isEmpty());
+        definir(sugestao.isEmpty() ? S::aguardando : S::sugerindo, argbCinza, sugestao, !sugestao.isEmpty());
     else if (draft || (!heroi.isEmpty() && v.travado))
-        definir(S::heroi, branco, heroi, false);
+        definir(S::heroi, argbBranco, heroi, false);
     else if (v.meu || heroi.isEmpty())
-        definir(S::selecionando, ouro, heroi, !heroi.isEmpty());
+        definir(S::selecionando, argbOuro, heroi, !heroi.isEmpty());
     else
-        definir(S::sugerindo, ciano, heroi, true);
+        definir(S::sugerindo, argbCiano, heroi, true);
     return v;
 }
 
