@@ -3,6 +3,7 @@
 #include "sim/src/dados/herois.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo/pincel_mundo.h"
 #include "src/partida/mundo/raster.h"
 #include "src/partida/sessao/estado_cliente.h"
 #include "ui/tema/cores_partida.h"
@@ -19,18 +20,6 @@
 namespace {
 const QColor perigo = paleta().erro;
 
-void caneta(QPainter& p, QColor c, double w, Qt::PenCapStyle cap = Qt::FlatCap)
-{
-    QPen k(c, w);
-    k.setCapStyle(cap);
-    p.setPen(k);
-    p.setBrush(Qt::NoBrush);
-}
-void cheio(QPainter& p, QColor c)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(c);
-}
 double numeroJson(const Json& m, const char* k, double padrao)
 {
     const Json& v = json::em(m, k);

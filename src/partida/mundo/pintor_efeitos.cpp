@@ -4,6 +4,7 @@
 #include "src/partida/mundo/arte_partida.h"
 #include "src/partida/mundo/mundo_pintor.h"
 #include "src/partida/mundo/paleta.h"
+#include "src/partida/mundo/pincel_mundo.h"
 #include "src/partida/mundo/pintor_efeitos.h"
 #include "ui/tema/estilo_efeitos.h"
 #include "src/partida/sessao/estado_cliente.h"
@@ -31,18 +32,6 @@ const UnidadeR* achar(const MundoPintor::Unidades& us, int id) { return us.value
 
 QPointF pos(const UnidadeR& u) { return { u.x, u.y }; }
 
-void usarCaneta(QPainter& p, QColor c, double w, Qt::PenCapStyle cap = Qt::FlatCap)
-{
-    QPen k(c, w);
-    k.setCapStyle(cap);
-    p.setPen(k);
-    p.setBrush(Qt::NoBrush);
-}
-void usarPincel(QPainter& p, QBrush b)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(b);
-}
 
 double progresso(const EfeitoVisual& e, double t) { return std::clamp((t - e.inicio) / std::max(e.dur, 0.01), 0.0, 1.0); }
 
@@ -89,7 +78,7 @@ void pintarProjetil(PincelEfeito& c, const EfeitoVisual& e)
     const QPointF P(e.x + e.dx * s, e.y + e.dy * s);
     const double d = std::max(0.4 * e.largura, 14.0);
     const QPointF Q = P - QPointF(0, 43.2);
-    usarPincel(p, est().sombraProjetil);
+    cheio(p, est().sombraProjetil);
     c.elipse(P, 2.4 * d, d);
     const QPointF cauda = Q - QPointF(e.dx, e.dy) * 3.5 * d;
     QPen pen;
@@ -105,7 +94,7 @@ void pintarProjetil(PincelEfeito& c, const EfeitoVisual& e)
     p.setPen(pen);
     p.drawLine(cauda, Q);
     c.brilho(Q, comAlfa(k, 0.35), 1.6 * d + 14);
-    usarPincel(p, misturarBranco(k, 0.6));
+    cheio(p, misturarBranco(k, 0.6));
     p.drawEllipse(Q, 0.7 * d, 0.7 * d);
 }
 
@@ -127,7 +116,7 @@ void pintarDisparo(PincelEfeito& c, const EfeitoVisual& e)
     else
         k2 = est().disparoNeutro;
     c.brilho(B, comAlfa(k2, 0.5), grande ? 22 : 14);
-    usarPincel(c.p, misturarBranco(k2, 0.5));
+    cheio(c.p, misturarBranco(k2, 0.5));
     const double r = grande ? 8 : 4.5;
     c.p.drawEllipse(B, r, r);
 }
@@ -140,17 +129,17 @@ void pintarExplosao(PincelEfeito& c, const EfeitoVisual& e)
     const QPointF O(e.x, e.y);
     if (!c.q0() && c.m.cliente.controles.efeitosPerfil >= 2 && c.nivelEfeitos() >= 1 && k < 0.6) {
         c.brilho(O, comAlfa(k2, (1 - k / 0.6) * 0.55), e.raio * (0.6 * k + 0.8));
-        usarPincel(p, comAlfa(misturarBranco(k2, 0.5), 1 - k));
+        cheio(p, comAlfa(misturarBranco(k2, 0.5), 1 - k));
         const double q = e.raio * (1.1 * k + 0.3);
         for (int i = 0; i < 10; ++i) {
             const double a = i * M_PI / 5 + 2 * e.inicio;
             p.drawEllipse(QPointF(e.x + std::cos(a) * q, e.y + std::sin(a) * q * 0.6), 9 * (1 - k), 9 * (1 - k));
         }
     }
-    usarCaneta(p, comAlfa(k2, 0.75 * (1 - k)), 18 * (1 - k) + 4);
+    caneta(p, comAlfa(k2, 0.75 * (1 - k)), 18 * (1 - k) + 4);
     const double r = e.raio * (0.5 * k + 0.55);
     p.drawEllipse(O, r, r);
-    usarPincel(p, comAlfa(k2, 0.2 * (1 - k)));
+    cheio(p, comAlfa(k2, 0.2 * (1 - k)));
     p.drawEllipse(O, 0.9 * e.raio * k, 0.9 * e.raio * k);
 }
 
@@ -166,16 +155,16 @@ void pintarCone(PincelEfeito& c, const EfeitoVisual& e)
     cunha.moveTo(e.x, e.y);
     cunha.arcTo(caixa, ini, varre);
     cunha.closeSubpath();
-    usarPincel(p, comAlfa(MundoPintor::corHeroi(e.arte), 0.45 * (1 - k)));
+    cheio(p, comAlfa(MundoPintor::corHeroi(e.arte), 0.45 * (1 - k)));
     p.drawPath(cunha);
-    usarCaneta(p, branco(0.8 * (1 - k)), 10);
+    caneta(p, branco(0.8 * (1 - k)), 10);
     p.drawArc(caixa, int(std::lround(ini * 16)), int(std::lround(varre * 16)));
 }
 
 void pintarInvestida(PincelEfeito& c, const EfeitoVisual& e)
 {
     const double k = progresso(e, c.t);
-    usarCaneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.55 * (1 - k)), 60 * (1 - k) + 6, Qt::RoundCap);
+    caneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.55 * (1 - k)), 60 * (1 - k) + 6, Qt::RoundCap);
     c.p.drawLine(QPointF(e.x, e.y), QPointF(e.x2, e.y2));
 }
 
@@ -184,7 +173,7 @@ void pintarCanal(PincelEfeito& c, const EfeitoVisual& e)
     const UnidadeR* u = c.unidade(e.entidade);
     if (!u)
         return;
-    usarCaneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.7), 7);
+    caneta(c.p, comAlfa(MundoPintor::corHeroi(e.arte), 0.7), 7);
     const QRectF caixa(u->x - 80, u->y - 80, 160, 160);
     for (int i = 0; i < (c.q0() ? 1 : 3); ++i) {
         const double a = i * 2.1 + 3 * c.t;
@@ -199,7 +188,7 @@ void pintarLancamento(PincelEfeito& c, const EfeitoVisual& e)
     if (!u)
         return;
     const double k = progresso(e, c.t);
-    usarPincel(c.p, branco(0.35 * (1 - k)));
+    cheio(c.p, branco(0.35 * (1 - k)));
     c.p.drawEllipse(QPointF(u->x, u->y - 60), (0.5 + k) * 70, (0.5 + k) * 70);
 }
 
@@ -209,7 +198,7 @@ void pintarEscudo(PincelEfeito& c, const EfeitoVisual& e)
     if (!u)
         return;
     const double k = progresso(e, c.t);
-    usarCaneta(c.p, branco(0.6 * (1 - k)), 8);
+    caneta(c.p, branco(0.6 * (1 - k)), 8);
     c.p.drawEllipse(QPointF(u->x, u->y - 50), 85, 85);
 }
 
@@ -231,7 +220,7 @@ void pintarGolpe(PincelEfeito& c, const EfeitoVisual& e)
         for (int i = 0; i < 10; ++i) {
             const double a = i * M_PI / 5 + 5 * e.inicio;
             const double d1 = 40 * k + 30, d2 = i % 2 == 0 ? 60 * k + 120 : 60 * k + 80;
-            usarCaneta(p, comAlfa(est().raioCritico, 1 - k), i % 2 == 0 ? 8 : 4, Qt::RoundCap);
+            caneta(p, comAlfa(est().raioCritico, 1 - k), i % 2 == 0 ? 8 : 4, Qt::RoundCap);
             p.drawLine(C + QPointF(std::cos(a), std::sin(a)) * d1, C + QPointF(std::cos(a), std::sin(a)) * d2);
         }
     }
@@ -247,14 +236,14 @@ void pintarGolpe(PincelEfeito& c, const EfeitoVisual& e)
         QRadialGradient g(Z, D);
         g.setColorAt(0, comAlfa(k2, 0.6 * (1 - k)));
         g.setColorAt(1, comAlfa(k2, 0));
-        usarPincel(p, g);
+        cheio(p, g);
     } else {
-        usarPincel(p, comAlfa(k2, 0.2 * (1 - k)));
+        cheio(p, comAlfa(k2, 0.2 * (1 - k)));
     }
     p.drawEllipse(Z, D, D);
-    usarCaneta(p, comAlfa(k2, 0.65 * (1 - k)), 7 * (1 - k) + 1);
+    caneta(p, comAlfa(k2, 0.65 * (1 - k)), 7 * (1 - k) + 1);
     p.drawEllipse(Z, 70 * k + 25, 70 * k + 25);
-    usarCaneta(p, comAlfa(k2, 1 - k), 5, Qt::RoundCap);
+    caneta(p, comAlfa(k2, 1 - k), 5, Qt::RoundCap);
     for (int i = 0; i < (q0 ? 1 : 5); ++i) {
         const double a = i * 1.256 + 7 * e.inicio;
         const QPointF d(std::cos(a), std::sin(a));
@@ -276,7 +265,7 @@ void pintarNivel(PincelEfeito& c, const EfeitoVisual& e)
         const double v = std::clamp((k - 0.15 * i) / 0.7, 0.0, 1.0);
         if (v <= 0 || v >= 1)
             continue;
-        usarCaneta(p, comAlfa(ouro, 0.9 * (1 - v)), 7);
+        caneta(p, comAlfa(ouro, 0.9 * (1 - v)), 7);
         c.elipse(QPointF(ux, uy - 240 * v), 230 * (1 - 0.4 * v), 76 * (1 - 0.4 * v));
     }
     if (k < 0.5)
@@ -290,7 +279,7 @@ void pintarNivel(PincelEfeito& c, const EfeitoVisual& e)
         p.setOpacity(o);
     }
     const int n = !q0 ? 3 : (estrela.isNull() ? 1 : 0);
-    usarPincel(p, comAlfa(est().faiscaNivel, 1 - k));
+    cheio(p, comAlfa(est().faiscaNivel, 1 - k));
     for (int i = 0; i < n; ++i)
         p.drawEllipse(QPointF(ux + ((53 * i) % 140) - 70, uy - 40 - 320 * k * (0.6 + 0.2 * (i % 3))), 6 * (1 - k), 6 * (1 - k));
     const QRectF coluna(ux - 35 * (1 - k), uy - 120 * k - 130, 70 * (1 - k), 260);
@@ -298,9 +287,9 @@ void pintarNivel(PincelEfeito& c, const EfeitoVisual& e)
         QLinearGradient g(QPointF(ux, uy - 250), QPointF(ux, uy));
         g.setColorAt(0, comAlfa(ouro, 0));
         g.setColorAt(1, comAlfa(ouro, 0.6 * (1 - k)));
-        usarPincel(p, g);
+        cheio(p, g);
     } else {
-        usarPincel(p, comAlfa(ouro, 0.18 * (1 - k)));
+        cheio(p, comAlfa(ouro, 0.18 * (1 - k)));
     }
     p.drawRect(coluna);
 }
@@ -312,9 +301,9 @@ void pintarRetorno(PincelEfeito& c, const EfeitoVisual& e)
         return;
     const double k = progresso(e, c.t);
     const QRectF caixa(u->x - 70, u->y - 70, 140, 140);
-    usarCaneta(c.p, est().retorno, 9);
+    caneta(c.p, est().retorno, 9);
     c.p.drawArc(caixa, 90 * 16, int(std::lround(-k * 360 * 16)));
-    usarPincel(c.p, comAlfa(est().retorno, 0.12));
+    cheio(c.p, comAlfa(est().retorno, 0.12));
     c.p.drawEllipse(caixa);
 }
 
@@ -324,7 +313,7 @@ void pintarReaparecer(PincelEfeito& c, const EfeitoVisual& e)
     if (!u)
         return;
     const double k = progresso(e, c.t);
-    usarPincel(c.p, comAlfa(est().retorno, 0.4 * (1 - k)));
+    cheio(c.p, comAlfa(est().retorno, 0.4 * (1 - k)));
     const double r = 120 * (1 - k) + 20;
     c.p.drawEllipse(QPointF(u->x, u->y - 40), r, r);
 }
@@ -338,7 +327,7 @@ void pintarTorre(PincelEfeito& c, const EfeitoVisual& e)
     if (k < 0.55)
         c.vfx(QStringLiteral("queda_torre"), QPointF(u->x, u->y + 20), 520, 1.0, k / 0.55, 0.73);
     for (int i = 0; i < (c.q0() ? 1 : 3); ++i) {
-        usarCaneta(c.p, comAlfa(est().ouro, 0.5 * (1 - k)), 14);
+        caneta(c.p, comAlfa(est().ouro, 0.5 * (1 - k)), 14);
         const double r = 260 * k + 80 + 30 * i;
         c.p.drawEllipse(QPointF(u->x, u->y - 80), r, r);
     }
@@ -351,19 +340,19 @@ void pintarSalto(PincelEfeito& c, const EfeitoVisual& e)
     const QColor violeta = est().salto;
     const QPointF A(e.x, e.y - 40), B(e.x2, e.y2 - 40);
     const double G = std::clamp(1.6 * k, 0.0, 1.0);
-    usarCaneta(p, comAlfa(violeta, 0.55 * (1 - G)), 34 * (1 - G) + 4, Qt::RoundCap);
+    caneta(p, comAlfa(violeta, 0.55 * (1 - G)), 34 * (1 - G) + 4, Qt::RoundCap);
     p.drawLine(A, B);
-    usarCaneta(p, branco(0.7 * (1 - G)), 8 * (1 - G) + 1, Qt::RoundCap);
+    caneta(p, branco(0.7 * (1 - G)), 8 * (1 - G) + 1, Qt::RoundCap);
     p.drawLine(A, B);
     c.brilho(A, comAlfa(violeta, 0.6 * (1 - k)), 110 * (1 - k) + 30);
-    usarCaneta(p, comAlfa(violeta, 1 - k), 6, Qt::RoundCap);
+    caneta(p, comAlfa(violeta, 1 - k), 6, Qt::RoundCap);
     for (int i = 0; i < (c.q0() ? 1 : 8); ++i) {
         const double a = i * M_PI / 4 + 3 * e.inicio;
         const double d1 = 120 * k + 20, d2 = 170 * k + 40;
         p.drawLine(A + QPointF(std::cos(a) * d1, std::sin(a) * d1 * 0.6), A + QPointF(std::cos(a) * d2, std::sin(a) * d2 * 0.6));
     }
     c.brilho(B, branco(0.7 * (1 - k)), 150 * (1 - 0.5 * k));
-    usarCaneta(p, comAlfa(violeta, 0.8 * (1 - k)), 10 * (1 - k) + 2);
+    caneta(p, comAlfa(violeta, 0.8 * (1 - k)), 10 * (1 - k) + 2);
     c.elipse(QPointF(e.x2, e.y2), 260 * k + 60, 130 * k + 30);
 }
 
@@ -378,9 +367,9 @@ void pintarOuro(PincelEfeito& c, const EfeitoVisual& e)
     for (int i = 0; i < (c.q0() ? 1 : 6); ++i) {
         const double q = (37 * i) % 60, a = (i - 2.5) * 0.35 - M_PI / 2, D = q + 150;
         const QPointF M(u->x + std::cos(a) * D * k, u->y - 80 + std::sin(a) * D * k + 260 * k * k);
-        usarPincel(c.p, comAlfa(est().moeda, 1 - k));
+        cheio(c.p, comAlfa(est().moeda, 1 - k));
         c.p.drawEllipse(M, 11 * (1 - 0.5 * k), 11 * (1 - 0.5 * k));
-        usarPincel(c.p, branco(0.8 * (1 - k)));
+        cheio(c.p, branco(0.8 * (1 - k)));
         c.p.drawEllipse(M - QPointF(3, 3), 4 * (1 - 0.5 * k), 4 * (1 - 0.5 * k));
     }
 }
@@ -395,9 +384,9 @@ void pintarAbate(PincelEfeito& c, const EfeitoVisual& e)
         c.vfx(QStringLiteral("abate"), QPointF(e.x, e.y - 90), 300, 1.0, el / 0.5);
     c.brilho(QPointF(e.x, e.y - 60 * k), comAlfa(k2, 0.55 * (1 - k)), 100 * k + 73);
     const double w = 8 * (1 - k) + 2;
-    usarCaneta(p, comAlfa(k2, 0.9 * (1 - k)), w);
+    caneta(p, comAlfa(k2, 0.9 * (1 - k)), w);
     c.elipse(QPointF(e.x, e.y), 220 * k + 100, 110 * k + 50);
-    usarPincel(p, comAlfa(misturarBranco(k2, 0.7), 1 - k));
+    cheio(p, comAlfa(misturarBranco(k2, 0.7), 1 - k));
     for (int i = 0; i < (c.q0() ? 1 : 12); ++i) {
         const double a = i * M_PI / 6, d = 160 * k + 30;
         const double cx = e.x + std::cos(a) * d, cy = e.y - 130 * k + std::sin(a) * d * 0.5;
@@ -413,7 +402,7 @@ void pintarImpacto(PincelEfeito& c, const EfeitoVisual& e)
 {
     const bool magico = e.variante == 1;
     if (!c.vfx(magico ? QStringLiteral("impacto_magico") : QStringLiteral("impacto_verdadeiro"), corpoDe(c), std::max(1.15 * c.h, 90.0), 1.0, c.k)) {
-        usarCaneta(c.p, comAlfa(magico ? est().magico : QColor(Qt::white), 0.6 * (1 - c.k)), 6 / c.m.zoom);
+        caneta(c.p, comAlfa(magico ? est().magico : QColor(Qt::white), 0.6 * (1 - c.k)), 6 / c.m.zoom);
         const double r = c.h * (0.4 * c.k + 0.3);
         c.p.drawEllipse(corpoDe(c), r, r);
     }
@@ -422,7 +411,7 @@ void pintarImpacto(PincelEfeito& c, const EfeitoVisual& e)
 void pintarBrilhoCura(PincelEfeito& c, const EfeitoVisual&)
 {
     if (!c.vfx(QStringLiteral("cura"), QPointF(c.u->x, c.u->y), std::max(1.3 * c.h, 100.0), 1.0, c.k, 0.72)) {
-        usarPincel(c.p, comAlfa(est().cura, 0.3 * (1 - c.k)));
+        cheio(c.p, comAlfa(est().cura, 0.3 * (1 - c.k)));
         c.p.drawEllipse(corpoDe(c), 0.5 * c.h, 0.5 * c.h);
     }
 }
@@ -450,10 +439,10 @@ void pintarItem(PincelEfeito& c, const EfeitoVisual& e)
     const QColor cc = corItem(id);
     const double f = 1 - k;
     const QPointF O(u.x, u.y - 0.45 * h);
-    usarCaneta(p, comAlfa(cc, 0.85 * f), (5 * f + 1.5) / zoom);
+    caneta(p, comAlfa(cc, 0.85 * f), (5 * f + 1.5) / zoom);
     p.drawEllipse(O, (0.55 * k + 0.35) * h, (0.55 * k + 0.35) * h);
     if (id == QLatin1String("botas_relampago")) {
-        usarCaneta(p, comAlfa(cc, f), 2.4 / zoom);
+        caneta(p, comAlfa(cc, f), 2.4 / zoom);
         for (int i = 0; i < 3; ++i) {
             const double a = i * 2.1 + 5 * e.inicio;
             QPointF q(u.x + std::cos(a) * 0.2 * h, u.y - 0.1 * h);
@@ -471,7 +460,7 @@ void pintarItem(PincelEfeito& c, const EfeitoVisual& e)
     const double S = 26 / zoom * pop;
     const QPointF B(u.x, u.y - 1.25 * h - 26 / zoom * k);
     const double q = k < 0.7 ? 1 : (1 - k) / 0.3;
-    usarPincel(p, QColor(0, 0, 0, int(std::lround(0.7 * q * 255))));
+    cheio(p, QColor(0, 0, 0, int(std::lround(0.7 * q * 255))));
     p.drawEllipse(B, 0.62 * S, 0.62 * S);
     const QImage icone = id.isEmpty() ? QImage() : ArtePartida::img(ArtePartida::iconeItem(id));
     if (!icone.isNull()) {
@@ -483,7 +472,7 @@ void pintarItem(PincelEfeito& c, const EfeitoVisual& e)
         p.drawImage(QRectF(B.x() - S / 2, B.y() - S / 2, S, S), icone);
         p.restore();
     }
-    usarCaneta(p, comAlfa(cc, q), 1.8 / zoom);
+    caneta(p, comAlfa(cc, q), 1.8 / zoom);
     p.drawEllipse(B, 0.62 * S, 0.62 * S);
 }
 
