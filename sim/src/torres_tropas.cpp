@@ -254,7 +254,7 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     const double d2 = dist2(u->x, u->y, t.x, t.y);
     if (d2 > 409600) return false;
     if (u->estrutura()) {
-      if (!podeAtacarEstrutura(static_cast<const Torre&>(*u))) return false;
+      if (!atacavelNaCaminhada_(static_cast<const Torre&>(*u))) return false;
     } else if (!u->visivel[time]) {
       return false;
     }
@@ -314,6 +314,15 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
       nota = n;
     }
   return melhor;
+}
+
+bool Partida::atacavelNaCaminhada_(const Torre& s) const {
+  if (!naCaminhada_ || !celulas_) return podeAtacarEstrutura(s);
+  if (s.atacavelEm != contagemEstruturas_) {
+    s.atacavel = podeAtacarEstrutura(s);
+    s.atacavelEm = contagemEstruturas_;
+  }
+  return s.atacavel;
 }
 
 const std::array<std::uint64_t, 2>& Partida::golpesRecentes_() {

@@ -173,6 +173,42 @@ TEST(TropasCelulas, EscondidoNoArbustoVistoComoPelasListas) {
   }
 }
 
+// Within a walk, whether a tower may be taken is asked again once a structure falls. A troop
+// near a lane's second tower finds it shielded by the first; the next troop fells the first,
+// and the troop after it, near the second too, takes the second as the whole-list scan does.
+TEST(TropasCelulas, TorreQueCaiAbreAProximaNaMesmaCaminhada) {
+  const Cena vazia{"", 41, 0, 6400, 3500, 6900, 3900, false, 0};
+  auto p = cena(vazia);
+  Torre* primeira = nullptr;
+  Torre* segunda = nullptr;
+  for (Torre* t : est(*p).torres)
+    if (t->time == 1 && t->tipo == tipo_unidade::torre && t->rota == "meio") {
+      if (t->nivel == 0) primeira = t;
+      if (t->nivel == 1) segunda = t;
+    }
+  ASSERT_TRUE(primeira && segunda);
+  // Beside the second tower, on the side away from the first.
+  const V2 ida = V2(segunda->x - primeira->x, segunda->y - primeira->y).unit();
+  const V2 perto(segunda->x + ida.x * 300, segunda->y + ida.y * 300);
+  // More of each side than a short list, far from all of it.
+  for (int k = 0; k < 20; ++k) passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 1, "meio", nullptr, 300 + 60 * k, 3900);
+  for (int k = 0; k < 20; ++k) passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, 300 + 60 * k, 100);
+  Tropa* const antes = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, perto.x, perto.y);
+  Tropa* const quemDerruba = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr,
+                                                    primeira->x - ida.x * (primeira->raio + 30),
+                                                    primeira->y - ida.y * (primeira->raio + 30));
+  Tropa* const depois = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, perto.x + 40, perto.y);
+  quemDerruba->alvo = primeira;
+  primeira->vida = 1;
+  auto listas = AcessoTestePartida::semCelulas(*p);
+  p->passo();
+  listas->passo();
+  ASSERT_EQ(p->hashEstado(), listas->hashEstado());
+  EXPECT_FALSE(primeira->vivo);
+  EXPECT_EQ(antes->alvo, nullptr);
+  EXPECT_EQ(depois->alvo, segunda);
+}
+
 // The cells hand their points out in no set order. Two targets at the same distance, the later
 // of the list in the cell met first: the earlier of the list is taken, as a scan of the whole
 // list takes it. For a troop's target and for a tower's.
