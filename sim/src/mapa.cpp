@@ -96,6 +96,9 @@ Mapa::Mapa(ArenaPtr a)
       for (int c = c0; c <= c1; ++c)
         porCelula[static_cast<std::size_t>(l) * colArbustos_ + c].push_back(static_cast<std::uint16_t>(b));
   }
+  limiteArbustosX_ = colArbustos_ * kCelulaArbustos;
+  limiteArbustosY_ = linArbustos_ * kCelulaArbustos;
+  arbustosPorCelula_ = bs.size() < 65535;
   inicioArbustos_.assign(nc + 1, 0);
   for (std::size_t c = 0; c < nc; ++c) {
     inicioArbustos_[c + 1] = inicioArbustos_[c] + static_cast<std::uint32_t>(porCelula[c].size());
@@ -110,8 +113,7 @@ int Mapa::arbustoEm(double x, double y) const {
   };
   // A point inside the grid only meets the bushes listed for its cell; anything else (outside
   // the arena, not a number, an arena with too many bushes) takes the whole list.
-  if (x >= 0 && y >= 0 && x < colArbustos_ * kCelulaArbustos && y < linArbustos_ * kCelulaArbustos &&
-      bs.size() < 65535) {
+  if (x >= 0 && y >= 0 && x < limiteArbustosX_ && y < limiteArbustosY_ && arbustosPorCelula_) {
     const std::size_t c = static_cast<std::size_t>(static_cast<int>(y / kCelulaArbustos)) * colArbustos_ +
                           static_cast<std::size_t>(static_cast<int>(x / kCelulaArbustos));
     for (std::uint32_t k = inicioArbustos_[c]; k < inicioArbustos_[c + 1]; ++k)

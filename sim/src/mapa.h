@@ -195,6 +195,9 @@ class Mapa {
   std::vector<std::uint32_t> inicioArbustos_;
   std::vector<std::uint16_t> arbustosCelula_;
   int colArbustos_ = 0, linArbustos_ = 0;
+  // The grid's far edges, and whether its lists hold every bush: asked on every unit's move.
+  double limiteArbustosX_ = 0, limiteArbustosY_ = 0;
+  bool arbustosPorCelula_ = false;
   std::unordered_map<std::int64_t, std::vector<V2>> cache_;
 
   // Search buffers, reused: an entry counts only when stamped with the current search. Search

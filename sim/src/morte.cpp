@@ -92,6 +92,7 @@ Heroi* Partida::creditoHeroi_(const Unidade& V, const Unidade& K) const {
 void Partida::morrer_(Unidade& V, Unidade& K) {
   if (!V.vivo) return;
   V.vivo = false;
+  if (V.estrutura()) ++contagemEstruturas_;
   V.mortoEm = tempo;
   V.vida = 0;
   Heroi* Cr = creditoHeroi_(V, K);

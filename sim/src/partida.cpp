@@ -93,6 +93,7 @@ Partida::Partida(const Partida& o)
   for (const auto& u : registro_) {
     u->alvo = aqui(u->alvo);
     u->vistoPor = {nullptr, nullptr};  // a hint that would lead into `o`
+    if (u->estrutura()) static_cast<Torre&>(*u).atacavelEm = 0;  // counted by `o`
     for (Queimadura& q : u->queimaduras) q.fonte = aqui(q.fonte);
   }
   for (Projetil& pr : projeteis) {

@@ -335,6 +335,10 @@ class Partida : private EstadoPartida {
   std::array<std::vector<V2>, 2> inicioLados_;
   GradePontos gradeTropas_;
   std::array<GradeFaixas, 2> gradeLados_;
+  // Within the walk, whether a structure may be attacked only changes when a structure falls:
+  // each fall and each walk start a new count, and an answer is asked again under a new one.
+  bool atacavelNaCaminhada_(const Torre& s) const;
+  std::uint64_t contagemEstruturas_ = 0;
   double desvioTropas_ = 0, raioTropas_ = 0;
   bool tropasValidas_ = false;
   // Each troop's radius and how far it has moved in the walk: a troop it overlaps stood within

@@ -87,6 +87,7 @@ void Partida::passo() {
       gradeLados_[l].montar(inicioLados_[l], 700, arena->largura, arena->altura);
   }
   naCaminhada_ = true;
+  ++contagemEstruturas_;
   golpesRecentesValidos_ = false;
   std::size_t proximaTropa = 0;
   for (Unidade* u : copiaUnidades_) {

@@ -247,13 +247,14 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
   Unidade* melhor = nullptr;
   double nota = 0;
   const auto time = static_cast<std::size_t>(t.time);
-  // Lower is better; false when t may not take u.
-  const auto pontuar = [&](const Unidade* u, double& n) {
-    if (!u->vivo || u->time == t.time || u->time == 2) return false;
+  // Lower is better; false when t may not take u. A unit of the other side's list is known to
+  // be of the other side.
+  const auto pontuar = [&](const Unidade* u, double& n, bool doOutroLado = false) {
+    if (!u->vivo || (!doOutroLado && (u->time == t.time || u->time == 2))) return false;
     const double d2 = dist2(u->x, u->y, t.x, t.y);
     if (d2 > 409600) return false;
     if (u->estrutura()) {
-      if (!podeAtacarEstrutura(static_cast<const Torre&>(*u))) return false;
+      if (!atacavelNaCaminhada_(static_cast<const Torre&>(*u))) return false;
     } else if (!u->visivel[time]) {
       return false;
     }
@@ -292,7 +293,7 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
     // The cells hand their points out in no set order: ties go to the earlier in the side's
     // list, as in a scan of the whole list.
     const auto considerar = [&](std::size_t k) {
-      if (!pontuar(outros[k], n) || (melhor && (n > nota || (n == nota && k > kMelhor)))) return;
+      if (!pontuar(outros[k], n, true) || (melhor && (n > nota || (n == nota && k > kMelhor)))) return;
       melhor = outros[k];
       nota = n;
       kMelhor = k;
@@ -315,6 +316,15 @@ Unidade* Partida::alvoTropa_(Tropa& t) {
   return melhor;
 }
 
+bool Partida::atacavelNaCaminhada_(const Torre& s) const {
+  if (!naCaminhada_ || !celulas_) return podeAtacarEstrutura(s);
+  if (s.atacavelEm != contagemEstruturas_) {
+    s.atacavel = podeAtacarEstrutura(s);
+    s.atacavelEm = contagemEstruturas_;
+  }
+  return s.atacavel;
+}
+
 const std::array<std::uint64_t, 2>& Partida::golpesRecentes_() {
   if (!golpesRecentesValidos_) {
     golpesRecentesLados_ = {0, 0};
@@ -330,8 +340,9 @@ const std::array<std::uint64_t, 2>& Partida::golpesRecentes_() {
 
 void Partida::moverTropa_(Tropa& t, double dx, double dy) {
   double px = 0, py = 0;
-  const auto separar = [&](const Unidade* o) {
-    if (o == &t || !o->vivo || !o->ehTropa()) return;
+  // A unit of the walk's troop list is known to be a troop.
+  const auto separar = [&](const Unidade* o, bool tropa = false) {
+    if (o == &t || !o->vivo || (!tropa && !o->ehTropa())) return;
     const double soma = o->raio + t.raio;
     const double d2 = dist2(o->x, o->y, t.x, t.y);
     if (d2 >= soma * soma || d2 <= 0.01) return;
@@ -343,7 +354,7 @@ void Partida::moverTropa_(Tropa& t, double dx, double dy) {
   const bool porCelulas =
       naCaminhada_ && tropasValidas_ &&
       gradeTropas_.pertoCada(t.x, t.y, std::max(t.raio + raioTropas_, 0.0) + desvioTropas_ + 1, t.raio + 1,
-                             alcanceTropas_, [&](std::size_t k) { separar(tropasCaminhada_[k]); });
+                             alcanceTropas_, [&](std::size_t k) { separar(tropasCaminhada_[k], true); });
   if (!porCelulas)
     for (const Unidade* o : naCaminhada_ ? tropasCaminhada_ : unidades) separar(o);
   moverUnidade_(t, dx + px, dy + py);

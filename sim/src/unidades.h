@@ -329,6 +329,9 @@ class Torre : public Unidade {
   double renasceEm = 0;
   int acumulos = 0;
   int ultimoAlvo = -1;
+  // Whether troops may take it, as last asked in a unit walk, and when: kept out of the state.
+  mutable std::uint64_t atacavelEm = 0;
+  mutable bool atacavel = false;
 };
 
 // Troops walking a lane (kinds 1, 2, 3 and 12).

@@ -14,6 +14,9 @@ namespace {
 
 bool entraEmArbusto(const Unidade& u) { return u.ehHeroi() || u.ehTropa(); }
 
+// A unit hidden in a bush is seen from its own bush, or from this close.
+constexpr double kPertoNoArbusto = 260;
+
 }  // namespace
 
 int Partida::arbustoDe(double x, double y) const { return mapa.arbustoEm(x, y); }
@@ -61,8 +64,9 @@ class GradeObservadores {
   }
 
   // Team t's observers, `lista` indexing the living units of that team; those without a cell
-  // are left out.
-  void montar(int t, const std::vector<Corpo>& corpos, const std::vector<std::uint32_t>& lista) {
+  // are left out. Those in one of the arena's `arbustos` bushes are listed apart, by bush once
+  // they are many.
+  void montar(int t, const std::vector<Corpo>& corpos, const std::vector<std::uint32_t>& lista, std::size_t arbustos) {
     const std::size_t n = static_cast<std::size_t>(col_) * static_cast<std::size_t>(lin_);
     std::vector<std::size_t>& inicio = inicio_[static_cast<std::size_t>(t)];
     std::vector<Observador>& porCelula = porCelula_[static_cast<std::size_t>(t)];
@@ -72,10 +76,32 @@ class GradeObservadores {
     for (std::size_t c = 0; c < n; ++c) inicio[c + 1] += inicio[c];
     porCelula.resize(inicio[n]);
     cursor_.assign(inicio.begin(), inicio.end() - 1);
+    std::vector<Observador>& emArbusto = emArbusto_[static_cast<std::size_t>(t)];
+    emArbusto.clear();
     for (const std::uint32_t k : lista) {
       const Corpo& o = corpos[k];
-      if (o.coluna >= 0) porCelula[cursor_[indice(o)]++] = {o.x, o.y, o.r2, o.arbusto, k};
+      if (o.coluna < 0) continue;
+      porCelula[cursor_[indice(o)]++] = {o.x, o.y, o.r2, o.arbusto, k};
+      if (o.arbusto >= 0) emArbusto.push_back({o.x, o.y, o.r2, o.arbusto, k});
     }
+    // A bush's observers side by side, the bushes in order; one beyond the arena's bushes
+    // leaves the list as it is.
+    std::vector<std::size_t>& inicioArbusto = inicioArbusto_[static_cast<std::size_t>(t)];
+    inicioArbusto.clear();
+    if (emArbusto.size() <= kListaArbustos) return;
+    inicioArbusto.assign(arbustos + 1, 0);
+    for (const Observador& o : emArbusto) {
+      if (static_cast<std::size_t>(o.arbusto) >= arbustos) {
+        inicioArbusto.clear();
+        return;
+      }
+      ++inicioArbusto[static_cast<std::size_t>(o.arbusto) + 1];
+    }
+    for (std::size_t b = 0; b < arbustos; ++b) inicioArbusto[b + 1] += inicioArbusto[b];
+    cursor_.assign(inicioArbusto.begin(), inicioArbusto.end() - 1);
+    porArbusto_.resize(emArbusto.size());
+    for (const Observador& o : emArbusto) porArbusto_[cursor_[static_cast<std::size_t>(o.arbusto)]++] = o;
+    emArbusto.swap(porArbusto_);
   }
 
   // Calls `f(o)` for every observer o of team t that may be within sight of unit u until it
@@ -83,10 +109,36 @@ class GradeObservadores {
   template <typename F>
   bool algum(int t, const Corpo& u, F&& f) const {
     if (u.coluna < 0) return false;
+    return varrer(t, std::max(0, u.coluna - 1), std::min(col_ - 1, u.coluna + 1), std::max(0, u.linha - 1),
+                  std::min(lin_ - 1, u.linha + 1), f);
+  }
+
+  // As `algum`, for a unit hidden in a bush, which only an observer in its bush or within
+  // `perto` of it may see: those in bushes are asked, then only the cells (of the nine) that
+  // the square of half-side `perto` around it touches.
+  template <typename F>
+  bool algumEscondido(int t, const Corpo& u, double perto, F&& f) const {
+    if (u.coluna < 0) return false;
+    const std::vector<Observador>& emArbusto = emArbusto_[static_cast<std::size_t>(t)];
+    const std::vector<std::size_t>& inicioArbusto = inicioArbusto_[static_cast<std::size_t>(t)];
+    const auto b = static_cast<std::size_t>(u.arbusto);
+    if (inicioArbusto.empty()) {
+      for (const Observador& o : emArbusto)
+        if (o.arbusto == u.arbusto && f(o)) return true;
+    } else if (b + 1 < inicioArbusto.size()) {
+      for (std::size_t k = inicioArbusto[b]; k < inicioArbusto[b + 1]; ++k)
+        if (f(emArbusto[k])) return true;
+    }
+    return varrer(t, std::max(u.coluna - 1, faixa(u.x - perto, col_)), std::min(u.coluna + 1, faixa(u.x + perto, col_)),
+                  std::max(u.linha - 1, faixa(u.y - perto, lin_)), std::min(u.linha + 1, faixa(u.y + perto, lin_)), f);
+  }
+
+ private:
+  template <typename F>
+  bool varrer(int t, int k0, int k1, int l0, int l1, F&& f) const {
     const std::vector<std::size_t>& inicio = inicio_[static_cast<std::size_t>(t)];
     const Observador* const base = porCelula_[static_cast<std::size_t>(t)].data();
-    const int k0 = std::max(0, u.coluna - 1), k1 = std::min(col_ - 1, u.coluna + 1);
-    for (int l = std::max(0, u.linha - 1); l <= std::min(lin_ - 1, u.linha + 1); ++l) {
+    for (int l = l0; l <= l1; ++l) {
       const auto i = static_cast<std::size_t>(l * col_);
       const Observador* o = base + inicio[i + static_cast<std::size_t>(k0)];
       const Observador* const fim = base + inicio[i + static_cast<std::size_t>(k1) + 1];
@@ -96,7 +148,6 @@ class GradeObservadores {
     return false;
   }
 
- private:
   std::size_t indice(const Corpo& o) const {
     return static_cast<std::size_t>(o.linha) * static_cast<std::size_t>(col_) + static_cast<std::size_t>(o.coluna);
   }
@@ -107,6 +158,10 @@ class GradeObservadores {
   std::array<std::vector<std::size_t>, 2> inicio_;
   std::vector<std::size_t> cursor_;
   std::array<std::vector<Observador>, 2> porCelula_;  // copies, in cell order
+  std::array<std::vector<Observador>, 2> emArbusto_;  // those in a bush, copies too
+  std::array<std::vector<std::size_t>, 2> inicioArbusto_;  // where each bush's start, when by bush
+  std::vector<Observador> porArbusto_;
+  static constexpr std::size_t kListaArbustos = 16;  // up to this many, the list is scanned whole
 };
 
 }  // namespace
@@ -181,7 +236,7 @@ void Partida::visao_() {
     for (const Vigia& v : vigias)
       if (v.time == T) vigiasDoTime.push_back(&v);
     if (comGrade) {
-      grade.montar(T, corpos, doTime[t]);
+      grade.montar(T, corpos, doTime[t], arena->arbustos.size());
     } else {
       observadores.clear();
       for (const std::uint32_t k : doTime[t])
@@ -195,7 +250,7 @@ void Partida::visao_() {
       std::uint32_t quem = 0;
       const auto ve = [&](const Observador& o) {
         const double d2 = dist2(o.x, o.y, u.x, u.y);
-        if (!(d2 <= o.r2 && (!noArbusto || exposto || d2 <= 67600 || u.arbusto == o.arbusto))) return false;
+        if (!(d2 <= o.r2 && (!noArbusto || exposto || d2 <= kPertoNoArbusto * kPertoNoArbusto || u.arbusto == o.arbusto))) return false;
         quem = o.unidade;
         return true;
       };
@@ -210,7 +265,8 @@ void Partida::visao_() {
       }
       if (!visto) {
         if (comGrade) {
-          visto = grade.algum(T, u, ve);
+          // A unit of slack covers the rounding between the squared distance and the square.
+          visto = noArbusto && !exposto ? grade.algumEscondido(T, u, kPertoNoArbusto + 1, ve) : grade.algum(T, u, ve);
         } else {
           for (std::size_t k = 0; k < observadores.size() && !visto; ++k) visto = ve(observadores[k]);
         }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/sim/partida_acesso.h"
@@ -25,9 +26,9 @@ struct Cena {
   int ticks;
 };
 
-std::unique_ptr<Partida> cena(const Cena& c) {
+std::unique_ptr<Partida> cena(const Cena& c, ArenaPtr arena = arenaVale()) {
   ConfigPartida cfg;
-  cfg.arena = arenaVale();
+  cfg.arena = std::move(arena);
   cfg.modo = "classica";
   cfg.seed = c.semente;
   cfg.regras_200 = c.r200;
@@ -102,6 +103,110 @@ TEST(TropasCelulas, IgualAVarrerAsListasInteiras) {
     // The troops found targets: the look-ups had something to find.
     EXPECT_GT(comAlvo, c.ticks);
   }
+}
+
+// A troop hidden in a bush is seen only from its own bush or from within 260 of it, so fewer
+// cells are walked for it. Dropped at random inside every bush of the arena, with troops of the
+// other side in and around the bush (and in bushes far away): sight with the cells is sight with
+// the whole lists, and some are seen from their bush alone.
+TEST(TropasCelulas, EscondidoNoArbustoVistoComoPelasListas) {
+  const Cena vazia{"", 31, 0, 0, 0, 1, 1, false, 0};
+  std::mt19937 g(31);
+  std::uniform_real_distribution<double> unidade(0, 1), volta(0, 6.283185307179586);
+  int escondidos = 0, soDoArbusto = 0, vistos = 0;
+  for (const Arbusto& a : arenaVale()->arbustos) {
+    for (int rodada = 0; rodada < 2; ++rodada) {
+      auto p = cena(vazia);
+      // The first round: on the bush's rim, one troop on the far rim and the others off 300.
+      const bool borda = rodada == 0;
+      const double ra = a.raio * (borda ? 0.95 : 0.9 * std::sqrt(unidade(g))), aa = volta(g);
+      Tropa* const alvo = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 1, "meio", nullptr, a.x + ra * std::cos(aa),
+                                                   a.y + ra * std::sin(aa));
+      double maisPerto = 1e9;
+      for (int k = 0; k < 8; ++k) {
+        const double r = borda ? 300 + 350 * unidade(g) : 450 * std::sqrt(unidade(g)), ang = volta(g);
+        const V2 q = borda && k == 0 ? V2(a.x - ra * std::cos(aa), a.y - ra * std::sin(aa))
+                                     : V2(alvo->x + r * std::cos(ang), alvo->y + r * std::sin(ang));
+        const Tropa* o = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, q.x, q.y);
+        maisPerto = std::min(maisPerto, std::hypot(o->x - alvo->x, o->y - alvo->y));
+      }
+      // In the second round, enough of them in bushes out of its sight that the side's
+      // observers in bushes are many.
+      for (const Arbusto& outro : arenaVale()->arbustos)
+        if (!borda && std::hypot(outro.x - alvo->x, outro.y - alvo->y) > 1000)
+          for (int k = 0; k < 2; ++k)
+            passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, outro.x + 30 * k, outro.y);
+      auto listas = AcessoTestePartida::semCelulas(*p);
+      passos(*p).visao_();
+      passos(*listas).visao_();
+      ASSERT_EQ(p->hashEstado(), listas->hashEstado()) << "bush at " << a.x << ", " << a.y;
+      if (alvo->arbusto < 0) continue;
+      ++escondidos;
+      vistos += alvo->visivel[0];
+      soDoArbusto += alvo->visivel[0] && maisPerto > 270;
+    }
+  }
+  EXPECT_GT(escondidos, 30);
+  EXPECT_GT(vistos, 0);
+  EXPECT_LT(vistos, escondidos);
+  EXPECT_GT(soDoArbusto, 0);
+
+  // One bush, moved step by step across a whole cell of any size the sight grid may take, a
+  // troop on its rim seen only by one on the far rim, 285 away: for a step in every 23 a cell
+  // edge falls between the two, out of the close square. Far away, a few or many bushes each
+  // with a troop of the other side in it.
+  for (double x = 2000; x < 3200; x += 10) {
+    const int longe = static_cast<int>(x) % 20 == 0 ? 2 : 20;
+    ArenaDef def = *arenaVale();
+    def.arbustos = {{x, 2700, 150}};
+    for (int k = 0; k < longe; ++k) def.arbustos.push_back({400.0 + 250 * k, 400, 100});
+    ConfigPartida cfg;
+    cfg.arena = std::make_shared<const ArenaDef>(def);
+    cfg.modo = "classica";
+    auto p = std::make_unique<Partida>(cfg);
+    Tropa* const alvo = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 1, "meio", nullptr, x - 142.5, 2700);
+    passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, x + 142.5, 2700);
+    for (int k = 0; k < longe; ++k) passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, 400.0 + 250 * k, 400);
+    passos(*p).visao_();
+    ASSERT_EQ(alvo->arbusto, 0);
+    ASSERT_TRUE(alvo->visivel[0]) << "bush at " << x;
+  }
+}
+
+// Within a walk, whether a tower may be taken is asked again once a structure falls. A troop
+// near a lane's second tower finds it shielded by the first; the next troop fells the first,
+// and the troop after it, near the second too, takes the second as the whole-list scan does.
+TEST(TropasCelulas, TorreQueCaiAbreAProximaNaMesmaCaminhada) {
+  const Cena vazia{"", 41, 0, 6400, 3500, 6900, 3900, false, 0};
+  auto p = cena(vazia);
+  Torre* primeira = nullptr;
+  Torre* segunda = nullptr;
+  for (Torre* t : est(*p).torres)
+    if (t->time == 1 && t->tipo == tipo_unidade::torre && t->rota == "meio") {
+      if (t->nivel == 0) primeira = t;
+      if (t->nivel == 1) segunda = t;
+    }
+  ASSERT_TRUE(primeira && segunda);
+  // Beside the second tower, on the side away from the first.
+  const V2 ida = V2(segunda->x - primeira->x, segunda->y - primeira->y).unit();
+  const V2 perto(segunda->x + ida.x * 300, segunda->y + ida.y * 300);
+  // More of each side than a short list, far from all of it.
+  for (int k = 0; k < 20; ++k) passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 1, "meio", nullptr, 300 + 60 * k, 3900);
+  for (int k = 0; k < 20; ++k) passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, 300 + 60 * k, 100);
+  Tropa* const antes = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, perto.x, perto.y);
+  Tropa* const quemDerruba = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr,
+                                                    primeira->x - ida.x * (primeira->raio + 30),
+                                                    primeira->y - ida.y * (primeira->raio + 30));
+  Tropa* const depois = passos(*p).criarTropa_(tipo_unidade::tropaCorpo, 0, "meio", nullptr, perto.x + 40, perto.y);
+  quemDerruba->alvo = primeira;
+  primeira->vida = 1;
+  auto listas = AcessoTestePartida::semCelulas(*p);
+  p->passo();
+  listas->passo();
+  ASSERT_EQ(p->hashEstado(), listas->hashEstado());
+  EXPECT_FALSE(primeira->vivo);
+  EXPECT_EQ(antes->alvo, nullptr);
+  EXPECT_EQ(depois->alvo, segunda);
 }
 
 // The cells hand their points out in no set order. Two targets at the same distance, the later
