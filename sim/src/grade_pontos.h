@@ -31,20 +31,23 @@ class GradeQuadrada {
   void desligar() { valida_ = false; }
 
  protected:
-  // False when the side or the arena is not a finite number, or the grid would be too large.
-  bool medir(double lado, double largura, double altura) {
+  // Cells `ladoX` wide and `ladoY` tall. False when a side or the arena is not a finite number,
+  // or the grid would be too large.
+  bool medir(double ladoX, double ladoY, double largura, double altura) {
     valida_ = false;
-    if (!(lado > 0) || !std::isfinite(lado) || !std::isfinite(largura) || !std::isfinite(altura))
+    if (!(ladoX > 0) || !(ladoY > 0) || !std::isfinite(ladoX) || !std::isfinite(ladoY) || !std::isfinite(largura) ||
+        !std::isfinite(altura))
       return false;
-    inverso_ = 1 / lado;
-    col_ = static_cast<int>(std::clamp(std::ceil(largura / lado), 1.0, 4096.0));
-    lin_ = static_cast<int>(std::clamp(std::ceil(altura / lado), 1.0, 4096.0));
+    inversoX_ = 1 / ladoX;
+    inversoY_ = 1 / ladoY;
+    col_ = static_cast<int>(std::clamp(std::ceil(largura / ladoX), 1.0, 4096.0));
+    lin_ = static_cast<int>(std::clamp(std::ceil(altura / ladoY), 1.0, 4096.0));
     return col_ * lin_ <= 65536;
   }
   std::size_t celulas() const { return static_cast<std::size_t>(col_) * static_cast<std::size_t>(lin_); }
   // The cell of a finite point.
   std::uint32_t celula(const V2& p) const {
-    return static_cast<std::uint32_t>(faixa(p.y, lin_) * col_ + faixa(p.x, col_));
+    return static_cast<std::uint32_t>(faixaY(p.y) * col_ + faixaX(p.x));
   }
   void prontos() { valida_ = true; }
   // The cells the square of half-side m around (x, y) touches, or false (the grid off, or a
@@ -54,16 +57,17 @@ class GradeQuadrada {
     if (!valida_ || !std::isfinite(x - m) || !std::isfinite(x + m) || !std::isfinite(y - m) ||
         !std::isfinite(y + m))
       return false;
-    c0 = faixa(x - m, col_), c1 = faixa(x + m, col_);
-    l0 = faixa(y - m, lin_), l1 = faixa(y + m, lin_);
+    c0 = faixaX(x - m), c1 = faixaX(x + m);
+    l0 = faixaY(y - m), l1 = faixaY(y + m);
     return true;
   }
   int col_ = 1, lin_ = 1;
 
  private:
-  int faixa(double v, int n) const { return faixaDaGrade(v, inverso_, n); }
+  int faixaX(double v) const { return faixaDaGrade(v, inversoX_, col_); }
+  int faixaY(double v) const { return faixaDaGrade(v, inversoY_, lin_); }
 
-  double inverso_ = 1;
+  double inversoX_ = 1, inversoY_ = 1;
   bool valida_ = false;
 };
 
@@ -75,7 +79,7 @@ class GradePontos : public GradeQuadrada {
   // False (and the grid off) when a point or the side is not a finite number, or the grid
   // would be too large.
   bool montar(const std::vector<V2>& pontos, double lado, double largura, double altura) {
-    if (!medir(lado, largura, altura)) return false;
+    if (!medir(lado, lado, largura, altura)) return false;
     // The cells the last points used are emptied first.
     const std::size_t n = celulas();
     if (cabeca_.size() != n) {
@@ -162,9 +166,13 @@ class GradePontos : public GradeQuadrada {
 // least of a key and the index, which no order changes.
 class GradeFaixas : public GradeQuadrada {
  public:
-  // As `GradePontos::montar`.
+  // As `GradePontos::montar`, with cells `ladoX` wide and `ladoY` tall: a row of the square
+  // asked is read as one run, so narrow cells trim its ends closer to the square.
   bool montar(const std::vector<V2>& pontos, double lado, double largura, double altura) {
-    if (!medir(lado, largura, altura)) return false;
+    return montar(pontos, lado, lado, largura, altura);
+  }
+  bool montar(const std::vector<V2>& pontos, double ladoX, double ladoY, double largura, double altura) {
+    if (!medir(ladoX, ladoY, largura, altura)) return false;
     const std::size_t n = celulas();
     inicio_.assign(n + 1, 0);
     celulaDe_.resize(pontos.size());

@@ -80,11 +80,15 @@ void Partida::passo() {
     gradeTropas_.montar(inicioTropas_, 128, arena->largura, arena->altura);
   else
     gradeTropas_.desligar();
+  // A crowded side's cells are narrower than tall: a query reads each row of its square as one
+  // run, which then ends closer to the square; their count costs a few cells more a tick.
+  constexpr std::size_t kLadoCheio = 64;
   for (std::size_t l = 0; l < 2; ++l) {
     if (!celulas_ || ladosCaminhada_[l].size() <= kListaCurta)
       gradeLados_[l].desligar();
     else
-      gradeLados_[l].montar(inicioLados_[l], 700, arena->largura, arena->altura);
+      gradeLados_[l].montar(inicioLados_[l], ladosCaminhada_[l].size() > kLadoCheio ? 700.0 / 3 : 700, 700,
+                            arena->largura, arena->altura);
   }
   naCaminhada_ = true;
   ++contagemEstruturas_;

@@ -37,20 +37,25 @@ struct Corpo {
   bool exposto;
 };
 
-// Both teams' observers by square cells at least as wide as the longest sight: a unit can only
-// be seen from its own cell and the eight around it. Whether anyone sees a unit does not
-// depend on the order the observers are asked in.
+// Both teams' observers by cells at least as tall as the longest sight, and as wide or a
+// `fatias`-th of that: a unit can only be seen from its own row of cells and the two beside it,
+// within the longest sight of its column. A row's cells lie side by side in the list, so each
+// row is one run; narrower cells end it closer to the sight. Whether anyone sees a unit does
+// not depend on the order the observers are asked in.
 class GradeObservadores {
  public:
   // Sizes the cells for the longest sight squared; false when the grid does not fit (a sight
   // that is not a finite positive number, or too many cells).
-  bool medir(double rmax2, double largura, double altura) {
+  bool medir(double rmax2, double largura, double altura, int fatias) {
     // A little wider than the longest sight, so that rounding in `faixa` never puts two
-    // points within sight of each other two cells apart.
+    // points within sight of each other two rows apart, or beyond the columns asked.
     const double lado = std::sqrt(rmax2) * 1.001;
     if (!(lado >= 1) || !std::isfinite(lado)) return false;
-    inverso_ = 1 / lado;
-    col_ = std::max(1, paraInt(std::ceil(largura / lado)));
+    lado_ = lado;
+    fatias_ = std::max(1, fatias);
+    inversoX_ = fatias_ / lado;
+    inversoY_ = 1 / lado;
+    col_ = std::max(1, paraInt(std::ceil(largura * inversoX_)));
     lin_ = std::max(1, paraInt(std::ceil(altura / lado)));
     return static_cast<long long>(col_) * lin_ <= 4096;
   }
@@ -58,8 +63,8 @@ class GradeObservadores {
   // The cell of (x, y); false off the grid.
   bool celula(double x, double y, int& coluna, int& linha) const {
     if (!std::isfinite(x) || !std::isfinite(y)) return false;
-    coluna = faixa(x, col_);
-    linha = faixa(y, lin_);
+    coluna = faixaX(x);
+    linha = faixaY(y);
     return true;
   }
 
@@ -109,8 +114,9 @@ class GradeObservadores {
   template <typename F>
   bool algum(int t, const Corpo& u, F&& f) const {
     if (u.coluna < 0) return false;
-    return varrer(t, std::max(0, u.coluna - 1), std::min(col_ - 1, u.coluna + 1), std::max(0, u.linha - 1),
-                  std::min(lin_ - 1, u.linha + 1), f);
+    int k0, k1;
+    colunas(u, k0, k1);
+    return varrer(t, k0, k1, std::max(0, u.linha - 1), std::min(lin_ - 1, u.linha + 1), f);
   }
 
   // As `algum`, for a unit hidden in a bush, which only an observer in its bush or within
@@ -129,11 +135,24 @@ class GradeObservadores {
       for (std::size_t k = inicioArbusto[b]; k < inicioArbusto[b + 1]; ++k)
         if (f(emArbusto[k])) return true;
     }
-    return varrer(t, std::max(u.coluna - 1, faixa(u.x - perto, col_)), std::min(u.coluna + 1, faixa(u.x + perto, col_)),
-                  std::max(u.linha - 1, faixa(u.y - perto, lin_)), std::min(u.linha + 1, faixa(u.y + perto, lin_)), f);
+    int k0, k1;
+    colunas(u, k0, k1);
+    return varrer(t, std::max(k0, faixaX(u.x - perto)), std::min(k1, faixaX(u.x + perto)),
+                  std::max(u.linha - 1, faixaY(u.y - perto)), std::min(u.linha + 1, faixaY(u.y + perto)), f);
   }
 
  private:
+  // The columns from which anyone may see u.
+  void colunas(const Corpo& u, int& k0, int& k1) const {
+    if (fatias_ == 1) {
+      k0 = std::max(0, u.coluna - 1);
+      k1 = std::min(col_ - 1, u.coluna + 1);
+    } else {
+      k0 = faixaX(u.x - lado_);
+      k1 = faixaX(u.x + lado_);
+    }
+  }
+
   template <typename F>
   bool varrer(int t, int k0, int k1, int l0, int l1, F&& f) const {
     const std::vector<std::size_t>& inicio = inicio_[static_cast<std::size_t>(t)];
@@ -151,10 +170,11 @@ class GradeObservadores {
   std::size_t indice(const Corpo& o) const {
     return static_cast<std::size_t>(o.linha) * static_cast<std::size_t>(col_) + static_cast<std::size_t>(o.coluna);
   }
-  int faixa(double v, int n) const { return faixaDaGrade(v, inverso_, n); }
+  int faixaX(double v) const { return faixaDaGrade(v, inversoX_, col_); }
+  int faixaY(double v) const { return faixaDaGrade(v, inversoY_, lin_); }
 
-  double inverso_ = 1;
-  int col_ = 1, lin_ = 1;
+  double lado_ = 1, inversoX_ = 1, inversoY_ = 1;
+  int col_ = 1, lin_ = 1, fatias_ = 1;
   std::array<std::vector<std::size_t>, 2> inicio_;
   std::vector<std::size_t> cursor_;
   std::array<std::vector<Observador>, 2> porCelula_;  // copies, in cell order
@@ -225,7 +245,10 @@ void Partida::visao_() {
   alvos[0].resize(nAlvos[0]);
   alvos[1].resize(nAlvos[1]);
   // One grid for both teams, sized for the longest sight of either.
-  const bool comGrade = celulas_ && grade.medir(rmax2, arena->largura, arena->altura);
+  // A crowd's cells are a sixth as wide: more cells to count, fewer observers per walk.
+  constexpr std::size_t kMultidao = 128;
+  const bool comGrade =
+      celulas_ && grade.medir(rmax2, arena->largura, arena->altura, nLado[0] + nLado[1] > kMultidao ? 6 : 1);
   if (comGrade) {
     for (Corpo& c : corpos)
       if (!grade.celula(c.x, c.y, c.coluna, c.linha)) c.coluna = c.linha = -1;

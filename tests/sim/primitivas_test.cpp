@@ -237,6 +237,28 @@ TYPED_TEST(Grade, DaOsPontosDoDisco) {
   }
 }
 
+// Counted cells narrower than tall (or wider) give the same points: each row of the square is
+// still read whole, its run now cut at other columns.
+TEST(GradeFaixasRetangulos, DaOsPontosDoDisco) {
+  std::mt19937 gerador(8);
+  std::uniform_real_distribution<double> xs(-300, 7500), ys(-300, 4300);
+  std::vector<V2> ps;
+  for (int k = 0; k < 150; ++k) ps.push_back({xs(gerador), ys(gerador)});
+  for (int k = 0; k < 30; ++k) ps.push_back({700.0 / 3 * (k % 10), 700.0 * (k % 6)});  // edges
+  const struct {
+    double ladoX, ladoY, m;
+  } casos[] = {{700.0 / 3, 700, 640}, {700.0 / 3, 700, 100}, {50, 700, 1500}, {700, 128, 300}};
+  for (const auto& c : casos) {
+    GradeFaixas g;
+    ASSERT_TRUE(g.montar(ps, c.ladoX, c.ladoY, 7200, 4000));
+    for (int q = 0; q < 200; ++q) {
+      const V2 p = q < 170 ? V2{xs(gerador), ys(gerador)} : ps[static_cast<std::size_t>(q)];
+      EXPECT_EQ(pontosNaGrade(g, p.x, p.y, c.m), pontosNoDisco(ps, p.x, p.y, c.m))
+          << "cells " << c.ladoX << " x " << c.ladoY << " m " << c.m << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
+}
+
 // A rebuilt grid forgets the last tick's points, also in cells the new points do not use.
 TYPED_TEST(Grade, RemontarEsqueceOsPontosAnteriores) {
   TypeParam g;
