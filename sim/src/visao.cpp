@@ -120,7 +120,7 @@ class GradeObservadores {
   }
 
   // As `algum`, for a unit hidden in a bush, which only an observer in its bush or within
-  // `perto` of it may see: those in bushes are asked, then only the cells (of the nine) that
+  // `perto` of it may see: those in its bush are asked, then only the cells of `algum`'s that
   // the square of half-side `perto` around it touches.
   template <typename F>
   bool algumEscondido(int t, const Corpo& u, double perto, F&& f) const {
@@ -179,7 +179,7 @@ class GradeObservadores {
   std::vector<std::size_t> cursor_;
   std::array<std::vector<Observador>, 2> porCelula_;  // copies, in cell order
   std::array<std::vector<Observador>, 2> emArbusto_;  // those in a bush, copies too
-  std::array<std::vector<std::size_t>, 2> inicioArbusto_;  // where each bush's start, when by bush
+  std::array<std::vector<std::size_t>, 2> inicioArbusto_;  // where each bush's list starts, when by bush
   std::vector<Observador> porArbusto_;
   static constexpr std::size_t kListaArbustos = 16;  // up to this many, the list is scanned whole
 };
