@@ -4,7 +4,6 @@
 // disc.
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -72,8 +71,8 @@ class GradeQuadrada {
 };
 
 // One list per cell, linked through the points: building it costs the points, not the cells,
-// which suits fine cells over a wide arena. A query meets the points cell by cell; it marks what
-// falls inside in a set of bits and hands the set out in rising index.
+// which suits fine cells over a wide arena. A query meets the points cell by cell, keeps what
+// falls inside and hands it out in rising index.
 class GradePontos : public GradeQuadrada {
  public:
   // False (and the grid off) when a point or the side is not a finite number, or the grid
@@ -103,7 +102,7 @@ class GradePontos : public GradeQuadrada {
       proximo_[k] = cabeca_[celulaDe_[k]];
       cabeca_[celulaDe_[k]] = static_cast<std::int32_t>(k);
     }
-    marcas_.assign((pontos.size() + 63) / 64, 0);
+    achados_.resize(pontos.size());
     prontos();
     return true;
   }
@@ -134,30 +133,38 @@ class GradePontos : public GradeQuadrada {
   bool varrer(double x, double y, double m, D&& dentro, F&& f) {
     int c0, c1, l0, l1;
     if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
+    std::size_t n = 0;
     for (int l = l0; l <= l1; ++l)
       for (int c = c0; c <= c1; ++c)
         for (std::int32_t k = cabeca_[static_cast<std::size_t>(l) * static_cast<std::size_t>(col_) +
                                       static_cast<std::size_t>(c)];
              k >= 0; k = proximo_[static_cast<std::size_t>(k)]) {
+          // Every point walked is written, and counted only when inside, with no branch: in a
+          // crowd whether a point falls inside is as good as a coin toss.
           const V2& p = pontos_[static_cast<std::size_t>(k)];
-          marcar(static_cast<std::uint32_t>(k), dentro(static_cast<std::size_t>(k), p.x - x, p.y - y));
+          achados_[n] = static_cast<std::uint32_t>(k);
+          n += dentro(static_cast<std::size_t>(k), p.x - x, p.y - y);
         }
-    for (std::size_t w = 0; w < marcas_.size(); ++w) {
-      std::uint64_t bits = marcas_[w];
-      marcas_[w] = 0;
-      for (; bits != 0; bits &= bits - 1) f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+    // In rising index: by insertion, as a few fall inside, unless a heap of them does.
+    if (n > kPoucosParaInserir) {
+      std::sort(achados_.begin(), achados_.begin() + static_cast<std::ptrdiff_t>(n));
+    } else {
+      for (std::size_t j = 1; j < n; ++j) {
+        const std::uint32_t v = achados_[j];
+        std::size_t i = j;
+        for (; i > 0 && achados_[i - 1] > v; --i) achados_[i] = achados_[i - 1];
+        achados_[i] = v;
+      }
     }
+    for (std::size_t j = 0; j < n; ++j) f(std::size_t{achados_[j]});
     return true;
   }
 
-  // Marks k when `dentro`, with no branch: in a crowd whether a point falls inside is as good as
-  // a coin toss, and a branch guessed wrong costs more than the store.
-  void marcar(std::uint32_t k, bool dentro) { marcas_[k / 64] |= std::uint64_t{dentro} << (k % 64); }
-
+  static constexpr std::size_t kPoucosParaInserir = 32;
   std::vector<std::int32_t> cabeca_, proximo_;  // first point of each cell, next in its cell
   std::vector<std::uint32_t> celulaDe_;
   std::vector<V2> pontos_;
-  std::vector<std::uint64_t> marcas_;
+  std::vector<std::uint32_t> achados_;  // a query's points, as many as the grid's
 };
 
 // The points counted into one array, cell after cell in row order: building it costs the cells
@@ -200,7 +207,7 @@ class GradeFaixas : public GradeQuadrada {
     if (!quadrado(x, y, m, c0, c1, l0, l1)) return false;
     const double m2 = m * m;
     // Every point walked is written, and counted only when inside: no branch (as in
-    // `GradePontos::marcar`).
+    // `GradePontos::varrer`).
     std::size_t n = 0;
     for (int l = l0; l <= l1; ++l) {
       const std::size_t linha = static_cast<std::size_t>(l) * static_cast<std::size_t>(col_);
