@@ -146,7 +146,12 @@ class GradePontos : public GradeQuadrada {
           n += dentro(static_cast<std::size_t>(k), p.x - x, p.y - y);
         }
     // In rising index: by insertion, as a few fall inside, unless a heap of them does.
-    if (n > kPoucosParaInserir) {
+    // Two finds, the most common case past one, with no branch: which comes first is a coin toss.
+    if (n == 2) {
+      const std::uint32_t a = achados_[0], b = achados_[1];
+      achados_[0] = std::min(a, b);
+      achados_[1] = std::max(a, b);
+    } else if (n > kPoucosParaInserir) {
       std::sort(achados_.begin(), achados_.begin() + static_cast<std::ptrdiff_t>(n));
     } else {
       for (std::size_t j = 1; j < n; ++j) {
