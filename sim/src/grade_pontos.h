@@ -60,12 +60,11 @@ class GradeQuadrada {
     l0 = faixaY(y - m), l1 = faixaY(y + m);
     return true;
   }
+  int faixaX(double v) const { return faixaDaGrade(v, inversoX_, col_); }
+  int faixaY(double v) const { return faixaDaGrade(v, inversoY_, lin_); }
   int col_ = 1, lin_ = 1;
 
  private:
-  int faixaX(double v) const { return faixaDaGrade(v, inversoX_, col_); }
-  int faixaY(double v) const { return faixaDaGrade(v, inversoY_, lin_); }
-
   double inversoX_ = 1, inversoY_ = 1;
   bool valida_ = false;
 };

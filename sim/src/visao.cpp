@@ -42,10 +42,10 @@ struct Corpo {
 // within the longest sight of its column. A row's cells lie side by side in the list, so each
 // row is one run; narrower cells end it closer to the sight. Whether anyone sees a unit does
 // not depend on the order the observers are asked in.
-class GradeObservadores {
+class GradeObservadores : public GradeQuadrada {
  public:
   // Sizes the cells for the longest sight squared; false when the grid does not fit (a sight
-  // that is not a finite positive number, or too many cells).
+  // or the arena that is not a finite positive number, or too many cells).
   bool medir(double rmax2, double largura, double altura, int fatias) {
     // A little wider than the longest sight, so that rounding in `faixa` never puts two
     // points within sight of each other two rows apart, or beyond the columns asked.
@@ -53,11 +53,7 @@ class GradeObservadores {
     if (!(lado >= 1) || !std::isfinite(lado)) return false;
     lado_ = lado;
     fatias_ = std::max(1, fatias);
-    inversoX_ = fatias_ / lado;
-    inversoY_ = 1 / lado;
-    col_ = std::max(1, paraInt(std::ceil(largura * inversoX_)));
-    lin_ = std::max(1, paraInt(std::ceil(altura / lado)));
-    return static_cast<long long>(col_) * lin_ <= 4096;
+    return GradeQuadrada::medir(lado / fatias_, lado, largura, altura) && celulas() <= 4096;
   }
 
   // The cell of (x, y); false off the grid.
@@ -170,11 +166,8 @@ class GradeObservadores {
   std::size_t indice(const Corpo& o) const {
     return static_cast<std::size_t>(o.linha) * static_cast<std::size_t>(col_) + static_cast<std::size_t>(o.coluna);
   }
-  int faixaX(double v) const { return faixaDaGrade(v, inversoX_, col_); }
-  int faixaY(double v) const { return faixaDaGrade(v, inversoY_, lin_); }
-
-  double lado_ = 1, inversoX_ = 1, inversoY_ = 1;
-  int col_ = 1, lin_ = 1, fatias_ = 1;
+  double lado_ = 1;
+  int fatias_ = 1;
   std::array<std::vector<std::size_t>, 2> inicio_;
   std::vector<std::size_t> cursor_;
   std::array<std::vector<Observador>, 2> porCelula_;  // copies, in cell order
